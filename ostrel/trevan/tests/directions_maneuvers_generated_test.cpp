@@ -1,0 +1,185 @@
+// Directions end to end over legs solved on the generated networks: the
+// evaluators manager, the launcher and the maneuvers generator of each
+// built-in style with its English texts, as directions generation runs
+// them. The maneuver lists are compared with the files
+// tests/data/maneuvers/<style>_<leg>.txt; with
+// GAVLIN_WRITE_MANEUVERS_GOLDEN=1 the test writes them instead, to be
+// reviewed line by line before they are committed. Each maneuver's length
+// is also checked against GEOS's length of its geometry
+// (tests/data/maneuvers/geos_lengths.csv, made by make_geos_lengths.sh).
+#include "support/generated_networks.h"
+#include "test_data_dir.h"
+
+#include "directions_configuration.h"
+#include "directions_evaluators.h"
+#include "directions_maneuvers_generator.h"
+#include "directions_resources.h"
+#include "embedded_resources.h"
+#include "recognition_data.h"
+#include "recognition_launcher.h"
+
+#include "geometry/operators/operator_wkt.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using namespace generated_networks;
+namespace trevan = Wexo_ostrel::Trevan;
+namespace geometry = Wexo_ostrel::Geometry;
+using trevan::Route_result;
+using Units = trevan::Text_generator::Attribute_units;
+
+const char* const string_words[] = {
+    "General",    "Depart",    "Arrive",   "Length",      "Time",        "Summary",
+    "TimeWindow", "Violation", "WaitTime", "ServiceTime", "ETA",         "Cumulative",
+    "StreetName", "AltName",   "Branch",   "Toward",      "CrossStreet", "Exit"};
+
+std::string wkt(const std::shared_ptr<geometry::Geometry>& shape)
+{
+  if (shape == nullptr)
+    return "none";
+  const int flags =
+      shape->get_geometry_type() == geometry::Geometry::enum_point
+          ? 0
+          : geometry::export_as_line_string | geometry::export_strip_zs | geometry::export_strip_ms;
+  return geometry::Operator_export_to_WKT::local()->execute(flags, *shape, nullptr);
+}
+
+std::string number(double value)
+{
+  char text[64];
+  std::snprintf(text, sizeof text, "%.9g", value);
+  return text;
+}
+
+void write_strings(const Route_result::Direction_strings& strings, const char* indent,
+                   std::string& out)
+{
+  for (const auto& [text, type] : strings)
+    out += std::string(indent) + string_words[static_cast<int>(type)] + ": " + text + '\n';
+}
+
+std::string text_of(const std::vector<Route_result::Direction_maneuver>& maneuvers)
+{
+  std::string out;
+  for (const auto& m : maneuvers) {
+    out += "type=" + std::to_string(static_cast<int>(m.m_maneuver_type)) +
+           " time=" + number(m.m_time) + " length=" + number(m.m_length) +
+           " eta=" + std::to_string(m.m_eta.to_time_t()) + " turn=" + number(m.m_turn_angle) +
+           " bearing=" + number(m.m_bearing) + " azimuth=" + number(m.m_azimuth) + '\n';
+    out += "  " + wkt(m.m_geometry) + '\n';
+    write_strings(m.m_strings, "  ", out);
+    for (const auto& event : m.m_events) {
+      out += "  event eta=" + std::to_string(event.m_eta.to_time_t()) + ' ' +
+             wkt(event.m_geometry) + '\n';
+      write_strings(event.m_strings, "    ", out);
+    }
+  }
+  return out;
+}
+
+// "<file> <maneuver index>" to GEOS's length of that maneuver's geometry.
+std::map<std::string, double> geos_lengths()
+{
+  std::map<std::string, double> lengths;
+  std::ifstream in(GAVLIN_TEST_DATA_DIR "/maneuvers/geos_lengths.csv");
+  std::string line;
+  while (std::getline(in, line)) {
+    std::istringstream fields(line);
+    std::string file;
+    std::string index;
+    std::string length;
+    if (std::getline(fields, file, ',') && std::getline(fields, index, ',') &&
+        std::getline(fields, length, ','))
+      lengths[file + ' ' + index] = std::stod(length);
+  }
+  return lengths;
+}
+
+struct Leg {
+  const char* name;
+  Stop from, to;
+};
+
+class Maneuvers_over_generated_networks : public Generated_networks_test {
+protected:
+  std::vector<Route_result::Direction_maneuver>
+  maneuvers(const std::string& style_id, const std::string& folder, const Leg& leg_stops)
+  {
+    Solved_leg leg = solve(leg_settings(leg_stops.from, leg_stops.to));
+    const auto style = trevan::Directions_configuration::create_by_id(style_id);
+    EXPECT_NE(nullptr, style);
+    if (style == nullptr)
+      return {};
+    const auto language = trevan::Directions_resources::load_from_string(
+        std::string(*trevan::find_embedded_resource(":/routing/res/tn/" + folder + "/en.json")));
+    const auto manager = trevan::Evaluators_manager::create(*style, walks_, leg.settings);
+    manager->update(*leg.traversal, leg.settings, 0, 1, {0, 1}, 0.0, 0.0, false);
+    const trevan::Recognition_data data(manager->get_evaluators(), manager->get_road_names(), {});
+    trevan::Recognition_launcher launcher;
+    launcher.set_style(*style, data, Units::meters);
+    trevan::Recognition_results lists;
+    launcher.execute(data, lists);
+
+    trevan::Directions_maneuvers_generator generator;
+    generator.set_style(*style, *language);
+    const trevan::Maneuver_geometry_builder builder(data, trevan::Route_shape_type::true_shape,
+                                                    leg.settings.m_input_spatial_reference,
+                                                    nullptr);
+    return generator.generate(data, trevan::Distance_units::meters, Units::minutes, Units::meters,
+                              true, false, builder, lists);
+  }
+
+  static void compare_with_golden(const std::string& name, const std::string& text)
+  {
+    const std::string path = GAVLIN_TEST_DATA_DIR "/maneuvers/" + name + ".txt";
+    const char* write = std::getenv("GAVLIN_WRITE_MANEUVERS_GOLDEN");
+    if (write != nullptr && std::string(write) == "1") {
+      std::ofstream(path) << text;
+      return;
+    }
+    std::ifstream in(path);
+    ASSERT_TRUE(in) << "no " << path;
+    std::stringstream golden;
+    golden << in.rdbuf();
+    EXPECT_EQ(golden.str(), text) << name;
+  }
+};
+
+TEST_F(Maneuvers_over_generated_networks, each_built_in_style_words_the_legs)
+{
+  const Leg legs[] = {{"ramp", on_edge(1, 0.5), on_edge(5, 0.5)},
+                      {"roundabout", on_edge(6, 0.5), on_edge(11, 0.5)}};
+  const std::pair<const char*, const char*> styles[] = {
+      {"TN Desktop", "desktop"}, {"TN Navigation", "navigation"}, {"TN Campus", "campus"}};
+  const auto lengths = geos_lengths();
+  for (const auto& leg : legs) {
+    for (const auto& [style, folder] : styles) {
+      const std::string name = std::string(folder) + '_' + leg.name;
+      SCOPED_TRACE(name);
+      const auto made = maneuvers(style, folder, leg);
+      ASSERT_FALSE(made.empty());
+      compare_with_golden(name, text_of(made));
+      for (std::size_t i = 0; i < made.size(); ++i) {
+        const auto found = lengths.find(name + ' ' + std::to_string(i));
+        if (found == lengths.end())
+          continue;
+        EXPECT_NEAR(found->second, made[i].m_length, 1e-9 * found->second) << "maneuver " << i;
+      }
+    }
+  }
+}
+
+} // namespace
