@@ -7,6 +7,7 @@
 // reviewed line by line before they are committed. Each maneuver's length
 // is also checked against GEOS's length of its geometry
 // (tests/data/maneuvers/geos_lengths.csv, made by make_geos_lengths.sh).
+// Every language of each style then words the same maneuvers.
 #include "support/generated_networks.h"
 #include "test_data_dir.h"
 
@@ -113,33 +114,63 @@ struct Leg {
   Stop from, to;
 };
 
-class Maneuvers_over_generated_networks : public Generated_networks_test {
-protected:
-  std::vector<Route_result::Direction_maneuver>
-  maneuvers(const std::string& style_id, const std::string& folder, const Leg& leg_stops)
-  {
-    Solved_leg leg = solve(leg_settings(leg_stops.from, leg_stops.to));
-    const auto style = trevan::Directions_configuration::create_by_id(style_id);
-    EXPECT_NE(nullptr, style);
-    if (style == nullptr)
-      return {};
-    const auto language = trevan::Directions_resources::load_from_string(
-        std::string(*trevan::find_embedded_resource(":/routing/res/tn/" + folder + "/en.json")));
-    const auto manager = trevan::Evaluators_manager::create(*style, walks_, leg.settings);
-    manager->update(*leg.traversal, leg.settings, 0, 1, {0, 1}, 0.0, 0.0, false);
-    const trevan::Recognition_data data(manager->get_evaluators(), manager->get_road_names(), {});
-    trevan::Recognition_launcher launcher;
-    launcher.set_style(*style, data, Units::meters);
-    trevan::Recognition_results lists;
-    launcher.execute(data, lists);
+// One leg solved once with one style's evaluators, worded in any of the
+// style's languages.
+struct Directions_run {
+  Solved_leg leg;
+  std::unique_ptr<trevan::Directions_configuration::Style> style;
+  std::unique_ptr<trevan::Evaluators_manager> manager;
+  std::unique_ptr<trevan::Recognition_data> data;
 
+  std::vector<Route_result::Direction_maneuver>
+  maneuvers(const trevan::Directions_resources::Language& language) const
+  {
+    // The launcher runs anew for each language: the texts' tokens may set
+    // the type of the result they word.
+    trevan::Recognition_launcher launcher;
+    launcher.set_style(*style, *data, Units::meters);
+    trevan::Recognition_results lists;
+    launcher.execute(*data, lists);
     trevan::Directions_maneuvers_generator generator;
-    generator.set_style(*style, *language);
-    const trevan::Maneuver_geometry_builder builder(data, trevan::Route_shape_type::true_shape,
+    generator.set_style(*style, language);
+    const trevan::Maneuver_geometry_builder builder(*data, trevan::Route_shape_type::true_shape,
                                                     leg.settings.m_input_spatial_reference,
                                                     nullptr);
-    return generator.generate(data, trevan::Distance_units::meters, Units::minutes, Units::meters,
+    return generator.generate(*data, trevan::Distance_units::meters, Units::minutes, Units::meters,
                               true, false, builder, lists);
+  }
+};
+
+std::unique_ptr<trevan::Directions_resources::Language> language(const std::string& path)
+{
+  return trevan::Directions_resources::load_from_string(
+      std::string(*trevan::find_embedded_resource(path)));
+}
+
+class Maneuvers_over_generated_networks : public Generated_networks_test {
+protected:
+  Directions_run prepare(const std::string& style_id, const Leg& leg_stops) const
+  {
+    Directions_run run;
+    run.leg = solve(leg_settings(leg_stops.from, leg_stops.to));
+    run.style = trevan::Directions_configuration::create_by_id(style_id);
+    EXPECT_NE(nullptr, run.style);
+    if (run.style == nullptr)
+      return run;
+    run.manager = trevan::Evaluators_manager::create(*run.style, walks_, run.leg.settings);
+    run.manager->update(*run.leg.traversal, run.leg.settings, 0, 1, {0, 1}, 0.0, 0.0, false);
+    run.data = std::make_unique<trevan::Recognition_data>(
+        run.manager->get_evaluators(), run.manager->get_road_names(), std::vector<std::string>{});
+    return run;
+  }
+
+  std::vector<Route_result::Direction_maneuver>
+  maneuvers(const std::string& style_id, const std::string& folder, const Leg& leg_stops) const
+  {
+    const Directions_run run = prepare(style_id, leg_stops);
+    if (run.style == nullptr)
+      return {};
+    return run.maneuvers(*language(":/routing/res/tn/" + folder + "/en.json"));
   }
 
   static void compare_with_golden(const std::string& name, const std::string& text)
@@ -178,6 +209,51 @@ TEST_F(Maneuvers_over_generated_networks, each_built_in_style_words_the_legs)
           continue;
         EXPECT_NEAR(found->second, made[i].m_length, 1e-9 * found->second) << "maneuver " << i;
       }
+    }
+  }
+}
+
+// Every language of every style over legs of each area: the texts differ,
+// the maneuvers do not, and every maneuver is worded.
+TEST_F(Maneuvers_over_generated_networks, every_language_words_the_same_maneuvers)
+{
+  const Leg legs[] = {{"ramp", on_edge(1, 0.5), on_edge(5, 0.5)},
+                      {"roundabout", on_edge(6, 0.5), on_edge(11, 0.5)},
+                      {"fork", on_edge(13, 0.5), on_edge(14, 0.5)},
+                      {"time-zone border", on_edge(22, 0.5), on_edge(24, 0.5)},
+                      {"indoor", on_edge(25, 0.5), on_edge(32, 0.5)}};
+  const std::pair<const char*, const char*> styles[] = {
+      {"TN Desktop", "desktop"}, {"TN Navigation", "navigation"}, {"TN Campus", "campus"}};
+  for (const auto& leg : legs) {
+    for (const auto& [style, folder] : styles) {
+      SCOPED_TRACE(std::string(leg.name) + ", " + folder);
+      const Directions_run run = prepare(style, leg);
+      ASSERT_NE(nullptr, run.style);
+      const auto english =
+          run.maneuvers(*language(":/routing/res/tn/" + std::string(folder) + "/en.json"));
+      ASSERT_FALSE(english.empty());
+      const std::string prefix = ":/routing/res/tn/" + std::string(folder) + '/';
+      std::size_t languages = 0;
+      for (const auto& resource : trevan::embedded_resources()) {
+        if (resource.path.substr(0, prefix.size()) != prefix)
+          continue;
+        ++languages;
+        SCOPED_TRACE(std::string(resource.path));
+        const auto made = run.maneuvers(*language(std::string(resource.path)));
+        ASSERT_EQ(english.size(), made.size());
+        for (std::size_t i = 0; i < made.size(); ++i) {
+          EXPECT_EQ(english[i].m_maneuver_type, made[i].m_maneuver_type) << i;
+          EXPECT_EQ(english[i].m_length, made[i].m_length) << i;
+          EXPECT_EQ(english[i].m_time, made[i].m_time) << i;
+          EXPECT_EQ(english[i].m_azimuth, made[i].m_azimuth) << i;
+          EXPECT_EQ(wkt(english[i].m_geometry), wkt(made[i].m_geometry)) << i;
+          ASSERT_FALSE(made[i].m_strings.empty()) << i;
+          EXPECT_FALSE(made[i].m_strings.front().first.empty()) << i;
+          EXPECT_EQ(english[i].m_strings.size(), made[i].m_strings.size()) << i;
+          EXPECT_EQ(english[i].m_events.size(), made[i].m_events.size()) << i;
+        }
+      }
+      EXPECT_EQ(17u, languages);
     }
   }
 }
