@@ -19,7 +19,12 @@
 #include "recognition_data.h"
 #include "recognition_launcher.h"
 
+#include "geometry/multi_path.h"
+#include "geometry/operators/operator_project.h"
 #include "geometry/operators/operator_wkt.h"
+#include "geometry/point.h"
+#include "geometry/projection_transformation.h"
+#include "geometry/spatial_reference.h"
 
 #include <gtest/gtest.h>
 
@@ -123,7 +128,8 @@ struct Directions_run {
   std::unique_ptr<trevan::Recognition_data> data;
 
   std::vector<Route_result::Direction_maneuver>
-  maneuvers(const trevan::Directions_resources::Language& language) const
+  maneuvers(const trevan::Directions_resources::Language& language,
+            const std::shared_ptr<geometry::Spatial_reference>& output = nullptr) const
   {
     // The launcher runs anew for each language: the texts' tokens may set
     // the type of the result they word.
@@ -134,8 +140,7 @@ struct Directions_run {
     trevan::Directions_maneuvers_generator generator;
     generator.set_style(*style, language);
     const trevan::Maneuver_geometry_builder builder(*data, trevan::Route_shape_type::true_shape,
-                                                    leg.settings.m_input_spatial_reference,
-                                                    nullptr);
+                                                    leg.settings.m_input_spatial_reference, output);
     return generator.generate(*data, trevan::Distance_units::meters, Units::minutes, Units::meters,
                               true, false, builder, lists);
   }
@@ -256,6 +261,59 @@ TEST_F(Maneuvers_over_generated_networks, every_language_words_the_same_maneuver
       EXPECT_EQ(17u, languages);
     }
   }
+}
+
+// Geometries reach the output reference through the project operator;
+// the vertices match PROJ's (tests/data/maneuvers/desktop_ramp_wgs84.csv,
+// made by make_wgs84_vertices.sh) within a millimetre.
+TEST_F(Maneuvers_over_generated_networks, geometries_are_projected_into_the_output_reference)
+{
+  const Directions_run run = prepare("TN Desktop", {"ramp", on_edge(1, 0.5), on_edge(5, 0.5)});
+  ASSERT_NE(nullptr, run.style);
+  const auto english = language(":/routing/res/tn/desktop/en.json");
+  const auto wgs84 = geometry::Spatial_reference::create(4326);
+  const auto network = run.maneuvers(*english);
+  const auto projected = run.maneuvers(*english, wgs84);
+  ASSERT_EQ(network.size(), projected.size());
+
+  const auto transformation = geometry::Projection_transformation::create(
+      run.leg.settings.m_input_spatial_reference, wgs84);
+  std::vector<std::pair<std::size_t, geometry::Point_2D>> vertices;
+  for (std::size_t i = 0; i < projected.size(); ++i) {
+    ASSERT_NE(nullptr, projected[i].m_geometry);
+    const auto own = geometry::Operator_project::local()->execute(network[i].m_geometry,
+                                                                  transformation, nullptr);
+    EXPECT_EQ(wkt(own), wkt(projected[i].m_geometry)) << i;
+    if (const auto* point = dynamic_cast<const geometry::Point*>(projected[i].m_geometry.get())) {
+      vertices.emplace_back(i, point->get_xy());
+      continue;
+    }
+    const auto& line = dynamic_cast<const geometry::Multi_path&>(*projected[i].m_geometry);
+    for (int v = 0; v < line.get_point_count(); ++v)
+      vertices.emplace_back(i, line.get_xy(v));
+  }
+
+  std::ifstream in(GAVLIN_TEST_DATA_DIR "/maneuvers/desktop_ramp_wgs84.csv");
+  ASSERT_TRUE(in);
+  // A millimetre in degrees at the equator.
+  constexpr double millimetre = 1e-3 / 111319.49079327357;
+  std::size_t read = 0;
+  std::string line;
+  while (std::getline(in, line)) {
+    ASSERT_LT(read, vertices.size());
+    std::istringstream fields(line);
+    std::string index;
+    std::string x;
+    std::string y;
+    std::getline(fields, index, ',');
+    std::getline(fields, x, ',');
+    std::getline(fields, y, ',');
+    EXPECT_EQ(std::stoul(index), vertices[read].first) << line;
+    EXPECT_NEAR(std::stod(x), vertices[read].second.x, millimetre) << line;
+    EXPECT_NEAR(std::stod(y), vertices[read].second.y, millimetre) << line;
+    ++read;
+  }
+  EXPECT_EQ(vertices.size(), read);
 }
 
 } // namespace
