@@ -16,11 +16,7 @@
 //   taskset -c 10 build/release/bench/trevan/bench_trevan
 //     --benchmark_filter='Launcher' --benchmark_repetitions=5
 //     --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true
-#include "recognition_leg.h"
-#include "directions_configuration.h"
-#include "directions_evaluators.h"
-#include "directions_record_evaluators.h"
-#include "evaluated_leg.h"
+#include "desktop_launcher.h"
 #include "recognition_launcher.h"
 #include "recognizers_factory.h"
 
@@ -43,67 +39,16 @@ using Units = trevan::Recognition_launcher::Attribute_units;
 
 namespace {
 
-// Facts over the geometry keys, which the manager would bind to the
-// leg's missing shapes: made over the tables instead.
-bool reads_geometry(const std::string& rule)
-{
-  for (const char* key : {"TURNANGLE", "AZIMUTH", "CURVE_ANGLE", "FORK_SIDE"})
-    if (rule.find(key) != std::string::npos)
-      return true;
-  return false;
-}
-
-struct Launcher_side {
-  std::unique_ptr<trevan::Directions_configuration::Style> style;
-  // The manager's own copy, over the attributes the leg's network has.
-  std::unique_ptr<trevan::Directions_configuration::Style> evaluated;
-  std::unique_ptr<trevan::Evaluators_manager> manager;
-  std::vector<std::unique_ptr<Evaluator_base>> tables;
-  trevan::Recognition_data::Evaluators evaluators;
-  std::unique_ptr<trevan::Recognition_data> data;
-  trevan::Recognition_launcher launcher;
+// The launcher, beside the style's recognizers made over the same data.
+struct Launcher_side : trevan_bench::Desktop_launcher {
   trevan::Recognizers_factory::Recognizers recognizers;
   std::vector<std::shared_ptr<trevan::Maneuver_recognizer>> recognizer_pointers;
 
-  Launcher_side() : style(trevan::Directions_configuration::create_by_id("TN Desktop"))
+  Launcher_side()
   {
-    using Attribute = trevan::Directions_configuration::Attribute;
-    evaluated = trevan::Directions_configuration::create_by_id("TN Desktop");
-    evaluated->network.attributes = {Attribute("LENGTH", ""), Attribute("TIME", ""),
-                                     Attribute("NAME", "")};
-    // As in the recognizers' benchmark, no plugin: the leg's length is
-    // its minutes, which a plugin's distances cannot meet.
-    evaluated->network.plugins.clear();
-    std::vector<trevan::Directions_configuration::Fact> geometry_facts;
-    evaluated->facts.clear();
-    for (const auto& fact : style->facts)
-      (reads_geometry(fact.rule) ? geometry_facts : evaluated->facts).push_back(fact);
-    manager = trevan::Evaluators_manager::create(*evaluated, leg().network(), leg().settings());
-    manager->update(leg().traversal(), leg().settings(), 0, 1, {0, 1}, 0.0, 0.0, false);
-    evaluators = manager->get_evaluators();
-    for (auto& reference : evaluators)
-      if (trevan_bench::is_angle_key(reference.get().get_name())) {
-        tables.push_back(std::make_unique<trevan_bench::Angle_table>(reference.get().get_name()));
-        reference = *tables.back();
-      }
-    for (const auto& fact : geometry_facts) {
-      tables.push_back(
-          std::make_unique<trevan::Rule_based_evaluator>(fact.id, fact.rule, evaluators));
-      evaluators.emplace_back(*tables.back());
-    }
-    data = std::make_unique<trevan::Recognition_data>(evaluators, manager->get_road_names(),
-                                                      std::vector<std::string>{});
-    launcher.set_style(*style, *data, Units::miles);
     recognizers = trevan::Recognizers_factory().create(style->recognizers, *data, Units::miles);
     for (const auto& entry : recognizers)
       recognizer_pointers.push_back(entry.second);
-  }
-
-  trevan::Recognition_results execute()
-  {
-    trevan::Recognition_results lists;
-    launcher.execute(*data, lists);
-    return lists;
   }
 
   // The recognizers are the pairs' second halves.

@@ -61,6 +61,16 @@ private:
   Kind kind_;
 };
 
+// Whether a fact's rule reads a geometry key, which the manager would
+// bind to the leg's missing shapes: such facts are made over the tables.
+inline bool reads_geometry(const std::string& rule)
+{
+  for (const char* key : {"TURNANGLE", "AZIMUTH", "CURVE_ANGLE", "FORK_SIDE"})
+    if (rule.find(key) != std::string::npos)
+      return true;
+  return false;
+}
+
 // Whether the key is one the table stands in for.
 inline bool is_angle_key(const std::string& name)
 {

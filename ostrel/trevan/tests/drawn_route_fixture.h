@@ -12,6 +12,8 @@
 
 #include "common/date_time.h"
 
+#include "geometry/polyline.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -54,6 +56,11 @@ public:
   {
     read(text_lists, r, v);
   }
+  void get_edge_info(std::int32_t r,
+                     std::shared_ptr<Wexo_ostrel::Geometry::Polyline>& v) const override
+  {
+    read(shapes, r, v);
+  }
   void get_adjacent_info(std::int32_t r, std::int32_t a, std::int32_t& v) const override
   {
     read(adjacent_ints, {r, a}, v);
@@ -83,6 +90,7 @@ public:
     read(turn_lists, r, v);
   }
   void get_stop_info(std::int32_t s, std::int32_t& v) const override { read(stop_ints, s, v); }
+  void get_stop_info(std::int32_t s, double& v) const override { read(stop_doubles, s, v); }
   void get_stop_info(std::int32_t s, Date_time& v) const override { read(stop_dates, s, v); }
 
   std::int32_t table_info = 0;
@@ -95,6 +103,7 @@ public:
   std::map<int, bool> bools;
   std::map<int, std::vector<std::int32_t>> int_lists;
   std::map<int, std::vector<std::string>> text_lists;
+  std::map<int, std::shared_ptr<Wexo_ostrel::Geometry::Polyline>> shapes;
   std::map<std::pair<int, int>, std::int32_t> adjacent_ints;
   std::map<std::pair<int, int>, double> adjacent_doubles;
   std::map<std::pair<int, int>, std::string> adjacent_texts;
@@ -103,6 +112,7 @@ public:
   std::map<int, std::vector<std::string>> to_junction_lists;
   std::map<int, std::vector<std::string>> turn_lists;
   std::map<int, std::int32_t> stop_ints;
+  std::map<int, double> stop_doubles;
   std::map<int, Date_time> stop_dates;
 
 private:

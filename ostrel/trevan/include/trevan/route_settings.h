@@ -266,7 +266,7 @@ struct Route_result {
     double m_length = 0.0;
     Common::Date_time m_eta;
     double m_turn_angle = 0.0;
-    double m_result_value = 0.0;
+    double m_bearing = 0.0;
     double m_azimuth = 0.0;
     Direction_strings m_strings;
     std::vector<Direction_event> m_events;

@@ -1,0 +1,525 @@
+// The maneuver geometry builder and the maneuvers generator: where each
+// result's geometry, numbers and texts come from.
+#include "directions_maneuvers_generator.h"
+
+#include "attribute_units_converter.h"
+#include "directions_angle_evaluators.h"
+
+#include "geometry/point_2d.h"
+#include "geometry/polyline.h"
+
+#include <cmath>
+#include <cstdint>
+#include <stdexcept>
+#include <utility>
+
+namespace Wexo_ostrel {
+namespace Trevan {
+
+namespace {
+
+using Evaluator_base = Recognition_data::Evaluator_base;
+using Maneuver_type = Route_result::Direction_maneuver_type;
+using String_type = Route_result::Direction_string_type;
+using Result_type = Recognition_result::Result_type;
+using Extra = Recognition_result::Extra_data_type;
+
+// A length at or below this, in the output unit, is no length worth a
+// text (a millimetre in miles, as the styles' thresholds are given).
+constexpr double s_length_epsilon = 6.215040397762585e-7;
+
+// The places of the required keys read per result, looked up once: the
+// required keys stand at fixed places of every evaluator list.
+struct Required_places {
+  int records_count, eid, shape, length, time;
+};
+const Required_places& required_places()
+{
+  static const Required_places places = [] {
+    const auto keys = Recognition_data::get_required_keys();
+    return Required_places{
+        keys.at(Recognition_data::s_records_count_evaluator),
+        keys.at(Recognition_data::s_eid_evaluator), keys.at(Recognition_data::s_shape_evaluator),
+        keys.at(Recognition_data::s_length_evaluator), keys.at(Recognition_data::s_time_evaluator)};
+  }();
+  return places;
+}
+
+// The first record at or after record that is a traversed edge, or -1.
+int find_first_edge_record(int record, const Recognition_data& data)
+{
+  const Evaluator_base& eid = data.get_evaluator(required_places().eid);
+  std::int32_t count = 0;
+  data.get_evaluator(required_places().records_count).get_table_info(count);
+  for (; record >= 0 && record < count; ++record) {
+    std::int64_t element = -1;
+    eid.get_edge_info(record, element);
+    if (element >= 0)
+      return record;
+  }
+  return Evaluator_base::s_invalid_record_index;
+}
+
+// The records a result spans end before this index: one ending at a
+// record's end counts that record, one ending at its start does not.
+int end_record(const Recognition_result::Position& to)
+{
+  return static_cast<int>(static_cast<double>(to.record_index) + to.feature_position);
+}
+
+double sum_record_values(const Evaluator_base& evaluator, const Recognition_result& result)
+{
+  double sum = 0.0;
+  if (!(result.from < result.to))
+    return sum;
+  const int end = end_record(result.to);
+  for (int record = result.from.record_index; record < end; ++record) {
+    double value = 0.0;
+    evaluator.get_edge_info(record, value);
+    sum += value;
+  }
+  return sum;
+}
+
+std::shared_ptr<Geometry::Polyline> record_shape(const Recognition_data& data, int record)
+{
+  std::shared_ptr<Geometry::Polyline> shape;
+  data.get_evaluator(required_places().shape).get_edge_info(record, shape);
+  return shape;
+}
+
+bool has_vertex(const std::shared_ptr<Geometry::Polyline>& shape)
+{
+  return shape != nullptr && shape->get_point_count() > 0;
+}
+
+double bearing(const Geometry::Point_2D& from, const Geometry::Point_2D& to)
+{
+  return Azimuth_calculator::calculate_azimuth(from, to);
+}
+
+// Clockwise from north, from the geometry's first vertex to its last; 0
+// for a point or a line with no vertex.
+double geometry_azimuth(const Geometry::Geometry& geometry)
+{
+  const auto* line = dynamic_cast<const Geometry::Multi_path*>(&geometry);
+  if (line == nullptr || line->get_point_count() == 0)
+    return 0.0;
+  return bearing(line->get_xy(0), line->get_xy(line->get_point_count() - 1));
+}
+
+// The azimuth of a result the builder gave no geometry: from the first
+// vertex of its first record to the last vertex of its last.
+double records_azimuth(const Recognition_data& data, const Recognition_result& result)
+{
+  if (result.from == result.to || find_first_edge_record(result.from.record_index, data) ==
+                                      Evaluator_base::s_invalid_record_index)
+    return 0.0;
+  const auto first = record_shape(data, result.from.record_index);
+  if (!has_vertex(first))
+    return 0.0;
+  const int last_record = end_record(result.to) - 1;
+  const auto last =
+      last_record == result.from.record_index ? first : record_shape(data, last_record);
+  if (!has_vertex(last))
+    return 0.0;
+  return bearing(first->get_xy(0), last->get_xy(last->get_point_count() - 1));
+}
+
+bool is_stop(Maneuver_type type)
+{
+  return type == Maneuver_type::depart || type == Maneuver_type::stop;
+}
+
+// The turn the angle (degrees, [0, 360), clockwise) makes; none for NaN.
+Maneuver_type type_of_turn(double angle)
+{
+  if (angle <= 15.0 || angle >= 345.0)
+    return Maneuver_type::straight;
+  if (angle <= 45.0)
+    return Maneuver_type::bear_right;
+  if (angle <= 110.0)
+    return Maneuver_type::turn_right;
+  if (angle < 180.0)
+    return Maneuver_type::sharp_right;
+  if (angle == 180.0)
+    return Maneuver_type::uturn;
+  if (angle < 250.0)
+    return Maneuver_type::sharp_left;
+  if (angle < 315.0)
+    return Maneuver_type::turn_left;
+  if (angle < 345.0)
+    return Maneuver_type::bear_left;
+  return Maneuver_type::unknown;
+}
+
+} // namespace
+
+Maneuver_geometry_builder::Maneuver_geometry_builder(
+    const Recognition_data& data, Route_shape_type shape_type,
+    const std::shared_ptr<Geometry::Spatial_reference>& network_reference,
+    const std::shared_ptr<Geometry::Spatial_reference>& output_reference)
+    : m_shape_type(shape_type), m_data(data), m_project(Geometry::Operator_project::local())
+{
+  if (network_reference != nullptr && output_reference != nullptr)
+    m_transformation = Geometry::Projection_transformation::create_ex(
+        network_reference, output_reference, nullptr, nullptr);
+}
+
+std::shared_ptr<Geometry::Polyline> Maneuver_geometry_builder::shape_(int record) const
+{
+  return record_shape(m_data, record);
+}
+
+std::shared_ptr<Geometry::Geometry>
+Maneuver_geometry_builder::projected_(std::shared_ptr<Geometry::Geometry> geometry) const
+{
+  if (m_transformation == nullptr)
+    return geometry;
+  return m_project->execute(geometry, m_transformation, nullptr);
+}
+
+std::shared_ptr<Geometry::Geometry> Maneuver_geometry_builder::get_maneuver_geometry(
+    const std::unique_ptr<Recognition_result>& result) const
+{
+  if (m_shape_type == Route_shape_type::none)
+    return nullptr;
+  const Recognition_result::Position& from = result->from;
+  const Recognition_result::Position& to = result->to;
+  const int first = find_first_edge_record(from.record_index, m_data);
+  if (first == Evaluator_base::s_invalid_record_index)
+    return nullptr;
+  const auto first_shape = shape_(first);
+  // A shape with no vertex gives no point nor line to start from.
+  if (!has_vertex(first_shape))
+    return nullptr;
+
+  std::shared_ptr<Geometry::Geometry> geometry;
+  const double end = static_cast<double>(to.record_index) + to.feature_position;
+  if (from == to) {
+    const int vertex = from.feature_position == Recognition_result::Position::s_feature_begin
+                           ? 0
+                           : first_shape->get_point_count() - 1;
+    const Geometry::Point_2D xy = first_shape->get_xy(vertex);
+    geometry = std::make_shared<Geometry::Point>(xy.x, xy.y);
+  } else if (m_shape_type == Route_shape_type::straight_line) {
+    auto line = std::make_shared<Geometry::Polyline>();
+    if (static_cast<double>(first) < end) {
+      const auto last_shape = shape_(static_cast<int>(end - 1.0));
+      if (!has_vertex(last_shape))
+        return nullptr;
+      const Geometry::Point_2D start = first_shape->get_xy(0);
+      const Geometry::Point_2D stop = last_shape->get_xy(last_shape->get_point_count() - 1);
+      line->start_path(start.x, start.y);
+      line->line_to(stop.x, stop.y);
+    }
+    geometry = std::move(line);
+  } else {
+    auto line = std::make_shared<Geometry::Polyline>(*first_shape);
+    // Each next record starts where the one before ended: its first
+    // vertex is not repeated.
+    for (int record = first + 1; static_cast<double>(record) < end; ++record) {
+      const auto next = shape_(record);
+      if (next == nullptr || next->get_point_count() < 2)
+        continue;
+      line->insert_points(0, -1, *next, 0, 1, next->get_point_count() - 1, true);
+    }
+    geometry = std::move(line);
+  }
+  return projected_(std::move(geometry));
+}
+
+std::shared_ptr<Geometry::Point> Maneuver_geometry_builder::get_event_geometry(
+    const std::unique_ptr<Recognition_result>& result) const
+{
+  if (m_shape_type == Route_shape_type::none)
+    return nullptr;
+  const auto shape = shape_(result->from.record_index);
+  if (!has_vertex(shape))
+    return nullptr;
+  const Geometry::Point_2D xy = shape->get_xy(0);
+  auto projected = projected_(std::make_shared<Geometry::Point>(xy.x, xy.y));
+  return std::dynamic_pointer_cast<Geometry::Point>(projected);
+}
+
+Directions_maneuvers_generator::Directions_maneuvers_generator() = default;
+Directions_maneuvers_generator::~Directions_maneuvers_generator() = default;
+
+void Directions_maneuvers_generator::set_style(const Directions_configuration::Style& style,
+                                               const Directions_resources::Language& language)
+{
+  m_factory = std::make_unique<Text_generator_factory>(style, language);
+  for (const auto& group : style.formatting.groups) {
+    if (group->type == Directions_configuration::Output_group_type::Maneuver)
+      initialize_maneuver_generators_(*group);
+    else if (group->type == Directions_configuration::Output_group_type::Stop)
+      initialize_stop_generators_(*group);
+  }
+}
+
+void Directions_maneuvers_generator::initialize_maneuver_generators_(
+    const Directions_configuration::Group& group)
+{
+  for (const String_type type :
+       {String_type::street_name, String_type::alternative_name, String_type::cross_street,
+        String_type::exit, String_type::branch, String_type::toward, String_type::cumulative_length,
+        String_type::estimated_arrival_time, String_type::length, String_type::time,
+        String_type::summary})
+    m_maneuver_texts[type].clear();
+  fill_text_generators_(group, m_maneuver_texts);
+}
+
+void Directions_maneuvers_generator::initialize_stop_generators_(
+    const Directions_configuration::Group& group)
+{
+  for (const String_type type :
+       {String_type::time, String_type::service_time, String_type::wait_time,
+        String_type::violation_time, String_type::time_window, String_type::length,
+        String_type::summary})
+    m_stop_texts[type].clear();
+  fill_text_generators_(group, m_stop_texts);
+}
+
+void Directions_maneuvers_generator::fill_text_generators_(
+    const Directions_configuration::Group& group, Texts& texts)
+{
+  for (const auto& [type, string_id] : group.resources) {
+    const auto found = texts.find(type);
+    if (found != texts.end())
+      found->second = string_id;
+  }
+}
+
+std::vector<Directions_maneuvers_generator::Maneuver> Directions_maneuvers_generator::generate(
+    const Recognition_data& data, Distance_units distance_units, Attribute_units time_units,
+    Attribute_units length_units, bool arrival, bool time_windows,
+    const Maneuver_geometry_builder& builder, Recognition_results& results)
+{
+  if (m_factory == nullptr)
+    throw std::logic_error("Maneuvers generator has no style.");
+  std::vector<Maneuver> maneuvers;
+  // Events met before any maneuver wait for the first one.
+  std::vector<Event> early_events;
+  for (auto& list : results) {
+    for (auto& slot : list) {
+      if (slot == nullptr)
+        continue;
+      if (slot->instruction_type == Directions_configuration::Instruction_type::eITEvent) {
+        Event event =
+            create_event_(data, builder, slot, distance_units, time_units, length_units, arrival);
+        if (maneuvers.empty())
+          early_events.push_back(std::move(event));
+        else
+          maneuvers.back().m_events.push_back(std::move(event));
+        continue;
+      }
+      maneuvers.push_back(create_maneuver_(data, distance_units, time_units, length_units, arrival,
+                                           time_windows, builder, slot));
+      if (!early_events.empty()) {
+        maneuvers.back().m_events = std::move(early_events);
+        early_events.clear();
+      }
+    }
+  }
+  return maneuvers;
+}
+
+Directions_maneuvers_generator::Maneuver Directions_maneuvers_generator::create_maneuver_(
+    const Recognition_data& data, Distance_units distance_units, Attribute_units time_units,
+    Attribute_units length_units, bool arrival, bool time_windows,
+    const Maneuver_geometry_builder& builder, std::unique_ptr<Recognition_result>& slot)
+{
+  Maneuver maneuver;
+  Recognition_result& result = *slot;
+  if (const auto geometry = builder.get_maneuver_geometry(slot))
+    maneuver.m_geometry = geometry->clone();
+
+  const bool stop = is_stop(result.maneuver_type);
+  double azimuth = 0.0;
+  if (!stop) {
+    azimuth = maneuver.m_geometry != nullptr ? geometry_azimuth(*maneuver.m_geometry)
+                                             : records_azimuth(data, result);
+    // The azimuth token of the texts reads it from the result.
+    result.set_extra(Extra::azimuth, azimuth);
+  }
+
+  const Text_generator::Context context(slot, data, distance_units, time_units, length_units,
+                                        arrival, time_windows);
+  double time = 0.0;
+  double length = 0.0;
+  const Evaluator_base& time_evaluator = data.get_evaluator(required_places().time);
+  const Evaluator_base& length_evaluator = data.get_evaluator(required_places().length);
+  if (stop) {
+    if (result.result_type != Result_type::stop_depart) {
+      int stop_index = 0;
+      result.get_extra(Extra::stop_index, stop_index);
+      time_evaluator.get_stop_info(stop_index, time);
+      length_evaluator.get_stop_info(stop_index, length);
+    }
+  } else {
+    time = sum_record_values(time_evaluator, result);
+    length = sum_record_values(length_evaluator, result);
+  }
+  if (time_units != Attribute_units::unknown)
+    time = Attribute_units_converter(false, time).to(time_units);
+  length = Attribute_units_converter(length_units, length).to(distance_units);
+  maneuver.m_time = time;
+  maneuver.m_length = length;
+
+  add_strings_(context, stop, maneuver);
+
+  // The texts' tokens may have set the result's type.
+  maneuver.m_maneuver_type = result.maneuver_type == Maneuver_type::unknown
+                                 ? type_of_turn(result.turn_angle)
+                                 : result.maneuver_type;
+  maneuver.m_eta = result.local_arrive_time;
+  maneuver.m_turn_angle = result.maneuver_type == Maneuver_type::uturn ? 180.0 : result.turn_angle;
+  maneuver.m_bearing = result.depart_bearing_angle;
+  maneuver.m_azimuth = azimuth;
+  return maneuver;
+}
+
+Directions_maneuvers_generator::Event Directions_maneuvers_generator::create_event_(
+    const Recognition_data& data, const Maneuver_geometry_builder& builder,
+    std::unique_ptr<Recognition_result>& slot, Distance_units distance_units,
+    Attribute_units time_units, Attribute_units length_units, bool arrival)
+{
+  Event event;
+  const Text_generator::Context context(slot, data, distance_units, time_units, length_units,
+                                        arrival, false);
+  std::string text;
+  if (generate_text_(slot->string_id, context, text))
+    event.m_strings.emplace_back(std::move(text), String_type::general);
+  if (arrival)
+    add_event_text_(String_type::estimated_arrival_time, context, event);
+  event.m_eta = slot->local_arrive_time;
+  if (const auto point = builder.get_event_geometry(slot))
+    event.m_geometry = point->clone();
+  return event;
+}
+
+void Directions_maneuvers_generator::add_strings_(const Text_generator::Context& context, bool stop,
+                                                  Maneuver& maneuver)
+{
+  const Recognition_result& result = context.get_result();
+  std::string text;
+  if (generate_text_(result.string_id, context, text)) {
+    const String_type type = result.maneuver_type == Maneuver_type::depart ? String_type::depart
+                             : result.maneuver_type == Maneuver_type::stop ? String_type::arrive
+                                                                           : String_type::general;
+    maneuver.m_strings.emplace_back(std::move(text), type);
+  }
+  add_maneuver_text_(String_type::cumulative_length, context, maneuver);
+  if (context.get_first_flag())
+    add_maneuver_text_(String_type::estimated_arrival_time, context, maneuver);
+  if (stop)
+    add_stop_strings_(context, maneuver);
+  else
+    add_maneuver_strings_(context, maneuver);
+}
+
+void Directions_maneuvers_generator::add_maneuver_strings_(const Text_generator::Context& context,
+                                                           Maneuver& maneuver)
+{
+  const bool has_length = maneuver.m_length > s_length_epsilon;
+  const bool has_time = maneuver.m_time > 0.0;
+  if (has_length || has_time) {
+    std::string keyed;
+    if (context.get_result().get_extra(Extra::keyed_string_id, keyed)) {
+      std::string text;
+      if (generate_text_(keyed, context, text))
+        maneuver.m_strings.emplace_back(std::move(text), String_type::summary);
+    } else {
+      add_maneuver_text_(String_type::summary, context, maneuver);
+    }
+    if (has_length)
+      add_maneuver_text_(String_type::length, context, maneuver);
+  }
+  if (has_time)
+    add_maneuver_text_(String_type::time, context, maneuver);
+  for (const String_type type :
+       {String_type::street_name, String_type::alternative_name, String_type::cross_street,
+        String_type::exit, String_type::branch, String_type::toward})
+    add_maneuver_text_(type, context, maneuver);
+}
+
+void Directions_maneuvers_generator::add_stop_strings_(const Text_generator::Context& context,
+                                                       Maneuver& maneuver)
+{
+  const bool has_length = maneuver.m_length > s_length_epsilon;
+  const bool has_time = maneuver.m_time > 0.0;
+  if (has_length || has_time) {
+    add_stop_text_(String_type::summary, context, maneuver);
+    if (has_length)
+      add_stop_text_(String_type::length, context, maneuver);
+  }
+  if (has_time)
+    add_stop_text_(String_type::time, context, maneuver);
+  if (is_start_stop_with_stay_time_(context))
+    add_stop_text_(String_type::service_time, context, maneuver);
+  if (context.get_second_flag())
+    add_stop_text_(String_type::time_window, context, maneuver);
+}
+
+bool Directions_maneuvers_generator::add_maneuver_text_(String_type type,
+                                                        const Text_generator::Context& context,
+                                                        Maneuver& maneuver)
+{
+  return add_text_(m_maneuver_texts, type, context, maneuver.m_strings);
+}
+
+bool Directions_maneuvers_generator::add_stop_text_(String_type type,
+                                                    const Text_generator::Context& context,
+                                                    Maneuver& maneuver)
+{
+  return add_text_(m_stop_texts, type, context, maneuver.m_strings);
+}
+
+bool Directions_maneuvers_generator::add_event_text_(String_type type,
+                                                     const Text_generator::Context& context,
+                                                     Event& event)
+{
+  return add_text_(m_maneuver_texts, type, context, event.m_strings);
+}
+
+bool Directions_maneuvers_generator::add_text_(const Texts& texts, String_type type,
+                                               const Text_generator::Context& context,
+                                               Route_result::Direction_strings& strings)
+{
+  const auto found = texts.find(type);
+  // The empty id is a text the style leaves out: no template to build.
+  if (found == texts.end() || found->second.empty())
+    return false;
+  std::string text;
+  if (!generate_text_(found->second, context, text) || text.empty())
+    return false;
+  strings.emplace_back(std::move(text), type);
+  return true;
+}
+
+bool Directions_maneuvers_generator::generate_text_(const std::string& string_id,
+                                                    const Text_generator::Context& context,
+                                                    std::string& text)
+{
+  const Text_generator_ptr generator = m_factory->create(string_id, context.get_data());
+  return generator != nullptr && generator->generate(context, text);
+}
+
+bool Directions_maneuvers_generator::is_start_stop_with_stay_time_(
+    const Text_generator::Context& context)
+{
+  const Recognition_result& result = context.get_result();
+  if (result.result_type == Result_type::stop_depart)
+    return false;
+  const int place = context.get_data().find_key(Recognition_data::s_stop_stay_time_evaluator);
+  if (place == Recognition_data::s_invalid_key_index)
+    return false;
+  int stop_index = 0;
+  result.get_extra(Extra::stop_index, stop_index);
+  double stay = 0.0;
+  context.get_data().get_evaluator(place).get_stop_info(stop_index, stay);
+  return stay > 0.0;
+}
+
+} // namespace Trevan
+} // namespace Wexo_ostrel

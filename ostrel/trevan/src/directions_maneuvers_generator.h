@@ -1,0 +1,132 @@
+// The last step of directions: each evaluated recognition result of a
+// route part becomes a maneuver of the route result, or an event of the
+// maneuver before it, with its geometry, type, length, time, arrival time,
+// angles and the texts of the style's language.
+//
+// The geometry builder is made per route and cuts each result's stretch
+// out of the records' shapes (a point, a straight line or the true shape)
+// in the output spatial reference. The maneuvers generator lives as long
+// as the directions generator and is rebuilt for a new style or language
+// through set_style. Both are used by one thread at a time.
+#pragma once
+
+#include "directions_configuration.h"
+#include "directions_resources.h"
+#include "recognition_data.h"
+#include "recognition_result.h"
+#include "text_generator.h"
+#include "text_generator_factory.h"
+
+#include "trevan/route_settings.h"
+
+#include "geometry/geometry.h"
+#include "geometry/operators/operator_project.h"
+#include "geometry/point.h"
+#include "geometry/projection_transformation.h"
+#include "geometry/spatial_reference.h"
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Wexo_ostrel {
+namespace Trevan {
+
+class Maneuver_geometry_builder {
+public:
+  // Geometries are projected from the network's reference into the
+  // output's only when both are given.
+  Maneuver_geometry_builder(const Recognition_data& data, Route_shape_type shape_type,
+                            const std::shared_ptr<Geometry::Spatial_reference>& network_reference,
+                            const std::shared_ptr<Geometry::Spatial_reference>& output_reference);
+
+  // A point where the result starts and ends at one place, else a
+  // polyline over its records (two points for a straight line); empty
+  // for no shape, a result with no edge record at or after its start, or
+  // a record whose shape has no vertex.
+  std::shared_ptr<Geometry::Geometry>
+  get_maneuver_geometry(const std::unique_ptr<Recognition_result>& result) const;
+  // The first vertex of the record where the event starts; empty for no
+  // shape or a record whose shape has no vertex.
+  std::shared_ptr<Geometry::Point>
+  get_event_geometry(const std::unique_ptr<Recognition_result>& result) const;
+
+private:
+  std::shared_ptr<Geometry::Polyline> shape_(int record) const;
+  std::shared_ptr<Geometry::Geometry>
+  projected_(std::shared_ptr<Geometry::Geometry> geometry) const;
+
+  Route_shape_type m_shape_type;
+  const Recognition_data& m_data;
+  std::shared_ptr<Geometry::Projection_transformation> m_transformation;
+  std::shared_ptr<Geometry::Operator_project> m_project;
+};
+
+class Directions_maneuvers_generator {
+public:
+  using Attribute_units = Text_generator::Attribute_units;
+  using Maneuver = Route_result::Direction_maneuver;
+  using Event = Route_result::Direction_event;
+  using String_type = Route_result::Direction_string_type;
+
+  Directions_maneuvers_generator();
+  ~Directions_maneuvers_generator();
+  Directions_maneuvers_generator(const Directions_maneuvers_generator&) = delete;
+  Directions_maneuvers_generator& operator=(const Directions_maneuvers_generator&) = delete;
+
+  // Both must outlive the generator (its text generators read them). A
+  // style without a Maneuver or Stop group keeps the string ids the
+  // previous style gave that kind of text.
+  void set_style(const Directions_configuration::Style& style,
+                 const Directions_resources::Language& language);
+
+  // The maneuvers of one route part, in the order of the results; each
+  // event joins the maneuver before it (events ahead of the first
+  // maneuver join it; with no maneuver at all they are dropped). Only the
+  // results' azimuth extra is written. std::logic_error "Maneuvers
+  // generator has no style." before any set_style; std::invalid_argument
+  // "Unsupported conversion" for a time unit that is no time or a length
+  // unit that is no length; the text generators' and builder's exceptions
+  // pass through and nothing is answered.
+  std::vector<Maneuver> generate(const Recognition_data& data, Distance_units distance_units,
+                                 Attribute_units time_units, Attribute_units length_units,
+                                 bool arrival, bool time_windows,
+                                 const Maneuver_geometry_builder& builder,
+                                 Recognition_results& results);
+
+private:
+  using Texts = std::map<String_type, std::string>;
+
+  Maneuver create_maneuver_(const Recognition_data& data, Distance_units distance_units,
+                            Attribute_units time_units, Attribute_units length_units, bool arrival,
+                            bool time_windows, const Maneuver_geometry_builder& builder,
+                            std::unique_ptr<Recognition_result>& slot);
+  Event create_event_(const Recognition_data& data, const Maneuver_geometry_builder& builder,
+                      std::unique_ptr<Recognition_result>& slot, Distance_units distance_units,
+                      Attribute_units time_units, Attribute_units length_units, bool arrival);
+
+  void initialize_maneuver_generators_(const Directions_configuration::Group& group);
+  void initialize_stop_generators_(const Directions_configuration::Group& group);
+  static void fill_text_generators_(const Directions_configuration::Group& group, Texts& texts);
+
+  void add_strings_(const Text_generator::Context& context, bool stop, Maneuver& maneuver);
+  void add_maneuver_strings_(const Text_generator::Context& context, Maneuver& maneuver);
+  void add_stop_strings_(const Text_generator::Context& context, Maneuver& maneuver);
+  bool add_maneuver_text_(String_type type, const Text_generator::Context& context,
+                          Maneuver& maneuver);
+  bool add_stop_text_(String_type type, const Text_generator::Context& context, Maneuver& maneuver);
+  bool add_event_text_(String_type type, const Text_generator::Context& context, Event& event);
+  bool add_text_(const Texts& texts, String_type type, const Text_generator::Context& context,
+                 Route_result::Direction_strings& strings);
+  bool generate_text_(const std::string& string_id, const Text_generator::Context& context,
+                      std::string& text);
+  static bool is_start_stop_with_stay_time_(const Text_generator::Context& context);
+
+  std::unique_ptr<Text_generator_factory> m_factory;
+  Texts m_maneuver_texts;
+  Texts m_stop_texts;
+};
+
+} // namespace Trevan
+} // namespace Wexo_ostrel

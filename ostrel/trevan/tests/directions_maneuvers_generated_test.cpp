@@ -1,0 +1,319 @@
+// Directions end to end over legs solved on the generated networks: the
+// evaluators manager, the launcher and the maneuvers generator of each
+// built-in style with its English texts, as directions generation runs
+// them. The maneuver lists are compared with the files
+// tests/data/maneuvers/<style>_<leg>.txt; with
+// GAVLIN_WRITE_MANEUVERS_GOLDEN=1 the test writes them instead, to be
+// reviewed line by line before they are committed. Each maneuver's length
+// is also checked against GEOS's length of its geometry
+// (tests/data/maneuvers/geos_lengths.csv, made by make_geos_lengths.sh).
+// Every language of each style then words the same maneuvers.
+#include "support/generated_networks.h"
+#include "test_data_dir.h"
+
+#include "directions_configuration.h"
+#include "directions_evaluators.h"
+#include "directions_maneuvers_generator.h"
+#include "directions_resources.h"
+#include "embedded_resources.h"
+#include "recognition_data.h"
+#include "recognition_launcher.h"
+
+#include "geometry/multi_path.h"
+#include "geometry/operators/operator_project.h"
+#include "geometry/operators/operator_wkt.h"
+#include "geometry/point.h"
+#include "geometry/projection_transformation.h"
+#include "geometry/spatial_reference.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using namespace generated_networks;
+namespace trevan = Wexo_ostrel::Trevan;
+namespace geometry = Wexo_ostrel::Geometry;
+using trevan::Route_result;
+using Units = trevan::Text_generator::Attribute_units;
+
+const char* const string_words[] = {
+    "General",    "Depart",    "Arrive",   "Length",      "Time",        "Summary",
+    "TimeWindow", "Violation", "WaitTime", "ServiceTime", "ETA",         "Cumulative",
+    "StreetName", "AltName",   "Branch",   "Toward",      "CrossStreet", "Exit"};
+
+std::string wkt(const std::shared_ptr<geometry::Geometry>& shape)
+{
+  if (shape == nullptr)
+    return "none";
+  const int flags =
+      shape->get_geometry_type() == geometry::Geometry::enum_point
+          ? 0
+          : geometry::export_as_line_string | geometry::export_strip_zs | geometry::export_strip_ms;
+  return geometry::Operator_export_to_WKT::local()->execute(flags, *shape, nullptr);
+}
+
+std::string number(double value)
+{
+  char text[64];
+  std::snprintf(text, sizeof text, "%.9g", value);
+  return text;
+}
+
+void write_strings(const Route_result::Direction_strings& strings, const char* indent,
+                   std::string& out)
+{
+  for (const auto& [text, type] : strings)
+    out += std::string(indent) + string_words[static_cast<int>(type)] + ": " + text + '\n';
+}
+
+std::string text_of(const std::vector<Route_result::Direction_maneuver>& maneuvers)
+{
+  std::string out;
+  for (const auto& m : maneuvers) {
+    out += "type=" + std::to_string(static_cast<int>(m.m_maneuver_type)) +
+           " time=" + number(m.m_time) + " length=" + number(m.m_length) +
+           " eta=" + std::to_string(m.m_eta.to_time_t()) + " turn=" + number(m.m_turn_angle) +
+           " bearing=" + number(m.m_bearing) + " azimuth=" + number(m.m_azimuth) + '\n';
+    out += "  " + wkt(m.m_geometry) + '\n';
+    write_strings(m.m_strings, "  ", out);
+    for (const auto& event : m.m_events) {
+      out += "  event eta=" + std::to_string(event.m_eta.to_time_t()) + ' ' +
+             wkt(event.m_geometry) + '\n';
+      write_strings(event.m_strings, "    ", out);
+    }
+  }
+  return out;
+}
+
+// "<file> <maneuver index>" to GEOS's length of that maneuver's geometry.
+std::map<std::string, double> geos_lengths()
+{
+  std::map<std::string, double> lengths;
+  std::ifstream in(GAVLIN_TEST_DATA_DIR "/maneuvers/geos_lengths.csv");
+  std::string line;
+  while (std::getline(in, line)) {
+    std::istringstream fields(line);
+    std::string file;
+    std::string index;
+    std::string length;
+    if (std::getline(fields, file, ',') && std::getline(fields, index, ',') &&
+        std::getline(fields, length, ','))
+      lengths[file + ' ' + index] = std::stod(length);
+  }
+  return lengths;
+}
+
+struct Leg {
+  const char* name;
+  Stop from, to;
+};
+
+// One leg solved once with one style's evaluators, worded in any of the
+// style's languages.
+struct Directions_run {
+  Solved_leg leg;
+  std::unique_ptr<trevan::Directions_configuration::Style> style;
+  std::unique_ptr<trevan::Evaluators_manager> manager;
+  std::unique_ptr<trevan::Recognition_data> data;
+
+  std::vector<Route_result::Direction_maneuver>
+  maneuvers(const trevan::Directions_resources::Language& language,
+            const std::shared_ptr<geometry::Spatial_reference>& output = nullptr) const
+  {
+    // The launcher runs anew for each language: the texts' tokens may set
+    // the type of the result they word.
+    trevan::Recognition_launcher launcher;
+    launcher.set_style(*style, *data, Units::meters);
+    trevan::Recognition_results lists;
+    launcher.execute(*data, lists);
+    trevan::Directions_maneuvers_generator generator;
+    generator.set_style(*style, language);
+    const trevan::Maneuver_geometry_builder builder(*data, trevan::Route_shape_type::true_shape,
+                                                    leg.settings.m_input_spatial_reference, output);
+    return generator.generate(*data, trevan::Distance_units::meters, Units::minutes, Units::meters,
+                              true, false, builder, lists);
+  }
+};
+
+std::unique_ptr<trevan::Directions_resources::Language> language(const std::string& path)
+{
+  return trevan::Directions_resources::load_from_string(
+      std::string(*trevan::find_embedded_resource(path)));
+}
+
+class Maneuvers_over_generated_networks : public Generated_networks_test {
+protected:
+  Directions_run prepare(const std::string& style_id, const Leg& leg_stops) const
+  {
+    Directions_run run;
+    run.leg = solve(leg_settings(leg_stops.from, leg_stops.to));
+    run.style = trevan::Directions_configuration::create_by_id(style_id);
+    EXPECT_NE(nullptr, run.style);
+    if (run.style == nullptr)
+      return run;
+    run.manager = trevan::Evaluators_manager::create(*run.style, walks_, run.leg.settings);
+    run.manager->update(*run.leg.traversal, run.leg.settings, 0, 1, {0, 1}, 0.0, 0.0, false);
+    run.data = std::make_unique<trevan::Recognition_data>(
+        run.manager->get_evaluators(), run.manager->get_road_names(), std::vector<std::string>{});
+    return run;
+  }
+
+  std::vector<Route_result::Direction_maneuver>
+  maneuvers(const std::string& style_id, const std::string& folder, const Leg& leg_stops) const
+  {
+    const Directions_run run = prepare(style_id, leg_stops);
+    if (run.style == nullptr)
+      return {};
+    return run.maneuvers(*language(":/routing/res/tn/" + folder + "/en.json"));
+  }
+
+  static void compare_with_golden(const std::string& name, const std::string& text)
+  {
+    const std::string path = GAVLIN_TEST_DATA_DIR "/maneuvers/" + name + ".txt";
+    const char* write = std::getenv("GAVLIN_WRITE_MANEUVERS_GOLDEN");
+    if (write != nullptr && std::string(write) == "1") {
+      std::ofstream(path) << text;
+      return;
+    }
+    std::ifstream in(path);
+    ASSERT_TRUE(in) << "no " << path;
+    std::stringstream golden;
+    golden << in.rdbuf();
+    EXPECT_EQ(golden.str(), text) << name;
+  }
+};
+
+TEST_F(Maneuvers_over_generated_networks, each_built_in_style_words_the_legs)
+{
+  const Leg legs[] = {{"ramp", on_edge(1, 0.5), on_edge(5, 0.5)},
+                      {"roundabout", on_edge(6, 0.5), on_edge(11, 0.5)}};
+  const std::pair<const char*, const char*> styles[] = {
+      {"TN Desktop", "desktop"}, {"TN Navigation", "navigation"}, {"TN Campus", "campus"}};
+  const auto lengths = geos_lengths();
+  for (const auto& leg : legs) {
+    for (const auto& [style, folder] : styles) {
+      const std::string name = std::string(folder) + '_' + leg.name;
+      SCOPED_TRACE(name);
+      const auto made = maneuvers(style, folder, leg);
+      ASSERT_FALSE(made.empty());
+      compare_with_golden(name, text_of(made));
+      for (std::size_t i = 0; i < made.size(); ++i) {
+        const auto found = lengths.find(name + ' ' + std::to_string(i));
+        if (found == lengths.end())
+          continue;
+        EXPECT_NEAR(found->second, made[i].m_length, 1e-9 * found->second) << "maneuver " << i;
+      }
+    }
+  }
+}
+
+// Every language of every style over legs of each area: the texts differ,
+// the maneuvers do not, and every maneuver is worded.
+TEST_F(Maneuvers_over_generated_networks, every_language_words_the_same_maneuvers)
+{
+  const Leg legs[] = {{"ramp", on_edge(1, 0.5), on_edge(5, 0.5)},
+                      {"roundabout", on_edge(6, 0.5), on_edge(11, 0.5)},
+                      {"fork", on_edge(13, 0.5), on_edge(14, 0.5)},
+                      {"time-zone border", on_edge(22, 0.5), on_edge(24, 0.5)},
+                      {"indoor", on_edge(25, 0.5), on_edge(32, 0.5)}};
+  const std::pair<const char*, const char*> styles[] = {
+      {"TN Desktop", "desktop"}, {"TN Navigation", "navigation"}, {"TN Campus", "campus"}};
+  for (const auto& leg : legs) {
+    for (const auto& [style, folder] : styles) {
+      SCOPED_TRACE(std::string(leg.name) + ", " + folder);
+      const Directions_run run = prepare(style, leg);
+      ASSERT_NE(nullptr, run.style);
+      const auto english =
+          run.maneuvers(*language(":/routing/res/tn/" + std::string(folder) + "/en.json"));
+      ASSERT_FALSE(english.empty());
+      const std::string prefix = ":/routing/res/tn/" + std::string(folder) + '/';
+      std::size_t languages = 0;
+      for (const auto& resource : trevan::embedded_resources()) {
+        if (resource.path.substr(0, prefix.size()) != prefix)
+          continue;
+        ++languages;
+        SCOPED_TRACE(std::string(resource.path));
+        const auto made = run.maneuvers(*language(std::string(resource.path)));
+        ASSERT_EQ(english.size(), made.size());
+        for (std::size_t i = 0; i < made.size(); ++i) {
+          EXPECT_EQ(english[i].m_maneuver_type, made[i].m_maneuver_type) << i;
+          EXPECT_EQ(english[i].m_length, made[i].m_length) << i;
+          EXPECT_EQ(english[i].m_time, made[i].m_time) << i;
+          EXPECT_EQ(english[i].m_azimuth, made[i].m_azimuth) << i;
+          EXPECT_EQ(wkt(english[i].m_geometry), wkt(made[i].m_geometry)) << i;
+          ASSERT_FALSE(made[i].m_strings.empty()) << i;
+          EXPECT_FALSE(made[i].m_strings.front().first.empty()) << i;
+          EXPECT_EQ(english[i].m_strings.size(), made[i].m_strings.size()) << i;
+          EXPECT_EQ(english[i].m_events.size(), made[i].m_events.size()) << i;
+        }
+      }
+      EXPECT_EQ(17u, languages);
+    }
+  }
+}
+
+// Geometries reach the output reference through the project operator;
+// the vertices match PROJ's (tests/data/maneuvers/desktop_ramp_wgs84.csv,
+// made by make_wgs84_vertices.sh) within a millimetre.
+TEST_F(Maneuvers_over_generated_networks, geometries_are_projected_into_the_output_reference)
+{
+  const Directions_run run = prepare("TN Desktop", {"ramp", on_edge(1, 0.5), on_edge(5, 0.5)});
+  ASSERT_NE(nullptr, run.style);
+  const auto english = language(":/routing/res/tn/desktop/en.json");
+  const auto wgs84 = geometry::Spatial_reference::create(4326);
+  const auto network = run.maneuvers(*english);
+  const auto projected = run.maneuvers(*english, wgs84);
+  ASSERT_EQ(network.size(), projected.size());
+
+  const auto transformation = geometry::Projection_transformation::create(
+      run.leg.settings.m_input_spatial_reference, wgs84);
+  std::vector<std::pair<std::size_t, geometry::Point_2D>> vertices;
+  for (std::size_t i = 0; i < projected.size(); ++i) {
+    ASSERT_NE(nullptr, projected[i].m_geometry);
+    const auto own = geometry::Operator_project::local()->execute(network[i].m_geometry,
+                                                                  transformation, nullptr);
+    EXPECT_EQ(wkt(own), wkt(projected[i].m_geometry)) << i;
+    if (const auto* point = dynamic_cast<const geometry::Point*>(projected[i].m_geometry.get())) {
+      vertices.emplace_back(i, point->get_xy());
+      continue;
+    }
+    const auto& line = dynamic_cast<const geometry::Multi_path&>(*projected[i].m_geometry);
+    for (int v = 0; v < line.get_point_count(); ++v)
+      vertices.emplace_back(i, line.get_xy(v));
+  }
+
+  std::ifstream in(GAVLIN_TEST_DATA_DIR "/maneuvers/desktop_ramp_wgs84.csv");
+  ASSERT_TRUE(in);
+  // A millimetre in degrees at the equator.
+  constexpr double millimetre = 1e-3 / 111319.49079327357;
+  std::size_t read = 0;
+  std::string line;
+  while (std::getline(in, line)) {
+    ASSERT_LT(read, vertices.size());
+    std::istringstream fields(line);
+    std::string index;
+    std::string x;
+    std::string y;
+    std::getline(fields, index, ',');
+    std::getline(fields, x, ',');
+    std::getline(fields, y, ',');
+    EXPECT_EQ(std::stoul(index), vertices[read].first) << line;
+    EXPECT_NEAR(std::stod(x), vertices[read].second.x, millimetre) << line;
+    EXPECT_NEAR(std::stod(y), vertices[read].second.y, millimetre) << line;
+    ++read;
+  }
+  EXPECT_EQ(vertices.size(), read);
+}
+
+} // namespace

@@ -1,0 +1,514 @@
+// The maneuver geometry builder and the maneuvers generator over a drawn
+// route: record r's shape runs east from (100 r, 0) over a bump at
+// (100 r + 50, 10) to (100 r + 100, 0), so a straight line and the true
+// shape differ and every join of two records is one shared vertex. The
+// test style words every text with a constant ("turn", "sum", ...), so a
+// maneuver's strings read back as "type:text" words.
+#include "directions_maneuvers_generator.h"
+#include "drawn_route_fixture.h"
+#include "recognition_stages_fixture.h"
+#include "text_generator_fixture.h"
+
+#include "geometry/operators/operator_wkt.h"
+#include "geometry/point.h"
+#include "geometry/polyline.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace Config = Wexo_ostrel::Trevan::Directions_configuration;
+namespace Geometry = Wexo_ostrel::Geometry;
+using namespace drawn_route;
+using recognition_stages::Names;
+using recognition_stages::result_of;
+using String_type = Route_result::Direction_string_type;
+using Maneuver_type = Route_result::Direction_maneuver_type;
+using Units = Text_generator::Attribute_units;
+
+constexpr int record_count = 8;
+constexpr double metres_per_mile = 1609.344;
+
+std::string wkt(const std::shared_ptr<Geometry::Geometry>& geometry)
+{
+  if (geometry == nullptr)
+    return "none";
+  const int flags = geometry->get_geometry_type() == Geometry::Geometry::enum_point
+                        ? 0
+                        : Geometry::export_as_line_string;
+  return Geometry::Operator_export_to_WKT::local()->execute(flags, *geometry, nullptr);
+}
+
+std::string type_word(String_type type)
+{
+  static const char* const words[] = {"general", "depart",      "arrive",    "length", "time",
+                                      "summary", "time_window", "violation", "wait",   "service",
+                                      "eta",     "cumulative",  "street",    "alt",    "branch",
+                                      "toward",  "cross",       "exit"};
+  return words[static_cast<int>(type)];
+}
+
+std::string strings_text(const Route_result::Direction_strings& strings)
+{
+  std::string text;
+  for (const auto& [value, type] : strings)
+    text += (text.empty() ? "" : " ") + type_word(type) + ':' + value;
+  return text;
+}
+
+// The resources of a group, by string type.
+Config::Group group(Config::Output_group_type type,
+                    std::vector<std::pair<String_type, std::string>> resources)
+{
+  Config::Group made;
+  made.type = type;
+  made.resources = std::move(resources);
+  return made;
+}
+
+Config::Style test_style(bool with_street = true)
+{
+  Config::Style style = text_generator_test::make_style();
+  style.formatting.groups.clear();
+  std::vector<std::pair<String_type, std::string>> maneuver = {
+      {String_type::summary, "Sum"},
+      {String_type::length, "Len"},
+      {String_type::time, "Tim"},
+      {String_type::estimated_arrival_time, "Eta"}};
+  if (with_street)
+    maneuver.emplace_back(String_type::street_name, "Street");
+  style.formatting.groups.push_back(
+      std::make_unique<Config::Group>(group(Config::Output_group_type::Maneuver, maneuver)));
+  style.formatting.groups.push_back(std::make_unique<Config::Group>(
+      group(Config::Output_group_type::Stop, {{String_type::summary, "StopSum"},
+                                              {String_type::length, "StopLen"},
+                                              {String_type::time, "StopTim"},
+                                              {String_type::service_time, "Service"}})));
+  return style;
+}
+
+Directions_resources::Language test_language()
+{
+  return text_generator_test::make_language({{"Turn", "{turn}"},
+                                             {"Depart", "{depart}"},
+                                             {"Arrive", "{arrive}"},
+                                             {"Event", "{event}"},
+                                             {"Keyed", "{keyed}"},
+                                             {"Sum", "{sum}"},
+                                             {"Len", "{len}"},
+                                             {"Tim", "{tim}"},
+                                             {"Eta", "{eta}"},
+                                             {"Street", "{street}"},
+                                             {"StopSum", "{stop sum}"},
+                                             {"StopLen", "{stop len}"},
+                                             {"StopTim", "{stop tim}"},
+                                             {"Service", "{service}"}});
+}
+
+std::shared_ptr<Geometry::Polyline> bump(int record)
+{
+  auto line = std::make_shared<Geometry::Polyline>();
+  const double x = 100.0 * record;
+  line->start_path(x, 0.0);
+  line->line_to(x + 50.0, 10.0);
+  line->line_to(x + 100.0, 0.0);
+  return line;
+}
+
+class Maneuvers_generator_test : public ::testing::Test {
+protected:
+  Maneuvers_generator_test()
+  {
+    for (int r = 0; r < record_count; ++r) {
+      route.key("SHAPE").shapes[r] = bump(r);
+      route.key("TIME").doubles[r] = 30.0;
+    }
+    generator.set_style(style, language);
+  }
+
+  std::unique_ptr<Recognition_result> result(const std::string& text, const std::string& string_id)
+  {
+    auto made = result_of(text, names);
+    made->string_id = string_id;
+    return made;
+  }
+
+  Recognition_results one(std::unique_ptr<Recognition_result> made)
+  {
+    Recognition_results lists(record_count);
+    lists[static_cast<std::size_t>(made->from.record_index)].push_back(std::move(made));
+    return lists;
+  }
+
+  std::vector<Route_result::Direction_maneuver>
+  run(Recognition_results& lists, Units time_units = Units::unknown,
+      Units length_units = Units::meters, Distance_units distance = Distance_units::miles,
+      Route_shape_type shape = Route_shape_type::true_shape, bool arrival = false)
+  {
+    const Recognition_data& data = route.data();
+    const Maneuver_geometry_builder builder(data, shape, nullptr, nullptr);
+    return generator.generate(data, distance, time_units, length_units, arrival, false, builder,
+                              lists);
+  }
+
+  Drawn_route route{record_count, {"STOP_STAY_TIME"}};
+  Names names;
+  Config::Style style = test_style();
+  Directions_resources::Language language = test_language();
+  Directions_maneuvers_generator generator;
+};
+
+TEST_F(Maneuvers_generator_test, types_numbers_and_strings_follow_the_result)
+{
+  struct Case {
+    const char* name;
+    const char* result;
+    const char* string_id;
+    Units time_units, length_units;
+    Distance_units distance;
+    // Per record, and the stops' values.
+    double record_time, record_length, stop_time, stop_length, stay;
+    Maneuver_type type;
+    double turn_angle, time, length;
+    const char* strings;
+  };
+  constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+  const double ten_metres_in_miles = 10.0 / metres_per_mile;
+  const Case cases[] = {
+      {"bear right", "T maneuver 1:0-2:0 turn=30", "Turn", Units::unknown, Units::meters,
+       Distance_units::miles, 30.0, 10.0, 0.0, 0.0, 0.0, Maneuver_type::bear_right, 30.0, 30.0,
+       ten_metres_in_miles, "general:turn summary:sum length:len time:tim street:street"},
+      {"straight at 15", "T maneuver 1:0-2:0 turn=15", "Turn", Units::unknown, Units::meters,
+       Distance_units::miles, 30.0, 10.0, 0.0, 0.0, 0.0, Maneuver_type::straight, 15.0, 30.0,
+       ten_metres_in_miles, "general:turn summary:sum length:len time:tim street:street"},
+      {"straight at 345", "T maneuver 1:0-2:0 turn=345", "Turn", Units::unknown, Units::meters,
+       Distance_units::miles, 30.0, 10.0, 0.0, 0.0, 0.0, Maneuver_type::straight, 345.0, 30.0,
+       ten_metres_in_miles, "general:turn summary:sum length:len time:tim street:street"},
+      {"turn right at 110", "T maneuver 1:0-2:0 turn=110", "Turn", Units::unknown, Units::meters,
+       Distance_units::miles, 30.0, 10.0, 0.0, 0.0, 0.0, Maneuver_type::turn_right, 110.0, 30.0,
+       ten_metres_in_miles, "general:turn summary:sum length:len time:tim street:street"},
+      {"sharp left", "T maneuver 1:0-2:0 turn=200", "Turn", Units::unknown, Units::meters,
+       Distance_units::miles, 30.0, 10.0, 0.0, 0.0, 0.0, Maneuver_type::sharp_left, 200.0, 30.0,
+       ten_metres_in_miles, "general:turn summary:sum length:len time:tim street:street"},
+      {"u-turn at 180", "T maneuver 1:0-2:0 turn=180", "Turn", Units::unknown, Units::meters,
+       Distance_units::miles, 30.0, 10.0, 0.0, 0.0, 0.0, Maneuver_type::uturn, 180.0, 30.0,
+       ten_metres_in_miles, "general:turn summary:sum length:len time:tim street:street"},
+      {"u-turn type", "T maneuver 1:0-2:0 mt=9 turn=90", "Turn", Units::unknown, Units::meters,
+       Distance_units::miles, 30.0, 10.0, 0.0, 0.0, 0.0, Maneuver_type::uturn, 180.0, 30.0,
+       ten_metres_in_miles, "general:turn summary:sum length:len time:tim street:street"},
+      {"the result's own type", "T maneuver 1:0-2:0 mt=10 turn=90", "Turn", Units::unknown,
+       Units::meters, Distance_units::miles, 30.0, 10.0, 0.0, 0.0, 0.0, Maneuver_type::ferry, 90.0,
+       30.0, ten_metres_in_miles, "general:turn summary:sum length:len time:tim street:street"},
+      {"no length, no time", "T maneuver 1:0-2:0 turn=90", "Turn", Units::unknown, Units::meters,
+       Distance_units::miles, 0.0, 0.0, 0.0, 0.0, 0.0, Maneuver_type::turn_right, 90.0, 0.0, 0.0,
+       "general:turn street:street"},
+      {"a hair of length", "T maneuver 1:0-2:0 turn=90", "Turn", Units::unknown, Units::miles,
+       Distance_units::miles, 0.0, 1e-7, 0.0, 0.0, 0.0, Maneuver_type::turn_right, 90.0, 0.0, 1e-7,
+       "general:turn street:street"},
+      {"time alone", "T maneuver 1:0-2:0 turn=90", "Turn", Units::unknown, Units::meters,
+       Distance_units::miles, 5.0, 0.0, 0.0, 0.0, 0.0, Maneuver_type::turn_right, 90.0, 5.0, 0.0,
+       "general:turn summary:sum time:tim street:street"},
+      {"minutes over three records", "T maneuver 1:0-4:0 turn=90", "Turn", Units::minutes,
+       Units::meters, Distance_units::meters, 30.0, 10.0, 0.0, 0.0, 0.0, Maneuver_type::turn_right,
+       90.0, 1.5, 30.0, "general:turn summary:sum length:len time:tim street:street"},
+      {"ends at a record's end", "T maneuver 1:0-3:1 turn=90", "Turn", Units::unknown,
+       Units::meters, Distance_units::meters, 30.0, 10.0, 0.0, 0.0, 0.0, Maneuver_type::turn_right,
+       90.0, 90.0, 30.0, "general:turn summary:sum length:len time:tim street:street"},
+      {"kilometres out", "T maneuver 1:0-2:0 turn=90", "Turn", Units::unknown, Units::feet,
+       Distance_units::kilometers, 30.0, 5280.0, 0.0, 0.0, 0.0, Maneuver_type::turn_right, 90.0,
+       30.0, metres_per_mile / 1000.0,
+       "general:turn summary:sum length:len time:tim street:street"},
+      {"keyed summary", "T maneuver 1:0-2:0 turn=90 keyed_string_id=Keyed", "Turn", Units::unknown,
+       Units::meters, Distance_units::miles, 30.0, 10.0, 0.0, 0.0, 0.0, Maneuver_type::turn_right,
+       90.0, 30.0, ten_metres_in_miles,
+       "general:turn summary:keyed length:len time:tim street:street"},
+      {"no angle", "T maneuver 1:0-2:0", "Turn", Units::unknown, Units::meters,
+       Distance_units::miles, 30.0, 10.0, 0.0, 0.0, 0.0, Maneuver_type::unknown, nan, 30.0,
+       ten_metres_in_miles, "general:turn summary:sum length:len time:tim street:street"},
+      {"departure from a stop", "S stop_depart 0:0-0:0 mt=18 stop_index=0", "Depart",
+       Units::unknown, Units::meters, Distance_units::meters, 30.0, 10.0, 60.0, 20.0, 60.0,
+       Maneuver_type::depart, 0.0, 0.0, 0.0, "depart:depart"},
+      {"arrival without a stay", "S stop_arrive 2:0-2:0 mt=1 stop_index=0", "Arrive",
+       Units::unknown, Units::meters, Distance_units::meters, 30.0, 10.0, 0.0, 0.0, 0.0,
+       Maneuver_type::stop, 0.0, 0.0, 0.0, "arrive:arrive"},
+      {"arrival with a stay", "S stop_arrive 2:0-2:0 mt=1 stop_index=0", "Arrive", Units::minutes,
+       Units::meters, Distance_units::meters, 30.0, 10.0, 120.0, 20.0, 60.0, Maneuver_type::stop,
+       0.0, 2.0, 20.0,
+       "arrive:arrive summary:stop sum length:stop len time:stop tim service:service"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (int r = 0; r < record_count; ++r) {
+      route.key("TIME").doubles[r] = c.record_time;
+      route.key("LENGTH").doubles[r] = c.record_length;
+    }
+    route.key("TIME").stop_doubles[0] = c.stop_time;
+    route.key("LENGTH").stop_doubles[0] = c.stop_length;
+    route.key("STOP_STAY_TIME").stop_doubles[0] = c.stay;
+    auto made = result(c.result, c.string_id);
+    if (std::string(c.name) == "no angle")
+      made->turn_angle = nan;
+    made->depart_bearing_angle = 33.0;
+    Recognition_results lists = one(std::move(made));
+    const auto maneuvers = run(lists, c.time_units, c.length_units, c.distance);
+    ASSERT_EQ(1u, maneuvers.size());
+    const auto& maneuver = maneuvers[0];
+    EXPECT_EQ(c.type, maneuver.m_maneuver_type);
+    if (std::isnan(c.turn_angle)) {
+      EXPECT_TRUE(std::isnan(maneuver.m_turn_angle));
+    } else {
+      EXPECT_EQ(c.turn_angle, maneuver.m_turn_angle);
+    }
+    EXPECT_DOUBLE_EQ(c.time, maneuver.m_time);
+    EXPECT_DOUBLE_EQ(c.length, maneuver.m_length);
+    EXPECT_EQ(33.0, maneuver.m_bearing);
+    EXPECT_EQ(c.strings, strings_text(maneuver.m_strings));
+  }
+}
+
+TEST_F(Maneuvers_generator_test, a_maneuver_group_without_a_street_gives_no_street_name)
+{
+  const Config::Style without = test_style(false);
+  generator.set_style(without, language);
+  Recognition_results lists = one(result("T maneuver 1:0-2:0 turn=90", "Turn"));
+  const auto maneuvers = run(lists);
+  ASSERT_EQ(1u, maneuvers.size());
+  EXPECT_EQ("general:turn summary:sum length:len time:tim", strings_text(maneuvers[0].m_strings));
+}
+
+TEST_F(Maneuvers_generator_test, arrival_times_are_worded_when_asked)
+{
+  Recognition_results lists = one(result("T maneuver 1:0-2:0 turn=90", "Turn"));
+  lists[1].push_back(result("E event 1:0.5-1:0.5", "Event"));
+  lists[1].back()->instruction_type = Config::Instruction_type::eITEvent;
+  const auto maneuvers = run(lists, Units::unknown, Units::meters, Distance_units::miles,
+                             Route_shape_type::true_shape, true);
+  ASSERT_EQ(1u, maneuvers.size());
+  EXPECT_EQ("general:turn eta:eta summary:sum length:len time:tim street:street",
+            strings_text(maneuvers[0].m_strings));
+  ASSERT_EQ(1u, maneuvers[0].m_events.size());
+  EXPECT_EQ("general:event eta:eta", strings_text(maneuvers[0].m_events[0].m_strings));
+}
+
+TEST_F(Maneuvers_generator_test, unit_mismatches_are_unsupported_conversions)
+{
+  const std::pair<Units, Units> cases[] = {{Units::meters, Units::meters},
+                                           {Units::unknown, Units::minutes}};
+  for (const auto& [time_units, length_units] : cases) {
+    Recognition_results lists = one(result("T maneuver 1:0-2:0 turn=90", "Turn"));
+    try {
+      run(lists, time_units, length_units);
+      ADD_FAILURE() << "converted";
+    } catch (const std::invalid_argument& error) {
+      EXPECT_STREQ("Unsupported conversion", error.what());
+    }
+  }
+}
+
+TEST_F(Maneuvers_generator_test, the_azimuth_runs_from_the_first_vertex_to_the_last)
+{
+  struct Case {
+    const char* result;
+    Route_shape_type shape;
+    double azimuth;
+  };
+  const Case cases[] = {
+      // Due east along the records' ends.
+      {"T maneuver 1:0-3:0 turn=90", Route_shape_type::true_shape, 90.0},
+      {"T maneuver 1:0-3:0 turn=90", Route_shape_type::straight_line, 90.0},
+      // Without geometry the records' shapes give it.
+      {"T maneuver 1:0-3:0 turn=90", Route_shape_type::none, 90.0},
+      // From record 1's start up to the bump of record 1: 50 east, 10 north.
+      {"T maneuver 1:0-1:0 turn=90", Route_shape_type::true_shape, 0.0},
+      {"T maneuver 1:0-1:0 turn=90", Route_shape_type::none, 0.0},
+      // A stop keeps none.
+      {"S stop_arrive 1:0-3:0 mt=1 stop_index=0", Route_shape_type::true_shape, 0.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.result);
+    Recognition_results lists = one(result(c.result, "Turn"));
+    const auto maneuvers =
+        run(lists, Units::unknown, Units::meters, Distance_units::miles, c.shape);
+    ASSERT_EQ(1u, maneuvers.size());
+    EXPECT_NEAR(c.azimuth, maneuvers[0].m_azimuth, 1e-12);
+    double extra = -1.0;
+    const bool written = lists[1][0]->get_extra(Extra::azimuth, extra);
+    EXPECT_EQ(maneuvers[0].m_maneuver_type != Maneuver_type::stop, written);
+    if (written) {
+      EXPECT_EQ(maneuvers[0].m_azimuth, extra);
+    }
+  }
+}
+
+TEST_F(Maneuvers_generator_test, events_join_the_maneuver_before_them)
+{
+  Recognition_results lists(record_count);
+  const auto event = [&](const char* text) {
+    auto made = result(text, "Event");
+    made->instruction_type = Config::Instruction_type::eITEvent;
+    return made;
+  };
+  lists[0].push_back(result("S route_start 0:0-0:0 mt=18 stop_index=0", "Depart"));
+  lists[0].push_back(result("T maneuver 0:0-2:0 turn=90", "Turn"));
+  lists[1].push_back(event("E event 1:0-1:0"));
+  lists[1].push_back(event("E event 1:0.5-1:0.5"));
+  lists[2].push_back(result("T maneuver 2:0-4:0 turn=270", "Turn"));
+  lists[3].push_back(event("E event 3:0-3:0"));
+  const auto maneuvers = run(lists);
+  ASSERT_EQ(3u, maneuvers.size());
+  EXPECT_TRUE(maneuvers[0].m_events.empty());
+  ASSERT_EQ(2u, maneuvers[1].m_events.size());
+  ASSERT_EQ(1u, maneuvers[2].m_events.size());
+  EXPECT_EQ("general:event", strings_text(maneuvers[1].m_events[0].m_strings));
+  // An event stands at its record's first vertex.
+  EXPECT_EQ("POINT (100 0)", wkt(maneuvers[1].m_events[0].m_geometry));
+  EXPECT_EQ("POINT (300 0)", wkt(maneuvers[2].m_events[0].m_geometry));
+}
+
+TEST_F(Maneuvers_generator_test, events_before_the_first_maneuver_join_it_or_are_dropped)
+{
+  const auto event = [&](const char* text) {
+    auto made = result(text, "Event");
+    made->instruction_type = Config::Instruction_type::eITEvent;
+    return made;
+  };
+  Recognition_results lists(record_count);
+  lists[0].push_back(event("E event 0:0-0:0"));
+  lists[1].push_back(event("E event 1:0-1:0"));
+  lists[2].push_back(result("T maneuver 2:0-3:0 turn=90", "Turn"));
+  lists[3].push_back(event("E event 3:0-3:0"));
+  const auto maneuvers = run(lists);
+  ASSERT_EQ(1u, maneuvers.size());
+  ASSERT_EQ(3u, maneuvers[0].m_events.size());
+  EXPECT_EQ("POINT (0 0)", wkt(maneuvers[0].m_events[0].m_geometry));
+  EXPECT_EQ("POINT (100 0)", wkt(maneuvers[0].m_events[1].m_geometry));
+  EXPECT_EQ("POINT (300 0)", wkt(maneuvers[0].m_events[2].m_geometry));
+
+  Recognition_results only_events(record_count);
+  only_events[1].push_back(event("E event 1:0-1:0"));
+  EXPECT_TRUE(run(only_events).empty());
+}
+
+TEST(Maneuvers_generator, generating_before_a_style_is_set_is_refused)
+{
+  Drawn_route route(2);
+  const Recognition_data& data = route.data();
+  const Maneuver_geometry_builder builder(data, Route_shape_type::none, nullptr, nullptr);
+  Directions_maneuvers_generator generator;
+  Recognition_results lists(2);
+  try {
+    generator.generate(data, Distance_units::miles, Units::unknown, Units::meters, false, false,
+                       builder, lists);
+    ADD_FAILURE() << "generated";
+  } catch (const std::logic_error& error) {
+    EXPECT_STREQ("Maneuvers generator has no style.", error.what());
+  }
+}
+
+TEST_F(Maneuvers_generator_test, a_failing_template_leaves_generate_with_nothing)
+{
+  language.strings.emplace(language.strings.begin(), "Broken", "{unclosed");
+  generator.set_style(style, language);
+  Recognition_results lists(record_count);
+  lists[1].push_back(result("T maneuver 1:0-2:0 turn=90", "Turn"));
+  lists[2].push_back(result("T maneuver 2:0-3:0 turn=90", "Broken"));
+  EXPECT_THROW(run(lists), std::runtime_error);
+}
+
+class Maneuver_geometry_test : public Maneuvers_generator_test {
+protected:
+  std::string geometry(const std::string& text, Route_shape_type shape)
+  {
+    const Recognition_data& data = route.data();
+    const Maneuver_geometry_builder builder(data, shape, nullptr, nullptr);
+    return wkt(builder.get_maneuver_geometry(result_of("T maneuver " + text, names)));
+  }
+  std::string event_geometry(const std::string& text, Route_shape_type shape)
+  {
+    const Recognition_data& data = route.data();
+    const Maneuver_geometry_builder builder(data, shape, nullptr, nullptr);
+    return wkt(builder.get_event_geometry(result_of("E event " + text, names)));
+  }
+};
+
+TEST_F(Maneuver_geometry_test, results_cut_their_records_shapes)
+{
+  using Shape = Route_shape_type;
+  struct Case {
+    const char* span;
+    Shape shape;
+    const char* wkt;
+  };
+  const Case cases[] = {
+      {"2:0-5:1", Shape::none, "none"},
+      {"2:0-2:0", Shape::true_shape, "POINT (200 0)"},
+      {"2:1-2:1", Shape::true_shape, "POINT (300 0)"},
+      {"2:1-2:1", Shape::straight_line, "POINT (300 0)"},
+      {"2:0-5:1", Shape::straight_line, "LINESTRING (200 0, 600 0)"},
+      {"2:0-5:0", Shape::straight_line, "LINESTRING (200 0, 500 0)"},
+      {"2:0-5:1", Shape::true_shape,
+       "LINESTRING (200 0, 250 10, 300 0, 350 10, 400 0, 450 10, 500 0, 550 10, 600 0)"},
+      {"2:0-5:0", Shape::true_shape,
+       "LINESTRING (200 0, 250 10, 300 0, 350 10, 400 0, 450 10, 500 0)"},
+      // A part of a record counts the whole record, as its shape is cut.
+      {"2:0-2:0.5", Shape::true_shape, "LINESTRING (200 0, 250 10, 300 0)"},
+      // Shape types other than none and a straight line give the shape.
+      {"2:0-3:0", static_cast<Shape>(7), "LINESTRING (200 0, 250 10, 300 0)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.span);
+    EXPECT_EQ(c.wkt, geometry(c.span, c.shape));
+  }
+}
+
+TEST_F(Maneuver_geometry_test, records_without_edges_are_passed_over)
+{
+  // Records 2 and 3 are junctions: a result there starts on record 4.
+  route.no_edge(2);
+  route.no_edge(3);
+  route.key("SHAPE").shapes.erase(2);
+  route.key("SHAPE").shapes.erase(3);
+  EXPECT_EQ("LINESTRING (400 0, 450 10, 500 0, 550 10, 600 0)",
+            geometry("2:0-5:1", Route_shape_type::true_shape));
+  EXPECT_EQ("POINT (400 0)", geometry("2:0-2:0", Route_shape_type::true_shape));
+  // Junctions inside a result add no vertex.
+  EXPECT_EQ("LINESTRING (100 0, 150 10, 200 0, 450 10, 500 0)",
+            geometry("1:0-4:1", Route_shape_type::true_shape));
+
+  // No edge record at or after the start: no geometry.
+  for (int r = 5; r < record_count; ++r)
+    route.no_edge(r);
+  route.no_edge(4);
+  EXPECT_EQ("none", geometry("4:0-6:1", Route_shape_type::true_shape));
+  EXPECT_EQ("none", geometry("5:0-5:0", Route_shape_type::straight_line));
+}
+
+TEST_F(Maneuver_geometry_test, a_shape_without_vertices_gives_no_geometry)
+{
+  route.key("SHAPE").shapes[2] = std::make_shared<Geometry::Polyline>();
+  route.key("SHAPE").shapes[5] = std::make_shared<Geometry::Polyline>();
+  const std::pair<const char*, Route_shape_type> cases[] = {
+      {"2:0-2:0", Route_shape_type::true_shape},
+      {"2:1-2:1", Route_shape_type::true_shape},
+      {"2:0-4:1", Route_shape_type::true_shape},
+      {"2:0-4:1", Route_shape_type::straight_line},
+      // Its last record has no vertex to end on.
+      {"3:0-5:1", Route_shape_type::straight_line},
+  };
+  for (const auto& [span, shape] : cases) {
+    SCOPED_TRACE(span);
+    EXPECT_EQ("none", geometry(span, shape));
+  }
+  EXPECT_EQ("none", event_geometry("2:0-2:0", Route_shape_type::true_shape));
+  EXPECT_EQ("POINT (300 0)", event_geometry("3:0.5-3:0.5", Route_shape_type::true_shape));
+  EXPECT_EQ("none", event_geometry("3:0-3:0", Route_shape_type::none));
+}
+
+} // namespace
