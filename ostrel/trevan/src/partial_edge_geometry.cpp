@@ -230,7 +230,7 @@ void get_partial_edge_geometry(Vertex_distances_cache& cache, const Source_objec
   // The vertices and their measures in travel order, then one path.
   std::vector<Point_2D> xy;
   std::vector<double> m;
-  xy.reserve(static_cast<std::size_t>(std::max(last - first, 0) + 2));
+  xy.reserve(static_cast<std::size_t>(std::max(last - first, 0)) + 2);
   m.reserve(xy.capacity());
   const auto segment = [&](int v) { return at(v) - before(v); };
   if (!reversed) {
