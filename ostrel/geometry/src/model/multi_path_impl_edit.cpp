@@ -68,6 +68,58 @@ void Multi_path_impl::insert_path(int path, const Point_2D* points, int start, i
   notify_modified(dirty_coordinates);
 }
 
+void Multi_path_impl::set_paths(const Point_2D* points, int point_count, const int* starts,
+                                int path_count)
+{
+  if (m_point_count != 0 || get_path_count() != 0 || m_b_path_started ||
+      m_description->get_attribute_count() != 1)
+    throw_invalid_call_exception("setting the paths of a geometry that is not an empty x, y one");
+  if (point_count <= 0 || path_count <= 0 || points == nullptr || starts == nullptr ||
+      starts[0] != 0)
+    throw_invalid_argument_exception(
+        message_text("paths of ", point_count, " vertices from ", path_count, " starts").c_str());
+  for (int p = 1; p < path_count; ++p)
+    if (starts[p] < starts[p - 1] || starts[p] > point_count)
+      throw_invalid_argument_exception(message_text("path ", p, " starts at vertex ", starts[p],
+                                                    " of ", point_count, ", after ", starts[p - 1])
+                                           .c_str());
+  touch_();
+  drop_path_end_slot_();
+  m_accelerators.reset();
+  // An empty geometry has no curves, so no segment streams are needed.
+  m_segment_flags.reset();
+  m_segment_param_index.reset();
+  m_segment_params.reset();
+  m_curve_param_write_point = 0;
+
+  auto position = Attribute_stream_base::create_double_stream(0);
+  position->resize_exact(2 * point_count);
+  static_assert(sizeof(Point_2D) == 2 * sizeof(double), "a vertex is its two numbers");
+  position->write_range(0, 2 * point_count, reinterpret_cast<const double*>(points), true, 1);
+  m_vertex_attributes.resize(1);
+  m_vertex_attributes[0] = std::move(position);
+
+  m_paths = Attribute_stream_base::create_index_stream(0);
+  m_paths->resize_exact(path_count + 1);
+  m_paths->write_range(0, path_count, starts, true, 1);
+  m_paths->write(path_count, point_count);
+  m_path_flags = Attribute_stream_base::create_byte_stream(0);
+  m_path_flags->resize_exact(path_count + 1);
+  m_path_flags->set_range(static_cast<signed char>(m_b_polygon ? enum_closed : 0), 0, path_count);
+  m_path_flags->write(path_count, 0);
+
+  m_point_count = point_count;
+  m_reserved_point_count = point_count;
+  // Every cached fact is stale but the streams, which fit, and the
+  // envelope, which is filled here as the base computes it.
+  m_flags.fetch_or(dirty_all_internal & ~dirty_verified_streams);
+  Envelope_2D box;
+  box.set_empty();
+  for (int i = 0; i < point_count; ++i)
+    box.merge(points[i]);
+  set_xy_envelope_unshared_(box);
+}
+
 void Multi_path_impl::insert_path(int path, const Multi_path_impl& src, int src_path, bool forward)
 {
   if (&src == this)
