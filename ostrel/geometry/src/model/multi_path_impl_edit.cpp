@@ -92,21 +92,22 @@ void Multi_path_impl::set_paths(const Point_2D* points, int point_count, const i
   m_segment_params.reset();
   m_curve_param_write_point = 0;
 
+  // Appended to empty streams: one copy into room taken once, without the
+  // fill and the checks a resize and a write of ranges go through.
   auto position = Attribute_stream_base::create_double_stream(0);
-  position->resize_exact(2 * point_count);
   static_assert(sizeof(Point_2D) == 2 * sizeof(double), "a vertex is its two numbers");
-  position->write_range(0, 2 * point_count, reinterpret_cast<const double*>(points), true, 1);
+  position->add(reinterpret_cast<const double*>(points), 2 * point_count);
   m_vertex_attributes.resize(1);
   m_vertex_attributes[0] = std::move(position);
 
   m_paths = Attribute_stream_base::create_index_stream(0);
-  m_paths->resize_exact(path_count + 1);
-  m_paths->write_range(0, path_count, starts, true, 1);
-  m_paths->write(path_count, point_count);
+  m_paths->add(starts, path_count);
+  m_paths->add(point_count);
   m_path_flags = Attribute_stream_base::create_byte_stream(0);
-  m_path_flags->resize_exact(path_count + 1);
-  m_path_flags->set_range(static_cast<signed char>(m_b_polygon ? enum_closed : 0), 0, path_count);
-  m_path_flags->write(path_count, 0);
+  const auto flag = static_cast<signed char>(m_b_polygon ? enum_closed : 0);
+  for (int p = 0; p < path_count; ++p)
+    m_path_flags->add(flag);
+  m_path_flags->add(0);
 
   m_point_count = point_count;
   m_reserved_point_count = point_count;
@@ -443,7 +444,7 @@ void Multi_path_impl::reverse_path(int path)
     // Each curve runs the other way (a Bezier swaps its control points),
     // and every vertex again carries the segment that now starts at it.
     for (int v = s; v < s + size; ++v) {
-      const int kind = m_segment_flags->read(v);
+      const int kind = static_cast<unsigned char>(m_segment_flags->read(v));
       if ((kind & 7) != enum_line_seg)
         Curve_segment_helper::reverse_in_buffer(*m_segment_params, m_segment_param_index->read(v),
                                                 kind);
@@ -532,7 +533,7 @@ void Multi_path_impl::copy_curve_(const Multi_path_impl& src, int src_vertex, in
 
 void Multi_path_impl::drop_curve_at_(int vertex)
 {
-  const int kind = m_segment_flags->read(vertex);
+  const int kind = static_cast<unsigned char>(m_segment_flags->read(vertex));
   if ((kind & enum_line_seg) != 0)
     return;
   inc_curve_type_(kind, -1);

@@ -96,8 +96,9 @@ void orient_rings(Vertex_gatherer& v, const std::vector<int>& starts,
     }
     // The writers' test, so that a ring read back keeps the role it was
     // written with.
-    const bool clockwise = Internal_utils::is_clockwise_ring(
-        end - start, [&](int i) { return v.xy[static_cast<std::size_t>(start + i)]; });
+    const bool clockwise = Internal_utils::is_clockwise_ring(end - start, [&](int i) {
+      return v.xy[static_cast<std::size_t>(start) + static_cast<std::size_t>(i)];
+    });
     if (exterior[r] == clockwise || end - start < 3)
       continue;
     std::reverse(v.xy.begin() + start + 1, v.xy.begin() + end);
