@@ -112,8 +112,10 @@ void Multi_path_impl::set_paths(const Point_2D* points, int point_count, const i
   m_point_count = point_count;
   m_reserved_point_count = point_count;
   // Every cached fact is stale but the streams, which fit, and the
-  // envelope, which is filled here as the base computes it.
+  // envelope, which is filled here while the vertices are at hand.
   m_flags.fetch_or(dirty_all_internal & ~dirty_verified_streams);
+  // The box the vertex streams would give (no curves here), taken from the
+  // caller's array: reading it back through the stream costs more.
   Envelope_2D box;
   box.set_empty();
   for (int i = 0; i < point_count; ++i)
