@@ -217,7 +217,8 @@ protected:
   const Vertex_description* m_description;
   std::vector<std::shared_ptr<Attribute_stream_base>> m_vertex_attributes;
   std::shared_ptr<Geometry_accelerators> m_accelerators;
-  // Installed and read under st_cri_sec.
+  // Installed under st_cri_sec; read under it while a reader may still
+  // replace it (see read_envelope_).
   mutable std::unique_ptr<Envelope> m_envelope;
   int m_point_count = 0;
   int m_reserved_point_count = -1;
