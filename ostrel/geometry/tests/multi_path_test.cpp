@@ -14,7 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
+#include <memory>
 #include <vector>
 
 using namespace Wexo_ostrel;
@@ -966,4 +968,125 @@ TEST(Multi_path_building, readers_between_appends_see_every_later_vertex)
   }
   EXPECT_EQ(p.get_point_count(), 1000);
   EXPECT_EQ(p.get_path_end(0), 1000);
+}
+
+// A reader that gathered a whole record hands it over in one step; the
+// geometry must be the one that adding its paths one by one makes, in its
+// answers, its caches (the envelope is filled on the way, not computed on
+// the first query) and in how it takes edits afterwards.
+TEST(Multi_path_building, paths_set_at_once_match_paths_added_one_by_one)
+{
+  const double nan = std::nan("");
+  struct Case {
+    const char* name;
+    bool polygon;
+    std::vector<Point_2D> vertices;
+    std::vector<int> starts;
+  };
+  std::vector<Point_2D> long_line;
+  for (int i = 0; i < 40000; ++i)
+    long_line.emplace_back(i * 0.5, (i % 17) - 8.0);
+  const std::vector<Case> cases = {
+      {"one ring", true, {{0, 0}, {0, 4}, {4, 4}, {4, 0}}, {0}},
+      {"ring, hole and second exterior",
+       true,
+       {{0, 0}, {0, 9}, {9, 9}, {9, 0}, {2, 2}, {6, 2}, {6, 6}, {2, 6}, {20, 0}, {20, 3}, {23, 0}},
+       {0, 4, 8}},
+      {"paths with an empty one between", false, {{1, 1}, {2, 5}, {-3, 4}, {7, -2}}, {0, 2, 2}},
+      {"a NaN vertex", false, {{1, 1}, {nan, 2}, {-3, -4}}, {0}},
+      {"blocks of vertices", false, long_line, {0, 25000}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int n = static_cast<int>(c.vertices.size());
+    const int paths = static_cast<int>(c.starts.size());
+    Multi_path_impl added(c.polygon);
+    added.reserve(n);
+    for (int p = 0; p < paths; ++p) {
+      const int end = p + 1 < paths ? c.starts[static_cast<std::size_t>(p + 1)] : n;
+      added.add_path(c.vertices.data() + c.starts[static_cast<std::size_t>(p)],
+                     end - c.starts[static_cast<std::size_t>(p)], true);
+    }
+    Multi_path_impl set(c.polygon);
+    set.set_paths(c.vertices.data(), n, c.starts.data(), paths);
+
+    EXPECT_FALSE(set.has_dirty_flag_protected_(
+        MVG::dirty_exact_intervals | MVG::dirty_loose_intervals | MVG::dirty_verified_streams));
+    EXPECT_TRUE(set.has_dirty_flag_protected_(MVG::dirty_simplicity | MVG::dirty_ogc_flags |
+                                              MVG::dirty_length_2D | MVG::dirty_ring_areas_2D));
+    ASSERT_EQ(set.get_point_count(), n);
+    EXPECT_EQ(set.get_reserved_point_count_(), added.get_reserved_point_count_());
+    ASSERT_EQ(set.get_path_count(), paths);
+    EXPECT_TRUE(set.equals(added));
+    EXPECT_EQ(set.get_hash_code(), added.get_hash_code());
+    for (int p = 0; p < paths; ++p) {
+      EXPECT_EQ(set.get_path_start(p), added.get_path_start(p));
+      EXPECT_EQ(set.get_path_end(p), added.get_path_end(p));
+      EXPECT_EQ(set.is_closed_path(p), c.polygon);
+      EXPECT_EQ(set.is_exterior_ring(p), added.is_exterior_ring(p));
+      EXPECT_EQ(set.calculate_ring_area_2D(p), added.calculate_ring_area_2D(p));
+    }
+    EXPECT_EQ(set.get_segment_count(), added.get_segment_count());
+    EXPECT_EQ(set.get_OGC_polygon_count(), added.get_OGC_polygon_count());
+    Envelope_2D set_box, added_box, loose;
+    set.query_envelope(set_box);
+    added.query_envelope(added_box);
+    set.query_loose_envelope(loose);
+    EXPECT_TRUE(set_box.equals(added_box));
+    EXPECT_TRUE(loose.equals(added_box));
+    Envelope set_full, added_full;
+    set.query_envelope(set_full);
+    added.query_envelope(added_full);
+    EXPECT_TRUE(set_full.equals(added_full));
+
+    // Edits after: appends, inserts and moves land alike and the envelope
+    // follows them.
+    for (Multi_path_impl* g : {&set, &added}) {
+      g->line_to(100.0, -50.0);
+      g->insert_point(0, 1, Point_2D(-70.0, 30.0));
+      g->set_xy(0, 1.5, 200.0);
+    }
+    EXPECT_TRUE(set.equals(added));
+    set.query_envelope(set_box);
+    added.query_envelope(added_box);
+    EXPECT_TRUE(set_box.equals(added_box));
+    EXPECT_EQ(set_box.ymax, 200.0);
+    EXPECT_EQ(set_box.xmin, -70.0);
+    Multi_path_impl copy(c.polygon);
+    set.copy_to(copy);
+    EXPECT_TRUE(copy.equals(added));
+  }
+}
+
+TEST(Multi_path_building, setting_paths_refuses_what_it_cannot_take)
+{
+  const Point_2D v[] = {{0, 0}, {1, 1}, {2, 0}};
+  const int at_zero[] = {0};
+  Multi_path_impl with_vertices(false);
+  with_vertices.add_path(v, 2, true);
+  EXPECT_THROW(with_vertices.set_paths(v, 3, at_zero, 1), Common::Invalid_call_exception);
+  Multi_path_impl with_z(false);
+  with_z.add_attribute(VD::enum_z);
+  EXPECT_THROW(with_z.set_paths(v, 3, at_zero, 1), Common::Invalid_call_exception);
+
+  struct Bad {
+    const char* name;
+    int point_count;
+    std::vector<int> starts;
+  };
+  const std::vector<Bad> bad = {
+      {"no vertices", 0, {0}},           {"no paths", 3, {}},
+      {"first start not 0", 3, {1}},     {"starts descending", 3, {0, 2, 1}},
+      {"start past the end", 3, {0, 4}},
+  };
+  for (const Bad& b : bad) {
+    SCOPED_TRACE(b.name);
+    Multi_path_impl g(true);
+    const int sentinel = 0;
+    EXPECT_THROW(g.set_paths(v, b.point_count, b.starts.empty() ? &sentinel : b.starts.data(),
+                             static_cast<int>(b.starts.size())),
+                 Common::Invalid_argument_exception);
+    EXPECT_EQ(g.get_point_count(), 0);
+    EXPECT_EQ(g.get_path_count(), 0);
+  }
 }

@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "curved_rings.h"
 #include "multi_vertex_storage_fixture.h"
 
 using namespace Wexo_ostrel;
@@ -76,5 +77,42 @@ TEST(Multi_vertex_storage_concurrency, concurrent_envelope_queries)
     });
   for (auto& t : threads)
     t.join();
+  EXPECT_EQ(wrong.load(), 0);
+}
+
+// A curve's loose box (its control points) is not its exact one, so a loose
+// query leaves the exact intervals dirty and an exact query on another
+// thread replaces the cached envelope while loose readers read it: those
+// reads must hold the lock, the ones after both are known need not. Each
+// round starts from a fresh curved polygon so that both kinds race to fill
+// the cache.
+TEST(Multi_vertex_storage_concurrency, loose_and_exact_envelope_queries_of_curves)
+{
+  std::atomic<int> wrong{0};
+  for (int round = 0; round < 100; ++round) {
+    const std::shared_ptr<Polygon> arch = arch_polygon();
+    const Multi_path_impl& impl = static_cast<const Multi_path_impl&>(*arch->get_impl_());
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+      threads.emplace_back([&, t] {
+        for (int k = 0; k < 50; ++k) {
+          Envelope_2D box;
+          const bool exact = (t + k) % 2 == 0;
+          if (exact)
+            impl.query_envelope(box);
+          else
+            impl.query_loose_envelope(box);
+          // The arch rises to 3, its controls to 4; a loose query after an
+          // exact one may serve the exact box.
+          const bool top_exact = std::fabs(box.ymax - 3.0) <= 1e-12;
+          const bool top_loose = box.ymax == 4.0;
+          if (box.xmin != 0.0 || box.xmax != 4.0 || box.ymin != 0.0 ||
+              !(top_exact || (!exact && top_loose)))
+            wrong.fetch_add(1);
+        }
+      });
+    for (auto& t : threads)
+      t.join();
+  }
   EXPECT_EQ(wrong.load(), 0);
 }

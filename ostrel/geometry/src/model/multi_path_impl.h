@@ -146,6 +146,15 @@ public:
   {
     insert_path(-1, points, 0, count, forward);
   }
+  // Gives an empty x, y geometry all its paths at once, for readers that
+  // gather a whole record before making the geometry: the vertices, the
+  // start of each path (the first 0, none before the one ahead of it, none
+  // past point_count), closed for a polygon. Each list is sized to its
+  // count and filled in one step, and the envelope is filled from the
+  // vertices, so the first envelope query computes and locks nothing. Throws
+  // Invalid_call_exception for a geometry that is not empty or has more
+  // than x and y, Invalid_argument_exception for starts out of order.
+  void set_paths(const Point_2D* points, int point_count, const int* starts, int path_count);
   void insert_path(int path, const Multi_path_impl& src, int src_path, bool forward);
   void add_path(const Multi_path_impl& src, int src_path, bool forward)
   {

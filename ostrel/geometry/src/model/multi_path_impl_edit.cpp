@@ -68,6 +68,61 @@ void Multi_path_impl::insert_path(int path, const Point_2D* points, int start, i
   notify_modified(dirty_coordinates);
 }
 
+void Multi_path_impl::set_paths(const Point_2D* points, int point_count, const int* starts,
+                                int path_count)
+{
+  if (m_point_count != 0 || get_path_count() != 0 || m_b_path_started ||
+      m_description->get_attribute_count() != 1)
+    throw_invalid_call_exception("setting the paths of a geometry that is not an empty x, y one");
+  if (point_count <= 0 || path_count <= 0 || points == nullptr || starts == nullptr ||
+      starts[0] != 0)
+    throw_invalid_argument_exception(
+        message_text("paths of ", point_count, " vertices from ", path_count, " starts").c_str());
+  for (int p = 1; p < path_count; ++p)
+    if (starts[p] < starts[p - 1] || starts[p] > point_count)
+      throw_invalid_argument_exception(message_text("path ", p, " starts at vertex ", starts[p],
+                                                    " of ", point_count, ", after ", starts[p - 1])
+                                           .c_str());
+  touch_();
+  drop_path_end_slot_();
+  m_accelerators.reset();
+  // An empty geometry has no curves, so no segment streams are needed.
+  m_segment_flags.reset();
+  m_segment_param_index.reset();
+  m_segment_params.reset();
+  m_curve_param_write_point = 0;
+
+  // Appended to empty streams: one copy into room taken once, without the
+  // fill and the checks a resize and a write of ranges go through.
+  auto position = Attribute_stream_base::create_double_stream(0);
+  static_assert(sizeof(Point_2D) == 2 * sizeof(double), "a vertex is its two numbers");
+  position->add(reinterpret_cast<const double*>(points), 2 * point_count);
+  m_vertex_attributes.resize(1);
+  m_vertex_attributes[0] = std::move(position);
+
+  m_paths = Attribute_stream_base::create_index_stream(0);
+  m_paths->add(starts, path_count);
+  m_paths->add(point_count);
+  m_path_flags = Attribute_stream_base::create_byte_stream(0);
+  const auto flag = static_cast<signed char>(m_b_polygon ? enum_closed : 0);
+  for (int p = 0; p < path_count; ++p)
+    m_path_flags->add(flag);
+  m_path_flags->add(0);
+
+  m_point_count = point_count;
+  m_reserved_point_count = point_count;
+  // Every cached fact is stale but the streams, which fit, and the
+  // envelope, which is filled here while the vertices are at hand.
+  m_flags.fetch_or(dirty_all_internal & ~dirty_verified_streams);
+  // The box the vertex streams would give (no curves here), taken from the
+  // caller's array: reading it back through the stream costs more.
+  Envelope_2D box;
+  box.set_empty();
+  for (int i = 0; i < point_count; ++i)
+    box.merge(points[i]);
+  set_xy_envelope_unshared_(box);
+}
+
 void Multi_path_impl::insert_path(int path, const Multi_path_impl& src, int src_path, bool forward)
 {
   if (&src == this)
@@ -391,7 +446,7 @@ void Multi_path_impl::reverse_path(int path)
     // Each curve runs the other way (a Bezier swaps its control points),
     // and every vertex again carries the segment that now starts at it.
     for (int v = s; v < s + size; ++v) {
-      const int kind = m_segment_flags->read(v);
+      const int kind = static_cast<unsigned char>(m_segment_flags->read(v));
       if ((kind & 7) != enum_line_seg)
         Curve_segment_helper::reverse_in_buffer(*m_segment_params, m_segment_param_index->read(v),
                                                 kind);
@@ -480,7 +535,7 @@ void Multi_path_impl::copy_curve_(const Multi_path_impl& src, int src_vertex, in
 
 void Multi_path_impl::drop_curve_at_(int vertex)
 {
-  const int kind = m_segment_flags->read(vertex);
+  const int kind = static_cast<unsigned char>(m_segment_flags->read(vertex));
   if ((kind & enum_line_seg) != 0)
     return;
   inc_curve_type_(kind, -1);

@@ -572,56 +572,70 @@ void Multi_vertex_geometry_impl::update_all_dirty_intervals_(bool exact) const
   clear_dirty_intervals_flag_(exact);
 }
 
+// Readers replace the cache only while an interval bit they need is dirty,
+// and re-check under the lock before they do. Once both bits are clear none
+// will until the next change, which has the object alone, so the cache is
+// read without the lock; the bits are cleared after the cache is installed,
+// and seeing them clear sees the cache. A loose query of a geometry with
+// curves leaves the exact bit dirty: an exact query on another thread may
+// still replace the cache, so that read holds the lock.
+template <class Read>
+void Multi_vertex_geometry_impl::read_envelope_(bool exact, Read read) const
+{
+  update_all_dirty_intervals_(exact);
+  if ((m_flags.load() & (dirty_exact_intervals | dirty_loose_intervals)) == 0) {
+    read(*m_envelope);
+    return;
+  }
+  std::lock_guard<std::recursive_mutex> lock(st_cri_sec);
+  read(*m_envelope);
+}
+
 void Multi_vertex_geometry_impl::query_envelope(Envelope& out) const
 {
-  update_all_dirty_intervals_(true);
-  std::lock_guard<std::recursive_mutex> lock(st_cri_sec);
-  m_envelope->copy_to(out);
+  read_envelope_(true, [&out](const Envelope& cached) { cached.copy_to(out); });
 }
 
 void Multi_vertex_geometry_impl::query_envelope(Envelope_2D& out) const
 {
-  update_all_dirty_intervals_(true);
-  std::lock_guard<std::recursive_mutex> lock(st_cri_sec);
-  m_envelope->query_envelope(out);
+  read_envelope_(true, [&out](const Envelope& cached) { cached.query_envelope(out); });
 }
+
+namespace {
+
+void envelope_3D_of(const Envelope& cached, Envelope_3D& out)
+{
+  if (cached.is_empty())
+    out.set_empty();
+  else
+    cached.query_envelope(out);
+}
+
+} // namespace
 
 void Multi_vertex_geometry_impl::query_envelope(Envelope_3D& out) const
 {
-  update_all_dirty_intervals_(true);
-  std::lock_guard<std::recursive_mutex> lock(st_cri_sec);
-  if (m_envelope->is_empty()) {
-    out.set_empty();
-    return;
-  }
-  m_envelope->query_envelope(out);
+  read_envelope_(true, [&out](const Envelope& cached) { envelope_3D_of(cached, out); });
 }
 
 void Multi_vertex_geometry_impl::query_loose_envelope(Envelope_2D& out) const
 {
-  update_all_dirty_intervals_(false);
-  std::lock_guard<std::recursive_mutex> lock(st_cri_sec);
-  m_envelope->query_envelope(out);
+  read_envelope_(false, [&out](const Envelope& cached) { cached.query_envelope(out); });
 }
 
 void Multi_vertex_geometry_impl::query_loose_envelope(Envelope_3D& out) const
 {
-  update_all_dirty_intervals_(false);
-  std::lock_guard<std::recursive_mutex> lock(st_cri_sec);
-  if (m_envelope->is_empty()) {
-    out.set_empty();
-    return;
-  }
-  m_envelope->query_envelope(out);
+  read_envelope_(false, [&out](const Envelope& cached) { envelope_3D_of(cached, out); });
 }
 
 Envelope_1D Multi_vertex_geometry_impl::query_interval(Semantics s, int ordinate) const
 {
   if (m_point_count == 0)
     return Envelope_1D();
-  update_all_dirty_intervals_(true);
-  std::lock_guard<std::recursive_mutex> lock(st_cri_sec);
-  return m_envelope->query_interval(s, ordinate);
+  Envelope_1D interval;
+  read_envelope_(true,
+                 [&](const Envelope& cached) { interval = cached.query_interval(s, ordinate); });
+  return interval;
 }
 
 void Multi_vertex_geometry_impl::SetEnvelopeForImport(const Envelope& e)
@@ -632,6 +646,16 @@ void Multi_vertex_geometry_impl::SetEnvelopeForImport(const Envelope& e)
   if (!m_envelope)
     m_envelope.reset(new Envelope(m_description));
   e.copy_to(*m_envelope);
+  set_dirty_flag_protected_(dirty_exact_intervals | dirty_loose_intervals, false);
+}
+
+void Multi_vertex_geometry_impl::set_xy_envelope_unshared_(const Envelope_2D& box)
+{
+  if (m_description->get_attribute_count() != 1)
+    throw_invalid_call_exception("an x, y envelope for a geometry with more than x and y");
+  // Set as the computed cache is, so both hold the same numbers.
+  m_envelope.reset(new Envelope(m_description));
+  m_envelope->set_envelope(box);
   set_dirty_flag_protected_(dirty_exact_intervals | dirty_loose_intervals, false);
 }
 

@@ -3,7 +3,8 @@
 // reserved capacity, and lazily computed facts (envelope with attribute
 // intervals, simplicity verdict, accelerators) marked dirty through one atomic
 // flag word. Const operations may run on several threads at once; the cached
-// envelope is installed under the class-wide recursive mutex st_cri_sec.
+// envelope is installed under the class-wide recursive mutex st_cri_sec and
+// read without it once no reader can replace it any more.
 #pragma once
 
 #include "geometry/attribute_stream.h"
@@ -169,6 +170,9 @@ public:
   void update_envelope_(Envelope_2D& out) const { query_envelope(out); }
   void update_loose_envelope_(Envelope_2D& out) const { query_loose_envelope(out); }
   void SetEnvelopeForImport(const Envelope& e);
+  // Installs the x, y box of the vertices of an x, y geometry that its
+  // builder holds alone (no lock) and marks the intervals clean.
+  void set_xy_envelope_unshared_(const Envelope_2D& box);
 
   // Accelerators.
   std::shared_ptr<Geometry_accelerators> get_accelerators_() const { return m_accelerators; }
@@ -199,6 +203,9 @@ protected:
   }
   // Computes the envelope of the current vertices into out.
   void compute_envelope_(bool exact, Envelope& out) const;
+  // Hands the cached envelope, brought up to date, to read.
+  template <class Read>
+  void read_envelope_(bool exact, Read read) const;
   // Const: clearing a dirty bit or reading the state flag, which readers
   // may do on several threads at once, drops it too.
   void drop_append_cursor_() const
@@ -210,7 +217,8 @@ protected:
   const Vertex_description* m_description;
   std::vector<std::shared_ptr<Attribute_stream_base>> m_vertex_attributes;
   std::shared_ptr<Geometry_accelerators> m_accelerators;
-  // Installed and read under st_cri_sec.
+  // Installed under st_cri_sec; read under it while a reader may still
+  // replace it (see read_envelope_).
   mutable std::unique_ptr<Envelope> m_envelope;
   int m_point_count = 0;
   int m_reserved_point_count = -1;

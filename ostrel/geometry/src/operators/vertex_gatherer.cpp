@@ -7,6 +7,7 @@
 #include "geometry/polygon.h"
 #include "geometry/polyline.h"
 #include "model/internal_utils.h"
+#include "model/multi_path_impl.h"
 #include "model/multi_vertex_geometry_impl.h"
 
 #include <algorithm>
@@ -62,7 +63,11 @@ std::shared_ptr<Multi_path> make_multi_path(bool polygon, const Vertex_gatherer&
   else
     mp = std::make_shared<Polyline>();
   const int n = v.size();
-  if (n > 0) {
+  if (n > 0 && !starts.empty() && starts[0] == 0) {
+    // Every vertex lies in a path: the whole structure in one step.
+    static_cast<Multi_path_impl*>(mp->get_impl_())
+        ->set_paths(v.xy.data(), n, starts.data(), static_cast<int>(starts.size()));
+  } else if (n > 0) {
     mp->reserve(n);
     for (std::size_t i = 0; i < starts.size(); ++i) {
       int start = starts[i];
@@ -91,8 +96,9 @@ void orient_rings(Vertex_gatherer& v, const std::vector<int>& starts,
     }
     // The writers' test, so that a ring read back keeps the role it was
     // written with.
-    const bool clockwise = Internal_utils::is_clockwise_ring(
-        end - start, [&](int i) { return v.xy[static_cast<std::size_t>(start + i)]; });
+    const bool clockwise = Internal_utils::is_clockwise_ring(end - start, [&](int i) {
+      return v.xy[static_cast<std::size_t>(start) + static_cast<std::size_t>(i)];
+    });
     if (exterior[r] == clockwise || end - start < 3)
       continue;
     std::reverse(v.xy.begin() + start + 1, v.xy.begin() + end);
