@@ -5,12 +5,18 @@
 // own). And a
 // whole two-stop solve on a 100 x 100 grid with random costs beside
 // Boost.Graph's dijkstra_shortest_paths from the first stop's junction
-// over the same graph.
+// over the same graph. And a solve of 12 stops in their best sequence on
+// the same grid, repeated on one network, which keeps the sequencing's
+// matrix caches for the next solve, beside the same solve with those
+// caches dropped before each.
 //
 //   taskset -c 10 build/release/bench/trevan/bench_trevan
 //     --benchmark_filter=Route_task --benchmark_repetitions=5
 //     --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true
+#include "matrix.h"
+#include "od_search.h"
 #include "planar_network_file.h"
+#include "relaxation_store.h"
 #include "route_task_steps.h"
 #include "shortest_path_search.h"
 #include "traversal_result.h"
@@ -30,6 +36,7 @@
 #include <boost/graph/dijkstra_shortest_paths.hpp>
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -282,5 +289,92 @@ void Route_task_solve_search_only_grid_100(benchmark::State& state)
   state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(stops.size()));
 }
 BENCHMARK(Route_task_solve_search_only_grid_100)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The sequencing solve: every iteration solves the same 12 stops. With 1,
+// the store's matrix caches are dropped before each solve (untimed), as a
+// network that kept none would have it.
+const std::vector<std::int32_t>& sequence_junctions()
+{
+  static const auto made = [] {
+    std::mt19937 random(2185);
+    std::uniform_int_distribution<std::int32_t> junction(1, solve_grid_side * solve_grid_side);
+    std::vector<std::int32_t> out;
+    for (int k = 0; k < 12; ++k)
+      out.push_back(junction(random));
+    return out;
+  }();
+  return made;
+}
+
+trevan::Route_settings sequence_stops()
+{
+  trevan::Route_settings settings = two_stops(sequence_junctions()[0], sequence_junctions()[1]);
+  settings.m_find_best_sequence = true;
+  for (std::size_t k = 2; k < sequence_junctions().size(); ++k) {
+    settings.m_stops.push_back(settings.m_stops.front());
+    settings.m_stops.back().m_network_location.object_id = sequence_junctions()[k];
+  }
+  return settings;
+}
+
+// The summed cost of the stops' legs in the order the solve gave them, by
+// a matrix search of its own.
+double sequence_cost(const trevan::Route_settings& solved)
+{
+  const gdb::Transportation_network_view view(solve_grid_file().network());
+  const trevan::Route_cancel cancel;
+  trevan::Details::OD_search search(view, cancel);
+  trevan::Details::OD_search::Search_settings settings;
+  settings.cost_attribute_index = view.get_network()->get_definition().find_attribute("Minutes");
+  settings.time_factor = 60.0;
+  const auto n = static_cast<std::int32_t>(solved.m_stops.size());
+  trevan::Details::Dense_matrix<double> costs(n, n, DBL_MAX);
+  search.populate_matrix(solved.m_stops, solved.m_stops, settings, {}, costs);
+  std::vector<std::int32_t> order(solved.m_stops.size());
+  for (std::int32_t i = 0; i < n; ++i)
+    order[static_cast<std::size_t>(solved.m_stops[static_cast<std::size_t>(i)].m_sequence - 1)] = i;
+  double total = 0.0;
+  for (std::size_t k = 1; k < order.size(); ++k)
+    total += costs.get_value(order[k - 1], order[k]);
+  return total;
+}
+
+void Route_task_solve_best_sequence_grid_100(benchmark::State& state)
+{
+  const auto network = solve_grid_file().network();
+  trevan::Route_task task(network);
+  const trevan::Route_cancel cancel;
+  trevan::Route_settings settings = sequence_stops();
+  const double expected = task.solve(settings, cancel).get_total_cost("Minutes");
+  if (std::abs(sequence_cost(settings) - expected) > 1e-9 * std::max(1.0, expected)) {
+    state.SkipWithError("the total differs from the legs' matrix costs in the solved order");
+    return;
+  }
+  using trevan::Details::Relaxation_store;
+  trevan::Route_settings checked_settings = sequence_stops();
+  const auto checked = trevan::Details::check_settings_(network, checked_settings);
+  const auto kept = Relaxation_store::configuration_of(
+      checked_settings.m_uturn_policy, checked->search.restriction_attribute_indices,
+      checked->parameter_values, checked->barriers, checked->adjustments);
+  const std::int32_t minutes = network->get_definition().find_attribute("Minutes");
+  const bool dropped = state.range(0) != 0;
+  for (auto _ : state) {
+    if (dropped) {
+      state.PauseTiming();
+      for (const bool forward : {true, false})
+        Relaxation_store::of(*network).take(*kept, forward, minutes,
+                                            Relaxation_store::Search_kind::cost_matrix);
+      state.ResumeTiming();
+    }
+    trevan::Route_settings s = sequence_stops();
+    const double total = task.solve(s, cancel).get_total_cost("Minutes");
+    if (total != expected) {
+      state.SkipWithError("a later solve's total differs from the first's");
+      return;
+    }
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(Route_task_solve_best_sequence_grid_100)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace

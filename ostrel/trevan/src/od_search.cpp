@@ -31,9 +31,26 @@ std::size_t at_(int i)
 } // namespace
 
 OD_search::OD_search(const View& view, const Route_cancel& cancel)
-    : view_(view), expansions_{{false, max_cached_relaxations_}, {true, max_cached_relaxations_}},
+    : view_(view), expansions_{std::make_unique<Expansion_cache>(false, max_cached_relaxations_),
+                               std::make_unique<Expansion_cache>(true, max_cached_relaxations_)},
       cancel_(cancel)
 {
+}
+
+void OD_search::adopt_expansions(std::unique_ptr<Expansion_cache> cache)
+{
+  const bool forward = cache->forward();
+  expansions_[forward ? 1 : 0] = std::move(cache);
+}
+
+std::unique_ptr<Expansion_cache>
+OD_search::release_expansions(Shortest_path_search::Search_direction direction)
+{
+  const bool forward = direction == Shortest_path_search::Search_direction::forward;
+  std::unique_ptr<Expansion_cache> released = std::move(expansions_[forward ? 1 : 0]);
+  expansions_[forward ? 1 : 0] =
+      std::make_unique<Expansion_cache>(forward, max_cached_relaxations_);
+  return released;
 }
 
 void OD_search::add_to_(Id_filter& filter, std::int64_t eid)
@@ -122,11 +139,11 @@ void OD_search::populate_matrix(const std::vector<Stop>& origins,
       ++phase_pops_[1];
       if (const Element* next = queue_.top()) {
         if (!pass_over_ || !expanded_junctions_.contains(next->record.at_junction_eid))
-          expansions_[1].prefetch(next->record);
+          expansions_[1]->prefetch(next->record);
         // The state popped after next is one of the top's children.
         const std::size_t children = std::min<std::size_t>(queue_.size(), 5);
         for (std::size_t k = 1; k < children; ++k)
-          expansions_[1].prefetch_listing(queue_.at(k)->record);
+          expansions_[1]->prefetch_listing(queue_.at(k)->record);
       }
       update_hierarchical_filtering_(element);
       match_edge_destinations_(element, matrix);
@@ -183,8 +200,8 @@ void OD_search::initialize_solve_(const Search_settings& settings,
   junction_filter_.fill(0);
   edge_filter_.fill(0);
   // The cost attribute may differ from the last solve's.
-  for (Expansion_cache& expansions : expansions_)
-    expansions.use_cost_attribute(settings.cost_attribute_index);
+  for (const std::unique_ptr<Expansion_cache>& expansions : expansions_)
+    expansions->use_cost_attribute(settings.cost_attribute_index);
   phase_pops_[0] = phase_pops_[1] = 0;
   use_hierarchy_ = settings.use_hierarchy;
   max_hierarchy_ = use_hierarchy_ ? view_.get_max_edge_hierarchy_value() : INT_MAX;
@@ -346,7 +363,7 @@ void OD_search::expand_search_(const Element* element)
     const bool no_turn_in_progress = pass_over_ && from.turn_anchor_eid == View::null_eid;
     if (no_turn_in_progress && expanded_junctions_.contains(from.at_junction_eid))
       return;
-    Expansion_cache& expansions = expansions_[destination_phase_ ? 0 : 1];
+    Expansion_cache& expansions = *expansions_[destination_phase_ ? 0 : 1];
     Expansion_cache::Span span;
     if (!expansions.held(from, limit, span))
       span = expansions.expansion(view_, from, limit);
@@ -412,7 +429,7 @@ void OD_search::offer_expander_(const Element* element)
   const auto index = static_cast<std::size_t>(element->record.at_junction_eid);
   if (index < expander_keys_.size() && !(element->key < expander_keys_[index]))
     return;
-  if (!expansions_[1].held_every_way(element->record.edge_eid))
+  if (!expansions_[1]->held_every_way(element->record.edge_eid))
     return;
   if (index >= expander_keys_.size())
     expander_keys_.resize(std::max(index + 1, 2 * expander_keys_.size()), DBL_MAX);

@@ -19,6 +19,7 @@
 #include <array>
 #include <climits>
 #include <cstdint>
+#include <memory>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -69,6 +70,15 @@ public:
   std::int32_t origin_pops() const { return phase_pops_[1]; }
   std::size_t marker_count() const { return markers_.size(); }
 
+  // The relaxation caches, handed in and out so that a later matrix over
+  // an equal view starts from what this one worked out
+  // (relaxation_store.h): adopt replaces the cache of the cache's
+  // direction (backward for the destination searches, forward for the
+  // origin searches), release hands it out and leaves an empty one.
+  void adopt_expansions(std::unique_ptr<Expansion_cache> cache);
+  std::unique_ptr<Expansion_cache>
+  release_expansions(Shortest_path_search::Search_direction direction);
+
 private:
   void widen_unconnected_cells_(const std::vector<Stop>& origins,
                                 const std::vector<Stop>& destinations,
@@ -105,7 +115,7 @@ private:
   // The relaxations of the states expanded where costs do not depend on
   // time, by phase (destination searches, origin searches): the origin
   // searches expand the same states again and again.
-  Expansion_cache expansions_[2];
+  std::unique_ptr<Expansion_cache> expansions_[2];
   // Relaxations per phase (some 32 MiB): a 200 x 200 grid fits.
   static constexpr std::size_t max_cached_relaxations_ = std::size_t{1} << 19;
   const Route_cancel& cancel_;

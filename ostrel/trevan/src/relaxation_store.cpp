@@ -43,11 +43,12 @@ Relaxation_store& Relaxation_store::of(Geodatabase::Transportation_network& netw
 }
 
 std::unique_ptr<Expansion_cache> Relaxation_store::take(const Configuration& configuration,
-                                                        bool forward, std::int32_t impedance)
+                                                        bool forward, std::int32_t impedance,
+                                                        Search_kind kind)
 {
   const std::lock_guard<std::mutex> lock(mutex_);
   for (auto entry = entries_.begin(); entry != entries_.end(); ++entry)
-    if (entry->forward == forward && entry->impedance == impedance &&
+    if (entry->kind == kind && entry->forward == forward && entry->impedance == impedance &&
         entry->configuration == configuration) {
       std::unique_ptr<Expansion_cache> cache = std::move(entry->cache);
       entries_.erase(entry);
@@ -57,7 +58,7 @@ std::unique_ptr<Expansion_cache> Relaxation_store::take(const Configuration& con
 }
 
 void Relaxation_store::give_back(const Configuration& configuration, bool forward,
-                                 std::unique_ptr<Expansion_cache> cache)
+                                 std::unique_ptr<Expansion_cache> cache, Search_kind kind)
 {
   // An empty one (its search met no state) keeps nothing worth a slot.
   if (!cache || cache->size() == 0)
@@ -67,7 +68,7 @@ void Relaxation_store::give_back(const Configuration& configuration, bool forwar
   // Another solve of the configuration gave one back meanwhile: the one
   // holding more stays.
   const auto same = std::find_if(entries_.begin(), entries_.end(), [&](const Entry& entry) {
-    return entry.forward == forward && entry.impedance == impedance &&
+    return entry.kind == kind && entry.forward == forward && entry.impedance == impedance &&
            entry.configuration == configuration;
   });
   if (same != entries_.end()) {
@@ -77,24 +78,7 @@ void Relaxation_store::give_back(const Configuration& configuration, bool forwar
   }
   if (entries_.size() >= max_entries)
     entries_.erase(entries_.begin());
-  entries_.push_back(Entry{configuration, forward, impedance, std::move(cache)});
-}
-
-Relaxation_store::Lending::Lending(Relaxation_store& store, const Configuration& configuration,
-                                   Shortest_path_search& search, std::int32_t impedance)
-    : store_(store), configuration_(configuration), search_(search)
-{
-  for (const bool forward : {true, false})
-    if (std::unique_ptr<Expansion_cache> cache = store_.take(configuration_, forward, impedance))
-      search_.adopt_expansions(std::move(cache));
-}
-
-void Relaxation_store::Lending::give_back()
-{
-  using Direction = Shortest_path_search::Search_direction;
-  for (const Direction direction : {Direction::forward, Direction::backward})
-    store_.give_back(configuration_, direction == Direction::forward,
-                     search_.release_expansions(direction));
+  entries_.push_back(Entry{configuration, kind, forward, impedance, std::move(cache)});
 }
 
 std::size_t Relaxation_store::size() const

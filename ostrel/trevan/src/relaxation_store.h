@@ -13,10 +13,14 @@
 // other a cache of its own, and the store keeps the larger one. The costs
 // and paths found are the same either way.
 //
-// Bounded: at most max_entries caches (two configurations with both search
-// directions), the one used longest ago dropped first, each under the cap
-// of relaxations its search keeps (expansion_cache.h). They go with the
-// network.
+// The route search between two stops and the cost matrix search of the
+// stop sequencing keep theirs apart: their caches hold other caps of
+// relaxations, and a solve that sequences its stops runs both.
+//
+// Bounded: at most max_entries caches (two configurations with both kinds
+// of search and both directions), the one used longest ago dropped first,
+// each under the cap of relaxations its search keeps (expansion_cache.h,
+// od_search.h). They go with the network.
 //
 // Threading: take and give_back may be called from any thread at once.
 #pragma once
@@ -35,6 +39,8 @@
 namespace Wexo_ostrel {
 namespace Trevan {
 namespace Details {
+
+class OD_search;
 
 // What a view's relaxations depend on, beyond its network.
 struct Relaxation_configuration {
@@ -57,40 +63,63 @@ public:
   // The store of a network.
   static Relaxation_store& of(Geodatabase::Transportation_network& network);
 
-  static constexpr std::size_t max_entries = 4;
+  static constexpr std::size_t max_entries = 8;
 
-  // The kept cache of one configuration, search direction and cost
-  // attribute, taken out of the store; null when none is kept.
+  // The search a cache was made by.
+  enum class Search_kind { stop_pair, cost_matrix };
+
+  // The kept cache of one configuration, search kind and direction and
+  // cost attribute, taken out of the store; null when none is kept.
   std::unique_ptr<Expansion_cache> take(const Configuration& configuration, bool forward,
-                                        std::int32_t impedance);
-  // Keeps a cache a solve finished with, under its configuration and
-  // direction as taken or made and the cost attribute it holds now.
+                                        std::int32_t impedance,
+                                        Search_kind kind = Search_kind::stop_pair);
+  // Keeps a cache a solve finished with, under its configuration, search
+  // kind and direction as taken or made and the cost attribute it holds
+  // now.
   void give_back(const Configuration& configuration, bool forward,
-                 std::unique_ptr<Expansion_cache> cache);
+                 std::unique_ptr<Expansion_cache> cache, Search_kind kind = Search_kind::stop_pair);
 
   // The caches kept.
   std::size_t size() const;
 
-  // Lends a search the store's caches of a configuration for its cost
-  // attribute (both directions, where kept) from construction on;
-  // give_back returns the search's caches, once it finished well, for the
-  // next solve. A lending that is not given back (the solve failed) keeps
-  // nothing.
+  // Lends a search (the two-stop search or the cost matrix search) the
+  // store's caches of its kind and a configuration for its cost attribute
+  // (both directions, where kept) from construction on; give_back returns
+  // the search's caches, once it finished well, for the next solve. A
+  // lending that is not given back (the solve failed) keeps nothing.
+  template <class Search>
   class Lending {
   public:
-    Lending(Relaxation_store& store, const Configuration& configuration,
-            Shortest_path_search& search, std::int32_t impedance);
-    void give_back();
+    Lending(Relaxation_store& store, const Configuration& configuration, Search& search,
+            std::int32_t impedance)
+        : store_(store), configuration_(configuration), search_(search)
+    {
+      for (const bool forward : {true, false})
+        if (std::unique_ptr<Expansion_cache> cache =
+                store_.take(configuration_, forward, impedance, kind_of_(&search_)))
+          search_.adopt_expansions(std::move(cache));
+    }
+    void give_back()
+    {
+      using Direction = Shortest_path_search::Search_direction;
+      for (const Direction direction : {Direction::forward, Direction::backward})
+        store_.give_back(configuration_, direction == Direction::forward,
+                         search_.release_expansions(direction), kind_of_(&search_));
+    }
 
   private:
     Relaxation_store& store_;
     const Configuration& configuration_;
-    Shortest_path_search& search_;
+    Search& search_;
   };
 
 private:
+  static Search_kind kind_of_(const Shortest_path_search*) { return Search_kind::stop_pair; }
+  static Search_kind kind_of_(const OD_search*) { return Search_kind::cost_matrix; }
+
   struct Entry {
     Configuration configuration;
+    Search_kind kind = Search_kind::stop_pair;
     bool forward = true;
     std::int32_t impedance = -1;
     std::unique_ptr<Expansion_cache> cache;

@@ -321,8 +321,9 @@ Route_result construct_and_output_path_(Route_settings& settings, const View& vi
   if (!kept)
     return route_legs_(settings, view, searcher, leg, info, cancel, sequence, warnings, search,
                        directions_mutex);
-  Relaxation_store::Lending lending(Relaxation_store::of(*view.get_network()), *kept, searcher,
-                                    search.cost_attribute_indices.front());
+  Relaxation_store::Lending<Shortest_path_search> lending(Relaxation_store::of(*view.get_network()),
+                                                          *kept, searcher,
+                                                          search.cost_attribute_indices.front());
   Route_result result = route_legs_(settings, view, searcher, leg, info, cancel, sequence, warnings,
                                     search, directions_mutex);
   lending.give_back();
@@ -353,11 +354,12 @@ Route_result Route_task::solve(Route_settings& settings, const Route_cancel& can
 {
   using namespace Details;
   const std::unique_ptr<Checked_settings> checked = check_settings_(m_network, settings);
-  const std::vector<std::int32_t> sequence = get_stop_sequence_and_assign_curb_approach_(
-      settings, *checked->view, checked->lifted_junctions, checked->info, cancel);
   const std::optional<Relaxation_configuration> kept = Relaxation_store::configuration_of(
       settings.m_uturn_policy, checked->search.restriction_attribute_indices,
       checked->parameter_values, checked->barriers, checked->adjustments);
+  const std::vector<std::int32_t> sequence = get_stop_sequence_and_assign_curb_approach_(
+      settings, *checked->view, checked->lifted_junctions, checked->info, cancel,
+      kept ? &*kept : nullptr);
   return construct_and_output_path_(settings, *checked->view, checked->lifted_junctions,
                                     checked->info, cancel, sequence, checked->warnings,
                                     checked->search, m_mutex, kept ? &*kept : nullptr);

@@ -8,8 +8,13 @@
 // A stop reached without a U-turn is priced as two copies, one for each
 // side (left of the vehicle first), so that every cost matrix here has a
 // row per stop side.
+//
+// The cost searches of a solve over a view whose relaxations are kept
+// start from those the network keeps for the matrix search and leave
+// theirs there once they finished (relaxation_store.h).
 #include "matrix.h"
 #include "od_search.h"
+#include "relaxation_store.h"
 #include "route_task_steps.h"
 #include "tsp_solver.h"
 
@@ -17,6 +22,7 @@
 
 #include <array>
 #include <cfloat>
+#include <optional>
 
 namespace Wexo_ostrel {
 namespace Trevan {
@@ -35,6 +41,31 @@ OD_search::Search_settings od_search_settings_(const Route_settings& settings, c
         definition.get_attributes()[static_cast<std::size_t>(search.cost_attribute_index)].units);
   return search;
 }
+
+// A cost matrix search lent the network's kept relaxations of its
+// configuration, where the view keeps them; finished() gives them back.
+class Matrix_search {
+public:
+  Matrix_search(const View& view, const Route_cancel& cancel,
+                const OD_search::Search_settings& settings, const Relaxation_configuration* kept)
+      : search_(view, cancel)
+  {
+    if (kept)
+      lending_.emplace(Relaxation_store::of(*view.get_network()), *kept, search_,
+                       settings.cost_attribute_index);
+  }
+  OD_search& search() { return search_; }
+  // Once every matrix of the step is made: a failed step keeps nothing.
+  void finished()
+  {
+    if (lending_)
+      lending_->give_back();
+  }
+
+private:
+  OD_search search_;
+  std::optional<Relaxation_store::Lending<OD_search>> lending_;
+};
 
 void append_sides_(const Stop& stop, std::vector<Stop>& out)
 {
@@ -90,14 +121,16 @@ void write_solved_curb_approaches_(Route_settings& settings,
 std::vector<std::int32_t>
 get_best_stop_sequence_(Route_settings& settings, const View& view,
                         const std::unordered_set<std::int64_t>& lifted_junctions,
-                        const Time_window_info& info, const Route_cancel& cancel)
+                        const Time_window_info& info, const Route_cancel& cancel,
+                        const Relaxation_configuration* kept)
 {
   const OD_search::Search_settings search_settings = od_search_settings_(settings, view);
   const std::vector<Stop> sides = side_expanded_(settings.m_stops);
-  OD_search search(view, cancel);
+  Matrix_search search(view, cancel, search_settings, kept);
   const int e = static_cast<int>(sides.size());
   Dense_matrix<double> costs(e, e, DBL_MAX);
-  search.populate_matrix(sides, sides, search_settings, lifted_junctions, costs);
+  search.search().populate_matrix(sides, sides, search_settings, lifted_junctions, costs);
+  search.finished();
 
   Tsp_solver solver(costs, cancel, settings);
   if (info.has_time_windows())
@@ -109,10 +142,11 @@ get_best_stop_sequence_(Route_settings& settings, const View& view,
 
 void assign_curb_approach_for_stops_(Route_settings& settings, const View& view,
                                      const std::unordered_set<std::int64_t>& lifted_junctions,
-                                     const Route_cancel& cancel)
+                                     const Route_cancel& cancel,
+                                     const Relaxation_configuration* kept)
 {
   const OD_search::Search_settings search_settings = od_search_settings_(settings, view);
-  OD_search search(view, cancel);
+  Matrix_search search(view, cancel, search_settings, kept);
   const std::size_t n = settings.m_stops.size();
   const auto two_sided = [&settings](std::size_t i) {
     return settings.m_stops[i].m_curb_approach == Curb_approach::no_uturn;
@@ -131,8 +165,9 @@ void assign_curb_approach_for_stops_(Route_settings& settings, const View& view,
       back[i][0] = 0;
       continue;
     }
-    const Dense_matrix<double> m = pair_costs_(search, settings.m_stops[i - 1], settings.m_stops[i],
-                                               search_settings, lifted_junctions);
+    const Dense_matrix<double> m =
+        pair_costs_(search.search(), settings.m_stops[i - 1], settings.m_stops[i], search_settings,
+                    lifted_junctions);
     bool connected = false;
     for (int j = 0; j < m.get_row_count(); ++j) {
       if (!(cost[i - 1][static_cast<std::size_t>(j)] < DBL_MAX))
@@ -154,6 +189,8 @@ void assign_curb_approach_for_stops_(Route_settings& settings, const View& view,
                            static_cast<std::int32_t>(i));
   }
 
+  search.finished();
+
   int state = cost[n - 1][0] > cost[n - 1][1] ? 1 : 0;
   for (std::size_t i = n; i-- > 0;) {
     Stop& stop = settings.m_stops[i];
@@ -167,16 +204,17 @@ void assign_curb_approach_for_stops_(Route_settings& settings, const View& view,
 void assign_curb_approach_for_stops_with_time_windows_(
     Route_settings& settings, const View& view,
     const std::unordered_set<std::int64_t>& lifted_junctions, const Time_window_info& info,
-    const Route_cancel& cancel)
+    const Route_cancel& cancel, const Relaxation_configuration* kept)
 {
   const OD_search::Search_settings search_settings = od_search_settings_(settings, view);
   const int e = static_cast<int>(side_expanded_(settings.m_stops).size());
   Sparse_matrix<double> costs(e, e, DBL_MAX);
-  OD_search search(view, cancel);
+  Matrix_search search(view, cancel, search_settings, kept);
   int offset = 0;
   for (std::size_t i = 1; i < settings.m_stops.size(); ++i) {
-    const Dense_matrix<double> m = pair_costs_(search, settings.m_stops[i - 1], settings.m_stops[i],
-                                               search_settings, lifted_junctions);
+    const Dense_matrix<double> m =
+        pair_costs_(search.search(), settings.m_stops[i - 1], settings.m_stops[i], search_settings,
+                    lifted_junctions);
     const int origins = m.get_row_count();
     bool connected = false;
     for (int j = 0; j < origins; ++j)
@@ -190,6 +228,7 @@ void assign_curb_approach_for_stops_with_time_windows_(
                            static_cast<std::int32_t>(i));
     offset += origins;
   }
+  search.finished();
 
   Tsp_solver solver(costs, cancel, settings);
   solver.setup_time_windows(info, true);
@@ -200,10 +239,10 @@ void assign_curb_approach_for_stops_with_time_windows_(
 std::vector<std::int32_t> get_stop_sequence_and_assign_curb_approach_(
     Route_settings& settings, const View& view,
     const std::unordered_set<std::int64_t>& lifted_junctions, const Time_window_info& info,
-    const Route_cancel& cancel)
+    const Route_cancel& cancel, const Relaxation_configuration* kept)
 {
   if (settings.m_find_best_sequence)
-    return get_best_stop_sequence_(settings, view, lifted_junctions, info, cancel);
+    return get_best_stop_sequence_(settings, view, lifted_junctions, info, cancel, kept);
   std::vector<std::int32_t> sequence;
   for (std::size_t i = 0; i < settings.m_stops.size(); ++i)
     sequence.push_back(static_cast<std::int32_t>(i));
@@ -211,9 +250,9 @@ std::vector<std::int32_t> get_stop_sequence_and_assign_curb_approach_(
     if (stop.m_curb_approach == Curb_approach::no_uturn) {
       if (info.has_time_windows())
         assign_curb_approach_for_stops_with_time_windows_(settings, view, lifted_junctions, info,
-                                                          cancel);
+                                                          cancel, kept);
       else
-        assign_curb_approach_for_stops_(settings, view, lifted_junctions, cancel);
+        assign_curb_approach_for_stops_(settings, view, lifted_junctions, cancel, kept);
       break;
     }
     stop.m_solved_curb_approach = stop.m_curb_approach;

@@ -90,24 +90,29 @@ void initialize_time_window_information_(const Route_settings& settings,
 // reordered for the least cost when the settings ask for the best
 // sequence, else the input order with the sides of the stops reached
 // without a U-turn chosen for it. lifted_junctions: the barrier
-// preparation's, passed to the cost searches.
+// preparation's, passed to the cost searches. kept: the view's
+// configuration where the cost searches are to start from the
+// relaxations the network keeps for them and leave their own there
+// (relaxation_store.h); null for none.
 std::vector<std::int32_t> get_stop_sequence_and_assign_curb_approach_(
     Route_settings& settings, const View& view,
     const std::unordered_set<std::int64_t>& lifted_junctions, const Time_window_info& info,
-    const Route_cancel& cancel);
+    const Route_cancel& cancel, const Relaxation_configuration* kept = nullptr);
 std::vector<std::int32_t>
 get_best_stop_sequence_(Route_settings& settings, const View& view,
                         const std::unordered_set<std::int64_t>& lifted_junctions,
-                        const Time_window_info& info, const Route_cancel& cancel);
+                        const Time_window_info& info, const Route_cancel& cancel,
+                        const Relaxation_configuration* kept = nullptr);
 // The sides for the input order: least summed cost of consecutive legs.
 void assign_curb_approach_for_stops_(Route_settings& settings, const View& view,
                                      const std::unordered_set<std::int64_t>& lifted_junctions,
-                                     const Route_cancel& cancel);
+                                     const Route_cancel& cancel,
+                                     const Relaxation_configuration* kept = nullptr);
 // The sides for the input order under time windows.
 void assign_curb_approach_for_stops_with_time_windows_(
     Route_settings& settings, const View& view,
     const std::unordered_set<std::int64_t>& lifted_junctions, const Time_window_info& info,
-    const Route_cancel& cancel);
+    const Route_cancel& cancel, const Relaxation_configuration* kept = nullptr);
 
 // The solve's output after its checks passed: the legs, the stops'
 // costs and times, the shape and the warnings.

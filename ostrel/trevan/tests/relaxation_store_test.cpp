@@ -6,6 +6,7 @@
 
 #include "grid_oracle_paths.h"
 #include "route_network_fixture.h"
+#include "route_task_steps.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +14,10 @@
 #include <cmath>
 #include <functional>
 #include <map>
+#include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -105,9 +109,10 @@ protected:
   // A cache that holds the relaxations of n states of the grid entering
   // edges 1, 2, ...
   static std::unique_ptr<Expansion_cache> filled(const View& view, bool forward,
-                                                 std::int32_t impedance, int n)
+                                                 std::int32_t impedance, int n,
+                                                 std::size_t cap = std::size_t{1} << 16)
   {
-    auto cache = std::make_unique<Expansion_cache>(forward, std::size_t{1} << 16);
+    auto cache = std::make_unique<Expansion_cache>(forward, cap);
     cache->use_cost_attribute(impedance);
     for (std::int64_t edge = 1; edge <= n; ++edge) {
       const auto ends = view.get_from_to_junctions(edge);
@@ -232,6 +237,76 @@ TEST_F(Relaxation_store_test, solves_in_turn_under_other_configurations_answer_a
       EXPECT_EQ(alone[configuration.name][i], solve(task, configuration, pairs[i]));
     }
   EXPECT_EQ(Relaxation_store::max_entries, Relaxation_store::of(*shared).size());
+}
+
+// The stop sequencing's cost matrix search keeps its caches on the
+// network apart from the two-stop search's (they are made under other
+// caps), and a later sequencing solve over an equal view starts from the
+// kept one and answers as a solve on a network of its own.
+TEST_F(Relaxation_store_test, sequencing_solves_take_the_kept_matrix_caches)
+{
+  std::vector<std::int64_t> stop_junctions;
+  for (const Expected_path& p : read_paths("grid60_paths.csv"))
+    if (p.from != p.to && p.key >= 0.0 && p.edges.size() >= 10 && stop_junctions.size() < 6)
+      stop_junctions.push_back(p.from);
+  ASSERT_EQ(6u, stop_junctions.size());
+  const auto settings_for = [&stop_junctions] {
+    trevan::Route_settings settings;
+    settings.m_impedance_attribute_name = "Minutes";
+    settings.m_restriction_attribute_names = {"Oneway", "AvoidAvenues"};
+    settings.m_uturn_policy = 0;
+    settings.m_use_hierarchy = false;
+    settings.m_find_best_sequence = true;
+    settings.m_output_lines = trevan::Route_shape_type::straight_line;
+    settings.m_input_spatial_reference = Wexo_ostrel::Geometry::Spatial_reference::create(4326);
+    settings.m_output_spatial_reference = settings.m_input_spatial_reference;
+    for (const std::int64_t junction : stop_junctions)
+      settings.m_stops.push_back(located_stop(junctions, junction, 0.0));
+    return settings;
+  };
+  using Answer = std::pair<double, std::vector<std::int32_t>>;
+  const auto solve = [&settings_for](trevan::Route_task& task) {
+    trevan::Route_settings settings = settings_for();
+    const trevan::Route_cancel cancel;
+    Answer answer;
+    answer.first = task.solve(settings, cancel).m_total_costs.at("Minutes");
+    for (const trevan::Stop& stop : settings.m_stops)
+      answer.second.push_back(stop.m_sequence);
+    return answer;
+  };
+  trevan::Route_task lone(open_grid60());
+  const Answer alone = solve(lone);
+
+  const auto grid = open_grid60();
+  trevan::Route_task task(grid);
+  EXPECT_EQ(alone, solve(task));
+  trevan::Route_settings settings = settings_for();
+  const auto checked = Wexo_ostrel::Trevan::Details::check_settings_(grid, settings);
+  const std::optional<Relaxation_configuration> kept = Relaxation_store::configuration_of(
+      settings.m_uturn_policy, checked->search.restriction_attribute_indices,
+      checked->parameter_values, checked->barriers, checked->adjustments);
+  ASSERT_TRUE(kept.has_value());
+  const std::int32_t minutes = grid->get_definition().find_attribute("Minutes");
+  constexpr auto matrix_kind = Relaxation_store::Search_kind::cost_matrix;
+  Relaxation_store& store = Relaxation_store::of(*grid);
+  const std::unique_ptr<Expansion_cache> first = store.take(*kept, true, minutes, matrix_kind);
+  ASSERT_NE(nullptr, first);
+  EXPECT_GT(first->size(), 0u);
+  EXPECT_EQ(nullptr, store.take(*kept, true, minutes, matrix_kind));
+  // The route search's own stays under its kind.
+  EXPECT_NE(nullptr, store.take(*kept, true, minutes));
+
+  // A cache smaller than the first solve's: the second solve gives back
+  // this one, grown, only where it started from it.
+  auto seeded = filled(*checked->view, true, minutes, 2, std::size_t{1} << 19);
+  const Expansion_cache* taken = seeded.get();
+  const std::size_t seeded_size = seeded->size();
+  store.give_back(*kept, true, std::move(seeded), matrix_kind);
+  EXPECT_EQ(alone, solve(task));
+  const std::unique_ptr<Expansion_cache> second = store.take(*kept, true, minutes, matrix_kind);
+  EXPECT_EQ(taken, second.get());
+  ASSERT_NE(nullptr, second);
+  EXPECT_GT(second->size(), seeded_size);
 }
 
 } // namespace
