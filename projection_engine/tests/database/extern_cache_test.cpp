@@ -1,20 +1,9 @@
 // The external database driver over the test definition library: the same
 // answers with and without each cache mode, the library unloaded after a
 // full load, lazy caching on the first hit, and the refusals around it.
-#include "db_test_support.h"
-#include "pe/pe.h"
 
 #include <gtest/gtest.h>
 
-#include <dlfcn.h>
-#include <unistd.h>
-
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <string>
-#include <thread>
-#include <vector>
 #include "extern_cache_fixture.h"
 #include "test_data_dir.h"
 
