@@ -7,6 +7,8 @@
 #include "extern_cache_fixture.h"
 #include "test_data_dir.h"
 
+#include <filesystem>
+
 namespace {
 
 const std::string kLibPath = std::string(PE_TEST_DBLIB_DIR) + "/libpe_db_testlib.so";
@@ -157,7 +159,11 @@ TEST_F(PeExternCache, FailedOpensLeaveNothingOpen) {
   ASSERT_NE(mkdtemp(dir), nullptr);
   // A real library without the export.
   const std::string lib = std::string(dir) + "/libnoexport.so";
-  ASSERT_EQ(symlink(kLibPath.c_str(), (std::string(dir) + "/libpe_db_testlib.so").c_str()), 0);
+  // A link's target is read from the link's folder: the library's path from
+  // the tests' folder is made absolute first.
+  ASSERT_EQ(symlink(std::filesystem::absolute(kLibPath).c_str(),
+                    (std::string(dir) + "/libpe_db_testlib.so").c_str()),
+            0);
   void *libm = dlopen("libm.so.6", RTLD_NOW);
   ASSERT_NE(libm, nullptr);
   Dl_info info{};
