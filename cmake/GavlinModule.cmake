@@ -13,9 +13,10 @@
 #       schedulers, races on shared state), whose tests carry the CTest
 #       label "concurrency" that the ThreadSanitizer run selects. Settings a
 #       module gives <target> afterwards hold for both. Tests run with the
-#       module's tests/ folder as working directory; GAVLIN_TEST_DATA_DIR in
-#       the generated test_data_dir.h names its data/ folder (see
-#       gavlin_test_paths). OWN_MAIN leaves out GoogleTest's main (for tests
+#       module's tests/ folder as working directory, which the programs
+#       also enter by themselves when started by hand (see
+#       gavlin_test_working_dir); GAVLIN_TEST_DATA_DIR in the generated
+#       test_data_dir.h names its data/ folder (see gavlin_test_paths). OWN_MAIN leaves out GoogleTest's main (for tests
 #       with a main of their own); ENVIRONMENT is set for every test of the
 #       executables; FIXTURES_REQUIRED names CTest fixtures (set-up tests)
 #       that every test of them needs; LAUNCHER runs the executables
@@ -111,6 +112,7 @@ function(gavlin_tests target)
   add_executable(${target} ${main_sources} ${shared_sources})
   gavlin_clang_tidy(${target})
   gavlin_test_program_(${target} "${ARG_LAUNCHER}" "${ARG_LIBS}" ${own_main})
+  gavlin_test_working_dir(${target} "${CMAKE_CURRENT_SOURCE_DIR}/tests")
   gavlin_test_paths(${target} test_data_dir.h GAVLIN_TEST_DATA_DIR "${CMAKE_CURRENT_SOURCE_DIR}/tests/data")
   if(GAVLIN_CONCURRENCY_TESTS_ONLY OR NOT main_sources)
     set_target_properties(${target} PROPERTIES EXCLUDE_FROM_ALL ON)
@@ -237,16 +239,24 @@ endfunction()
 # gavlin_test_paths(<target> <header> NAME path [NAME path...])
 #   Writes the folders and files a test target reads (NAME "path" as string
 #   macros) into <header> in the build tree, for the sources that include it,
-#   instead of putting them on every compile line: a clone at another path
-#   then still finds every other test source in the compiler cache. The
-#   header is the target's own (a private include folder). Paths may use
-#   generator expressions ($<TARGET_FILE:...>).
+#   instead of putting them on every compile line. Each path is written
+#   relative to the program's working folder (gavlin_test_working_dir; by
+#   default the calling folder), which the program enters when it starts:
+#   the header's text is then the same in every clone, and so is every
+#   compile that includes it, which the compiler cache shares between
+#   clones. The header is the target's own (a private include folder).
+#   Paths may use generator expressions ($<TARGET_FILE:...>).
 function(gavlin_test_paths target header)
   set(pairs ${ARGN})
   list(LENGTH pairs count)
   math(EXPR odd "${count} % 2")
   if(count EQUAL 0 OR odd)
     message(FATAL_ERROR "gavlin_test_paths(${target} ${header}) needs NAME path pairs")
+  endif()
+  get_target_property(working_dir ${target} GAVLIN_TEST_WORKING_DIR)
+  if(NOT working_dir)
+    gavlin_test_working_dir(${target} "${CMAKE_CURRENT_SOURCE_DIR}")
+    set(working_dir "${CMAKE_CURRENT_SOURCE_DIR}")
   endif()
   get_target_property(folder ${target} GAVLIN_TEST_PATHS_DIR)
   if(NOT folder)
@@ -263,7 +273,10 @@ function(gavlin_test_paths target header)
   endif()
   while(pairs)
     list(POP_FRONT pairs name path)
-    list(APPEND known "#define ${name} \"${path}\"")
+    # A folder that is the working folder itself is ".", never "" (which
+    # would turn NAME "/file" into a path from the root).
+    set(relative "$<PATH:RELATIVE_PATH,${path},${working_dir}>")
+    list(APPEND known "#define ${name} \"$<IF:$<STREQUAL:${relative},>,.,${relative}>\"")
   endwhile()
   set_target_properties(${target} PROPERTIES ${lines_property} "${known}")
 endfunction()
@@ -273,7 +286,41 @@ function(gavlin_write_test_paths_ target header lines_property)
   get_target_property(lines ${target} ${lines_property})
   list(JOIN lines "\n" defines)
   file(GENERATE OUTPUT "${folder}/${header}" CONTENT
-    "// Where the tests of ${target} find their files (written by CMake).\n#pragma once\n\n${defines}\n")
+    "// Where the tests of ${target} find their files, from the folder it runs in\n// (written by CMake).\n#pragma once\n\n${defines}\n")
+endfunction()
+
+# gavlin_test_working_dir(<target> <folder>)
+#   The program enters <folder> before main, found from where the program
+#   file is (so the paths of its test_data_dir.h hold when it is started by
+#   hand from anywhere, as under CTest, which starts it there too). The
+#   source that does it names the folder relative to the program file, so it
+#   is the same in every clone whose build tree lies at the same place in it.
+function(gavlin_test_working_dir target folder)
+  set_target_properties(${target} PROPERTIES GAVLIN_TEST_WORKING_DIR "${folder}")
+  set(source "${CMAKE_CURRENT_BINARY_DIR}/${target}_paths/${target}_working_dir.cpp")
+  file(GENERATE OUTPUT "${source}" CONTENT "// ${target} runs in its tests' folder wherever it is started (written by CMake):
+// the paths of its test_data_dir.h are relative to that folder.
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+namespace {
+
+const bool gavlin_test_working_dir_entered = [] {
+  std::error_code error;
+  const std::filesystem::path program = std::filesystem::read_symlink(\"/proc/self/exe\", error);
+  if (!error) {
+    std::filesystem::current_path(program.parent_path() / \"$<PATH:RELATIVE_PATH,${folder},$<TARGET_FILE_DIR:${target}>>\", error);
+  }
+  if (error) {
+    std::fprintf(stderr, \"cannot enter the tests' folder: %s\\n\", error.message().c_str());
+  }
+  return !error;
+}();
+
+}  // namespace
+")
+  target_sources(${target} PRIVATE "${source}")
 endfunction()
 
 # The Qt test executables differ only in their main and in whether they run

@@ -3,33 +3,7 @@
 // and selections answer by decimal ids, a table assigned later builds a
 // new public layer that keeps the old one's settings and place in the map,
 // and the factory makes and finds feature layer wrappers.
-#include "gdb_test_fixture.h"
-#include "map_test_view.h"
-#include "quenfel_test_support.h"
 
-#include <TorvikRuntimeLib/CommonTypes/qml_labeling_info.h>
-#include <TorvikRuntimeLib/Features/qml_feature.h>
-#include <TorvikRuntimeLib/Features/qml_feature_table.h>
-#include <TorvikRuntimeLib/Geodatabase/qml_geodatabase.h>
-#include <TorvikRuntimeLib/Geodatabase/qml_geodatabase_feature_table.h>
-#include <TorvikRuntimeLib/Geometry/qml_point.h>
-#include <TorvikRuntimeLib/Layers/qml_feature_layer.h>
-#include <TorvikRuntimeLib/Layers/qml_layer_factory.h>
-#include <TorvikRuntimeLib/Symbology/qml_renderer.h>
-
-#include <qt_api/feature_layer.h>
-#include <qt_api/geodatabase.h>
-#include <qt_api/geodatabase_feature_table.h>
-#include <qt_api/labeling_info.h>
-#include <qt_api/map.h>
-#include <qt_api/symbols/renderer.h>
-
-#include <QCoreApplication>
-#include <QQmlListReference>
-#include <QSignalSpy>
-
-#include <algorithm>
-#include <memory>
 #include "feature_layer_wrapper_fixture.h"
 
 using namespace Quenfel_test;

@@ -4,36 +4,9 @@
 // each operation has a status, result and error with a second start of a
 // running one refused, out fields signal only real changes, created
 // features are new and the QML engine's, and the factory wraps the layer.
-#include "local_service.h"
-#include "quenfel_test_support.h"
-#include "qt_wait_until.h"
-
-#include <TorvikRuntimeLib/CommonTypes/qml_layer_relationship.h>
-#include <TorvikRuntimeLib/CommonTypes/qml_service_error.h>
-#include <TorvikRuntimeLib/CommonTypes/qml_time_extent.h>
-#include <TorvikRuntimeLib/CommonTypes/qml_time_info.h>
-#include <TorvikRuntimeLib/CommonTypes/qml_user_credentials.h>
-#include <TorvikRuntimeLib/Features/qml_feature_set.h>
-#include <TorvikRuntimeLib/Features/qml_feature_template.h>
-#include <TorvikRuntimeLib/Features/qml_field.h>
-#include <TorvikRuntimeLib/Geometry/qml_graphic.h>
-#include <TorvikRuntimeLib/Geometry/qml_point.h>
-#include <TorvikRuntimeLib/Layers/qml_layer_factory.h>
-#include <TorvikRuntimeLib/Layers/qml_torvik_feature_layer.h>
-
-#include <qt_api/feature_set.h>
-#include <qt_api/torvik_feature_layer.h>
-#include <qt_api/user_credentials.h>
-
-#include <QCoreApplication>
-#include <QQmlListReference>
-#include <QSignalSpy>
-#include <QTest>
 
 #include <gtest/gtest.h>
 
-#include <functional>
-#include <memory>
 #include "feature_service_layer_wrapper_fixture.h"
 
 using namespace Quenfel_test;

@@ -25,6 +25,7 @@
 #include <qt_api/point.h>
 #include <qt_api/position_layer.h>
 
+#include <QFileInfo>
 #include <QQmlListReference>
 #include <QSignalSpy>
 
@@ -385,7 +386,9 @@ TEST(Quenfel_position_layer, a_declared_source_is_taken_and_switches_signal_only
       *engine,
       QStringLiteral("import QtPositioning 5.15\nimport Torvik.Runtime 10.26\n"
                      "PositionLayer { PositionSource { active: false; nmeaSource: \"%1\" } }")
-          .arg(QUrl::fromLocalFile(QStringLiteral(QUENFEL_TEST_DATA_DIR "/positions/two_fixes.nmea")).toString()),
+          .arg(QUrl::fromLocalFile(
+                   QFileInfo(QStringLiteral(QUENFEL_TEST_DATA_DIR "/positions/two_fixes.nmea")).absoluteFilePath())
+                   .toString()),
       &errors));
   auto* layer = qobject_cast<QmlPositionLayer*>(object.get());
   ASSERT_NE(layer, nullptr) << errors.toStdString();

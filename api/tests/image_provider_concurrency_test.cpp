@@ -6,19 +6,8 @@
 // Here are the cases that start threads: they build into the module's
 // concurrency test program, which the ThreadSanitizer tree runs; the
 // others are in image_provider_test.cpp.
-#include "quenfel_test_support.h"
-
-#include <TorvikRuntimeLib/Core/qml_image_provider.h>
-
-#include <QCoreApplication>
-#include <QQmlEngine>
 
 #include <gtest/gtest.h>
-
-#include <atomic>
-#include <memory>
-#include <thread>
-#include <vector>
 
 #include "image_provider_fixture.h"
 

@@ -2,19 +2,9 @@
 // that name no living source, one provider per engine with the oldest living
 // one as the fallback, and requests from the image-loading thread while
 // sources come and go.
-#include "quenfel_test_support.h"
-
-#include <TorvikRuntimeLib/Core/qml_image_provider.h>
-
-#include <QCoreApplication>
-#include <QQmlEngine>
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <memory>
-#include <thread>
-#include <vector>
 #include "image_provider_fixture.h"
 
 using namespace Quenfel_test;

@@ -13,6 +13,7 @@
 #include <qt_api/portal_item_type.h>
 
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QMetaEnum>
@@ -30,7 +31,10 @@ using namespace Quenfel_test;
 
 TEST(Quenfel_plugin, metadata_and_one_instance)
 {
-  QPluginLoader loader(QStringLiteral(QUENFEL_PLUGIN_FILE));
+  // A relative file name is looked for in the library paths: the plug-in's
+  // path from the tests' folder is made absolute.
+  const QString plugin_file = QFileInfo(QStringLiteral(QUENFEL_PLUGIN_FILE)).absoluteFilePath();
+  QPluginLoader loader(plugin_file);
   const QJsonObject meta = loader.metaData();
   EXPECT_TRUE(meta.value("IID").toString().startsWith("org.qt-project.Qt.QQmlExtensionInterface"));
   EXPECT_EQ(meta.value("className").toString(), "Quenfel");
@@ -38,7 +42,7 @@ TEST(Quenfel_plugin, metadata_and_one_instance)
   QObject* first = loader.instance();
   ASSERT_NE(first, nullptr);
   EXPECT_EQ(loader.instance(), first);
-  QPluginLoader again(QStringLiteral(QUENFEL_PLUGIN_FILE));
+  QPluginLoader again(plugin_file);
   EXPECT_EQ(again.instance(), first);
 }
 

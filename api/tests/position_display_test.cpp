@@ -17,6 +17,7 @@
 
 #include <QCompass>
 #include <QFile>
+#include <QFileInfo>
 #include <QGeoCoordinate>
 #include <QSignalSpy>
 
@@ -171,7 +172,9 @@ protected:
                        "  Compass { objectName: \"compass\" }\n"
                        "  QtObject { objectName: \"plain\" } }")
             .arg(service.url(),
-                 QUrl::fromLocalFile(QStringLiteral(QUENFEL_TEST_DATA_DIR "/positions/two_fixes.nmea")).toString()));
+                 QUrl::fromLocalFile(
+                     QFileInfo(QStringLiteral(QUENFEL_TEST_DATA_DIR "/positions/two_fixes.nmea")).absoluteFilePath())
+                     .toString()));
     if (map && !wait_ready(map))
       ADD_FAILURE() << "the map never became ready";
     return map;

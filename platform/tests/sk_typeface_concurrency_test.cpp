@@ -5,18 +5,8 @@
 // Here are the cases that start threads: they build into the module's
 // concurrency test program, which the ThreadSanitizer tree runs; the
 // others are in sk_typeface_test.cpp.
-#include "platform/sk_canvas.h"
-#include "platform/sk_typeface.h"
 
-#include <cairo.h>
 #include <gtest/gtest.h>
-
-#include <cmath>
-#include <cstdio>
-#include <cstring>
-#include <string>
-#include <thread>
-#include <vector>
 
 #include "sk_typeface_fixture.h"
 

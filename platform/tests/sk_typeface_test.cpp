@@ -1,18 +1,9 @@
 // Typefaces and text of the 2D-kit stand-in, checked against what the font
 // file itself says (its hhea table) and against Cairo's own text engine on
 // the same face: advances, ink extents and rasterised coverage.
-#include "platform/sk_canvas.h"
-#include "platform/sk_typeface.h"
 
-#include <cairo.h>
 #include <gtest/gtest.h>
 
-#include <cmath>
-#include <cstdio>
-#include <cstring>
-#include <string>
-#include <thread>
-#include <vector>
 #include "sk_typeface_fixture.h"
 
 namespace {

@@ -5,19 +5,8 @@
 // Here are the cases that start threads: they build into the module's
 // concurrency test program, which the ThreadSanitizer tree runs; the
 // others are in functions_test.cpp.
-#include "spatial_sql/functions.h"
-
-#include "blob_builders.h"
-#include "test_db.h"
 
 #include <gtest/gtest.h>
-
-#include <cmath>
-#include <cstring>
-#include <fstream>
-#include <set>
-#include <sstream>
-#include <thread>
 
 #include "functions_fixture.h"
 

@@ -1,19 +1,9 @@
 // The scalar and aggregate SQL functions on real connections: geometry
 // accessors over both blob formats (and a GeoPackage written by GDAL),
 // approximate comparison, standard deviations and the id generators.
-#include "spatial_sql/functions.h"
-
-#include "blob_builders.h"
-#include "test_db.h"
 
 #include <gtest/gtest.h>
 
-#include <cmath>
-#include <cstring>
-#include <fstream>
-#include <set>
-#include <sstream>
-#include <thread>
 #include "functions_fixture.h"
 #include "test_data_dir.h"
 

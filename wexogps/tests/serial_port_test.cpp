@@ -4,24 +4,6 @@
 // whether it is held, and the port names.
 #include <gtest/gtest.h>
 
-#include <sys/file.h>
-#include <termios.h>
-
-#include <chrono>
-#include <cstring>
-#include <future>
-#include <memory>
-#include <string>
-#include <thread>
-#include <vector>
-
-#include "elapsed.h"
-#include "log_capture.h"
-#include "posix/comconn.h"
-#include "posix/serial_settings.h"
-#include "pseudo_terminal.h"
-#include "wexogps/comports.h"
-#include "wexogps/gps.h"
 #include "serial_port_fixture.h"
 
 namespace {

@@ -8,15 +8,10 @@
 #include "geometry/envelope.h"
 #include "geometry/point.h"
 #include "geometry/polygon.h"
-#include "geometry/polyline.h"
 
 #include "path_fixture.h"
 
 #include <gtest/gtest.h>
-
-#include <stdexcept>
-#include <thread>
-#include <vector>
 
 namespace {
 

@@ -5,19 +5,8 @@
 // Here are the cases that start threads: they build into the module's
 // concurrency test program, which the ThreadSanitizer tree runs; the
 // others are in dash_test.cpp.
-#include "cim_rasterizer/carto_operator_factory.h"
-#include "cim_rasterizer/property_set.h"
-
-#include "geometry/envelope.h"
-#include "geometry/polygon.h"
-#include "geometry/polyline.h"
-
-#include "path_fixture.h"
 
 #include <gtest/gtest.h>
-
-#include <cmath>
-#include <thread>
 
 #include "dash_fixture.h"
 

@@ -1,19 +1,9 @@
 // Dashing lines and outlines: the dash intervals each ending produces on a
 // straight line, rings with their held first piece, and the inputs that
 // must give no dashes (or the path whole) instead of runaway output.
-#include "cim_rasterizer/carto_operator_factory.h"
-#include "cim_rasterizer/property_set.h"
-
-#include "geometry/envelope.h"
-#include "geometry/polygon.h"
-#include "geometry/polyline.h"
-
-#include "path_fixture.h"
 
 #include <gtest/gtest.h>
 
-#include <cmath>
-#include <thread>
 #include "dash_fixture.h"
 
 namespace {

@@ -5,17 +5,12 @@
 // Here are the cases that start threads: they build into the module's
 // concurrency test program, which the ThreadSanitizer tree runs; the
 // others are in line_marker_placement_test.cpp.
-#include "cim_rasterizer/marker_placement.h"
-
-#include "geometry/polygon.h"
-#include "geometry/polyline.h"
 
 #include "path_fixture.h"
 #include "placement_fixture.h"
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <thread>
 
 namespace {

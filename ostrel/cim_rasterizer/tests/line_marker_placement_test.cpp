@@ -1,18 +1,13 @@
 // Markers at fixed places of lines: their transforms (scale, turn, place),
 // the order of the ends, the marker scale a geometry carries, and that the
 // input is left exactly as it was.
-#include "cim_rasterizer/marker_placement.h"
 
 #include "geometry/polygon.h"
-#include "geometry/polyline.h"
 
 #include "path_fixture.h"
 #include "placement_fixture.h"
 
 #include <gtest/gtest.h>
-
-#include <cmath>
-#include <thread>
 
 namespace {
 

@@ -9,33 +9,8 @@
 // Here are the cases that start threads: they build into the module's
 // concurrency test program, which the ThreadSanitizer tree runs; the
 // others are in texture_conversion_test.cpp.
-#include "cim_rasterizer/texture_conversion.h"
-
-#include "cim_rasterizer/fill_layer.h"
-#include "cim_rasterizer/geometric_effect.h"
-#include "cim_rasterizer/group_layer.h"
-#include "cim_rasterizer/marker.h"
-#include "cim_rasterizer/marker_layer.h"
-#include "cim_rasterizer/marker_placement.h"
-#include "cim_rasterizer/pattern.h"
-#include "cim_rasterizer/stroke_layer.h"
-#include "cim_rasterizer/symbol.h"
-#include "cim_rasterizer/text_layer.h"
-
-#include "geometry/point.h"
-#include "geometry/polyline.h"
 
 #include <gtest/gtest.h>
-
-#include <algorithm>
-#include <atomic>
-#include <cmath>
-#include <fstream>
-#include <sstream>
-#include <stdexcept>
-#include <string>
-#include <thread>
-#include <vector>
 
 #include "texture_conversion_fixture.h"
 

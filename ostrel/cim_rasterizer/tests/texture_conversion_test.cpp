@@ -5,33 +5,9 @@
 // (tests/tools/make_texture_tiles.py, which states the rules). Then the
 // form each layer keeps of itself: which kinds have one, that it is worked
 // out once, what copies keep, and that a failed conversion is tried again.
-#include "cim_rasterizer/texture_conversion.h"
-
-#include "cim_rasterizer/fill_layer.h"
-#include "cim_rasterizer/geometric_effect.h"
-#include "cim_rasterizer/group_layer.h"
-#include "cim_rasterizer/marker.h"
-#include "cim_rasterizer/marker_layer.h"
-#include "cim_rasterizer/marker_placement.h"
-#include "cim_rasterizer/pattern.h"
-#include "cim_rasterizer/stroke_layer.h"
-#include "cim_rasterizer/symbol.h"
-#include "cim_rasterizer/text_layer.h"
-
-#include "geometry/point.h"
-#include "geometry/polyline.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <atomic>
-#include <cmath>
-#include <fstream>
-#include <sstream>
-#include <stdexcept>
-#include <string>
-#include <thread>
-#include <vector>
 #include "texture_conversion_fixture.h"
 #include "test_data_dir.h"
 

@@ -7,19 +7,8 @@
 // Here are the cases that start threads: they build into the module's
 // concurrency test program, which the ThreadSanitizer tree runs; the
 // others are in dictionary_search_test.cpp.
-#include "cim_rule_engine/dictionary_search.h"
-#include "cim_rule_engine/symbol_dictionary.h"
-
-#include "dictionary_fixture.h"
 
 #include <gtest/gtest.h>
-
-#include <unistd.h>
-
-#include <atomic>
-#include <filesystem>
-#include <fstream>
-#include <thread>
 
 #include "dictionary_search_fixture.h"
 

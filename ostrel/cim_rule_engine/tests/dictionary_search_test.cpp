@@ -3,19 +3,9 @@
 // literal matching of "%", "_" and quotes, the filters a search takes, the
 // filter values and keywords offered, and the attributes of one symbol's
 // row.
-#include "cim_rule_engine/dictionary_search.h"
-#include "cim_rule_engine/symbol_dictionary.h"
-
-#include "dictionary_fixture.h"
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <atomic>
-#include <filesystem>
-#include <fstream>
-#include <thread>
 #include "dictionary_search_fixture.h"
 
 namespace {

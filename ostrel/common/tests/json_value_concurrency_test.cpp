@@ -5,21 +5,8 @@
 // Here are the cases that start threads: they build into the module's
 // concurrency test program, which the ThreadSanitizer tree runs; the
 // others are in json_value_test.cpp.
-#include "common/json_exception.h"
-#include "common/json_parser.h"
-#include "common/json_value.h"
-#include "common/json_writer.h"
 
 #include <gtest/gtest.h>
-
-#include <cmath>
-#include <cstdlib>
-#include <cstring>
-#include <set>
-#include <sstream>
-#include <thread>
-#include <vector>
-#include <string>
 
 #include "json_value_fixture.h"
 

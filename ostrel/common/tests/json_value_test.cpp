@@ -1,21 +1,9 @@
 // The value tree: typed getters and their kind rules, changes, iterators,
 // building from parsers, text and streams, writing, deep trees, and values
 // that outlive the tree they were read with.
-#include "common/json_exception.h"
-#include "common/json_parser.h"
-#include "common/json_value.h"
-#include "common/json_writer.h"
 
 #include <gtest/gtest.h>
 
-#include <cmath>
-#include <cstdlib>
-#include <cstring>
-#include <set>
-#include <sstream>
-#include <thread>
-#include <vector>
-#include <string>
 #include "json_value_fixture.h"
 
 using namespace Wexo_ostrel::Common;

@@ -7,27 +7,17 @@
 // Here are the cases that start threads: they build into the module's
 // concurrency test program, which the ThreadSanitizer tree runs; the
 // others are in charset_regexp_oracle_test.cpp.
-#include "engine/charset.h"
 #include "engine/regexp.h"
-#include "index_test_support.h"
 
 #include <gtest/gtest.h>
 
 #ifdef GAVLIN_HAVE_ICU
-#include <unicode/uniset.h>
 #endif
 #ifdef GAVLIN_HAVE_PCRE2
 #define PCRE2_CODE_UNIT_WIDTH 32
-#include <pcre2.h>
 #endif
 
-#include <chrono>
-#include <cstdint>
-#include <memory>
-#include <string>
 #include <thread>
-#include <utility>
-#include <vector>
 
 namespace Wexo_ostrel {
 

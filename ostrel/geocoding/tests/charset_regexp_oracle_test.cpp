@@ -3,7 +3,6 @@
 // match of a pattern at the start of a word against PCRE2 (interpreted,
 // without its JIT) on patterns written in the syntax both share. Also the
 // matching rules themselves on a few hand-made cases.
-#include "engine/charset.h"
 #include "engine/regexp.h"
 #include "index_test_support.h"
 
@@ -16,14 +15,6 @@
 #define PCRE2_CODE_UNIT_WIDTH 32
 #include <pcre2.h>
 #endif
-
-#include <chrono>
-#include <cstdint>
-#include <memory>
-#include <string>
-#include <thread>
-#include <utility>
-#include <vector>
 
 namespace Wexo_ostrel {
 namespace Geocoding {

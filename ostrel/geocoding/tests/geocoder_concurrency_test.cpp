@@ -5,16 +5,8 @@
 // Here are the cases that start threads: they build into the module's
 // concurrency test program, which the ThreadSanitizer tree runs; the
 // others are in geocoder_test.cpp.
-#include "geocoding/geocoder.h"
-
-#include "geometry/envelope.h"
-#include "geometry/point.h"
-#include "geometry/spatial_reference.h"
 
 #include <gtest/gtest.h>
-
-#include <atomic>
-#include <thread>
 
 #include "geocoder_fixture.h"
 

@@ -1,16 +1,9 @@
 // The locator interface as callers use it: the settings a path-only open
 // gets, the checked budget setter, a locator reached only through the base
 // class, and calls serialised by the base's recursive mutex.
-#include "geocoding/geocoder.h"
-
-#include "geometry/envelope.h"
-#include "geometry/point.h"
-#include "geometry/spatial_reference.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <thread>
 #include "geocoder_fixture.h"
 
 namespace Wexo_ostrel {

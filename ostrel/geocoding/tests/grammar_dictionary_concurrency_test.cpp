@@ -6,23 +6,8 @@
 // Here are the cases that start threads: they build into the module's
 // concurrency test program, which the ThreadSanitizer tree runs; the
 // others are in grammar_dictionary_test.cpp.
-#include "engine/grammar_dictionary.h"
-
-#include "engine/exact_search_strategy.h"
-#include "engine/search_strategy_impl.h"
-#include "equivalency_table_fixtures.h"
-#include "grammar_test_support.h"
-#include "model_output_support.h"
 
 #include <gtest/gtest.h>
-
-#include <cctype>
-#include <map>
-#include <random>
-#include <sstream>
-#include <string>
-#include <thread>
-#include <vector>
 
 #include "grammar_dictionary_fixture.h"
 

@@ -2,23 +2,9 @@
 // look-ups and match enumerations (by hand and against the Python model
 // of tools/grammar_dictionary_model.py), synonym groups, and concurrent
 // readers.
-#include "engine/grammar_dictionary.h"
-
-#include "engine/exact_search_strategy.h"
-#include "engine/search_strategy_impl.h"
-#include "equivalency_table_fixtures.h"
-#include "grammar_test_support.h"
-#include "model_output_support.h"
 
 #include <gtest/gtest.h>
 
-#include <cctype>
-#include <map>
-#include <random>
-#include <sstream>
-#include <string>
-#include <thread>
-#include <vector>
 #include "grammar_dictionary_fixture.h"
 
 namespace Wexo_ostrel {

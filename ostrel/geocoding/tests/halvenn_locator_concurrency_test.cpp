@@ -6,19 +6,8 @@
 // Here are the cases that start threads: they build into the module's
 // concurrency test program, which the ThreadSanitizer tree runs; the
 // others are in halvenn_locator_test.cpp.
-#include "locator_test_support.h"
-
-#include "common/exception.h"
-#include "engine/configuration.h"
-#include "geocoding/geocode_exceptions.h"
-#include "geometry_helpers.h"
 
 #include <gtest/gtest.h>
-
-#include <fstream>
-#include <sstream>
-#include <stdexcept>
-#include <thread>
 
 #include "halvenn_locator_fixture.h"
 

@@ -2,19 +2,9 @@
 // with, its score thresholds and exact presearch, the attributes of the
 // address candidates it makes (also of intersections), reprojection of
 // extents and results, reverse geocoding and its refusals.
-#include "locator_test_support.h"
-
-#include "common/exception.h"
-#include "engine/configuration.h"
-#include "geocoding/geocode_exceptions.h"
-#include "geometry_helpers.h"
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
-#include <stdexcept>
-#include <thread>
 #include "halvenn_locator_fixture.h"
 #include "test_data_dir.h"
 

@@ -5,17 +5,8 @@
 // Here are the cases that start threads: they build into the module's
 // concurrency test program, which the ThreadSanitizer tree runs; the
 // others are in search_strategy_impl_test.cpp.
-#include "engine/search_strategy_impl.h"
-#include "engine/substitutions_strategy.h"
 
 #include <gtest/gtest.h>
-
-#include <algorithm>
-#include <clocale>
-#include <stdexcept>
-#include <string>
-#include <thread>
-#include <vector>
 
 #include "search_strategy_impl_fixture.h"
 

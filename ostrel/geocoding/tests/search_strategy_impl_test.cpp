@@ -1,17 +1,9 @@
 // The fuzzy cost model: search vectors per key position, the rebuild for a
 // spelling sensitivity, substitution keys and edit costs, over small tables
 // built here.
-#include "engine/search_strategy_impl.h"
-#include "engine/substitutions_strategy.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <clocale>
-#include <stdexcept>
-#include <string>
-#include <thread>
-#include <vector>
 #include "search_strategy_impl_fixture.h"
 
 namespace Wexo_ostrel {

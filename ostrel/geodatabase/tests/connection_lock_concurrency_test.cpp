@@ -5,19 +5,6 @@
 // Here are the cases that start threads: they build into the module's
 // concurrency test program, which the ThreadSanitizer tree runs; the
 // others are in connection_lock_test.cpp.
-#include "storage_fixture.h"
-
-#include "geodatabase/catalog_database.h"
-#include "geodatabase/database.h"
-#include "geodatabase/sqlite_database.h"
-
-#include <sqlite3.h>
-
-#include <atomic>
-#include <functional>
-#include <mutex>
-#include <thread>
-#include <vector>
 
 #include "connection_lock_fixture.h"
 

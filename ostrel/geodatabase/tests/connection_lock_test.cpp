@@ -1,19 +1,7 @@
 // Connections that go without SQLite's per-call mutex: which ones do, that
 // debug builds stop every use that does not hold the connection's lock, and
 // that uses from several threads under that lock see whole writes.
-#include "storage_fixture.h"
 
-#include "geodatabase/catalog_database.h"
-#include "geodatabase/database.h"
-#include "geodatabase/sqlite_database.h"
-
-#include <sqlite3.h>
-
-#include <atomic>
-#include <functional>
-#include <mutex>
-#include <thread>
-#include <vector>
 #include "connection_lock_fixture.h"
 
 using namespace Wexo_ostrel;

@@ -7,10 +7,7 @@
 
 #include "geodatabase/database_cache.h"
 
-#include <algorithm>
-#include <cctype>
 #include <future>
-#include <thread>
 
 using namespace Wexo_ostrel::Geodatabase;
 

@@ -2,11 +2,6 @@
 
 #include "geodatabase/database_cache.h"
 
-#include <algorithm>
-#include <cctype>
-#include <future>
-#include <thread>
-
 using namespace Wexo_ostrel::Geodatabase;
 
 namespace {

@@ -5,17 +5,6 @@
 // Here are the cases that start threads: they build into the module's
 // concurrency test program, which the ThreadSanitizer tree runs; the
 // others are in database_lifecycle_test.cpp.
-#include "storage_fixture.h"
-
-#include "geodatabase/catalog_database.h"
-#include "geodatabase/catalog_dataset.h"
-#include "geodatabase/database_cache.h"
-#include "geodatabase/geodatabase_exception.h"
-
-#include "common/sqlite_exception.h"
-
-#include <filesystem>
-#include <future>
 
 #include "database_lifecycle_fixture.h"
 

@@ -1,17 +1,7 @@
 // Opening, creating, closing and deleting databases as an application does:
 // which object an open hands out, what each create option does with an
 // existing file, and that a closed or deleted database is never answered.
-#include "storage_fixture.h"
 
-#include "geodatabase/catalog_database.h"
-#include "geodatabase/catalog_dataset.h"
-#include "geodatabase/database_cache.h"
-#include "geodatabase/geodatabase_exception.h"
-
-#include "common/sqlite_exception.h"
-
-#include <filesystem>
-#include <future>
 #include "database_lifecycle_fixture.h"
 #include "test_data_dir.h"
 

@@ -10,22 +10,9 @@
 // others are in network_index_files_test.cpp.
 #include "network_index_fixture.h"
 
-#include "geodatabase/geodatabase_exception.h"
-
-#include "common/exception.h"
-
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <limits>
-#include <random>
-#include <set>
-#include <string>
 #include <thread>
-#include <vector>
 
 using namespace Wexo_ostrel;
 

@@ -8,20 +8,7 @@
 
 #include "geodatabase/geodatabase_exception.h"
 
-#include "common/exception.h"
-
 #include <gtest/gtest.h>
-
-#include <atomic>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <limits>
-#include <random>
-#include <set>
-#include <string>
-#include <thread>
-#include <vector>
 
 using namespace Wexo_ostrel;
 using namespace Wexo_ostrel::Geodatabase;

@@ -14,22 +14,8 @@
 // Here are the cases that start threads: they build into the module's
 // concurrency test program, which the ThreadSanitizer tree runs; the
 // others are in network_index_queries_test.cpp.
-#include "network_index_fixture.h"
-
-#include "geodatabase/geodatabase_exception.h"
-
-#include "common/exception.h"
 
 #include <gtest/gtest.h>
-
-#include <atomic>
-#include <cmath>
-#include <limits>
-#include <random>
-#include <string>
-#include <thread>
-#include <tuple>
-#include <vector>
 
 #include "network_index_queries_fixture.h"
 

@@ -10,22 +10,9 @@
 // and 5. Edges 1 and 2 are hierarchy level 1, 3 and 4 level 2, edge 5
 // lies beyond the ranges. Edge 4 is also the hyperedge over edges 1 and 2
 // in the chain of edge source object 10.
-#include "network_index_fixture.h"
-
-#include "geodatabase/geodatabase_exception.h"
-
-#include "common/exception.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cmath>
-#include <limits>
-#include <random>
-#include <string>
-#include <thread>
-#include <tuple>
-#include <vector>
 #include "network_index_queries_fixture.h"
 
 using namespace Wexo_ostrel;

@@ -6,30 +6,11 @@
 // Here are the cases that start threads: they build into the module's
 // concurrency test program, which the ThreadSanitizer tree runs; the
 // others are in row_value_test.cpp.
-#include "geodatabase/geodatabase_exception.h"
-#include "geodatabase/row_value.h"
 #include "geodatabase/table_definition.h"
-
-#include "common/exception.h"
-#include "common/sqlite_exception.h"
-
-#include "geometry/map_geometry.h"
-#include "geometry/operators/operator_wkt.h"
-#include "geometry/spatial_reference.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cctype>
-#include <clocale>
-#include <cmath>
 #include <future>
-#include <locale.h>
-#include <limits>
-#include <random>
-#include <string>
-#include <utility>
-#include <vector>
 
 using namespace Wexo_ostrel;
 

@@ -3,29 +3,15 @@
 // are shared and compared with the tolerance of the reference they came
 // with.
 #include "geodatabase/geodatabase_exception.h"
-#include "geodatabase/row_value.h"
 #include "geodatabase/table_definition.h"
 
-#include "common/exception.h"
 #include "common/sqlite_exception.h"
 
-#include "geometry/map_geometry.h"
 #include "geometry/operators/operator_wkt.h"
-#include "geometry/spatial_reference.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cctype>
-#include <clocale>
-#include <cmath>
-#include <future>
-#include <locale.h>
-#include <limits>
 #include <random>
-#include <string>
-#include <utility>
-#include <vector>
 
 using namespace Wexo_ostrel;
 using namespace Wexo_ostrel::Geodatabase;

@@ -6,21 +6,8 @@
 // Here are the cases that start threads: they build into the module's
 // concurrency test program, which the ThreadSanitizer tree runs; the
 // others are in time_zone_rules_test.cpp.
-#include "geodatabase/time_zone_rules.h"
-
-#include "time_zone_rule_tables.h"
-
-#include "common/date_time.h"
 
 #include <gtest/gtest.h>
-
-#include <algorithm>
-#include <cstdint>
-#include <limits>
-#include <string>
-#include <thread>
-#include <utility>
-#include <vector>
 
 #include "time_zone_rules_fixture.h"
 

@@ -2,21 +2,9 @@
 // evaluator: the three time bases, last-weekday and on-or-after days,
 // year-start savings, 24:00 transitions, minutes in a transition time,
 // period ends, codes without a zone, and instants outside 1970-2037.
-#include "geodatabase/time_zone_rules.h"
-
-#include "time_zone_rule_tables.h"
-
-#include "common/date_time.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cstdint>
-#include <limits>
-#include <string>
-#include <thread>
-#include <utility>
-#include <vector>
 #include "time_zone_rules_fixture.h"
 
 using namespace Wexo_ostrel;

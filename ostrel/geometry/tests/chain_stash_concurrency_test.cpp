@@ -8,25 +8,8 @@
 // Here are the cases that start threads: they build into the module's
 // concurrency test program, which the ThreadSanitizer tree runs; the
 // others are in chain_stash_test.cpp.
-#include "construct/bufferer.h"
-#include "overlay/chain_stash.h"
-#include "overlay/topological_operations.h"
-
-#include "geometry/polygon.h"
-#include "geometry/polyline.h"
 
 #include <gtest/gtest.h>
-
-#include <algorithm>
-#include <atomic>
-#include <cmath>
-#include <memory>
-#include <random>
-#include <string>
-#include <thread>
-#include <tuple>
-#include <utility>
-#include <vector>
 
 #include "chain_stash_fixture.h"
 

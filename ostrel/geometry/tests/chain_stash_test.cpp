@@ -4,25 +4,9 @@
 // as they are: these cases put rings across, inside and near each other's
 // arcs, and loops inside and outside a ring, and compare the two outcomes
 // vertex for vertex.
-#include "construct/bufferer.h"
-#include "overlay/chain_stash.h"
-#include "overlay/topological_operations.h"
-
-#include "geometry/polygon.h"
-#include "geometry/polyline.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <atomic>
-#include <cmath>
-#include <memory>
-#include <random>
-#include <string>
-#include <thread>
-#include <tuple>
-#include <utility>
-#include <vector>
 #include "chain_stash_fixture.h"
 
 using namespace Wexo_ostrel::Geometry;

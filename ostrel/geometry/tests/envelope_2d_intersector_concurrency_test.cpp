@@ -6,19 +6,8 @@
 // Here are the cases that start threads: they build into the module's
 // concurrency test program, which the ThreadSanitizer tree runs; the
 // others are in envelope_2d_intersector_test.cpp.
-#include "index/envelope_2d_intersector_impl.h"
-
-#include "common/exception.h"
 
 #include <gtest/gtest.h>
-
-#include <functional>
-#include <limits>
-#include <random>
-#include <set>
-#include <thread>
-#include <utility>
-#include <vector>
 
 #include "envelope_2d_intersector_fixture.h"
 

@@ -2,19 +2,9 @@
 // red-red and red-blue mode, through the brute-force path (below 10
 // envelopes) and the sweep, with touching, equal and zero-width boxes, and
 // on the arrays an earlier intersector of the thread handed on.
-#include "index/envelope_2d_intersector_impl.h"
-
-#include "common/exception.h"
 
 #include <gtest/gtest.h>
 
-#include <functional>
-#include <limits>
-#include <random>
-#include <set>
-#include <thread>
-#include <utility>
-#include <vector>
 #include "envelope_2d_intersector_fixture.h"
 
 using namespace Wexo_ostrel::Geometry;

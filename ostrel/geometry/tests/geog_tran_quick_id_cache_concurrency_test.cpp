@@ -3,13 +3,8 @@
 // Here are the cases that start threads: they build into the module's
 // concurrency test program, which the ThreadSanitizer tree runs; the
 // others are in geog_tran_quick_id_cache_test.cpp.
-#include "spatial_reference/geog_tran_quick_id_cache.h"
-
-#include "model/object_cache_table.h"
 
 #include <gtest/gtest.h>
-
-#include <thread>
 
 #include "geog_tran_quick_id_cache_fixture.h"
 

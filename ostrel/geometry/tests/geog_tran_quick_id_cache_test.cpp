@@ -1,10 +1,7 @@
-#include "spatial_reference/geog_tran_quick_id_cache.h"
 
-#include "model/object_cache_table.h"
 
 #include <gtest/gtest.h>
 
-#include <thread>
 #include "geog_tran_quick_id_cache_fixture.h"
 
 using namespace Wexo_ostrel::Geometry;

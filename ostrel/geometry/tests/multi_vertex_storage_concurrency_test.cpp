@@ -3,11 +3,6 @@
 // Here are the cases that start threads: they build into the module's
 // concurrency test program, which the ThreadSanitizer tree runs; the
 // others are in multi_vertex_storage_test.cpp.
-#include "geometry/envelope.h"
-#include "geometry/geometry_exception.h"
-#include "geometry/point.h"
-#include "model/multi_path_impl.h"
-#include "model/multi_point_impl.h"
 
 #include <gtest/gtest.h>
 

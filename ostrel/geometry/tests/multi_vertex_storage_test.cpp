@@ -1,16 +1,7 @@
 // The shared vertex storage: streams, caches and their invalidation.
-#include "geometry/envelope.h"
-#include "geometry/geometry_exception.h"
-#include "geometry/point.h"
-#include "model/multi_path_impl.h"
-#include "model/multi_point_impl.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cmath>
-#include <thread>
-#include <vector>
 #include "multi_vertex_storage_fixture.h"
 
 using namespace Wexo_ostrel;

@@ -3,16 +3,11 @@
 // Here are the cases that start threads: they build into the module's
 // concurrency test program, which the ThreadSanitizer tree runs; the
 // others are in projection_transformation_test.cpp.
-#include "geometry/projection_transformation.h"
 
-#include "common/exception_definitions.h"
-#include "thrown_message.h"
 #include "spatial_reference/projection_transformation_impl.h"
-#include "spatial_reference/spatial_reference_impl.h"
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <thread>
 
 using namespace Wexo_ostrel;

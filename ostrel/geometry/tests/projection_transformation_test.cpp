@@ -1,14 +1,9 @@
-#include "geometry/projection_transformation.h"
 
-#include "common/exception_definitions.h"
 #include "thrown_message.h"
 #include "spatial_reference/projection_transformation_impl.h"
 #include "spatial_reference/spatial_reference_impl.h"
 
 #include <gtest/gtest.h>
-
-#include <functional>
-#include <thread>
 
 using namespace Wexo_ostrel;
 using namespace Wexo_ostrel::Geometry;

@@ -1,27 +1,17 @@
-#include "geometry/spatial_reference.h"
 
-#include "common/exception_definitions.h"
 #include "test_data_dir.h"
 #include "thrown_message.h"
 #include "csv_fixture.h"
 #include "geometry/point.h"
 #include "geometry/projection_transformation.h"
 #include "spatial_reference/spatial_reference_impl.h"
-#include "geometry/envelope.h"
 #include "geometry/polygon.h"
 #include "model/geometry_accelerators.h"
 #include "model/multi_vertex_geometry_impl.h"
 
 #include "pe/pe_geodesy_wrappers.h"
-#include "pe/pe_wrappers.h"
 
 #include <gtest/gtest.h>
-
-#include <algorithm>
-#include <cmath>
-#include <fstream>
-#include <functional>
-#include <thread>
 
 using namespace Wexo_ostrel;
 using namespace Wexo_ostrel::Geometry;

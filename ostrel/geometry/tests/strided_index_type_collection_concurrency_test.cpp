@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <thread>
-#include <vector>
 
 using namespace Wexo_ostrel::Geometry;
 

@@ -3,9 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <thread>
-#include <vector>
-
 using namespace Wexo_ostrel::Geometry;
 
 TEST(Strided_index_type_collection, fresh_records_fill_one_block_and_read_minus_one)

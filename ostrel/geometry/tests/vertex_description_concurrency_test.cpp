@@ -3,17 +3,8 @@
 // Here are the cases that start threads: they build into the module's
 // concurrency test program, which the ThreadSanitizer tree runs; the
 // others are in vertex_description_test.cpp.
-#include "geometry/vertex_description.h"
-#include "model/vertex_description_hash.h"
 
 #include <gtest/gtest.h>
-
-#include <atomic>
-#include <cmath>
-#include <cstring>
-#include <limits>
-#include <thread>
-#include <vector>
 
 #include "vertex_description_fixture.h"
 

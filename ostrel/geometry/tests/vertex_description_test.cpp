@@ -1,15 +1,7 @@
 // Vertex descriptions: the semantics table, interning and merging.
-#include "geometry/vertex_description.h"
-#include "model/vertex_description_hash.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cmath>
-#include <cstring>
-#include <limits>
-#include <thread>
-#include <vector>
 #include "vertex_description_fixture.h"
 
 using namespace Wexo_ostrel::Geometry;

@@ -4,20 +4,8 @@
 // Here are the cases that start threads: they build into the module's
 // concurrency test program, which the ThreadSanitizer tree runs; the
 // others are in magnifier_test.cpp.
-#include "gl_test_support.h"
-
-#include "hal/frame_buffer.h"
-#include "hal/gl_call_recorder.h"
-#include "hal/image_argb_32.h"
-#include "hal/magnifier.h"
-#include "hal/texture.h"
 
 #include <gmock/gmock.h>
-
-#include <atomic>
-#include <cstring>
-#include <sstream>
-#include <thread>
 
 #include "magnifier_fixture.h"
 

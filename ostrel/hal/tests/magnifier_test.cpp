@@ -1,19 +1,8 @@
 // Magnifier: the changed flag, which area is copied (kept inside and clipped
 // to the target), and the glass drawn over a known pattern.
-#include "gl_test_support.h"
-
-#include "hal/frame_buffer.h"
-#include "hal/gl_call_recorder.h"
-#include "hal/image_argb_32.h"
-#include "hal/magnifier.h"
-#include "hal/texture.h"
 
 #include <gmock/gmock.h>
 
-#include <atomic>
-#include <cstring>
-#include <sstream>
-#include <thread>
 #include "magnifier_fixture.h"
 
 using namespace Wexo_ostrel;

@@ -5,17 +5,8 @@
 // Here are the cases that start threads: they build into the module's
 // concurrency test program, which the ThreadSanitizer tree runs; the
 // others are in label_class_test.cpp.
-#include "label_fakes.h"
-
-#include "common/json_exception.h"
-#include "labeling/label_class_impl.h"
 
 #include <gtest/gtest.h>
-
-#include <memory>
-#include <set>
-#include <thread>
-#include <vector>
 
 #include "label_class_fixture.h"
 

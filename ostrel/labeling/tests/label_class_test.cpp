@@ -1,17 +1,9 @@
 // Label classes: reading the label JSON with its defaults, the placement
 // names and predicates, priorities, scale ranges, copying and ids,
 // validity, and the stacking of long texts.
-#include "label_fakes.h"
-
-#include "common/json_exception.h"
-#include "labeling/label_class_impl.h"
 
 #include <gtest/gtest.h>
 
-#include <memory>
-#include <set>
-#include <thread>
-#include <vector>
 #include "label_class_fixture.h"
 
 using C = L::Label_class;

@@ -6,20 +6,8 @@
 // Here are the cases that start threads: they build into the module's
 // concurrency test program, which the ThreadSanitizer tree runs; the
 // others are in label_expression_test.cpp.
-#include "labeling/label_expression.h"
-#include "tsv_fixture.h"
 
 #include <gtest/gtest.h>
-
-#include <atomic>
-#include <cmath>
-#include <cstdlib>
-#include <ctime>
-#include <limits>
-#include <sstream>
-#include <stdexcept>
-#include <thread>
-#include <vector>
 
 #include "label_expression_fixture.h"
 

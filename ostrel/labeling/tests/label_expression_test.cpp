@@ -2,20 +2,9 @@
 // functions), FORMATDATETIME's pattern rewriting and dates, and agreement
 // with Python for arithmetic and ROUND and with date(1) for dates
 // (tests/data, made by tests/tools/make_expression_cases.py).
-#include "labeling/label_expression.h"
-#include "tsv_fixture.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cmath>
-#include <cstdlib>
-#include <ctime>
-#include <limits>
-#include <sstream>
-#include <stdexcept>
-#include <thread>
-#include <vector>
 #include "label_expression_fixture.h"
 
 using Wexo_ostrel::Map_renderer::Variant;

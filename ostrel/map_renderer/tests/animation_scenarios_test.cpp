@@ -3,18 +3,6 @@
 // and a callback that calls back into its manager.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cmath>
-#include <functional>
-#include <map>
-#include <string>
-#include <thread>
-#include <vector>
-
-#include "common/exception.h"
-#include "fake_clock.h"
-#include "map_renderer/animation.h"
-#include "map_renderer/animation_manager.h"
 #include "animation_scenarios_fixture.h"
 
 namespace {

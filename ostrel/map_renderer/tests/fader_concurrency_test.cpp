@@ -3,15 +3,8 @@
 // Here are the cases that start threads: they build into the module's
 // concurrency test program, which the ThreadSanitizer tree runs; the
 // others are in fader_test.cpp.
-#include "map_renderer/fader.h"
 
 #include <gtest/gtest.h>
-
-#include <atomic>
-#include <cmath>
-#include <thread>
-
-#include "fake_clock.h"
 
 #include "fader_fixture.h"
 

@@ -1,13 +1,7 @@
 // Fades and periodic duration checks on a hand-driven clock.
-#include "map_renderer/fader.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cmath>
-#include <thread>
-
-#include "fake_clock.h"
 #include "fader_fixture.h"
 
 namespace {

@@ -4,19 +4,8 @@
 // Here are the cases that start threads: they build into the module's
 // concurrency test program, which the ThreadSanitizer tree runs; the
 // others are in group_layer_test.cpp.
-#include "map_renderer/group_layer_2d.h"
 
 #include <gtest/gtest.h>
-
-#include <atomic>
-#include <chrono>
-#include <cstdlib>
-#include <future>
-#include <thread>
-#include <vector>
-
-#include "common/exception.h"
-#include "test_layers.h"
 
 #include "group_layer_fixture.h"
 

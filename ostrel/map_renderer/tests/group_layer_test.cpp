@@ -1,18 +1,8 @@
 // Group layers: refusals, inheritance passed down, binding of children,
 // snapshot copies, and the group under a drawing map and a busy host.
-#include "map_renderer/group_layer_2d.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <chrono>
-#include <cstdlib>
-#include <future>
-#include <thread>
-#include <vector>
-
-#include "common/exception.h"
-#include "test_layers.h"
 #include "group_layer_fixture.h"
 
 namespace {

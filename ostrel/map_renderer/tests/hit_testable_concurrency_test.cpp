@@ -7,21 +7,6 @@
 // others are in hit_testable_test.cpp.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <future>
-#include <stdexcept>
-#include <thread>
-
-#include "common/exception.h"
-#include "geometry/polygon.h"
-#include "map_renderer/canvas_layer.h"
-#include "map_renderer/display_properties.h"
-#include "map_renderer/graphics_layer.h"
-#include "map_renderer/hit_testable.h"
-#include "task_schedulers.h"
-#include "map_test_support.h"
-#include "platform/sk_path.h"
-
 #include "hit_testable_fixture.h"
 
 namespace {

@@ -4,16 +4,8 @@
 // Here are the cases that start threads: they build into the module's
 // concurrency test program, which the ThreadSanitizer tree runs; the
 // others are in layer_2d_test.cpp.
-#include "map_renderer/layer_2d.h"
 
 #include <gtest/gtest.h>
-
-#include <atomic>
-#include <thread>
-#include <vector>
-
-#include "fake_spatial_reference.h"
-#include "test_layers.h"
 
 #include "layer_2d_fixture.h"
 

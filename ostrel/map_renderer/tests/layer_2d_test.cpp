@@ -1,15 +1,8 @@
 // Map binding of two-dimensional layers: refusals, deferred unbinding while
 // drawing holds locks, and the binding under concurrent drawing and hosting.
-#include "map_renderer/layer_2d.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <thread>
-#include <vector>
-
-#include "fake_spatial_reference.h"
-#include "test_layers.h"
 #include "layer_2d_fixture.h"
 
 namespace {

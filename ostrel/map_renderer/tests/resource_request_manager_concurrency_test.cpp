@@ -6,25 +6,8 @@
 // Here are the cases that start threads: they build into the module's
 // concurrency test program, which the ThreadSanitizer tree runs; the
 // others are in resource_request_manager_test.cpp.
-#include "map_renderer/resource_request_manager.h"
 
 #include <gtest/gtest.h>
-
-#include <chrono>
-#include <condition_variable>
-#include <mutex>
-#include <stdexcept>
-#include <string>
-#include <vector>
-
-#include "common/exception.h"
-#include "curl_fetcher.h"
-#include "wait_until.h"
-#include "map_renderer/map.h"
-#include "map_renderer/vector_pipeline.h"
-#include "map_test_support.h"
-#include "test_http_server.h"
-#include "test_map_service.h"
 
 #include "resource_request_manager_fixture.h"
 

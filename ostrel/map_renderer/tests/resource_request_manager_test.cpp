@@ -2,25 +2,9 @@
 // the number of waiters, every waiter told once, in key order, what came
 // of it, and the cache that answers later calls; with a host that fetches
 // from the in-process test server.
-#include "map_renderer/resource_request_manager.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <condition_variable>
-#include <mutex>
-#include <stdexcept>
-#include <string>
-#include <vector>
-
-#include "common/exception.h"
-#include "curl_fetcher.h"
-#include "wait_until.h"
-#include "map_renderer/map.h"
-#include "map_renderer/vector_pipeline.h"
-#include "map_test_support.h"
-#include "test_http_server.h"
-#include "test_map_service.h"
 #include "resource_request_manager_fixture.h"
 
 namespace {

@@ -5,31 +5,8 @@
 // Here are the cases that start threads: they build into the module's
 // concurrency test program, which the ThreadSanitizer tree runs; the
 // others are in service_image_layer_test.cpp.
-#include "map_renderer/service_image_layer.h"
 
 #include <gtest/gtest.h>
-
-#include <atomic>
-#include <chrono>
-#include <cmath>
-#include <condition_variable>
-#include <cstdio>
-#include <mutex>
-#include <stdexcept>
-#include <string>
-#include <thread>
-#include <vector>
-
-#include "common/exception.h"
-#include "curl_fetcher.h"
-#include "task_schedulers.h"
-#include "fake_clock.h"
-#include "fake_spatial_reference.h"
-#include "map_renderer/display_properties.h"
-#include "platform/sk_bitmap.h"
-#include "test_http_server.h"
-#include "test_map_service.h"
-#include "wait_until.h"
 
 #include "service_image_layer_fixture.h"
 

@@ -1,31 +1,9 @@
 // The service image layer: when the pulse asks its host for an image (at
 // rest, paced while animating or touched), what it asks for, and how the
 // answer is shown, with a host fetching from the in-process test server.
-#include "map_renderer/service_image_layer.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <chrono>
-#include <cmath>
-#include <condition_variable>
-#include <cstdio>
-#include <mutex>
-#include <stdexcept>
-#include <string>
-#include <thread>
-#include <vector>
-
-#include "common/exception.h"
-#include "curl_fetcher.h"
-#include "task_schedulers.h"
-#include "fake_clock.h"
-#include "fake_spatial_reference.h"
-#include "map_renderer/display_properties.h"
-#include "platform/sk_bitmap.h"
-#include "test_http_server.h"
-#include "test_map_service.h"
-#include "wait_until.h"
 #include "service_image_layer_fixture.h"
 
 namespace {

@@ -4,22 +4,8 @@
 // Here are the cases that start threads: they build into the module's
 // concurrency test program, which the ThreadSanitizer tree runs; the
 // others are in support_test.cpp.
-#include "map_renderer/support.h"
 
 #include <gtest/gtest.h>
-
-#include <atomic>
-#include <cmath>
-#include <random>
-#include <thread>
-
-#include "common/exception.h"
-#include "fake_spatial_reference.h"
-#include "geometry/point.h"
-#include "geometry/polyline.h"
-#include "map_renderer/renderer_settings.h"
-#include "map_renderer/spatial_reference_factory.h"
-#include "map_renderer/geometry_spatial_reference.h"
 
 #include "support_fixture.h"
 

@@ -1,21 +1,8 @@
 // Renderer settings, spatial-reference equivalence and factory, wrap-around
 // splitting and copying, and skipping to a JSON field.
-#include "map_renderer/support.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cmath>
-#include <random>
-#include <thread>
-
-#include "common/exception.h"
-#include "fake_spatial_reference.h"
-#include "geometry/point.h"
-#include "geometry/polyline.h"
-#include "map_renderer/renderer_settings.h"
-#include "map_renderer/spatial_reference_factory.h"
-#include "map_renderer/geometry_spatial_reference.h"
 #include "support_fixture.h"
 
 namespace {

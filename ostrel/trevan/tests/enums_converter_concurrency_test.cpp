@@ -6,20 +6,8 @@
 // Here are the cases that start threads: they build into the module's
 // concurrency test program, which the ThreadSanitizer tree runs; the
 // others are in enums_converter_test.cpp.
-#include "directions_configuration.h"
-#include "enums_converter.h"
-#include "recognition_data.h"
-#include "recognition_result.h"
 
 #include <gtest/gtest.h>
-
-#include <fstream>
-#include <functional>
-#include <map>
-#include <sstream>
-#include <string>
-#include <thread>
-#include <vector>
 
 #include "enums_converter_fixture.h"
 

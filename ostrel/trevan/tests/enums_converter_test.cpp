@@ -2,20 +2,9 @@
 // tests/data/make_enum_names.py writes from the name lists: every name,
 // near misses of every name, the empty text, and every value written back;
 // and the first conversions of a table on several threads at once.
-#include "directions_configuration.h"
-#include "enums_converter.h"
-#include "recognition_data.h"
-#include "recognition_result.h"
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <functional>
-#include <map>
-#include <sstream>
-#include <string>
-#include <thread>
-#include <vector>
 #include "enums_converter_fixture.h"
 
 namespace {

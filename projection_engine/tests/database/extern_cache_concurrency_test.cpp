@@ -5,20 +5,8 @@
 // Here are the cases that start threads: they build into the module's
 // concurrency test program, which the ThreadSanitizer tree runs; the
 // others are in extern_cache_test.cpp.
-#include "db_test_support.h"
-#include "pe/pe.h"
 
 #include <gtest/gtest.h>
-
-#include <dlfcn.h>
-#include <unistd.h>
-
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <string>
-#include <thread>
-#include <vector>
 
 #include "extern_cache_fixture.h"
 #include "test_data_dir.h"

@@ -1,22 +1,13 @@
 // The external database driver over the test definition library: the same
 // answers with and without each cache mode, the library unloaded after a
 // full load, lazy caching on the first hit, and the refusals around it.
-#include "db_test_support.h"
-#include "pe/pe.h"
 
 #include <gtest/gtest.h>
 
-#include <dlfcn.h>
-#include <unistd.h>
-
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <string>
-#include <thread>
-#include <vector>
 #include "extern_cache_fixture.h"
 #include "test_data_dir.h"
+
+#include <filesystem>
 
 namespace {
 
@@ -168,7 +159,11 @@ TEST_F(PeExternCache, FailedOpensLeaveNothingOpen) {
   ASSERT_NE(mkdtemp(dir), nullptr);
   // A real library without the export.
   const std::string lib = std::string(dir) + "/libnoexport.so";
-  ASSERT_EQ(symlink(kLibPath.c_str(), (std::string(dir) + "/libpe_db_testlib.so").c_str()), 0);
+  // A link's target is read from the link's folder: the library's path from
+  // the tests' folder is made absolute first.
+  ASSERT_EQ(symlink(std::filesystem::absolute(kLibPath).c_str(),
+                    (std::string(dir) + "/libpe_db_testlib.so").c_str()),
+            0);
   void *libm = dlopen("libm.so.6", RTLD_NOW);
   ASSERT_NE(libm, nullptr);
   Dl_info info{};

@@ -5,20 +5,8 @@
 // Here are the cases that start threads: they build into the module's
 // concurrency test program, which the ThreadSanitizer tree runs; the
 // others are in flatfile_driver_test.cpp.
-#include "objedit/objedit_files.h"
-#include "db_test_support.h"
-#include "../support/pe_owner.h"
-#include "pe/pe.h"
 
 #include <gtest/gtest.h>
-
-#include <cstdlib>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <string>
-#include <thread>
-#include <vector>
 
 #include "flatfile_driver_fixture.h"
 

@@ -1,20 +1,9 @@
 // The flat-file driver over an object-edit directory: opening, edits and
 // their refusals, lookups, and the object-edit definitions winning over the
 // built-in ones in the database stack.
-#include "objedit/objedit_files.h"
-#include "db_test_support.h"
-#include "../support/pe_owner.h"
-#include "pe/pe.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <string>
-#include <thread>
-#include <vector>
 #include "flatfile_driver_fixture.h"
 
 namespace {

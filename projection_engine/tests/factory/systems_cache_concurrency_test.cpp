@@ -8,20 +8,6 @@
 // Here are the cases that start threads: they build into the module's
 // concurrency test program, which the ThreadSanitizer tree runs; the
 // others are in systems_cache_test.cpp.
-#include "../database/db_test_support.h"
-#include "pe/pe_errors.h"
-#include "pe/pe_geodetic.h"
-#include "pe/pe_geogcs.h"
-#include "pe/pe_object.h"
-#include "pe/pe_projcs.h"
-#include "pe/pe_projection.h"
-#include "pe/pe_text.h"
-
-#include <atomic>
-#include <cstring>
-#include <string>
-#include <thread>
-#include <vector>
 
 #include "systems_cache_fixture.h"
 

@@ -4,20 +4,7 @@
 // the reports its making gave, and follow every change of the stack. The
 // second suite's name ends in "_concurrency" so that the thread-sanitizer
 // run picks it up.
-#include "../database/db_test_support.h"
-#include "pe/pe_errors.h"
-#include "pe/pe_geodetic.h"
-#include "pe/pe_geogcs.h"
-#include "pe/pe_object.h"
-#include "pe/pe_projcs.h"
-#include "pe/pe_projection.h"
-#include "pe/pe_text.h"
 
-#include <atomic>
-#include <cstring>
-#include <string>
-#include <thread>
-#include <vector>
 #include "systems_cache_fixture.h"
 
 namespace {

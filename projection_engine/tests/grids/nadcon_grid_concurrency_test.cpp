@@ -8,20 +8,6 @@
 // concurrency test program, which the ThreadSanitizer tree runs; the
 // others are in nadcon_grid_test.cpp.
 #include <gtest/gtest.h>
-#include <unistd.h>
-
-#include <algorithm>
-#include <cmath>
-#include <cstdlib>
-#include <cstdio>
-#include <random>
-#include <string>
-#include <thread>
-#include <vector>
-
-#include "grid_files.h"
-#include "grids/nadcon_grid.h"
-#include "pe/pe_object.h"
 
 #include "nadcon_grid_fixture.h"
 

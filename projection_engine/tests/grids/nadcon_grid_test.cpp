@@ -4,20 +4,7 @@
 // shifts come from an independent evaluation: bilinear interpolation on the
 // node function extended by zeros around the grid.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <algorithm>
-#include <cmath>
-#include <cstdlib>
-#include <cstdio>
-#include <random>
-#include <string>
-#include <thread>
-#include <vector>
-
-#include "grid_files.h"
-#include "grids/nadcon_grid.h"
-#include "pe/pe_object.h"
 #include "nadcon_grid_fixture.h"
 
 namespace {

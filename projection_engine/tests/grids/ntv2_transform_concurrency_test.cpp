@@ -7,19 +7,6 @@
 // concurrency test program, which the ThreadSanitizer tree runs; the
 // others are in ntv2_transform_test.cpp.
 #include <gtest/gtest.h>
-#include <unistd.h>
-
-#include <cmath>
-#include <cstdio>
-#include <cstdlib>
-#include <functional>
-#include <string>
-#include <thread>
-#include <vector>
-
-#include "grid_files.h"
-#include "grids/ntv2_transform.h"
-#include "pe/pe_object.h"
 
 #include "ntv2_transform_fixture.h"
 

@@ -3,19 +3,7 @@
 // and on-demand reads, extents, the inverse, unreadable nodes, threads and
 // PROJ's interpolator on the same files.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cmath>
-#include <cstdio>
-#include <cstdlib>
-#include <functional>
-#include <string>
-#include <thread>
-#include <vector>
-
-#include "grid_files.h"
-#include "grids/ntv2_transform.h"
-#include "pe/pe_object.h"
 #include "ntv2_transform_fixture.h"
 
 namespace {

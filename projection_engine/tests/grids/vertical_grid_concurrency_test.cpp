@@ -7,21 +7,6 @@
 // concurrency test program, which the ThreadSanitizer tree runs; the
 // others are in vertical_grid_test.cpp.
 #include <gtest/gtest.h>
-#include <unistd.h>
-
-#include <cmath>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <functional>
-#include <random>
-#include <string>
-#include <thread>
-#include <vector>
-
-#include "grid_files.h"
-#include "grids/vertical_formats.h"
-#include "pe/pe.h"
 
 #include "vertical_grid_fixture.h"
 

@@ -3,21 +3,7 @@
 // snapping, empty values, the interpolation kernels, extents, writers,
 // listings, untrusted headers and PROJ's vgridshift on the same nodes.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cmath>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <functional>
-#include <random>
-#include <string>
-#include <thread>
-#include <vector>
-
-#include "grid_files.h"
-#include "grids/vertical_formats.h"
-#include "pe/pe.h"
 #include "vertical_grid_fixture.h"
 
 namespace {

@@ -3,17 +3,8 @@
 // Here are the cases that start threads: they build into the module's
 // concurrency test program, which the ThreadSanitizer tree runs; the
 // others are in coordsys_test.cpp.
-#include "../support/pe_owner.h"
-#include "pe/pe.h"
 
 #include <gtest/gtest.h>
-
-#include <atomic>
-#include <cmath>
-#include <cstring>
-#include <string>
-#include <thread>
-#include <vector>
 
 #include "coordsys_fixture.h"
 

@@ -1,15 +1,7 @@
 // Geodetic parts, geographic and projected coordinate systems.
-#include "../support/pe_owner.h"
-#include "pe/pe.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cmath>
-#include <cstring>
-#include <string>
-#include <thread>
-#include <vector>
 #include "coordsys_fixture.h"
 
 namespace {

@@ -1,17 +1,9 @@
 // Error records, message texts, the callback and the log.
 #include "pe/pe.h"
-#include "pe/pe_units.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
 #include <cstring>
-#include <string>
-#include <sys/wait.h>
-#include <thread>
-#include <unistd.h>
-#include <vector>
 
 namespace {
 

@@ -4,18 +4,10 @@
 // concurrency test program, which the ThreadSanitizer tree runs; the
 // others are in task_workers_test.cpp.
 #include "qt_api/future_synchronizer.h"
-#include "qt_api/url_query_item.h"
 
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
-#include <QThread>
-#include <QUrlQuery>
 #include <QtConcurrent/QtConcurrentRun>
-
-#include <algorithm>
-#include <atomic>
-#include <memory>
 
 using namespace Gavlin;
 

@@ -1,17 +1,9 @@
 // Worker bookkeeping of the tasks and the request URL items.
-#include "qt_api/future_synchronizer.h"
 #include "qt_api/url_query_item.h"
 
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
-#include <QThread>
 #include <QUrlQuery>
-#include <QtConcurrent/QtConcurrentRun>
-
-#include <algorithm>
-#include <atomic>
-#include <memory>
 
 using namespace Gavlin;
 

@@ -320,13 +320,23 @@ QString Geodatabase_feature_service_table_impl::acknowledge_(const Upload_record
 void Geodatabase_feature_service_table_impl::apply_attachment_edits_()
 {
   const auto refuse = [this](const QString& text) { emit apply_attachment_edits_complete({}, text); };
+  const auto refuse_unreadable = [&refuse] {
+    refuse(QStringLiteral("The attachment table could not be read: ") + current_exception_reason());
+  };
   if (url.isEmpty())
     return refuse(no_url);
   if (read_only)
     return refuse(read_only_table);
-  const QList<QVariantMap> added = added_attachments();
-  const QList<QVariantMap> changed = updated_attachments();
-  const QList<QVariantMap> deleted = deleted_attachments();
+  QList<QVariantMap> added;
+  QList<QVariantMap> changed;
+  QList<QVariantMap> deleted;
+  try {
+    added = added_attachments();
+    changed = updated_attachments();
+    deleted = deleted_attachments();
+  } catch (...) {
+    return refuse_unreadable();
+  }
   if (added.isEmpty() && changed.isEmpty() && deleted.isEmpty())
     return refuse(QStringLiteral("No pending attachment edits available"));
   Upload_record upload;
@@ -336,7 +346,7 @@ void Geodatabase_feature_service_table_impl::apply_attachment_edits_()
       const auto connection = source->lock_connection();
       upload.table = source->get_table()->get_attachment_table_name();
     } catch (...) {
-      return refuse(QStringLiteral("The attachment table could not be read: ") + current_exception_reason());
+      return refuse_unreadable();
     }
   }
   upload.generation = start_upload_(upload.table);

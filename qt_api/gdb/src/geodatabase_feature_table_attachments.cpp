@@ -319,7 +319,7 @@ Geodatabase_feature_table_impl::edited_attachments(gdb::Difference_cursor::Diffe
   if (!source || !geodatabase || !geodatabase->getImpl() || !geodatabase->getImpl()->feature_cache)
     return {};
   QList<QVariantMap> edits;
-  try {
+  {
     const auto connection = source->lock_connection();
     const std::string name = source->get_table()->get_attachment_table_name();
     if (name.empty())
@@ -344,8 +344,6 @@ Geodatabase_feature_table_impl::edited_attachments(gdb::Difference_cursor::Diffe
       edit.insert(QStringLiteral("REL_GLOBALID"), uuid_to_text(static_cast<boost::uuids::uuid>(rows["REL_GLOBALID"])));
       edits.append(edit);
     }
-  } catch (...) {
-    return {};
   }
   return edits;
 }

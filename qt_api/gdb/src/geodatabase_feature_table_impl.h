@@ -211,8 +211,9 @@ public:
   GeodatabaseAttachment* find_attachment(qint64 feature_id, qint64 attachment_id, bool& error) const;
   // The attachment rows inserted, changed or deleted since the last
   // upload, one map per row with the keys ATTACHMENTID, REL_OBJECTID,
-  // CONTENT_TYPE, ATT_NAME and REL_GLOBALID; empty without such rows or
-  // on any failure.
+  // CONTENT_TYPE, ATT_NAME and REL_GLOBALID; empty without such rows.
+  // Throw when the attachment table cannot be read, so that an upload
+  // says why instead of finding nothing to send.
   QList<QVariantMap> added_attachments() const;
   QList<QVariantMap> updated_attachments() const;
   QList<QVariantMap> deleted_attachments() const;

@@ -4,34 +4,6 @@
 // Here are the cases that start threads: they build into the module's
 // concurrency test program, which the ThreadSanitizer tree runs; the
 // others are in geodatabase_feature_test.cpp.
-#include "gdb_test_fixture.h"
-
-#include "geodatabase_feature_table_impl.h"
-
-#include "qt_api/geodatabase.h"
-#include "qt_api/geodatabase_feature.h"
-#include "qt_api/geodatabase_feature_table.h"
-#include "qt_api/geodatabase_feature_table_iterator.h"
-#include "qt_api/geometry/point.h"
-#include "qt_api/feature_iterator.h"
-#include "qt_api/feature_result.h"
-#include "qt_api/out_statistics.h"
-#include "qt_api/query.h"
-
-#include <QCoreApplication>
-#include <QChildEvent>
-#include <QPointer>
-#include <QSignalSpy>
-#include <QThread>
-
-#include <sqlite3.h>
-
-#include <algorithm>
-#include <atomic>
-#include <chrono>
-#include <functional>
-#include <memory>
-#include <thread>
 
 #include "geodatabase_feature_fixture.h"
 

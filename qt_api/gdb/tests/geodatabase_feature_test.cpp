@@ -1,33 +1,6 @@
 // Features of local tables: what their construction keeps, the feature of
 // a row, and the iterator over ids.
-#include "gdb_test_fixture.h"
 
-#include "geodatabase_feature_table_impl.h"
-
-#include "qt_api/geodatabase.h"
-#include "qt_api/geodatabase_feature.h"
-#include "qt_api/geodatabase_feature_table.h"
-#include "qt_api/geodatabase_feature_table_iterator.h"
-#include "qt_api/geometry/point.h"
-#include "qt_api/feature_iterator.h"
-#include "qt_api/feature_result.h"
-#include "qt_api/out_statistics.h"
-#include "qt_api/query.h"
-
-#include <QCoreApplication>
-#include <QChildEvent>
-#include <QPointer>
-#include <QSignalSpy>
-#include <QThread>
-
-#include <sqlite3.h>
-
-#include <algorithm>
-#include <atomic>
-#include <chrono>
-#include <functional>
-#include <memory>
-#include <thread>
 #include "geodatabase_feature_fixture.h"
 
 using namespace Gavlin;

@@ -5,19 +5,6 @@
 // Here are the cases that start threads: they build into the module's
 // concurrency test program, which the ThreadSanitizer tree runs; the
 // others are in local_attachments_test.cpp.
-#include "gdb_test_fixture.h"
-#include "geodatabase_feature_table_impl.h"
-
-#include "qt_api/geodatabase.h"
-#include "qt_api/geodatabase_attachment.h"
-#include "qt_api/geodatabase_feature.h"
-#include "qt_api/geodatabase_feature_table.h"
-#include "qt_api/geometry/point.h"
-
-#include <QRegularExpression>
-#include <QSignalSpy>
-
-#include <memory>
 
 #include "local_attachments_fixture.h"
 

@@ -1,19 +1,7 @@
 // Attachments of a local table's features: the checks before adding, the
 // identities of a new attachment, replacing and deleting stored ones, and
 // what reaches the file, read back through a new geodatabase object.
-#include "gdb_test_fixture.h"
-#include "geodatabase_feature_table_impl.h"
 
-#include "qt_api/geodatabase.h"
-#include "qt_api/geodatabase_attachment.h"
-#include "qt_api/geodatabase_feature.h"
-#include "qt_api/geodatabase_feature_table.h"
-#include "qt_api/geometry/point.h"
-
-#include <QRegularExpression>
-#include <QSignalSpy>
-
-#include <memory>
 #include "local_attachments_fixture.h"
 
 using namespace Gavlin;

@@ -9,12 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cmath>
-#include <limits>
-#include <string>
 #include <thread>
-#include <vector>
 
 using Gavlin::Service_request;
 

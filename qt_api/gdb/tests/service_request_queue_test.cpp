@@ -5,13 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cmath>
-#include <limits>
-#include <string>
-#include <thread>
-#include <vector>
-
 using Gavlin::Service_request;
 using Gavlin::Service_request_queue;
 using Wexo_ostrel::Geometry::Envelope_2D;

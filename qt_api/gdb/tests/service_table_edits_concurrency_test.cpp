@@ -19,6 +19,8 @@
 #include <QJsonObject>
 #include <QUrlQuery>
 
+#include <functional>
+
 using namespace service_table_test;
 using Gavlin::GeodatabaseEditError;
 using Gavlin::GeodatabaseFeatureServiceTable;
@@ -190,6 +192,47 @@ TEST_F(Service_edits_concurrency, checks_come_before_any_request)
   EXPECT_TRUE(apply_attachments(*table, &error).isEmpty());
   EXPECT_EQ(error, QStringLiteral("No pending attachment edits available"));
   EXPECT_EQ(service_.count(layer_path(QStringLiteral("/applyEdits"))), 0);
+}
+
+// Another program renames a table under the open cache: the pending rows
+// cannot be read, and the upload says so instead of finding nothing to
+// send; no request goes out.
+TEST_F(Service_edits_concurrency, edits_that_cannot_be_read_refuse_the_upload_with_the_reason)
+{
+  struct Case {
+    const char* what;
+    QString table;
+    QString refusal;
+    std::function<QString(GeodatabaseFeatureServiceTable&)> upload;
+  };
+  const Case cases[] = {
+      {"features", QStringLiteral("Parcels"), QStringLiteral("The pending edits could not be read: "),
+       [this](GeodatabaseFeatureServiceTable& table) {
+         QString error;
+         EXPECT_TRUE(apply(table, &error).isEmpty());
+         return error;
+       }},
+      {"attachments", QStringLiteral("Parcels__ATTACH"), QStringLiteral("The attachment table could not be read: "),
+       [this](GeodatabaseFeatureServiceTable& table) {
+         QString error;
+         EXPECT_TRUE(apply_attachments(table, &error).isEmpty());
+         return error;
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    service_.clear_log();
+    auto table = loaded_table();
+    table->addFeature(new_parcel(*table, QStringLiteral("four")));
+    ASSERT_GT(attach(*table, 1, "hello", QStringLiteral("note.txt")), 0);
+    execute(cache_path(*table), QStringLiteral("alter table %1 rename to %1_moved").arg(c.table));
+    const QString error = c.upload(*table);
+    EXPECT_TRUE(error.startsWith(c.refusal)) << error.toStdString();
+    // The database's own reason follows.
+    EXPECT_GT(error.size(), c.refusal.size()) << error.toStdString();
+    EXPECT_EQ(service_.count(layer_path(QStringLiteral("/applyEdits"))), 0);
+    EXPECT_EQ(service_.count(layer_path(QStringLiteral("/1/addAttachment"))), 0);
+  }
 }
 
 TEST_F(Service_edits_concurrency, form_fields_as_the_service_reads_them)

@@ -57,6 +57,18 @@ std::unique_ptr<Gavlin::GeodatabaseFeatureServiceTable> Service_table::make_tabl
   return table;
 }
 
+void Service_table::execute(const QString& path, const QString& sql) const
+{
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_PRIVATECACHE, nullptr) !=
+      SQLITE_OK) {
+    ADD_FAILURE() << "cannot open " << path.toStdString();
+  } else if (sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, nullptr) != SQLITE_OK) {
+    ADD_FAILURE() << sqlite3_errmsg(db) << " in " << sql.toStdString();
+  }
+  sqlite3_close(db);
+}
+
 QString Service_table::cache_path(Gavlin::GeodatabaseFeatureServiceTable& table) const
 {
   return table.geodatabase() ? table.geodatabase()->path() : QString();

@@ -46,6 +46,9 @@ protected:
   std::unique_ptr<Gavlin::GeodatabaseFeatureServiceTable> make_table(const QByteArray& description = QByteArray());
   // Rows of one SQL statement on the cache file, columns joined by "|".
   QStringList rows(const QString& path, const QString& sql) const;
+  // Runs one statement on the cache file as another program would (a
+  // connection with a cache of its own), to change it under the table.
+  void execute(const QString& path, const QString& sql) const;
   QString cache_path(Gavlin::GeodatabaseFeatureServiceTable& table) const;
 
   Gavlin_test::Local_service service_{false};

@@ -4,32 +4,9 @@
 // query in flight), refreshes and explicit service queries, each checked
 // against what the local service received and what the cache file holds.
 #include "service_table_fixture.h"
-#include "wait_until.h"
 
-#include "qt_api/internal/feature_table_impl.h"
 #include "geodatabase_feature_service_table_impl.h"
 #include "request_data_callback_handler.h"
-
-#include "qt_api/feature_layer_info.h"
-#include "qt_api/feature_result.h"
-#include "qt_api/geodatabase_feature.h"
-#include "qt_api/query.h"
-
-#include <QCoreApplication>
-#include <QDir>
-#include <QElapsedTimer>
-#include <QFile>
-#include <QFileInfo>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
-
-#include <sqlite3.h>
-
-#include <cmath>
-#include <functional>
-#include <limits>
-#include <thread>
 
 using namespace service_table_test;
 using Gavlin::Geodatabase_feature_service_table_impl;

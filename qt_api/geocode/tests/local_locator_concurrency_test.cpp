@@ -5,36 +5,8 @@
 // Here are the cases that start threads: they build into the module's
 // concurrency test program, which the ThreadSanitizer tree runs; the
 // others are in local_locator_test.cpp.
-#include "qt_api/geometry/geometry_engine.h"
-#include "qt_api/local_locator.h"
-
-#include "local_locator_impl.h"
-#include "locator_error_log.h"
-
-#include "geometry/envelope.h"
-#include "geometry/line.h"
-#include "geometry/multi_point.h"
-#include "geometry/point.h"
-#include "geometry/polygon.h"
-#include "geometry/polyline.h"
-#include "geometry/spatial_reference.h"
 
 #include <gtest/gtest.h>
-
-#include <QDir>
-#include <QFile>
-#include <QSignalSpy>
-#include <QTemporaryDir>
-
-#include <atomic>
-#include <cmath>
-#include <limits>
-#include <chrono>
-#include <memory>
-#include <thread>
-#include <vector>
-
-#include <unistd.h>
 
 #include "local_locator_fixture.h"
 

@@ -1,36 +1,9 @@
 // The on-device locator: over a scripted core geocoder (what the core is
 // asked, how many results come back, scores, extents, references and every
 // failure text) and opened from locator files written by the test.
-#include "qt_api/geometry/geometry_engine.h"
-#include "qt_api/local_locator.h"
-
-#include "local_locator_impl.h"
-#include "locator_error_log.h"
-
-#include "geometry/envelope.h"
-#include "geometry/line.h"
-#include "geometry/multi_point.h"
-#include "geometry/point.h"
-#include "geometry/polygon.h"
-#include "geometry/polyline.h"
-#include "geometry/spatial_reference.h"
 
 #include <gtest/gtest.h>
 
-#include <QDir>
-#include <QFile>
-#include <QSignalSpy>
-#include <QTemporaryDir>
-
-#include <atomic>
-#include <cmath>
-#include <limits>
-#include <chrono>
-#include <memory>
-#include <thread>
-#include <vector>
-
-#include <unistd.h>
 #include "local_locator_fixture.h"
 #include "test_data_dir.h"
 

@@ -6,25 +6,8 @@
 // Here are the cases that start threads: they build into the module's
 // concurrency test program, which the ThreadSanitizer tree runs; the
 // others are in geometry_engine_planar_test.cpp.
-#include "qt_api/geometry/geometry_engine.h"
-#include "qt_api/geometry/multi_point.h"
-#include "qt_api/geometry/polyline.h"
-#include "qt_api/geometry/unit.h"
-
-#include "geometry/operators/operator_buffer.h"
-
-#include <QFile>
-#include <QRegularExpression>
-#include <QStringList>
 
 #include <gtest/gtest.h>
-
-#include <atomic>
-#include <cmath>
-#include <functional>
-#include <limits>
-#include <thread>
-#include <vector>
 
 #include "geometry_engine_planar_fixture.h"
 

@@ -2,25 +2,9 @@
 // failure of each operation with its message, the neutral cases, and the
 // results on integer-grid polygon pairs against GEOS (tests/data/
 // engine_cases.csv, made by make_engine_cases.c beside it).
-#include "qt_api/geometry/geometry_engine.h"
-#include "qt_api/geometry/multi_point.h"
-#include "qt_api/geometry/polyline.h"
-#include "qt_api/geometry/unit.h"
-
-#include "geometry/operators/operator_buffer.h"
-
-#include <QFile>
-#include <QRegularExpression>
-#include <QStringList>
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cmath>
-#include <functional>
-#include <limits>
-#include <thread>
-#include <vector>
 #include "geometry_engine_planar_fixture.h"
 #include "test_data_dir.h"
 

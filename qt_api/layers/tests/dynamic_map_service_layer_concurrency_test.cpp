@@ -7,25 +7,13 @@
 // Here are the cases that start threads: they build into the module's
 // concurrency test program, which the ThreadSanitizer tree runs; the
 // others are in dynamic_map_service_layer_test.cpp.
-#include "test_layers.h"
 #include "image_answers.h"
 #include "tile_service.h"
 
-#include "qt_api/gp_job_resource.h"
-#include "qt_api/json_conversion.h"
-#include "qt_api/point.h"
 #include "qt_api/torvik_dynamic_map_service_layer.h"
 #include "torvik_dynamic_map_service_impl.h"
 
-#include <QDateTime>
-#include <QSignalSpy>
-#include <QThread>
-
 #include <gtest/gtest.h>
-
-#include <atomic>
-#include <cmath>
-#include <functional>
 
 namespace {
 

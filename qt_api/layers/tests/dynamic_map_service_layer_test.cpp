@@ -8,20 +8,9 @@
 #include "tile_service.h"
 
 #include "qt_api/gp_job_resource.h"
-#include "qt_api/json_conversion.h"
-#include "qt_api/point.h"
 #include "qt_api/torvik_dynamic_map_service_layer.h"
-#include "torvik_dynamic_map_service_impl.h"
-
-#include <QDateTime>
-#include <QSignalSpy>
-#include <QThread>
 
 #include <gtest/gtest.h>
-
-#include <atomic>
-#include <cmath>
-#include <functional>
 
 namespace {
 

@@ -2,36 +2,6 @@
 // and leave, batches with gaps, ids outside the container's range, draw
 // order at its limits, selection, attribute values both ways, hit tests
 // and the fixed answers for unknown ids.
-#include "test_graphics.h"
-
-#include "qt_api/internal/attribute_conversion.h"
-#include "qt_api/internal/feature_impl.h"
-#include "geometry/envelope_2d.h"
-#include "geometry/multi_path.h"
-#include "graphics_canvas_store.h"
-#include "geometry/point.h"
-#include "map_renderer/graphics_canvas_layer.h"
-#include "map_renderer/canvas_layer.h"
-#include "map_renderer/renderer.h"
-#include "qt_api/graphics_layer.h"
-#include "qt_api/internal/layer_impl.h"
-#include "map_renderer/graphics_pipeline/graphic_2d.h"
-#include "map_renderer/graphics_layer.h"
-#include "map_renderer/variant.h"
-#include "qt_api/json_conversion.h"
-#include "qt_api/symbols/symbols.h"
-#include "qt_api/internal/renderer_impl.h"
-
-#include <QCoreApplication>
-#include <QDateTime>
-#include <QPointer>
-#include <QSignalSpy>
-#include <QUuid>
-
-#include <algorithm>
-#include <climits>
-#include <set>
-#include <thread>
 
 #include <gtest/gtest.h>
 #include "graphics_layer_fixture.h"

@@ -7,21 +7,10 @@
 // concurrency test program, which the ThreadSanitizer tree runs; the
 // others are in group_layer_test.cpp.
 #include "qt_api/internal/group_layer_impl.h"
-#include "qt_api/graphics_layer.h"
 #include "qt_api/group_layer.h"
 #include "test_layers.h"
-#include "wait_until.h"
-
-#include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QPointer>
-#include <QSignalSpy>
-#include <QThread>
 
 #include <gtest/gtest.h>
-
-#include <atomic>
-#include <thread>
 
 namespace {
 

@@ -6,18 +6,8 @@
 #include "qt_api/graphics_layer.h"
 #include "qt_api/group_layer.h"
 #include "test_layers.h"
-#include "wait_until.h"
-
-#include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QPointer>
-#include <QSignalSpy>
-#include <QThread>
 
 #include <gtest/gtest.h>
-
-#include <atomic>
-#include <thread>
 
 namespace {
 

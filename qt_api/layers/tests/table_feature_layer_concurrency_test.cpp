@@ -8,40 +8,8 @@
 // Here are the cases that start threads: they build into the module's
 // concurrency test program, which the ThreadSanitizer tree runs; the
 // others are in table_feature_layer_test.cpp.
-#include "feature_layer_impl.h"
-#include "qt_api/internal/feature_table_impl.h"
-#include "layers_test_data.h"
-#include "table_layer_hits.h"
-#include "qt_wait_until.h"
-#include "map_window.h"
-#include "qt_api/internal/renderer_impl.h"
-
-#include "map_renderer/feature_cache.h"
-#include "map_renderer/feature_source_layer.h"
-
-#include "common/json_parser.h"
-#include "common/json_value.h"
-
-#include "qt_api/feature.h"
-#include "qt_api/feature_layer.h"
-#include "qt_api/feature_table_iterator.h"
-#include "qt_api/geodatabase.h"
-#include "qt_api/geometry/geometry_engine.h"
-#include "qt_api/geodatabase_feature_table.h"
-#include "qt_api/map.h"
-#include "qt_api/query.h"
-#include "qt_api/symbols/renderer.h"
-
-#include <QDir>
-#include <QFile>
-#include <QSignalSpy>
-#include <QTemporaryDir>
-#include <QTest>
 
 #include <gtest/gtest.h>
-
-#include <algorithm>
-#include <memory>
 
 #include "table_feature_layer_fixture.h"
 

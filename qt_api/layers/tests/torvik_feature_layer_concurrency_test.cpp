@@ -6,39 +6,8 @@
 // Here are the cases that start threads: they build into the module's
 // concurrency test program, which the ThreadSanitizer tree runs; the
 // others are in torvik_feature_layer_test.cpp.
-#include "image_answers.h"
-#include "qt_wait_until.h"
-#include "settled_count.h"
-
-#include "qt_api/dynamic_layer_info.h"
-#include "qt_api/json_conversion.h"
-#include "qt_api/feature_set.h"
-#include "qt_api/layer_source.h"
-#include "qt_api/point.h"
-#include "qt_api/geometry/polygon.h"
-#include "qt_api/geometry/polyline.h"
-#include "layers_test_data.h"
-#include "qt_api/query.h"
-#include "qt_api/query_task.h"
-#include "qt_api/related_record_set.h"
-#include "qt_api/time_info.h"
-#include "qt_api/torvik_feature_layer.h"
-#include "qt_api/user_credentials.h"
-#include "local_service.h"
-#include "map_window.h"
-#include "qt_api/map.h"
-#include "qt_api/geometry/geometry_engine.h"
-#include "torvik_feature_layer_impl.h"
-
-#include <QSignalSpy>
-#include <QTemporaryDir>
-#include <QImage>
 
 #include <gtest/gtest.h>
-
-#include <algorithm>
-#include <memory>
-#include <cmath>
 
 #include "torvik_feature_layer_fixture.h"
 

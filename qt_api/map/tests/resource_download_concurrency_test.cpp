@@ -8,9 +8,6 @@
 #include "resource_download.h"
 
 #include "local_service.h"
-#include "qt_api/user_credentials.h"
-
-#include <QElapsedTimer>
 
 using map_test::Map_window;
 

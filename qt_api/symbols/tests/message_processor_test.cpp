@@ -2,28 +2,9 @@
 // engine tests' rule engine and dictionary folder: a message group layer
 // whose core group is bound to a running map, graphics read back from the
 // group's graphics layers.
-#include "qt_api/symbols/message_helper.h"
-#include "qt_api/symbols/message_processor.h"
-#include "qt_api/symbols/symbol_dictionary.h"
-
-#include "qt_api/internal/feature_impl.h"
-#include "qt_api/internal/group_layer_impl.h"
-#include "qt_api/graphic.h"
-#include "qt_api/graphics_layer.h"
-#include "qt_api/group_layer.h"
-
-#include "map_renderer/graphics_layer.h"
-#include "military_message_test_support.h"
-#include "wait_until.h"
 
 #include <gtest/gtest.h>
 
-#include <QSet>
-
-#include <atomic>
-#include <iterator>
-#include <memory>
-#include <thread>
 #include "message_processor_fixture.h"
 
 namespace {

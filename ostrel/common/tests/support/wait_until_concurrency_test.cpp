@@ -9,10 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <chrono>
-#include <thread>
-
 namespace {
 
 using namespace std::chrono_literals;

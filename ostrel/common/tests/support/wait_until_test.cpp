@@ -5,10 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <chrono>
-#include <thread>
-
 namespace {
 
 using namespace std::chrono_literals;

@@ -3,7 +3,6 @@
 // Here are the cases that start threads: they build into the module's
 // concurrency test program, which the ThreadSanitizer tree runs; the
 // others are in pplx_extensions_test.cpp.
-#include "common/pplx_extensions.h"
 
 #include "common/exception.h"
 #include "common/thread.h"
@@ -13,15 +12,6 @@
 
 #include <gtest/gtest.h>
 #include <pplx/pplxtasks.h>
-
-#include <array>
-#include <functional>
-#include <memory>
-#include <mutex>
-#include <set>
-#include <string>
-#include <thread>
-#include <vector>
 
 namespace Wexo_ostrel {
 

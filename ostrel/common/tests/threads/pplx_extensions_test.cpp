@@ -1,22 +1,9 @@
-#include "common/pplx_extensions.h"
 
-#include "common/exception.h"
-#include "common/thread.h"
 
 #include "latch.h"
 #include "task_schedulers.h"
 
 #include <gtest/gtest.h>
-#include <pplx/pplxtasks.h>
-
-#include <array>
-#include <functional>
-#include <memory>
-#include <mutex>
-#include <set>
-#include <string>
-#include <thread>
-#include <vector>
 
 namespace Wexo_ostrel {
 namespace Common {

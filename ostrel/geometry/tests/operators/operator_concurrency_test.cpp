@@ -3,21 +3,11 @@
 // Here are the cases that start threads: they build into the module's
 // concurrency test program, which the ThreadSanitizer tree runs; the
 // others are in operator_test.cpp.
-#include "geometry/envelope.h"
-#include "geometry/geometry_exception.h"
-#include "geometry/operator.h"
-#include "geometry/operators/operator_boundary.h"
-#include "geometry/point.h"
-#include "geometry/polygon.h"
-#include "operators/operator_boundary_local.h"
 #include "operators/operator_factory_local_impl.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <set>
 #include <thread>
-#include <vector>
 
 using namespace Wexo_ostrel;
 

@@ -1,19 +1,10 @@
 // The operator framework and the local factory.
 #include "geometry/envelope.h"
-#include "geometry/geometry_exception.h"
-#include "geometry/operator.h"
-#include "geometry/operators/operator_boundary.h"
 #include "geometry/point.h"
 #include "geometry/polygon.h"
 #include "operators/operator_boundary_local.h"
-#include "operators/operator_factory_local_impl.h"
 
 #include <gtest/gtest.h>
-
-#include <atomic>
-#include <set>
-#include <thread>
-#include <vector>
 
 using namespace Wexo_ostrel;
 using namespace Wexo_ostrel::Geometry;

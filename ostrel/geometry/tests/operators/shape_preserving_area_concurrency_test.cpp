@@ -5,26 +5,8 @@
 // Here are the cases that start threads: they build into the module's
 // concurrency test program, which the ThreadSanitizer tree runs; the
 // others are in shape_preserving_area_test.cpp.
-#include "geometry/envelope.h"
-#include "geometry/geometry_exception.h"
-#include "geometry/operators/operator_shape_preserving_area.h"
-#include "geometry/point.h"
-#include "geometry/polyline.h"
-
-#include "../csv_fixture.h"
-#include "geoarea_shapes.h"
-#include "operators/operator_shape_preserving_area_local.h"
-#include "spatial_reference/spatial_reference_impl.h"
-
-#include "pe/pe_geodesy_wrappers.h"
 
 #include <gtest/gtest.h>
-
-#include <atomic>
-#include <cmath>
-#include <map>
-#include <thread>
-#include <vector>
 
 #include "shape_preserving_area_fixture.h"
 

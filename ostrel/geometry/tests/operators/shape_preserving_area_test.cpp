@@ -1,26 +1,9 @@
 // Shape-preserving area: lon/lat rectangles on geographic and Mercator maps
 // against Planimeter's rhumb areas, equal-area maps against their planar
 // area, the fixed equal-area systems and their cache.
-#include "geometry/envelope.h"
-#include "geometry/geometry_exception.h"
-#include "geometry/operators/operator_shape_preserving_area.h"
-#include "geometry/point.h"
-#include "geometry/polyline.h"
-
-#include "../csv_fixture.h"
-#include "geoarea_shapes.h"
-#include "operators/operator_shape_preserving_area_local.h"
-#include "spatial_reference/spatial_reference_impl.h"
-
-#include "pe/pe_geodesy_wrappers.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cmath>
-#include <map>
-#include <thread>
-#include <vector>
 #include "shape_preserving_area_fixture.h"
 
 using namespace Wexo_ostrel;

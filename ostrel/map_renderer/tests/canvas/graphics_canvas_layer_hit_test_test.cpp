@@ -7,24 +7,6 @@
 // intersects the shape.
 #include <gtest/gtest.h>
 
-#include <geos_c.h>
-
-#include <algorithm>
-#include <chrono>
-#include <cmath>
-#include <future>
-#include <random>
-#include <sstream>
-
-#include "common/exception.h"
-#include "geometry/polygon.h"
-#include "geometry/polyline.h"
-#include "graphics_canvas_support.h"
-#include "map_renderer/display_properties.h"
-#include "map_renderer/graphics_pipeline/simple_renderer.h"
-#include "map_renderer/pick_helper.h"
-#include "map_renderer/renderer_settings.h"
-#include "wait_until.h"
 #include "graphics_canvas_layer_hit_test_fixture.h"
 
 namespace {

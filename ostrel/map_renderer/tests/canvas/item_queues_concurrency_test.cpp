@@ -6,22 +6,8 @@
 // Here are the cases that start threads: they build into the module's
 // concurrency test program, which the ThreadSanitizer tree runs; the
 // others are in item_queues_test.cpp.
-#include "map_renderer/item_queues.h"
-
-#include "canvas_test_support.h"
-#include "wait_until.h"
-
-#include "cim_rasterizer/stroke_layer.h"
-#include "cim_rasterizer/symbol.h"
-#include "geometry/point.h"
-#include "platform/sk_recording_canvas.h"
 
 #include <gtest/gtest.h>
-
-#include <algorithm>
-#include <atomic>
-#include <chrono>
-#include <thread>
 
 #include "item_queues_fixture.h"
 

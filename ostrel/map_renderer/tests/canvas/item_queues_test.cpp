@@ -2,22 +2,9 @@
 // release of a waiting loader; the drawing queue's world copies, clipping
 // of parts outside its envelope, reuse of a symbol's drawing form and the
 // null-symbol flag; items handed over in batches.
-#include "map_renderer/item_queues.h"
-
-#include "canvas_test_support.h"
-#include "wait_until.h"
-
-#include "cim_rasterizer/stroke_layer.h"
-#include "cim_rasterizer/symbol.h"
-#include "geometry/point.h"
-#include "platform/sk_recording_canvas.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <atomic>
-#include <chrono>
-#include <thread>
 #include "item_queues_fixture.h"
 
 namespace {

@@ -8,29 +8,8 @@
 // Here are the cases that start threads: they build into the module's
 // concurrency test program, which the ThreadSanitizer tree runs; the
 // others are in layered_symbol_canvas_test.cpp.
-#include "map_renderer/canvas_draw_helper.h"
-
-#include "canvas_test_support.h"
-
-#include "cim_rasterizer/fill_layer.h"
-#include "cim_rasterizer/geometric_effect.h"
-#include "cim_rasterizer/marker.h"
-#include "cim_rasterizer/marker_layer.h"
-#include "cim_rasterizer/marker_placement.h"
-#include "cim_rasterizer/pattern.h"
-#include "cim_rasterizer/stroke_layer.h"
-#include "cim_rasterizer/symbol.h"
-
-#include "geometry/point.h"
-#include "geometry/polygon.h"
-#include "geometry/polyline.h"
-#include "platform/sk_recording_canvas.h"
 
 #include <gtest/gtest.h>
-
-#include <algorithm>
-#include <cmath>
-#include <thread>
 
 #include "layered_symbol_canvas_fixture.h"
 

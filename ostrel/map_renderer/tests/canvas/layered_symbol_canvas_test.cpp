@@ -4,29 +4,9 @@
 // line at any rotation, a marker fill's tile paints the markers placed one
 // by one (staggered rows too), dashes leave their gaps unpainted, and a hit
 // test and a canvas task may draw one symbol at the same time.
-#include "map_renderer/canvas_draw_helper.h"
-
-#include "canvas_test_support.h"
-
-#include "cim_rasterizer/fill_layer.h"
-#include "cim_rasterizer/geometric_effect.h"
-#include "cim_rasterizer/marker.h"
-#include "cim_rasterizer/marker_layer.h"
-#include "cim_rasterizer/marker_placement.h"
-#include "cim_rasterizer/pattern.h"
-#include "cim_rasterizer/stroke_layer.h"
-#include "cim_rasterizer/symbol.h"
-
-#include "geometry/point.h"
-#include "geometry/polygon.h"
-#include "geometry/polyline.h"
-#include "platform/sk_recording_canvas.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cmath>
-#include <thread>
 #include "layered_symbol_canvas_fixture.h"
 
 namespace {

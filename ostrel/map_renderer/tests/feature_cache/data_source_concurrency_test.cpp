@@ -6,25 +6,6 @@
 // Here are the cases that start threads: they build into the module's
 // concurrency test program, which the ThreadSanitizer tree runs; the
 // others are in data_source_test.cpp.
-#include "feature_cache_fixture.h"
-
-#include "geodatabase/catalog_database.h"
-#include "geodatabase/catalog_dataset.h"
-#include "geodatabase/sync_replica_definition.h"
-#include "geodatabase/sync_utility.h"
-#include "geodatabase/geodatabase_exception.h"
-#include "geodatabase/table.h"
-
-#include "geometry/point.h"
-
-#include "common/json_parser.h"
-
-#include <boost/uuid/string_generator.hpp>
-
-#include <algorithm>
-#include <atomic>
-#include <cstdio>
-#include <thread>
 
 #include "data_source_fixture.h"
 

@@ -2,25 +2,7 @@
 // check and replacement, edits under the service's capabilities, the
 // notifications listeners receive (held back by a bulk transaction), the
 // cached row count, and an importing and a reading thread on one file.
-#include "feature_cache_fixture.h"
 
-#include "geodatabase/catalog_database.h"
-#include "geodatabase/catalog_dataset.h"
-#include "geodatabase/sync_replica_definition.h"
-#include "geodatabase/sync_utility.h"
-#include "geodatabase/geodatabase_exception.h"
-#include "geodatabase/table.h"
-
-#include "geometry/point.h"
-
-#include "common/json_parser.h"
-
-#include <boost/uuid/string_generator.hpp>
-
-#include <algorithm>
-#include <atomic>
-#include <cstdio>
-#include <thread>
 #include "data_source_fixture.h"
 
 using namespace feature_cache_test;

@@ -8,34 +8,8 @@
 // Here are the cases that start threads: they build into the module's
 // concurrency test program, which the ThreadSanitizer tree runs; the
 // others are in graphics_layer_hit_test_test.cpp.
-#include "map_renderer/graphics_layer.h"
 
 #include <gtest/gtest.h>
-
-#include <algorithm>
-#include <atomic>
-#include <chrono>
-#include <cstdlib>
-#include <cmath>
-#include <future>
-#include <memory>
-#include <random>
-#include <thread>
-#include <vector>
-
-#include "../gl_host.h"
-#include "../map_test_support.h"
-#include "wait_until.h"
-#include "common/exception.h"
-#include "common/pplx_extensions.h"
-
-#include <pplx/pplxtasks.h>
-#include "geometry/point.h"
-#include "geometry/polygon.h"
-#include "geometry/polyline.h"
-#include "map_renderer/graphics_pipeline/simple_renderer.h"
-#include "map_renderer/renderer_settings.h"
-#include "map_renderer/symbol.h"
 
 #include "graphics_layer_hit_test_fixture.h"
 

@@ -7,22 +7,8 @@
 // Here are the cases that start threads: they build into the module's
 // concurrency test program, which the ThreadSanitizer tree runs; the
 // others are in layout_engine_font_test.cpp.
-#include "noto_arabic_face.h"
-
-#include "map_renderer/complex_layout.h"
-#include "map_renderer/layout_engine_font.h"
-
-#include "platform/sk_bitmap.h"
-#include "platform/sk_typeface.h"
 
 #include <gtest/gtest.h>
-
-#include <cmath>
-#include <fstream>
-#include <functional>
-#include <map>
-#include <sstream>
-#include <thread>
 
 #include "layout_engine_font_fixture.h"
 

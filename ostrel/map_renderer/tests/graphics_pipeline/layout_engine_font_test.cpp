@@ -3,22 +3,9 @@
 // face and stay bounded without dropping what is still held, and the
 // DejaVu face and the committed Arabic one read back as their files say
 // (tests/data/text).
-#include "noto_arabic_face.h"
-
-#include "map_renderer/complex_layout.h"
-#include "map_renderer/layout_engine_font.h"
-
-#include "platform/sk_bitmap.h"
-#include "platform/sk_typeface.h"
 
 #include <gtest/gtest.h>
 
-#include <cmath>
-#include <fstream>
-#include <functional>
-#include <map>
-#include <sstream>
-#include <thread>
 #include "layout_engine_font_fixture.h"
 #include "test_data_dir.h"
 

@@ -6,23 +6,8 @@
 // Here are the cases that start threads: they build into the module's
 // concurrency test program, which the ThreadSanitizer tree runs; the
 // others are in legend_swatch_test.cpp.
-#include "map_renderer/graphics_pipeline/composite_symbol.h"
-#include "map_renderer/graphics_pipeline/legend_swatch.h"
-#include "map_renderer/graphics_pipeline/picture_marker_symbol.h"
-#include "map_renderer/graphics_pipeline/text_symbol.h"
-#include "map_renderer/symbol.h"
 
 #include <gtest/gtest.h>
-
-#include "common/exception.h"
-#include "geometry/polyline.h"
-#include "hal/image_argb_32.h"
-#include "platform/sk_bitmap.h"
-
-#include <cmath>
-#include <cstring>
-#include <thread>
-#include <vector>
 
 #include "legend_swatch_fixture.h"
 

@@ -2,23 +2,9 @@
 // the bitmap by the symbol's reach, the background, and the size limits;
 // and each symbol drawn in its style (dashes, hatches, pictures, null
 // styles), at the swatch's resolution.
-#include "map_renderer/graphics_pipeline/composite_symbol.h"
-#include "map_renderer/graphics_pipeline/legend_swatch.h"
-#include "map_renderer/graphics_pipeline/picture_marker_symbol.h"
-#include "map_renderer/graphics_pipeline/text_symbol.h"
-#include "map_renderer/symbol.h"
 
 #include <gtest/gtest.h>
 
-#include "common/exception.h"
-#include "geometry/polyline.h"
-#include "hal/image_argb_32.h"
-#include "platform/sk_bitmap.h"
-
-#include <cmath>
-#include <cstring>
-#include <thread>
-#include <vector>
 #include "legend_swatch_fixture.h"
 
 namespace {

@@ -8,21 +8,8 @@
 // Here are the cases that start threads: they build into the module's
 // concurrency test program, which the ThreadSanitizer tree runs; the
 // others are in text_layout_test.cpp.
-#include "map_renderer/complex_layout.h"
-#include "map_renderer/simple_layout.h"
-
-#include "platform/sk_bitmap.h"
-#include "platform/sk_canvas.h"
-#include "platform/sk_typeface.h"
 
 #include <gtest/gtest.h>
-
-#include <algorithm>
-#include <cmath>
-#include <fstream>
-#include <map>
-#include <sstream>
-#include <thread>
 
 #include "text_layout_fixture.h"
 

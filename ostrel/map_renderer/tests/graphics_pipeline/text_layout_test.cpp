@@ -4,21 +4,9 @@
 // combining mark stays in its base letter's grapheme. Lines mixing Arabic
 // and Latin words are laid out here, on a face with both; Arabic alone is
 // checked on the committed Arabic face (arabic_text_test.cpp).
-#include "map_renderer/complex_layout.h"
-#include "map_renderer/simple_layout.h"
-
-#include "platform/sk_bitmap.h"
-#include "platform/sk_canvas.h"
-#include "platform/sk_typeface.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cmath>
-#include <fstream>
-#include <map>
-#include <sstream>
-#include <thread>
 #include "text_layout_fixture.h"
 #include "test_data_dir.h"
 

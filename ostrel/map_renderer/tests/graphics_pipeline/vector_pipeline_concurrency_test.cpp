@@ -6,14 +6,6 @@
 // others are in vector_pipeline_test.cpp.
 #include "map_renderer/vector_pipeline.h"
 
-#include "graphics_pipeline/low_level_renderer/textures_manager.h"
-
-#include "../gl_host.h"
-
-#include "hal/image_argb_32.h"
-#include "map_renderer/renderer_settings.h"
-#include "map_renderer/symbol.h"
-
 #include <gtest/gtest.h>
 
 #include <thread>

@@ -8,11 +8,8 @@
 
 #include "hal/image_argb_32.h"
 #include "map_renderer/renderer_settings.h"
-#include "map_renderer/symbol.h"
 
 #include <gtest/gtest.h>
-
-#include <thread>
 
 using namespace Wexo_ostrel;
 using namespace Wexo_ostrel::Map_renderer;

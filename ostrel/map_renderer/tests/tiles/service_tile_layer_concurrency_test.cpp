@@ -6,28 +6,8 @@
 // Here are the cases that start threads: they build into the module's
 // concurrency test program, which the ThreadSanitizer tree runs; the
 // others are in service_tile_layer_test.cpp.
-#include "map_renderer/service_tile_layer.h"
 
 #include <gtest/gtest.h>
-#include <sqlite3.h>
-#include <unistd.h>
-
-#include <chrono>
-#include <cmath>
-#include <thread>
-#include <limits>
-#include <string>
-#include <vector>
-
-#include "../fake_spatial_reference.h"
-#include "../map_test_support.h"
-#include "common/exception.h"
-#include "platform/sk_bitmap.h"
-#include "scratch_dir.h"
-#include "service_tile_host.h"
-#include "test_http_server.h"
-#include "test_map_service.h"
-#include "wait_until.h"
 
 #include "service_tile_layer_fixture.h"
 

@@ -2,28 +2,9 @@
 // scheme and the arguments it refuses, the cache file as a second SQLite
 // connection sees it, requests answered by the host or from the cache, and
 // on a map the cancellations, the clears and the coarser stand-ins.
-#include "map_renderer/service_tile_layer.h"
 
 #include <gtest/gtest.h>
-#include <sqlite3.h>
-#include <unistd.h>
 
-#include <chrono>
-#include <cmath>
-#include <thread>
-#include <limits>
-#include <string>
-#include <vector>
-
-#include "../fake_spatial_reference.h"
-#include "../map_test_support.h"
-#include "common/exception.h"
-#include "platform/sk_bitmap.h"
-#include "scratch_dir.h"
-#include "service_tile_host.h"
-#include "test_http_server.h"
-#include "test_map_service.h"
-#include "wait_until.h"
 #include "service_tile_layer_fixture.h"
 
 namespace {

@@ -5,14 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include <clocale>
-#include <cstdio>
 #include <filesystem>
-#include <string>
-#include <thread>
-#include <vector>
-
-#include <unistd.h>
 
 #include "tile_cache_fixtures.h"
 

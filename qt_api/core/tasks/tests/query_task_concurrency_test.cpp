@@ -5,23 +5,8 @@
 // Here are the cases that start threads: they build into the module's
 // concurrency test program, which the ThreadSanitizer tree runs; the
 // others are in query_task_test.cpp.
-#include "qt_api/feature_set.h"
-#include "qt_api/query_task.h"
-#include "qt_api/related_record_set.h"
-
-#include "local_service.h"
-#include "wait_until.h"
 
 #include <gtest/gtest.h>
-
-#include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QSignalSpy>
-#include <QThread>
-#include <QUrlQuery>
-
-#include <atomic>
-#include <memory>
 
 #include "query_task_fixture.h"
 

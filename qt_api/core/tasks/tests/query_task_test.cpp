@@ -1,23 +1,9 @@
 // The query task against the local test service: the exact request items,
 // results by signal and by return, service errors, feature caps, the
 // results' thread, and destruction while a worker waits for its reply.
-#include "qt_api/feature_set.h"
-#include "qt_api/query_task.h"
-#include "qt_api/related_record_set.h"
-
-#include "local_service.h"
-#include "wait_until.h"
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QSignalSpy>
-#include <QThread>
-#include <QUrlQuery>
-
-#include <atomic>
-#include <memory>
 #include "query_task_fixture.h"
 
 using namespace Gavlin;

@@ -1,6 +1,5 @@
 // The local test service: request parsing, routing, faults and TLS.
 #include "local_service.h"
-#include "test_cert_dir.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -13,9 +12,16 @@
 #include <future>
 #include <mutex>
 
+// The certificates are resources of this library (certs/certs.qrc): a
+// static library's resources are registered by hand, outside any namespace.
+static void register_test_certificates() { Q_INIT_RESOURCE(certs); }
+
 namespace Gavlin_test {
 
 namespace {
+
+// Where the certificates of register_test_certificates() are.
+const QString certificate_dir = QStringLiteral(":/gavlin_test_certs/");
 
 QString decoded_item(const QString& encoded, const QString& name)
 {
@@ -112,8 +118,9 @@ Local_service::~Local_service() { stop(); }
 
 void Local_service::use_certificate(Certificate certificate)
 {
-  const QString base = QStringLiteral(GAVLIN_TEST_CERT_DIR "/") +
-                       (certificate == Certificate::local ? QStringLiteral("localhost") : QStringLiteral("other"));
+  register_test_certificates();
+  const QString base =
+      certificate_dir + (certificate == Certificate::local ? QStringLiteral("localhost") : QStringLiteral("other"));
   std::lock_guard<std::mutex> lock(mutex_);
   certificate_ = QSslCertificate(read_file(base + QStringLiteral(".crt")));
   key_ = QSslKey(read_file(base + QStringLiteral(".key")), QSsl::Rsa);
@@ -123,7 +130,8 @@ void Local_service::trust_test_certificate()
 {
   QSslConfiguration config = QSslConfiguration::defaultConfiguration();
   QList<QSslCertificate> authorities = config.caCertificates();
-  authorities.append(QSslCertificate(read_file(QStringLiteral(GAVLIN_TEST_CERT_DIR "/localhost.crt"))));
+  register_test_certificates();
+  authorities.append(QSslCertificate(read_file(certificate_dir + QStringLiteral("localhost.crt"))));
   config.setCaCertificates(authorities);
   QSslConfiguration::setDefaultConfiguration(config);
 }

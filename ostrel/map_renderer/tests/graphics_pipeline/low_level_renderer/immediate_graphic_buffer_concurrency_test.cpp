@@ -7,27 +7,8 @@
 // Here are the cases that start threads: they build into the module's
 // concurrency test program, which the ThreadSanitizer tree runs; the
 // others are in immediate_graphic_buffer_test.cpp.
-#include "graphics_pipeline/low_level_renderer/immediate_graphic_buffer.h"
-
-#include "graphics_pipeline/low_level_renderer/sequence_draw_visitor.h"
-#include "graphics_pipeline/low_level_renderer/sequence_runs.h"
-
-#include "../../gl_host.h"
-#include "test_sequences.h"
-#include "vertex_buffer_readback.h"
-
-#include "common/exception.h"
-#include "hal/vertex_buffer.h"
-#include "map_renderer/display_properties.h"
-#include "map_renderer/vector_pipeline.h"
 
 #include <gtest/gtest.h>
-
-#include <atomic>
-#include <cmath>
-#include <cstring>
-#include <thread>
-#include <vector>
 
 #include "immediate_graphic_buffer_fixture.h"
 

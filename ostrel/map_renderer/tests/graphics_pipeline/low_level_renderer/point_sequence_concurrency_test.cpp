@@ -7,18 +7,11 @@
 // others are in point_sequence_test.cpp.
 #include "graphics_pipeline/low_level_renderer/point_sequence.h"
 
-#include "graphics_pipeline/low_level_renderer/texture_mosaic.h"
 #include "graphics_pipeline/low_level_renderer/textures_manager.h"
 
 #include "hal/image_argb_32.h"
 
 #include <gtest/gtest.h>
-
-#include <atomic>
-#include <cmath>
-#include <stdexcept>
-#include <thread>
-#include <vector>
 
 using namespace Wexo_ostrel;
 

@@ -3,18 +3,11 @@
 // and the text glyph given back only by its last holder.
 #include "graphics_pipeline/low_level_renderer/point_sequence.h"
 
-#include "graphics_pipeline/low_level_renderer/texture_mosaic.h"
 #include "graphics_pipeline/low_level_renderer/textures_manager.h"
 
 #include "hal/image_argb_32.h"
 
 #include <gtest/gtest.h>
-
-#include <atomic>
-#include <cmath>
-#include <stdexcept>
-#include <thread>
-#include <vector>
 
 using namespace Wexo_ostrel;
 using namespace Wexo_ostrel::Map_renderer;

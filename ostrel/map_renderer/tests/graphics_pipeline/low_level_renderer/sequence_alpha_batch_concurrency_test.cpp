@@ -7,26 +7,8 @@
 // Here are the cases that start threads: they build into the module's
 // concurrency test program, which the ThreadSanitizer tree runs; the
 // others are in sequence_alpha_batch_test.cpp.
-#include "graphics_pipeline/low_level_renderer/sequence_alpha_batch.h"
-
-#include "graphics_pipeline/low_level_renderer/graphic_buffer.h"
-#include "graphics_pipeline/low_level_renderer/immediate_graphic_buffer.h"
-#include "graphics_pipeline/low_level_renderer/multi_sequence.h"
-#include "graphics_pipeline/low_level_renderer/sequence_visitor.h"
-#include "test_sequences.h"
-#include "vertex_buffer_readback.h"
-
-#include "../../gl_host.h"
-
-#include "hal/vertex_buffer.h"
-#include "map_renderer/vector_pipeline.h"
 
 #include <gtest/gtest.h>
-
-#include <atomic>
-#include <cstring>
-#include <thread>
-#include <vector>
 
 #include "sequence_alpha_batch_fixture.h"
 

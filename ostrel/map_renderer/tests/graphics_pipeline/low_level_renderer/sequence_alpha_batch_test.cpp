@@ -3,26 +3,9 @@
 // added, leaving and loose sequences), the blocks uploaded at the next
 // visit, the immediate buffer's pending flag; and builders on four threads
 // fading in batches while the render thread visits.
-#include "graphics_pipeline/low_level_renderer/sequence_alpha_batch.h"
-
-#include "graphics_pipeline/low_level_renderer/graphic_buffer.h"
-#include "graphics_pipeline/low_level_renderer/immediate_graphic_buffer.h"
-#include "graphics_pipeline/low_level_renderer/multi_sequence.h"
-#include "graphics_pipeline/low_level_renderer/sequence_visitor.h"
-#include "test_sequences.h"
-#include "vertex_buffer_readback.h"
-
-#include "../../gl_host.h"
-
-#include "hal/vertex_buffer.h"
-#include "map_renderer/vector_pipeline.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstring>
-#include <thread>
-#include <vector>
 #include "sequence_alpha_batch_fixture.h"
 
 using namespace Wexo_ostrel;

@@ -1,26 +1,8 @@
 // The glyph store: atlas or own mosaic by size, the fill patterns, release
 // and prepare, uploads on llvmpipe, and glyph requests racing for one key.
-#include "graphics_pipeline/low_level_renderer/textures_manager.h"
-
-#include "graphics_pipeline/low_level_renderer/glyph_rasterizer.h"
-#include "graphics_pipeline/low_level_renderer/symbol_data_provider.h"
-
-#include "../../gl_host.h"
-
-#include "cim_rasterizer/marker_layer.h"
-#include "common/exception.h"
-#include "hal/image_argb_32.h"
-#include "hal/texture.h"
-#include "map_renderer/graphics_pipeline/symbol_conversion.h"
-#include "map_renderer/vector_pipeline.h"
 
 #include <gtest/gtest.h>
 
-#include <array>
-#include <atomic>
-#include <cmath>
-#include <thread>
-#include <vector>
 #include "textures_manager_fixture.h"
 
 using namespace Wexo_ostrel;
