@@ -121,12 +121,7 @@ qint64 read_with_qt()
 void BM_search_answer_read(benchmark::State& state)
 {
   portal_bench::application();
-  if (read_with_portal_values() != read_with_qt()) {
-    std::fprintf(stderr, "the two readers disagree: %lld against %lld\n",
-                 static_cast<long long>(read_with_portal_values()),
-                 static_cast<long long>(read_with_qt()));
-    std::abort();
-  }
+  portal_bench::check_same_fold(read_with_portal_values(), read_with_qt());
   portal_bench::run_interleaved(state, portal_bench::cpu_ms, read_with_portal_values, read_with_qt);
 }
 

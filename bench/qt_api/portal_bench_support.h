@@ -9,6 +9,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <ctime>
 
 namespace portal_bench {
@@ -44,6 +46,16 @@ inline double wall_ms()
   if (!timer.isValid())
     timer.start();
   return static_cast<double>(timer.nsecsElapsed()) / 1e6;
+}
+
+// Stops the run when the two readers' folds differ: timing different work
+// says nothing.
+inline void check_same_fold(long long ours, long long qt)
+{
+  if (ours != qt) {
+    std::fprintf(stderr, "the two readers disagree: %lld against %lld\n", ours, qt);
+    std::abort();
+  }
 }
 
 // The counters "ours_ms" and "qt_ms" per iteration and "speed", Qt's time

@@ -214,12 +214,7 @@ struct Item_fixture {
 void BM_item_info_reads(benchmark::State& state)
 {
   static const Item_fixture fixture;
-  if (fixture.read_items() != fixture.read_objects()) {
-    std::fprintf(stderr, "the two readers disagree: %lld against %lld\n",
-                 static_cast<long long>(fixture.read_items()),
-                 static_cast<long long>(fixture.read_objects()));
-    std::abort();
-  }
+  portal_bench::check_same_fold(fixture.read_items(), fixture.read_objects());
   portal_bench::run_interleaved(
       state, portal_bench::cpu_ms, [] { return fixture.read_items(); },
       [] { return fixture.read_objects(); });
