@@ -445,6 +445,32 @@ TEST(Projection_utils_normalize, fold_into_360_range_shapes_and_refusals)
   EXPECT_NEAR(chord->get_xy(1).y, 60.0, 1e-9);
 }
 
+TEST(Projection_utils_fold,
+     lines_round_the_world_a_thousand_times_or_more_are_folded_without_meridian_points)
+{
+  auto wgs = sr(4326);
+  auto op = Operator_project::local();
+  // Three turns: a point on each meridian crossed, as before.
+  std::shared_ptr<Multi_path> three_turns;
+  ASSERT_NO_THROW(three_turns =
+                      std::static_pointer_cast<Multi_path>(op->fold_into_360_range_geodetic(
+                          polyline({-500, 500}, 10), wgs, Geodetic_curve::geodesic)));
+  EXPECT_GT(three_turns->get_point_count(), 4);
+  // Beyond any real geometry: folded, never a point per turn (this ran
+  // without end and took all memory).
+  std::shared_ptr<Geom> folded;
+  ASSERT_NO_THROW(folded = op->fold_into_360_range_geodetic(polyline({-1e6, 1e6}, 10), wgs,
+                                                            Geodetic_curve::geodesic));
+  Envelope_2D e;
+  folded->query_envelope(e);
+  EXPECT_GE(e.xmin, -180.0);
+  EXPECT_LE(e.xmax, 180.0);
+  // Spans no double can fold are refused rather than worked at without end.
+  EXPECT_THROW(op->fold_into_360_range_geodetic(polyline({-1e308, 1e308}, 10), wgs,
+                                                Geodetic_curve::geodesic),
+               Common::Invalid_argument_exception);
+}
+
 TEST(Projection_utils_fold, multipaths_are_cut_into_one_turn)
 {
   auto wgs = sr(4326);

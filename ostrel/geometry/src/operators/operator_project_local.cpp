@@ -194,10 +194,16 @@ Operator_project_local::fold_into_360_range_geodetic(const std::shared_ptr<Geome
   std::shared_ptr<Geometry> k = Projection_utils::clip_geometry_from_top_and_bottom(geom, sr);
   Envelope_2D b;
   k->query_envelope(b);
-  if (!b.is_empty() && std::isfinite(b.xmin) && std::isfinite(b.xmax)) {
+  const Envelope_2D p = impl->get_pannable_extent_();
+  const double w = p.get_width();
+  // A geometry that winds round the world more often than any real one
+  // (coordinates of 1e300 degrees) gets no point per meridian: there would
+  // be more of them than memory holds, and at such sizes adding one turn
+  // no longer changes the number.
+  constexpr double most_turns = 1000.0;
+  if (!b.is_empty() && std::isfinite(b.xmin) && std::isfinite(b.xmax) &&
+      (b.xmax - b.xmin) / w <= most_turns) {
     const double t = Internal_utils::calculate_tolerance_from_geometry(sr.get(), b, false);
-    const Envelope_2D p = impl->get_pannable_extent_();
-    const double w = p.get_width();
     for (double x = p.xmin + std::floor((b.xmin - p.xmin) / w) * w; x < b.xmax; x += w)
       if (b.xmin + t < x && x < b.xmax - t)
         k = Projection_utils::insert_geodetic_points(std::static_pointer_cast<Multi_path>(k), impl,
