@@ -214,7 +214,7 @@ TEST(Projection_utils_unwrap, a_ring_round_a_pole_closes_along_the_pole_edge)
   auto p = std::make_shared<Polygon>();
   add_ring(*p, {Point_2D(120, 80), Point_2D(0, 80), Point_2D(-120, 80)});
   auto r = Projection_utils::geo_normalize(p, sr(4326), 0.0, 0.0, 1);
-  ASSERT_EQ(r->get_geometry_type(), Geometry::Geometry::enum_polygon);
+  ASSERT_EQ(r->get_geometry_type(), Geom::enum_polygon);
   ASSERT_EQ(r->get_path_count(), 1);
   Envelope_2D e;
   r->query_envelope(e);
