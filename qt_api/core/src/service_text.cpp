@@ -14,9 +14,13 @@ namespace Gavlin {
 
 namespace {
 
+// The text ends at the first NUL byte. memchr rather than qstrnlen, which
+// walks a large answer one byte at a time.
 int text_length(const QByteArray& bytes)
 {
-  return static_cast<int>(qstrnlen(bytes.constData(), static_cast<uint>(bytes.size())));
+  const char* data = bytes.constData();
+  const void* nul = std::memchr(data, '\0', static_cast<std::size_t>(bytes.size()));
+  return nul ? static_cast<int>(static_cast<const char*>(nul) - data) : bytes.size();
 }
 
 // Code points the decoder may treat apart: U+FDD0..U+FDEF and the last two

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <cstddef>
+#include <cstring>
 
 namespace Gavlin {
 
@@ -20,13 +21,17 @@ QString enumeration_text(const char* const (&texts)[count], int value, const QSt
   return QLatin1String(texts[value]);
 }
 
-// The value of the first text equal to text, or fallback.
+// The value of the first text equal to text, or fallback. Either way of
+// comparing matches unit by unit, so only texts of text's length can match:
+// a long answer reads one or two texts per direction, and most of a list
+// shares its prefix.
 template <std::size_t count>
 int enumeration_value(const char* const (&texts)[count], const QString& text, int fallback,
                       Qt::CaseSensitivity sensitivity = Qt::CaseSensitive)
 {
+  const auto length = static_cast<std::size_t>(text.size());
   for (std::size_t i = 0; i < count; ++i)
-    if (text.compare(QLatin1String(texts[i]), sensitivity) == 0)
+    if (std::strlen(texts[i]) == length && text.compare(QLatin1String(texts[i]), sensitivity) == 0)
       return static_cast<int>(i);
   return fallback;
 }

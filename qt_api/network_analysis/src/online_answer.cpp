@@ -1,5 +1,6 @@
-// An answer is parsed once: the error check and the result reader share
-// the map, so a large "/solve" answer is not walked three times.
+// An answer is parsed once, from its bytes: the error check and the result
+// reader share the map, so a large "/solve" answer is not walked three
+// times.
 #include "online_answer.h"
 
 #include "qt_api/internal/query_request.h"
@@ -24,10 +25,11 @@ Connect_message operation_message(const QUrl& url, UserCredentials* credentials,
 Online_answer read_online_answer(const QByteArray& bytes)
 {
   Online_answer read;
-  const QString text = service_text_of(bytes);
-  const bool object = json_to_variant_map(read.answer, text);
+  // Read from the reply's UTF-8 form: a large answer is not decoded into a
+  // text only to be encoded again for the parser.
+  const bool object = json_utf8_to_variant_map(read.answer, service_utf8_of(bytes));
   if (read.answer.contains(QStringLiteral("error"))) {
-    read.error.fromJson(text);
+    read.error.fromJson(service_text_of(bytes));
     if (!read.error.isEmpty())
       return read;
   }
