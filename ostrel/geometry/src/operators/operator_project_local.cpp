@@ -166,8 +166,7 @@ Operator_project_local::fold_into_360_range(const std::shared_ptr<Geometry>& geo
   if (geom->is_empty())
     return geom;
   const std::shared_ptr<Geometry> shaped = as_multi_path(geom);
-  const std::shared_ptr<Geometry> k =
-      Projection_utils::clip_geometry_from_top_and_bottom(shaped, sr);
+  std::shared_ptr<Geometry> k = Projection_utils::clip_geometry_from_top_and_bottom(shaped, sr);
   if (k->is_empty())
     return k;
   const bool fresh = k != geom;
