@@ -79,12 +79,27 @@ template <typename Record, typename Adjust>
 void set_portal_on_list(PortalTask& task, const QString& key, Adjust adjust)
 {
   PortalRestValue& values = task.responseValues();
-  QList<Record> records = values[key].template toList<Record>();
-  for (Record& record : records) {
+  // The list is taken out of the answer and each element out of the list
+  // before its record changes, so no element's members are copied.
+  QVariantList elements;
+  {
+    const QVariant listed = values[key].toVariant();
+    if (listed.type() != QVariant::List) {
+      values[key].fromList(QList<Record>());
+      return;
+    }
+    elements = listed.toList();
+  }
+  values[key].clear();
+  for (QVariant& element : elements) {
+    Record record;
+    record.fromVariant(element);
+    element = QVariant();
     adjust(record);
     record.setPortal(task.portal());
+    element = record.toVariant();
   }
-  values[key].fromList(records);
+  values[key].fromVariant(QVariant(elements));
 }
 
 template <typename Record>
