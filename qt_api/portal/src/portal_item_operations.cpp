@@ -45,15 +45,9 @@ void PortalUpdateItem::updateItem(const PortalItemInfo& itemInfo)
 {
   if (!portal_checked(*this, Empty_portal::passes))
     return;
-  if (itemInfo.itemId().isEmpty()) {
-    raiseError(invalid_portal_item_error());
+  const QString owner = checked_item_owner(*this, itemInfo);
+  if (owner.isEmpty())
     return;
-  }
-  const QString owner = owner_of(itemInfo, portal());
-  if (owner.isEmpty()) {
-    raiseError(invalid_portal_user_error());
-    return;
-  }
   send_post(
       *this, item_path(owner, itemInfo, PortalConstants::PATH_UPDATE),
       item_fields(itemInfo, {PortalConstants::KEY_OWNER, PortalConstants::KEY_ID, PortalConstants::KEY_OWNER_FOLDER}));
@@ -81,15 +75,9 @@ void PortalShareItem::shareItem(const PortalItemInfo& itemInfo, const PortalShar
 {
   if (!portal_checked(*this, Empty_portal::passes))
     return;
-  if (itemInfo.itemId().isEmpty()) {
-    raiseError(invalid_portal_item_error());
+  const QString owner = checked_item_owner(*this, itemInfo);
+  if (owner.isEmpty())
     return;
-  }
-  const QString owner = owner_of(itemInfo, portal());
-  if (owner.isEmpty()) {
-    raiseError(invalid_portal_user_error());
-    return;
-  }
   PortalRestValue fields;
   fields.fromRestValue(parameters);
   send_post(*this, item_path(owner, itemInfo, PortalConstants::PATH_SHARE), fields);

@@ -34,6 +34,18 @@ QString owner_of(const PortalItemInfo& item, Portal* portal)
   return owner.isEmpty() ? portal->user().username() : owner;
 }
 
+QString checked_item_owner(PortalTask& task, const PortalItemInfo& item)
+{
+  if (item.itemId().isEmpty()) {
+    task.raiseError(PortalTask::invalid_portal_item_error());
+    return QString();
+  }
+  const QString owner = owner_of(item, task.portal());
+  if (owner.isEmpty())
+    task.raiseError(PortalTask::invalid_portal_user_error());
+  return owner;
+}
+
 QString user_content_path(const QString& owner, const QString& folder)
 {
   QString path = rest_path(PortalConstants::PATH_CONTENT + PortalConstants::PATH_USERS + QLatin1Char('/') + owner);

@@ -32,6 +32,11 @@ QString rest_path(const QString& tail);
 // The item's owner, else the signed-in user's name; empty when neither.
 QString owner_of(const PortalItemInfo& item, Portal* portal);
 
+// The owner of an item that must have an id: raises "Invalid Portal Item"
+// for an item without one and "Invalid Portal User" when nobody owns it,
+// and answers empty then.
+QString checked_item_owner(PortalTask& task, const PortalItemInfo& item);
+
 // "/sharing/rest/content/users/{owner}[/{folder}]"
 QString user_content_path(const QString& owner, const QString& folder);
 

@@ -39,15 +39,9 @@ void Portal_check_status::checkStatus(const PortalItemInfo& itemInfo, const QStr
 {
   if (!portal_checked(*this, Empty_portal::passes))
     return;
-  if (itemInfo.itemId().isEmpty()) {
-    raiseError(invalid_portal_item_error());
+  const QString owner = checked_item_owner(*this, itemInfo);
+  if (owner.isEmpty())
     return;
-  }
-  const QString owner = owner_of(itemInfo, portal());
-  if (owner.isEmpty()) {
-    raiseError(invalid_portal_user_error());
-    return;
-  }
   PortalRestValue fields;
   fields[QStringLiteral("jobid")].fromString(jobId);
   send_post(*this, item_path(owner, itemInfo, PortalConstants::PATH_STATUS), fields);

@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QUrlQuery>
 #include <QVariantMap>
 
 namespace portal_test {
@@ -29,6 +30,16 @@ inline QVariantMap recorded(const char* file)
   if (!data.open(QIODevice::ReadOnly))
     ADD_FAILURE() << "cannot read " << file;
   return QJsonDocument::fromJson(data.readAll()).object().toVariantMap();
+}
+
+// The names of a request's query items, sorted.
+inline QStringList query_names(const Gavlin_test::Http_request& request)
+{
+  QStringList names;
+  for (const auto& item : QUrlQuery(request.query).queryItems())
+    names.append(item.first);
+  names.sort();
+  return names;
 }
 
 inline Gavlin_test::Http_response answer(const QVariant& value)

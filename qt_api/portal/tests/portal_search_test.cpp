@@ -29,15 +29,7 @@ using Gavlin_test::Http_request;
 using Gavlin_test::Http_response;
 using Gavlin_test::Local_service;
 using portal_test::ends;
-
-QStringList query_names(const Http_request& request)
-{
-  QStringList names;
-  for (const auto& item : QUrlQuery(request.query).queryItems())
-    names.append(item.first);
-  names.sort();
-  return names;
-}
+using portal_test::query_names;
 
 PortalSearchParameters page(int start, int limit = 10)
 {
