@@ -40,7 +40,7 @@ QString checked_item_owner(PortalTask& task, const PortalItemInfo& item)
     task.raiseError(PortalTask::invalid_portal_item_error());
     return QString();
   }
-  const QString owner = owner_of(item, task.portal());
+  QString owner = owner_of(item, task.portal());
   if (owner.isEmpty())
     task.raiseError(PortalTask::invalid_portal_user_error());
   return owner;
