@@ -26,10 +26,14 @@ bool is_sent_secret(const QString& name)
 
 } // namespace
 
-void add_query_item(QUrl& url, const QString& name, const QString& value)
+void add_query_item(QUrl& url, const QString& name, const QString& value) { add_query_items(url, {{name, value}}); }
+
+void add_query_items(QUrl& url, const QList<QPair<QString, QString>>& items)
 {
+  // The query is parsed and written once for all the items.
   QUrlQuery query(url);
-  query.addQueryItem(QString::fromLatin1(encoded(name)), QString::fromLatin1(encoded(value)));
+  for (const auto& item : items)
+    query.addQueryItem(QString::fromLatin1(encoded(item.first)), QString::fromLatin1(encoded(item.second)));
   url.setQuery(query);
 }
 

@@ -1,38 +1,34 @@
-// The portal and user description downloads.
+// The description and content downloads. Each runs its checks in the
+// order the operation promises (the first failing one is the error its
+// caller sees) before anything is sent.
 #include "qt_api/portal_download_operations.h"
 
+#include "portal_operation_steps.h"
+
 #include "qt_api/portal.h"
+#include "qt_api/portal_user_info.h"
 
 namespace Gavlin {
 
 namespace {
 
-bool has_portal(const PortalTask& task) { return task.portal() != nullptr && !task.portal()->isEmpty(); }
+using namespace Portal_operation;
 
-// Both downloads keep their previous answer until the new one arrives.
-void send_get(PortalTask& task, const QString& path, const PortalRestValue& fields)
+PortalRestValue json_fields()
 {
-  task.setRequestMethod(PortalRequestMethod::Get);
-  task.setRequestUrl(task.portal()->url());
-  task.setRequestPath(path);
-  task.setRequestParameters(fields);
-  task.sendPortalRequest();
+  PortalRestValue fields;
+  fields[PortalConstants::KEY_F].fromString(PortalConstants::VAL_JSON);
+  return fields;
 }
 
-template <typename Record>
-Record record_of(const PortalTask& task)
+QString content_item_path(const QString& item_id)
 {
-  Record record;
-  record.fromRestValue(task.responseValues());
-  return record;
+  return rest_path(PortalConstants::PATH_CONTENT + PortalConstants::PATH_ITEMS + QLatin1Char('/') + item_id);
 }
 
-template <typename Record>
-void set_portal_on_answer(PortalTask& task)
+QString community_user_path(const QString& username)
 {
-  Record record = record_of<Record>(task);
-  record.setPortal(task.portal());
-  task.setResponseValues(record);
+  return rest_path(PortalConstants::PATH_COMMUNITY + PortalConstants::PATH_USERS + QLatin1Char('/') + username);
 }
 
 } // namespace
@@ -42,46 +38,157 @@ void PortalDownloadInfo::downloadInfo(const QString& id, const QString& culture,
   if (readyState() == PortalReadyState::Loading)
     return;
   setReadyState(PortalReadyState::Loading);
-  if (!has_portal(*this)) {
-    raiseError(invalid_portal_error());
+  if (!portal_checked(*this))
     return;
-  }
-  PortalRestValue fields;
-  fields[PortalConstants::KEY_F].fromString(PortalConstants::VAL_JSON);
+  PortalRestValue fields = json_fields();
   if (!culture.isEmpty())
     fields[PortalConstants::KEY_CULTURE].fromString(culture);
   if (!region.isEmpty())
     fields[PortalConstants::KEY_REGION].fromString(region);
   const QString portal_path = id.isEmpty() ? PortalConstants::PATH_SELF : QLatin1Char('/') + id;
-  send_get(*this,
-           PortalConstants::PATH_SHARING + PortalConstants::PATH_REST + PortalConstants::PATH_PORTALS + portal_path,
-           fields);
+  send_get(*this, rest_path(PortalConstants::PATH_PORTALS + portal_path), fields);
 }
 
-PortalInfo PortalDownloadInfo::portalInfo() const { return record_of<PortalInfo>(*this); }
+PortalInfo PortalDownloadInfo::portalInfo() const { return record_of<PortalInfo>(responseValues()); }
 void PortalDownloadInfo::updateResponseValues() { set_portal_on_answer<PortalInfo>(*this); }
 
 void PortalDownloadUserInfo::downloadUserInfo(const QString& username)
 {
-  if (!has_portal(*this)) {
-    raiseError(invalid_portal_error());
+  if (!portal_checked(*this) || !not_busy(*this))
     return;
-  }
-  if (readyState() == PortalReadyState::Loading) {
-    raiseError(request_busy_error());
-    return;
-  }
   setReadyState(PortalReadyState::Loading);
-  PortalRestValue fields;
-  fields[PortalConstants::KEY_F].fromString(PortalConstants::VAL_JSON);
-  const QString user_path =
-      username.isEmpty() ? PortalConstants::PATH_SELF : PortalConstants::PATH_USERS + QLatin1Char('/') + username;
   send_get(*this,
-           PortalConstants::PATH_SHARING + PortalConstants::PATH_REST + PortalConstants::PATH_COMMUNITY + user_path,
-           fields);
+           username.isEmpty() ? rest_path(PortalConstants::PATH_COMMUNITY + PortalConstants::PATH_SELF)
+                              : community_user_path(username),
+           json_fields());
 }
 
-PortalUserInfo PortalDownloadUserInfo::userInfo() const { return record_of<PortalUserInfo>(*this); }
+PortalUserInfo PortalDownloadUserInfo::userInfo() const { return record_of<PortalUserInfo>(responseValues()); }
 void PortalDownloadUserInfo::updateResponseValues() { set_portal_on_answer<PortalUserInfo>(*this); }
+
+void PortalDownloadGroupInfo::downloadGroupInfo(const QString& id)
+{
+  if (!portal_checked(*this))
+    return;
+  if (id.isEmpty()) {
+    raiseError(invalid_parameter_error());
+    return;
+  }
+  if (!not_busy(*this))
+    return;
+  setReadyState(PortalReadyState::Loading);
+  send_get(*this, rest_path(PortalConstants::PATH_COMMUNITY + PortalConstants::PATH_GROUPS + QLatin1Char('/') + id),
+           json_fields());
+}
+
+PortalGroupInfo PortalDownloadGroupInfo::groupInfo() const { return record_of<PortalGroupInfo>(responseValues()); }
+void PortalDownloadGroupInfo::updateResponseValues() { set_portal_on_answer<PortalGroupInfo>(*this); }
+
+void PortalDownloadItemInfo::downloadItemInfo(const QString& itemId)
+{
+  if (!portal_checked(*this))
+    return;
+  if (itemId.isEmpty()) {
+    raiseError(invalid_parameter_error());
+    return;
+  }
+  if (!not_busy(*this))
+    return;
+  clear();
+  setReadyState(PortalReadyState::Loading);
+  send_get(*this, content_item_path(itemId), json_fields());
+}
+
+PortalItemInfo PortalDownloadItemInfo::itemInfo() const { return record_of<PortalItemInfo>(responseValues()); }
+void PortalDownloadItemInfo::updateResponseValues() { set_portal_on_answer<PortalItemInfo>(*this); }
+
+PortalDownloadItemData::PortalDownloadItemData(QObject* parent) : PortalTask(parent)
+{
+  setRequestResponsePercentage(1);
+}
+
+void PortalDownloadItemData::downloadItemData(const PortalItemInfo& itemInfo)
+{
+  if (!portal_checked(*this))
+    return;
+  if (itemInfo.itemId().isEmpty()) {
+    raiseError(invalid_parameter_error());
+    return;
+  }
+  clear();
+  send_content_get(*this, content_item_path(itemInfo.itemId()) + PortalConstants::PATH_DATA);
+}
+
+void PortalDownloadItemThumbnail::downloadItemThumbnail(const PortalItemInfo& itemInfo)
+{
+  if (!portal_checked(*this))
+    return;
+  if (itemInfo.itemId().isEmpty() || itemInfo.thumbnail().isEmpty()) {
+    raiseError(invalid_parameter_error());
+    return;
+  }
+  if (!not_busy(*this))
+    return;
+  clear();
+  send_content_get(*this, content_item_path(itemInfo.itemId()) + PortalConstants::PATH_INFO + QLatin1Char('/') +
+                              itemInfo.thumbnail());
+}
+
+void PortalDownloadUserThumbnail::downloadUserThumbnail(const PortalUserInfo& userInfo)
+{
+  if (!portal_checked(*this))
+    return;
+  if (userInfo.username().isEmpty() || userInfo.thumbnail().isEmpty()) {
+    raiseError(invalid_parameter_error());
+    return;
+  }
+  if (!not_busy(*this))
+    return;
+  clear();
+  send_content_get(*this, community_user_path(userInfo.username()) + PortalConstants::PATH_INFO + QLatin1Char('/') +
+                              userInfo.thumbnail());
+}
+
+void PortalDownloadUserContent::downloadUserContent(const QString& folder)
+{
+  if (!portal_checked(*this))
+    return;
+  const QString username = portal()->user().username();
+  if (username.isEmpty()) {
+    raiseError(invalid_portal_user_error());
+    return;
+  }
+  if (!not_busy(*this))
+    return;
+  clear();
+  setReadyState(PortalReadyState::Loading);
+  send_get(*this, user_content_path(username, folder), json_fields());
+}
+
+PortalFolderInfo PortalDownloadUserContent::currentFolder() const
+{
+  return record_of<PortalFolderInfo>(responseValues()[PortalConstants::KEY_CURRENT_FOLDER]);
+}
+
+QList<PortalFolderInfo> PortalDownloadUserContent::folders() const
+{
+  return responseValues()[PortalConstants::KEY_FOLDERS].toList<PortalFolderInfo>();
+}
+
+QList<PortalItemInfo> PortalDownloadUserContent::items() const
+{
+  return responseValues()[PortalConstants::KEY_ITEMS].toList<PortalItemInfo>();
+}
+
+void PortalDownloadUserContent::updateResponseValues()
+{
+  PortalFolderInfo current = currentFolder();
+  current.setPortal(portal());
+  responseValues()[PortalConstants::KEY_CURRENT_FOLDER].fromRestValue(current);
+  const QString folder_id = current.folderId();
+  set_portal_on_list<PortalItemInfo>(*this, PortalConstants::KEY_ITEMS,
+                                     [&folder_id](PortalItemInfo& item) { item.setOwnerFolder(folder_id); });
+  set_portal_on_list<PortalFolderInfo>(*this, PortalConstants::KEY_FOLDERS);
+}
 
 } // namespace Gavlin

@@ -19,7 +19,10 @@ ServiceError PortalTask::invalid_parameter_error(const QString& details)
 }
 ServiceError PortalTask::invalid_portal_error() { return client_error(2, QStringLiteral("Invalid Portal")); }
 ServiceError PortalTask::invalid_portal_item_error() { return client_error(3, QStringLiteral("Invalid Portal Item")); }
-ServiceError PortalTask::invalid_portal_job_error() { return client_error(4, QStringLiteral("Invalid Portal Job")); }
+ServiceError PortalTask::invalid_portal_job_error(const QString& details)
+{
+  return client_error(4, QStringLiteral("Invalid Portal Job"), details);
+}
 ServiceError PortalTask::invalid_portal_user_error() { return client_error(5, QStringLiteral("Invalid Portal User")); }
 ServiceError PortalTask::invalid_url_error(const QString& details)
 {

@@ -5,6 +5,8 @@
 
 #include "qt_api/portal.h"
 
+#include <QStringBuilder>
+
 namespace Gavlin {
 
 SpatialReference PortalItemInfo::spatialReference() const
@@ -23,16 +25,19 @@ void PortalItemInfo::setSpatialReference(const SpatialReference& spatialReferenc
 
 void PortalItemInfo::setPortal(Portal* portal)
 {
-  setThumbnailUrl(QUrl());
-  if (portal == nullptr || itemId().isEmpty() || thumbnail().isEmpty())
+  // Written once: a search page sets the portal on every one of its results.
+  const QString id = itemId();
+  const QString name = thumbnail();
+  if (portal == nullptr || id.isEmpty() || name.isEmpty()) {
+    setThumbnailUrl(QUrl());
     return;
+  }
   // Unlike users and the portal itself, items of public content have
   // thumbnails anyone may fetch: the URL is made also without a token.
-  setThumbnailUrl(portal_get_url(portal,
-                                 PortalConstants::PATH_SHARING + PortalConstants::PATH_REST +
-                                     PortalConstants::PATH_CONTENT + PortalConstants::PATH_ITEMS + QLatin1Char('/') +
-                                     itemId() + PortalConstants::PATH_INFO + QLatin1Char('/') + thumbnail(),
-                                 portal->token()));
+  const QString path = PortalConstants::PATH_SHARING % PortalConstants::PATH_REST % PortalConstants::PATH_CONTENT %
+                       PortalConstants::PATH_ITEMS % QLatin1Char('/') % id % PortalConstants::PATH_INFO %
+                       QLatin1Char('/') % name;
+  setThumbnailUrl(portal_get_url(portal, path, portal->token()));
 }
 
 } // namespace Gavlin

@@ -213,6 +213,12 @@ void PortalRestValue::fromVariant(const QVariant& value)
     fromDateTime(value.toDateTime());
     return;
   }
+  if (owner_ != nullptr && owner_->owner_ == nullptr) {
+    // A member of a root goes straight into its map: a record's setter
+    // then copies nothing the record does not share.
+    owner_->object_.insert(key_, value);
+    return;
+  }
   if (owner_ != nullptr) {
     // Every enclosing object up to the root is rewritten with the member.
     QVariantMap map = owner_->toVariantMap();

@@ -132,8 +132,11 @@ QUrl PortalTask::encodeHttpGetUrl(const QString& token) const
   const QVariantMap items = with_token(d_->request_parameters, token);
   // Each value fully encoded: a "&" or "+" in a search text stays part of
   // its value instead of starting another parameter.
+  QList<QPair<QString, QString>> query;
+  query.reserve(items.size());
   for (auto item = items.constBegin(); item != items.constEnd(); ++item)
-    add_query_item(url, item.key(), item.value().toString());
+    query.append({item.key(), item.value().toString()});
+  add_query_items(url, query);
   return url;
 }
 

@@ -321,6 +321,9 @@ void Portal_task_impl::send(QNetworkAccessManager* manager, const QString& token
     oauth_refreshes_ = 0;
   resending_after_refresh_ = false;
   release_reply_();
+  // A download started again writes its file from the first byte again,
+  // instead of after what the dropped one had written.
+  close_response_file_();
   last_manager_ = manager;
   last_token_ = token;
   redirects = 0;
@@ -381,6 +384,14 @@ void Portal_task_impl::send(QNetworkAccessManager* manager, const QString& token
     }
   }
   connect_reply_(sent);
+}
+
+void Portal_task_impl::abort_request()
+{
+  release_upload_body_();
+  release_reply_();
+  close_response_file_();
+  ready_state = PortalReadyState::Uninitialized;
 }
 
 bool Portal_task_impl::progress_observed_() const

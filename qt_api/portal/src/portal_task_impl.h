@@ -52,6 +52,9 @@ public:
   QImage response_content_image() const;
 
   void send(QNetworkAccessManager* manager, const QString& token);
+  // Drops the running request without a signal: its reply is aborted and
+  // nothing of it arrives afterwards.
+  void abort_request();
   // The portal hands every finished reply of this request back here.
   void on_finished(QNetworkAccessManager* manager, QNetworkReply* reply);
 

@@ -5,11 +5,15 @@
 
 #include "portal_impl.h"
 #include "portal_oauth.h"
+#include "portal_publish_item_impl.h"
 #include "portal_request_payload.h"
 #include "portal_sign_in_requests.h"
 #include "portal_task_impl.h"
 #include "qt_api/portal_download_operations.h"
 #include "qt_api/portal_item_operations.h"
+#include "qt_api/portal_publish.h"
+#include "qt_api/portal_resources.h"
+#include "qt_api/portal_search.h"
 #include "qt_api/connect_message_sm.h"
 #include "qt_api/portal.h"
 #include "qt_api/portal_task.h"
@@ -353,6 +357,25 @@ const std::map<QString, const QMetaObject*>& api_meta_objects()
         &PortalUpdateItem::staticMetaObject,
         &PortalDeleteItem::staticMetaObject,
         &PortalShareItem::staticMetaObject,
+        &PortalDownloadGroupInfo::staticMetaObject,
+        &PortalDownloadItemInfo::staticMetaObject,
+        &PortalDownloadItemData::staticMetaObject,
+        &PortalDownloadItemThumbnail::staticMetaObject,
+        &PortalDownloadUserThumbnail::staticMetaObject,
+        &PortalDownloadUserContent::staticMetaObject,
+        &PortalSearchTask::staticMetaObject,
+        &PortalSearchItems::staticMetaObject,
+        &PortalSearchGroups::staticMetaObject,
+        &PortalSearchUsers::staticMetaObject,
+        &PortalPublishItem::staticMetaObject,
+        &PortalAnalyze::staticMetaObject,
+        &Portal_start_publish_item::staticMetaObject,
+        &Portal_check_status::staticMetaObject,
+        &Portal_publish_item_impl::staticMetaObject,
+        &PortalAddResource::staticMetaObject,
+        &PortalRemoveResource::staticMetaObject,
+        &PortalDownloadResources::staticMetaObject,
+        &PortalDownloadResourceData::staticMetaObject,
         // network analysis
         &TNTaskParameters::staticMetaObject,
         &RouteTaskParameters::staticMetaObject,

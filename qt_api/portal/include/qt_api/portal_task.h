@@ -109,7 +109,7 @@ public:
   static ServiceError invalid_parameter_error(const QString& details = QString());
   static ServiceError invalid_portal_error();
   static ServiceError invalid_portal_item_error();
-  static ServiceError invalid_portal_job_error();
+  static ServiceError invalid_portal_job_error(const QString& details = QString());
   static ServiceError invalid_portal_user_error();
   static ServiceError invalid_url_error(const QString& details = QString());
   static ServiceError empty_credentials_error();

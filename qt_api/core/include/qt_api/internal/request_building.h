@@ -4,7 +4,9 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QNetworkRequest>
+#include <QPair>
 #include <QString>
 #include <QUrl>
 #include <QUrlQuery>
@@ -14,6 +16,8 @@ namespace Gavlin {
 class UserCredentials;
 
 void add_query_item(QUrl& url, const QString& name, const QString& value);
+// The same for several items, in their order.
+void add_query_items(QUrl& url, const QList<QPair<QString, QString>>& items);
 void replace_query_item(QUrl& url, const QString& name, const QString& value);
 QString query_item(const QUrl& url, const QString& name);
 QUrl without_query(const QUrl& url);

@@ -1,0 +1,102 @@
+// The shared steps of the portal operations.
+#include "portal_operation_steps.h"
+
+#include "qt_api/portal.h"
+#include "qt_api/portal_user_info.h"
+
+namespace Gavlin {
+
+namespace Portal_operation {
+
+bool portal_checked(PortalTask& task, Empty_portal empty)
+{
+  if (task.portal() == nullptr || (empty == Empty_portal::refused && task.portal()->isEmpty())) {
+    task.raiseError(PortalTask::invalid_portal_error());
+    return false;
+  }
+  return true;
+}
+
+bool not_busy(PortalTask& task)
+{
+  if (task.readyState() != PortalReadyState::Loading)
+    return true;
+  // The running request goes on and its answer still arrives.
+  task.raiseError(PortalTask::request_busy_error());
+  return false;
+}
+
+QString rest_path(const QString& tail) { return PortalConstants::PATH_SHARING + PortalConstants::PATH_REST + tail; }
+
+QString owner_of(const PortalItemInfo& item, Portal* portal)
+{
+  const QString owner = item.owner();
+  return owner.isEmpty() ? portal->user().username() : owner;
+}
+
+QString checked_item_owner(PortalTask& task, const PortalItemInfo& item)
+{
+  if (item.itemId().isEmpty()) {
+    task.raiseError(PortalTask::invalid_portal_item_error());
+    return QString();
+  }
+  QString owner = owner_of(item, task.portal());
+  if (owner.isEmpty())
+    task.raiseError(PortalTask::invalid_portal_user_error());
+  return owner;
+}
+
+QString user_content_path(const QString& owner, const QString& folder)
+{
+  QString path = rest_path(PortalConstants::PATH_CONTENT + PortalConstants::PATH_USERS + QLatin1Char('/') + owner);
+  if (!folder.isEmpty())
+    path += QLatin1Char('/') + folder;
+  return path;
+}
+
+QString item_path(const QString& owner, const PortalItemInfo& item, const QString& operation)
+{
+  return user_content_path(owner, item.ownerFolder()) + PortalConstants::PATH_ITEMS + QLatin1Char('/') + item.itemId() +
+         operation;
+}
+
+void send_get(PortalTask& task, const QString& path, const PortalRestValue& fields)
+{
+  task.setRequestMethod(PortalRequestMethod::Get);
+  task.setRequestUrl(task.portal()->url());
+  task.setRequestPath(path);
+  task.setRequestParameters(fields);
+  task.sendPortalRequest();
+}
+
+void send_post(PortalTask& task, const QString& path, PortalRestValue fields)
+{
+  task.clear();
+  task.setRequestMethod(PortalRequestMethod::Post);
+  task.setRequestUrl(task.portal()->url());
+  task.setRequestPath(path);
+  fields[PortalConstants::KEY_F].fromString(PortalConstants::VAL_JSON);
+  task.setRequestParameters(fields);
+  task.sendPortalRequest();
+}
+
+void send_content_get(PortalTask& task, const QString& path) { send_get(task, path, PortalRestValue()); }
+
+bool success_of(const PortalTask& task)
+{
+  if (task.readyState() == PortalReadyState::Error)
+    return false;
+  return task.responseValues()[PortalConstants::KEY_SUCCESS].toBool(PortalConstants::DEFAULT_SUCCESS);
+}
+
+int previous_page_start(int start, int limit)
+{
+  if (start <= 1)
+    return 0;
+  const int previous = start - limit;
+  return previous < 1 ? 1 : previous;
+}
+
+} // namespace Portal_operation
+
+} // namespace Gavlin

@@ -1,0 +1,107 @@
+// The item, group and user searches and their paging.
+#include "qt_api/portal_search.h"
+
+#include "portal_operation_steps.h"
+
+#include "qt_api/portal.h"
+
+namespace Gavlin {
+
+using namespace Portal_operation;
+
+PortalSearchTask::PortalSearchTask(const QString& path, bool clears, QObject* parent)
+    : PortalTask(parent), path_(path), clears_(clears)
+{
+}
+
+void PortalSearchTask::search(const PortalSearchParameters& searchParameters)
+{
+  if (!portal_checked(*this) || !not_busy(*this))
+    return;
+  if (clears_)
+    clear();
+  setReadyState(PortalReadyState::Loading);
+  PortalRestValue fields;
+  fields.fromRestValue(searchParameters);
+  fields[PortalConstants::KEY_F].fromString(PortalConstants::VAL_JSON);
+  send_get(*this, path_, fields);
+}
+
+PortalSearchParameters PortalSearchTask::page_(int start) const
+{
+  PortalSearchParameters page;
+  page.setQuery(query());
+  page.setStart(start);
+  page.setLimit(limit());
+  // The sort of the search that led here: the portal does not repeat it
+  // in its answer, and a page without it would come back in another order.
+  const PortalRestValue sent = requestParameters();
+  for (const QString& key : {PortalConstants::KEY_SORT_FIELD, PortalConstants::KEY_SORT_ORDER}) {
+    if (sent.contains(key))
+      page[key].fromVariant(sent[key].toVariant());
+  }
+  return page;
+}
+
+void PortalSearchTask::searchNext()
+{
+  const int next = nextStart();
+  if (next == PortalConstants::DEFAULT_NEXT_START)
+    return;
+  search(page_(next));
+}
+
+void PortalSearchTask::searchPrevious()
+{
+  const int previous = previous_page_start(start(), limit());
+  if (previous == 0)
+    return;
+  search(page_(previous));
+}
+
+PortalSearchItems::PortalSearchItems(QObject* parent)
+    : PortalSearchTask(rest_path(PortalConstants::PATH_SEARCH), false, parent)
+{
+}
+
+QList<PortalItemInfo> PortalSearchItems::results() const
+{
+  return responseValues()[PortalConstants::KEY_RESULTS].toList<PortalItemInfo>();
+}
+
+void PortalSearchItems::updateResponseValues()
+{
+  set_portal_on_list<PortalItemInfo>(*this, PortalConstants::KEY_RESULTS);
+}
+
+PortalSearchGroups::PortalSearchGroups(QObject* parent)
+    : PortalSearchTask(rest_path(PortalConstants::PATH_COMMUNITY + PortalConstants::PATH_GROUPS), true, parent)
+{
+}
+
+QList<PortalGroupInfo> PortalSearchGroups::results() const
+{
+  return responseValues()[PortalConstants::KEY_RESULTS].toList<PortalGroupInfo>();
+}
+
+void PortalSearchGroups::updateResponseValues()
+{
+  set_portal_on_list<PortalGroupInfo>(*this, PortalConstants::KEY_RESULTS);
+}
+
+PortalSearchUsers::PortalSearchUsers(QObject* parent)
+    : PortalSearchTask(rest_path(PortalConstants::PATH_COMMUNITY + PortalConstants::PATH_USERS), false, parent)
+{
+}
+
+QList<PortalUserInfo> PortalSearchUsers::results() const
+{
+  return responseValues()[PortalConstants::KEY_RESULTS].toList<PortalUserInfo>();
+}
+
+void PortalSearchUsers::updateResponseValues()
+{
+  set_portal_on_list<PortalUserInfo>(*this, PortalConstants::KEY_RESULTS);
+}
+
+} // namespace Gavlin
