@@ -10,7 +10,7 @@
 // running one, so a cancelled solve keeps its flag until it returns.
 #pragma once
 
-#include "directions_resources.h"
+#include "route_directions_resources.h"
 #include "route_attribute_resolution.h"
 #include "route_task_impl.h"
 

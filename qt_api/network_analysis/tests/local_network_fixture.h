@@ -39,6 +39,21 @@ protected:
     database_ = QString::fromStdString(path("catalog.geodatabase"));
   }
 
+  // The located town with a length for its directions (its evaluated
+  // Scaled cost read as metres), which a stored network document does not
+  // carry: opened directly over the same index files.
+  static route_test::Definition town_with_lengths()
+  {
+    using Definition = route_test::Definition;
+    Definition definition = located_town(true, [](std::vector<Definition::Attribute>& attributes) {
+      route_test::attribute_named(attributes, "Scaled").units = Definition::Attribute_units::meters;
+    });
+    Definition::Directions directions;
+    directions.length_attribute_name = "Scaled";
+    definition.set_directions(directions);
+    return definition;
+  }
+
   static Gavlin::SpatialReference mercator_sr() { return Gavlin::SpatialReference(route_test::network_code); }
   // A point in the network's reference at junction (row, column), moved
   // by (dx, dy) metres.

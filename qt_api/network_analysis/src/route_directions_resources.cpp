@@ -2,7 +2,7 @@
 // keep the caller's language and style texts; the core takes its phrasing
 // from the resource text alone, so only a new (style, language) pair reads
 // a file. The resource is read up to its first NUL byte.
-#include "directions_resources.h"
+#include "route_directions_resources.h"
 
 #include "qt_api/route_task_parameters.h"
 
