@@ -21,6 +21,8 @@
 #include <QCoreApplication>
 #include <QSignalSpy>
 
+#include <stdexcept>
+
 #include <gtest/gtest.h>
 
 using namespace Gavlin;
@@ -64,7 +66,29 @@ bool wait_for_signals(QSignalSpy& a, QSignalSpy& b, int count)
   return a.count() + b.count() >= count;
 }
 
+// Local parameters whose reading fails as no solver error does.
+class Throwing_parameters : public RouteTaskParameters {
+public:
+  Throwing_parameters() : RouteTaskParameters(new Local_route_task_parameters_impl(), nullptr) {}
+  QString impedanceAttributeName() const override { throw std::runtime_error("parameters unreadable"); }
+};
+
 } // namespace
+
+TEST_F(Local_route_task_test, an_exception_in_a_background_solve_is_reported_not_lost)
+{
+  auto task = open_task();
+  Throwing_parameters parameters;
+  EXPECT_THROW(task->solveAndWait(&parameters), std::runtime_error);
+  QSignalSpy complete(task.get(), &RouteTask::solveTaskComplete);
+  QSignalSpy error(task.get(), &RouteTask::solveRouteError);
+  task->solve(&parameters);
+  ASSERT_TRUE(wait_for_signals(complete, error, 1));
+  EXPECT_EQ(complete.count(), 0);
+  ASSERT_EQ(error.count(), 1);
+  EXPECT_EQ(error.front().front().value<ServiceError>().code(), -1);
+  EXPECT_EQ(error.front().front().value<ServiceError>().message(), QStringLiteral("parameters unreadable"));
+}
 
 TEST_F(Local_route_task_test, a_task_that_opened_nothing_is_invalid_and_says_so_once)
 {
