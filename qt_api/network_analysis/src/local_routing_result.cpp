@@ -49,16 +49,16 @@ QList<RoutingDirection> make_routing_directions(const trevan::Route_result& core
 {
   QList<RoutingDirection> directions;
   directions.reserve(static_cast<int>(core.m_directions.size()));
+  // Values are filled in place: a QList appends by copy.
   for (const trevan::Route_result::Direction_maneuver& maneuver : core.m_directions) {
-    RoutingDirection direction;
-    Routing_direction_impl& fields = Routing_direction_fields::of(direction);
+    directions.append(RoutingDirection());
+    Routing_direction_impl& fields = Routing_direction_fields::of(directions.last());
     for (const trevan::Route_result::Direction_event& core_event : maneuver.m_events) {
-      DirectionsEvent event;
-      Directions_event_impl& event_fields = Directions_event_fields::of(event);
+      fields.directions_events.append(DirectionsEvent());
+      Directions_event_impl& event_fields = Directions_event_fields::of(fields.directions_events.last());
       event_fields.geometry = create_geometry_from_core(core_event.m_geometry, sr);
       event_fields.eta = core_event.m_eta.to_unix_milliseconds();
       event_fields.directions_strings = directions_strings(core_event.m_strings);
-      fields.directions_events.append(std::move(event));
     }
     fields.directions_strings = directions_strings(maneuver.m_strings);
     fields.maneuver = to_routing_maneuver(static_cast<int>(maneuver.m_maneuver_type));
@@ -68,7 +68,6 @@ QList<RoutingDirection> make_routing_directions(const trevan::Route_result& core
     fields.text = maneuver.m_strings.empty() ? QString() : QString::fromStdString(maneuver.m_strings.front().first);
     fields.geometry = create_geometry_from_core(maneuver.m_geometry, sr);
     fields.spatial_reference = sr;
-    directions.append(std::move(direction));
   }
   return directions;
 }
@@ -112,7 +111,9 @@ Routing_result_impl::Routing_result_impl(const trevan::Route_result& core, Route
       messages.append(TNMessage(50, text));
   }
 
-  Route route;
+  // In place: a Route appended by copy would clone its graphic.
+  routes.append(Route());
+  Route& route = routes.last();
   QList<RoutingDirection> directions = make_routing_directions(core, sr);
   double drive_minutes = 0.0;
   double length = 0.0;
@@ -148,7 +149,6 @@ Routing_result_impl::Routing_result_impl(const trevan::Route_result& core, Route
     if (parameters->isReturnPolygonBarriers())
       polygon_barriers = feature_set(local_route_polygon_barriers(*local, this));
   }
-  routes.append(std::move(route));
 }
 
 } // namespace Gavlin

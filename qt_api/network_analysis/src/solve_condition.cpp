@@ -60,7 +60,7 @@ QString stop_name(RouteTaskParameters& parameters, int index)
   if (const auto* stops = qobject_cast<TNFeaturesAsFeature*>(parameters.stops())) {
     const QList<Graphic*> graphics = stops->features();
     if (index >= 0 && index < graphics.size() && graphics[index]) {
-      const QString name = graphics[index]->attributeValue(QStringLiteral("Name")).toString();
+      QString name = graphics[index]->attributeValue(QStringLiteral("Name")).toString();
       if (!name.isEmpty())
         return name;
     }
