@@ -6,11 +6,24 @@
 
 #include "qt_api/route.h"
 
+namespace Wexo_ostrel {
+namespace Trevan {
+struct Route_result;
+} // namespace Trevan
+} // namespace Wexo_ostrel
+
 namespace Gavlin {
+
+class RouteTaskParameters;
 
 class Routing_result_impl : public TN_result_impl {
 public:
   using TN_result_impl::TN_result_impl;
+  // An on-device solve's result (src/local_routing_result.cpp): one route
+  // with its graphic, totals and directions, the solve conditions as
+  // messages and, as the parameters ask, the stops and barriers. Null
+  // parameters give a result without routes.
+  Routing_result_impl(const Wexo_ostrel::Trevan::Route_result& core, RouteTaskParameters* parameters, QObject* parent);
 
   void read(const QVariantMap& answer);
   // "directions" grouped by route id and one route per graphic of

@@ -28,13 +28,18 @@
 #include "qt_api/closest_facility_result.h"
 #include "qt_api/closest_facility_task.h"
 #include "qt_api/closest_facility_task_parameters.h"
+#include "qt_api/local_route_task.h"
+#include "qt_api/local_route_task_parameters.h"
 #include "qt_api/online_route_task.h"
 #include "qt_api/online_route_task_parameters.h"
 #include "qt_api/service_area_result.h"
 #include "qt_api/service_area_task.h"
 #include "qt_api/service_area_task_parameters.h"
 #include "closest_facility_task_impl.h"
+#include "local_route_task_impl.h"
+#include "local_route_task_parameters_impl.h"
 #include "online_route_task_impl.h"
+#include "solve_condition_impl.h"
 #include "service_area_task_impl.h"
 #include "qt_api/dispatcher_thread.h"
 #include "qt_api/dynamic_layer.h"
@@ -391,6 +396,12 @@ const std::map<QString, const QMetaObject*>& api_meta_objects()
         &OnlineRouteTaskParameters::staticMetaObject,
         &OnlineRouteTask::staticMetaObject,
         &Online_route_task_impl::staticMetaObject,
+        &LocalRouteTaskParameters::staticMetaObject,
+        &Local_route_task_parameters_impl::staticMetaObject,
+        &LocalRouteTask::staticMetaObject,
+        &Local_route_task_impl::staticMetaObject,
+        &SolveCondition::staticMetaObject,
+        &Solve_condition_impl::staticMetaObject,
         &ServiceAreaTaskParameters::staticMetaObject,
         &ServiceAreaResult::staticMetaObject,
         &ServiceAreaTask::staticMetaObject,

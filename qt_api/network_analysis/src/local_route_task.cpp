@@ -1,0 +1,288 @@
+// The on-device route task. A solve completes the parameters' attributes
+// with the resolver, hands the core the directions resource the parameters
+// name, solves over the shared core route task and converts the core
+// result. Every failure reaches the caller as one error: the solver's own
+// message, or the exception a worker met, so that a background solve
+// always ends in exactly one signal (none when a newer solve cancelled it).
+#include "local_route_task_impl.h"
+
+#include "local_route_task_parameters_impl.h"
+#include "network_description_impl.h"
+#include "route_impl.h"
+#include "routing_result_impl.h"
+
+#include "qt_api/graphic.h"
+#include "qt_api/local_route_task.h"
+#include "qt_api/routing_result.h"
+#include "qt_api/torvik_runtime.h"
+
+#include "trevan/route_task.h"
+
+#include "geodatabase/catalog_database.h"
+#include "geodatabase/database.h"
+#include "geodatabase/transportation_network.h"
+
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <exception>
+
+namespace Gavlin {
+
+namespace trevan = Wexo_ostrel::Trevan;
+namespace gdb = Wexo_ostrel::Geodatabase;
+
+namespace {
+
+const char* const unknown_error = "An unknown error occurred.";
+
+ServiceError task_error(const QString& message, const QString& details = QLatin1String(""))
+{
+  return ServiceError(-1, message, details);
+}
+
+double attribute_number(const trevan::Attribute_value& value)
+{
+  using Type = gdb::Transportation_network_definition::Attribute_value_type;
+  switch (value.type) {
+  case Type::float64:
+    return value.value.float64;
+  case Type::boolean:
+    return value.value.boolean ? 1.0 : 0.0;
+  case Type::integer:
+    return value.value.integer;
+  case Type::float32:
+    return value.value.float32;
+  default:
+    return 0.0;
+  }
+}
+
+QList<AttributeParameter> attribute_parameters(const std::vector<trevan::Route_task_attribute_parameter>& parameters)
+{
+  QList<AttributeParameter> list;
+  for (const trevan::Route_task_attribute_parameter& parameter : parameters)
+    list.append(AttributeParameter(QString::fromStdString(parameter.m_name),
+                                   QString::number(attribute_number(parameter.m_default_value), 'g', 6)));
+  return list;
+}
+
+} // namespace
+
+LocalRouteTask::LocalRouteTask(QObject* parent) : LocalRouteTask(QString(), QString(), true, parent) {}
+
+LocalRouteTask::LocalRouteTask(const QString& database, const QString& network, QObject* parent)
+    : LocalRouteTask(database, network, true, parent)
+{
+}
+
+LocalRouteTask::LocalRouteTask(const QString& database, const QString& network, bool concurrentSolves, QObject* parent)
+    : LocalRouteTask(new Local_route_task_impl(database, network, concurrentSolves), parent)
+{
+}
+
+LocalRouteTask::LocalRouteTask(Local_route_task_impl* impl, QObject* parent)
+    : RouteTask(impl, parent), local_impl_(impl)
+{
+}
+
+LocalRouteTask::~LocalRouteTask()
+{
+  // Workers still running deliver nothing.
+  disconnect(local_impl_, nullptr, this, nullptr);
+  local_impl_->wait_for_workers();
+}
+
+QString LocalRouteTask::network() const { return local_impl_->network_name; }
+QString LocalRouteTask::database() const { return local_impl_->database_path; }
+bool LocalRouteTask::concurrentSolves() const { return local_impl_->concurrent_solves; }
+bool LocalRouteTask::isValid() const { return local_impl_->is_valid(); }
+
+Local_route_task_impl::Local_route_task_impl(const QString& database, const QString& network, bool concurrent)
+    : database_path(database), network_name(network), concurrent_solves(concurrent)
+{
+  if (database.isEmpty() && network.isEmpty())
+    return;
+  TorvikRuntime::initialize();
+  try {
+    const std::shared_ptr<gdb::Database> opened = gdb::open_database(database.toStdString());
+    const std::shared_ptr<gdb::Database> shared = opened->shared_from_this();
+    route_task_ = std::make_shared<trevan::Route_task>(
+        gdb::Details::Transportation_network_schema::open(shared, network.toStdString()));
+  } catch (...) {
+    // Whatever failed, there is no network: the task stays invalid.
+    route_task_.reset();
+  }
+}
+
+Local_route_task_impl::~Local_route_task_impl() { workers_.wait_for_all(); }
+
+void Local_route_task_impl::attach_default_settings_(Local_route_task_parameters_impl& parameters) const
+{
+  auto settings = std::make_shared<trevan::Route_settings>(route_task_->get_default_settings());
+  settings->m_directions_language = "en";
+  settings->m_directions_style_name = "TN Desktop";
+  parameters.set_route_settings(std::move(settings));
+}
+
+RouteTaskParameters* Local_route_task_impl::defaultParameters()
+{
+  if (!route_task_)
+    return nullptr;
+  LocalRouteTaskParameters* parameters = make_local_route_task_parameters(this);
+  attach_default_settings_(*parameters->getImpl());
+  networkDescription();
+  return parameters;
+}
+
+NetworkDescription Local_route_task_impl::networkDescription()
+{
+  const std::lock_guard<std::mutex> lock(mutex_);
+  Network_description& fields = Network_description_fields::of(description_);
+  if (route_task_ && description_.isEmpty()) {
+    const trevan::Route_task_network_description core = route_task_->get_network_description();
+    fields.name = QString::fromStdString(core.m_name);
+    for (const trevan::Route_task_restriction_attribute& attribute : core.m_restriction_attributes)
+      fields.restriction_attributes.append(
+          RestrictionAttribute(QString::fromStdString(attribute.m_name),
+                               QString::fromStdString(attribute.m_restriction_usage_parameter_name),
+                               attribute_parameters(attribute.m_parameters)));
+    for (const trevan::Route_task_cost_attribute& attribute : core.m_cost_attributes) {
+      const int units = static_cast<int>(attribute.m_units);
+      fields.cost_attributes.append(
+          CostAttribute(QString::fromStdString(attribute.m_name),
+                        units >= 1 && units <= 8 ? static_cast<AttributeUnits>(units) : AttributeUnits::Unknown,
+                        attribute_parameters(attribute.m_parameters)));
+    }
+  }
+  fields.supported_directions_languages = supported_directions_languages();
+  fields.supported_directions_styles = supported_directions_styles();
+  if (route_task_ && !resolver_)
+    create_attribute_helper(resolver_, route_task_.get(), {}, {}, {}, {}, {});
+  return description_;
+}
+
+Local_route_task_impl::Outcome Local_route_task_impl::run_solve_(RouteTaskParameters* parameters,
+                                                                 const trevan::Route_cancel& cancel)
+{
+  Outcome outcome;
+  const auto fail = [&outcome](const ServiceError& error) {
+    outcome.failed = true;
+    outcome.error = error;
+    return outcome;
+  };
+  if (!route_task_)
+    return fail(task_error(QStringLiteral("Local route task is not initialized")));
+  if (!parameters)
+    return fail(task_error(QStringLiteral("No routing parameters provided for the solve task."), QString()));
+  auto* local = qobject_cast<Local_route_task_parameters_impl*>(parameters->getImpl());
+  if (!local)
+    return fail(task_error(QStringLiteral("Unable to solve. Error processing route task parameters.")));
+  if (!local->route_settings())
+    attach_default_settings_(*local);
+  directions.update(*route_task_, *parameters);
+
+  Route_rescale rescale;
+  QStringList accumulate;
+  {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    if (!resolver_)
+      create_attribute_helper(resolver_, route_task_.get(), {}, {}, {}, {}, {});
+    accumulate = augment_route_attributes(resolver_, parameters->impedanceAttributeName(),
+                                          parameters->accumulateAttributeNames(), rescale.names, rescale.factors);
+  }
+  if (!rescale.names[0].isEmpty() && !accumulate.isEmpty()) {
+    parameters->setImpedanceAttributeName(rescale.names[0]);
+    parameters->setAccumulateAttributeNames(accumulate);
+    parameters->setDirectionsTimeAttributeName(rescale.names[1]);
+  }
+
+  const std::shared_ptr<trevan::Route_settings> settings = local->route_settings();
+  trevan::Route_result core;
+  try {
+    core = route_task_->solve(*settings, cancel);
+  } catch (const trevan::Trevan_exception& e) {
+    if (cancel.is_set() || e.m_value == trevan::Exception_value::task_canceled)
+      return outcome;
+    return fail(task_error(QString::fromUtf8(e.what())));
+  }
+  if (cancel.is_set())
+    return outcome;
+  auto* impl = new Routing_result_impl(core, parameters, nullptr);
+  impl->apply_unit_factors(rescale.names[1], rescale.names[2], rescale.factors[0], rescale.factors[1],
+                           rescale.factors[2]);
+  outcome.result = new RoutingResult(impl, nullptr);
+  return outcome;
+}
+
+RoutingResult* Local_route_task_impl::solveAndWait(RouteTaskParameters* parameters)
+{
+  const trevan::Route_cancel never;
+  const Outcome outcome = run_solve_(parameters, never);
+  if (outcome.failed)
+    emit routing_error(outcome.error);
+  return outcome.result;
+}
+
+void Local_route_task_impl::solve(RouteTaskParameters* parameters)
+{
+  auto cancel = std::make_shared<trevan::Route_cancel>();
+  if (!concurrent_solves) {
+    // The superseded solve signals nothing, even when it has finished but
+    // its answer has not been delivered yet.
+    if (running_cancel_)
+      running_cancel_->set();
+    running_.waitForFinished();
+    running_cancel_ = cancel;
+  }
+  QFuture<void> future = QtConcurrent::run([this, parameters, cancel] { background_solve_(parameters, cancel); });
+  if (!concurrent_solves)
+    running_ = future;
+  workers_.add_future(future);
+}
+
+void Local_route_task_impl::background_solve_(RouteTaskParameters* parameters,
+                                              const std::shared_ptr<trevan::Route_cancel>& cancel)
+{
+  Outcome outcome;
+  try {
+    outcome = run_solve_(parameters, *cancel);
+  } catch (const std::exception& e) {
+    outcome.failed = true;
+    outcome.error = task_error(QString::fromUtf8(e.what()));
+  } catch (...) {
+    outcome.failed = true;
+    outcome.error = task_error(QLatin1String(unknown_error));
+  }
+  if (!outcome.result && !outcome.failed && !cancel->is_set()) {
+    outcome.failed = true;
+    outcome.error = task_error(QLatin1String(unknown_error));
+  }
+  if (outcome.result) {
+    // The route graphics and records have no Qt parent: they move one by one.
+    for (Route& route : outcome.result->getImpl()->routes) {
+      route.getImpl()->moveToThread(thread());
+      if (Graphic* graphic = route.route())
+        graphic->moveToThread(thread());
+    }
+    outcome.result->moveToThread(thread());
+  }
+  // Delivered on the task's thread inside a call that owns the result: a
+  // result of a cancelled solve, or one made for a task that went, is
+  // deleted with the call.
+  auto held = std::make_shared<std::unique_ptr<RoutingResult>>(outcome.result);
+  const bool failed = outcome.failed;
+  const ServiceError error = outcome.error;
+  QMetaObject::invokeMethod(
+      this,
+      [this, held, cancel, failed, error] {
+        if (cancel->is_set())
+          return;
+        if (*held)
+          emit solve_task_complete(held->release());
+        else if (failed)
+          emit routing_error(error);
+      },
+      Qt::QueuedConnection);
+}
+
+} // namespace Gavlin

@@ -1,0 +1,127 @@
+// Background solves of the on-device route task on the located town:
+// overlapping solves with concurrent solves on, each with its parameters
+// and its own answer; rapid superseding solves with concurrent solves off,
+// of which only the last answers; and a task destroyed while its solves
+// run, which waits for them. Waits are bounded at 60 s.
+#include "local_network_fixture.h"
+
+#include "qt_api/routing_result.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+using namespace Gavlin;
+
+namespace {
+
+class Local_route_task_concurrency : public local_route_test::Local_network_test {
+protected:
+  // Parameters of the task solving from (1, 0) to (1, column), children of
+  // the task.
+  RouteTaskParameters* parameters_to(LocalRouteTask& task, int column)
+  {
+    RouteTaskParameters* parameters = task.defaultParameters();
+    parameters->setImpedanceAttributeName(QStringLiteral("Minutes"));
+    auto* stops = new TNFeaturesAsFeature(parameters);
+    stops->addFeature(new StopGraphic(at_junction(1, 0), stops));
+    stops->addFeature(new StopGraphic(at_junction(1, column), stops));
+    parameters->setStops(stops);
+    return parameters;
+  }
+
+  static double total_minutes(const RoutingResult& result)
+  {
+    return result.routes().front().route()->attributeValue(QStringLiteral("Total_Minutes")).toDouble();
+  }
+
+  // Runs the event loop until the spies hold count signals between them
+  // (and then a little longer, for any extra one), or 60 s have passed.
+  static bool wait_for(QSignalSpy& complete, QSignalSpy& error, int count)
+  {
+    QElapsedTimer timer;
+    timer.start();
+    while (complete.count() + error.count() < count && timer.elapsed() < 60'000)
+      complete.wait(50);
+    for (int i = 0; i < 5; ++i)
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return complete.count() + error.count() >= count;
+  }
+};
+
+} // namespace
+
+TEST_F(Local_route_task_concurrency, overlapping_solves_each_answer_for_their_own_parameters)
+{
+  auto task = open_task(true);
+  constexpr int solves = 8;
+  std::vector<RouteTaskParameters*> parameters;
+  std::vector<double> expected;
+  for (int i = 0; i < solves; ++i) {
+    parameters.push_back(parameters_to(*task, 4 + i));
+    std::unique_ptr<RoutingResult> alone(task->solveAndWait(parameters.back()));
+    ASSERT_NE(alone, nullptr);
+    expected.push_back(total_minutes(*alone));
+    parameters.back()->setStops(parameters.back()->stops());
+  }
+  QSignalSpy complete(task.get(), &RouteTask::solveTaskComplete);
+  QSignalSpy error(task.get(), &RouteTask::solveRouteError);
+  for (RouteTaskParameters* p : parameters)
+    task->solve(p);
+  ASSERT_TRUE(wait_for(complete, error, solves));
+  EXPECT_EQ(error.count(), 0);
+  ASSERT_EQ(complete.count(), solves);
+  std::vector<double> totals;
+  for (const QList<QVariant>& arguments : complete) {
+    std::unique_ptr<RoutingResult> result(arguments.front().value<RoutingResult*>());
+    EXPECT_EQ(result->thread(), task->thread());
+    totals.push_back(total_minutes(*result));
+  }
+  std::sort(totals.begin(), totals.end());
+  std::sort(expected.begin(), expected.end());
+  ASSERT_EQ(totals.size(), expected.size());
+  for (std::size_t i = 0; i < totals.size(); ++i)
+    EXPECT_NEAR(totals[i], expected[i], 1e-6) << i;
+}
+
+TEST_F(Local_route_task_concurrency, a_newer_solve_supersedes_the_running_one_silently)
+{
+  auto task = open_task(false);
+  for (int run = 0; run < 5; ++run) {
+    SCOPED_TRACE(run);
+    std::vector<RouteTaskParameters*> parameters;
+    for (int i = 0; i < 4; ++i)
+      parameters.push_back(parameters_to(*task, 10 + i));
+    QSignalSpy complete(task.get(), &RouteTask::solveTaskComplete);
+    QSignalSpy error(task.get(), &RouteTask::solveRouteError);
+    for (RouteTaskParameters* p : parameters)
+      task->solve(p);
+    ASSERT_TRUE(wait_for(complete, error, 1));
+    EXPECT_EQ(error.count(), 0);
+    ASSERT_EQ(complete.count(), 1);
+    std::unique_ptr<RoutingResult> result(complete.front().front().value<RoutingResult*>());
+    // The last solve's route: to column 13.
+    std::unique_ptr<RoutingResult> last(task->solveAndWait(parameters_to(*task, 13)));
+    ASSERT_NE(last, nullptr);
+    EXPECT_NEAR(total_minutes(*result), total_minutes(*last), 1e-6);
+  }
+}
+
+TEST_F(Local_route_task_concurrency, a_task_destroyed_while_solving_waits_for_its_workers)
+{
+  for (bool concurrent : {true, false}) {
+    auto task = open_task(concurrent);
+    QSignalSpy complete(task.get(), &RouteTask::solveTaskComplete);
+    for (int i = 0; i < 4; ++i)
+      task->solve(parameters_to(*task, 5 + i));
+    task.reset();
+    // Nothing is delivered after the task went.
+    QCoreApplication::processEvents();
+    EXPECT_EQ(complete.count(), 0);
+  }
+}
