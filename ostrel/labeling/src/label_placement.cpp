@@ -131,6 +131,18 @@ void Label_engine_2D_::update_sorted_point_features_(
   }
   m_point_features = std::move(sorted);
   m_point_features_listed = std::move(listed);
+  // Cells of about a short label's height, so that a candidate meets a
+  // few of them.
+  const double resolution = m_extent ? m_extent->get_units_per_pixel() : 0.0;
+  m_point_feature_grids.resize(m_point_features.size());
+  std::vector<Geometry::Point_2D> points;
+  std::size_t g = 0;
+  for (const auto& group : m_point_features) {
+    points.clear();
+    for (const Point_feature_ref& ref : group.second)
+      points.push_back(ref.point());
+    m_point_feature_grids[g++].build(points, 32.0 * resolution);
+  }
 }
 
 void Label_engine_2D_::setup_caches()
@@ -156,13 +168,17 @@ void Label_engine_2D_::setup_caches()
           m_placed_labels.emplace_back(label);
   }
   // Cells of about the size of a short label, laid out over where the
-  // settled labels are; the index takes them in the same order.
-  Geometry::Envelope_2D settled;
-  settled.set_empty();
+  // settled labels and the features (whose labels the pass places near
+  // them) are; the index takes the settled labels in the same order.
+  Geometry::Envelope_2D likely;
+  likely.set_empty();
   for (const ref_ptr<Label_2D>& label : m_placed_labels)
     if (!label->m_footprint.envelope.is_empty())
-      settled.merge(label->m_footprint.envelope);
-  m_placed_index.clear(128.0 * resolution, settled);
+      likely.merge(label->m_footprint.envelope);
+  for (const auto& feature : m_feature_families)
+    if (!feature->m_envelope.is_empty())
+      likely.merge(feature->m_envelope);
+  m_placed_index.clear(128.0 * resolution, likely);
   std::vector<Label_2D*> settled_labels;
   settled_labels.reserve(m_placed_labels.size());
   for (const ref_ptr<Label_2D>& label : m_placed_labels)
