@@ -64,12 +64,16 @@ namespace {
 
 using Point_ref = Label_engine_2D_::Point_feature_ref;
 
-bool by_point(const Point_ref& a, const Point_ref& b)
-{
-  const Geometry::Point_2D& p = a.point();
-  const Geometry::Point_2D& q = b.point();
-  return p.x != q.x ? p.x < q.x : p.y < q.y;
-}
+// A function object, so that the sorts inline the comparison.
+struct By_point {
+  bool operator()(const Point_ref& a, const Point_ref& b) const
+  {
+    const Geometry::Point_2D& p = a.point();
+    const Geometry::Point_2D& q = b.point();
+    return p.x != q.x ? p.x < q.x : p.y < q.y;
+  }
+};
+constexpr By_point by_point{};
 
 bool same_point_feature(const Point_ref& a, const Point_ref& b)
 {
@@ -221,7 +225,6 @@ void Label_engine_2D_::place_label(Label_family& family, Label_2D& label, int ge
     // there flags it again.
     Footprint first_footprint;
     if (fitted) {
-      first_footprint = footprint;
       const bool inside = m_extent->contains(footprint.envelope.get_center());
       if (deconfliction == Label_class::deconfliction_none || !inside)
         placed = inside;
@@ -231,6 +234,10 @@ void Label_engine_2D_::place_label(Label_family& family, Label_2D& label, int ge
                                         cls.get_overlap_point_features() != overlap_none,
                                         cls.get_num_label_buffer_pixels(), obstacle);
     }
+    if (!placed && fitted)
+      // Each alternative is written into footprint; only a failed first
+      // candidate is kept, by taking its storage.
+      first_footprint = std::move(footprint);
     if (!placed && deconfliction == Label_class::deconfliction_alternative_positions)
       placed =
           use_alternative_positions(family, label, part, p, render_position, footprint, obstacle);
@@ -247,12 +254,12 @@ void Label_engine_2D_::place_label(Label_family& family, Label_2D& label, int ge
       render_position.set_opacity(cls.get_opacity());
       label.m_label_position = p;
       label.set_render_position(render_position, W);
-      label.m_footprint = footprint;
+      label.m_footprint = std::move(footprint);
       m_placed_labels.emplace_back(label);
       m_placed_index.add(label);
     } else {
       label.m_label_position = -1;
-      label.m_footprint = first_footprint;
+      label.m_footprint = std::move(first_footprint);
     }
   }
   if (is_line(cls.get_placement_position()) && placed) {
