@@ -166,14 +166,14 @@ bool Placed_label_index::enter_(Label_2D& label, Entry& entry, std::int64_t& i0,
   return true;
 }
 
-bool Placed_label_index::in_grid_(std::int64_t i0, std::int64_t j0, std::int64_t i1,
-                                  std::int64_t j1) const
+inline bool Placed_label_index::in_grid_(std::int64_t i0, std::int64_t j0, std::int64_t i1,
+                                         std::int64_t j1) const
 {
   return i0 >= m_grid_i0 && j0 >= m_grid_j0 && i1 < m_grid_i0 + m_grid_columns &&
          j1 < m_grid_j0 + m_grid_rows;
 }
 
-std::size_t Placed_label_index::grid_cell_(std::int64_t i, std::int64_t j) const
+inline std::size_t Placed_label_index::grid_cell_(std::int64_t i, std::int64_t j) const
 {
   return static_cast<std::size_t>((j - m_grid_j0) * m_grid_columns + (i - m_grid_i0));
 }
@@ -247,7 +247,7 @@ void Placed_label_index::remove(Label_2D& label)
   label.m_index_pass = 0;
 }
 
-bool Placed_label_index::is_current_(const Entry& entry) const
+inline bool Placed_label_index::is_current_(const Entry& entry) const
 {
   return m_held[entry.order] == entry.label;
 }
