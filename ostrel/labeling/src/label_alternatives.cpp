@@ -9,6 +9,7 @@
 #include "layout.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace Wexo_ostrel {
 namespace Labeling {
@@ -78,7 +79,7 @@ public:
   {
     if (m_count == 0)
       return 0.5;
-    return 0.5 + (m_count / 2) * m_step * (m_count % 2 == 1 ? -1.0 : 1.0);
+    return 0.5 + std::floor(0.5 * m_count) * m_step * (m_count % 2 == 1 ? -1.0 : 1.0);
   }
 
 private:

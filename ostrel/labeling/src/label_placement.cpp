@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace Wexo_ostrel {
 namespace Labeling {
@@ -237,7 +238,7 @@ void Label_engine_2D_::place_label(Label_family& family, Label_2D& label, int ge
     if (!placed && fitted)
       // Each alternative is written into footprint; only a failed first
       // candidate is kept, by taking its storage.
-      first_footprint = std::move(footprint);
+      std::swap(first_footprint, footprint);
     if (!placed && deconfliction == Label_class::deconfliction_alternative_positions)
       placed =
           use_alternative_positions(family, label, part, p, render_position, footprint, obstacle);

@@ -164,6 +164,7 @@ void Quad_tree_impl::count_level_quad_(int quad)
   // without one.
   try {
     // From the pool, so that lookups share the blocks' huge pages.
+    // NOLINTNEXTLINE(bugprone-sizeof-expression): a table of block pointers
     m_level_blocks[h] = static_cast<Quad_block**>(m_pool.allocate(cells * sizeof(Quad_block*)));
     std::fill(m_level_blocks[h], m_level_blocks[h] + cells, nullptr);
   } catch (const std::bad_alloc&) {
@@ -605,6 +606,7 @@ int Quad_tree_impl::estimate_memory_size() const
   long long bytes = 376LL + m_quad_tree_nodes.estimate_memory_size() +
                     m_element_nodes.estimate_memory_size() + 144LL * m_data.block_list_capacity() +
                     8LL * m_data.size();
+  // NOLINTNEXTLINE(bugprone-sizeof-expression): the table of block pointers
   bytes += static_cast<long long>(m_blocks.capacity() * sizeof(Quad_block*));
   bytes += static_cast<long long>(m_pool.held_bytes());
   return static_cast<int>(std::min<long long>(bytes, INT32_MAX));
