@@ -136,8 +136,8 @@ void Label_engine_2D_::update_sorted_point_features_(
   }
   m_point_features = std::move(sorted);
   m_point_features_listed = std::move(listed);
-  // Cells of about a short label's height, so that a candidate meets a
-  // few of them.
+  // Cells of 32 pixels, some three rows of text, so that a candidate
+  // meets a few of them.
   const double resolution = m_extent ? m_extent->get_units_per_pixel() : 0.0;
   m_point_feature_grids.resize(m_point_features.size());
   std::vector<Geometry::Point_2D> points;

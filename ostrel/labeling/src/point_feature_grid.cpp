@@ -25,8 +25,11 @@ void Point_feature_grid::build(const std::vector<Geometry::Point_2D>& points, do
   for (const Geometry::Point_2D& p : points)
     if (std::isfinite(p.x) && std::isfinite(p.y))
       bounds.merge(p);
-  if (bounds.is_empty() || !(cell_size > 0.0) || !std::isfinite(cell_size))
+  if (bounds.is_empty())
     return;
+  // Without a size (a view of no resolution) one cell holds them all.
+  if (!(cell_size > 0.0) || !std::isfinite(cell_size))
+    cell_size = std::max({bounds.get_width(), bounds.get_height(), 1.0});
   // A cell for about every half point, however far apart the points lie.
   const double area =
       std::max(bounds.get_width(), cell_size) * std::max(bounds.get_height(), cell_size);

@@ -17,7 +17,8 @@ namespace Labeling {
 class Point_feature_grid {
 public:
   // The points of the group, in its order; cell_size in map units (grown
-  // where the group's area would need more than about two cells a point).
+  // where the group's area would need more than about two cells a point;
+  // 0 or less: one cell).
   void build(const std::vector<Geometry::Point_2D>& points, double cell_size);
   // Calls on_point(k) with the group index of every point whose cell meets
   // the window, cell by cell, until it returns true; true then. Points of

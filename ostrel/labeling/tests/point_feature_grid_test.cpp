@@ -42,6 +42,7 @@ TEST(Point_feature_grid, hands_out_every_point_inside_a_window_once)
       {"a few far off (the cells grow)", wide, 1.0},
       {"not finite ones are in no cell", with_bad, 16.0},
       {"one point", {G::Point_2D(7.0, 7.0)}, 16.0},
+      {"no cell size: one cell", spread, 0.0},
       {"none", {}, 16.0},
   };
   for (const Case& c : cases) {
