@@ -44,7 +44,8 @@ public:
   void add_all(const std::vector<Label_2D*>& labels);
   void remove(Label_2D& label);
   // The earliest added label, still held, whose envelope meets e and that
-  // the test accepts; null for none.
+  // the test accepts; null for none. The test must not query the index
+  // (the scratch list is in use).
   Label_2D* first(const Geometry::Envelope_2D& e,
                   const std::function<bool(const Label_2D&)>& test) const;
   // calc_label_visiblity_minscale over the held labels, looking outwards
