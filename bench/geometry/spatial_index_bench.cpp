@@ -14,6 +14,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <ctime>
 #include <random>
 #include <vector>
 
@@ -249,6 +250,109 @@ void BM_geos_strtree_red_blue(benchmark::State& state)
   state.SetItemsProcessed(state.iterations() * 2 * sweep_set_size);
 }
 BENCHMARK(BM_geos_strtree_red_blue)->Unit(benchmark::kMillisecond);
+
+double thread_cpu_seconds()
+{
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
+
+// What a caller reads of every hit: the element and its box, summed so that
+// the two sides can be compared whatever order they find the hits in.
+struct Hit_sum {
+  long long hits = 0, elements = 0, xmins = 0;
+  void add(int element, const Envelope_2D& box)
+  {
+    ++hits;
+    elements += element;
+    xmins += static_cast<long long>(std::floor(box.xmin * 1e6));
+  }
+  bool operator==(const Hit_sum& o) const
+  {
+    return hits == o.hits && elements == o.elements && xmins == o.xmins;
+  }
+};
+
+// The quad tree and GEOS's STR tree, each built over n segment boxes of a
+// meandering line and asked n small window queries whose every hit is read
+// (its element and its box; GEOS hands out the item, here the box itself),
+// in one loop, each side timed on the thread's CPU clock and both sums
+// checked equal. speed is GEOS's time over the quad tree's.
+void BM_quad_tree_hits_beside_strtree(benchmark::State& state)
+{
+  const int n = static_cast<int>(state.range(0));
+  const std::vector<Envelope_2D> boxes = polyline_segment_envelopes(n, 5);
+  const Envelope_2D extent = extent_of(boxes);
+  std::vector<Envelope_2D> qs;
+  {
+    std::mt19937 rng(6);
+    std::uniform_real_distribution<double> x(extent.xmin, extent.xmax - 2.0),
+        y(extent.ymin, extent.ymax - 2.0);
+    for (int i = 0; i < n; ++i) {
+      const double qx = x(rng), qy = y(rng);
+      qs.push_back(Envelope_2D(qx, qy, qx + 2, qy + 2));
+    }
+  }
+  const Geos_boxes tree_boxes(boxes), query_boxes(qs);
+  GEOSContextHandle_t h = tree_boxes.h;
+  double ours_s = 0.0, geos_s = 0.0;
+  Hit_sum ours, theirs;
+  for (auto _ : state) {
+    const double t0 = thread_cpu_seconds();
+    ours = Hit_sum();
+    {
+      Quad_tree_impl tree(extent, 8);
+      int hint = -1;
+      for (int i = 0; i < n; ++i)
+        hint = tree.insert(i, boxes[static_cast<size_t>(i)], hint);
+      auto it = tree.get_iterator();
+      for (const Envelope_2D& q : qs) {
+        it->reset_iterator(q, 0.0);
+        for (int e = it->next(); e != -1; e = it->next())
+          ours.add(tree.get_element(e), tree.get_element_extent(e));
+      }
+    }
+    const double t1 = thread_cpu_seconds();
+    struct Reader {
+      const Envelope_2D* first;
+      Hit_sum* sum;
+    } reader{boxes.data(), &theirs};
+    theirs = Hit_sum();
+    GEOSSTRtree* tree = GEOSSTRtree_create_r(h, 10);
+    for (int i = 0; i < n; ++i)
+      GEOSSTRtree_insert_r(h, tree, tree_boxes.geometries[static_cast<size_t>(i)],
+                           const_cast<Envelope_2D*>(&boxes[static_cast<size_t>(i)]));
+    for (GEOSGeometry* q : query_boxes.geometries)
+      GEOSSTRtree_query_r(
+          h, tree, q,
+          [](void* item, void* user) {
+            auto* r = static_cast<Reader*>(user);
+            const auto* box = static_cast<const Envelope_2D*>(item);
+            r->sum->add(static_cast<int>(box - r->first), *box);
+          },
+          &reader);
+    GEOSSTRtree_destroy_r(h, tree);
+    const double t2 = thread_cpu_seconds();
+    ours_s += t1 - t0;
+    geos_s += t2 - t1;
+    if (!(ours == theirs)) {
+      state.SkipWithError("the quad tree and the STR tree read different hits");
+      break;
+    }
+  }
+  const double rounds = static_cast<double>(state.iterations());
+  state.counters["hits"] = static_cast<double>(ours.hits);
+  state.counters["quad_ms"] = 1e3 * ours_s / rounds;
+  state.counters["geos_ms"] = 1e3 * geos_s / rounds;
+  state.counters["speed"] = ours_s > 0.0 ? geos_s / ours_s : 0.0;
+}
+BENCHMARK(BM_quad_tree_hits_beside_strtree)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond);
 
 #endif
 

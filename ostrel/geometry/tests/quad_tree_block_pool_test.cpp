@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <random>
@@ -91,4 +92,29 @@ TEST(Quad_tree_block_pool, blocks_are_aligned_disjoint_and_recycled)
   // Usable again after a release.
   void* p = pool.allocate(100);
   std::memset(p, 1, 100);
+}
+
+// A small tree's pool holds a small chunk, not a huge page cleared for a
+// few blocks; as blocks are asked for, the chunks grow to the largest
+// size, and a block of the largest pooled size still fits a chunk.
+TEST(Quad_tree_block_pool, chunks_grow_from_small_to_a_huge_page)
+{
+  Quad_tree_block_pool pool;
+  pool.allocate(100);
+  const std::size_t first = pool.held_bytes();
+  EXPECT_GT(first, 0u);
+  EXPECT_LT(first, std::size_t(2) << 20);
+  std::size_t before = first, largest_step = 0;
+  for (int i = 0; i < 20000; ++i) {
+    pool.allocate(4000);
+    largest_step = std::max(largest_step, pool.held_bytes() - before);
+    before = pool.held_bytes();
+  }
+  EXPECT_EQ(largest_step, std::size_t(2) << 20);
+  void* big = pool.allocate(262144);
+  EXPECT_EQ(reinterpret_cast<std::uintptr_t>(big) % Quad_tree_block_pool::alignment, 0u);
+  std::memset(big, 7, 262144);
+  pool.release();
+  pool.allocate(100);
+  EXPECT_EQ(pool.held_bytes(), first) << "a release starts again from a small chunk";
 }

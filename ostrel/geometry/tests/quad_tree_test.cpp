@@ -324,6 +324,60 @@ TEST(Quad_tree, removal_and_reuse)
   EXPECT_EQ(dup.get_element_count(), 1);
 }
 
+// Boxes are kept by their element's handle: through removals (of the
+// last record, which gives its place back, and of others, which go on the
+// free list) and the inserts that reuse those places, every live handle
+// must still give its own element and box, and a query the boxes it meets.
+TEST(Quad_tree, boxes_follow_their_handles_through_removals_and_reuse)
+{
+  Quad_tree_impl tree(tree_extent, 5);
+  std::mt19937 rng(9);
+  std::uniform_real_distribution<double> at(0.0, 60.0), size(0.0, 4.0);
+  std::map<int, std::pair<int, Envelope_2D>> live; // handle: element, box
+  int next_element = 0;
+  auto add = [&] {
+    const double x = at(rng), y = at(rng);
+    const Envelope_2D box(x, y, x + size(rng), y + size(rng));
+    const int handle = tree.insert(next_element, box);
+    ASSERT_NE(handle, -1);
+    ASSERT_EQ(live.count(handle), 0u);
+    live[handle] = {next_element++, box};
+  };
+  for (int i = 0; i < 300; ++i)
+    add();
+  for (int round = 0; round < 4; ++round) {
+    // The newest handle first, then random ones.
+    tree.remove_element(live.rbegin()->first);
+    live.erase(std::prev(live.end()));
+    for (int k = 0; k < 60; ++k) {
+      auto victim = std::next(live.begin(), static_cast<long>(rng() % live.size()));
+      tree.remove_element(victim->first);
+      live.erase(victim);
+    }
+    for (int k = 0; k < 40; ++k)
+      add();
+    for (const auto& entry : live) {
+      EXPECT_EQ(tree.get_element(entry.first), entry.second.first) << "round " << round;
+      EXPECT_EQ(tree.get_element_extent(entry.first), entry.second.second) << "round " << round;
+    }
+    auto it = tree.get_iterator();
+    for (int q = 0; q < 50; ++q) {
+      const double x = at(rng), y = at(rng);
+      const Envelope_2D query(x, y, x + 5, y + 5);
+      std::set<int> want, got;
+      for (const auto& entry : live)
+        if (entry.second.second.is_intersecting(query))
+          want.insert(entry.second.first);
+      it->reset_iterator(query, 0.0);
+      for (int h = it->next(); h != -1; h = it->next()) {
+        EXPECT_TRUE(tree.get_element_extent(h).is_intersecting(query));
+        got.insert(tree.get_element(h));
+      }
+      EXPECT_EQ(got, want) << "round " << round << " query " << q;
+    }
+  }
+}
+
 TEST(Quad_tree, invalid_heights_are_refused_without_harm)
 {
   for (int height : {-1, 17, 100})

@@ -9,6 +9,7 @@
 #include "layout.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace Wexo_ostrel {
 namespace Labeling {
@@ -78,7 +79,7 @@ public:
   {
     if (m_count == 0)
       return 0.5;
-    return 0.5 + (m_count / 2) * m_step * (m_count % 2 == 1 ? -1.0 : 1.0);
+    return 0.5 + std::floor(0.5 * m_count) * m_step * (m_count % 2 == 1 ? -1.0 : 1.0);
   }
 
 private:
@@ -220,15 +221,17 @@ bool Label_engine_2D_::overlaps_placed_label(const Feature_family& family, const
   const double e = view.get_units_per_pixel() * buffer_pixels;
   // The buffer grows the new label only; placed labels keep their own
   // footprints.
-  Footprint grown = footprint;
+  Footprint buffered;
   if (e != 0.0) {
-    grown.envelope.set_empty();
-    for (Rect& r : grown.rects) {
+    buffered = footprint;
+    buffered.envelope.set_empty();
+    for (Rect& r : buffered.rects) {
       r.expand(e);
-      grown.envelope.merge(r.bnds());
+      buffered.envelope.merge(r.bnds());
     }
-    grown.normalize_for_wrap_around(W);
+    buffered.normalize_for_wrap_around(W);
   }
+  const Footprint& grown = e != 0.0 ? buffered : footprint;
   if (obstacle.label != nullptr && obstacle.label != &label &&
       grown.overlaps(obstacle.label->m_footprint, W))
     return true;
@@ -257,23 +260,29 @@ bool Label_engine_2D_::overlaps_placed_label(const Feature_family& family, const
 bool Label_engine_2D_::overlaps_feature(const Footprint& footprint, const Feature_family& family,
                                         Overlap_obstacle& obstacle) const
 {
+  std::size_t g = 0;
   for (const auto& group : m_point_features) {
+    const Point_feature_grid& grid = m_point_feature_grids[g++];
     // The group's obstacle reach: no circle of the group lies farther off.
     const double r = group.first;
     const std::vector<Point_feature_ref>& refs = group.second;
     const double lo = footprint.envelope.xmin - r;
     const double hi = footprint.envelope.xmax + r;
-    auto by_x = [](const Point_feature_ref& ref, double x) { return ref.point().x < x; };
-    auto first = std::lower_bound(refs.begin(), refs.end(), lo, by_x);
-    auto last = std::lower_bound(first, refs.end(), hi, by_x);
-    for (auto it = first; it != last; ++it) {
-      if (it->family == &family || it->family == obstacle.feature)
-        continue;
-      if (it->family->overlaps(footprint, *m_extent, it->geometry_id)) {
-        obstacle.feature = it->family;
-        return true;
-      }
-    }
+    const Geometry::Envelope_2D window(lo, footprint.envelope.ymin - r, hi,
+                                       footprint.envelope.ymax + r);
+    const bool hit = grid.any_near(window, [&](std::uint32_t k) {
+      const Point_feature_ref& ref = refs[k];
+      if (!(ref.point().x >= lo && ref.point().x < hi))
+        return false;
+      if (ref.family == &family || ref.family == obstacle.feature)
+        return false;
+      if (!ref.family->overlaps(footprint, *m_extent, ref.geometry_id))
+        return false;
+      obstacle.feature = ref.family;
+      return true;
+    });
+    if (hit)
+      return true;
   }
   return false;
 }

@@ -98,9 +98,9 @@ void Label_engine_2D_::schedule_reload_extent(const std::shared_ptr<const Extent
   // One reload waits at most: the newest usable extent.
   if (reload_queued_locked() && (!extent || extent->is_zero()))
     return;
-  std::shared_ptr<const Extent> e = extent;
-  replace_queued_reload_locked(
-      [e](Label_engine_<2>& engine) { return static_cast<Label_engine_2D_&>(engine).reload(e); });
+  replace_queued_reload_locked([e = extent](Label_engine_<2>& engine) {
+    return static_cast<Label_engine_2D_&>(engine).reload(e);
+  });
   set_cancel_flag(true);
 }
 

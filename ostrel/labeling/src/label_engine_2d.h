@@ -13,6 +13,7 @@
 #include "label_2d.h"
 #include "label_engine.h"
 #include "placed_label_index.h"
+#include "point_feature_grid.h"
 
 #include <functional>
 #include <map>
@@ -130,6 +131,9 @@ public:
   std::map<double, std::vector<Point_feature_ref>> m_point_features;
   // What the sorted groups were made from, in the families' order.
   std::map<double, std::vector<Point_feature_ref>> m_point_features_listed;
+  // Each group of m_point_features (in the map's order) by place, as
+  // indexes into the group.
+  std::vector<Point_feature_grid> m_point_feature_grids;
   void update_sorted_point_features_(std::map<double, std::vector<Point_feature_ref>>&& listed);
   struct Feature_id_hash {
     std::size_t operator()(const Feature_id& id) const

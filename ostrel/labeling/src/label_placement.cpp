@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace Wexo_ostrel {
 namespace Labeling {
@@ -64,12 +65,16 @@ namespace {
 
 using Point_ref = Label_engine_2D_::Point_feature_ref;
 
-bool by_point(const Point_ref& a, const Point_ref& b)
-{
-  const Geometry::Point_2D& p = a.point();
-  const Geometry::Point_2D& q = b.point();
-  return p.x != q.x ? p.x < q.x : p.y < q.y;
-}
+// A function object, so that the sorts inline the comparison.
+struct By_point {
+  bool operator()(const Point_ref& a, const Point_ref& b) const
+  {
+    const Geometry::Point_2D& p = a.point();
+    const Geometry::Point_2D& q = b.point();
+    return p.x != q.x ? p.x < q.x : p.y < q.y;
+  }
+};
+constexpr By_point by_point{};
 
 bool same_point_feature(const Point_ref& a, const Point_ref& b)
 {
@@ -131,6 +136,18 @@ void Label_engine_2D_::update_sorted_point_features_(
   }
   m_point_features = std::move(sorted);
   m_point_features_listed = std::move(listed);
+  // Cells of 32 pixels, some three rows of text, so that a candidate
+  // meets a few of them.
+  const double resolution = m_extent ? m_extent->get_units_per_pixel() : 0.0;
+  m_point_feature_grids.resize(m_point_features.size());
+  std::vector<Geometry::Point_2D> points;
+  std::size_t g = 0;
+  for (const auto& group : m_point_features) {
+    points.clear();
+    for (const Point_feature_ref& ref : group.second)
+      points.push_back(ref.point());
+    m_point_feature_grids[g++].build(points, 32.0 * resolution);
+  }
 }
 
 void Label_engine_2D_::setup_caches()
@@ -156,13 +173,17 @@ void Label_engine_2D_::setup_caches()
           m_placed_labels.emplace_back(label);
   }
   // Cells of about the size of a short label, laid out over where the
-  // settled labels are; the index takes them in the same order.
-  Geometry::Envelope_2D settled;
-  settled.set_empty();
+  // settled labels and the features (whose labels the pass places near
+  // them) are; the index takes the settled labels in the same order.
+  Geometry::Envelope_2D likely;
+  likely.set_empty();
   for (const ref_ptr<Label_2D>& label : m_placed_labels)
     if (!label->m_footprint.envelope.is_empty())
-      settled.merge(label->m_footprint.envelope);
-  m_placed_index.clear(128.0 * resolution, settled);
+      likely.merge(label->m_footprint.envelope);
+  for (const auto& feature : m_feature_families)
+    if (!feature->m_envelope.is_empty())
+      likely.merge(feature->m_envelope);
+  m_placed_index.clear(128.0 * resolution, likely);
   std::vector<Label_2D*> settled_labels;
   settled_labels.reserve(m_placed_labels.size());
   for (const ref_ptr<Label_2D>& label : m_placed_labels)
@@ -205,7 +226,6 @@ void Label_engine_2D_::place_label(Label_family& family, Label_2D& label, int ge
     // there flags it again.
     Footprint first_footprint;
     if (fitted) {
-      first_footprint = footprint;
       const bool inside = m_extent->contains(footprint.envelope.get_center());
       if (deconfliction == Label_class::deconfliction_none || !inside)
         placed = inside;
@@ -215,6 +235,10 @@ void Label_engine_2D_::place_label(Label_family& family, Label_2D& label, int ge
                                         cls.get_overlap_point_features() != overlap_none,
                                         cls.get_num_label_buffer_pixels(), obstacle);
     }
+    if (!placed && fitted)
+      // Each alternative is written into footprint; only a failed first
+      // candidate is kept, by taking its storage.
+      std::swap(first_footprint, footprint);
     if (!placed && deconfliction == Label_class::deconfliction_alternative_positions)
       placed =
           use_alternative_positions(family, label, part, p, render_position, footprint, obstacle);
@@ -231,12 +255,12 @@ void Label_engine_2D_::place_label(Label_family& family, Label_2D& label, int ge
       render_position.set_opacity(cls.get_opacity());
       label.m_label_position = p;
       label.set_render_position(render_position, W);
-      label.m_footprint = footprint;
+      label.m_footprint = std::move(footprint);
       m_placed_labels.emplace_back(label);
       m_placed_index.add(label);
     } else {
       label.m_label_position = -1;
-      label.m_footprint = first_footprint;
+      label.m_footprint = std::move(first_footprint);
     }
   }
   if (is_line(cls.get_placement_position()) && placed) {

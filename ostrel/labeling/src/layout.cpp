@@ -500,18 +500,9 @@ bool calc_footprint(const Point_2D& text_size, const Grapheme_metrics& metrics,
                     const Render_position_2D_& render_position, Footprint& out)
 {
   const std::vector<Grapheme_position<2>>& positions = render_position.m_grapheme_positions;
-  Footprint result;
-  if (!positions.empty()) {
-    const std::size_t n = std::min(positions.size(), metrics.graphemes.size());
-    for (std::size_t k = 0; k + 1 < n; ++k) {
-      if (metrics.graphemes[k].is_whitespace || metrics.graphemes[k + 1].is_whitespace)
-        continue;
-      if (std::fabs(Point_2D::calculate_angle(positions[k].direction, positions[k + 1].direction)) >
-          max_turn_between_graphemes)
-        return false;
-    }
-    result.rects = create_character_rects(positions, metrics, resolution, render_position, symbol);
-  } else {
+  if (positions.empty()) {
+    // One rectangle, written into the caller's footprint so that the
+    // candidates of a label reuse its storage.
     const Point_2D& F = render_position.m_offset;
     Point_2D R = render_position.m_label_orientation;
     if (!render_position.m_align_to_map) {
@@ -524,8 +515,22 @@ bool calc_footprint(const Point_2D& text_size, const Grapheme_metrics& metrics,
     };
     const Point_2D p1 = (F - text_origin) * resolution;
     const Point_2D p2 = p1 + Point_2D(resolution * text_size.x, 0.0);
-    result.rects.emplace_back(turned(p1), turned(p2), resolution * text_size.y);
+    out.rects.clear();
+    out.rects.emplace_back(turned(p1), turned(p2), resolution * text_size.y);
+    out.update_envelope();
+    out.normalize_for_wrap_around(world_width);
+    return true;
   }
+  const std::size_t n = std::min(positions.size(), metrics.graphemes.size());
+  for (std::size_t k = 0; k + 1 < n; ++k) {
+    if (metrics.graphemes[k].is_whitespace || metrics.graphemes[k + 1].is_whitespace)
+      continue;
+    if (std::fabs(Point_2D::calculate_angle(positions[k].direction, positions[k + 1].direction)) >
+        max_turn_between_graphemes)
+      return false;
+  }
+  Footprint result;
+  result.rects = create_character_rects(positions, metrics, resolution, render_position, symbol);
   result.update_envelope();
   result.normalize_for_wrap_around(world_width);
   out = std::move(result);
@@ -536,10 +541,17 @@ bool calc_footprint(const Label_family& family, double resolution, double world_
                     const Point_2D& display_orientation, const Render_position_2D_& render_position,
                     Footprint& out)
 {
+  const Point_2D size(family.m_width, family.m_height);
+  if (render_position.m_grapheme_positions.empty()) {
+    // A label without grapheme positions is one box: neither the metrics
+    // nor the symbol are read.
+    static const Grapheme_metrics none;
+    return calc_footprint(size, none, family.m_origin, resolution, world_width, nullptr,
+                          display_orientation, render_position, out);
+  }
   const auto symbol = family.m_label_class.get_label_symbol();
-  return calc_footprint(Point_2D(family.m_width, family.m_height), family.get_grapheme_metrics(),
-                        family.m_origin, resolution, world_width, symbol.get(), display_orientation,
-                        render_position, out);
+  return calc_footprint(size, family.get_grapheme_metrics(), family.m_origin, resolution,
+                        world_width, symbol.get(), display_orientation, render_position, out);
 }
 
 void snap_to_axis(Point_2D& direction, double tolerance)

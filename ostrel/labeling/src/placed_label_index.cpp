@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <limits>
 
 namespace Wexo_ostrel {
 namespace Labeling {
@@ -16,6 +17,12 @@ constexpr std::int64_t max_cells_per_side = 64;
 // The array of cells covers at most this many a side, plus the margin.
 constexpr std::int64_t max_grid_side = 1024;
 constexpr std::int64_t grid_margin = 4;
+// How much wider than asked the cells may grow for the array to cover the
+// likely area.
+constexpr double max_cell_growth = 4.0;
+// The rings of cells a minimum scale looks through before it searches in
+// doubling boxes.
+constexpr std::int64_t max_ring = 8;
 
 } // namespace
 
@@ -23,23 +30,48 @@ double visibility_minscale_term(const Geometry::Point_2D& c0, double d0, const L
                                 double k)
 {
   const Label_family& family = *q.m_label_family;
-  const double d = Geometry::Point_2D(family.m_width, family.m_height).length();
+  return visibility_minscale_term(c0, d0, q.m_footprint.envelope.get_center(),
+                                  Geometry::Point_2D(family.m_width, family.m_height).length(),
+                                  family.get_label_class().get_minscale(), k);
+}
+
+double visibility_minscale_term(const Geometry::Point_2D& c0, double d0,
+                                const Geometry::Point_2D& centre, double d, double q_minscale,
+                                double k)
+{
   const double reach = 0.5 * d0 + 0.5 * d;
   // Two labels without size never touch.
   if (reach == 0.0)
     return 0.0;
-  const double t = (q.m_footprint.envelope.get_center() - c0).length() / reach * k;
+  const double t = (centre - c0).length() / reach * k;
   if (t == 0.0 || !std::isfinite(t))
     return 0.0;
-  const double q_minscale = family.get_label_class().get_minscale();
   if (q_minscale != 0.0 && t > q_minscale)
     return 0.0;
   return t;
 }
 
+Placed_label_index::Entry Placed_label_index::make_entry_(Label_2D& label, std::uint64_t order)
+{
+  const Label_family& family = *label.m_label_family;
+  return Entry{&label, order, label.m_footprint.envelope,
+               Geometry::Point_2D(family.m_width, family.m_height).length(),
+               family.get_label_class().get_minscale()};
+}
+
 void Placed_label_index::clear(double cell_size, const Geometry::Envelope_2D& likely)
 {
   m_cell_size = cell_size > 0.0 && std::isfinite(cell_size) ? cell_size : 0.0;
+  // The answers do not depend on the cells: over a wide likely area they
+  // grow until the array covers it, so that no label is looked up by key.
+  if (m_cell_size != 0.0 && !likely.is_empty()) {
+    const double side = std::max(likely.get_width(), likely.get_height());
+    const double wanted = side / static_cast<double>(max_grid_side - 2);
+    // Cells much wider than asked would crowd the collision tests: such
+    // an area keeps the asked size and its cells by key.
+    if (std::isfinite(side) && wanted <= max_cell_growth * m_cell_size)
+      m_cell_size = std::max(m_cell_size, wanted);
+  }
   // The array keeps its cells' storage from pass to pass, like the map.
   for (auto& cell : m_grid)
     cell.clear();
@@ -86,12 +118,6 @@ std::vector<Placed_label_index::Entry>* Placed_label_index::cell_(std::int64_t i
   return found == m_cells.end() ? nullptr : &found->second;
 }
 
-const std::vector<Placed_label_index::Entry>* Placed_label_index::cell_(std::int64_t i,
-                                                                        std::int64_t j) const
-{
-  return const_cast<Placed_label_index*>(this)->cell_(i, j, false);
-}
-
 bool Placed_label_index::cell_range(const Geometry::Envelope_2D& e, std::int64_t& i0,
                                     std::int64_t& j0, std::int64_t& i1, std::int64_t& j1) const
 {
@@ -121,7 +147,7 @@ bool Placed_label_index::cell_range(const Geometry::Envelope_2D& e, std::int64_t
 bool Placed_label_index::enter_(Label_2D& label, Entry& entry, std::int64_t& i0, std::int64_t& j0,
                                 std::int64_t& i1, std::int64_t& j1)
 {
-  entry = Entry{&label, m_next_order++};
+  entry = make_entry_(label, m_next_order++);
   if (is_held_(label)) {
     m_held[label.m_index_order] = nullptr;
     --m_held_count;
@@ -130,9 +156,7 @@ bool Placed_label_index::enter_(Label_2D& label, Entry& entry, std::int64_t& i0,
   label.m_index_order = entry.order;
   m_held.push_back(&label);
   ++m_held_count;
-  const Label_family& family = *label.m_label_family;
-  m_max_diagonal =
-      std::max(m_max_diagonal, Geometry::Point_2D(family.m_width, family.m_height).length());
+  m_max_diagonal = std::max(m_max_diagonal, entry.diagonal);
   if (!label.m_footprint.envelope.is_empty())
     m_bounds.merge(label.m_footprint.envelope);
   if (!cell_range(label.m_footprint.envelope, i0, j0, i1, j1)) {
@@ -142,14 +166,14 @@ bool Placed_label_index::enter_(Label_2D& label, Entry& entry, std::int64_t& i0,
   return true;
 }
 
-bool Placed_label_index::in_grid_(std::int64_t i0, std::int64_t j0, std::int64_t i1,
-                                  std::int64_t j1) const
+inline bool Placed_label_index::in_grid_(std::int64_t i0, std::int64_t j0, std::int64_t i1,
+                                         std::int64_t j1) const
 {
   return i0 >= m_grid_i0 && j0 >= m_grid_j0 && i1 < m_grid_i0 + m_grid_columns &&
          j1 < m_grid_j0 + m_grid_rows;
 }
 
-std::size_t Placed_label_index::grid_cell_(std::int64_t i, std::int64_t j) const
+inline std::size_t Placed_label_index::grid_cell_(std::int64_t i, std::int64_t j) const
 {
   return static_cast<std::size_t>((j - m_grid_j0) * m_grid_columns + (i - m_grid_i0));
 }
@@ -223,55 +247,78 @@ void Placed_label_index::remove(Label_2D& label)
   label.m_index_pass = 0;
 }
 
-void Placed_label_index::for_each_near(const Geometry::Envelope_2D& e,
-                                       const std::function<void(const Entry&)>& on_entry) const
+inline bool Placed_label_index::is_current_(const Entry& entry) const
+{
+  return m_held[entry.order] == entry.label;
+}
+
+template <typename On_entry>
+void Placed_label_index::for_each_in_cell_(std::int64_t i, std::int64_t j,
+                                           const On_entry& on_entry) const
+{
+  if (in_grid_(i, j, i, j)) {
+    const std::size_t k = grid_cell_(i, j);
+    for (std::uint32_t b = m_bulk_start[k]; b < m_bulk_start[k + 1]; ++b)
+      on_entry(m_bulk[b]);
+    for (const Entry& entry : m_grid[k])
+      on_entry(entry);
+    return;
+  }
+  if (m_cells.empty())
+    return;
+  auto found = m_cells.find(key(i, j));
+  if (found != m_cells.end())
+    for (const Entry& entry : found->second)
+      on_entry(entry);
+}
+
+template <typename On_entry>
+void Placed_label_index::for_each_held_(const On_entry& on_entry) const
+{
+  for (std::size_t order = 0; order < m_held.size(); ++order)
+    if (Label_2D* label = m_held[order])
+      on_entry(make_entry_(*label, order));
+}
+
+template <typename On_entry>
+void Placed_label_index::for_each_near_(const Geometry::Envelope_2D& e,
+                                        const On_entry& on_entry) const
 {
   auto consider = [&](const Entry& entry) {
-    if (m_held[entry.order] != entry.label)
+    if (!is_current_(entry))
       return;
-    const Geometry::Envelope_2D& f = entry.label->m_footprint.envelope;
+    const Geometry::Envelope_2D& f = entry.envelope;
     if (!f.is_empty() && !e.is_empty() &&
         (f.xmax < e.xmin || f.xmin > e.xmax || f.ymax < e.ymin || f.ymin > e.ymax))
       return;
     on_entry(entry);
   };
+  std::int64_t i0, j0, i1, j1;
+  if (!cell_range(e, i0, j0, i1, j1)) {
+    for_each_held_(consider);
+    return;
+  }
   for (const Entry& entry : m_everywhere)
     consider(entry);
-  std::int64_t i0, j0, i1, j1;
-  if (cell_range(e, i0, j0, i1, j1)) {
+  for (std::int64_t j = j0; j <= j1; ++j)
     for (std::int64_t i = i0; i <= i1; ++i)
-      for (std::int64_t j = j0; j <= j1; ++j) {
-        if (in_grid_(i, j, i, j)) {
-          const std::size_t k = grid_cell_(i, j);
-          for (std::uint32_t b = m_bulk_start[k]; b < m_bulk_start[k + 1]; ++b)
-            consider(m_bulk[b]);
-        }
-        if (const std::vector<Entry>* cell = cell_(i, j))
-          for (const Entry& entry : *cell)
-            consider(entry);
-      }
-  } else {
-    for (const Entry& entry : m_bulk)
-      consider(entry);
-    for (std::int64_t k = 0; k < m_grid_columns * m_grid_rows; ++k)
-      for (const Entry& entry : m_grid[static_cast<std::size_t>(k)])
-        consider(entry);
-    for (const auto& cell : m_cells)
-      for (const Entry& entry : cell.second)
-        consider(entry);
-  }
+      for_each_in_cell_(i, j, consider);
 }
 
 Label_2D* Placed_label_index::first(const Geometry::Envelope_2D& e,
                                     const std::function<bool(const Label_2D&)>& test) const
 {
-  std::vector<Entry> near;
-  for_each_near(e, [&near](const Entry& entry) { near.push_back(entry); });
-  std::sort(near.begin(), near.end(),
-            [](const Entry& a, const Entry& b) { return a.order < b.order; });
-  near.erase(std::unique(near.begin(), near.end(),
-                         [](const Entry& a, const Entry& b) { return a.order == b.order; }),
-             near.end());
+  // The scratch list keeps its storage from query to query.
+  std::vector<Entry>& near = m_near;
+  near.clear();
+  for_each_near_(e, [&near](const Entry& entry) { near.push_back(entry); });
+  if (near.size() > 1) {
+    std::sort(near.begin(), near.end(),
+              [](const Entry& a, const Entry& b) { return a.order < b.order; });
+    near.erase(std::unique(near.begin(), near.end(),
+                           [](const Entry& a, const Entry& b) { return a.order == b.order; }),
+               near.end());
+  }
   for (const Entry& entry : near)
     if (test(*entry.label))
       return entry.label;
@@ -288,23 +335,73 @@ double Placed_label_index::minscale(const Footprint& footprint, const Geometry::
   double result = minscale;
   std::vector<const Label_2D*> seen;
   auto take = [&](const Entry& entry) {
-    const double t = visibility_minscale_term(c0, d0, *entry.label, k);
+    const double t = visibility_minscale_term(c0, d0, entry.envelope.get_center(), entry.diagonal,
+                                              entry.class_minscale, k);
     if (t > 0.0 && (result == 0.0 || result > t))
       result = t;
   };
-  // Neighbours outside the box c0 +- R are at least R away, so their term
-  // is at least R k / (d0 / 2 + the largest diagonal / 2).
+  // Near neighbours are found in rings of cells round c0's cell: once
+  // rings 0 to d are done, every neighbour not met has its centre at least
+  // d cells away, so its term is at least d cells k / (d0 / 2 + the largest
+  // diagonal / 2). A label far from every other one goes on in boxes c0 +-
+  // R of doubling R, by the same argument.
   const double reach = 0.5 * d0 + 0.5 * m_max_diagonal;
+  std::int64_t ci, cj, bi0, bj0, bi1, bj1;
   if (m_cell_size == 0.0 || !std::isfinite(c0.x) || !std::isfinite(c0.y) || reach == 0.0 ||
-      !(k > 0.0) || m_bounds.is_empty()) {
-    for_each_near(Geometry::Envelope_2D(), take);
+      !(k > 0.0) || m_bounds.is_empty() ||
+      !cell_range(Geometry::Envelope_2D(c0.x, c0.y, c0.x, c0.y), ci, cj, ci, cj) ||
+      !cell_range(m_bounds, bi0, bj0, bi1, bj1, std::numeric_limits<std::int64_t>::max())) {
+    for_each_held_(take);
     return result;
   }
-  for (double R = 2.0 * m_cell_size;; R *= 2.0) {
-    Geometry::Envelope_2D box(c0.x - R, c0.y - R, c0.x + R, c0.y + R);
+  auto held = [&](const Entry& entry) {
+    if (is_current_(entry))
+      take(entry);
+  };
+  for (const Entry& entry : m_everywhere)
+    held(entry);
+  for (std::int64_t d = 0; d <= max_ring; ++d) {
+    const std::int64_t i0 = std::max(ci - d, bi0), i1 = std::min(ci + d, bi1);
+    // Only the ring's cells inside the bounds hold labels.
+    if (cj - d >= bj0)
+      for (std::int64_t i = i0; i <= i1; ++i)
+        for_each_in_cell_(i, cj - d, held);
+    if (d > 0 && cj + d <= bj1)
+      for (std::int64_t i = i0; i <= i1; ++i)
+        for_each_in_cell_(i, cj + d, held);
+    for (std::int64_t j = std::max(cj - d + 1, bj0); j <= std::min(cj + d - 1, bj1); ++j) {
+      if (ci - d >= bi0)
+        for_each_in_cell_(ci - d, j, held);
+      if (d > 0 && ci + d <= bi1)
+        for_each_in_cell_(ci + d, j, held);
+    }
+    const bool everything = ci - d <= bi0 && ci + d >= bi1 && cj - d <= bj0 && cj + d >= bj1;
+    if (everything || (result != 0.0 && result <= static_cast<double>(d) * m_cell_size * k / reach))
+      return result;
+  }
+  for (double R = 2.0 * static_cast<double>(max_ring) * m_cell_size;; R *= 2.0) {
+    const Geometry::Envelope_2D box(c0.x - R, c0.y - R, c0.x + R, c0.y + R);
     const bool everything = box.contains(m_bounds);
-    result = minscale;
-    for_each_near(box, take);
+    std::int64_t i0, j0, i1, j1;
+    // The box's cells inside the bounds, unless there are more of them
+    // than labels to walk instead.
+    bool by_cells = cell_range(box, i0, j0, i1, j1, std::numeric_limits<std::int64_t>::max());
+    if (by_cells) {
+      i0 = std::max(i0, bi0);
+      j0 = std::max(j0, bj0);
+      i1 = std::min(i1, bi1);
+      j1 = std::min(j1, bj1);
+      by_cells = i0 > i1 || j0 > j1 ||
+                 static_cast<double>(i1 - i0 + 1) * static_cast<double>(j1 - j0 + 1) <=
+                     4.0 * static_cast<double>(m_held.size()) + 64.0;
+    }
+    if (!by_cells) {
+      for_each_held_(take);
+      return result;
+    }
+    for (std::int64_t j = j0; j <= j1; ++j)
+      for (std::int64_t i = i0; i <= i1; ++i)
+        for_each_in_cell_(i, j, held);
     if (everything || (result != 0.0 && result <= R * k / reach))
       return result;
   }

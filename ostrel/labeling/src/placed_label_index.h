@@ -2,7 +2,8 @@
 // the collision test of a candidate looks only at labels near it. It
 // answers as a walk over the labels in the order they were added would:
 // with the earliest matching label, so the pass's obstacle record and its
-// results do not depend on the grid.
+// results do not depend on the grid. One index serves one pass on one
+// thread: even its const queries share a scratch list.
 #pragma once
 
 #include "label_2d.h"
@@ -23,12 +24,19 @@ namespace Labeling {
 // scale is below the result).
 double visibility_minscale_term(const Geometry::Point_2D& c0, double d0, const Label_2D& q,
                                 double k);
+// The same from what it reads of q: its footprint's centre, its text
+// diagonal and its class's minimum scale.
+double visibility_minscale_term(const Geometry::Point_2D& c0, double d0,
+                                const Geometry::Point_2D& centre, double d, double q_minscale,
+                                double k);
 
 class Placed_label_index {
 public:
   // cell_size in map units; 0 or less keeps every label in one cell. The
   // cells over `likely` (where most labels will be, may be empty) are kept
-  // in a plain array; labels elsewhere still find their cells.
+  // in a plain array, the cells grown (up to four times) for a wide area
+  // until at most 1024 a side cover it; labels elsewhere still find their
+  // cells.
   void clear(double cell_size, const Geometry::Envelope_2D& likely = Geometry::Envelope_2D());
   void add(Label_2D& label);
   // As add for each, in their order, right after clear: the labels settled
@@ -36,7 +44,8 @@ public:
   void add_all(const std::vector<Label_2D*>& labels);
   void remove(Label_2D& label);
   // The earliest added label, still held, whose envelope meets e and that
-  // the test accepts; null for none.
+  // the test accepts; null for none. The test must not query the index
+  // (the scratch list is in use).
   Label_2D* first(const Geometry::Envelope_2D& e,
                   const std::function<bool(const Label_2D&)>& test) const;
   // calc_label_visiblity_minscale over the held labels, looking outwards
@@ -48,7 +57,14 @@ private:
   struct Entry {
     Label_2D* label;
     std::uint64_t order;
+    // What the searches read of the label, copied when it is added (a
+    // held label keeps its footprint and family for the pass), so that a
+    // search reads one cache line per entry.
+    Geometry::Envelope_2D envelope;
+    double diagonal;
+    double class_minscale;
   };
+  static Entry make_entry_(Label_2D& label, std::uint64_t order);
   using Cell_key = std::uint64_t;
 
   Cell_key key(std::int64_t i, std::int64_t j) const;
@@ -58,8 +74,17 @@ private:
   bool cell_range(const Geometry::Envelope_2D& e, std::int64_t& i0, std::int64_t& j0,
                   std::int64_t& i1, std::int64_t& j1, std::int64_t most) const;
 
-  void for_each_near(const Geometry::Envelope_2D& e,
-                     const std::function<void(const Entry&)>& on_entry) const;
+  bool is_current_(const Entry& entry) const;
+  // The entries of the cell (i, j), held or not.
+  template <typename On_entry>
+  void for_each_in_cell_(std::int64_t i, std::int64_t j, const On_entry& on_entry) const;
+  // Every held entry, once each, in their order.
+  template <typename On_entry>
+  void for_each_held_(const On_entry& on_entry) const;
+  // The held entries whose envelope meets e (a label in several cells
+  // comes once per cell); every held entry when e covers too many cells.
+  template <typename On_entry>
+  void for_each_near_(const Geometry::Envelope_2D& e, const On_entry& on_entry) const;
 
   double m_cell_size = 0.0;
   // The largest text diagonal (pixels) of the labels added.
@@ -72,7 +97,6 @@ private:
   // The cell at (i, j): in the array when it covers it, else in m_cells;
   // null for an unused cell when not `make`.
   std::vector<Entry>* cell_(std::int64_t i, std::int64_t j, bool make);
-  const std::vector<Entry>* cell_(std::int64_t i, std::int64_t j) const;
 
   // The order, bookkeeping and cell range of a label being added; false
   // when it is kept apart (in m_everywhere) instead.
@@ -90,10 +114,12 @@ private:
   std::vector<std::vector<Entry>> m_grid;
   std::unordered_map<Cell_key, std::vector<Entry>> m_cells;
   // By order: the label while it is held under that order, else null.
-  std::vector<const Label_2D*> m_held;
+  std::vector<Label_2D*> m_held;
   std::size_t m_held_count = 0;
   // Labels whose envelope is not finite or spans too many cells.
   std::vector<Entry> m_everywhere;
+  // first's list of the entries near the envelope, kept for the next call.
+  mutable std::vector<Entry> m_near;
 };
 
 } // namespace Labeling

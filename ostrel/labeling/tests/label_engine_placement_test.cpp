@@ -4,6 +4,7 @@
 // shown at the end of the pass, the candidate order and the collision test.
 #include "engine_fakes.h"
 #include "family_fixture.h"
+#include "layout.h"
 #include "placed_label_index.h"
 
 #include <gtest/gtest.h>
@@ -606,4 +607,85 @@ TEST(Label_engine_pass, minimum_scales_from_the_grid_match_the_plain_walk)
     }
   }
   EXPECT_GT(compared, 200);
+}
+
+// The pass's searches (the point features' grid, the placed labels' cells,
+// grown or looked up by key over a wide view) must place what a plain
+// greedy walk over every placed label and every point feature places:
+// the same candidates in the same order, each tested against everything.
+TEST(Label_engine_pass, a_crowded_pass_places_what_a_plain_walk_places)
+{
+  struct Case {
+    const char* name;
+    double side;    // of the view, from (0, 0)
+    double cluster; // the points lie in four squares of this side at the corners
+  };
+  const Case cases[] = {
+      {"one crowded square", 1500.0, 1500.0},
+      {"cells grown to cover the features", 150000.0, 400.0},
+      {"cells by key beyond four times the size", 600000.0, 400.0},
+  };
+  for (const Case& c : cases) {
+    Direct t;
+    auto cls = make_class();
+    cls->set_deconfliction_type(L::Label_class::deconfliction_alternative_positions);
+    const int id = t.add_class(cls);
+    t.view(0, 0, c.side, c.side);
+    std::mt19937 random(17);
+    std::uniform_real_distribution<double> u(0.0, c.cluster);
+    std::vector<L::Feature_id> ids;
+    for (int i = 0; i < 700; ++i) {
+      const double x0 = i % 2 == 0 ? 0.0 : c.side - c.cluster;
+      const double y0 = i % 4 < 2 ? 0.0 : c.side - c.cluster;
+      ids.push_back(
+          t.point(x0 + u(random), y0 + u(random), id, "N" + std::to_string(i * 7 % 1000)));
+    }
+    t.engine.update_labels();
+
+    auto view = extent(0, 0, c.side, c.side);
+    std::vector<L::Label_position> positions = {cls->get_placement_position()};
+    std::vector<double> offsets = {0.0};
+    for (const auto& a : L::alternative_candidates(positions[0])) {
+      positions.push_back(a.first);
+      offsets.push_back(a.second);
+    }
+    std::vector<L::Footprint> placed;
+    int shown = 0, compared = 0;
+    for (const auto& feature : t.engine.m_feature_families) {
+      L::Label_family& family = *feature->m_label_families[0];
+      L::Label_2D scratch = family.get_labels()[0];
+      int want = -1;
+      for (std::size_t k = 0; k < positions.size() && want < 0; ++k) {
+        L::Layout_spec spec;
+        if (k == 0)
+          L::calc_layout_spec(family, positions[k], feature->m_pntss[0], spec);
+        else
+          L::calc_layout_spec(family, positions[k], offsets[k], feature->m_pntss[0], spec);
+        L::Render_position_2D_ rp(&scratch);
+        L::Footprint fp;
+        if (!L::calc_layout(scratch, family, spec, G::Point_2D(1, 0), 1.0, positions[k], rp) ||
+            !L::calc_footprint(family, 1.0, 0.0, G::Point_2D(1, 0), rp, fp) ||
+            !view->contains(fp.envelope.get_center()))
+          continue;
+        bool blocked = false;
+        for (const L::Footprint& p : placed)
+          blocked = blocked || fp.overlaps(p, 0.0);
+        for (const auto& other : t.engine.m_feature_families)
+          blocked = blocked || (other != feature && other->overlaps(fp, *view, 0));
+        if (!blocked) {
+          want = positions[k];
+          placed.push_back(fp);
+        }
+      }
+      const L::Label_2D& got = family.get_labels()[0];
+      EXPECT_EQ(got.is_visible() ? got.m_label_position : -1, want)
+          << c.name << ": " << family.get_text();
+      shown += want >= 0;
+      ++compared;
+    }
+    EXPECT_EQ(compared, 700) << c.name;
+    // Crowded enough that many labels move or stay hidden.
+    EXPECT_GT(shown, 200) << c.name;
+    EXPECT_LT(shown, 700) << c.name;
+  }
 }

@@ -3,6 +3,7 @@
 
 #include "common/huge_page_block.h"
 
+#include <algorithm>
 #include <new>
 
 namespace Wexo_ostrel {
@@ -63,11 +64,15 @@ void* Quad_tree_block_pool::allocate(std::size_t bytes)
     // A query reaches a dozen blocks scattered over the whole tree, and
     // with small pages nearly every one is also a miss in the address
     // translation cache.
-    char* chunk = static_cast<char*>(Common::allocate_huge_page_block(chunk_bytes_));
+    // A small tree takes small chunks, so that it does not clear a whole
+    // huge page each time it is built; the chunks double up to one.
+    const std::size_t bytes = std::min(chunk_bytes_, std::max(m_next_chunk_bytes, 2 * size));
+    m_next_chunk_bytes = std::min(chunk_bytes_, 2 * bytes);
+    char* chunk = static_cast<char*>(Common::allocate_huge_page_block(bytes, alignment));
     m_chunks.push_back(chunk);
-    m_held += chunk_bytes_;
+    m_held += bytes;
     m_next = chunk;
-    m_end = chunk + chunk_bytes_;
+    m_end = chunk + bytes;
   }
   void* p = m_next;
   m_next += size;
@@ -105,6 +110,7 @@ void Quad_tree_block_pool::release()
     f = nullptr;
   m_next = m_end = nullptr;
   m_held = 0;
+  m_next_chunk_bytes = first_chunk_bytes_;
 }
 
 } // namespace Geometry

@@ -2,8 +2,9 @@
 // makes some hundred thousand blocks and regrows each several times as its
 // quad fills, so taking every one from the general heap cost a fifth of the
 // build in the allocator's own bookkeeping. The pool carves blocks from
-// large chunks aligned to a cache line and keeps freed ones by size class
-// for the next block of that class; everything goes back at once.
+// chunks aligned to a cache line (growing to huge pages as the tree grows)
+// and keeps freed ones by size class for the next block of that class;
+// everything goes back at once.
 #pragma once
 
 #include <cstddef>
@@ -38,8 +39,10 @@ private:
   // Classes 1 to 64 are multiples of a cache line; above that powers of two
   // up to a quarter chunk. Larger blocks come from the heap one by one.
   static constexpr std::size_t line_classes_ = 64;
-  // Chunks are huge pages where the system has them (see the source).
+  // Chunks start at 64 KiB and double up to a huge page (used where the
+  // system has them, see the source).
   static constexpr std::size_t chunk_bytes_ = std::size_t(2) << 20;
+  static constexpr std::size_t first_chunk_bytes_ = std::size_t(64) << 10;
   static constexpr std::size_t largest_pooled_ = chunk_bytes_ / 4;
   static constexpr int class_count_ = 64 + 8; // 4 KiB * 2^k up to 512 KiB
   static int class_of_(std::size_t bytes);
@@ -54,6 +57,7 @@ private:
   char* m_next = nullptr;     // unused rest of the last chunk
   char* m_end = nullptr;
   std::size_t m_held = 0;
+  std::size_t m_next_chunk_bytes = first_chunk_bytes_;
 };
 
 } // namespace Geometry

@@ -24,10 +24,9 @@ Quad_tree_impl::Quad_tree_impl(const Envelope_2D& extent, int height)
 }
 
 Quad_tree_impl::Quad_tree_impl(const Envelope_2D& extent, int height, bool b_store_duplicates)
-    : m_quad_tree_nodes(b_store_duplicates ? 12 : 11), m_element_nodes(5), m_data(box_block_size),
-      m_b_store_duplicates(b_store_duplicates)
+    : m_quad_tree_nodes(b_store_duplicates ? 12 : 11), m_element_nodes(element_fields),
+      m_data(box_block_size), m_b_store_duplicates(b_store_duplicates)
 {
-  m_free_data.set_capacity(65536);
   reset_(extent, height);
 }
 
@@ -87,7 +86,6 @@ void Quad_tree_impl::reset(const Envelope_2D& extent, int height)
   m_quad_tree_nodes.delete_all(false);
   m_element_nodes.delete_all(false);
   m_data.resize(0);
-  m_free_data.clear();
   free_blocks_();
   m_hint_quad = -1;
   reset_(extent, height);
@@ -166,6 +164,7 @@ void Quad_tree_impl::count_level_quad_(int quad)
   // without one.
   try {
     // From the pool, so that lookups share the blocks' huge pages.
+    // NOLINTNEXTLINE(bugprone-sizeof-expression): a table of block pointers
     m_level_blocks[h] = static_cast<Quad_block**>(m_pool.allocate(cells * sizeof(Quad_block*)));
     std::fill(m_level_blocks[h], m_level_blocks[h] + cells, nullptr);
   } catch (const std::bad_alloc&) {
@@ -312,24 +311,24 @@ int Quad_tree_impl::create_child_(int parent, int quadrant)
 
 int Quad_tree_impl::create_element_and_box_node_(int element, const Envelope_2D& box)
 {
-  int box_index;
-  if (m_free_data.size() > 0) {
-    box_index = m_free_data.back();
-    m_free_data.remove_last();
+  const int el = m_element_nodes.new_element();
+  m_element_nodes.set_field(el, e_element, element);
+  // A record reused from the free list, or one the last record gave back,
+  // finds its box slot made already.
+  const int box_index = m_element_nodes.element_to_index(el);
+  if (box_index < m_data.size()) {
     m_data[box_index] = box;
   } else {
-    box_index = m_data.size();
+    while (m_data.size() < box_index)
+      m_data.add(Envelope_2D());
     m_data.add(box);
   }
-  int el = m_element_nodes.new_element();
-  m_element_nodes.set_field(el, e_element, element);
-  m_element_nodes.set_field(el, e_box, box_index);
   return el;
 }
 
 void Quad_tree_impl::free_element_and_box_node_(int element_handle)
 {
-  m_free_data.add(m_element_nodes.get_field(element_handle, e_box));
+  // The box slot stays for the next record of this index.
   m_element_nodes.delete_element(element_handle);
 }
 
@@ -606,7 +605,8 @@ int Quad_tree_impl::estimate_memory_size() const
 {
   long long bytes = 376LL + m_quad_tree_nodes.estimate_memory_size() +
                     m_element_nodes.estimate_memory_size() + 144LL * m_data.block_list_capacity() +
-                    8LL * m_data.size() + 4LL * m_free_data.size();
+                    8LL * m_data.size();
+  // NOLINTNEXTLINE(bugprone-sizeof-expression): the table of block pointers
   bytes += static_cast<long long>(m_blocks.capacity() * sizeof(Quad_block*));
   bytes += static_cast<long long>(m_pool.held_bytes());
   return static_cast<int>(std::min<long long>(bytes, INT32_MAX));

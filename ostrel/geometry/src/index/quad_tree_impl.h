@@ -4,11 +4,12 @@
 // its segments and paths as accelerators; the relational, clipping and
 // point-in-polygon operators query them.
 //
-// Quads and elements are int records in pools, boxes live apart in blocks,
-// and freed boxes are reused, so inserting allocates only when a block
-// fills. A childless quad keeps up to 8 elements in its own list; the eighth
-// pushes every box that fits a quadrant down. Quadrants: 0 upper right, 1
-// upper left, 2 lower left, 3 lower right.
+// Quads and elements are int records in pools, and boxes live apart in
+// blocks at their element record's index, reused with the record, so
+// inserting allocates only when a block fills, and a hit's box is read
+// straight from its handle, not after the record that held its place. A childless quad keeps up to
+// 8 elements in its own list; the eighth pushes every box that fits a quadrant down. Quadrants: 0
+// upper right, 1 upper left, 2 lower left, 3 lower right.
 //
 // In duplicates mode a box is stored in every quad it overlaps at the level
 // where it stops, so one element can be found more than once.
@@ -91,7 +92,7 @@ public:
   }
   const Envelope_2D& get_element_extent(int element_handle) const
   {
-    return m_data[m_element_nodes.get_field(element_handle, e_box)];
+    return m_data[m_element_nodes.element_to_index(element_handle)];
   }
   int get_quad(int element_handle) const
   {
@@ -347,7 +348,8 @@ private:
     q_height = 10,
     q_contained_count = 11
   };
-  enum { e_element = 0, e_prev = 1, e_next = 2, e_quad = 3, e_box = 4 };
+  // The box of an element is m_data[element_to_index(handle)].
+  enum { e_element = 0, e_prev = 1, e_next = 2, e_quad = 3, element_fields = 4 };
   // Fixed stacks of the count and of the duplicates insert: at most four
   // children are pushed per level and one is taken next, so 16 levels need
   // at most 49 entries.
@@ -440,7 +442,6 @@ private:
   Strided_index_type_collection m_quad_tree_nodes;
   Strided_index_type_collection m_element_nodes;
   Block_array<Envelope_2D> m_data;
-  Dynamic_array<int, 10> m_free_data;
   std::vector<Quad_block*> m_blocks; // by quad index, from the pool
   Quad_tree_block_pool m_pool;
   // A descent has to read a quad's block before it knows its children's,

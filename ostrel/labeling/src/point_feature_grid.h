@@ -1,0 +1,57 @@
+// The point features of one obstacle group in a grid of cells, so that the
+// collision test of a candidate looks only at the points near it instead
+// of every point in its column of the map: the points of each cell are
+// kept in one array (cell by cell, each cell in the group's order), built
+// again by each pass from the group's list in linear time.
+#pragma once
+
+#include "geometry/envelope_2d.h"
+#include "geometry/point_2d.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace Wexo_ostrel {
+namespace Labeling {
+
+class Point_feature_grid {
+public:
+  // The points of the group, in its order; cell_size in map units (grown
+  // where the group's area would need more than about two cells a point;
+  // 0 or less: one cell).
+  void build(const std::vector<Geometry::Point_2D>& points, double cell_size);
+  // Calls on_point(k) with the group index of every point whose cell meets
+  // the window, cell by cell, until it returns true; true then. Points of
+  // other cells lie outside the window.
+  template <typename On_point>
+  bool any_near(const Geometry::Envelope_2D& window, const On_point& on_point) const
+  {
+    if (m_columns == 0 || window.is_empty())
+      return false;
+    const std::int64_t i0 = column_(window.xmin), i1 = column_(window.xmax);
+    const std::int64_t j0 = row_(window.ymin), j1 = row_(window.ymax);
+    for (std::int64_t j = j0; j <= j1; ++j)
+      for (std::int64_t i = i0; i <= i1; ++i) {
+        const std::size_t c = static_cast<std::size_t>(j * m_columns + i);
+        for (std::uint32_t b = m_start[c]; b < m_start[c + 1]; ++b)
+          if (on_point(m_items[b]))
+            return true;
+      }
+    return false;
+  }
+
+private:
+  // Clamped to the grid: points outside it are in no cell, and a window
+  // reaching past the grid meets its edge cells.
+  std::int64_t column_(double x) const;
+  std::int64_t row_(double y) const;
+
+  double m_x0 = 0.0, m_y0 = 0.0, m_cell = 0.0;
+  std::int64_t m_columns = 0, m_rows = 0;
+  // Cell c holds m_items[m_start[c] .. m_start[c + 1]).
+  std::vector<std::uint32_t> m_start;
+  std::vector<std::uint32_t> m_items;
+};
+
+} // namespace Labeling
+} // namespace Wexo_ostrel

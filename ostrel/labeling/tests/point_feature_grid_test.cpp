@@ -1,0 +1,81 @@
+// The point features' grid against a plain filter: every point whose cell
+// meets a window, and so every point inside it, must be handed out once,
+// whatever the spread of the points, windows beyond the grid and points
+// that are not finite.
+#include "point_feature_grid.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <random>
+#include <set>
+#include <vector>
+
+namespace L = Wexo_ostrel::Labeling;
+namespace G = Wexo_ostrel::Geometry;
+
+TEST(Point_feature_grid, hands_out_every_point_inside_a_window_once)
+{
+  const double inf = std::numeric_limits<double>::infinity();
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  struct Case {
+    const char* name;
+    std::vector<G::Point_2D> points;
+    double cell;
+  };
+  std::mt19937 random(3);
+  std::uniform_real_distribution<double> u(0.0, 1000.0), far(-1e7, 1e7);
+  std::vector<G::Point_2D> spread, clustered, wide;
+  for (int i = 0; i < 500; ++i) {
+    spread.emplace_back(u(random), u(random));
+    clustered.emplace_back(std::floor(u(random) / 100.0),
+                           5.0); // a few points, many times, on a line
+    wide.emplace_back(i < 490 ? u(random) : far(random), i < 490 ? u(random) : far(random));
+  }
+  std::vector<G::Point_2D> with_bad = spread;
+  with_bad.insert(with_bad.begin() + 3, {G::Point_2D(nan, 4.0), G::Point_2D(inf, 1.0)});
+  const Case cases[] = {
+      {"spread", spread, 16.0},
+      {"on one line, repeated", clustered, 16.0},
+      {"a few far off (the cells grow)", wide, 1.0},
+      {"not finite ones are in no cell", with_bad, 16.0},
+      {"one point", {G::Point_2D(7.0, 7.0)}, 16.0},
+      {"no cell size: one cell", spread, 0.0},
+      {"none", {}, 16.0},
+  };
+  for (const Case& c : cases) {
+    L::Point_feature_grid grid;
+    grid.build(c.points, c.cell);
+    for (int w = 0; w < 300; ++w) {
+      const double x = u(random) * 1.4 - 200.0, y = u(random) * 1.4 - 200.0;
+      const double side = w % 3 == 0 ? 2e7 : u(random) / 10.0;
+      const G::Envelope_2D window(x, y, x + side, y + side);
+      std::multiset<std::uint32_t> got;
+      grid.any_near(window, [&](std::uint32_t k) {
+        got.insert(k);
+        return false;
+      });
+      for (std::uint32_t k : got)
+        EXPECT_EQ(got.count(k), 1u) << c.name << ": point " << k;
+      for (std::uint32_t k = 0; k < c.points.size(); ++k) {
+        const G::Point_2D& p = c.points[k];
+        if (p.x >= window.xmin && p.x <= window.xmax && p.y >= window.ymin && p.y <= window.ymax) {
+          EXPECT_EQ(got.count(k), 1u) << c.name << ": point " << k << " missed";
+        }
+        if (!std::isfinite(p.x) || !std::isfinite(p.y)) {
+          EXPECT_EQ(got.count(k), 0u) << c.name << ": point " << k;
+        }
+      }
+    }
+    // The walk stops at the first point the caller takes.
+    int calls = 0;
+    const bool found = grid.any_near(G::Envelope_2D(-1e9, -1e9, 1e9, 1e9), [&](std::uint32_t) {
+      ++calls;
+      return true;
+    });
+    EXPECT_EQ(found, !c.points.empty()) << c.name;
+    EXPECT_EQ(calls, c.points.empty() ? 0 : 1) << c.name;
+  }
+}
