@@ -9,7 +9,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -102,7 +101,6 @@ void BM_named_system_forward(benchmark::State& state)
     }
     for (size_t i = 0; i < ours.size(); ++i)
       if (!(std::fabs(ours[i] - theirs[i]) <= 1e-3)) {
-        std::fprintf(stderr, "%zu %.4f %.4f %.5f\n", i, ours[i], theirs[i], degrees[i]);
         state.SkipWithError("the two projections differ");
         break;
       }
