@@ -25,9 +25,24 @@ constexpr int table_steps = 256;
 // 1e-2), so that only long steps and a clamped theta call the sine and
 // cosine again. The root is that of the full evaluation within the last
 // places, which is all the steps ever settled to.
-double newton_root(double target, double theta) {
+double newton_root(double target, double theta, double *sine, double *cosine) {
   double s = std::sin(theta), c = std::cos(theta);
   double last = pe_math::inf();
+  // Turns (s, c) by -d, or takes them anew after a long step or a clamp.
+  auto follow = [&](double d, bool clamped) {
+    if (clamped || !(std::fabs(d) < 1e-2)) {
+      s = std::sin(theta);
+      c = std::cos(theta);
+      return;
+    }
+    double d2 = d * d;
+    double sin_d = d * (1.0 - d2 * (1.0 / 6) * (1.0 - d2 * (1.0 / 20) * (1.0 - d2 * (1.0 / 42))));
+    double cos_d =
+        1.0 - d2 * 0.5 * (1.0 - d2 * (1.0 / 12) * (1.0 - d2 * (1.0 / 30) * (1.0 - d2 * (1.0 / 56))));
+    double turned_s = s * cos_d - c * sin_d;
+    c = c * cos_d + s * sin_d;
+    s = turned_s;
+  };
   for (int step = 0; step < theta_steps; ++step) {
     double slope = 4.0 * c * c;
     if (!(slope > 0.0)) break;
@@ -46,24 +61,14 @@ double newton_root(double target, double theta) {
     // Settled: this step was below the last places; or the next one would
     // be (Newton's next step is about tan(theta) d^2); or, where a small
     // slope magnifies the residual's rounding, the steps no longer shrink.
-    if (!(size > 1e-15) || (size < 1e-9 && !(size < 0.5 * last))) break;
-    if (!clamped && c > 0.0 && size * size * std::fabs(s) < 1e-17 * c) {
-      break;
-    }
+    bool settled = !(size > 1e-15) || (size < 1e-9 && !(size < 0.5 * last)) ||
+                   (!clamped && c > 0.0 && size * size * std::fabs(s) < 1e-17 * c);
+    follow(d, clamped);
+    if (settled) break;
     last = size;
-    if (clamped || !(size < 1e-2)) {
-      s = std::sin(theta);
-      c = std::cos(theta);
-    } else {
-      double d2 = d * d;
-      double sin_d = d * (1.0 - d2 * (1.0 / 6) * (1.0 - d2 * (1.0 / 20) * (1.0 - d2 * (1.0 / 42))));
-      double cos_d =
-          1.0 - d2 * 0.5 * (1.0 - d2 * (1.0 / 12) * (1.0 - d2 * (1.0 / 30) * (1.0 - d2 * (1.0 / 56))));
-      double turned_s = s * cos_d - c * sin_d;
-      c = c * cos_d + s * sin_d;
-      s = turned_s;
-    }
   }
+  if (sine) *sine = s;
+  if (cosine) *cosine = c;
   return theta;
 }
 
@@ -76,7 +81,7 @@ struct Root_table {
   Root_table() {
     for (int i = 0; i <= table_steps; ++i) {
       double target = table_end * i / table_steps;
-      theta[i] = newton_root(target, target / 4.0);
+      theta[i] = newton_root(target, target / 4.0, nullptr, nullptr);
     }
   }
 };
@@ -91,18 +96,34 @@ double start_of(double target) {
   return table.theta[i] + f * (table.theta[i + 1] - table.theta[i]);
 }
 
+// The root and, where asked for, its sine and cosine.
+double root_and_sine(double target, double *sine, double *cosine) {
+  double theta;
+  if (std::isnan(target) || !(target < pe_math::pi) || !(target > 0.0)) {
+    theta = std::isnan(target) ? target : (target > 0.0 ? pe_math::half_pi : 0.0);
+    if (sine) *sine = std::sin(theta);
+    if (cosine) *cosine = std::cos(theta);
+    return theta;
+  }
+  return newton_root(target, start_of(target), sine, cosine);
+}
+
 }  // namespace
 
-double mollweide_root(double target) {
-  if (std::isnan(target)) return target;
-  if (!(target < pe_math::pi)) return pe_math::half_pi;
-  if (!(target > 0.0)) return 0.0;
-  return newton_root(target, start_of(target));
+double mollweide_root(double target) { return root_and_sine(target, nullptr, nullptr); }
+
+double mollweide_theta(double phi, double *sine, double *cosine) {
+  double theta = root_and_sine(pe_math::pi * std::sin(std::fabs(phi)), sine, cosine);
+  if (phi < 0.0) {
+    *sine = -*sine;
+    return -theta;
+  }
+  return theta;
 }
 
 double mollweide_theta(double phi) {
-  double theta = mollweide_root(pe_math::pi * std::sin(std::fabs(phi)));
-  return phi < 0.0 ? -theta : theta;
+  double s, c;
+  return mollweide_theta(phi, &s, &c);
 }
 
 void mollweide_latitude(double s, double *phi, double *theta) {

@@ -75,7 +75,7 @@ TEST(Sinusoidal_mollweide, round_trips) {
 // The auxiliary angle solves 2 theta + sin 2 theta = pi sin phi to the last
 // places over a dense sweep of latitudes: through the starts' table and its
 // end, and up to the poles, where the slope vanishes and Newton's steps
-// stop shrinking before they settle.
+// stop shrinking before they settle; with the sine and cosine of the root.
 TEST(Sinusoidal_mollweide, auxiliary_angle_solves_its_equation) {
   std::vector<double> latitudes;
   for (int i = -9000; i <= 9000; ++i) latitudes.push_back(i * 0.01 * deg);
@@ -94,6 +94,11 @@ TEST(Sinusoidal_mollweide, auxiliary_angle_solves_its_equation) {
     const long double residual =
         2 * t + std::sin(2 * t) - pi * std::sin(std::fabs(static_cast<long double>(phi)));
     EXPECT_LE(std::fabs(residual), 4e-15L) << phi;
+    // The sine and cosine the steps carried along are those of the root.
+    double sine = 0, cosine = 0;
+    ASSERT_EQ(pe_prj::mollweide_theta(phi, &sine, &cosine), theta) << phi;
+    EXPECT_NEAR(sine, std::sin(theta), 1e-15) << phi;
+    EXPECT_NEAR(cosine, std::cos(theta), 1e-15) << phi;
   }
 }
 
