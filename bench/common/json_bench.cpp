@@ -26,6 +26,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -364,9 +365,12 @@ void BM_rapidjson_sax_values(benchmark::State& state)
 }
 BENCHMARK(BM_rapidjson_sax_values)->Apply(documents);
 
-// The value walk and the SAX reader reading exactly, in one loop on the
-// same text; both must read the same numbers and characters.
-void BM_paired_values_rapidjson_sax(benchmark::State& state)
+// The value walk and the SAX reader in one loop on the same text; both must
+// read the same characters and, where the reader reads exactly, the same
+// numbers. Its default number reading is quicker and may miss a double's
+// last place, so that sum is only held to 1e-12 of itself.
+template <unsigned flags>
+void paired_values_rapidjson_sax(benchmark::State& state)
 {
   const std::string& text = document_of(state);
   auto shared = std::make_shared<const std::string>(text);
@@ -381,15 +385,29 @@ void BM_paired_values_rapidjson_sax(benchmark::State& state)
              [&] {
                rapidjson::Reader reader;
                rapidjson::StringStream in(text.c_str());
-               if (reader.Parse<rapidjson::kParseFullPrecisionFlag>(in, handler).IsError())
+               if (reader.Parse<flags>(in, handler).IsError())
                  state.SkipWithError("RapidJSON rejected the document");
              });
   }
-  if (!(ours == Values_read{handler.sum, handler.chars}))
+  const bool exact = (flags & rapidjson::kParseFullPrecisionFlag) != 0;
+  const bool same_sum = exact ? ours.sum == handler.sum
+                              : std::fabs(ours.sum - handler.sum) <= 1e-12 * std::fabs(ours.sum);
+  if (!same_sum || ours.chars != handler.chars)
     state.SkipWithError("the two readers read different values");
   pair.report(state, static_cast<double>(text.size()));
 }
+
+void BM_paired_values_rapidjson_sax(benchmark::State& state)
+{
+  paired_values_rapidjson_sax<rapidjson::kParseFullPrecisionFlag>(state);
+}
 BENCHMARK(BM_paired_values_rapidjson_sax)->Apply(documents);
+
+void BM_paired_values_rapidjson_sax_default_precision(benchmark::State& state)
+{
+  paired_values_rapidjson_sax<rapidjson::kParseDefaultFlags>(state);
+}
+BENCHMARK(BM_paired_values_rapidjson_sax_default_precision)->Apply(documents);
 
 // The same with the reader's default number reading, quicker and not always
 // exact, which the value walk above must beat too while reading exactly.
