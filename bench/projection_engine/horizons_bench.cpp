@@ -86,21 +86,30 @@ BENCHMARK(BM_horizon_berghaus_star)->Unit(benchmark::kMillisecond);
 
 #ifdef GAVLIN_BENCH_HAVE_PROJ
 // The horizon's geographic vertices, recovered with the module's inverse,
-// as PROJ's input (radians, about a zero central meridian).
-void run_proj(benchmark::State& state, const Case& c)
+// as PROJ's input (radians, about a zero central meridian); empty, with the
+// benchmark skipped, when there is no horizon.
+std::vector<double> geographic_vertices(benchmark::State& state, const Case& c)
 {
   double p[PE_PARM_MAX];
   parms_of(c, p);
   pe_horizon_t* h = c.record->horizon_pcs(kWgs84, p);
   if (!h) {
     state.SkipWithError("no horizon");
-    return;
+    return {};
   }
   std::vector<double> pairs(h->coord, h->coord + 2 * h->size);
   pe_horizon_del(h);
+  // The horizon zeroed the central meridian in p, as its vertices have it.
   c.module->inverse(kWgs84, p, static_cast<int>(pairs.size() / 2),
                     reinterpret_cast<double(*)[2]>(pairs.data()), nullptr, nullptr);
-  bench_pe::run_proj(state, c.proj, std::move(pairs), true);
+  return pairs;
+}
+
+void run_proj(benchmark::State& state, const Case& c)
+{
+  std::vector<double> pairs = geographic_vertices(state, c);
+  if (!pairs.empty())
+    bench_pe::run_proj(state, c.proj, std::move(pairs), true);
 }
 
 void BM_proj_bonne(benchmark::State& s)
@@ -126,18 +135,9 @@ BENCHMARK(BM_proj_gauss_kruger)->Unit(benchmark::kMillisecond);
 void BM_paired_horizon_transverse_mercator_complex(benchmark::State& state)
 {
   const Case& c = kComplexTm;
-  double p[PE_PARM_MAX];
-  parms_of(c, p);
-  pe_horizon_t* h = c.record->horizon_pcs(kWgs84, p);
-  if (!h) {
-    state.SkipWithError("no horizon");
+  const std::vector<double> geographic = geographic_vertices(state, c);
+  if (geographic.empty())
     return;
-  }
-  std::vector<double> geographic(h->coord, h->coord + 2 * h->size);
-  pe_horizon_del(h);
-  // The horizon zeroed the central meridian in p, as its vertices have it.
-  c.module->inverse(kWgs84, p, static_cast<int>(geographic.size() / 2),
-                    reinterpret_cast<double(*)[2]>(geographic.data()), nullptr, nullptr);
   PJ_CONTEXT* ctx = proj_context_create();
   PJ* pj = proj_create(ctx, c.proj);
   std::vector<double> ours, theirs(geographic.size());

@@ -17,6 +17,8 @@
 #include "pe/pe_projcs.h"
 #include "pe/projection_drivers.h"
 
+#include "driver_runner.h"
+
 #ifdef GAVLIN_BENCH_HAVE_PROJ
 #include "proj_runner.h"
 
@@ -64,12 +66,7 @@ const System kSystems[] = {
 // Longitudes and latitudes (degrees) on a 500 x 500 grid over the area.
 std::vector<double> area_points(const System& s)
 {
-  std::vector<double> v(2 * kPoints);
-  for (int i = 0; i < kPoints; ++i) {
-    v[2 * i] = s.lon0 + s.lon_span * ((i % 500) / 499.0 - 0.5);
-    v[2 * i + 1] = s.lat0 + s.lat_span * ((i / 500) / 499.0 - 0.5);
-  }
-  return v;
+  return bench_pe::grid_points(s.lon0, s.lon_span, s.lat0, s.lat_span, 500);
 }
 
 void BM_named_system_forward(benchmark::State& state)
