@@ -76,7 +76,9 @@ int hotine_forward_points(double e2, const Hotine_constants &c, int n, double co
       double ln_q = c.ln_e + c.b * pe_isometric_latitude(e2, std::sin(phi), std::cos(phi));
       double q = std::exp(ln_q), inv_q = 1.0 / q;
       double s = 0.5 * (q - inv_q), t = 0.5 * (q + inv_q), vv = std::sin(c.b * dl), cb = std::cos(c.b * dl);
-      u = c.a_over_b * std::atan2(s * c.cos_gamma0 + vv * c.sin_gamma0, cb);
+      // Right of the axis atan(y / x) is atan2's angle, and quicker.
+      double along = s * c.cos_gamma0 + vv * c.sin_gamma0;
+      u = c.a_over_b * (cb > 0.0 ? std::atan(along / cb) : std::atan2(along, cb));
       double up = (vv * c.cos_gamma0 - s * c.sin_gamma0) / t;
       // On U' = +-1 (a quarter circle from the central line) v is infinite:
       // the point has no image.
