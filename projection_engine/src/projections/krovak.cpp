@@ -130,7 +130,7 @@ int pe_prj_krovak_fwd(const double sphere[2], const double parm[PE_PARM_MAX], in
       // tan(pi/4 - T/2)^n = ((1 - sin T) / (1 + sin T))^(n/2).
       rho = k.g * std::pow((1.0 - sin_t) / (1.0 + sin_t), 0.5 * k.n);
     } else {
-      double t = std::asin(std::fmax(-1.0, std::fmin(1.0, sin_t)));
+      double t = std::asin(sin_t);
       if (t == half_pi || eq(t, half_pi)) {
         rho = k.n > 0.0 ? 0.0 : k.g * std::pow(tan_near_zero, k.n);
       } else if (t == -half_pi || eq(t, -half_pi)) {

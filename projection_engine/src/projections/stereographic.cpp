@@ -40,9 +40,8 @@ int polar_fwd(bool north, double e2, const double *block, double d, double eps, 
       rho = d * std::tan(north ? quarter_pi - phi * 0.5 : quarter_pi + phi * 0.5) / eps;
     } else {
       // tan(pi/4 -+ chi/2) = exp(-+psi) of the isometric latitude psi,
-      // straight from sin and cos phi; at
-      // and beyond a pole, where cos phi is 0 or negative, the conformal
-      // latitude itself.
+      // straight from sin and cos phi; at and beyond a pole, where cos phi
+      // is 0 or negative, through the conformal latitude itself.
       double t;
       if (at_pole(phi) || std::fabs(phi) >= half_pi) {
         double chi = pe_phi_to_chi_wconst(e2, phi, block);
