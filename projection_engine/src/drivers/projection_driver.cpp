@@ -89,7 +89,15 @@ Chunk_result settle(double coord[][2], int m, const double given[][2], const dou
 int forward(const Projection_setup &s, int n, double coord[][2]) {
   if (n == 0) return s.forward(s.sphere, s.parm, 0, coord, s.ivals, s.dvals);
   const double fa = s.angular, fl = s.linear, fe = s.parm[0], fn = s.parm[1];
-  auto finish = [fe, fn, fl](double p[2]) {
+  // Metres, the common unit, divide by 1: the same values without the two
+  // divisions a point.
+  const bool metres = fl == 1.0;
+  auto finish = [fe, fn, fl, metres](double p[2]) {
+    if (metres) {
+      p[0] += fe;
+      p[1] += fn;
+      return;
+    }
     p[0] = (p[0] + fe) / fl;
     p[1] = (p[1] + fn) / fl;
   };
