@@ -10,6 +10,7 @@
 // and is not counted.
 #include "drivers/projection_driver.h"
 
+#include <cstdint>
 #include <cstring>
 
 #include "numerics/math_constants.h"
@@ -25,7 +26,13 @@ namespace {
 
 constexpr int chunk = 256;
 
-bool same_bits(const double a[2], const double b[2]) { return std::memcmp(a, b, 2 * sizeof(double)) == 0; }
+// The bit patterns, not the values: a NaN the module left is the same NaN.
+bool same_bits(const double a[2], const double b[2]) {
+  std::uint64_t x[2], y[2];
+  std::memcpy(x, a, sizeof x);
+  std::memcpy(y, b, sizeof y);
+  return x[0] == y[0] && x[1] == y[1];
+}
 
 bool finite_pair(const double p[2]) { return std::isfinite(p[0]) && std::isfinite(p[1]); }
 
