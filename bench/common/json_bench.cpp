@@ -9,6 +9,8 @@
 #include "common/json_value.h"
 #include "common/json_writer.h"
 
+#include "../paired_timing.h"
+
 #include <benchmark/benchmark.h>
 
 #if defined(GAVLIN_BENCH_HAVE_RAPIDJSON)
@@ -24,8 +26,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 #include <new>
 #include <optional>
 #include <random>
@@ -235,38 +239,51 @@ void BM_parser_tokens(benchmark::State& state)
 }
 BENCHMARK(BM_parser_tokens)->Apply(documents);
 
-// Tokens and every value converted, as a feature reader does.
+// Every value converted, as a feature reader does: strings copied out,
+// numbers read exactly. The sum of the numbers and the count of string
+// characters show what was read.
+struct Values_read {
+  double sum = 0;
+  std::size_t chars = 0;
+  bool operator==(const Values_read& o) const { return sum == o.sum && chars == o.chars; }
+};
+
+Values_read read_values(const std::shared_ptr<const std::string>& text, std::string& name)
+{
+  JSON_parser parser(text);
+  Values_read read;
+  for (auto t = parser.next_token(); t != JSON_parser::no_token; t = parser.next_token()) {
+    switch (t) {
+    case JSON_parser::field_name:
+    case JSON_parser::value_string:
+      name = parser.current_string();
+      read.chars += name.size();
+      break;
+    case JSON_parser::value_double:
+      read.sum += parser.current_double_value();
+      break;
+    case JSON_parser::value_int32:
+      read.sum += parser.current_int32_value();
+      break;
+    case JSON_parser::value_int64:
+      read.sum += static_cast<double>(parser.current_int64_value());
+      break;
+    default:
+      break;
+    }
+  }
+  return read;
+}
+
 void BM_parser_values(benchmark::State& state)
 {
   const std::string& text = document_of(state);
   auto shared = std::make_shared<const std::string>(text);
   std::string name;
   for (auto _ : state) {
-    JSON_parser parser(shared);
-    double sum = 0;
-    std::size_t chars = 0;
-    for (auto t = parser.next_token(); t != JSON_parser::no_token; t = parser.next_token()) {
-      switch (t) {
-      case JSON_parser::field_name:
-      case JSON_parser::value_string:
-        name = parser.current_string();
-        chars += name.size();
-        break;
-      case JSON_parser::value_double:
-        sum += parser.current_double_value();
-        break;
-      case JSON_parser::value_int32:
-        sum += parser.current_int32_value();
-        break;
-      case JSON_parser::value_int64:
-        sum += static_cast<double>(parser.current_int64_value());
-        break;
-      default:
-        break;
-      }
-    }
-    benchmark::DoNotOptimize(sum);
-    benchmark::DoNotOptimize(chars);
+    const Values_read read = read_values(shared, name);
+    benchmark::DoNotOptimize(read.sum);
+    benchmark::DoNotOptimize(read.chars);
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
 }
@@ -347,6 +364,50 @@ void BM_rapidjson_sax_values(benchmark::State& state)
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
 }
 BENCHMARK(BM_rapidjson_sax_values)->Apply(documents);
+
+// The value walk and the SAX reader in one loop on the same text; both must
+// read the same characters and, where the reader reads exactly, the same
+// numbers. Its default number reading is quicker and may miss a double's
+// last place, so that sum is only held to 1e-12 of itself.
+template <unsigned flags>
+void paired_values_rapidjson_sax(benchmark::State& state)
+{
+  const std::string& text = document_of(state);
+  auto shared = std::make_shared<const std::string>(text);
+  std::string name;
+  Values_read ours;
+  Rapidjson_value_handler handler;
+  bench_pair::Paired_timing pair;
+  for (auto _ : state) {
+    handler.sum = 0;
+    handler.chars = 0;
+    pair.run([&] { ours = read_values(shared, name); },
+             [&] {
+               rapidjson::Reader reader;
+               rapidjson::StringStream in(text.c_str());
+               if (reader.Parse<flags>(in, handler).IsError())
+                 state.SkipWithError("RapidJSON rejected the document");
+             });
+  }
+  const bool exact = (flags & rapidjson::kParseFullPrecisionFlag) != 0;
+  const bool same_sum = exact ? ours.sum == handler.sum
+                              : std::fabs(ours.sum - handler.sum) <= 1e-12 * std::fabs(ours.sum);
+  if (!same_sum || ours.chars != handler.chars)
+    state.SkipWithError("the two readers read different values");
+  pair.report(state, static_cast<double>(text.size()));
+}
+
+void BM_paired_values_rapidjson_sax(benchmark::State& state)
+{
+  paired_values_rapidjson_sax<rapidjson::kParseFullPrecisionFlag>(state);
+}
+BENCHMARK(BM_paired_values_rapidjson_sax)->Apply(documents);
+
+void BM_paired_values_rapidjson_sax_default_precision(benchmark::State& state)
+{
+  paired_values_rapidjson_sax<rapidjson::kParseDefaultFlags>(state);
+}
+BENCHMARK(BM_paired_values_rapidjson_sax_default_precision)->Apply(documents);
 
 // The same with the reader's default number reading, quicker and not always
 // exact, which the value walk above must beat too while reading exactly.
@@ -549,34 +610,39 @@ BENCHMARK(BM_value_tree_release)->Apply(documents)->Iterations(16);
 // such a reader reads them, by row and index from their ring, or with each
 // pair taken as a value of its own.
 template <bool rows_as_values>
+double walk_value_tree(const std::string& text)
+{
+  const JSON_object tree(text);
+  double sum = 0;
+  const auto features = tree.get_JSON_array("features");
+  for (auto f = features->get_iterator(); f.next();) {
+    const auto& feature = static_cast<const JSON_object&>(*f.get_current_value());
+    const auto attributes = feature.get_JSON_object("attributes");
+    sum += attributes->get_int32("OBJECTID") + attributes->get_double("AREA_M2") +
+           static_cast<double>(attributes->get_string("OWNER").size());
+    const auto rings = feature.get_JSON_object("geometry")->get_JSON_array("rings");
+    for (auto r = rings->get_iterator(); r.next();) {
+      const auto& ring = static_cast<const JSON_array&>(*r.get_current_value());
+      if constexpr (rows_as_values) {
+        for (auto p = ring.get_iterator(); p.next();) {
+          const auto& pair = static_cast<const JSON_array&>(*p.get_current_value());
+          sum += pair.get_double(0) + pair.get_double(1);
+        }
+      } else {
+        for (std::size_t p = 0, count = ring.size(); p < count; ++p)
+          sum += ring.get_double(p, 0) + ring.get_double(p, 1);
+      }
+    }
+  }
+  return sum;
+}
+
+template <bool rows_as_values>
 void walk_value_tree(benchmark::State& state)
 {
   const std::string& text = document_of(state);
-  for (auto _ : state) {
-    const JSON_object tree(text);
-    double sum = 0;
-    const auto features = tree.get_JSON_array("features");
-    for (auto f = features->get_iterator(); f.next();) {
-      const auto& feature = static_cast<const JSON_object&>(*f.get_current_value());
-      const auto attributes = feature.get_JSON_object("attributes");
-      sum += attributes->get_int32("OBJECTID") + attributes->get_double("AREA_M2") +
-             static_cast<double>(attributes->get_string("OWNER").size());
-      const auto rings = feature.get_JSON_object("geometry")->get_JSON_array("rings");
-      for (auto r = rings->get_iterator(); r.next();) {
-        const auto& ring = static_cast<const JSON_array&>(*r.get_current_value());
-        if constexpr (rows_as_values) {
-          for (auto p = ring.get_iterator(); p.next();) {
-            const auto& pair = static_cast<const JSON_array&>(*p.get_current_value());
-            sum += pair.get_double(0) + pair.get_double(1);
-          }
-        } else {
-          for (std::size_t p = 0, count = ring.size(); p < count; ++p)
-            sum += ring.get_double(p, 0) + ring.get_double(p, 1);
-        }
-      }
-    }
-    benchmark::DoNotOptimize(sum);
-  }
+  for (auto _ : state)
+    benchmark::DoNotOptimize(walk_value_tree<rows_as_values>(text));
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
 }
 
@@ -654,58 +720,122 @@ BENCHMARK(BM_value_tree_release_rapidjson)->Apply(documents)->Iterations(16);
 #endif
 
 #ifdef GAVLIN_BENCH_HAVE_SIMDJSON
-// A new parser per document, so that its tree storage is made and freed
-// each time as ours is.
+// One parser for every document, as its users keep one: it keeps its tree
+// storage from one document to the next.
+simdjson::dom::element parse_simdjson(simdjson::dom::parser& parser,
+                                      const simdjson::padded_string& padded,
+                                      benchmark::State& state)
+{
+  simdjson::dom::element tree;
+  if (parser.parse(padded).get(tree) != simdjson::SUCCESS)
+    state.SkipWithError("simdjson refused the document");
+  return tree;
+}
+
+// The feature count of each tree, for checking that both read the document.
+std::size_t feature_count(const JSON_object& tree)
+{
+  return tree.get_JSON_array("features")->size();
+}
+std::size_t feature_count(simdjson::dom::element tree)
+{
+  return tree["features"].get_array().value().size();
+}
+
 void BM_value_tree_build_simdjson(benchmark::State& state)
 {
   const std::string& text = document_of(state);
   const simdjson::padded_string padded(text);
-  for (auto _ : state) {
-    simdjson::dom::parser parser;
-    simdjson::dom::element tree;
-    if (parser.parse(padded).get(tree) != simdjson::SUCCESS)
-      state.SkipWithError("simdjson refused the document");
-    benchmark::DoNotOptimize(tree);
-  }
+  simdjson::dom::parser parser;
+  for (auto _ : state)
+    benchmark::DoNotOptimize(parse_simdjson(parser, padded, state));
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
 }
 BENCHMARK(BM_value_tree_build_simdjson)->Apply(documents);
 
-// The same reads as the value tree's walk, from simdjson's tree.
+// Building (and releasing) our tree and simdjson's in one loop.
+void BM_paired_value_tree_build_simdjson(benchmark::State& state)
+{
+  const std::string& text = document_of(state);
+  const simdjson::padded_string padded(text);
+  simdjson::dom::parser parser;
+  std::size_t ours = 0, theirs = 0;
+  bench_pair::Paired_timing pair;
+  for (auto _ : state) {
+    pair.run(
+        [&] {
+          const JSON_object tree(text);
+          benchmark::DoNotOptimize(tree.size());
+          if (ours == 0)
+            ours = feature_count(tree);
+        },
+        [&] {
+          const simdjson::dom::element tree = parse_simdjson(parser, padded, state);
+          benchmark::DoNotOptimize(tree);
+          if (theirs == 0)
+            theirs = feature_count(tree);
+        });
+  }
+  if (ours != theirs || ours == 0)
+    state.SkipWithError("the two trees hold different features");
+  pair.report(state, static_cast<double>(text.size()));
+}
+BENCHMARK(BM_paired_value_tree_build_simdjson)->Apply(documents);
+
+// The same reads as the value tree's walk, from simdjson's tree. Each array
+// is held by name: a range over a result's value() would outlive the result
+// that holds it.
+double walk_simdjson(simdjson::dom::parser& parser, const simdjson::padded_string& padded,
+                     benchmark::State& state)
+{
+  const simdjson::dom::element tree = parse_simdjson(parser, padded, state);
+  double sum = 0;
+  const simdjson::dom::array features = tree["features"].get_array().value();
+  for (simdjson::dom::element feature : features) {
+    const simdjson::dom::element attributes = feature["attributes"].value();
+    sum += static_cast<double>(attributes["OBJECTID"].get_int64().value()) +
+           attributes["AREA_M2"].get_double().value() +
+           static_cast<double>(attributes["OWNER"].get_string().value().size());
+    const simdjson::dom::array rings = feature["geometry"]["rings"].get_array().value();
+    for (simdjson::dom::element ring : rings) {
+      const simdjson::dom::array pairs = ring.get_array().value();
+      for (simdjson::dom::element pair : pairs) {
+        const simdjson::dom::array xy = pair.get_array().value();
+        sum += xy.at(0).get_double().value() + xy.at(1).get_double().value();
+      }
+    }
+  }
+  return sum;
+}
+
 void BM_value_tree_walk_simdjson(benchmark::State& state)
 {
   const std::string& text = document_of(state);
   const simdjson::padded_string padded(text);
-  for (auto _ : state) {
-    simdjson::dom::parser parser;
-    simdjson::dom::element tree;
-    if (parser.parse(padded).get(tree) != simdjson::SUCCESS) {
-      state.SkipWithError("simdjson refused the document");
-      break;
-    }
-    // Each array is held by name: a range over a result's value() would
-    // outlive the result that holds it.
-    double sum = 0;
-    const simdjson::dom::array features = tree["features"].get_array().value();
-    for (simdjson::dom::element feature : features) {
-      const simdjson::dom::element attributes = feature["attributes"].value();
-      sum += static_cast<double>(attributes["OBJECTID"].get_int64().value()) +
-             attributes["AREA_M2"].get_double().value() +
-             static_cast<double>(attributes["OWNER"].get_string().value().size());
-      const simdjson::dom::array rings = feature["geometry"]["rings"].get_array().value();
-      for (simdjson::dom::element ring : rings) {
-        const simdjson::dom::array pairs = ring.get_array().value();
-        for (simdjson::dom::element pair : pairs) {
-          const simdjson::dom::array xy = pair.get_array().value();
-          sum += xy.at(0).get_double().value() + xy.at(1).get_double().value();
-        }
-      }
-    }
-    benchmark::DoNotOptimize(sum);
-  }
+  simdjson::dom::parser parser;
+  for (auto _ : state)
+    benchmark::DoNotOptimize(walk_simdjson(parser, padded, state));
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
 }
 BENCHMARK(BM_value_tree_walk_simdjson)->Apply(documents);
+
+// Building, walking and releasing both trees in one loop; both walks must
+// reach the same sum.
+void BM_paired_value_tree_walk_simdjson(benchmark::State& state)
+{
+  const std::string& text = document_of(state);
+  const simdjson::padded_string padded(text);
+  simdjson::dom::parser parser;
+  double ours = 0, theirs = 0;
+  bench_pair::Paired_timing pair;
+  for (auto _ : state)
+    pair.run([&] { ours = walk_value_tree<false>(text); },
+             [&] { theirs = walk_simdjson(parser, padded, state); });
+  if (ours != theirs)
+    state.SkipWithError("the two walks read different values");
+  pair.report(state, static_cast<double>(text.size()));
+}
+BENCHMARK(BM_paired_value_tree_walk_simdjson)->Apply(documents);
 #endif
 
 } // namespace

@@ -7,6 +7,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "../paired_timing.h"
+
 #include <cmath>
 #include <random>
 #include <vector>
@@ -88,6 +90,34 @@ void BM_geographiclib_polygon_area_10k(benchmark::State& state)
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_geographiclib_polygon_area_10k)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// Both in one loop on the same ring; the areas must agree to 1e-7 of
+// their size (ours refines until two levels part by 1e-8).
+void BM_paired_geodetic_area_10k(benchmark::State& state)
+{
+  Polygon polygon;
+  const std::vector<Point_2D>& pts = ring_of(state);
+  polygon.add_path(pts.data(), static_cast<int>(pts.size()), true);
+  const auto sr = Spatial_reference::create(4326);
+  const auto op = Operator_geodetic_area::local();
+  const GeographicLib::Geodesic& wgs84 = GeographicLib::Geodesic::WGS84();
+  double ours = 0, theirs = 0;
+  bench_pair::Paired_timing pair;
+  for (auto _ : state)
+    pair.run([&] { ours = op->execute(polygon, sr, Geodetic_curve::geodesic, nullptr); },
+             [&] {
+               GeographicLib::PolygonArea peer(wgs84);
+               for (const Point_2D& p : pts)
+                 peer.AddPoint(p.y, p.x);
+               double perimeter = 0;
+               peer.Compute(false, true, perimeter, theirs);
+             });
+  // The ring runs clockwise, which GeographicLib signs negative.
+  if (!(std::fabs(ours - std::fabs(theirs)) <= 1e-7 * std::fabs(theirs)))
+    state.SkipWithError("the two areas differ");
+  pair.report(state, 1.0);
+}
+BENCHMARK(BM_paired_geodetic_area_10k)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 #endif
 
 } // namespace

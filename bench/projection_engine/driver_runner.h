@@ -14,6 +14,20 @@
 
 namespace bench_pe {
 
+// side x side longitudes and latitudes (degrees) evenly over the area
+// centred on (lon0, lat0), row by row.
+inline std::vector<double> grid_points(double lon0, double lon_span, double lat0, double lat_span,
+                                       int side)
+{
+  const int n = side * side;
+  std::vector<double> v(2 * static_cast<size_t>(n));
+  for (int i = 0; i < n; ++i) {
+    v[2 * i] = lon0 + lon_span * ((i % side) / (side - 1.0) - 0.5);
+    v[2 * i + 1] = lat0 + lat_span * ((i / side) / (side - 1.0) - 0.5);
+  }
+  return v;
+}
+
 inline void run_driver(benchmark::State& state, const char* wkt,
                        const std::vector<double>& geographic, bool forward)
 {

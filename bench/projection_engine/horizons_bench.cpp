@@ -6,11 +6,14 @@
 // items are vertices.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "horizons/horizon_support.h"
 #include "internal/projections.h"
 #include "pe/pe.h"
+#include "../paired_timing.h"
 #include "proj_runner.h"
 
 namespace {
@@ -83,21 +86,30 @@ BENCHMARK(BM_horizon_berghaus_star)->Unit(benchmark::kMillisecond);
 
 #ifdef GAVLIN_BENCH_HAVE_PROJ
 // The horizon's geographic vertices, recovered with the module's inverse,
-// as PROJ's input (radians, about a zero central meridian).
-void run_proj(benchmark::State& state, const Case& c)
+// as PROJ's input (radians, about a zero central meridian); empty, with the
+// benchmark skipped, when there is no horizon.
+std::vector<double> geographic_vertices(benchmark::State& state, const Case& c)
 {
   double p[PE_PARM_MAX];
   parms_of(c, p);
   pe_horizon_t* h = c.record->horizon_pcs(kWgs84, p);
   if (!h) {
     state.SkipWithError("no horizon");
-    return;
+    return {};
   }
   std::vector<double> pairs(h->coord, h->coord + 2 * h->size);
   pe_horizon_del(h);
+  // The horizon zeroed the central meridian in p, as its vertices have it.
   c.module->inverse(kWgs84, p, static_cast<int>(pairs.size() / 2),
                     reinterpret_cast<double(*)[2]>(pairs.data()), nullptr, nullptr);
-  bench_pe::run_proj(state, c.proj, std::move(pairs), true);
+  return pairs;
+}
+
+void run_proj(benchmark::State& state, const Case& c)
+{
+  std::vector<double> pairs = geographic_vertices(state, c);
+  if (!pairs.empty())
+    bench_pe::run_proj(state, c.proj, std::move(pairs), true);
 }
 
 void BM_proj_bonne(benchmark::State& s)
@@ -115,6 +127,45 @@ void BM_proj_gauss_kruger(benchmark::State& s)
 BENCHMARK(BM_proj_bonne)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_proj_transverse_mercator_complex)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_proj_gauss_kruger)->Unit(benchmark::kMillisecond);
+
+// The complex transverse Mercator's horizon and PROJ's forward of its
+// geographic vertices in one loop. PROJ's series part from the exact
+// mapping by up to 137 m at 80 degrees from the central meridian, so the
+// check allows 150 m there.
+void BM_paired_horizon_transverse_mercator_complex(benchmark::State& state)
+{
+  const Case& c = kComplexTm;
+  const std::vector<double> geographic = geographic_vertices(state, c);
+  if (geographic.empty())
+    return;
+  PJ_CONTEXT* ctx = proj_context_create();
+  PJ* pj = proj_create(ctx, c.proj);
+  std::vector<double> ours, theirs(geographic.size());
+  bench_pair::Paired_timing pair;
+  for (auto _ : state) {
+    pair.run(
+        [&] {
+          double q[PE_PARM_MAX];
+          parms_of(c, q);
+          pe_horizon_t* built = c.record->horizon_pcs(kWgs84, q);
+          ours.assign(built->coord, built->coord + 2 * built->size);
+          pe_horizon_del(built);
+        },
+        [&] {
+          std::copy(geographic.begin(), geographic.end(), theirs.begin());
+          bench_pe::proj_pairs(pj, PJ_FWD, theirs);
+        });
+  }
+  for (size_t i = 0; i < theirs.size(); ++i)
+    if (!(std::fabs(ours[i] - theirs[i]) <= 150.0)) {
+      state.SkipWithError("the horizon and PROJ's vertices differ");
+      break;
+    }
+  pair.report(state, static_cast<double>(geographic.size() / 2));
+  proj_destroy(pj);
+  proj_context_destroy(ctx);
+}
+BENCHMARK(BM_paired_horizon_transverse_mercator_complex)->Unit(benchmark::kMillisecond);
 #endif
 
 } // namespace

@@ -15,8 +15,6 @@
 
 namespace {
 
-constexpr int kPoints = 1000000;
-
 struct Grid {
   const char* wkt;
   const char* proj;
@@ -67,12 +65,7 @@ const Grid kLaborde{kLabordeWkt.c_str(),
 // Degrees, spread over the grid's area.
 std::vector<double> geographic_points(const Grid& g)
 {
-  std::vector<double> v(2 * kPoints);
-  for (int i = 0; i < kPoints; ++i) {
-    v[2 * i] = g.lon0 + g.lon_span * ((i % 1000) / 999.0 - 0.5);
-    v[2 * i + 1] = g.lat0 + g.lat_span * ((i / 1000) / 999.0 - 0.5);
-  }
-  return v;
+  return bench_pe::grid_points(g.lon0, g.lon_span, g.lat0, g.lat_span, 1000);
 }
 
 void run_ours(benchmark::State& state, const Grid& g, bool forward)

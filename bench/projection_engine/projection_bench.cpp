@@ -13,8 +13,6 @@
 
 namespace {
 
-constexpr int kPoints = 1000000;
-
 const char* const kWebMercator =
     "PROJCS[\"WGS_1984_Web_Mercator_Auxiliary_Sphere\",GEOGCS[\"GCS_WGS_1984\",DATUM[\"D_WGS_"
     "1984\","
@@ -43,12 +41,7 @@ struct Region {
 // Longitudes and latitudes spread over the region on a 1000 x 1000 grid.
 std::vector<double> region_points(const Region& r)
 {
-  std::vector<double> v(2 * kPoints);
-  for (int i = 0; i < kPoints; ++i) {
-    v[2 * i] = r.lon0 + r.lon_span * ((i % 1000) / 999.0 - 0.5);
-    v[2 * i + 1] = r.lat0 + r.lat_span * ((i / 1000) / 999.0 - 0.5);
-  }
-  return v;
+  return bench_pe::grid_points(r.lon0, r.lon_span, r.lat0, r.lat_span, 1000);
 }
 
 void run_engine(benchmark::State& state, const Region& r, bool forward)

@@ -8,12 +8,27 @@ rings), and Planimeter's area in square metres, counter-clockwise positive.
 Run from ostrel/geometry:
   python3 tools/gen_geoarea_fixtures.py > tests/data/geoarea_reference.csv
 """
+import math
 import subprocess
 
 WGS84 = (6378137.0, 1 / 298.257223563)
 CLARKE_1866 = (6378206.4, 1 / 294.978698213898)  # NAD 1927
 
 RECT = lambda x0, y0, x1, y1: [(x0, y0), (x0, y1), (x1, y1), (x1, y0)]  # clockwise
+
+
+def circle(lon0, lat0, radius, n):
+    """A clockwise ring of n vertices about (lon0, lat0), radius in degrees
+    of latitude, rounded to 1e-9 degrees."""
+    return [(round(lon0 + radius * math.cos(-2 * math.pi * i / n) / math.cos(math.radians(lat0)), 9),
+             round(lat0 + radius * math.sin(-2 * math.pi * i / n), 9)) for i in range(n)]
+
+
+def densified_rectangle(x0, y0, x1, y1, step):
+    """RECT with its northern edge split every step degrees of longitude."""
+    n = int(round((x1 - x0) / step))
+    top = [(round(x0 + i * step, 9), y1) for i in range(1, n)]
+    return [(x0, y0), (x0, y1)] + top + [(x1, y1), (x1, y0)]
 
 CASES = [
     # (name, rings, kinds, spheroid)
@@ -36,6 +51,12 @@ CASES = [
     ("reaching_88_north", [RECT(0, 80, 30, 88)], ("rhumb",), WGS84),
     ("reaching_70_south", [RECT(20, -70, 50, -50)], ("rhumb",), WGS84),
     ("rhumb_beyond_180", [RECT(170, 10, 190, 20)], ("rhumb",), WGS84),
+    # Edges of some hundred metres, whose slivers the measure takes from
+    # their curves' midpoints, alone and beside long edges.
+    ("short_edges_at_70_north", [circle(20, 70, 0.2, 240)], ("geodesic",), WGS84),
+    ("short_edges_at_the_equator", [circle(-40, 0, 0.3, 300)], ("geodesic",), WGS84),
+    ("short_edges_south", [circle(150, -55, 0.25, 250)], ("geodesic",), CLARKE_1866),
+    ("short_and_long_edges", [densified_rectangle(0, 50, 10, 55, 0.01)], ("geodesic",), WGS84),
 ]
 
 

@@ -10,6 +10,7 @@
 // and is not counted.
 #include "drivers/projection_driver.h"
 
+#include <cstdint>
 #include <cstring>
 
 #include "numerics/math_constants.h"
@@ -25,7 +26,13 @@ namespace {
 
 constexpr int chunk = 256;
 
-bool same_bits(const double a[2], const double b[2]) { return std::memcmp(a, b, 2 * sizeof(double)) == 0; }
+// The bit patterns, not the values: a NaN the module left is the same NaN.
+bool same_bits(const double a[2], const double b[2]) {
+  std::uint64_t x[2], y[2];
+  std::memcpy(x, a, sizeof x);
+  std::memcpy(y, b, sizeof y);
+  return x[0] == y[0] && x[1] == y[1];
+}
 
 bool finite_pair(const double p[2]) { return std::isfinite(p[0]) && std::isfinite(p[1]); }
 
@@ -89,7 +96,15 @@ Chunk_result settle(double coord[][2], int m, const double given[][2], const dou
 int forward(const Projection_setup &s, int n, double coord[][2]) {
   if (n == 0) return s.forward(s.sphere, s.parm, 0, coord, s.ivals, s.dvals);
   const double fa = s.angular, fl = s.linear, fe = s.parm[0], fn = s.parm[1];
-  auto finish = [fe, fn, fl](double p[2]) {
+  // Metres, the common unit, divide by 1: the same values without the two
+  // divisions a point.
+  const bool metres = fl == 1.0;
+  auto finish = [fe, fn, fl, metres](double p[2]) {
+    if (metres) {
+      p[0] += fe;
+      p[1] += fn;
+      return;
+    }
     p[0] = (p[0] + fe) / fl;
     p[1] = (p[1] + fn) / fl;
   };

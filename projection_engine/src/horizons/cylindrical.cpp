@@ -5,6 +5,7 @@
 // the ellipsoid, traced in geographic coordinates and run through the
 // module's forward function; on the sphere they cover the globe but for the
 // far half of the equator, which is cut out as a hole.
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -329,29 +330,66 @@ pe_horizon_t *tm_complex_gcs(const double sphere[2], double parm[PE_PARM_MAX]) {
 }
 
 // The complex-formula series hold to 80 degrees from the central meridian,
-// short of the poles.
+// short of the poles. The outline is a rectangle about the origin, and the
+// mapping is odd in longitude and, with the origin on the equator, in
+// latitude: the second half of the ring is the first one negated, the
+// lower half of the first side mirrors its upper half and the second half
+// of the second side its first half. Only those quarters go through the
+// forward's Newton steps; the rest are mirror images, within the roots'
+// own last places. An origin off the equator moves y, so that outline is
+// projected whole.
 pe_horizon_t *tm_complex_pcs(const double sphere[2], double parm[PE_PARM_MAX]) {
   if (is_sphere(sphere)) return transverse_sphere_pcs(sphere, parm);
   constexpr double lat = 1.5533430342749535, x = 80.0 * deg, step = 0.1 * deg;
-  pe_horizon_t *h = single(PE_HORIZON_POLYGON, 1, 0, 6761);
+  constexpr int side1 = 1780, side2 = 1600, half = side1 + side2, size = 2 * half + 1;
+  pe_horizon_t *h = single(PE_HORIZON_POLYGON, 1, 0, size);
   if (!h) return nullptr;
-  int n = 0;
-  auto add = [&](double lam, double phi) {
-    h->coord[2 * n] = lam;
-    h->coord[2 * n + 1] = phi;
-    ++n;
+  auto at = [&](int i, double lam, double phi) {
+    h->coord[2 * i] = lam;
+    h->coord[2 * i + 1] = phi;
   };
-  add(x, lat);
-  for (int i = 1; i <= 1779; ++i) add(x, lat - i * step);
-  add(x, -lat);
-  for (int i = 1; i <= 1599; ++i) add(x - i * step, -lat);
-  add(-x, -lat);
-  for (int i = 1; i <= 1779; ++i) add(-x, -lat + i * step);
-  add(-x, lat);
-  for (int i = 1; i <= 1599; ++i) add(-x + i * step, lat);
-  add(x, lat);
+  at(0, x, lat);
+  for (int i = 1; i < side1; ++i) at(i, x, lat - i * step);
+  at(side1, x, -lat);
+  for (int i = 1; i < side2; ++i) at(side1 + i, x - i * step, -lat);
+  at(half, -x, -lat);
+  for (int i = 1; i < side1; ++i) at(half + i, -x, -lat + i * step);
+  at(half + side1, -x, lat);
+  for (int i = 1; i < side2; ++i) at(half + side1 + i, -x + i * step, lat);
+  at(size - 1, x, lat);
   parm[2] = 0.0;
-  return project(pe_prj_transverse_mercator_complex_vector, sphere, parm, h);
+  if (parm[6] != 0.0) return project(pe_prj_transverse_mercator_complex_vector, sphere, parm, h);
+
+  // The upper half of the first side and the first half of the second,
+  // projected as one run.
+  constexpr int upper = side1 / 2 + 1, first = side2 / 2 + 1;
+  std::vector<double> run(2 * (upper + first));
+  std::copy(h->coord, h->coord + 2 * upper, run.begin());
+  std::copy(h->coord + 2 * side1, h->coord + 2 * (side1 + first), run.begin() + 2 * upper);
+  if (pe_prj_transverse_mercator_complex_vector.forward(sphere, parm, upper + first,
+                                                        reinterpret_cast<double(*)[2]>(run.data()), nullptr,
+                                                        nullptr) != upper + first) {
+    // A point without an image: let every vertex show its own.
+    return project(pe_prj_transverse_mercator_complex_vector, sphere, parm, h);
+  }
+  double *c = h->coord;
+  std::copy(run.begin(), run.begin() + 2 * upper, c);
+  std::copy(run.begin() + 2 * upper, run.end(), c + 2 * side1);
+  for (int i = upper; i < side1; ++i) {
+    c[2 * i] = c[2 * (side1 - i)];
+    c[2 * i + 1] = -c[2 * (side1 - i) + 1];
+  }
+  for (int i = first; i <= side2; ++i) {
+    c[2 * (side1 + i)] = -c[2 * (side1 + side2 - i)];
+    c[2 * (side1 + i) + 1] = c[2 * (side1 + side2 - i) + 1];
+  }
+  for (int i = 1; i < half; ++i) {
+    c[2 * (half + i)] = -c[2 * i];
+    c[2 * (half + i) + 1] = -c[2 * i + 1];
+  }
+  c[2 * (size - 1)] = c[0];
+  c[2 * (size - 1) + 1] = c[1];
+  return h;
 }
 
 int tm_complex_info(pe_pcsinfo_t *info, const pe_projcs_t *, const double sphere[2], double angular_factor,

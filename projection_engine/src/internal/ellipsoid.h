@@ -59,6 +59,15 @@ double pe_beta_to_phi_wconst(double e2, double beta, const double block[]);
 double pe_phi_to_mu_wconst(double e2, double phi, const double block[]);
 double pe_mu_to_phi_wconst(double e2, double mu, const double block[]);
 
+/* Straight from the sine of the latitude: the sine of the authalic latitude
+ * (with the constant pe_authalic_sine_constant gives once per spheroid) and
+ * the isometric latitude psi = asinh(tan phi) - e atanh(e sin phi) and
+ * exp(-psi) = tan(pi/4 - chi/2) (cos phi > 0). */
+double pe_authalic_sine_constant(double e2);
+double pe_authalic_sine(double e2, double sin_phi, double constant);
+double pe_isometric_latitude(double e2, double sin_phi, double cos_phi);
+double pe_conformal_cotangent_half(double e2, double sin_phi, double cos_phi);
+
 PE_EXTERN_C_END
 
 #endif

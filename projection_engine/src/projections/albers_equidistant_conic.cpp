@@ -145,10 +145,13 @@ int pe_prj_albers_fwd(const double sphere[2], const double parm[PE_PARM_MAX], in
   bool sph = is_sphere(e2);
   Albers_view v(k.dvals(), sph);
   const Albers_sphere &c = *v.s;
+  // The authalic sine straight from sin phi: the authalic latitude itself
+  // is never needed.
+  const double authalic = sph ? 0.0 : pe_authalic_sine_constant(e2);
   int count = 0;
   for (int i = 0; i < n; ++i) {
     double theta = pe_delta(coord[i][0] - lam0), phi = coord[i][1];
-    double sin_lat = sph ? std::sin(phi) : std::sin(pe_phi_to_beta_wconst(e2, phi, v.el->authalic));
+    double sin_lat = sph ? std::sin(phi) : pe_authalic_sine(e2, std::sin(phi), authalic);
     double x, y;
     if (v.cone) {
       double s = sph ? 2.0 * sin_lat : c.s3 * sin_lat;

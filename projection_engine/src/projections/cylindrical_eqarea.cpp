@@ -93,12 +93,14 @@ int pe_prj_cylindrical_eqarea_fwd(const double sphere[2], const double parm[PE_P
   double e2 = sphere[1], lam0 = parm[Central_Meridian.slot];
   bool sph = is_sphere(e2);
   const Cea_sphere &c = layout_of<Cea_sphere>(k.dvals());
-  const double *block = sph ? nullptr : layout_of<Cea_ellipsoid>(k.dvals()).authalic;
+  // The authalic sine straight from sin phi: the authalic latitude itself
+  // is never needed.
+  const double authalic = sph ? 0.0 : pe_authalic_sine_constant(e2);
   int count = 0;
   for (int i = 0; i < n; ++i) {
     double phi = coord[i][1];
-    double lat = sph ? phi : pe_phi_to_beta_wconst(e2, phi, block);
-    count += store(coord[i], c.x_scale * pe_delta(coord[i][0] - lam0), c.y_scale * std::sin(lat));
+    double sin_lat = sph ? std::sin(phi) : pe_authalic_sine(e2, std::sin(phi), authalic);
+    count += store(coord[i], c.x_scale * pe_delta(coord[i][0] - lam0), c.y_scale * sin_lat);
   }
   return count;
 }

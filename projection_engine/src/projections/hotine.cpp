@@ -71,9 +71,14 @@ int hotine_forward_points(double e2, const Hotine_constants &c, int n, double co
       v = c.half_gamma0 == 0.0 ? 0.0 : c.a_over_b * std::log(std::tan(quarter_pi - sgn(phi) * c.half_gamma0));
     } else {
       double dl = pe_delta(lam - c.lam0);
-      double ln_q = c.ln_e + c.b * hotine_psi(e2, phi, c.conformal);
-      double s = std::sinh(ln_q), t = std::cosh(ln_q), vv = std::sin(c.b * dl), cb = std::cos(c.b * dl);
-      u = c.a_over_b * std::atan2(s * c.cos_gamma0 + vv * c.sin_gamma0, cb);
+      // The isometric latitude straight from sin and cos phi, and sinh and
+      // cosh of ln Q from the one exponential Q.
+      double ln_q = c.ln_e + c.b * pe_isometric_latitude(e2, std::sin(phi), std::cos(phi));
+      double q = std::exp(ln_q), inv_q = 1.0 / q;
+      double s = 0.5 * (q - inv_q), t = 0.5 * (q + inv_q), vv = std::sin(c.b * dl), cb = std::cos(c.b * dl);
+      // Right of the axis atan(y / x) is atan2's angle, and quicker.
+      double along = s * c.cos_gamma0 + vv * c.sin_gamma0;
+      u = c.a_over_b * (cb > 0.0 ? std::atan(along / cb) : std::atan2(along, cb));
       double up = (vv * c.cos_gamma0 - s * c.sin_gamma0) / t;
       // On U' = +-1 (a quarter circle from the central line) v is infinite:
       // the point has no image.

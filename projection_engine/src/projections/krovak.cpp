@@ -91,30 +91,53 @@ int pe_prj_krovak_fwd(const double sphere[2], const double parm[PE_PARM_MAX], in
   int count = 0;
   for (int i = 0; i < n; ++i) {
     double dlam = pe_delta(coord[i][0] - lamc), phi = coord[i][1];
-    double u, v;
+    double su, cu, v;
     if (sph) {
-      u = phi;
+      su = std::sin(phi);
+      cu = std::cos(phi);
       v = dlam;
     } else {
       if (std::fabs(dlam) > el->max_dlam + longitude_margin) {
         store(coord[i], nan(), nan());
         continue;
       }
-      double chi = pe_phi_to_chi_wconst(e2, phi, el->conformal);
-      u = 2.0 * (std::atan(el->t0 * std::pow(std::tan(quarter_pi + chi / 2.0), el->b)) - quarter_pi);
+      // The sphere's latitude U = 2 atan(G) - pi/2 with G = t0 exp(b psi)
+      // of the isometric latitude psi, so sin U = (G^2 - 1) / (G^2 + 1) and
+      // cos U = 2 G / (G^2 + 1) without U itself; at the poles, where
+      // cos phi is 0, the conformal latitude.
+      double g;
+      if (at_pole(phi) || std::fabs(phi) >= half_pi) {
+        double chi = pe_phi_to_chi_wconst(e2, phi, el->conformal);
+        g = el->t0 * std::pow(std::tan(quarter_pi + chi / 2.0), el->b);
+      } else {
+        g = el->t0 * std::exp(el->b * pe_isometric_latitude(e2, std::sin(phi), std::cos(phi)));
+      }
+      double g2 = g * g + 1.0;
+      su = (g - 1.0) * (g + 1.0) / g2;
+      cu = 2.0 * g / g2;
+      if (std::isinf(g2)) {
+        su = 1.0;
+        cu = 0.0;
+      }
       v = el->b * dlam;
     }
-    double su = std::sin(u), cu = std::cos(u), cv = std::cos(v);
-    double t = std::asin(k.cos_alpha * su + k.sin_alpha * cu * cv);
+    double cv = std::cos(v);
+    double sin_t = k.cos_alpha * su + k.sin_alpha * cu * cv;
     double d = std::atan2(cu * std::sin(v), k.cos_alpha * cu * cv - k.sin_alpha * su);
     double theta = k.n * d;
     double rho;
-    if (t == half_pi || eq(t, half_pi)) {
-      rho = k.n > 0.0 ? 0.0 : k.g * std::pow(tan_near_zero, k.n);
-    } else if (t == -half_pi || eq(t, -half_pi)) {
-      rho = k.n < 0.0 ? 0.0 : k.g * std::pow(tan_near_infinity, k.n);
+    if (std::fabs(sin_t) < 1.0 - 1e-9) {
+      // tan(pi/4 - T/2)^n = ((1 - sin T) / (1 + sin T))^(n/2).
+      rho = k.g * std::pow((1.0 - sin_t) / (1.0 + sin_t), 0.5 * k.n);
     } else {
-      rho = k.g * std::pow(std::tan(quarter_pi - t / 2.0), k.n);
+      double t = std::asin(sin_t);
+      if (t == half_pi || eq(t, half_pi)) {
+        rho = k.n > 0.0 ? 0.0 : k.g * std::pow(tan_near_zero, k.n);
+      } else if (t == -half_pi || eq(t, -half_pi)) {
+        rho = k.n < 0.0 ? 0.0 : k.g * std::pow(tan_near_infinity, k.n);
+      } else {
+        rho = k.g * std::pow(std::tan(quarter_pi - t / 2.0), k.n);
+      }
     }
     double xp = sx * rho * std::cos(theta);
     double yp = -sy * rho * std::sin(theta);

@@ -167,18 +167,20 @@ int cone_forward(const double sphere[2], const double parm[PE_PARM_MAX], int n, 
   double e2 = sphere[1], lam0 = parm[Central_Meridian.slot], k0 = parm[Scale_Factor.slot];
   bool sph = is_sphere(e2);
   const Lcc_sphere &c = layout_of<Lcc_sphere>(dvals);
-  const double *block = sph ? nullptr : layout_of<Lcc_ellipsoid>(dvals).conformal;
   int count = 0;
   for (int i = 0; i < n; ++i) {
     double theta = pe_delta(coord[i][0] - lam0), phi = coord[i][1];
     bool clamped = at_pole(phi) || std::fabs(phi) > half_pi;
     if (clamped) phi = phi >= 0.0 ? half_pi_safe : -half_pi_safe;
-    double t;
-    if (sph && clamped)
-      t = phi > 0.0 ? north_pole_t : south_pole_t;
-    else
-      t = std::tan(quarter_pi - (sph ? phi : pe_phi_to_chi_wconst(e2, phi, block)) * 0.5);
-    double rho = c.a_f * std::pow(t, c.n);
+    double rho;
+    if (sph) {
+      double t = clamped ? (phi > 0.0 ? north_pole_t : south_pole_t) : std::tan(quarter_pi - phi * 0.5);
+      rho = c.a_f * std::pow(t, c.n);
+    } else {
+      // t = tan(pi/4 - chi/2) = exp(-psi) of the isometric latitude psi,
+      // so t^n is one exponential of sin and cos phi.
+      rho = c.a_f * std::exp(-c.n * pe_isometric_latitude(e2, std::sin(phi), std::cos(phi)));
+    }
     double x, y;
     if (ney) {
       double psi = c.n >= 0.0 ? theta : -theta;

@@ -51,8 +51,9 @@ int pe_prj_mollweide_fwd(const double sphere[2], const double parm[PE_PARM_MAX],
   int count = 0;
   for (int i = 0; i < n; ++i) {
     double dlam = pe_delta(coord[i][0] - lam0);
-    double theta = mollweide_theta(coord[i][1]);
-    count += store(coord[i], m.easting_per_turn * std::cos(theta) * dlam, m.half_height * std::sin(theta));
+    double sin_theta, cos_theta;
+    mollweide_theta(coord[i][1], &sin_theta, &cos_theta);
+    count += store(coord[i], m.easting_per_turn * cos_theta * dlam, m.half_height * sin_theta);
   }
   return count;
 }

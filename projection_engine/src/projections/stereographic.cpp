@@ -35,8 +35,24 @@ int polar_fwd(bool north, double e2, const double *block, double d, double eps, 
   int count = 0;
   for (int i = 0; i < n; ++i) {
     double theta = pe_delta(coord[i][0] - lam0), phi = coord[i][1];
-    double chi = sph ? phi : pe_phi_to_chi_wconst(e2, phi, block);
-    double rho = d * std::tan(north ? quarter_pi - chi * 0.5 : quarter_pi + chi * 0.5) / eps;
+    double rho;
+    if (sph) {
+      rho = d * std::tan(north ? quarter_pi - phi * 0.5 : quarter_pi + phi * 0.5) / eps;
+    } else {
+      // tan(pi/4 -+ chi/2) = exp(-+psi) of the isometric latitude psi,
+      // straight from sin and cos phi; at and beyond a pole, where cos phi
+      // is 0 or negative, through the conformal latitude itself.
+      double t;
+      if (at_pole(phi) || std::fabs(phi) >= half_pi) {
+        double chi = pe_phi_to_chi_wconst(e2, phi, block);
+        t = std::tan(north ? quarter_pi - chi * 0.5 : quarter_pi + chi * 0.5);
+      } else {
+        // The south aspect's tan(pi/4 + chi/2) is the north one's of -phi.
+        double sin_phi = std::sin(phi), cos_phi = std::cos(phi);
+        t = pe_conformal_cotangent_half(e2, north ? sin_phi : -sin_phi, cos_phi);
+      }
+      rho = d * t / eps;
+    }
     double x = rho * std::sin(theta);
     double y = north ? -rho * std::cos(theta) : rho * std::cos(theta);
     count += store(coord[i], x, y);

@@ -11,33 +11,119 @@ namespace {
 // Newton steps of the root: from the starts below a handful settle it.
 constexpr int theta_steps = 40;
 
-}  // namespace
+// Below this target the root is smooth and starts from the table; above
+// it f(theta) = 2 theta + sin 2 theta - target grows like
+// 4/3 (pi/2 - theta)^3 short of the pole, where its slope 4 cos^2 theta
+// vanishes, and the start is that cubic's root.
+constexpr double table_end = 3.0;
+constexpr int table_steps = 256;
 
-double mollweide_root(double target) {
-  if (std::isnan(target)) return target;
-  if (!(target < pe_math::pi)) return pe_math::half_pi;
-  if (!(target > 0.0)) return 0.0;
-  // f(theta) = 2 theta + sin 2 theta - target grows like 4/3 (pi/2 - theta)^3
-  // short of the pole, where its slope 4 cos^2 theta vanishes: start there
-  // from that cubic, elsewhere from the sine's first term.
-  double theta = target < 3.0 ? target / 4.0 : pe_math::half_pi - std::cbrt(0.75 * (pe_math::pi - target));
+// Newton's method for 2 theta + sin 2 theta = target from theta. A step
+// needs sin and cos of the new theta; a short step turns the last pair by
+// its own angle instead (sin(t - d) = s cos d - c sin d, with the
+// short-step series of cos d and sin d, exact to the last place below
+// 1e-2), so that only long steps and a clamped theta call the sine and
+// cosine again. The root is that of the full evaluation within the last
+// places, which is all the steps ever settled to.
+double newton_root(double target, double theta, double *sine, double *cosine) {
+  double s = std::sin(theta), c = std::cos(theta);
+  double last = pe_math::inf();
+  // Turns (s, c) by -d, or takes them anew after a long step or a clamp.
+  auto follow = [&](double d, bool clamped) {
+    if (clamped || !(std::fabs(d) < 1e-2)) {
+      s = std::sin(theta);
+      c = std::cos(theta);
+      return;
+    }
+    double d2 = d * d;
+    double sin_d = d * (1.0 - d2 * (1.0 / 6) * (1.0 - d2 * (1.0 / 20) * (1.0 - d2 * (1.0 / 42))));
+    double cos_d =
+        1.0 - d2 * 0.5 * (1.0 - d2 * (1.0 / 12) * (1.0 - d2 * (1.0 / 30) * (1.0 - d2 * (1.0 / 56))));
+    double turned_s = s * cos_d - c * sin_d;
+    c = c * cos_d + s * sin_d;
+    s = turned_s;
+  };
   for (int step = 0; step < theta_steps; ++step) {
-    // sin 2 theta as 2 sin cos: one sine-cosine pair per step.
-    double s = std::sin(theta), c = std::cos(theta);
     double slope = 4.0 * c * c;
     if (!(slope > 0.0)) break;
     double d = (2.0 * theta + 2.0 * s * c - target) / slope;
     theta -= d;
-    if (theta > pe_math::half_pi) theta = pe_math::half_pi;
-    if (theta < 0.0) theta = 0.0;
-    if (!(std::fabs(d) > 1e-15)) break;
+    bool clamped = false;
+    if (theta > pe_math::half_pi) {
+      theta = pe_math::half_pi;
+      clamped = true;
+    }
+    if (theta < 0.0) {
+      theta = 0.0;
+      clamped = true;
+    }
+    double size = std::fabs(d);
+    // Settled: this step was below the last places; or the next one would
+    // be (Newton's next step is about tan(theta) d^2); or, where a small
+    // slope magnifies the residual's rounding, the steps no longer shrink.
+    bool settled = !(size > 1e-15) || (size < 1e-9 && !(size < 0.5 * last)) ||
+                   (!clamped && c > 0.0 && size * size * std::fabs(s) < 1e-17 * c);
+    follow(d, clamped);
+    if (settled) break;
+    last = size;
+  }
+  if (sine) *sine = s;
+  if (cosine) *cosine = c;
+  return theta;
+}
+
+// The root at table_steps + 1 targets evenly from 0 to table_end, solved
+// once from the sine's first term; a start read between two of them lies
+// within 1e-4 of the root (1e-6 below a target of 2), which two or three
+// turned steps settle.
+struct Root_table {
+  double theta[table_steps + 1];
+  Root_table() {
+    for (int i = 0; i <= table_steps; ++i) {
+      double target = table_end * i / table_steps;
+      theta[i] = newton_root(target, target / 4.0, nullptr, nullptr);
+    }
+  }
+};
+
+double start_of(double target) {
+  if (!(target < table_end)) return pe_math::half_pi - std::cbrt(0.75 * (pe_math::pi - target));
+  static const Root_table table;
+  double at = target * (table_steps / table_end);
+  int i = static_cast<int>(at);
+  if (i >= table_steps) i = table_steps - 1;
+  double f = at - i;
+  return table.theta[i] + f * (table.theta[i + 1] - table.theta[i]);
+}
+
+// The root and, where asked for, its sine and cosine.
+double root_and_sine(double target, double *sine, double *cosine) {
+  double theta;
+  if (std::isnan(target) || !(target < pe_math::pi) || !(target > 0.0)) {
+    theta = std::isnan(target) ? target : (target > 0.0 ? pe_math::half_pi : 0.0);
+    if (sine) *sine = std::sin(theta);
+    if (cosine) *cosine = std::cos(theta);
+    return theta;
+  }
+  return newton_root(target, start_of(target), sine, cosine);
+}
+
+}  // namespace
+
+double mollweide_root(double target) { return root_and_sine(target, nullptr, nullptr); }
+
+double mollweide_theta(double phi, double *sine, double *cosine) {
+  double theta = root_and_sine(pe_math::pi * std::sin(std::fabs(phi)), sine, cosine);
+  if (phi < 0.0) {
+    *sine = -*sine;
+    return -theta;
   }
   return theta;
 }
 
 double mollweide_theta(double phi) {
-  double theta = mollweide_root(pe_math::pi * std::sin(std::fabs(phi)));
-  return phi < 0.0 ? -theta : theta;
+  double s, c;
+  return mollweide_theta(phi, &s, &c);
 }
 
 void mollweide_latitude(double s, double *phi, double *theta) {

@@ -17,6 +17,9 @@ namespace pe_prj {
 // The root theta in [0, pi/2] of 2 theta + sin 2 theta = pi sin|phi|, with the
 // sign of phi: the auxiliary angle of the Mollweide forward (NaN for NaN).
 double mollweide_theta(double phi);
+// The same with sin and cos of theta, as the root's Newton steps left
+// them (within a few places of std::sin and std::cos of theta).
+double mollweide_theta(double phi, double *sine, double *cosine);
 
 // The root theta in [0, pi/2] of 2 theta + sin 2 theta = target.
 double mollweide_root(double target);

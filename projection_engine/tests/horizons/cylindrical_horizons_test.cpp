@@ -315,6 +315,34 @@ TEST(Cylindrical_horizons, complex_transverse_outline_matches_the_exact_mapping)
                        });
 }
 
+// With the origin on the equator the outline's quarters are mirror images;
+// an origin off it only moves every vertex down by the origin's northing.
+// The outline off the equator is every vertex's own image, so comparing
+// the two checks each mirrored vertex, and that the mirrors are not used
+// where the origin would break them.
+TEST(Cylindrical_horizons, complex_transverse_outline_off_the_equator_is_the_equator_one_shifted) {
+  Parms equator(0);
+  Horizon h0(pe_hzn_transverse_mercator_complex_vector.horizon_pcs(kEllipsoid, equator.p));
+  ASSERT_NE(h0.h, nullptr);
+  ASSERT_EQ(h0.h->size, 6761);
+  EXPECT_EQ(h0.x(6760), h0.x(0));
+  EXPECT_EQ(h0.y(6760), h0.y(0));
+  for (double phi0 : {30.0, -45.0, 0.5}) {
+    SCOPED_TRACE(phi0);
+    Parms p(0, 0, 1, phi0);
+    Horizon h(pe_hzn_transverse_mercator_complex_vector.horizon_pcs(kEllipsoid, p.p));
+    ASSERT_NE(h.h, nullptr);
+    ASSERT_EQ(h.h->size, 6761);
+    double origin[1][2] = {{0.0, phi0 * kDeg}};
+    Parms q(0);
+    ASSERT_EQ(pe_prj_transverse_mercator_complex_fwd(kEllipsoid, q.p, 1, origin, nullptr, nullptr), 1);
+    for (int i = 0; i < 6761; ++i) {
+      ASSERT_NEAR(h.x(i), h0.x(i), 1e-6) << i;
+      ASSERT_NEAR(h.y(i), h0.y(i) - origin[0][1], 1e-6) << i;
+    }
+  }
+}
+
 TEST(Cylindrical_horizons, transverse_mercator_is_the_gauss_kruger_record) {
   for (const double *sphere : {kSphere, kEllipsoid}) {
     Parms p(20), q(20);

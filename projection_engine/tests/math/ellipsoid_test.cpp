@@ -120,6 +120,34 @@ TEST(Latitude_blocks, flags_choose_what_is_filled) {
   EXPECT_EQ(pe_beta_to_phi_wconst(kBigE2, 0.6, beta), pe_beta_to_phi(kBigE2, 0.6));
 }
 
+// The forwards' sine-based forms against the auxiliary latitudes they stand
+// for, to the last places, over every latitude short of the poles, on an
+// Earth ellipsoid (eccentricity series) and beyond it (atanh itself).
+TEST(Latitude_from_sine, agrees_with_the_auxiliary_latitudes) {
+  for (double e2 : {kWgs84E2, kBigE2, 0.05}) {
+    SCOPED_TRACE(e2);
+    const double authalic = pe_authalic_sine_constant(e2);
+    for (int i = -8999; i <= 8999; i += 7) {
+      const double phi = i * 0.01 * kPi / 180;
+      SCOPED_TRACE(phi);
+      const double s = std::sin(phi), c = std::cos(phi);
+      EXPECT_NEAR(pe_authalic_sine(e2, s, authalic), std::sin(pe_phi_to_beta(e2, phi)), 2e-15);
+      // Through chi the tangent loses digits as cos phi falls (chi's last
+      // place over cos chi): the reference's own error bounds the check.
+      const double chi = pe_phi_to_chi(e2, phi);
+      const double tolerance = 4e-15 / c;
+      EXPECT_NEAR(pe_isometric_latitude(e2, s, c), std::log(std::tan(kPi / 4 + chi / 2)), tolerance);
+      const double t = std::tan(kPi / 4 - chi / 2);
+      EXPECT_NEAR(pe_conformal_cotangent_half(e2, s, c), t, tolerance * t);
+    }
+    EXPECT_EQ(pe_authalic_sine(e2, 1.0, authalic), 1.0);
+    EXPECT_EQ(pe_authalic_sine(e2, -1.0, authalic), -1.0);
+    EXPECT_EQ(pe_authalic_sine(e2, 0.0, authalic), 0.0);
+    EXPECT_EQ(pe_isometric_latitude(e2, 0.0, 1.0), 0.0);
+    EXPECT_TRUE(std::isnan(pe_isometric_latitude(e2, std::nan(""), std::nan(""))));
+  }
+}
+
 TEST(Meridian_arc_and_spheres, match_known_values) {
   EXPECT_NEAR(pe_q90(kA, kWgs84E2), 10001965.7293127, 1e-6);
   EXPECT_NEAR(pe_q90(kA, kBigE2), meridian_exact(kA, kBigE2, kHalfPi), 1e-7);

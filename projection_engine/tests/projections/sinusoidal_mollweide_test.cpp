@@ -4,10 +4,12 @@
 
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "internal/ellipsoid.h"
 #include "internal/projections.h"
 #include "module_test_support.h"
+#include "projections/world_support.h"
 #include "world_test_support.h"
 
 namespace {
@@ -68,6 +70,36 @@ TEST(Sinusoidal_mollweide, round_trips) {
                      1e-12, "sinusoidal ellipsoid");
   expect_round_trips(pe_prj_mollweide_fwd, pe_prj_mollweide_inv, sphere, parm.p, -179, 179, -90, 90, 7, 1e-11,
                      "mollweide");
+}
+
+// The auxiliary angle solves 2 theta + sin 2 theta = pi sin phi to the last
+// places over a dense sweep of latitudes: through the starts' table and its
+// end, and up to the poles, where the slope vanishes and Newton's steps
+// stop shrinking before they settle; with the sine and cosine of the root.
+TEST(Sinusoidal_mollweide, auxiliary_angle_solves_its_equation) {
+  std::vector<double> latitudes;
+  for (int i = -9000; i <= 9000; ++i) latitudes.push_back(i * 0.01 * deg);
+  for (double off : {1e-3, 1e-5, 1e-7, 1e-9, 1e-12}) {
+    latitudes.push_back((90 - off) * deg);
+    latitudes.push_back(-(90 - off) * deg);
+  }
+  // The table ends at a target of 3: latitudes about asin(3 / pi).
+  const double end = std::asin(3.0 / pi);
+  for (int i = -50; i <= 50; ++i) latitudes.push_back(end + i * 1e-10);
+  for (double phi : latitudes) {
+    const double theta = pe_prj::mollweide_theta(phi);
+    ASSERT_LE(std::fabs(theta), pi / 2) << phi;
+    ASSERT_EQ(std::signbit(theta), std::signbit(phi)) << phi;
+    const long double t = std::fabs(theta);
+    const long double residual =
+        2 * t + std::sin(2 * t) - pi * std::sin(std::fabs(static_cast<long double>(phi)));
+    EXPECT_LE(std::fabs(residual), 4e-15L) << phi;
+    // The sine and cosine the steps carried along are those of the root.
+    double sine = 0, cosine = 0;
+    ASSERT_EQ(pe_prj::mollweide_theta(phi, &sine, &cosine), theta) << phi;
+    EXPECT_NEAR(sine, std::sin(theta), 1e-15) << phi;
+    EXPECT_NEAR(cosine, std::cos(theta), 1e-15) << phi;
+  }
 }
 
 TEST(Sinusoidal_mollweide, constants_and_ellipsoid) {

@@ -13,6 +13,7 @@
 #include "geometry/polygon.h"
 #include "geometry/projection_transformation.h"
 #include "geometry/spatial_reference.h"
+#include "numerics/kahan_summator.h"
 #include "numerics/math_utils.h"
 #include "spatial_reference/metre_pcs.h"
 #include "spatial_reference/projection_utils.h"
@@ -47,7 +48,71 @@ void spheroid_of(const Spatial_reference& gcs, double& a, double& e2)
   e2 = s.e2;
 }
 
+// A chord of at most this length (metres in the equal-area system) whose
+// ends lie short of the poles: its geodesic is a parabola in the plane to
+// within (L / R)^2 of its sliver, far below the refiner's tolerance, so the
+// sliver is 4/3 of the triangle on the curve's midpoint (Archimedes), as
+// the refiner settles it, and that midpoint follows from the ends.
+constexpr double short_chord_length = 1000.0;
+constexpr double short_chord_latitude = 89.0 * pi / 180;
+
+bool is_short_chord(const Point_2D& p1, const Point_2D& p2, const Point_2D& g1, const Point_2D& g2)
+{
+  return Point_2D::distance(p1, p2) <= short_chord_length &&
+         std::fabs(g1.y) <= short_chord_latitude && std::fabs(g2.y) <= short_chord_latitude &&
+         std::fabs(g2.x - g1.x) <= pi;
+}
+
+// The midpoint of the geodesic from g1 to g2 (radians), from the geodesic
+// equations in longitude and latitude: x(t) = x1 + D t + G(D, D) t (1 - t) / 2
+// with the ellipsoid's Christoffel symbols G at the mean latitude, whose
+// error at the midpoint is of the fourth order in the chord (1e-9 m at
+// 1 km).
+Point_2D geodesic_midpoint(double e2, const Point_2D& g1, const Point_2D& g2)
+{
+  const double phi = 0.5 * (g1.y + g2.y);
+  const double s = std::sin(phi), c = std::cos(phi);
+  const double w2 = 1.0 - e2 * s * s;
+  const double m = (1.0 - e2) / w2; // M / N
+  const double dl = g2.x - g1.x, dp = g2.y - g1.y;
+  // G^phi_phiphi = 3 e2 s c / W^2, G^phi_lamlam = N s c / M,
+  // G^lam_lamphi = -(M / N) tan phi.
+  const double curve_phi = 3.0 * e2 * s * c / w2 * dp * dp + s * c / m * dl * dl;
+  const double curve_lambda = -2.0 * m * s / c * dl * dp;
+  return Point_2D(0.5 * (g1.x + g2.x) + 0.125 * curve_lambda, phi + 0.125 * curve_phi);
+}
+
 } // namespace
+
+// A short chord and its curve's midpoint, geographic until projected.
+struct Geodetic_area_calculator::Short_chord {
+  Point_2D a, b, middle;
+};
+
+double Geodetic_area_calculator::short_chord_correction(const Spatial_reference_impl& ea,
+                                                        std::vector<Short_chord>& chords)
+{
+  if (chords.empty())
+    return 0.0;
+  PeProjcsForward forward;
+  forward.setup(static_cast<PeProjcs*>(ea.get_value()->get_coord_sys()));
+  std::vector<double> middles(2 * chords.size());
+  for (std::size_t i = 0; i < chords.size(); ++i) {
+    middles[2 * i] = chords[i].middle.x;
+    middles[2 * i + 1] = chords[i].middle.y;
+  }
+  forward.project(static_cast<int>(chords.size()), reinterpret_cast<double(*)[2]>(middles.data()));
+  Kahan_summator sum;
+  for (std::size_t i = 0; i < chords.size(); ++i) {
+    const Point_2D m(middles[2 * i], middles[2 * i + 1]);
+    const double triangle =
+        -0.5 * Point_2D::distance(chords[i].a, chords[i].b) * m.offset(chords[i].a, chords[i].b);
+    // A midpoint that does not project drops its share, as in the refiner.
+    if (std::isfinite(triangle))
+      sum.add(triangle * (4.0 / 3.0));
+  }
+  return sum.get_result();
+}
 
 Loxodrome_area_constants::Loxodrome_area_constants(double e2)
 {
@@ -229,6 +294,8 @@ Geodetic_area_calculator::prepare_equal_area_polygon_(const Polygon& polygon,
   // the equator over a pole's side; other curve types stay on it.
   const double equator_limit = std::sqrt(1.0 - e2) * pi; // (1 - f)·π
   out.segments.reserve(polygon.get_point_count());
+  // The midpoints of the short chords' curves, projected together.
+  std::vector<Short_chord> short_chords;
   for (int path = 0, paths = polygon.get_path_count(); path < paths; ++path) {
     const int first = polygon.get_path_start(path);
     const int end = polygon.get_path_end(path);
@@ -243,6 +310,10 @@ Geodetic_area_calculator::prepare_equal_area_polygon_(const Polygon& polygon,
           (m_curve_type != Geodetic_curve::geodesic ||
            std::fabs(std::remainder(g2.x - g1.x, 2 * pi)) <= equator_limit))
         continue;
+      if (m_curve_type == Geodetic_curve::geodesic && is_short_chord(p1, p2, g1, g2)) {
+        short_chords.push_back(Short_chord{p1, p2, geodesic_midpoint(e2, g1, g2)});
+        continue;
+      }
       double length = 0.0, azimuth = 0.0;
       PeLineType::geodetic_distance(a, e2, g1.x, g1.y, g2.x, g2.y, &length, &azimuth, nullptr,
                                     line_type);
@@ -250,6 +321,7 @@ Geodetic_area_calculator::prepare_equal_area_polygon_(const Polygon& polygon,
           p1, p2, length, Geodetic_curve_line(a, e2, line_type, g1.x, g1.y, azimuth)});
     }
   }
+  out.short_correction = short_chord_correction(ea_impl, short_chords);
   return out;
 }
 
@@ -293,7 +365,7 @@ Geodetic_area_calculator::execute_clipped_polygon_geodetic_area_(const Equal_are
   }
   std::swap(memo.previous, memo.current);
   std::swap(memo.previous_start, memo.current_start);
-  return std::fabs(refiner.get_sum() + polygon.total_area);
+  return std::fabs(refiner.get_sum() + polygon.short_correction + polygon.total_area);
 }
 
 double Geodetic_area_calculator::loxodrome_area_(const Polygon& polygon)

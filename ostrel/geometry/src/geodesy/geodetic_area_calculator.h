@@ -23,6 +23,7 @@ class Polygon;
 class Progress_tracker;
 class Projection_transformation;
 class Spatial_reference;
+class Spatial_reference_impl;
 
 // The eccentricity terms of the loxodrome area, made once per polygon.
 struct Loxodrome_area_constants {
@@ -86,7 +87,13 @@ private:
     std::shared_ptr<Spatial_reference> system;
     double total_area = 0.0;             // of the projected vertices
     std::vector<Curve_segment> segments; // those long enough to refine
+    // The settled slivers of the short chords, whose curves are parabolas
+    // to far below the tolerance: found once, never refined.
+    double short_correction = 0.0;
   };
+  struct Short_chord;
+  static double short_chord_correction(const Spatial_reference_impl& ea,
+                                       std::vector<Short_chord>& chords);
   Equal_area_polygon prepare_equal_area_polygon_(const Polygon& polygon,
                                                  const std::shared_ptr<Spatial_reference>& ea);
   // The projected curve points one level found, per segment in order of

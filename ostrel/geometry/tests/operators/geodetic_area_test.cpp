@@ -63,6 +63,24 @@ TEST(Geodetic_area, matches_planimeter)
   }
 }
 
+// Rings of edges some hundred metres long, where the curves' slivers add up
+// to several times the tolerance above: they are taken from each curve's
+// midpoint, and must hold to a hundredth of it.
+TEST(Geodetic_area, short_edges_match_planimeter_closely)
+{
+  int seen = 0;
+  for (const auto& row : csv_fixture::read("geoarea_reference.csv")) {
+    if (row[0].rfind("short_", 0) != 0)
+      continue;
+    SCOPED_TRACE(row[0]);
+    ++seen;
+    const double expected = std::fabs(std::stod(row[5]));
+    EXPECT_NEAR(area(*polygon_of(row[4]), system_for(std::stod(row[2])), Geodetic_curve::geodesic),
+                expected, 1e-9 * expected);
+  }
+  EXPECT_EQ(seen, 4);
+}
+
 TEST(Geodetic_area, long_equator_edge_is_refined)
 {
   // Between equator points more than (1 - f)·180° apart the geodesic leaves
