@@ -112,8 +112,15 @@ bool Fallback_rule_engine::is_area(const std::string& identifier)
 
 std::vector<std::string> Fallback_rule_engine::get_json_ids(const std::string& identifier)
 {
-  if (m_data_provider &&
-      !m_data_provider->get_content(tables::key, tables::items, tables::key, identifier).empty())
+  // Whether the identifier is a key is asked once: the file is read-only.
+  auto known = m_main_ids.find(identifier);
+  if (known == m_main_ids.end()) {
+    const bool found =
+        m_data_provider &&
+        !m_data_provider->get_content(tables::key, tables::items, tables::key, identifier).empty();
+    known = m_main_ids.emplace(identifier, found).first;
+  }
+  if (known->second)
     return {identifier};
   return {unknown_point_key};
 }

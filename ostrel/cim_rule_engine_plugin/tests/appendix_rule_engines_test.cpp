@@ -163,9 +163,13 @@ TEST(Appendix_rule_engines, the_fallback_asks_the_dictionary_every_time)
   EXPECT_FALSE(fallback.is_point("XFGPLINE--"));
   EXPECT_TRUE(fallback.is_area("GFFPACSR--"));
   EXPECT_FALSE(fallback.is_area("X' OR '1'='1"));
-  EXPECT_TRUE(fallback.main_id_table().empty()); // nothing remembered
+  EXPECT_TRUE(fallback.main_id_table().empty()); // the geometry is asked every time
   EXPECT_EQ(fallback.get_json_ids("EX_F"), Keys{"EX_F"});
   EXPECT_EQ(fallback.get_json_ids("NOT A KEY"), Keys{"SUGPU-----"});
+  // Whether an identifier is a key is asked once.
+  EXPECT_EQ(fallback.main_id_table().size(), 2u);
+  fallback.main_id_table()["NOT A KEY"] = true;
+  EXPECT_EQ(fallback.get_json_ids("NOT A KEY"), Keys{"NOT A KEY"});
 }
 
 } // namespace

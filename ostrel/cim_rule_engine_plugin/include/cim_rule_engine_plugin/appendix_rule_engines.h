@@ -176,7 +176,8 @@ public:
   bool is_symbol_id_valid_for_engine(const std::string&) override { return true; }
   std::string appendix_string() const override { return "Fallback"; }
   std::string name() const override;
-  // The identifier when it is a dictionary key, else "SUGPU-----".
+  // The identifier when it is a dictionary key, else "SUGPU-----"; the
+  // answer is kept in the engine's id table.
   std::vector<std::string> get_json_ids(const std::string& identifier) override;
   // The class name of the item keyed by the identifier; empty without one.
   std::string geometry_type_(const std::string& identifier);
