@@ -10,6 +10,8 @@
 #include "cim_rule_engine/symbol_dictionary.h"
 #include "cim_rule_engine_plugin/standard_rule_engines.h"
 
+#include "bare_sqlite.h"
+
 #include <benchmark/benchmark.h>
 
 #include <sqlite3.h>
@@ -48,30 +50,10 @@ bool dictionary_missing(benchmark::State& state)
   return true;
 }
 
-struct Bare_connection {
-  Bare_connection()
-  {
-    if (sqlite3_open_v2((folder() + "mil2525c.dat").c_str(), &db, SQLITE_OPEN_READONLY, nullptr) !=
-        SQLITE_OK)
-      std::abort();
-  }
-  ~Bare_connection() { sqlite3_close(db); }
-  sqlite3_stmt* prepare(const char* sql) const
-  {
-    sqlite3_stmt* statement = nullptr;
-    if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) != SQLITE_OK)
-      std::abort();
-    return statement;
-  }
-  sqlite3* db = nullptr;
+struct Bare_connection : military_bench::Bare_connection {
+  Bare_connection() : military_bench::Bare_connection(folder() + "mil2525c.dat") {}
 };
-
-std::string column_text(sqlite3_stmt* statement, int column)
-{
-  const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
-  return text ? std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(statement, column)))
-              : std::string();
-}
+using military_bench::column_text;
 
 // The first 300 point symbols that have label rules.
 const std::vector<std::string>& identifiers()

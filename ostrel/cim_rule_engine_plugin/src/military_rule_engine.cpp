@@ -427,15 +427,23 @@ void Military_rule_engine::tag_with_ordinal_(const std::string& identifier,
   vertices->set_attribute(ordinal_semantics, 0, 0, static_cast<int>(ordinal->second));
 }
 
+std::shared_ptr<Geometry::Spatial_reference> Military_rule_engine::control_spatial_reference_(
+    const Attributes& attributes, const std::shared_ptr<Geometry::Spatial_reference>& sr)
+{
+  if (!m_converter_ready)
+    initialize_geometry_converter_(sr);
+  auto control_sr = get_spatial_reference_for_(attributes, sr);
+  // Without a converter (no map reference came yet) nothing can convert.
+  if (!control_sr || !m_geometry_converter)
+    invalid_spatial_reference();
+  return control_sr;
+}
+
 std::shared_ptr<Geometry::Geometry> Military_rule_engine::get_derived_geometry_from_control_points(
     const Attributes& attributes, const std::shared_ptr<Geometry::Geometry>& control_points,
     const std::shared_ptr<Geometry::Spatial_reference>& sr)
 {
-  if (!m_converter_ready)
-    initialize_geometry_converter_(sr);
-  const auto control_sr = get_spatial_reference_for_(attributes, sr);
-  if (!control_sr || !m_geometry_converter)
-    invalid_spatial_reference();
+  const auto control_sr = control_spatial_reference_(attributes, sr);
   const auto* points = dynamic_cast<const Geometry::Multi_point*>(control_points.get());
   const std::string text = points ? control_points_text(*points) : std::string();
   std::string identifier;
@@ -456,11 +464,7 @@ std::shared_ptr<Geometry::Multi_point> Military_rule_engine::get_control_points_
     const Attributes& attributes, const std::shared_ptr<Geometry::Geometry>& geometry,
     const std::shared_ptr<Geometry::Spatial_reference>& sr)
 {
-  if (!m_converter_ready)
-    initialize_geometry_converter_(sr);
-  const auto control_sr = get_spatial_reference_for_(attributes, sr);
-  if (!control_sr || !m_geometry_converter)
-    invalid_spatial_reference();
+  const auto control_sr = control_spatial_reference_(attributes, sr);
   std::string identifier;
   if (!identifier_of_(attributes, identifier))
     return nullptr;

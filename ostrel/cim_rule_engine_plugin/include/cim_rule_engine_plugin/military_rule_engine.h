@@ -138,6 +138,11 @@ public:
   get_spatial_reference_for_(const Attributes& attributes,
                              const std::shared_ptr<Geometry::Spatial_reference>& sr);
   void initialize_geometry_converter_(const std::shared_ptr<Geometry::Spatial_reference>& sr);
+  // The converter made on the first map reference, and the control points'
+  // reference; throws "Invalid spatial reference" without either.
+  std::shared_ptr<Geometry::Spatial_reference>
+  control_spatial_reference_(const Attributes& attributes,
+                             const std::shared_ptr<Geometry::Spatial_reference>& sr);
 
 protected:
   // The statement of the base geometries' central icon queries for a class
