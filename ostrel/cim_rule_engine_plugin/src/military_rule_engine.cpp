@@ -383,6 +383,8 @@ std::shared_ptr<Geometry::Spatial_reference> Military_rule_engine::get_spatial_r
       return sr;
     return Geometry::Spatial_reference::create(4326);
   } catch (const Common::Exception&) {
+    // The engine's refusal (an unknown text, a value of no known type) is
+    // logged below and counts as no spatial reference.
   } catch (const boost::bad_lexical_cast&) {
     // A value of a message that is no whole number in range is no spatial
     // reference either; callers then see "Invalid spatial reference".
