@@ -52,6 +52,18 @@ bool readable_file(const std::string& path)
   return file.good();
 }
 
+// Keys come from the engine, which may pass on identifiers of messages: a
+// cache that reaches this many entries starts again rather than grow.
+constexpr std::size_t max_cache_entries = 65536;
+
+template <class Map>
+Map& within_cap(Map& cache)
+{
+  if (cache.size() >= max_cache_entries)
+    cache.clear();
+  return cache;
+}
+
 char upper(char c)
 {
   return static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -195,7 +207,7 @@ Symbol_dictionary::label_id_to_tuple_(const std::string& label_id) const
   const auto rule = provider_->get_label_tuple(label_id);
   if (rule.size() == 3)
     tuple = {json_name_to_json_(rule[0], false), rule[1], json_name_to_json_(rule[2], false)};
-  return label_tuple_cache_.emplace(label_id, std::move(tuple)).first->second;
+  return within_cap(label_tuple_cache_).emplace(label_id, std::move(tuple)).first->second;
 }
 
 std::vector<Symbol_dictionary::Expression_part>
@@ -256,7 +268,7 @@ std::string Symbol_dictionary::process_text_(const std::string& label_id,
 {
   auto cached = expression_cache_.find(label_id);
   if (cached == expression_cache_.end())
-    cached = expression_cache_.emplace(label_id, parse_expression(expression)).first;
+    cached = within_cap(expression_cache_).emplace(label_id, parse_expression(expression)).first;
   return use_expression_parts(cached->second, attributes);
 }
 
@@ -269,7 +281,7 @@ Symbol_pieces Symbol_dictionary::construct_cim_symbol(const Symbol_attributes& a
     auto piece = std::make_shared<Cim_rule_symbol>();
     auto json = symbol_json_cache_.find(name);
     if (json == symbol_json_cache_.end())
-      json = symbol_json_cache_.emplace(name, json_name_to_json_(name, true)).first;
+      json = within_cap(symbol_json_cache_).emplace(name, json_name_to_json_(name, true)).first;
     piece->set_main_symbol_str(json->second);
     if (pieces.empty()) {
       for (const auto& label_id : engine_->symbol_attributes_to_label_ids(attributes)) {

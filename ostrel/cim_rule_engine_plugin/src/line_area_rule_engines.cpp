@@ -118,7 +118,8 @@ std::vector<std::string> Fallback_rule_engine::get_json_ids(const std::string& i
     const bool found =
         m_data_provider &&
         !m_data_provider->get_content(tables::key, tables::items, tables::key, identifier).empty();
-    known = m_main_ids.emplace(identifier, found).first;
+    remember_(m_main_ids, identifier, found);
+    known = m_main_ids.find(identifier);
   }
   if (known->second)
     return {identifier};

@@ -212,7 +212,7 @@ bool Military_rule_engine::has_central_icon(const std::string& icon_id)
     const auto rows = m_data_provider->custom_query(sql, {{":icon_id", icon_id.substr(0, 10)}});
     found = !rows.empty() && !rows.front().empty() && !rows.front().front().empty();
   }
-  table.emplace(icon_id, found);
+  remember_(table, icon_id, found);
   return found;
 }
 
@@ -262,6 +262,15 @@ std::string Military_rule_engine::central_icon_query_for_class_(const char* clas
   return std::string("SELECT ") + tables::key + " FROM " + tables::items + " WHERE " +
          tables::class_id + " = (SELECT " + tables::id + " FROM " + tables::classes + " WHERE " +
          tables::class_name + " = '" + class_name + "') AND " + tables::key + " = :icon_id";
+}
+
+void Military_rule_engine::remember_(Id_table& table, const std::string& id, bool answer)
+{
+  // Identifiers come from messages: a table that reaches its cap starts
+  // again rather than grow with every identifier ever sent.
+  if (table.size() >= max_id_table_entries)
+    table.clear();
+  table.emplace(id, answer);
 }
 
 bool Military_rule_engine::scheme_icon_exists_(const std::string& identifier, char scheme)

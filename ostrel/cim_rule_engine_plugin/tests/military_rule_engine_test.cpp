@@ -294,6 +294,13 @@ TEST(Military_rule_engine, central_icon_answers_are_asked_once_per_engine)
   auto& appendix_b = *over.military().rule_engines()[7];
   EXPECT_EQ(appendix_b.name(), "Appendix BPointRule Engine");
   EXPECT_TRUE(appendix_b.main_id_table().empty());
+  // A full table starts again instead of growing with every identifier.
+  auto& table = appendix_a.main_id_table();
+  for (std::size_t i = table.size(); i < plugin::Military_rule_engine::max_id_table_entries; ++i)
+    table["X" + std::to_string(i)] = false;
+  EXPECT_TRUE(appendix_a.has_central_icon("SNGPUCI---"));
+  EXPECT_EQ(table.size(), 1u);
+  EXPECT_EQ(over.engine().get_symbol_names(sic("SFGPUCI----D---")), (Keys{"SFGPUCI---", "SD-"}));
   // An identifier holding quotes is bound, not written into the query.
   EXPECT_FALSE(appendix_a.has_central_icon("S'GPUCI'--"));
   EXPECT_EQ(over.engine().get_symbol_names(sic("S' OR 1=1 --")), Keys{"SUGPU-----"});

@@ -148,8 +148,8 @@ private:
   std::string database_path_;
   std::shared_ptr<Rule_engine> engine_;
   std::shared_ptr<Dictionary_data_provider> provider_;
-  // Texts read from the read-only file, so they never go stale; they grow
-  // with the distinct keys and label rules asked for.
+  // Texts read from the read-only file, so they never go stale; each keeps
+  // at most 65,536 entries and is emptied when full.
   mutable std::map<std::string, std::string> symbol_json_cache_;
   mutable std::map<std::string, std::vector<std::string>> label_tuple_cache_;
   mutable std::map<std::string, std::vector<Expression_part>> expression_cache_;

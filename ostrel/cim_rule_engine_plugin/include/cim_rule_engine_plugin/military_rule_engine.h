@@ -47,6 +47,8 @@ public:
   static constexpr const char* unknown_point_key = "SUGPU-----";
   static constexpr const char* generic_line_key = "GUGPGLB---";
   static constexpr const char* generic_area_key = "GUGPGAG---";
+  // The most answers an id table keeps; a full table is emptied first.
+  static constexpr std::size_t max_id_table_entries = 65536;
 
   Military_rule_engine();
   virtual ~Military_rule_engine();
@@ -151,6 +153,8 @@ protected:
   // The geometry test of an appendix engine: the identifier's coding
   // scheme is the engine's and its central icon is in the dictionary.
   bool scheme_icon_exists_(const std::string& identifier, char scheme);
+  // Stores an answer in the table, within its cap.
+  static void remember_(Id_table& table, const std::string& id, bool answer);
 
   bool m_converter_ready = false;
   std::shared_ptr<Cim_rule_engine::Dictionary_data_provider> m_data_provider;
