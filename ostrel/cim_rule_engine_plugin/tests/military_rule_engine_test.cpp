@@ -8,6 +8,8 @@
 
 #include "support/engine_fixture.h"
 
+#include "platform/system_log.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -341,6 +343,22 @@ TEST(Military_rule_engine, without_sub_engines_every_identifier_is_unknown)
   EXPECT_EQ(engine->get_symbol_names(sic("SFGPUCI---------")), Keys{"SUGPU-----"});
   EXPECT_EQ(engine->get_geometry_type(sic("GFGPGLB--------")), G::enum_point);
   EXPECT_TRUE(engine->symbol_attributes_to_label_ids(sic("SFGPUCI--------")).empty());
+}
+
+TEST(Military_rule_engine, keeps_the_first_reader_and_logs_an_empty_one)
+{
+  std::vector<std::string> lines;
+  Wexo_ostrel::Platform::set_log_hook(
+      [&lines](int, const std::string&, const std::string& message) { lines.push_back(message); });
+  plugin::Military_rule_engine engine;
+  engine.set_data_provider(nullptr);
+  Wexo_ostrel::Platform::set_log_hook({});
+  EXPECT_EQ(lines, std::vector<std::string>{"Data Provider not set in the Rule Engine!!"});
+  EXPECT_EQ(engine.data_provider(), nullptr);
+  const auto first = std::make_shared<rule::Dictionary_data_provider>();
+  engine.set_data_provider(first);
+  engine.set_data_provider(std::make_shared<rule::Dictionary_data_provider>());
+  EXPECT_EQ(engine.data_provider(), first);
 }
 
 } // namespace
