@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -80,6 +81,14 @@ void Symbol_dictionary_impl::register_engine(SymbolDictionaryType type)
     mr::Dictionary_adapter::register_rule_engine("app6b", plugin::App6b_rule_engine::create);
     return;
   }
+}
+
+void Symbol_dictionary_impl::register_engine_unless_known(SymbolDictionaryType type)
+{
+  const std::string name = utf8(type_name(type));
+  const auto known = rule::Symbol_dictionary::get_available_rule_engines();
+  if (std::find(known.begin(), known.end(), name) == known.end())
+    register_engine(type);
 }
 
 void Symbol_dictionary_impl::open()
