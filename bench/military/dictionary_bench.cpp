@@ -7,6 +7,8 @@
 #include "cim_rule_engine/dictionary_data_provider.h"
 #include "cim_rule_engine/dictionary_search.h"
 
+#include "bare_sqlite.h"
+
 #include <benchmark/benchmark.h>
 
 #include <sqlite3.h>
@@ -56,30 +58,11 @@ std::shared_ptr<rule::Dictionary_data_provider> open_provider()
   return provider;
 }
 
-// A bare read-only connection of the peers.
-struct Bare_connection {
-  Bare_connection()
-  {
-    if (sqlite3_open_v2(dictionary_path().c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
-      std::abort();
-  }
-  ~Bare_connection() { sqlite3_close(db); }
-  sqlite3_stmt* prepare(const std::string& sql) const
-  {
-    sqlite3_stmt* statement = nullptr;
-    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr) != SQLITE_OK)
-      std::abort();
-    return statement;
-  }
-  sqlite3* db = nullptr;
+// A bare read-only connection of the peers, on the benchmark's file.
+struct Bare_connection : military_bench::Bare_connection {
+  Bare_connection() : military_bench::Bare_connection(dictionary_path()) {}
 };
-
-std::string column_text(sqlite3_stmt* statement, int column)
-{
-  const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
-  return text ? std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(statement, column)))
-              : std::string();
-}
+using military_bench::column_text;
 
 const std::vector<std::string>& keys()
 {

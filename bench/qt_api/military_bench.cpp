@@ -99,20 +99,6 @@ void write_dictionary(const std::string& path)
   sqlite3_close(db);
 }
 
-struct Plain_engine : rule::Rule_engine {
-  bool open(const std::string&) override { return true; }
-  std::string version() const override { return "bench"; }
-  Wexo_ostrel::Geometry::Geometry::Geometry_type
-  geometry_type(const rule::Symbol_attributes&) const override
-  {
-    return Wexo_ostrel::Geometry::Geometry::enum_point;
-  }
-  rule::Symbol_pieces construct_cim_symbol(const rule::Symbol_attributes&) const override
-  {
-    return {};
-  }
-};
-
 struct Dictionary_data {
   QTemporaryDir dir;
   std::string file;
@@ -124,8 +110,7 @@ struct Dictionary_data {
   {
     file = dir.path().toStdString() + "/bench_dictionary.dat";
     write_dictionary(file);
-    rule::Symbol_dictionary::register_rule_engine("mil2525c",
-                                                  [] { return std::make_shared<Plain_engine>(); });
+    // The public dictionary registers the standard's own engine.
     std::rename(file.c_str(), (dir.path().toStdString() + "/mil2525c.dat").c_str());
     file = dir.path().toStdString() + "/mil2525c.dat";
     dictionary = std::make_unique<Gavlin::SymbolDictionary>(Gavlin::SymbolDictionaryType::Mil2525C,

@@ -1,18 +1,25 @@
-// The registries of rule engines and of open dictionaries, both behind one
-// class-wide mutex, and the refusal of names that are not plain names.
+// The registries of rule engines and of open dictionaries, behind one
+// class-wide mutex; the refusal of names that are not plain names; and the
+// construction of a symbol's pieces from the engine's keys, with every
+// text read from the file cached per dictionary.
 #include "cim_rule_engine/symbol_dictionary.h"
 
+#include "cim_rule_engine/attribute_value.h"
 #include "cim_rule_engine/dictionary_tables.h"
 
-#include "common/file_stream.h"
 #include "common/runtime_environment.h"
 
+#include <algorithm>
+#include <cctype>
 #include <fstream>
+#include <mutex>
 
 namespace Wexo_ostrel {
 namespace Cim_rule_engine {
 
 namespace {
+
+namespace tables = Dictionary_tables;
 
 std::mutex& registry_mutex()
 {
@@ -24,6 +31,12 @@ std::map<std::string, Rule_engine_factory>& factories()
 {
   static std::map<std::string, Rule_engine_factory> table;
   return table;
+}
+
+std::vector<std::string>& available_names()
+{
+  static std::vector<std::string> names;
+  return names;
 }
 
 // Held weakly: a dictionary nobody uses any more is closed.
@@ -39,21 +52,36 @@ bool readable_file(const std::string& path)
   return file.good();
 }
 
+// Keys come from the engine, which may pass on identifiers of messages: a
+// cache that reaches this many entries starts again rather than grow.
+constexpr std::size_t max_cache_entries = 65536;
+
+template <class Map>
+Map& within_cap(Map& cache)
+{
+  if (cache.size() >= max_cache_entries)
+    cache.clear();
+  return cache;
+}
+
+char upper(char c)
+{
+  return static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+}
+
+bool same_ignoring_case(const std::string& a, const std::string& b)
+{
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                            [](char x, char y) { return upper(x) == upper(y); });
+}
+
+bool has_letter_or_digit(const std::string& text)
+{
+  return std::any_of(text.begin(), text.end(),
+                     [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; });
+}
+
 } // namespace
-
-std::shared_ptr<Geometry::Geometry> Rule_engine::derived_geometry(const Symbol_attributes&,
-                                                                  const Geometry::Multi_point&,
-                                                                  const Spatial_reference_id&) const
-{
-  return nullptr;
-}
-
-std::shared_ptr<Geometry::Multi_point>
-Rule_engine::control_points(const Symbol_attributes&, const Geometry::Geometry&,
-                            const Spatial_reference_id&) const
-{
-  return nullptr;
-}
 
 std::string Symbol_dictionary::rule_engine_name(const std::string& dictionary_name)
 {
@@ -83,28 +111,29 @@ std::shared_ptr<Symbol_dictionary> Symbol_dictionary::get_instance_by_name(const
       return open;
     active().erase(held);
   }
-  const auto factory = factories().find(rule_engine_name(name));
-  if (factory == factories().end() || !factory->second)
-    return nullptr;
-  std::string folder = path;
-  if (folder.empty()) {
+  std::string file;
+  if (!path.empty()) {
+    file = path + name + ".dat";
+  } else {
     const auto environment = Common::Runtime_environment::query_instance();
     const std::string symbols =
         environment ? environment->default_symbol_dictionary_path() : std::string();
-    // Each dictionary has a folder of its own there, beside the others.
-    if (!symbols.empty())
-      folder = Common::File_stream::combine_path(symbols, name);
+    // Without the runtime's folder there is nowhere to look: a bare name
+    // would be relative to whatever the working folder is.
+    if (symbols.empty())
+      return nullptr;
+    file = symbols + "/" + name + "/" + name + ".dat";
   }
-  const std::string file =
-      folder.empty() ? name + ".dat" : Common::File_stream::combine_path(folder, name + ".dat");
-  if (!readable_file(file))
+  const auto factory = factories().find(rule_engine_name(name));
+  if (factory == factories().end() || !factory->second)
+    return nullptr;
+  auto engine = factory->second();
+  if (!engine || !readable_file(file))
     return nullptr;
   auto provider = std::make_shared<Dictionary_data_provider>();
   if (!provider->set_database_source(file))
     return nullptr;
-  auto engine = factory->second();
-  if (!engine || !engine->open(file))
-    return nullptr;
+  engine->set_data_provider(provider);
   auto dictionary = std::make_shared<Symbol_dictionary>(Private_key{}, name, file,
                                                         std::move(engine), std::move(provider));
   active()[name] = dictionary;
@@ -115,15 +144,15 @@ void Symbol_dictionary::register_rule_engine(const std::string& name, Rule_engin
 {
   std::lock_guard<std::mutex> lock(registry_mutex());
   factories()[name] = std::move(factory);
+  auto& names = available_names();
+  if (std::find(names.begin(), names.end(), name) == names.end())
+    names.push_back(name);
 }
 
 std::vector<std::string> Symbol_dictionary::get_available_rule_engines()
 {
   std::lock_guard<std::mutex> lock(registry_mutex());
-  std::vector<std::string> names;
-  for (const auto& entry : factories())
-    names.push_back(entry.first);
-  return names;
+  return available_names();
 }
 
 Symbol_dictionary::Symbol_dictionary(Private_key, std::string name, std::string database_path,
@@ -134,9 +163,143 @@ Symbol_dictionary::Symbol_dictionary(Private_key, std::string name, std::string 
 {
 }
 
+std::string Symbol_dictionary::version() const
+{
+  return provider_->database_version();
+}
+
+Geometry::Geometry::Geometry_type
+Symbol_dictionary::symbol_attributes_to_geometry_type(const Symbol_attributes& attributes) const
+{
+  std::lock_guard<std::recursive_mutex> lock(provider_->mutex());
+  return engine_->get_geometry_type(attributes);
+}
+
+std::shared_ptr<Geometry::Geometry> Symbol_dictionary::get_derived_geometry_from_control_points(
+    const Symbol_attributes& attributes, const std::shared_ptr<Geometry::Geometry>& control_points,
+    const std::shared_ptr<Geometry::Spatial_reference>& sr) const
+{
+  std::lock_guard<std::recursive_mutex> lock(provider_->mutex());
+  return engine_->get_derived_geometry_from_control_points(attributes, control_points, sr);
+}
+
+std::shared_ptr<Geometry::Multi_point> Symbol_dictionary::get_control_points_from_geometry(
+    const Symbol_attributes& attributes, const std::shared_ptr<Geometry::Geometry>& geometry,
+    const std::shared_ptr<Geometry::Spatial_reference>& sr) const
+{
+  std::lock_guard<std::recursive_mutex> lock(provider_->mutex());
+  return engine_->get_control_points_from_geometry(attributes, geometry, sr);
+}
+
+std::string Symbol_dictionary::json_name_to_json_(const std::string& value, bool by_key) const
+{
+  return provider_->get_content(tables::content, tables::items, by_key ? tables::key : tables::id,
+                                value);
+}
+
+const std::vector<std::string>&
+Symbol_dictionary::label_id_to_tuple_(const std::string& label_id) const
+{
+  const auto cached = label_tuple_cache_.find(label_id);
+  if (cached != label_tuple_cache_.end())
+    return cached->second;
+  std::vector<std::string> tuple;
+  const auto rule = provider_->get_label_tuple(label_id);
+  if (rule.size() == 3)
+    tuple = {json_name_to_json_(rule[0], false), rule[1], json_name_to_json_(rule[2], false)};
+  return within_cap(label_tuple_cache_).emplace(label_id, std::move(tuple)).first->second;
+}
+
+std::vector<Symbol_dictionary::Expression_part>
+Symbol_dictionary::parse_expression(const std::string& expression)
+{
+  std::vector<Expression_part> parts;
+  std::size_t position = 0;
+  while (position < expression.size()) {
+    const std::size_t open = expression.find('[', position);
+    if (open == std::string::npos) {
+      parts.push_back({expression.substr(position), false});
+      break;
+    }
+    if (open > position)
+      parts.push_back({expression.substr(position, open - position), false});
+    const std::size_t close = expression.find(']', open);
+    if (close == std::string::npos) {
+      parts.push_back({"*ERROR*", false});
+      break;
+    }
+    parts.push_back({expression.substr(open + 1, close - open - 1), true});
+    position = close + 1;
+  }
+  return parts;
+}
+
+std::string Symbol_dictionary::use_expression_parts(const std::vector<Expression_part>& parts,
+                                                    const Symbol_attributes& attributes)
+{
+  std::string text;
+  bool attribute_seen = false;
+  bool value_found = false;
+  for (const auto& part : parts) {
+    if (!part.is_attribute) {
+      text += part.text;
+      continue;
+    }
+    attribute_seen = true;
+    for (const auto& entry : attributes) {
+      if (!same_ignoring_case(entry.first, part.text))
+        continue;
+      if (!entry.second.empty()) {
+        text += convert_to_text(entry.second);
+        value_found = true;
+      }
+      break;
+    }
+  }
+  // A label made only of the separators between absent values says nothing.
+  if (attribute_seen && !value_found && !has_letter_or_digit(text))
+    text.clear();
+  return text;
+}
+
+std::string Symbol_dictionary::process_text_(const std::string& label_id,
+                                             const std::string& expression,
+                                             const Symbol_attributes& attributes) const
+{
+  auto cached = expression_cache_.find(label_id);
+  if (cached == expression_cache_.end())
+    cached = within_cap(expression_cache_).emplace(label_id, parse_expression(expression)).first;
+  return use_expression_parts(cached->second, attributes);
+}
+
+Symbol_pieces Symbol_dictionary::construct_cim_symbol(const Symbol_attributes& attributes) const
+{
+  std::lock_guard<std::recursive_mutex> lock(provider_->mutex());
+  Symbol_pieces pieces;
+  const auto names = engine_->get_symbol_names(attributes);
+  for (const auto& name : names) {
+    auto piece = std::make_shared<Cim_rule_symbol>();
+    auto json = symbol_json_cache_.find(name);
+    if (json == symbol_json_cache_.end())
+      json = within_cap(symbol_json_cache_).emplace(name, json_name_to_json_(name, true)).first;
+    piece->set_main_symbol_str(json->second);
+    if (pieces.empty()) {
+      for (const auto& label_id : engine_->symbol_attributes_to_label_ids(attributes)) {
+        const auto& tuple = label_id_to_tuple_(label_id);
+        // A rule that is missing or given twice has nothing to draw.
+        if (tuple.size() != 3)
+          continue;
+        piece->add_label({label_id, tuple[0], tuple[1], tuple[2],
+                          process_text_(label_id, tuple[1], attributes)});
+      }
+    }
+    pieces.emplace_back(name, std::move(piece));
+  }
+  return pieces;
+}
+
 const char* Symbol_dictionary::item_column_(Database_field field)
 {
-  namespace tables = Dictionary_tables;
   switch (field) {
   case Name:
     return tables::name;
@@ -165,7 +328,7 @@ bool Symbol_dictionary::get_symbol_attributes(const std::string& symbol_name,
                                               const std::vector<Database_field>& fields,
                                               std::vector<std::string>& values) const
 {
-  namespace tables = Dictionary_tables;
+  std::lock_guard<std::recursive_mutex> lock(provider_->mutex());
   values.clear();
   if (fields.empty())
     return false;

@@ -5,6 +5,7 @@
 #include "cim_rule_engine/symbol_dictionary.h"
 
 #include "dictionary_fixture.h"
+#include "scripted_rule_engine.h"
 
 #include <gtest/gtest.h>
 
@@ -21,19 +22,7 @@ namespace rule = Wexo_ostrel::Cim_rule_engine;
 
 namespace fs = std::filesystem;
 
-struct Plain_engine : rule::Rule_engine {
-  bool open(const std::string&) override { return true; }
-  std::string version() const override { return "plain"; }
-  Wexo_ostrel::Geometry::Geometry::Geometry_type
-  geometry_type(const rule::Symbol_attributes&) const override
-  {
-    return Wexo_ostrel::Geometry::Geometry::enum_point;
-  }
-  rule::Symbol_pieces construct_cim_symbol(const rule::Symbol_attributes&) const override
-  {
-    return {};
-  }
-};
+using Plain_engine = dictionary_test::Scripted_rule_engine;
 
 class Dictionary_search_test : public ::testing::Test {
 protected:
@@ -49,7 +38,7 @@ protected:
     for (const char* name : {"searchable", "tableless", "notadb"})
       rule::Symbol_dictionary::register_rule_engine(
           name, [] { return std::make_shared<Plain_engine>(); });
-    dictionary_ = rule::Symbol_dictionary::get_instance_by_name("searchable", folder_.string());
+    dictionary_ = rule::Symbol_dictionary::get_instance_by_name("searchable", folder());
     ASSERT_TRUE(dictionary_);
   }
   void TearDown() override
@@ -57,6 +46,9 @@ protected:
     dictionary_.reset();
     fs::remove_all(folder_);
   }
+
+  // The folder as a dictionary path: names are appended to it.
+  std::string folder() const { return folder_.string() + "/"; }
 
   fs::path folder_;
   std::shared_ptr<rule::Symbol_dictionary> dictionary_;

@@ -161,12 +161,12 @@ TEST_F(Dictionary_search_test, files_that_are_no_dictionary_answer_empty)
   // A file that is no database gives no dictionary: every connection the
   // library opens carries the spatial SQL functions, whose set-up reads the
   // schema, so such a file does not open.
-  EXPECT_FALSE(rule::Symbol_dictionary::get_instance_by_name("notadb", folder_.string()));
+  EXPECT_FALSE(rule::Symbol_dictionary::get_instance_by_name("notadb", folder()));
   // A database without the tables opens: it gives no version, and every
   // search and read finds nothing.
   for (const char* name : {"tableless"}) {
     SCOPED_TRACE(name);
-    const auto dictionary = rule::Symbol_dictionary::get_instance_by_name(name, folder_.string());
+    const auto dictionary = rule::Symbol_dictionary::get_instance_by_name(name, folder());
     ASSERT_TRUE(dictionary);
     EXPECT_EQ(dictionary->data_provider()->database_version(), "0000000000");
     const auto search = dictionary->create_search();

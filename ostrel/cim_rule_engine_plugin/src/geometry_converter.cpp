@@ -3,7 +3,7 @@
 // polyline, polygon, arrow).
 #include "cim_rule_engine_plugin/geometry_converter.h"
 
-#include "cim_rule_engine_plugin/attribute_value.h"
+#include "cim_rule_engine/attribute_value.h"
 #include "conversion_rows.h"
 
 #include "common/exception.h"
@@ -224,7 +224,7 @@ std::optional<double> finite_attribute(const Cim_rule_engine::Symbol_attributes&
 {
   double value = fallback;
   try {
-    value = prop_as_double(attributes, key, fallback);
+    value = Cim_rule_engine::prop_as_double(attributes, key, fallback);
   } catch (const boost::bad_lexical_cast&) {
     return std::nullopt;
   } catch (const Common::Conversion_failed_exception&) {

@@ -5,7 +5,7 @@
 // hostile control point texts.
 #include "support/converter_fixture.h"
 
-#include "cim_rule_engine_plugin/attribute_value.h"
+#include "cim_rule_engine/attribute_value.h"
 #include "cim_rule_engine_plugin/freehand_templates.h"
 
 #include "common/exception.h"
@@ -403,15 +403,18 @@ TEST(Attribute_value, reads_numbers_and_texts_and_refuses_other_types)
                  {"i64", -11}, {"u64", 11}, {"f", 1.5},     {"d", 2.25},  {"b", 1},
                  {"s", 150},   {"c", -25},  {"absent", 42}, {"empty", 42}};
   for (const auto& n : numbers)
-    EXPECT_EQ(plugin::prop_as_double(attributes, n.key, 42), n.value) << n.key;
-  EXPECT_TRUE(std::isnan(plugin::prop_as_double(attributes, "nan", 0)));
-  EXPECT_EQ(plugin::prop_as_double(attributes, "inf", 0), -std::numeric_limits<double>::infinity());
-  EXPECT_EQ(plugin::prop_as_double(attributes, "S", 42), 42); // case matters
+    EXPECT_EQ(Wexo_ostrel::Cim_rule_engine::prop_as_double(attributes, n.key, 42), n.value)
+        << n.key;
+  EXPECT_TRUE(std::isnan(Wexo_ostrel::Cim_rule_engine::prop_as_double(attributes, "nan", 0)));
+  EXPECT_EQ(Wexo_ostrel::Cim_rule_engine::prop_as_double(attributes, "inf", 0),
+            -std::numeric_limits<double>::infinity());
+  EXPECT_EQ(Wexo_ostrel::Cim_rule_engine::prop_as_double(attributes, "S", 42), 42); // case matters
   for (const char* bad : {"150m", "1e", "2+", "", " 1"})
-    EXPECT_THROW(plugin::prop_as_double({{"k", std::string(bad)}}, "k", 0), boost::bad_lexical_cast)
+    EXPECT_THROW(Wexo_ostrel::Cim_rule_engine::prop_as_double({{"k", std::string(bad)}}, "k", 0),
+                 boost::bad_lexical_cast)
         << bad;
   try {
-    plugin::prop_as_double({{"k", std::vector<int>{1}}}, "k", 0);
+    Wexo_ostrel::Cim_rule_engine::prop_as_double({{"k", std::vector<int>{1}}}, "k", 0);
     ADD_FAILURE() << "no failure";
   } catch (const Wexo_ostrel::Common::Conversion_failed_exception& e) {
     EXPECT_STREQ(e.message(), "Data type Unknown");

@@ -22,6 +22,12 @@
 #include "map_renderer/symbol.h"
 #include "military_message_test_support.h"
 
+#include "cim_rule_engine_plugin/standard_rule_engines.h"
+
+#include <sqlite3.h>
+
+#include <filesystem>
+
 namespace {
 
 namespace mr = Wexo_ostrel::Map_renderer;
@@ -88,6 +94,52 @@ TEST(Military_message_conversion_type, is_read_from_the_first_vertex_of_lines_ar
   };
   for (const auto& c : cases)
     EXPECT_EQ(M::get_geometry_conversion_type_(*c.geometry), c.kind) << c.what;
+}
+
+// The ordinal the standard's own engine stamps is the kind the processor
+// reads back, on the derived line or area and on the control points of the
+// way back.
+TEST(Military_message_conversion_type, reads_what_the_standards_engine_stamps)
+{
+  namespace plugin = Wexo_ostrel::Cim_rule_engine_plugin;
+  Message_dictionary_folder folder;
+  // Named as the standard's file: its name selects the conversion rows.
+  std::filesystem::create_directories(folder.path() + "/rules");
+  const std::string path = folder.path() + "/rules/mil2525c.dat";
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr),
+            SQLITE_OK);
+  sqlite3_exec(
+      db,
+      "CREATE TABLE DatabaseVersion (Version TEXT); INSERT INTO DatabaseVersion VALUES ('1');"
+      "CREATE TABLE CLASSES (ID INTEGER, NAME TEXT);"
+      "INSERT INTO CLASSES VALUES (2, 'Line Symbol'), (3, 'Polygon Symbol');"
+      "CREATE TABLE ITEMS (ID INTEGER, Key TEXT, CLASS INTEGER, CONTENT TEXT, LabelRules TEXT);"
+      "INSERT INTO ITEMS VALUES (1, 'GFGPOLKA--', 2, '', ''), (2, 'GFFPACSR--', 3, '', '');",
+      nullptr, nullptr, nullptr);
+  sqlite3_close(db);
+  auto provider = std::make_shared<Wexo_ostrel::Cim_rule_engine::Dictionary_data_provider>();
+  ASSERT_TRUE(provider->set_database_source(path));
+  const auto engine = plugin::Mil2525c_rule_engine::create();
+  engine->set_data_provider(provider);
+
+  auto points = std::make_shared<geo::Multi_point>();
+  points->add(10.0, 50.0);
+  points->add(10.02, 50.01);
+  const auto map = geo::Spatial_reference::create(3857);
+  const struct {
+    const char* sic;
+    int kind; // the ordinal of the standard's conversion type
+  } cases[] = {{"GFGPOLKA-------", 4}, {"GFFPACSR-------", 19}};
+  for (const auto& c : cases) {
+    const Wexo_ostrel::Cim_rule_engine::Symbol_attributes attributes{{"sic", std::string(c.sic)}};
+    const auto geometry = engine->get_derived_geometry_from_control_points(attributes, points, map);
+    ASSERT_TRUE(geometry) << c.sic;
+    EXPECT_EQ(M::get_geometry_conversion_type_(*geometry), c.kind) << c.sic;
+    const auto back = engine->get_control_points_from_geometry(attributes, geometry, map);
+    ASSERT_TRUE(back) << c.sic;
+    EXPECT_EQ(M::get_geometry_conversion_type_(*back), c.kind) << c.sic;
+  }
 }
 
 // Under a Turkish locale the C library's upper case of "i" is not "I", so

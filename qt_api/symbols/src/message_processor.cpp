@@ -8,6 +8,7 @@
 #include "qt_api/internal/group_layer_impl.h"
 #include "map_renderer/geometry_spatial_reference.h"
 #include "message_impl.h"
+#include "symbol_dictionary_impl.h"
 #include "qt_api/graphic.h"
 #include "qt_api/graphics_layer.h"
 #include "qt_api/group_layer.h"
@@ -239,6 +240,11 @@ void MessageProcessor::set_up_()
   const auto kind = symbol_dictionary_type_ == static_cast<int>(SymbolDictionaryType::App6B)
                         ? mr::Message_processor::App_6b
                         : mr::Message_processor::Mil_2525c;
+  // The core opens its dictionary now: the standard's engine must be known
+  // by then. One registered before (by a symbol dictionary, or a caller's
+  // own) is kept.
+  Symbol_dictionary_impl::register_engine_unless_known(
+      kind == mr::Message_processor::App_6b ? SymbolDictionaryType::App6B : SymbolDictionaryType::Mil2525C);
   try {
     core_ = mr::Message_processor::create(kind, request_callback_, nullptr, core_group, utf8(path_), scale_factor_);
   } catch (...) {

@@ -9,6 +9,7 @@
 #include "qt_api/torvik_runtime.h"
 
 #include "cim_rule_engine/dictionary_search.h"
+#include "cim_rule_engine_plugin/standard_rule_engines.h"
 #include "common/runtime_environment.h"
 #include "hal/image_argb_32.h"
 #include "map_renderer/graphics_pipeline/dictionary_adapter.h"
@@ -16,6 +17,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -68,10 +70,32 @@ QString Symbol_dictionary_impl::default_path(SymbolDictionaryType type)
          type_name(type);
 }
 
+void Symbol_dictionary_impl::register_engine(SymbolDictionaryType type)
+{
+  namespace plugin = Wexo_ostrel::Cim_rule_engine_plugin;
+  switch (type) {
+  case SymbolDictionaryType::Mil2525C:
+    mr::Dictionary_adapter::register_rule_engine("mil2525c", plugin::Mil2525c_rule_engine::create);
+    return;
+  case SymbolDictionaryType::App6B:
+    mr::Dictionary_adapter::register_rule_engine("app6b", plugin::App6b_rule_engine::create);
+    return;
+  }
+}
+
+void Symbol_dictionary_impl::register_engine_unless_known(SymbolDictionaryType type)
+{
+  const std::string name = utf8(type_name(type));
+  const auto known = rule::Symbol_dictionary::get_available_rule_engines();
+  if (std::find(known.begin(), known.end(), name) == known.end())
+    register_engine(type);
+}
+
 void Symbol_dictionary_impl::open()
 {
   if (typeName.isEmpty())
     return;
+  register_engine(type);
   if (!path.isEmpty() && QFileInfo(path).isDir()) {
     folder = path;
   } else {

@@ -42,6 +42,11 @@ public:
   static QString default_path(SymbolDictionaryType type);
   // "mil2525c" or "app6b"; empty for another type value.
   static QString type_name(SymbolDictionaryType type);
+  // Registers the standard's rule engine under its type name, before a
+  // dictionary of the type is opened; nothing for another type value.
+  static void register_engine(SymbolDictionaryType type);
+  // The same, unless an engine is registered under the name already.
+  static void register_engine_unless_known(SymbolDictionaryType type);
 
   // Resolves the folder, makes the adapter and the search, and reads the
   // keywords and filters. Exceptions of the core while the adapter or the

@@ -12,6 +12,8 @@
 #include "dictionary_fixture.h"
 #include "message_rule_engine.h"
 
+#include <sqlite3.h>
+
 #include <QDir>
 #include <QTemporaryDir>
 
@@ -26,29 +28,23 @@ namespace {
 using namespace Gavlin;
 namespace rule = Wexo_ostrel::Cim_rule_engine;
 
-// Draws every symbol with an identifier as a red area; counts its calls.
-class Red_area_engine final : public rule::Rule_engine {
+// Counts the statements a dictionary's connection runs while it lives.
+class Statement_count {
 public:
-  static inline std::atomic<int> constructed{0};
-  static inline std::string last_sic;
+  explicit Statement_count(sqlite3* connection) : connection_(connection)
+  {
+    sqlite3_trace_v2(connection_, SQLITE_TRACE_STMT, &Statement_count::count_, this);
+  }
+  ~Statement_count() { sqlite3_trace_v2(connection_, 0, nullptr, nullptr); }
+  int statements = 0;
 
-  bool open(const std::string&) override { return true; }
-  std::string version() const override { return "red"; }
-  Wexo_ostrel::Geometry::Geometry::Geometry_type geometry_type(const rule::Symbol_attributes&) const override
+private:
+  static int count_(unsigned, void* self, void*, void*)
   {
-    return Wexo_ostrel::Geometry::Geometry::enum_polygon;
+    ++static_cast<Statement_count*>(self)->statements;
+    return 0;
   }
-  rule::Symbol_pieces construct_cim_symbol(const rule::Symbol_attributes& attributes) const override
-  {
-    ++constructed;
-    last_sic = map_renderer_test::Message_rule_engine::text(attributes, "sic");
-    if (last_sic.empty())
-      return {};
-    return {{"area", std::make_shared<rule::Cim_rule_symbol>(
-                         R"({"type":"CIMPolygonSymbol","symbolLayers":[{"type":"CIMFill","pattern":)"
-                         R"({"type":"CIMSolidPattern","color":[255,0,0,255]}}]})",
-                         std::vector<rule::Cim_rule_symbol::Label>{})}};
-  }
+  sqlite3* connection_;
 };
 
 QStringList qt_list(const std::vector<std::string>& texts)
@@ -290,26 +286,30 @@ TEST_F(Symbol_dictionary_test, symbol_values_load_once_copy_deeply_and_clear_for
 
 TEST_F(Symbol_dictionary_test, symbol_images_have_the_asked_size_and_refuse_sizes_before_the_core)
 {
-  rule::Symbol_dictionary::register_rule_engine("mil2525c", [] { return std::make_shared<Red_area_engine>(); });
+  // The dictionary's own engine: the assembly area's identifier is a key of
+  // a polygon symbol, whose piece is a red fill.
   SymbolDictionary dictionary(SymbolDictionaryType::Mil2525C, write_dictionary(dir("d"), "mil2525c"));
   ASSERT_TRUE(dictionary.isValid());
 
   const QImage image = dictionary.symbolImage("Assembly Area", 64, 48);
   ASSERT_FALSE(image.isNull());
-  EXPECT_EQ(Red_area_engine::last_sic, "GFGPGAA----"); // drawn by its identifier
   EXPECT_EQ(image.size(), QSize(64, 48));
   EXPECT_EQ(image.format(), QImage::Format_ARGB32_Premultiplied);
   const QColor centre = image.pixelColor(32, 24);
   EXPECT_EQ(centre, QColor(255, 0, 0)) << centre.name(QColor::HexArgb).toStdString();
 
-  const int before = Red_area_engine::constructed;
+  const auto core = rule::Symbol_dictionary::get_instance_by_name("mil2525c", "");
+  ASSERT_TRUE(core);
+  Statement_count count(core->data_provider()->database().connection());
   const struct {
     int width, height;
   } refused[] = {{0, 32}, {32, 0}, {-5, 32}, {32, -1}, {8193, 32}, {32, 8193}, {INT_MAX, INT_MAX}, {INT_MIN, 5}};
   for (const auto& size : refused)
     EXPECT_TRUE(dictionary.symbolImage("Assembly Area", size.width, size.height).isNull())
         << size.width << " x " << size.height;
-  EXPECT_EQ(Red_area_engine::constructed, before);
+  EXPECT_EQ(count.statements, 0);
+  EXPECT_FALSE(dictionary.symbolImage("Assembly Area", 20, 20).isNull());
+  EXPECT_GT(count.statements, 0);
 }
 
 } // namespace

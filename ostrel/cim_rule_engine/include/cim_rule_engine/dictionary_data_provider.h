@@ -99,6 +99,10 @@ public:
 
   // The database itself, for tools that watch its statements.
   Dictionary_database& database() { return *database_; }
+  // The lock of every operation; the symbol dictionary holds it across its
+  // own operations, so that its caches, its engine and this reader's
+  // statements are used by one thread at a time.
+  std::recursive_mutex& mutex() const { return mutex_; }
 
 private:
   // The statement of the text, its old values cleared; empty when it does

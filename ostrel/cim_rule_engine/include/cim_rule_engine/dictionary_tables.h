@@ -17,9 +17,10 @@ constexpr const char* id = "ID";
 constexpr const char* name = "NAME";
 constexpr const char* key = "Key"; // the symbol identifier or symbol part key
 constexpr const char* category = "CATEGORY";
-constexpr const char* class_id = "CLASS";  // an ID of the class table
-constexpr const char* tags = "TAGS";       // keywords separated by ";"
-constexpr const char* content = "CONTENT"; // the symbol model JSON
+constexpr const char* class_id = "CLASS";                // an ID of the class table
+constexpr const char* tags = "TAGS";                     // keywords separated by ";"
+constexpr const char* content = "CONTENT";               // the symbol model JSON
+constexpr const char* label_rules_column = "LabelRules"; // label rule ids separated by ";"
 // Columns of the class table ("ID" and "NAME" as above).
 constexpr const char* class_name = "NAME";
 // Columns of the label rule table ("ID" as above).

@@ -1,27 +1,32 @@
 // The military symbol dictionaries: a rule engine per dictionary name,
 // registered by whoever brings one, and the dictionaries opened under those
-// names. A dictionary answers, for the attributes of one symbol (its
-// identifier and modifiers), the symbol's geometry type and its pieces,
-// each with its layered-symbol JSON and, for the first piece, the label
-// definitions. A dictionary's SQLite file also answers the attributes of
-// a symbol by name and the searches over its symbols. Dictionary names
-// come from service JSON, so a name is only ever a name: anything that
-// could steer the file path is refused.
+// names, one per name in the process. A dictionary turns the attributes of
+// one symbol (its identifier and modifiers) into the symbol's pieces: the
+// rule engine names the dictionary keys of its layers and its label ids,
+// the dictionary reads each piece's layered-symbol JSON and, for the first
+// piece, the label definitions with their texts filled from the
+// attributes. It also answers a symbol's attributes by name, converts
+// control points through its engine and makes searches over its file.
+// Dictionary names come from service JSON, so a name is only ever a name:
+// anything that could steer the file path is refused.
+//
+// Threading: each dictionary has one recursive lock (its reader's), held by
+// every operation here and by every statement its searches run, so one
+// dictionary serves renderers, message processors and searches on any
+// thread. The registries have a lock of their own.
 #pragma once
 
 #include "cim_rule_engine/dictionary_data_provider.h"
 #include "cim_rule_engine/dictionary_search.h"
+#include "cim_rule_engine/rule_engine.h"
 #include "cim_rule_engine/rule_symbol.h"
 
 #include "geometry/geometry.h"
 #include "geometry/multi_point.h"
+#include "geometry/spatial_reference.h"
 
-#include <boost/any.hpp>
-
-#include <functional>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -29,70 +34,38 @@
 namespace Wexo_ostrel {
 namespace Cim_rule_engine {
 
-// Attribute name to value, as graphics carry them.
-using Symbol_attributes = std::map<std::string, boost::any>;
-
-// Symbol name to piece, main piece first.
+// Symbol key to piece, main piece first.
 using Symbol_pieces = std::vector<std::pair<std::string, std::shared_ptr<Cim_rule_symbol>>>;
-
-// The coordinate system control points and display geometries are given
-// in: a well-known id (0 or less when it has none) and the reference's text.
-struct Spatial_reference_id {
-  int wkid = 0;
-  std::string text;
-};
-
-// The rules of one symbology standard over its dictionary database.
-//
-// Control points are what a message gives of a symbol's place (a unit's
-// position, the corners of an area, the turns of a route); the display
-// geometry is what is drawn. An engine stamps the geometries and the
-// control points it returns with the integer kind of the conversion
-// between them, as the integer value of the vertex attribute
-// enum_texture_3d (semantics 7), ordinate 0, of vertex 0: callers compare
-// those integers to tell whether a symbol's conversion has changed.
-// The conversions are const and may run on several threads at once.
-class Rule_engine {
-public:
-  virtual ~Rule_engine() = default;
-  // False when the database cannot be read as this engine's dictionary.
-  virtual bool open(const std::string& database_path) = 0;
-  virtual std::string version() const = 0;
-  virtual Geometry::Geometry::Geometry_type
-  geometry_type(const Symbol_attributes& attributes) const = 0;
-  virtual Symbol_pieces construct_cim_symbol(const Symbol_attributes& attributes) const = 0;
-  // Empty when the engine cannot draw the symbol from those points; an
-  // engine without conversions answers empty for every symbol.
-  virtual std::shared_ptr<Geometry::Geometry>
-  derived_geometry(const Symbol_attributes& attributes, const Geometry::Multi_point& control_points,
-                   const Spatial_reference_id& sr) const;
-  virtual std::shared_ptr<Geometry::Multi_point>
-  control_points(const Symbol_attributes& attributes, const Geometry::Geometry& geometry,
-                 const Spatial_reference_id& sr) const;
-};
-
-using Rule_engine_factory = std::function<std::shared_ptr<Rule_engine>()>;
 
 class Symbol_dictionary {
   struct Private_key {};
 
 public:
   // The columns of a symbol's row, by their stored numbers.
-  enum Database_field { Name = 0, Key = 1, Category = 2, Class = 3, Tags = 4 };
+  // Other values, which callers may hold, name no column.
+  enum Database_field : int { Name = 0, Key = 1, Category = 2, Class = 3, Tags = 4 };
+
+  // A piece of a label expression: text to copy, or the name of an
+  // attribute whose value goes in its place.
+  struct Expression_part {
+    std::string text;
+    bool is_attribute = false;
+  };
 
   // The dictionary open under exactly this name (the path is then not
-  // used), else a new one from the SQLite file name + ".dat" in the path
-  // (in the folder of that name inside the runtime's symbol dictionary
-  // folder when the path is empty) with the rule engine registered under
+  // used), else a new one from the file path + name + ".dat" (no separator
+  // added; the runtime's symbol dictionary folder + "/" + name + "/" + name
+  // + ".dat" when the path is empty) with the rule engine registered under
   // the name in lower case. Empty when the name is refused (empty, or
   // holding "/", "\", ".." or NUL), names no registered engine, the path
-  // holds NUL, or the file is missing, is no database or the engine
-  // refuses it; nothing is opened for a refused name. A dictionary stays
-  // open while it is held.
+  // holds NUL, or the file is missing or no database; nothing is opened
+  // for a refused name and nothing is kept of a failure. A dictionary
+  // stays open while it is held.
   static std::shared_ptr<Symbol_dictionary> get_instance_by_name(const std::string& name,
                                                                  const std::string& path);
   // Replaces the factory of a name registered before.
   static void register_rule_engine(const std::string& name, Rule_engine_factory factory);
+  // Every name registered, once, in the order of first registration.
   static std::vector<std::string> get_available_rule_engines();
   // Whether the name may stand for a dictionary file name.
   static bool is_acceptable_name(const std::string& name);
@@ -105,33 +78,34 @@ public:
                     std::shared_ptr<Dictionary_data_provider> provider);
 
   const std::string& name() const { return name_; }
-  std::string version() const { return engine_->version(); }
+  // The file's version ("0000000000" when it has none).
+  std::string version() const;
   const std::string& dictionary_database_path() const { return database_path_; }
-  // The reader of the dictionary's file, shared with its searches.
+  const std::shared_ptr<Rule_engine>& rule_engine() const { return engine_; }
+  // The reader of the dictionary's file, shared with its engine and
+  // searches.
   const std::shared_ptr<Dictionary_data_provider>& data_provider() const { return provider_; }
 
   // Point 513, polyline 25607 or polygon 27656.
   Geometry::Geometry::Geometry_type
-  symbol_attributes_to_geometry_type(const Symbol_attributes& attributes) const
-  {
-    return engine_->geometry_type(attributes);
-  }
-  Symbol_pieces construct_cim_symbol(const Symbol_attributes& attributes) const
-  {
-    return engine_->construct_cim_symbol(attributes);
-  }
-  std::shared_ptr<Geometry::Geometry> derived_geometry(const Symbol_attributes& attributes,
-                                                       const Geometry::Multi_point& control_points,
-                                                       const Spatial_reference_id& sr) const
-  {
-    return engine_->derived_geometry(attributes, control_points, sr);
-  }
-  std::shared_ptr<Geometry::Multi_point> control_points(const Symbol_attributes& attributes,
-                                                        const Geometry::Geometry& geometry,
-                                                        const Spatial_reference_id& sr) const
-  {
-    return engine_->control_points(attributes, geometry, sr);
-  }
+  symbol_attributes_to_geometry_type(const Symbol_attributes& attributes) const;
+  // The engine's conversions (see Rule_engine), under the dictionary's lock.
+  std::shared_ptr<Geometry::Geometry> get_derived_geometry_from_control_points(
+      const Symbol_attributes& attributes,
+      const std::shared_ptr<Geometry::Geometry>& control_points,
+      const std::shared_ptr<Geometry::Spatial_reference>& sr) const;
+  std::shared_ptr<Geometry::Multi_point>
+  get_control_points_from_geometry(const Symbol_attributes& attributes,
+                                   const std::shared_ptr<Geometry::Geometry>& geometry,
+                                   const std::shared_ptr<Geometry::Spatial_reference>& sr) const;
+
+  // One piece per key the engine names, in its order, with the key's JSON
+  // (empty when the file has none); the first piece carries the labels,
+  // each with its text symbol, expression, placement and the expression
+  // with the attributes' values put in. A label whose rule cannot be read
+  // is left out. An attribute value of a type with no text form raises
+  // Common::Conversion_failed_exception.
+  Symbol_pieces construct_cim_symbol(const Symbol_attributes& attributes) const;
 
   // One column of the symbol's row (the class's name for Class); false
   // and an empty value when the symbol has no row, the value is empty or
@@ -149,15 +123,36 @@ public:
   // A new search over the dictionary's symbols.
   std::shared_ptr<Dictionary_search> create_search() const;
 
+  // The parts of a label expression: "[name]" is an attribute, the rest is
+  // copied; an unclosed "[" ends the parts with the text "*ERROR*".
+  static std::vector<Expression_part> parse_expression(const std::string& expression);
+  // The parts with the attributes' values (names matched ignoring ASCII
+  // case); empty when attributes were asked for, none was there and what
+  // is left holds no letter or digit.
+  static std::string use_expression_parts(const std::vector<Expression_part>& parts,
+                                          const Symbol_attributes& attributes);
+
 private:
   // The symbols table's column of a field; null for Class (another
   // table's) and for values of no known field.
   static const char* item_column_(Database_field field);
+  // The CONTENT of the item whose Key (or ID) is the value; empty without.
+  std::string json_name_to_json_(const std::string& value, bool by_key) const;
+  // Text symbol JSON, expression and placement JSON of a label rule,
+  // cached; empty when the rule cannot be read.
+  const std::vector<std::string>& label_id_to_tuple_(const std::string& label_id) const;
+  std::string process_text_(const std::string& label_id, const std::string& expression,
+                            const Symbol_attributes& attributes) const;
 
   std::string name_;
   std::string database_path_;
   std::shared_ptr<Rule_engine> engine_;
   std::shared_ptr<Dictionary_data_provider> provider_;
+  // Texts read from the read-only file, so they never go stale; each keeps
+  // at most 65,536 entries and is emptied when full.
+  mutable std::map<std::string, std::string> symbol_json_cache_;
+  mutable std::map<std::string, std::vector<std::string>> label_tuple_cache_;
+  mutable std::map<std::string, std::vector<Expression_part>> expression_cache_;
 };
 
 } // namespace Cim_rule_engine

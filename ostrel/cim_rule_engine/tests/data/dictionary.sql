@@ -4,7 +4,8 @@
 -- keywords hold "%" and "_", which searches must take literally. Rows
 -- without an identifier are symbol parts, never found by a search.
 -- Tests load it into a fresh file; make_expected.py derives the committed
--- search results from it.
+-- search results from it. The assembly area's content is a red fill, which
+-- the public API's symbol image tests draw.
 CREATE TABLE CLASSES (ID INTEGER PRIMARY KEY, NAME TEXT);
 INSERT INTO CLASSES VALUES (1, 'Point Symbol');
 INSERT INTO CLASSES VALUES (2, 'Line Symbol');
@@ -29,7 +30,8 @@ INSERT INTO ITEMS VALUES (13, 'Boundary', 'GFGPGLB----', 'Control Measure', 2, '
 INSERT INTO ITEMS VALUES (14, 'Phase Line', 'GFGPGLP----', 'Control Measure', 2, 'Phase;Line', '{}');
 INSERT INTO ITEMS VALUES (15, 'Axis of Advance', 'GFGPOLAV---', 'Maneuver', 2, 'Axis;Advance;Attack;Line', '{}');
 INSERT INTO ITEMS VALUES (16, 'Main Attack', 'GFGPOLAGM--', 'Maneuver', 2, 'Attack;Main;Line', '{}');
-INSERT INTO ITEMS VALUES (17, 'Assembly Area', 'GFGPGAA----', 'Control Measure', 3, 'Assembly;Area', '{}');
+INSERT INTO ITEMS VALUES (17, 'Assembly Area', 'GFGPGAA----', 'Control Measure', 3, 'Assembly;Area',
+                          '{"type":"CIMPolygonSymbol","symbolLayers":[{"type":"CIMFill","pattern":{"type":"CIMSolidPattern","color":[255,0,0,255]}}]}');
 INSERT INTO ITEMS VALUES (18, 'Engagement Area', 'GFGPGAE----', 'Fires', 3, 'Engagement;Area;Fires', '{}');
 INSERT INTO ITEMS VALUES (19, 'Minefield', 'GFMPOFS----', 'Mobility', 3, 'Mine;Obstacle;Area', '{}');
 INSERT INTO ITEMS VALUES (20, 'Restricted Zone', 'GFGPGAY----', 'Control Measure', 3, 'Restricted;Zone;Area;', '{}');

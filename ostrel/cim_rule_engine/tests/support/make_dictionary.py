@@ -12,6 +12,7 @@ texts that searches must take literally.
     make_dictionary.py dictionary OUT   the few hundred items of the tests
     make_dictionary.py noversion OUT    the same without DatabaseVersion
     make_dictionary.py bench OUT        20,000 items for the benchmark
+    make_dictionary.py symbols OUT      the symbol table of the rule engines
 
 The test build writes them into its own folder; tests copy them into
 scratch folders under the standards' file names (mil2525c.dat, app6b.dat).
@@ -149,8 +150,61 @@ def rows_of(kind):
     return items + label_items, rules
 
 
+# The rule engines' symbol table: central icons (ten-character keys) in the
+# point, line and polygon classes, the frame and modifier layers, and label
+# rules. Identifiers of the tests are built on these icons; an icon that is
+# missing here (the hostile armour, the planned infantry) is what the
+# engines' fallbacks are tested with.
+POINT_ICONS = ["SFGPUCI---", "SHGPUCI---", "SNGPUCI---", "SUGPUCI---", "SFGPUCA---", "SFAPMFF---",
+               "SHAPMFF---", "SFSPCL----", "SUGPU-----", "OFGPA-----", "EFGPAB----", "IFGPSCC---",
+               "WAS-PHT---", "GUGPGPP---", "GFGPGPRI--", "GFGPGPP---", "GFGPGLP---"]
+LINE_ICONS = ["GUGPGLB---", "GFGPGLB---", "GFGPGLP---", "WOS-HDS---",
+              # one line of each conversion type of both standards
+              "GFGPOLKA--", "GFGPOLAA--", "GFMPBDD---", "GFGPOAF---", "GFMPOED---", "GFGPOLI---",
+              "GFMPBCD---", "GFMPBCA---", "GFGPOAS---", "GFTPL-----", "GFMPOT----", "GFTPE-----",
+              "GFGPSLB---", "GFMPOET---", "GFTPZ-----", "GFTPR-----", "GFGPPD----", "GFGPGAS---",
+              "GFTPUC----", "GFCPMOLDF-", "GFCPMOLAA-", "GFCPBYOD--", "GFCPMOOP--", "GFCPBOAED-",
+              "GFCPMOLI--", "GFCPBYCD--", "GFCPBYCA--", "GFCPMOOS--", "GFTPGL----", "GFCPBOAP--",
+              "GFTPGE----", "GFCPMSLB--", "GFCPMOAET-", "GFTPGZ----", "GFTPGR----", "GFCPMDD---",
+              "GFCPMGASS-", "GFTPGSC---",
+              # no appendix engine claims scheme X: the fallback's line
+              "XFGPLINE--"]
+AREA_ICONS = ["GUGPGAG---", "GFGPGAA---", "WAS-WSR---", "GFFPACSR--", "GFFPATR---", "GFFPACSC--",
+              "GFCPFAP---"]
+MODIFIER_KEYS = ["EX_F", "JOKER", "FAKER", "SC", "SD", "SX", "SF", "SF-", "SE", "HQ_F", "HQ_H",
+                 "HQ_N", "HQ_U", "SMO", "SMP", "SNS", "SNL", "SINSTALLF", "SINSTALLH", "SINSTALLN",
+                 "SINSTALLU", "SA", "SB", "SC-", "SD-", "SE-", "SFF", "SG", "SH", "SI", "SJ", "SK",
+                 "SL", "SM", "SN", "SA/L", "SC-/L", "SFF/L", "SN/L", "SA/A", "SC-/A", "SN/A"]
+# Label rules by key; "-1" stands for the generic key of the geometry.
+SYMBOL_LABELS = {"SFGPUCI---": "1;2", "SHGPUCI---": "1;;3", "SFGPUCA---": "2;", "SUGPU-----": "5",
+                 "GFGPGLB---": "-1", "GUGPGLB---": "4", "GFGPGAA---": "-1", "GUGPGAG---": "",
+                 "SFAPMFF---": "7", "SNGPUCI---": "-1", "SUGPUCI---": "-1;2", "SF-": "-1"}
+SYMBOL_RULES = [(1, "[uniqueDesignation]"), (2, "[higherFormation] x"), (3, "[Speed]"),
+                (4, "Line [uniqueDesignation]"), (5, "[a] [b]"), (6, "unclosed [x")]
+
+
+def symbol_rows():
+    items, rules = [], []
+    classes = [(POINT_ICONS, 1), (LINE_ICONS, 2), (AREA_ICONS, 3)]
+    for icons, geometry in classes:
+        for key in icons:
+            items.append((len(items) + 1, "Icon %s" % key, key, "Icon", geometry, key,
+                          '{"type":"test","key":"%s"}' % key, SYMBOL_LABELS.get(key, "")))
+    for key in MODIFIER_KEYS:
+        items.append((len(items) + 1, "Modifier %s" % key, key, "Modifier", None, key,
+                      '{"type":"test","key":"%s"}' % key, SYMBOL_LABELS.get(key, "")))
+    for rule_id, expression in SYMBOL_RULES + [(7, "[first copy]"), (7, "[second copy]")]:
+        text_id = len(items) + 1
+        items.append((text_id, "Label text %d" % rule_id, None, "Label", None, None,
+                      '{"type":"text","rule":%d}' % rule_id, ""))
+        items.append((text_id + 1, "Label placement %d" % rule_id, None, "Label", None, None,
+                      '{"type":"placement","rule":%d}' % rule_id, ""))
+        rules.append((rule_id, text_id, expression, text_id + 1))
+    return items, rules
+
+
 def write(kind, path):
-    items, rules = rows_of(kind)
+    items, rules = symbol_rows() if kind == "symbols" else rows_of(kind)
     if os.path.exists(path):
         os.remove(path)
     db = sqlite3.connect(path)
@@ -172,6 +226,6 @@ def write(kind, path):
 
 
 if __name__ == "__main__":
-    if len(sys.argv) != 3 or sys.argv[1] not in ("dictionary", "noversion", "bench"):
-        sys.exit("usage: make_dictionary.py dictionary|noversion|bench OUT")
+    if len(sys.argv) != 3 or sys.argv[1] not in ("dictionary", "noversion", "bench", "symbols"):
+        sys.exit("usage: make_dictionary.py dictionary|noversion|bench|symbols OUT")
     write(sys.argv[1], sys.argv[2])

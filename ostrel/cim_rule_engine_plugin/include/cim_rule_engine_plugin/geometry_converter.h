@@ -13,7 +13,7 @@
 // the dictionary's lock, one thread at a time.
 #pragma once
 
-#include "cim_rule_engine/symbol_dictionary.h"
+#include "cim_rule_engine/rule_engine.h"
 #include "cim_rule_engine_plugin/projection_cache.h"
 
 #include "geometry/geometry.h"

@@ -34,14 +34,10 @@ std::string piece_key(const std::string& name, const rule::Cim_rule_symbol& piec
   return key;
 }
 
-rule::Spatial_reference_id id_of(const std::shared_ptr<Spatial_reference>& sr)
+std::shared_ptr<Geometry::Spatial_reference>
+core_reference(const std::shared_ptr<Spatial_reference>& sr)
 {
-  rule::Spatial_reference_id id;
-  if (sr) {
-    id.wkid = sr->get_ID();
-    id.text = sr->get_text();
-  }
-  return id;
+  return sr ? sr->geometry_reference() : nullptr;
 }
 
 } // namespace
@@ -264,7 +260,8 @@ std::shared_ptr<Geometry::Geometry> Dictionary_adapter::get_derived_geometry_fro
 {
   if (!dictionary_ || !control_points || control_points->is_empty())
     return nullptr;
-  return dictionary_->derived_geometry(attributes, *control_points, id_of(sr));
+  return dictionary_->get_derived_geometry_from_control_points(attributes, control_points,
+                                                               core_reference(sr));
 }
 
 std::shared_ptr<Geometry::Multi_point> Dictionary_adapter::get_control_points_from_geometry(
@@ -273,7 +270,7 @@ std::shared_ptr<Geometry::Multi_point> Dictionary_adapter::get_control_points_fr
 {
   if (!dictionary_ || !geometry || geometry->is_empty())
     return nullptr;
-  return dictionary_->control_points(attributes, *geometry, id_of(sr));
+  return dictionary_->get_control_points_from_geometry(attributes, geometry, core_reference(sr));
 }
 
 std::shared_ptr<HAL::Image_ARGB_32>

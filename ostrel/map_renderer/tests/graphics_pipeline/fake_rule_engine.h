@@ -1,12 +1,15 @@
-// A rule engine for the dictionary tests: symbols named by their "SIDC"
-// attribute, drawn as a red fill ("kind" "area"), a blue stroke ("line")
-// or a 10-point marker (anything else); an identifier starting with BAD
-// gives a piece that does not read. "label" adds a label with id "12" (or
-// "labelId") carrying the text; "frame" adds a second piece. Its
-// dictionaries are empty files in a folder of the test's own.
+// A rule engine for the dictionary tests: a symbol's piece is the key of
+// its "SIDC" attribute, whose JSON the test dictionary holds (a red fill
+// for area1, a 10-point marker for the others, BAD1 a piece that does not
+// read); "kind" "area" or "line" makes its geometry a polygon or a
+// polyline. "label" adds the label with id "12" (or "labelId"); "frame"
+// adds a second piece, a blue stroke. Its dictionaries are small SQLite
+// files in a folder of the test's own.
 #pragma once
 
 #include "cim_rule_engine/symbol_dictionary.h"
+
+#include <sqlite3.h>
 
 #include <atomic>
 #include <cctype>
@@ -46,35 +49,77 @@ public:
   static constexpr const char* placement_json =
       R"({"type":"CIMQuorinLabelPlacementProperties","featureType":"Point"})";
 
-  bool open(const std::string&) override { return true; }
-  std::string version() const override { return "10.26"; }
+  std::vector<std::string> get_symbol_names(const rule::Symbol_attributes& a) override
+  {
+    ++constructed;
+    const std::string sidc = text_of(a, "SIDC");
+    if (sidc.empty())
+      return {};
+    std::vector<std::string> names{sidc};
+    if (a.count("frame"))
+      names.push_back("frame_" + sidc);
+    return names;
+  }
+  std::vector<std::string> symbol_attributes_to_label_ids(const rule::Symbol_attributes& a) override
+  {
+    if (!a.count("label"))
+      return {};
+    return {a.count("labelId") ? text_of(a, "labelId") : "12"};
+  }
+  std::shared_ptr<Wexo_ostrel::Geometry::Geometry> get_derived_geometry_from_control_points(
+      const rule::Symbol_attributes&, const std::shared_ptr<Wexo_ostrel::Geometry::Geometry>&,
+      const std::shared_ptr<Wexo_ostrel::Geometry::Spatial_reference>&) override
+  {
+    return nullptr;
+  }
+  std::shared_ptr<Wexo_ostrel::Geometry::Multi_point> get_control_points_from_geometry(
+      const rule::Symbol_attributes&, const std::shared_ptr<Wexo_ostrel::Geometry::Geometry>&,
+      const std::shared_ptr<Wexo_ostrel::Geometry::Spatial_reference>&) override
+  {
+    return nullptr;
+  }
   Wexo_ostrel::Geometry::Geometry::Geometry_type
-  geometry_type(const rule::Symbol_attributes& a) const override
+  get_geometry_type(const rule::Symbol_attributes& a) override
   {
     using G = Wexo_ostrel::Geometry::Geometry;
     const std::string kind = text_of(a, "kind");
     return kind == "area" ? G::enum_polygon : kind == "line" ? G::enum_polyline : G::enum_point;
   }
-  rule::Symbol_pieces construct_cim_symbol(const rule::Symbol_attributes& a) const override
+  void set_data_provider(const std::shared_ptr<rule::Dictionary_data_provider>&) override {}
+
+  // The pieces of the tests' symbols by key: markers, the frames' strokes,
+  // an area's fill and BAD1, a piece that does not read; label rules 12
+  // (also written " 12" and "name") with their text symbol and placement.
+  static void write_dictionary(const std::string& path)
   {
-    ++constructed;
-    const std::string sidc = text_of(a, "SIDC");
-    const std::string kind = text_of(a, "kind");
-    std::string json = kind == "area" ? fill_json : kind == "line" ? stroke_json : marker_json;
-    if (sidc.rfind("BAD", 0) == 0)
-      json = R"({"type":"CIMNothingKnown"})";
-    std::vector<rule::Cim_rule_symbol::Label> labels;
-    if (a.count("label")) {
-      const std::string id = a.count("labelId") ? text_of(a, "labelId") : "12";
-      labels.push_back({id, text_json, "[uniqueDesignation]", placement_json, text_of(a, "label")});
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) ==
+        SQLITE_OK) {
+      std::string sql =
+          "CREATE TABLE DatabaseVersion (Version TEXT); INSERT INTO DatabaseVersion VALUES "
+          "('10.26'); CREATE TABLE ITEMS (ID INTEGER PRIMARY KEY, NAME TEXT, Key TEXT, CATEGORY "
+          "TEXT, CLASS INTEGER, TAGS TEXT, CONTENT TEXT, LabelRules TEXT); CREATE TABLE CLASSES "
+          "(ID INTEGER, NAME TEXT); CREATE TABLE LabelRules (ID TEXT, Symbol INTEGER, Expression "
+          "TEXT, Placement INTEGER);";
+      const auto item = [&sql](int id, const std::string& key, const std::string& json) {
+        sql += "INSERT INTO ITEMS (ID, Key, CONTENT) VALUES (" + std::to_string(id) + ", '" + key +
+               "', '" + json + "');";
+      };
+      int id = 0;
+      for (const char* key : {"abc", "s1", "s2", "s3", "a", "b", "c", "x", "SFGPUCI"})
+        item(++id, key, marker_json);
+      item(++id, "BAD1", R"({"type":"CIMNothingKnown"})");
+      item(++id, "frame_abc", stroke_json);
+      item(++id, "frame_BAD1", stroke_json);
+      item(++id, "area1", fill_json);
+      item(100, "", text_json);
+      item(101, "", placement_json);
+      for (const char* label : {"12", " 12", "name"})
+        sql += std::string("INSERT INTO LabelRules VALUES ('") + label +
+               "', 100, '[uniqueDesignation]', 101);";
+      sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
     }
-    rule::Symbol_pieces pieces;
-    pieces.emplace_back(sidc, std::make_shared<rule::Cim_rule_symbol>(json, std::move(labels)));
-    if (a.count("frame"))
-      pieces.emplace_back("frame_" + sidc,
-                          std::make_shared<rule::Cim_rule_symbol>(
-                              stroke_json, std::vector<rule::Cim_rule_symbol::Label>{}));
-    return pieces;
+    sqlite3_close(db);
   }
 };
 
@@ -91,7 +136,7 @@ public:
             ("gavlin_dictionaries_" + std::to_string(::getpid()) + "_" + std::to_string(++count_));
     std::filesystem::create_directories(path_);
     for (const char* name : names) {
-      std::ofstream(path_ / (std::string(name) + ".dat")) << "";
+      Fake_rule_engine::write_dictionary((path_ / (std::string(name) + ".dat")).string());
       std::string engine = name;
       for (char& c : engine)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));

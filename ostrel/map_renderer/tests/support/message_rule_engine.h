@@ -29,7 +29,7 @@ namespace map_renderer_test {
 class Message_rule_engine final : public Wexo_ostrel::Cim_rule_engine::Rule_engine {
 public:
   using Attributes = Wexo_ostrel::Cim_rule_engine::Symbol_attributes;
-  using Sr = Wexo_ostrel::Cim_rule_engine::Spatial_reference_id;
+  using Sr = std::shared_ptr<Wexo_ostrel::Geometry::Spatial_reference>;
   using Geometry = Wexo_ostrel::Geometry::Geometry;
   static constexpr auto conversion_semantics =
       Wexo_ostrel::Geometry::Vertex_description::enum_texture_3d;
@@ -54,22 +54,27 @@ public:
     sqlite3_close(db);
   }
 
-  bool open(const std::string&) override { return true; }
-  std::string version() const override { return "message test"; }
-  Geometry::Geometry_type geometry_type(const Attributes&) const override
+  std::vector<std::string> get_symbol_names(const Attributes&) override { return {}; }
+  std::vector<std::string> symbol_attributes_to_label_ids(const Attributes&) override { return {}; }
+  Geometry::Geometry_type get_geometry_type(const Attributes&) override
   {
     return Geometry::enum_point;
   }
-  Wexo_ostrel::Cim_rule_engine::Symbol_pieces construct_cim_symbol(const Attributes&) const override
+  void set_data_provider(
+      const std::shared_ptr<Wexo_ostrel::Cim_rule_engine::Dictionary_data_provider>&) override
   {
-    return {};
   }
 
-  std::shared_ptr<Geometry> derived_geometry(const Attributes& attributes,
-                                             const Wexo_ostrel::Geometry::Multi_point& points,
-                                             const Sr&) const override
+  std::shared_ptr<Geometry>
+  get_derived_geometry_from_control_points(const Attributes& attributes,
+                                           const std::shared_ptr<Geometry>& control_points,
+                                           const Sr&) override
   {
     namespace geo = Wexo_ostrel::Geometry;
+    const auto* multi = dynamic_cast<const geo::Multi_point*>(control_points.get());
+    if (!multi)
+      return nullptr;
+    const auto& points = *multi;
     const int count = points.get_point_count();
     if (count == 0 || text(attributes, "SIC").rfind("NONE", 0) == 0)
       return nullptr;
@@ -90,9 +95,14 @@ public:
   }
 
   std::shared_ptr<Wexo_ostrel::Geometry::Multi_point>
-  control_points(const Attributes& attributes, const Geometry& geometry, const Sr&) const override
+  get_control_points_from_geometry(const Attributes& attributes,
+                                   const std::shared_ptr<Geometry>& shared_geometry,
+                                   const Sr&) override
   {
     namespace geo = Wexo_ostrel::Geometry;
+    if (!shared_geometry)
+      return nullptr;
+    const Geometry& geometry = *shared_geometry;
     auto points = std::make_shared<geo::Multi_point>();
     if (const auto* point = dynamic_cast<const geo::Point*>(&geometry)) {
       points->add(point->get_xy());
