@@ -21,6 +21,9 @@ constexpr std::size_t indexed_above = 80;
 // of up to scan_corners whole, as the run is quicker read than pruned.
 constexpr std::size_t leaf_corners = 8;
 constexpr std::size_t scan_corners = 32;
+// Up to this many reflex corners the index is one cell, read over the z
+// run of each ear's box.
+constexpr std::size_t flat_corners = 512;
 constexpr int grid_bits = 15;
 
 int sign(double v)
@@ -364,7 +367,7 @@ void Ear_clipper::index_reflex_(std::uint32_t start)
   quads_.assign(1, Quad{0, all, none_, none_, all, 0, 0, 0});
   for (std::uint32_t q = 0; q < quads_.size(); ++q) {
     const Quad cell = quads_[q];
-    if (cell.hi - cell.lo <= leaf_corners || cell.level == grid_bits) {
+    if (cell.hi - cell.lo <= (q == 0 ? flat_corners : leaf_corners) || cell.level == grid_bits) {
       for (std::uint32_t i = cell.lo; i < cell.hi; ++i)
         nodes_[reflex_[i].node].quad = q;
       continue;
@@ -469,22 +472,30 @@ bool Ear_clipper::is_ear_indexed_(std::uint32_t b) const
     if (n.counted && ear.holds(n.x, n.y) && blocks_ear_(ear, p, n.x, n.y))
       return false;
   }
+  // Every corner in the ear's box is in the smallest cell holding both of
+  // the box's corners, the cell of their grid places' common leading bits,
+  // and in the z run between theirs.
+  const std::uint32_t x0 = grid_x_(box[0]), y0 = grid_y_(box[1]);
+  const std::uint32_t x1 = grid_x_(box[2]), y1 = grid_y_(box[3]);
+  const std::uint32_t z_min = spread_bits(x0) | spread_bits(y0) << 1;
+  const std::uint32_t z_max = spread_bits(x1) | spread_bits(y1) << 1;
+  // A cell read whole is read over that z run only.
   auto blocked_in = [&](const Quad& cell) {
-    for (std::uint32_t i = cell.lo; i < cell.hi; ++i) {
-      const Entry& e = reflex_[i];
-      if (ear.holds(e.x, e.y) && nodes_[e.node].counted && blocks_ear_(ear, e.node, e.x, e.y))
+    const auto first = reflex_.begin() + cell.lo, last = reflex_.begin() + cell.hi;
+    auto i = first->z >= z_min
+                 ? first
+                 : std::lower_bound(first, last, z_min,
+                                    [](const Entry& e, std::uint32_t z) { return e.z < z; });
+    for (; i != last && i->z <= z_max; ++i)
+      if (ear.holds(i->x, i->y) && nodes_[i->node].counted && blocks_ear_(ear, i->node, i->x, i->y))
         return true;
-    }
     return false;
   };
   auto read_whole = [](const Quad& cell) {
     return cell.children == none_ || cell.hi - cell.lo <= scan_corners;
   };
 
-  // Every corner in the ear's box is in the smallest cell holding both of
-  // the box's corners, the cell of their grid places' common leading bits.
-  const std::uint32_t x0 = grid_x_(box[0]), y0 = grid_y_(box[1]);
-  const std::uint32_t spread = (x0 ^ grid_x_(box[2])) | (y0 ^ grid_y_(box[3]));
+  const std::uint32_t spread = (x0 ^ x1) | (y0 ^ y1);
   const int level = spread == 0 ? grid_bits : __builtin_clz(spread) - (32 - grid_bits);
   std::uint32_t q = 0;
   for (int l = 0; l < level && quads_[q].children != none_; ++l) {

@@ -83,9 +83,11 @@ private:
     std::uint32_t a, c;
     double ax, ay, bx, by, cx, cy;
     double box[4];
+    // Without branches: most corners asked about are near the box, where
+    // the branches would be mispredicted.
     bool holds(double x, double y) const
     {
-      return x >= box[0] && x <= box[2] && y >= box[1] && y <= box[3];
+      return (x >= box[0]) & (x <= box[2]) & (y >= box[1]) & (y <= box[3]);
     }
   };
   // Whether corner p, at (x, y) in the ear's box, lies in the ear and
