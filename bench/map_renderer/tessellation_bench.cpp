@@ -5,7 +5,7 @@
 // published algorithm, earcut_reference.h). The world map's countries, one
 // polygon each, and rough rings of 1k to 1M points (the peers to 100k:
 // both grow as n^2 on them). Each pair runs in one loop, the two sides
-// taking turns, timed by thread CPU time; before timing both sides'
+// taking turns (paired_timing.h); before timing both sides'
 // triangles are checked to cover the same area. The counters give each
 // side's time per iteration and `speedup`, the peer's time over ours.
 //
@@ -13,6 +13,7 @@
 //   taskset -c 12 build/release/bench/map_renderer/bench_map_renderer
 //     --benchmark_filter='BM_tessellate_'
 #include "earcut_reference.h"
+#include "paired_timing.h"
 #include "graphics_pipeline/low_level_renderer/tessellation_fixtures.h"
 #include "graphics_pipeline/low_level_renderer/tessellator.h"
 
@@ -27,7 +28,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <map>
 #include <utility>
 #include <random>
@@ -241,13 +241,6 @@ struct Sides {
   }
 };
 
-double thread_seconds()
-{
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
-}
-
 // Our side and the peer's taking turns in one loop. Before timing both
 // cover the same area (the triangle counts may differ by the slivers GLU
 // leaves where it merges points); without a peer ours is held to the
@@ -265,24 +258,15 @@ void measure(benchmark::State& state, const Polygons& const_set, Peer peer)
     state.SkipWithError(text);
     return;
   }
-  double ours = 0.0, theirs = 0.0;
-  for (auto _ : state) {
-    const double t0 = thread_seconds();
-    benchmark::DoNotOptimize(sides.run(Peer::none, set).xy.data());
-    const double t1 = thread_seconds();
-    if (peer != Peer::none)
-      benchmark::DoNotOptimize(sides.run(peer, set).xy.data());
-    const double t2 = thread_seconds();
-    ours += t1 - t0;
-    theirs += t2 - t1;
-    state.SetIterationTime(t2 - t0);
-  }
-  const double n = double(state.iterations());
-  state.counters["ours_ms"] = 1e3 * ours / n;
-  if (peer != Peer::none) {
-    state.counters["peer_ms"] = 1e3 * theirs / n;
-    state.counters["speedup"] = theirs / ours;
-  }
+  bench_pair::Paired_clock clock;
+  for (auto _ : state)
+    clock.turn(
+        state, [&] { benchmark::DoNotOptimize(sides.run(Peer::none, set).xy.data()); },
+        [&] {
+          if (peer != Peer::none)
+            benchmark::DoNotOptimize(sides.run(peer, set).xy.data());
+        });
+  clock.report(state, peer != Peer::none);
   state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(set.points));
 }
 
