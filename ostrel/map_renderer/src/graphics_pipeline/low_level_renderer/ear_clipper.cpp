@@ -481,11 +481,17 @@ bool Ear_clipper::is_ear_indexed_(std::uint32_t b) const
   const std::uint32_t z_max = spread_bits(x1) | spread_bits(y1) << 1;
   // A cell read whole is read over that z run only.
   auto blocked_in = [&](const Quad& cell) {
-    const auto first = reflex_.begin() + cell.lo, last = reflex_.begin() + cell.hi;
-    auto i = first->z >= z_min
-                 ? first
-                 : std::lower_bound(first, last, z_min,
-                                    [](const Entry& e, std::uint32_t z) { return e.z < z; });
+    // The run's first corner at z_min or past it, by halving without
+    // branches (the halves taken are a coin toss to a predictor).
+    const Entry* i = reflex_.data() + cell.lo;
+    const Entry* const last = reflex_.data() + cell.hi;
+    for (std::size_t n = cell.hi - cell.lo; n > 1;) {
+      const std::size_t half = n / 2;
+      i = i[half - 1].z < z_min ? i + half : i;
+      n -= half;
+    }
+    if (i != last && i->z < z_min)
+      ++i;
     for (; i != last && i->z <= z_max; ++i)
       if (ear.holds(i->x, i->y) && nodes_[i->node].counted && blocks_ear_(ear, i->node, i->x, i->y))
         return true;
