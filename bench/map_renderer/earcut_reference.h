@@ -180,39 +180,49 @@ private:
            (bx - px) * (cy - py) >= (cx - px) * (by - py);
   }
 
+  // The ear at corner b between a and c, with its box; `blocks` says
+  // whether a corner lies in it and is reflex.
+  struct Ear {
+    const std::vector<Node>& nodes;
+    int a, b, c;
+    double x0, y0, x1, y1;
+
+    Ear(const std::vector<Node>& all, int ear)
+        : nodes(all), a(all[ear].prev), b(ear), c(all[ear].next)
+    {
+      const Node &na = nodes[a], &nb = nodes[b], &nc = nodes[c];
+      x0 = std::min({na.x, nb.x, nc.x});
+      y0 = std::min({na.y, nb.y, nc.y});
+      x1 = std::max({na.x, nb.x, nc.x});
+      y1 = std::max({na.y, nb.y, nc.y});
+    }
+    bool blocks(const Earcut& cut, int p) const
+    {
+      const Node &n = nodes[p], &na = nodes[a], &nb = nodes[b], &nc = nodes[c];
+      return n.x >= x0 && n.x <= x1 && n.y >= y0 && n.y <= y1 && p != a && p != c &&
+             point_in_triangle(na.x, na.y, nb.x, nb.y, nc.x, nc.y, n.x, n.y) &&
+             cut.area_(n.prev, p, n.next) >= 0;
+    }
+  };
+
   bool is_ear_(int ear) const
   {
-    const int a = nodes_[ear].prev, c = nodes_[ear].next;
-    if (area_(a, ear, c) >= 0)
+    if (area_(nodes_[ear].prev, ear, nodes_[ear].next) >= 0)
       return false;
-    const Node &na = nodes_[a], &nb = nodes_[ear], &nc = nodes_[c];
-    const double x0 = std::min({na.x, nb.x, nc.x}), y0 = std::min({na.y, nb.y, nc.y});
-    const double x1 = std::max({na.x, nb.x, nc.x}), y1 = std::max({na.y, nb.y, nc.y});
-    for (int p = nc.next; p != a; p = nodes_[p].next) {
-      const Node& n = nodes_[p];
-      if (n.x >= x0 && n.x <= x1 && n.y >= y0 && n.y <= y1 &&
-          point_in_triangle(na.x, na.y, nb.x, nb.y, nc.x, nc.y, n.x, n.y) &&
-          area_(n.prev, p, n.next) >= 0)
+    const Ear e(nodes_, ear);
+    for (int p = nodes_[e.c].next; p != e.a; p = nodes_[p].next)
+      if (e.blocks(*this, p))
         return false;
-    }
     return true;
   }
 
   bool is_ear_hashed_(int ear) const
   {
-    const int a = nodes_[ear].prev, c = nodes_[ear].next;
-    if (area_(a, ear, c) >= 0)
+    if (area_(nodes_[ear].prev, ear, nodes_[ear].next) >= 0)
       return false;
-    const Node &na = nodes_[a], &nb = nodes_[ear], &nc = nodes_[c];
-    const double x0 = std::min({na.x, nb.x, nc.x}), y0 = std::min({na.y, nb.y, nc.y});
-    const double x1 = std::max({na.x, nb.x, nc.x}), y1 = std::max({na.y, nb.y, nc.y});
-    const std::int32_t min_z = z_order_(x0, y0), max_z = z_order_(x1, y1);
-    auto blocks = [&](int p) {
-      const Node& n = nodes_[p];
-      return n.x >= x0 && n.x <= x1 && n.y >= y0 && n.y <= y1 && p != a && p != c &&
-             point_in_triangle(na.x, na.y, nb.x, nb.y, nc.x, nc.y, n.x, n.y) &&
-             area_(n.prev, p, n.next) >= 0;
-    };
+    const Ear e(nodes_, ear);
+    const std::int32_t min_z = z_order_(e.x0, e.y0), max_z = z_order_(e.x1, e.y1);
+    auto blocks = [&](int p) { return e.blocks(*this, p); };
     int p = nodes_[ear].prev_z, n = nodes_[ear].next_z;
     while (p >= 0 && nodes_[p].z >= min_z && n >= 0 && nodes_[n].z <= max_z) {
       if (blocks(p) || blocks(n))
