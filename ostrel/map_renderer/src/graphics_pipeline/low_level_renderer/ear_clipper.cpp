@@ -55,7 +55,7 @@ bool in_triangle(double ax, double ay, double bx, double by, double cx, double c
 std::uint32_t Ear_clipper::make_node_(std::uint32_t point, double x, double y)
 {
   const auto n = static_cast<std::uint32_t>(nodes_.size());
-  nodes_.push_back(Node{x, y, point, n, n, none_, false});
+  nodes_.push_back(Node{x, y, point, n, n, none_, none_, false});
   return n;
 }
 
@@ -350,7 +350,7 @@ void Ear_clipper::index_reflex_(std::uint32_t start)
   do {
     Node& n = nodes_[p];
     n.counted = cross_(n.prev, p, n.next) <= 0;
-    n.quad = none_;
+    n.quad = n.slot = none_;
     if (n.counted)
       reflex_.push_back(Entry{z_of_(n.x, n.y), p, n.x, n.y});
     ++corners;
@@ -360,6 +360,8 @@ void Ear_clipper::index_reflex_(std::uint32_t start)
     return u.z < v.z || (u.z == v.z && u.node < v.node);
   });
   built_corners_ = chain_corners_ = corners;
+  for (std::uint32_t i = 0; i < reflex_.size(); ++i)
+    nodes_[reflex_[i].node].slot = i;
 
   // Cells split in four until they hold few corners; built breadth first,
   // so that a cell's four children stand together.
@@ -480,11 +482,35 @@ bool Ear_clipper::is_ear_indexed_(std::uint32_t b) const
   const std::uint32_t z_min = spread_bits(x0) | spread_bits(y0) << 1;
   const std::uint32_t z_max = spread_bits(x1) | spread_bits(y1) << 1;
   // A cell read whole is read over that z run only.
+  auto blocks = [&](const Entry& e) {
+    return ear.holds(e.x, e.y) && nodes_[e.node].counted && blocks_ear_(ear, e.node, e.x, e.y);
+  };
   auto blocked_in = [&](const Quad& cell) {
-    // The run's first corner at z_min or past it, by halving without
-    // branches (the halves taken are a coin toss to a predictor).
-    const Entry* i = reflex_.data() + cell.lo;
+    const Entry* const first = reflex_.data() + cell.lo;
     const Entry* const last = reflex_.data() + cell.hi;
+    // A neighbour of the ear in the run is inside the z run: read out
+    // from it both ways, nearest first.
+    std::uint32_t slot = nodes_[ear.a].slot;
+    if (slot == none_ || slot < cell.lo || slot >= cell.hi)
+      slot = nodes_[ear.c].slot;
+    if (slot != none_ && slot >= cell.lo && slot < cell.hi) {
+      const Entry* down = reflex_.data() + slot;
+      const Entry* up = down;
+      while (up != last && up->z <= z_max) {
+        if (blocks(*up++))
+          return true;
+        if (down != first && (down - 1)->z >= z_min && blocks(*--down))
+          return true;
+      }
+      while (down != first && (down - 1)->z >= z_min)
+        if (blocks(*--down))
+          return true;
+      return false;
+    }
+    // Else from the run's first corner at z_min or past it, found by
+    // halving without branches (the halves taken are a coin toss to a
+    // predictor).
+    const Entry* i = first;
     for (std::size_t n = cell.hi - cell.lo; n > 1;) {
       const std::size_t half = n / 2;
       i = i[half - 1].z < z_min ? i + half : i;
@@ -493,7 +519,7 @@ bool Ear_clipper::is_ear_indexed_(std::uint32_t b) const
     if (i != last && i->z < z_min)
       ++i;
     for (; i != last && i->z <= z_max; ++i)
-      if (ear.holds(i->x, i->y) && nodes_[i->node].counted && blocks_ear_(ear, i->node, i->x, i->y))
+      if (blocks(*i))
         return true;
     return false;
   };

@@ -48,6 +48,7 @@ private:
     std::uint32_t point; // number of the given point
     std::uint32_t prev, next;
     std::uint32_t quad; // index leaf holding the corner, none_ if none
+    std::uint32_t slot; // its place in reflex_, none_ if none
     bool counted;       // reflex, in the index's counts or late_
   };
   // A cell of the index's quad tree: a run of reflex_, with the number of
