@@ -1,16 +1,20 @@
 // Triangles of one polygon (an outer ring and the holes inside it) by ear
 // clipping: the holes are joined to the outer ring by bridges so that one
 // closed chain remains, then convex corners with no other corner inside are
-// cut off one at a time. Large chains keep their reflex corners (the only
-// ones that can block an ear) sorted in Morton (z) order, searched as a
-// quad tree whose cells are pruned by the ear's triangle itself, not by its
-// box: on rough rings most ears end up long and thin, with boxes covering
-// much of the ring. When no ear is left the chain is mended where two
-// neighbouring edges cross, and as a last resort split along a diagonal
-// into two chains.
+// cut off one at a time. Chains of more than 80 corners keep their reflex
+// corners (the only ones that can block an ear) sorted in Morton (z)
+// order: up to 512 of them are read over the z run of each ear's box, out
+// from a neighbour of the ear; more are searched as a quad tree whose cells
+// are pruned by the ear's triangle itself, not by its box, since on rough
+// rings most ears end up long and thin, with boxes covering much of the
+// ring. When no ear is left the chain is mended where two neighbouring
+// edges cross, and as a last resort split along a diagonal into two
+// chains.
 //
-// The work is n log n on the rings maps draw, against GLU's sweep whose
-// edge dictionary is walked as a list. It makes no new points: every
+// The work grows about as n log n on the rings maps draw; on rough rings
+// of thin spikes, whose ears are slivers beside many reflex corners, about
+// as n^1.4 (a million points in seconds), against n^1.9 for GLU's sweep,
+// whose edge dictionary is walked as a list. It makes no new points: every
 // triangle corner is one of the given points, by number.
 //
 // Not thread-safe: one clipper per tessellator; its storage is reused.
