@@ -76,23 +76,22 @@ std::uint32_t Ear_clipper::link_ring_(const double* xy, const Ring& ring, bool c
   for (std::uint32_t i = ring.first, j = end - 1; i < end; j = i++)
     twice_area += xy[2 * j] * xy[2 * i + 1] - xy[2 * i] * xy[2 * j + 1];
   const bool forward = (twice_area > 0) == counter_clockwise;
-  std::uint32_t last = none_;
+  // The ring's nodes are made in chain order, each linked to the nodes
+  // made just before and after it, the ends to each other.
+  const auto base = static_cast<std::uint32_t>(nodes_.size());
   for (std::uint32_t k = 0; k < ring.count; ++k) {
     const std::uint32_t i = forward ? ring.first + k : end - 1 - k;
-    const std::uint32_t n = make_node_(i, xy[2 * i], xy[2 * i + 1]);
-    if (last != none_) {
-      nodes_[n].prev = last;
-      nodes_[n].next = nodes_[last].next;
-      nodes_[nodes_[last].next].prev = n;
-      nodes_[last].next = n;
-    }
-    last = n;
+    Node& n = nodes_[make_node_(i, xy[2 * i], xy[2 * i + 1])];
+    n.prev = base + k - 1;
+    n.next = base + k + 1;
   }
+  std::uint32_t last = base + ring.count - 1;
+  nodes_[base].prev = last;
+  nodes_[last].next = base;
   // The closing point of a ring given closed repeats the first.
-  if (same_place_(last, nodes_[last].next)) {
-    const std::uint32_t first = nodes_[last].next;
+  if (same_place_(last, base)) {
     unlink_(last);
-    last = first;
+    last = base;
   }
   return last;
 }
@@ -418,7 +417,7 @@ void Ear_clipper::note_clip_(std::uint32_t prev, std::uint32_t next)
     index_reflex_(next);
 }
 
-bool Ear_clipper::convex_corner_(std::uint32_t b, Ear& ear) const
+inline bool Ear_clipper::convex_corner_(std::uint32_t b, Ear& ear) const
 {
   ear.a = nodes_[b].prev;
   ear.c = nodes_[b].next;
@@ -438,7 +437,7 @@ bool Ear_clipper::convex_corner_(std::uint32_t b, Ear& ear) const
   return true;
 }
 
-bool Ear_clipper::blocks_ear_(const Ear& ear, std::uint32_t p, double x, double y) const
+inline bool Ear_clipper::blocks_ear_(const Ear& ear, std::uint32_t p, double x, double y) const
 {
   // A corner inside the ear that is reflex (or flat) reaches into it; a
   // convex one inside it would mean a reflex one is inside too. The
