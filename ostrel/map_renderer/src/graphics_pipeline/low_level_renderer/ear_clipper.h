@@ -109,6 +109,7 @@ private:
   // the index is rebuilt once three quarters of the chain it was built
   // from are gone.
   void note_clip_(std::uint32_t prev, std::uint32_t next);
+  // Sets whether corner n counts as reflex, in the cells above it too.
   void count_(std::uint32_t n, bool reflex);
   // Places on the index's grid over the box of every corner, and their
   // Morton code.
