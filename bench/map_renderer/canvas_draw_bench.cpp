@@ -2,16 +2,22 @@
 // 1024 x 1024 bitmap beside Cairo drawing the same paths directly, with the
 // same widths and antialiasing: 10,000 polylines of 200 vertices (1.5 px)
 // and 10,000 polygons, spread over the bitmap or, in the dense case, each
-// polyline within 20 pixels, where the helper drops vertices that fall into
-// the pixel of the one before. A tap picked against the same polylines
+// polyline within 20 pixels. The helper drops vertices that fall into the
+// pixel of the one before, so the Cairo side drops the same ones as it
+// builds its paths, and the two bitmaps are compared before timing; the
+// pair takes turns in one loop. A tap picked against the same polylines
 // (line symbols of 1.5 points) beside drawing those lines whole. The
 // polygons hatched with horizontal lines: painted by one repeated tile,
 // drawn tile by tile as vectors (direct layers), and by Cairo filling each
 // with a repeating pattern of the same tile.
+#include "paired_timing.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cairo.h>
 
+#include <cmath>
+#include <cstdio>
 #include <memory>
 #include <random>
 #include <vector>
@@ -94,27 +100,6 @@ SkBitmap target()
   return b;
 }
 
-void BM_canvas_helper_draw(benchmark::State& state)
-{
-  const Scene& s = scene(state.range(0) != 0);
-  SkBitmap b = target();
-  auto canvas = std::make_shared<SkCanvas>(b);
-  mr::Canvas_draw_helper helper(true);
-  helper.set_device_scale(1, 1); // geometry units are pixels, y down
-  helper.set_canvas(canvas);
-  const cim::Color_RGBA fill{40, 120, 200, 255}, stroke{200, 40, 40, 255};
-  for (auto _ : state) {
-    canvas->clear(0);
-    for (const auto& p : s.polygon_geometries)
-      helper.draw_solid_fill(*p, fill);
-    for (const auto& l : s.line_geometries)
-      helper.draw_stroke(*l, 1.5, cim::Cap_type::Round, cim::Join_type::Round, stroke);
-    benchmark::DoNotOptimize(b.getPixels());
-  }
-  state.SetItemsProcessed(state.iterations() * 2 * count);
-}
-BENCHMARK(BM_canvas_helper_draw)->Arg(0)->Arg(1)->ArgName("dense")->Unit(benchmark::kMillisecond);
-
 // Each ring filled as a path of its own with the current source.
 void cairo_fill_rings(cairo_t* cr, const std::vector<std::vector<geo::Point_2D>>& rings)
 {
@@ -127,39 +112,152 @@ void cairo_fill_rings(cairo_t* cr, const std::vector<std::vector<geo::Point_2D>>
   }
 }
 
-void BM_cairo_draw(benchmark::State& state)
+// A path as the canvas helper hands it to the kit: a vertex in the pixel
+// of the last one kept is dropped, and a part inside one pixel becomes a
+// zero-length line.
+void cairo_helper_path(cairo_t* cr, const std::vector<geo::Point_2D>& points, bool closed)
 {
-  const Scene& s = scene(state.range(0) != 0);
-  SkBitmap b = target();
+  float x = float(points[0].x), y = float(points[0].y);
+  cairo_move_to(cr, x, y);
+  float cell_x = std::floor(x), cell_y = std::floor(y);
+  bool kept_line = false;
+  for (std::size_t i = 1; i < points.size(); ++i) {
+    x = float(points[i].x), y = float(points[i].y);
+    const float cx = std::floor(x), cy = std::floor(y);
+    if (cx == cell_x && cy == cell_y)
+      continue;
+    cairo_line_to(cr, x, y);
+    kept_line = true;
+    cell_x = cx, cell_y = cy;
+  }
+  if (!kept_line)
+    cairo_line_to(cr, x, y);
+  if (closed)
+    cairo_close_path(cr);
+}
+
+struct Helper_side {
+  SkBitmap bitmap = target();
+  std::shared_ptr<SkCanvas> canvas = std::make_shared<SkCanvas>(bitmap);
+  mr::Canvas_draw_helper helper{true};
+
+  Helper_side()
+  {
+    helper.set_device_scale(1, 1); // geometry units are pixels, y down
+    helper.set_canvas(canvas);
+  }
+  void draw(const Scene& s)
+  {
+    const cim::Color_RGBA fill{40, 120, 200, 255}, stroke{200, 40, 40, 255};
+    canvas->clear(0);
+    for (const auto& p : s.polygon_geometries)
+      helper.draw_solid_fill(*p, fill);
+    for (const auto& l : s.line_geometries)
+      helper.draw_stroke(*l, 1.5, cim::Cap_type::Round, cim::Join_type::Round, stroke);
+  }
+};
+
+// Red and blue swapped: Cairo's words are the kit's bytes read backwards.
+struct Cairo_side {
+  SkBitmap bitmap = target();
   cairo_surface_t* surface =
-      cairo_image_surface_create_for_data(static_cast<unsigned char*>(b.getPixels()),
-                                          CAIRO_FORMAT_ARGB32, side, side, int(b.rowBytes()));
+      cairo_image_surface_create_for_data(static_cast<unsigned char*>(bitmap.getPixels()),
+                                          CAIRO_FORMAT_ARGB32, side, side, int(bitmap.rowBytes()));
   cairo_t* cr = cairo_create(surface);
-  cairo_set_antialias(cr, CAIRO_ANTIALIAS_DEFAULT);
-  for (auto _ : state) {
+
+  Cairo_side() { cairo_set_antialias(cr, CAIRO_ANTIALIAS_DEFAULT); }
+  ~Cairo_side()
+  {
+    cairo_destroy(cr);
+    cairo_surface_destroy(surface);
+  }
+  void draw(const Scene& s)
+  {
     cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
     cairo_paint(cr);
     cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
     cairo_set_source_rgba(cr, 200 / 255.0, 120 / 255.0, 40 / 255.0, 1);
-    cairo_fill_rings(cr, s.polygons);
+    for (const auto& ring : s.polygons) {
+      cairo_helper_path(cr, ring, true);
+      cairo_fill(cr);
+    }
     cairo_set_source_rgba(cr, 40 / 255.0, 40 / 255.0, 200 / 255.0, 1);
     cairo_set_line_width(cr, 1.5);
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
     for (const auto& line : s.lines) {
-      cairo_move_to(cr, line[0].x, line[0].y);
-      for (std::size_t i = 1; i < line.size(); ++i)
-        cairo_line_to(cr, line[i].x, line[i].y);
+      cairo_helper_path(cr, line, false);
       cairo_stroke(cr);
     }
     cairo_surface_flush(surface);
-    benchmark::DoNotOptimize(b.getPixels());
   }
-  cairo_destroy(cr);
-  cairo_surface_destroy(surface);
+};
+
+// The two rasterisers' antialiasing differs along edges, not in what they
+// cover: the painted coverage (alpha summed) must agree to 0.25%, and
+// pixels differing by more than half their range must be under one in
+// 10,000 painted. (Cairo given every vertex of the dense lines misses
+// both: 0.7% more coverage, 364 pixels far apart.)
+bool same_picture(const SkBitmap& a, const SkBitmap& b, char* why, std::size_t why_size)
+{
+  double alpha_a = 0, alpha_b = 0;
+  long painted = 0, far = 0;
+  for (int y = 0; y < side; ++y) {
+    const auto* p = static_cast<const unsigned char*>(a.getPixels()) + y * a.rowBytes();
+    const auto* q = static_cast<const unsigned char*>(b.getPixels()) + y * b.rowBytes();
+    for (int x = 0; x < 4 * side; x += 4) {
+      alpha_a += p[x + 3];
+      alpha_b += q[x + 3];
+      painted += p[x + 3] != 0 || q[x + 3] != 0;
+      int worst = 0;
+      for (int c = 0; c < 4; ++c)
+        worst = std::max(worst, std::abs(int(p[x + c]) - int(q[x + c])));
+      far += worst > 128;
+    }
+  }
+  if (painted > 0 && std::fabs(alpha_a - alpha_b) <= 0.0025 * std::max(alpha_a, alpha_b) &&
+      far < painted / 10000)
+    return true;
+  std::snprintf(why, why_size, "pictures differ: coverage %.0f against %.0f, %ld of %ld far apart",
+                alpha_a, alpha_b, far, painted);
+  return false;
+}
+
+// The helper and Cairo taking turns; `speedup` is Cairo's time over the
+// helper's.
+void BM_canvas_draw(benchmark::State& state)
+{
+  const Scene& s = scene(state.range(0) != 0);
+  Helper_side ours;
+  Cairo_side cairo;
+  ours.draw(s);
+  cairo.draw(s);
+  char why[160];
+  if (!same_picture(ours.bitmap, cairo.bitmap, why, sizeof why)) {
+    state.SkipWithError(why);
+    return;
+  }
+  bench_pair::Paired_clock clock;
+  for (auto _ : state)
+    clock.turn(
+        state,
+        [&] {
+          ours.draw(s);
+          benchmark::DoNotOptimize(ours.bitmap.getPixels());
+        },
+        [&] {
+          cairo.draw(s);
+          benchmark::DoNotOptimize(cairo.bitmap.getPixels());
+        });
+  clock.report(state);
   state.SetItemsProcessed(state.iterations() * 2 * count);
 }
-BENCHMARK(BM_cairo_draw)->Arg(0)->Arg(1)->ArgName("dense")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_canvas_draw)
+    ->Arg(0)
+    ->Arg(1)
+    ->ArgName("dense")
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 // A 1024 x 1024 view at one map unit a pixel over the scene, and a line
 // symbol 1.5 pixels wide.

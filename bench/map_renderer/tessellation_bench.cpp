@@ -1,16 +1,19 @@
 // Tessellating polygons into triangle lists: the map core's tessellator
-// (ear clipping, GLU past its limit) beside GLU's tessellator called
-// directly, as a user without the toolkit would (with an edge-flag
-// callback, so that GLU hands out plain triangles). The world map's
-// countries, one polygon each, and rough rings of 1k to 1M points (GLU to
-// 100k). Before timing, both sides' triangles are checked to cover the
-// same area.
+// (ear clipping, GLU past its limit) beside the two a user without the
+// toolkit would call: GLU's tessellator directly (with an edge-flag
+// callback, so that GLU hands out plain triangles) and earcut (its
+// published algorithm, earcut_reference.h). The world map's countries, one
+// polygon each, and rough rings of 1k to 1M points (the peers to 100k:
+// both grow as n^2 on them). Each pair runs in one loop, the two sides
+// taking turns (paired_timing.h); before timing both sides'
+// triangles are checked to cover the same area. The counters give each
+// side's time per iteration and `speedup`, the peer's time over ours.
 //
-// Run pinned to one core, the pairs interleaved:
+// Run pinned to one core:
 //   taskset -c 12 build/release/bench/map_renderer/bench_map_renderer
-//     --benchmark_filter='BM_tessellate_(countries|rough)'
-//     --benchmark_repetitions=3 --benchmark_enable_random_interleaving=true
-//     --benchmark_report_aggregates_only=true
+//     --benchmark_filter='BM_tessellate_'
+#include "earcut_reference.h"
+#include "paired_timing.h"
 #include "graphics_pipeline/low_level_renderer/tessellation_fixtures.h"
 #include "graphics_pipeline/low_level_renderer/tessellator.h"
 
@@ -20,6 +23,7 @@
 
 #include <GL/glu.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -118,14 +122,38 @@ struct Glu_side {
   }
 };
 
-// One set of polygons in both sides' forms.
+// The earcut reference over one polygon: its rings' points, the outer
+// ring first, and where each hole starts.
+struct Earcut_polygon {
+  std::vector<double> xy;
+  std::vector<std::uint32_t> hole_starts;
+};
+
+struct Earcut_side {
+  bench_reference::Earcut cut;
+  std::vector<std::uint32_t> triangles;
+  Corners out;
+
+  void tessellate(const Earcut_polygon& p)
+  {
+    triangles.clear();
+    cut(p.xy, p.hole_starts, triangles);
+    for (std::uint32_t i : triangles) {
+      out.xy.push_back(float(p.xy[2 * i]));
+      out.xy.push_back(float(p.xy[2 * i + 1]));
+    }
+  }
+};
+
+// One set of polygons in every side's form.
 struct Polygons {
   std::vector<geo::Polygon> ours;
   std::vector<std::vector<std::vector<std::array<double, 3>>>> glu;
+  std::vector<Earcut_polygon> earcut; // one per part
   std::size_t points = 0;
   double shoelace = 0.0; // of one ring each
 
-  void add(const std::vector<Ring>& rings)
+  void add(const std::vector<Ring>& rings, const std::vector<std::size_t>& part_starts = {0})
   {
     if (rings.size() == 1) {
       double sum = 0.0;
@@ -136,13 +164,20 @@ struct Polygons {
     }
     geo::Polygon p;
     glu.emplace_back();
-    for (const Ring& ring : rings) {
+    for (std::size_t k = 0; k < rings.size(); ++k) {
+      const Ring& ring = rings[k];
       p.start_path(ring[0][0], ring[0][1]);
       for (std::size_t i = 1; i < ring.size(); ++i)
         p.line_to(ring[i][0], ring[i][1]);
       glu.back().emplace_back();
       for (const auto& q : ring)
         glu.back().back().push_back({q[0], q[1], 0.0});
+      if (std::find(part_starts.begin(), part_starts.end(), k) != part_starts.end())
+        earcut.emplace_back();
+      else
+        earcut.back().hole_starts.push_back(std::uint32_t(earcut.back().xy.size() / 2));
+      for (const auto& q : ring)
+        earcut.back().xy.insert(earcut.back().xy.end(), {q[0], q[1]});
       points += ring.size();
     }
     ours.push_back(std::move(p));
@@ -154,7 +189,7 @@ const Polygons& countries()
   static const Polygons set = [] {
     Polygons out;
     for (const auto& c : map_renderer_test::read_countries(GAVLIN_WORLD_COUNTRIES_GPKG))
-      out.add(c.rings);
+      out.add(c.rings, c.part_starts);
     return out;
   }();
   return set;
@@ -175,85 +210,88 @@ const Polygons& rough(int n, int rough_percent)
   return found->second;
 }
 
-void run_ours(Corner_tessellator& tess, const Polygons& set)
-{
-  tess.out.clear();
-  for (const auto& p : set.ours)
-    tess.tesselate(p);
-}
+enum class Peer { none, glu, earcut };
 
-void run_glu(Glu_side& glu, Polygons& set)
-{
-  glu.out.clear();
-  for (auto& p : set.glu)
-    glu.tessellate(p);
-}
-
-// Past GLU's largest size (it would take most of an hour at 1M points) the
-// rings' own shoelace area is the reference.
-constexpr std::size_t glu_points_max = 100000;
-
-// Both sides once, before timing: the same area covered (the triangle
-// counts may differ by the slivers GLU leaves where it merges points).
-bool same_output(benchmark::State& state, const Polygons& set, bool glu_side)
-{
-  Corner_tessellator tess;
+// Each side's whole set once, into its cleared store.
+struct Sides {
+  Corner_tessellator ours;
   Glu_side glu;
-  run_ours(tess, set);
-  const bool with_glu = set.points <= glu_points_max;
-  if (with_glu)
-    run_glu(glu, const_cast<Polygons&>(set));
-  const double a = tess.out.area(), b = with_glu ? glu.out.area() : set.shoelace;
-  state.counters["triangles"] = double(glu_side ? glu.out.triangles() : tess.out.triangles());
+  Earcut_side earcut;
+
+  const Corners& run(Peer side, Polygons& set)
+  {
+    switch (side) {
+    case Peer::none:
+      ours.out.clear();
+      for (const auto& p : set.ours)
+        ours.tesselate(p);
+      return ours.out;
+    case Peer::glu:
+      glu.out.clear();
+      for (auto& p : set.glu)
+        glu.tessellate(p);
+      return glu.out;
+    case Peer::earcut:
+      earcut.out.clear();
+      for (const auto& p : set.earcut)
+        earcut.tessellate(p);
+      return earcut.out;
+    }
+    return ours.out;
+  }
+};
+
+// Our side and the peer's taking turns in one loop. Before timing both
+// cover the same area (the triangle counts may differ by the slivers GLU
+// leaves where it merges points); without a peer ours is held to the
+// rings' own shoelace area.
+void measure(benchmark::State& state, const Polygons& const_set, Peer peer)
+{
+  auto& set = const_cast<Polygons&>(const_set);
+  Sides sides;
+  const double a = sides.run(Peer::none, set).area();
+  const double b = peer == Peer::none ? set.shoelace : sides.run(peer, set).area();
+  state.counters["triangles"] = double(sides.ours.out.triangles());
   if (std::fabs(a - b) > 1e-6 * b) {
     char text[160];
     std::snprintf(text, sizeof text, "outputs differ: area %.9g against %.9g", a, b);
     state.SkipWithError(text);
-    return false;
-  }
-  return true;
-}
-
-void measure(benchmark::State& state, const Polygons& set, bool glu_side)
-{
-  if (!same_output(state, set, glu_side))
     return;
-  Corner_tessellator tess;
-  Glu_side glu;
-  for (auto _ : state) {
-    if (glu_side)
-      run_glu(glu, const_cast<Polygons&>(set));
-    else
-      run_ours(tess, set);
-    benchmark::DoNotOptimize(glu_side ? glu.out.xy.data() : tess.out.xy.data());
   }
+  bench_pair::Paired_clock clock;
+  for (auto _ : state)
+    clock.turn(
+        state, [&] { benchmark::DoNotOptimize(sides.run(Peer::none, set).xy.data()); },
+        [&] {
+          if (peer != Peer::none)
+            benchmark::DoNotOptimize(sides.run(peer, set).xy.data());
+        });
+  clock.report(state, peer != Peer::none);
   state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(set.points));
 }
 
-void BM_tessellate_countries_ours(benchmark::State& state)
+void BM_tessellate_countries(benchmark::State& state)
 {
-  measure(state, countries(), false);
+  measure(state, countries(), Peer(state.range(0)));
 }
-void BM_tessellate_countries_glu(benchmark::State& state)
-{
-  measure(state, countries(), true);
-}
-BENCHMARK(BM_tessellate_countries_ours)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_tessellate_countries_glu)->Unit(benchmark::kMicrosecond);
-
-void BM_tessellate_rough_ours(benchmark::State& state)
-{
-  measure(state, rough(int(state.range(0)), int(state.range(1))), false);
-}
-void BM_tessellate_rough_glu(benchmark::State& state)
-{
-  measure(state, rough(int(state.range(0)), int(state.range(1))), true);
-}
-BENCHMARK(BM_tessellate_rough_ours)
-    ->ArgsProduct({{1000, 10000, 100000, 1000000}, {90, 20}})
+BENCHMARK(BM_tessellate_countries)
+    ->ArgName("peer")
+    ->Arg(int(Peer::earcut))
+    ->Arg(int(Peer::glu))
+    ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_tessellate_rough_glu)
-    ->ArgsProduct({{1000, 10000, 100000}, {90, 20}})
+
+// Rough rings: n, roughness, peer (0 none, 1 GLU, 2 earcut). The peers
+// stop at 100k points, where they already take seconds a ring.
+void BM_tessellate_rough(benchmark::State& state)
+{
+  measure(state, rough(int(state.range(0)), int(state.range(1))), Peer(state.range(2)));
+}
+BENCHMARK(BM_tessellate_rough)
+    ->ArgNames({"n", "rough", "peer"})
+    ->ArgsProduct({{1000, 10000, 100000}, {90, 20}, {int(Peer::earcut), int(Peer::glu)}})
+    ->ArgsProduct({{1000000}, {90, 20}, {int(Peer::none)}})
+    ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -2,8 +2,9 @@
 // number, so that a polygon costs no allocation once the vector has grown.
 // Orientation tests use cross products of the given coordinates: positive
 // is a left turn, and the chain runs counter-clockwise with its inside on
-// the left. Chains of more than 80 corners are also linked in z order over
-// a 32768 x 32768 grid of their box.
+// the left. Chains of more than 80 corners also keep their reflex corners
+// in z order over a 32768 x 32768 grid of their box, so that a cell of the
+// quad tree on that grid is a run of the sorted array.
 #include "graphics_pipeline/low_level_renderer/ear_clipper.h"
 
 #include <algorithm>
@@ -16,6 +17,14 @@ namespace Map_renderer {
 namespace {
 // Below this many corners a plain walk round the chain beats the index.
 constexpr std::size_t indexed_above = 80;
+// Index cells are split down to this many corners; a search reads cells
+// of up to scan_corners whole, as the run is quicker read than pruned.
+constexpr std::size_t leaf_corners = 8;
+constexpr std::size_t scan_corners = 32;
+// Up to this many reflex corners the index is one cell, read over the z
+// run of each ear's box.
+constexpr std::size_t flat_corners = 512;
+constexpr int grid_bits = 15;
 
 int sign(double v)
 {
@@ -46,7 +55,7 @@ bool in_triangle(double ax, double ay, double bx, double by, double cx, double c
 std::uint32_t Ear_clipper::make_node_(std::uint32_t point, double x, double y)
 {
   const auto n = static_cast<std::uint32_t>(nodes_.size());
-  nodes_.push_back(Node{x, y, point, n, n, 0, none_, none_});
+  nodes_.push_back(Node{x, y, point, n, n, none_, none_, false});
   return n;
 }
 
@@ -67,23 +76,22 @@ std::uint32_t Ear_clipper::link_ring_(const double* xy, const Ring& ring, bool c
   for (std::uint32_t i = ring.first, j = end - 1; i < end; j = i++)
     twice_area += xy[2 * j] * xy[2 * i + 1] - xy[2 * i] * xy[2 * j + 1];
   const bool forward = (twice_area > 0) == counter_clockwise;
-  std::uint32_t last = none_;
+  // The ring's nodes are made in chain order, each linked to the nodes
+  // made just before and after it, the ends to each other.
+  const auto base = static_cast<std::uint32_t>(nodes_.size());
   for (std::uint32_t k = 0; k < ring.count; ++k) {
     const std::uint32_t i = forward ? ring.first + k : end - 1 - k;
-    const std::uint32_t n = make_node_(i, xy[2 * i], xy[2 * i + 1]);
-    if (last != none_) {
-      nodes_[n].prev = last;
-      nodes_[n].next = nodes_[last].next;
-      nodes_[nodes_[last].next].prev = n;
-      nodes_[last].next = n;
-    }
-    last = n;
+    Node& n = nodes_[make_node_(i, xy[2 * i], xy[2 * i + 1])];
+    n.prev = base + k - 1;
+    n.next = base + k + 1;
   }
+  std::uint32_t last = base + ring.count - 1;
+  nodes_[base].prev = last;
+  nodes_[last].next = base;
   // The closing point of a ring given closed repeats the first.
-  if (same_place_(last, nodes_[last].next)) {
-    const std::uint32_t first = nodes_[last].next;
+  if (same_place_(last, base)) {
     unlink_(last);
-    last = first;
+    last = base;
   }
   return last;
 }
@@ -93,10 +101,20 @@ void Ear_clipper::unlink_(std::uint32_t n)
   Node& node = nodes_[n];
   nodes_[node.next].prev = node.prev;
   nodes_[node.prev].next = node.next;
-  if (node.prev_z != none_)
-    nodes_[node.prev_z].next_z = node.next_z;
-  if (node.next_z != none_)
-    nodes_[node.next_z].prev_z = node.prev_z;
+  if (node.counted)
+    count_(n, false);
+}
+
+void Ear_clipper::count_(std::uint32_t n, bool reflex)
+{
+  Node& node = nodes_[n];
+  node.counted = reflex;
+  for (std::uint32_t q = node.quad; q != none_; q = quads_[q].parent) {
+    if (reflex)
+      ++quads_[q].alive;
+    else
+      --quads_[q].alive;
+  }
 }
 
 std::uint32_t Ear_clipper::filter_(std::uint32_t start, std::uint32_t end)
@@ -306,96 +324,262 @@ std::uint32_t Ear_clipper::join_holes_(const double* xy, const std::vector<Ring>
   return outer;
 }
 
+std::uint32_t Ear_clipper::grid_x_(double x) const
+{
+  // The box holds every corner, so only rounding could leave the grid.
+  return static_cast<std::uint32_t>(std::min((x - min_x_) * z_scale_, 32767.0));
+}
+
+std::uint32_t Ear_clipper::grid_y_(double y) const
+{
+  return static_cast<std::uint32_t>(std::min((y - min_y_) * z_scale_, 32767.0));
+}
+
 std::uint32_t Ear_clipper::z_of_(double x, double y) const
 {
-  // Corners off the box (a hole reaching out of the outer ring) are
-  // clamped onto it: their z stays ordered, only less selective.
-  const auto ix = static_cast<std::uint32_t>(std::clamp((x - min_x_) * z_scale_, 0.0, 32767.0));
-  const auto iy = static_cast<std::uint32_t>(std::clamp((y - min_y_) * z_scale_, 0.0, 32767.0));
-  return spread_bits(ix) | (spread_bits(iy) << 1);
+  return spread_bits(grid_x_(x)) | (spread_bits(grid_y_(y)) << 1);
 }
 
-void Ear_clipper::index_z_(std::uint32_t start)
+void Ear_clipper::index_reflex_(std::uint32_t start)
 {
-  order_.clear();
+  reflex_.clear();
+  late_.clear();
+  std::size_t corners = 0;
   std::uint32_t p = start;
   do {
-    nodes_[p].z = z_of_(nodes_[p].x, nodes_[p].y);
-    order_.push_back(p);
-    p = nodes_[p].next;
+    Node& n = nodes_[p];
+    n.counted = cross_(n.prev, p, n.next) <= 0;
+    n.quad = n.slot = none_;
+    if (n.counted)
+      reflex_.push_back(Entry{z_of_(n.x, n.y), p, n.x, n.y});
+    ++corners;
+    p = n.next;
   } while (p != start);
-  std::sort(order_.begin(), order_.end(),
-            [this](std::uint32_t a, std::uint32_t b) { return nodes_[a].z < nodes_[b].z; });
-  for (std::size_t i = 0; i < order_.size(); ++i) {
-    Node& n = nodes_[order_[i]];
-    n.prev_z = i == 0 ? none_ : order_[i - 1];
-    n.next_z = i + 1 == order_.size() ? none_ : order_[i + 1];
+  std::sort(reflex_.begin(), reflex_.end(), [](const Entry& u, const Entry& v) {
+    return u.z < v.z || (u.z == v.z && u.node < v.node);
+  });
+  built_corners_ = chain_corners_ = corners;
+  for (std::uint32_t i = 0; i < reflex_.size(); ++i)
+    nodes_[reflex_[i].node].slot = i;
+
+  // Cells split in four until they hold few corners; built breadth first,
+  // so that a cell's four children stand together.
+  const auto all = static_cast<std::uint32_t>(reflex_.size());
+  quads_.assign(1, Quad{0, all, none_, none_, all, 0, 0, 0});
+  for (std::uint32_t q = 0; q < quads_.size(); ++q) {
+    const Quad cell = quads_[q];
+    if (cell.hi - cell.lo <= (q == 0 ? flat_corners : leaf_corners) || cell.level == grid_bits) {
+      for (std::uint32_t i = cell.lo; i < cell.hi; ++i)
+        nodes_[reflex_[i].node].quad = q;
+      continue;
+    }
+    const int shift = 2 * (grid_bits - cell.level - 1);
+    const std::uint32_t half = std::uint32_t{1} << (grid_bits - cell.level - 1);
+    const std::uint32_t z0 = spread_bits(cell.x0) | spread_bits(cell.y0) << 1;
+    quads_[q].children = static_cast<std::uint32_t>(quads_.size());
+    std::uint32_t lo = cell.lo;
+    for (std::uint32_t k = 0; k < 4; ++k) {
+      std::uint32_t hi = cell.hi;
+      if (k < 3) {
+        const std::uint32_t bound = z0 + ((k + 1) << shift);
+        hi = static_cast<std::uint32_t>(
+            std::lower_bound(reflex_.begin() + lo, reflex_.begin() + cell.hi, bound,
+                             [](const Entry& e, std::uint32_t z) { return e.z < z; }) -
+            reflex_.begin());
+      }
+      quads_.push_back(Quad{lo, hi, none_, q, hi - lo,
+                            static_cast<std::uint16_t>(cell.x0 + (k & 1) * half),
+                            static_cast<std::uint16_t>(cell.y0 + (k >> 1) * half), cell.level + 1});
+      lo = hi;
+    }
   }
 }
 
-bool Ear_clipper::convex_corner_(std::uint32_t ear, std::uint32_t& a, std::uint32_t& c,
-                                 double box[4]) const
+void Ear_clipper::note_clip_(std::uint32_t prev, std::uint32_t next)
 {
-  a = nodes_[ear].prev;
-  c = nodes_[ear].next;
-  if (cross_(a, ear, c) <= 0)
+  // Cutting an ear narrows the corners on either side: a reflex one may
+  // turn convex and leaves the counts, and a convex one stays convex but
+  // for a flat spike left behind, which joins late_ (read one by one until
+  // there are enough of them to rebuild for).
+  --chain_corners_;
+  auto recount = [this](std::uint32_t p) {
+    Node& n = nodes_[p];
+    const bool reflex = cross_(n.prev, p, n.next) <= 0;
+    if (reflex == n.counted)
+      return;
+    if (reflex && n.quad == none_)
+      late_.push_back(p);
+    count_(p, reflex);
+  };
+  recount(prev);
+  recount(next);
+  if (4 * chain_corners_ < built_corners_ || late_.size() > 32 + reflex_.size() / 4)
+    index_reflex_(next);
+}
+
+inline bool Ear_clipper::convex_corner_(std::uint32_t b, Ear& ear) const
+{
+  ear.a = nodes_[b].prev;
+  ear.c = nodes_[b].next;
+  if (cross_(ear.a, b, ear.c) <= 0)
     return false;
-  const Node &na = nodes_[a], &nb = nodes_[ear], &nc = nodes_[c];
-  box[0] = std::min({na.x, nb.x, nc.x});
-  box[1] = std::min({na.y, nb.y, nc.y});
-  box[2] = std::max({na.x, nb.x, nc.x});
-  box[3] = std::max({na.y, nb.y, nc.y});
+  const Node &na = nodes_[ear.a], &nb = nodes_[b], &nc = nodes_[ear.c];
+  ear.ax = na.x;
+  ear.ay = na.y;
+  ear.bx = nb.x;
+  ear.by = nb.y;
+  ear.cx = nc.x;
+  ear.cy = nc.y;
+  ear.box[0] = std::min(na.x, std::min(nb.x, nc.x));
+  ear.box[1] = std::min(na.y, std::min(nb.y, nc.y));
+  ear.box[2] = std::max(na.x, std::max(nb.x, nc.x));
+  ear.box[3] = std::max(na.y, std::max(nb.y, nc.y));
   return true;
 }
 
-bool Ear_clipper::blocks_ear_(std::uint32_t p, std::uint32_t a, std::uint32_t b, std::uint32_t c,
-                              const double box[4]) const
+inline bool Ear_clipper::blocks_ear_(const Ear& ear, std::uint32_t p, double x, double y) const
 {
   // A corner inside the ear that is reflex (or flat) reaches into it; a
-  // convex one inside it would mean a reflex one is inside too. Most
-  // corners looked at are outside the ear's box, the cheap test.
-  const Node& n = nodes_[p];
-  if (n.x < box[0] || n.x > box[2] || n.y < box[1] || n.y > box[3] || p == a || p == c)
+  // convex one inside it would mean a reflex one is inside too. The
+  // callers have checked the ear's box, the cheap test most corners fail.
+  if (p == ear.a || p == ear.c ||
+      !in_triangle(ear.ax, ear.ay, ear.bx, ear.by, ear.cx, ear.cy, x, y))
     return false;
-  const Node &na = nodes_[a], &nb = nodes_[b], &nc = nodes_[c];
-  return in_triangle(na.x, na.y, nb.x, nb.y, nc.x, nc.y, n.x, n.y) &&
-         cross_(n.prev, p, n.next) <= 0;
+  const Node& n = nodes_[p];
+  return cross_(n.prev, p, n.next) <= 0;
 }
 
-bool Ear_clipper::is_ear_(std::uint32_t ear) const
+bool Ear_clipper::is_ear_(std::uint32_t b) const
 {
-  std::uint32_t a, c;
-  double box[4];
-  if (!convex_corner_(ear, a, c, box))
+  Ear ear;
+  if (!convex_corner_(b, ear))
     return false;
-  for (std::uint32_t p = nodes_[c].next; p != a; p = nodes_[p].next)
-    if (blocks_ear_(p, a, ear, c, box))
+  for (std::uint32_t p = nodes_[ear.c].next; p != ear.a; p = nodes_[p].next) {
+    const Node& n = nodes_[p];
+    if (ear.holds(n.x, n.y) && blocks_ear_(ear, p, n.x, n.y))
       return false;
+  }
   return true;
 }
 
-bool Ear_clipper::is_ear_indexed_(std::uint32_t ear) const
+bool Ear_clipper::is_ear_indexed_(std::uint32_t b) const
 {
-  std::uint32_t a, c;
-  double box[4];
-  if (!convex_corner_(ear, a, c, box))
+  Ear ear;
+  if (!convex_corner_(b, ear))
     return false;
-  // Every corner inside the ear has a z between those of its box's corners.
-  const std::uint32_t min_z = z_of_(box[0], box[1]);
-  const std::uint32_t max_z = z_of_(box[2], box[3]);
-  std::uint32_t down = nodes_[ear].prev_z, up = nodes_[ear].next_z;
-  while (down != none_ && nodes_[down].z >= min_z && up != none_ && nodes_[up].z <= max_z) {
-    if (blocks_ear_(down, a, ear, c, box) || blocks_ear_(up, a, ear, c, box))
+  const double* box = ear.box;
+  for (std::uint32_t p : late_) {
+    const Node& n = nodes_[p];
+    if (n.counted && ear.holds(n.x, n.y) && blocks_ear_(ear, p, n.x, n.y))
       return false;
-    down = nodes_[down].prev_z;
-    up = nodes_[up].next_z;
   }
-  for (; down != none_ && nodes_[down].z >= min_z; down = nodes_[down].prev_z)
-    if (blocks_ear_(down, a, ear, c, box))
+  // Every corner in the ear's box is in the smallest cell holding both of
+  // the box's corners, the cell of their grid places' common leading bits,
+  // and in the z run between theirs.
+  const std::uint32_t x0 = grid_x_(box[0]), y0 = grid_y_(box[1]);
+  const std::uint32_t x1 = grid_x_(box[2]), y1 = grid_y_(box[3]);
+  const std::uint32_t z_min = spread_bits(x0) | spread_bits(y0) << 1;
+  const std::uint32_t z_max = spread_bits(x1) | spread_bits(y1) << 1;
+  // A cell read whole is read over that z run only.
+  auto blocks = [&](const Entry& e) {
+    return ear.holds(e.x, e.y) && nodes_[e.node].counted && blocks_ear_(ear, e.node, e.x, e.y);
+  };
+  auto blocked_in = [&](const Quad& cell) {
+    const Entry* const first = reflex_.data() + cell.lo;
+    const Entry* const last = reflex_.data() + cell.hi;
+    // A neighbour of the ear in the run is inside the z run: read out
+    // from it both ways, nearest first.
+    std::uint32_t slot = nodes_[ear.a].slot;
+    if (slot == none_ || slot < cell.lo || slot >= cell.hi)
+      slot = nodes_[ear.c].slot;
+    if (slot != none_ && slot >= cell.lo && slot < cell.hi) {
+      const Entry* down = reflex_.data() + slot;
+      const Entry* up = down;
+      while (up != last && up->z <= z_max) {
+        if (blocks(*up++))
+          return true;
+        if (down != first && (down - 1)->z >= z_min && blocks(*--down))
+          return true;
+      }
+      while (down != first && (down - 1)->z >= z_min)
+        if (blocks(*--down))
+          return true;
       return false;
-  for (; up != none_ && nodes_[up].z <= max_z; up = nodes_[up].next_z)
-    if (blocks_ear_(up, a, ear, c, box))
+    }
+    // Else from the run's first corner at z_min or past it, found by
+    // halving without branches (the halves taken are a coin toss to a
+    // predictor).
+    const Entry* i = first;
+    for (std::size_t n = cell.hi - cell.lo; n > 1;) {
+      const std::size_t half = n / 2;
+      i = i[half - 1].z < z_min ? i + half : i;
+      n -= half;
+    }
+    if (i != last && i->z < z_min)
+      ++i;
+    for (; i != last && i->z <= z_max; ++i)
+      if (blocks(*i))
+        return true;
+    return false;
+  };
+  auto read_whole = [](const Quad& cell) {
+    return cell.children == none_ || cell.hi - cell.lo <= scan_corners;
+  };
+
+  const std::uint32_t spread = (x0 ^ x1) | (y0 ^ y1);
+  const int level = spread == 0 ? grid_bits : __builtin_clz(spread) - (32 - grid_bits);
+  std::uint32_t q = 0;
+  for (int l = 0; l < level && quads_[q].children != none_; ++l) {
+    const int bit = grid_bits - 1 - l;
+    q = quads_[q].children + (((x0 >> bit) & 1) | ((y0 >> bit) & 1) << 1);
+  }
+  if (read_whole(quads_[q]))
+    return !blocked_in(quads_[q]);
+
+  // Larger ears search down from there in grid units. A cell is passed
+  // over when it holds no reflex corner, lies off the ear's box or wholly
+  // right of one of its edges (the ear turns counter-clockwise); a margin
+  // of one grid unit keeps corners on an edge, whatever the rounding.
+  const double gx[3] = {(ear.ax - min_x_) * z_scale_, (ear.bx - min_x_) * z_scale_,
+                        (ear.cx - min_x_) * z_scale_};
+  const double gy[3] = {(ear.ay - min_y_) * z_scale_, (ear.by - min_y_) * z_scale_,
+                        (ear.cy - min_y_) * z_scale_};
+  const double lo_x = std::min({gx[0], gx[1], gx[2]}) - 1.0;
+  const double lo_y = std::min({gy[0], gy[1], gy[2]}) - 1.0;
+  const double hi_x = std::max({gx[0], gx[1], gx[2]}) + 1.0;
+  const double hi_y = std::max({gy[0], gy[1], gy[2]}) + 1.0;
+  auto near_ear = [&](const Quad& cell) {
+    if (cell.alive == 0)
       return false;
+    const double side = static_cast<double>(std::uint32_t{1} << (grid_bits - cell.level));
+    const double cx0 = cell.x0 - 1.0, cy0 = cell.y0 - 1.0;
+    const double cx1 = cell.x0 + side + 1.0, cy1 = cell.y0 + side + 1.0;
+    if (cx1 < lo_x || cx0 > hi_x || cy1 < lo_y || cy0 > hi_y)
+      return false;
+    for (int k = 0; k < 3; ++k) {
+      const int j = k == 2 ? 0 : k + 1;
+      const double ex = gx[j] - gx[k], ey = gy[j] - gy[k];
+      // The cell's corner furthest to the edge's left.
+      const double qx = ey < 0 ? cx1 : cx0, qy = ex > 0 ? cy1 : cy0;
+      if (ex * (qy - gy[k]) - ey * (qx - gx[k]) < 0)
+        return false;
+    }
+    return true;
+  };
+  std::uint32_t stack[3 * grid_bits + 4];
+  int top = 0;
+  stack[top++] = q;
+  while (top > 0) {
+    const Quad& cell = quads_[stack[--top]];
+    if (read_whole(cell)) {
+      if (blocked_in(cell))
+        return false;
+      continue;
+    }
+    for (std::uint32_t k = 0; k < 4; ++k)
+      if (near_ear(quads_[cell.children + k]))
+        stack[top++] = cell.children + k;
+  }
   return true;
 }
 
@@ -448,7 +632,7 @@ bool Ear_clipper::clip_(std::uint32_t start)
     if (ear == none_)
       continue;
     if (indexed_)
-      index_z_(ear);
+      index_reflex_(ear);
     // Pass 0 clips plain ears; when a round finds none, pass 1 drops
     // corners that became flat and tries again, pass 2 mends local folds,
     // and pass 3 splits the chain in two.
@@ -459,6 +643,8 @@ bool Ear_clipper::clip_(std::uint32_t start)
       if (indexed_ ? is_ear_indexed_(ear) : is_ear_(ear)) {
         emit_(prev, ear, next);
         unlink_(ear);
+        if (indexed_)
+          note_clip_(prev, next);
         ear = stop = nodes_[next].next;
         continue;
       }
@@ -468,9 +654,13 @@ bool Ear_clipper::clip_(std::uint32_t start)
       if (pass == 0) {
         ear = stop = filter_(ear);
         pass = 1;
+        if (indexed_)
+          index_reflex_(ear);
       } else if (pass == 1) {
         ear = stop = mend_crossings_(filter_(ear));
         pass = 2;
+        if (indexed_)
+          index_reflex_(ear);
       } else {
         std::uint32_t first = none_, second = none_;
         if (split_at_diagonal_(ear, first, second)) {

@@ -1,12 +1,19 @@
 // Triangles of one polygon (an outer ring and the holes inside it) by ear
 // clipping: the holes are joined to the outer ring by bridges so that one
 // closed chain remains, then convex corners with no other corner inside are
-// cut off one at a time. Large chains keep their corners in Morton (z)
-// order so that the "no corner inside" test only looks at corners near the
-// ear. When no ear is left the chain is mended where two neighbouring
-// edges cross, and as a last resort split along a diagonal into two chains.
+// cut off one at a time. Chains of more than 80 corners keep their reflex
+// corners (the only ones that can block an ear) sorted in Morton (z)
+// order: up to 512 of them are read over the z run of each ear's box, out
+// from a neighbour of the ear; more are searched as a quad tree whose cells
+// are pruned by the ear's triangle itself, not by its box, since on rough
+// rings most ears end up long and thin, with boxes covering much of the
+// ring. When no ear is left the chain is mended where two neighbouring
+// edges cross, and as a last resort split along a diagonal into two
+// chains.
 //
-// The work is linear to n log n on the rings maps draw, against GLU's sweep
+// The work grows about as n log n on the rings maps draw; on rough rings
+// of thin spikes, whose ears are slivers beside many reflex corners, about
+// as n^1.4 (a million points in seconds), against n^1.9 for GLU's sweep,
 // whose edge dictionary is walked as a list. It makes no new points: every
 // triangle corner is one of the given points, by number.
 //
@@ -44,8 +51,19 @@ private:
     double x, y;
     std::uint32_t point; // number of the given point
     std::uint32_t prev, next;
-    std::uint32_t z;
-    std::uint32_t prev_z, next_z; // neighbours in z order (none_ at the ends)
+    std::uint32_t quad; // index leaf holding the corner, none_ if none
+    std::uint32_t slot; // its place in reflex_, none_ if none
+    bool counted;       // reflex, in the index's counts or late_
+  };
+  // A cell of the index's quad tree: a run of reflex_, with the number of
+  // its corners still reflex so that emptied cells are passed over.
+  struct Quad {
+    std::uint32_t lo, hi;
+    std::uint32_t children; // the first of four, none_ for a leaf
+    std::uint32_t parent;
+    std::uint32_t alive;
+    std::uint16_t x0, y0; // grid corner
+    int level;            // side 2^(15 - level) grid units
   };
 
   std::uint32_t make_node_(std::uint32_t point, double x, double y);
@@ -64,16 +82,39 @@ private:
   bool clip_(std::uint32_t start);
   bool is_ear_(std::uint32_t ear) const;
   bool is_ear_indexed_(std::uint32_t ear) const;
-  // `box` is the ear's: x and y least, then greatest.
-  bool blocks_ear_(std::uint32_t p, std::uint32_t a, std::uint32_t b, std::uint32_t c,
-                   const double box[4]) const;
-  // The corner's neighbours and the box of the three; false when the
-  // corner is not convex (no ear).
-  bool convex_corner_(std::uint32_t ear, std::uint32_t& a, std::uint32_t& c, double box[4]) const;
+  // A candidate ear: the corner b between a and c, their places and box
+  // (x and y least, then greatest).
+  struct Ear {
+    std::uint32_t a, c;
+    double ax, ay, bx, by, cx, cy;
+    double box[4];
+    // Without branches: most corners asked about are near the box, where
+    // the branches would be mispredicted.
+    bool holds(double x, double y) const
+    {
+      return (x >= box[0]) & (x <= box[2]) & (y >= box[1]) & (y <= box[3]);
+    }
+  };
+  // Whether corner p, at (x, y) in the ear's box, lies in the ear and
+  // would be cut off.
+  bool blocks_ear_(const Ear& ear, std::uint32_t p, double x, double y) const;
+  // False when the corner is not convex (no ear).
+  bool convex_corner_(std::uint32_t b, Ear& ear) const;
   std::uint32_t mend_crossings_(std::uint32_t start);
   // Splits the chain at its first usable diagonal; false when none is left.
   bool split_at_diagonal_(std::uint32_t start, std::uint32_t& first, std::uint32_t& second);
-  void index_z_(std::uint32_t start);
+  // The reflex corners of the chain through `start`, sorted by z.
+  void index_reflex_(std::uint32_t start);
+  // After a clip: a corner that stopped being convex joins the index, and
+  // the index is rebuilt once three quarters of the chain it was built
+  // from are gone.
+  void note_clip_(std::uint32_t prev, std::uint32_t next);
+  // Sets whether corner n counts as reflex, in the cells above it too.
+  void count_(std::uint32_t n, bool reflex);
+  // Places on the index's grid over the box of every corner, and their
+  // Morton code.
+  std::uint32_t grid_x_(double x) const;
+  std::uint32_t grid_y_(double y) const;
   std::uint32_t z_of_(double x, double y) const;
 
   double cross_(std::uint32_t a, std::uint32_t b, std::uint32_t c) const;
@@ -94,7 +135,17 @@ private:
   }
 
   std::vector<Node> nodes_;
-  std::vector<std::uint32_t> order_; // scratch: leftmost hole corners, z sorting
+  std::vector<std::uint32_t> order_; // scratch: leftmost hole corners
+  // A reflex corner of the index, its place copied so that the corners a
+  // cell holds are read from one run of memory.
+  struct Entry {
+    std::uint32_t z, node;
+    double x, y;
+  };
+  std::vector<Entry> reflex_; // ascending z
+  std::vector<Quad> quads_;
+  std::vector<std::uint32_t> late_; // turned reflex since the index was built
+  std::size_t built_corners_ = 0, chain_corners_ = 0;
   std::vector<std::uint32_t> pending_;
   std::vector<std::uint32_t>* out_ = nullptr;
   bool indexed_ = false;

@@ -266,6 +266,56 @@ TEST(Ear_clipping, degenerate_rings_are_covered_as_glu_covers_them)
   }
 }
 
+TEST(Ear_clipping, large_rings_through_the_corner_index_match_glu)
+{
+  // Rings of more than 80 corners search their reflex corners through the
+  // index: thin spikes whose ears reach across much of the ring, and
+  // degenerate runs repeated along an edge (flat spikes, notches touching
+  // the ring, collinear points) so that the index meets corners that turn
+  // flat or go while it is in use.
+  std::mt19937 rng(1190);
+  struct Case {
+    const char* what;
+    std::vector<Ring> rings;
+  };
+  const int teeth = 60;
+  Ring notched = {{0, 0}};
+  for (int k = 0; k < teeth; ++k) // collinear run and flat spikes below
+    notched.insert(notched.end(), {{10.0 * k + 5, 0}, {10.0 * k + 5, -4}, {10.0 * k + 5, 0}});
+  notched.insert(notched.end(), {{10.0 * teeth, 0}, {10.0 * teeth, 10}});
+  for (int k = teeth; k-- > 0;) { // notches touching the top edge
+    const double cx = 10.0 * k + 5;
+    notched.insert(notched.end(), {{cx + 5, 10}, {cx, 10}, {cx + 2, 5}, {cx, 10}, {cx - 2, 5}});
+  }
+  notched.push_back({0, 10});
+  Ring zigzag;
+  for (int k = 0; k <= 2 * teeth; ++k) // teeth that leave flat corners behind
+    zigzag.push_back({double(k), k % 2 ? -1.0 : 0.0});
+  zigzag.insert(zigzag.end(), {{2.0 * teeth, 30}, {0, 30}});
+  std::vector<Ring> holed{rough_ring(rng, 3000, 0, 0, 100, 0.2)};
+  for (int h = 0; h < 40; ++h) {
+    const double a = 2 * M_PI * h / 40;
+    Ring hole = rough_ring(rng, 12, 60 * std::cos(a), 60 * std::sin(a), 4, 0.5);
+    std::reverse(hole.begin(), hole.end());
+    holed.push_back(hole);
+  }
+  const Case cases[] = {
+      {"a spiky ring of 20000 points", {rough_ring(rng, 20000, 0, 0, 100, 0.9)}},
+      {"a rough ring of 20000 points", {rough_ring(rng, 20000, 0, 0, 100, 0.2)}},
+      {"a rough ring with 40 holes", holed},
+      {"flat spikes and touching notches", {notched}},
+      {"a zigzag edge", {zigzag}},
+  };
+  for (const Case& c : cases) {
+    const Outcome o = compare_with_glu(c.rings, 40);
+    const double expected = shoelace(c.rings);
+    EXPECT_TRUE(o.ear_clipped) << c.what;
+    EXPECT_NEAR(expected, o.ear_area, 1e-6 * expected) << c.what;
+    EXPECT_EQ(0, o.coverage_differences) << c.what;
+    EXPECT_EQ(0, o.overlaps) << c.what;
+  }
+}
+
 TEST(Ear_clipping, corners_are_the_given_points_in_the_outer_rings_turn)
 {
   // Clockwise and counter-clockwise: GLU keeps the turn, and so must ear

@@ -24,6 +24,9 @@ struct Country {
   std::string name;
   // Every ring of every part, without the repeated closing point.
   std::vector<Ring> rings;
+  // Where each part's rings start in `rings` (its outer ring, then its
+  // holes).
+  std::vector<std::size_t> part_starts;
 };
 
 // n points round (cx, cy) at even angles, each at a random distance
@@ -79,6 +82,7 @@ struct Reader {
     if (u32() != 3)
       throw std::runtime_error("not a polygon");
     const std::uint32_t rings = u32();
+    out.part_starts.push_back(out.rings.size());
     for (std::uint32_t r = 0; r < rings; ++r) {
       Ring ring(u32());
       for (auto& p : ring) {
