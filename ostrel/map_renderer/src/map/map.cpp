@@ -20,7 +20,7 @@
 #include "hal/magnifier.h"
 #include "hal/offscreen_buffer.h"
 #include "map_renderer/display_properties.h"
-#include "map_renderer/grid_layer.h"
+#include "map_renderer/grids/grid_layer.h"
 #include "map_renderer/group_layer.h"
 #include "map_renderer/hit_testable.h"
 #include "map_renderer/label_layer.h"
