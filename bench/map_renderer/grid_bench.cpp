@@ -139,6 +139,9 @@ public:
         west = std::min(west, g.x), east = std::max(east, g.x);
         south = std::min(south, g.y), north = std::max(north, g.y);
       }
+      // A view over the pole reaches every longitude down to the pole.
+      if (e.contains(forward(0, -90)))
+        west = -180, east = 180, south = -90;
       west = std::max(west, -179.9999), east = std::min(east, 179.9999);
       south = std::max(south, -87.0);
     }
@@ -203,6 +206,7 @@ void BM_grid_lat_lon_peer_proj(benchmark::State& state)
     benchmark::DoNotOptimize(points = peer.lines(*d, interval));
   Bound bound(v);
   const long ours = bound.calculate();
+  state.counters["grid_points"] = double(ours);
   if (std::labs(ours - points) > std::max(4L, points / 50))
     state.SkipWithError("the grid and PROJ made different lines");
   state.counters["points"] = double(points);

@@ -22,26 +22,75 @@ namespace {
 
 constexpr double min_chord_squared = 2.220446049250313e-16;
 
-void densify_line_recursive_(const Point_2D& a, const Point_2D& b, const Point_2D& pa,
-                             const Point_2D& pb, std::vector<Point_2D>& out, double tolerance,
-                             Projection_cache& cache)
+// A point of a line being densified; the state is that of the chord that
+// ends at it (a line's first point ends none).
+struct Line_end {
+  enum State : char { start, open, final, dropped };
+  Point_2D geographic, projected;
+  State state;
+};
+
+// Positions kept off the antimeridian, as from_wgs84 keeps them.
+Point_2D off_antimeridian(Point_2D p)
 {
-  Point_2D pm;
-  from_wgs84((a.x + b.x) / 2, (a.y + b.y) / 2, pm, cache);
-  if (pm.is_NAN())
-    return;
-  const double cx = pa.x - pb.x, cy = pa.y - pb.y;
-  const double chord = cx * cx + cy * cy;
-  if (chord > min_chord_squared) {
-    const double mx = pa.x - pm.x, my = pa.y - pm.y;
-    if (std::fabs(cx * my - cy * mx) / chord > tolerance) {
-      const Point_2D m((a.x + b.x) / 2, (a.y + b.y) / 2);
-      densify_line_recursive_(a, m, pa, pm, out, tolerance, cache);
-      densify_line_recursive_(m, b, pm, pb, out, tolerance, cache);
+  if (p.x >= 180.0 || p.x > max_lon_degrees)
+    p.x = max_lon_degrees;
+  else if (p.x < min_lon_degrees)
+    p.x = min_lon_degrees;
+  return p;
+}
+
+// Halves the chords of every line breadth first, projecting each round's
+// midpoints of all lines in one call: a chord whose projected midpoint lies
+// off it by more than the tolerance (relative to its length) splits in two;
+// one whose midpoint cannot be projected is dropped with its end point. Each
+// line's points come out in the order a depth-first halving gives them.
+void densify_(std::vector<Line_end>& ends, double tolerance, Projection_cache& cache)
+{
+  std::vector<Line_end> next;
+  std::vector<Point_2D> mids, projected;
+  for (;;) {
+    mids.clear();
+    for (std::size_t i = 1; i < ends.size(); ++i)
+      if (ends[i].state == Line_end::open)
+        mids.push_back(
+            off_antimeridian(Point_2D((ends[i - 1].geographic.x + ends[i].geographic.x) / 2,
+                                      (ends[i - 1].geographic.y + ends[i].geographic.y) / 2)));
+    if (mids.empty())
       return;
+    projected.resize(mids.size());
+    if (!cache.project_to(wgs84_wkid, mids.data(), int(mids.size()), projected.data()))
+      for (auto& p : projected)
+        p.set_NAN();
+    next.clear();
+    std::size_t k = 0;
+    for (std::size_t i = 0; i < ends.size(); ++i) {
+      Line_end end = ends[i];
+      if (end.state != Line_end::open) {
+        next.push_back(end);
+        continue;
+      }
+      const Point_2D& p0 = ends[i - 1].projected;
+      const Point_2D m((ends[i - 1].geographic.x + end.geographic.x) / 2,
+                       (ends[i - 1].geographic.y + end.geographic.y) / 2);
+      const Point_2D pm = projected[k++];
+      if (pm.is_NAN()) {
+        end.state = Line_end::dropped;
+        next.push_back(end);
+        continue;
+      }
+      const double cx = p0.x - end.projected.x, cy = p0.y - end.projected.y;
+      const double chord = cx * cx + cy * cy;
+      const double mx = p0.x - pm.x, my = p0.y - pm.y;
+      if (chord > min_chord_squared && std::fabs(cx * my - cy * mx) / chord > tolerance) {
+        next.push_back({m, pm, Line_end::open});
+      } else {
+        end.state = Line_end::final;
+      }
+      next.push_back(end);
     }
+    ends.swap(next);
   }
-  out.push_back(pb);
 }
 
 double normalized_degrees(double r)
@@ -74,11 +123,7 @@ bool within_unit(double v)
 
 bool from_wgs84(double lon, double lat, Point_2D& out, Projection_cache& cache)
 {
-  if (lon >= 180.0 || lon > max_lon_degrees)
-    lon = max_lon_degrees;
-  else if (lon < min_lon_degrees)
-    lon = min_lon_degrees;
-  if (!cache.project_to(wgs84_wkid, Point_2D(lon, lat), out))
+  if (!cache.project_to(wgs84_wkid, off_antimeridian(Point_2D(lon, lat)), out))
     out.set_NAN();
   return !out.is_NAN();
 }
@@ -86,18 +131,57 @@ bool from_wgs84(double lon, double lat, Point_2D& out, Projection_cache& cache)
 void project_and_densify_line_from_wgs84(const Point_2D& a, const Point_2D& b, double tolerance,
                                          Projection_cache& cache, std::vector<Point_2D>& out)
 {
-  out.clear();
-  Point_2D pa, pb;
-  if (!from_wgs84(a.x, a.y, pa, cache) || !from_wgs84(b.x, b.y, pb, cache))
+  std::vector<std::vector<Point_2D>> lines;
+  project_and_densify_lines_from_wgs84({a, b}, tolerance, cache, lines);
+  out.swap(lines[0]);
+}
+
+void project_and_densify_lines_from_wgs84(const std::vector<Point_2D>& ends, double tolerance,
+                                          Projection_cache& cache,
+                                          std::vector<std::vector<Point_2D>>& out)
+{
+  const std::size_t count = ends.size() / 2;
+  out.resize(count);
+  for (auto& line : out)
+    line.clear();
+  std::vector<Point_2D> clamped(count * 2), projected(count * 2);
+  for (std::size_t i = 0; i < count * 2; ++i)
+    clamped[i] = off_antimeridian(ends[i]);
+  if (!cache.project_to(wgs84_wkid, clamped.data(), int(clamped.size()), projected.data()))
     return;
-  out.push_back(pa);
-  if (cache.is_pannable()) {
-    out.push_back(pb);
-    return;
+  const bool straight = cache.is_pannable();
+  std::vector<Line_end> points;
+  for (std::size_t i = 0; i < count; ++i) {
+    const Point_2D& pa = projected[2 * i];
+    const Point_2D& pb = projected[2 * i + 1];
+    if (pa.is_NAN() || pb.is_NAN())
+      continue;
+    if (straight) {
+      out[i] = {pa, pb};
+      continue;
+    }
+    points.push_back({ends[2 * i], pa, Line_end::start});
+    points.push_back({ends[2 * i + 1], pb, Line_end::open});
   }
-  densify_line_recursive_(a, b, pa, pb, out, tolerance, cache);
-  if (out.size() < 2)
-    out.clear();
+  if (straight)
+    return;
+  densify_(points, tolerance, cache);
+  // Back to the lines, in order: each line starts at its first point.
+  std::size_t line = 0;
+  std::vector<Point_2D>* current = nullptr;
+  for (const auto& p : points) {
+    if (p.state == Line_end::start) {
+      while (line < count && (projected[2 * line].is_NAN() || projected[2 * line + 1].is_NAN()))
+        ++line;
+      current = &out[line++];
+      current->push_back(p.projected);
+    } else if (p.state == Line_end::final && current) {
+      current->push_back(p.projected);
+    }
+  }
+  for (auto& l : out)
+    if (l.size() < 2)
+      l.clear();
 }
 
 std::shared_ptr<Geometry::Polyline> project_and_densify_line_from_wgs84(const Point_2D& a,

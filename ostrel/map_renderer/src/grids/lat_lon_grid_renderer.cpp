@@ -271,12 +271,18 @@ void Lat_lon_grid_renderer::calc_intersecting_geographic_(const Envelope_2D& env
   const auto lon_at = [&](int k) { return lon0 + k * iv; };
   const auto lat_at = [&](int k) { return lat0 + k * iv; };
 
-  std::vector<Point_2D> points;
+  // All meridians, then all parallels, projected together.
+  std::vector<Point_2D> ends;
+  std::vector<std::vector<Point_2D>> projected;
   for (int k = 0; k < lon_count && lon_at(k) < east; ++k) {
+    ends.emplace_back(lon_at(k), south);
+    ends.emplace_back(lon_at(k), north);
+  }
+  Grid_util::project_and_densify_lines_from_wgs84(ends, 0.001, cache, projected);
+  for (int k = 0; k < int(projected.size()); ++k) {
     const double lon = lon_at(k);
     const int i = i0 + k;
-    Grid_util::project_and_densify_line_from_wgs84(Point_2D(lon, south), Point_2D(lon, north),
-                                                   0.001, cache, points);
+    const std::vector<Point_2D>& points = projected[std::size_t(k)];
     if (points.size() < 2)
       continue;
     if (lines)
@@ -294,11 +300,16 @@ void Lat_lon_grid_renderer::calc_intersecting_geographic_(const Envelope_2D& env
                                 style);
       }
   }
+  ends.clear();
   for (int m = 0; m < lat_count && lat_at(m) < north; ++m) {
+    ends.emplace_back(west, lat_at(m));
+    ends.emplace_back(east, lat_at(m));
+  }
+  Grid_util::project_and_densify_lines_from_wgs84(ends, 0.001, cache, projected);
+  for (int m = 0; m < int(projected.size()); ++m) {
     const double lat = lat_at(m);
     const int j = j0 + m;
-    Grid_util::project_and_densify_line_from_wgs84(Point_2D(west, lat), Point_2D(east, lat), 0.001,
-                                                   cache, points);
+    const std::vector<Point_2D>& points = projected[std::size_t(m)];
     if (points.size() < 2)
       continue;
     if (lines)
@@ -322,13 +333,17 @@ void Lat_lon_grid_renderer::calc_intersecting_geographic_(const Envelope_2D& env
                                  {{west, north}, {east, north}},
                                  {{east, north}, {east, south}},
                                  {{east, south}, {west, south}}};
-    for (std::size_t s = wraps ? 1 : 0; s < 4; ++s) {
-      Grid_util::project_and_densify_line_from_wgs84(sides[s][0], sides[s][1], 0.001, cache,
-                                                     points);
-      sequences.add_to_buffer(points, style);
+    ends.clear();
+    for (std::size_t side = wraps ? 1 : 0; side < 4; ++side) {
+      ends.push_back(sides[side][0]);
+      ends.push_back(sides[side][1]);
     }
+    Grid_util::project_and_densify_lines_from_wgs84(ends, 0.001, cache, projected);
+    for (const auto& points : projected)
+      sequences.add_to_buffer(points, style);
   }
   if (axis && d.is_wrap_around()) {
+    std::vector<Point_2D> points;
     Grid_util::project_and_densify_line_from_wgs84(Point_2D(Grid_util::max_lon_degrees, south),
                                                    Point_2D(Grid_util::max_lon_degrees, north),
                                                    0.001, cache, points);

@@ -4,6 +4,7 @@
 // writing none; that becomes NaN for the caller to test.
 #include "map_renderer/grids/projection_cache.h"
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
 
@@ -163,6 +164,28 @@ bool Projection_cache::project_to(int wkid, const Geometry::Point_2D& in,
     return true;
   }
   return transform_point_(get_transformation_(wkid), in, out);
+}
+
+bool Projection_cache::project_to(int wkid, const Geometry::Point_2D* in, int count,
+                                  Geometry::Point_2D* out) const
+{
+  if (count <= 0)
+    return true;
+  const auto t = wkid == reference_->get_ID() ? nullptr : get_transformation_(wkid);
+  if (!t) {
+    std::copy(in, in + count, out);
+    return true;
+  }
+  try {
+    if (project_op_->transform(t, in, unsigned(count), out) == count)
+      return true;
+  } catch (const std::exception&) {
+    // One by one below: the failing points become NaN, the others project.
+  }
+  bool all = true;
+  for (int i = 0; i < count; ++i)
+    all = transform_point_(t, in[i], out[i]) && all;
+  return all;
 }
 
 bool Projection_cache::project_from(const Sr_ptr& sr, const Geometry::Point_2D& in,

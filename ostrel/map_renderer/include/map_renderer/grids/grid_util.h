@@ -68,6 +68,11 @@ bool from_wgs84(double lon, double lat, Geometry::Point_2D& out, Projection_cach
 void project_and_densify_line_from_wgs84(const Geometry::Point_2D& a, const Geometry::Point_2D& b,
                                          double tolerance, Projection_cache& cache,
                                          std::vector<Geometry::Point_2D>& out);
+// Many lines at once, each from ends[2i] to ends[2i + 1], with the points
+// of all lines projected in few calls; out[i] is line i's points.
+void project_and_densify_lines_from_wgs84(const std::vector<Geometry::Point_2D>& ends,
+                                          double tolerance, Projection_cache& cache,
+                                          std::vector<std::vector<Geometry::Point_2D>>& out);
 // The same as a one-path polyline; null below two points.
 std::shared_ptr<Geometry::Polyline> project_and_densify_line_from_wgs84(const Geometry::Point_2D& a,
                                                                         const Geometry::Point_2D& b,

@@ -56,6 +56,9 @@ public:
   bool project_to(const Sr_ptr& sr, const Geometry::Point_2D& in, Geometry::Point_2D& out);
   bool project_to(int wkid, const Geometry::Point_2D& in, Geometry::Point_2D& out) const;
   bool project_from(const Sr_ptr& sr, const Geometry::Point_2D& in, Geometry::Point_2D& out);
+  // Many points in one call of the project operator (each alone when some
+  // cannot be projected, so that each gets its own NaN).
+  bool project_to(int wkid, const Geometry::Point_2D* in, int count, Geometry::Point_2D* out) const;
 
 private:
   Transformation_ptr inverse_of_(const Sr_ptr& sr);
