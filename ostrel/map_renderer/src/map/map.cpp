@@ -131,7 +131,7 @@ Map::~Map()
     }
     layer_manager_.reset();
   }
-  for (std::shared_ptr<Layer_2D> special :
+  for (const std::shared_ptr<Layer_2D>& special :
        {std::shared_ptr<Layer_2D>(gps_layer_), std::shared_ptr<Layer_2D>(sketch_layer_),
         std::shared_ptr<Layer_2D>(label_layer_), std::shared_ptr<Layer_2D>(grid_layer_)})
     if (special)
