@@ -137,8 +137,8 @@ bool Projection_cache::transform_point_(const Transformation_ptr& transformation
   return true;
 }
 
-bool Projection_cache::project_to(const Sr_ptr& sr, const Geometry::Point_2D& in,
-                                  Geometry::Point_2D& out)
+bool Projection_cache::project_point_(const Sr_ptr& sr, bool inverse, const Geometry::Point_2D& in,
+                                      Geometry::Point_2D& out)
 {
   if (!sr) {
     out = nan_point;
@@ -149,11 +149,17 @@ bool Projection_cache::project_to(const Sr_ptr& sr, const Geometry::Point_2D& in
     return true;
   }
   try {
-    return transform_point_(get_or_create_transformation_(sr), in, out);
+    return transform_point_(inverse ? inverse_of_(sr) : get_or_create_transformation_(sr), in, out);
   } catch (const std::exception&) {
     out = nan_point;
     return false;
   }
+}
+
+bool Projection_cache::project_to(const Sr_ptr& sr, const Geometry::Point_2D& in,
+                                  Geometry::Point_2D& out)
+{
+  return project_point_(sr, false, in, out);
 }
 
 bool Projection_cache::project_to(int wkid, const Geometry::Point_2D& in,
@@ -191,20 +197,7 @@ bool Projection_cache::project_to(int wkid, const Geometry::Point_2D* in, int co
 bool Projection_cache::project_from(const Sr_ptr& sr, const Geometry::Point_2D& in,
                                     Geometry::Point_2D& out)
 {
-  if (!sr) {
-    out = nan_point;
-    return false;
-  }
-  if (sr == reference_ || reference_->equals(*sr)) {
-    out = in;
-    return true;
-  }
-  try {
-    return transform_point_(inverse_of_(sr), in, out);
-  } catch (const std::exception&) {
-    out = nan_point;
-    return false;
-  }
+  return project_point_(sr, true, in, out);
 }
 
 } // namespace Map_renderer

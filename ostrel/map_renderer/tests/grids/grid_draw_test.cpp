@@ -4,8 +4,6 @@
 // their boxes, and the background grid's lines, fading and clearing.
 #include <gtest/gtest.h>
 
-#include <GLES2/gl2.h>
-
 #include <array>
 
 #include "../gl_host.h"
@@ -21,13 +19,9 @@ namespace mr = Wexo_ostrel::Map_renderer;
 using Rgba = std::array<int, 4>;
 using Wexo_ostrel::Cim_rasterizer::Color_RGBA;
 
-// GL rows count from the bottom, as the map's y does.
 Rgba pixel(int x, int y)
 {
-  unsigned char p[4] = {};
-  glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
-  return {p[0], p[1], p[2], p[3]};
+  return map_renderer_test::read_pixel(x, y);
 }
 
 // The brightest red within a pixel of x along row y.

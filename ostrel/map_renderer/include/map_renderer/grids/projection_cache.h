@@ -62,6 +62,8 @@ public:
 
 private:
   Transformation_ptr inverse_of_(const Sr_ptr& sr);
+  bool project_point_(const Sr_ptr& sr, bool inverse, const Geometry::Point_2D& in,
+                      Geometry::Point_2D& out);
   static bool transform_point_(const Transformation_ptr& transformation,
                                const Geometry::Point_2D& in, Geometry::Point_2D& out);
 
