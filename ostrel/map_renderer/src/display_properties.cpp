@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace Wexo_ostrel {
 namespace Map_renderer {
@@ -210,6 +211,35 @@ void Display_properties::query_north_aligned_visible_bounds(Point_2D& min, Point
     max.x = std::max(max.x, p.x);
     max.y = std::max(max.y, p.y);
   }
+}
+
+Geometry::Envelope_2D Display_properties::north_aligned_visible_envelope() const
+{
+  Point_2D min, max;
+  query_north_aligned_visible_bounds(min, max);
+  Geometry::Envelope_2D bounds(min.x, min.y, max.x, max.y);
+  bounds.normalize();
+  return bounds;
+}
+
+Normalized_extent_2D Display_properties::normalized_view_extent() const
+{
+  const Geometry::Envelope_2D view = north_aligned_visible_envelope();
+  Normalized_extent_2D extent;
+  if (is_wrap_around() && m_wrap_around_boundary > 0.0) {
+    std::vector<Geometry::Envelope_2D> parts = normalize_envelope(view, m_wrap_around_boundary);
+    for (auto& part : parts)
+      part.normalize();
+    if (!parts.empty())
+      extent.part_one = parts[0];
+    if (parts.size() > 1)
+      extent.part_two = parts[1];
+    extent.number_of_parts = static_cast<std::int32_t>(std::min<std::size_t>(parts.size(), 2));
+  } else {
+    extent.part_one = view;
+    extent.number_of_parts = 1;
+  }
+  return extent;
 }
 
 void Display_properties::normalized_anchor_and_offset(float margin, Point_2D& anchor,

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <GLES2/gl2.h>
+
+#include <array>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -30,6 +33,15 @@ inline std::shared_ptr<Wexo_ostrel::HAL::Device> bind_gl_host(std::string& why_n
   hal::load_GL_functions();
   context.bind_host();
   return hal::Device::create(Wexo_ostrel::Common::Graphics_API::OpenGL, nullptr);
+}
+
+// The bound target's pixel at (x, y), rows from the bottom, as R, G, B, A.
+inline std::array<int, 4> read_pixel(int x, int y)
+{
+  unsigned char p[4] = {};
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
+  return {p[0], p[1], p[2], p[3]};
 }
 
 } // namespace map_renderer_test

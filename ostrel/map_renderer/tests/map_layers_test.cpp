@@ -8,7 +8,7 @@
 #include "common/exception.h"
 #include "map_renderer/canvas_drawable.h"
 #include "map_renderer/graphics_layer.h"
-#include "map_renderer/grid_layer.h"
+#include "map_renderer/grids/grid_layer.h"
 #include "map_renderer/group_layer_2d.h"
 #include "map_renderer/map_screen_overlay.h"
 #include "map_renderer/renderer_settings.h"
@@ -189,7 +189,7 @@ TEST(Map_layers, ANewGridIsDrawnAtTheNextPulse)
   map_renderer_test::Installed_fake_clock clock;
   Running_map r;
   EXPECT_FALSE(r.map->on_pulse_());
-  auto grid = mr::Grid_layer::create();
+  auto grid = mr::Grid_layer::create(int(mr::Grid_type::lat_lon_decimal));
   r.map->set_grid(grid);
   EXPECT_TRUE(grid->is_bound());
   EXPECT_TRUE(r.map->on_pulse_());

@@ -1,7 +1,6 @@
-// What the public grid needs of the map: core grid layers made and put
-// into the core map. The core grid layer does not yet carry its levels
-// (they come with the grid engine), so a grid made here has none and only
-// its visibility and properties reach the core.
+// What the public grid needs of the map: core grid layers made by kind and
+// put into the core map, their levels' styles read and written in the
+// public grid's terms.
 #pragma once
 
 #include <memory>
@@ -17,26 +16,23 @@ class Map;
 
 namespace Gavlin {
 
-// A core grid layer as the public grid sees it: no levels yet, so every
-// level access is refused as out of range.
+// A core grid layer as the public grid sees it.
 class Core_grid_levels : public Grid_levels {
 public:
   explicit Core_grid_levels(std::shared_ptr<Wexo_ostrel::Map_renderer::Grid_layer> layer);
 
   bool visible() const override;
   void set_visible(bool visible) override;
-  int level_count() const override { return 0; }
+  int level_count() const override;
   Grid_level_style level_style(int level) const override;
   void set_level_style(int level, const Grid_level_style& style) override;
-  // Kept for the grid engine, which reads them when it draws.
+  // Applied to every level, and kept.
   void apply_grid_properties(const std::map<int, Wexo_ostrel::Map_renderer::Variant>& properties) override;
   const std::map<int, Wexo_ostrel::Map_renderer::Variant>& properties() const { return properties_; }
 
   const std::shared_ptr<Wexo_ostrel::Map_renderer::Grid_layer>& core() const { return layer_; }
 
 private:
-  [[noreturn]] static void throw_level_();
-
   std::shared_ptr<Wexo_ostrel::Map_renderer::Grid_layer> layer_;
   std::map<int, Wexo_ostrel::Map_renderer::Variant> properties_;
 };

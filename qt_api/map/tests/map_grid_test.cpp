@@ -1,6 +1,7 @@
 // The map's grid: made once the map item has bound the map, its grid
 // layers installed in the core map, visibility kept across a change of
-// type, and no levels to style until the grid engine draws them.
+// type, the latitude-longitude grid's two levels styled through the public
+// grid, and a kind the core cannot make yet leaving the previous grid.
 #include "map_window.h"
 
 #include "qt_api/internal/grid_impl.h"
@@ -8,7 +9,7 @@
 #include "qt_api/grid.h"
 #include "qt_api/service_error.h"
 
-#include "map_renderer/grid_layer.h"
+#include "map_renderer/grids/grid_layer.h"
 #include "map_renderer/map.h"
 
 #include <gtest/gtest.h>
@@ -39,7 +40,7 @@ TEST_F(Map_grid, the_map_makes_one_grid_bound_to_its_core_map)
     return levels->core();
   };
 
-  grid->setGridType(Gavlin::GridTypeMgrs);
+  grid->setGridType(Gavlin::GridTypeLatLong);
   const auto first = installed();
   ASSERT_TRUE(first);
   EXPECT_TRUE(grid->visible());
@@ -50,21 +51,33 @@ TEST_F(Map_grid, the_map_makes_one_grid_bound_to_its_core_map)
   ASSERT_EQ(levels->properties().count(7), 1u);
   EXPECT_EQ(levels->properties().at(7).value_as_double(), 1.0);
 
-  // A new type replaces the core grid and keeps it hidden.
+  // Circles and Grid, styled through the public grid.
+  ASSERT_EQ(grid->levelCount(), 2);
+  EXPECT_EQ(grid->lineColor(0), QColor(255, 255, 0, 192));
+  EXPECT_EQ(grid->lineColor(1), QColor(255, 0, 0, 192));
+  grid->setLineColor(1, QColor(0, 0, 255, 128));
+  grid->setLineWidth(1, 3);
+  EXPECT_EQ(grid->lineColor(1), QColor(0, 0, 255, 128));
+  EXPECT_EQ(first->level_style(1).line_width, 3);
+  EXPECT_EQ(first->level_style(1).line_color, (Wexo_ostrel::Cim_rasterizer::Color_RGBA{0, 0, 255, 128}));
+  try {
+    grid->setLineColor(2, Qt::red);
+    ADD_FAILURE() << "no exception";
+  } catch (const Gavlin::Exception& e) {
+    EXPECT_STREQ(e.what(), "Error: A grid level of less than 0 or greater than 1 is not allowed.");
+  }
+
+  // The zone grids are not made yet: the grid in place stays.
   grid->setGridType(Gavlin::GridTypeUtm);
+  EXPECT_EQ(installed(), first);
+
+  // A new type replaces the core grid and keeps it hidden.
+  grid->setGridType(Gavlin::GridTypeLatLong);
   const auto second = installed();
   ASSERT_TRUE(second);
   EXPECT_NE(second, first);
   EXPECT_FALSE(second->is_visible());
   EXPECT_EQ(impl->core_map()->find_layer_by_id(first->id()), nullptr);
-
-  // No levels: every level is out of range.
-  try {
-    grid->setLineColor(0, Qt::red);
-    ADD_FAILURE() << "no exception";
-  } catch (const Gavlin::Exception& e) {
-    EXPECT_STREQ(e.what(), "Error: A grid level of less than 0 or greater than -1 is not allowed.");
-  }
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 
 #include "common/runtime_environment.h"
 #include "map_renderer/angle_deg.h"
+#include "map_renderer/support.h"
 #include "map_renderer/time_extent.h"
 #include "map_renderer/world_transform.h"
 
@@ -43,6 +44,10 @@ public:
   bool compute_world_origin();
 
   void query_north_aligned_visible_bounds(Geometry::Point_2D& min, Geometry::Point_2D& max) const;
+  // The north-aligned visible bounds as one envelope; with wrap-around cut
+  // into the central world, as one or two parts.
+  Geometry::Envelope_2D north_aligned_visible_envelope() const;
+  Normalized_extent_2D normalized_view_extent() const;
   // Anchor and world offset for drawing count (1 to 3) copies of wrapped
   // content; the margin (pixels) widens the view for symbols at the edges.
   void normalized_anchor_and_offset(float margin, Geometry::Point_2D& anchor, double& offset,

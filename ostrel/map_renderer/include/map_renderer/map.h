@@ -31,7 +31,7 @@
 #include "hal/frame_buffer.h"
 #include "hal/graphics_resource_disposer.h"
 #include "map_renderer/color_rgba.h"
-#include "map_renderer/simple_grid.h"
+#include "map_renderer/grids/simple_grid.h"
 #include "map_renderer/time_extent.h"
 
 class SkPath;

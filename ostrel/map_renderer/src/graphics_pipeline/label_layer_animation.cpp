@@ -134,15 +134,6 @@ bool task_done(const pplx::task<void>& task)
   return task.is_done();
 }
 
-Geometry::Envelope_2D north_aligned_bounds(const Display_properties& dp)
-{
-  Geometry::Point_2D min, max;
-  dp.query_north_aligned_visible_bounds(min, max);
-  Geometry::Envelope_2D bounds(min.x, min.y, max.x, max.y);
-  bounds.normalize();
-  return bounds;
-}
-
 } // namespace
 
 bool Label_layer::labelling_done() const
@@ -221,23 +212,9 @@ void Label_layer::reload_(const std::shared_ptr<Display_properties>& dp,
     Lock lock(m_scale_mutex);
     m_view_changed = false;
   }
-  const Geometry::Envelope_2D view = north_aligned_bounds(*dp);
   const double world_width = dp->wrap_around_boundary();
   const bool wraps = dp->is_wrap_around() && world_width > 0.0;
-  Normalized_extent_2D extent;
-  if (wraps) {
-    std::vector<Geometry::Envelope_2D> parts = normalize_envelope(view, world_width);
-    for (auto& part : parts)
-      part.normalize();
-    if (!parts.empty())
-      extent.part_one = parts[0];
-    if (parts.size() > 1)
-      extent.part_two = parts[1];
-    extent.number_of_parts = static_cast<std::int32_t>(std::min<std::size_t>(parts.size(), 2));
-  } else {
-    extent.part_one = view;
-    extent.number_of_parts = 1;
-  }
+  const Normalized_extent_2D extent = dp->normalized_view_extent();
   m_rotation = static_cast<float>(dp->rotation());
   float scale;
   {
@@ -253,7 +230,7 @@ void Label_layer::reload_(const std::shared_ptr<Display_properties>& dp,
 bool Label_layer::prepare(std::shared_ptr<Render_properties>& render_properties,
                           const std::shared_ptr<Display_properties>& dp)
 {
-  const Geometry::Envelope_2D bounds = north_aligned_bounds(*dp);
+  const Geometry::Envelope_2D bounds = dp->north_aligned_visible_envelope();
   const float s = static_cast<float>(dp->scale());
   bool was_changing, view_changing, scale_changed;
   {

@@ -20,7 +20,7 @@
 #include "hal/magnifier.h"
 #include "hal/offscreen_buffer.h"
 #include "map_renderer/display_properties.h"
-#include "map_renderer/grid_layer.h"
+#include "map_renderer/grids/grid_layer.h"
 #include "map_renderer/group_layer.h"
 #include "map_renderer/hit_testable.h"
 #include "map_renderer/label_layer.h"
@@ -131,7 +131,7 @@ Map::~Map()
     }
     layer_manager_.reset();
   }
-  for (std::shared_ptr<Layer_2D> special :
+  for (const std::shared_ptr<Layer_2D>& special :
        {std::shared_ptr<Layer_2D>(gps_layer_), std::shared_ptr<Layer_2D>(sketch_layer_),
         std::shared_ptr<Layer_2D>(label_layer_), std::shared_ptr<Layer_2D>(grid_layer_)})
     if (special)

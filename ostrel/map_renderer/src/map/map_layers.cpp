@@ -8,7 +8,7 @@
 #include "labeling/label_engine.h"
 #include "map_renderer/canvas_layer.h"
 #include "map_renderer/display_properties.h"
-#include "map_renderer/grid_layer.h"
+#include "map_renderer/grids/grid_layer.h"
 #include "map_renderer/label_layer.h"
 #include "map_renderer/map.h"
 #include "map_renderer/map_layer_manager.h"

@@ -176,6 +176,14 @@ std::shared_ptr<Line_sequence> Sequence_factory::create_line_sequence(
   return create_line_sequence_(symbol, geometry, symbol->color(), z_order, id, connectors);
 }
 
+std::shared_ptr<Texture_glyph> Sequence_factory::line_glyph(const Simple_line_symbol& symbol) const
+{
+  const float width = symbol.width_pixels();
+  if (!(width > 0))
+    return nullptr;
+  return textures_()->get_line_glyph(symbol.style(), width);
+}
+
 std::shared_ptr<Line_sequence> Sequence_factory::create_line_sequence_(
     const std::shared_ptr<const Simple_line_symbol>& symbol, const Geometry_ptr& geometry,
     const Cim_rasterizer::Color_RGBA& color, const Sequence_z_order& z_order, int id,
@@ -189,10 +197,7 @@ std::shared_ptr<Line_sequence> Sequence_factory::create_line_sequence_(
     return nullptr;
   if (multi_path && static_cast<const Geometry::Multi_path&>(*geometry).get_point_count() <= 1)
     return nullptr;
-  const float width = symbol->width_pixels();
-  if (!(width > 0))
-    return nullptr;
-  auto glyph = textures_()->get_line_glyph(symbol->style(), width);
+  auto glyph = line_glyph(*symbol);
   if (!glyph)
     return nullptr;
   auto sequence =

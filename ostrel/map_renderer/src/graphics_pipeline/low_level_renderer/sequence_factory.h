@@ -35,6 +35,7 @@ class Picture_marker_symbol;
 class Symbol_image;
 class Text_symbol;
 class Texture_font_symbol;
+class Texture_glyph;
 class Textures_manager;
 
 // 0 builds line sequences only (simple lines and the outlines of fills),
@@ -95,6 +96,9 @@ public:
   create_line_sequence(const std::shared_ptr<Simple_line_symbol>& symbol,
                        const Geometry_ptr& geometry, const Sequence_z_order& z_order, int id,
                        Line_connector_mode connectors) const;
+  // The pattern texture a line sequence of the symbol draws with, so that
+  // more lines can join that sequence; null when the line draws nothing.
+  std::shared_ptr<Texture_glyph> line_glyph(const Simple_line_symbol& symbol) const;
   // A text or texture-font symbol drawn with another text and text settings.
   Group create_with_overrides(const std::shared_ptr<Text_symbol>& symbol,
                               const Geometry_ptr& geometry, const std::string& text,

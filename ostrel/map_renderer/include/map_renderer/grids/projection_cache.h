@@ -1,0 +1,80 @@
+// The map's spatial reference with the transformations grid code projects
+// through, each built once: grids project many short lines and single
+// points on every pulse, and a layer's levels share one cache. Projection
+// failures never throw out of the point forms: they give NaN or false.
+//
+// Threads: no lock; one layer's renderers use it from the pulse thread.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "geometry/point_2d.h"
+
+namespace Wexo_ostrel {
+namespace Geometry {
+class Geometry;
+class Operator_project;
+class Projection_transformation;
+class Spatial_reference;
+} // namespace Geometry
+namespace Map_renderer {
+
+class Projection_cache {
+  struct Private_key {};
+
+public:
+  using Sr_ptr = std::shared_ptr<Geometry::Spatial_reference>;
+  using Geometry_ptr = std::shared_ptr<Geometry::Geometry>;
+  using Transformation_ptr = std::shared_ptr<Geometry::Projection_transformation>;
+
+  // Null for a null reference.
+  static std::shared_ptr<Projection_cache> create(const Sr_ptr& reference);
+  Projection_cache(Private_key, Sr_ptr reference);
+  virtual ~Projection_cache() = default;
+
+  const Sr_ptr& spatial_reference() const { return reference_; }
+  // Whether the reference wraps around, asked once.
+  bool is_pannable();
+
+  // The cached transformation from `sr` into the reference, made on first
+  // use; null when none can be made.
+  Transformation_ptr get_or_create_transformation_(const Sr_ptr& sr);
+  // A cached transformation from the reference with this ID; never makes one.
+  Transformation_ptr get_transformation_(int wkid) const;
+
+  // Into the reference. Null for a null geometry; the geometry itself when
+  // `sr` is the reference or when no transformation is known.
+  Geometry_ptr project_to(const Sr_ptr& sr, const Geometry_ptr& geometry);
+  Geometry_ptr project_to(int wkid, const Geometry_ptr& geometry) const;
+  // Out of the reference into `sr`.
+  Geometry_ptr project_from(const Sr_ptr& sr, const Geometry_ptr& geometry);
+
+  // Points: out is NaN where the point cannot be projected; false only when
+  // projecting failed altogether. The wkid forms use only transformations
+  // made before (a renderer's init makes the one from 4326).
+  bool project_to(const Sr_ptr& sr, const Geometry::Point_2D& in, Geometry::Point_2D& out);
+  bool project_to(int wkid, const Geometry::Point_2D& in, Geometry::Point_2D& out) const;
+  bool project_from(const Sr_ptr& sr, const Geometry::Point_2D& in, Geometry::Point_2D& out);
+  // Many points in one call of the project operator (each alone when some
+  // cannot be projected, so that each gets its own NaN).
+  bool project_to(int wkid, const Geometry::Point_2D* in, int count, Geometry::Point_2D* out) const;
+
+private:
+  Transformation_ptr inverse_of_(const Sr_ptr& sr);
+  bool project_point_(const Sr_ptr& sr, bool inverse, const Geometry::Point_2D& in,
+                      Geometry::Point_2D& out);
+  static bool transform_point_(const Transformation_ptr& transformation,
+                               const Geometry::Point_2D& in, Geometry::Point_2D& out);
+
+  Sr_ptr reference_;
+  std::shared_ptr<Geometry::Operator_project> project_op_;
+  std::vector<Transformation_ptr> transformations_;
+  // The inverse of each transformation above, made on first use.
+  std::vector<Transformation_ptr> inverses_;
+  bool pannable_known_ = false;
+  bool pannable_ = false;
+};
+
+} // namespace Map_renderer
+} // namespace Wexo_ostrel

@@ -1,0 +1,204 @@
+// Transformations into one grid's map reference, made once and searched
+// linearly: a grid uses one or two of them. Points go through the project
+// operator's point transform, which reports a point it cannot project by
+// writing none; that becomes NaN for the caller to test.
+#include "map_renderer/grids/projection_cache.h"
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+
+#include "geometry/operators/operator_project.h"
+#include "geometry/projection_transformation.h"
+#include "geometry/spatial_reference.h"
+
+namespace Wexo_ostrel {
+namespace Map_renderer {
+
+namespace {
+
+const Geometry::Point_2D nan_point(NAN, NAN);
+
+} // namespace
+
+std::shared_ptr<Projection_cache> Projection_cache::create(const Sr_ptr& reference)
+{
+  if (!reference)
+    return nullptr;
+  return std::make_shared<Projection_cache>(Private_key{}, reference);
+}
+
+Projection_cache::Projection_cache(Private_key, Sr_ptr reference)
+    : reference_(std::move(reference)), project_op_(Geometry::Operator_project::local())
+{
+}
+
+bool Projection_cache::is_pannable()
+{
+  if (!pannable_known_) {
+    pannable_ = reference_->is_pannable();
+    pannable_known_ = true;
+  }
+  return pannable_;
+}
+
+Projection_cache::Transformation_ptr
+Projection_cache::get_or_create_transformation_(const Sr_ptr& sr)
+{
+  if (!sr)
+    return nullptr;
+  for (const auto& t : transformations_)
+    if (t->get_input_SR() == sr || t->get_input_SR()->equals(*sr))
+      return t;
+  Transformation_ptr made;
+  try {
+    made = Geometry::Projection_transformation::create(sr, reference_);
+  } catch (const std::exception&) {
+    made = nullptr; // no transformation between the two: callers get the input back
+  }
+  if (made) {
+    transformations_.push_back(made);
+    inverses_.push_back(nullptr);
+  }
+  return made;
+}
+
+Projection_cache::Transformation_ptr Projection_cache::inverse_of_(const Sr_ptr& sr)
+{
+  const auto t = get_or_create_transformation_(sr);
+  if (!t)
+    return nullptr;
+  for (std::size_t i = 0; i < transformations_.size(); ++i)
+    if (transformations_[i] == t) {
+      if (!inverses_[i])
+        inverses_[i] = t->get_inverse();
+      return inverses_[i];
+    }
+  return nullptr;
+}
+
+Projection_cache::Transformation_ptr Projection_cache::get_transformation_(int wkid) const
+{
+  for (const auto& t : transformations_)
+    if (t->get_input_SR()->get_ID() == wkid)
+      return t;
+  return nullptr;
+}
+
+Projection_cache::Geometry_ptr Projection_cache::project_to(const Sr_ptr& sr,
+                                                            const Geometry_ptr& geometry)
+{
+  if (!geometry)
+    return nullptr;
+  if (sr == reference_)
+    return geometry;
+  const auto t = get_or_create_transformation_(sr);
+  return t ? project_op_->execute(geometry, t, nullptr) : geometry;
+}
+
+Projection_cache::Geometry_ptr Projection_cache::project_to(int wkid,
+                                                            const Geometry_ptr& geometry) const
+{
+  if (!geometry)
+    return nullptr;
+  if (wkid == reference_->get_ID())
+    return geometry;
+  const auto t = get_transformation_(wkid);
+  return t ? project_op_->execute(geometry, t, nullptr) : geometry;
+}
+
+Projection_cache::Geometry_ptr Projection_cache::project_from(const Sr_ptr& sr,
+                                                              const Geometry_ptr& geometry)
+{
+  if (!geometry)
+    return nullptr;
+  if (sr == reference_)
+    return geometry;
+  const auto t = inverse_of_(sr);
+  return t ? project_op_->execute(geometry, t, nullptr) : geometry;
+}
+
+bool Projection_cache::transform_point_(const Transformation_ptr& transformation,
+                                        const Geometry::Point_2D& in, Geometry::Point_2D& out)
+{
+  if (!transformation) {
+    out = in;
+    return true;
+  }
+  Geometry::Point_2D projected = nan_point;
+  try {
+    if (Geometry::Operator_project::local()->transform(transformation, &in, 1, &projected) != 1)
+      projected = nan_point;
+  } catch (const std::exception&) {
+    out = nan_point;
+    return false;
+  }
+  out = projected;
+  return true;
+}
+
+bool Projection_cache::project_point_(const Sr_ptr& sr, bool inverse, const Geometry::Point_2D& in,
+                                      Geometry::Point_2D& out)
+{
+  if (!sr) {
+    out = nan_point;
+    return false;
+  }
+  if (sr == reference_ || reference_->equals(*sr)) {
+    out = in;
+    return true;
+  }
+  try {
+    return transform_point_(inverse ? inverse_of_(sr) : get_or_create_transformation_(sr), in, out);
+  } catch (const std::exception&) {
+    out = nan_point;
+    return false;
+  }
+}
+
+bool Projection_cache::project_to(const Sr_ptr& sr, const Geometry::Point_2D& in,
+                                  Geometry::Point_2D& out)
+{
+  return project_point_(sr, false, in, out);
+}
+
+bool Projection_cache::project_to(int wkid, const Geometry::Point_2D& in,
+                                  Geometry::Point_2D& out) const
+{
+  if (wkid == reference_->get_ID()) {
+    out = in;
+    return true;
+  }
+  return transform_point_(get_transformation_(wkid), in, out);
+}
+
+bool Projection_cache::project_to(int wkid, const Geometry::Point_2D* in, int count,
+                                  Geometry::Point_2D* out) const
+{
+  if (count <= 0)
+    return true;
+  const auto t = wkid == reference_->get_ID() ? nullptr : get_transformation_(wkid);
+  if (!t) {
+    std::copy(in, in + count, out);
+    return true;
+  }
+  try {
+    if (project_op_->transform(t, in, unsigned(count), out) == count)
+      return true;
+  } catch (const std::exception&) {
+    // One by one below: the failing points become NaN, the others project.
+  }
+  bool all = true;
+  for (int i = 0; i < count; ++i)
+    all = transform_point_(t, in[i], out[i]) && all;
+  return all;
+}
+
+bool Projection_cache::project_from(const Sr_ptr& sr, const Geometry::Point_2D& in,
+                                    Geometry::Point_2D& out)
+{
+  return project_point_(sr, true, in, out);
+}
+
+} // namespace Map_renderer
+} // namespace Wexo_ostrel

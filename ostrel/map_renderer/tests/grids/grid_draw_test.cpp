@@ -1,0 +1,235 @@
+// Grids drawn by the map on the software rasteriser and read back: the
+// map-unit grid's lines where the grid puts them (within a pixel), the
+// layer at half opacity composed once, latitude-longitude labels inside
+// their boxes, and the background grid's lines, fading and clearing.
+#include <gtest/gtest.h>
+
+#include <array>
+
+#include "../gl_host.h"
+#include "../map_test_support.h"
+#include "map_renderer/geometry_spatial_reference.h"
+#include "map_renderer/grids/grid_layer.h"
+#include "map_renderer/grids/simple_grid.h"
+#include "grid_test_support.h"
+
+namespace {
+
+namespace mr = Wexo_ostrel::Map_renderer;
+using Rgba = std::array<int, 4>;
+using Wexo_ostrel::Cim_rasterizer::Color_RGBA;
+
+Rgba pixel(int x, int y)
+{
+  return map_renderer_test::read_pixel(x, y);
+}
+
+// The brightest red within a pixel of x along row y.
+int red_near(int x, int y)
+{
+  int best = 0;
+  for (int dx = -1; dx <= 1; ++dx)
+    best = std::max(best, pixel(x + dx, y)[0]);
+  return best;
+}
+
+class Grid_draw : public testing::Test {
+protected:
+  void SetUp() override
+  {
+    std::string why;
+    device_ = map_renderer_test::bind_gl_host(why);
+    if (!device_)
+      GTEST_SKIP() << why;
+  }
+  void TearDown() override
+  {
+    if (device_)
+      device_->unbind_objects();
+    if (running_.map)
+      running_.map->set_grid(nullptr);
+  }
+  // Pulses and draws `frames` frames.
+  void frames(int count = 3)
+  {
+    for (int i = 0; i < count; ++i) {
+      running_.map->on_pulse_();
+      running_.map->draw(device_);
+    }
+  }
+
+  std::shared_ptr<Wexo_ostrel::HAL::Device> device_;
+  // 64 x 48 pixels at 10 m over (0, 0) ... (640, 480) in web Mercator.
+  map_renderer_test::Running_map running_{mr::as_map_spatial_reference(grid_test::sr(3857))};
+};
+
+mr::Grid_renderer::Style solid_white_lines()
+{
+  mr::Grid_renderer::Style s;
+  s.line_color = {255, 255, 255, 255};
+  s.line_style = 5;
+  s.line_width = 2;
+  s.labels_visible = false;
+  return s;
+}
+
+// At 10 m a pixel the interval is 200 m around the node (400, 200): lines
+// at pixels 20 and 40 each way.
+TEST_F(Grid_draw, map_unit_lines_fall_on_their_pixels_and_half_opacity_composes_once)
+{
+  running_.map->set_background({0, 0, 0, 255}, {}, 32.0f, 0.0f, true);
+  const auto layer =
+      mr::Grid_layer::create(1, {mr::Grid_renderer::Style(), solid_white_lines()}, -1);
+  running_.map->set_grid(layer);
+  frames();
+  // A solid line of two pixels covers its pixels (the rasteriser's coverage
+  // of a line edge may keep a step below full).
+  const int full = red_near(20, 10);
+  EXPECT_GE(full, 220);
+  for (const int x : {20, 40})
+    EXPECT_EQ(red_near(x, 10), full) << "vertical line at " << x;
+  for (const int y : {20, 40})
+    EXPECT_GE(std::max({pixel(10, y - 1)[0], pixel(10, y)[0], pixel(10, y + 1)[0]}), 220)
+        << "horizontal line at " << y;
+  EXPECT_EQ(pixel(30, 10)[0], 0) << "between the lines";
+  EXPECT_EQ(pixel(10, 30)[0], 0);
+
+  layer->set_opacity(0.5f);
+  frames();
+  EXPECT_NEAR(red_near(20, 10), full * 0.5, 1) << "composed once: 128 for a full 255";
+  EXPECT_EQ(pixel(30, 10)[0], 0);
+  layer->set_opacity(1.0f);
+  frames();
+  EXPECT_EQ(red_near(20, 10), full);
+}
+
+TEST_F(Grid_draw, latitude_longitude_labels_sit_in_their_boxes)
+{
+  running_.map->set_background({255, 255, 255, 255}, {}, 32.0f, 0.0f, true);
+  // 5 km a pixel: a 10 degree grid whose meridian 0 runs near pixel 32; its
+  // label sits on the bottom axis 40 pixels up.
+  running_.map->set_units_per_pixel(5000.0);
+  const auto layer = mr::Grid_layer::create(7, -1);
+  running_.map->set_grid(layer);
+  frames(4);
+  const auto dark_in = [](int x0, int y0, int x1, int y1) {
+    int dark = 0;
+    for (int y = y0; y <= y1; ++y)
+      for (int x = x0; x <= x1; ++x) {
+        const Rgba p = pixel(x, y);
+        dark += p[0] < 80 && p[1] < 80 && p[2] < 80;
+      }
+    return dark;
+  };
+  EXPECT_GT(dark_in(26, 34, 38, 46), 0) << "the meridian's label near (32, 40)";
+  EXPECT_EQ(dark_in(2, 2, 20, 16), 0) << "no text away from the axes";
+  // The meridian itself: red over white.
+  const Rgba line = pixel(32, 20);
+  EXPECT_GT(line[0], 200);
+  EXPECT_LT(line[1], 200);
+}
+
+TEST_F(Grid_draw, the_background_grid_draws_fades_and_clears)
+{
+  // Cells of 16 pixels: at 10 m a pixel the level is 16, a cell 256 m, so
+  // lines at pixels 25.6 and 51.2.
+  running_.map->set_background({0, 0, 0, 255}, {255, 255, 255, 255}, 16.0f, 2.0f, true);
+  frames(1);
+  const int first = red_near(26, 12);
+  EXPECT_GT(first, 0);
+  EXPECT_LT(first, 64) << "an eighth of the way in";
+  frames(8);
+  EXPECT_GE(red_near(26, 12), 250);
+  EXPECT_GE(red_near(51, 12), 250);
+  EXPECT_LE(pixel(12, 12)[0], 5) << "inside a cell";
+
+  // A transparent colour leaves no lines.
+  running_.map->set_background({0, 0, 0, 255}, {255, 255, 255, 0}, 16.0f, 2.0f, true);
+  frames(2);
+  EXPECT_EQ(red_near(26, 12), 0);
+}
+
+TEST(Simple_grid, level_values_are_powers_of_two)
+{
+  struct Case {
+    double upp, level;
+  };
+  for (const Case& c :
+       {Case{0.4, 1}, Case{0.3, 0.5}, Case{0.2, 0.5}, Case{0.1, 0.125}, Case{1, 1}, Case{1.5, 2},
+        Case{3, 4}, Case{10, 16}, Case{1e-12, 9.313225746154785e-10}, Case{1e12, 1073741824.0}})
+    EXPECT_DOUBLE_EQ(mr::Simple_grid::Level::calc_level_value(c.upp), c.level) << c.upp;
+}
+
+// A view the map reports as changed, as it does after every move.
+std::shared_ptr<mr::Display_properties> zoomed_to(const std::shared_ptr<mr::Display_properties>& d,
+                                                  double upp)
+{
+  auto v = grid_test::moved(d, d->map_anchor(), upp);
+  v->set_view_changed(true);
+  return v;
+}
+
+TEST(Simple_grid, levels_follow_the_zoom_across_powers_of_two)
+{
+  mr::Simple_grid grid;
+  grid.set_grid_size(16);
+  grid.set_line_size(1);
+  auto d = grid_test::view({0, 0}, 10, 64, 48);
+  EXPECT_FALSE(grid.prepare(d)) << "transparent lines: nothing to draw";
+  grid.set_color({0, 0, 255, 255});
+  EXPECT_TRUE(grid.prepare(d));
+  EXPECT_FALSE(grid.prepare(zoomed_to(d, 12))) << "the same power of two";
+  ASSERT_EQ(grid.levels().size(), 1u);
+  EXPECT_DOUBLE_EQ(grid.levels()[0].units_per_pixel, 12);
+  EXPECT_TRUE(grid.prepare(zoomed_to(d, 20)));
+  ASSERT_EQ(grid.levels().size(), 2u);
+  EXPECT_EQ(grid.levels()[0].level_value, 32);
+  EXPECT_EQ(grid.levels()[1].level_value, 16);
+
+  mr::Simple_grid none;
+  none.set_grid_size(1);
+  none.set_line_size(1);
+  none.set_color({0, 0, 255, 255});
+  EXPECT_FALSE(none.prepare(d));
+  EXPECT_TRUE(none.levels().empty());
+  auto nothing = grid_test::view({0, 0}, 10, 64, 48);
+  nothing->set_units_per_pixel(0);
+  mr::Simple_grid zero;
+  EXPECT_FALSE(zero.prepare(nothing));
+}
+
+class Simple_grid_draw : public Grid_draw {};
+
+TEST_F(Simple_grid_draw, a_new_level_fades_in_over_eight_draws_and_a_far_one_goes_at_once)
+{
+  mr::Simple_grid grid;
+  grid.set_grid_size(16);
+  grid.set_line_size(2);
+  grid.set_color({255, 255, 255, 255});
+  auto d = running_.map->display_properties();
+  ASSERT_TRUE(d);
+  auto v = zoomed_to(d, 10);
+  ASSERT_TRUE(grid.prepare(v));
+  for (int i = 0; i < 8; ++i)
+    grid.draw(device_, v);
+  EXPECT_FALSE(grid.fading());
+  EXPECT_FLOAT_EQ(grid.levels()[0].alpha, 1.0f);
+
+  auto zoomed = zoomed_to(d, 20);
+  ASSERT_TRUE(grid.prepare(zoomed));
+  for (int i = 1; i <= 8; ++i) {
+    grid.draw(device_, zoomed);
+    EXPECT_FLOAT_EQ(grid.levels()[0].alpha, 0.125f * i);
+    EXPECT_EQ(grid.levels().size(), i < 8 ? 2u : 1u) << "draw " << i;
+  }
+  EXPECT_FALSE(grid.fading());
+
+  // Four times closer: the old level is beyond a factor of two and goes.
+  auto closer = zoomed_to(d, 5);
+  ASSERT_TRUE(grid.prepare(closer));
+  grid.draw(device_, closer);
+  EXPECT_EQ(grid.levels().size(), 1u);
+  grid.release_graphics_hardware_resources();
+}
+
+} // namespace

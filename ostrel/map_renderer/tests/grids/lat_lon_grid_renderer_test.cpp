@@ -1,0 +1,173 @@
+// The latitude-longitude level: its label texts, the interval per scale
+// and format, screen-anchored labels along the default axes, intersection
+// labels on every n-th line, and no parallel near the pole of a polar map.
+#include "map_renderer/grids/lat_lon_grid_renderer.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "grid_test_support.h"
+
+namespace {
+
+namespace mr = Wexo_ostrel::Map_renderer;
+using Wexo_ostrel::Geometry::Point_2D;
+using Renderer = mr::Lat_lon_grid_renderer;
+
+// Spherical web Mercator metres of a degree of longitude.
+constexpr double metres_per_degree = 6378137.0 * M_PI / 180.0;
+// Metres a pixel at a map scale, at 96 pixels per inch.
+double upp_at(double scale)
+{
+  return scale / (96.0 * grid_test::inches_per_metre);
+}
+
+std::shared_ptr<Renderer> grid_level()
+{
+  return Renderer::create("Grid", mr::Grid_renderer::Style());
+}
+
+TEST(Lat_lon_grid_renderer, label_texts)
+{
+  auto decimal = grid_level();
+  auto dms = grid_level();
+  dms->apply_properties({{mr::Grid_property_tag::label_format, mr::Variant(1)}});
+  struct Case {
+    bool latitude;
+    double value;
+    const char* decimal;
+    const char* dms;
+  };
+  for (const Case& c :
+       {Case{true, 0, "0", "0"}, Case{false, 180, "180", "180"}, Case{false, -180, "180w", "180"},
+        Case{true, 12.05, "12.05n", "12 3'n"}, Case{true, -45.5, "45.5s", "45 30's"},
+        Case{false, 30, "30e", "30e"}, Case{false, 0.5, "0.5e", "0 30'e"},
+        Case{false, -0.0125, "0.0125w", "0 0'45\"w"}}) {
+    const auto text = [&](const Renderer& r) {
+      return c.latitude ? r.lat_label_(c.value) : r.lon_label_(c.value);
+    };
+    EXPECT_EQ(text(*decimal), c.decimal) << c.value;
+    EXPECT_EQ(text(*dms), c.dms) << c.value;
+  }
+}
+
+TEST(Lat_lon_grid_renderer, degrees_minutes_seconds)
+{
+  struct Case {
+    double value;
+    char letter;
+    const char* text;
+  };
+  for (const Case& c :
+       {Case{45.5, 'n', "45 30'n"}, Case{10.25, 'e', "10 15'e"}, Case{1.0125, 'e', "1 0'45\"e"},
+        Case{90, 'n', "90n"}, Case{0, 'n', "0"}, Case{59.99999, 'e', "60e"}})
+    EXPECT_EQ(Renderer::to_dms(c.value, c.letter), c.text) << c.value;
+  EXPECT_EQ(Renderer::to_decimal_degree(0.00125, 5, 'n'), "0.00125n");
+  EXPECT_EQ(Renderer::to_decimal_degree(2.5, 5, '\0'), "2.5");
+}
+
+TEST(Lat_lon_grid_renderer, the_interval_follows_the_scale)
+{
+  struct Case {
+    double scale;
+    int format;
+    double interval;
+  };
+  for (const Case& c : {Case{1e9, 0, 15}, Case{50000000, 0, 15}, Case{10000000, 0, 5},
+                        Case{1000000, 0, 0.5}, Case{10000, 0, 0.005}, Case{10000, 1, 1.0 / 240},
+                        Case{1000000, 1, 0.5}, Case{100, 0, 0.0005}})
+    EXPECT_DOUBLE_EQ(Renderer::choose_interval(c.scale, c.format), c.interval)
+        << c.scale << " " << c.format;
+}
+
+TEST(Lat_lon_grid_renderer, default_labels_line_up_30_points_in_from_two_edges)
+{
+  auto level = grid_level();
+  grid_test::Bound_level bound(level, 3857);
+  const double upp = upp_at(1000000);
+  auto d = grid_test::view(Point_2D(10000, 20000), upp, 800, 600);
+  auto result = bound.calculate(d);
+  ASSERT_TRUE(result.first);
+  EXPECT_DOUBLE_EQ(level->interval(), 0.5);
+  const auto& q = *result.second;
+  // Meridians every half degree (and the outline's two sides): two-point
+  // lines on a web Mercator map.
+  int meridians = 0, sides = 0;
+  for (const auto& line : q.added_lines())
+    if (line.first.x == line.last.x) {
+      EXPECT_EQ(line.points, 2);
+      const double degrees = line.first.x / metres_per_degree;
+      ++(std::fabs(degrees * 2 - std::round(degrees * 2)) < 1e-6 ? meridians : sides);
+    }
+  EXPECT_EQ(meridians, 5) << "2.5 degrees wide with the margin";
+  EXPECT_EQ(sides, 2);
+  ASSERT_FALSE(q.added_labels().empty());
+  const double bottom = 20000 - 300 * upp + 40 * upp, left = 10000 - 400 * upp + 40 * upp;
+  for (const auto& label : q.added_labels()) {
+    const bool on_bottom = std::fabs(label.at.y - bottom) < 1e-6 && label.angle == 90.0f;
+    const bool on_left = std::fabs(label.at.x - left) < 1e-6 && label.angle == 0.0f;
+    EXPECT_TRUE(on_bottom || on_left) << label.text << " at " << label.at.x << " " << label.at.y;
+  }
+}
+
+// With intersection labels on, only every n-th meridian carries them: the
+// grown view below holds twenty meridians, then four.
+TEST(Lat_lon_grid_renderer, intersection_labels_thin_out_on_dense_grids)
+{
+  struct Case {
+    int width;
+    int step;
+  };
+  for (const Case& c : {Case{3236, 10}, Case{647, 2}}) {
+    auto level = grid_level();
+    level->apply_properties({{mr::Grid_property_tag::axes_label_style, mr::Variant(19)}});
+    grid_test::Bound_level bound(level, 3857);
+    const double upp = upp_at(1000000);
+    auto d = grid_test::view(Point_2D(0.1 * metres_per_degree, 0), upp, c.width, 600);
+    auto result = bound.calculate(d);
+    ASSERT_TRUE(result.first);
+    EXPECT_EQ(level->lon_label_step(), c.step) << c.width;
+    const double left = 0.1 * metres_per_degree - (c.width / 2.0 - 40) * upp;
+    for (const auto& label : result.second->added_labels()) {
+      if (label.angle != 0.0f || std::fabs(label.at.x - left) < 1e-6)
+        continue; // meridian crossings of the axes, parallels' axis labels
+      const double index = label.at.x / metres_per_degree / 0.5;
+      EXPECT_NEAR(std::fmod(std::round(index), c.step), 0.0, 1e-9) << label.text << " " << index;
+    }
+  }
+}
+
+TEST(Lat_lon_grid_renderer, no_parallel_nearer_the_south_pole_than_87_degrees)
+{
+  auto level = grid_level();
+  grid_test::Bound_level bound(level, 3031);
+  auto d = grid_test::view(Point_2D(0, 0), upp_at(3000000), 800, 600);
+  auto result = bound.calculate(d);
+  ASSERT_TRUE(result.first);
+  EXPECT_DOUBLE_EQ(level->interval(), 1.0);
+  const double r87 = std::hypot(grid_test::proj(3031, 0, -87).x, grid_test::proj(3031, 0, -87).y);
+  ASSERT_FALSE(result.second->added_lines().empty());
+  for (const auto& line : result.second->added_lines()) {
+    EXPECT_GE(std::hypot(line.first.x, line.first.y), r87 * (1 - 1e-9));
+    EXPECT_GE(std::hypot(line.last.x, line.last.y), r87 * (1 - 1e-9));
+  }
+}
+
+TEST(Lat_lon_grid_renderer, degree_minute_second_labels_change_the_interval)
+{
+  auto level = grid_level();
+  grid_test::Bound_level bound(level, 3857);
+  auto d = grid_test::view(Point_2D(0, 0), upp_at(10000), 800, 600);
+  EXPECT_TRUE(bound.calculate(d).first);
+  EXPECT_DOUBLE_EQ(level->interval(), 0.005);
+  level->apply_properties({{mr::Grid_property_tag::label_format, mr::Variant(1)}});
+  auto result = bound.calculate(d);
+  EXPECT_TRUE(result.first);
+  EXPECT_DOUBLE_EQ(level->interval(), 1.0 / 240);
+  ASSERT_FALSE(result.second->added_labels().empty());
+  EXPECT_NE(result.second->added_labels().front().text.find('"'), std::string::npos)
+      << result.second->added_labels().front().text;
+}
+
+} // namespace

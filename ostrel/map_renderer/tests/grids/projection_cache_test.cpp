@@ -1,0 +1,75 @@
+// The projection cache against PROJ's coordinates: a transformation from
+// WGS 84 is found only once made, the reference itself passes points
+// through untouched, and a null reference makes no cache.
+#include "map_renderer/grids/projection_cache.h"
+
+#include <gtest/gtest.h>
+
+#include "grid_test_support.h"
+
+namespace {
+
+using grid_test::proj;
+using grid_test::sr;
+using Wexo_ostrel::Geometry::Point_2D;
+namespace mr = Wexo_ostrel::Map_renderer;
+
+TEST(Projection_cache, a_null_reference_makes_no_cache)
+{
+  EXPECT_EQ(mr::Projection_cache::create(nullptr), nullptr);
+}
+
+TEST(Projection_cache, points_from_wgs84_need_the_transformation_made_first)
+{
+  auto cache = mr::Projection_cache::create(sr(3857));
+  ASSERT_TRUE(cache);
+  Point_2D out;
+  // Nothing made yet: the point comes back as it was.
+  EXPECT_TRUE(cache->project_to(4326, Point_2D(45, 30), out));
+  EXPECT_EQ(out, Point_2D(45, 30));
+
+  ASSERT_TRUE(cache->get_or_create_transformation_(sr(4326)));
+  EXPECT_EQ(cache->get_or_create_transformation_(sr(4326)), cache->get_transformation_(4326))
+      << "made once and found again";
+  for (const Point_2D& p : {Point_2D(45, 30), Point_2D(-120, -45), Point_2D(0, 80)}) {
+    ASSERT_TRUE(cache->project_to(4326, p, out));
+    const Point_2D expected = proj(3857, p.x, p.y);
+    EXPECT_NEAR(out.x, expected.x, 1e-3);
+    EXPECT_NEAR(out.y, expected.y, 1e-3);
+    // And back through the inverse.
+    Point_2D back;
+    ASSERT_TRUE(cache->project_from(sr(4326), out, back));
+    EXPECT_NEAR(back.x, p.x, 1e-9);
+    EXPECT_NEAR(back.y, p.y, 1e-9);
+  }
+}
+
+TEST(Projection_cache, the_reference_itself_passes_through_untouched)
+{
+  const auto reference = sr(3031);
+  auto cache = mr::Projection_cache::create(reference);
+  const Point_2D p(1234.5678, -98765.4321);
+  Point_2D out;
+  EXPECT_TRUE(cache->project_to(reference, p, out));
+  EXPECT_EQ(out, p);
+  EXPECT_TRUE(cache->project_to(3031, p, out));
+  EXPECT_EQ(out, p);
+  EXPECT_EQ(cache->get_transformation_(3031), nullptr) << "no transformation was made for it";
+}
+
+TEST(Projection_cache, an_unprojectable_point_is_nan_not_an_exception)
+{
+  auto cache = mr::Projection_cache::create(sr(3031));
+  cache->get_or_create_transformation_(sr(4326));
+  Point_2D out;
+  // The north pole lies at infinity on a south polar map.
+  EXPECT_NO_THROW(cache->project_to(4326, Point_2D(0, 90), out));
+  EXPECT_TRUE(out.is_NAN() || !std::isfinite(out.x) || !std::isfinite(out.y) ||
+              std::hypot(out.x, out.y) > 1e9);
+  EXPECT_TRUE(cache->project_to(4326, Point_2D(0, -87), out));
+  const Point_2D expected = proj(3031, 0, -87);
+  EXPECT_NEAR(out.x, expected.x, 1e-3);
+  EXPECT_NEAR(out.y, expected.y, 1e-3);
+}
+
+} // namespace
