@@ -85,7 +85,10 @@ if [[ "${1:-}" == "--oracles" ]]; then
     # the GPS library's NMEA logs are decoded by gpsd's gpsdecode
     gpsd-clients
     # loads every core while the threaded tests run, to show their waits hold
-    stress-ng)
+    stress-ng
+    # the Direct3D headers (headers only): the numbers of the rendering
+    # device's Direct3D tables are read from them into a fixture
+    mingw-w64-x86-64-dev)
 fi
 
 missing=()
