@@ -11,19 +11,27 @@ set -euo pipefail
 
 root="${1:-$(cd "$(dirname "$0")/../.." && pwd)}"
 seq="$root/ostrel/map_renderer/src/graphics_pipeline/low_level_renderer/hlsl"
+hal="$root/ostrel/hal/shaders/hlsl"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
-# file | vertex input semantics | constant block size | members (name@offset)
+# file | vertex input semantics | constant blocks (stage:name:bytes:register) |
+# block members (stage:name@offset)
 programs=(
-  "$seq/seq_render_point.hlsl|POSITION0 TEXCOORD0 TEXCOORD1 COLOR0|132|world_matrix_@0 anti_scale_rotate_@64 opacity_@128"
-  "$seq/seq_render_point_halo.hlsl|POSITION0 TEXCOORD0 TEXCOORD1|148|world_matrix_@0 anti_scale_rotate_@64 highlight_color_@128 opacity_@144"
-  "$seq/seq_render_point_pick.hlsl|POSITION0 TEXCOORD0 TEXCOORD1 COLOR0 COLOR1|128|world_matrix_@0 anti_scale_rotate_@64"
-  "$seq/seq_render_line.hlsl|POSITION0 TEXCOORD0 TEXCOORD1 COLOR0|200|world_matrix_@0 anti_scale_rotate_@64 texture_matrix_@128 opacity_x_offset_y_@192"
-  "$seq/seq_render_line_halo.hlsl|POSITION0 TEXCOORD0 TEXCOORD1|216|world_matrix_@0 anti_scale_rotate_@64 texture_matrix_@128 highlight_color_@192 opacity_x_offset_y_@208"
-  "$seq/seq_render_line_pick.hlsl|POSITION0 TEXCOORD0 TEXCOORD1 COLOR1|192|world_matrix_@0 anti_scale_rotate_@64 texture_matrix_@128"
-  "$seq/seq_render_area.hlsl|POSITION0 TEXCOORD0 COLOR0|132|world_matrix_@0 texture_matrix_@64 opacity_@128"
-  "$seq/seq_render_area_pick.hlsl|POSITION0 COLOR1|64|world_matrix_@0"
+  "$seq/seq_render_point.hlsl|POSITION0 TEXCOORD0 TEXCOORD1 COLOR0|vs:constants:132:0|vs:world_matrix_@0 vs:anti_scale_rotate_@64 vs:opacity_@128"
+  "$seq/seq_render_point_halo.hlsl|POSITION0 TEXCOORD0 TEXCOORD1|vs:constants:148:0|vs:world_matrix_@0 vs:anti_scale_rotate_@64 vs:highlight_color_@128 vs:opacity_@144"
+  "$seq/seq_render_point_pick.hlsl|POSITION0 TEXCOORD0 TEXCOORD1 COLOR0 COLOR1|vs:constants:128:0|vs:world_matrix_@0 vs:anti_scale_rotate_@64"
+  "$seq/seq_render_line.hlsl|POSITION0 TEXCOORD0 TEXCOORD1 COLOR0|vs:constants:200:0|vs:world_matrix_@0 vs:anti_scale_rotate_@64 vs:texture_matrix_@128 vs:opacity_x_offset_y_@192"
+  "$seq/seq_render_line_halo.hlsl|POSITION0 TEXCOORD0 TEXCOORD1|vs:constants:216:0|vs:world_matrix_@0 vs:anti_scale_rotate_@64 vs:texture_matrix_@128 vs:highlight_color_@192 vs:opacity_x_offset_y_@208"
+  "$seq/seq_render_line_pick.hlsl|POSITION0 TEXCOORD0 TEXCOORD1 COLOR1|vs:constants:192:0|vs:world_matrix_@0 vs:anti_scale_rotate_@64 vs:texture_matrix_@128"
+  "$seq/seq_render_area.hlsl|POSITION0 TEXCOORD0 COLOR0|vs:constants:132:0|vs:world_matrix_@0 vs:texture_matrix_@64 vs:opacity_@128"
+  "$seq/seq_render_area_pick.hlsl|POSITION0 COLOR1|vs:constants:64:0|vs:world_matrix_@0"
+  "$hal/magnifier.hlsl|POSITION0 TEXCOORD0 TEXCOORD1||"
+  "$hal/offscreen_buffer.hlsl|POSITION0 TEXCOORD0|ps:alpha:4:0|ps:alpha_@0"
+  "$hal/tex_quad_shader_program.hlsl|POSITION0 TEXCOORD0|vs:world_view_matrix:64:0 vs:position_info:16:1 ps:alpha:4:0|vs:model_view_matrix_@0 vs:position_info_@0 ps:alpha_@0"
+  "$hal/tex_quad_shader_program_advanced.hlsl|POSITION0 TEXCOORD0|vs:world_view_matrix:64:0 vs:position_info:16:1 ps:alpha:4:0|vs:model_view_matrix_@0 vs:position_info_@0 ps:alpha_@0"
+  "$hal/image_renderer.hlsl|POSITION0 TEXCOORD0|vs:world_view_matrix:64:0 ps:alpha:4:0|vs:model_view_matrix_@0 ps:alpha_@0"
+  "$hal/screen_image_renderer.hlsl|POSITION1 TEXCOORD0|vs:position_info:16:0 ps:alpha:4:0|vs:position_info_@0 ps:alpha_@0"
 )
 
 failures=0
@@ -47,7 +55,7 @@ semantics() { # spv storage_class
 }
 
 for entry in "${programs[@]}"; do
-  IFS='|' read -r file inputs size members <<<"$entry"
+  IFS='|' read -r file inputs blocks members <<<"$entry"
   before=$failures
   name="$(basename "$file" .hlsl)"
   if ! glslangValidator -D -V -e vs_main -S vert -fhlsl_functionality1 -q "$file" \
@@ -55,18 +63,26 @@ for entry in "${programs[@]}"; do
     fail "$name" "vertex stage does not compile: $(cat "$work/$name.vs.txt")"
     continue
   fi
-  if ! glslangValidator -D -V -e ps_main -S frag -fhlsl_functionality1 "$file" \
+  if ! glslangValidator -D -V -e ps_main -S frag -fhlsl_functionality1 -q "$file" \
       -o "$work/$name.ps.spv" >"$work/$name.ps.txt" 2>&1; then
     fail "$name" "pixel stage does not compile: $(cat "$work/$name.ps.txt")"
     continue
   fi
   got="$(semantics "$work/$name.vs.spv" Input)"
   [[ "$got" == "$inputs" ]] || fail "$name" "vertex inputs '$got', expected '$inputs'"
-  got="$(grep -E '^constants: ' "$work/$name.vs.txt" | sed -E 's/.* size ([0-9]+),.*/\1/')"
-  [[ "$got" == "$size" ]] || fail "$name" "constant block of ${got:-no} bytes, expected $size"
+  # Every block the stages use is listed, at its register, with its size.
+  for stage in vs ps; do
+    got="$(sed -n '/^Uniform block reflection:/,/^$/p' "$work/$name.$stage.txt" | { grep -E '^[A-Za-z_]+: ' || true; } |
+      sed -E 's/^([A-Za-z_]+): .* size ([0-9]+),.* binding ([0-9-]+),.*/'"$stage"':\1:\2:\3/' | sort | xargs)"
+    want="$(printf '%s\n' $blocks | { grep "^$stage:" || true; } | sort | xargs)"
+    [[ "$got" == "$want" ]] || fail "$name" "$stage blocks '$got', expected '$want'"
+  done
   for member in $members; do
-    got="$(grep -E "^${member%@*}: offset" "$work/$name.vs.txt" | sed -E 's/.*offset ([0-9]+),.*/\1/')"
-    [[ "$got" == "${member#*@}" ]] || fail "$name" "${member%@*} at offset ${got:-none}, expected ${member#*@}"
+    stage="${member%%:*}"
+    member="${member#*:}"
+    got="$(sed -n '/^Uniform reflection:/,/^$/p' "$work/$name.$stage.txt" |
+      { grep -E "^${member%@*}: offset" || true; } | sed -E 's/.*offset ([0-9]+),.*/\1/')"
+    [[ "$got" == "${member#*@}" ]] || fail "$name" "$stage ${member%@*} at offset ${got:-none}, expected ${member#*@}"
   done
   written=" $(semantics "$work/$name.vs.spv" Output) "
   for semantic in $(semantics "$work/$name.ps.spv" Input); do
