@@ -6,10 +6,18 @@
 # the programs write and the size they declare, the pixel stage reads only
 # what the vertex stage writes, and the SPIR-V turns into GLSL ES 3.0 (the
 # form the drawing comparison runs on llvmpipe).
-#   tools/shaders/check_hlsl.sh [SOURCE_ROOT]
+#   tools/shaders/check_hlsl.sh [--write] [SOURCE_ROOT]
+# --write rewrites the GLSL ES forms committed for the drawing comparison
+# (ostrel/hal/tests/data/hlsl_glsl_es/) from the HLSL texts.
 set -euo pipefail
 
+write=0
+if [[ "${1:-}" == "--write" ]]; then
+  write=1
+  shift
+fi
 root="${1:-$(cd "$(dirname "$0")/../.." && pwd)}"
+glsl_es="$root/ostrel/hal/tests/data/hlsl_glsl_es"
 seq="$root/ostrel/map_renderer/src/graphics_pipeline/low_level_renderer/hlsl"
 hal="$root/ostrel/hal/shaders/hlsl"
 work="$(mktemp -d)"
@@ -88,9 +96,24 @@ for entry in "${programs[@]}"; do
   for semantic in $(semantics "$work/$name.ps.spv" Input); do
     [[ "$written" == *" $semantic "* ]] || fail "$name" "pixel stage reads $semantic, which the vertex stage does not write"
   done
+  # GLSL ES 1.00, the form the rendering device's tests draw on llvmpipe
+  # beside the project's own GLSL programs; the stages' varyings are named
+  # by location so that they link.
+  renames=()
+  for location in 0 1 2 3; do renames+=(--rename-interface-variable OUTIN "$location" "varying$location"); done
   for stage in vs ps; do
-    spirv-cross --es --version 300 "$work/$name.$stage.spv" --output "$work/$name.$stage.glsl" \
-      >/dev/null 2>&1 || fail "$name" "$stage stage does not turn into GLSL ES"
+    direction=out
+    [[ $stage == ps ]] && direction=in
+    if ! spirv-cross --es --version 100 --flatten-ubo "${renames[@]//OUTIN/$direction}" \
+        "$work/$name.$stage.spv" --output "$work/$name.$stage.glsl" >/dev/null 2>&1; then
+      fail "$name" "$stage stage does not turn into GLSL ES"
+      continue
+    fi
+    drawn="$glsl_es/$name.$stage.glsl"
+    [[ "$write" == 1 && -f "$drawn" ]] && cp "$work/$name.$stage.glsl" "$drawn"
+    if [[ -f "$drawn" ]] && ! diff -q "$drawn" "$work/$name.$stage.glsl" >/dev/null; then
+      fail "$name" "$drawn differs from the HLSL text's GLSL ES form (rerun with --write)"
+    fi
   done
   if [[ $failures -eq $before ]]; then
     echo "ok $name"
