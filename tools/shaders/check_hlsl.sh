@@ -24,7 +24,8 @@ work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
 # file | vertex input semantics | constant blocks (stage:name:bytes:register) |
-# block members (stage:name@offset)
+# block members (stage:name@offset) | form (dx9: compiled with DIRECT3D_9,
+# its uniforms in constant registers, 16 bytes each: c4 is offset 64)
 programs=(
   "$seq/seq_render_point.hlsl|POSITION0 TEXCOORD0 TEXCOORD1 COLOR0|vs:constants:132:0|vs:world_matrix_@0 vs:anti_scale_rotate_@64 vs:opacity_@128"
   "$seq/seq_render_point_halo.hlsl|POSITION0 TEXCOORD0 TEXCOORD1|vs:constants:148:0|vs:world_matrix_@0 vs:anti_scale_rotate_@64 vs:highlight_color_@128 vs:opacity_@144"
@@ -34,6 +35,14 @@ programs=(
   "$seq/seq_render_line_pick.hlsl|POSITION0 TEXCOORD0 TEXCOORD1 COLOR1|vs:constants:192:0|vs:world_matrix_@0 vs:anti_scale_rotate_@64 vs:texture_matrix_@128"
   "$seq/seq_render_area.hlsl|POSITION0 TEXCOORD0 COLOR0|vs:constants:132:0|vs:world_matrix_@0 vs:texture_matrix_@64 vs:opacity_@128"
   "$seq/seq_render_area_pick.hlsl|POSITION0 COLOR1|vs:constants:64:0|vs:world_matrix_@0"
+  "$seq/seq_render_point.hlsl|POSITION0 TEXCOORD0 TEXCOORD1 COLOR0|-|vs:world_matrix@0 vs:matrix_anti_sr@64 vs:opacity@128|dx9"
+  "$seq/seq_render_point_halo.hlsl|POSITION0 TEXCOORD0 TEXCOORD1|-|vs:world_matrix@0 vs:matrix_anti_sr@64 vs:opacity@128 vs:highlight_color@144|dx9"
+  "$seq/seq_render_point_pick.hlsl|POSITION0 TEXCOORD0 TEXCOORD1 COLOR0 TEXCOORD2|-|vs:world_matrix@0 vs:matrix_anti_sr@64|dx9"
+  "$seq/seq_render_line.hlsl|POSITION0 TEXCOORD0 TEXCOORD1 COLOR0|-|vs:pos_matrix@0 vs:o_matrix@64 vs:tex_matrix@128 vs:opacityXoffsetY@192|dx9"
+  "$seq/seq_render_line_halo.hlsl|POSITION0 TEXCOORD0 TEXCOORD1|-|vs:pos_matrix@0 vs:o_matrix@64 vs:tex_matrix@128 vs:opacityXoffsetY@192 vs:highlight_color@208|dx9"
+  "$seq/seq_render_line_pick.hlsl|POSITION0 TEXCOORD0 TEXCOORD1 TEXCOORD2|-|vs:pos_matrix@0 vs:o_matrix@64 vs:tex_matrix@128|dx9"
+  "$seq/seq_render_area.hlsl|POSITION0 TEXCOORD0 COLOR0|-|vs:pos_matrix@0 vs:tex_matrix@64 vs:opacity@128|dx9"
+  "$seq/seq_render_area_pick.hlsl|POSITION0 TEXCOORD2|-|vs:pos_matrix@0|dx9"
   "$hal/magnifier.hlsl|POSITION0 TEXCOORD0 TEXCOORD1||"
   "$hal/offscreen_buffer.hlsl|POSITION0 TEXCOORD0|ps:alpha:4:0|ps:alpha_@0"
   "$hal/tex_quad_shader_program.hlsl|POSITION0 TEXCOORD0|vs:world_view_matrix:64:0 vs:position_info:16:1 ps:alpha:4:0|vs:model_view_matrix_@0 vs:position_info_@0 ps:alpha_@0"
@@ -63,23 +72,31 @@ semantics() { # spv storage_class
 }
 
 for entry in "${programs[@]}"; do
-  IFS='|' read -r file inputs blocks members <<<"$entry"
+  IFS='|' read -r file inputs blocks members form <<<"$entry"
   before=$failures
   name="$(basename "$file" .hlsl)"
-  if ! glslangValidator -D -V -e vs_main -S vert -fhlsl_functionality1 -q "$file" \
+  defines=()
+  if [[ "$form" == dx9 ]]; then
+    defines=(-DDIRECT3D_9)
+    name="$name.dx9"
+  fi
+  if ! glslangValidator -D -V "${defines[@]}" -e vs_main -S vert -fhlsl_functionality1 -q "$file" \
       -o "$work/$name.vs.spv" >"$work/$name.vs.txt" 2>&1; then
     fail "$name" "vertex stage does not compile: $(cat "$work/$name.vs.txt")"
     continue
   fi
-  if ! glslangValidator -D -V -e ps_main -S frag -fhlsl_functionality1 -q "$file" \
+  if ! glslangValidator -D -V "${defines[@]}" -e ps_main -S frag -fhlsl_functionality1 -q "$file" \
       -o "$work/$name.ps.spv" >"$work/$name.ps.txt" 2>&1; then
     fail "$name" "pixel stage does not compile: $(cat "$work/$name.ps.txt")"
     continue
   fi
   got="$(semantics "$work/$name.vs.spv" Input)"
   [[ "$got" == "$inputs" ]] || fail "$name" "vertex inputs '$got', expected '$inputs'"
-  # Every block the stages use is listed, at its register, with its size.
+  # Every block the stages use is listed, at its register, with its size
+  # (the Direct3D 9 forms have constant registers instead: their offsets
+  # are 16 bytes a register).
   for stage in vs ps; do
+    [[ "$blocks" == - ]] && continue
     got="$(sed -n '/^Uniform block reflection:/,/^$/p' "$work/$name.$stage.txt" | { grep -E '^[A-Za-z_]+: ' || true; } |
       sed -E 's/^([A-Za-z_]+): .* size ([0-9]+),.* binding ([0-9-]+),.*/'"$stage"':\1:\2:\3/' | sort | xargs)"
     want="$(printf '%s\n' $blocks | { grep "^$stage:" || true; } | sort | xargs)"
@@ -102,6 +119,7 @@ for entry in "${programs[@]}"; do
   renames=()
   for location in 0 1 2 3; do renames+=(--rename-interface-variable OUTIN "$location" "varying$location"); done
   for stage in vs ps; do
+    [[ "$form" == dx9 ]] && continue
     direction=out
     [[ $stage == ps ]] && direction=in
     if ! spirv-cross --es --version 100 --flatten-ubo "${renames[@]//OUTIN/$direction}" \
