@@ -66,6 +66,7 @@ struct Draw {
   const char* texture;   // the sampler, on unit 0
   std::function<void(GLuint program)> uniforms;
   std::vector<float> corners = {-1, -1, 1, -1, -1, 1, 1, 1};
+  const char* second_tex_coord = nullptr; // the same coordinates again, when named
 };
 
 // Draws the quad into the bound target of width x 1 pixels and reads them.
@@ -91,6 +92,11 @@ std::vector<Rgba> draw(const Draw& d, GLuint texture, int width, int height = 1)
   glEnableVertexAttribArray(tex_coord);
   glVertexAttribPointer(coord, 2, GL_FLOAT, GL_FALSE, 0, d.corners.data());
   glVertexAttribPointer(tex_coord, 2, GL_FLOAT, GL_FALSE, 0, tex_coords);
+  const GLint second = d.second_tex_coord ? glGetAttribLocation(program, d.second_tex_coord) : -1;
+  if (second >= 0) {
+    glEnableVertexAttribArray(second);
+    glVertexAttribPointer(second, 2, GL_FLOAT, GL_FALSE, 0, tex_coords);
+  }
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, texture);
   glUniform1i(glGetUniformLocation(program, d.texture), 0);
@@ -105,6 +111,8 @@ std::vector<Rgba> draw(const Draw& d, GLuint texture, int width, int height = 1)
       pixels.push_back(hal_test::read_pixel(x, y));
   glDisableVertexAttribArray(coord);
   glDisableVertexAttribArray(tex_coord);
+  if (second >= 0)
+    glDisableVertexAttribArray(second);
   glUseProgram(0);
   glDeleteProgram(program);
   glDeleteShader(vs);
@@ -235,6 +243,41 @@ TEST_F(Hlsl_beside_glsl, point_pick_writes_the_identifier_where_visible)
   // Half the vertex alpha takes the texel below 1/256.
   expect_pixels(pick(0.5f), {{0, 0, 0, 0}, {0, 0, 0, 0}}, "half-transparent vertex");
   glDeleteTextures(1, &texture);
+}
+
+TEST_F(Hlsl_beside_glsl, magnifier_masks_and_frames_the_magnified_image)
+{
+  HAL_REQUIRE_GL();
+  // Pixel 0: a black mask keeps the magnified image, a clear frame texel
+  // leaves it. Pixel 1: a white mask (gray 0) removes it. Pixel 2: a
+  // half-transparent frame texel, un-premultiplied, is mixed in by its alpha.
+  const GLuint image = make_texture({200, 100, 50, 255, 200, 100, 50, 255, 200, 100, 50, 255});
+  const GLuint mask = make_texture({0, 0, 0, 255, 255, 255, 255, 255, 0, 0, 0, 255});
+  const GLuint frame = make_texture({0, 0, 0, 0, 0, 0, 0, 0, 64, 0, 0, 128});
+  hal_test::Render_target target(3, 1);
+  Draw d{
+      read_text("magnifier.vs.glsl"),
+      read_text("magnifier.ps.glsl"),
+      "v_a_coord",
+      "v_a_texCoord",
+      "SPIRV_Cross_Combinedu_texturepoint_sample",
+      [&](GLuint p) {
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, mask);
+        glUniform1i(glGetUniformLocation(p, "SPIRV_Cross_Combinedu_mask_texturepoint_sample"), 1);
+        glActiveTexture(GL_TEXTURE2);
+        glBindTexture(GL_TEXTURE_2D, frame);
+        glUniform1i(glGetUniformLocation(p, "SPIRV_Cross_Combinedu_overly_texturepoint_sample"), 2);
+        glActiveTexture(GL_TEXTURE0);
+      }};
+  d.second_tex_coord = "v_a_overley_texCoord";
+  // Pixel 2: 200/255 + (0.5 - 200/255) * 128/255 = 0.6416 for red, the
+  // others faded by 1 - 128/255; the alpha is the larger of gray and the
+  // frame's alpha.
+  expect_pixels(draw(d, image, 3), {{200, 100, 50, 255}, {0, 0, 0, 0}, {164, 50, 25, 255}},
+                "values");
+  for (GLuint texture : {image, mask, frame})
+    glDeleteTextures(1, &texture);
 }
 
 } // namespace
