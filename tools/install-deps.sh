@@ -22,6 +22,9 @@ packages=(
   libexpat1-dev
   # rendering device: OpenGL ES 2 over EGL, headless on Mesa's llvmpipe
   libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri
+  # the Direct3D programs' HLSL texts are compiled and checked with glslang's
+  # HLSL front end and the SPIR-V tools
+  glslang-tools spirv-cross spirv-tools
   # the GPU pipeline cuts polygons into triangles with GLU's tessellator
   libglu1-mesa-dev
   # raster images and the 2D-kit stand-in: pixman and Cairo, PNG and JPEG codecs
@@ -85,7 +88,10 @@ if [[ "${1:-}" == "--oracles" ]]; then
     # the GPS library's NMEA logs are decoded by gpsd's gpsdecode
     gpsd-clients
     # loads every core while the threaded tests run, to show their waits hold
-    stress-ng)
+    stress-ng
+    # the Direct3D headers (headers only): the numbers of the rendering
+    # device's Direct3D tables are read from them into a fixture
+    mingw-w64-x86-64-dev)
 fi
 
 missing=()

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <string>
+
 namespace Wexo_ostrel {
 namespace Common {
 namespace {
@@ -70,6 +73,35 @@ TEST(Graphics_API, is_chosen_once_and_is_OpenGL_without_Direct3D)
   EXPECT_TRUE(is_OpenGL_ARB());
   set_force_OpenGL_ARB(false);
   EXPECT_FALSE(is_OpenGL_ARB());
+}
+
+// The choice is made once per process, so each case runs in a child of its
+// own: it exits 0 when the value stored and the refused second choice are
+// as this build (OpenGL only) must have them.
+int choose_then_choose_again(int first)
+{
+  if (first >= 0)
+    set_graphics_API(static_cast<Graphics_API>(first));
+  if (get_graphics_API() != Graphics_API::OpenGL)
+    return 1;
+  try {
+    set_graphics_API(Graphics_API::Direct3D_9);
+    return 2;
+  } catch (const Internal_error_exception& e) {
+    if (std::string(e.message()) != "Graphics API has already been set!" || e.component() != 4)
+      return 3;
+  }
+  return get_graphics_API() == Graphics_API::OpenGL ? 0 : 4;
+}
+
+TEST(Graphics_API, every_value_and_the_unset_default_choose_OpenGL)
+{
+  // A child started afresh, not forked: this process has chosen already.
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  // -1: nothing set, the first read stores the build's default.
+  for (int first : {-1, 0, 1, 2, 3, 4, 7})
+    EXPECT_EXIT(std::exit(choose_then_choose_again(first)), ::testing::ExitedWithCode(0), "")
+        << first;
 }
 
 } // namespace

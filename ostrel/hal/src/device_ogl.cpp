@@ -2,6 +2,8 @@
 // kind, in ascending type order, and the draw, clear and viewport calls.
 #include "hal/device_ogl.h"
 
+#include "back_end_choice.h"
+
 #include "hal/device_state.h"
 #include "hal/gl_dispatch.h"
 
@@ -17,9 +19,12 @@ namespace RS = Render_state;
 
 std::shared_ptr<Rendering_device> Rendering_device::create(Common::Graphics_API api, void* native)
 {
-  if (api == Common::Graphics_API::OpenGL)
+  switch (device_back_end(api)) {
+  case Back_end::opengl:
     return std::make_shared<Device_ogl>(native);
-  return nullptr;
+  default:
+    return nullptr;
+  }
 }
 
 unsigned gl_blend_factor(int factor)

@@ -6,6 +6,7 @@
 #include "hal/frame_buffer_ogl.h"
 
 #include "common/exception.h"
+#include "frame_buffer_checks.h"
 #include "hal/bind_helper.h"
 #include "hal/device.h"
 #include "hal/gl_dispatch.h"
@@ -324,9 +325,7 @@ bool Frame_buffer_OGL::un_bind(const Device_ptr& device)
 
 bool Frame_buffer_OGL::read_pixels(const Device_ptr& device)
 {
-  if (usage_ != read_pixel_data)
-    throw Common::Internal_error_exception("Frame buffer mode isn't' Usage::read_pixel_data.",
-                                           Common::component_hal);
+  check_read_pixels_usage(usage_);
   if (bits_.empty())
     return false;
   return read_pixels(device, 0, 0, static_cast<int>(width_), static_cast<int>(height_),
@@ -378,25 +377,10 @@ bool Frame_buffer_OGL::copy_to_texture(const Device_ptr& device, int x, int y, i
 {
   if (!target || !color_attachment_)
     return false;
-  if (!bound_)
-    throw Common::Internal_error_exception("Frame_buffer_OGL::copy_to_texture() - a buffer must be "
-                                           "bound in order to copy it onto a target texture.",
-                                           Common::component_hal);
-  if (width < 1 || height < 1 || x < 0 || y < 0 || destination_x < 0 || destination_y < 0)
-    throw Common::Invalid_argument_exception(
-        "Frame_buffer_OGL::copy_to_texture() - bad size or offsets.", Common::component_hal);
   const auto& source = color_attachment_->desc();
   const auto& to = target->desc();
-  auto beyond = [](int offset, int size, std::int32_t limit) {
-    return std::uint64_t(unsigned(offset)) + unsigned(size) > std::uint64_t(std::uint32_t(limit));
-  };
-  if (beyond(x, width, source.width) || beyond(y, height, source.height) ||
-      beyond(destination_x, width, to.width) || beyond(destination_y, height, to.height))
-    throw Common::Invalid_argument_exception(
-        "Frame_buffer_OGL::copy_to_texture() - bad dimensions, the current input values will "
-        "attempt to read or "
-        "copy out of bounds.",
-        Common::component_hal);
+  check_copy_to_texture("Frame_buffer_OGL", bound_, x, y, width, height, destination_x,
+                        destination_y, source.width, source.height, to.width, to.height);
   auto* texture = as_ogl(target);
   if (!texture)
     return false;

@@ -60,7 +60,9 @@ protected:
 
 TEST(Device_create, API_without_back_end_throws_the_create_error)
 {
-  for (int api : {0, 2, 3}) {
+  // Only OpenGL is built here: the Direct3D values and unknown ones alike
+  // have no back end.
+  for (int api : {0, 2, 3, 4}) {
     try {
       Device::create(Common::Graphics_API(api), nullptr);
       FAIL() << "api " << api;

@@ -1,0 +1,15 @@
+#version 100
+
+attribute vec2 v_a_coord;
+attribute vec2 v_a_texCoord;
+attribute vec2 v_a_overley_texCoord;
+varying vec2 varying0;
+varying vec2 varying1;
+
+void main()
+{
+    gl_Position = vec4(v_a_coord, 0.0, 1.0);
+    varying0 = v_a_texCoord;
+    varying1 = v_a_overley_texCoord;
+}
+

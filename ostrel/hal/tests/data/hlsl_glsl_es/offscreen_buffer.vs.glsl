@@ -1,0 +1,12 @@
+#version 100
+
+attribute vec2 v_a_coord;
+attribute vec2 v_a_texCoord;
+varying vec2 varying0;
+
+void main()
+{
+    gl_Position = vec4(v_a_coord, 0.0, 1.0);
+    varying0 = v_a_texCoord;
+}
+

@@ -1,0 +1,57 @@
+// Line sequences, the halo: in the highlight colour, sampled the halo's
+// texture offset (0.5 for halo style 1, else 0) below the line's own
+// coordinate; the texel's colour is divided by its alpha, at least 1/256.
+#if defined(DIRECT3D_9)
+float4x4 pos_matrix : register(c0);
+float4x4 o_matrix : register(c4);
+float4x4 tex_matrix : register(c8);
+float4 highlight_color : register(c13);
+float2 opacityXoffsetY : register(c12);
+#define world_matrix_ pos_matrix
+#define anti_scale_rotate_ o_matrix
+#define texture_matrix_ tex_matrix
+#define highlight_color_ highlight_color
+#define opacity_x_offset_y_ opacityXoffsetY
+#else
+cbuffer constants : register(b0)
+{
+  float4x4 world_matrix_;
+  float4x4 anti_scale_rotate_;
+  float4x4 texture_matrix_;
+  float4 highlight_color_;
+  float2 opacity_x_offset_y_; // opacity, then the halo's texture offset
+};
+#endif
+
+#include "sequence_stages.hlsli"
+
+struct Vertex_in {
+  float2 coord : POSITION0;
+  float2 tex_coord : TEXCOORD0;
+  float2 offset : TEXCOORD1;
+};
+
+struct Pixel_in {
+  float2 tex_coord : TEXCOORD0;
+  float4 color : COLOR0;
+};
+
+// The clip position comes last, so that the pixel stage's inputs (which
+// leave it out: Direct3D 9 cannot read it) match the first outputs.
+Pixel_in vs_main(Vertex_in v, out float4 position : CLIP_POSITION)
+{
+  Pixel_in p;
+  float4 m = float4(v.coord, 0.0, 1.0);
+  float4 o = float4(v.offset, 0.0, 0.0);
+  position = mul(m + mul(o, anti_scale_rotate_), world_matrix_);
+  float2 t = mul(float4(v.tex_coord, 0.0, 1.0), texture_matrix_).xy;
+  p.tex_coord = float2(t.x, t.y - opacity_x_offset_y_.y);
+  p.color = highlight_color_ * float4(1.0, 1.0, 1.0, opacity_x_offset_y_.x);
+  return p;
+}
+
+float4 ps_main(Pixel_in p) : PIXEL_TARGET
+{
+  float4 s = SAMPLE_TEXTURE(p.tex_coord);
+  return float4(s.rgb / clamp(s.a, 0.00390625, 1.0), s.a) * p.color;
+}

@@ -1,0 +1,51 @@
+// Point sequences, hit testing: each symbol writes its identifier colour
+// wherever it is visible (its texel alpha times its vertex alpha at least
+// 1/256) and nothing elsewhere.
+#if defined(DIRECT3D_9)
+float4x4 world_matrix : register(c0);
+float4x4 matrix_anti_sr : register(c4);
+#define world_matrix_ world_matrix
+#define anti_scale_rotate_ matrix_anti_sr
+#else
+cbuffer constants : register(b0)
+{
+  float4x4 world_matrix_;
+  float4x4 anti_scale_rotate_;
+};
+#endif
+
+#include "sequence_stages.hlsli"
+
+struct Vertex_in {
+  float2 coord : POSITION0;
+  float2 tex_coord : TEXCOORD0;
+  float2 offset : TEXCOORD1;
+  float4 color : COLOR0;
+  float4 id : VERTEX_ID;
+};
+
+struct Pixel_in {
+  float2 tex_coord : TEXCOORD0;
+  float4 color : COLOR0;
+  float4 id : TEXCOORD2;
+};
+
+// The clip position comes last, so that the pixel stage's inputs (which
+// leave it out: Direct3D 9 cannot read it) match the first outputs.
+Pixel_in vs_main(Vertex_in v, out float4 position : CLIP_POSITION)
+{
+  Pixel_in p;
+  float4 m = float4(v.coord, 0.0, 1.0);
+  float4 o = float4(v.offset, 0.0, 0.0);
+  position = mul(m + mul(o, anti_scale_rotate_), world_matrix_);
+  p.tex_coord = v.tex_coord;
+  p.color = v.color;
+  p.id = float4(v.id.rgb, 1.0);
+  return p;
+}
+
+float4 ps_main(Pixel_in p) : PIXEL_TARGET
+{
+  float4 s = SAMPLE_TEXTURE(p.tex_coord);
+  return (p.color * s).a >= 0.00390625 ? p.id : float4(0.0, 0.0, 0.0, 0.0);
+}
