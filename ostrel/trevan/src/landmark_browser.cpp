@@ -17,7 +17,13 @@
 #include "geometry/multi_vertex_geometry.h"
 #include "geometry/point.h"
 
+#include <boost/geometry.hpp>
+#include <boost/geometry/index/rtree.hpp>
+
+#include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <limits>
 #include <utility>
 
 namespace Wexo_ostrel {
@@ -40,7 +46,20 @@ double geodesic_distance(const std::shared_ptr<Geometry::Spatial_reference>& ref
       reference, from, to, Geometry::Geodetic_curve::geodesic, azimuth, back_azimuth);
 }
 
+namespace bg = boost::geometry;
+using Index_point = bg::model::point<double, 2, bg::cs::cartesian>;
+using Index_box = bg::model::box<Index_point>;
+// (segment, section) of an indexed box.
+using Index_entry = std::pair<Index_box, std::pair<int, int>>;
+
 } // namespace
+
+struct Landmark_browser::Section_index {
+  bg::index::rtree<Index_entry, bg::index::quadratic<16>> tree;
+  // The candidates of one row, reused from row to row.
+  std::vector<Index_entry> found;
+  std::vector<int> sections;
+};
 
 Route_segment::Route_segment(int record, std::shared_ptr<Geometry::Polyline> polyline,
                              int level_value, double from, double to)
@@ -59,6 +78,29 @@ void Landmark_browser::search(const std::vector<Route_segment>& segments, bool u
   m_use_level = use_level;
   Geometry::Envelope extent = get_extent_();
   inflate_extent_(extent);
+
+  // Every section's box grown by the query's margins.
+  std::vector<Index_entry> boxes;
+  for (std::size_t s = 0; s < m_segments.size(); ++s) {
+    const Geometry::Geometry& shape = *m_segments[s].shape;
+    const auto add = [&](const Point_2D& a, const Point_2D& b, int section) {
+      boxes.push_back(
+          {Index_box(Index_point(std::min(a.x, b.x) - m_margin_x, std::min(a.y, b.y) - m_margin_y),
+                     Index_point(std::max(a.x, b.x) + m_margin_x, std::max(a.y, b.y) + m_margin_y)),
+           {static_cast<int>(s), section}});
+    };
+    if (Geometry::Geometry::is_point_like(shape.get_geometry_type())) {
+      if (const auto* point = dynamic_cast<const Geometry::Point*>(&shape);
+          point && !point->is_empty())
+        add(point->get_xy(), point->get_xy(), 0);
+    } else if (const auto* line = dynamic_cast<const Geometry::Multi_vertex_geometry*>(&shape)) {
+      for (int i = 0; i + 1 < line->get_point_count(); ++i)
+        add(line->get_xy(i), line->get_xy(i + 1), i);
+    }
+  }
+  m_sections = std::make_unique<Section_index>();
+  m_sections->tree = decltype(m_sections->tree)(boxes.begin(), boxes.end());
+
   const Geodatabase::Query_filter filter = make_spatial_filter_(extent);
   m_cursor = std::make_unique<Geodatabase::Cursor>(m_context.landmarks_table->query(filter));
 }
@@ -74,7 +116,7 @@ Geometry::Envelope Landmark_browser::get_extent_() const
   return extent;
 }
 
-void Landmark_browser::inflate_extent_(Geometry::Envelope& extent) const
+void Landmark_browser::inflate_extent_(Geometry::Envelope& extent)
 {
   const double distance = 1.5 * m_context.search_tolerance_in_meters;
   Point_2D lower(extent.get_xmin(), extent.get_ymin());
@@ -85,6 +127,24 @@ void Landmark_browser::inflate_extent_(Geometry::Envelope& extent) const
   Geometry::Geodetic_utils::move_points_by_distance(m_context.spatial_reference, &upper, 1,
                                                     distance, north_east,
                                                     Geometry::Geodetic_curve::geodesic);
+  // The smaller growth of the two corners: at least the tolerance in
+  // either direction over the whole stretch (the corners moved 1.5
+  // tolerances, about 1.06 along each axis).
+  m_margin_x = std::min(extent.get_xmin() - lower.x, upper.x - extent.get_xmax());
+  m_margin_y = std::min(extent.get_ymin() - lower.y, upper.y - extent.get_ymax());
+  if (!(m_margin_x >= 0.0) || !(m_margin_y >= 0.0))
+    m_margin_x = m_margin_y = std::numeric_limits<double>::infinity();
+  // The most coordinate units a metre spans anywhere on the stretch (at
+  // one of the corners, the extremes of latitude), with a tenth to spare:
+  // a section farther than that many units per metre of the distance to
+  // beat cannot be nearer. Along either axis each corner moved
+  // 1.5 sin 45 tolerances.
+  const double diagonal = distance * std::sqrt(0.5);
+  const double most = std::max({extent.get_xmin() - lower.x, upper.x - extent.get_xmax(),
+                                extent.get_ymin() - lower.y, upper.y - extent.get_ymax()});
+  m_units_per_meter = diagonal > 0.0 ? 1.1 * most / diagonal : 0.0;
+  if (!std::isfinite(m_units_per_meter))
+    m_units_per_meter = 0.0;
   extent.set_coords(lower.x, lower.y, upper.x, upper.y);
 }
 
@@ -143,12 +203,26 @@ bool Landmark_browser::go_next(Landmark_location& location)
 bool Landmark_browser::search_nearest_segment_(const Point_2D& point, int level,
                                                Landmark_location& location) const
 {
+  // The sections near the point, in route order.
+  Section_index& index = *m_sections;
+  index.found.clear();
+  index.tree.query(bg::index::intersects(Index_point(point.x, point.y)),
+                   std::back_inserter(index.found));
+  std::sort(index.found.begin(), index.found.end(),
+            [](const Index_entry& a, const Index_entry& b) { return a.second < b.second; });
+
   Landmark_location candidate;
   bool found = false;
-  for (const Route_segment& segment : m_segments) {
+  for (std::size_t k = 0; k < index.found.size();) {
+    const int s = index.found[k].second.first;
+    index.sections.clear();
+    for (; k < index.found.size() && index.found[k].second.first == s; ++k)
+      index.sections.push_back(index.found[k].second.second);
+    const Route_segment& segment = m_segments[static_cast<std::size_t>(s)];
     if (m_use_level && segment.level != level)
       continue;
-    if (search_nearest_section_(point, *segment.shape, candidate.distance, candidate)) {
+    if (search_nearest_section_(point, *segment.shape, index.sections, candidate.distance,
+                                candidate)) {
       candidate.route_segment = segment;
       found = true;
     }
@@ -159,14 +233,15 @@ bool Landmark_browser::search_nearest_segment_(const Point_2D& point, int level,
 }
 
 bool Landmark_browser::search_nearest_section_(const Point_2D& point,
-                                               const Geometry::Geometry& shape, double bound,
+                                               const Geometry::Geometry& shape,
+                                               const std::vector<int>& sections, double bound,
                                                Landmark_location& location) const
 {
   Landmark_location working;
   working.distance = bound;
   const bool found = Geometry::Geometry::is_point_like(shape.get_geometry_type())
                          ? search_by_point_(point, shape, working)
-                         : search_by_polyline_(point, shape, working);
+                         : search_by_polyline_(point, shape, sections, working);
   if (found) {
     location.nearest_point = working.nearest_point;
     location.section_index = working.section_index;
@@ -195,6 +270,7 @@ bool Landmark_browser::search_by_point_(const Point_2D& point, const Geometry::G
 }
 
 bool Landmark_browser::search_by_polyline_(const Point_2D& point, const Geometry::Geometry& shape,
+                                           const std::vector<int>& sections,
                                            Landmark_location& location) const
 {
   const auto* line = dynamic_cast<const Geometry::Multi_vertex_geometry*>(&shape);
@@ -202,8 +278,16 @@ bool Landmark_browser::search_by_polyline_(const Point_2D& point, const Geometry
     return false;
   const int count = line->get_point_count();
   bool found = false;
-  for (int i = 0; i + 1 < count; ++i) {
+  for (const int i : sections) {
+    if (i + 1 >= count)
+      continue;
     const Point_2D nearest = get_nearest_point(line->get_xy(i), line->get_xy(i + 1), point);
+    // Too far in the plane to be within the bound: not measured. Zero
+    // units per metre (a stretch of one point) measures every section.
+    const double bound = std::min(location.distance, m_context.search_tolerance_in_meters);
+    if (m_units_per_meter > 0.0 &&
+        std::hypot(nearest.x - point.x, nearest.y - point.y) > bound * m_units_per_meter)
+      continue;
     double azimuth = 0.0;
     const double distance = geodesic_distance(m_context.spatial_reference, point, nearest, azimuth);
     if (distance <= m_context.search_tolerance_in_meters && distance < location.distance) {

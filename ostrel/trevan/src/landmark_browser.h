@@ -9,6 +9,13 @@
 // row over the segments and their sections. Rows come in the table's
 // order: the browser does not sort by distance.
 //
+// The sections are indexed by their envelopes grown by the same margin
+// as the query's envelope, so that a row is measured only against the
+// sections it could be near: a long route with many landmarks costs the
+// rows times the few sections near each, not times all of them. Which
+// section a landmark is matched to stays as the scan in route order would
+// find it.
+//
 // Not thread-safe: a browser belongs to one recognizer call on the
 // solve's thread.
 #pragma once
@@ -107,21 +114,30 @@ public:
 
 private:
   Geometry::Envelope get_extent_() const;
-  void inflate_extent_(Geometry::Envelope& extent) const;
+  // Also sets the margins the query envelope grew by.
+  void inflate_extent_(Geometry::Envelope& extent);
   Geodatabase::Query_filter make_spatial_filter_(const Geometry::Envelope& extent) const;
   bool search_nearest_segment_(const Geometry::Point_2D& point, int level,
                                Landmark_location& location) const;
   bool search_nearest_section_(const Geometry::Point_2D& point, const Geometry::Geometry& shape,
-                               double bound, Landmark_location& location) const;
+                               const std::vector<int>& sections, double bound,
+                               Landmark_location& location) const;
   bool search_by_point_(const Geometry::Point_2D& point, const Geometry::Geometry& shape,
                         Landmark_location& location) const;
   bool search_by_polyline_(const Geometry::Point_2D& point, const Geometry::Geometry& shape,
-                           Landmark_location& location) const;
+                           const std::vector<int>& sections, Landmark_location& location) const;
+
+  struct Section_index;
 
   Landmarks_context m_context;
   bool m_use_level = false;
   std::unique_ptr<Geodatabase::Cursor> m_cursor;
   std::vector<Route_segment> m_segments;
+  std::unique_ptr<Section_index> m_sections;
+  double m_margin_x = 0.0;
+  double m_margin_y = 0.0;
+  // An upper bound of the coordinate units of a metre on the stretch.
+  double m_units_per_meter = 0.0;
 };
 
 } // namespace Trevan
