@@ -17,6 +17,7 @@
 #include "geodatabase/database.h"
 #include "geodatabase/table.h"
 #include "geodatabase/table_schema.h"
+#include "geodatabase/transaction.h"
 
 #include "geometry/point.h"
 #include "geometry/polyline.h"
@@ -96,10 +97,14 @@ struct Landmarks_file {
         continue;
       points.push_back(p);
     }
+    // One transaction for the rows, not one each.
+    const std::unique_ptr<gdb::Transaction> transaction = db->create_transaction();
+    transaction->start();
     for (std::size_t i = 0; i < points.size(); ++i)
       table->insert({{"LABEL", std::string("Mark ") + std::to_string(i)},
                      {"SHAPE", std::static_pointer_cast<geometry::Geometry>(
                                    std::make_shared<geometry::Point>(points[i].x, points[i].y))}});
+    transaction->commit();
     context.search_tolerance_in_meters = tolerance;
     context.landmarks_table = table;
     context.feature_class_name = "Marks";

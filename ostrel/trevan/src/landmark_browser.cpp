@@ -54,11 +54,20 @@ using Index_entry = std::pair<Index_box, std::pair<int, int>>;
 
 } // namespace
 
+struct Landmark_browser::Near_section {
+  // Distance in coordinate units to the section's plane nearest point.
+  double plane;
+  int segment;
+  int section;
+  Point_2D nearest;
+};
+
 struct Landmark_browser::Section_index {
   bg::index::rtree<Index_entry, bg::index::quadratic<16>> tree;
   // The candidates of one row, reused from row to row.
   std::vector<Index_entry> found;
   std::vector<int> sections;
+  std::vector<Near_section> near;
 };
 
 Route_segment::Route_segment(int record, std::shared_ptr<Geometry::Polyline> polyline,
@@ -81,6 +90,7 @@ void Landmark_browser::search(const std::vector<Route_segment>& segments, bool u
 
   // Every section's box grown by the query's margins.
   std::vector<Index_entry> boxes;
+  m_has_point_segments = false;
   for (std::size_t s = 0; s < m_segments.size(); ++s) {
     const Geometry::Geometry& shape = *m_segments[s].shape;
     const auto add = [&](const Point_2D& a, const Point_2D& b, int section) {
@@ -90,6 +100,7 @@ void Landmark_browser::search(const std::vector<Route_segment>& segments, bool u
            {static_cast<int>(s), section}});
     };
     if (Geometry::Geometry::is_point_like(shape.get_geometry_type())) {
+      m_has_point_segments = true;
       if (const auto* point = dynamic_cast<const Geometry::Point*>(&shape);
           point && !point->is_empty())
         add(point->get_xy(), point->get_xy(), 0);
@@ -203,14 +214,17 @@ bool Landmark_browser::go_next(Landmark_location& location)
 bool Landmark_browser::search_nearest_segment_(const Point_2D& point, int level,
                                                Landmark_location& location) const
 {
-  // The sections near the point, in route order.
   Section_index& index = *m_sections;
   index.found.clear();
   index.tree.query(bg::index::intersects(Index_point(point.x, point.y)),
                    std::back_inserter(index.found));
+  if (!m_has_point_segments)
+    return search_nearest_section_first_(point, level, location);
+
+  // With point segments, whose test consults no bound, the sections are
+  // taken in route order.
   std::sort(index.found.begin(), index.found.end(),
             [](const Index_entry& a, const Index_entry& b) { return a.second < b.second; });
-
   Landmark_location candidate;
   bool found = false;
   for (std::size_t k = 0; k < index.found.size();) {
@@ -230,6 +244,56 @@ bool Landmark_browser::search_nearest_segment_(const Point_2D& point, int level,
   if (found)
     location = std::move(candidate);
   return found;
+}
+
+bool Landmark_browser::search_nearest_section_first_(const Point_2D& point, int level,
+                                                     Landmark_location& location) const
+{
+  // The nearest section in route order with the least distance is the
+  // one the scan in route order keeps (a later one replaces it only when
+  // strictly nearer): the sections are measured nearest in the plane
+  // first, so that the first within the tolerance bounds the rest.
+  Section_index& index = *m_sections;
+  index.near.clear();
+  for (const Index_entry& entry : index.found) {
+    const auto [s, i] = entry.second;
+    const Route_segment& segment = m_segments[static_cast<std::size_t>(s)];
+    if (m_use_level && segment.level != level)
+      continue;
+    const auto& line = static_cast<const Geometry::Multi_vertex_geometry&>(*segment.shape);
+    const Point_2D nearest = get_nearest_point(line.get_xy(i), line.get_xy(i + 1), point);
+    index.near.push_back({std::hypot(nearest.x - point.x, nearest.y - point.y), s, i, nearest});
+  }
+  std::sort(index.near.begin(), index.near.end(),
+            [](const Near_section& a, const Near_section& b) { return a.plane < b.plane; });
+
+  const double tolerance = m_context.search_tolerance_in_meters;
+  const Near_section* best = nullptr;
+  double best_distance = std::numeric_limits<double>::max();
+  for (const Near_section& near : index.near) {
+    if (m_units_per_meter > 0.0 &&
+        near.plane > std::min(best_distance, tolerance) * m_units_per_meter)
+      break;
+    double azimuth = 0.0;
+    const double distance =
+        geodesic_distance(m_context.spatial_reference, point, near.nearest, azimuth);
+    if (!(distance <= tolerance))
+      continue;
+    if (distance < best_distance ||
+        (distance == best_distance && std::make_pair(near.segment, near.section) <
+                                          std::make_pair(best->segment, best->section))) {
+      best = &near;
+      best_distance = distance;
+    }
+  }
+  if (!best)
+    return false;
+  location.route_segment = m_segments[static_cast<std::size_t>(best->segment)];
+  location.nearest_point = best->nearest;
+  location.section_index = best->section;
+  location.distance = best_distance;
+  location.azimuth = std::numeric_limits<double>::max();
+  return true;
 }
 
 bool Landmark_browser::search_nearest_section_(const Point_2D& point,

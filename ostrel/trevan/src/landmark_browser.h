@@ -119,6 +119,9 @@ private:
   Geodatabase::Query_filter make_spatial_filter_(const Geometry::Envelope& extent) const;
   bool search_nearest_segment_(const Geometry::Point_2D& point, int level,
                                Landmark_location& location) const;
+  // The same over polyline segments only, nearest sections measured first.
+  bool search_nearest_section_first_(const Geometry::Point_2D& point, int level,
+                                     Landmark_location& location) const;
   bool search_nearest_section_(const Geometry::Point_2D& point, const Geometry::Geometry& shape,
                                const std::vector<int>& sections, double bound,
                                Landmark_location& location) const;
@@ -127,6 +130,7 @@ private:
   bool search_by_polyline_(const Geometry::Point_2D& point, const Geometry::Geometry& shape,
                            const std::vector<int>& sections, Landmark_location& location) const;
 
+  struct Near_section;
   struct Section_index;
 
   Landmarks_context m_context;
@@ -138,6 +142,7 @@ private:
   double m_margin_y = 0.0;
   // An upper bound of the coordinate units of a metre on the stretch.
   double m_units_per_meter = 0.0;
+  bool m_has_point_segments = false;
 };
 
 } // namespace Trevan
