@@ -1,4 +1,13 @@
-// The landmark browser over 10,000 stored landmarks and a route of 2,000
+// The directions of one 500-record leg (execute of the directions
+// generator with the built-in desktop style and its English texts) beside
+// the leg's own find_shortest_path, on a generated 252 x 252 grid of
+// Walks_ND's attributes (network_index_writer.py walkgrid, written at the
+// first start and kept in the temporary folder; the leg runs corner to
+// corner): directions must not dominate a
+// solve. Before timing, the leg is checked to have its records and its
+// maneuvers.
+//
+// And the landmark browser over 10,000 stored landmarks and a route of 2,000
 // vertices (100 records of 20 vertices, a zig-zag 20 km long near the
 // equator in Web Mercator, 20 m tolerance), beside GEOS's STRtree of the
 // same sections queried with each landmark's tolerance box and
@@ -9,11 +18,24 @@
 // checked equal before timing.
 //
 //   taskset -c 10 build/release/bench/trevan/bench_trevan
-//     --benchmark_filter=Landmark --benchmark_repetitions=5
+//     --benchmark_filter='Landmark|Directions_leg' --benchmark_repetitions=5
 //     --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true
+#include "directions_generator.h"
+#include "embedded_resources.h"
 #include "landmark_browser.h"
+#include "route_task_steps.h"
+#include "shortest_path_search.h"
+#include "support/walk_network.h"
+#include "traversal_result.h"
+
+#include "trevan/route_settings.h"
+
+#include "geodatabase/transportation_network.h"
+#include "transportation_network_city.h"
 
 #include "geodatabase/catalog_database.h"
+#include "geodatabase/catalog_dataset.h"
+#include "geodatabase/table_creation.h"
 #include "geodatabase/database.h"
 #include "geodatabase/table.h"
 #include "geodatabase/table_schema.h"
@@ -269,5 +291,132 @@ void Landmark_geos_strtree_distance_10000_landmarks_2000_vertices(benchmark::Sta
 BENCHMARK(Landmark_geos_strtree_distance_10000_landmarks_2000_vertices)
     ->Unit(benchmark::kMillisecond);
 #endif
+
+// ---------------------------------------------------------------------------
+
+constexpr int grid_side = 252;
+
+struct Walk_grid_file {
+  Walk_grid_file()
+  {
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "trevan_walk_grid_bench_XXXXXX").string();
+    if (mkdtemp(&pattern[0]) == nullptr)
+      std::abort();
+    folder = pattern;
+    db = gdb::create_database((folder / "walk.geodatabase").string());
+    for (const gdb::Table_definition& table : network_test::city_tables()) {
+      gdb::create_table_basic(db, table);
+      db->get_catalog_dataset_().create_item({gdb::Item_type::table_item_type, table.get_name()},
+                                             table, nullptr);
+    }
+    db->execute_sql_("insert into TimeZones values (1, 'Eastern Standard Time')");
+    db->execute_sql_("insert into TimeZones values (2, 'Central Standard Time')");
+    // The writer takes minutes over a grid this size: its files are kept
+    // in the temporary folder for the next runs (written whole to a
+    // folder of their own first, so that an interrupted run leaves none).
+    const std::filesystem::path written = std::filesystem::temp_directory_path() /
+                                          ("gavlin_bench_walk_grid_" + std::to_string(grid_side));
+    if (!std::filesystem::exists(written / "Walk_grid_ND.json")) {
+      const std::filesystem::path part = folder / "written";
+      const std::string command = "python3 '" GAVLIN_BENCH_NETWORK_WRITER "' walkgrid '" +
+                                  part.string() + "' " + std::to_string(grid_side) + " > /dev/null";
+      if (std::system(command.c_str()) != 0)
+        std::abort();
+      std::error_code ignored;
+      std::filesystem::remove_all(written, ignored);
+      std::filesystem::copy(part, written);
+    }
+    const std::filesystem::path index = folder / "walk.tn";
+    std::filesystem::copy(written, index);
+    generated_networks::store_walk_sources(db, (index / "Walk_grid_ND.json").string());
+    network = std::make_shared<gdb::Transportation_network>(
+        db, generated_networks::walks_definition("Walk_grid_ND"));
+
+    // From the middle of the first street of row 0 to the middle of the
+    // last street of the last row.
+    const auto stop = [](std::int64_t oid) {
+      trevan::Stop made("stop", std::make_shared<geometry::Point>(0.0, 0.0));
+      made.m_network_location = {0, oid, 0.5, true};
+      made.m_location_status = trevan::Location_status::located;
+      return made;
+    };
+    const std::int64_t row_edges = grid_side - 1;
+    settings.m_impedance_attribute_name = "Minutes";
+    settings.m_accumulate_attribute_names = {"Meters"};
+    settings.m_restriction_attribute_names = {"Oneway"};
+    settings.m_use_hierarchy = false;
+    settings.m_output_lines = trevan::Route_shape_type::true_shape;
+    settings.m_directions_time_attribute_name = "Minutes";
+    settings.m_return_directions = true;
+    settings.m_stops = {stop(1), stop(row_edges * row_edges)};
+    settings.m_input_spatial_reference = geometry::Spatial_reference::create(mercator);
+    settings.m_output_spatial_reference = settings.m_input_spatial_reference;
+    checked = trevan::Details::check_settings_(network, settings);
+    leg = std::make_unique<trevan::Details::Traversal_result>(*checked->view);
+    search = std::make_unique<trevan::Details::Shortest_path_search>(*checked->view,
+                                                                     checked->lifted_junctions);
+    if (!solve(*leg))
+      std::abort();
+  }
+  ~Walk_grid_file()
+  {
+    search.reset();
+    leg.reset();
+    checked.reset();
+    network.reset();
+    db.reset();
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+  }
+
+  bool solve(trevan::Details::Traversal_result& out)
+  {
+    trevan::Details::Conditions warnings;
+    return search->find_shortest_path(settings.m_stops[0], settings.m_stops[1], checked->search,
+                                      out, warnings, true);
+  }
+
+  std::filesystem::path folder;
+  std::shared_ptr<gdb::Database> db;
+  std::shared_ptr<gdb::Transportation_network> network;
+  trevan::Route_settings settings;
+  std::unique_ptr<trevan::Details::Checked_settings> checked;
+  std::unique_ptr<trevan::Details::Traversal_result> leg;
+  std::unique_ptr<trevan::Details::Shortest_path_search> search;
+};
+
+Walk_grid_file& walk_grid()
+{
+  static Walk_grid_file file;
+  return file;
+}
+
+void Directions_leg_execute_desktop_500_records(benchmark::State& state)
+{
+  Walk_grid_file& file = walk_grid();
+  trevan::Directions_generator generator(file.network, std::string(*trevan::find_embedded_resource(
+                                                           ":/routing/res/tn/desktop/en.json")));
+  const auto maneuvers = generator.execute(*file.leg, 0, 1, {0, 1}, file.settings);
+  if (file.leg->get_record_count() < 500 || maneuvers.size() < 3) {
+    state.SkipWithError("the leg is too short or has no maneuvers");
+    return;
+  }
+  for (auto _ : state)
+    benchmark::DoNotOptimize(generator.execute(*file.leg, 0, 1, {0, 1}, file.settings));
+  state.counters["records"] = file.leg->get_record_count();
+  state.counters["maneuvers"] = static_cast<double>(maneuvers.size());
+}
+BENCHMARK(Directions_leg_execute_desktop_500_records)->Unit(benchmark::kMillisecond);
+
+void Directions_leg_find_shortest_path_500_records(benchmark::State& state)
+{
+  Walk_grid_file& file = walk_grid();
+  trevan::Details::Traversal_result out(*file.checked->view);
+  for (auto _ : state)
+    benchmark::DoNotOptimize(file.solve(out));
+  state.counters["records"] = out.get_record_count();
+}
+BENCHMARK(Directions_leg_find_shortest_path_500_records)->Unit(benchmark::kMillisecond);
 
 } // namespace
