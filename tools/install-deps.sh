@@ -73,6 +73,8 @@ packages=(
 if [[ "${1:-}" == "--oracles" ]]; then
   packages+=(proj-bin geographiclib-tools gdal-bin python3-gdal python3-mpmath libjpeg-turbo-progs
     python3-numpy python3-scipy python3-icu python3-shapely
+    # the landmark fixtures: geodesic distances and azimuths
+    python3-geographiclib
     # legend swatch PNGs are decoded with PIL
     python3-pil
     # text fixtures: shaping, bidirectional order, grapheme clusters, face tables

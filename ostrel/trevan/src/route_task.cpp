@@ -2,12 +2,9 @@
 // problems are thrown at once, before anything is searched; then the
 // legs are routed in visiting order, accumulating the stops' costs and
 // times, and the warnings go into the result.
-//
-// The step that the directions provide is the named operation below;
-// until it is there, it refuses what it cannot do yet
-// (Not_implemented_exception) rather than invent a result.
 #include "trevan/route_task.h"
 
+#include "directions_generator.h"
 #include "relaxation_store.h"
 #include "route_shape_creator.h"
 #include "route_task_steps.h"
@@ -30,11 +27,6 @@ namespace {
 
 using Common::Date_time;
 
-[[noreturn]] void not_built_yet_(const char* operation)
-{
-  throw Common::Not_implemented_exception(operation, component_network_analysis);
-}
-
 void check_cancel_(const Route_cancel& cancel)
 {
   if (cancel.is_set())
@@ -51,14 +43,38 @@ void create_route_shape_(const View& view, const Route_settings& settings,
       .create_route_shape(leg, result, impedance, settings.m_stops, added_cost);
 }
 
-// The maneuvers of one leg. Generating them uses state the task shares
-// between solves, so it runs under the task's mutex; the lock is scoped,
-// so a failing leg never leaves the mutex held.
-void generate_leg_directions_(std::mutex& directions_mutex, const Route_settings& /*settings*/,
-                              const Traversal_result& /*leg*/, Route_result& /*result*/)
+// The maneuvers of the leg ending at stop k of the sequence, appended to
+// the result. Generating them uses the generator the task shares between
+// solves, so it runs under the task's mutex; the lock is scoped, so a
+// failing leg never leaves the mutex held.
+void generate_leg_directions_(const Directions_step& directions, const Route_settings& settings,
+                              Traversal_result& leg, const std::vector<std::int32_t>& sequence,
+                              std::size_t k, Route_result& result)
 {
-  std::lock_guard<std::mutex> lock(directions_mutex);
-  not_built_yet_("Route_task::generate_leg_directions_");
+  std::lock_guard<std::mutex> lock(directions.mutex);
+  Directions_generator& generator = directions.generator;
+  const auto from = static_cast<std::uint32_t>(sequence[k - 1]);
+  const auto to = static_cast<std::uint32_t>(sequence[k]);
+  // The directions length travelled before the leg: the first stop's
+  // accumulated value of the network's length attribute.
+  const std::string& length_name =
+      leg.get_view().get_network()->get_definition().get_directions().length_attribute_name;
+  double start_length = 0.0;
+  if (!length_name.empty()) {
+    const Stop& first = settings.m_stops[from];
+    const auto found = first.m_cumulative_costs.find(length_name);
+    if (found != first.m_cumulative_costs.end())
+      start_length = found->second;
+  }
+  generator.set_leg_start_length(start_length);
+  struct Reset {
+    Directions_generator& generator;
+    ~Reset() { generator.set_leg_start_length(0.0); }
+  } reset{generator};
+  std::vector<Route_result::Direction_maneuver> maneuvers =
+      generator.execute(leg, from, to, sequence, settings);
+  result.m_directions.insert(result.m_directions.end(), std::make_move_iterator(maneuvers.begin()),
+                             std::make_move_iterator(maneuvers.end()));
 }
 
 // The caller's start time, put back on every exit of the window pass,
@@ -190,7 +206,7 @@ Route_result route_legs_(Route_settings& settings, const View& view, Shortest_pa
                          Traversal_result& leg, const Time_window_info& info,
                          const Route_cancel& cancel, const std::vector<std::int32_t>& sequence,
                          const Conditions& warnings, Search_settings& search,
-                         std::mutex& directions_mutex)
+                         const Directions_step& directions)
 {
   const double x = search.impedance_time_factor();
   const std::size_t n = sequence.size();
@@ -266,7 +282,7 @@ Route_result route_legs_(Route_settings& settings, const View& view, Shortest_pa
     }
     check_cancel_(cancel);
     if (settings.m_return_directions)
-      generate_leg_directions_(directions_mutex, settings, leg, result);
+      generate_leg_directions_(directions, settings, leg, sequence, k, result);
   }
 
   result.m_has_output_times = false;
@@ -286,7 +302,7 @@ Route_result route_legs_(Route_settings& settings, const View& view, Shortest_pa
       const Start_time_restorer restore(settings);
       settings.m_start_time = result.m_local_start_time;
       Route_result timed = route_legs_(settings, view, searcher, leg, info, cancel, sequence,
-                                       warnings, search, directions_mutex);
+                                       warnings, search, directions);
       result.m_shape = std::move(timed.m_shape);
       result.m_shape_type = timed.m_shape_type;
       result.m_total_costs = std::move(timed.m_total_costs);
@@ -313,19 +329,19 @@ Route_result construct_and_output_path_(Route_settings& settings, const View& vi
                                         const Time_window_info& info, const Route_cancel& cancel,
                                         const std::vector<std::int32_t>& sequence,
                                         const Conditions& warnings, Search_settings& search,
-                                        std::mutex& directions_mutex,
+                                        const Directions_step& directions,
                                         const Relaxation_configuration* kept)
 {
   Shortest_path_search searcher(view, lifted_junctions);
   Traversal_result leg(view);
   if (!kept)
     return route_legs_(settings, view, searcher, leg, info, cancel, sequence, warnings, search,
-                       directions_mutex);
+                       directions);
   Relaxation_store::Lending<Shortest_path_search> lending(Relaxation_store::of(*view.get_network()),
                                                           *kept, searcher,
                                                           search.cost_attribute_indices.front());
   Route_result result = route_legs_(settings, view, searcher, leg, info, cancel, sequence, warnings,
-                                    search, directions_mutex);
+                                    search, directions);
   lending.give_back();
   return result;
 }
@@ -337,6 +353,7 @@ Route_task::Route_task(std::shared_ptr<Geodatabase::Transportation_network> netw
 {
   if (!m_network)
     throw Common::Null_ptr_exception("Route_task::Route_task", component_network_analysis);
+  m_directions_generator = std::make_unique<Directions_generator>(m_network, std::string());
 }
 
 Route_task::~Route_task() = default;
@@ -344,10 +361,7 @@ Route_task::~Route_task() = default;
 void Route_task::set_directions_json_content(const std::string& json)
 {
   std::lock_guard<std::mutex> lock(m_mutex);
-  if (json.empty())
-    throw Trevan_exception(Exception_value::invalid_route_settings, "JSON-content is empty.",
-                           {{Solve_code::invalid_directions_language, {}}});
-  m_directions_json_content = json;
+  m_directions_generator->set_directions_json_content(json);
 }
 
 Route_result Route_task::solve(Route_settings& settings, const Route_cancel& cancel)
@@ -362,7 +376,8 @@ Route_result Route_task::solve(Route_settings& settings, const Route_cancel& can
       kept ? &*kept : nullptr);
   return construct_and_output_path_(settings, *checked->view, checked->lifted_junctions,
                                     checked->info, cancel, sequence, checked->warnings,
-                                    checked->search, m_mutex, kept ? &*kept : nullptr);
+                                    checked->search, {m_mutex, *m_directions_generator},
+                                    kept ? &*kept : nullptr);
 }
 
 } // namespace Trevan

@@ -31,6 +31,15 @@ using Definition = Geodatabase::Transportation_network_definition;
 using View = Geodatabase::Transportation_network_view;
 using Conditions = std::vector<Solve_condition>;
 struct Relaxation_configuration;
+} // namespace Details
+class Directions_generator;
+namespace Details {
+
+// The task's directions generator and the mutex that guards it.
+struct Directions_step {
+  std::mutex& mutex;
+  Directions_generator& generator;
+};
 
 // What the leg searches of one solve take: the cost attributes (the
 // impedance first) with their time factors in seconds per unit, the
@@ -116,7 +125,7 @@ void assign_curb_approach_for_stops_with_time_windows_(
 
 // The solve's output after its checks passed: the legs, the stops'
 // costs and times, the shape and the warnings.
-// The directions of each leg are generated under directions_mutex.
+// The directions of each leg are generated under the step's mutex.
 // kept: the view's configuration where the search is to start from the
 // relaxations the network keeps for it and leave its own there
 // (relaxation_store.h); null for none.
@@ -125,7 +134,7 @@ Route_result construct_and_output_path_(Route_settings& settings, const View& vi
                                         const Time_window_info& info, const Route_cancel& cancel,
                                         const std::vector<std::int32_t>& sequence,
                                         const Conditions& warnings, Search_settings& search,
-                                        std::mutex& directions_mutex,
+                                        const Directions_step& directions,
                                         const Relaxation_configuration* kept = nullptr);
 
 // Everything a solve sets up before it searches: the steps above in

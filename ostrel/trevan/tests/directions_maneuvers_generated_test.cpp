@@ -7,7 +7,11 @@
 // reviewed line by line before they are committed. Each maneuver's length
 // is also checked against GEOS's length of its geometry
 // (tests/data/maneuvers/geos_lengths.csv, made by make_geos_lengths.sh).
-// Every language of each style then words the same maneuvers.
+// Every language of each style then words the same maneuvers. Solves by
+// the route task with directions on give the same maneuvers leg by leg
+// (tests/data/maneuvers/<style>_<route>_solved.txt for routes of several
+// legs), and a landmark near a turn is worded in the campus style.
+#include "landmark_tables_fixture.h"
 #include "support/generated_networks.h"
 #include "test_data_dir.h"
 
@@ -15,6 +19,7 @@
 #include "directions_evaluators.h"
 #include "directions_maneuvers_generator.h"
 #include "directions_resources.h"
+#include "trevan/route_task.h"
 #include "embedded_resources.h"
 #include "recognition_data.h"
 #include "recognition_launcher.h"
@@ -314,6 +319,66 @@ TEST_F(Maneuvers_over_generated_networks, geometries_are_projected_into_the_outp
     ++read;
   }
   EXPECT_EQ(vertices.size(), read);
+}
+
+// The route task's solves with directions on: a one-leg solve words the
+// leg as the stages above do, and a route of two legs words both, the
+// second continuing from the first.
+TEST_F(Maneuvers_over_generated_networks, solves_word_every_leg_in_each_built_in_style)
+{
+  const std::pair<const char*, const char*> styles[] = {
+      {"TN Desktop", "desktop"}, {"TN Navigation", "navigation"}, {"TN Campus", "campus"}};
+  for (const auto& [style, folder] : styles) {
+    SCOPED_TRACE(folder);
+    trevan::Route_task task(walks_);
+    task.set_directions_json_content(std::string(
+        *trevan::find_embedded_resource(":/routing/res/tn/" + std::string(folder) + "/en.json")));
+    const trevan::Route_cancel cancel;
+    trevan::Route_settings one = leg_settings(on_edge(1, 0.5), on_edge(5, 0.5));
+    one.m_return_directions = true;
+    one.m_directions_length_units = trevan::Distance_units::meters;
+    one.m_output_lines = trevan::Route_shape_type::true_shape;
+    const Route_result single = task.solve(one, cancel);
+    EXPECT_EQ(text_of(maneuvers(style, folder, {"ramp", on_edge(1, 0.5), on_edge(5, 0.5)})),
+              text_of(single.m_directions));
+
+    trevan::Route_settings two = one;
+    two.m_stops = {on_edge(1, 0.5), on_edge(3, 0.5), on_edge(5, 0.5)};
+    two.m_stops[0].m_name = "From";
+    two.m_stops[1].m_name = "Middle";
+    two.m_stops[2].m_name = "To";
+    const Route_result both = task.solve(two, cancel);
+    ASSERT_FALSE(both.m_directions.empty());
+    compare_with_golden(std::string(folder) + "_ramp_two_legs_solved", text_of(both.m_directions));
+  }
+}
+
+// A landmark of the network's landmark sources 1.8 m from the corner
+// where the ramp leaves Elm St is worded at that turn in the campus style
+// (the only built-in style with landmarks); the other styles never
+// mention it.
+TEST_F(Maneuvers_over_generated_networks, a_landmark_near_a_turn_is_worded_in_the_campus_style)
+{
+  landmark_tables::create_landmark_table(
+      db_, "Marks", 3857, {{1, geometry::Point_2D(1101.0, 1001.5), std::string("the Tower"), 0}});
+  Definition definition = walks_definition();
+  Definition::Directions directions = definition.get_directions();
+  directions.source_directions[0].landmark_maneuver_sources = {{"Marks", "LABEL", "", -1.0, true}};
+  definition.set_directions(directions);
+  walks_ = std::make_shared<Network>(db_, definition);
+
+  const std::pair<const char*, bool> styles[] = {{"campus", true}, {"desktop", false}};
+  for (const auto& [folder, worded] : styles) {
+    SCOPED_TRACE(folder);
+    trevan::Route_task task(walks_);
+    task.set_directions_json_content(std::string(
+        *trevan::find_embedded_resource(":/routing/res/tn/" + std::string(folder) + "/en.json")));
+    trevan::Route_settings settings = leg_settings(on_edge(1, 0.5), on_edge(5, 0.5));
+    settings.m_return_directions = true;
+    const Route_result result = task.solve(settings, trevan::Route_cancel());
+    const std::string text = text_of(result.m_directions);
+    EXPECT_EQ(worded, text.find("Look for the Tower") != std::string::npos) << text;
+  }
 }
 
 } // namespace

@@ -18,6 +18,7 @@ byte first, eids of one list stored relative to the list's largest.
     network_index_writer.py deadends OUT_DIR    # the same on 20 x 20 with dead ends
     network_index_writer.py empty OUT_DIR       # the town's schema with no elements
     network_index_writer.py walks OUT_DIR       # the directions tests' small areas
+    network_index_writer.py walkgrid OUT_DIR N  # Walks_ND's attributes over an N x N street grid
     network_index_writer.py write NETWORK.json OUT_DIR
 
 The grid city: 400 junctions, horizontal streets (one source) and vertical
@@ -412,26 +413,44 @@ def base_name(name):
 
 
 def walks():
-    """Walks_ND from the tables above: one feature per edge, its points the
-    end junctions', costs and stored azimuths (256 steps) from its planar
-    length and bearing, its zone the from junction's."""
+    """Walks_ND from the tables above."""
+    return walks_network('Walks_ND', WALK_JUNCTIONS, WALK_JUNCTION_NAMES, WALK_EDGES)
+
+
+def walk_grid(size):
+    """Walk_grid_ND: Walks_ND's attributes over a size x size grid of
+    two-way streets 100 m apart (rows "Row R St" east, columns "Col C Rd"
+    north), all in the Eastern zone, for the directions of long legs."""
+    junctions = [(1000 + 100 * c, 1000 + 100 * r, 0, 1) for r in range(size) for c in range(size)]
+    at = lambda r, c: r * size + c + 1
+    edges = [(at(r, c), at(r, c + 1), 'Row %d St' % r, 1, False)
+             for r in range(size) for c in range(size - 1)]
+    edges += [(at(r, c), at(r + 1, c), 'Col %d Rd' % c, 1, False)
+              for c in range(size) for r in range(size - 1)]
+    return walks_network('Walk_grid_ND', junctions, {}, edges)
+
+
+def walks_network(name, junction_rows, junction_names, edge_rows):
+    """A network of Walks_ND's attributes: one feature per edge, its points
+    the end junctions', costs and stored azimuths (256 steps) from its
+    planar length and bearing, its zone the from junction's."""
     azimuth = lambda x, y: round(math.degrees(math.atan2(x, y)) % 360.0 / 360.0 * 256) % 256
     junctions = [{'eid': j, 'x': float(x), 'y': float(y), 'z': float(z), 'zone': zone,
-                  'name': WALK_JUNCTION_NAMES.get(j, '')}
-                 for j, (x, y, z, zone) in enumerate(WALK_JUNCTIONS, 1)]
+                  'name': junction_names.get(j, '')}
+                 for j, (x, y, z, zone) in enumerate(junction_rows, 1)]
     edges = []
-    for eid, (a, b, name, road_class, one_way) in enumerate(WALK_EDGES, 1):
+    for eid, (a, b, name_, road_class, one_way) in enumerate(edge_rows, 1):
         ja, jb = junctions[a - 1], junctions[b - 1]
         dx, dy = jb['x'] - ja['x'], jb['y'] - ja['y']
         metres = math.hypot(dx, dy)
         edges.append({'eid': eid, 'from': a, 'to': b, 'one_way': one_way,
                       'along': metres / 100.0, 'against': metres / 100.0, 'metres': metres,
-                      'source': 0, 'oid': eid, 'level': 1, 'name': name,
-                      'base_name': base_name(name),
+                      'source': 0, 'oid': eid, 'level': 1, 'name': name_,
+                      'base_name': base_name(name_),
                       'road_class': road_class, 'zone': ja['zone'],
                       'points': [[ja['x'], ja['y'], ja['z']], [jb['x'], jb['y'], jb['z']]],
                       'from_azimuth': azimuth(dx, dy), 'to_azimuth': azimuth(dx, dy)})
-    network = {'name': 'Walks_ND', 'junctions': len(junctions), 'edges': edges,
+    network = {'name': name, 'junctions': len(junctions), 'edges': edges,
                'junction_weights': junctions,
                'sources': [[1, 1, len(edges)], [0, 1, len(junctions)]]}
     none, flag, byte = weight_def_none(), weight_def_boolean(), weight_def_byte()
@@ -861,6 +880,14 @@ def main(argv):
         write(network, argv[2], with_answers=False)
     elif len(argv) == 3 and argv[1] in ('town', 'turns', 'walks'):
         network = {'town': town, 'turns': turns, 'walks': walks}[argv[1]]()
+        columns = network.pop('weight_columns')
+        os.makedirs(argv[2], exist_ok=True)
+        with open(os.path.join(argv[2], network['name'] + '.json'), 'w') as f:
+            json.dump(network, f, separators=(',', ':'))
+        network['weight_columns'] = columns
+        write(network, argv[2], with_answers=False)
+    elif len(argv) == 4 and argv[1] == 'walkgrid':
+        network = walk_grid(int(argv[3]))
         columns = network.pop('weight_columns')
         os.makedirs(argv[2], exist_ok=True)
         with open(os.path.join(argv[2], network['name'] + '.json'), 'w') as f:

@@ -6,11 +6,12 @@
 // then it routes leg by leg between consecutive stops, accumulating costs
 // and stop times, and reports its warnings in the result. Each solve
 // builds and discards its own network view and working state, so the
-// task keeps nothing between solves but the directions content.
+// task keeps nothing between solves but its directions generator (the
+// language and style in force and what is built from them).
 //
 // Threads: solve may run on several threads at once over one task (the
 // network is only read); set_directions_json_content may be called while
-// a solve runs. The directions content is guarded by the task's mutex,
+// a solve runs. The directions generator is guarded by the task's mutex,
 // always held through a scoped lock so that a failure never leaves it
 // locked. A solve reads its Route_cancel flag at the cancellation points
 // of each leg.
@@ -30,6 +31,7 @@ class Transportation_network;
 } // namespace Geodatabase
 
 namespace Trevan {
+class Directions_generator;
 
 class Route_task {
 public:
@@ -57,7 +59,7 @@ public:
 
 private:
   std::shared_ptr<Geodatabase::Transportation_network> m_network;
-  std::string m_directions_json_content;
+  std::unique_ptr<Directions_generator> m_directions_generator;
   std::mutex m_mutex;
 };
 

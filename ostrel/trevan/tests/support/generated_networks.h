@@ -49,6 +49,7 @@
 #pragma once
 
 #include "route_network_fixture.h"
+#include "walk_network.h"
 
 #include "route_task_steps.h"
 #include "traversal_result.h"
@@ -68,13 +69,6 @@ using Traversal_result = Wexo_ostrel::Trevan::Details::Traversal_result;
 // The source indexes of Walks_ND.
 constexpr std::int32_t walk_lines = 0;
 constexpr std::int32_t walk_points = 1;
-
-// Walks_ND's definition: its two sources, five attributes, time zones
-// from the city's TimeZones table and directions reading NAME (lines and
-// points; the lines' STREET holds the name's base, without its street
-// type) and BUILDING (the lines' admin area), Meters as the length and
-// RoadClass as the road class.
-Definition walks_definition(const std::string& name = "Walks_ND");
 
 // The edge features of each area, first and last.
 struct Area {
