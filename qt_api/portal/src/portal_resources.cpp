@@ -92,7 +92,7 @@ void PortalDownloadResourceData::downloadResourceData(const QString& key)
   if (!not_busy(*this))
     return;
   clear();
-  send_content_get(*this, resources_path(PortalConstants::PATH_RESOURCES + QLatin1Char('/') + key));
+  send_content_get(*this, resources_path(PortalConstants::PATH_RESOURCES + path_segment(key)));
 }
 
 } // namespace Gavlin
