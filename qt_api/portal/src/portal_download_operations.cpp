@@ -23,12 +23,12 @@ PortalRestValue json_fields()
 
 QString content_item_path(const QString& item_id)
 {
-  return rest_path(PortalConstants::PATH_CONTENT + PortalConstants::PATH_ITEMS + QLatin1Char('/') + item_id);
+  return rest_path(PortalConstants::PATH_CONTENT + PortalConstants::PATH_ITEMS + path_segment(item_id));
 }
 
 QString community_user_path(const QString& username)
 {
-  return rest_path(PortalConstants::PATH_COMMUNITY + PortalConstants::PATH_USERS + QLatin1Char('/') + username);
+  return rest_path(PortalConstants::PATH_COMMUNITY + PortalConstants::PATH_USERS + path_segment(username));
 }
 
 } // namespace
@@ -45,7 +45,7 @@ void PortalDownloadInfo::downloadInfo(const QString& id, const QString& culture,
     fields[PortalConstants::KEY_CULTURE].fromString(culture);
   if (!region.isEmpty())
     fields[PortalConstants::KEY_REGION].fromString(region);
-  const QString portal_path = id.isEmpty() ? PortalConstants::PATH_SELF : QLatin1Char('/') + id;
+  const QString portal_path = id.isEmpty() ? PortalConstants::PATH_SELF : path_segment(id);
   send_get(*this, rest_path(PortalConstants::PATH_PORTALS + portal_path), fields);
 }
 
@@ -77,7 +77,7 @@ void PortalDownloadGroupInfo::downloadGroupInfo(const QString& id)
   if (!not_busy(*this))
     return;
   setReadyState(PortalReadyState::Loading);
-  send_get(*this, rest_path(PortalConstants::PATH_COMMUNITY + PortalConstants::PATH_GROUPS + QLatin1Char('/') + id),
+  send_get(*this, rest_path(PortalConstants::PATH_COMMUNITY + PortalConstants::PATH_GROUPS + path_segment(id)),
            json_fields());
 }
 
@@ -130,8 +130,8 @@ void PortalDownloadItemThumbnail::downloadItemThumbnail(const PortalItemInfo& it
   if (!not_busy(*this))
     return;
   clear();
-  send_content_get(*this, content_item_path(itemInfo.itemId()) + PortalConstants::PATH_INFO + QLatin1Char('/') +
-                              itemInfo.thumbnail());
+  send_content_get(*this, content_item_path(itemInfo.itemId()) + PortalConstants::PATH_INFO +
+                              path_segments(itemInfo.thumbnail()));
 }
 
 void PortalDownloadUserThumbnail::downloadUserThumbnail(const PortalUserInfo& userInfo)
@@ -145,8 +145,8 @@ void PortalDownloadUserThumbnail::downloadUserThumbnail(const PortalUserInfo& us
   if (!not_busy(*this))
     return;
   clear();
-  send_content_get(*this, community_user_path(userInfo.username()) + PortalConstants::PATH_INFO + QLatin1Char('/') +
-                              userInfo.thumbnail());
+  send_content_get(*this, community_user_path(userInfo.username()) + PortalConstants::PATH_INFO +
+                              path_segments(userInfo.thumbnail()));
 }
 
 void PortalDownloadUserContent::downloadUserContent(const QString& folder)

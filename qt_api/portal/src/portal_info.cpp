@@ -25,9 +25,9 @@ void PortalInfo::setPortal(Portal* portal)
                               PortalConstants::PATH_PORTALS + PortalConstants::PATH_SELF +
                               PortalConstants::PATH_RESOURCES + QLatin1Char('/');
     if (!thumbnail().isEmpty())
-      setThumbnailUrl(portal_get_url(portal, resources + thumbnail(), token));
+      set_thumbnail_link(item(PortalConstants::KEY_THUMBNAIL_URL), portal, resources + thumbnail(), token);
     if (!portalThumbnail().isEmpty())
-      setPortalThumbnailUrl(portal_get_url(portal, resources + portalThumbnail(), token));
+      set_thumbnail_link(item(PortalConstants::KEY_PORTAL_THUMBNAIL_URL), portal, resources + portalThumbnail(), token);
   }
   PortalUserInfo signed_in = user();
   signed_in.setPortal(portal);

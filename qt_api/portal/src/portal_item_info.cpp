@@ -37,7 +37,7 @@ void PortalItemInfo::setPortal(Portal* portal)
   const QString path = PortalConstants::PATH_SHARING % PortalConstants::PATH_REST % PortalConstants::PATH_CONTENT %
                        PortalConstants::PATH_ITEMS % QLatin1Char('/') % id % PortalConstants::PATH_INFO %
                        QLatin1Char('/') % name;
-  setThumbnailUrl(portal_get_url(portal, path, portal->token()));
+  set_thumbnail_link(item(PortalConstants::KEY_THUMBNAIL_URL), portal, path, portal->token());
 }
 
 } // namespace Gavlin

@@ -4,6 +4,8 @@
 #include "qt_api/portal.h"
 #include "qt_api/portal_user_info.h"
 
+#include <QUrl>
+
 namespace Gavlin {
 
 namespace Portal_operation {
@@ -28,6 +30,35 @@ bool not_busy(PortalTask& task)
 
 QString rest_path(const QString& tail) { return PortalConstants::PATH_SHARING + PortalConstants::PATH_REST + tail; }
 
+QString path_segment(const QString& name)
+{
+  return QLatin1Char('/') + QString::fromLatin1(QUrl::toPercentEncoding(name));
+}
+
+QString path_segments(const QString& name)
+{
+  QString path;
+  for (const QString& segment : name.split(QLatin1Char('/')))
+    path += path_segment(segment);
+  return path;
+}
+
+namespace {
+
+// Servers and proxies resolve dot segments before they look the path up.
+bool sendable(PortalTask& task, const QString& path)
+{
+  for (const QStringRef& segment : path.splitRef(QLatin1Char('/'))) {
+    if (segment == QLatin1String(".") || segment == QLatin1String("..")) {
+      task.raiseError(PortalTask::invalid_parameter_error());
+      return false;
+    }
+  }
+  return true;
+}
+
+} // namespace
+
 QString owner_of(const PortalItemInfo& item, Portal* portal)
 {
   const QString owner = item.owner();
@@ -48,20 +79,22 @@ QString checked_item_owner(PortalTask& task, const PortalItemInfo& item)
 
 QString user_content_path(const QString& owner, const QString& folder)
 {
-  QString path = rest_path(PortalConstants::PATH_CONTENT + PortalConstants::PATH_USERS + QLatin1Char('/') + owner);
+  QString path = rest_path(PortalConstants::PATH_CONTENT + PortalConstants::PATH_USERS + path_segment(owner));
   if (!folder.isEmpty())
-    path += QLatin1Char('/') + folder;
+    path += path_segment(folder);
   return path;
 }
 
 QString item_path(const QString& owner, const PortalItemInfo& item, const QString& operation)
 {
-  return user_content_path(owner, item.ownerFolder()) + PortalConstants::PATH_ITEMS + QLatin1Char('/') + item.itemId() +
+  return user_content_path(owner, item.ownerFolder()) + PortalConstants::PATH_ITEMS + path_segment(item.itemId()) +
          operation;
 }
 
 void send_get(PortalTask& task, const QString& path, const PortalRestValue& fields)
 {
+  if (!sendable(task, path))
+    return;
   task.setRequestMethod(PortalRequestMethod::Get);
   task.setRequestUrl(task.portal()->url());
   task.setRequestPath(path);
@@ -71,6 +104,8 @@ void send_get(PortalTask& task, const QString& path, const PortalRestValue& fiel
 
 void send_post(PortalTask& task, const QString& path, PortalRestValue fields)
 {
+  if (!sendable(task, path))
+    return;
   task.clear();
   task.setRequestMethod(PortalRequestMethod::Post);
   task.setRequestUrl(task.portal()->url());

@@ -29,6 +29,15 @@ bool not_busy(PortalTask& task);
 // "/sharing/rest" followed by the pieces given.
 QString rest_path(const QString& tail);
 
+// A name from outside (an id, a key, a user or folder name) as "/" and one
+// path segment: percent-encoded, so a "/", "?", "#" or "%" in it stays part
+// of the name instead of changing which path is asked for.
+QString path_segment(const QString& name);
+
+// A relative name the portal gives in pieces (a thumbnail such as
+// "thumbnail/roads.png") as "/" and its segments, each encoded on its own.
+QString path_segments(const QString& name);
+
 // The item's owner, else the signed-in user's name; empty when neither.
 QString owner_of(const PortalItemInfo& item, Portal* portal);
 
@@ -45,6 +54,8 @@ QString item_path(const QString& owner, const PortalItemInfo& item, const QStrin
 
 // A request to the portal's URL. The GET keeps the previous answer until
 // the new one arrives; the POST clears the task first and adds "f" = "json".
+// A path with a "." or ".." segment (a name that is only dots, which no
+// encoding keeps from being resolved) raises "Invalid Parameter" instead.
 void send_get(PortalTask& task, const QString& path, const PortalRestValue& fields);
 void send_post(PortalTask& task, const QString& path, PortalRestValue fields);
 

@@ -3,6 +3,8 @@
 
 #include "portal_operation_steps.h"
 
+#include <QFileInfo>
+
 namespace Gavlin {
 
 namespace {
@@ -22,6 +24,11 @@ void PortalAddResource::addResource(const PortalAddResourceParameters& parameter
     return;
   PortalRestValue fields;
   fields.fromRestValue(parameters);
+  // A file part is sent under its name: a file given only by its path is
+  // sent under the path's file name rather than left out.
+  PortalRestValue file = fields[PortalConstants::KEY_FILE];
+  if (file.toString().isEmpty() && !file.contentPath().isEmpty())
+    file.fromString(QFileInfo(file.contentPath()).fileName());
   send_post(*this, resources_path(PortalConstants::PATH_ADD_RESOURCE), fields);
 }
 
@@ -92,7 +99,7 @@ void PortalDownloadResourceData::downloadResourceData(const QString& key)
   if (!not_busy(*this))
     return;
   clear();
-  send_content_get(*this, resources_path(PortalConstants::PATH_RESOURCES + QLatin1Char('/') + key));
+  send_content_get(*this, resources_path(PortalConstants::PATH_RESOURCES + path_segment(key)));
 }
 
 } // namespace Gavlin

@@ -173,7 +173,7 @@ QUrl PortalRestValue::toUrl() const
   const QVariant value = read_once(*this);
   if (value.userType() == QMetaType::QString)
     return QUrl(value.toString(), QUrl::TolerantMode);
-  if (value.userType() == QMetaType::QUrl)
+  if (value.userType() == QMetaType::QUrl || value.canConvert<QUrl>())
     return value.toUrl();
   return QUrl();
 }

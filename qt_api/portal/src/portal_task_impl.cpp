@@ -570,6 +570,10 @@ void Portal_task_impl::on_finished(QNetworkAccessManager* manager, QNetworkReply
       handle_error_answer_(answer.value(PortalConstants::KEY_ERROR).toMap());
       return;
     }
+    // The parsed tree is the task's alone from here: an operation that
+    // rebuilds its records changes them in place instead of copying every
+    // member the local answer would still share.
+    answer = QVariantMap();
     scheme_retry = false;
     task->updateResponseValues();
   }

@@ -1,7 +1,7 @@
 // Thumbnail URLs made the way a GET request's URL is: the portal's URL
 // with the path appended, and the token as the one query item. The path
 // is set on a copy of the portal's parsed URL rather than the whole text
-// parsed again, since a search page makes one URL per result.
+// parsed again, and only when the URL is read.
 #include "portal_thumbnail_url.h"
 
 #include "qt_api/internal/request_building.h"
@@ -10,13 +10,38 @@
 
 namespace Gavlin {
 
-QUrl portal_get_url(Portal* portal, const QString& path, const QString& token)
+namespace {
+
+// The link converts like the URL it stands for, so a member read as a URL,
+// a text or JSON gives what an eagerly made URL gave.
+int link_type()
 {
-  QUrl url = portal->url();
+  static const int type = [] {
+    const int id = qRegisterMetaType<Portal_thumbnail_link>();
+    QMetaType::registerConverter<Portal_thumbnail_link, QUrl>(&Portal_thumbnail_link::url);
+    QMetaType::registerConverter<Portal_thumbnail_link, QString>(
+        [](const Portal_thumbnail_link& link) { return link.url().toString(); });
+    QMetaType::registerEqualsComparator<Portal_thumbnail_link>();
+    return id;
+  }();
+  return type;
+}
+
+} // namespace
+
+QUrl Portal_thumbnail_link::url() const
+{
+  QUrl url = portal_url;
   url.setPath(url.path(QUrl::PrettyDecoded) + path, QUrl::TolerantMode);
   if (!token.isEmpty())
     add_query_item(url, PortalConstants::KEY_TOKEN, token);
   return url;
+}
+
+void set_thumbnail_link(PortalRestValue member, Portal* portal, const QString& path, const QString& token)
+{
+  link_type();
+  member.fromVariant(QVariant::fromValue(Portal_thumbnail_link{portal->url(), path, token}));
 }
 
 } // namespace Gavlin

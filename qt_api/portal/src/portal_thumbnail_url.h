@@ -1,7 +1,13 @@
 // The GET URL of a thumbnail below the portal's REST root, built the way
 // every portal request is, so the token travels as a request would carry it.
+// A record keeps it as its parts until it is read: a search page sets the
+// portal on every one of its results, and most of their thumbnail URLs are
+// never asked for.
 #pragma once
 
+#include "qt_api/portal_rest_value.h"
+
+#include <QMetaType>
 #include <QString>
 #include <QUrl>
 
@@ -9,8 +15,23 @@ namespace Gavlin {
 
 class Portal;
 
-// path starts below the portal URL ("/sharing/rest/..."); an empty token
-// sends none.
-QUrl portal_get_url(Portal* portal, const QString& path, const QString& token);
+// The parts of a thumbnail URL, taken when the portal is set on a record.
+struct Portal_thumbnail_link {
+  QUrl portal_url;
+  QString path;  // below the portal URL ("/sharing/rest/...")
+  QString token; // empty: none is sent
+
+  QUrl url() const;
+  bool operator==(const Portal_thumbnail_link& other) const
+  {
+    return portal_url == other.portal_url && path == other.path && token == other.token;
+  }
+};
+
+// Sets member to the thumbnail URL of path on the portal; it reads as that
+// QUrl (and as its text) wherever the record's members are read.
+void set_thumbnail_link(PortalRestValue member, Portal* portal, const QString& path, const QString& token);
 
 } // namespace Gavlin
+
+Q_DECLARE_METATYPE(Gavlin::Portal_thumbnail_link)

@@ -15,11 +15,11 @@ void PortalUserInfo::setPortal(Portal* portal)
   const QString token = portal->token();
   if (token.isEmpty() || thumbnail().isEmpty() || username().isEmpty())
     return;
-  setThumbnailUrl(portal_get_url(portal,
-                                 PortalConstants::PATH_SHARING + PortalConstants::PATH_REST +
-                                     PortalConstants::PATH_COMMUNITY + PortalConstants::PATH_USERS + QLatin1Char('/') +
-                                     username() + PortalConstants::PATH_INFO + QLatin1Char('/') + thumbnail(),
-                                 token));
+  set_thumbnail_link(item(PortalConstants::KEY_THUMBNAIL_URL), portal,
+                     PortalConstants::PATH_SHARING + PortalConstants::PATH_REST + PortalConstants::PATH_COMMUNITY +
+                         PortalConstants::PATH_USERS + QLatin1Char('/') + username() + PortalConstants::PATH_INFO +
+                         QLatin1Char('/') + thumbnail(),
+                     token);
 }
 
 } // namespace Gavlin

@@ -5,6 +5,7 @@
 // file that held longer content before.
 #include "qt_api/portal.h"
 #include "qt_api/portal_download_operations.h"
+#include "qt_api/portal_progress_info.h"
 
 #include "portal_recorded_answers.h"
 
@@ -394,6 +395,37 @@ TEST_F(Portal_downloads, item_data_started_again_writes_only_the_new_body)
   ASSERT_TRUE(written.open(QIODevice::ReadOnly));
   EXPECT_EQ(written.readAll(), QByteArray("a,b\n1,2\n"));
   EXPECT_EQ(service.count(QStringLiteral("/sharing/rest/content/items/i1/data")), 2);
+}
+
+// Item data has no request worth a share of the progress: 1 % for the
+// request, the other 99 % in proportion to the body streamed to its file.
+TEST_F(Portal_downloads, item_data_progress_is_almost_all_the_body)
+{
+  const QByteArray body(4 * 1024 * 1024, 'd');
+  service.route(QStringLiteral("/sharing/rest/content/items/big/data"), Http_response::text(body));
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  PortalDownloadItemData data;
+  data.setPortal(portal.get());
+  data.setResponseFilename(folder.filePath(QStringLiteral("big.bin")));
+  QList<Gavlin::PortalProgressInfo> reports;
+  QObject::connect(&data, &PortalTask::requestProgress,
+                   [&reports](const Gavlin::PortalProgressInfo& p) { reports.append(p); });
+  data.downloadItemData(record<PortalItemInfo>(R"({"id":"big"})"));
+  ASSERT_TRUE(ends(data));
+  ASSERT_EQ(data.readyState(), PortalReadyState::Complete);
+  int received_reports = 0;
+  for (const Gavlin::PortalProgressInfo& report : reports) {
+    if (report.bytesReceived() == 0)
+      continue;
+    ++received_reports;
+    ASSERT_EQ(report.totalBytesToReceive(), body.size());
+    const qint64 expected = 1 + qint64{99} * report.bytesReceived() / body.size();
+    EXPECT_EQ(report.progressPercentage(), expected) << report.bytesReceived() << " bytes";
+  }
+  EXPECT_GE(received_reports, 2) << "the body arrives in pieces";
+  ASSERT_FALSE(reports.isEmpty());
+  EXPECT_EQ(reports.back().progressPercentage(), 100);
 }
 
 TEST_F(Portal_downloads, content_downloads_keep_the_bytes_unparsed)

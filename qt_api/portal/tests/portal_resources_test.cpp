@@ -229,6 +229,31 @@ TEST_F(Portal_resources, an_upload_is_multipart_only_with_a_file_content)
   EXPECT_EQ(sent.form_item("f"), QStringLiteral("json"));
 }
 
+TEST_F(Portal_resources, a_file_given_only_by_its_path_is_sent_under_its_file_name)
+{
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  const QString path = folder.filePath(QStringLiteral("legend.json"));
+  {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(R"({"rows":3})");
+  }
+  PortalAddResource add;
+  add.setPortal(portal.get());
+  PortalAddResourceParameters upload;
+  upload.setKey(QStringLiteral("legend.json"));
+  upload.setFileContentPath(path);
+  add.addResource(upload);
+  ASSERT_TRUE(ends(add));
+  ASSERT_EQ(service.log().size(), 1);
+  const Http_request sent = service.log().front();
+  EXPECT_TRUE(sent.header("Content-Type").startsWith("multipart/form-data; boundary="));
+  EXPECT_TRUE(sent.body.contains("Content-Disposition: form-data; name=\"file\"; filename=\"legend.json\"\r\n"));
+  EXPECT_TRUE(sent.body.contains(R"({"rows":3})"));
+  EXPECT_TRUE(upload.file().isEmpty()) << "the caller's parameters are left as they were";
+}
+
 TEST_F(Portal_resources, adding_and_removing_start_again_while_a_request_runs)
 {
   Http_response slow = Http_response::json(R"({"success":true})");

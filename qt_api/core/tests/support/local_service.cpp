@@ -296,7 +296,8 @@ void Local_service::on_ready_read_()
     request.method = first.value(0);
     const QByteArray target = first.value(1);
     const int q = target.indexOf('?');
-    request.path = QUrl::fromPercentEncoding(q < 0 ? target : target.left(q));
+    request.raw_path = q < 0 ? target : target.left(q);
+    request.path = QUrl::fromPercentEncoding(request.raw_path);
     request.query = q < 0 ? QString() : QString::fromUtf8(target.mid(q + 1));
     for (int i = 1; i < lines.size(); ++i) {
       const int colon = lines[i].indexOf(':');

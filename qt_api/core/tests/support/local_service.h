@@ -29,6 +29,7 @@ namespace Gavlin_test {
 struct Http_request {
   QByteArray method;
   QString path;                          // decoded
+  QByteArray raw_path;                   // as sent (percent-encoded)
   QString query;                         // as sent (percent-encoded)
   QHash<QByteArray, QByteArray> headers; // names lower-cased
   QByteArray body;
