@@ -4,7 +4,9 @@
 // side's thread CPU time. Two benchmark functions run one after the other
 // would meet different machine states (frequency, other tenants); in one
 // loop both see the same. The counters give each side's items per second
-// and their ratio (ours / peer's; above 1 we lead).
+// and their ratio (ours / peer's; above 1 we lead). Paired_clock does the
+// same for benchmarks that register UseManualTime, so that the library
+// sizes its iterations by the pair's time together.
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -12,6 +14,13 @@
 #include <ctime>
 
 namespace bench_pair {
+
+inline double thread_seconds()
+{
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
 
 class Paired_timing {
 public:
@@ -39,22 +48,48 @@ public:
   }
 
 private:
-  static double now()
-  {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
-  }
   template <typename F>
   static double timed(F& f)
   {
-    const double start = now();
+    const double start = thread_seconds();
     f();
-    return now() - start;
+    return thread_seconds() - start;
   }
 
   double ours_ = 0.0, peer_ = 0.0;
   bool first_ours_ = true;
+};
+
+class Paired_clock {
+public:
+  // One iteration: `ours` then `peer` (which may do nothing, for a row
+  // of ours alone).
+  template <typename Ours, typename Peer>
+  void turn(benchmark::State& state, Ours&& ours, Peer&& peer)
+  {
+    const double t0 = thread_seconds();
+    ours();
+    const double t1 = thread_seconds();
+    peer();
+    const double t2 = thread_seconds();
+    ours_ += t1 - t0;
+    peer_ += t2 - t1;
+    state.SetIterationTime(t2 - t0);
+  }
+  // Each side's time per iteration and `speedup`, the peer's time over
+  // ours (left out without a peer).
+  void report(benchmark::State& state, bool with_peer = true) const
+  {
+    const double n = double(state.iterations());
+    state.counters["ours_ms"] = 1e3 * ours_ / n;
+    if (with_peer) {
+      state.counters["peer_ms"] = 1e3 * peer_ / n;
+      state.counters["speedup"] = peer_ / ours_;
+    }
+  }
+
+private:
+  double ours_ = 0.0, peer_ = 0.0;
 };
 
 } // namespace bench_pair

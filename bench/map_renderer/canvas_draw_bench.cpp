@@ -10,7 +10,7 @@
 // polygons hatched with horizontal lines: painted by one repeated tile,
 // drawn tile by tile as vectors (direct layers), and by Cairo filling each
 // with a repeating pattern of the same tile.
-#include "paired_timing.h"
+#include "../paired_timing.h"
 
 #include <benchmark/benchmark.h>
 

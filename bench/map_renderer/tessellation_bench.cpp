@@ -13,7 +13,7 @@
 //   taskset -c 12 build/release/bench/map_renderer/bench_map_renderer
 //     --benchmark_filter='BM_tessellate_'
 #include "earcut_reference.h"
-#include "paired_timing.h"
+#include "../paired_timing.h"
 #include "graphics_pipeline/low_level_renderer/tessellation_fixtures.h"
 #include "graphics_pipeline/low_level_renderer/tessellator.h"
 
