@@ -44,18 +44,6 @@ std::uint64_t hash_of(std::string_view key)
 
 } // namespace
 
-std::size_t Joined_key_table::probe_(std::string_view key, std::uint64_t hash) const
-{
-  const std::size_t mask = slots_.size() - 1;
-  for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
-    const Slot& slot = slots_[i];
-    if (slot.info == nullptr ||
-        (slot.hash == hash && slot.length == key.size() &&
-         std::memcmp(keys_.data() + slot.offset, key.data(), key.size()) == 0))
-      return i;
-  }
-}
-
 const Unique_value_info* Joined_key_table::find(std::string_view key) const
 {
   if (count_ == 0)

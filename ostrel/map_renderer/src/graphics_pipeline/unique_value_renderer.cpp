@@ -344,17 +344,34 @@ Unique_value_renderer::get_symbol(const std::shared_ptr<Graphic_base>& graphic) 
   if (!graphic)
     return nullptr;
   // The values are read in place and their key joined on the stack; only
-  // floating-point values need copies, for the numeric match.
+  // floating-point values need copies, for the numeric match. All values
+  // are found before any is read, so that the reads of values not in cache
+  // overlap.
   static const Variant null_value{std::string(unique_value_null_text)};
+  constexpr std::size_t gathered = 8;
+  const Variant* few[gathered];
+  std::vector<const Variant*> many;
+  const Variant** values = few;
+  if (fields_.size() > gathered) {
+    many.resize(fields_.size());
+    values = many.data();
+  }
+  for (std::size_t i = 0; i < fields_.size(); ++i)
+    values[i] = &graphic->get_attribute(fields_[i]);
   Key_buffer key;
-  bool has_floating_point = false;
   for (std::size_t i = 0; i < fields_.size(); ++i) {
-    const Variant* value = &graphic->get_attribute(fields_[i]);
+    const Variant* value = values[i];
     if (value->is_empty() || value->type() == Variant::kind_unknown)
-      value = &null_value;
+      value = values[i] = &null_value;
     if (is_floating_point(*value)) {
-      has_floating_point = true;
-      break;
+      std::vector<Variant> copies;
+      copies.reserve(fields_.size());
+      for (std::size_t j = 0; j < fields_.size(); ++j) {
+        const Variant& each = *values[j];
+        copies.push_back(each.is_empty() || each.type() == Variant::kind_unknown ? null_value
+                                                                                 : each);
+      }
+      return choose_(copies, true);
     }
     if (i > 0)
       key.append(delimiter_);
@@ -363,18 +380,8 @@ Unique_value_renderer::get_symbol(const std::shared_ptr<Graphic_base>& graphic) 
     else
       key.append(value->value_as_string());
   }
-  if (!has_floating_point) {
-    const Unique_value_info* found = index_.find(key.text());
-    return found ? found->symbol : default_symbol_;
-  }
-  std::vector<Variant> values;
-  values.reserve(fields_.size());
-  for (const auto& field : fields_) {
-    const Variant& value = graphic->get_attribute(field);
-    values.push_back(value.is_empty() || value.type() == Variant::kind_unknown ? null_value
-                                                                               : value);
-  }
-  return choose_(values, true);
+  const Unique_value_info* found = index_.find(key.text());
+  return found ? found->symbol : default_symbol_;
 }
 
 const std::shared_ptr<Symbol>&

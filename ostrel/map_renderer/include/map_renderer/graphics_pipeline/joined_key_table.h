@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,8 +35,19 @@ private:
     const Unique_value_info* info = nullptr;
   };
 
-  // The slot holding the key, or the empty slot where it would go.
-  std::size_t probe_(std::string_view key, std::uint64_t hash) const;
+  // The slot holding the key, or the empty slot where it would go; kept
+  // here so that the look-up inlines it.
+  std::size_t probe_(std::string_view key, std::uint64_t hash) const
+  {
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+      const Slot& slot = slots_[i];
+      if (slot.info == nullptr ||
+          (slot.hash == hash && slot.length == key.size() &&
+           std::memcmp(keys_.data() + slot.offset, key.data(), key.size()) == 0))
+        return i;
+    }
+  }
   void grow_();
 
   std::vector<Slot> slots_;
