@@ -9,7 +9,11 @@
 // The renderer's side also reads each graphic's three values out of its
 // attribute map (a tree of names over values held on the heap), which the
 // peer's rows of plain texts spare it; that read alone is timed as well
-// (BM_unique_value_attribute_read), the floor of any choice over graphics.
+// (BM_unique_value_attribute_read), the floor of any choice over graphics,
+// and so is the hash map look-up over the same graphics' values, the work a
+// caller choosing without the renderer would do. The three sides of the
+// choice run in one loop (speed_rows and speed_graphics: the map's time
+// over the renderer's, above 1 the renderer is faster).
 // Run pinned to one core:
 //   taskset -c 12 build/release/bench/map_renderer/bench_map_renderer
 //   --benchmark_filter='BM_(unique|class|renderer)'
@@ -36,6 +40,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <ctime>
 #include <unordered_map>
 #include <vector>
 
@@ -61,7 +66,7 @@ struct Unique_data {
   std::shared_ptr<mr::Unique_value_renderer> renderer = mr::Unique_value_renderer::create();
   std::vector<std::shared_ptr<mr::Graphic_base>> graphics;
   std::vector<std::array<std::string, 3>> rows;
-  std::unordered_map<std::string, int> keys;
+  std::unordered_map<std::string, const mr::Symbol*> keys;
 
   Unique_data()
   {
@@ -69,9 +74,9 @@ struct Unique_data {
     constexpr int combinations = 7 * 31 * 5;
     for (int i = 0; i < combinations; ++i) {
       const auto values = combination(i);
-      renderer->add_unique_value_info(
-          {{values[0], values[1], values[2]}, mr::Simple_marker_symbol::create(), "", ""});
-      keys.emplace(values[0] + "," + values[1] + "," + values[2], i);
+      const std::shared_ptr<mr::Symbol> symbol = mr::Simple_marker_symbol::create();
+      renderer->add_unique_value_info({{values[0], values[1], values[2]}, symbol, "", ""});
+      keys.emplace(values[0] + "," + values[1] + "," + values[2], symbol.get());
     }
     std::mt19937 random(5);
     std::uniform_int_distribution<int> pick(0, combinations - 1);
@@ -98,16 +103,76 @@ Unique_data& unique_data()
   return data;
 }
 
+double thread_cpu_seconds()
+{
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
+
+// The renderer's choice and the two hash map look-ups in one loop, each
+// timed on the thread's CPU clock, every round checking that the three
+// chose the same symbol for every row.
 void BM_unique_value_choice(benchmark::State& state)
 {
   auto& data = unique_data();
+  const std::string names[] = {fields[0], fields[1], fields[2]};
+  std::vector<const mr::Symbol*> chosen(data.rows.size());
+  std::vector<const mr::Symbol*> looked_up(data.rows.size());
+  std::vector<const mr::Symbol*> looked_up_graphics(data.rows.size());
+  const mr::Symbol* const other = data.renderer->default_symbol().get();
+  std::string key;
+  double renderer_s = 0.0;
+  double map_s = 0.0;
+  double map_graphics_s = 0.0;
+  std::size_t rounds = 0;
   for (auto _ : state) {
-    std::size_t hits = 0;
+    double start = thread_cpu_seconds();
     for (int pass = 0; pass < row_passes; ++pass)
-      for (const auto& graphic : data.graphics)
-        hits += data.renderer->get_symbol(graphic) != data.renderer->default_symbol();
-    benchmark::DoNotOptimize(hits);
+      for (std::size_t i = 0; i < data.graphics.size(); ++i)
+        chosen[i] = data.renderer->get_symbol(data.graphics[i]).get();
+    renderer_s += thread_cpu_seconds() - start;
+
+    start = thread_cpu_seconds();
+    for (int pass = 0; pass < row_passes; ++pass)
+      for (std::size_t i = 0; i < data.rows.size(); ++i) {
+        const auto& row = data.rows[i];
+        key.clear();
+        key += row[0];
+        key += ',';
+        key += row[1];
+        key += ',';
+        key += row[2];
+        const auto found = data.keys.find(key);
+        looked_up[i] = found == data.keys.end() ? other : found->second;
+      }
+    map_s += thread_cpu_seconds() - start;
+
+    start = thread_cpu_seconds();
+    for (int pass = 0; pass < row_passes; ++pass)
+      for (std::size_t i = 0; i < data.graphics.size(); ++i) {
+        key.clear();
+        for (int f = 0; f < 3; ++f) {
+          if (f > 0)
+            key += ',';
+          key += data.graphics[i]->get_attribute(names[f]).value_as_const_string_ref();
+        }
+        const auto found = data.keys.find(key);
+        looked_up_graphics[i] = found == data.keys.end() ? other : found->second;
+      }
+    map_graphics_s += thread_cpu_seconds() - start;
+    ++rounds;
+    if (chosen != looked_up || chosen != looked_up_graphics) {
+      state.SkipWithError("the renderer and the hash map chose different symbols");
+      return;
+    }
   }
+  const auto per_round = static_cast<double>(rounds);
+  state.counters["renderer_ms"] = 1e3 * renderer_s / per_round;
+  state.counters["map_rows_ms"] = 1e3 * map_s / per_round;
+  state.counters["map_graphics_ms"] = 1e3 * map_graphics_s / per_round;
+  state.counters["speed_rows"] = map_s / renderer_s;
+  state.counters["speed_graphics"] = map_graphics_s / renderer_s;
 }
 BENCHMARK(BM_unique_value_choice)->Unit(benchmark::kMillisecond);
 
@@ -125,27 +190,6 @@ void BM_unique_value_attribute_read(benchmark::State& state)
   }
 }
 BENCHMARK(BM_unique_value_attribute_read)->Unit(benchmark::kMillisecond);
-
-void BM_unique_value_unordered_map(benchmark::State& state)
-{
-  auto& data = unique_data();
-  for (auto _ : state) {
-    std::size_t hits = 0;
-    std::string key;
-    for (int pass = 0; pass < row_passes; ++pass)
-      for (const auto& row : data.rows) {
-        key.clear();
-        key += row[0];
-        key += ',';
-        key += row[1];
-        key += ',';
-        key += row[2];
-        hits += data.keys.find(key) != data.keys.end();
-      }
-    benchmark::DoNotOptimize(hits);
-  }
-}
-BENCHMARK(BM_unique_value_unordered_map)->Unit(benchmark::kMillisecond);
 
 struct Break_data {
   std::shared_ptr<mr::Class_breaks_renderer> renderer = mr::Class_breaks_renderer::create();

@@ -334,10 +334,15 @@ double Placed_label_index::minscale(const Footprint& footprint, const Geometry::
   const double d0 = size.length();
   double result = minscale;
   std::vector<const Label_2D*> seen;
+  // Whether the entry's term would lower the result, and then that term.
+  auto lowers = [&](const Entry& entry, double& t) {
+    t = visibility_minscale_term(c0, d0, entry.envelope.get_center(), entry.diagonal,
+                                 entry.class_minscale, k);
+    return t > 0.0 && (result == 0.0 || result > t);
+  };
   auto take = [&](const Entry& entry) {
-    const double t = visibility_minscale_term(c0, d0, entry.envelope.get_center(), entry.diagonal,
-                                              entry.class_minscale, k);
-    if (t > 0.0 && (result == 0.0 || result > t))
+    double t;
+    if (lowers(entry, t))
       result = t;
   };
   // Near neighbours are found in rings of cells round c0's cell: once
@@ -354,9 +359,13 @@ double Placed_label_index::minscale(const Footprint& footprint, const Geometry::
     for_each_held_(take);
     return result;
   }
+  // The term is worked out from the entry's own copy first: whether the
+  // label is still held is a read elsewhere in memory, needed only by the
+  // few entries that would lower the result.
   auto held = [&](const Entry& entry) {
-    if (is_current_(entry))
-      take(entry);
+    double t;
+    if (lowers(entry, t) && is_current_(entry))
+      result = t;
   };
   for (const Entry& entry : m_everywhere)
     held(entry);

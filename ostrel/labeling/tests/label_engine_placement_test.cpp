@@ -607,6 +607,21 @@ TEST(Label_engine_pass, minimum_scales_from_the_grid_match_the_plain_walk)
     }
   }
   EXPECT_GT(compared, 200);
+
+  // Labels taken out of the index keep their entries in its cells; the
+  // nearest neighbours, often among them, must no longer count.
+  std::vector<L::ref_ptr<L::Label_2D>> kept;
+  for (std::size_t i = 0; i < t.engine.m_placed_labels.size(); ++i)
+    if (i % 3 == 0)
+      t.engine.m_placed_index.remove(*t.engine.m_placed_labels[i]);
+    else
+      kept.push_back(t.engine.m_placed_labels[i]);
+  for (const L::ref_ptr<L::Label_2D>& l : t.engine.m_placed_labels) {
+    const L::Label_family& f = *l->m_label_family;
+    const G::Point_2D size(f.m_width, f.m_height);
+    EXPECT_EQ(t.engine.m_placed_index.minscale(l->m_footprint, size, 0.0, 1.0),
+              L::calc_label_visiblity_minscale(l->m_footprint, size, kept, 0.0, 1.0));
+  }
 }
 
 // The pass's searches (the point features' grid, the placed labels' cells,

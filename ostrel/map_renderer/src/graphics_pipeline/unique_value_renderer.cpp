@@ -17,6 +17,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <sstream>
 
@@ -111,6 +112,35 @@ Unique_value_info read_info(Common::JSON_parser& parser, std::optional<std::stri
   }
   return info;
 }
+
+// A key joined on the stack while it is short, as the keys of a few
+// values mostly are; a longer one moves to the heap.
+class Key_buffer {
+public:
+  void append(std::string_view part)
+  {
+    if (!spilled_ && size_ + part.size() <= sizeof(small_)) {
+      std::memcpy(small_ + size_, part.data(), part.size());
+      size_ += part.size();
+      return;
+    }
+    if (!spilled_) {
+      large_.assign(small_, size_);
+      spilled_ = true;
+    }
+    large_.append(part);
+  }
+  std::string_view text() const
+  {
+    return spilled_ ? std::string_view(large_) : std::string_view(small_, size_);
+  }
+
+private:
+  char small_[224];
+  std::size_t size_ = 0;
+  bool spilled_ = false;
+  std::string large_;
+};
 
 } // namespace
 
@@ -299,8 +329,8 @@ const std::shared_ptr<Symbol>& Unique_value_renderer::choose_(const std::vector<
     texts.reserve(values.size());
     for (const auto& value : values)
       texts.push_back(value.value_as_string());
-    const auto found = index_.find(join_(texts));
-    return found == index_.end() ? default_symbol_ : found->second->symbol;
+    const Unique_value_info* found = index_.find(join_(texts));
+    return found ? found->symbol : default_symbol_;
   }
   for (const auto& entry : infos_)
     if (entry.second.is_match(values))
@@ -313,40 +343,45 @@ Unique_value_renderer::get_symbol(const std::shared_ptr<Graphic_base>& graphic) 
 {
   if (!graphic)
     return nullptr;
-  // The values are read in place and their key joined into a buffer of
-  // the thread's own; only floating-point values need copies, for the
-  // numeric match.
+  // The values are read in place and their key joined on the stack; only
+  // floating-point values need copies, for the numeric match. All values
+  // are found before any is read, so that the reads of values not in cache
+  // overlap.
   static const Variant null_value{std::string(unique_value_null_text)};
-  thread_local std::string key;
-  key.clear();
-  bool has_floating_point = false;
+  constexpr std::size_t gathered = 8;
+  const Variant* few[gathered];
+  std::vector<const Variant*> many;
+  const Variant** values = few;
+  if (fields_.size() > gathered) {
+    many.resize(fields_.size());
+    values = many.data();
+  }
+  for (std::size_t i = 0; i < fields_.size(); ++i)
+    values[i] = &graphic->get_attribute(fields_[i]);
+  Key_buffer key;
   for (std::size_t i = 0; i < fields_.size(); ++i) {
-    const Variant* value = &graphic->get_attribute(fields_[i]);
+    const Variant* value = values[i];
     if (value->is_empty() || value->type() == Variant::kind_unknown)
-      value = &null_value;
+      value = values[i] = &null_value;
     if (is_floating_point(*value)) {
-      has_floating_point = true;
-      break;
+      std::vector<Variant> copies;
+      copies.reserve(fields_.size());
+      for (std::size_t j = 0; j < fields_.size(); ++j) {
+        const Variant& each = *values[j];
+        copies.push_back(each.is_empty() || each.type() == Variant::kind_unknown ? null_value
+                                                                                 : each);
+      }
+      return choose_(copies, true);
     }
     if (i > 0)
-      key += delimiter_;
+      key.append(delimiter_);
     if (value->type() == Variant::kind_string)
-      key += value->value_as_const_string_ref();
+      key.append(value->value_as_const_string_ref());
     else
-      key += value->value_as_string();
+      key.append(value->value_as_string());
   }
-  if (!has_floating_point) {
-    const auto found = index_.find(key);
-    return found == index_.end() ? default_symbol_ : found->second->symbol;
-  }
-  std::vector<Variant> values;
-  values.reserve(fields_.size());
-  for (const auto& field : fields_) {
-    const Variant& value = graphic->get_attribute(field);
-    values.push_back(value.is_empty() || value.type() == Variant::kind_unknown ? null_value
-                                                                               : value);
-  }
-  return choose_(values, true);
+  const Unique_value_info* found = index_.find(key.text());
+  return found ? found->symbol : default_symbol_;
 }
 
 const std::shared_ptr<Symbol>&
@@ -390,16 +425,15 @@ Unique_value_renderer::get_symbol(const Geodatabase::Cursor& cursor,
   }
   if (has_floating_point)
     return choose_(values, true);
-  const auto found = index_.find(key);
-  return found == index_.end() ? default_symbol_ : found->second->symbol;
+  const Unique_value_info* found = index_.find(key);
+  return found ? found->symbol : default_symbol_;
 }
 
 void Unique_value_renderer::reindex_()
 {
   index_.clear();
-  index_.reserve(infos_.size());
   for (const auto& entry : infos_)
-    index_.emplace(entry.first, &entry.second);
+    index_.add(entry.first, &entry.second);
 }
 
 Geometry::Envelope_2D Unique_value_renderer::get_symbol_envelope() const
@@ -474,15 +508,16 @@ void Unique_value_renderer::add_info_(Unique_value_info&& info)
   std::string key = join_(info.values);
   const auto added = infos_.emplace(std::move(key), std::move(info));
   if (added.second)
-    index_.emplace(added.first->first, &added.first->second);
+    index_.add(added.first->first, &added.first->second);
   set_changed(true);
 }
 
 void Unique_value_renderer::remove_unique_value_infos(const std::vector<std::string>& values)
 {
   const std::string key = join_(values);
+  // The table keeps no holes: it is built again without the key.
   if (infos_.erase(key) > 0) {
-    index_.erase(key);
+    reindex_();
     set_changed(true);
   }
 }

@@ -114,6 +114,42 @@ TEST(Unique_value_renderer, chooses_by_the_joined_values_of_its_fields)
             fallback);
 }
 
+// Many fields, some missing: each value is read from its own field, an
+// absent one keys as "<Null>", and a double among them still compares the
+// others as texts and itself as a number.
+TEST(Unique_value_renderer, chooses_over_many_fields_and_absent_ones)
+{
+  auto renderer = mr::Unique_value_renderer::create();
+  const auto all = mr::Simple_marker_symbol::create();
+  const auto with_number = mr::Simple_marker_symbol::create();
+  const auto fallback = mr::Simple_line_symbol::create();
+  renderer->set_default_symbol(fallback);
+  std::vector<std::string> fields;
+  std::vector<std::string> values;
+  mr::Graphic_attributes attributes;
+  for (int i = 0; i < 11; ++i) {
+    // Names out of their map order, every third one absent.
+    fields.push_back("f" + std::to_string((i * 7) % 11));
+    values.push_back(i % 3 == 2 ? "<Null>" : "v" + std::to_string(i));
+    if (i % 3 != 2)
+      attributes[fields.back()] = values.back();
+  }
+  renderer->set_attribute_fields(fields);
+  renderer->add_unique_value_info(info(values, all));
+  EXPECT_EQ(renderer->get_symbol(Attribute_graphic::make(attributes)), all);
+
+  std::swap(attributes[fields[0]], attributes[fields[1]]);
+  EXPECT_EQ(renderer->get_symbol(Attribute_graphic::make(attributes)), fallback);
+  std::swap(attributes[fields[0]], attributes[fields[1]]);
+
+  values[4] = "2.50";
+  attributes[fields[4]] = 2.5;
+  renderer->add_unique_value_info(info(values, with_number));
+  EXPECT_EQ(renderer->get_symbol(Attribute_graphic::make(attributes)), with_number);
+  attributes.erase(fields[0]);
+  EXPECT_EQ(renderer->get_symbol(Attribute_graphic::make(attributes)), fallback);
+}
+
 TEST(Unique_value_renderer, reports_its_fields_and_symbols)
 {
   auto renderer = mr::Unique_value_renderer::create();

@@ -4,10 +4,10 @@
 // precision the two values are written with.
 #pragma once
 
+#include "map_renderer/graphics_pipeline/joined_key_table.h"
 #include "map_renderer/renderer.h"
 
 #include <map>
-#include <unordered_map>
 #include <vector>
 
 namespace Wexo_ostrel {
@@ -96,7 +96,7 @@ private:
   std::string delimiter_ = ",";
   std::vector<std::string> fields_;
   std::map<std::string, Unique_value_info> infos_;
-  std::unordered_map<std::string, const Unique_value_info*> index_;
+  Joined_key_table index_;
 };
 
 } // namespace Map_renderer
