@@ -377,33 +377,51 @@ void BM_sync_bare_delta_copy(benchmark::State& state)
 }
 BENCHMARK(BM_sync_bare_delta_copy)->Unit(benchmark::kMillisecond);
 
+// A delta file of new rows for the replica's table Wells, as a service
+// sends it: its catalog, the changed dataset and its inserts table.
+struct New_rows_delta {
+  New_rows_delta(const std::string& name, Replica_file& replica, int rows) : path(temp_file(name))
+  {
+    std::remove(path.c_str());
+    db = create_database(path);
+    catalog = std::make_unique<Catalog_delta_dataset>();
+    catalog->create_delta_dataset_tables(db);
+    catalog->create_data_changes_item(replica.replica.replica_id, 5);
+    const Table_definition definition = replica.db->describe<Table>("Wells");
+    const std::int64_t id =
+        catalog->create_changes_dataset_item(definition, 0, 5, DataChangesDatasets_type::table);
+    table = create_delta_table(db, definition, get_fields_to_copy(definition, false, false), id,
+                               DataChangesDelta_type::inserts)
+                .get_name();
+    catalog->create_delta_table_item(id, table, DataChangesDelta_type::inserts);
+    db->execute_sql_("insert into " + table + " (NAME, GlobalID, Code, Depth) " +
+                     generated_rows(rows, 20000000));
+  }
+  ~New_rows_delta()
+  {
+    close(db);
+    std::remove(path.c_str());
+  }
+  std::string path;
+  std::shared_ptr<Database> db;
+  std::unique_ptr<Catalog_delta_dataset> catalog;
+  std::string table;
+};
+
 // A delta of new rows applied to an empty replica table inside a
 // transaction that is rolled back (untimed) after each run.
 void BM_sync_apply_delta(benchmark::State& state)
 {
   const int rows = static_cast<int>(state.range(0));
   Replica_file replica("apply_" + std::to_string(rows), 0);
-  const std::string delta_path = temp_file("apply_delta_" + std::to_string(rows));
-  std::remove(delta_path.c_str());
-  std::shared_ptr<Database> delta = create_database(delta_path);
-  auto catalog = std::make_unique<Catalog_delta_dataset>();
-  catalog->create_delta_dataset_tables(delta);
-  catalog->create_data_changes_item(replica.replica.replica_id, 5);
-  const Table_definition definition = replica.db->describe<Table>("Wells");
-  const std::int64_t id =
-      catalog->create_changes_dataset_item(definition, 0, 5, DataChangesDatasets_type::table);
-  const Table_definition table =
-      create_delta_table(delta, definition, get_fields_to_copy(definition, false, false), id,
-                         DataChangesDelta_type::inserts);
-  catalog->create_delta_table_item(id, table.get_name(), DataChangesDelta_type::inserts);
-  delta->execute_sql_("insert into " + table.get_name() + " (NAME, GlobalID, Code, Depth) " +
-                      generated_rows(rows, 20000000));
+  New_rows_delta delta("apply_delta_" + std::to_string(rows), replica, rows);
   for (auto _ : state) {
     std::vector<Sync_error> errors;
     Sync_replica_definition definition_copy = replica.replica;
     std::unique_ptr<Transaction> transaction = replica.db->create_transaction();
     transaction->start();
-    copy_delta_tables(replica.db, definition_copy, delta, catalog, Date_time::now(), errors);
+    copy_delta_tables(replica.db, definition_copy, delta.db, delta.catalog, Date_time::now(),
+                      errors);
     state.PauseTiming();
     if (!errors.empty())
       std::abort();
@@ -411,8 +429,6 @@ void BM_sync_apply_delta(benchmark::State& state)
     state.ResumeTiming();
   }
   state.SetItemsProcessed(state.iterations() * rows);
-  close(delta);
-  std::remove(delta_path.c_str());
 }
 BENCHMARK(BM_sync_apply_delta)->Arg(10000)->Arg(edited_rows)->Unit(benchmark::kMillisecond);
 
@@ -817,22 +833,8 @@ void BM_paired_sync_apply_delta(benchmark::State& state)
 {
   Replica_file replica("pair_apply", 0);
   sqlite3* db = handle_of(*replica.db);
-  const std::string delta_path = temp_file("pair_apply_delta");
+  New_rows_delta delta("pair_apply_delta", replica, edited_rows);
   const std::string copy_path = temp_file("pair_apply_copy");
-  std::remove(delta_path.c_str());
-  std::shared_ptr<Database> delta = create_database(delta_path);
-  auto catalog = std::make_unique<Catalog_delta_dataset>();
-  catalog->create_delta_dataset_tables(delta);
-  catalog->create_data_changes_item(replica.replica.replica_id, 5);
-  const Table_definition definition = replica.db->describe<Table>("Wells");
-  const std::int64_t id =
-      catalog->create_changes_dataset_item(definition, 0, 5, DataChangesDatasets_type::table);
-  const Table_definition table =
-      create_delta_table(delta, definition, get_fields_to_copy(definition, false, false), id,
-                         DataChangesDelta_type::inserts);
-  catalog->create_delta_table_item(id, table.get_name(), DataChangesDelta_type::inserts);
-  delta->execute_sql_("insert into " + table.get_name() + " (NAME, GlobalID, Code, Depth) " +
-                      generated_rows(edited_rows, 20000000));
   bench_pair::Paired_timing pair;
   for (auto _ : state) {
     // The peer's own connection, so that our rolled-back transaction holds
@@ -842,12 +844,12 @@ void BM_paired_sync_apply_delta(benchmark::State& state)
     if (sqlite3_open(copy_path.c_str(), &peer_db) != SQLITE_OK)
       std::abort();
     exec(peer_db, "PRAGMA synchronous = OFF; PRAGMA journal_mode = OFF");
-    exec(peer_db, "attach database '" + delta_path + "' as source");
+    exec(peer_db, "attach database '" + delta.path + "' as source");
     exec(peer_db, "create table T (OBJECTID integer primary key, NAME text, GlobalID text, Code "
                   "integer, Depth double)");
     const std::string copy = "insert into T select OBJECTID, NAME, GlobalID, Code, Depth "
                              "from source.\"" +
-                             table.get_name() + "\"";
+                             delta.table + "\"";
     std::unique_ptr<Transaction> transaction = replica.db->create_transaction();
     bool applied = false;
     pair.run(
@@ -855,7 +857,8 @@ void BM_paired_sync_apply_delta(benchmark::State& state)
           std::vector<Sync_error> errors;
           Sync_replica_definition definition_copy = replica.replica;
           transaction->start();
-          copy_delta_tables(replica.db, definition_copy, delta, catalog, Date_time::now(), errors);
+          copy_delta_tables(replica.db, definition_copy, delta.db, delta.catalog, Date_time::now(),
+                            errors);
           applied = errors.empty();
         },
         [&] { exec(peer_db, copy); });
@@ -867,8 +870,6 @@ void BM_paired_sync_apply_delta(benchmark::State& state)
     if (ours != peer)
       state.SkipWithError(("the replica holds " + ours + ", the copy " + peer).c_str());
   }
-  close(delta);
-  std::remove(delta_path.c_str());
   std::remove(copy_path.c_str());
   pair.report(state, edited_rows);
 }
