@@ -10,14 +10,18 @@
 #include "engine/index/data_manager.h"
 #include "engine/index/geometry_storage.h"
 #include "engine/index/memory_manager_impl.h"
+#include "geometry/multi_path.h"
 #include "geometry/polyline.h"
 #include "storage/bit_stream.h"
 
 #include "index_encoding.h"
 
+#include "../paired_timing.h"
+
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <string>
 #include <random>
 #include <vector>
 
@@ -183,6 +187,60 @@ void BM_geos_wkb_random(benchmark::State& state)
   geos_read(state, &random_order());
 }
 BENCHMARK(BM_geos_wkb_random)->Unit(benchmark::kMillisecond);
+
+// The storage's polylines beside GEOS reading the same polylines as WKB,
+// in record order (argument 0) or at random (1), in one loop: each round
+// reads all 1,000,000 on both sides. Every 997th record's vertices are
+// then compared, ours against GEOS's, coordinate for coordinate.
+void BM_paired_geometry_storage(benchmark::State& state)
+{
+  const std::vector<std::uint32_t>* order = state.range(0) == 1 ? &random_order() : nullptr;
+  auto storage = open_storage();
+  GEOSContextHandle_t context = GEOS_init_r();
+  GEOSWKBReader* reader = GEOSWKBReader_create_r(context);
+  const auto& all = wkb();
+  bench_pair::Paired_timing pair;
+  for (auto _ : state) {
+    pair.run(
+        [&] {
+          for (std::uint32_t k = 0; k < polyline_count; ++k)
+            benchmark::DoNotOptimize(storage->get_geometry(order ? (*order)[k] : k));
+        },
+        [&] {
+          for (std::uint32_t k = 0; k < polyline_count; ++k) {
+            const auto& b = all[order ? (*order)[k] : k];
+            GEOSGeometry* g = GEOSWKBReader_read_r(context, reader, b.data(), b.size());
+            benchmark::DoNotOptimize(g);
+            GEOSGeom_destroy_r(context, g);
+          }
+        });
+  }
+  for (std::uint32_t r = 0; r < polyline_count; r += 997) {
+    const auto line =
+        std::dynamic_pointer_cast<Wexo_ostrel::Geometry::Multi_path>(storage->get_geometry(r));
+    GEOSGeometry* g = GEOSWKBReader_read_r(context, reader, all[r].data(), all[r].size());
+    const GEOSCoordSequence* sequence = GEOSGeom_getCoordSeq_r(context, g);
+    unsigned int size = 0;
+    GEOSCoordSeq_getSize_r(context, sequence, &size);
+    bool same = line && line->get_point_count() == static_cast<int>(size);
+    for (unsigned int v = 0; same && v < size; ++v) {
+      double x = 0, y = 0;
+      GEOSCoordSeq_getX_r(context, sequence, v, &x);
+      GEOSCoordSeq_getY_r(context, sequence, v, &y);
+      const auto xy = line->get_xy(static_cast<int>(v));
+      same = xy.x == x && xy.y == y;
+    }
+    GEOSGeom_destroy_r(context, g);
+    if (!same) {
+      state.SkipWithError(("record " + std::to_string(r) + " reads differently").c_str());
+      break;
+    }
+  }
+  GEOSWKBReader_destroy_r(context, reader);
+  GEOS_finish_r(context);
+  pair.report(state, polyline_count);
+}
+BENCHMARK(BM_paired_geometry_storage)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 #endif
 
 #ifdef GAVLIN_GEOCODING_TEST_DATA

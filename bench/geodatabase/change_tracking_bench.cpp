@@ -13,12 +13,15 @@
 #include "geodatabase/sqlite_database.h"
 #include "geodatabase/table_creation.h"
 
+#include "../paired_timing.h"
+
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 using namespace Wexo_ostrel;
@@ -185,9 +188,10 @@ BENCHMARK(BM_tracking_updates_straight)->Unit(benchmark::kMillisecond)->Iteratio
 // view's row), its end date closed and the new version stored, as the
 // stored update trigger's two statements do, each prepared once by bare
 // SQLite with the moment bound as a number. This is the floor under
-// BM_tracking_updates_through_view for the stored trigger texts and the
-// version indexes the file format fixes.
-void BM_tracking_updates_trigger_statements_bare(benchmark::State& state)
+// updates through the view for the stored trigger texts and the version
+// indexes the file format fixes; it leaves out the view's row set, the
+// trigger's program and the transaction-time function.
+void update_with_trigger_statements(Tracked_file& file, int n)
 {
   const std::string infinite = "julianday('9999-12-31 23:59:59')";
   const std::string current =
@@ -202,53 +206,115 @@ void BM_tracking_updates_trigger_statements_bare(benchmark::State& state)
       "gdb_to_date) VALUES(?1,?2,?3,?4,(select max(gdb_to_date) from \"Roads\" where \"OBJECTID\" "
       "= ?1 and gdb_to_date < " +
       infinite + ")," + infinite + ")";
+  file.begin();
+  const double moment = file.next_moment().to_julian_date();
+  sqlite3_stmt* statements[3] = {nullptr, nullptr, nullptr};
+  const std::string* texts[3] = {&current, &close, &store};
+  for (int s = 0; s < 3; ++s)
+    if (sqlite3_prepare_v2(file.handle(), texts[s]->c_str(), -1, &statements[s], nullptr) !=
+        SQLITE_OK) {
+      std::fprintf(stderr, "%s\n", sqlite3_errmsg(file.handle()));
+      std::abort();
+    }
+  for (int i = 1; i <= n; ++i) {
+    const std::string name = "road " + std::to_string(i);
+    sqlite3_bind_int(statements[0], 1, i);
+    if (sqlite3_step(statements[0]) != SQLITE_ROW)
+      std::abort();
+    sqlite3_bind_int(statements[1], 1, i);
+    sqlite3_bind_double(statements[1], 2, moment);
+    if (sqlite3_step(statements[1]) != SQLITE_DONE)
+      std::abort();
+    sqlite3_bind_int(statements[2], 1, i);
+    sqlite3_bind_text(statements[2], 2, name.c_str(), static_cast<int>(name.size()),
+                      SQLITE_TRANSIENT);
+    sqlite3_bind_value(statements[2], 3, sqlite3_column_value(statements[0], 0));
+    sqlite3_bind_value(statements[2], 4, sqlite3_column_value(statements[0], 1));
+    if (sqlite3_step(statements[2]) != SQLITE_DONE) {
+      std::fprintf(stderr, "%s\n", sqlite3_errmsg(file.handle()));
+      std::abort();
+    }
+    for (sqlite3_stmt* statement : statements) {
+      sqlite3_reset(statement);
+      sqlite3_clear_bindings(statement);
+    }
+  }
+  for (sqlite3_stmt* statement : statements)
+    sqlite3_finalize(statement);
+  file.commit();
+}
+
+void BM_tracking_updates_trigger_statements_bare(benchmark::State& state)
+{
   Tracked_file file;
   for (auto _ : state) {
     state.PauseTiming();
     file.exec("delete from Roads");
     file.fill_straight(rows);
     state.ResumeTiming();
-    file.begin();
-    const double moment = file.next_moment().to_julian_date();
-    sqlite3_stmt* statements[3] = {nullptr, nullptr, nullptr};
-    const std::string* texts[3] = {&current, &close, &store};
-    for (int s = 0; s < 3; ++s)
-      if (sqlite3_prepare_v2(file.handle(), texts[s]->c_str(), -1, &statements[s], nullptr) !=
-          SQLITE_OK) {
-        std::fprintf(stderr, "%s\n", sqlite3_errmsg(file.handle()));
-        std::abort();
-      }
-    for (int i = 1; i <= rows; ++i) {
-      const std::string name = "road " + std::to_string(i);
-      sqlite3_bind_int(statements[0], 1, i);
-      if (sqlite3_step(statements[0]) != SQLITE_ROW)
-        std::abort();
-      sqlite3_bind_int(statements[1], 1, i);
-      sqlite3_bind_double(statements[1], 2, moment);
-      if (sqlite3_step(statements[1]) != SQLITE_DONE)
-        std::abort();
-      sqlite3_bind_int(statements[2], 1, i);
-      sqlite3_bind_text(statements[2], 2, name.c_str(), static_cast<int>(name.size()),
-                        SQLITE_TRANSIENT);
-      sqlite3_bind_value(statements[2], 3, sqlite3_column_value(statements[0], 0));
-      sqlite3_bind_value(statements[2], 4, sqlite3_column_value(statements[0], 1));
-      if (sqlite3_step(statements[2]) != SQLITE_DONE) {
-        std::fprintf(stderr, "%s\n", sqlite3_errmsg(file.handle()));
-        std::abort();
-      }
-      for (sqlite3_stmt* statement : statements) {
-        sqlite3_reset(statement);
-        sqlite3_clear_bindings(statement);
-      }
-    }
-    for (sqlite3_stmt* statement : statements)
-      sqlite3_finalize(statement);
-    file.commit();
+    update_with_trigger_statements(file, rows);
   }
 }
 BENCHMARK(BM_tracking_updates_trigger_statements_bare)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
+
+// The current rows' names in object-id order, folded into one number: what
+// a reader of the edit view sees after the updates.
+std::size_t current_names(Tracked_file& file, const char* table)
+{
+  sqlite3_stmt* statement = nullptr;
+  const std::string sql = std::string("select OBJECTID, NAME from ") + table + " order by OBJECTID";
+  if (sqlite3_prepare_v2(file.handle(), sql.c_str(), -1, &statement, nullptr) != SQLITE_OK)
+    std::abort();
+  std::size_t folded = 0;
+  std::hash<std::string> hash;
+  while (sqlite3_step(statement) == SQLITE_ROW) {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, 1));
+    folded = folded * 1000003u + static_cast<std::size_t>(sqlite3_column_int64(statement, 0)) +
+             hash(text != nullptr ? text : "");
+  }
+  sqlite3_finalize(statement);
+  return folded;
+}
+
+// The same 100,000 updates through the edit view (argument 0) or through
+// the stored trigger's statements run bare (argument 1) beside the same
+// updates straight into the table of a second file, in one loop, each side
+// on a file of its own filled anew before every round. Both sides' current
+// rows must read the same afterwards. The ratio is the straight updates'
+// time over the tracked ones'.
+void BM_paired_tracking_updates(benchmark::State& state)
+{
+  const bool bare = state.range(0) == 1;
+  Tracked_file tracked, straight;
+  bench_pair::Paired_timing pair;
+  for (auto _ : state) {
+    tracked.exec("delete from Roads");
+    tracked.fill_straight(rows);
+    straight.exec("delete from Roads");
+    straight.fill_straight(rows);
+    pair.run(
+        [&] {
+          if (bare) {
+            update_with_trigger_statements(tracked, rows);
+          } else {
+            tracked.begin();
+            tracked.write("update Roads_evw set NAME = ? where OBJECTID = ?", rows, false);
+            tracked.commit();
+          }
+        },
+        [&] {
+          straight.begin();
+          straight.write("update Roads set NAME = ? where OBJECTID = ?", rows, false);
+          straight.commit();
+        });
+    if (current_names(tracked, "Roads_evw") != current_names(straight, "Roads"))
+      state.SkipWithError("the tracked and straight updates read differently");
+  }
+  pair.report(state, rows);
+}
+BENCHMARK(BM_paired_tracking_updates)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // 100,000 rows, a tenth of them updated after the moment.
 class Edited_file : public Tracked_file {

@@ -25,6 +25,8 @@
 #include "geodatabase/table_schema.h"
 #include "geodatabase/transaction.h"
 
+#include "../paired_timing.h"
+
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -375,33 +377,51 @@ void BM_sync_bare_delta_copy(benchmark::State& state)
 }
 BENCHMARK(BM_sync_bare_delta_copy)->Unit(benchmark::kMillisecond);
 
+// A delta file of new rows for the replica's table Wells, as a service
+// sends it: its catalog, the changed dataset and its inserts table.
+struct New_rows_delta {
+  New_rows_delta(const std::string& name, Replica_file& replica, int rows) : path(temp_file(name))
+  {
+    std::remove(path.c_str());
+    db = create_database(path);
+    catalog = std::make_unique<Catalog_delta_dataset>();
+    catalog->create_delta_dataset_tables(db);
+    catalog->create_data_changes_item(replica.replica.replica_id, 5);
+    const Table_definition definition = replica.db->describe<Table>("Wells");
+    const std::int64_t id =
+        catalog->create_changes_dataset_item(definition, 0, 5, DataChangesDatasets_type::table);
+    table = create_delta_table(db, definition, get_fields_to_copy(definition, false, false), id,
+                               DataChangesDelta_type::inserts)
+                .get_name();
+    catalog->create_delta_table_item(id, table, DataChangesDelta_type::inserts);
+    db->execute_sql_("insert into " + table + " (NAME, GlobalID, Code, Depth) " +
+                     generated_rows(rows, 20000000));
+  }
+  ~New_rows_delta()
+  {
+    close(db);
+    std::remove(path.c_str());
+  }
+  std::string path;
+  std::shared_ptr<Database> db;
+  std::unique_ptr<Catalog_delta_dataset> catalog;
+  std::string table;
+};
+
 // A delta of new rows applied to an empty replica table inside a
 // transaction that is rolled back (untimed) after each run.
 void BM_sync_apply_delta(benchmark::State& state)
 {
   const int rows = static_cast<int>(state.range(0));
   Replica_file replica("apply_" + std::to_string(rows), 0);
-  const std::string delta_path = temp_file("apply_delta_" + std::to_string(rows));
-  std::remove(delta_path.c_str());
-  std::shared_ptr<Database> delta = create_database(delta_path);
-  auto catalog = std::make_unique<Catalog_delta_dataset>();
-  catalog->create_delta_dataset_tables(delta);
-  catalog->create_data_changes_item(replica.replica.replica_id, 5);
-  const Table_definition definition = replica.db->describe<Table>("Wells");
-  const std::int64_t id =
-      catalog->create_changes_dataset_item(definition, 0, 5, DataChangesDatasets_type::table);
-  const Table_definition table =
-      create_delta_table(delta, definition, get_fields_to_copy(definition, false, false), id,
-                         DataChangesDelta_type::inserts);
-  catalog->create_delta_table_item(id, table.get_name(), DataChangesDelta_type::inserts);
-  delta->execute_sql_("insert into " + table.get_name() + " (NAME, GlobalID, Code, Depth) " +
-                      generated_rows(rows, 20000000));
+  New_rows_delta delta("apply_delta_" + std::to_string(rows), replica, rows);
   for (auto _ : state) {
     std::vector<Sync_error> errors;
     Sync_replica_definition definition_copy = replica.replica;
     std::unique_ptr<Transaction> transaction = replica.db->create_transaction();
     transaction->start();
-    copy_delta_tables(replica.db, definition_copy, delta, catalog, Date_time::now(), errors);
+    copy_delta_tables(replica.db, definition_copy, delta.db, delta.catalog, Date_time::now(),
+                      errors);
     state.PauseTiming();
     if (!errors.empty())
       std::abort();
@@ -409,8 +429,6 @@ void BM_sync_apply_delta(benchmark::State& state)
     state.ResumeTiming();
   }
   state.SetItemsProcessed(state.iterations() * rows);
-  close(delta);
-  std::remove(delta_path.c_str());
 }
 BENCHMARK(BM_sync_apply_delta)->Arg(10000)->Arg(edited_rows)->Unit(benchmark::kMillisecond);
 
@@ -725,5 +743,136 @@ void BM_sync_bare_change_queries(benchmark::State& state)
       sqlite3_finalize(query.statement);
 }
 BENCHMARK(BM_sync_bare_change_queries)->Unit(benchmark::kMicrosecond);
+
+// The count, code sum and depth total of the rows of the table of the
+// attached or main database that has a Depth column and the given name
+// pattern: what both sides of a pair must have written alike.
+std::string row_sums(sqlite3* db, const std::string& schema, const std::string& like,
+                     const std::string& where = "")
+{
+  std::string table;
+  {
+    const std::string find = "select m.name from " + schema +
+                             ".sqlite_master m, pragma_table_info(m.name, '" + schema +
+                             "') p where m.type in ('table', 'view') and p.name = 'Depth' and "
+                             "m.name like '" +
+                             like + "'";
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(db, find.c_str(), -1, &statement, nullptr) != SQLITE_OK)
+      std::abort();
+    if (sqlite3_step(statement) == SQLITE_ROW)
+      table = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+    sqlite3_finalize(statement);
+  }
+  const std::string sql = "select count(*) || ' ' || total(Code) || ' ' || total(Depth) from " +
+                          schema + ".\"" + table + "\"" + where;
+  sqlite3_stmt* statement = nullptr;
+  if (sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr) != SQLITE_OK ||
+      sqlite3_step(statement) != SQLITE_ROW)
+    std::abort();
+  std::string sums = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+  sqlite3_finalize(statement);
+  return sums;
+}
+
+// Building the delta table of the 100,000 rows inserted since the last
+// acknowledged upload beside the peer: the same current rows copied by
+// SQLite alone with one INSERT ... SELECT into a table of the same
+// columns in an attached file, in one loop. Each side's new file is made
+// and removed outside its timing; both must hold the same rows. The peer
+// leaves out what the delta file's layout asks for (its unique GlobalID,
+// its catalog rows); BM_sync_floor_copy_into_delta_table shows that part.
+void BM_paired_sync_build_delta(benchmark::State& state)
+{
+  Replica_file replica("pair_build", edited_rows);
+  sqlite3* db = handle_of(*replica.db);
+  const std::string delta_path = temp_file("pair_build_delta");
+  const std::string copy_path = temp_file("pair_build_copy");
+  bench_pair::Paired_timing pair;
+  for (auto _ : state) {
+    std::remove(delta_path.c_str());
+    std::remove(copy_path.c_str());
+    std::shared_ptr<Database> delta = create_database(delta_path);
+    std::unique_ptr<Catalog_delta_dataset> catalog = new_upload_delta(delta, replica.replica);
+    exec(db, "attach database '" + copy_path + "' as copy");
+    exec(db, "PRAGMA copy.synchronous = OFF; PRAGMA copy.journal_mode = OFF");
+    exec(db, "create table copy.T (OBJECTID integer primary key, NAME text, GlobalID text, Code "
+             "integer, Depth double)");
+    pair.run(
+        [&] {
+          create_delta_tables(replica.db, delta, catalog, replica.replica,
+                              replica.replica.sync_datasets[0], replica.since, false, false);
+        },
+        [&] {
+          exec(db, "insert into copy.T select OBJECTID, NAME, GlobalID, Code, Depth from "
+                   "Wells_evw");
+        });
+    const std::string peer = row_sums(db, "copy", "T");
+    exec(db, "detach database copy");
+    close(delta);
+    exec(db, "attach database '" + delta_path + "' as delta");
+    const std::string ours = row_sums(db, "delta", "%");
+    exec(db, "detach database delta");
+    if (ours != peer)
+      state.SkipWithError(("the delta holds " + ours + ", the copy " + peer).c_str());
+  }
+  std::remove(delta_path.c_str());
+  std::remove(copy_path.c_str());
+  pair.report(state, edited_rows);
+}
+BENCHMARK(BM_paired_sync_build_delta)->Unit(benchmark::kMillisecond);
+
+// Applying a delta of 100,000 new rows to the replica beside the peer: the
+// same rows read by SQLite alone from the delta file and copied with one
+// INSERT ... SELECT into a table of the same columns in a file of its own,
+// through a connection of its own, in one loop. Ours runs in a transaction rolled back after its
+// timing; the replica's current rows and the copy must then have held the same rows. The peer
+// leaves out the GlobalID look-ups, the fresh ids and the row versions a tracked table keeps;
+// BM_sync_floor_rows_stored_straight shows what the versions alone cost.
+void BM_paired_sync_apply_delta(benchmark::State& state)
+{
+  Replica_file replica("pair_apply", 0);
+  sqlite3* db = handle_of(*replica.db);
+  New_rows_delta delta("pair_apply_delta", replica, edited_rows);
+  const std::string copy_path = temp_file("pair_apply_copy");
+  bench_pair::Paired_timing pair;
+  for (auto _ : state) {
+    // The peer's own connection, so that our rolled-back transaction holds
+    // none of its writes.
+    std::remove(copy_path.c_str());
+    sqlite3* peer_db = nullptr;
+    if (sqlite3_open(copy_path.c_str(), &peer_db) != SQLITE_OK)
+      std::abort();
+    exec(peer_db, "PRAGMA synchronous = OFF; PRAGMA journal_mode = OFF");
+    exec(peer_db, "attach database '" + delta.path + "' as source");
+    exec(peer_db, "create table T (OBJECTID integer primary key, NAME text, GlobalID text, Code "
+                  "integer, Depth double)");
+    const std::string copy = "insert into T select OBJECTID, NAME, GlobalID, Code, Depth "
+                             "from source.\"" +
+                             delta.table + "\"";
+    std::unique_ptr<Transaction> transaction = replica.db->create_transaction();
+    bool applied = false;
+    pair.run(
+        [&] {
+          std::vector<Sync_error> errors;
+          Sync_replica_definition definition_copy = replica.replica;
+          transaction->start();
+          copy_delta_tables(replica.db, definition_copy, delta.db, delta.catalog, Date_time::now(),
+                            errors);
+          applied = errors.empty();
+        },
+        [&] { exec(peer_db, copy); });
+    // Read inside the transaction, before it is rolled back.
+    const std::string ours = applied ? row_sums(db, "main", "Wells_evw") : "errors";
+    transaction->abort();
+    const std::string peer = row_sums(peer_db, "main", "T");
+    sqlite3_close(peer_db);
+    if (ours != peer)
+      state.SkipWithError(("the replica holds " + ours + ", the copy " + peer).c_str());
+  }
+  std::remove(copy_path.c_str());
+  pair.report(state, edited_rows);
+}
+BENCHMARK(BM_paired_sync_apply_delta)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -15,6 +15,8 @@
 
 #include "geometry/point.h"
 
+#include "../paired_timing.h"
+
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -277,6 +279,45 @@ void BM_table_add_field_floor_alter_and_document(benchmark::State& state)
 BENCHMARK(BM_table_add_field_floor_alter_and_document)
     ->Unit(benchmark::kMicrosecond)
     ->Iterations(200);
+
+// The columns of the table Wide as SQLite lists them.
+int wide_columns(Database& db)
+{
+  Cursor columns = db.query("select count(*) as n from pragma_table_info('Wide')");
+  return columns.next() ? static_cast<int>(columns["n"]) : -1;
+}
+
+// One field added in place to the 1,000,000-row table beside the same
+// column added by a bare ALTER TABLE ... ADD COLUMN on a file of its own,
+// in one loop; both tables must have the same columns after every round.
+// The peer leaves out the table's item document and column registry row,
+// which BM_table_add_field_floor_alter_and_document shows.
+void BM_paired_table_add_field(benchmark::State& state)
+{
+  std::shared_ptr<Database> db;
+  std::shared_ptr<Table> table = new_wide(folder().file("wide_pair.geodatabase"), db);
+  const std::string bare_file = folder().file("wide_pair_bare.geodatabase");
+  std::remove(bare_file.c_str());
+  std::shared_ptr<Database> bare = create_database(bare_file);
+  bare->execute_sql_("create table Wide (OBJECTID integer primary key not null, NAME text, "
+                     "depth float64)");
+  fill_wide(*bare);
+  bench_pair::Paired_timing pair;
+  int added = 0;
+  for (auto _ : state) {
+    const std::string name = "f" + std::to_string(added++);
+    Table_definition changed = table->describe();
+    changed.add_field(Field_definition(name, Value_type::float64, Field_definition::nullable, 0),
+                      Create_option::fail_existing);
+    const std::string alter = "ALTER TABLE Wide ADD COLUMN " + name + " float64";
+    pair.run([&] { Details::Table_schema::update(db, changed); },
+             [&] { bare->execute_sql_(alter); });
+    if (wide_columns(*db) != wide_columns(*bare))
+      state.SkipWithError("the tables' columns differ after the add");
+  }
+  pair.report(state, 1.0);
+}
+BENCHMARK(BM_paired_table_add_field)->Unit(benchmark::kMicrosecond)->Iterations(200);
 
 #ifdef GAVLIN_BENCH_HAVE_GDAL
 // A new GeoPackage with the point layer and its five fields.

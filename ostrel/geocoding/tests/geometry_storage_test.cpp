@@ -574,3 +574,60 @@ TEST(Geometry_storage, OnlyLongitudesAreSearchedAgainAcrossTheMeridian)
       geographic->get_geometries_indexes(Point_2D(179.9, -16.0), 1e300);
   EXPECT_EQ(twice.size(), 2 * std::size_t(geographic->count()));
 }
+
+// A block that lost its slot and comes back decodes from the nearest point
+// its first decoding passed (one every eight records), forwards and
+// backwards, and reads what a fresh storage reads in order.
+TEST(Geometry_storage, ABlockBackInASlotDecodesFromItsNearestResumePoint)
+{
+  const char* name = "town_projected_addresses";
+  const auto expected = read_lines(std::string(name) + ".txt");
+  auto storage = open_storage(std::string(name) + ".shs");
+  // A block of at least ten records, and ten other blocks to evict it.
+  std::uint32_t block = storage->block_count();
+  std::uint32_t first_record = 0;
+  for (std::uint32_t r = 0; r < storage->count(); ++r) {
+    const auto info = storage->block_info_for_record(r);
+    if (info.second == 0)
+      first_record = r;
+    if (info.second == 9) {
+      block = info.first;
+      break;
+    }
+  }
+  ASSERT_LT(block, storage->block_count());
+  ASSERT_GE(storage->block_count(), storage->cache_slots() + 1);
+  const auto read = [&](std::uint32_t record) {
+    ASSERT_EQ(normalise(describe(*storage->get_geometry(record), false, false)),
+              normalise(expected[record]))
+        << "record " << record;
+  };
+  const auto evict = [&] {
+    std::uint32_t others = 0;
+    for (std::uint32_t r = 0; r < storage->count() && others < storage->cache_slots(); ++r) {
+      const auto info = storage->block_info_for_record(r);
+      if (info.first != block && info.second == 0 && storage->slot_of(info.first) < 0) {
+        read(r);
+        ++others;
+      }
+    }
+    ASSERT_EQ(storage->slot_of(block), -1);
+  };
+  struct Step {
+    std::uint32_t in_block;
+    std::uint64_t decoded; // records decoded by the read
+  };
+  // From the start the first time; after an eviction from record 8; behind
+  // the slot's first from record 0, and on from what the slot holds; after
+  // another eviction from record 8 again, on, and behind.
+  const Step steps[] = {{9, 10}, {9, 2}, {1, 2}, {5, 4}, {8, 1}, {9, 1}, {3, 4}};
+  evict();
+  for (std::size_t i = 0; i < sizeof(steps) / sizeof(steps[0]); ++i) {
+    SCOPED_TRACE(i);
+    if (i == 1 || i == 4)
+      evict();
+    const std::uint64_t before = storage->records_decoded();
+    read(first_record + steps[i].in_block);
+    EXPECT_EQ(storage->records_decoded() - before, steps[i].decoded);
+  }
+}

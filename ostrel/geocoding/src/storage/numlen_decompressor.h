@@ -80,6 +80,11 @@ public:
     token.end = end_flag_ && value == end_value_;
   }
 
+  // The value differences are added to: with the stream position, all a
+  // reader needs to go on decoding from a value it passed before.
+  T previous() const { return previous_; }
+  void set_previous(T previous) { previous_ = previous; }
+
   // The next decoded value.
   T next()
   {

@@ -1,5 +1,6 @@
 // Reading the geometry storage: header and tables at open, lazy block
-// decoding into round-robin cache slots, and the grid-driven searches.
+// decoding into round-robin cache slots, resumed from points kept along
+// each block, and the grid-driven searches.
 // Everything that sizes a buffer or picks a block comes from the file, so
 // each record is checked against the room it was promised before it is
 // stored, and the grid's cell lists are checked before they are followed.
@@ -157,6 +158,22 @@ void Geometry_storage_impl::Shape_line_decompressor_dispatcher::start_processing
     parts_count_.start_processing();
   part_sizes_.start_processing();
   started_ = true;
+}
+
+void Geometry_storage_impl::Shape_line_decompressor_dispatcher::save(Resume_point& point) const
+{
+  point.previous = previous_;
+  point.coordinates = coordinates_.previous();
+  point.parts_count = parts_count_.previous();
+  point.part_sizes = part_sizes_.previous();
+}
+
+void Geometry_storage_impl::Shape_line_decompressor_dispatcher::restore(const Resume_point& point)
+{
+  previous_ = point.previous;
+  coordinates_.set_previous(point.coordinates);
+  parts_count_.set_previous(point.parts_count);
+  part_sizes_.set_previous(point.part_sizes);
 }
 
 void Geometry_storage_impl::Shape_line_decompressor_dispatcher::stop_processing()
@@ -337,6 +354,8 @@ void Geometry_storage_impl::initialize(std::shared_ptr<Bit_stream> stream,
     make_slots(zm_cache_);
   block_to_slot_.assign(blocks, -1);
   next_slot_ = 0;
+  resume_points_.assign(has_zm_ ? 0 : blocks, {});
+  resume_bytes_ = sizeof(std::vector<Resume_point>) * resume_points_.size();
   const std::uint64_t block_extent_bytes =
       sizeof(Record_extent) *
       (std::max<std::uint64_t>(records_per_block_, 1) + records_per_block_ / records_per_group + 1);
@@ -407,6 +426,7 @@ void Geometry_storage_impl::release_slot_(std::uint32_t slot)
     b.dispatcher.stop_processing();
     b.block = -1;
     b.last_decoded = -1;
+    b.first = 0;
     b.records.clear();
     b.part_offsets.clear();
     b.point_offsets.clear();
@@ -442,7 +462,32 @@ std::uint32_t Geometry_storage_impl::get_block_cache_position(std::uint32_t bloc
 void Geometry_storage_impl::decode_up_to_(Shape_block& slot, std::uint32_t record_in_block,
                                           bool counted)
 {
-  if (slot.last_decoded >= static_cast<int>(record_in_block))
+  const auto wanted = static_cast<int>(record_in_block);
+  std::vector<Resume_point>* resume =
+      resume_points_.empty() ? nullptr : &resume_points_[static_cast<std::uint32_t>(slot.block)];
+  // A record before the slot's first, or one past a resume point beyond
+  // what the slot holds: decoding goes on from the nearest resume point.
+  if (resume != nullptr && !resume->empty()) {
+    const std::size_t nearest =
+        std::min<std::size_t>(record_in_block / resume_step, resume->size() - 1);
+    const auto from = static_cast<std::uint32_t>(nearest) * resume_step;
+    if (wanted < static_cast<int>(slot.first) ||
+        (wanted > slot.last_decoded && static_cast<int>(from) > slot.last_decoded + 1)) {
+      const Resume_point& point = (*resume)[nearest];
+      slot.records.clear();
+      slot.part_offsets.clear();
+      slot.point_offsets.clear();
+      slot.parts.clear();
+      slot.points.clear();
+      slot.first = from;
+      slot.last_decoded = static_cast<int>(from) - 1;
+      slot.position = point.position;
+      slot.bit_offset = point.bit_offset;
+      slot.bytes_used = point.bytes_used;
+      slot.dispatcher.restore(point);
+    }
+  }
+  if (slot.last_decoded >= wanted)
     return;
   Bit_stream& s = *stream_;
   long long byte = slot.position / 4 * 4;
@@ -451,6 +496,15 @@ void Geometry_storage_impl::decode_up_to_(Shape_block& slot, std::uint32_t recor
   s.set_position(byte);
   s.skip_bits(slot.bit_offset);
   for (auto k = static_cast<std::uint32_t>(slot.last_decoded + 1); k <= record_in_block; ++k) {
+    if (resume != nullptr && k % resume_step == 0 && k / resume_step == resume->size()) {
+      Resume_point point;
+      point.position = s.get_position();
+      point.bit_offset = s.get_bit_offset();
+      point.bytes_used = slot.bytes_used;
+      slot.dispatcher.save(point);
+      resume->push_back(point);
+      resume_bytes_ += sizeof(Resume_point);
+    }
     Shape_multipart record;
     slot.dispatcher.process(record, scratch_parts_.data(), scratch_points_.data(), max_parts_,
                             max_points_);
@@ -505,7 +559,7 @@ Geometry_storage_impl::Shape_multipart Geometry_storage_impl::xy_record_(std::ui
   slot = get_block_cache_position(info.first);
   Shape_block& xy = *xy_cache_[slot];
   decode_up_to_(xy, info.second, true);
-  const std::uint32_t k = info.second;
+  const std::uint32_t k = info.second - xy.first;
   return located(xy.records[k], xy.parts, xy.points, xy.part_offsets[k], xy.point_offsets[k]);
 }
 
@@ -831,7 +885,7 @@ std::shared_ptr<Geometry::Geometry> Geometry_storage_impl::get_held_geometry(std
 std::uint32_t Geometry_storage_impl::_mc_get_own_consumption()
 {
   return static_cast<std::uint32_t>(
-      std::min<std::uint64_t>(own_consumption_ + extent_bytes_, 0xFFFFFFFFu));
+      std::min<std::uint64_t>(own_consumption_ + extent_bytes_ + resume_bytes_, 0xFFFFFFFFu));
 }
 
 std::vector<std::uint32_t> Geometry_storage_impl::get_geometries_indexes(const Point_2D& point,

@@ -103,6 +103,18 @@ public:
   // part sizes and its points.
   static constexpr std::uint32_t record_header_bytes = 40;
 
+  // Where a block's decoding stood before one of its records: the stream
+  // position as a slot keeps it, the decoders' running values and the block
+  // buffer's use, so that decoding can go on from there after the slot was
+  // given to another block.
+  struct Resume_point {
+    long long position = 0;
+    std::uint64_t bytes_used = 0;
+    unsigned int bit_offset = 0;
+    Shape_point previous;
+    std::uint32_t coordinates = 0, parts_count = 0, part_sizes = 0;
+  };
+
   // Reads the blocks of one coordinate stream, record after record.
   class Shape_line_decompressor_dispatcher {
   public:
@@ -110,6 +122,9 @@ public:
     void start_processing();
     void stop_processing();
     bool started() const { return started_; }
+    // The running values into and from a resume point of the started block.
+    void save(Resume_point& point) const;
+    void restore(const Resume_point& point);
     // Fills record from the next coded record; parts and points go to the
     // given buffers, which hold max_parts + 1 and max_points + 1 entries.
     void process(Shape_multipart& record, std::uint32_t* parts, Shape_point* points,
@@ -191,6 +206,7 @@ private:
     std::vector<Shape_point> points;  // their points, in order
     std::vector<std::size_t> part_offsets, point_offsets; // per record
     std::uint64_t bytes_used = 0;                         // against the block buffer's size
+    std::uint32_t first = 0; // the record in the block that records[0] holds
     int block = -1;
     long long position = 0;
     unsigned int bit_offset = 0;
@@ -253,6 +269,12 @@ private:
   double z_unit_ = 1, z_origin_ = 0, m_unit_ = 1, m_origin_ = 0;
   std::vector<std::uint32_t> record_ends_, xy_positions_, zm_positions_;
   std::vector<std::unique_ptr<Shape_block>> xy_cache_, zm_cache_;
+  // Per block of a storage without z or m, the resume points before every
+  // resume_step-th record its decoding has passed: a read of a block that
+  // lost its slot decodes from the nearest one instead of from the start.
+  static constexpr std::uint32_t resume_step = 8;
+  std::vector<std::vector<Resume_point>> resume_points_;
+  std::uint64_t resume_bytes_ = 0;
   std::vector<int> block_to_slot_;
   std::uint32_t next_slot_ = 0;
   std::vector<std::uint32_t> scratch_parts_;
