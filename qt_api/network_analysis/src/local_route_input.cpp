@@ -87,33 +87,33 @@ double number_or(const QVariant& value, double fallback)
   return ok ? number : fallback;
 }
 
-// The feature's core geometry in the network's reference, or null for a
-// null feature or one of another kind. Read from the graphic's record: a
-// solve of many stops makes no public geometry handle for each.
-// known_equal: the last core reference found equal to the network's, so
-// features sharing one reference compare it once.
-std::shared_ptr<Wexo_ostrel::Geometry::Geometry>
-network_geometry(const Graphic* feature, int core_kind, const SpatialReference& network, const void*& known_equal)
+// The feature's core geometry in the network's reference, or null for one
+// of another kind. Read from the graphic's record: a solve of many stops
+// makes no public geometry handle for each. known_equal: the last core
+// reference found equal to the network's, so features sharing one
+// reference compare it once.
+template <typename Core>
+std::shared_ptr<Core> network_geometry(const std::shared_ptr<Wexo_ostrel::Geometry::Geometry>& geometry, int core_kind,
+                                       const SpatialReference& sr, const SpatialReference& network,
+                                       const void*& known_equal)
 {
-  if (!feature || !feature->featureImpl()->core_graphic)
-    return nullptr;
-  const Feature_impl& impl = *feature->featureImpl();
-  std::shared_ptr<Wexo_ostrel::Geometry::Geometry> geometry = impl.core_graphic->geometry();
   if (!geometry || geometry->get_geometry_type() != core_kind)
     return nullptr;
-  const SpatialReference& sr = impl.spatial_reference;
   const void* core_sr = core_reference_of(sr).get();
   if (!core_sr || network.isEmpty() || core_sr == core_reference_of(network).get() || core_sr == known_equal)
-    return geometry;
+    return std::static_pointer_cast<Core>(geometry);
   if (sr == network) {
     known_equal = core_sr;
-    return geometry;
+    return std::static_pointer_cast<Core>(geometry);
   }
-  return GeometryEngine::project(create_geometry_from_core(geometry, sr), network).core();
+  return std::static_pointer_cast<Core>(
+      GeometryEngine::project(create_geometry_from_core(geometry, sr), network).core());
 }
 
 // Calls add(core geometry, attributes) for each feature of the kind, where
 // attributes(read) calls read(key, value) for each attribute in key order.
+// Each graphic's record is locked once, for its geometry and attributes
+// together; add must not reach back into the graphic.
 template <typename Core, typename Add>
 TNFeaturesAsFeature* read_features(TNFeatures* features, const SpatialReference& network, const Add& add)
 {
@@ -123,17 +123,21 @@ TNFeaturesAsFeature* read_features(TNFeatures* features, const SpatialReference&
   const int core_kind = Core().get_geometry_type();
   const void* known_equal = nullptr;
   for (const Graphic* feature : as_feature->features()) {
-    const std::shared_ptr<Core> geometry =
-        std::static_pointer_cast<Core>(network_geometry(feature, core_kind, network, known_equal));
-    if (!geometry)
+    if (!feature || !feature->featureImpl()->core_graphic)
       continue;
-    const auto attributes = [feature](const auto& read) {
-      feature->featureImpl()->core_graphic->read_attributes([&read](const Container_graphic::Attributes& list) {
-        for (const auto& entry : list)
-          read(entry.first, entry.second);
-      });
-    };
-    add(geometry, attributes);
+    const Feature_impl& impl = *feature->featureImpl();
+    impl.core_graphic->read_geometry_and_attributes(
+        [&](const std::shared_ptr<Wexo_ostrel::Geometry::Geometry>& stored, const Container_graphic::Attributes& list) {
+          const std::shared_ptr<Core> geometry =
+              network_geometry<Core>(stored, core_kind, impl.spatial_reference, network, known_equal);
+          if (!geometry)
+            return;
+          const auto attributes = [&list](const auto& read) {
+            for (const auto& entry : list)
+              read(entry.first, entry.second);
+          };
+          add(geometry, attributes);
+        });
   }
   return as_feature;
 }

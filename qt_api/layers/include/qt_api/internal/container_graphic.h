@@ -80,6 +80,15 @@ public:
     std::lock_guard<std::mutex> lock(mutex_);
     read(attributes_locked_());
   }
+  // Calls read with the geometry and the attributes under one lock, for a
+  // reader that needs both of many records (a solve reading its stops);
+  // read must not call back into this record.
+  template <typename Read>
+  void read_geometry_and_attributes(Read&& read) const
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    read(geometry_, static_cast<const Attributes&>(attributes_locked_()));
+  }
   // Calls found with the value of the first attribute, in the names'
   // order, whose name match takes, under the lock; pending attributes
   // stay pending. found must not call back into this record.
