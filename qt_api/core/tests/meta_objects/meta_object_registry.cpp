@@ -33,6 +33,7 @@
 #include "online_route_task_impl.h"
 #include "service_area_task_impl.h"
 #include "qt_api/dispatcher_thread.h"
+#include "local_server_impl.h"
 #include "qt_api/dynamic_layer.h"
 #include "qt_api/dynamic_layer_info.h"
 #include "qt_api/feature.h"
@@ -182,10 +183,14 @@ const std::map<QString, const QMetaObject*>& api_meta_objects()
         &GP_map_image_impl::staticMetaObject,
         &IdentityManager::staticMetaObject,
         &Identity_manager_impl::staticMetaObject,
+        &LocalServer::staticMetaObject,
+        &Local_server_impl::staticMetaObject,
         &Network_manager::staticMetaObject,
         &Network_reply::staticMetaObject,
         &Server_file::staticMetaObject,
         &Server_folder::staticMetaObject,
+        &Shutdown_job::staticMetaObject,
+        &Startup_job::staticMetaObject,
         &TimeExtent::staticMetaObject,
         &TimeOptions::staticMetaObject,
         &TimeInfo::staticMetaObject,
