@@ -55,6 +55,8 @@ bool is_local_server_url(const QUrl& url)
   return host == QLatin1String("127.0.0.1") || host == QLatin1String("::1") || host == QLatin1String("localhost");
 }
 
+Exception no_error() { return Exception(QString::fromLatin1(no_error_text)); }
+
 } // namespace
 
 Local_server_impl* Local_server_impl::instance()
@@ -66,7 +68,7 @@ Local_server_impl* Local_server_impl::instance()
 }
 
 Local_server_impl::Local_server_impl()
-    : initialization_error_(QString::fromLatin1(no_error_text)), watch_timer_(new QTimer(this)),
+    : initialization_error_(no_error()), watch_timer_(new QTimer(this)),
       executable_name_(QString::fromLatin1(executable_name)),
       process_table_(Wexo_ostrel::Platform::make_proc_process_table())
 {
@@ -113,7 +115,7 @@ bool Local_server_impl::start_()
     return false;
   }
   set_status_(Initializing);
-  set_initialization_error_(Exception(QString::fromLatin1(no_error_text)));
+  set_initialization_error_(no_error());
   return true;
 }
 
@@ -294,7 +296,7 @@ void Local_server_impl::process_output_line(const QString& line)
       shutdown_url_ = base_url_ + QStringLiteral("/admin/shutdown?f=json");
       services_url_ = base_url_ + QStringLiteral("/services");
       if (status_ == Initializing)
-        initialize_done_(url.port(), Exception(QString::fromLatin1(no_error_text)));
+        initialize_done_(url.port(), no_error());
     } else if (url.isValid()) {
       log_(QStringLiteral("Ignored a server URL that is not on this machine: ") + url.toString());
     }
