@@ -9,7 +9,8 @@
 // GAVLIN_LOCAL_SERVER_FLAGS (space-separated), since the API passes exactly
 // one argument: --bind-fail, --startup-fail, --silent, --announce-after=MS,
 // --die-after=S, --socexit (announce each created service's exit at once),
-// --ignore-shutdown, --spawn-child=S (a child process that lives S seconds
+// --ignore-shutdown, --no-create-answer (create requests get no answer),
+// --spawn-child=S (a child process that lives S seconds
 // and outlives the server), --request-log=FILE (one JSON line per request).
 #include "local_service.h"
 
@@ -34,6 +35,7 @@ struct Switches {
   bool silent = false;
   bool socexit = false;
   bool ignore_shutdown = false;
+  bool no_create_answer = false;
   int announce_after_ms = 0;
   int die_after_s = 0;
   int spawn_child_s = 0;
@@ -57,6 +59,8 @@ Switches read_switches(QStringList words)
       s.socexit = true;
     else if (word == QLatin1String("--ignore-shutdown"))
       s.ignore_shutdown = true;
+    else if (word == QLatin1String("--no-create-answer"))
+      s.no_create_answer = true;
     else if (word.startsWith(QLatin1String("--announce-after=")))
       s.announce_after_ms = value.toInt();
     else if (word.startsWith(QLatin1String("--die-after=")))
@@ -152,6 +156,11 @@ int main(int argc, char** argv)
       QStringLiteral("/torvik/rest/admin/createService"),
       [&](const Gavlin_test::Http_request& request) {
         log_request(log_file, request);
+        if (switches.no_create_answer) {
+          Gavlin_test::Http_response silence;
+          silence.fault = Gavlin_test::Http_response::Fault::no_answer;
+          return silence;
+        }
         const QUrlQuery form = form_of(request);
         const QString name = form.queryItemValue(QStringLiteral("name"), QUrl::FullyDecoded);
         const QString type = form.queryItemValue(QStringLiteral("type"), QUrl::FullyDecoded);

@@ -42,6 +42,20 @@ LocalServerStatus LocalServer::status() const { return Local_server_impl::instan
 
 Exception LocalServer::initializationError() const { return Local_server_impl::instance()->initialization_error(); }
 
+QList<LocalService> LocalServer::services() const { return Local_server_impl::instance()->services(); }
+
+QString LocalServer::generateUniqueNameForService(const LocalService& service) const
+{
+  return Local_server_impl::instance()->generate_unique_name_for_service(service);
+}
+
+void LocalServer::addService(const LocalService& service) { Local_server_impl::instance()->add_service(service); }
+
+bool LocalServer::removeService(const LocalService& service)
+{
+  return Local_server_impl::instance()->remove_service(service);
+}
+
 QString LocalServer::baseUrl() const { return Local_server_impl::instance()->base_url(); }
 
 QString LocalServer::servicesUrl() const { return Local_server_impl::instance()->services_url(); }

@@ -90,9 +90,48 @@ Local_server_impl::~Local_server_impl()
   }
 }
 
-void Local_server_impl::set_service_exit_handler(std::function<void(const Service_exit_info&)> handler)
+QString Local_server_impl::generate_unique_name_for_service(const LocalService& service) const
 {
-  service_exit_handler_ = std::move(handler);
+  const QString preferred = service.preferredName();
+  QString candidate = preferred;
+  int counter = 2;
+  for (auto it = services_.constBegin(); it != services_.constEnd(); ++it) {
+    if (it.key() == candidate)
+      candidate = preferred + QString::number(counter++);
+  }
+  return candidate;
+}
+
+void Local_server_impl::add_service(const LocalService& service)
+{
+  for (const LocalService& registered : services_) {
+    if (registered == service)
+      return;
+  }
+  services_.insert(service.name(), service);
+}
+
+bool Local_server_impl::remove_service(const LocalService& service) { return services_.remove(service.name()) > 0; }
+
+void Local_server_impl::update_service(const LocalService& service)
+{
+  for (auto it = services_.begin(); it != services_.end(); ++it) {
+    if (it.value() == service) {
+      services_.insert(service.name(), service);
+      return;
+    }
+  }
+}
+
+void Local_server_impl::service_stopped_unexpectedly_(const Service_exit_info& info)
+{
+  const auto found = services_.find(info.name);
+  if (found == services_.end() || found.value().status() == LocalServiceStatus::Starting)
+    return;
+  // A copy: completing the stop removes the registry's entry.
+  LocalService service = found.value();
+  service.completeStopService(Exception(QStringLiteral("Service stopped unexpectedly. ") + info.error));
+  services_.remove(info.name);
 }
 
 void Local_server_impl::set_log_sink(std::function<void(const QString&)> sink) { log_sink_ = std::move(sink); }
@@ -318,8 +357,7 @@ void Local_server_impl::process_output_line(const QString& line)
       info.process_id = map.value(QStringLiteral("processId")).toInt();
       info.name = map.value(QStringLiteral("name")).toString();
       info.error = map.value(QStringLiteral("error")).toString();
-      if (service_exit_handler_)
-        service_exit_handler_(info);
+      service_stopped_unexpectedly_(info);
     }
   }
   if (!line.contains(QLatin1String("INFO pion")) && !line.contains(QLatin1String("ERROR pion")))
@@ -352,6 +390,7 @@ void Local_server_impl::on_shutdown_server()
 
   int exit_code = 0;
   bool crashed = false;
+  services_.clear();
   if (process_.state() != QProcess::NotRunning && !process_.waitForFinished(exit_wait_ms_)) {
     // A server that does not leave when asked is ended, first politely.
     crashed = true;

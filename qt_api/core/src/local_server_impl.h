@@ -8,10 +8,12 @@
 #pragma once
 
 #include "qt_api/local_server.h"
+#include "qt_api/local_service.h"
 #include "qt_api/request_records.h"
 
 #include <QDateTime>
 #include <QList>
+#include <QMap>
 #include <QProcess>
 #include <QThread>
 #include <QTimer>
@@ -57,9 +59,16 @@ public:
   // The server process's id while it runs, and after it ended.
   qint64 process_id() const { return server_pid_; }
 
-  // Receives each "socexit" message; the local services' registry installs
-  // itself here.
-  void set_service_exit_handler(std::function<void(const Service_exit_info&)> handler);
+  // The registry of local services, by name. It has no lock: it is used
+  // from the implementation's thread and the services' (the same thread in
+  // an application).
+  QList<LocalService> services() const { return services_.values(); }
+  QString generate_unique_name_for_service(const LocalService& service) const;
+  void add_service(const LocalService& service);
+  bool remove_service(const LocalService& service);
+  // Stores the service again under its name wherever an equal one is
+  // registered (a service that became running).
+  void update_service(const LocalService& service);
   // Where log lines go (the application's standard output unless set).
   void set_log_sink(std::function<void(const QString&)> sink);
   // Bounds of the shutdown: the wait for the process to end before it is
@@ -99,6 +108,7 @@ private:
   void on_process_error_(QProcess::ProcessError error);
   void handle_server_exited_();
   void finish_shutdown_();
+  void service_stopped_unexpectedly_(const Service_exit_info& info);
   QString checked_executable_path_(const QString& binaries_dir) const;
   void log_(const QString& text) const;
 
@@ -118,7 +128,7 @@ private:
   int exit_wait_ms_ = 30000;
   int left_over_wait_ms_ = 30000;
   std::unique_ptr<Wexo_ostrel::Platform::Process_table> process_table_;
-  std::function<void(const Service_exit_info&)> service_exit_handler_;
+  QMap<QString, LocalService> services_;
   std::function<void(const QString&)> log_sink_;
 };
 

@@ -54,7 +54,6 @@ protected:
     EXPECT_TRUE(gavlin_test::wait_with_events("the watch ends", [this] { return !impl_->watching_left_overs(); }));
     qunsetenv("GAVLIN_LOCAL_SERVER_FLAGS");
     impl_->set_log_sink(nullptr);
-    impl_->set_service_exit_handler(nullptr);
   }
 
   static void use_flags(const QString& flags) { qputenv("GAVLIN_LOCAL_SERVER_FLAGS", flags.toLocal8Bit()); }
@@ -223,8 +222,6 @@ TEST_F(Local_server, console_lines_of_a_running_server)
 {
   ASSERT_EQ(LocalServer::instance().initializeAndWait(), Running);
   const QString base = impl_->base_url();
-  QList<Service_exit_info> exits;
-  impl_->set_service_exit_handler([&](const Service_exit_info& info) { exits << info; });
   const struct {
     const char* line;
     bool message;
@@ -236,7 +233,7 @@ TEST_F(Local_server, console_lines_of_a_running_server)
       {"Message : Server listening on : ftp://127.0.0.1:21/x\n", true, true},
       {"12:00 INFO pion: request\n", true, false},
       {"12:00 ERROR pion: request\n", true, false},
-      {"!message:socexit:{\"name\":\"Parcels\",\"processId\":77,\"error\":\"gone\"}\n", true, true},
+      {"!message:socexit:{\"name\":\"Unknown\",\"processId\":77,\"error\":\"gone\"}\n", true, true},
       {"!message:socexit:\n", true, true},
       {"!message:other:{\"name\":\"X\"}\n", true, true},
   };
@@ -249,10 +246,6 @@ TEST_F(Local_server, console_lines_of_a_running_server)
     EXPECT_EQ(impl_->base_url(), base) << c.line;
     EXPECT_EQ(impl_->status(), Running) << c.line;
   }
-  ASSERT_EQ(exits.size(), 1);
-  EXPECT_EQ(exits.front().name, QStringLiteral("Parcels"));
-  EXPECT_EQ(exits.front().process_id, 77);
-  EXPECT_EQ(exits.front().error, QStringLiteral("gone"));
 }
 
 // An install folder of its own with a runtime binaries folder holding

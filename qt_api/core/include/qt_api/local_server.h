@@ -9,8 +9,10 @@
 // on the caller's thread.
 #pragma once
 
+#include "qt_api/local_service.h"
 #include "qt_api/service_error.h"
 
+#include <QList>
 #include <QMutex>
 #include <QObject>
 #include <QString>
@@ -41,6 +43,8 @@ public:
   bool isRunning() const;
   LocalServerStatus status() const;
   Exception initializationError() const;
+  // The registered services in ascending name order.
+  QList<LocalService> services() const;
 
   // Guards only the making of the instance.
   static QMutex m_Mutex;
@@ -57,6 +61,12 @@ protected:
   // services build their administration requests and URLs on these.
   QString baseUrl() const;
   QString servicesUrl() const;
+  // A name no registered service has: the preferred name, else it followed
+  // by 2, 3, ….
+  QString generateUniqueNameForService(const LocalService& service) const;
+  // Registers the service under its name unless an equal one is there.
+  void addService(const LocalService& service);
+  bool removeService(const LocalService& service);
 
 private:
   explicit LocalServer(QObject* parent);

@@ -34,6 +34,7 @@
 #include "service_area_task_impl.h"
 #include "qt_api/dispatcher_thread.h"
 #include "local_server_impl.h"
+#include "qt_api/internal/local_service_impl.h"
 #include "qt_api/dynamic_layer.h"
 #include "qt_api/dynamic_layer_info.h"
 #include "qt_api/feature.h"
@@ -185,6 +186,10 @@ const std::map<QString, const QMetaObject*>& api_meta_objects()
         &Identity_manager_impl::staticMetaObject,
         &LocalServer::staticMetaObject,
         &Local_server_impl::staticMetaObject,
+        &LocalService::staticMetaObject,
+        &Local_service_impl::staticMetaObject,
+        &Create_service_job::staticMetaObject,
+        &Stop_service_job::staticMetaObject,
         &Network_manager::staticMetaObject,
         &Network_reply::staticMetaObject,
         &Server_file::staticMetaObject,
