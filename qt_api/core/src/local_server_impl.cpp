@@ -233,7 +233,7 @@ void Local_server_impl::initialize_done_(int port, const Exception& error)
 QString Local_server_impl::checked_executable_path_(const QString& binaries_dir) const
 {
   const QFileInfo file(QDir(binaries_dir), executable_name_);
-  const QString canonical = file.canonicalFilePath();
+  QString canonical = file.canonicalFilePath();
   const QString canonical_dir = QFileInfo(binaries_dir).canonicalFilePath();
   const QFileInfo checked(canonical);
   // Only the program of the install: a regular executable file of the fixed
