@@ -297,10 +297,21 @@ void Local_service_impl::send_request_(const QString& url, const QString& query,
     return;
   bound.start(NetworkSettings::transferTimeoutSeconds() * 1000 + 1000);
   loop.exec();
-  if (!answered) {
-    Connect_message failed = message;
-    failed.status = 6;
-    on_response_received(failed);
+  if (answered)
+    return;
+  // The manager has not ended the request itself: end it, so that its
+  // answer arrives as a cancelled one and no late answer follows.
+  bound.start(1000);
+  network_manager_->abort_exchanges();
+  if (!answered)
+    loop.exec();
+  if (answered)
+    return;
+  if (delete_pending_) {
+    delete_pending_ = false;
+    complete_stop_service(error_of("Failed to delete local service."));
+  } else {
+    fail_start(error_of(no_error_text));
   }
 }
 
