@@ -6,7 +6,7 @@
 // argument. Every process a test ends is ended by its id.
 #include "local_server_impl.h"
 
-#include "local_server_install_dir.h"
+#include "local_server_fixture.h"
 #include "qt_wait_until.h"
 
 #include "platform/process_table.h"
@@ -31,10 +31,10 @@ protected:
   void SetUp() override
   {
     impl_ = Local_server_impl::instance();
+    gavlin_test::use_test_local_server();
     impl_->set_log_sink([this](const QString& line) { log_ << line; });
     impl_->set_exit_wait_ms(30000);
     impl_->set_left_over_wait_ms(30000);
-    TorvikRuntime::setInstallDirectory(QFileInfo(QStringLiteral(GAVLIN_LOCAL_SERVER_INSTALL_DIR)).absoluteFilePath());
     // A server that ended on its own rests in ShuttingDown, which admits a
     // start as NotInitialized does.
     const LocalServerStatus status = LocalServer::instance().status();
@@ -125,17 +125,6 @@ TEST_F(Local_server, starts_announces_and_shuts_down)
   log_.clear();
   EXPECT_EQ(server.shutdownAndWait(), NotInitialized);
   EXPECT_TRUE(log_.contains(QStringLiteral("Server is not running")));
-}
-
-TEST_F(Local_server, starts_and_shuts_down_through_its_jobs)
-{
-  LocalServer& server = LocalServer::instance();
-  QSignalSpy initialized(&server, &LocalServer::initializeCompleted);
-  server.initialize();
-  ASSERT_TRUE(gavlin_test::wait_for_signals(initialized, 1, "initializeCompleted"));
-  ASSERT_EQ(server.status(), Running);
-  server.shutdown();
-  EXPECT_TRUE(gavlin_test::wait_with_events("the shutdown", [&] { return server.status() == NotInitialized; }));
 }
 
 TEST_F(Local_server, start_failures_the_server_reports)

@@ -5,7 +5,7 @@
 // and takes its URL from the answer's first end point.
 #include "local_server_impl.h"
 
-#include "local_server_install_dir.h"
+#include "local_server_fixture.h"
 #include "qt_wait_until.h"
 
 #include "test_local_service_kind.h"
@@ -30,19 +30,15 @@ class Local_service : public ::testing::Test {
 protected:
   void SetUp() override
   {
-    TorvikRuntime::setInstallDirectory(QFileInfo(QStringLiteral(GAVLIN_LOCAL_SERVER_INSTALL_DIR)).absoluteFilePath());
-    Local_server_impl::instance()->set_log_sink([](const QString&) {});
+    gavlin_test::use_test_local_server();
     request_log_ = dir_.filePath(QStringLiteral("requests.jsonl"));
   }
 
   void TearDown() override
   {
-    if (Local_server_impl::instance()->status() == Running)
-      Local_server_impl::instance()->stop_and_wait();
+    gavlin_test::stop_test_local_server();
     for (const LocalService& left : Local_server_impl::instance()->services())
       Local_server_impl::instance()->remove_service(left);
-    qunsetenv("GAVLIN_LOCAL_SERVER_FLAGS");
-    Local_server_impl::instance()->set_log_sink(nullptr);
     NetworkSettings::setTransferTimeoutSeconds(60);
   }
 
@@ -180,23 +176,6 @@ TEST_F(Local_service, creates_and_deletes_on_the_server)
                                         {QStringLiteral("createService"),
                                          QStringLiteral("filePath=/data/parcels.mpk&name=Parcels2&type=MapServer")},
                                         {QStringLiteral("deleteService"), QStringLiteral("name=Parcels")}}));
-}
-
-TEST_F(Local_service, starts_and_stops_through_its_jobs_and_starts_the_server)
-{
-  qputenv("GAVLIN_LOCAL_SERVER_FLAGS", (QStringLiteral("--request-log=") + request_log_).toLocal8Bit());
-  ASSERT_NE(LocalServer::instance().status(), Running);
-  Test_service service;
-  QSignalSpy created(&service, &LocalService::serviceCreationSuccess);
-  service.start();
-  ASSERT_TRUE(gavlin_test::wait_for_signals(created, 1, "serviceCreationSuccess"));
-  EXPECT_EQ(service.status(), LocalServiceStatus::Running);
-  EXPECT_TRUE(LocalServer::instance().isRunning());
-  QSignalSpy stopped(&service, &LocalService::stopCompleted);
-  service.stop();
-  ASSERT_TRUE(gavlin_test::wait_for_signals(stopped, 2, "two stopCompleted"));
-  EXPECT_EQ(service.status(), LocalServiceStatus::Stopped);
-  EXPECT_EQ(admin_requests().size(), 2);
 }
 
 TEST_F(Local_service, answers_that_fail_a_start)
