@@ -252,8 +252,8 @@ void Local_service_impl::send_create_service_request_(const Create_service_info&
     fail_start(server_error);
     return;
   }
-  send_request_(Local_server_impl::instance()->base_url() + QStringLiteral("/admin/createService"),
-                info.to_query_string(), Request_form::post);
+  send_request_(server_base_url_() + QStringLiteral("/admin/createService"), info.to_query_string(),
+                Request_form::post);
 }
 
 void Local_service_impl::send_request_(const QString& url, const QString& query, Request_form form)
@@ -398,8 +398,8 @@ void Local_service_impl::send_delete_service_request_(const QString& name)
   query.addQueryItem(QStringLiteral("name"), name);
   query_url.setQuery(query);
   delete_pending_ = true;
-  send_request_(Local_server_impl::instance()->base_url() + QStringLiteral("/admin/deleteService"),
-                query_url.toString(QUrl::PrettyDecoded), Request_form::post);
+  send_request_(server_base_url_() + QStringLiteral("/admin/deleteService"), query_url.toString(QUrl::PrettyDecoded),
+                Request_form::post);
 }
 
 Create_service_job::Create_service_job(Local_service_impl* impl)
@@ -425,5 +425,7 @@ void Stop_service_job::run()
   setPriority(QThread::LowPriority);
   emit stopService();
 }
+
+QString Local_service_impl::server_base_url_() { return Local_server_impl::instance()->base_url(); }
 
 } // namespace Gavlin

@@ -103,6 +103,8 @@ protected:
   // Keeps the parameters and starts the asynchronous create.
   void start_create_job_(Create_service_info* info);
   void send_create_service_request_(const Create_service_info& info);
+  // The local server's base URL, before which the answer's end points go.
+  static QString server_base_url_();
 
   QString service_type_;
 
