@@ -42,6 +42,8 @@
 #include "solve_condition_impl.h"
 #include "service_area_task_impl.h"
 #include "qt_api/dispatcher_thread.h"
+#include "local_server_impl.h"
+#include "qt_api/internal/local_service_impl.h"
 #include "qt_api/dynamic_layer.h"
 #include "qt_api/dynamic_layer_info.h"
 #include "qt_api/feature.h"
@@ -191,10 +193,18 @@ const std::map<QString, const QMetaObject*>& api_meta_objects()
         &GP_map_image_impl::staticMetaObject,
         &IdentityManager::staticMetaObject,
         &Identity_manager_impl::staticMetaObject,
+        &LocalServer::staticMetaObject,
+        &Local_server_impl::staticMetaObject,
+        &LocalService::staticMetaObject,
+        &Local_service_impl::staticMetaObject,
+        &Create_service_job::staticMetaObject,
+        &Stop_service_job::staticMetaObject,
         &Network_manager::staticMetaObject,
         &Network_reply::staticMetaObject,
         &Server_file::staticMetaObject,
         &Server_folder::staticMetaObject,
+        &Shutdown_job::staticMetaObject,
+        &Startup_job::staticMetaObject,
         &TimeExtent::staticMetaObject,
         &TimeOptions::staticMetaObject,
         &TimeInfo::staticMetaObject,

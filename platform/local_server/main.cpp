@@ -1,0 +1,230 @@
+// The local-server program that the desktop API starts as its child process,
+// the project's own small stand-in: it takes the one argument "appPid=<pid>",
+// listens on a free port of 127.0.0.1, announces its URL on its console and
+// answers the administration requests (shutdown, create and delete a
+// service) and each created service's description ("?f=json"). Services do
+// not read data yet: queries get a JSON error.
+//
+// Test switches come after the one argument, or in the environment variable
+// GAVLIN_LOCAL_SERVER_FLAGS (space-separated), since the API passes exactly
+// one argument: --bind-fail, --startup-fail, --silent, --announce-after=MS,
+// --die-after=S, --socexit (announce each created service's exit at once),
+// --ignore-shutdown, --no-create-answer (create requests get no answer),
+// --spawn-child=S (a child process that lives S seconds
+// and outlives the server), --request-log=FILE (one JSON line per request).
+#include "local_service.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTextStream>
+#include <QTimer>
+#include <QUrlQuery>
+
+#include <csignal>
+#include <cstdio>
+#include <unistd.h>
+
+namespace {
+
+struct Switches {
+  bool bind_fail = false;
+  bool startup_fail = false;
+  bool silent = false;
+  bool socexit = false;
+  bool ignore_shutdown = false;
+  bool no_create_answer = false;
+  int announce_after_ms = 0;
+  int die_after_s = 0;
+  int spawn_child_s = 0;
+  QString request_log;
+};
+
+Switches read_switches(QStringList words)
+{
+  words += QString::fromLocal8Bit(qgetenv("GAVLIN_LOCAL_SERVER_FLAGS"))
+               .split(QLatin1Char(' '), Qt::SkipEmptyParts);
+  Switches s;
+  for (const QString& word : words) {
+    const QString value = word.section(QLatin1Char('='), 1);
+    if (word == QLatin1String("--bind-fail"))
+      s.bind_fail = true;
+    else if (word == QLatin1String("--startup-fail"))
+      s.startup_fail = true;
+    else if (word == QLatin1String("--silent"))
+      s.silent = true;
+    else if (word == QLatin1String("--socexit"))
+      s.socexit = true;
+    else if (word == QLatin1String("--ignore-shutdown"))
+      s.ignore_shutdown = true;
+    else if (word == QLatin1String("--no-create-answer"))
+      s.no_create_answer = true;
+    else if (word.startsWith(QLatin1String("--announce-after=")))
+      s.announce_after_ms = value.toInt();
+    else if (word.startsWith(QLatin1String("--die-after=")))
+      s.die_after_s = value.toInt();
+    else if (word.startsWith(QLatin1String("--spawn-child=")))
+      s.spawn_child_s = value.toInt();
+    else if (word.startsWith(QLatin1String("--request-log=")))
+      s.request_log = value;
+  }
+  return s;
+}
+
+void say(const QString& line)
+{
+  QTextStream out(stdout);
+  out << line << '\n';
+  out.flush();
+}
+
+void log_request(const QString& file, const Gavlin_test::Http_request& request)
+{
+  if (file.isEmpty())
+    return;
+  QFile log(file);
+  if (!log.open(QIODevice::Append))
+    return;
+  const QJsonObject line{
+      {QStringLiteral("method"), QString::fromLatin1(request.method)},
+      {QStringLiteral("path"), request.path},
+      {QStringLiteral("query"), request.query},
+      {QStringLiteral("contentType"), QString::fromLatin1(request.header("content-type"))},
+      {QStringLiteral("body"), QString::fromUtf8(request.body)}};
+  log.write(QJsonDocument(line).toJson(QJsonDocument::Compact) + '\n');
+}
+
+// The create form as the API sends it: "name=value&…" in decoded form.
+QUrlQuery form_of(const Gavlin_test::Http_request& request)
+{
+  return QUrlQuery(QString::fromUtf8(request.body));
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+  QCoreApplication app(argc, argv);
+  QStringList words = app.arguments().mid(1);
+  if (words.isEmpty() || !words.first().startsWith(QLatin1String("appPid="))) {
+    say(QStringLiteral("Message: Server startup failed: the argument appPid=<pid> is missing"));
+    return 2;
+  }
+  const Switches switches = read_switches(words.mid(1));
+  // The server's own process group: what it leaves running can still be
+  // found by the group after the server ended and the children were handed
+  // to init.
+  setpgid(0, 0);
+
+  if (switches.bind_fail) {
+    say(QStringLiteral("ERROR: transport error 202: bind failed: Address already in use"));
+    return 1;
+  }
+  if (switches.startup_fail) {
+    say(QStringLiteral("Message: Server startup failed: no licence for the local server"));
+    return 1;
+  }
+  if (switches.spawn_child_s > 0) {
+    const pid_t child = fork();
+    if (child == 0) {
+      sleep(static_cast<unsigned>(switches.spawn_child_s));
+      _exit(0);
+    }
+  }
+  if (switches.die_after_s > 0)
+    QTimer::singleShot(switches.die_after_s * 1000, [] { _exit(3); });
+
+  Gavlin_test::Local_service service;
+  if (!service.start()) {
+    say(QStringLiteral("Message: Server startup failed: cannot listen on 127.0.0.1"));
+    return 1;
+  }
+  const QString base = service.base_url() + QStringLiteral("/torvik/rest");
+  const QString log_file = switches.request_log;
+  QHash<QString, QString> services; // name -> type
+
+  service.route(QStringLiteral("/torvik/rest/admin/shutdown"),
+                [&](const Gavlin_test::Http_request& request) {
+                  log_request(log_file, request);
+                  if (!switches.ignore_shutdown)
+                    QTimer::singleShot(200, &app, [] { QCoreApplication::exit(0); });
+                  return Gavlin_test::Http_response::json("{\"status\":\"success\"}");
+                });
+  service.route(
+      QStringLiteral("/torvik/rest/admin/createService"),
+      [&](const Gavlin_test::Http_request& request) {
+        log_request(log_file, request);
+        if (switches.no_create_answer) {
+          Gavlin_test::Http_response silence;
+          silence.fault = Gavlin_test::Http_response::Fault::no_answer;
+          return silence;
+        }
+        const QUrlQuery form = form_of(request);
+        const QString name = form.queryItemValue(QStringLiteral("name"), QUrl::FullyDecoded);
+        const QString type = form.queryItemValue(QStringLiteral("type"), QUrl::FullyDecoded);
+        if (name.isEmpty() || type.isEmpty())
+          return Gavlin_test::Http_response::json("{\"error\":{\"code\":400,\"message\":\"Service "
+                                                  "name and type are required.\",\"details\":[]}}");
+        services.insert(name, type);
+        const QString url = base + QStringLiteral("/services/") + name + QLatin1Char('/') + type;
+        const QJsonObject answer{
+            {QStringLiteral("name"), name},
+            {QStringLiteral("type"), type},
+            {QStringLiteral("processId"), static_cast<int>(getpid())},
+            {QStringLiteral("endpoints"), QJsonArray{QJsonObject{{QStringLiteral("type"), type},
+                                                                 {QStringLiteral("url"), url}}}}};
+        if (switches.socexit) {
+          const QJsonObject exit{
+              {QStringLiteral("name"), name},
+              {QStringLiteral("processId"), static_cast<int>(getpid())},
+              {QStringLiteral("error"), QStringLiteral("The service process ended.")}};
+          QTimer::singleShot(100, [exit] {
+            say(QStringLiteral("!message:socexit:") +
+                QString::fromUtf8(QJsonDocument(exit).toJson(QJsonDocument::Compact)));
+          });
+        }
+        return Gavlin_test::Http_response::json(
+            QJsonDocument(answer).toJson(QJsonDocument::Compact));
+      });
+  service.route(
+      QStringLiteral("/torvik/rest/admin/deleteService"),
+      [&](const Gavlin_test::Http_request& request) {
+        log_request(log_file, request);
+        const QString name = request.item(QStringLiteral("name"));
+        if (services.remove(name) == 0)
+          return Gavlin_test::Http_response::json(
+              "{\"error\":{\"code\":404,\"message\":\"No such service.\",\"details\":[]}}");
+        return Gavlin_test::Http_response::json("{\"status\":\"success\"}");
+      });
+  service.route(
+      QStringLiteral("/torvik/rest/services/*"), [&](const Gavlin_test::Http_request& request) {
+        log_request(log_file, request);
+        const QStringList parts = request.path.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+        // torvik, rest, services, <name>, <type>[, layer…]
+        if (parts.size() < 5 || services.value(parts.at(3)) != parts.at(4))
+          return Gavlin_test::Http_response::json(
+              "{\"error\":{\"code\":404,\"message\":\"Service not found.\",\"details\":[]}}");
+        if (parts.size() > 5)
+          return Gavlin_test::Http_response::json(
+              "{\"error\":{\"code\":400,\"message\":\"This local server does not read data "
+              "yet.\",\"details\":[]}}");
+        const QJsonObject description{{QStringLiteral("currentVersion"), 10.2},
+                                      {QStringLiteral("serviceDescription"), parts.at(3)},
+                                      {QStringLiteral("layers"), QJsonArray()},
+                                      {QStringLiteral("tables"), QJsonArray()}};
+        return Gavlin_test::Http_response::json(
+            QJsonDocument(description).toJson(QJsonDocument::Compact));
+      });
+
+  const QString announce = QStringLiteral("Message : Server listening on : ") + base;
+  if (!switches.silent) {
+    say(QStringLiteral("INFO pion: local server starting"));
+    if (switches.announce_after_ms > 0)
+      QTimer::singleShot(switches.announce_after_ms, [announce] { say(announce); });
+    else
+      say(announce);
+  }
+  return app.exec();
+}

@@ -1,0 +1,185 @@
+// A local map service's side of the create exchange: the path check, the
+// map service's create parameters, and the wait for the new service's
+// description once the local server has made it.
+#include "qt_api/internal/local_map_service_impl.h"
+
+#include "qt_api/service_info_task.h"
+
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QTimer>
+#include <QUrl>
+#include <QUuid>
+
+namespace Gavlin {
+
+Local_map_service_impl::Local_map_service_impl()
+{
+  service_type_ = QStringLiteral("MapServer");
+  set_status(LocalServiceStatus::NoStatus);
+}
+
+Local_map_service_impl::Local_map_service_impl(const QString& path) : Local_map_service_impl() { path_ = path; }
+
+bool Local_map_service_impl::is_empty() const { return path_.isEmpty() && name().isEmpty(); }
+
+void Local_map_service_impl::clear()
+{
+  set_name(QString());
+  path_.clear();
+  map_service_url_.clear();
+  maximum_records_ = 1000;
+  enable_dynamic_layers_ = false;
+  dynamic_workspaces_.clear();
+}
+
+void Local_map_service_impl::start()
+{
+  if (validate_())
+    start_service_();
+}
+
+LocalServiceStatus Local_map_service_impl::start_and_wait()
+{
+  if (validate_())
+    return start_service_and_wait_();
+  return status();
+}
+
+QString Local_map_service_impl::status_text(LocalServiceStatus status)
+{
+  switch (status) {
+  case LocalServiceStatus::NoStatus:
+    return QStringLiteral("None");
+  case LocalServiceStatus::Starting:
+    return QStringLiteral("Starting");
+  case LocalServiceStatus::Running:
+    return QStringLiteral("Running");
+  case LocalServiceStatus::StartError:
+    return QStringLiteral("Start Error");
+  case LocalServiceStatus::Stopping:
+    return QStringLiteral("Stopping");
+  case LocalServiceStatus::Stopped:
+    return QStringLiteral("Stopped");
+  }
+  return QString();
+}
+
+QString Local_map_service_impl::description() const
+{
+  return QStringLiteral("LocalMapService path=") + path_ + QStringLiteral(" (status=") + status_text(status()) +
+         QStringLiteral(") url=") + url();
+}
+
+bool Local_map_service_impl::is_http(const QString& path)
+{
+  const QString lower = path.toLower();
+  return lower.startsWith(QLatin1String("http:")) || lower.startsWith(QLatin1String("https:"));
+}
+
+bool Local_map_service_impl::validate_()
+{
+  set_error(Exception(QString()));
+  if (path_.isEmpty()) {
+    fail_start(Exception(QStringLiteral("Path property is not set, cannot create a service.")));
+    return false;
+  }
+  if (is_http(path_)) {
+    set_preferred_name(QUuid::createUuid().toString().remove(QLatin1Char('-')));
+    return true;
+  }
+  if (QFileInfo::exists(path_)) {
+    set_preferred_name(QFileInfo(path_).fileName());
+    return true;
+  }
+  fail_start(Exception(QStringLiteral("The file ") + path_ + QStringLiteral(" does not exist.")));
+  return false;
+}
+
+Create_service_info* Local_map_service_impl::generate_create_service_info_()
+{
+  auto* info = new Create_service_info;
+  info->insert(QStringLiteral("type"), service_type());
+  info->insert(QStringLiteral("name"), name());
+  info->insert(QStringLiteral("maxRecords"), QString::number(maximum_records_));
+  if (!dynamic_workspaces_.isEmpty()) {
+    info->insert(QStringLiteral("dynamicDataWorkspaces"), dynamic_workspaces_.toJson());
+    dynamic_workspaces_.setContentsEditable(false);
+  }
+  if (enable_dynamic_layers_)
+    info->insert(QStringLiteral("enableDynamicLayers"), QString());
+  info->insert(QStringLiteral("filePath"),
+               QUrl(QFileInfo(path_).absoluteFilePath(), QUrl::TolerantMode).toString(QUrl::FullyEncoded));
+  return info;
+}
+
+void Local_map_service_impl::create_service_() { start_create_job_(generate_create_service_info_()); }
+
+LocalServiceStatus Local_map_service_impl::create_service_and_wait_()
+{
+  const std::unique_ptr<Create_service_info> info(generate_create_service_info_());
+  send_create_service_request_(*info);
+  return status();
+}
+
+void Local_map_service_impl::complete_start_service(Create_service_response& response)
+{
+  disconnect(this, &Local_service_impl::propertyChanged, this, &Local_map_service_impl::on_property_changed);
+  connect(this, &Local_service_impl::propertyChanged, this, &Local_map_service_impl::on_property_changed);
+  for (const auto& end_point : response.endpoints) {
+    if (end_point.first != QLatin1String("MapServer"))
+      continue;
+    map_service_url_ = server_base_url_() + end_point.second;
+    QEventLoop loop;
+    auto* task = new ServiceInfoTask(map_service_url_);
+    connect(task, &ServiceInfoTask::mapServiceInfoComplete, this,
+            &Local_map_service_impl::on_map_service_info_complete);
+    connect(this, &Local_map_service_impl::service_info_ready, &loop, &QEventLoop::quit);
+    connect(this, &Local_map_service_impl::service_info_ready, task, &QObject::deleteLater);
+    // A task whose description did not arrive is released here, as
+    // service_info_ready will not release it.
+    bool arrived = false;
+    connect(task, &ServiceInfoTask::mapServiceInfoComplete, &loop, [&arrived] { arrived = true; });
+    if (end_wait_on_info_error_)
+      connect(task, &ServiceInfoTask::mapServiceInfoError, &loop, &QEventLoop::quit);
+    task->mapServiceInfo();
+    QTimer::singleShot(service_info_wait_ms_, &loop, &QEventLoop::quit);
+    loop.exec();
+    if (!arrived)
+      task->deleteLater();
+  }
+  set_url(map_service_url_);
+}
+
+void Local_map_service_impl::on_map_service_info_complete(Gavlin::MapServiceInfo service_info)
+{
+  map_service_info_ = service_info;
+  emit service_info_ready();
+}
+
+void Local_map_service_impl::on_property_changed(QString property)
+{
+  if (property == QLatin1String("status") && !dynamic_workspaces_.isEmpty())
+    dynamic_workspaces_.setContentsEditable(!is_active());
+}
+
+void Local_map_service_impl::copy_map_fields_to_(Local_map_service_impl& copy) const
+{
+  copy_to_(copy);
+  copy.path_ = path_;
+  copy.map_service_url_ = map_service_url_;
+  copy.maximum_records_ = maximum_records_;
+  copy.map_service_info_ = map_service_info_;
+  copy.enable_dynamic_layers_ = enable_dynamic_layers_;
+  copy.service_info_wait_ms_ = service_info_wait_ms_;
+  copy.end_wait_on_info_error_ = end_wait_on_info_error_;
+}
+
+std::shared_ptr<Local_service_impl> Local_map_service_impl::clone() const
+{
+  auto copy = std::make_shared<Local_map_service_impl>();
+  copy_map_fields_to_(*copy);
+  return copy;
+}
+
+} // namespace Gavlin

@@ -1,0 +1,229 @@
+// The local map service against the project's own local-server program:
+// the property refusals while active, the path checks before a start, the
+// create form as the program's request log records it, the description the
+// start reads, and the dynamic workspaces that are read-only while running.
+#include "local_server_fixture.h"
+
+#include "qt_api/internal/local_map_service_impl.h"
+#include "qt_api/local_map_service.h"
+#include "qt_api/local_server.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+using namespace Gavlin;
+
+// Reaches the implementation, as the kinds of service built on the map
+// service do.
+class Test_map_service : public LocalMapService {
+public:
+  Local_map_service_impl& kind() const { return static_cast<Local_map_service_impl&>(*impl()); }
+  using LocalMapService::isHttp;
+};
+
+class Local_map_service : public ::testing::Test {
+protected:
+  void SetUp() override
+  {
+    ASSERT_TRUE(dir_.isValid());
+    gavlin_test::use_test_local_server();
+    file_ = dir_.filePath(QStringLiteral("parcels.mpk"));
+    QFile file(file_);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file_ = QDir(dir_.path()).canonicalPath() + QStringLiteral("/parcels.mpk");
+  }
+  void TearDown() override { gavlin_test::stop_test_local_server(); }
+
+  void start_server()
+  {
+    qputenv("GAVLIN_LOCAL_SERVER_FLAGS", (QStringLiteral("--request-log=") + log_path()).toLocal8Bit());
+    ASSERT_EQ(LocalServer::instance().initializeAndWait(), Running);
+  }
+  QString log_path() const { return dir_.filePath(QStringLiteral("requests.jsonl")); }
+
+  // The bodies of the create requests the program received.
+  QStringList create_bodies() const
+  {
+    QStringList bodies;
+    QFile file(log_path());
+    if (!file.open(QIODevice::ReadOnly))
+      return bodies;
+    for (const QByteArray& line : file.readAll().split('\n')) {
+      const QJsonObject record = QJsonDocument::fromJson(line).object();
+      if (record.value(QStringLiteral("path")).toString().endsWith(QLatin1String("/createService")))
+        bodies << record.value(QStringLiteral("body")).toString();
+    }
+    return bodies;
+  }
+
+  QTemporaryDir dir_;
+  QString file_;
+};
+
+TEST_F(Local_map_service, setters_refuse_while_active)
+{
+  const struct {
+    const char* message;
+    std::function<void(LocalMapService&)> call;
+  } setters[] = {
+      {"Cannot set the path when the service is running.", [](LocalMapService& s) { s.setPath(QStringLiteral("x")); }},
+      {"Maximum records must be set before service is started.", [](LocalMapService& s) { s.setMaximumRecords(5); }},
+      {"Dynamic layers value must be set before service is started.",
+       [](LocalMapService& s) { s.setEnableDynamicLayers(true); }},
+      {"DynamicWorkspaces property cannot be changed when the service is running.",
+       [](LocalMapService& s) { s.setDynamicWorkspaces(WorkspaceInfoSet()); }},
+  };
+  LocalMapService service(file_);
+  for (const LocalServiceStatus status : {LocalServiceStatus::Starting, LocalServiceStatus::Running}) {
+    service.setStatus(status);
+    for (const auto& setter : setters) {
+      try {
+        setter.call(service);
+        ADD_FAILURE() << "no refusal: " << setter.message;
+      } catch (const Exception& e) {
+        EXPECT_STREQ(e.what(), setter.message);
+      }
+    }
+  }
+  EXPECT_EQ(service.path(), file_);
+  EXPECT_EQ(service.maximumRecords(), 1000);
+  EXPECT_FALSE(service.enableDynamicLayers());
+
+  for (const LocalServiceStatus status : {LocalServiceStatus::StartError, LocalServiceStatus::Stopped}) {
+    service.setStatus(status);
+    for (const auto& setter : setters)
+      EXPECT_NO_THROW(setter.call(service));
+  }
+  service.setMaximumRecords(0);
+  EXPECT_EQ(service.maximumRecords(), 0);
+  try {
+    service.setMaximumRecords(-1);
+    ADD_FAILURE() << "a negative record count was taken";
+  } catch (const Exception& e) {
+    EXPECT_STREQ(e.what(), "Number of maximum records cannot be negative.");
+  }
+  EXPECT_EQ(service.maximumRecords(), 0);
+
+  service.setEnableDynamicLayers(true);
+  service.clear();
+  EXPECT_EQ(service.maximumRecords(), 1000);
+  EXPECT_FALSE(service.enableDynamicLayers());
+  EXPECT_EQ(service.status(), LocalServiceStatus::Stopped);
+  EXPECT_TRUE(service.isEmpty());
+}
+
+TEST_F(Local_map_service, path_checks_fail_the_start)
+{
+  const QString missing = dir_.filePath(QStringLiteral("none.mpk"));
+  const struct {
+    std::function<void(LocalMapService&)> set_path;
+    QString expected;
+  } cases[] = {
+      {[](LocalMapService&) {}, QStringLiteral("Path property is not set, cannot create a service.")},
+      // setPath stores a missing file as the empty text.
+      {[&](LocalMapService& s) { s.setPath(missing); },
+       QStringLiteral("Path property is not set, cannot create a service.")},
+      {[&](LocalMapService& s) { s = LocalMapService(missing); },
+       QStringLiteral("The file ") + missing + QStringLiteral(" does not exist.")},
+  };
+  for (const auto& c : cases) {
+    LocalMapService service;
+    c.set_path(service);
+    QSignalSpy failed(&service, &LocalService::serviceCreationFailure);
+    EXPECT_EQ(service.startAndWait(), LocalServiceStatus::StartError);
+    EXPECT_EQ(QString::fromUtf8(service.error().what()), c.expected);
+    EXPECT_EQ(failed.count(), 1);
+    EXPECT_EQ(service.description(),
+              QStringLiteral("LocalMapService path=") + service.path() + QStringLiteral(" (status=Start Error) url="));
+  }
+
+  Test_map_service http;
+  EXPECT_TRUE(http.isHttp(QStringLiteral("HTTPS://host/a.mpk")));
+  EXPECT_TRUE(http.isHttp(QStringLiteral("http:x")));
+  EXPECT_FALSE(http.isHttp(QStringLiteral("/http:/a")));
+  http.setPath(QStringLiteral("HTTPS://host/a.mpk"));
+  EXPECT_EQ(http.path(), QStringLiteral("HTTPS://host/a.mpk"));
+  // The file check is skipped; without a server the start still fails, by
+  // then with a UUID as the preferred name.
+  http.startAndWait();
+  EXPECT_STRNE(http.error().what(), "The file HTTPS://host/a.mpk does not exist.");
+}
+
+TEST_F(Local_map_service, start_creates_the_service_and_reads_its_description)
+{
+  start_server();
+  LocalMapService service;
+  service.setPath(file_);
+  QSignalSpy created(&service, &LocalService::serviceCreationSuccess);
+  ASSERT_EQ(service.startAndWait(), LocalServiceStatus::Running) << service.error().what();
+  EXPECT_EQ(created.count(), 1);
+  EXPECT_EQ(
+      service.url().toStdString(),
+      (Local_server_impl::instance()->base_url() + QStringLiteral("/services/parcels.mpk/MapServer")).toStdString());
+  EXPECT_EQ(service.urlMapService(), service.url());
+  // The program describes a service by its name.
+  EXPECT_EQ(service.mapServiceInfo().serviceDescription(), QStringLiteral("parcels.mpk"));
+  EXPECT_EQ(service.description(),
+            QStringLiteral("LocalMapService path=") + file_ + QStringLiteral(" (status=Running) url=") + service.url());
+
+  // A copy keeps the information and the URL, with workspaces of its own.
+  service.dynamicWorkspaces().add(WorkspaceInfo(QStringLiteral("w")));
+  const LocalMapService copy(service);
+  EXPECT_EQ(copy.urlMapService(), service.urlMapService());
+  EXPECT_EQ(copy.mapServiceInfo().serviceDescription(), QStringLiteral("parcels.mpk"));
+  EXPECT_TRUE(const_cast<LocalMapService&>(copy).dynamicWorkspaces().isEmpty());
+  EXPECT_EQ(service.stopAndWait(), LocalServiceStatus::Stopped);
+
+  EXPECT_EQ(create_bodies(), (QStringList{QStringLiteral("filePath=") + file_ +
+                                          QStringLiteral("&maxRecords=1000&name=parcels.mpk&type=MapServer")}))
+      << create_bodies().join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(Local_map_service, dynamic_workspaces_are_read_only_while_running)
+{
+  start_server();
+  LocalMapService service;
+  service.setPath(file_);
+  service.setMaximumRecords(7);
+  service.setEnableDynamicLayers(true);
+  const WorkspaceInfo shapes =
+      WorkspaceInfo::CreateShapefileFolderConnection(QStringLiteral("s"), QStringLiteral("/shapes"));
+  ASSERT_TRUE(service.dynamicWorkspaces().add(shapes));
+  ASSERT_EQ(service.startAndWait(), LocalServiceStatus::Running) << service.error().what();
+  EXPECT_FALSE(service.dynamicWorkspaces().add(WorkspaceInfo(QStringLiteral("t"))));
+  EXPECT_EQ(service.stopAndWait(), LocalServiceStatus::Stopped);
+  EXPECT_TRUE(service.dynamicWorkspaces().add(WorkspaceInfo(QStringLiteral("t"))));
+
+  // The form's keys in order; the workspaces' text is checked by its
+  // members, as the form takes the braces out of every body.
+  const QStringList bodies = create_bodies();
+  ASSERT_EQ(bodies.size(), 1);
+  QStringList keys;
+  QMap<QString, QString> values;
+  for (const QString& pair : bodies.first().split(QLatin1Char('&'))) {
+    keys << pair.section(QLatin1Char('='), 0, 0);
+    values.insert(keys.back(), QUrl::fromPercentEncoding(pair.section(QLatin1Char('='), 1).toUtf8()));
+  }
+  EXPECT_EQ(keys, (QStringList{QStringLiteral("dynamicDataWorkspaces"), QStringLiteral("enableDynamicLayers"),
+                               QStringLiteral("filePath"), QStringLiteral("maxRecords"), QStringLiteral("name"),
+                               QStringLiteral("type")}));
+  EXPECT_TRUE(values.value(QStringLiteral("enableDynamicLayers")).isEmpty());
+  EXPECT_EQ(values.value(QStringLiteral("maxRecords")), QStringLiteral("7"));
+  EXPECT_TRUE(
+      values.value(QStringLiteral("dynamicDataWorkspaces"))
+          .contains(QStringLiteral(R"("workspaceConnection":"DATABASE=/shapes","workspaceFactory":"ShapeFile")")))
+      << bodies.first().toStdString();
+}
+
+} // namespace
