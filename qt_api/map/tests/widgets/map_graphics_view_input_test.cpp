@@ -152,3 +152,35 @@ TEST_F(Map_graphics_view_window, the_view_takes_a_wheel_turn_only_when_a_scene_i
       scene()->removeItem(taker.get());
   }
 }
+
+TEST_F(Map_graphics_view_window, the_scene_answers_touch_with_the_map_and_every_other_event_as_handled)
+{
+  const QPointF at(100, 75);
+  QTouchEvent::TouchPoint point(0);
+  point.setState(Qt::TouchPointPressed);
+  point.setPos(at);
+  point.setScenePos(at);
+  struct Row {
+    const char* name;
+    QEvent::Type type;
+    Qt::TouchPointState state;
+  };
+  const Row rows[] = {
+      {"begin", QEvent::TouchBegin, Qt::TouchPointPressed},
+      {"update", QEvent::TouchUpdate, Qt::TouchPointStationary},
+      {"end", QEvent::TouchEnd, Qt::TouchPointReleased},
+  };
+  int touches = 0;
+  QObject::connect(map, &Gavlin::Map::touch, [&](QTouchEvent&) { ++touches; });
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    point.setState(row.state);
+    QTouchEvent touch(row.type, touch_device(), Qt::NoModifier, row.state, {point});
+    touch.setAccepted(false);
+    // The map takes its touch sequences: the scene reports them handled.
+    EXPECT_TRUE(QCoreApplication::sendEvent(scene(), &touch));
+  }
+  EXPECT_EQ(touches, 3);
+  QEvent other(QEvent::User);
+  EXPECT_TRUE(QCoreApplication::sendEvent(scene(), &other));
+}
