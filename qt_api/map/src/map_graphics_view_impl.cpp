@@ -72,8 +72,10 @@ void Map_graphics_view_impl::wheelEvent(QWheelEvent* event)
   scene_event.setAccepted(false);
   QCoreApplication::sendEvent(scene_, &scene_event);
   event->setAccepted(scene_event.isAccepted());
+  // Scrolling only: QGraphicsView's own handler would hand the wheel to the
+  // scene a second time.
   if (!scene_event.isAccepted())
-    QAbstractScrollArea::wheelEvent(event);
+    QAbstractScrollArea::wheelEvent(event); // NOLINT(bugprone-parent-virtual-call)
 }
 
 void Map_graphics_view_impl::resizeEvent(QResizeEvent* event)

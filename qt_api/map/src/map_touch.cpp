@@ -121,7 +121,7 @@ void Map_impl::touch_begin_(QTouchEvent& event)
   }
   velocity_sample_.start();
   touch_start_.start();
-  const QList<Touch_point> points = event.touchPoints();
+  const QList<Touch_point>& points = event.touchPoints();
   if (points.size() == 2 && points[0].state() == Qt::TouchPointPressed && points[1].state() == Qt::TouchPointPressed) {
     last_tap_.invalidate();
     first_tap_candidate_ = midpoint(points[0], points[1]);

@@ -162,7 +162,7 @@ TEST_F(Map_graphics_view_window, losing_the_context_deletes_the_map_once_pauses_
   EXPECT_EQ(scene()->device(), nullptr);
   EXPECT_FALSE(scene()->pulsing());
   // The view goes with its new parent; a map gone first is not deleted again.
-  view.release();
+  (void)view.release();
 }
 
 TEST(Map_graphics_view, destroying_the_view_deletes_its_map_but_not_one_the_application_deleted_first)
