@@ -35,13 +35,44 @@ int largest_difference(const QImage& a, const QImage& b)
   return worst;
 }
 
+// Clears the four quarters of the frame to four colours: a frame shown
+// upside down, mirrored or shifted reads back differently.
+class Quarter_layer : public map_test::Fill_layer {
+public:
+  void draw(const std::shared_ptr<Wexo_ostrel::HAL::Device>&, const std::shared_ptr<Render_properties>&,
+            const std::shared_ptr<map_test::mr::Display_properties>&) override
+  {
+    ++draws;
+    GLint frame[4] = {};
+    glGetIntegerv(GL_VIEWPORT, frame);
+    const GLint half_w = frame[2] / 2;
+    const GLint half_h = frame[3] / 2;
+    const GLfloat colours[4][3] = {{0.8f, 0.1f, 0.1f}, {0.1f, 0.8f, 0.1f}, {0.1f, 0.1f, 0.8f}, {0.8f, 0.8f, 0.1f}};
+    glEnable(GL_SCISSOR_TEST);
+    for (int quarter = 0; quarter < 4; ++quarter) {
+      glScissor(frame[0] + (quarter % 2) * half_w, frame[1] + (quarter / 2) * half_h, half_w, half_h);
+      glClearColor(colours[quarter][0], colours[quarter][1], colours[quarter][2], 1.0f);
+      glClear(GL_COLOR_BUFFER_BIT);
+    }
+    glDisable(GL_SCISSOR_TEST);
+  }
+};
+
 } // namespace
 
 TEST_F(Map_graphics_view_window, shows_the_same_pixels_as_the_quick_item)
 {
+  map->impl()->core_map()->remove_layer(0);
+  auto quarters = std::make_shared<Quarter_layer>();
+  map->impl()->core_map()->add_layer(quarters);
+  map->setExtent(Gavlin::Envelope(0, 0, 2000, 1500));
+  layer = quarters;
+  drawn();
   const QImage widget = view->grab().toImage();
   const QImage frame_buffer = viewport()->grabFramebuffer();
-  EXPECT_EQ(qRed(frame_buffer.pixel(100, 75)), 200);
+  // GL's first quarter is the bottom left of the image.
+  EXPECT_EQ(QColor(frame_buffer.pixel(50, 120)), QColor(204, 26, 26));
+  EXPECT_EQ(QColor(frame_buffer.pixel(150, 20)), QColor(204, 204, 26));
 
   QQuickWindow window;
   window.resize(200, 150);
@@ -49,13 +80,12 @@ TEST_F(Map_graphics_view_window, shows_the_same_pixels_as_the_quick_item)
   Gavlin::MapQuickItem* item = Gavlin::MapQuickItem::create(quick_map, window.contentItem());
   ASSERT_NE(item, nullptr);
   item->setSize(QSizeF(200, 150));
-  auto quick_layer = std::make_shared<map_test::Fill_layer>();
-  quick_layer->fill_alpha = 255;
-  quick_map->impl()->core_map()->add_layer(quick_layer);
+  quick_map->impl()->core_map()->add_layer(std::make_shared<Quarter_layer>());
   window.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
   QSignalSpy ready(quick_map, &Gavlin::Map::mapReady);
   ASSERT_TRUE(quick_map->isReady() || ready.wait(5000));
+  quick_map->setExtent(Gavlin::Envelope(0, 0, 2000, 1500));
   ASSERT_TRUE(gavlin_test::wait_with_events(
       "a quick frame", [&] { return !static_cast<Gavlin::Map_quick_item_impl*>(item)->frame_size().isEmpty(); }));
   QTest::qWait(100);
