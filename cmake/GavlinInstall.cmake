@@ -13,8 +13,9 @@ set(GAVLIN_INSTALL_CMAKEDIR "lib/cmake/Gavlin")
 # gavlin.pc names the multiarch library folder, so it lives beside it (Debian
 # searches there; lintian refuses an architecture's .pc in lib/pkgconfig).
 set(GAVLIN_INSTALL_PKGCONFIGDIR "${CMAKE_INSTALL_LIBDIR}/pkgconfig")
-# The Qt modules the public headers include (QQuickItem brings Qml).
-set(GAVLIN_PUBLIC_QT_COMPONENTS Core Gui Network Quick Qml Positioning)
+# The Qt modules the public headers include (QQuickItem brings Qml; the map
+# graphics view's QGraphicsView brings Widgets).
+set(GAVLIN_PUBLIC_QT_COMPONENTS Core Gui Network Quick Qml Positioning Widgets)
 
 # The installed interface: one include root, C++17 and the public Qt
 # modules. A sanitizer build of the library needs its sanitizer's runtime

@@ -9,6 +9,7 @@ heading() {
   case "$1" in
     world_map_qml) echo "a world map in QML from a local GeoPackage: countries by continent, geodesic circles, a great circle, Web Mercator and Robinson, animated tour, screenshots" ;;
     map_viewer) echo "a map on screen: tiles from a local server, animated tour, screenshots" ;;
+    map_widget_viewer) echo "the same tiles in a Qt Widgets window (the map graphics view), screenshot" ;;
     geometry_ops) echo "two squares related (DE-9IM), intersected, united, subtracted and buffered, with their geodesic areas, drawn as SVG" ;;
     *) echo "" ;;
   esac

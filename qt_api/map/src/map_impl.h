@@ -99,8 +99,9 @@ public:
   void mouse_double_click_event(QMouseEvent& event, bool accepted);
   void wheel_event(QWheelEvent& event, bool accepted);
   void key_press_event(QKeyEvent& event, bool accepted);
-  void key_release_event(QKeyEvent& event);
-  void touch_event(QTouchEvent& event, bool accepted);
+  void key_release_event(QKeyEvent& event, bool accepted);
+  // Whether the view takes the touch event.
+  bool touch_event(QTouchEvent& event, bool accepted);
 
   // Navigation in logical pixels.
   Envelope extent() const;

@@ -282,10 +282,10 @@ void Map_impl::readd_group_sub_layers_()
     group->add_layer(layer);
 }
 
-void Map_impl::key_release_event(QKeyEvent& event)
+void Map_impl::key_release_event(QKeyEvent& event, bool accepted)
 {
-  event.setAccepted(false);
-  emit key_release(event);
+  // The map navigates on presses only; a release is only announced.
+  offer_(event, accepted, &Map_impl::key_release);
 }
 
 } // namespace Gavlin

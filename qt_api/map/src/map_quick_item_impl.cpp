@@ -375,7 +375,7 @@ void Map_quick_item_impl::keyReleaseEvent(QKeyEvent* event)
   if (!map_impl_)
     return;
   QKeyEvent copy(*event);
-  map_impl_->key_release_event(copy);
+  map_impl_->key_release_event(copy, event->isAccepted());
 }
 
 void Map_quick_item_impl::touchEvent(QTouchEvent* event)

@@ -68,11 +68,11 @@ double half_turn(double degrees) { return degrees > 180.0 ? degrees - 360.0 : de
 
 } // namespace
 
-void Map_impl::touch_event(QTouchEvent& event, bool accepted)
+bool Map_impl::touch_event(QTouchEvent& event, bool accepted)
 {
   if (offer_(event, accepted, &Map_impl::touch)) {
     cancel_press_and_hold_();
-    return;
+    return true;
   }
   if (!(view_ && view_->handles_touch_updates()))
     event.setAccepted(true);
@@ -90,6 +90,7 @@ void Map_impl::touch_event(QTouchEvent& event, bool accepted)
     touch_reset_();
     break;
   }
+  return event.isAccepted();
 }
 
 void Map_impl::touch_begin_(QTouchEvent& event)
@@ -120,7 +121,7 @@ void Map_impl::touch_begin_(QTouchEvent& event)
   }
   velocity_sample_.start();
   touch_start_.start();
-  const QList<Touch_point> points = event.touchPoints();
+  const QList<Touch_point>& points = event.touchPoints();
   if (points.size() == 2 && points[0].state() == Qt::TouchPointPressed && points[1].state() == Qt::TouchPointPressed) {
     last_tap_.invalidate();
     first_tap_candidate_ = midpoint(points[0], points[1]);

@@ -135,6 +135,8 @@ public:
   // render thread it would wait for itself: Internal_error_exception.
   void finalize();
   bool is_paused() const { return paused_; }
+  // A map with a pulse thread of its own needs no pulses from its view.
+  bool has_pulse_thread() const { return m_p_pulse_thread != nullptr; }
 
   std::shared_ptr<Display_properties> display_properties() const;
   std::shared_ptr<Map_animator> map_animator() const { return map_animator_; }

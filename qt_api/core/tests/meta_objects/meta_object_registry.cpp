@@ -137,6 +137,8 @@
 #include "qt_api/internal/group_layer_impl.h"
 #include "qt_api/internal/layer_impl.h"
 #include "map_callbacks.h"
+#include "map_graphics_scene.h"
+#include "map_graphics_view_impl.h"
 #include "map_impl.h"
 #include "map_quick_item_impl.h"
 #include "map_service_info_impl.h"
@@ -319,6 +321,8 @@ const std::map<QString, const QMetaObject*>& api_meta_objects()
         // map
         &Map::staticMetaObject,
         &PositionDisplay::staticMetaObject,
+        &Map_graphics_scene::staticMetaObject,
+        &Map_graphics_view_impl::staticMetaObject,
         &Map_impl::staticMetaObject,
         &Map_quick_item_impl::staticMetaObject,
         &Position_display_impl::staticMetaObject,

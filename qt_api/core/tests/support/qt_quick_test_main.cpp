@@ -3,13 +3,19 @@
 // contexts through EGL (what the rendering device layer speaks). With
 // GAVLIN_TEST_GL=desktop it leaves Qt's defaults alone instead (GLX and a
 // desktop OpenGL context), as an application that sets nothing gets them.
+// Built with GAVLIN_TEST_WIDGETS the application is a QApplication, for the
+// tests of Qt Widgets views.
 //
 // Mesa's software driver is loaded once and never unloaded before the first
 // window: unloading it at the end would leave LeakSanitizer with stacks it
 // cannot name, and its few lasting allocations are suppressed by library.
 #include "local_service.h"
 
+#ifdef GAVLIN_TEST_WIDGETS
+#include <QApplication>
+#else
 #include <QGuiApplication>
+#endif
 #include <QSurfaceFormat>
 
 #include <gtest/gtest.h>
@@ -34,7 +40,11 @@ int main(int argc, char** argv)
     QSurfaceFormat::setDefaultFormat(format);
   }
 
+#ifdef GAVLIN_TEST_WIDGETS
+  QApplication app(argc, argv);
+#else
   QGuiApplication app(argc, argv);
+#endif
   QCoreApplication::setOrganizationName(QStringLiteral("GavlinTests"));
   QCoreApplication::setApplicationName(QStringLiteral("qt_api_quick_tests"));
   Gavlin_test::Local_service::trust_test_certificate();

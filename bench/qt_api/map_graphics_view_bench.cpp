@@ -1,0 +1,170 @@
+// Frame time of the map graphics view beside the Qt Quick map item showing
+// the same map, and beside a bare QOpenGLWidget that draws the same
+// full-size texture, interleaved in one run.
+//
+// Run on a private X server with the basic render loop and no vsync:
+//   xvfb-run -a -s "-screen 0 1280x1024x24" env QT_QPA_PLATFORM=xcb
+//     QSG_RENDER_LOOP=basic taskset -c 2 build/release/bench/qt_api/map_graphics_view_bench
+//
+// Every view draws one 1024 x 768 texture over its whole viewport with the
+// same shader; what differs is each view's own path: for the graphics view
+// the scene's background paint with native painting, the core map's
+// snapshot and draw, the overlay painting and QOpenGLWidget's composition.
+// Before timing, each case's frame is compared with the bare widget's
+// (away from the logo in the map's corner): a case that draws something
+// else stops with an error.
+#include "full_screen_texture.h"
+#include "map_graphics_scene.h"
+#include "map_graphics_view_impl.h"
+#include "map_quick_item_impl.h"
+#include "qt_api/map_graphics_view.h"
+
+#include <QApplication>
+#include <QOpenGLWidget>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <memory>
+
+namespace {
+
+using bench_texture::Texture_layer;
+using bench_texture::Texture_quad;
+using bench_texture::window_height;
+using bench_texture::window_width;
+
+QApplication& application()
+{
+  static int argc = 1;
+  static char name[] = "map_graphics_view_bench";
+  static char* argv[] = {name, nullptr};
+  static QApplication* app = [] {
+    bench_texture::choose_benchmark_gl();
+    return new QApplication(argc, argv);
+  }();
+  return *app;
+}
+
+// Asks for a frame of the widget and waits until it was swapped.
+void render_one(QOpenGLWidget& widget)
+{
+  QEventLoop loop;
+  const auto c = QObject::connect(&widget, &QOpenGLWidget::frameSwapped, &loop, &QEventLoop::quit);
+  widget.update();
+  loop.exec();
+  QObject::disconnect(c);
+}
+
+void settle(QOpenGLWidget& widget)
+{
+  for (int i = 0; i < 10; ++i)
+    render_one(widget);
+}
+
+class Bare_widget : public QOpenGLWidget {
+protected:
+  void paintGL() override { quad_.draw(); }
+
+private:
+  Texture_quad quad_;
+};
+
+// The frame every case must show: the bare widget's.
+const QImage& reference_frame()
+{
+  static const QImage frame = [] {
+    application();
+    Bare_widget widget;
+    widget.resize(window_width, window_height);
+    widget.show();
+    settle(widget);
+    return widget.grabFramebuffer().convertToFormat(QImage::Format_ARGB32);
+  }();
+  return frame;
+}
+
+// The top-left three quarters each way: the logo sits at the bottom right.
+bool same_frame(const QImage& frame)
+{
+  const QImage& expected = reference_frame();
+  const QImage got = frame.convertToFormat(QImage::Format_ARGB32);
+  if (got.size() != expected.size()) {
+    qWarning("frame of %dx%d, expected %dx%d", got.width(), got.height(), expected.width(),
+             expected.height());
+    return false;
+  }
+  for (int y = 0; y < got.height() * 3 / 4; ++y)
+    for (int x = 0; x < got.width() * 3 / 4; ++x) {
+      const QRgb a = got.pixel(x, y);
+      const QRgb b = expected.pixel(x, y);
+      if (std::abs(qRed(a) - qRed(b)) > 1 || std::abs(qGreen(a) - qGreen(b)) > 1 ||
+          std::abs(qBlue(a) - qBlue(b)) > 1) {
+        qWarning("pixel (%d, %d) is %08x, expected %08x", x, y, a, b);
+        return false;
+      }
+    }
+  return true;
+}
+
+void BM_map_graphics_view_frame(benchmark::State& state)
+{
+  reference_frame();
+  auto* map = new Gavlin::Map();
+  std::unique_ptr<Gavlin::MapGraphicsView> view(Gavlin::MapGraphicsView::create(map, nullptr));
+  view->setFrameShape(QFrame::NoFrame);
+  view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  view->resize(window_width, window_height);
+  map->impl()->core_map()->add_layer(std::make_shared<Texture_layer>());
+  view->show();
+  auto* scene = static_cast<Gavlin::Map_graphics_view_impl*>(view.get())->graphics_scene();
+  while (!map->isReady()) {
+    QMetaObject::invokeMethod(scene, "run_");
+    QCoreApplication::processEvents();
+  }
+  auto& viewport = *static_cast<QOpenGLWidget*>(view->viewport());
+  settle(viewport);
+  if (!same_frame(viewport.grabFramebuffer())) {
+    state.SkipWithError("the map graphics view shows another frame");
+    return;
+  }
+  for (auto _ : state)
+    render_one(viewport);
+  state.counters["ratio"] = view->devicePixelRatioF();
+}
+BENCHMARK(BM_map_graphics_view_frame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_map_item_frame(benchmark::State& state)
+{
+  reference_frame();
+  QQuickWindow window;
+  window.resize(window_width, window_height);
+  Gavlin::Map map;
+  Gavlin::MapQuickItem* item = bench_texture::show_map(window, map);
+  if (!same_frame(window.grabWindow())) {
+    state.SkipWithError("the map item shows another frame");
+    delete item;
+    return;
+  }
+  for (auto _ : state)
+    bench_texture::render_one(window, *item);
+  state.counters["ratio"] = map.impl()->pixel_ratio();
+  delete item;
+}
+BENCHMARK(BM_map_item_frame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_bare_gl_widget_frame(benchmark::State& state)
+{
+  reference_frame();
+  Bare_widget widget;
+  widget.resize(window_width, window_height);
+  widget.show();
+  settle(widget);
+  for (auto _ : state)
+    render_one(widget);
+  state.counters["ratio"] = widget.devicePixelRatioF();
+}
+BENCHMARK(BM_bare_gl_widget_frame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
