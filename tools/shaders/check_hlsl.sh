@@ -7,8 +7,9 @@
 # what the vertex stage writes, and the SPIR-V turns into GLSL ES 3.0 (the
 # form the drawing comparison runs on llvmpipe).
 #   tools/shaders/check_hlsl.sh [--write] [SOURCE_ROOT]
-# --write rewrites the GLSL ES forms committed for the drawing comparison
-# (ostrel/hal/tests/data/hlsl_glsl_es/) from the HLSL texts.
+# --write rewrites the GLSL ES forms committed for the drawing comparisons
+# (ostrel/hal/tests/data/hlsl_glsl_es/ and the map core's
+# ostrel/map_renderer/tests/data/hlsl_glsl_es/) from the HLSL texts.
 set -euo pipefail
 
 write=0
@@ -17,7 +18,7 @@ if [[ "${1:-}" == "--write" ]]; then
   shift
 fi
 root="${1:-$(cd "$(dirname "$0")/../.." && pwd)}"
-glsl_es="$root/ostrel/hal/tests/data/hlsl_glsl_es"
+glsl_es_dirs=("$root/ostrel/hal/tests/data/hlsl_glsl_es" "$root/ostrel/map_renderer/tests/data/hlsl_glsl_es")
 seq="$root/ostrel/map_renderer/src/graphics_pipeline/low_level_renderer/hlsl"
 hal="$root/ostrel/hal/shaders/hlsl"
 work="$(mktemp -d)"
@@ -127,11 +128,13 @@ for entry in "${programs[@]}"; do
       fail "$name" "$stage stage does not turn into GLSL ES"
       continue
     fi
-    drawn="$glsl_es/$name.$stage.glsl"
-    [[ "$write" == 1 && -f "$drawn" ]] && cp "$work/$name.$stage.glsl" "$drawn"
-    if [[ -f "$drawn" ]] && ! diff -q "$drawn" "$work/$name.$stage.glsl" >/dev/null; then
-      fail "$name" "$drawn differs from the HLSL text's GLSL ES form (rerun with --write)"
-    fi
+    for dir in "${glsl_es_dirs[@]}"; do
+      drawn="$dir/$name.$stage.glsl"
+      [[ "$write" == 1 && -f "$drawn" ]] && cp "$work/$name.$stage.glsl" "$drawn"
+      if [[ -f "$drawn" ]] && ! diff -q "$drawn" "$work/$name.$stage.glsl" >/dev/null; then
+        fail "$name" "$drawn differs from the HLSL text's GLSL ES form (rerun with --write)"
+      fi
+    done
   done
   if [[ $failures -eq $before ]]; then
     echo "ok $name"
