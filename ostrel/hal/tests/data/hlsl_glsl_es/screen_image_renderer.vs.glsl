@@ -7,7 +7,7 @@ varying vec2 varying0;
 
 void main()
 {
-    gl_Position = vec4(v_screen_coord * position_info[0].zw + position_info[0].xy, 0.0, 1.0);
     varying0 = v_tex_coord;
+    gl_Position = vec4(v_screen_coord * position_info[0].zw + position_info[0].xy, 0.0, 1.0);
 }
 

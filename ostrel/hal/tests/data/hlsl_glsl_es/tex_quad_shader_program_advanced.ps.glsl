@@ -10,7 +10,7 @@ varying highp vec2 varying0;
 
 void main()
 {
-    highp vec4 _112 = texture2D(SPIRV_Cross_Combinedsampler2dpoint_sample, varying0);
-    gl_FragData[0] = vec4(texture2D(SPIRV_Cross_Combinedsampler_effects_lookuplookup_sample, vec2(_112.x, 0.5)).x, texture2D(SPIRV_Cross_Combinedsampler_effects_lookuplookup_sample, vec2(_112.y, 0.5)).x, texture2D(SPIRV_Cross_Combinedsampler_effects_lookuplookup_sample, vec2(_112.z, 0.5)).x, _112.w * alpha[0].x);
+    highp vec4 _107 = texture2D(SPIRV_Cross_Combinedsampler2dpoint_sample, varying0);
+    gl_FragData[0] = vec4(texture2D(SPIRV_Cross_Combinedsampler_effects_lookuplookup_sample, vec2(_107.x, 0.5)).x, texture2D(SPIRV_Cross_Combinedsampler_effects_lookuplookup_sample, vec2(_107.y, 0.5)).x, texture2D(SPIRV_Cross_Combinedsampler_effects_lookuplookup_sample, vec2(_107.z, 0.5)).x, _107.w * alpha[0].x);
 }
 
