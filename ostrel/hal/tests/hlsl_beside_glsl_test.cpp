@@ -150,6 +150,17 @@ void expect_pixels(const std::vector<Rgba>& got, const std::vector<Rgba>& expect
       EXPECT_NEAR(got[i][c], expected[i][c], 1) << what << ": pixel " << i << " channel " << c;
 }
 
+// Draws the HLSL program's GLSL ES form and the project's GLSL program over
+// a target of width x height pixels: the pixels equal within 1 per channel,
+// and the values they must be.
+void expect_beside_glsl(const Draw& from_hlsl, const Draw& from_glsl, GLuint texture,
+                        const std::vector<Rgba>& values, int width, int height = 1)
+{
+  const auto hlsl = draw(from_hlsl, texture, width, height);
+  expect_pixels(hlsl, draw(from_glsl, texture, width, height), "beside GLSL");
+  expect_pixels(hlsl, values, "values");
+}
+
 class Hlsl_beside_glsl : public hal_test::Gl_test {};
 
 // Premultiplied texels (0.5, 0.25, 0, 0.5), a clear one (divided by 1/256,
@@ -177,9 +188,7 @@ TEST_F(Hlsl_beside_glsl, offscreen_buffer_draws_as_the_glsl_program)
                  "a_texCoord",
                  "u_texture",
                  [](GLuint p) { glUniform1f(glGetUniformLocation(p, "u_alpha"), 0.8f); }};
-  const auto hlsl = draw(from_hlsl, texture, 3);
-  expect_pixels(hlsl, draw(from_glsl, texture, 3), "beside GLSL");
-  expect_pixels(hlsl, unpremultiplied_at_0_8, "values");
+  expect_beside_glsl(from_hlsl, from_glsl, texture, unpremultiplied_at_0_8, 3);
   glDeleteTextures(1, &texture);
 }
 
@@ -219,9 +228,8 @@ TEST_F(Hlsl_beside_glsl, textured_quad_places_the_extent_as_the_glsl_program)
                    glUniform1f(glGetUniformLocation(p, "alpha"), 0.8f);
                  },
                  corners};
-  const auto hlsl = draw(from_hlsl, texture, 4, 4);
-  expect_pixels(hlsl, draw(from_glsl, texture, 4, 4), "beside GLSL");
-  expect_pixels(hlsl, std::vector<Rgba>(16, Rgba{255, 128, 0, 102}), "values");
+  expect_beside_glsl(from_hlsl, from_glsl, texture, std::vector<Rgba>(16, Rgba{255, 128, 0, 102}),
+                     4, 4);
   glDeleteTextures(1, &texture);
 }
 
@@ -321,9 +329,7 @@ TEST_F(Hlsl_beside_glsl, image_renderer_draws_through_the_matrix_as_the_glsl_pro
                    glUniform1f(glGetUniformLocation(p, "alpha"), 0.8f);
                  },
                  corners};
-  const auto hlsl = draw(from_hlsl, texture, 3);
-  expect_pixels(hlsl, draw(from_glsl, texture, 3), "beside GLSL");
-  expect_pixels(hlsl, unpremultiplied_at_0_8, "values");
+  expect_beside_glsl(from_hlsl, from_glsl, texture, unpremultiplied_at_0_8, 3);
   glDeleteTextures(1, &texture);
 }
 
@@ -356,10 +362,8 @@ TEST_F(Hlsl_beside_glsl, screen_image_renderer_places_the_rectangle_as_the_glsl_
                    glUniform1f(glGetUniformLocation(p, "alpha"), 0.8f);
                  },
                  corners};
-  const auto hlsl = draw(from_hlsl, texture, 3);
-  expect_pixels(hlsl, draw(from_glsl, texture, 3), "beside GLSL");
   const std::vector<Rgba> mirrored(unpremultiplied_at_0_8.rbegin(), unpremultiplied_at_0_8.rend());
-  expect_pixels(hlsl, mirrored, "values");
+  expect_beside_glsl(from_hlsl, from_glsl, texture, mirrored, 3);
   glDeleteTextures(1, &texture);
 }
 
@@ -408,9 +412,8 @@ TEST_F(Hlsl_beside_glsl, advanced_textured_quad_looks_each_channel_up_as_the_gls
                  }};
   // The quad's corners (±1, ±1) at the centre (0, 0), size 1 by 1, cover
   // the target.
-  const auto hlsl = draw(from_hlsl, opaque, 3);
-  expect_pixels(hlsl, draw(from_glsl, opaque, 3), "beside GLSL");
-  expect_pixels(hlsl, {{40, 90, 160, 204}, {230, 40, 90, 204}, {160, 230, 40, 204}}, "values");
+  expect_beside_glsl(from_hlsl, from_glsl, opaque,
+                     {{40, 90, 160, 204}, {230, 40, 90, 204}, {160, 230, 40, 204}}, 3);
   expect_pixels(draw(from_hlsl, half_clear, 1), {{40, 90, 160, 102}}, "premultiplied texel");
   for (GLuint texture : {lookup, opaque, half_clear})
     glDeleteTextures(1, &texture);
