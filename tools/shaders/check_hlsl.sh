@@ -7,8 +7,9 @@
 # what the vertex stage writes, and the SPIR-V turns into GLSL ES 3.0 (the
 # form the drawing comparison runs on llvmpipe).
 #   tools/shaders/check_hlsl.sh [--write] [SOURCE_ROOT]
-# --write rewrites the GLSL ES forms committed for the drawing comparison
-# (ostrel/hal/tests/data/hlsl_glsl_es/) from the HLSL texts.
+# --write rewrites the GLSL ES forms committed for the drawing comparisons
+# (ostrel/hal/tests/data/hlsl_glsl_es/ and the map core's
+# ostrel/map_renderer/tests/data/hlsl_glsl_es/) from the HLSL texts.
 set -euo pipefail
 
 write=0
@@ -17,14 +18,14 @@ if [[ "${1:-}" == "--write" ]]; then
   shift
 fi
 root="${1:-$(cd "$(dirname "$0")/../.." && pwd)}"
-glsl_es="$root/ostrel/hal/tests/data/hlsl_glsl_es"
+glsl_es_dirs=("$root/ostrel/hal/tests/data/hlsl_glsl_es" "$root/ostrel/map_renderer/tests/data/hlsl_glsl_es")
 seq="$root/ostrel/map_renderer/src/graphics_pipeline/low_level_renderer/hlsl"
 hal="$root/ostrel/hal/shaders/hlsl"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
 # file | vertex input semantics | constant blocks (stage:name:bytes:register) |
-# block members (stage:name@offset) | form (dx9: compiled with DIRECT3D_9,
+# block members (stage:name@offset) and samplers (stage:name#register) | form (dx9: compiled with DIRECT3D_9,
 # its uniforms in constant registers, 16 bytes each: c4 is offset 64)
 programs=(
   "$seq/seq_render_point.hlsl|POSITION0 TEXCOORD0 TEXCOORD1 COLOR0|vs:constants:132:0|vs:world_matrix_@0 vs:anti_scale_rotate_@64 vs:opacity_@128"
@@ -44,11 +45,17 @@ programs=(
   "$seq/seq_render_area.hlsl|POSITION0 TEXCOORD0 COLOR0|-|vs:pos_matrix@0 vs:tex_matrix@64 vs:opacity@128|dx9"
   "$seq/seq_render_area_pick.hlsl|POSITION0 TEXCOORD2|-|vs:pos_matrix@0|dx9"
   "$hal/magnifier.hlsl|POSITION0 TEXCOORD0 TEXCOORD1||"
+  "$hal/magnifier.hlsl|POSITION0 TEXCOORD0 TEXCOORD1|-|ps:u_texture#0 ps:u_mask_texture#1 ps:u_overly_texture#2|dx9"
   "$hal/offscreen_buffer.hlsl|POSITION0 TEXCOORD0|ps:alpha:4:0|ps:alpha_@0"
+  "$hal/offscreen_buffer.hlsl|POSITION0 TEXCOORD0|-|ps:u_alpha@0 ps:u_texture#0|dx9"
   "$hal/tex_quad_shader_program.hlsl|POSITION0 TEXCOORD0|vs:world_view_matrix:64:0 vs:position_info:16:1 ps:alpha:4:0|vs:model_view_matrix_@0 vs:position_info_@0 ps:alpha_@0"
+  "$hal/tex_quad_shader_program.hlsl|POSITION0 TEXCOORD0|-|vs:model_view_matrix@0 vs:position_info@64 ps:alpha@0 ps:sampler2d#0|dx9"
   "$hal/tex_quad_shader_program_advanced.hlsl|POSITION0 TEXCOORD0|vs:world_view_matrix:64:0 vs:position_info:16:1 ps:alpha:4:0|vs:model_view_matrix_@0 vs:position_info_@0 ps:alpha_@0"
+  "$hal/tex_quad_shader_program_advanced.hlsl|POSITION0 TEXCOORD0|-|vs:model_view_matrix@0 vs:position_info@64 ps:alpha@0 ps:sampler2d#0 ps:sampler_effects_lookup#1|dx9"
   "$hal/image_renderer.hlsl|POSITION0 TEXCOORD0|vs:world_view_matrix:64:0 ps:alpha:4:0|vs:model_view_matrix_@0 ps:alpha_@0"
+  "$hal/image_renderer.hlsl|POSITION0 TEXCOORD0|-|vs:model_view_matrix@0 ps:alpha@0 ps:sampler_2d#0|dx9"
   "$hal/screen_image_renderer.hlsl|POSITION1 TEXCOORD0|vs:position_info:16:0 ps:alpha:4:0|vs:position_info_@0 ps:alpha_@0"
+  "$hal/screen_image_renderer.hlsl|POSITION1 TEXCOORD0|-|vs:position_info@0 ps:alpha@0 ps:sampler2d#0|dx9"
 )
 
 failures=0
@@ -105,6 +112,12 @@ for entry in "${programs[@]}"; do
   for member in $members; do
     stage="${member%%:*}"
     member="${member#*:}"
+    if [[ "$member" == *"#"* ]]; then # a sampler at its register
+      got="$(sed -n '/^Uniform reflection:/,/^$/p' "$work/$name.$stage.txt" |
+        { grep -E "^${member%#*}: offset" || true; } | sed -E 's/.*binding ([0-9-]+),.*/\1/')"
+      [[ "$got" == "${member#*#}" ]] || fail "$name" "$stage ${member%#*} at s${got:-none}, expected s${member#*#}"
+      continue
+    fi
     got="$(sed -n '/^Uniform reflection:/,/^$/p' "$work/$name.$stage.txt" |
       { grep -E "^${member%@*}: offset" || true; } | sed -E 's/.*offset ([0-9]+),.*/\1/')"
     [[ "$got" == "${member#*@}" ]] || fail "$name" "$stage ${member%@*} at offset ${got:-none}, expected ${member#*@}"
@@ -127,11 +140,13 @@ for entry in "${programs[@]}"; do
       fail "$name" "$stage stage does not turn into GLSL ES"
       continue
     fi
-    drawn="$glsl_es/$name.$stage.glsl"
-    [[ "$write" == 1 && -f "$drawn" ]] && cp "$work/$name.$stage.glsl" "$drawn"
-    if [[ -f "$drawn" ]] && ! diff -q "$drawn" "$work/$name.$stage.glsl" >/dev/null; then
-      fail "$name" "$drawn differs from the HLSL text's GLSL ES form (rerun with --write)"
-    fi
+    for dir in "${glsl_es_dirs[@]}"; do
+      drawn="$dir/$name.$stage.glsl"
+      [[ "$write" == 1 && -f "$drawn" ]] && cp "$work/$name.$stage.glsl" "$drawn"
+      if [[ -f "$drawn" ]] && ! diff -q "$drawn" "$work/$name.$stage.glsl" >/dev/null; then
+        fail "$name" "$drawn differs from the HLSL text's GLSL ES form (rerun with --write)"
+      fi
+    done
   done
   if [[ $failures -eq $before ]]; then
     echo "ok $name"

@@ -9,11 +9,7 @@
 namespace Wexo_ostrel {
 namespace HAL {
 
-namespace {
-
-namespace GA = Graphics_abstraction;
-
-const char* const vertex_source = R"(precision highp float;
+const char* const image_renderer_vertex_source = R"(precision highp float;
 attribute highp vec2 map_coord;
 attribute lowp vec2 tex_coord;
 uniform highp mat4 model_view_matrix;
@@ -24,7 +20,8 @@ void main() {
 }
 )";
 
-const char* const fragment_source = R"(#extension GL_OES_standard_derivatives : enable
+const char* const image_renderer_fragment_source =
+    R"(#extension GL_OES_standard_derivatives : enable
 precision highp float;
 uniform sampler2D sampler_2d;
 uniform lowp float alpha;
@@ -36,13 +33,18 @@ void main() {
 }
 )";
 
+namespace {
+
+namespace GA = Graphics_abstraction;
+
 } // namespace
 
 std::shared_ptr<Shader_program> Image_renderer_ogl::initialize_shader(const Device_ptr& device)
 {
   if (!is_glsl_supported())
     return nullptr;
-  return Shader_program::create(device, vertex_source, fragment_source, "image_renderer");
+  return Shader_program::create(device, image_renderer_vertex_source,
+                                image_renderer_fragment_source, "image_renderer");
 }
 
 bool Image_renderer_ogl::initialize_uniforms(const Device_ptr&,

@@ -10,11 +10,7 @@
 namespace Wexo_ostrel {
 namespace HAL {
 
-namespace {
-
-namespace GA = Graphics_abstraction;
-
-const char* const vertex_source = R"(precision highp float;
+const char* const screen_image_renderer_vertex_source = R"(precision highp float;
 attribute highp vec2 screen_coord;
 attribute lowp vec2 tex_coord;
 uniform highp vec4 position_info;
@@ -26,7 +22,8 @@ void main() {
 }
 )";
 
-const char* const fragment_source = R"(#extension GL_OES_standard_derivatives : enable
+const char* const screen_image_renderer_fragment_source =
+    R"(#extension GL_OES_standard_derivatives : enable
 precision highp float;
 uniform lowp float alpha;
 uniform sampler2D sampler2d;
@@ -38,6 +35,10 @@ void main() {
 }
 )";
 
+namespace {
+
+namespace GA = Graphics_abstraction;
+
 } // namespace
 
 std::shared_ptr<Shader_program>
@@ -45,7 +46,8 @@ Screen_image_renderer_ogl::initialize_shader(const Device_ptr& device, const std
 {
   if (!is_glsl_supported())
     return nullptr;
-  return Shader_program::create(device, vertex_source, fragment_source, name.c_str());
+  return Shader_program::create(device, screen_image_renderer_vertex_source,
+                                screen_image_renderer_fragment_source, name.c_str());
 }
 
 bool Screen_image_renderer_ogl::initialize_uniforms(const Device_ptr&,

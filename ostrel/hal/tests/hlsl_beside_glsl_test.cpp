@@ -4,7 +4,9 @@
 // program for the same texels, uniforms and vertices where the rendering
 // device has one, and against the values the programs must give.
 #include "gl_test_support.h"
+#include "hal/image_renderer_ogl.h"
 #include "hal/offscreen_buffer_ogl.h"
+#include "hal/screen_image_renderer_ogl.h"
 #include "hal/tex_quad_shader_program_ogl.h"
 #include "test_data_dir.h"
 
@@ -128,6 +130,17 @@ void set_block(GLuint program, const char* name, const std::vector<float>& float
   glUniform4fv(location, GLsizei((floats.size() + 3) / 4), floats.data());
 }
 
+// The 4 x 4 matrix of an OpenGL program (M·v, column after column) in the
+// form a Direct3D program takes it (v·M): its transpose.
+std::vector<float> transposed(const float (&gl_matrix)[16])
+{
+  std::vector<float> dx_matrix(16);
+  for (int i = 0; i < 4; ++i)
+    for (int j = 0; j < 4; ++j)
+      dx_matrix[std::size_t(4 * j + i)] = gl_matrix[4 * i + j];
+  return dx_matrix;
+}
+
 void expect_pixels(const std::vector<Rgba>& got, const std::vector<Rgba>& expected,
                    const char* what)
 {
@@ -135,6 +148,17 @@ void expect_pixels(const std::vector<Rgba>& got, const std::vector<Rgba>& expect
   for (std::size_t i = 0; i < got.size(); ++i)
     for (int c = 0; c < 4; ++c)
       EXPECT_NEAR(got[i][c], expected[i][c], 1) << what << ": pixel " << i << " channel " << c;
+}
+
+// Draws the HLSL program's GLSL ES form and the project's GLSL program over
+// a target of width x height pixels: the pixels equal within 1 per channel,
+// and the values they must be.
+void expect_beside_glsl(const Draw& from_hlsl, const Draw& from_glsl, GLuint texture,
+                        const std::vector<Rgba>& values, int width, int height = 1)
+{
+  const auto hlsl = draw(from_hlsl, texture, width, height);
+  expect_pixels(hlsl, draw(from_glsl, texture, width, height), "beside GLSL");
+  expect_pixels(hlsl, values, "values");
 }
 
 class Hlsl_beside_glsl : public hal_test::Gl_test {};
@@ -164,9 +188,7 @@ TEST_F(Hlsl_beside_glsl, offscreen_buffer_draws_as_the_glsl_program)
                  "a_texCoord",
                  "u_texture",
                  [](GLuint p) { glUniform1f(glGetUniformLocation(p, "u_alpha"), 0.8f); }};
-  const auto hlsl = draw(from_hlsl, texture, 3);
-  expect_pixels(hlsl, draw(from_glsl, texture, 3), "beside GLSL");
-  expect_pixels(hlsl, unpremultiplied_at_0_8, "values");
+  expect_beside_glsl(from_hlsl, from_glsl, texture, unpremultiplied_at_0_8, 3);
   glDeleteTextures(1, &texture);
 }
 
@@ -179,10 +201,7 @@ TEST_F(Hlsl_beside_glsl, textured_quad_places_the_extent_as_the_glsl_program)
   // pixel. Direct3D takes the matrix as v·M, OpenGL as M·v, so each gets
   // the form of its API (one the transpose of the other).
   const float gl_matrix[16] = {0.5f, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, -5, -20, 0, 1};
-  std::vector<float> dx_matrix(16);
-  for (int i = 0; i < 4; ++i)
-    for (int j = 0; j < 4; ++j)
-      dx_matrix[std::size_t(4 * j + i)] = gl_matrix[4 * i + j];
+  const std::vector<float> dx_matrix = transposed(gl_matrix);
   const std::vector<float> corners = {-0.5f, -0.5f, 0.5f, -0.5f, -0.5f, 0.5f, 0.5f, 0.5f};
   const GLuint texture = make_texture({128, 64, 0, 128});
   hal_test::Render_target target(4, 4);
@@ -209,9 +228,8 @@ TEST_F(Hlsl_beside_glsl, textured_quad_places_the_extent_as_the_glsl_program)
                    glUniform1f(glGetUniformLocation(p, "alpha"), 0.8f);
                  },
                  corners};
-  const auto hlsl = draw(from_hlsl, texture, 4, 4);
-  expect_pixels(hlsl, draw(from_glsl, texture, 4, 4), "beside GLSL");
-  expect_pixels(hlsl, std::vector<Rgba>(16, Rgba{255, 128, 0, 102}), "values");
+  expect_beside_glsl(from_hlsl, from_glsl, texture, std::vector<Rgba>(16, Rgba{255, 128, 0, 102}),
+                     4, 4);
   glDeleteTextures(1, &texture);
 }
 
@@ -277,6 +295,127 @@ TEST_F(Hlsl_beside_glsl, magnifier_masks_and_frames_the_magnified_image)
   expect_pixels(draw(d, image, 3), {{200, 100, 50, 255}, {0, 0, 0, 0}, {164, 50, 25, 255}},
                 "values");
   for (GLuint texture : {image, mask, frame})
+    glDeleteTextures(1, &texture);
+}
+
+TEST_F(Hlsl_beside_glsl, image_renderer_draws_through_the_matrix_as_the_glsl_program)
+{
+  HAL_REQUIRE_GL();
+  // The image spans (0, 0) to (2, 4) in map units; the matrix (x - 1,
+  // y / 2 - 1) maps it onto the whole target, which only a translation
+  // applied after the scale, in each API's order, does.
+  const float gl_matrix[16] = {1, 0, 0, 0, 0, 0.5f, 0, 0, 0, 0, 1, 0, -1, -1, 0, 1};
+  const std::vector<float> corners = {0, 0, 2, 0, 0, 4, 2, 4};
+  const GLuint texture = make_texture(premultiplied);
+  hal_test::Render_target target(3, 1);
+  Draw from_hlsl{read_text("image_renderer.vs.glsl"),
+                 read_text("image_renderer.ps.glsl"),
+                 "v_map_coord",
+                 "v_tex_coord",
+                 "SPIRV_Cross_Combinedsampler_2dpoint_sample",
+                 [&](GLuint p) {
+                   set_block(p, "world_view_matrix", transposed(gl_matrix));
+                   set_block(p, "alpha", {0.8f, 0, 0, 0});
+                 },
+                 corners};
+  Draw from_glsl{Wexo_ostrel::HAL::image_renderer_vertex_source,
+                 Wexo_ostrel::HAL::image_renderer_fragment_source,
+                 "map_coord",
+                 "tex_coord",
+                 "sampler_2d",
+                 [&](GLuint p) {
+                   glUniformMatrix4fv(glGetUniformLocation(p, "model_view_matrix"), 1, GL_FALSE,
+                                      gl_matrix);
+                   glUniform1f(glGetUniformLocation(p, "alpha"), 0.8f);
+                 },
+                 corners};
+  expect_beside_glsl(from_hlsl, from_glsl, texture, unpremultiplied_at_0_8, 3);
+  glDeleteTextures(1, &texture);
+}
+
+TEST_F(Hlsl_beside_glsl, screen_image_renderer_places_the_rectangle_as_the_glsl_program)
+{
+  HAL_REQUIRE_GL();
+  // position_info (1, -1, -2, 2): the corner at the right edge and a
+  // negative width, so the unit square covers the target mirrored and the
+  // texels come out in reverse order.
+  const std::vector<float> corners = {0, 0, 1, 0, 0, 1, 1, 1};
+  const GLuint texture = make_texture(premultiplied);
+  hal_test::Render_target target(3, 1);
+  Draw from_hlsl{read_text("screen_image_renderer.vs.glsl"),
+                 read_text("screen_image_renderer.ps.glsl"),
+                 "v_screen_coord",
+                 "v_tex_coord",
+                 "SPIRV_Cross_Combinedsampler2dpoint_sample",
+                 [](GLuint p) {
+                   set_block(p, "position_info", {1, -1, -2, 2});
+                   set_block(p, "alpha", {0.8f, 0, 0, 0});
+                 },
+                 corners};
+  Draw from_glsl{Wexo_ostrel::HAL::screen_image_renderer_vertex_source,
+                 Wexo_ostrel::HAL::screen_image_renderer_fragment_source,
+                 "screen_coord",
+                 "tex_coord",
+                 "sampler2d",
+                 [](GLuint p) {
+                   glUniform4f(glGetUniformLocation(p, "position_info"), 1, -1, -2, 2);
+                   glUniform1f(glGetUniformLocation(p, "alpha"), 0.8f);
+                 },
+                 corners};
+  const std::vector<Rgba> mirrored(unpremultiplied_at_0_8.rbegin(), unpremultiplied_at_0_8.rend());
+  expect_beside_glsl(from_hlsl, from_glsl, texture, mirrored, 3);
+  glDeleteTextures(1, &texture);
+}
+
+TEST_F(Hlsl_beside_glsl, advanced_textured_quad_looks_each_channel_up_as_the_glsl_program)
+{
+  HAL_REQUIRE_GL();
+  // A gray lookup of four entries (the same table in every channel, which
+  // the GLSL program reads channel by channel and the HLSL one by its red)
+  // and opaque texels whose channels fall in the middle of the entries.
+  const GLuint lookup =
+      make_texture({40, 40, 40, 255, 90, 90, 90, 255, 160, 160, 160, 255, 230, 230, 230, 255});
+  const GLuint opaque = make_texture({32, 96, 160, 255, 224, 32, 96, 255, 160, 224, 32, 255});
+  // The Direct3D 11 form looks the premultiplied channels up as they are:
+  // (32, 96, 160) at alpha 128 gives the same entries as when opaque.
+  const GLuint half_clear = make_texture({32, 96, 160, 128});
+  const float gl_matrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  const auto bind_lookup = [&](GLuint p, const char* name) {
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, lookup);
+    glUniform1i(glGetUniformLocation(p, name), 1);
+    glActiveTexture(GL_TEXTURE0);
+  };
+  hal_test::Render_target target(3, 1);
+  Draw from_hlsl{read_text("tex_quad_shader_program_advanced.vs.glsl"),
+                 read_text("tex_quad_shader_program_advanced.ps.glsl"),
+                 "v_map_coord",
+                 "v_tex_coord",
+                 "SPIRV_Cross_Combinedsampler2dpoint_sample",
+                 [&](GLuint p) {
+                   set_block(p, "world_view_matrix", transposed(gl_matrix));
+                   set_block(p, "position_info", {0, 0, 1, 1});
+                   set_block(p, "alpha", {0.8f, 0, 0, 0});
+                   bind_lookup(p, "SPIRV_Cross_Combinedsampler_effects_lookuplookup_sample");
+                 }};
+  Draw from_glsl{Wexo_ostrel::HAL::tex_quad_vertex_source,
+                 Wexo_ostrel::HAL::tex_quad_advanced_fragment_source,
+                 "map_coord",
+                 "tex_coord",
+                 "sampler2d",
+                 [&](GLuint p) {
+                   glUniformMatrix4fv(glGetUniformLocation(p, "model_view_matrix"), 1, GL_FALSE,
+                                      gl_matrix);
+                   glUniform4f(glGetUniformLocation(p, "position_info"), 0, 0, 1, 1);
+                   glUniform1f(glGetUniformLocation(p, "alpha"), 0.8f);
+                   bind_lookup(p, "sampler_effects_lookup");
+                 }};
+  // The quad's corners (±1, ±1) at the centre (0, 0), size 1 by 1, cover
+  // the target.
+  expect_beside_glsl(from_hlsl, from_glsl, opaque,
+                     {{40, 90, 160, 204}, {230, 40, 90, 204}, {160, 230, 40, 204}}, 3);
+  expect_pixels(draw(from_hlsl, half_clear, 1), {{40, 90, 160, 102}}, "premultiplied texel");
+  for (GLuint texture : {lookup, opaque, half_clear})
     glDeleteTextures(1, &texture);
 }
 

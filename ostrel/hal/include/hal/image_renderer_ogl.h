@@ -7,6 +7,10 @@
 namespace Wexo_ostrel {
 namespace HAL {
 
+// The GLSL ES sources of the program.
+extern const char* const image_renderer_vertex_source;
+extern const char* const image_renderer_fragment_source;
+
 class Image_renderer_ogl : public Image_renderer {
 public:
   Image_renderer_ogl() = default;

@@ -8,6 +8,10 @@
 namespace Wexo_ostrel {
 namespace HAL {
 
+// The GLSL ES sources of the program.
+extern const char* const screen_image_renderer_vertex_source;
+extern const char* const screen_image_renderer_fragment_source;
+
 class Screen_image_renderer_ogl : public Screen_image_renderer {
 public:
   explicit Screen_image_renderer_ogl(std::shared_ptr<Image_ARGB_32> image)

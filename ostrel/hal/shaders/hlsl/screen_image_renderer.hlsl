@@ -1,6 +1,14 @@
 // Draws a texture into a rectangle given in clip space (its corner and size
 // in position_info_), with no matrix; the texel is un-premultiplied and
 // faded by the opacity.
+#include "screen_stages.hlsli"
+
+#if defined(DIRECT3D_9)
+float4 position_info : register(c0); // vertex stage
+float alpha : register(c0);          // pixel stage
+#define position_info_ position_info
+#define alpha_ alpha
+#else
 cbuffer position_info : register(b0)
 {
   float4 position_info_;
@@ -10,9 +18,10 @@ cbuffer alpha : register(b0)
 {
   float alpha_;
 };
+#endif
 
-Texture2D sampler2d : register(t0);
-SamplerState point_sample : register(s0);
+TEXTURE(sampler2d, 0);
+SAMPLER_STATE(point_sample, 0);
 
 struct Vertex_in {
   float2 screen_coord : POSITION1;
@@ -20,20 +29,21 @@ struct Vertex_in {
 };
 
 struct Pixel_in {
-  float4 position : SV_POSITION;
   float2 tex_coord : TEXCOORD0;
 };
 
-Pixel_in vs_main(Vertex_in v)
+// The clip position is not part of Pixel_in: the Direct3D 9 pixel stage
+// cannot read it.
+Pixel_in vs_main(Vertex_in v, out float4 position : CLIP_POSITION)
 {
   Pixel_in p;
-  p.position = float4(position_info_.xy + v.screen_coord * position_info_.zw, 0.0, 1.0);
+  position = float4(position_info_.xy + v.screen_coord * position_info_.zw, 0.0, 1.0);
   p.tex_coord = v.tex_coord;
   return p;
 }
 
-float4 ps_main(Pixel_in p) : SV_TARGET
+float4 ps_main(Pixel_in p) : PIXEL_TARGET
 {
-  float4 c = sampler2d.Sample(point_sample, p.tex_coord);
+  float4 c = SAMPLE(sampler2d, point_sample, p.tex_coord);
   return float4(c.rgb / clamp(c.a, 0.00390625, 1.0), c.a * alpha_);
 }

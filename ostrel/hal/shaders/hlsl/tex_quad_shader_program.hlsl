@@ -1,45 +1,14 @@
 // Textured quads over a map extent: the unit quad is scaled and moved to the
 // extent (centre and size in position_info_) before the model-view matrix;
 // the texel is un-premultiplied and faded by the opacity.
-cbuffer world_view_matrix : register(b0)
+#include "screen_stages.hlsli"
+#include "tex_quad_stages.hlsli"
+
+TEXTURE(sampler2d, 0);
+SAMPLER_STATE(point_sample, 0);
+
+float4 ps_main(Pixel_in p) : PIXEL_TARGET
 {
-  float4x4 model_view_matrix_;
-};
-
-cbuffer position_info : register(b1)
-{
-  float4 position_info_;
-};
-
-cbuffer alpha : register(b0)
-{
-  float alpha_;
-};
-
-Texture2D sampler2d : register(t0);
-SamplerState point_sample : register(s0);
-
-struct Vertex_in {
-  float2 map_coord : POSITION0;
-  float2 tex_coord : TEXCOORD0;
-};
-
-struct Pixel_in {
-  float4 position : SV_POSITION;
-  float2 tex_coord : TEXCOORD0;
-};
-
-Pixel_in vs_main(Vertex_in v)
-{
-  Pixel_in p;
-  float2 at = position_info_.xy + v.map_coord * position_info_.zw;
-  p.position = mul(float4(at, 0.0, 1.0), model_view_matrix_);
-  p.tex_coord = v.tex_coord;
-  return p;
-}
-
-float4 ps_main(Pixel_in p) : SV_TARGET
-{
-  float4 c = sampler2d.Sample(point_sample, p.tex_coord);
+  float4 c = SAMPLE(sampler2d, point_sample, p.tex_coord);
   return float4(c.rgb / clamp(c.a, 0.00390625, 1.0), c.a * alpha_);
 }

@@ -2,7 +2,7 @@
 precision mediump float;
 precision highp int;
 
-vec4 _226;
+vec4 _218;
 
 uniform highp sampler2D SPIRV_Cross_Combinedu_texturepoint_sample;
 uniform highp sampler2D SPIRV_Cross_Combinedu_mask_texturepoint_sample;
@@ -13,15 +13,15 @@ varying highp vec2 varying1;
 
 void main()
 {
-    highp vec4 _147 = texture2D(SPIRV_Cross_Combinedu_mask_texturepoint_sample, varying1);
-    highp float _159 = 1.0 - (0.10999999940395355224609375 * _147.z + (0.300000011920928955078125 * _147.x + (0.589999973773956298828125 * _147.y)));
-    highp vec4 _162 = texture2D(SPIRV_Cross_Combinedu_texturepoint_sample, varying0) * _159;
-    highp vec4 _168 = texture2D(SPIRV_Cross_Combinedu_overly_texturepoint_sample, varying1);
-    highp vec3 _175 = _168.xyz / vec3(clamp(_168.w, 0.00390625, 1.0));
-    highp vec4 _218;
-    _218.x = _175.x;
-    _218.y = _175.y;
-    _218.z = _175.z;
-    gl_FragData[0] = vec4(_162.xyz + ((_218.xyz - _162.xyz) * _168.w), max(_159, _168.w));
+    highp vec4 _142 = texture2D(SPIRV_Cross_Combinedu_mask_texturepoint_sample, varying1);
+    highp float _154 = 1.0 - (0.10999999940395355224609375 * _142.z + (0.300000011920928955078125 * _142.x + (0.589999973773956298828125 * _142.y)));
+    highp vec4 _157 = texture2D(SPIRV_Cross_Combinedu_texturepoint_sample, varying0) * _154;
+    highp vec4 _163 = texture2D(SPIRV_Cross_Combinedu_overly_texturepoint_sample, varying1);
+    highp vec3 _170 = _163.xyz / vec3(clamp(_163.w, 0.00390625, 1.0));
+    highp vec4 _210;
+    _210.x = _170.x;
+    _210.y = _170.y;
+    _210.z = _170.z;
+    gl_FragData[0] = vec4(_157.xyz + ((_210.xyz - _157.xyz) * _163.w), max(_154, _163.w));
 }
 

@@ -8,8 +8,8 @@ varying vec2 varying1;
 
 void main()
 {
-    gl_Position = vec4(v_a_coord, 0.0, 1.0);
     varying0 = v_a_texCoord;
     varying1 = v_a_overley_texCoord;
+    gl_Position = vec4(v_a_coord, 0.0, 1.0);
 }
 

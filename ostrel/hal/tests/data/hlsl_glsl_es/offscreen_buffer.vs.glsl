@@ -6,7 +6,7 @@ varying vec2 varying0;
 
 void main()
 {
-    gl_Position = vec4(v_a_coord, 0.0, 1.0);
     varying0 = v_a_texCoord;
+    gl_Position = vec4(v_a_coord, 0.0, 1.0);
 }
 

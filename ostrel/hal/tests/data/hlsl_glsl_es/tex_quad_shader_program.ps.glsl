@@ -9,7 +9,7 @@ varying highp vec2 varying0;
 
 void main()
 {
-    highp vec4 _91 = texture2D(SPIRV_Cross_Combinedsampler2dpoint_sample, varying0);
-    gl_FragData[0] = vec4(_91.xyz / vec3(clamp(_91.w, 0.00390625, 1.0)), _91.w * alpha[0].x);
+    highp vec4 _86 = texture2D(SPIRV_Cross_Combinedsampler2dpoint_sample, varying0);
+    gl_FragData[0] = vec4(_86.xyz / vec3(clamp(_86.w, 0.00390625, 1.0)), _86.w * alpha[0].x);
 }
 

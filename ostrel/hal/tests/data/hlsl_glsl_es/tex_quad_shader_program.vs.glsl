@@ -8,7 +8,7 @@ varying vec2 varying0;
 
 void main()
 {
-    gl_Position = vec4(v_map_coord * position_info[0].zw + position_info[0].xy, 0.0, 1.0) * mat4(world_view_matrix[0], world_view_matrix[1], world_view_matrix[2], world_view_matrix[3]);
     varying0 = v_tex_coord;
+    gl_Position = vec4(v_map_coord * position_info[0].zw + position_info[0].xy, 0.0, 1.0) * mat4(world_view_matrix[0], world_view_matrix[1], world_view_matrix[2], world_view_matrix[3]);
 }
 

@@ -12,10 +12,7 @@
 namespace Wexo_ostrel {
 namespace Map_renderer {
 
-namespace {
-namespace GA = Graphics_abstraction;
-
-const char* const normal_vertex = R"(precision highp float;
+const char* const area_normal_vertex_source = R"(precision highp float;
 attribute highp vec2 mapcoor;
 attribute highp vec2 tex_coord;
 attribute lowp vec4 color;
@@ -31,7 +28,7 @@ void main()
   my_color = vec4(color.rgb, color.a * opacity);
 }
 )";
-const char* const normal_fragment = R"(#extension GL_OES_standard_derivatives : enable
+const char* const area_normal_fragment_source = R"(#extension GL_OES_standard_derivatives : enable
 precision highp float;
 uniform sampler2D sampler2d;
 varying highp vec2 my_tex;
@@ -43,7 +40,7 @@ void main()
   gl_FragColor = texel * my_color;
 }
 )";
-const char* const halo_vertex = R"(precision highp float;
+const char* const area_halo_vertex_source = R"(precision highp float;
 attribute highp vec2 mapcoor;
 attribute mediump vec2 tex_coord;
 attribute lowp vec4 color;
@@ -59,14 +56,14 @@ void main()
   my_color = vec4(color.rgb, color.a * opacity);
 }
 )";
-const char* const halo_fragment = R"(#extension GL_OES_standard_derivatives : enable
+const char* const area_halo_fragment_source = R"(#extension GL_OES_standard_derivatives : enable
 precision highp float;
 uniform sampler2D sampler2d;
 varying mediump vec2 my_tex;
 varying lowp vec4 my_color;
 void main() { gl_FragColor = texture2D(sampler2d, my_tex) * my_color; }
 )";
-const char* const pick_vertex = R"(precision highp float;
+const char* const area_pick_vertex_source = R"(precision highp float;
 attribute highp vec2 mapcoor;
 attribute mediump vec4 id;
 uniform highp mat4 pos_matrix;
@@ -77,11 +74,14 @@ void main()
   my_id = vec4(id.rgb, 1.0);
 }
 )";
-const char* const pick_fragment = R"(#extension GL_OES_standard_derivatives : enable
+const char* const area_pick_fragment_source = R"(#extension GL_OES_standard_derivatives : enable
 precision highp float;
 varying mediump vec4 my_id;
 void main() { gl_FragColor = my_id; }
 )";
+
+namespace {
+namespace GA = Graphics_abstraction;
 } // namespace
 
 std::shared_ptr<Sequence_shaders> Seq_shaders_area::create()
@@ -143,19 +143,19 @@ void Seq_shaders_area::activate_program(const Device_ptr& device,
 Sequence_shaders::Program_ptr
 Seq_shaders_area_ogl::initialize_renderer_shader(const Device_ptr& device, const std::string& name)
 {
-  return build_glsl_(device, normal_vertex, normal_fragment, name);
+  return build_glsl_(device, area_normal_vertex_source, area_normal_fragment_source, name);
 }
 
 Sequence_shaders::Program_ptr Seq_shaders_area_ogl::initialize_halo_shader(const Device_ptr& device,
                                                                            const std::string& name)
 {
-  return build_glsl_(device, halo_vertex, halo_fragment, name);
+  return build_glsl_(device, area_halo_vertex_source, area_halo_fragment_source, name);
 }
 
 Sequence_shaders::Program_ptr Seq_shaders_area_ogl::initialize_pick_shader(const Device_ptr& device,
                                                                            const std::string& name)
 {
-  return build_glsl_(device, pick_vertex, pick_fragment, name);
+  return build_glsl_(device, area_pick_vertex_source, area_pick_fragment_source, name);
 }
 
 bool Seq_shaders_area_ogl::initialize_renderer_uniforms(const Device_ptr&,

@@ -14,6 +14,14 @@
 namespace Wexo_ostrel {
 namespace Map_renderer {
 
+// The GLSL ES sources of the normal, halo and pick programs.
+extern const char* const area_normal_vertex_source;
+extern const char* const area_normal_fragment_source;
+extern const char* const area_halo_vertex_source;
+extern const char* const area_halo_fragment_source;
+extern const char* const area_pick_vertex_source;
+extern const char* const area_pick_fragment_source;
+
 class Seq_shaders_area : public Sequence_shaders {
 public:
   // The set of the current graphics interface.

@@ -12,10 +12,7 @@
 namespace Wexo_ostrel {
 namespace Map_renderer {
 
-namespace {
-namespace GA = Graphics_abstraction;
-
-const char* const normal_vertex = R"(precision highp float;
+const char* const point_normal_vertex_source = R"(precision highp float;
 attribute highp vec2 mapcoor;
 attribute lowp vec4 color;
 attribute mediump vec2 vertex;
@@ -32,7 +29,7 @@ void main()
   my_color = vec4(color.rgb, color.a * opacity);
 }
 )";
-const char* const normal_fragment = R"(#extension GL_OES_standard_derivatives : enable
+const char* const point_normal_fragment_source = R"(#extension GL_OES_standard_derivatives : enable
 precision highp float;
 uniform sampler2D sampler2d;
 varying mediump vec2 my_tex;
@@ -44,7 +41,7 @@ void main()
   gl_FragColor = texel * my_color;
 }
 )";
-const char* const halo_vertex = R"(precision highp float;
+const char* const point_halo_vertex_source = R"(precision highp float;
 attribute highp vec2 mapcoor;
 attribute mediump vec2 vertex;
 attribute mediump vec2 tex_coord;
@@ -61,14 +58,14 @@ void main()
   my_color = vec4(highlight_color.rgb, highlight_color.a * opacity);
 }
 )";
-const char* const halo_fragment = R"(#extension GL_OES_standard_derivatives : enable
+const char* const point_halo_fragment_source = R"(#extension GL_OES_standard_derivatives : enable
 precision highp float;
 uniform sampler2D sampler2d;
 varying mediump vec2 my_tex;
 varying lowp vec4 my_color;
 void main() { gl_FragColor = texture2D(sampler2d, my_tex) * my_color; }
 )";
-const char* const pick_vertex = R"(precision highp float;
+const char* const point_pick_vertex_source = R"(precision highp float;
 attribute highp vec2 mapcoor;
 attribute mediump vec4 color;
 attribute mediump vec4 id;
@@ -87,7 +84,7 @@ void main()
   my_id = vec4(id.rgb, 1.0);
 }
 )";
-const char* const pick_fragment = R"(#extension GL_OES_standard_derivatives : enable
+const char* const point_pick_fragment_source = R"(#extension GL_OES_standard_derivatives : enable
 precision highp float;
 uniform sampler2D sampler2d;
 varying mediump vec2 my_tex;
@@ -99,6 +96,9 @@ void main()
   gl_FragColor = seen.a >= 0.00390625 ? my_id : vec4(0.0);
 }
 )";
+
+namespace {
+namespace GA = Graphics_abstraction;
 } // namespace
 
 std::shared_ptr<Sequence_shaders> Seq_shaders_point::create()
@@ -162,19 +162,19 @@ void Seq_shaders_point::activate_program(const Device_ptr& device,
 Sequence_shaders::Program_ptr
 Seq_shaders_point_ogl::initialize_renderer_shader(const Device_ptr& device, const std::string& name)
 {
-  return build_glsl_(device, normal_vertex, normal_fragment, name);
+  return build_glsl_(device, point_normal_vertex_source, point_normal_fragment_source, name);
 }
 
 Sequence_shaders::Program_ptr
 Seq_shaders_point_ogl::initialize_halo_shader(const Device_ptr& device, const std::string& name)
 {
-  return build_glsl_(device, halo_vertex, halo_fragment, name);
+  return build_glsl_(device, point_halo_vertex_source, point_halo_fragment_source, name);
 }
 
 Sequence_shaders::Program_ptr
 Seq_shaders_point_ogl::initialize_pick_shader(const Device_ptr& device, const std::string& name)
 {
-  return build_glsl_(device, pick_vertex, pick_fragment, name);
+  return build_glsl_(device, point_pick_vertex_source, point_pick_fragment_source, name);
 }
 
 bool Seq_shaders_point_ogl::initialize_renderer_uniforms(const Device_ptr&,

@@ -1,0 +1,17 @@
+#version 100
+
+uniform vec4 constants[14];
+attribute vec2 v_coord;
+attribute vec2 v_tex_coord;
+attribute vec2 v_offset;
+varying vec2 varying0;
+varying vec4 varying1;
+
+void main()
+{
+    vec4 _156 = vec4(v_tex_coord, 0.0, 1.0) * mat4(constants[8], constants[9], constants[10], constants[11]);
+    varying0 = vec2(_156.x, _156.y - constants[13].y);
+    varying1 = constants[12] * vec4(1.0, 1.0, 1.0, constants[13].x);
+    gl_Position = (vec4(v_coord, 0.0, 1.0) + (vec4(v_offset, 0.0, 0.0) * mat4(constants[4], constants[5], constants[6], constants[7]))) * mat4(constants[0], constants[1], constants[2], constants[3]);
+}
+
