@@ -197,6 +197,26 @@ std::string Symbol_dictionary::json_name_to_json_(const std::string& value, bool
                                 value);
 }
 
+const std::string& Symbol_dictionary::symbol_json_(const std::string& name) const
+{
+  auto json = symbol_json_cache_.find(name);
+  if (json == symbol_json_cache_.end())
+    json = within_cap(symbol_json_cache_).emplace(name, json_name_to_json_(name, true)).first;
+  return json->second;
+}
+
+void Symbol_dictionary::symbol_attributes_to_jsons_(const Symbol_attributes& attributes,
+                                                    std::vector<std::string>& jsons) const
+{
+  std::lock_guard<std::recursive_mutex> lock(provider_->mutex());
+  jsons.clear();
+  for (const auto& name : engine_->get_symbol_names(attributes)) {
+    const auto& json = symbol_json_(name);
+    if (!json.empty())
+      jsons.push_back(json);
+  }
+}
+
 const std::vector<std::string>&
 Symbol_dictionary::label_id_to_tuple_(const std::string& label_id) const
 {
@@ -279,10 +299,7 @@ Symbol_pieces Symbol_dictionary::construct_cim_symbol(const Symbol_attributes& a
   const auto names = engine_->get_symbol_names(attributes);
   for (const auto& name : names) {
     auto piece = std::make_shared<Cim_rule_symbol>();
-    auto json = symbol_json_cache_.find(name);
-    if (json == symbol_json_cache_.end())
-      json = within_cap(symbol_json_cache_).emplace(name, json_name_to_json_(name, true)).first;
-    piece->set_main_symbol_str(json->second);
+    piece->set_main_symbol_str(symbol_json_(name));
     if (pieces.empty()) {
       for (const auto& label_id : engine_->symbol_attributes_to_label_ids(attributes)) {
         const auto& tuple = label_id_to_tuple_(label_id);

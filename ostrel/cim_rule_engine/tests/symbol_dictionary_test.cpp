@@ -20,6 +20,23 @@
 #include <filesystem>
 #include <fstream>
 
+namespace Wexo_ostrel {
+namespace Cim_rule_engine {
+
+// Reaches the dictionary's private steps.
+class Symbol_dictionary_test_access {
+public:
+  static void symbol_attributes_to_jsons(const Symbol_dictionary& dictionary,
+                                         const Symbol_attributes& attributes,
+                                         std::vector<std::string>& jsons)
+  {
+    dictionary.symbol_attributes_to_jsons_(attributes, jsons);
+  }
+};
+
+} // namespace Cim_rule_engine
+} // namespace Wexo_ostrel
+
 namespace {
 
 namespace rule = Wexo_ostrel::Cim_rule_engine;
@@ -210,6 +227,33 @@ TEST_F(Symbol_construction, label_texts_take_attribute_values_through_the_text_t
                                                   {"labels", std::string("3")},
                                                   {"speed", std::vector<int>{1}}}),
                Wexo_ostrel::Common::Conversion_failed_exception);
+}
+
+TEST_F(Symbol_construction, jsons_follow_the_engines_keys_leaving_out_keys_without_json)
+{
+  using Access = rule::Symbol_dictionary_test_access;
+  const struct {
+    const char* keys;
+    std::vector<std::string> jsons;
+  } cases[] = {
+      {"SFGPUCI---,NOSUCHKEY,EX_F",
+       {R"({"type":"test","key":"SFGPUCI---"})", R"({"type":"test","key":"EX_F"})"}},
+      // The engine's order and repeats are kept.
+      {"EX_F,SFGPUCI---,EX_F",
+       {R"({"type":"test","key":"EX_F"})", R"({"type":"test","key":"SFGPUCI---"})",
+        R"({"type":"test","key":"EX_F"})"}},
+      // Keys are the Key column, never the row's number or name.
+      {"1,Modifier EX_F,NOSUCHKEY", {}},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> jsons{"left from before"};
+    Access::symbol_attributes_to_jsons(*dictionary_, {{"keys", std::string(c.keys)}}, jsons);
+    EXPECT_EQ(jsons, c.jsons) << c.keys;
+  }
+  // An engine naming no key empties the output.
+  std::vector<std::string> jsons{"left from before"};
+  Access::symbol_attributes_to_jsons(*dictionary_, {}, jsons);
+  EXPECT_TRUE(jsons.empty());
 }
 
 TEST(Symbol_dictionary_expressions, parse_into_literal_and_attribute_parts)

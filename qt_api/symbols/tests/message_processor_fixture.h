@@ -11,6 +11,8 @@
 #include "qt_api/graphics_layer.h"
 #include "qt_api/group_layer.h"
 
+#include "geometry/spatial_reference.h"
+#include "map_renderer/geometry_spatial_reference.h"
 #include "map_renderer/graphics_layer.h"
 #include "military_message_test_support.h"
 #include "wait_until.h"
@@ -45,9 +47,35 @@ inline void wait_for_layers(const std::shared_ptr<mr::Group_layer_2D>& core_grou
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
 }
 
+// References made by the geometry engine, as the map makes them: the
+// standards' engines convert control points through the geometry engine's
+// reference a map reference carries, which the stand-ins have none of.
+class Geometry_reference_source : public mr::Spatial_reference_source {
+public:
+  std::shared_ptr<mr::Spatial_reference> create(int wkid) override
+  {
+    return mr::as_map_spatial_reference(Wexo_ostrel::Geometry::Spatial_reference::create(wkid));
+  }
+  std::shared_ptr<mr::Spatial_reference> create(const std::string& text) override
+  {
+    return mr::as_map_spatial_reference(Wexo_ostrel::Geometry::Spatial_reference::create(text));
+  }
+};
+
+// Installs geometry engine references in place of the stand-ins when asked.
+struct Geometry_references {
+  explicit Geometry_references(bool on)
+  {
+    if (on)
+      mr::Spatial_reference_factory::set_source(std::make_shared<Geometry_reference_source>());
+  }
+};
+
 class Message_processor_test : public ::testing::Test {
 protected:
-  Message_processor_test()
+  // With geometry references, the map and the messages' references carry
+  // the geometry engine's, as the standards' engines need.
+  explicit Message_processor_test(bool geometry_references = false) : references(geometry_references)
   {
     folder.add_types({"unit.json"});
     running.map->add_layer(static_cast<Message_group_layer_impl*>(group->getImpl())->core_group());
@@ -76,6 +104,7 @@ protected:
   }
 
   map_renderer_test::Message_environment environment;
+  Geometry_references references;
   map_renderer_test::Message_dictionary_folder folder;
   map_renderer_test::Running_map running;
   std::unique_ptr<MessageGroupLayer> group = std::make_unique<MessageGroupLayer>();

@@ -1,11 +1,17 @@
 // The message processor over the engine's military processor, with the
 // engine tests' rule engine and dictionary folder: a message group layer
 // whose core group is bound to a running map, graphics read back from the
-// group's graphics layers.
+// group's graphics layers; symbols of the standard are drawn by its own
+// engine over geometry engine references.
 
 #include <gtest/gtest.h>
 
 #include "message_processor_fixture.h"
+#include "symbol_dictionary_impl.h"
+
+#include "map_renderer/military_message_names.h"
+
+#include <sqlite3.h>
 
 namespace {
 
@@ -285,6 +291,84 @@ TEST_F(Message_processor_test, after_the_group_is_destroyed_no_graphic_is_found)
   EXPECT_EQ(processor->graphic("b"), nullptr);
   group = std::make_unique<MessageGroupLayer>(); // for the fixture's tear-down
   wait_for_layers(core_group);
+}
+
+// The processor over the standard's own engine and a small dictionary of
+// that standard's name: a unit icon, one line and one area of the
+// conversion tables.
+class Message_processor_standard_engine_test : public Message_processor_test {
+protected:
+  Message_processor_standard_engine_test() : Message_processor_test(true)
+  {
+    const std::string path = folder.path() + "/mil2525c.dat";
+    std::remove(path.c_str());
+    sqlite3* db = nullptr;
+    EXPECT_EQ(sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db,
+                           "CREATE TABLE DatabaseVersion (Version TEXT); INSERT INTO DatabaseVersion VALUES ('1');"
+                           "CREATE TABLE CLASSES (ID INTEGER, NAME TEXT);"
+                           "INSERT INTO CLASSES VALUES (1, 'Point Symbol'), (2, 'Line Symbol'), (3, 'Polygon Symbol');"
+                           "CREATE TABLE ITEMS (ID INTEGER, NAME TEXT, Key TEXT, CATEGORY TEXT, CLASS INTEGER,"
+                           " TAGS TEXT, CONTENT TEXT, LabelRules TEXT);"
+                           "INSERT INTO ITEMS VALUES (1, 'Infantry', 'SFGPUCI---', 'Icon', 1, '', '{}', ''),"
+                           " (2, 'Line', 'GFGPOLKA--', 'Icon', 2, '', '{}', ''),"
+                           " (3, 'Area', 'GFFPACSR--', 'Icon', 3, '', '{}', '');"
+                           "CREATE TABLE LabelRules (ID INTEGER, Symbol INTEGER, Expression TEXT, Placement INTEGER);",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+    Symbol_dictionary_impl::register_engine(SymbolDictionaryType::Mil2525C);
+    folder.add_types({"area.json", "route.json"});
+  }
+
+  // The conversion ordinal the engine stamped on the geometry drawn.
+  int drawn_conversion(const std::string& layer) const
+  {
+    auto graphics = std::dynamic_pointer_cast<mr::Graphics_layer>(core_group()->get_layer_by_name(layer));
+    if (!graphics || graphics->get_graphics_ids().size() != 1)
+      return -1;
+    const auto geometry = graphics->get_geometry(graphics->get_graphics_ids()[0]);
+    return geometry ? mr::Military_message_processor::get_geometry_conversion_type_(*geometry) : -1;
+  }
+};
+
+TEST_F(Message_processor_standard_engine_test, symbols_of_the_standard_draw_with_the_ordinal_of_their_conversion)
+{
+  auto processor = make();
+  ASSERT_TRUE(processor->isValid());
+  // The engine converts into the map's projection, which the default
+  // reference stands for; the messages carry no reference of their own.
+  processor->setDefaultMessageSpatialReference(SpatialReference(3857));
+  ASSERT_TRUE(processor->processMessage(update("u", {{"sic", "SFGPUCI----"}})));
+  ASSERT_TRUE(processor->processMessage(MessageHelper::createUpdateMessage(SymbolDictionaryType::Mil2525C, "b", "Area",
+                                                                           {Point(10.0, 50.0), Point(10.02, 50.01)},
+                                                                           {{"sic", "GFFPACSR-------"}})));
+  ASSERT_TRUE(processor->processMessage(MessageHelper::createUpdateMessage(SymbolDictionaryType::Mil2525C, "l", "Route",
+                                                                           {Point(10.0, 50.0), Point(10.02, 50.01)},
+                                                                           {{"sic", "GFGPOLKA-------"}})));
+  EXPECT_EQ(drawn("Units").size(), 1u);
+  EXPECT_EQ(drawn_conversion("Units"), 0); // a point carries no ordinal
+
+  const struct {
+    const char* id;
+    const char* icon;
+    int ordinal; // the standard's conversion type
+  } cases[] = {{"b", "GFFPACSR--", 19}, {"l", "GFGPOLKA--", 4}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.id);
+    Graphic* graphic = processor->graphic(c.id);
+    ASSERT_NE(graphic, nullptr);
+    std::string layer;
+    for (int i = 0; i < group->size(); ++i)
+      for (int id : drawn(group->get(i)->name().toStdString()))
+        if (id == graphic->uniqueId())
+          layer = group->get(i)->name().toStdString();
+    ASSERT_FALSE(layer.empty());
+    EXPECT_EQ(drawn_conversion(layer), c.ordinal);
+    const Message back = processor->createMessageFrom(QString(c.id));
+    EXPECT_EQ(back.property("sic").toString().left(10), QString(c.icon));
+    EXPECT_FALSE(back.property("_control_points").toString().isEmpty());
+  }
 }
 
 } // namespace

@@ -133,11 +133,20 @@ public:
                                           const Symbol_attributes& attributes);
 
 private:
+  // The tests reach the private steps through it.
+  friend class Symbol_dictionary_test_access;
+
   // The symbols table's column of a field; null for Class (another
   // table's) and for values of no known field.
   static const char* item_column_(Database_field field);
   // The CONTENT of the item whose Key (or ID) is the value; empty without.
   std::string json_name_to_json_(const std::string& value, bool by_key) const;
+  // The JSON of the item whose Key is the name, cached.
+  const std::string& symbol_json_(const std::string& name) const;
+  // The output emptied, then the JSON of each key the engine names, in
+  // its order, leaving out the keys the file has no JSON for.
+  void symbol_attributes_to_jsons_(const Symbol_attributes& attributes,
+                                   std::vector<std::string>& jsons) const;
   // Text symbol JSON, expression and placement JSON of a label rule,
   // cached; empty when the rule cannot be read.
   const std::vector<std::string>& label_id_to_tuple_(const std::string& label_id) const;
