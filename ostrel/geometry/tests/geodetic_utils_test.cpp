@@ -176,6 +176,68 @@ TEST(Geodetic_utils, distance_and_azimuths_match_the_inverse_problem)
   }
 }
 
+// A batch gives each pair what measuring it alone gives, bit for bit,
+// also when one point of the batch cannot be brought into the geographic
+// system (that pair alone gets NaN).
+TEST(Geodetic_utils, a_batch_of_distances_matches_the_pairs_alone)
+{
+  const auto mercator = Spatial_reference::create(3857);
+  struct Case {
+    const char* name;
+    std::shared_ptr<Spatial_reference> sr;
+    std::vector<Point_2D> from;
+    std::vector<Point_2D> to;
+  };
+  std::vector<Case> cases;
+  Case geographic{"inverse fixture", wgs84(), {}, {}};
+  for (const auto& r : fixture_rows("inverse")) {
+    geographic.from.emplace_back(num(r[2]), num(r[1]));
+    geographic.to.emplace_back(num(r[4]), num(r[3]));
+  }
+  cases.push_back(geographic);
+  cases.push_back({"web mercator, one point nowhere",
+                   mercator,
+                   {{0.0, 0.0}, {1e30, 1e30}, {-2e6, 5e6}, {10.0, 30.0}},
+                   {{12.5, 20.0}, {0.0, 0.0}, {-2e6 + 150.0, 5e6 - 80.0}, {10.0, 30.0}}});
+  cases.push_back({"empty", mercator, {}, {}});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<double> distances(c.from.size(), -1.0), azimuths(c.from.size(), -1.0);
+    Geodetic_utils::calculate_distances(c.sr, c.from.data(), c.to.data(), c.from.size(),
+                                        Geodetic_curve::geodesic, distances.data(),
+                                        azimuths.data());
+    std::size_t not_measured = 0;
+    for (std::size_t i = 0; i < c.from.size(); ++i) {
+      SCOPED_TRACE(i);
+      double az = std::numeric_limits<double>::quiet_NaN(), back = 0.0;
+      const double d = Geodetic_utils::calculate_distance_and_azimuth(
+          c.sr, c.from[i], c.to[i], Geodetic_curve::geodesic, az, back);
+      if (std::isnan(d)) {
+        ++not_measured;
+        EXPECT_TRUE(std::isnan(distances[i]));
+        continue;
+      }
+      EXPECT_EQ(distances[i], d);
+      EXPECT_EQ(azimuths[i], az);
+    }
+    // Only the pair with the point nowhere.
+    EXPECT_EQ(not_measured, c.sr == mercator && !c.from.empty() ? 1u : 0u);
+  }
+  // Without azimuths wanted, the distances are the same.
+  const Case& c = cases[0];
+  std::vector<double> distances(c.from.size());
+  Geodetic_utils::calculate_distances(c.sr, c.from.data(), c.to.data(), c.from.size(),
+                                      Geodetic_curve::geodesic, distances.data(), nullptr);
+  double az = 0.0, back = 0.0;
+  EXPECT_EQ(distances.back(),
+            Geodetic_utils::calculate_distance_and_azimuth(c.sr, c.from.back(), c.to.back(),
+                                                           Geodetic_curve::geodesic, az, back));
+  EXPECT_THROW(Geodetic_utils::calculate_distances(c.sr, c.from.data(), c.to.data(), 1,
+                                                   Geodetic_curve::shape_preserving,
+                                                   distances.data(), nullptr),
+               Common::Not_implemented_exception);
+}
+
 TEST(Geodetic_utils, moves_and_distances_in_a_projected_system)
 {
   // UTM 33N: a move there is the geographic move brought back into UTM.

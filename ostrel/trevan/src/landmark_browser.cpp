@@ -54,12 +54,29 @@ using Index_entry = std::pair<Index_box, std::pair<int, int>>;
 
 } // namespace
 
+// Rows read and measured together: enough to spread the geodesic batch's
+// fixed cost, few enough to keep the rows' labels small in memory.
+constexpr std::size_t rows_per_batch = 256;
+
 struct Landmark_browser::Near_section {
   // Distance in coordinate units to the section's plane nearest point.
   double plane;
   int segment;
   int section;
   Point_2D nearest;
+  // Geodesic metres from the landmark to the nearest point.
+  double distance;
+};
+
+struct Landmark_browser::Read_row {
+  Point_2D landmark;
+  int level;
+  int feature_id;
+  std::string label;
+  // The row's sections in Section_index::near, nearest in the plane
+  // first; none for a search with point segments.
+  std::size_t first;
+  std::size_t end;
 };
 
 struct Landmark_browser::Section_index {
@@ -67,7 +84,15 @@ struct Landmark_browser::Section_index {
   // The candidates of one row, reused from row to row.
   std::vector<Index_entry> found;
   std::vector<int> sections;
+  // The measured sections of the rows read ahead, and the batch's ends.
   std::vector<Near_section> near;
+  // The sections to measure in the next batch.
+  std::vector<std::size_t> pending;
+  // The landmark of each measured section.
+  std::vector<Point_2D> landmarks;
+  std::vector<Point_2D> from;
+  std::vector<Point_2D> to;
+  std::vector<double> distances;
 };
 
 Route_segment::Route_segment(int record, std::shared_ptr<Geometry::Polyline> polyline,
@@ -113,6 +138,8 @@ void Landmark_browser::search(const std::vector<Route_segment>& segments, bool u
   m_sections->tree = decltype(m_sections->tree)(boxes.begin(), boxes.end());
 
   const Geodatabase::Query_filter filter = make_spatial_filter_(extent);
+  m_rows.clear();
+  m_next_row = 0;
   m_cursor = std::make_unique<Geodatabase::Cursor>(m_context.landmarks_table->query(filter));
 }
 
@@ -177,10 +204,34 @@ Landmark_browser::make_spatial_filter_(const Geometry::Envelope& extent) const
 
 bool Landmark_browser::go_next(Landmark_location& location)
 {
+  while (true) {
+    for (; m_next_row < m_rows.size(); ++m_next_row) {
+      if (match_row_(m_next_row, location)) {
+        Read_row& row = m_rows[m_next_row++];
+        location.feature_id = row.feature_id;
+        location.landmark_point = row.landmark;
+        location.label = std::move(row.label);
+        return true;
+      }
+    }
+    if (!read_rows_())
+      return false;
+  }
+}
+
+bool Landmark_browser::read_rows_()
+{
+  m_rows.clear();
+  m_next_row = 0;
   if (!m_cursor)
     return false;
+  Section_index& index = *m_sections;
+  index.near.clear();
+  // No section farther in the plane than this is measured by the search
+  // in route order either; zero units per metre measures every section.
+  const double reach = m_context.search_tolerance_in_meters * m_units_per_meter;
   Geodatabase::Cursor& cursor = *m_cursor;
-  while (cursor.next()) {
+  while (m_rows.size() < rows_per_batch && cursor.next()) {
     const Geodatabase::Bound_row_value& shape_value = cursor[m_context.shape_field_name];
     if (shape_value.is_null())
       continue;
@@ -191,24 +242,111 @@ bool Landmark_browser::go_next(Landmark_location& location)
     const auto* point = dynamic_cast<const Geometry::Point*>(shape.get());
     if (!point && !vertices)
       continue;
-    const Point_2D landmark = point ? point->get_xy() : vertices->get_xy(0);
-
-    int level = -1;
+    Read_row row;
+    row.landmark = point ? point->get_xy() : vertices->get_xy(0);
+    row.level = -1;
     if (m_use_level && !m_context.level_field_name.empty()) {
       const Geodatabase::Bound_row_value& level_value = cursor[m_context.level_field_name];
       if (!level_value.is_null())
-        level = static_cast<int>(level_value);
+        row.level = static_cast<int>(level_value);
     }
-    if (!search_nearest_segment_(landmark, level, location))
+    row.first = index.near.size();
+    if (!m_has_point_segments) {
+      index.found.clear();
+      index.tree.query(bg::index::intersects(Index_point(row.landmark.x, row.landmark.y)),
+                       std::back_inserter(index.found));
+      for (const Index_entry& entry : index.found) {
+        const auto [s, i] = entry.second;
+        const Route_segment& segment = m_segments[static_cast<std::size_t>(s)];
+        if (m_use_level && segment.level != row.level)
+          continue;
+        const auto& line = static_cast<const Geometry::Multi_vertex_geometry&>(*segment.shape);
+        const Point_2D nearest =
+            get_nearest_point(line.get_xy(i), line.get_xy(i + 1), row.landmark);
+        // Only a bound and an order with a tenth to spare: no need of
+        // hypot's care against overflow.
+        const double dx = nearest.x - row.landmark.x;
+        const double dy = nearest.y - row.landmark.y;
+        const double plane = std::sqrt(dx * dx + dy * dy);
+        if (m_units_per_meter > 0.0 && plane > reach)
+          continue;
+        index.near.push_back({plane, s, i, nearest, std::numeric_limits<double>::infinity()});
+      }
+    }
+    row.end = index.near.size();
+    // A row near no section cannot match: its other fields are not read.
+    if (!m_has_point_segments && row.first == row.end)
       continue;
-    location.feature_id =
-        static_cast<int>(static_cast<long long>(cursor[m_context.oid_field_name]));
-    location.landmark_point = landmark;
+    const auto begin = index.near.begin();
+    std::sort(begin + static_cast<std::ptrdiff_t>(row.first),
+              begin + static_cast<std::ptrdiff_t>(row.end),
+              [](const Near_section& a, const Near_section& b) { return a.plane < b.plane; });
+    row.feature_id = static_cast<int>(static_cast<long long>(cursor[m_context.oid_field_name]));
     const Geodatabase::Bound_row_value& label = cursor[m_context.label_field_name];
-    location.label = label.is_null() ? std::string() : static_cast<std::string>(label);
-    return true;
+    if (!label.is_null())
+      row.label = static_cast<std::string>(label);
+    m_rows.push_back(std::move(row));
   }
-  return false;
+
+  // The nearest section in the plane of every row first; then the rest
+  // that its distance leaves within reach (a superset of what the search
+  // in route order measures, whose bound only shrinks from there).
+  const std::vector<Point_2D>& landmarks = row_landmarks_();
+  index.pending.clear();
+  for (const Read_row& row : m_rows)
+    if (row.first < row.end)
+      index.pending.push_back(row.first);
+  measure_pending_(landmarks);
+  index.pending.clear();
+  for (const Read_row& row : m_rows) {
+    if (row.first == row.end)
+      continue;
+    const double bound =
+        std::min(index.near[row.first].distance, m_context.search_tolerance_in_meters) *
+        m_units_per_meter;
+    for (std::size_t k = row.first + 1; k < row.end; ++k) {
+      if (m_units_per_meter > 0.0 && index.near[k].plane > bound)
+        break;
+      index.pending.push_back(k);
+    }
+  }
+  measure_pending_(landmarks);
+  return !m_rows.empty();
+}
+
+const std::vector<Point_2D>& Landmark_browser::row_landmarks_() const
+{
+  Section_index& index = *m_sections;
+  index.landmarks.resize(index.near.size());
+  for (const Read_row& row : m_rows)
+    std::fill(index.landmarks.begin() + static_cast<std::ptrdiff_t>(row.first),
+              index.landmarks.begin() + static_cast<std::ptrdiff_t>(row.end), row.landmark);
+  return index.landmarks;
+}
+
+void Landmark_browser::measure_pending_(const std::vector<Point_2D>& landmarks) const
+{
+  Section_index& index = *m_sections;
+  index.from.clear();
+  index.to.clear();
+  for (const std::size_t k : index.pending) {
+    index.from.push_back(landmarks[k]);
+    index.to.push_back(index.near[k].nearest);
+  }
+  index.distances.resize(index.from.size());
+  Geometry::Geodetic_utils::calculate_distances(
+      m_context.spatial_reference, index.from.data(), index.to.data(), index.from.size(),
+      Geometry::Geodetic_curve::geodesic, index.distances.data(), nullptr);
+  for (std::size_t j = 0; j < index.pending.size(); ++j)
+    index.near[index.pending[j]].distance = index.distances[j];
+}
+
+bool Landmark_browser::match_row_(std::size_t row, Landmark_location& location) const
+{
+  const Read_row& read = m_rows[row];
+  if (!m_has_point_segments)
+    return search_nearest_section_first_(read, location);
+  return search_nearest_segment_(read.landmark, read.level, location);
 }
 
 bool Landmark_browser::search_nearest_segment_(const Point_2D& point, int level,
@@ -218,8 +356,6 @@ bool Landmark_browser::search_nearest_segment_(const Point_2D& point, int level,
   index.found.clear();
   index.tree.query(bg::index::intersects(Index_point(point.x, point.y)),
                    std::back_inserter(index.found));
-  if (!m_has_point_segments)
-    return search_nearest_section_first_(point, level, location);
 
   // With point segments, whose test consults no bound, the sections are
   // taken in route order.
@@ -246,37 +382,23 @@ bool Landmark_browser::search_nearest_segment_(const Point_2D& point, int level,
   return found;
 }
 
-bool Landmark_browser::search_nearest_section_first_(const Point_2D& point, int level,
+bool Landmark_browser::search_nearest_section_first_(const Read_row& row,
                                                      Landmark_location& location) const
 {
   // The nearest section in route order with the least distance is the
   // one the scan in route order keeps (a later one replaces it only when
-  // strictly nearer): the sections are measured nearest in the plane
-  // first, so that the first within the tolerance bounds the rest.
-  Section_index& index = *m_sections;
-  index.near.clear();
-  for (const Index_entry& entry : index.found) {
-    const auto [s, i] = entry.second;
-    const Route_segment& segment = m_segments[static_cast<std::size_t>(s)];
-    if (m_use_level && segment.level != level)
-      continue;
-    const auto& line = static_cast<const Geometry::Multi_vertex_geometry&>(*segment.shape);
-    const Point_2D nearest = get_nearest_point(line.get_xy(i), line.get_xy(i + 1), point);
-    index.near.push_back({std::hypot(nearest.x - point.x, nearest.y - point.y), s, i, nearest});
-  }
-  std::sort(index.near.begin(), index.near.end(),
-            [](const Near_section& a, const Near_section& b) { return a.plane < b.plane; });
-
+  // strictly nearer): the sections are taken nearest in the plane first,
+  // so that the first within the tolerance bounds the rest.
+  const Section_index& index = *m_sections;
   const double tolerance = m_context.search_tolerance_in_meters;
   const Near_section* best = nullptr;
   double best_distance = std::numeric_limits<double>::max();
-  for (const Near_section& near : index.near) {
+  for (std::size_t k = row.first; k < row.end; ++k) {
+    const Near_section& near = index.near[k];
     if (m_units_per_meter > 0.0 &&
         near.plane > std::min(best_distance, tolerance) * m_units_per_meter)
       break;
-    double azimuth = 0.0;
-    const double distance =
-        geodesic_distance(m_context.spatial_reference, point, near.nearest, azimuth);
+    const double distance = near.distance;
     if (!(distance <= tolerance))
       continue;
     if (distance < best_distance ||

@@ -16,6 +16,10 @@
 // section a landmark is matched to stays as the scan in route order would
 // find it.
 //
+// The rows are read a batch ahead, and every section of the batch's rows
+// that could be within the tolerance is measured in one geodesic batch:
+// a geodesic alone costs the move into the geographic system each time.
+//
 // Not thread-safe: a browser belongs to one recognizer call on the
 // solve's thread.
 #pragma once
@@ -113,15 +117,19 @@ public:
                                               const Geometry::Point_2D& p);
 
 private:
+  struct Near_section;
+  struct Section_index;
+  struct Read_row;
+
   Geometry::Envelope get_extent_() const;
   // Also sets the margins the query envelope grew by.
   void inflate_extent_(Geometry::Envelope& extent);
   Geodatabase::Query_filter make_spatial_filter_(const Geometry::Envelope& extent) const;
   bool search_nearest_segment_(const Geometry::Point_2D& point, int level,
                                Landmark_location& location) const;
-  // The same over polyline segments only, nearest sections measured first.
-  bool search_nearest_section_first_(const Geometry::Point_2D& point, int level,
-                                     Landmark_location& location) const;
+  // The same over polyline segments only, from the row's sections
+  // measured ahead, nearest in the plane first.
+  bool search_nearest_section_first_(const Read_row& row, Landmark_location& location) const;
   bool search_nearest_section_(const Geometry::Point_2D& point, const Geometry::Geometry& shape,
                                const std::vector<int>& sections, double bound,
                                Landmark_location& location) const;
@@ -130,14 +138,23 @@ private:
   bool search_by_polyline_(const Geometry::Point_2D& point, const Geometry::Geometry& shape,
                            const std::vector<int>& sections, Landmark_location& location) const;
 
-  struct Near_section;
-  struct Section_index;
+  // Reads up to a batch of rows ahead and measures the candidates of all
+  // of them in one geodesic batch; false once the rows are exhausted.
+  bool read_rows_();
+  // The landmark of each measured section, by its place in the batch.
+  const std::vector<Geometry::Point_2D>& row_landmarks_() const;
+  // Measures the sections waiting in the batch.
+  void measure_pending_(const std::vector<Geometry::Point_2D>& landmarks) const;
+  bool match_row_(std::size_t row, Landmark_location& location) const;
 
   Landmarks_context m_context;
   bool m_use_level = false;
   std::unique_ptr<Geodatabase::Cursor> m_cursor;
   std::vector<Route_segment> m_segments;
   std::unique_ptr<Section_index> m_sections;
+  // The rows read ahead and the next of them to match.
+  std::vector<Read_row> m_rows;
+  std::size_t m_next_row = 0;
   double m_margin_x = 0.0;
   double m_margin_y = 0.0;
   // An upper bound of the coordinate units of a metre on the stretch.

@@ -51,6 +51,13 @@ public:
                                                const Point_2D& p1, const Point_2D& p2,
                                                Geodetic_curve::Type curve, double& azimuth,
                                                double& back_azimuth);
+  // The same for count pairs (p1[i], p2[i]), each distance and azimuth as
+  // the call above gives it, with one move into the geographic system for
+  // every point: a caller measuring many short pairs pays the move's
+  // per-call cost once. azimuths may be null.
+  static void calculate_distances(const std::shared_ptr<Spatial_reference>& sr, const Point_2D* p1,
+                                  const Point_2D* p2, std::size_t count, Geodetic_curve::Type curve,
+                                  double* distances, double* azimuths);
 
   // type: polygon, polyline or multipoint. At least 10 vertices, starting
   // on the major axis in the axis direction and running clockwise; a

@@ -267,6 +267,49 @@ double Geodetic_utils::calculate_distance_and_azimuth(const std::shared_ptr<Spat
   return d;
 }
 
+void Geodetic_utils::calculate_distances(const std::shared_ptr<Spatial_reference>& sr,
+                                         const Point_2D* p1, const Point_2D* p2, std::size_t count,
+                                         Geodetic_curve::Type curve, double* distances,
+                                         double* azimuths)
+{
+  if (curve == Geodetic_curve::shape_preserving)
+    throw_not_implemented_exception("");
+  if (count == 0)
+    return;
+  const Spheroid sph = spheroid_of(*sr->get_GCS());
+  std::vector<Point_2D> points(2 * count);
+  std::copy(p1, p1 + count, points.begin());
+  std::copy(p2, p2 + count, points.begin() + static_cast<std::ptrdiff_t>(count));
+  std::vector<Point_2D> g(points.size());
+  // The move drops the points it cannot bring over, so that the output no
+  // longer lines up with the pairs: then each pair is measured alone,
+  // which gives those pairs NaN.
+  if (points.size() > static_cast<std::size_t>(INT_MAX) ||
+      Operator_project::local()->transform(sr->get_SR_to_GCS_transform(), points.data(),
+                                           static_cast<unsigned>(points.size()),
+                                           g.data()) != static_cast<int>(points.size())) {
+    for (std::size_t i = 0; i < count; ++i) {
+      double azimuth = std::numeric_limits<double>::quiet_NaN();
+      double back = 0.0;
+      distances[i] = calculate_distance_and_azimuth(sr, p1[i], p2[i], curve, azimuth, back);
+      if (azimuths)
+        azimuths[i] = azimuth;
+    }
+    return;
+  }
+  const double u = sph.radians_per_unit;
+  for (std::size_t i = 0; i < count; ++i) {
+    const Point_2D& from = g[i];
+    const Point_2D& to = g[count + i];
+    double d = 0.0, az = 0.0, back = 0.0;
+    PeLineType::geodetic_distance(sph.a, sph.e2, from.x * u, from.y * u, to.x * u, to.y * u, &d,
+                                  &az, &back, curve);
+    distances[i] = d;
+    if (azimuths)
+      azimuths[i] = az;
+  }
+}
+
 std::shared_ptr<Geometry> Geodetic_utils::construct_geodesic_ellipse(
     Geometry::Geometry_type type, const std::shared_ptr<Spatial_reference>& sr,
     const Point_2D& center, double semi_axis_1, double semi_axis_2, double axis_direction,
