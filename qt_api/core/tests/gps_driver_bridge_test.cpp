@@ -4,6 +4,9 @@
 #include "qt_api/internal/gps_driver_bridge.h"
 
 #include <gtest/gtest.h>
+#include <pty.h>
+#include <termios.h>
+#include <unistd.h>
 
 #include <QTemporaryDir>
 #include <atomic>
@@ -227,6 +230,36 @@ TEST(GpsDriverBridgeTest, FileDriverDeliversOnlyWhileStarted)
   const int deleted_at = running_callbacks.sentences.load();
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
   EXPECT_EQ(running_callbacks.sentences.load(), deleted_at);
+}
+
+TEST(GpsDriverBridgeTest, SerialDriverReadsWhatTheLineCarries)
+{
+  int master = -1;
+  int slave = -1;
+  char name[64] = {};
+  ASSERT_EQ(openpty(&master, &slave, name, nullptr, nullptr), 0);
+  termios raw{};
+  tcgetattr(slave, &raw);
+  cfmakeraw(&raw);
+  tcsetattr(slave, TCSANOW, &raw);
+
+  GpsPortInfo* port = CreatePortInfo(name, GPSPortParameters{4800, 0, 0, 8});
+  Counting_callbacks callbacks;
+  CGPSDriverWrp* driver = CreateSerialGPSDriver(port, &callbacks);
+  DeletePortInfo(port);
+  ASSERT_NE(driver, nullptr);
+  EXPECT_TRUE(StartGPSDriver(driver));
+  const std::string fix = sentence("GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,");
+  ASSERT_TRUE(wait_until([&] {
+    EXPECT_EQ(write(master, fix.data(), fix.size()), static_cast<ssize_t>(fix.size()));
+    return callbacks.sentences.load() > 0;
+  }));
+  Wexogps::GPSLocationInfo location{};
+  EXPECT_TRUE(GetGPSDriverLocation(driver, &location));
+  EXPECT_NEAR(location.x, 11.516667, 1e-6);
+  DeleteGPSDriver(driver);
+  close(master);
+  close(slave);
 }
 
 } // namespace
