@@ -218,6 +218,11 @@ TEST(GpsDriverBridgeTest, FileDriverDeliversOnlyWhileStarted)
   EXPECT_TRUE(SetGPSDriverTimeout(driver, 3000));
   EXPECT_EQ(GetGPSDriverTimeout(driver), 3000);
 
+  // Start and stop alternate: a second start plays on.
+  EXPECT_TRUE(StartGPSDriver(driver));
+  ASSERT_TRUE(wait_until([&] { return callbacks.sentences.load() > stopped_at; }));
+  EXPECT_TRUE(StopGPSDriver(driver));
+
   DeleteGPSDriver(driver);
 
   // Deleted while running: stopped first, nothing arrives afterwards.
