@@ -1,25 +1,23 @@
 // The group thumbnail URL, worked out from the portal and its token.
 #include "qt_api/portal_group_info.h"
 
-#include "portal_thumbnail_url.h"
+#include "portal_record_links.h"
 
 #include "qt_api/portal.h"
 
 namespace Gavlin {
 
-void PortalGroupInfo::setPortal(Portal* portal)
+void PortalGroupInfo::setPortal(Portal* portal) { set_portal_links(*this, link_base_of(portal)); }
+
+void set_portal_links(PortalGroupInfo& record, const Portal_link_base& base)
 {
-  setThumbnailUrl(QUrl());
-  if (portal == nullptr)
+  record.setThumbnailUrl(QUrl());
+  if (base.token.isEmpty() || record.groupId().isEmpty() || record.thumbnail().isEmpty())
     return;
-  const QString token = portal->token();
-  if (token.isEmpty() || groupId().isEmpty() || thumbnail().isEmpty())
-    return;
-  set_thumbnail_link(item(PortalConstants::KEY_THUMBNAIL_URL), portal,
+  set_thumbnail_link(record.item(PortalConstants::KEY_THUMBNAIL_URL), base,
                      PortalConstants::PATH_SHARING + PortalConstants::PATH_REST + PortalConstants::PATH_COMMUNITY +
-                         PortalConstants::PATH_GROUPS + QLatin1Char('/') + groupId() + PortalConstants::PATH_INFO +
-                         QLatin1Char('/') + thumbnail(),
-                     token);
+                         PortalConstants::PATH_GROUPS + QLatin1Char('/') + record.groupId() +
+                         PortalConstants::PATH_INFO + QLatin1Char('/') + record.thumbnail());
 }
 
 } // namespace Gavlin

@@ -2,7 +2,7 @@
 // portal and its token.
 #include "qt_api/portal_info.h"
 
-#include "portal_thumbnail_url.h"
+#include "portal_record_links.h"
 
 #include "qt_api/portal.h"
 
@@ -15,23 +15,25 @@ PortalUserInfo PortalInfo::user() const
   return info;
 }
 
-void PortalInfo::setPortal(Portal* portal)
+void PortalInfo::setPortal(Portal* portal) { set_portal_links(*this, link_base_of(portal)); }
+
+void set_portal_links(PortalInfo& record, const Portal_link_base& base)
 {
-  setThumbnailUrl(QUrl());
-  setPortalThumbnailUrl(QUrl());
-  const QString token = portal != nullptr ? portal->token() : QString();
-  if (!token.isEmpty()) {
+  record.setThumbnailUrl(QUrl());
+  record.setPortalThumbnailUrl(QUrl());
+  if (!base.token.isEmpty()) {
     const QString resources = PortalConstants::PATH_SHARING + PortalConstants::PATH_REST +
                               PortalConstants::PATH_PORTALS + PortalConstants::PATH_SELF +
                               PortalConstants::PATH_RESOURCES + QLatin1Char('/');
-    if (!thumbnail().isEmpty())
-      set_thumbnail_link(item(PortalConstants::KEY_THUMBNAIL_URL), portal, resources + thumbnail(), token);
-    if (!portalThumbnail().isEmpty())
-      set_thumbnail_link(item(PortalConstants::KEY_PORTAL_THUMBNAIL_URL), portal, resources + portalThumbnail(), token);
+    if (!record.thumbnail().isEmpty())
+      set_thumbnail_link(record.item(PortalConstants::KEY_THUMBNAIL_URL), base, resources + record.thumbnail());
+    if (!record.portalThumbnail().isEmpty())
+      set_thumbnail_link(record.item(PortalConstants::KEY_PORTAL_THUMBNAIL_URL), base,
+                         resources + record.portalThumbnail());
   }
-  PortalUserInfo signed_in = user();
-  signed_in.setPortal(portal);
-  item(PortalConstants::KEY_USER).fromRestValue(signed_in);
+  PortalUserInfo signed_in = record.user();
+  set_portal_links(signed_in, base);
+  record.item(PortalConstants::KEY_USER).fromRestValue(signed_in);
 }
 
 } // namespace Gavlin

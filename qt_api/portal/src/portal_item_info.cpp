@@ -1,7 +1,7 @@
 // The item's spatial reference and its thumbnail URL.
 #include "qt_api/portal_item_info.h"
 
-#include "portal_thumbnail_url.h"
+#include "portal_record_links.h"
 
 #include "qt_api/portal.h"
 
@@ -23,13 +23,15 @@ void PortalItemInfo::setSpatialReference(const SpatialReference& spatialReferenc
   item(PortalConstants::KEY_SPATIAL_REFERENCE).fromJson(spatialReference.toJson());
 }
 
-void PortalItemInfo::setPortal(Portal* portal)
+void PortalItemInfo::setPortal(Portal* portal) { set_portal_links(*this, link_base_of(portal)); }
+
+void set_portal_links(PortalItemInfo& record, const Portal_link_base& base)
 {
   // Written once: a search page sets the portal on every one of its results.
-  const QString id = itemId();
-  const QString name = thumbnail();
-  if (portal == nullptr || id.isEmpty() || name.isEmpty()) {
-    setThumbnailUrl(QUrl());
+  const QString id = record.itemId();
+  const QString name = record.thumbnail();
+  if (!base.has_portal || id.isEmpty() || name.isEmpty()) {
+    record.setThumbnailUrl(QUrl());
     return;
   }
   // Unlike users and the portal itself, items of public content have
@@ -37,7 +39,7 @@ void PortalItemInfo::setPortal(Portal* portal)
   const QString path = PortalConstants::PATH_SHARING % PortalConstants::PATH_REST % PortalConstants::PATH_CONTENT %
                        PortalConstants::PATH_ITEMS % QLatin1Char('/') % id % PortalConstants::PATH_INFO %
                        QLatin1Char('/') % name;
-  set_thumbnail_link(item(PortalConstants::KEY_THUMBNAIL_URL), portal, path, portal->token());
+  set_thumbnail_link(record.item(PortalConstants::KEY_THUMBNAIL_URL), base, path);
 }
 
 } // namespace Gavlin

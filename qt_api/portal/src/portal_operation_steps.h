@@ -6,6 +6,8 @@
 // these, so that one rule is written once.
 #pragma once
 
+#include "portal_record_links.h"
+
 #include "qt_api/portal_item_info.h"
 #include "qt_api/portal_task.h"
 
@@ -85,7 +87,7 @@ template <typename Record>
 void set_portal_on_answer(PortalTask& task)
 {
   Record record = record_of<Record>(task.responseValues());
-  record.setPortal(task.portal());
+  set_portal_links(record, task.portal(), link_base_of(task.portal()));
   task.setResponseValues(record);
 }
 
@@ -107,12 +109,15 @@ void set_portal_on_list(PortalTask& task, const QString& key, Adjust adjust)
     elements = listed.toList();
   }
   values[key].clear();
+  // Read once for the whole list: the token goes through the credential
+  // lookups.
+  const Portal_link_base base = link_base_of(task.portal());
   for (QVariant& element : elements) {
     Record record;
     record.fromVariant(element);
     element = QVariant();
     adjust(record);
-    record.setPortal(task.portal());
+    set_portal_links(record, task.portal(), base);
     element = record.toVariant();
   }
   values[key].fromVariant(QVariant(elements));

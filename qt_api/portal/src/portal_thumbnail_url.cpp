@@ -38,10 +38,17 @@ QUrl Portal_thumbnail_link::url() const
   return url;
 }
 
-void set_thumbnail_link(PortalRestValue member, Portal* portal, const QString& path, const QString& token)
+Portal_link_base link_base_of(Portal* portal)
+{
+  if (portal == nullptr)
+    return {};
+  return {true, portal->url(), portal->token()};
+}
+
+void set_thumbnail_link(PortalRestValue member, const Portal_link_base& base, const QString& path)
 {
   link_type();
-  member.fromVariant(QVariant::fromValue(Portal_thumbnail_link{portal->url(), path, token}));
+  member.fromVariant(QVariant::fromValue(Portal_thumbnail_link{base.portal_url, path, base.token}));
 }
 
 } // namespace Gavlin

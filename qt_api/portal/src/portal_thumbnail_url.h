@@ -28,9 +28,22 @@ struct Portal_thumbnail_link {
   }
 };
 
+// What every thumbnail URL of one answer shares, read from the portal once
+// for the whole answer: the token goes through the credential lookups, and
+// a search page has many records.
+struct Portal_link_base {
+  bool has_portal = false;
+  QUrl portal_url;
+  QString token;
+};
+
+// The parts of portal; has_portal false (and nothing else) for none.
+Portal_link_base link_base_of(Portal* portal);
+
 // Sets member to the thumbnail URL of path on the portal; it reads as that
 // QUrl (and as its text) wherever the record's members are read.
-void set_thumbnail_link(PortalRestValue member, Portal* portal, const QString& path, const QString& token);
+// The token is base's (none sent when it is empty).
+void set_thumbnail_link(PortalRestValue member, const Portal_link_base& base, const QString& path);
 
 } // namespace Gavlin
 

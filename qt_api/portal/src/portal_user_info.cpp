@@ -1,25 +1,23 @@
 // The user thumbnail URL, worked out from the portal and its token.
 #include "qt_api/portal_user_info.h"
 
-#include "portal_thumbnail_url.h"
+#include "portal_record_links.h"
 
 #include "qt_api/portal.h"
 
 namespace Gavlin {
 
-void PortalUserInfo::setPortal(Portal* portal)
+void PortalUserInfo::setPortal(Portal* portal) { set_portal_links(*this, link_base_of(portal)); }
+
+void set_portal_links(PortalUserInfo& record, const Portal_link_base& base)
 {
-  setThumbnailUrl(QUrl());
-  if (portal == nullptr)
+  record.setThumbnailUrl(QUrl());
+  if (base.token.isEmpty() || record.thumbnail().isEmpty() || record.username().isEmpty())
     return;
-  const QString token = portal->token();
-  if (token.isEmpty() || thumbnail().isEmpty() || username().isEmpty())
-    return;
-  set_thumbnail_link(item(PortalConstants::KEY_THUMBNAIL_URL), portal,
+  set_thumbnail_link(record.item(PortalConstants::KEY_THUMBNAIL_URL), base,
                      PortalConstants::PATH_SHARING + PortalConstants::PATH_REST + PortalConstants::PATH_COMMUNITY +
-                         PortalConstants::PATH_USERS + QLatin1Char('/') + username() + PortalConstants::PATH_INFO +
-                         QLatin1Char('/') + thumbnail(),
-                     token);
+                         PortalConstants::PATH_USERS + QLatin1Char('/') + record.username() +
+                         PortalConstants::PATH_INFO + QLatin1Char('/') + record.thumbnail());
 }
 
 } // namespace Gavlin
