@@ -1,12 +1,14 @@
 // The directions language resources of on-device routing: the supported
 // lists, the resolution of a language text and the style check, each of the
 // 51 compiled-in documents (its ids match its path, the core takes it, and
-// a solve on the town gives directions in it), and a resource read once
-// per (style, language) pair.
+// a solve on the town gives directions in it), a resource read once per
+// (style, language) pair, and a route's directions in every language.
 #include "route_directions_resources.h"
 #include "local_network_fixture.h"
 #include "local_route_task_impl.h"
 
+#include "qt_api/route.h"
+#include "qt_api/routing_direction.h"
 #include "qt_api/routing_result.h"
 
 #include "trevan/route_task.h"
@@ -74,7 +76,8 @@ TEST_F(Local_directions_test, every_resource_matches_its_path_and_is_read_by_the
   // Registers the compiled-in resources, as the first solve of a task does.
   auto task = open_task();
   TNFeaturesAsFeature stops;
-  task->solveAndWait(directions_parameters(*task, stops));
+  const std::unique_ptr<RoutingResult> solved(task->solveAndWait(directions_parameters(*task, stops)));
+  ASSERT_NE(solved, nullptr);
   trevan::Route_task core_task(route_test::Schema::open(db_, "Town_ND"));
   const QList<QPair<QString, QString>> styles = {
       {"TN Desktop", "desktop"}, {"TN Campus", "campus"}, {"TN Navigation", "navigation"}};
@@ -144,5 +147,28 @@ TEST_F(Local_directions_test, a_resource_is_read_once_per_style_and_language)
     EXPECT_EQ(loaded.load_count(), step.loads) << step.language << " " << step.style;
     // The settings keep the caller's texts.
     EXPECT_EQ(parameters->directionsLanguage(), QLatin1String(step.language));
+  }
+}
+
+TEST_F(Local_directions_test, a_route_has_directions_in_every_supported_language)
+{
+  auto task = open_task();
+  TNFeaturesAsFeature stops;
+  RouteTaskParameters* parameters = directions_parameters(*task, stops);
+  for (const QString& code : supported_directions_languages()) {
+    SCOPED_TRACE(code.toStdString());
+    parameters->setDirectionsLanguage(code);
+    std::unique_ptr<RoutingResult> result(task->solveAndWait(parameters));
+    ASSERT_NE(result, nullptr);
+    ASSERT_EQ(result->routes().size(), 1);
+    const QList<RoutingDirection> directions = result->routes().front().routingDirections();
+    ASSERT_FALSE(directions.isEmpty());
+    double length = 0.0;
+    for (const RoutingDirection& direction : directions) {
+      EXPECT_FALSE(direction.text().isEmpty());
+      length += direction.length();
+    }
+    // The stored network's Scaled length reaches the directions.
+    EXPECT_GT(length, 0.0);
   }
 }

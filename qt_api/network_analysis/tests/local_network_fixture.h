@@ -1,9 +1,10 @@
 // The on-device tests' network: route solving's located town (a 20 x 20
 // street grid in Web Mercator metres, Minutes and two other costs, the
 // Oneway and three avoid restrictions, the Level hierarchy, one-way
-// streets in every third row) stored in the catalog of a new geodatabase
-// file, with the index files beside it, so that a LocalRouteTask opens it
-// by path and name as an application would.
+// streets in every third row), with its Scaled cost in metres as the
+// directions length, stored in the catalog of a new geodatabase file, with
+// the index files beside it, so that a LocalRouteTask opens it by path and
+// name as an application would.
 #pragma once
 
 // Route solving's fixtures read their index files from their own module's
@@ -34,14 +35,14 @@ protected:
   {
     Located_network_test::SetUp();
     copy_town_index("Town_ND");
-    catalog().create_item({Wexo_ostrel::Geodatabase::Item_type::network_dataset_item_type, "Town_ND"}, located_town(),
-                          nullptr);
+    catalog().create_item({Wexo_ostrel::Geodatabase::Item_type::network_dataset_item_type, "Town_ND"},
+                          town_with_lengths(), nullptr);
     database_ = QString::fromStdString(path("catalog.geodatabase"));
   }
 
   // The located town with a length for its directions (its evaluated
-  // Scaled cost read as metres), which a stored network document does not
-  // carry: opened directly over the same index files.
+  // Scaled cost read as metres); the stored network document carries both,
+  // so directions report distances.
   static route_test::Definition town_with_lengths()
   {
     using Definition = route_test::Definition;

@@ -139,7 +139,9 @@ TEST_F(Local_route_task_test, defaults_and_description_come_from_the_network)
   QStringList costs;
   for (const CostAttribute& cost : description.costAttributes()) {
     costs.append(cost.name());
-    EXPECT_EQ(cost.units(), AttributeUnits::Minutes) << cost.name().toStdString();
+    const AttributeUnits expected =
+        cost.name() == QLatin1String("Scaled") ? AttributeUnits::Meters : AttributeUnits::Minutes;
+    EXPECT_EQ(cost.units(), expected) << cost.name().toStdString();
     if (cost.name() == QLatin1String("Minutes")) {
       ASSERT_EQ(cost.parameters().size(), 1);
       EXPECT_EQ(cost.parameters()[0].name(), QStringLiteral("Lanes"));
@@ -302,6 +304,9 @@ TEST_F(Local_route_task_test, each_failed_solve_reports_one_error)
 {
   auto task = open_task();
   RouteTaskParameters* parameters = task->defaultParameters();
+  // The impedance a solve would resolve, so that the core fails on the stop
+  // count as the task's own solve does.
+  parameters->setImpedanceAttributeName(QStringLiteral("Minutes"));
   TNFeaturesAsFeature one_stop;
   add_stops(one_stop, {at_junction(1, 2)});
   parameters->setStops(&one_stop);
