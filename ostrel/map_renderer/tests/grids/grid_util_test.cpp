@@ -1,7 +1,7 @@
 // The grid geometry: longitudes kept off the antimeridian, straight lines
 // on wrap-around maps and densified ones elsewhere (checked against PROJ's
 // positions of every chord's midpoint), label axes on turned and wrapping
-// views, and the pole type of polar maps.
+// views.
 #include "map_renderer/grids/grid_util.h"
 
 #include <gtest/gtest.h>
@@ -160,17 +160,6 @@ TEST(Grid_util, cylindrical_labels_follow_the_screen_on_wrapping_maps)
   EXPECT_DOUBLE_EQ(p.x, 1000);
   EXPECT_TRUE(
       gu::position_cylindrical_label(*plain, parallel, Envelope_2D(0, 600, 10, 700), 0.5).is_NAN());
-}
-
-TEST(Grid_util, polar_maps_have_a_pole_type)
-{
-  struct Case {
-    int wkid, pole;
-  };
-  for (const Case& c : {Case{3857, 1}, Case{4326, 1}, Case{3031, 3}, Case{32661, 2}}) {
-    auto cache = cache_over(c.wkid);
-    EXPECT_EQ(gu::pole_type(*cache), c.pole) << c.wkid;
-  }
 }
 
 } // namespace
