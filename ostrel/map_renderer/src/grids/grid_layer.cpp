@@ -19,6 +19,10 @@
 #include "map_renderer/grids/lat_lon_grid_renderer.h"
 #include "map_renderer/grids/map_grid_renderer.h"
 #include "map_renderer/grids/projection_cache.h"
+#include "map_renderer/grids/ups_grid.h"
+#include "map_renderer/grids/usn_grid.h"
+#include "map_renderer/grids/utm_grid.h"
+#include "map_renderer/grids/utm_grid_renderer.h"
 #include "map_renderer/map.h"
 #include "map_renderer/vector_pipeline.h"
 
@@ -98,6 +102,12 @@ std::shared_ptr<Grid_layer> Grid_layer::create(int grid_type, const std::vector<
     }
     return create_(std::move(renderers));
   }
+  case Grid_type::utm:
+    return create_(1, UTM_grid::create(), styles);
+  case Grid_type::mgrs:
+    return create_(levels, UTM_grid::create(), styles);
+  case Grid_type::usng:
+    return create_(levels, USN_grid::create(), styles);
   default:
     return nullptr;
   }
@@ -111,6 +121,27 @@ std::shared_ptr<Grid_layer> Grid_layer::create(int grid_type, int levels)
 std::shared_ptr<Grid_layer> Grid_layer::create_(Renderers renderers)
 {
   return std::make_shared<Grid_layer>(Private_key{}, std::move(renderers));
+}
+
+std::shared_ptr<Grid_layer> Grid_layer::create_(int levels,
+                                                const std::shared_ptr<UTM_grid>& zone_grid,
+                                                const std::vector<Style>& styles)
+{
+  if (levels == -1 || levels > 5)
+    levels = 5;
+  if (levels < 1 || !zone_grid)
+    return nullptr;
+  // The national grid has no polar area.
+  std::shared_ptr<UPS_grid> ups;
+  if (!std::dynamic_pointer_cast<USN_grid>(zone_grid))
+    ups = UPS_grid::create();
+  Renderers renderers{
+      UTM_grid_renderer::create("UTM", zone_grid, ups, level_style_from("UTM", styles, 0))};
+  // The square levels below the zone level are not drawn yet: a layer asked
+  // for them is not made rather than made without them.
+  if (levels > 1)
+    return nullptr;
+  return create_(std::move(renderers));
 }
 
 Grid_layer::Grid_layer(Private_key, Renderers renderers)
