@@ -90,9 +90,10 @@ Grid_cell Grid_cell::construct_from_south_north_adjacent(const std::vector<Grid_
   if (cells.empty())
     return out;
   const std::size_t k = cells.size();
-  std::size_t count = std::size_t(cells.front().edge_size(3) + cells.back().edge_size(1));
+  std::size_t count =
+      std::size_t(cells.front().edge_size(3)) + std::size_t(cells.back().edge_size(1));
   for (const Grid_cell& c : cells)
-    count += std::size_t(c.edge_size(0) + c.edge_size(2));
+    count += std::size_t(c.edge_size(0)) + std::size_t(c.edge_size(2));
   count -= 2 * k + 1;
   out.points.reserve(count);
 
