@@ -12,19 +12,13 @@
 
 namespace {
 
+using grid_test::cache_over;
 using grid_test::proj;
 using grid_test::sr;
 using Wexo_ostrel::Geometry::Envelope_2D;
 using Wexo_ostrel::Geometry::Point_2D;
 namespace mr = Wexo_ostrel::Map_renderer;
 namespace gu = Wexo_ostrel::Map_renderer::Grid_util;
-
-std::shared_ptr<mr::Projection_cache> cache_over(int wkid)
-{
-  auto cache = mr::Projection_cache::create(sr(wkid));
-  cache->get_or_create_transformation_(sr(4326));
-  return cache;
-}
 
 TEST(Grid_util, longitudes_stay_off_the_antimeridian)
 {

@@ -17,17 +17,11 @@
 
 namespace {
 
+using grid_test::cache_over;
 using grid_test::sr;
 using Wexo_ostrel::Geometry::Envelope_2D;
 using Wexo_ostrel::Geometry::Point_2D;
 namespace mr = Wexo_ostrel::Map_renderer;
-
-std::shared_ptr<mr::Projection_cache> cache_over(int wkid)
-{
-  auto cache = mr::Projection_cache::create(sr(wkid));
-  cache->get_or_create_transformation_(sr(4326));
-  return cache;
-}
 
 const std::string all_bands = "CDEFGHIJKLMNOPQRSTUVWX";
 

@@ -51,8 +51,7 @@ TEST(Zone_grid_concurrency, two_maps_compute_their_cells_at_once)
   EXPECT_GT(sides[2].cells, 0);
   // The cached cells are the ones each grid would project alone.
   for (Side& s : sides) {
-    auto cache = mr::Projection_cache::create(grid_test::sr(s.wkid));
-    cache->get_or_create_transformation_(grid_test::sr(4326));
+    auto cache = grid_test::cache_over(s.wkid);
     const auto fresh = mr::Grid_cell::construct(0, 64, 6, 72, *cache);
     const auto& cached = s.grid->get_projected_cell(31, 'W', *cache);
     if (s.grid->is_valid(31, 'W')) {

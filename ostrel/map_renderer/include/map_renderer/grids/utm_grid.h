@@ -17,6 +17,7 @@
 
 #include "geometry/envelope_2d.h"
 #include "map_renderer/grids/grid_cell.h"
+#include "map_renderer/grids/grid_util.h"
 
 namespace Wexo_ostrel {
 namespace Geometry {
@@ -31,8 +32,8 @@ protected:
   struct Private_key {};
 
 public:
-  static constexpr double c_min_lon_degrees = -179.9999;
-  static constexpr double c_max_lon_degrees = 179.9999;
+  static constexpr double c_min_lon_degrees = Grid_util::min_lon_degrees;
+  static constexpr double c_max_lon_degrees = Grid_util::max_lon_degrees;
 
   static std::shared_ptr<UTM_grid> create();
   explicit UTM_grid(Private_key) {}
