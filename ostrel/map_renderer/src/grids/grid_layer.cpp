@@ -22,6 +22,7 @@
 #include "map_renderer/grids/ups_grid.h"
 #include "map_renderer/grids/usn_grid.h"
 #include "map_renderer/grids/utm_grid.h"
+#include "map_renderer/grids/mgrs_grid_renderer.h"
 #include "map_renderer/grids/utm_grid_renderer.h"
 #include "map_renderer/map.h"
 #include "map_renderer/vector_pipeline.h"
@@ -137,10 +138,17 @@ std::shared_ptr<Grid_layer> Grid_layer::create_(int levels,
     ups = UPS_grid::create();
   Renderers renderers{
       UTM_grid_renderer::create("UTM", zone_grid, ups, level_style_from("UTM", styles, 0))};
-  // The square levels below the zone level are not drawn yet: a layer asked
-  // for them is not made rather than made without them.
-  if (levels > 1)
-    return nullptr;
+  static const char* const names[] = {"100KM", "10KM", "1KM", "100M"};
+  std::int32_t spacing = 100000;
+  std::shared_ptr<MGRS_grid_renderer> coarser;
+  for (int i = 1; i < levels; ++i, spacing /= 10) {
+    const char* name = names[i - 1];
+    coarser = MGRS_grid_renderer::create(
+        name, zone_grid, ups, level_style_from(name, styles, std::size_t(i)), spacing, coarser);
+    renderers.push_back(coarser);
+  }
+  if (coarser)
+    coarser->set_finest_level(true);
   return create_(std::move(renderers));
 }
 

@@ -77,11 +77,11 @@ void UTM_grid_renderer::calc_intersecting_geographic_(const Geometry::Envelope_2
   if (!projection_cache())
     return;
   Projection_cache& cache = *projection_cache();
-  int zone_min = 0, zone_max = 0;
-  char band_min = 0, band_max = 0;
-  if (!zone_grid_->intersecting_cells(envelope.xmin, envelope.ymin, envelope.xmax, envelope.ymax,
-                                      zone_min, zone_max, band_min, band_max))
+  UTM_grid::Cell_range range;
+  if (!zone_grid_->cells_in(envelope, range))
     return;
+  const int zone_min = range.zone_min, zone_max = range.zone_max;
+  const char band_min = range.band_min, band_max = range.band_max;
   const Style& style = current_style_();
   int cells_with_lines = 0, cells_with_labels = 0;
   for (int zone = zone_min; zone <= zone_max; ++zone) {

@@ -45,6 +45,17 @@ public:
   virtual bool intersecting_cells(double west, double south, double east, double north,
                                   int& zone_min, int& zone_max, char& band_min,
                                   char& band_max) const;
+  // The same for an envelope (west, south, east, north in degrees), as one
+  // range of zones and bands.
+  struct Cell_range {
+    int zone_min = 0, zone_max = 0;
+    char band_min = 0, band_max = 0;
+  };
+  bool cells_in(const Geometry::Envelope_2D& degrees, Cell_range& out) const
+  {
+    return intersecting_cells(degrees.xmin, degrees.ymin, degrees.xmax, degrees.ymax, out.zone_min,
+                              out.zone_max, out.band_min, out.band_max);
+  }
   // Whether the bands of a zone can be drawn as one joined cell.
   virtual bool can_coalesce_bands(int zone, char band_from, char band_to) const;
   // False for cells that do not exist or whose projection failed.
