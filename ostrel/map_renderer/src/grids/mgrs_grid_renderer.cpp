@@ -100,9 +100,10 @@ bool MGRS_grid_renderer::zone_points_(int zone, const Envelope_2D& visible,
     return false;
   Projection_cache& cache = *projection_cache();
   rows.clear();
+  const int columns = lattice.column_last - lattice.column_first + 1;
   for (int k = lattice.row_first; k <= lattice.row_last; ++k) {
     std::vector<Point_2D> row;
-    row.reserve(std::size_t(lattice.column_last - lattice.column_first + 1));
+    row.reserve(std::size_t(columns));
     for (int m = lattice.column_first; m <= lattice.column_last; ++m) {
       double lat = 0, lon = 0;
       Utm_series::utm_to_lat_lon(zone, lattice.base.x + double(m) * spacing_,
