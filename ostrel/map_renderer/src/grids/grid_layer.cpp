@@ -19,6 +19,11 @@
 #include "map_renderer/grids/lat_lon_grid_renderer.h"
 #include "map_renderer/grids/map_grid_renderer.h"
 #include "map_renderer/grids/projection_cache.h"
+#include "map_renderer/grids/ups_grid.h"
+#include "map_renderer/grids/usn_grid.h"
+#include "map_renderer/grids/utm_grid.h"
+#include "map_renderer/grids/mgrs_grid_renderer.h"
+#include "map_renderer/grids/utm_grid_renderer.h"
 #include "map_renderer/map.h"
 #include "map_renderer/vector_pipeline.h"
 
@@ -98,6 +103,12 @@ std::shared_ptr<Grid_layer> Grid_layer::create(int grid_type, const std::vector<
     }
     return create_(std::move(renderers));
   }
+  case Grid_type::utm:
+    return create_(1, UTM_grid::create(), styles);
+  case Grid_type::mgrs:
+    return create_(levels, UTM_grid::create(), styles);
+  case Grid_type::usng:
+    return create_(levels, USN_grid::create(), styles);
   default:
     return nullptr;
   }
@@ -111,6 +122,34 @@ std::shared_ptr<Grid_layer> Grid_layer::create(int grid_type, int levels)
 std::shared_ptr<Grid_layer> Grid_layer::create_(Renderers renderers)
 {
   return std::make_shared<Grid_layer>(Private_key{}, std::move(renderers));
+}
+
+std::shared_ptr<Grid_layer> Grid_layer::create_(int levels,
+                                                const std::shared_ptr<UTM_grid>& zone_grid,
+                                                const std::vector<Style>& styles)
+{
+  if (levels == -1 || levels > 5)
+    levels = 5;
+  if (levels < 1 || !zone_grid)
+    return nullptr;
+  // The national grid has no polar area.
+  std::shared_ptr<UPS_grid> ups;
+  if (!std::dynamic_pointer_cast<USN_grid>(zone_grid))
+    ups = UPS_grid::create();
+  Renderers renderers{
+      UTM_grid_renderer::create("UTM", zone_grid, ups, level_style_from("UTM", styles, 0))};
+  static const char* const names[] = {"100KM", "10KM", "1KM", "100M"};
+  std::int32_t spacing = 100000;
+  std::shared_ptr<MGRS_grid_renderer> coarser;
+  for (int i = 1; i < levels; ++i, spacing /= 10) {
+    const char* name = names[i - 1];
+    coarser = MGRS_grid_renderer::create(
+        name, zone_grid, ups, level_style_from(name, styles, std::size_t(i)), spacing, coarser);
+    renderers.push_back(coarser);
+  }
+  if (coarser)
+    coarser->set_finest_level(true);
+  return create_(std::move(renderers));
 }
 
 Grid_layer::Grid_layer(Private_key, Renderers renderers)

@@ -23,6 +23,7 @@
 #include "map_renderer/graphics_pipeline/text_symbol.h"
 #include "map_renderer/grids/grid_util.h"
 #include "map_renderer/grids/projection_cache.h"
+#include "map_renderer/grids/ups_grid.h"
 #include "map_renderer/map.h"
 #include "map_renderer/renderer_settings.h"
 #include "map_renderer/symbol.h"
@@ -353,7 +354,7 @@ void Grid_renderer::invalidate_(bool lines, bool labels)
 int Grid_renderer::pole_type_()
 {
   if (pole_type_value_ == 0 && projection_cache_)
-    pole_type_value_ = Grid_util::pole_type(*projection_cache_);
+    pole_type_value_ = UPS_grid::pole_type_from_sr(projection_cache_->spatial_reference());
   return pole_type_value_ == 0 ? 1 : pole_type_value_;
 }
 

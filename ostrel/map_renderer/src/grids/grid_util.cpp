@@ -330,26 +330,6 @@ void construct_screen_axis_lines(int style, const Display_properties& d, float i
     std::swap(first, second);
 }
 
-int pole_type(Projection_cache& cache)
-{
-  const auto is_one_point = [&cache](double lat) {
-    Point_2D p0, p90, p180;
-    if (!from_wgs84(0, lat, p0, cache) || !from_wgs84(90, lat, p90, cache) ||
-        !from_wgs84(180, lat, p180, cache))
-      return false;
-    if (!std::isfinite(p0.x) || !std::isfinite(p0.y))
-      return false;
-    const double spread = std::max(Point_2D::distance(p0, p90), Point_2D::distance(p0, p180));
-    return spread <= 1e-6 * std::max(1.0, std::fabs(p0.x) + std::fabs(p0.y));
-  };
-  const bool north = is_one_point(90.0), south = is_one_point(-90.0);
-  if (north && !south)
-    return 2;
-  if (south && !north)
-    return 3;
-  return 1;
-}
-
 } // namespace Grid_util
 } // namespace Map_renderer
 } // namespace Wexo_ostrel

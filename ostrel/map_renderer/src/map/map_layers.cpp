@@ -148,7 +148,7 @@ void Map::for_all_layers_(const std::function<void(const std::shared_ptr<Layer>&
   for (const auto& layer : layer_manager_->layers())
     if (layer)
       f(layer);
-  for (std::shared_ptr<Layer> special :
+  for (const std::shared_ptr<Layer>& special :
        {std::shared_ptr<Layer>(gps_layer_), std::shared_ptr<Layer>(sketch_layer_),
         std::shared_ptr<Layer>(grid_layer_), std::shared_ptr<Layer>(label_layer_)})
     if (special)

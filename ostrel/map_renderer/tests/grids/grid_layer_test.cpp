@@ -34,14 +34,19 @@ TEST(Grid_layer, each_grid_type_makes_its_levels)
   for (const Case& c :
        {Case{5, -1, {"Circles", "Grid"}}, Case{7, -1, {"Circles", "Grid"}}, Case{7, 1, {"Circles"}},
         Case{6, -1, {"Circles", "Grid"}}, Case{5, 5, {"Circles", "Grid"}}, Case{1, -1, {"Map"}},
-        Case{1, 3, {"Map"}}}) {
+        Case{1, 3, {"Map"}}, Case{2, -1, {"UTM"}}, Case{2, 5, {"UTM"}}, Case{3, 1, {"UTM"}},
+        Case{4, 1, {"UTM"}}, Case{3, 3, {"UTM", "100KM", "10KM"}},
+        Case{4, -1, {"UTM", "100KM", "10KM", "1KM", "100M"}},
+        Case{3, 9, {"UTM", "100KM", "10KM", "1KM", "100M"}}}) {
     const auto layer = mr::Grid_layer::create(c.type, c.levels);
     ASSERT_TRUE(layer) << c.type;
     EXPECT_EQ(level_names(layer), c.names) << c.type << " " << c.levels;
   }
-  // The zone grids come with their own levels; anything else is no grid.
-  for (const int type : {0, 2, 3, 4, 8, -1})
+  // Anything else is no grid, and a zone grid needs a level.
+  for (const int type : {0, 8, -1})
     EXPECT_EQ(mr::Grid_layer::create(type, -1), nullptr) << type;
+  for (const int type : {3, 4})
+    EXPECT_EQ(mr::Grid_layer::create(type, 0), nullptr) << type;
 }
 
 TEST(Grid_layer, the_level_table)

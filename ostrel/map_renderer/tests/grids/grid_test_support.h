@@ -63,6 +63,15 @@ inline std::shared_ptr<mr::Display_properties> wrapping(std::shared_ptr<mr::Disp
   return d;
 }
 
+// A bare cache over `wkid` that projects from WGS 84, as a level's init
+// leaves it.
+inline std::shared_ptr<mr::Projection_cache> cache_over(int wkid)
+{
+  auto cache = mr::Projection_cache::create(sr(wkid));
+  cache->get_or_create_transformation_(sr(4326));
+  return cache;
+}
+
 constexpr double mercator_world = 2 * 20037508.342789244;
 
 // A level bound to a map (no window) with a cache over `wkid`.

@@ -1,7 +1,7 @@
 // The grid geometry: longitudes kept off the antimeridian, straight lines
 // on wrap-around maps and densified ones elsewhere (checked against PROJ's
 // positions of every chord's midpoint), label axes on turned and wrapping
-// views, and the pole type of polar maps.
+// views.
 #include "map_renderer/grids/grid_util.h"
 
 #include <gtest/gtest.h>
@@ -12,19 +12,13 @@
 
 namespace {
 
+using grid_test::cache_over;
 using grid_test::proj;
 using grid_test::sr;
 using Wexo_ostrel::Geometry::Envelope_2D;
 using Wexo_ostrel::Geometry::Point_2D;
 namespace mr = Wexo_ostrel::Map_renderer;
 namespace gu = Wexo_ostrel::Map_renderer::Grid_util;
-
-std::shared_ptr<mr::Projection_cache> cache_over(int wkid)
-{
-  auto cache = mr::Projection_cache::create(sr(wkid));
-  cache->get_or_create_transformation_(sr(4326));
-  return cache;
-}
 
 TEST(Grid_util, longitudes_stay_off_the_antimeridian)
 {
@@ -160,17 +154,6 @@ TEST(Grid_util, cylindrical_labels_follow_the_screen_on_wrapping_maps)
   EXPECT_DOUBLE_EQ(p.x, 1000);
   EXPECT_TRUE(
       gu::position_cylindrical_label(*plain, parallel, Envelope_2D(0, 600, 10, 700), 0.5).is_NAN());
-}
-
-TEST(Grid_util, polar_maps_have_a_pole_type)
-{
-  struct Case {
-    int wkid, pole;
-  };
-  for (const Case& c : {Case{3857, 1}, Case{4326, 1}, Case{3031, 3}, Case{32661, 2}}) {
-    auto cache = cache_over(c.wkid);
-    EXPECT_EQ(gu::pole_type(*cache), c.pole) << c.wkid;
-  }
 }
 
 } // namespace

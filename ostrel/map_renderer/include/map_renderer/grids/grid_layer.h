@@ -23,6 +23,8 @@
 namespace Wexo_ostrel {
 namespace Map_renderer {
 
+class UTM_grid;
+
 enum class Grid_type : int {
   map_grid = 1,
   utm = 2,
@@ -46,8 +48,7 @@ public:
     std::map<std::string, std::unique_ptr<Grid_renderer::Grid_sequences>> sequences;
   };
 
-  // Null for a type that makes no layer (the zone grids, 2 to 4, come with
-  // their renderers). `levels` -1 takes as many as styles were given, or
+  // Null for a type that makes no layer. `levels` -1 takes as many as styles were given, or
   // the type's default; a style gives its level's appearance (colours,
   // line style and width, visibility), never its scale ranges.
   static std::shared_ptr<Grid_layer> create(int grid_type, const std::vector<Style>& styles,
@@ -55,6 +56,11 @@ public:
   static std::shared_ptr<Grid_layer> create(int grid_type, int levels = -1);
   // A layer of ready renderers; their names must differ.
   static std::shared_ptr<Grid_layer> create_(Renderers renderers);
+  // A zone grid layer of `levels` levels (-1 or above 5: 5; below 1: null),
+  // the zone level "UTM" first; a polar grid unless the zone grid is the
+  // national grid's. The style at index i gives level i's appearance.
+  static std::shared_ptr<Grid_layer> create_(int levels, const std::shared_ptr<UTM_grid>& zone_grid,
+                                             const std::vector<Style>& styles);
   // The default style of a named level ("Map", "Circles", "Grid", "UTM",
   // "100KM", "10KM", "1KM", "100M"); the plain default for another name.
   static Style default_style(const std::string& level);

@@ -93,10 +93,6 @@ void construct_screen_axis_lines(int style, const Display_properties& d, float i
                                  std::vector<Label_axis>& first, std::vector<Label_axis>& second,
                                  bool& swapped);
 
-// 1 none, 2 north polar, 3 south polar: whether a pole is one point of the
-// map's projection and the other pole is not shown.
-int pole_type(Projection_cache& cache);
-
 } // namespace Grid_util
 } // namespace Map_renderer
 } // namespace Wexo_ostrel

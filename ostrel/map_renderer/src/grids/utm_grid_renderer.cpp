@@ -1,0 +1,160 @@
+// The zone level. Each cell adds its west and south sides, and its east
+// and north sides only where no valid neighbour follows or the visible
+// range ends, so a side shared by two cells is drawn once; across the
+// antimeridian the east side of zone 60 is the west side of zone 1.
+#include "map_renderer/grids/utm_grid_renderer.h"
+
+#include <cstdio>
+
+#include "map_renderer/grids/grid_cell.h"
+#include "map_renderer/grids/projection_cache.h"
+#include "map_renderer/grids/ups_grid.h"
+#include "map_renderer/grids/utm_grid.h"
+
+namespace Wexo_ostrel {
+namespace Map_renderer {
+
+using Geometry::Point_2D;
+
+namespace {
+
+// Text_info's centre and middle.
+constexpr int centred = 1;
+
+} // namespace
+
+std::shared_ptr<UTM_grid_renderer> UTM_grid_renderer::create(const std::string& name,
+                                                             std::shared_ptr<UTM_grid> zone_grid,
+                                                             std::shared_ptr<UPS_grid> ups_grid,
+                                                             const Style& style)
+{
+  return std::make_shared<UTM_grid_renderer>(Private_key{}, name, std::move(zone_grid),
+                                             std::move(ups_grid), style);
+}
+
+UTM_grid_renderer::UTM_grid_renderer(Private_key, const std::string& name,
+                                     std::shared_ptr<UTM_grid> zone_grid,
+                                     std::shared_ptr<UPS_grid> ups_grid, const Style& style)
+    : Grid_renderer(name, style), zone_grid_(std::move(zone_grid)), ups_grid_(std::move(ups_grid))
+{
+}
+
+UTM_grid_renderer::~UTM_grid_renderer() = default;
+
+void UTM_grid_renderer::init(const std::shared_ptr<Map>& map,
+                             const std::shared_ptr<Projection_cache>& cache)
+{
+  Grid_renderer::init(map, cache);
+  if (!map || !cache)
+    return;
+  zone_grid_->use_reference(cache->spatial_reference());
+  if (ups_grid_) {
+    // The pole is kept only while one map is bound.
+    ups_grid_->reset();
+    ups_grid_->initialize(cache->spatial_reference());
+  }
+}
+
+std::string UTM_grid_renderer::cell_label(int zone, char band)
+{
+  char text[8];
+  std::snprintf(text, sizeof text, "%02d%c", zone, band);
+  return text;
+}
+
+void UTM_grid_renderer::get_xydomain_(Geometry::Envelope_2D& domain) const
+{
+  domain.set_empty();
+  if (projection_cache())
+    zone_grid_->get_projected_xydomain(domain, *projection_cache());
+}
+
+void UTM_grid_renderer::calc_intersecting_geographic_(const Geometry::Envelope_2D& envelope,
+                                                      bool lines, bool labels,
+                                                      const Display_properties&,
+                                                      Grid_sequences& sequences)
+{
+  if (!projection_cache())
+    return;
+  Projection_cache& cache = *projection_cache();
+  UTM_grid::Cell_range range;
+  if (!zone_grid_->cells_in(envelope, range))
+    return;
+  const int zone_min = range.zone_min, zone_max = range.zone_max;
+  const char band_min = range.band_min, band_max = range.band_max;
+  const Style& style = current_style_();
+  int cells_with_lines = 0, cells_with_labels = 0;
+  for (int zone = zone_min; zone <= zone_max; ++zone) {
+    for (char band = band_min; band <= band_max; ++band) {
+      if (!zone_grid_->is_valid(zone, band))
+        continue;
+      const Grid_cell& cell = zone_grid_->get_projected_cell(zone, band, cache);
+      if (cell.empty())
+        continue;
+      bool west = false, south = false, north = false, east = false;
+      zone_grid_->is_edge(zone, band, west, south, north, east);
+      // 31X, 33X and 35X reach over the missing even zone: their east side
+      // is the west side of the next odd zone, which draws it.
+      const bool widened = band == 'X' && (zone == 31 || zone == 33 || zone == 35);
+      if (widened && zone + 2 <= zone_max && zone_grid_->is_valid(zone + 2, band))
+        east = false;
+      east = east || zone == zone_max;
+      north = north || band == band_max;
+      if (zone == 60 && sequences.split_extent)
+        east = false;
+      if (lines) {
+        const Point_2D* p = cell.points.data();
+        sequences.add_to_buffer(p + cell.edge_first(0), cell.edge_size(0), style);
+        sequences.add_to_buffer(p + cell.edge_first(3), cell.edge_size(3), style);
+        if (east)
+          sequences.add_to_buffer(p + cell.edge_first(2), cell.edge_size(2), style);
+        if (north)
+          sequences.add_to_buffer(p + cell.edge_first(1), cell.edge_size(1), style);
+        ++cells_with_lines;
+      }
+      Point_2D centre;
+      if (labels && cell.centre_point(centre)) {
+        sequences.add_to_buffer(centre, cell_label(zone, band), centred, centred, true, 0.0f,
+                                style);
+        ++cells_with_labels;
+      }
+    }
+  }
+  add_polar_(lines, labels, sequences);
+  const int count = zone_grid_->cell_count();
+  if (count == cells_with_lines)
+    sequences.all_lines_added = true;
+  if (count == cells_with_labels)
+    sequences.all_labels_added = true;
+}
+
+void UTM_grid_renderer::add_polar_(bool lines, bool labels, Grid_sequences& sequences) const
+{
+  if (!ups_grid_ || ups_grid_->pole_type() == 1)
+    return;
+  const Style& style = current_style_();
+  Point_2D p1, p2;
+  if (lines) {
+    ups_grid_->get_0_180_line(p1, p2, projection_cache());
+    if (!p1.is_NAN() && !p2.is_NAN()) {
+      Style dashed = style;
+      dashed.line_style = 0;
+      dashed.cached_line_symbol.reset(); // the solid one of the level
+      sequences.add_to_buffer(p1, p2, dashed);
+    }
+  }
+  if (labels) {
+    ups_grid_->get_90_90_line(p1, p2, projection_cache());
+    if (p1.is_NAN() || p2.is_NAN())
+      return;
+    const Point_2D west(0.75 * p1.x + 0.25 * p2.x, 0.75 * p1.y + 0.25 * p2.y);
+    const Point_2D east(0.25 * p1.x + 0.75 * p2.x, 0.25 * p1.y + 0.75 * p2.y);
+    sequences.add_to_buffer(west, std::string(1, ups_grid_->west_letter()), centred, centred, true,
+                            0.0f, style);
+    sequences.add_to_buffer(east, std::string(1, ups_grid_->east_letter()), centred, centred, true,
+                            0.0f, style);
+  }
+}
+
+} // namespace Map_renderer
+} // namespace Wexo_ostrel

@@ -1,0 +1,168 @@
+// The zone level: every cell outlined and labelled once on a whole-world
+// view with both completeness flags, shared sides added once, no east side
+// of zone 60 across the antimeridian, and the polar lines and quadrant
+// letters on UPS maps (against PROJ's UPS coordinates).
+#include "map_renderer/grids/utm_grid_renderer.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <set>
+
+#include "grid_test_support.h"
+#include "map_renderer/grids/grid_layer.h"
+#include "map_renderer/grids/ups_grid.h"
+#include "map_renderer/grids/usn_grid.h"
+#include "map_renderer/grids/utm_grid.h"
+
+namespace {
+
+using grid_test::proj;
+using Wexo_ostrel::Geometry::Point_2D;
+namespace mr = Wexo_ostrel::Map_renderer;
+
+std::shared_ptr<mr::UTM_grid_renderer> zone_level(std::shared_ptr<mr::UTM_grid> grid,
+                                                  bool polar = true)
+{
+  return mr::UTM_grid_renderer::create("UTM", std::move(grid),
+                                       polar ? mr::UPS_grid::create() : nullptr,
+                                       mr::Grid_layer::default_style("UTM"));
+}
+
+// A web Mercator view of the whole world, 1024 pixels a side.
+std::shared_ptr<mr::Display_properties> whole_world()
+{
+  return grid_test::view(Point_2D(0, 0), grid_test::mercator_world / 1024, 1024, 1024);
+}
+
+TEST(UTM_grid_renderer, cells_are_labelled_with_zone_and_band)
+{
+  EXPECT_EQ(mr::UTM_grid_renderer::cell_label(7, 'W'), "07W");
+  EXPECT_EQ(mr::UTM_grid_renderer::cell_label(31, 'U'), "31U");
+}
+
+TEST(UTM_grid_renderer, a_whole_world_view_adds_every_cell_once)
+{
+  struct Case {
+    std::shared_ptr<mr::UTM_grid> grid;
+    int cells;
+  };
+  for (const Case& c : {Case{mr::UTM_grid::create(), 1197}, Case{mr::USN_grid::create(), 123}}) {
+    // The zone labels' scale range ends before the whole world.
+    auto level = zone_level(c.grid);
+    auto style = level->style();
+    style.label_max_scale = 0;
+    level->set_style(style);
+    grid_test::Bound_level bound(level, 3857);
+    auto result = bound.calculate(whole_world());
+    const auto& q = *result.second;
+    std::set<std::string> labels;
+    for (const auto& label : q.added_labels())
+      labels.insert(label.text);
+    EXPECT_EQ(int(labels.size()), c.cells);
+    EXPECT_EQ(int(q.added_labels().size()), c.cells);
+    EXPECT_TRUE(labels.count("07W") == 1 || c.cells == 123);
+    EXPECT_TRUE(q.all_lines_added) << c.cells;
+    EXPECT_TRUE(q.all_labels_added) << c.cells;
+    // Every side once: no two lines with the same ends either way round.
+    std::set<std::pair<std::pair<double, double>, std::pair<double, double>>> sides;
+    for (const auto& line : q.added_lines()) {
+      auto a = std::make_pair(line.first.x, line.first.y);
+      auto b = std::make_pair(line.last.x, line.last.y);
+      if (b < a)
+        std::swap(a, b);
+      EXPECT_TRUE(sides.insert({a, b}).second)
+          << a.first << " " << a.second << " " << b.first << " " << b.second;
+    }
+  }
+}
+
+TEST(UTM_grid_renderer, labels_off_add_no_text_and_leave_the_grid_incomplete)
+{
+  auto level = zone_level(mr::UTM_grid::create());
+  auto style = level->style();
+  style.labels_visible = false;
+  level->set_style(style);
+  grid_test::Bound_level bound(level, 3857);
+  auto result = bound.calculate(whole_world());
+  EXPECT_TRUE(result.second->added_labels().empty());
+  EXPECT_FALSE(result.second->all_labels_added);
+  EXPECT_TRUE(result.second->all_lines_added);
+}
+
+TEST(UTM_grid_renderer, across_the_antimeridian_zone_60_has_no_east_side)
+{
+  grid_test::Bound_level bound(zone_level(mr::UTM_grid::create()), 3857);
+  const double w = grid_test::mercator_world;
+  auto d = grid_test::wrapping(grid_test::view(Point_2D(w / 2, 0), 2000, 1024, 512), w);
+  auto result = bound.calculate(d);
+  ASSERT_TRUE(result.second->split_extent);
+  // Zone 60's east side is the meridian 179.9999° E; zone 1's west side
+  // (-179.9999° E) stands for both.
+  const double east_of_60 = proj(3857, 179.9999, 0).x;
+  const double west_of_1 = proj(3857, -179.9999, 0).x;
+  int east = 0, west = 0;
+  for (const auto& line : result.second->added_lines()) {
+    if (line.first.x == line.last.x && std::fabs(line.first.x - east_of_60) < 1e-3)
+      ++east;
+    if (line.first.x == line.last.x && std::fabs(line.first.x - west_of_1) < 1e-3)
+      ++west;
+  }
+  EXPECT_EQ(east, 0);
+  EXPECT_GT(west, 0);
+}
+
+TEST(UTM_grid_renderer, a_polar_map_shows_the_pole_lines_and_quadrant_letters)
+{
+  struct Case {
+    int wkid;
+    double lat;
+    const char *west, *east;
+  };
+  for (const Case& c : {Case{32661, 84, "Y", "Z"}, Case{32761, -80, "A", "B"}}) {
+    grid_test::Bound_level bound(zone_level(mr::UTM_grid::create()), c.wkid);
+    auto result = bound.calculate(grid_test::view(Point_2D(2000000, 2000000), 2000, 1024, 1024));
+    const Point_2D p1 = proj(c.wkid, -90, c.lat), p2 = proj(c.wkid, 90, c.lat);
+    const Point_2D west(0.75 * p1.x + 0.25 * p2.x, 0.75 * p1.y + 0.25 * p2.y);
+    const Point_2D east(0.25 * p1.x + 0.75 * p2.x, 0.25 * p1.y + 0.75 * p2.y);
+    int found = 0;
+    for (const auto& label : result.second->added_labels()) {
+      if (label.text == c.west) {
+        EXPECT_NEAR(label.at.x, west.x, 1e-3) << c.wkid;
+        EXPECT_NEAR(label.at.y, west.y, 1e-3) << c.wkid;
+        ++found;
+      }
+      if (label.text == c.east) {
+        EXPECT_NEAR(label.at.x, east.x, 1e-3) << c.wkid;
+        EXPECT_NEAR(label.at.y, east.y, 1e-3) << c.wkid;
+        ++found;
+      }
+    }
+    EXPECT_EQ(found, 2) << c.wkid;
+    // The 0°-180° line through the pole.
+    const Point_2D a = proj(c.wkid, 0, c.lat), b = proj(c.wkid, 180, c.lat);
+    bool pole_line = false;
+    for (const auto& line : result.second->added_lines())
+      pole_line = pole_line ||
+                  (line.points == 2 && std::fabs(line.first.x - a.x) < 1e-3 &&
+                   std::fabs(line.first.y - a.y) < 1e-3 && std::fabs(line.last.y - b.y) < 1e-3);
+    EXPECT_TRUE(pole_line) << c.wkid;
+  }
+}
+
+TEST(UTM_grid_renderer, a_new_binding_chooses_its_pole_afresh)
+{
+  auto level = zone_level(mr::UTM_grid::create());
+  {
+    grid_test::Bound_level south(level, 32761);
+  }
+  grid_test::Bound_level north(level, 32661);
+  auto result = north.calculate(grid_test::view(Point_2D(2000000, 2000000), 2000, 1024, 1024));
+  std::set<std::string> letters;
+  for (const auto& label : result.second->added_labels())
+    if (label.text.size() == 1)
+      letters.insert(label.text);
+  EXPECT_EQ(letters, (std::set<std::string>{"Y", "Z"}));
+}
+
+} // namespace
