@@ -67,17 +67,21 @@ TEST_F(Map_grid, the_map_makes_one_grid_bound_to_its_core_map)
     EXPECT_STREQ(e.what(), "Error: A grid level of less than 0 or greater than 1 is not allowed.");
   }
 
-  // The zone grids are not made yet: the grid in place stays.
+  // A new type, a zone grid among them, replaces the core grid and keeps
+  // it hidden.
   grid->setGridType(Gavlin::GridTypeUtm);
-  EXPECT_EQ(installed(), first);
+  const auto utm = installed();
+  ASSERT_TRUE(utm);
+  EXPECT_NE(utm, first);
+  EXPECT_FALSE(utm->is_visible());
+  EXPECT_EQ(impl->core_map()->find_layer_by_id(first->id()), nullptr);
 
-  // A new type replaces the core grid and keeps it hidden.
   grid->setGridType(Gavlin::GridTypeLatLong);
   const auto second = installed();
   ASSERT_TRUE(second);
-  EXPECT_NE(second, first);
+  EXPECT_NE(second, utm);
   EXPECT_FALSE(second->is_visible());
-  EXPECT_EQ(impl->core_map()->find_layer_by_id(first->id()), nullptr);
+  EXPECT_EQ(impl->core_map()->find_layer_by_id(utm->id()), nullptr);
 }
 
 } // namespace
