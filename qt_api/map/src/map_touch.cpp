@@ -295,7 +295,7 @@ void Map_impl::touch_end_(QTouchEvent& event)
     touch_reset_();
     return;
   }
-  const QList<Touch_point> points = event.touchPoints();
+  const QList<Touch_point>& points = event.touchPoints();
   if (!points.isEmpty()) {
     QMouseEvent release = mouse_at(QEvent::MouseButtonRelease, spot(points.first()), Qt::LeftButton);
     if (end_magnifier_interaction_(release)) {
