@@ -30,29 +30,14 @@ bool not_busy(PortalTask& task)
 
 QString rest_path(const QString& tail) { return PortalConstants::PATH_SHARING + PortalConstants::PATH_REST + tail; }
 
-QString path_segment(const QString& name)
-{
-  return QLatin1Char('/') + QString::fromLatin1(QUrl::toPercentEncoding(name));
-}
-
-QString path_segments(const QString& name)
-{
-  QString path;
-  for (const QString& segment : name.split(QLatin1Char('/')))
-    path += path_segment(segment);
-  return path;
-}
-
 namespace {
 
 // Servers and proxies resolve dot segments before they look the path up.
 bool sendable(PortalTask& task, const QString& path)
 {
-  for (const QStringRef& segment : path.splitRef(QLatin1Char('/'))) {
-    if (segment == QLatin1String(".") || segment == QLatin1String("..")) {
-      task.raiseError(PortalTask::invalid_parameter_error());
-      return false;
-    }
+  if (has_dot_segment(path)) {
+    task.raiseError(PortalTask::invalid_parameter_error());
+    return false;
   }
   return true;
 }

@@ -6,6 +6,7 @@
 // these, so that one rule is written once.
 #pragma once
 
+#include "portal_path_segments.h"
 #include "portal_record_links.h"
 
 #include "qt_api/portal_item_info.h"
@@ -30,15 +31,6 @@ bool not_busy(PortalTask& task);
 
 // "/sharing/rest" followed by the pieces given.
 QString rest_path(const QString& tail);
-
-// A name from outside (an id, a key, a user or folder name) as "/" and one
-// path segment: percent-encoded, so a "/", "?", "#" or "%" in it stays part
-// of the name instead of changing which path is asked for.
-QString path_segment(const QString& name);
-
-// A relative name the portal gives in pieces (a thumbnail such as
-// "thumbnail/roads.png") as "/" and its segments, each encoded on its own.
-QString path_segments(const QString& name);
 
 // The item's owner, else the signed-in user's name; empty when neither.
 QString owner_of(const PortalItemInfo& item, Portal* portal);

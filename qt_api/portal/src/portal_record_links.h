@@ -5,6 +5,7 @@
 // same members.
 #pragma once
 
+#include "portal_path_segments.h"
 #include "portal_thumbnail_url.h"
 
 #include "qt_api/portal_group_info.h"

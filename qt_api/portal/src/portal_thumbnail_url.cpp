@@ -4,6 +4,8 @@
 // parsed again, and only when the URL is read.
 #include "portal_thumbnail_url.h"
 
+#include "portal_path_segments.h"
+
 #include "qt_api/internal/request_building.h"
 #include "qt_api/portal.h"
 #include "qt_api/portal_constants.h"
@@ -32,7 +34,7 @@ int link_type()
 QUrl Portal_thumbnail_link::url() const
 {
   QUrl url = portal_url;
-  url.setPath(url.path(QUrl::PrettyDecoded) + path, QUrl::TolerantMode);
+  url.setPath(url.path(QUrl::FullyEncoded) + path, QUrl::TolerantMode);
   if (!token.isEmpty())
     add_query_item(url, PortalConstants::KEY_TOKEN, token);
   return url;
@@ -47,6 +49,10 @@ Portal_link_base link_base_of(Portal* portal)
 
 void set_thumbnail_link(PortalRestValue member, const Portal_link_base& base, const QString& path)
 {
+  if (has_dot_segment(path)) {
+    member.fromUrl(QUrl());
+    return;
+  }
   link_type();
   member.fromVariant(QVariant::fromValue(Portal_thumbnail_link{base.portal_url, path, base.token}));
 }

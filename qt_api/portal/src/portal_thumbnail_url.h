@@ -18,7 +18,7 @@ class Portal;
 // The parts of a thumbnail URL, taken when the portal is set on a record.
 struct Portal_thumbnail_link {
   QUrl portal_url;
-  QString path;  // below the portal URL ("/sharing/rest/...")
+  QString path;  // below the portal URL ("/sharing/rest/..."), percent-encoded
   QString token; // empty: none is sent
 
   QUrl url() const;
@@ -42,7 +42,8 @@ Portal_link_base link_base_of(Portal* portal);
 
 // Sets member to the thumbnail URL of path on the portal; it reads as that
 // QUrl (and as its text) wherever the record's members are read.
-// The token is base's (none sent when it is empty).
+// The token is base's (none sent when it is empty). path is percent-encoded
+// segment by segment; one with a dot segment gives no URL.
 void set_thumbnail_link(PortalRestValue member, const Portal_link_base& base, const QString& path);
 
 } // namespace Gavlin

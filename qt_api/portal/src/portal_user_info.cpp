@@ -16,8 +16,8 @@ void set_portal_links(PortalUserInfo& record, const Portal_link_base& base)
     return;
   set_thumbnail_link(record.item(PortalConstants::KEY_THUMBNAIL_URL), base,
                      PortalConstants::PATH_SHARING + PortalConstants::PATH_REST + PortalConstants::PATH_COMMUNITY +
-                         PortalConstants::PATH_USERS + QLatin1Char('/') + record.username() +
-                         PortalConstants::PATH_INFO + QLatin1Char('/') + record.thumbnail());
+                         PortalConstants::PATH_USERS + path_segment(record.username()) + PortalConstants::PATH_INFO +
+                         path_segments(record.thumbnail()));
 }
 
 } // namespace Gavlin

@@ -2,12 +2,15 @@
 // thumbnail URLs they work out from the portal, the item's extent, spatial
 // reference and upload contents.
 #include "qt_api/portal.h"
+#include "qt_api/portal_group_info.h"
 #include "qt_api/portal_info.h"
 #include "qt_api/portal_item_info.h"
 #include "qt_api/portal_user_info.h"
 
 #include <gtest/gtest.h>
 
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QUrlQuery>
 
 namespace {
@@ -127,6 +130,67 @@ TEST(Portal_descriptions, thumbnail_urls_follow_the_portal_and_its_token)
   nameless.setThumbnail(QStringLiteral("t.png"));
   nameless.setPortal(&portal);
   EXPECT_TRUE(nameless.thumbnailUrl().isEmpty());
+}
+
+// Names come from the portal's answers: each is one path segment of the
+// thumbnail URL, whatever it holds, and a dot segment gives no URL at all.
+TEST(Portal_descriptions, thumbnail_urls_keep_each_name_inside_its_own_path_segment)
+{
+  Portal portal(QStringLiteral("https://portal.example/my%20maps"), nullptr);
+  portal.setToken(QStringLiteral("T0K"));
+  const QString rest = QStringLiteral("/my%20maps/sharing/rest");
+  struct Case {
+    const char* id;
+    const char* thumbnail;
+    const char* path; // below rest, encoded; empty: no URL
+  };
+  const Case cases[] = {
+      {"a/b", "t.png", "/info/t.png"},
+      {"a?b", "t#1.png", "/info/t%231.png"},
+      {"50%", "thumbnail/100% off.png", "/info/thumbnail/100%25%20off.png"},
+      {"..", "t.png", ""},
+      {"i1", "../../../portals/self", ""},
+      {"i1", "./t.png", ""},
+  };
+  auto encoded_name = [](const char* name) {
+    return QString::fromLatin1(QUrl::toPercentEncoding(QString::fromUtf8(name)));
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.id) + " " + c.thumbnail);
+    const QString id = QString::fromUtf8(c.id);
+    const QString thumbnail = QString::fromUtf8(c.thumbnail);
+    PortalItemInfo item;
+    item.setItemId(id);
+    item.setThumbnail(thumbnail);
+    item.setPortal(&portal);
+    PortalUserInfo user;
+    user.setUsername(id);
+    user.setThumbnail(thumbnail);
+    user.setPortal(&portal);
+    Gavlin::PortalGroupInfo group;
+    group.fromJson(QString::fromUtf8(QJsonDocument(QJsonObject{{"id", id}, {"thumbnail", thumbnail}}).toJson()));
+    group.setPortal(&portal);
+    const std::pair<QUrl, QString> urls[] = {
+        {item.thumbnailUrl(), rest + "/content/items/" + encoded_name(c.id)},
+        {user.thumbnailUrl(), rest + "/community/users/" + encoded_name(c.id)},
+        {group.thumbnailUrl(), rest + "/community/groups/" + encoded_name(c.id)},
+    };
+    for (const auto& [url, prefix] : urls) {
+      if (*c.path == '\0') {
+        EXPECT_TRUE(url.isEmpty()) << url.toString().toStdString();
+        continue;
+      }
+      EXPECT_EQ(url.path(QUrl::FullyEncoded), prefix + QString::fromUtf8(c.path));
+      EXPECT_EQ(url.query(QUrl::FullyEncoded), QStringLiteral("token=T0K"));
+      EXPECT_FALSE(url.hasFragment());
+    }
+  }
+
+  PortalInfo info;
+  info.fromJson(QStringLiteral(R"({"thumbnail":"logo?.png","portalThumbnail":"../self"})"));
+  info.setPortal(&portal);
+  EXPECT_EQ(info.thumbnailUrl().path(QUrl::FullyEncoded), rest + "/portals/self/resources/logo%3F.png");
+  EXPECT_TRUE(info.portalThumbnailUrl().isEmpty());
 }
 
 TEST(Portal_descriptions, an_item_extent_and_its_spatial_reference)
