@@ -17,6 +17,7 @@
 #include <QCoreApplication>
 #include <QPointer>
 #include <QSignalSpy>
+#include <QThreadPool>
 #include <QTimer>
 
 #include <functional>
@@ -229,6 +230,30 @@ TEST_F(Closest_facility_task_test, solves_on_the_pool_and_waiting_with_rescaled_
     expect_relative(12.0, route.totalMinutes(), "minutes");
     expect_relative(9656.064 * 0.0006213711922373339, route.totalMiles(), "miles");
     expect_relative(9.656064, route.totalKilometers(), "kilometres");
+  }
+}
+
+// A solve on the pool makes a network manager of its own there. Left to a
+// deferred delete on a pool thread, which runs no event loop, it would live
+// (with its open connections) until the thread expires; with expiry off,
+// for good.
+TEST_F(Closest_facility_task_test, a_background_solve_releases_its_network_manager_and_connections)
+{
+  struct Expiry_off {
+    QThreadPool* pool = QThreadPool::globalInstance();
+    int kept = pool->expiryTimeout();
+    Expiry_off() { pool->setExpiryTimeout(-1); }
+    ~Expiry_off() { pool->setExpiryTimeout(kept); }
+  } expiry_off;
+  ClosestFacilityTask task(service.url(layer));
+  QSignalSpy complete(&task, &ClosestFacilityTask::closestFacilityTaskComplete);
+  for (int solve = 1; solve <= 3; ++solve) {
+    task.solve(&parameters);
+    ASSERT_TRUE(gavlin_test::wait_for_signals(complete, solve, "the answer"));
+    delete complete[solve - 1][0].value<ClosestFacilityResult*>();
+    EXPECT_TRUE(
+        gavlin_test::wait_until("the solve's connections closed", [this] { return service.open_connections() == 0; }))
+        << "solve " << solve << ": " << service.open_connections() << " open";
   }
 }
 

@@ -162,6 +162,7 @@ void Local_service::stop()
     for (QObject* socket : connections_.keys())
       delete socket;
     connections_.clear();
+    open_connections_ = 0;
   };
   if (!thread_) {
     shut();
@@ -249,9 +250,11 @@ void Local_service::incomingConnection(qintptr descriptor)
     }
   }
   connections_.insert(socket, Connection_state());
+  open_connections_ = connections_.size();
   connect(socket, &QTcpSocket::readyRead, this, &Local_service::on_ready_read_);
   connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
     connections_.remove(socket);
+    open_connections_ = connections_.size();
     socket->deleteLater();
   });
 }

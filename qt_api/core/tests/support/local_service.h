@@ -20,6 +20,7 @@
 #include <QTcpServer>
 #include <QUrlQuery>
 
+#include <atomic>
 #include <functional>
 
 class QThread;
@@ -90,6 +91,9 @@ public:
   QList<Http_request> log() const;
   QList<Http_request> log_of(const QString& path) const;
   int count(const QString& path) const { return log_of(path).size(); }
+  // Connections a client holds open now (a network manager keeps its
+  // connections until it is deleted); readable from any thread.
+  int open_connections() const { return open_connections_; }
   void clear_log();
 
   // Adds the test certificate to the default SSL configuration's trusted
@@ -116,6 +120,7 @@ private:
   QHostAddress address_;
   QThread* thread_ = nullptr;
   QHash<QObject*, Connection_state> connections_;
+  std::atomic<int> open_connections_{0};
 };
 
 } // namespace Gavlin_test
