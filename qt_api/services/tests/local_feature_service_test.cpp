@@ -176,8 +176,14 @@ TEST_F(Local_feature_service, an_answer_without_feature_end_point_keeps_the_earl
 
 TEST_F(Local_feature_service, a_failed_description_ends_the_wait_with_its_error)
 {
-  start_server(QStringLiteral("--feature-info-error"));
+  // A first start reads the description; the second one's request fails.
+  start_server();
   Test_feature_service service(file_);
+  ASSERT_EQ(service.startAndWait(), LocalServiceStatus::Running) << service.error().what();
+  ASSERT_EQ(service.stopAndWait(), LocalServiceStatus::Stopped);
+  gavlin_test::stop_test_local_server();
+  gavlin_test::use_test_local_server();
+  start_server(QStringLiteral("--feature-info-error"));
   // A bound well above the test's own: only the failure can end the wait
   // in time.
   service.kind().service_info_wait_ms_ = 30000;
@@ -187,9 +193,11 @@ TEST_F(Local_feature_service, a_failed_description_ends_the_wait_with_its_error)
   ASSERT_EQ(service.startAndWait(), LocalServiceStatus::Running);
   EXPECT_LT(clock.elapsed(), 15000);
   EXPECT_EQ(service.url(), service.urlFeatureService());
-  EXPECT_TRUE(service.featureServiceInfo().isEmpty());
-  EXPECT_EQ(service.mapServiceInfo().serviceDescription(), QStringLiteral("parcels.geodatabase"));
+  EXPECT_EQ(service.url(),
+            Local_server_impl::instance()->base_url() + QStringLiteral("/services/parcels.geodatabase/FeatureServer"));
   EXPECT_STREQ(service.error().what(), "The feature service cannot be described.");
+  // The description of the first start stays.
+  EXPECT_EQ(service.featureServiceInfo().serviceDescription(), QStringLiteral("parcels.geodatabase"));
 }
 
 } // namespace
