@@ -2,14 +2,17 @@
 // the project's own small stand-in: it takes the one argument "appPid=<pid>",
 // listens on a free port of 127.0.0.1, announces its URL on its console and
 // answers the administration requests (shutdown, create and delete a
-// service) and each created service's description ("?f=json"). Services do
-// not read data yet: queries get a JSON error.
+// service) and each created service's description ("?f=json"): a map
+// service's, and for a service created with "editable" also its feature
+// service's, a fixed one of no layers. Services do not read data yet:
+// queries get a JSON error.
 //
 // Test switches come after the one argument, or in the environment variable
 // GAVLIN_LOCAL_SERVER_FLAGS (space-separated), since the API passes exactly
 // one argument: --bind-fail, --startup-fail, --silent, --announce-after=MS,
 // --die-after=S, --socexit (announce each created service's exit at once),
 // --ignore-shutdown, --no-create-answer (create requests get no answer),
+// --feature-info-error (feature service descriptions get a JSON error),
 // --spawn-child=S (a child process that lives S seconds
 // and outlives the server), --request-log=FILE (one JSON line per request).
 #include "local_service.h"
@@ -36,6 +39,7 @@ struct Switches {
   bool socexit = false;
   bool ignore_shutdown = false;
   bool no_create_answer = false;
+  bool feature_info_error = false;
   int announce_after_ms = 0;
   int die_after_s = 0;
   int spawn_child_s = 0;
@@ -61,6 +65,8 @@ Switches read_switches(QStringList words)
       s.ignore_shutdown = true;
     else if (word == QLatin1String("--no-create-answer"))
       s.no_create_answer = true;
+    else if (word == QLatin1String("--feature-info-error"))
+      s.feature_info_error = true;
     else if (word.startsWith(QLatin1String("--announce-after=")))
       s.announce_after_ms = value.toInt();
     else if (word.startsWith(QLatin1String("--die-after=")))
@@ -143,7 +149,9 @@ int main(int argc, char** argv)
   }
   const QString base = service.base_url() + QStringLiteral("/torvik/rest");
   const QString log_file = switches.request_log;
-  QHash<QString, QString> services; // name -> type
+  // name -> the types it answers as: its own, and "FeatureServer" for an
+  // editable map service.
+  QHash<QString, QStringList> services;
 
   service.route(QStringLiteral("/torvik/rest/admin/shutdown"),
                 [&](const Gavlin_test::Http_request& request) {
@@ -167,14 +175,20 @@ int main(int argc, char** argv)
         if (name.isEmpty() || type.isEmpty())
           return Gavlin_test::Http_response::json("{\"error\":{\"code\":400,\"message\":\"Service "
                                                   "name and type are required.\",\"details\":[]}}");
-        services.insert(name, type);
-        const QString url = base + QStringLiteral("/services/") + name + QLatin1Char('/') + type;
-        const QJsonObject answer{
-            {QStringLiteral("name"), name},
-            {QStringLiteral("type"), type},
-            {QStringLiteral("processId"), static_cast<int>(getpid())},
-            {QStringLiteral("endpoints"), QJsonArray{QJsonObject{{QStringLiteral("type"), type},
-                                                                 {QStringLiteral("url"), url}}}}};
+        QStringList types{type};
+        if (type == QLatin1String("MapServer") && form.hasQueryItem(QStringLiteral("editable")))
+          types << QStringLiteral("FeatureServer");
+        services.insert(name, types);
+        QJsonArray endpoints;
+        for (const QString& served : types)
+          endpoints.append(
+              QJsonObject{{QStringLiteral("type"), served},
+                          {QStringLiteral("url"), base + QStringLiteral("/services/") + name +
+                                                      QLatin1Char('/') + served}});
+        const QJsonObject answer{{QStringLiteral("name"), name},
+                                 {QStringLiteral("type"), type},
+                                 {QStringLiteral("processId"), static_cast<int>(getpid())},
+                                 {QStringLiteral("endpoints"), endpoints}};
         if (switches.socexit) {
           const QJsonObject exit{
               {QStringLiteral("name"), name},
@@ -203,17 +217,27 @@ int main(int argc, char** argv)
         log_request(log_file, request);
         const QStringList parts = request.path.split(QLatin1Char('/'), Qt::SkipEmptyParts);
         // torvik, rest, services, <name>, <type>[, layer…]
-        if (parts.size() < 5 || services.value(parts.at(3)) != parts.at(4))
+        if (parts.size() < 5 || !services.value(parts.at(3)).contains(parts.at(4)))
           return Gavlin_test::Http_response::json(
               "{\"error\":{\"code\":404,\"message\":\"Service not found.\",\"details\":[]}}");
         if (parts.size() > 5)
           return Gavlin_test::Http_response::json(
               "{\"error\":{\"code\":400,\"message\":\"This local server does not read data "
               "yet.\",\"details\":[]}}");
-        const QJsonObject description{{QStringLiteral("currentVersion"), 10.2},
-                                      {QStringLiteral("serviceDescription"), parts.at(3)},
-                                      {QStringLiteral("layers"), QJsonArray()},
-                                      {QStringLiteral("tables"), QJsonArray()}};
+        QJsonObject description{{QStringLiteral("currentVersion"), 10.2},
+                                {QStringLiteral("serviceDescription"), parts.at(3)},
+                                {QStringLiteral("layers"), QJsonArray()},
+                                {QStringLiteral("tables"), QJsonArray()}};
+        if (parts.at(4) == QLatin1String("FeatureServer")) {
+          if (switches.feature_info_error)
+            return Gavlin_test::Http_response::json(
+                "{\"error\":{\"code\":500,\"message\":\"The feature service cannot be "
+                "described.\",\"details\":[]}}");
+          description.insert(QStringLiteral("capabilities"),
+                             QStringLiteral("Create,Delete,Query,Update,Editing"));
+          description.insert(QStringLiteral("maxRecordCount"), 1000);
+          description.insert(QStringLiteral("hasVersionedData"), false);
+        }
         return Gavlin_test::Http_response::json(
             QJsonDocument(description).toJson(QJsonDocument::Compact));
       });

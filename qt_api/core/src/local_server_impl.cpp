@@ -6,6 +6,7 @@
 // not answer or does not end cannot hold the application.
 #include "local_server_impl.h"
 
+#include "qt_api/internal/local_service_impl.h"
 #include "qt_api/json_conversion.h"
 #include "qt_api/network_manager.h"
 #include "qt_api/network_settings.h"
@@ -90,6 +91,14 @@ Local_server_impl::~Local_server_impl()
   }
 }
 
+QList<LocalService> Local_server_impl::services() const
+{
+  QList<LocalService> copies;
+  for (const Registered_service& registered : services_)
+    copies << registered.copy;
+  return copies;
+}
+
 QString Local_server_impl::generate_unique_name_for_service(const LocalService& service) const
 {
   const QString preferred = service.preferredName();
@@ -104,11 +113,11 @@ QString Local_server_impl::generate_unique_name_for_service(const LocalService& 
 
 void Local_server_impl::add_service(const LocalService& service)
 {
-  for (const LocalService& registered : services_) {
-    if (registered == service)
+  for (const Registered_service& registered : services_) {
+    if (registered.copy == service)
       return;
   }
-  services_.insert(service.name(), service);
+  services_.insert(service.name(), {service, service.impl_});
 }
 
 bool Local_server_impl::remove_service(const LocalService& service) { return services_.remove(service.name()) > 0; }
@@ -116,8 +125,8 @@ bool Local_server_impl::remove_service(const LocalService& service) { return ser
 void Local_server_impl::update_service(const LocalService& service)
 {
   for (auto it = services_.begin(); it != services_.end(); ++it) {
-    if (it.value() == service) {
-      services_.insert(service.name(), service);
+    if (it.value().copy == service) {
+      services_.insert(service.name(), {service, service.impl_});
       return;
     }
   }
@@ -126,11 +135,22 @@ void Local_server_impl::update_service(const LocalService& service)
 void Local_server_impl::service_stopped_unexpectedly_(const Service_exit_info& info)
 {
   const auto found = services_.find(info.name);
-  if (found == services_.end() || found.value().status() == LocalServiceStatus::Starting)
+  if (found == services_.end() || found.value().copy.status() == LocalServiceStatus::Starting)
     return;
-  // A copy: completing the stop removes the registry's entry.
-  LocalService service = found.value();
-  service.completeStopService(Exception(QStringLiteral("Service stopped unexpectedly. ") + info.error));
+  const Exception error(QStringLiteral("Service stopped unexpectedly. ") + info.error);
+  // The application's own object is the one that must read Stopped and
+  // signal it; the registry's copy only stands in for one that is gone.
+  // Completing the stop removes the registry's entry: the copy is taken
+  // first.
+  const std::shared_ptr<Local_service_impl> origin = found.value().origin.lock();
+  if (origin && origin->owner() != nullptr) {
+    origin->owner()->completeStopService(error);
+  } else if (origin) {
+    origin->complete_stop_service(error);
+  } else {
+    LocalService copy = found.value().copy;
+    copy.completeStopService(error);
+  }
   services_.remove(info.name);
 }
 

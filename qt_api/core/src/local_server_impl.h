@@ -62,7 +62,7 @@ public:
   // The registry of local services, by name. It has no lock: it is used
   // from the implementation's thread and the services' (the same thread in
   // an application).
-  QList<LocalService> services() const { return services_.values(); }
+  QList<LocalService> services() const;
   QString generate_unique_name_for_service(const LocalService& service) const;
   void add_service(const LocalService& service);
   bool remove_service(const LocalService& service);
@@ -128,7 +128,13 @@ private:
   int exit_wait_ms_ = 30000;
   int left_over_wait_ms_ = 30000;
   std::unique_ptr<Wexo_ostrel::Platform::Process_table> process_table_;
-  QMap<QString, LocalService> services_;
+  // The registry's copy of a service and the implementation of the
+  // application's own object, which a service's exit must reach too.
+  struct Registered_service {
+    LocalService copy;
+    std::weak_ptr<Local_service_impl> origin;
+  };
+  QMap<QString, Registered_service> services_;
   std::function<void(const QString&)> log_sink_;
 };
 

@@ -268,12 +268,7 @@ void Local_service_impl::send_request_(const QString& url, const QString& query,
                    QUrl::TolerantMode);
   Connect_message message;
   if (form == Request_form::post) {
-    QString body = QUrlQuery(query).toString(QUrl::PrettyDecoded);
-    // Braces of a generated name never reach the server; this Qt writes them
-    // percent-encoded in the pretty form, so both spellings go.
-    body.remove(QLatin1Char('?')).remove(QLatin1Char('{')).remove(QLatin1Char('}'));
-    body.remove(QStringLiteral("%7B"), Qt::CaseInsensitive).remove(QStringLiteral("%7D"), Qt::CaseInsensitive);
-    message = Connect_message(0, request_url, nullptr, 0, body.toUtf8(), QStringLiteral("text/xml"));
+    message = Connect_message(0, request_url, nullptr, 0, form_body_(query).toUtf8(), QStringLiteral("text/xml"));
   } else {
     QUrlQuery items(query);
     QUrlQuery url_items(request_url);
@@ -313,6 +308,23 @@ void Local_service_impl::send_request_(const QString& url, const QString& query,
   } else {
     fail_start(error_of(no_error_text));
   }
+}
+
+QString Local_service_impl::form_body_(const QString& query)
+{
+  QUrlQuery form(query.startsWith(QLatin1Char('?')) ? query.mid(1) : query);
+  QList<QPair<QString, QString>> items = form.queryItems(QUrl::PrettyDecoded);
+  for (auto& item : items) {
+    // The braces of a generated name never reach the server (this Qt writes
+    // them percent-encoded in the pretty form, so both spellings go). Other
+    // values, such as the dynamic workspaces' JSON, keep theirs.
+    if (item.first != QLatin1String("name"))
+      continue;
+    item.second.remove(QLatin1Char('{')).remove(QLatin1Char('}'));
+    item.second.remove(QStringLiteral("%7B"), Qt::CaseInsensitive).remove(QStringLiteral("%7D"), Qt::CaseInsensitive);
+  }
+  form.setQueryItems(items);
+  return form.toString(QUrl::PrettyDecoded);
 }
 
 void Local_service_impl::on_response_received(Connect_message message)

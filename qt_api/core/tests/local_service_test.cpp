@@ -235,13 +235,22 @@ TEST_F(Local_service, stop_of_a_service_never_started_sends_nothing)
   EXPECT_TRUE(admin_requests().isEmpty());
 }
 
-TEST_F(Local_service, a_service_exit_stops_the_registered_copy)
+TEST_F(Local_service, a_service_exit_stops_the_applications_service)
 {
   start_server(QStringLiteral("--socexit"));
   Test_service service;
   ASSERT_EQ(service.startAndWait(), LocalServiceStatus::Running);
   ASSERT_EQ(registered(), QStringList{QStringLiteral("Parcels")});
+  QSignalSpy stopped(&service, &LocalService::stopCompleted);
   EXPECT_TRUE(gavlin_test::wait_with_events("the service exit", [] { return registered().isEmpty(); }));
+  // The application's object follows, not only the registry's copy.
+  EXPECT_EQ(service.status(), LocalServiceStatus::Stopped);
+  EXPECT_STREQ(service.error().what(), "Service stopped unexpectedly. The service process ended.");
+  EXPECT_TRUE(service.url().isEmpty());
+  EXPECT_EQ(stopped.count(), 1);
+  // Stopped, it starts again under its name.
+  ASSERT_EQ(service.startAndWait(), LocalServiceStatus::Running) << service.error().what();
+  EXPECT_EQ(service.name(), QStringLiteral("Parcels"));
 }
 
 } // namespace

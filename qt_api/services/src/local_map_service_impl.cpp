@@ -136,19 +136,40 @@ void Local_map_service_impl::complete_start_service(Create_service_response& res
             &Local_map_service_impl::on_map_service_info_complete);
     connect(this, &Local_map_service_impl::service_info_ready, &loop, &QEventLoop::quit);
     connect(this, &Local_map_service_impl::service_info_ready, task, &QObject::deleteLater);
-    // A task whose description did not arrive is released here, as
-    // service_info_ready will not release it.
-    bool arrived = false;
-    connect(task, &ServiceInfoTask::mapServiceInfoComplete, &loop, [&arrived] { arrived = true; });
-    if (end_wait_on_info_error_)
-      connect(task, &ServiceInfoTask::mapServiceInfoError, &loop, &QEventLoop::quit);
-    task->mapServiceInfo();
-    QTimer::singleShot(service_info_wait_ms_, &loop, &QEventLoop::quit);
-    loop.exec();
-    if (!arrived)
-      task->deleteLater();
+    wait_for_description_(loop, task, &ServiceInfoTask::mapServiceInfo, &ServiceInfoTask::mapServiceInfoError);
   }
   set_url(map_service_url_);
+}
+
+void Local_map_service_impl::wait_for_description_(QEventLoop& loop, ServiceInfoTask* task,
+                                                   void (ServiceInfoTask::*ask)() const,
+                                                   void (ServiceInfoTask::*failed)(const Gavlin::ServiceError&))
+{
+  bool arrived = true;
+  bool request_failed = false;
+  ServiceError failure;
+  QTimer bound;
+  bound.setSingleShot(true);
+  connect(&bound, &QTimer::timeout, &loop, [&] {
+    arrived = false;
+    loop.quit();
+  });
+  if (end_wait_on_info_error_) {
+    connect(task, failed, &loop, [&](const ServiceError& error) {
+      arrived = false;
+      request_failed = true;
+      failure = error;
+      loop.quit();
+    });
+  }
+  (task->*ask)();
+  bound.start(service_info_wait_ms_);
+  loop.exec();
+  // The caller's ready signal releases only a task that answered.
+  if (!arrived)
+    task->deleteLater();
+  if (request_failed)
+    set_error(Exception(failure.message()));
 }
 
 void Local_map_service_impl::on_map_service_info_complete(Gavlin::MapServiceInfo service_info)

@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSignalSpy>
@@ -200,13 +201,14 @@ TEST_F(Local_map_service, dynamic_workspaces_are_read_only_while_running)
   const WorkspaceInfo shapes =
       WorkspaceInfo::CreateShapefileFolderConnection(QStringLiteral("s"), QStringLiteral("/shapes"));
   ASSERT_TRUE(service.dynamicWorkspaces().add(shapes));
+  const QString sent_json = service.dynamicWorkspaces().toJson();
   ASSERT_EQ(service.startAndWait(), LocalServiceStatus::Running) << service.error().what();
   EXPECT_FALSE(service.dynamicWorkspaces().add(WorkspaceInfo(QStringLiteral("t"))));
   EXPECT_EQ(service.stopAndWait(), LocalServiceStatus::Stopped);
   EXPECT_TRUE(service.dynamicWorkspaces().add(WorkspaceInfo(QStringLiteral("t"))));
 
-  // The form's keys in order; the workspaces' text is checked by its
-  // members, as the form takes the braces out of every body.
+  // The form's keys in order, and the workspaces' JSON as the set wrote
+  // it, braces and all.
   const QStringList bodies = create_bodies();
   ASSERT_EQ(bodies.size(), 1);
   QStringList keys;
@@ -220,10 +222,15 @@ TEST_F(Local_map_service, dynamic_workspaces_are_read_only_while_running)
                                QStringLiteral("type")}));
   EXPECT_TRUE(values.value(QStringLiteral("enableDynamicLayers")).isEmpty());
   EXPECT_EQ(values.value(QStringLiteral("maxRecords")), QStringLiteral("7"));
-  EXPECT_TRUE(
-      values.value(QStringLiteral("dynamicDataWorkspaces"))
-          .contains(QStringLiteral(R"("workspaceConnection":"DATABASE=/shapes","workspaceFactory":"ShapeFile")")))
-      << bodies.first().toStdString();
+  const QString workspaces = values.value(QStringLiteral("dynamicDataWorkspaces"));
+  EXPECT_EQ(workspaces.toStdString(), sent_json.toStdString());
+  const QJsonDocument sent = QJsonDocument::fromJson(workspaces.toUtf8());
+  ASSERT_TRUE(sent.isArray()) << workspaces.toStdString();
+  ASSERT_EQ(sent.array().size(), 1);
+  const QJsonObject first = sent.array().first().toObject();
+  EXPECT_EQ(first.value(QStringLiteral("id")).toString(), QStringLiteral("s"));
+  EXPECT_EQ(first.value(QStringLiteral("workspaceFactory")).toString(), QStringLiteral("ShapeFile"));
+  EXPECT_EQ(first.value(QStringLiteral("workspaceConnection")).toString(), QStringLiteral("DATABASE=/shapes"));
 }
 
 } // namespace

@@ -113,6 +113,9 @@ private:
 
   bool admit_start_();
   void send_request_(const QString& url, const QString& query, Request_form form);
+  // The POST body of a query text: its items in their pretty-decoded form,
+  // the name without braces.
+  static QString form_body_(const QString& query);
   void send_delete_service_request_(const QString& name);
   void parse_create_service_response_(const QString& text);
 

@@ -8,7 +8,11 @@
 #include "qt_api/map_service_info.h"
 #include "qt_api/workspace_info.h"
 
+class QEventLoop;
+
 namespace Gavlin {
+
+class ServiceInfoTask;
 
 class Local_map_service_impl : public Local_service_impl {
   Q_OBJECT
@@ -52,6 +56,13 @@ protected:
   // Copies the map service's fields into a new implementation of a kind.
   void copy_map_fields_to_(Local_map_service_impl& copy) const;
   bool validate_();
+  // Asks `task` for a description (`ask`) and runs `loop`, which the
+  // caller's ready signal quits once the description is stored, for at most
+  // service_info_wait_ms_; with end_wait_on_info_error_ the task's `failed`
+  // signal ends it too and its message becomes the service's error. A task
+  // whose description did not arrive is released here.
+  void wait_for_description_(QEventLoop& loop, ServiceInfoTask* task, void (ServiceInfoTask::*ask)() const,
+                             void (ServiceInfoTask::*failed)(const Gavlin::ServiceError&));
   Create_service_info* generate_create_service_info_() override;
   void create_service_() override;
   LocalServiceStatus create_service_and_wait_() override;
