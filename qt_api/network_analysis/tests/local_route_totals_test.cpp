@@ -2,8 +2,9 @@
 // over the network writer's description (data/local_route_totals.csv): the
 // stops lie part-way along streets and avenues, so a total is right only
 // when each stop lands at its fraction of the right edge and the partial
-// edges are costed both ways as the one-way streets allow; with the best
-// sequence, the visiting order is checked too.
+// edges are costed both ways as the one-way streets allow (a soft
+// restriction scaling what the search orders by, not the totals); with the
+// best sequence, the visiting order is checked too.
 #include "local_network_fixture.h"
 
 #include "qt_api/feature_set.h"
@@ -27,6 +28,7 @@ namespace {
 
 struct Expected_route {
   QString name;
+  QStringList restrictions;
   bool best_sequence = false;
   bool preserve_first = false;
   bool preserve_last = false;
@@ -45,21 +47,22 @@ QList<Expected_route> expected_routes()
   QList<Expected_route> routes;
   for (const QByteArray& line : file.readAll().split('\n')) {
     const QStringList fields = QString::fromUtf8(line).split(QLatin1Char(','));
-    if (fields.size() != 8)
+    if (fields.size() != 9)
       continue;
     Expected_route route;
     route.name = fields[0];
-    route.best_sequence = fields[1] == QLatin1String("1");
-    route.preserve_first = fields[2] == QLatin1String("1");
-    route.preserve_last = fields[3] == QLatin1String("1");
-    for (const QString& pair : fields[4].split(QLatin1Char(' '))) {
+    route.restrictions = fields[1].split(QLatin1Char(' '));
+    route.best_sequence = fields[2] == QLatin1String("1");
+    route.preserve_first = fields[3] == QLatin1String("1");
+    route.preserve_last = fields[4] == QLatin1String("1");
+    for (const QString& pair : fields[5].split(QLatin1Char(' '))) {
       const QStringList xy = pair.split(QLatin1Char(':'));
       route.stops.append(QPointF(xy.value(0).toDouble(), xy.value(1).toDouble()));
     }
-    route.minutes = fields[5].toDouble();
-    if (!fields[6].isEmpty())
-      route.scaled = fields[6].toDouble();
-    route.sequence = fields[7].split(QLatin1Char(' '));
+    route.minutes = fields[6].toDouble();
+    if (!fields[7].isEmpty())
+      route.scaled = fields[7].toDouble();
+    route.sequence = fields[8].split(QLatin1Char(' '));
     routes.append(route);
   }
   return routes;
@@ -79,6 +82,8 @@ TEST_F(Local_route_totals_test, totals_and_orders_match_the_least_routes_through
   const QList<Expected_route> routes = expected_routes();
   ASSERT_GE(routes.size(), 10);
   ASSERT_TRUE(std::any_of(routes.begin(), routes.end(), [](const Expected_route& r) { return r.best_sequence; }));
+  ASSERT_TRUE(
+      std::any_of(routes.begin(), routes.end(), [](const Expected_route& r) { return r.restrictions.size() > 2; }));
   auto task = open_task();
   ASSERT_TRUE(task->isValid());
   for (const Expected_route& expected : routes) {
@@ -86,7 +91,7 @@ TEST_F(Local_route_totals_test, totals_and_orders_match_the_least_routes_through
     ASSERT_NE(parameters, nullptr);
     parameters->setImpedanceAttributeName(QStringLiteral("Minutes"));
     parameters->setAccumulateAttributeNames({QStringLiteral("Scaled")});
-    parameters->setRestrictionAttributeNames({QStringLiteral("Oneway"), QStringLiteral("Closed")});
+    parameters->setRestrictionAttributeNames(expected.restrictions);
     parameters->setUseHierarchy(false);
     parameters->setFindBestSequence(expected.best_sequence);
     parameters->setPreserveFirstStop(expected.preserve_first);

@@ -18,15 +18,19 @@ feature). That edge is split at the stop: the part from the edge's start
 costs the fraction of its along cost, the part back towards the start the
 fraction of its against cost, and a one-way street is not travelled
 against its direction. Entering a junction costs its Minutes; Oneway and
-Closed prohibit, no hierarchy, no soft restriction.
+Closed prohibit, no hierarchy. Where AvoidAvenues is in use too, it
+scales by 2 what the search orders by on the avenues and junctions it
+flags, while the Minutes written are the unscaled cost of the path found
+(a case is left out where paths of equal order differ in Minutes).
 
 Scaled is Minutes x 2 on avenues, Minutes / 4 on streets and 10 at each
 junction passed; it is written only where every least-Minutes path of
 every leg gives the same Scaled. A best sequence is written only where one
 order alone is least.
 
-Rows: name, best sequence (0/1), preserve first, preserve last, stops as
-x:y pairs (Web Mercator metres) separated by spaces, Total_Minutes,
+Rows: name, restrictions in use (space-separated), best sequence (0/1),
+preserve first, preserve last, stops as x:y pairs (Web Mercator metres)
+separated by spaces, Total_Minutes,
 Total_Scaled (empty when the paths disagree), and each input stop's place
 in the visiting order (1 based, spaces between).
 """
@@ -43,6 +47,7 @@ SIZE = 20
 # The hyperedge's avenue feature (column 4, rows 0 to 2) gets no stop: a
 # stop there could be taken on the hyperedge as well.
 HYPEREDGE_FEATURE = (0, 5)
+AVOID = Fraction(2)
 
 
 def junction_rc(j):
@@ -91,51 +96,63 @@ class Town:
                 return eid, Fraction(p - lo) / Fraction(hi - lo), d
         raise ValueError('no edge at %r of feature %r' % (p, f['oid']))
 
-    def graph(self, stops):
+    def graph(self, stops, soft):
         """The town's arcs with the stops' edges split at the stops;
-        stop i is node ('stop', i)."""
+        stop i is node ('stop', i). Each arc has the key the search orders
+        by, its Minutes and its Scaled."""
         on_edge = {}
         for i, (eid, fraction) in enumerate(stops):
             on_edge.setdefault(eid, []).append((fraction, ('stop', i)))
         g = networkx.DiGraph()
 
-        def add(tail, head, minutes, scaled):
+        def add(tail, head, minutes, scaled, factor):
             if any(isinstance(n, int) and self.closed(n) for n in (tail, head)):
                 return
+            key = minutes * factor
             if isinstance(head, int):
-                minutes += self.minutes(head)
+                junction = self.minutes(head)
+                avoided = soft and self.junction[head]['w']['avoid_avenues']
+                key += junction * (AVOID if avoided else 1)
+                minutes += junction
                 scaled += 10
             known = g.get_edge_data(tail, head)
-            if known is None or minutes < known['minutes']:
-                g.add_edge(tail, head, minutes=minutes, scaled=scaled)
+            if known is None or key < known['key']:
+                g.add_edge(tail, head, key=key, minutes=minutes, scaled=scaled)
 
         for e in self.edges.values():
             along, against = Fraction(e['along']), Fraction(e['against'])
             # Scaled per Minute of the edge: avenues double, streets
             # divide by the Divisor default.
             factor = Fraction(2) if e['source'] == 0 else Fraction(1, 4)
+            avoided = AVOID if soft and e['w']['avoid_avenues'][0] else 1
             chain = [(Fraction(0), e['from'])] + sorted(on_edge.get(e['eid'], []))
             chain.append((Fraction(1), e['to']))
             for (fu, u), (fv, v) in zip(chain, chain[1:]):
-                add(u, v, (fv - fu) * along, (fv - fu) * along * factor)
+                add(u, v, (fv - fu) * along, (fv - fu) * along * factor, avoided)
                 if not e['one_way']:
-                    add(v, u, (fv - fu) * against, (fv - fu) * against * factor)
+                    add(v, u, (fv - fu) * against, (fv - fu) * against * factor, avoided)
         return g
 
 
+class Ambiguous(Exception):
+    pass
+
+
 def leg(g, a, b, cache):
-    """Least Minutes from stop a to stop b, and the Scaled of its paths
-    (None when they differ); None when no path."""
+    """The Minutes of the least-key paths from stop a to stop b, and their
+    Scaled (None when they differ); None when no path."""
     if (a, b) not in cache:
-        try:
-            minutes = networkx.dijkstra_path_length(g, ('stop', a), ('stop', b), weight='minutes')
-        except networkx.NetworkXNoPath:
+        if not networkx.has_path(g, ('stop', a), ('stop', b)):
             cache[(a, b)] = None
             return None
-        scaled = set()
-        for path in networkx.all_shortest_paths(g, ('stop', a), ('stop', b), weight='minutes'):
-            scaled.add(sum(g[u][v]['scaled'] for u, v in zip(path, path[1:])))
-        cache[(a, b)] = (minutes, scaled.pop() if len(scaled) == 1 else None)
+        minutes, scaled = set(), set()
+        for path in networkx.all_shortest_paths(g, ('stop', a), ('stop', b), weight='key'):
+            arcs = list(zip(path, path[1:]))
+            minutes.add(sum(g[u][v]['minutes'] for u, v in arcs))
+            scaled.add(sum(g[u][v]['scaled'] for u, v in arcs))
+        if len(minutes) != 1:
+            raise Ambiguous()
+        cache[(a, b)] = (minutes.pop(), scaled.pop() if len(scaled) == 1 else None)
     return cache[(a, b)]
 
 
@@ -150,13 +167,13 @@ def route(g, order, cache):
     return minutes, scaled
 
 
-def solve(town, points, best, first, last):
+def solve(town, points, soft, best, first, last):
     stops = []
     for x, y in points:
         eid, fraction, distance = town.locate(x, y)
         assert distance < 15.0, (x, y)
         stops.append((eid, fraction))
-    g = town.graph(stops)
+    g = town.graph(stops, soft)
     cache = {}
     n = len(points)
     if not best:
@@ -203,20 +220,23 @@ def at(r, c, dx=0.0, dy=0.0):
     return 1000.0 + 100.0 * c + dx, 5000.0 + 100.0 * r + dy
 
 
-# Chosen cases: (name, best, preserve first, preserve last, points).
+# Chosen cases: (name, AvoidAvenues in use, best, preserve first, preserve
+# last, points).
 CHOSEN = [
     # Both ways along one two-way street, the second stop behind the first.
-    ('one_street_back', 0, 0, 0, [at(1, 5, 70, 4), at(1, 5, 30, -4)]),
+    ('one_street_back', 0, 0, 0, 0, [at(1, 5, 70, 4), at(1, 5, 30, -4)]),
     # The same on a one-way street (row 3): round the block.
-    ('one_way_back', 0, 0, 0, [at(3, 5, 70, 4), at(3, 5, 30, -4)]),
-    ('one_way_forward', 0, 0, 0, [at(3, 5, 30, 4), at(3, 5, 70, -4)]),
+    ('one_way_back', 0, 0, 0, 0, [at(3, 5, 70, 4), at(3, 5, 30, -4)]),
+    ('one_way_forward', 0, 0, 0, 0, [at(3, 5, 30, 4), at(3, 5, 70, -4)]),
     # Both halves of avenue features, split at 0.375 of their length.
-    ('avenue_halves', 0, 0, 0, [at(2, 7, 5, 40), at(3, 7, -5, 60), at(6, 11, 3, 25), at(7, 3, 6, 80)]),
+    ('avenue_halves', 0, 0, 0, 0, [at(2, 7, 5, 40), at(3, 7, -5, 60), at(6, 11, 3, 25), at(7, 3, 6, 80)]),
     # Row 18's avenue is a feature of one edge.
-    ('avenue_alone', 0, 0, 0, [at(18, 2, 5, 50), at(11, 9, 40, 5), at(18, 13, -5, 35)]),
+    ('avenue_alone', 0, 0, 0, 0, [at(18, 2, 5, 50), at(11, 9, 40, 5), at(18, 13, -5, 35)]),
     # A two-way street ending at a closed junction (50) is left the other
     # way; a one-way street leaving one (250) is reached by no path.
-    ('beside_closed', 0, 0, 0, [at(2, 8, 60, 5), at(5, 12, 50, -3)]),
+    ('beside_closed', 0, 0, 0, 0, [at(2, 8, 60, 5), at(5, 12, 50, -3)]),
+    # Up an avoided avenue (column 5) and across avoided junctions.
+    ('avoided_avenue', 1, 0, 0, 0, [at(2, 5, 4, 30), at(7, 5, -4, 70), at(4, 1, 3, 50), at(10, 9, 60, 4)]),
 ]
 
 
@@ -226,20 +246,27 @@ def main(path):
     rng = random.Random(205)
     cases = list(CHOSEN)
     for i in range(4):
-        cases.append(('random_%d' % i, 0, 0, 0, [random_point(town, rng) for _ in range(5)]))
+        cases.append(('random_%d' % i, 0, 0, 0, 0, [random_point(town, rng) for _ in range(5)]))
     for i, (first, last) in enumerate([(1, 0), (1, 0), (1, 1), (0, 0), (1, 1)]):
-        cases.append(('sequence_%d' % i, 1, first, last, [random_point(town, rng) for _ in range(6)]))
+        cases.append(('sequence_%d' % i, 0, 1, first, last, [random_point(town, rng) for _ in range(6)]))
+    for i in range(3):
+        cases.append(('avoided_%d' % i, 1, 0, 0, 0, [random_point(town, rng) for _ in range(5)]))
     out = sys.stdout
-    for name, best, first, last, points in cases:
-        solved = solve(town, points, best, first, last)
+    for name, soft, best, first, last, points in cases:
+        try:
+            solved = solve(town, points, soft, best, first, last)
+        except Ambiguous:
+            solved = None
         if solved is None:
-            sys.stderr.write('%s: no single least order, left out\n' % name)
+            sys.stderr.write('%s: no single least route, left out\n' % name)
             continue
         minutes, scaled, places = solved
+        restrictions = 'Oneway Closed AvoidAvenues' if soft else 'Oneway Closed'
         stops = ' '.join('%r:%r' % p for p in points)
         scaled_text = '' if scaled is None else repr(float(scaled))
-        out.write('%s,%d,%d,%d,%s,%r,%s,%s\n' % (name, best, first, last, stops, float(minutes),
-                                                 scaled_text, ' '.join(map(str, places))))
+        out.write('%s,%s,%d,%d,%d,%s,%r,%s,%s\n' % (name, restrictions, best, first, last, stops,
+                                                    float(minutes), scaled_text,
+                                                    ' '.join(map(str, places))))
 
 
 if __name__ == '__main__':
