@@ -136,7 +136,8 @@ TNFeaturesAsFeature* read_features(TNFeatures* features, const SpatialReference&
     return nullptr;
   const int core_kind = Core().get_geometry_type();
   Network_reference reference(network);
-  // Held const: iterating the list itself would copy it, 8 bytes a feature.
+  // Held const: a loop over the returned list itself would detach it and
+  // copy every pointer.
   const QList<Graphic*> graphics = as_feature->features();
   for (const Graphic* feature : graphics) {
     if (!feature || !feature->featureImpl()->core_graphic)
