@@ -87,6 +87,9 @@ if [[ "${1:-}" == "--oracles" ]]; then
     libxml2-utils
     # the address town generator's edit distances
     python3-levenshtein
+    # least-cost paths over the generated networks' descriptions (route
+    # solving's and the on-device routing tests' expected costs and orders)
+    python3-networkx
     # the GPS library's NMEA logs are decoded by gpsd's gpsdecode
     gpsd-clients
     # loads every core while the threaded tests run, to show their waits hold

@@ -1,22 +1,27 @@
 // On-device routing through the public API beside the core a user could
 // call instead: LocalRouteTask::solveAndWait of 10 stops on route solving's
-// located town beside Trevan::Route_task::solve with the same settings, and
-// setStops of 1,000 stop graphics beside building the same Trevan::Stop
-// list by hand. Each pair's outputs are checked equal before timing (total
-// minutes; stop count, names and coordinates).
+// located town beside Trevan::Route_task::solve with the same settings,
+// without and with directions, and setStops of 1,000 stop graphics beside
+// building the same Trevan::Stop list by hand. Each pair's outputs are
+// checked equal before timing (total minutes and the directions' texts;
+// stop count, names and coordinates).
 //
 // Run: taskset -c 2 build/release/bench/qt_api/tn_local_bench
 //        --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true
 //        --benchmark_report_aggregates_only=true
 #include "qt_api/local_route_task.h"
+#include "qt_api/route.h"
+#include "qt_api/routing_direction.h"
 #include "qt_api/routing_result.h"
 
 #include "local_network_fixture.h"
 #include "local_route_task_parameters_impl.h"
+#include "route_directions_resources.h"
 
 #include "trevan/route_task.h"
 
 #include <QCoreApplication>
+#include <QFile>
 
 #include <benchmark/benchmark.h>
 
@@ -68,6 +73,10 @@ Town_file& town()
   return file;
 }
 
+// A 10-stop tour solved through the API and by the core with the settings
+// the API solved with. With directions, the core task reads the same
+// language resource the API hands its own, once, as an application
+// calling the core would.
 struct Solve_pair {
   std::unique_ptr<LocalRouteTask> task = town().task();
   RouteTaskParameters* parameters = task->defaultParameters();
@@ -76,9 +85,10 @@ struct Solve_pair {
   trevan::Route_settings settings;
   trevan::Route_cancel never;
 
-  Solve_pair()
+  explicit Solve_pair(bool directions)
   {
     parameters->setImpedanceAttributeName(QStringLiteral("Minutes"));
+    parameters->setReturnDirections(directions);
     // A tour through the grid's rows and columns.
     for (int i = 0; i < 10; ++i)
       stops.addFeature(new StopGraphic(Town_file::at_junction(1 + (i % 2) * 6, 1 + 2 * i), &stops));
@@ -86,41 +96,68 @@ struct Solve_pair {
     std::unique_ptr<RoutingResult> api(task->solveAndWait(parameters));
     if (!api)
       fail("the API solve failed");
+    if (directions) {
+      QFile resource(
+          directions_resource_path(parameters->directionsStyleName(),
+                                   resolve_directions_language(parameters->directionsLanguage())));
+      if (!resource.open(QIODevice::ReadOnly))
+        fail("the directions resource is missing");
+      core.set_directions_json_content(resource.readAll().toStdString());
+    }
     // The settings the API solved with, resolved attributes included.
     settings = *qobject_cast<LocalRouteTaskParameters*>(parameters)->getImpl()->route_settings();
-    const double core_total = core.solve(settings, never).get_total_cost("Minutes");
-    const double api_total =
-        api->routes().front().route()->attributeValue(QStringLiteral("Total_Minutes")).toDouble();
-    if (std::abs(core_total - api_total) > 1e-9)
+    const trevan::Route_result core_result = core.solve(settings, never);
+    const Route route = api->routes().front();
+    if (std::abs(core_result.get_total_cost("Minutes") -
+                 route.route()->attributeValue(QStringLiteral("Total_Minutes")).toDouble()) > 1e-9)
       fail("the API and the core disagree on the total");
+    const QList<RoutingDirection> api_directions = route.routingDirections();
+    if (static_cast<std::size_t>(api_directions.size()) != core_result.m_directions.size() ||
+        directions == api_directions.isEmpty())
+      fail("the API and the core disagree on the directions");
+    for (int i = 0; i < api_directions.size(); ++i) {
+      const auto& strings = core_result.m_directions[static_cast<std::size_t>(i)].m_strings;
+      if (api_directions[i].text().toStdString() !=
+          (strings.empty() ? std::string() : strings.front().first))
+        fail("the API and the core disagree on a direction's text");
+    }
   }
 };
 
-Solve_pair& solve_pair()
+Solve_pair& solve_pair(bool directions)
 {
-  static Solve_pair pair;
-  return pair;
+  static Solve_pair plain(false);
+  static Solve_pair with_directions(true);
+  return directions ? with_directions : plain;
 }
 
 void BM_local_route_task_solve_and_wait(benchmark::State& state)
 {
-  Solve_pair& pair = solve_pair();
+  Solve_pair& pair = solve_pair(state.range(0) != 0);
   for (auto _ : state) {
     std::unique_ptr<RoutingResult> result(pair.task->solveAndWait(pair.parameters));
     benchmark::DoNotOptimize(result.get());
   }
 }
-BENCHMARK(BM_local_route_task_solve_and_wait)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_local_route_task_solve_and_wait)
+    ->ArgName("directions")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_core_route_task_solve(benchmark::State& state)
 {
-  Solve_pair& pair = solve_pair();
+  Solve_pair& pair = solve_pair(state.range(0) != 0);
   for (auto _ : state) {
     trevan::Route_result result = pair.core.solve(pair.settings, pair.never);
     benchmark::DoNotOptimize(result.m_total_costs);
   }
 }
-BENCHMARK(BM_core_route_task_solve)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_core_route_task_solve)
+    ->ArgName("directions")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond);
 
 constexpr int many_stops = 1000;
 

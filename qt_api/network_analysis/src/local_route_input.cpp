@@ -87,28 +87,42 @@ double number_or(const QVariant& value, double fallback)
   return ok ? number : fallback;
 }
 
-// The feature's core geometry in the network's reference, or null for one
-// of another kind. Read from the graphic's record: a solve of many stops
-// makes no public geometry handle for each. known_equal: the last core
-// reference found equal to the network's, so features sharing one
-// reference compare it once.
-template <typename Core>
-std::shared_ptr<Core> network_geometry(const std::shared_ptr<Wexo_ostrel::Geometry::Geometry>& geometry, int core_kind,
-                                       const SpatialReference& sr, const SpatialReference& network,
-                                       const void*& known_equal)
-{
-  if (!geometry || geometry->get_geometry_type() != core_kind)
-    return nullptr;
-  const void* core_sr = core_reference_of(sr).get();
-  if (!core_sr || network.isEmpty() || core_sr == core_reference_of(network).get() || core_sr == known_equal)
-    return std::static_pointer_cast<Core>(geometry);
-  if (sr == network) {
-    known_equal = core_sr;
-    return std::static_pointer_cast<Core>(geometry);
+// The network's reference as the features' references are compared with
+// it, read once per list. known_equal: the last core reference found equal
+// to the network's, so features sharing one reference compare it once.
+class Network_reference {
+public:
+  explicit Network_reference(const SpatialReference& network)
+      : network_(network), core_(core_reference_of(network).get()), empty_(network.isEmpty())
+  {
   }
-  return std::static_pointer_cast<Core>(
-      GeometryEngine::project(create_geometry_from_core(geometry, sr), network).core());
-}
+
+  // The feature's core geometry in the network's reference, or null for
+  // one of another kind. Read from the graphic's record: a solve of many
+  // stops makes no public geometry handle for each.
+  template <typename Core>
+  std::shared_ptr<Core> geometry_of(const std::shared_ptr<Wexo_ostrel::Geometry::Geometry>& geometry, int core_kind,
+                                    const SpatialReference& sr)
+  {
+    if (!geometry || geometry->get_geometry_type() != core_kind)
+      return nullptr;
+    const void* core_sr = core_reference_of(sr).get();
+    if (!core_sr || empty_ || core_sr == core_ || core_sr == known_equal_)
+      return std::static_pointer_cast<Core>(geometry);
+    if (sr == network_) {
+      known_equal_ = core_sr;
+      return std::static_pointer_cast<Core>(geometry);
+    }
+    return std::static_pointer_cast<Core>(
+        GeometryEngine::project(create_geometry_from_core(geometry, sr), network_).core());
+  }
+
+private:
+  const SpatialReference& network_;
+  const void* core_;
+  bool empty_;
+  const void* known_equal_ = nullptr;
+};
 
 // Calls add(core geometry, attributes) for each feature of the kind, where
 // attributes(read) calls read(key, value) for each attribute in key order.
@@ -121,15 +135,17 @@ TNFeaturesAsFeature* read_features(TNFeatures* features, const SpatialReference&
   if (!as_feature)
     return nullptr;
   const int core_kind = Core().get_geometry_type();
-  const void* known_equal = nullptr;
-  for (const Graphic* feature : as_feature->features()) {
+  Network_reference reference(network);
+  // Held const: a loop over the returned list itself would detach it and
+  // copy every pointer.
+  const QList<Graphic*> graphics = as_feature->features();
+  for (const Graphic* feature : graphics) {
     if (!feature || !feature->featureImpl()->core_graphic)
       continue;
     const Feature_impl& impl = *feature->featureImpl();
     impl.core_graphic->read_geometry_and_attributes(
         [&](const std::shared_ptr<Wexo_ostrel::Geometry::Geometry>& stored, const Container_graphic::Attributes& list) {
-          const std::shared_ptr<Core> geometry =
-              network_geometry<Core>(stored, core_kind, impl.spatial_reference, network, known_equal);
+          const std::shared_ptr<Core> geometry = reference.geometry_of<Core>(stored, core_kind, impl.spatial_reference);
           if (!geometry)
             return;
           const auto attributes = [&list](const auto& read) {
@@ -153,34 +169,27 @@ TNFeaturesAsFeature* read_stops(TNFeatures* features, const SpatialReference& ne
   }
   return read_features<Wexo_ostrel::Geometry::Point>(
       features, network, [&](const auto& geometry, const auto& attributes) {
-        int curb_approach = 0;
-        std::string name;
-        std::optional<Date_time> window_start;
-        std::optional<Date_time> window_end;
-        std::vector<std::pair<std::string, double>> added_costs;
-        attributes([&](const std::string& key, const Variant& value) {
-          if (key_is(key, "CurbApproach"))
-            curb_approach = core_curb_approach(value);
-          else if (key_is(key, "Name"))
-            name = value.type() == Variant::kind_string ? value.value_as_const_string_ref()
-                                                        : from_core_value(value).toString().toStdString();
-          else if (key_is(key, "TimeWindowStart"))
-            window_start = time_window(from_core_value(value));
-          else if (key_is(key, "TimeWindowEnd"))
-            window_end = time_window(from_core_value(value));
-          else if (is_cost_key(key))
-            added_costs.emplace_back(cost_name(key), number_or(from_core_value(value), 0.0));
-        });
         if (!settings)
           return;
-        trevan::Stop& stop =
-            settings->m_stops.emplace_back(name.empty() ? std::string("unnamed stop") : std::move(name), geometry);
-        stop.m_curb_approach = static_cast<trevan::Curb_approach>(curb_approach);
+        // Made first and filled from the attributes in place: a list of
+        // many stops copies no name or cost twice.
+        trevan::Stop& stop = settings->m_stops.emplace_back(std::string(), geometry);
+        attributes([&](const std::string& key, const Variant& value) {
+          if (key_is(key, "CurbApproach"))
+            stop.m_curb_approach = static_cast<trevan::Curb_approach>(core_curb_approach(value));
+          else if (key_is(key, "Name"))
+            stop.m_name = value.type() == Variant::kind_string ? value.value_as_const_string_ref()
+                                                               : from_core_value(value).toString().toStdString();
+          else if (key_is(key, "TimeWindowStart"))
+            stop.m_time_window_start = time_window(from_core_value(value));
+          else if (key_is(key, "TimeWindowEnd"))
+            stop.m_time_window_end = time_window(from_core_value(value));
+          else if (is_cost_key(key))
+            stop.set_added_cost(cost_name(key), number_or(from_core_value(value), 0.0));
+        });
+        if (stop.m_name.empty())
+          stop.m_name = "unnamed stop";
         stop.m_solved_curb_approach = stop.m_curb_approach;
-        stop.m_time_window_start = window_start;
-        stop.m_time_window_end = window_end;
-        for (const auto& cost : added_costs)
-          stop.set_added_cost(cost.first, cost.second);
       });
 }
 
