@@ -11,8 +11,11 @@
 // --die-after=S, --socexit (announce each created service's exit at once),
 // --ignore-shutdown, --no-create-answer (create requests get no answer),
 // --spawn-child=S (a child process that lives S seconds
-// and outlives the server), --request-log=FILE (one JSON line per request).
+// and outlives the server), --request-log=FILE (one JSON line per request),
+// --stale-end-point (each create answer lists the service's end point twice,
+// the first one serving nothing).
 #include "local_service.h"
+#include "service_kinds.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -36,6 +39,7 @@ struct Switches {
   bool socexit = false;
   bool ignore_shutdown = false;
   bool no_create_answer = false;
+  bool stale_end_point = false;
   int announce_after_ms = 0;
   int die_after_s = 0;
   int spawn_child_s = 0;
@@ -61,6 +65,8 @@ Switches read_switches(QStringList words)
       s.ignore_shutdown = true;
     else if (word == QLatin1String("--no-create-answer"))
       s.no_create_answer = true;
+    else if (word == QLatin1String("--stale-end-point"))
+      s.stale_end_point = true;
     else if (word.startsWith(QLatin1String("--announce-after=")))
       s.announce_after_ms = value.toInt();
     else if (word.startsWith(QLatin1String("--die-after=")))
@@ -144,6 +150,7 @@ int main(int argc, char** argv)
   const QString base = service.base_url() + QStringLiteral("/torvik/rest");
   const QString log_file = switches.request_log;
   QHash<QString, QString> services; // name -> type
+  QHash<QString, QUrlQuery> forms;  // name -> create form
 
   service.route(QStringLiteral("/torvik/rest/admin/shutdown"),
                 [&](const Gavlin_test::Http_request& request) {
@@ -168,13 +175,13 @@ int main(int argc, char** argv)
           return Gavlin_test::Http_response::json("{\"error\":{\"code\":400,\"message\":\"Service "
                                                   "name and type are required.\",\"details\":[]}}");
         services.insert(name, type);
-        const QString url = base + QStringLiteral("/services/") + name + QLatin1Char('/') + type;
+        forms.insert(name, form);
         const QJsonObject answer{
             {QStringLiteral("name"), name},
             {QStringLiteral("type"), type},
             {QStringLiteral("processId"), static_cast<int>(getpid())},
-            {QStringLiteral("endpoints"), QJsonArray{QJsonObject{{QStringLiteral("type"), type},
-                                                                 {QStringLiteral("url"), url}}}}};
+            {QStringLiteral("endpoints"),
+             Local_server_program::end_points(base, name, type, form, switches.stale_end_point)}};
         if (switches.socexit) {
           const QJsonObject exit{
               {QStringLiteral("name"), name},
@@ -193,6 +200,7 @@ int main(int argc, char** argv)
       [&](const Gavlin_test::Http_request& request) {
         log_request(log_file, request);
         const QString name = request.item(QStringLiteral("name"));
+        forms.remove(name);
         if (services.remove(name) == 0)
           return Gavlin_test::Http_response::json(
               "{\"error\":{\"code\":404,\"message\":\"No such service.\",\"details\":[]}}");
@@ -210,6 +218,11 @@ int main(int argc, char** argv)
           return Gavlin_test::Http_response::json(
               "{\"error\":{\"code\":400,\"message\":\"This local server does not read data "
               "yet.\",\"details\":[]}}");
+        const QJsonObject kind = Local_server_program::description_of(parts.at(3), parts.at(4),
+                                                                      forms.value(parts.at(3)));
+        if (!kind.isEmpty())
+          return Gavlin_test::Http_response::json(
+              QJsonDocument(kind).toJson(QJsonDocument::Compact));
         const QJsonObject description{{QStringLiteral("currentVersion"), 10.2},
                                       {QStringLiteral("serviceDescription"), parts.at(3)},
                                       {QStringLiteral("layers"), QJsonArray()},
