@@ -74,14 +74,7 @@ TEST_F(Local_geocode_service, data_file_checks_fail_the_start_without_a_request)
   for (const auto& c : cases) {
     for (const bool wait : {true, false}) {
       LocalGeocodeService service(c.path, QStringLiteral("Addr"));
-      QSignalSpy failed(&service, &LocalService::serviceCreationFailure);
-      if (wait)
-        EXPECT_EQ(service.startAndWait(), LocalServiceStatus::StartError);
-      else
-        service.start();
-      EXPECT_EQ(service.status(), LocalServiceStatus::StartError);
-      EXPECT_EQ(QString::fromUtf8(service.error().what()), c.expected);
-      EXPECT_EQ(failed.count(), 1);
+      expect_refused_start(service, wait, c.expected);
     }
   }
   EXPECT_TRUE(create_bodies().isEmpty()) << create_bodies().join(QLatin1Char('\n')).toStdString();

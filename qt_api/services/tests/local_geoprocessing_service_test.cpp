@@ -98,14 +98,7 @@ TEST_F(Local_geoprocessing_service, package_checks_fail_the_start_without_a_requ
   for (const auto& c : cases) {
     for (const bool wait : {true, false}) {
       LocalGeoprocessingService service(c.path);
-      QSignalSpy failed(&service, &LocalService::serviceCreationFailure);
-      if (wait)
-        EXPECT_EQ(service.startAndWait(), LocalServiceStatus::StartError);
-      else
-        service.start();
-      EXPECT_EQ(service.status(), LocalServiceStatus::StartError);
-      EXPECT_EQ(QString::fromUtf8(service.error().what()), c.expected);
-      EXPECT_EQ(failed.count(), 1);
+      expect_refused_start(service, wait, c.expected);
       EXPECT_EQ(service.description(), QStringLiteral("LocalGeoprocessingService path=") + c.path +
                                            QStringLiteral(" (status=StartError) url="));
     }

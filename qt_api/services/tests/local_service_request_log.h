@@ -15,6 +15,7 @@
 #include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -67,6 +68,20 @@ protected:
         bodies << record.value(QStringLiteral("body")).toString();
     }
     return bodies;
+  }
+
+  // A start, waited for or not, that a service's own checks fail at once,
+  // reported once and with the expected error.
+  static void expect_refused_start(Gavlin::LocalService& service, bool wait, const QString& expected)
+  {
+    QSignalSpy failed(&service, &Gavlin::LocalService::serviceCreationFailure);
+    if (wait)
+      EXPECT_EQ(service.startAndWait(), Gavlin::LocalServiceStatus::StartError);
+    else
+      service.start();
+    EXPECT_EQ(service.status(), Gavlin::LocalServiceStatus::StartError);
+    EXPECT_EQ(QString::fromUtf8(service.error().what()), expected);
+    EXPECT_EQ(failed.count(), 1);
   }
 
   // The description a created service gives; empty after 60 s without one.
