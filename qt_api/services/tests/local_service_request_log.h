@@ -94,7 +94,7 @@ protected:
     QTimer::singleShot(60000, &loop, &QEventLoop::quit);
     if (!reply->isFinished())
       loop.exec();
-    const QJsonObject answer = QJsonDocument::fromJson(reply->readAll()).object();
+    QJsonObject answer = QJsonDocument::fromJson(reply->readAll()).object();
     reply->abort();
     reply->deleteLater();
     return answer;
