@@ -129,10 +129,7 @@ TEST_F(Local_geocode_service, settings_changed_while_running_reach_the_next_star
   EXPECT_EQ(service.url(), first_url);
   EXPECT_EQ(service.stopAndWait(), LocalServiceStatus::Stopped);
 
-  QSignalSpy created(&service, &LocalService::serviceCreationSuccess);
-  service.start();
-  ASSERT_TRUE(created.count() > 0 || created.wait(60000)) << service.error().what();
-  EXPECT_EQ(service.status(), LocalServiceStatus::Running);
+  ASSERT_EQ(service.startAndWait(), LocalServiceStatus::Running) << service.error().what();
   EXPECT_TRUE(service.url().endsWith(QLatin1String("/services/placesPoi/GeocodeServer")))
       << service.url().toStdString();
   EXPECT_EQ(service.stopAndWait(), LocalServiceStatus::Stopped);

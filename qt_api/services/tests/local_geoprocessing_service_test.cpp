@@ -161,12 +161,10 @@ TEST_F(Local_geoprocessing_service, relative_package_is_sent_absolute_and_the_la
   service.setServiceType(GPServiceType::Synchronous);
   service.setMaximumRecords(0);
   QSignalSpy created(&service, &LocalService::serviceCreationSuccess);
-  service.start();
-  const bool arrived = created.count() > 0 || created.wait(60000);
+  const LocalServiceStatus status = service.startAndWait();
   QDir::setCurrent(before);
-  ASSERT_TRUE(arrived) << service.error().what();
+  ASSERT_EQ(status, LocalServiceStatus::Running) << service.error().what();
 
-  EXPECT_EQ(service.status(), LocalServiceStatus::Running);
   // Not the first end point's ".../GPServer/stale".
   EXPECT_EQ(service.url(), services_url() + QStringLiteral("tools.gpk/GPServer"));
   EXPECT_EQ(created.first().at(0).toString(), service.url());
