@@ -14,14 +14,18 @@
 // --ignore-shutdown, --no-create-answer (create requests get no answer),
 // --feature-info-error (feature service descriptions get a JSON error),
 // --spawn-child=S (a child process that lives S seconds
-// and outlives the server), --request-log=FILE (one JSON line per request).
+// and outlives the server), --request-log=FILE (one JSON line per request),
+// --stale-end-point (each create answer lists the service's end point twice,
+// the first one serving nothing).
 #include "local_service.h"
+#include "service_kinds.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QJsonValue>
 #include <QTextStream>
 #include <QTimer>
 #include <QUrlQuery>
@@ -40,6 +44,7 @@ struct Switches {
   bool ignore_shutdown = false;
   bool no_create_answer = false;
   bool feature_info_error = false;
+  bool stale_end_point = false;
   int announce_after_ms = 0;
   int die_after_s = 0;
   int spawn_child_s = 0;
@@ -67,6 +72,8 @@ Switches read_switches(QStringList words)
       s.no_create_answer = true;
     else if (word == QLatin1String("--feature-info-error"))
       s.feature_info_error = true;
+    else if (word == QLatin1String("--stale-end-point"))
+      s.stale_end_point = true;
     else if (word.startsWith(QLatin1String("--announce-after=")))
       s.announce_after_ms = value.toInt();
     else if (word.startsWith(QLatin1String("--die-after=")))
@@ -149,9 +156,9 @@ int main(int argc, char** argv)
   }
   const QString base = service.base_url() + QStringLiteral("/torvik/rest");
   const QString log_file = switches.request_log;
-  // name -> the types it answers as: its own, and "FeatureServer" for an
-  // editable map service.
+  // name -> the types it answers as (the types of its end points)
   QHash<QString, QStringList> services;
+  QHash<QString, QUrlQuery> forms; // name -> create form
 
   service.route(QStringLiteral("/torvik/rest/admin/shutdown"),
                 [&](const Gavlin_test::Http_request& request) {
@@ -175,16 +182,13 @@ int main(int argc, char** argv)
         if (name.isEmpty() || type.isEmpty())
           return Gavlin_test::Http_response::json("{\"error\":{\"code\":400,\"message\":\"Service "
                                                   "name and type are required.\",\"details\":[]}}");
-        QStringList types{type};
-        if (type == QLatin1String("MapServer") && form.hasQueryItem(QStringLiteral("editable")))
-          types << QStringLiteral("FeatureServer");
+        const QJsonArray endpoints =
+            Local_server_program::end_points(base, name, type, form, switches.stale_end_point);
+        QStringList types;
+        for (const QJsonValue& point : endpoints)
+          types << point.toObject().value(QStringLiteral("type")).toString();
         services.insert(name, types);
-        QJsonArray endpoints;
-        for (const QString& served : types)
-          endpoints.append(
-              QJsonObject{{QStringLiteral("type"), served},
-                          {QStringLiteral("url"), base + QStringLiteral("/services/") + name +
-                                                      QLatin1Char('/') + served}});
+        forms.insert(name, form);
         const QJsonObject answer{{QStringLiteral("name"), name},
                                  {QStringLiteral("type"), type},
                                  {QStringLiteral("processId"), static_cast<int>(getpid())},
@@ -207,6 +211,7 @@ int main(int argc, char** argv)
       [&](const Gavlin_test::Http_request& request) {
         log_request(log_file, request);
         const QString name = request.item(QStringLiteral("name"));
+        forms.remove(name);
         if (services.remove(name) == 0)
           return Gavlin_test::Http_response::json(
               "{\"error\":{\"code\":404,\"message\":\"No such service.\",\"details\":[]}}");
@@ -224,6 +229,11 @@ int main(int argc, char** argv)
           return Gavlin_test::Http_response::json(
               "{\"error\":{\"code\":400,\"message\":\"This local server does not read data "
               "yet.\",\"details\":[]}}");
+        const QJsonObject kind = Local_server_program::description_of(parts.at(3), parts.at(4),
+                                                                      forms.value(parts.at(3)));
+        if (!kind.isEmpty())
+          return Gavlin_test::Http_response::json(
+              QJsonDocument(kind).toJson(QJsonDocument::Compact));
         QJsonObject description{{QStringLiteral("currentVersion"), 10.2},
                                 {QStringLiteral("serviceDescription"), parts.at(3)},
                                 {QStringLiteral("layers"), QJsonArray()},

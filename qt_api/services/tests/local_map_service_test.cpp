@@ -2,7 +2,7 @@
 // the property refusals while active, the path checks before a start, the
 // create form as the program's request log records it, the description the
 // start reads, and the dynamic workspaces that are read-only while running.
-#include "local_server_fixture.h"
+#include "local_service_request_log.h"
 
 #include "qt_api/internal/local_map_service_impl.h"
 #include "qt_api/local_map_service.h"
@@ -33,42 +33,14 @@ public:
   using LocalMapService::isHttp;
 };
 
-class Local_map_service : public ::testing::Test {
+class Local_map_service : public gavlin_test::Local_service_request_log {
 protected:
   void SetUp() override
   {
-    ASSERT_TRUE(dir_.isValid());
-    gavlin_test::use_test_local_server();
-    file_ = dir_.filePath(QStringLiteral("parcels.mpk"));
-    QFile file(file_);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file_ = QDir(dir_.path()).canonicalPath() + QStringLiteral("/parcels.mpk");
-  }
-  void TearDown() override { gavlin_test::stop_test_local_server(); }
-
-  void start_server()
-  {
-    qputenv("GAVLIN_LOCAL_SERVER_FLAGS", (QStringLiteral("--request-log=") + log_path()).toLocal8Bit());
-    ASSERT_EQ(LocalServer::instance().initializeAndWait(), Running);
-  }
-  QString log_path() const { return dir_.filePath(QStringLiteral("requests.jsonl")); }
-
-  // The bodies of the create requests the program received.
-  QStringList create_bodies() const
-  {
-    QStringList bodies;
-    QFile file(log_path());
-    if (!file.open(QIODevice::ReadOnly))
-      return bodies;
-    for (const QByteArray& line : file.readAll().split('\n')) {
-      const QJsonObject record = QJsonDocument::fromJson(line).object();
-      if (record.value(QStringLiteral("path")).toString().endsWith(QLatin1String("/createService")))
-        bodies << record.value(QStringLiteral("body")).toString();
-    }
-    return bodies;
+    Local_service_request_log::SetUp();
+    file_ = make_file(QStringLiteral("parcels.mpk"));
   }
 
-  QTemporaryDir dir_;
   QString file_;
 };
 

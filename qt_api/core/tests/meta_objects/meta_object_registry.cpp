@@ -31,6 +31,7 @@
 #include "qt_api/local_route_task.h"
 #include "qt_api/local_route_task_parameters.h"
 #include "qt_api/local_feature_service.h"
+#include "qt_api/local_geoprocessing_service.h"
 #include "qt_api/local_map_service.h"
 #include "qt_api/online_route_task.h"
 #include "qt_api/online_route_task_parameters.h"
@@ -46,6 +47,7 @@
 #include "qt_api/dispatcher_thread.h"
 #include "local_server_impl.h"
 #include "qt_api/internal/local_feature_service_impl.h"
+#include "qt_api/internal/local_geoprocessing_service_impl.h"
 #include "qt_api/internal/local_map_service_impl.h"
 #include "qt_api/internal/local_service_impl.h"
 #include "qt_api/dynamic_layer.h"
@@ -203,6 +205,8 @@ const std::map<QString, const QMetaObject*>& api_meta_objects()
         &Local_server_impl::staticMetaObject,
         &LocalService::staticMetaObject,
         &Local_service_impl::staticMetaObject,
+        &LocalGeoprocessingService::staticMetaObject,
+        &Local_geoprocessing_service_impl::staticMetaObject,
         &LocalMapService::staticMetaObject,
         &Local_map_service_impl::staticMetaObject,
         &LocalFeatureService::staticMetaObject,

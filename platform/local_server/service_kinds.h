@@ -1,0 +1,24 @@
+// What the local-server program answers for the kinds of service beyond the
+// map service: the end points of a create answer (an editable map service
+// gets a feature service's end point too, a geoprocessing service drawn by
+// a map service that map service's end point) and the
+// fixed description ("?f=json") of geoprocessing and geocode services,
+// which repeats what their create form asked for. No data is read.
+#pragma once
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QString>
+#include <QUrlQuery>
+
+namespace Local_server_program {
+
+// base ends in "/torvik/rest". With stale_first, the service's own end
+// point is listed twice, the first time under a path that serves nothing.
+QJsonArray end_points(const QString& base, const QString& name, const QString& type,
+                      const QUrlQuery& form, bool stale_first);
+
+// Empty for the kinds the program describes elsewhere.
+QJsonObject description_of(const QString& name, const QString& type, const QUrlQuery& form);
+
+} // namespace Local_server_program

@@ -1,0 +1,179 @@
+// The local geoprocessing service against the project's own local-server
+// program: its defaults and setters, the package checks before a start, the
+// create form of each service type as the program's request log records
+// it, a relative package sent absolute, and the URL of the service's own
+// end point, which answers with the service's description.
+#include "local_service_request_log.h"
+
+#include "qt_api/local_geoprocessing_service.h"
+
+#include <QDir>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+using namespace Gavlin;
+
+class Local_geoprocessing_service : public gavlin_test::Local_service_request_log {
+protected:
+  QString services_url() const { return Local_server_impl::instance()->base_url() + QStringLiteral("/services/"); }
+};
+
+void expect_throws(const std::function<void()>& call, const char* message)
+{
+  try {
+    call();
+    ADD_FAILURE() << "no refusal: " << message;
+  } catch (const Exception& e) {
+    EXPECT_STREQ(e.what(), message);
+  }
+}
+
+TEST_F(Local_geoprocessing_service, defaults_and_setters)
+{
+  LocalGeoprocessingService service;
+  EXPECT_TRUE(service.isEmpty());
+  EXPECT_EQ(service.status(), LocalServiceStatus::NoStatus);
+  EXPECT_EQ(service.serviceType(), GPServiceType::Asynchronous);
+  EXPECT_EQ(service.maximumRecords(), 1000);
+  EXPECT_EQ(service.description(), QStringLiteral("LocalGeoprocessingService path= (status=NoStatus) url="));
+
+  // The path is kept as written, checked only at the start.
+  service.setPath(QStringLiteral("tools/../none.gpk"));
+  EXPECT_EQ(service.path(), QStringLiteral("tools/../none.gpk"));
+  EXPECT_FALSE(service.isEmpty());
+  EXPECT_EQ(LocalGeoprocessingService(QStringLiteral("a//b.gpk")).path(), QStringLiteral("a//b.gpk"));
+
+  for (const LocalServiceStatus status : {LocalServiceStatus::Starting, LocalServiceStatus::Running}) {
+    service.setStatus(status);
+    expect_throws([&] { service.setPath(QStringLiteral("other.gpk")); },
+                  "Path property cannot be changed when the service is running.");
+    EXPECT_EQ(service.path(), QStringLiteral("tools/../none.gpk"));
+    // Type and record limit are read at the next start only.
+    service.setServiceType(GPServiceType::Synchronous);
+    service.setMaximumRecords(5);
+  }
+  EXPECT_EQ(service.serviceType(), GPServiceType::Synchronous);
+  EXPECT_EQ(service.maximumRecords(), 5);
+  for (const LocalServiceStatus status :
+       {LocalServiceStatus::NoStatus, LocalServiceStatus::StartError, LocalServiceStatus::Stopped}) {
+    service.setStatus(status);
+    EXPECT_NO_THROW(service.setPath(QStringLiteral("next.gpk")));
+  }
+
+  // A negative limit would reach the server's form with its minus sign.
+  service.setMaximumRecords(0);
+  expect_throws([&] { service.setMaximumRecords(-1); }, "Number of maximum records cannot be negative.");
+  EXPECT_EQ(service.maximumRecords(), 0);
+
+  // A copy has an implementation of its own.
+  LocalGeoprocessingService copy(service);
+  copy.setPath(QStringLiteral("copy.gpk"));
+  copy.setServiceType(GPServiceType::AsynchronousWithMapServer);
+  EXPECT_EQ(service.path(), QStringLiteral("next.gpk"));
+  EXPECT_EQ(service.serviceType(), GPServiceType::Synchronous);
+  EXPECT_EQ(LocalGeoprocessingService(static_cast<const LocalService&>(copy)).path(), QStringLiteral("copy.gpk"));
+
+  service.clear();
+  EXPECT_TRUE(service.isEmpty());
+  EXPECT_EQ(service.serviceType(), GPServiceType::Synchronous);
+  EXPECT_EQ(service.maximumRecords(), 0);
+}
+
+TEST_F(Local_geoprocessing_service, package_checks_fail_the_start_without_a_request)
+{
+  start_server();
+  const QString missing = canonical_dir() + QStringLiteral("/none.gpk");
+  const struct {
+    QString path;
+    QString expected;
+  } cases[] = {
+      {QString(), QStringLiteral("Path property is not set, cannot create a service.")},
+      {missing, QStringLiteral("The file specified in Path (") + missing + QStringLiteral(") does not exist.")},
+  };
+  for (const auto& c : cases) {
+    for (const bool wait : {true, false}) {
+      LocalGeoprocessingService service(c.path);
+      expect_refused_start(service, wait, c.expected);
+      EXPECT_EQ(service.description(), QStringLiteral("LocalGeoprocessingService path=") + c.path +
+                                           QStringLiteral(" (status=StartError) url="));
+    }
+  }
+  EXPECT_TRUE(create_bodies().isEmpty()) << create_bodies().join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(Local_geoprocessing_service, create_form_follows_the_service_type)
+{
+  start_server();
+  const QString package = make_file(QStringLiteral("tools.gpk"));
+  const QString tail = QStringLiteral("filePath=") + package + QStringLiteral("&");
+  const struct {
+    GPServiceType type;
+    QString body;
+    const char* execution;
+    QString map_server;
+  } cases[] = {
+      {GPServiceType::Synchronous, tail + QStringLiteral("maxRecords=1000&name=tools.gpk&type=GPServer"), "Synchronous",
+       QString()},
+      {GPServiceType::Asynchronous,
+       QStringLiteral("asynchronous=&") + tail + QStringLiteral("maxRecords=1000&name=tools.gpk&type=GPServer"),
+       "Asynchronous", QString()},
+      // The map service's end point comes after the service's own one in
+      // the answer and is passed over.
+      {GPServiceType::AsynchronousWithMapServer,
+       QStringLiteral("asynchronous=&") + tail +
+           QStringLiteral("mapserver=&maxRecords=1000&name=tools.gpk&type=GPServer"),
+       "Asynchronous", QStringLiteral("tools.gpk")},
+  };
+  for (const auto& c : cases) {
+    LocalGeoprocessingService service(package);
+    service.setServiceType(c.type);
+    QSignalSpy created(&service, &LocalService::serviceCreationSuccess);
+    ASSERT_EQ(service.startAndWait(), LocalServiceStatus::Running) << service.error().what();
+    EXPECT_EQ(created.count(), 1);
+    EXPECT_EQ(service.url(), services_url() + QStringLiteral("tools.gpk/GPServer"));
+    EXPECT_EQ(service.urlGeoprocessingService(), service.url());
+    EXPECT_EQ(service.description(), QStringLiteral("LocalGeoprocessingService path=") + package +
+                                         QStringLiteral(" (status=Running) url=") + service.url());
+    const QJsonObject description = description_at(service.url());
+    EXPECT_EQ(description.value(QStringLiteral("executionType")).toString(), QLatin1String(c.execution));
+    EXPECT_EQ(description.value(QStringLiteral("resultMapServerName")).toString(), c.map_server);
+    expect_throws([&] { service.setPath(QStringLiteral("other.gpk")); },
+                  "Path property cannot be changed when the service is running.");
+    EXPECT_EQ(service.stopAndWait(), LocalServiceStatus::Stopped);
+    ASSERT_FALSE(create_bodies().isEmpty());
+    EXPECT_EQ(create_bodies().back(), c.body);
+  }
+}
+
+TEST_F(Local_geoprocessing_service, relative_package_is_sent_absolute_and_the_last_end_point_wins)
+{
+  start_server(QStringLiteral("--stale-end-point"));
+  make_file(QStringLiteral("tools.gpk"));
+  ASSERT_TRUE(QDir(canonical_dir()).mkdir(QStringLiteral("sub")));
+  const QString before = QDir::currentPath();
+  ASSERT_TRUE(QDir::setCurrent(canonical_dir()));
+  LocalGeoprocessingService service(QStringLiteral("sub/../tools.gpk"));
+  service.setServiceType(GPServiceType::Synchronous);
+  service.setMaximumRecords(0);
+  QSignalSpy created(&service, &LocalService::serviceCreationSuccess);
+  const LocalServiceStatus status = service.startAndWait();
+  QDir::setCurrent(before);
+  ASSERT_EQ(status, LocalServiceStatus::Running) << service.error().what();
+
+  // Not the first end point's ".../GPServer/stale".
+  EXPECT_EQ(service.url(), services_url() + QStringLiteral("tools.gpk/GPServer"));
+  EXPECT_EQ(created.first().at(0).toString(), service.url());
+  // The ".." stays for the server to resolve.
+  const QString sent = canonical_dir() + QStringLiteral("/sub/../tools.gpk");
+  EXPECT_EQ(description_at(service.url()).value(QStringLiteral("packagePath")).toString(), sent);
+  EXPECT_EQ(create_bodies(), (QStringList{QStringLiteral("filePath=") + sent +
+                                          QStringLiteral("&maxRecords=0&name=tools.gpk&type=GPServer")}));
+  EXPECT_EQ(service.stopAndWait(), LocalServiceStatus::Stopped);
+}
+
+} // namespace
