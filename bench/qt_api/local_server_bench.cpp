@@ -2,19 +2,30 @@
 // same program read up to the same listening line, and a local service's
 // create until it runs beside a bare POST of the same form to the same
 // program. Both sides talk to the project's own local-server program, built
-// into the release tree's install folder.
+// into the release tree's install folder. The work happens mostly in the
+// child process, so each pair is timed on the wall clock, the two sides
+// taking turns in one loop (alternating which goes first) so that both meet
+// the same machine; the medians are compared, since one slow turn on a
+// shared machine would sway a mean.
 #include "local_server_install_dir.h"
 #include "test_local_service_kind.h"
 
+#include "qt_api/local_map_service.h"
 #include "qt_api/local_server.h"
 #include "qt_api/torvik_runtime.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QProcess>
+#include <QTemporaryFile>
+
+#include <algorithm>
+#include <chrono>
+#include <vector>
 
 #include <benchmark/benchmark.h>
 
@@ -50,19 +61,54 @@ void prepare()
   Gavlin::Local_server_impl::instance()->set_log_sink([](const QString&) {});
 }
 
-void BM_local_server_start(benchmark::State& state)
-{
-  prepare();
-  for (auto _ : state) {
-    if (LocalServer::instance().initializeAndWait() != Gavlin::Running) {
-      state.SkipWithError("the local server did not start");
-      break;
+// Wall-clock turns of both sides and their medians.
+class Turns {
+public:
+  template <typename Ours, typename Peer>
+  void turn(Ours&& ours, Peer&& peer)
+  {
+    if (ours_first_) {
+      ours_.push_back(timed(ours));
+      peer_.push_back(timed(peer));
+    } else {
+      peer_.push_back(timed(peer));
+      ours_.push_back(timed(ours));
     }
-    state.PauseTiming();
-    LocalServer::instance().shutdownAndWait();
-    state.ResumeTiming();
+    ours_first_ = !ours_first_;
   }
-}
+
+  // ours_ms and peer_ms are the medians; ratio is ours over the peer's
+  // (lower is better).
+  void report(benchmark::State& state)
+  {
+    const double ours = median(ours_);
+    const double peer = median(peer_);
+    state.counters["ours_ms"] = ours;
+    state.counters["peer_ms"] = peer;
+    state.counters["ratio"] = peer > 0 ? ours / peer : 0.0;
+  }
+
+private:
+  template <typename F>
+  static double timed(F& f)
+  {
+    const auto start = std::chrono::steady_clock::now();
+    f();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+        .count();
+  }
+
+  static double median(std::vector<double> values)
+  {
+    if (values.empty())
+      return 0.0;
+    std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
+    return values[values.size() / 2];
+  }
+
+  std::vector<double> ours_, peer_;
+  bool ours_first_ = true;
+};
 
 // The same program started bare, up to its listening line.
 QString start_bare(QProcess& process)
@@ -80,19 +126,66 @@ QString start_bare(QProcess& process)
   return QString();
 }
 
-void BM_bare_process_start(benchmark::State& state)
+void end_bare(QProcess& process)
+{
+  process.kill();
+  process.waitForFinished(5000);
+}
+
+// Each side's end (shutdown, kill) is outside its timed part.
+void BM_local_server_start(benchmark::State& state)
 {
   prepare();
+  Turns turns;
   for (auto _ : state) {
-    QProcess process;
-    const QString url = start_bare(process);
-    state.PauseTiming();
-    if (url.isEmpty())
-      state.SkipWithError("no listening line");
-    process.kill();
-    process.waitForFinished(5000);
-    state.ResumeTiming();
+    bool ours_ok = true;
+    QString bare_url;
+    QProcess bare;
+    turns.turn([&] { ours_ok = LocalServer::instance().initializeAndWait() == Gavlin::Running; },
+               [&] { bare_url = start_bare(bare); });
+    LocalServer::instance().shutdownAndWait();
+    end_bare(bare);
+    if (!ours_ok || bare_url.isEmpty()) {
+      state.SkipWithError("a server did not start");
+      return;
+    }
   }
+  turns.report(state);
+}
+
+// The bare side makes a network manager for each request, as the service
+// does: a manager kept across requests stalls about 40 ms on each request
+// over its kept connection (the header and the body leave in two
+// segments, the second held back until the first is acknowledged), which
+// would measure that stall instead of the create.
+bool bare_create(const QString& base, const QString& name,
+                 const QString& fields = QStringLiteral("filePath=/data/parcels.mpk"))
+{
+  QNetworkAccessManager manager;
+  const QByteArray form =
+      (fields + QStringLiteral("&name=") + name + QStringLiteral("&type=MapServer")).toUtf8();
+  QNetworkRequest request(QUrl(base + QStringLiteral("/admin/createService")));
+  request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("text/xml"));
+  QNetworkReply* reply = manager.post(request, form);
+  QEventLoop loop;
+  QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+  loop.exec();
+  const bool created = reply->readAll().contains(name.toUtf8());
+  delete reply;
+  return created;
+}
+
+void bare_delete(const QString& base, const QString& name)
+{
+  QNetworkAccessManager manager;
+  QNetworkRequest request(QUrl(base + QStringLiteral("/admin/deleteService")));
+  request.setHeader(QNetworkRequest::ContentTypeHeader,
+                    QStringLiteral("application/x-www-form-urlencoded"));
+  QNetworkReply* reply = manager.post(request, (QStringLiteral("name=") + name).toUtf8());
+  QEventLoop loop;
+  QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+  loop.exec();
+  delete reply;
 }
 
 void BM_local_service_create(benchmark::State& state)
@@ -102,61 +195,72 @@ void BM_local_service_create(benchmark::State& state)
     state.SkipWithError("the local server did not start");
     return;
   }
-  for (auto _ : state) {
-    Gavlin_test::Test_service service;
-    if (service.startAndWait() != Gavlin::LocalServiceStatus::Running) {
-      state.SkipWithError("the service did not start");
-      break;
-    }
-    state.PauseTiming();
-    service.stopAndWait();
-    state.ResumeTiming();
-  }
-  LocalServer::instance().shutdownAndWait();
-}
-
-void BM_bare_create_post(benchmark::State& state)
-{
-  prepare();
-  QProcess process;
-  const QString base = start_bare(process);
-  QNetworkAccessManager manager;
+  const QString base = Gavlin::Local_server_impl::instance()->base_url();
+  Turns turns;
   int n = 0;
   for (auto _ : state) {
     const QString name = QStringLiteral("Parcels") + QString::number(++n);
-    QNetworkRequest request(
-        QUrl(base + QStringLiteral("/admin/createService?filePath=/data/parcels.mpk&name=") + name +
-             QStringLiteral("&type=MapServer")));
-    request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("text/xml"));
-    QNetworkReply* reply =
-        manager.post(request, (QStringLiteral("filePath=/data/parcels.mpk&name=") + name +
-                               QStringLiteral("&type=MapServer"))
-                                  .toUtf8());
-    QEventLoop loop;
-    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    loop.exec();
-    const QByteArray answer = reply->readAll();
-    reply->deleteLater();
-    if (!answer.contains(name.toUtf8()))
-      state.SkipWithError("the create was not answered");
-    state.PauseTiming();
-    QNetworkReply* removal =
-        manager.post(QNetworkRequest(QUrl(base + QStringLiteral("/admin/deleteService"))),
-                     (QStringLiteral("name=") + name).toUtf8());
-    QObject::connect(removal, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    loop.exec();
-    removal->deleteLater();
-    state.ResumeTiming();
+    Gavlin_test::Test_service service;
+    bool ours_ok = true;
+    bool bare_ok = true;
+    turns.turn([&] { ours_ok = service.startAndWait() == Gavlin::LocalServiceStatus::Running; },
+               [&] { bare_ok = bare_create(base, name); });
+    service.stopAndWait();
+    bare_delete(base, name);
+    if (!ours_ok || !bare_ok) {
+      state.SkipWithError("a create was not answered");
+      break;
+    }
   }
-  process.kill();
-  process.waitForFinished(5000);
+  turns.report(state);
+  LocalServer::instance().shutdownAndWait();
 }
 
-// Interleaved: each side next to its peer; wall time, since the work runs in
-// the child process.
-BENCHMARK(BM_local_server_start)->Unit(benchmark::kMillisecond)->Iterations(20)->UseRealTime();
-BENCHMARK(BM_bare_process_start)->Unit(benchmark::kMillisecond)->Iterations(20)->UseRealTime();
-BENCHMARK(BM_local_service_create)->Unit(benchmark::kMicrosecond)->Iterations(200)->UseRealTime();
-BENCHMARK(BM_bare_create_post)->Unit(benchmark::kMicrosecond)->Iterations(200)->UseRealTime();
+// A map service's start: its create, then the description it reads
+// before it reports the create (the bare side only posts the same form).
+void BM_local_map_service_create(benchmark::State& state)
+{
+  prepare();
+  if (LocalServer::instance().initializeAndWait() != Gavlin::Running) {
+    state.SkipWithError("the local server did not start");
+    return;
+  }
+  QTemporaryFile package(QDir::tempPath() + QStringLiteral("/parcels_XXXXXX.mpk"));
+  if (!package.open()) {
+    state.SkipWithError("no package file");
+    return;
+  }
+  const QString path = QFileInfo(package.fileName()).absoluteFilePath();
+  const QString base = Gavlin::Local_server_impl::instance()->base_url();
+  Turns turns;
+  int n = 0;
+  for (auto _ : state) {
+    const QString name = QStringLiteral("Bare") + QString::number(++n);
+    Gavlin::LocalMapService service(path);
+    bool ours_ok = true;
+    bool bare_ok = true;
+    turns.turn([&] { ours_ok = service.startAndWait() == Gavlin::LocalServiceStatus::Running; },
+               [&] {
+                 bare_ok = bare_create(base, name,
+                                       QStringLiteral("filePath=") + path +
+                                           QStringLiteral("&maxRecords=1000"));
+               });
+    service.stopAndWait();
+    bare_delete(base, name);
+    if (!ours_ok || !bare_ok) {
+      state.SkipWithError("a create was not answered");
+      break;
+    }
+  }
+  turns.report(state);
+  LocalServer::instance().shutdownAndWait();
+}
+
+BENCHMARK(BM_local_server_start)->Unit(benchmark::kMillisecond)->Iterations(30)->UseRealTime();
+BENCHMARK(BM_local_service_create)->Unit(benchmark::kMillisecond)->Iterations(200)->UseRealTime();
+BENCHMARK(BM_local_map_service_create)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(200)
+    ->UseRealTime();
 
 } // namespace
