@@ -34,8 +34,18 @@ Exception error_of(const char* text) { return Exception(QString::fromLatin1(text
 QString Create_service_info::to_query_string() const
 {
   QStringList pairs;
-  for (auto it = constBegin(); it != constEnd(); ++it)
-    pairs << it.key() + QLatin1Char('=') + it.value();
+  for (auto it = constBegin(); it != constEnd(); ++it) {
+    // A value is one item of the form whatever it holds: a path or a
+    // locator name with "&" or "=" would otherwise add or override items
+    // ("a&type=MapServer"), and "#" would end the URL's query. "%" stays:
+    // a file path arrives already percent-encoded, as the server reads it.
+    QString value = it.value();
+    value.replace(QLatin1Char('&'), QLatin1String("%26"))
+        .replace(QLatin1Char('='), QLatin1String("%3D"))
+        .replace(QLatin1Char('#'), QLatin1String("%23"))
+        .replace(QLatin1Char('+'), QLatin1String("%2B"));
+    pairs << it.key() + QLatin1Char('=') + value;
+  }
   return pairs.join(QLatin1Char('&'));
 }
 

@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QSignalSpy>
+#include <QUrlQuery>
 
 #include <gtest/gtest.h>
 
@@ -114,6 +115,25 @@ TEST_F(Local_geocode_service, create_form_names_the_service_after_file_and_locat
     EXPECT_EQ(create_bodies().back(), QStringLiteral("filePath=") + file + QStringLiteral("&locator=") + c.locator +
                                           QStringLiteral("&name=") + c.name + QStringLiteral("&type=GeocodeServer"));
   }
+}
+
+// A locator name is one value of the create form, whatever it holds: it
+// cannot add a create parameter nor override the service's type.
+TEST_F(Local_geocode_service, a_locator_name_cannot_add_create_parameters)
+{
+  start_server();
+  const QString file = make_file(QStringLiteral("streets"));
+  const QString locator = QStringLiteral("Addr&type=MapServer&maxRecords=5+y");
+  LocalGeocodeService service(file, locator);
+  ASSERT_EQ(service.startAndWait(), LocalServiceStatus::Running) << service.error().what();
+  EXPECT_TRUE(service.url().endsWith(QLatin1String("/GeocodeServer"))) << service.url().toStdString();
+  EXPECT_EQ(description_at(service.url()).value(QStringLiteral("locatorName")).toString(), locator);
+  EXPECT_EQ(service.stopAndWait(), LocalServiceStatus::Stopped);
+  ASSERT_FALSE(create_bodies().isEmpty());
+  const QUrlQuery form(create_bodies().back());
+  EXPECT_EQ(form.allQueryItemValues(QStringLiteral("type")), QStringList{QStringLiteral("GeocodeServer")});
+  EXPECT_FALSE(form.hasQueryItem(QStringLiteral("maxRecords")));
+  EXPECT_EQ(form.queryItemValue(QStringLiteral("locator"), QUrl::FullyDecoded), locator);
 }
 
 TEST_F(Local_geocode_service, settings_changed_while_running_reach_the_next_start)

@@ -21,7 +21,8 @@ namespace Gavlin {
 class Network_manager;
 
 // The create parameters: sent as "key=value" pairs in ascending key order,
-// written as they stand.
+// written as they stand but for the characters that would split or end the
+// form ("&", "=", "#", "+"), which are percent-encoded.
 class Create_service_info : public QMap<QString, QString> {
 public:
   QString to_query_string() const;
