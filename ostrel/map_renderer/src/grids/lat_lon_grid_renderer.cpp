@@ -329,7 +329,7 @@ void Lat_lon_grid_renderer::calc_intersecting_geographic_(const Envelope_2D& env
   for (int m = 0; m < parallels; ++m) {
     const double lat = lat_at(m);
     const int j = j0 + m;
-    const std::vector<Point_2D>& points = projected[std::size_t(meridians + m)];
+    const std::vector<Point_2D>& points = projected[std::size_t(meridians) + std::size_t(m)];
     if (points.size() < 2)
       continue;
     if (lines)
@@ -348,7 +348,8 @@ void Lat_lon_grid_renderer::calc_intersecting_geographic_(const Envelope_2D& env
       }
   }
   if (lines)
-    for (std::size_t side = std::size_t(meridians + parallels); side < antimeridian; ++side)
+    for (std::size_t side = std::size_t(meridians) + std::size_t(parallels); side < antimeridian;
+         ++side)
       sequences.add_to_buffer(projected[side], style);
   if (axis && wraps && projected[antimeridian].size() >= 2)
     add_screen_anchored_labels_(meridian_axes, projected[antimeridian], swapped ? 0.0f : 90.0f,

@@ -181,10 +181,17 @@ private:
 #endif
 };
 
+std::uint64_t bits_of(double v)
+{
+  std::uint64_t bits = 0;
+  std::memcpy(&bits, &v, sizeof bits);
+  return bits;
+}
+
 // Bit for bit: a zero's sign reaches the vertices.
 bool same_point(const Point_2D& a, const Point_2D& b)
 {
-  return std::memcmp(&a.x, &b.x, sizeof a.x) == 0 && std::memcmp(&a.y, &b.y, sizeof a.y) == 0;
+  return bits_of(a.x) == bits_of(b.x) && bits_of(a.y) == bits_of(b.y);
 }
 
 } // namespace
