@@ -89,7 +89,7 @@ void BM_grid_lat_lon_calculate(benchmark::State& state)
     benchmark::DoNotOptimize(points = bound.calculate());
   state.counters["points"] = double(points);
 }
-BENCHMARK(BM_grid_lat_lon_calculate)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_grid_lat_lon_calculate)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 #if GAVLIN_BENCH_HAVE_PROJ
 // The same lines with PROJ: degrees in, map metres out.
@@ -211,7 +211,7 @@ void BM_grid_lat_lon_peer_proj(benchmark::State& state)
     state.SkipWithError("the grid and PROJ made different lines");
   state.counters["points"] = double(points);
 }
-BENCHMARK(BM_grid_lat_lon_peer_proj)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_grid_lat_lon_peer_proj)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 #endif
 
 // The background grid's share of a frame: prepare and draw of a 1920 x 1080

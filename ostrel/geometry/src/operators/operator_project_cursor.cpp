@@ -45,6 +45,20 @@ bool lies_in_area(const Geometry& area, const Point_2D& p, double tolerance)
          Polygon_utils::pi_p_outside;
 }
 
+// Every point inside the rectangle by more than twice the tolerance: the
+// point-in-area tests of both roads keep such points as they are.
+bool clear_inside(const Envelope_2D& area, double tolerance, const Point_2D* points, unsigned n)
+{
+  const double margin = 2 * tolerance;
+  for (unsigned i = 0; i < n; i++) {
+    const Point_2D& p = points[i];
+    if (!(area.xmin + margin < p.x && p.x < area.xmax - margin && area.ymin + margin < p.y &&
+          p.y < area.ymax - margin))
+      return false;
+  }
+  return true;
+}
+
 } // namespace
 
 OperatorProjectCursor::OperatorProjectCursor(
@@ -245,6 +259,32 @@ std::shared_ptr<Envelope> OperatorProjectCursor::ProjectEnvelope(const Envelope&
   return result;
 }
 
+bool OperatorProjectCursor::array_road_matches_multipoint_road(const Point_2D* src,
+                                                               unsigned n) const
+{
+  if (tin_ != Spatial_reference::projected)
+    return true;
+  if (clip_to_input_horizon_) {
+    // The roads differ on a horizon's boundary, which the array road's
+    // test leaves out and the multipoint road's keeps.
+    const std::shared_ptr<Geometry> horizon = in_->get_value()->get_PCS_horizon();
+    if (!horizon)
+      return true;
+    if (horizon->get_geometry_type() != Geometry::enum_envelope)
+      return false;
+    Envelope_2D area;
+    horizon->query_envelope(area);
+    return clear_inside(area, in_->get_tolerance(Vertex_description::enum_xy), src, n);
+  }
+  if (!in_->is_pannable())
+    return true;
+  const Envelope_2D e = in_->get_pannable_extent_();
+  for (unsigned i = 0; i < n; i++)
+    if (!(e.xmin <= src[i].x && src[i].x < e.xmax))
+      return false;
+  return true;
+}
+
 unsigned OperatorProjectCursor::project_array_2D(const Point_2D* src, unsigned n, Point_2D* dst,
                                                  unsigned* indices)
 {
@@ -280,9 +320,13 @@ unsigned OperatorProjectCursor::project_array_2D(const Point_2D* src, unsigned n
         if (horizon->get_geometry_type() == Geometry::enum_envelope) {
           Envelope_2D hb;
           horizon->query_envelope(hb);
-          Polygon rectangle;
-          rectangle.add_envelope(hb, false);
-          m = Projection_utils::intersect_array_with_polygon(rectangle, in_.get(), dst, m, indices);
+          // Points well inside stay as they are without the polygon test.
+          if (!clear_inside(hb, tolerance, dst, m)) {
+            Polygon rectangle;
+            rectangle.add_envelope(hb, false);
+            m = Projection_utils::intersect_array_with_polygon(rectangle, in_.get(), dst, m,
+                                                               indices);
+          }
         } else {
           m = Projection_utils::intersect_array_with_polygon(static_cast<const Polygon&>(*horizon),
                                                              in_.get(), dst, m, indices);

@@ -119,6 +119,19 @@ int Operator_project_local::transform(
       dst[i] = t.transform(src[i]);
     return static_cast<int>(n);
   }
+  if (n == 0)
+    return 0;
+  // Points take the cursor's array road where it treats them as the
+  // multipoint road does, which builds and copies a multipoint first:
+  // callers that project a few dozen points at a time paid more for the
+  // geometry than for the projection.
+  OperatorProjectCursor cursor(nullptr, transformation, nullptr);
+  if (cursor.array_road_matches_multipoint_road(src, n)) {
+    std::vector<Point_2D> projected(src, src + n); // dst untouched when none survives
+    const unsigned kept = cursor.project_array_2D(projected.data(), n, projected.data(), nullptr);
+    std::copy(projected.begin(), projected.begin() + kept, dst);
+    return static_cast<int>(kept);
+  }
   auto mp = std::make_shared<Multi_point>();
   mp->add_points(src, static_cast<int>(n), 0, -1);
   const std::shared_ptr<Geometry> r =

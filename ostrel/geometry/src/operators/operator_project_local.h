@@ -63,6 +63,13 @@ public:
   // src and dst may be the same array; indices (optional, n entries) receive
   // the source positions of the survivors.
   unsigned project_array_2D(const Point_2D* src, unsigned n, Point_2D* dst, unsigned* indices);
+  // Whether the array road gives these points what the multipoint road
+  // gives them: always from a geographic input; from a projected one when
+  // clipping to no horizon or to a rectangle that holds every point clear
+  // of its edges, or without clipping when, on a pannable input, every x
+  // lies inside the half-open pannable extent: there neither road moves a
+  // point (the multipoint road folds by the points' envelope).
+  bool array_road_matches_multipoint_road(const Point_2D* src, unsigned n) const;
 
 private:
   // The geographic input side of points: snap (geographic) or clip and

@@ -473,6 +473,64 @@ TEST(Operator_project, points_outside_a_valid_area_come_back_empty)
   }
 }
 
+TEST(Operator_project, point_arrays_transform_as_multipoints_do)
+{
+  // The array form answers exactly what projecting the points as one
+  // multipoint answers, points dropped, snapped and folded alike, whichever
+  // road it takes inside.
+  const double half = 20037508.342789244;
+  struct Case {
+    const char* name;
+    PT transformation;
+    std::vector<Point_2D> points;
+  };
+  const Case cases[] = {
+      {"geographic into a projected plane",
+       transformation(4326, 3857),
+       {Point_2D(10, 10), Point_2D(190, 20), Point_2D(-180, -30), Point_2D(180, 85)}},
+      {"geographic beyond the poles",
+       transformation(4326, 3857),
+       {Point_2D(10, 95), Point_2D(-20, 40), Point_2D(30, -91)}},
+      {"geographic without output clipping",
+       transformation_with(4326, 3857, true, false),
+       {Point_2D(190, 10), Point_2D(-179.5, -10)}},
+      {"geographic into a zone",
+       transformation(4326, 32633),
+       {Point_2D(100, 10), Point_2D(15, 45), Point_2D(50, 10)}},
+      {"pannable plane inside its extent",
+       transformation_with(3857, 4326, false, true),
+       {Point_2D(-half, 1000), Point_2D(1e6, -2e6), Point_2D(half - 1, 5e6)}},
+      {"pannable plane at and beyond its edge",
+       transformation_with(3857, 4326, false, true),
+       {Point_2D(half, 1000), Point_2D(half + 1e6, 0), Point_2D(-half - 2e6, -1e6)}},
+      {"pannable plane well inside its horizon",
+       transformation(3857, 4326),
+       {Point_2D(-1e7, 2e6), Point_2D(1e6, -3e6), Point_2D(half - 1, 0)}},
+      {"pannable plane clipped to its horizon",
+       transformation(3857, 4326),
+       {Point_2D(half, 0), Point_2D(1e6, 3e7), Point_2D(-1e6, 1e6)}},
+      {"zone plane",
+       transformation(32633, 4326),
+       {Point_2D(5e7, 0), Point_2D(500000, 0), Point_2D(400000, 5e6)}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto mp = std::make_shared<Multi_point>();
+    for (const Point_2D& p : c.points)
+      mp->add(p.x, p.y);
+    const auto expected =
+        std::static_pointer_cast<Multi_point>(op()->execute(mp, c.transformation, nullptr));
+    std::vector<Point_2D> out(c.points.size(), Point_2D(-1, -1));
+    const int n = op()->transform(c.transformation, c.points.data(),
+                                  static_cast<unsigned>(c.points.size()), out.data());
+    ASSERT_EQ(n, expected->is_empty() ? 0 : expected->get_point_count());
+    for (int i = 0; i < n; i++) {
+      EXPECT_EQ(out[i].x, expected->get_xy(i).x) << i;
+      EXPECT_EQ(out[i].y, expected->get_xy(i).y) << i;
+    }
+  }
+}
+
 TEST(Operator_project, polylines_are_cut_at_the_limit_of_a_valid_area)
 {
   // Vertices by PROJ, cs2cs -f %.6f EPSG:4326 EPSG:<code> (latitude first).

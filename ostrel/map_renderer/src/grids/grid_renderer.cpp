@@ -4,7 +4,8 @@
 // computed is 1.3 times the view, so small pans need nothing new; a moved
 // world origin only repositions the buffers. Each computation carries a
 // generation number, so a draw loads only the latest one even when the map
-// hands it an older frame's sequences.
+// hands it an older frame's sequences. A pulse's lines of one sequence are
+// gathered into one point array and handed over in one call at its end.
 #include "map_renderer/grids/grid_renderer.h"
 
 #include <algorithm>
@@ -39,6 +40,9 @@ namespace {
 constexpr int max_project_attempts = 100;
 // The computed extent against the view: pans inside it need nothing new.
 constexpr double extent_growth = 1.3;
+// Lines a level's pulse makes room for at its first: about what a
+// latitude-longitude level draws over a full-screen view.
+constexpr std::size_t lines_reserved = 64;
 
 bool in_range(bool visible, double min_scale, double max_scale, double scale)
 {
@@ -115,8 +119,7 @@ void Grid_renderer::Style::take_appearance(const Style& other)
 // Grid_sequences ---------------------------------------------------------
 
 Grid_renderer::Grid_sequences::Grid_sequences(std::shared_ptr<Sequence_factory> factory)
-    : factory_(std::move(factory)), labels_(Multi_sequence::create(0)),
-      scratch_line_(std::make_shared<Geometry::Polyline>())
+    : factory_(std::move(factory)), labels_(Multi_sequence::create(0))
 {
   line_sequences_.reserve(10);
 }
@@ -165,11 +168,13 @@ void Grid_renderer::Grid_sequences::add_to_buffer(const Point_2D* points, int co
 {
   if (!points || count < 2)
     return;
-  scratch_line_->set_empty();
-  scratch_line_->add_path(points, count, true);
-  if (line_count_ < max_lines_per_pulse)
+  if (line_count_ < max_lines_per_pulse) {
+    // Room for a view's worth at once rather than growing line by line.
+    if (added_lines_.empty())
+      added_lines_.reserve(lines_reserved);
     added_lines_.push_back({points[0], points[count - 1], count});
-  add_line_(*scratch_line_, style);
+  }
+  add_line_(points, count, style);
 }
 
 void Grid_renderer::Grid_sequences::add_to_buffer(const std::vector<Point_2D>& points,
@@ -179,7 +184,7 @@ void Grid_renderer::Grid_sequences::add_to_buffer(const std::vector<Point_2D>& p
     add_to_buffer(points.data(), int(points.size()), style);
 }
 
-void Grid_renderer::Grid_sequences::add_line_(const Geometry::Polyline& line, const Style& style)
+void Grid_renderer::Grid_sequences::add_line_(const Point_2D* points, int count, const Style& style)
 {
   if (!factory_)
     return;
@@ -189,25 +194,68 @@ void Grid_renderer::Grid_sequences::add_line_(const Geometry::Polyline& line, co
   }
   const auto& symbol = style.line_symbol();
   const int key = int((unsigned(style.line_style) << 16) | (unsigned(style.line_width) & 0xffffu));
-  const auto found = line_sequences_.find(key);
-  if (found != line_sequences_.end()) {
-    if (auto glyph = factory_->line_glyph(*symbol)) {
-      found->second->add_lines_without_connectors(glyph, line, symbol->color(),
-                                                  factory_->resolution());
+  if (line_sequences_.count(key) != 0) {
+    Pending_lines& pending = pending_for_(key, symbol);
+    if (pending.glyph) {
+      if (pending.starts.empty())
+        pending.starts.push_back(0);
+      pending.points.insert(pending.points.end(), points, points + count);
+      pending.starts.push_back(int(pending.points.size()));
       ++line_count_;
     }
     return;
   }
   Sequence_z_order order;
   order.secondary = next_draw_order_();
-  // The sequence keeps its own copy: the scratch line is reused.
-  auto copy = std::make_shared<Geometry::Polyline>(line);
+  auto line = std::make_shared<Geometry::Polyline>();
+  line->add_path(points, count, true);
   auto sequence =
-      factory_->create_line_sequence(symbol, copy, order, 0, Line_connector_mode::as_symbol);
+      factory_->create_line_sequence(symbol, line, order, 0, Line_connector_mode::as_symbol);
   if (!sequence)
     return;
   line_sequences_.emplace(key, std::move(sequence));
   ++line_count_;
+}
+
+Grid_renderer::Grid_sequences::Pending_lines&
+Grid_renderer::Grid_sequences::pending_for_(int key,
+                                            const std::shared_ptr<Simple_line_symbol>& symbol)
+{
+  for (auto& pending : pending_lines_)
+    if (pending.key == key) {
+      if (pending.symbol != symbol) {
+        hand_over_(pending);
+        pending.symbol = symbol;
+        pending.glyph = factory_->line_glyph(*symbol);
+      }
+      return pending;
+    }
+  pending_lines_.push_back({key, symbol, factory_->line_glyph(*symbol), {}, {}});
+  Pending_lines& made = pending_lines_.back();
+  made.points.reserve(2 * lines_reserved);
+  made.starts.reserve(lines_reserved + 1);
+  return made;
+}
+
+void Grid_renderer::Grid_sequences::hand_over_(Pending_lines& pending)
+{
+  if (pending.glyph && pending.starts.size() > 1)
+    line_sequences_.at(pending.key)
+        ->add_lines_without_connectors(pending.glyph, pending.points.data(), pending.starts.data(),
+                                       int(pending.starts.size()) - 1, pending.symbol->color(),
+                                       factory_->resolution());
+  pending.points.clear();
+  pending.starts.clear();
+}
+
+void Grid_renderer::Grid_sequences::complete_lines()
+{
+  // Nothing written when nothing waits: the draw asks from another thread.
+  if (pending_lines_.empty())
+    return;
+  for (auto& pending : pending_lines_)
+    hand_over_(pending);
+  pending_lines_.clear();
 }
 
 // Bounded_graphics_buffer ------------------------------------------------
@@ -460,6 +508,7 @@ bool Grid_renderer::calculate_locked_(const Display_properties& d, Grid_sequence
     q.split_extent = false;
   }
   calc_intersecting_map_(e1, e2, lines, labels, d, q);
+  q.complete_lines();
   return true;
 }
 
@@ -506,9 +555,10 @@ void Grid_renderer::map_to_geographic_(Envelope_2D e, std::vector<Envelope_2D>& 
     Point_2D ll(e.xmin, e.ymin), ur(e.xmax, e.ymax);
     bool success = false;
     for (int attempt = 0; attempt < max_project_attempts; ++attempt) {
-      Point_2D gll, gur;
-      projection_cache_->project_from(wgs84_, ll, gll);
-      projection_cache_->project_from(wgs84_, ur, gur);
+      const Point_2D corners[2] = {ll, ur};
+      Point_2D geographic[2];
+      projection_cache_->project_from(wgs84_, corners, 2, geographic);
+      Point_2D &gll = geographic[0], &gur = geographic[1];
       success = !gll.is_NAN() && !gur.is_NAN();
       if (success) {
         // A corner on the world's edge unprojects to either side of the

@@ -271,15 +271,41 @@ void Lat_lon_grid_renderer::calc_intersecting_geographic_(const Envelope_2D& env
   const auto lon_at = [&](int k) { return lon0 + k * iv; };
   const auto lat_at = [&](int k) { return lat0 + k * iv; };
 
-  // All meridians, then all parallels, projected together.
-  std::vector<Point_2D> ends;
-  std::vector<std::vector<Point_2D>> projected;
-  for (int k = 0; k < lon_count && lon_at(k) < east; ++k) {
-    ends.emplace_back(lon_at(k), south);
-    ends.emplace_back(lon_at(k), north);
+  // Every line of the envelope is projected (and densified) in one run: the
+  // meridians, the parallels, the outline's sides and, for labels on a
+  // wrap-around map, the antimeridian. A call into the project operator
+  // costs far more than the points it projects.
+  std::vector<Point_2D>& ends = ends_;
+  ends.clear();
+  int meridians = 0, parallels = 0;
+  for (; meridians < lon_count && lon_at(meridians) < east; ++meridians) {
+    ends.emplace_back(lon_at(meridians), south);
+    ends.emplace_back(lon_at(meridians), north);
   }
+  for (; parallels < lat_count && lat_at(parallels) < north; ++parallels) {
+    ends.emplace_back(west, lat_at(parallels));
+    ends.emplace_back(east, lat_at(parallels));
+  }
+  const bool wraps = d.is_wrap_around();
+  if (lines) {
+    const Point_2D sides[][2] = {{{west, south}, {west, north}},
+                                 {{west, north}, {east, north}},
+                                 {{east, north}, {east, south}},
+                                 {{east, south}, {west, south}}};
+    for (std::size_t side = wraps ? 1 : 0; side < 4; ++side) {
+      ends.push_back(sides[side][0]);
+      ends.push_back(sides[side][1]);
+    }
+  }
+  const std::size_t antimeridian = ends.size() / 2;
+  if (axis && wraps) {
+    ends.emplace_back(Grid_util::max_lon_degrees, south);
+    ends.emplace_back(Grid_util::max_lon_degrees, north);
+  }
+  std::vector<std::vector<Point_2D>>& projected = projected_;
   Grid_util::project_and_densify_lines_from_wgs84(ends, 0.001, cache, projected);
-  for (int k = 0; k < int(projected.size()); ++k) {
+
+  for (int k = 0; k < meridians; ++k) {
     const double lon = lon_at(k);
     const int i = i0 + k;
     const std::vector<Point_2D>& points = projected[std::size_t(k)];
@@ -291,7 +317,7 @@ void Lat_lon_grid_renderer::calc_intersecting_geographic_(const Envelope_2D& env
       add_screen_anchored_labels_(meridian_axes, points, swapped ? 0.0f : 90.0f, lon_label_(lon),
                                   sequences);
     if (crossings && i % lon_label_step_ == 0)
-      for (int m = 0; m < lat_count && lat_at(m) < north; ++m) {
+      for (int m = 0; m < parallels; ++m) {
         Point_2D p;
         if (!Grid_util::from_wgs84(lon, lat_at(m), p, cache))
           continue;
@@ -300,16 +326,10 @@ void Lat_lon_grid_renderer::calc_intersecting_geographic_(const Envelope_2D& env
                                 style);
       }
   }
-  ends.clear();
-  for (int m = 0; m < lat_count && lat_at(m) < north; ++m) {
-    ends.emplace_back(west, lat_at(m));
-    ends.emplace_back(east, lat_at(m));
-  }
-  Grid_util::project_and_densify_lines_from_wgs84(ends, 0.001, cache, projected);
-  for (int m = 0; m < int(projected.size()); ++m) {
+  for (int m = 0; m < parallels; ++m) {
     const double lat = lat_at(m);
     const int j = j0 + m;
-    const std::vector<Point_2D>& points = projected[std::size_t(m)];
+    const std::vector<Point_2D>& points = projected[std::size_t(meridians) + std::size_t(m)];
     if (points.size() < 2)
       continue;
     if (lines)
@@ -318,7 +338,7 @@ void Lat_lon_grid_renderer::calc_intersecting_geographic_(const Envelope_2D& env
       add_screen_anchored_labels_(parallel_axes, points, swapped ? 90.0f : 0.0f, lat_label_(lat),
                                   sequences);
     if (crossings && j % lat_label_step_ == 0)
-      for (int k = 0; k < lon_count && lon_at(k) < east; ++k) {
+      for (int k = 0; k < meridians; ++k) {
         Point_2D p;
         if (!Grid_util::from_wgs84(lon_at(k), lat, p, cache))
           continue;
@@ -327,30 +347,13 @@ void Lat_lon_grid_renderer::calc_intersecting_geographic_(const Envelope_2D& env
                                 style);
       }
   }
-  if (lines) {
-    const bool wraps = d.is_wrap_around();
-    const Point_2D sides[][2] = {{{west, south}, {west, north}},
-                                 {{west, north}, {east, north}},
-                                 {{east, north}, {east, south}},
-                                 {{east, south}, {west, south}}};
-    ends.clear();
-    for (std::size_t side = wraps ? 1 : 0; side < 4; ++side) {
-      ends.push_back(sides[side][0]);
-      ends.push_back(sides[side][1]);
-    }
-    Grid_util::project_and_densify_lines_from_wgs84(ends, 0.001, cache, projected);
-    for (const auto& points : projected)
-      sequences.add_to_buffer(points, style);
-  }
-  if (axis && d.is_wrap_around()) {
-    std::vector<Point_2D> points;
-    Grid_util::project_and_densify_line_from_wgs84(Point_2D(Grid_util::max_lon_degrees, south),
-                                                   Point_2D(Grid_util::max_lon_degrees, north),
-                                                   0.001, cache, points);
-    if (points.size() >= 2)
-      add_screen_anchored_labels_(meridian_axes, points, swapped ? 0.0f : 90.0f, lon_label_(180),
-                                  sequences);
-  }
+  if (lines)
+    for (std::size_t side = std::size_t(meridians) + std::size_t(parallels); side < antimeridian;
+         ++side)
+      sequences.add_to_buffer(projected[side], style);
+  if (axis && wraps && projected[antimeridian].size() >= 2)
+    add_screen_anchored_labels_(meridian_axes, projected[antimeridian], swapped ? 0.0f : 90.0f,
+                                lon_label_(180), sequences);
 }
 
 } // namespace Map_renderer

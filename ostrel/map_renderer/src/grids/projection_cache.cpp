@@ -119,7 +119,7 @@ Projection_cache::Geometry_ptr Projection_cache::project_from(const Sr_ptr& sr,
 }
 
 bool Projection_cache::transform_point_(const Transformation_ptr& transformation,
-                                        const Geometry::Point_2D& in, Geometry::Point_2D& out)
+                                        const Geometry::Point_2D& in, Geometry::Point_2D& out) const
 {
   if (!transformation) {
     out = in;
@@ -127,7 +127,7 @@ bool Projection_cache::transform_point_(const Transformation_ptr& transformation
   }
   Geometry::Point_2D projected = nan_point;
   try {
-    if (Geometry::Operator_project::local()->transform(transformation, &in, 1, &projected) != 1)
+    if (project_op_->transform(transformation, &in, 1, &projected) != 1)
       projected = nan_point;
   } catch (const std::exception&) {
     out = nan_point;
@@ -137,21 +137,48 @@ bool Projection_cache::transform_point_(const Transformation_ptr& transformation
   return true;
 }
 
-bool Projection_cache::project_point_(const Sr_ptr& sr, bool inverse, const Geometry::Point_2D& in,
-                                      Geometry::Point_2D& out)
+bool Projection_cache::transform_points_(const Transformation_ptr& transformation,
+                                         const Geometry::Point_2D* in, int count,
+                                         Geometry::Point_2D* out) const
 {
-  if (!sr) {
-    out = nan_point;
-    return false;
-  }
-  if (sr == reference_ || reference_->equals(*sr)) {
-    out = in;
+  if (count <= 0)
+    return true;
+  if (count == 1)
+    return transform_point_(transformation, *in, *out);
+  if (!transformation) {
+    std::copy(in, in + count, out);
     return true;
   }
   try {
-    return transform_point_(inverse ? inverse_of_(sr) : get_or_create_transformation_(sr), in, out);
+    if (project_op_->transform(transformation, in, unsigned(count), out) == count)
+      return true;
   } catch (const std::exception&) {
-    out = nan_point;
+    // One by one below: the failing points become NaN, the others project.
+  }
+  bool all = true;
+  for (int i = 0; i < count; ++i)
+    all = transform_point_(transformation, in[i], out[i]) && all;
+  return all;
+}
+
+bool Projection_cache::project_points_(const Sr_ptr& sr, bool inverse, const Geometry::Point_2D* in,
+                                       int count, Geometry::Point_2D* out)
+{
+  if (count <= 0)
+    return true;
+  if (!sr) {
+    std::fill(out, out + count, nan_point);
+    return false;
+  }
+  if (sr == reference_ || reference_->equals(*sr)) {
+    std::copy(in, in + count, out);
+    return true;
+  }
+  try {
+    return transform_points_(inverse ? inverse_of_(sr) : get_or_create_transformation_(sr), in,
+                             count, out);
+  } catch (const std::exception&) {
+    std::fill(out, out + count, nan_point);
     return false;
   }
 }
@@ -159,45 +186,32 @@ bool Projection_cache::project_point_(const Sr_ptr& sr, bool inverse, const Geom
 bool Projection_cache::project_to(const Sr_ptr& sr, const Geometry::Point_2D& in,
                                   Geometry::Point_2D& out)
 {
-  return project_point_(sr, false, in, out);
+  return project_points_(sr, false, &in, 1, &out);
 }
 
 bool Projection_cache::project_to(int wkid, const Geometry::Point_2D& in,
                                   Geometry::Point_2D& out) const
 {
-  if (wkid == reference_->get_ID()) {
-    out = in;
-    return true;
-  }
-  return transform_point_(get_transformation_(wkid), in, out);
+  return project_to(wkid, &in, 1, &out);
 }
 
 bool Projection_cache::project_to(int wkid, const Geometry::Point_2D* in, int count,
                                   Geometry::Point_2D* out) const
 {
-  if (count <= 0)
-    return true;
-  const auto t = wkid == reference_->get_ID() ? nullptr : get_transformation_(wkid);
-  if (!t) {
-    std::copy(in, in + count, out);
-    return true;
-  }
-  try {
-    if (project_op_->transform(t, in, unsigned(count), out) == count)
-      return true;
-  } catch (const std::exception&) {
-    // One by one below: the failing points become NaN, the others project.
-  }
-  bool all = true;
-  for (int i = 0; i < count; ++i)
-    all = transform_point_(t, in[i], out[i]) && all;
-  return all;
+  return transform_points_(wkid == reference_->get_ID() ? nullptr : get_transformation_(wkid), in,
+                           count, out);
+}
+
+bool Projection_cache::project_from(const Sr_ptr& sr, const Geometry::Point_2D* in, int count,
+                                    Geometry::Point_2D* out)
+{
+  return project_points_(sr, true, in, count, out);
 }
 
 bool Projection_cache::project_from(const Sr_ptr& sr, const Geometry::Point_2D& in,
                                     Geometry::Point_2D& out)
 {
-  return project_point_(sr, true, in, out);
+  return project_points_(sr, true, &in, 1, &out);
 }
 
 } // namespace Map_renderer

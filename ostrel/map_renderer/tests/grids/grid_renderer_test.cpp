@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include "graphics_pipeline/low_level_renderer/line_sequence.h"
+#include "graphics_pipeline/low_level_renderer/sequence_factory.h"
+#include "geometry/polyline.h"
 #include "graphics_pipeline/low_level_renderer/multi_sequence.h"
 #include "grid_test_support.h"
 #include "map_renderer/graphics_pipeline/text_symbol.h"
@@ -214,6 +217,49 @@ TEST(Grid_renderer, lines_of_one_style_and_width_share_a_sequence)
   // Fewer than two points add nothing.
   q.add_to_buffer(std::vector<Point_2D>{Point_2D(1, 1)}, wide);
   EXPECT_EQ(q.line_count(), 3);
+}
+
+TEST(Grid_renderer, a_sequence_gets_its_lines_in_order_with_their_colours)
+{
+  // Gathered lines reach the sequence as if each were added on its own: the
+  // same vertices, in the order added, each in its style's colour.
+  auto probe = std::make_shared<Probe>();
+  grid_test::Bound_level level(probe, 3857);
+  auto factory =
+      probe->lines_buffer()->create_sequence_factory(mr::Sequence_factory_mode::all, -1, 10);
+  Style white, red, bent = white;
+  red.line_color = {255, 0, 0, 255};
+  const std::vector<std::pair<const Style*, std::vector<Point_2D>>> lines = {
+      {&white, {Point_2D(0, 0), Point_2D(100, 0)}},
+      {&white, {Point_2D(0, 10), Point_2D(50, 10), Point_2D(50, 10), Point_2D(100, 60)}},
+      {&red, {Point_2D(0, 20), Point_2D(100, 20)}},
+      {&red, {Point_2D(0, 30), Point_2D(100, 30)}},
+      {&white, {Point_2D(0, 40), Point_2D(100, 40)}},
+      {&bent, {Point_2D(0, 50), Point_2D(100, 50)}},
+  };
+  mr::Grid_renderer::Grid_sequences q(factory);
+  for (const auto& line : lines)
+    q.add_to_buffer(line.second, *line.first);
+  ASSERT_EQ(q.line_sequences().size(), 1u);
+  const auto& got = q.line_sequences().begin()->second->vertices();
+
+  // One by one, as a sequence is filled without gathering.
+  const auto first = std::make_shared<Wexo_ostrel::Geometry::Polyline>();
+  first->add_path(lines[0].second.data(), 2, true);
+  mr::Sequence_z_order order;
+  order.secondary = 2;
+  auto want = factory->create_line_sequence(white.line_symbol(), first, order, 0,
+                                            mr::Line_connector_mode::as_symbol);
+  ASSERT_TRUE(want);
+  for (std::size_t i = 1; i < lines.size(); ++i) {
+    Wexo_ostrel::Geometry::Polyline one;
+    one.add_path(lines[i].second.data(), int(lines[i].second.size()), true);
+    const auto& symbol = lines[i].first->line_symbol();
+    want->add_lines_without_connectors(factory->line_glyph(*symbol), one, symbol->color(),
+                                       factory->resolution());
+  }
+  EXPECT_EQ(got.words(), want->vertices().words());
+  EXPECT_GT(got.vertex_count(), 6 * 6);
 }
 
 TEST(Grid_renderer, lines_and_labels_of_one_pulse_are_capped)

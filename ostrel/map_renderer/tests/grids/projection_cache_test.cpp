@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <vector>
+
 #include "grid_test_support.h"
 
 namespace {
@@ -70,6 +73,49 @@ TEST(Projection_cache, an_unprojectable_point_is_nan_not_an_exception)
   const Point_2D expected = proj(3031, 0, -87);
   EXPECT_NEAR(out.x, expected.x, 1e-3);
   EXPECT_NEAR(out.y, expected.y, 1e-3);
+}
+
+TEST(Projection_cache, points_projected_together_come_out_as_one_by_one)
+{
+  // Both directions, on a wrap-around and a polar map; a point that cannot
+  // be projected becomes NaN alone, the others as if projected singly.
+  struct Case {
+    int wkid;
+    std::vector<Point_2D> geographic;
+  };
+  const Case cases[] = {
+      {3857, {Point_2D(45, 30), Point_2D(-179.9999, -60), Point_2D(179.9999, 80), Point_2D(0, 0)}},
+      {3031, {Point_2D(0, -87), Point_2D(120, -60), Point_2D(0, 90), Point_2D(-45, -30)}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.wkid);
+    auto cache = mr::Projection_cache::create(sr(c.wkid));
+    const auto wgs84 = sr(4326);
+    ASSERT_TRUE(cache->get_or_create_transformation_(wgs84));
+    const int n = int(c.geographic.size());
+    std::vector<Point_2D> projected(c.geographic.size()), back(c.geographic.size());
+    cache->project_to(4326, c.geographic.data(), n, projected.data());
+    std::vector<Point_2D> projectable;
+    for (int i = 0; i < n; ++i) {
+      Point_2D one;
+      cache->project_to(4326, c.geographic[std::size_t(i)], one);
+      EXPECT_EQ(projected[std::size_t(i)].is_NAN(), one.is_NAN()) << i;
+      if (one.is_NAN())
+        continue;
+      EXPECT_EQ(projected[std::size_t(i)], one) << i;
+      if (std::isfinite(one.x) && std::isfinite(one.y))
+        projectable.push_back(one);
+    }
+    ASSERT_GE(projectable.size(), 3u);
+    back.resize(projectable.size());
+    EXPECT_TRUE(
+        cache->project_from(wgs84, projectable.data(), int(projectable.size()), back.data()));
+    for (std::size_t i = 0; i < projectable.size(); ++i) {
+      Point_2D one;
+      ASSERT_TRUE(cache->project_from(wgs84, projectable[i], one));
+      EXPECT_EQ(back[i], one) << i;
+    }
+  }
 }
 
 } // namespace

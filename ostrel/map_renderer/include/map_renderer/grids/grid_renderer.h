@@ -48,6 +48,7 @@ class Projection_cache;
 class Sequence_factory;
 class Simple_line_symbol;
 class Texture_font_symbol;
+class Texture_glyph;
 
 // Keys of a grid's property map.
 struct Grid_property_tag {
@@ -131,8 +132,14 @@ public:
     void add_to_buffer(const Geometry::Point_2D* points, int count, const Style& style);
     void add_to_buffer(const std::vector<Geometry::Point_2D>& points, const Style& style);
 
-    const std::unordered_map<int, std::shared_ptr<Line_sequence>>& line_sequences() const
+    // Lines after the first of a sequence are gathered and handed to it in
+    // one call per run of one colour (a call per line cost more than the
+    // line); this hands over what is still gathered. The level's calculate
+    // does so at its end, and line_sequences() before it answers.
+    void complete_lines();
+    const std::unordered_map<int, std::shared_ptr<Line_sequence>>& line_sequences()
     {
+      complete_lines();
       return line_sequences_;
     }
     const std::shared_ptr<Multi_sequence>& labels() const { return labels_; }
@@ -165,13 +172,25 @@ public:
     bool rebuild_labels = false;
 
   private:
-    void add_line_(const Geometry::Polyline& line, const Style& style);
+    // Lines of one symbol waiting for the sequence of their key.
+    struct Pending_lines {
+      int key;
+      std::shared_ptr<Simple_line_symbol> symbol;
+      std::shared_ptr<Texture_glyph> glyph;
+      std::vector<Geometry::Point_2D> points;
+      std::vector<int> starts; // where each line starts, then where the last ends
+    };
+    void add_line_(const Geometry::Point_2D* points, int count, const Style& style);
+    // The gathering for `key` in `symbol`'s colour, made after handing over
+    // one of another colour, so that the sequence gets its lines in order.
+    Pending_lines& pending_for_(int key, const std::shared_ptr<Simple_line_symbol>& symbol);
+    void hand_over_(Pending_lines& pending);
     int next_draw_order_() { return ++draw_order_; }
 
     std::shared_ptr<Sequence_factory> factory_;
     std::unordered_map<int, std::shared_ptr<Line_sequence>> line_sequences_;
+    std::vector<Pending_lines> pending_lines_;
     std::shared_ptr<Multi_sequence> labels_;
-    std::shared_ptr<Geometry::Polyline> scratch_line_;
     std::vector<Added_label> added_labels_;
     std::vector<Added_line> added_lines_;
     int draw_order_ = 1;

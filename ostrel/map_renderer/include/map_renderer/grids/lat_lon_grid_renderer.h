@@ -68,6 +68,11 @@ private:
   int label_format_ = 0;
   float axis_offset_ = 30.0f;
   char north_ = 'n', south_ = 's', east_ = 'e', west_ = 'w';
+  // The lines' ends and projected points of the last computation, kept with
+  // their room for the next (under the state lock): a few dozen lines a
+  // pulse, each of which would otherwise allocate again.
+  std::vector<Geometry::Point_2D> ends_;
+  std::vector<std::vector<Geometry::Point_2D>> projected_;
 };
 
 } // namespace Map_renderer

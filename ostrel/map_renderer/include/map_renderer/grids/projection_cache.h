@@ -57,17 +57,23 @@ public:
   bool project_to(int wkid, const Geometry::Point_2D& in, Geometry::Point_2D& out) const;
   bool project_from(const Sr_ptr& sr, const Geometry::Point_2D& in, Geometry::Point_2D& out);
   // Many points in one call of the project operator (each alone when some
-  // cannot be projected, so that each gets its own NaN).
+  // cannot be projected, so that each gets its own NaN): a call costs far
+  // more than a point, and a grid projects a few dozen points per pulse.
   bool project_to(int wkid, const Geometry::Point_2D* in, int count, Geometry::Point_2D* out) const;
+  bool project_from(const Sr_ptr& sr, const Geometry::Point_2D* in, int count,
+                    Geometry::Point_2D* out);
 
 private:
   Transformation_ptr inverse_of_(const Sr_ptr& sr);
-  bool project_point_(const Sr_ptr& sr, bool inverse, const Geometry::Point_2D& in,
-                      Geometry::Point_2D& out);
-  static bool transform_point_(const Transformation_ptr& transformation,
-                               const Geometry::Point_2D& in, Geometry::Point_2D& out);
+  bool project_points_(const Sr_ptr& sr, bool inverse, const Geometry::Point_2D* in, int count,
+                       Geometry::Point_2D* out);
+  bool transform_point_(const Transformation_ptr& transformation, const Geometry::Point_2D& in,
+                        Geometry::Point_2D& out) const;
+  bool transform_points_(const Transformation_ptr& transformation, const Geometry::Point_2D* in,
+                         int count, Geometry::Point_2D* out) const;
 
   Sr_ptr reference_;
+  // Looked up once: every point form goes through it.
   std::shared_ptr<Geometry::Operator_project> project_op_;
   std::vector<Transformation_ptr> transformations_;
   // The inverse of each transformation above, made on first use.

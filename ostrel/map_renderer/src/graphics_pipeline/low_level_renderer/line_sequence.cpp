@@ -1,5 +1,7 @@
-// Line building: the walk over a multipath's parts, the split of segments
-// at world edges, and one segment's body with the connectors at its ends.
+// Line building: the walk over a multipath's parts (or over open lines
+// handed in one point array, for callers with many short lines and no
+// geometry for them), the split of segments at world edges, and one
+// segment's body with the connectors at its ends.
 // A part's repeated points are dropped first, so no segment has zero length
 // and the directions at a joint always come from distinct points.
 #include "graphics_pipeline/low_level_renderer/line_sequence.h"
@@ -8,6 +10,7 @@
 
 #include "geometry/multi_path.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cmath>
 #include <cstdlib>
@@ -37,16 +40,12 @@ Point_2D normalised(const Point_2D& a)
   return l > 0 ? Point_2D(a.x / l, a.y / l) : Point_2D(0.0, 0.0);
 }
 
-// The part's points without consecutive repeats (nor, for a closed part, a
-// last point repeating the first).
-std::vector<Point_2D> distinct_points(const Geometry::Multi_path& lines, int part, bool closed)
+// Consecutive repeats squeezed out in place (and, for a closed part, a last
+// point repeating the first).
+void squeeze_repeats(std::vector<Point_2D>& points, bool closed)
 {
-  const int start = lines.get_path_start(part), end = lines.get_path_end(part);
-  std::vector<Point_2D> points(static_cast<std::size_t>(end - start));
   if (points.empty())
-    return points;
-  // One copy of the part's coordinates, then the repeats squeezed out in place.
-  lines.query_coordinates(points.data(), end - start, start, end);
+    return;
   std::size_t kept = 1;
   for (std::size_t i = 1; i < points.size(); ++i)
     if (!(points[i] == points[kept - 1]))
@@ -54,7 +53,19 @@ std::vector<Point_2D> distinct_points(const Geometry::Multi_path& lines, int par
   points.resize(kept);
   if (closed && points.size() > 1 && points.back() == points.front())
     points.pop_back();
-  return points;
+}
+
+// The part's points without consecutive repeats, into `points`.
+void distinct_points(const Geometry::Multi_path& lines, int part, bool closed,
+                     std::vector<Point_2D>& points)
+{
+  const int start = lines.get_path_start(part), end = lines.get_path_end(part);
+  points.resize(static_cast<std::size_t>(end - start));
+  if (points.empty())
+    return;
+  // One copy of the part's coordinates, then the repeats squeezed out in place.
+  lines.query_coordinates(points.data(), end - start, start, end);
+  squeeze_repeats(points, closed);
 }
 
 // How far the edges are pushed along the segment to meet the neighbour's
@@ -170,10 +181,17 @@ private:
 #endif
 };
 
+std::uint64_t bits_of(double v)
+{
+  std::uint64_t bits = 0;
+  std::memcpy(&bits, &v, sizeof bits);
+  return bits;
+}
+
 // Bit for bit: a zero's sign reaches the vertices.
 bool same_point(const Point_2D& a, const Point_2D& b)
 {
-  return std::memcmp(&a.x, &b.x, sizeof a.x) == 0 && std::memcmp(&a.y, &b.y, sizeof a.y) == 0;
+  return bits_of(a.x) == bits_of(b.x) && bits_of(a.y) == bits_of(b.y);
 }
 
 } // namespace
@@ -231,9 +249,10 @@ void Line_sequence::add_lines_with_connectors(const std::shared_ptr<Texture_glyp
   if (!glyph)
     return;
   const std::uint32_t word = color_word(tweak_alpha(color));
+  std::vector<Point_2D> points;
   for (int part = 0; part < lines.get_path_count(); ++part) {
     const bool closed = lines.is_closed_path(part);
-    const std::vector<Point_2D> points = distinct_points(lines, part, closed);
+    distinct_points(lines, part, closed, points);
     const std::size_t n = points.size();
     if (n < 2)
       continue;
@@ -265,18 +284,47 @@ void Line_sequence::add_lines_without_connectors(const std::shared_ptr<Texture_g
   if (!glyph)
     return;
   const std::uint32_t word = color_word(tweak_alpha(color));
+  std::vector<Point_2D> points;
   for (int part = 0; part < lines.get_path_count(); ++part) {
     const bool closed = lines.is_closed_path(part);
-    const std::vector<Point_2D> points = distinct_points(lines, part, closed);
-    const std::size_t n = points.size();
-    if (n < 2)
-      continue;
-    double distance = 0.0;
-    Joint_memo memo;
-    vertices_for_building_().reserve_more(n * (use_index_buffer() ? 4 : 6), n * 6);
-    for (std::size_t i = 0; i < (closed ? n : n - 1); ++i)
-      add_relative_line_(points[i], points[(i + 1) % n], *glyph, distance, word, resolution, memo);
+    distinct_points(lines, part, closed, points);
+    add_part_without_connectors_(points, closed, *glyph, word, resolution);
   }
+}
+
+void Line_sequence::add_lines_without_connectors(const std::shared_ptr<Texture_glyph>& glyph,
+                                                 const Point_2D* points, const int* starts,
+                                                 int count, const Cim_rasterizer::Color_RGBA& color,
+                                                 double resolution)
+{
+  if (!glyph || !points || !starts || count <= 0)
+    return;
+  const std::uint32_t word = color_word(tweak_alpha(color));
+  // Room for every segment at once: a caller's lines are many and short.
+  const std::size_t all = static_cast<std::size_t>(std::max(starts[count] - starts[0], 0));
+  vertices_for_building_().reserve_more(all * (use_index_buffer() ? 4 : 6), all * 6);
+  std::vector<Point_2D> part;
+  for (int k = 0; k < count; ++k) {
+    if (!(starts[k + 1] > starts[k]))
+      continue;
+    part.assign(points + starts[k], points + starts[k + 1]);
+    squeeze_repeats(part, false);
+    add_part_without_connectors_(part, false, *glyph, word, resolution);
+  }
+}
+
+void Line_sequence::add_part_without_connectors_(const std::vector<Point_2D>& points, bool closed,
+                                                 const Texture_glyph& glyph, std::uint32_t word,
+                                                 double resolution)
+{
+  const std::size_t n = points.size();
+  if (n < 2)
+    return;
+  double distance = 0.0;
+  Joint_memo memo;
+  vertices_for_building_().reserve_more(n * (use_index_buffer() ? 4 : 6), n * 6);
+  for (std::size_t i = 0; i < (closed ? n : n - 1); ++i)
+    add_relative_line_(points[i], points[(i + 1) % n], glyph, distance, word, resolution, memo);
 }
 
 void Line_sequence::add_relative_line_(const Point_2D& start, const Point_2D& end,

@@ -10,6 +10,9 @@
 
 #include "graphics_pipeline/low_level_renderer/sequence.h"
 
+#include <cstdint>
+#include <vector>
+
 namespace Wexo_ostrel {
 namespace Geometry {
 class Multi_path;
@@ -52,6 +55,12 @@ public:
   void add_lines_without_connectors(const std::shared_ptr<Texture_glyph>& glyph,
                                     const Geometry::Multi_path& lines,
                                     const Cim_rasterizer::Color_RGBA& color, double resolution);
+  // The same for open lines in one array: line k is points[starts[k]] up to
+  // (not including) points[starts[k + 1]], so `starts` holds count + 1
+  // entries. Callers that gather many short lines need no geometry for them.
+  void add_lines_without_connectors(const std::shared_ptr<Texture_glyph>& glyph,
+                                    const Geometry::Point_2D* points, const int* starts, int count,
+                                    const Cim_rasterizer::Color_RGBA& color, double resolution);
 
 private:
   struct Segment_ends {
@@ -62,6 +71,10 @@ private:
   // next segment of the same call to take over.
   struct Joint_memo;
 
+  // One part's distinct points, segment by segment.
+  void add_part_without_connectors_(const std::vector<Geometry::Point_2D>& points, bool closed,
+                                    const Texture_glyph& glyph, std::uint32_t word,
+                                    double resolution);
   void add_relative_line_(const Geometry::Point_2D& start, const Geometry::Point_2D& end,
                           const Texture_glyph& glyph, double& distance, std::uint32_t color,
                           double resolution, Joint_memo& memo);

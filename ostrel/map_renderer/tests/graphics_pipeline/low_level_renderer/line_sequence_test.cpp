@@ -182,6 +182,41 @@ TEST(Line_sequence, vertices_match_the_reference_strokes)
   }
 }
 
+TEST(Line_sequence, open_lines_in_one_array_stroke_as_their_multipath_does)
+{
+  // Every reference case's open parts, with a line of repeated points and
+  // one of a single distinct point among them, through both forms.
+  for (const Line_case& c : read_cases()) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::vector<Geometry::Point_2D>> lines;
+    for (const auto& part : c.parts)
+      if (!part.first)
+        lines.push_back(part.second);
+    if (lines.empty())
+      continue;
+    const Geometry::Point_2D a = lines[0].front(), b = lines[0].back();
+    lines.insert(lines.begin() + 1, {a, a, b, b, b});
+    lines.push_back({b, b});
+    Geometry::Polyline multipath;
+    std::vector<Geometry::Point_2D> points;
+    std::vector<int> starts{0};
+    for (const auto& line : lines) {
+      multipath.add_path(line.data(), int(line.size()), true);
+      points.insert(points.end(), line.begin(), line.end());
+      starts.push_back(int(points.size()));
+    }
+    auto glyph = line_glyph(c.len, c.wid, c.anchor_y);
+    for (const bool indices : {false, true}) {
+      auto want = make_line(c, indices), got = make_line(c, indices);
+      want->add_lines_without_connectors(glyph, multipath, {255, 0, 0, 255}, c.resolution);
+      got->add_lines_without_connectors(glyph, points.data(), starts.data(), int(lines.size()),
+                                        {255, 0, 0, 255}, c.resolution);
+      EXPECT_FALSE(got->vertices().vertex_count() == 0);
+      EXPECT_EQ(triangle_list(*want), triangle_list(*got)) << "indices " << indices;
+    }
+  }
+}
+
 TEST(Line_sequence, join_sizes)
 {
   // The figures the reference strokes rest on, read off their vertices.
