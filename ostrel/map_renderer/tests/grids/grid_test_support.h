@@ -12,6 +12,7 @@
 #include <sstream>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include "../map_test_support.h"
 #include "geometry/spatial_reference.h"
@@ -133,6 +134,37 @@ inline geo::Point_2D proj(int wkid, double lon, double lat)
   const auto found = t.find({wkid, lon, lat});
   EXPECT_NE(found, t.end()) << "no fixture point " << wkid << " " << lon << " " << lat;
   return found == t.end() ? geo::Point_2D(NAN, NAN) : found->second;
+}
+
+// GeographicLib's lattice points, square names and polar limits
+// (tests/data/grids/lattice_points.csv).
+struct Lattice_point {
+  std::string kind; // "utm", "square" or "ups"
+  int zone = 0;
+  double easting = 0, northing = 0, lat = 0, lon = 0;
+  std::string name;
+};
+
+inline const std::vector<Lattice_point>& lattice_points()
+{
+  static const auto table = [] {
+    std::vector<Lattice_point> t;
+    std::ifstream in(std::string(GAVLIN_MAP_RENDERER_TEST_DATA) + "/grids/lattice_points.csv");
+    std::string line;
+    std::getline(in, line);
+    std::getline(in, line);
+    const auto number = [](const std::string& s) { return s.empty() ? 0.0 : std::stod(s); };
+    while (std::getline(in, line)) {
+      std::istringstream row(line);
+      std::string f[7];
+      for (auto& field : f)
+        std::getline(row, field, ',');
+      t.push_back(
+          {f[0], std::stoi(f[1]), number(f[2]), number(f[3]), number(f[4]), number(f[5]), f[6]});
+    }
+    return t;
+  }();
+  return table;
 }
 
 } // namespace grid_test
