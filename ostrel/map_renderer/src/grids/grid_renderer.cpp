@@ -165,6 +165,11 @@ void Grid_renderer::Grid_sequences::add_to_buffer(const Point_2D* points, int co
 {
   if (!points || count < 2)
     return;
+  // Past the cap nothing is added: not even the scratch line is built.
+  if (factory_ && line_count_ >= max_lines_per_pulse) {
+    capped_ = true;
+    return;
+  }
   scratch_line_->set_empty();
   scratch_line_->add_path(points, count, true);
   if (line_count_ < max_lines_per_pulse)

@@ -198,22 +198,24 @@ bool MGRS_grid_renderer::zone_points_(int zone, const Envelope_2D& visible, Rows
 {
   if (!Mgrs_lattice::zone_lattice(zone, visible, spacing_, lattice))
     return false;
-  Projection_cache& cache = *projection_cache();
-  rows.clear();
+  // Every point in degrees first, then into the map in one call.
   const int columns = lattice.column_last - lattice.column_first + 1;
+  const int row_count = lattice.row_last - lattice.row_first + 1;
+  std::vector<Point_2D> points;
+  points.reserve(std::size_t(columns) * std::size_t(row_count));
   for (int k = lattice.row_first; k <= lattice.row_last; ++k) {
-    std::vector<Point_2D> row;
-    row.reserve(std::size_t(columns));
     for (int m = lattice.column_first; m <= lattice.column_last; ++m) {
       double lat = 0, lon = 0;
       Utm_series::utm_to_lat_lon(zone, lattice.base.x + double(m) * spacing_,
                                  lattice.base.y + double(k) * spacing_, lat, lon);
-      Point_2D p;
-      if (!Grid_util::from_wgs84(lon, lat, p, cache))
-        p.set_NAN();
-      row.push_back(p);
+      points.emplace_back(lon, lat);
     }
-    rows.push_back(std::move(row));
+  }
+  Grid_util::from_wgs84(points, *projection_cache());
+  rows.assign(std::size_t(row_count), {});
+  for (int k = 0; k < row_count; ++k) {
+    const auto first = points.begin() + std::ptrdiff_t(k) * columns;
+    rows[std::size_t(k)].assign(first, first + columns);
   }
   return true;
 }
@@ -317,6 +319,7 @@ void MGRS_grid_renderer::calc_intersecting_geographic_(const Envelope_2D& envelo
     Rows rows;
     Mgrs_lattice::Zone_lattice lattice;
     Grid_cell cell;
+    Envelope_2D rectangle;
   };
   std::unique_ptr<Template> templ;
   if (zone_max - zone_min >= 2) {
@@ -326,7 +329,8 @@ void MGRS_grid_renderer::calc_intersecting_geographic_(const Envelope_2D& envelo
           !zone_grid_->get_coalesced_cell(zone, band_min, band_max, cache, candidate->cell) ||
           candidate->cell.empty() || !candidate->cell.straight_edges)
         continue;
-      Envelope_2D visible = zone_rectangle(zone, band_min, band_max);
+      candidate->rectangle = zone_rectangle(zone, band_min, band_max);
+      Envelope_2D visible = candidate->rectangle;
       if (visible.intersect(envelope) &&
           zone_points_(zone, visible, candidate->rows, candidate->lattice))
         templ = std::move(candidate);
@@ -345,15 +349,20 @@ void MGRS_grid_renderer::calc_intersecting_geographic_(const Envelope_2D& envelo
       bool whole_range = false;
       if (zone_grid_->can_coalesce_bands(zone, band_min, band_max) &&
           zone_grid_->get_coalesced_cell(zone, band_min, band_max, cache, coalesced)) {
+        // Only a zone as wide as the template is the template moved: zones
+        // 1 and 60 stop short of the antimeridian.
+        const Envelope_2D rectangle = zone_rectangle(zone, band_min, band_max);
         Transformation_2D t;
         if (templ && coalesced.straight_edges && !coalesced.empty() &&
+            rectangle.get_width() == templ->rectangle.get_width() &&
+            rectangle.get_height() == templ->rectangle.get_height() &&
             cell_to_cell(templ->cell, coalesced, t)) {
           calc_utm_grid_(templ->rows, t, coalesced, templ->lattice, stride_x, stride_y, lines,
                          labels, sequences);
           break;
         }
         cell = &coalesced;
-        visible = zone_rectangle(zone, band_min, band_max);
+        visible = rectangle;
         whole_range = true;
       } else {
         cell = &zone_grid_->get_projected_cell(zone, band, cache);

@@ -83,34 +83,42 @@ std::shared_ptr<mr::MGRS_grid_renderer> level_100km(std::shared_ptr<mr::UPS_grid
 
 TEST(MGRS_grid_renderer, zones_drawn_from_an_inner_zones_lattice_keep_their_lattice_points)
 {
-  // Zones 30 to 34 over bands S to U: straight-sided joined cells, so the
-  // lattice of one inner zone is mapped onto all five.
-  grid_test::Bound_level bound(level_100km(), 3857);
-  const auto d = grid_test::view(mercator(9, 45), 3300, 1024, 1024);
-  auto result = bound.calculate(d);
-  const auto& lines = result.second->added_lines();
-  ASSERT_FALSE(lines.empty());
-  const auto visible = d->north_aligned_visible_envelope();
-  const Point_2D sw = inverse_mercator(Point_2D(visible.xmin, visible.ymin));
-  const Point_2D ne = inverse_mercator(Point_2D(visible.xmax, visible.ymax));
-  std::map<int, int> checked;
-  for (const auto& p : grid_test::lattice_points()) {
-    if (p.kind != "utm" || p.zone < 30 || p.zone > 34 || std::fmod(p.easting, 100000) != 0 ||
-        p.northing < 4600000 || p.northing > 5400000)
-      continue;
-    const double west = 6.0 * p.zone - 186.0;
-    // Away from the zone's sides (where lines are cut) and the view's edges.
-    if (p.lon < west + 0.05 || p.lon > west + 5.95 || p.lon < sw.x + 0.5 || p.lon > ne.x - 0.5 ||
-        p.lat < sw.y + 0.5 || p.lat > ne.y - 0.5)
-      continue;
-    // The series is within a millimetre of GeographicLib; Mercator doubles
-    // lengths at most 1.4 times here.
-    EXPECT_LT(nearest_end(lines, mercator(p.lon, p.lat)), 0.005)
-        << p.zone << " " << p.easting << " " << p.northing;
-    ++checked[p.zone];
+  // Five zones over bands S to U: straight-sided joined cells, so the
+  // lattice of one inner zone is mapped onto the others; zones 1 and 60
+  // stop short of the antimeridian and are not that lattice moved.
+  struct Case {
+    double lon;
+    int zone_min, zone_max;
+  };
+  const Case cases[] = {{9, 30, 34}, {-165, 1, 5}, {165, 57, 60}};
+  for (const Case& c : cases) {
+    grid_test::Bound_level bound(level_100km(), 3857);
+    const auto d = grid_test::view(mercator(c.lon, 45), 3300, 1024, 1024);
+    auto result = bound.calculate(d);
+    const auto& lines = result.second->added_lines();
+    ASSERT_FALSE(lines.empty());
+    const auto visible = d->north_aligned_visible_envelope();
+    const Point_2D sw = inverse_mercator(Point_2D(visible.xmin, visible.ymin));
+    const Point_2D ne = inverse_mercator(Point_2D(visible.xmax, visible.ymax));
+    std::map<int, int> checked;
+    for (const auto& p : grid_test::lattice_points()) {
+      if (p.kind != "utm" || p.zone < c.zone_min || p.zone > c.zone_max ||
+          std::fmod(p.easting, 100000) != 0 || p.northing < 4600000 || p.northing > 5400000)
+        continue;
+      const double west = 6.0 * p.zone - 186.0;
+      // Away from the zone's sides (where lines are cut) and the view's edges.
+      if (p.lon < west + 0.05 || p.lon > west + 5.95 || p.lon < sw.x + 0.5 || p.lon > ne.x - 0.5 ||
+          p.lat < sw.y + 0.5 || p.lat > ne.y - 0.5)
+        continue;
+      // The series is within a millimetre of GeographicLib; Mercator
+      // lengthens by at most 1.4 here.
+      EXPECT_LT(nearest_end(lines, mercator(p.lon, p.lat)), 0.005)
+          << p.zone << " " << p.easting << " " << p.northing;
+      ++checked[p.zone];
+    }
+    for (int zone = c.zone_min; zone <= c.zone_max; ++zone)
+      EXPECT_GT(checked[zone], 3) << zone;
   }
-  for (int zone = 30; zone <= 34; ++zone)
-    EXPECT_GT(checked[zone], 3) << zone;
 }
 
 TEST(MGRS_grid_renderer, the_polar_lattice_ends_at_the_polar_limit)

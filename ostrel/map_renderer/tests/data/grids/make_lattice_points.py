@@ -3,8 +3,8 @@
 # names as GeographicLib gives them, for the square levels' tests.
 # - kind "utm": the WGS 84 position (GeoConvert -g -p 6) of UTM zone
 #   coordinates (false easting 500000 included) on the 100 km lines of
-#   zones 30 to 34 between 4600 km and 5400 km north, and on the 10 km
-#   lines of zones 31 and 32 around 60° N;
+#   zones 1 to 5, 30 to 34 and 57 to 60 between 4600 km and 5400 km
+#   north, and on the 10 km lines of zones 31 and 32 around 60° N;
 # - kind "square": the square letters (GeoConvert -m -p -5; "-p 0" would
 #   print metres) of the centres of the 100 km squares of zones 31 and 32
 #   between 6000 km and 7200 km north;
@@ -26,7 +26,7 @@ def geoconvert(args, lines):
 
 
 rows = []
-utm = [(z, e, n) for z in range(30, 35) for e in range(100000, 1000000, 100000)
+utm = [(z, e, n) for z in [*range(1, 6), *range(30, 35), *range(57, 61)] for e in range(100000, 1000000, 100000)
        for n in range(4600000, 5500000, 100000)]
 utm += [(z, e, n) for z in (31, 32) for e in range(100000, 710000, 10000)
         for n in range(6600000, 6730000, 10000)]
