@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -74,6 +75,18 @@ inline std::shared_ptr<mr::Projection_cache> cache_over(int wkid)
 }
 
 constexpr double mercator_world = 2 * 20037508.342789244;
+
+// Web Mercator in closed form, both ways (degrees).
+inline geo::Point_2D mercator(double lon, double lat)
+{
+  constexpr double r = 6378137.0, rad = M_PI / 180.0;
+  return geo::Point_2D(r * lon * rad, r * std::log(std::tan(M_PI / 4 + lat * rad / 2)));
+}
+inline geo::Point_2D inverse_mercator(const geo::Point_2D& p)
+{
+  constexpr double r = 6378137.0, deg = 180.0 / M_PI;
+  return geo::Point_2D(p.x / r * deg, (2 * std::atan(std::exp(p.y / r)) - M_PI / 2) * deg);
+}
 
 // A level bound to a map (no window) with a cache over `wkid`.
 struct Bound_level {

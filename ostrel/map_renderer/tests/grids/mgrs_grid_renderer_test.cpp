@@ -23,12 +23,8 @@ namespace {
 using Wexo_ostrel::Geometry::Point_2D;
 namespace mr = Wexo_ostrel::Map_renderer;
 
-// Web Mercator in closed form.
-Point_2D mercator(double lon, double lat)
-{
-  constexpr double r = 6378137.0, rad = M_PI / 180.0;
-  return Point_2D(r * lon * rad, r * std::log(std::tan(M_PI / 4 + lat * rad / 2)));
-}
+using grid_test::inverse_mercator;
+using grid_test::mercator;
 
 TEST(MGRS_grid_renderer, lattice_lines_stay_inside_their_zone_cells)
 {
@@ -53,12 +49,6 @@ TEST(MGRS_grid_renderer, lattice_lines_stay_inside_their_zone_cells)
       meridian_seen = true;
   }
   EXPECT_TRUE(meridian_seen);
-}
-
-Point_2D inverse_mercator(const Point_2D& p)
-{
-  constexpr double r = 6378137.0, deg = 180.0 / M_PI;
-  return Point_2D(p.x / r * deg, (2 * std::atan(std::exp(p.y / r)) - M_PI / 2) * deg);
 }
 
 // The distance from `p` to the nearest end of an added line.

@@ -26,17 +26,8 @@ using Wexo_ostrel::Geometry::Point_2D;
 namespace mr = Wexo_ostrel::Map_renderer;
 using Level = std::shared_ptr<mr::MGRS_grid_renderer>;
 
-constexpr double earth = 6378137.0, rad = M_PI / 180.0;
-
-Point_2D mercator(double lon, double lat)
-{
-  return Point_2D(earth * lon * rad, earth * std::log(std::tan(M_PI / 4 + lat * rad / 2)));
-}
-
-Point_2D inverse_mercator(const Point_2D& p)
-{
-  return Point_2D(p.x / earth / rad, (2 * std::atan(std::exp(p.y / earth)) - M_PI / 2) / rad);
-}
+using grid_test::inverse_mercator;
+using grid_test::mercator;
 
 mr::Grid_renderer::Style shown(const char* name)
 {
