@@ -65,6 +65,15 @@ MGRS_grid_renderer::MGRS_grid_renderer(Private_key, const std::string& name,
 
 MGRS_grid_renderer::~MGRS_grid_renderer() = default;
 
+void MGRS_grid_renderer::init(const std::shared_ptr<Map>& map,
+                              const std::shared_ptr<Projection_cache>& cache)
+{
+  Grid_renderer::init(map, cache);
+  auto lock = lock_state_();
+  axis_label_params_cache_.clear();
+  cache_filled_ = false;
+}
+
 bool MGRS_grid_renderer::is_polar_grid_() const
 {
   return ups_grid_ && ups_grid_->pole_type() != 1;

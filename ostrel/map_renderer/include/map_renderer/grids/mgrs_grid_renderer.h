@@ -53,6 +53,9 @@ public:
     Mgrs_lattice::Phases column_phases{}, row_phases{};
   };
 
+  // A new binding forgets the lattices kept for labels.
+  void init(const std::shared_ptr<Map>& map,
+            const std::shared_ptr<Projection_cache>& cache) override;
   // A coarser level's style change redraws this level in it; new label
   // strides or (screen labels) a new view redraw the labels.
   bool calculate(const std::shared_ptr<Display_properties>& d, Grid_sequences& sequences) override;
