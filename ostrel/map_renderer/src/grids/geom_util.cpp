@@ -102,7 +102,10 @@ bool clip(const std::vector<Point_2D>& ring, Point_2D& p1, Point_2D& p2)
   int count = 0;
   for (std::size_t i = 0; i < n && count < 2; ++i) {
     double t = 0;
-    if (intersect(p1, p2, ring[i], ring[(i + 1) % n], t))
+    // A crossing at a ring vertex meets the edges on both sides of it: one
+    // crossing, not the two ends of the part inside.
+    if (intersect(p1, p2, ring[i], ring[(i + 1) % n], t) &&
+        (count == 0 || std::fabs(t - hits[0]) > 1e-12))
       hits[count++] = t;
   }
   const bool first_inside = point_in_polygon(ring, p1);

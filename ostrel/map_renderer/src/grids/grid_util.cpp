@@ -128,6 +128,17 @@ bool from_wgs84(double lon, double lat, Point_2D& out, Projection_cache& cache)
   return !out.is_NAN();
 }
 
+void from_wgs84(std::vector<Point_2D>& points, Projection_cache& cache)
+{
+  if (points.empty())
+    return;
+  for (Point_2D& p : points)
+    p = off_antimeridian(p);
+  if (!cache.project_to(wgs84_wkid, points.data(), int(points.size()), points.data()))
+    for (Point_2D& p : points)
+      p.set_NAN();
+}
+
 void project_and_densify_line_from_wgs84(const Point_2D& a, const Point_2D& b, double tolerance,
                                          Projection_cache& cache, std::vector<Point_2D>& out)
 {

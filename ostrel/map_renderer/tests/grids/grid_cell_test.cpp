@@ -203,6 +203,9 @@ TEST(Geom_util, clipping_keeps_the_part_inside_the_ring)
       {{-1, 1}, {3, 1}, true, {0, 1}, {2, 1}},                // through both sides
       {{1, 1}, {3, 1}, true, {1, 1}, {2, 1}},                 // leaving
       {{-1, 1}, {1, 1}, true, {0, 1}, {1, 1}},                // entering
+      // A corner is one crossing, though two edges meet there.
+      {{-1, 3}, {3, -1}, true, {0, 2}, {2, 0}}, // through two corners
+      {{-1, 3}, {1, 1}, true, {0, 2}, {1, 1}},  // entering at a corner
   };
   for (const Case& c : cases) {
     Point_2D p1 = c.p1, p2 = c.p2;

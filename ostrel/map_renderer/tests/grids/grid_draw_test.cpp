@@ -1,7 +1,9 @@
 // Grids drawn by the map on the software rasteriser and read back: the
 // map-unit grid's lines where the grid puts them (within a pixel), the
 // layer at half opacity composed once, latitude-longitude labels inside
-// their boxes, and the background grid's lines, fading and clearing.
+// their boxes, the military grid's zone boundary and 10 km lattice lines
+// where GeographicLib puts them, and the background grid's lines, fading
+// and clearing.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -101,6 +103,61 @@ TEST_F(Grid_draw, map_unit_lines_fall_on_their_pixels_and_half_opacity_composes_
   layer->set_opacity(1.0f);
   frames();
   EXPECT_EQ(red_near(20, 10), full);
+}
+
+// 260 m a pixel (the 10 km level's scales) around 60° N, 3.04° E: the
+// 31V/32V boundary at 3° E in the zone level's red, and zone 32's 10 km
+// easting line in green where GeographicLib's lattice points put it
+// (within a pixel).
+TEST_F(Grid_draw, military_grid_lines_fall_where_the_lattice_points_are)
+{
+  running_.map->set_background({0, 0, 0, 255}, {}, 32.0f, 0.0f, true);
+  auto zone = solid_white_lines();
+  zone.line_color = {255, 0, 0, 255};
+  auto ten = solid_white_lines();
+  ten.line_color = {0, 255, 0, 255};
+  mr::Grid_renderer::Style hidden;
+  hidden.lines_visible = hidden.labels_visible = false;
+  running_.map->set_grid(mr::Grid_layer::create(3, {zone, hidden, ten, hidden, hidden}, -1));
+  const double upp = 260;
+  const auto centre = grid_test::mercator(3.04, 60);
+  const double x0 = centre.x - 32 * upp, y0 = centre.y - 24 * upp;
+  running_.map->set_extent({x0, y0, x0 + 64 * upp, y0 + 48 * upp});
+  frames(4);
+  const auto column_of = [&](double x) { return int(std::floor((x - x0) / upp)); };
+  const auto near = [&](int channel, int x, int y) {
+    int best = 0;
+    for (int dx = -1; dx <= 1; ++dx)
+      best = std::max(best, pixel(x + dx, y)[channel]);
+    return best;
+  };
+  const int boundary = column_of(grid_test::mercator(3, 60).x);
+  for (const int y : {8, 24, 40})
+    EXPECT_GE(near(0, boundary, y), 200) << "boundary at " << boundary << ", row " << y;
+  // Each easting line of zone 32 between two of its lattice points.
+  int lines = 0;
+  for (const auto& a : grid_test::lattice_points()) {
+    if (a.kind != "utm" || a.zone != 32 || a.northing < 6600000)
+      continue;
+    for (const auto& b : grid_test::lattice_points()) {
+      if (b.kind != "utm" || b.zone != 32 || b.easting != a.easting ||
+          b.northing != a.northing + 10000)
+        continue;
+      const auto pa = grid_test::mercator(a.lon, a.lat), pb = grid_test::mercator(b.lon, b.lat);
+      for (const int y : {8, 24, 40}) {
+        const double my = y0 + (y + 0.5) * upp;
+        if (my < pa.y || my >= pb.y)
+          continue;
+        const int x = column_of(pa.x + (pb.x - pa.x) * (my - pa.y) / (pb.y - pa.y));
+        if (x <= boundary + 2 || x > 61)
+          continue;
+        EXPECT_GE(near(1, x, y), 200) << a.easting << " at " << x << ", row " << y;
+        ++lines;
+      }
+    }
+  }
+  EXPECT_EQ(lines, 3); // one line in view, at three rows
+  EXPECT_LT(near(1, boundary + 8, 24), 50) << "nothing green between the lines";
 }
 
 TEST_F(Grid_draw, latitude_longitude_labels_sit_in_their_boxes)

@@ -6,12 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 #include <map>
 #include <memory>
 #include <sstream>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include "../map_test_support.h"
 #include "geometry/spatial_reference.h"
@@ -74,6 +76,18 @@ inline std::shared_ptr<mr::Projection_cache> cache_over(int wkid)
 
 constexpr double mercator_world = 2 * 20037508.342789244;
 
+// Web Mercator in closed form, both ways (degrees).
+inline geo::Point_2D mercator(double lon, double lat)
+{
+  constexpr double r = 6378137.0, rad = M_PI / 180.0;
+  return geo::Point_2D(r * lon * rad, r * std::log(std::tan(M_PI / 4 + lat * rad / 2)));
+}
+inline geo::Point_2D inverse_mercator(const geo::Point_2D& p)
+{
+  constexpr double r = 6378137.0, deg = 180.0 / M_PI;
+  return geo::Point_2D(p.x / r * deg, (2 * std::atan(std::exp(p.y / r)) - M_PI / 2) * deg);
+}
+
 // A level bound to a map (no window) with a cache over `wkid`.
 struct Bound_level {
   Bound_level(std::shared_ptr<mr::Grid_renderer> r, int wkid)
@@ -133,6 +147,37 @@ inline geo::Point_2D proj(int wkid, double lon, double lat)
   const auto found = t.find({wkid, lon, lat});
   EXPECT_NE(found, t.end()) << "no fixture point " << wkid << " " << lon << " " << lat;
   return found == t.end() ? geo::Point_2D(NAN, NAN) : found->second;
+}
+
+// GeographicLib's lattice points, square names and polar limits
+// (tests/data/grids/lattice_points.csv).
+struct Lattice_point {
+  std::string kind; // "utm", "square" or "ups"
+  int zone = 0;
+  double easting = 0, northing = 0, lat = 0, lon = 0;
+  std::string name;
+};
+
+inline const std::vector<Lattice_point>& lattice_points()
+{
+  static const auto table = [] {
+    std::vector<Lattice_point> t;
+    std::ifstream in(std::string(GAVLIN_MAP_RENDERER_TEST_DATA) + "/grids/lattice_points.csv");
+    std::string line;
+    std::getline(in, line);
+    std::getline(in, line);
+    const auto number = [](const std::string& s) { return s.empty() ? 0.0 : std::stod(s); };
+    while (std::getline(in, line)) {
+      std::istringstream row(line);
+      std::string f[7];
+      for (auto& field : f)
+        std::getline(row, field, ',');
+      t.push_back(
+          {f[0], std::stoi(f[1]), number(f[2]), number(f[3]), number(f[4]), number(f[5]), f[6]});
+    }
+    return t;
+  }();
+  return table;
 }
 
 } // namespace grid_test

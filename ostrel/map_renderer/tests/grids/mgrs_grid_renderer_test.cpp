@@ -1,12 +1,17 @@
 // The square levels: 100 km lattice lines near 60° N stay inside their zone
 // cells (none crosses the 31V/32V boundary at 3° E), a zone's central
-// meridian is one of its lines, and a layer's chain of levels ends with the
-// finest level marked.
+// meridian is one of its lines, zones drawn from another zone's lattice keep
+// their own lattice points (GeographicLib's), the polar lattice ends at the
+// polar limit, and a layer's chain of levels ends with the finest level
+// marked.
 #include "map_renderer/grids/mgrs_grid_renderer.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <map>
+#include <vector>
 
 #include "grid_test_support.h"
 #include "map_renderer/grids/grid_layer.h"
@@ -18,12 +23,8 @@ namespace {
 using Wexo_ostrel::Geometry::Point_2D;
 namespace mr = Wexo_ostrel::Map_renderer;
 
-// Web Mercator in closed form.
-Point_2D mercator(double lon, double lat)
-{
-  constexpr double r = 6378137.0, rad = M_PI / 180.0;
-  return Point_2D(r * lon * rad, r * std::log(std::tan(M_PI / 4 + lat * rad / 2)));
-}
+using grid_test::inverse_mercator;
+using grid_test::mercator;
 
 TEST(MGRS_grid_renderer, lattice_lines_stay_inside_their_zone_cells)
 {
@@ -48,6 +49,126 @@ TEST(MGRS_grid_renderer, lattice_lines_stay_inside_their_zone_cells)
       meridian_seen = true;
   }
   EXPECT_TRUE(meridian_seen);
+}
+
+// The distance from `p` to the nearest end of an added line.
+double nearest_end(const std::vector<mr::Grid_renderer::Grid_sequences::Added_line>& lines,
+                   const Point_2D& p)
+{
+  double best = INFINITY;
+  for (const auto& line : lines)
+    for (const Point_2D& end : {line.first, line.last})
+      best = std::min(best, std::hypot(end.x - p.x, end.y - p.y));
+  return best;
+}
+
+std::shared_ptr<mr::MGRS_grid_renderer> level_100km(std::shared_ptr<mr::UPS_grid> ups = nullptr)
+{
+  auto style = mr::Grid_layer::default_style("100KM");
+  style.line_min_scale = style.line_max_scale = 0;
+  style.label_min_scale = style.label_max_scale = 0;
+  return mr::MGRS_grid_renderer::create("100KM", mr::UTM_grid::create(),
+                                        ups ? ups : mr::UPS_grid::create(), style, 100000, nullptr);
+}
+
+TEST(MGRS_grid_renderer, zones_drawn_from_an_inner_zones_lattice_keep_their_lattice_points)
+{
+  // Five zones over bands S to U: straight-sided joined cells, so the
+  // lattice of one inner zone is mapped onto the others; zones 1 and 60
+  // stop short of the antimeridian and are not that lattice moved.
+  struct Case {
+    double lon;
+    int zone_min, zone_max;
+  };
+  const Case cases[] = {{9, 30, 34}, {-165, 1, 5}, {165, 57, 60}};
+  for (const Case& c : cases) {
+    grid_test::Bound_level bound(level_100km(), 3857);
+    const auto d = grid_test::view(mercator(c.lon, 45), 3300, 1024, 1024);
+    auto result = bound.calculate(d);
+    const auto& lines = result.second->added_lines();
+    ASSERT_FALSE(lines.empty());
+    const auto visible = d->north_aligned_visible_envelope();
+    const Point_2D sw = inverse_mercator(Point_2D(visible.xmin, visible.ymin));
+    const Point_2D ne = inverse_mercator(Point_2D(visible.xmax, visible.ymax));
+    std::map<int, int> checked;
+    for (const auto& p : grid_test::lattice_points()) {
+      if (p.kind != "utm" || p.zone < c.zone_min || p.zone > c.zone_max ||
+          std::fmod(p.easting, 100000) != 0 || p.northing < 4600000 || p.northing > 5400000)
+        continue;
+      const double west = 6.0 * p.zone - 186.0;
+      // Away from the zone's sides (where lines are cut) and the view's edges.
+      if (p.lon < west + 0.05 || p.lon > west + 5.95 || p.lon < sw.x + 0.5 || p.lon > ne.x - 0.5 ||
+          p.lat < sw.y + 0.5 || p.lat > ne.y - 0.5)
+        continue;
+      // The series is within a millimetre of GeographicLib; Mercator
+      // lengthens by at most 1.4 here.
+      EXPECT_LT(nearest_end(lines, mercator(p.lon, p.lat)), 0.005)
+          << p.zone << " " << p.easting << " " << p.northing;
+      ++checked[p.zone];
+    }
+    for (int zone = c.zone_min; zone <= c.zone_max; ++zone)
+      EXPECT_GT(checked[zone], 3) << zone;
+  }
+}
+
+TEST(MGRS_grid_renderer, the_polar_lattice_ends_at_the_polar_limit)
+{
+  // A UPS south map: map coordinates are UPS coordinates, so the polar
+  // lattice lines are the map's own verticals and horizontals.
+  auto ups = mr::UPS_grid::create();
+  ups->initialize(grid_test::sr(32761));
+  ASSERT_EQ(ups->pole_type(), 3);
+  grid_test::Bound_level bound(level_100km(ups), 32761);
+  const Point_2D pole(2000000, 2000000);
+  auto result = bound.calculate(grid_test::view(pole, 2000, 1024, 1024));
+  const auto& lines = result.second->added_lines();
+  double radius = 0; // of 80° S, GeographicLib's
+  for (const auto& p : grid_test::lattice_points())
+    if (p.kind == "ups" && p.lat == -80)
+      radius = std::hypot(p.easting - pole.x, p.northing - pole.y);
+  ASSERT_GT(radius, 1e6);
+  // The limit is followed by the zone cells' densified edges, chords of the
+  // circle that lie inside it by at most this much.
+  const double chord_sag = 200;
+  std::map<int, int> verticals; // by easting offset in 100 km
+  for (const auto& line : lines) {
+    const bool vertical = std::fabs(line.first.x - line.last.x) < 1e-6;
+    const bool horizontal = std::fabs(line.first.y - line.last.y) < 1e-6;
+    // Zone lattice lines touching the limit leave points behind.
+    const bool point = std::hypot(line.first.x - line.last.x, line.first.y - line.last.y) < 1;
+    if ((!vertical && !horizontal) || point)
+      continue;
+    for (const Point_2D& end : {line.first, line.last})
+      EXPECT_LT(std::hypot(end.x - pole.x, end.y - pole.y), radius + 1e-3);
+    if (!vertical)
+      continue;
+    const double k = (line.first.x - pole.x) / 100000;
+    EXPECT_NEAR(k, std::round(k), 1e-9);
+    // Cut where the circle crosses the line.
+    const double half = std::sqrt(radius * radius - std::pow(line.first.x - pole.x, 2));
+    EXPECT_NEAR(std::fabs(line.first.y - line.last.y), 2 * half, 2 * chord_sag) << k;
+    ++verticals[int(std::lround(k))];
+  }
+  // Every 100 km easting through the cap once, none beyond it.
+  for (int k = -11; k <= 11; ++k)
+    EXPECT_EQ(verticals[k], std::abs(k) <= 11 && std::abs(k) * 100000 < radius ? 1 : 0) << k;
+  // Inside the cap, square names without the polar band letter at the
+  // squares' centres or, where a centre lies beyond the limit, a quarter
+  // square nearer the pole.
+  int polar_labels = 0;
+  for (const auto& label : result.second->added_labels()) {
+    if (std::hypot(label.at.x - pole.x, label.at.y - pole.y) >= radius)
+      continue; // the zone cells' square names
+    EXPECT_EQ(label.text.size(), 2u) << label.text;
+    for (const double offset : {label.at.x - pole.x, label.at.y - pole.y}) {
+      const double in_square = std::fmod(offset + 5e6, 100000);
+      EXPECT_TRUE(in_square == 50000 || in_square == 25000 || in_square == 75000) << in_square;
+    }
+    ++polar_labels;
+  }
+  // About the cap's area in squares.
+  EXPECT_GT(polar_labels, 300);
+  EXPECT_LT(polar_labels, 420);
 }
 
 TEST(MGRS_grid_renderer, a_layer_chains_its_square_levels)

@@ -54,6 +54,9 @@ class Texture_glyph;
 struct Grid_property_tag {
   enum : std::int32_t {
     renderer_flags = 0,    // int32: Grid_renderer flag bits
+    mgrs_label_mode = 1,   // int32: 1 labels at lattice points, 2 or more along screen axes
+    mgrs_label_format = 2, // int32: 0 metres, 1 kilometres above the 100 m level
+    mgrs_label_inset = 3,  // float: inset of the military grid's screen labels, points
     axes_label_style = 4,  // int32: Grid_axes_label_style bits
     label_format = 5,      // int32: 1 degrees-minutes-seconds, else decimal degrees
     axes_label_offset = 6, // float: inset of label axes, points

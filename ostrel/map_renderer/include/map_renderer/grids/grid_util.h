@@ -60,6 +60,9 @@ struct Label_axis {
 
 // False and NaN when the position cannot be projected.
 bool from_wgs84(double lon, double lat, Geometry::Point_2D& out, Projection_cache& cache);
+// Many positions (longitude, latitude) projected in place in one call; NaN
+// where one cannot be.
+void from_wgs84(std::vector<Geometry::Point_2D>& points, Projection_cache& cache);
 
 // The projected segment a-b (geographic): its two ends on a wrap-around
 // map, else densified until every chord's geographic midpoint lies within
