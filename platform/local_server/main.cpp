@@ -4,8 +4,8 @@
 // answers the administration requests (shutdown, create and delete a
 // service) and each created service's description ("?f=json"): a map
 // service's, and for a service created with "editable" also its feature
-// service's, a fixed one of no layers. Services do not read data yet:
-// queries get a JSON error.
+// service's, a fixed one of no layers. Geoprocessing services run the
+// built-in echo tool (echo_tool.h); other queries get a JSON error.
 //
 // Test switches come after the one argument, or in the environment variable
 // GAVLIN_LOCAL_SERVER_FLAGS (space-separated), since the API passes exactly
@@ -17,6 +17,7 @@
 // and outlives the server), --request-log=FILE (one JSON line per request),
 // --stale-end-point (each create answer lists the service's end point twice,
 // the first one serving nothing).
+#include "echo_tool.h"
 #include "local_service.h"
 #include "service_kinds.h"
 
@@ -159,6 +160,7 @@ int main(int argc, char** argv)
   // name -> the types it answers as (the types of its end points)
   QHash<QString, QStringList> services;
   QHash<QString, QUrlQuery> forms; // name -> create form
+  Local_server_program::Echo_tool echo;
 
   service.route(QStringLiteral("/torvik/rest/admin/shutdown"),
                 [&](const Gavlin_test::Http_request& request) {
@@ -225,6 +227,15 @@ int main(int argc, char** argv)
         if (parts.size() < 5 || !services.value(parts.at(3)).contains(parts.at(4)))
           return Gavlin_test::Http_response::json(
               "{\"error\":{\"code\":404,\"message\":\"Service not found.\",\"details\":[]}}");
+        if (parts.size() > 6 && parts.at(4) == QLatin1String("GPServer") &&
+            parts.at(5) == Local_server_program::Echo_tool::task_name()) {
+          const bool asynchronous =
+              forms.value(parts.at(3)).hasQueryItem(QStringLiteral("asynchronous"));
+          return Gavlin_test::Http_response::json(
+              QJsonDocument(
+                  echo.answer(parts.mid(6), asynchronous, request.item(QStringLiteral("Input"))))
+                  .toJson(QJsonDocument::Compact));
+        }
         if (parts.size() > 5)
           return Gavlin_test::Http_response::json(
               "{\"error\":{\"code\":400,\"message\":\"This local server does not read data "
