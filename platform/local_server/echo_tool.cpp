@@ -1,19 +1,13 @@
 // The echo tool's answers and its jobs, which live as long as the program.
 #include "echo_tool.h"
 
+#include "service_kinds.h"
+
 #include <QJsonArray>
 
 namespace Local_server_program {
 
 namespace {
-
-QJsonObject error(int code, const QString& message)
-{
-  return QJsonObject{
-      {QStringLiteral("error"), QJsonObject{{QStringLiteral("code"), code},
-                                            {QStringLiteral("message"), message},
-                                            {QStringLiteral("details"), QJsonArray()}}}};
-}
 
 QJsonObject output(const QString& input)
 {
@@ -36,13 +30,14 @@ QJsonObject Echo_tool::answer(const QStringList& steps, bool asynchronous, const
   const QString step = steps.value(0);
   if (step == QLatin1String("execute") && steps.size() == 1) {
     if (asynchronous)
-      return error(400, QStringLiteral("An asynchronous service runs its tasks as jobs."));
+      return error_answer(400, QStringLiteral("An asynchronous service runs its tasks as jobs."));
     return QJsonObject{{QStringLiteral("results"), QJsonArray{output(input)}},
                        {QStringLiteral("messages"), QJsonArray()}};
   }
   if (step == QLatin1String("submitJob") && steps.size() == 1) {
     if (!asynchronous)
-      return error(400, QStringLiteral("A synchronous service runs its tasks with execute."));
+      return error_answer(400,
+                          QStringLiteral("A synchronous service runs its tasks with execute."));
     const QString id = QStringLiteral("j") + QString::number(++last_job_);
     jobs_.insert(id, input);
     return job_answer_(id);
@@ -50,15 +45,15 @@ QJsonObject Echo_tool::answer(const QStringList& steps, bool asynchronous, const
   if (step == QLatin1String("jobs") && steps.size() >= 2) {
     const auto job = jobs_.constFind(steps.at(1));
     if (job == jobs_.constEnd())
-      return error(404, QStringLiteral("No such job."));
+      return error_answer(404, QStringLiteral("No such job."));
     if (steps.size() == 2)
       return job_answer_(job.key());
     if (steps.size() == 4 && steps.at(2) == QLatin1String("results") &&
         steps.at(3) == QLatin1String("Output"))
       return output(job.value());
-    return error(404, QStringLiteral("No such job resource."));
+    return error_answer(404, QStringLiteral("No such job resource."));
   }
-  return error(400, QStringLiteral("Unknown task operation."));
+  return error_answer(400, QStringLiteral("Unknown task operation."));
 }
 
 QJsonObject Echo_tool::job_answer_(const QString& id) const

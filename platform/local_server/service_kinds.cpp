@@ -1,5 +1,5 @@
-// The create answer's end points and the descriptions of the program's
-// geoprocessing and geocode services.
+// The create answer's end points, the descriptions of the program's
+// geoprocessing and geocode services and its JSON error.
 #include "service_kinds.h"
 
 namespace Local_server_program {
@@ -17,6 +17,14 @@ QString item(const QUrlQuery& form, const char* key)
 }
 
 } // namespace
+
+QJsonObject error_answer(int code, const QString& message)
+{
+  return QJsonObject{
+      {QStringLiteral("error"), QJsonObject{{QStringLiteral("code"), code},
+                                            {QStringLiteral("message"), message},
+                                            {QStringLiteral("details"), QJsonArray()}}}};
+}
 
 QJsonArray end_points(const QString& base, const QString& name, const QString& type,
                       const QUrlQuery& form, bool stale_first)
