@@ -120,6 +120,25 @@ QUrlQuery form_of(const Gavlin_test::Http_request& request)
   return QUrlQuery(QString::fromUtf8(request.body));
 }
 
+// What a geodatabase's layer answers: its description ("<id>") or its
+// rows ("<id>/query").
+Gavlin_test::Http_response layer_answer(const Local_server_program::Geodatabase_file& file,
+                                        const QStringList& steps,
+                                        const Gavlin_test::Http_request& request)
+{
+  bool numeric = false;
+  const int layer = steps.at(0).toInt(&numeric);
+  QJsonObject answer;
+  if (steps.size() == 1 && numeric)
+    answer = file.layer_description(layer);
+  else if (steps.size() == 2 && numeric && steps.at(1) == QLatin1String("query"))
+    answer = file.query(layer, request.item(QStringLiteral("where")),
+                        request.item(QStringLiteral("returnGeometry")) != QLatin1String("false"));
+  if (answer.isEmpty())
+    answer = Local_server_program::error_answer(404, QStringLiteral("Layer not found."));
+  return Gavlin_test::Http_response::json(QJsonDocument(answer).toJson(QJsonDocument::Compact));
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -231,65 +250,55 @@ int main(int argc, char** argv)
               "{\"error\":{\"code\":404,\"message\":\"No such service.\",\"details\":[]}}");
         return Gavlin_test::Http_response::json("{\"status\":\"success\"}");
       });
-  service.route(QStringLiteral("/torvik/rest/services/*"), [&](const Gavlin_test::Http_request&
-                                                                   request) {
-    log_request(log_file, request);
-    const QStringList parts = request.path.split(QLatin1Char('/'), Qt::SkipEmptyParts);
-    // torvik, rest, services, <name>, <type>[, layer…]
-    if (parts.size() < 5 || !services.value(parts.at(3)).contains(parts.at(4)))
-      return Gavlin_test::Http_response::json(
-          "{\"error\":{\"code\":404,\"message\":\"Service not found.\",\"details\":[]}}");
-    if (parts.size() > 6 && parts.at(4) == QLatin1String("GPServer") &&
-        parts.at(5) == Local_server_program::Echo_tool::task_name()) {
-      const bool asynchronous =
-          forms.value(parts.at(3)).hasQueryItem(QStringLiteral("asynchronous"));
-      return Gavlin_test::Http_response::json(
-          QJsonDocument(
-              echo.answer(parts.mid(6), asynchronous, request.item(QStringLiteral("Input"))))
-              .toJson(QJsonDocument::Compact));
-    }
-    const auto file = files.value(parts.at(3));
-    const bool layered =
-        parts.at(4) == QLatin1String("MapServer") || parts.at(4) == QLatin1String("FeatureServer");
-    if (file && layered && parts.size() > 5 && parts.size() <= 7) {
-      bool numeric = false;
-      const int layer = parts.at(5).toInt(&numeric);
-      QJsonObject answer;
-      if (parts.size() == 6 && numeric)
-        answer = file->layer_description(layer);
-      else if (parts.size() == 7 && numeric && parts.at(6) == QLatin1String("query"))
-        answer =
-            file->query(layer, request.item(QStringLiteral("where")),
-                        request.item(QStringLiteral("returnGeometry")) != QLatin1String("false"));
-      if (answer.isEmpty())
-        answer = Local_server_program::error_answer(404, QStringLiteral("Layer not found."));
-      return Gavlin_test::Http_response::json(QJsonDocument(answer).toJson(QJsonDocument::Compact));
-    }
-    if (parts.size() > 5)
-      return Gavlin_test::Http_response::json(
-          "{\"error\":{\"code\":400,\"message\":\"This local server does not read data "
-          "yet.\",\"details\":[]}}");
-    const QJsonObject kind =
-        Local_server_program::description_of(parts.at(3), parts.at(4), forms.value(parts.at(3)));
-    if (!kind.isEmpty())
-      return Gavlin_test::Http_response::json(QJsonDocument(kind).toJson(QJsonDocument::Compact));
-    QJsonObject description{{QStringLiteral("currentVersion"), 10.2},
-                            {QStringLiteral("serviceDescription"), parts.at(3)},
-                            {QStringLiteral("layers"), file ? file->layer_list() : QJsonArray()},
-                            {QStringLiteral("tables"), QJsonArray()}};
-    if (parts.at(4) == QLatin1String("FeatureServer")) {
-      if (switches.feature_info_error)
+  service.route(
+      QStringLiteral("/torvik/rest/services/*"), [&](const Gavlin_test::Http_request& request) {
+        log_request(log_file, request);
+        const QStringList parts = request.path.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+        // torvik, rest, services, <name>, <type>[, layer…]
+        if (parts.size() < 5 || !services.value(parts.at(3)).contains(parts.at(4)))
+          return Gavlin_test::Http_response::json(
+              "{\"error\":{\"code\":404,\"message\":\"Service not found.\",\"details\":[]}}");
+        if (parts.size() > 6 && parts.at(4) == QLatin1String("GPServer") &&
+            parts.at(5) == Local_server_program::Echo_tool::task_name()) {
+          const bool asynchronous =
+              forms.value(parts.at(3)).hasQueryItem(QStringLiteral("asynchronous"));
+          return Gavlin_test::Http_response::json(
+              QJsonDocument(
+                  echo.answer(parts.mid(6), asynchronous, request.item(QStringLiteral("Input"))))
+                  .toJson(QJsonDocument::Compact));
+        }
+        const auto file = files.value(parts.at(3));
+        const bool layered = parts.at(4) == QLatin1String("MapServer") ||
+                             parts.at(4) == QLatin1String("FeatureServer");
+        if (file && layered && parts.size() > 5)
+          return layer_answer(*file, parts.mid(5), request);
+        if (parts.size() > 5)
+          return Gavlin_test::Http_response::json(
+              "{\"error\":{\"code\":400,\"message\":\"This local server does not read this "
+              "service's data.\",\"details\":[]}}");
+        const QJsonObject kind = Local_server_program::description_of(parts.at(3), parts.at(4),
+                                                                      forms.value(parts.at(3)));
+        if (!kind.isEmpty())
+          return Gavlin_test::Http_response::json(
+              QJsonDocument(kind).toJson(QJsonDocument::Compact));
+        QJsonObject description{
+            {QStringLiteral("currentVersion"), 10.2},
+            {QStringLiteral("serviceDescription"), parts.at(3)},
+            {QStringLiteral("layers"), file ? file->layer_list() : QJsonArray()},
+            {QStringLiteral("tables"), QJsonArray()}};
+        if (parts.at(4) == QLatin1String("FeatureServer")) {
+          if (switches.feature_info_error)
+            return Gavlin_test::Http_response::json(
+                "{\"error\":{\"code\":500,\"message\":\"The feature service cannot be "
+                "described.\",\"details\":[]}}");
+          description.insert(QStringLiteral("capabilities"),
+                             QStringLiteral("Create,Delete,Query,Update,Editing"));
+          description.insert(QStringLiteral("maxRecordCount"), 1000);
+          description.insert(QStringLiteral("hasVersionedData"), false);
+        }
         return Gavlin_test::Http_response::json(
-            "{\"error\":{\"code\":500,\"message\":\"The feature service cannot be "
-            "described.\",\"details\":[]}}");
-      description.insert(QStringLiteral("capabilities"),
-                         QStringLiteral("Create,Delete,Query,Update,Editing"));
-      description.insert(QStringLiteral("maxRecordCount"), 1000);
-      description.insert(QStringLiteral("hasVersionedData"), false);
-    }
-    return Gavlin_test::Http_response::json(
-        QJsonDocument(description).toJson(QJsonDocument::Compact));
-  });
+            QJsonDocument(description).toJson(QJsonDocument::Compact));
+      });
 
   const QString announce = QStringLiteral("Message : Server listening on : ") + base;
   if (!switches.silent) {
