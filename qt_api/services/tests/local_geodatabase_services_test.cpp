@@ -107,7 +107,7 @@ TEST_F(Local_geodatabase_services, descriptions_list_the_feature_tables)
   const QJsonObject wells = description_at(service.urlFeatureService() + QStringLiteral("/0"));
   EXPECT_EQ(wells.value(QStringLiteral("objectIdField")).toString(), QStringLiteral("OBJECTID"));
   QStringList fields;
-  for (const QJsonValue& field : wells.value(QStringLiteral("fields")).toArray())
+  for (const auto& field : wells.value(QStringLiteral("fields")).toArray())
     fields << field.toObject().value(QStringLiteral("name")).toString() + QLatin1Char(' ') +
                   field.toObject().value(QStringLiteral("type")).toString();
   EXPECT_EQ(fields,
