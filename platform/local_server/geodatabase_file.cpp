@@ -271,7 +271,8 @@ QJsonObject Geodatabase_file::layer_description(int id) const
                      {QStringLiteral("fields"), fields_of(columns_of(db_, layer))}};
 }
 
-QJsonObject Geodatabase_file::query(int id, const QString& where, bool with_geometry) const
+QJsonObject Geodatabase_file::query(int id, const QString& where, bool with_geometry,
+                                    int max_records) const
 {
   if (id < 0 || id >= layers_.size())
     return error_answer(404, QStringLiteral("Layer not found."));
@@ -290,7 +291,12 @@ QJsonObject Geodatabase_file::query(int id, const QString& where, bool with_geom
   if (!rows.ok())
     return error_answer(500, QStringLiteral("The layer's table cannot be read."));
   QJsonArray features;
+  bool exceeded = false;
   while (rows.next()) {
+    if (max_records > 0 && features.size() == max_records) {
+      exceeded = true;
+      break;
+    }
     QJsonObject attributes;
     for (int c = 0; c < columns.size(); ++c)
       attributes.insert(columns.at(c).name, value_of(rows, c, columns.at(c).type));
@@ -311,7 +317,8 @@ QJsonObject Geodatabase_file::query(int id, const QString& where, bool with_geom
       {QStringLiteral("geometryType"), layer.geometry_type},
       {QStringLiteral("spatialReference"), QJsonObject{{QStringLiteral("wkid"), layer.wkid}}},
       {QStringLiteral("fields"), fields_of(columns)},
-      {QStringLiteral("features"), features}};
+      {QStringLiteral("features"), features},
+      {QStringLiteral("exceededTransferLimit"), exceeded}};
 }
 
 } // namespace Local_server_program

@@ -47,9 +47,11 @@ public:
   // The layer's own description: the list entry with its fields; empty
   // for an unknown id.
   QJsonObject layer_description(int id) const;
-  // Every row of the layer as a feature set. Only the where clause "1=1"
-  // is answered: the clause is never put into SQL.
-  QJsonObject query(int id, const QString& where, bool with_geometry) const;
+  // The layer's rows as a feature set, at most max_records of them when
+  // that is positive ("exceededTransferLimit" telling there are more).
+  // Only the where clause "1=1" is answered: the clause is never put into
+  // SQL.
+  QJsonObject query(int id, const QString& where, bool with_geometry, int max_records) const;
 
 private:
   explicit Geodatabase_file(sqlite3* db) : db_(db) {}

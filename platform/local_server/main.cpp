@@ -121,10 +121,10 @@ QUrlQuery form_of(const Gavlin_test::Http_request& request)
 }
 
 // What a geodatabase's layer answers: its description ("<id>") or its
-// rows ("<id>/query").
+// rows ("<id>/query"), at most the service's record limit of them.
 Gavlin_test::Http_response layer_answer(const Local_server_program::Geodatabase_file& file,
                                         const QStringList& steps,
-                                        const Gavlin_test::Http_request& request)
+                                        const Gavlin_test::Http_request& request, int max_records)
 {
   bool numeric = false;
   const int layer = steps.at(0).toInt(&numeric);
@@ -133,7 +133,8 @@ Gavlin_test::Http_response layer_answer(const Local_server_program::Geodatabase_
     answer = file.layer_description(layer);
   else if (steps.size() == 2 && numeric && steps.at(1) == QLatin1String("query"))
     answer = file.query(layer, request.item(QStringLiteral("where")),
-                        request.item(QStringLiteral("returnGeometry")) != QLatin1String("false"));
+                        request.item(QStringLiteral("returnGeometry")) != QLatin1String("false"),
+                        max_records);
   if (answer.isEmpty())
     answer = Local_server_program::error_answer(404, QStringLiteral("Layer not found."));
   return Gavlin_test::Http_response::json(QJsonDocument(answer).toJson(QJsonDocument::Compact));
@@ -271,7 +272,9 @@ int main(int argc, char** argv)
         const bool layered = parts.at(4) == QLatin1String("MapServer") ||
                              parts.at(4) == QLatin1String("FeatureServer");
         if (file && layered && parts.size() > 5)
-          return layer_answer(*file, parts.mid(5), request);
+          return layer_answer(
+              *file, parts.mid(5), request,
+              forms.value(parts.at(3)).queryItemValue(QStringLiteral("maxRecords")).toInt());
         if (parts.size() > 5)
           return Gavlin_test::Http_response::json(
               "{\"error\":{\"code\":400,\"message\":\"This local server does not read this "

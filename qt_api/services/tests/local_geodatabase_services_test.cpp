@@ -2,7 +2,9 @@
 // project's own local-server program: the file is written by the core
 // geodatabase's own writer (two feature tables, one of points), the
 // services' descriptions list its tables as layers, and a query of a layer
-// through the query task answers its rows with their attributes and points.
+// through the query task answers its rows with their attributes and
+// geometries, within the service's record limit. Files that are no
+// geodatabase keep the fixed description of no layers.
 #include "local_service_request_log.h"
 
 #include "qt_api/feature_layer_info.h"
@@ -24,9 +26,12 @@
 #include "geometry/point.h"
 #include "geometry/polyline.h"
 
+#include <QFile>
 #include <QJsonArray>
 
 #include <gtest/gtest.h>
+
+#include <sqlite3.h>
 
 #include <memory>
 
@@ -202,6 +207,62 @@ TEST_F(Local_geodatabase_services, other_queries_get_a_service_error)
   ASSERT_NE(set, nullptr);
   EXPECT_EQ(set->graphics().size(), 3);
   EXPECT_EQ(service.stopAndWait(), LocalServiceStatus::Stopped);
+}
+
+TEST_F(Local_geodatabase_services, query_answers_at_most_the_record_limit)
+{
+  start_server();
+  LocalFeatureService service(file_);
+  service.setMaximumRecords(2);
+  ASSERT_EQ(service.startAndWait(), LocalServiceStatus::Running) << service.error().what();
+  Query query;
+  query.setWhere(QStringLiteral("1=1"));
+  QueryTask wells(service.urlFeatureService() + QStringLiteral("/0"));
+  std::unique_ptr<FeatureSet> set(wells.executeAndWait(query));
+  ASSERT_NE(set, nullptr);
+  ASSERT_EQ(set->graphics().size(), 2);
+  // The first rows by object id.
+  EXPECT_EQ(set->graphics().at(1)->attributeValue(QStringLiteral("NAME")).toString(), QStringLiteral("South"));
+  EXPECT_EQ(service.stopAndWait(), LocalServiceStatus::Stopped);
+}
+
+// An empty file, a text file and an SQLite file without a geodatabase's
+// catalog are served with no layers, and a layer request gets an error.
+TEST_F(Local_geodatabase_services, other_files_keep_the_fixed_description)
+{
+  start_server();
+  const QString empty = make_file(QStringLiteral("empty.geodatabase"));
+  const QString text = canonical_dir() + QStringLiteral("/text.geodatabase");
+  {
+    QFile file(text);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("not a database\n");
+  }
+  const QString plain = canonical_dir() + QStringLiteral("/plain.geodatabase");
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(plain.toUtf8().constData(), &db), SQLITE_OK);
+  EXPECT_EQ(
+      sqlite3_exec(db, "CREATE TABLE Wells(NAME TEXT); INSERT INTO Wells VALUES ('x');", nullptr, nullptr, nullptr),
+      SQLITE_OK);
+  sqlite3_close(db);
+
+  for (const QString& path : {empty, text, plain}) {
+    SCOPED_TRACE(path.toStdString());
+    LocalFeatureService service(path);
+    ASSERT_EQ(service.startAndWait(), LocalServiceStatus::Running) << service.error().what();
+    EXPECT_TRUE(service.featureServiceInfo().layers().isEmpty());
+    EXPECT_TRUE(description_at(service.urlMapService()).value(QStringLiteral("layers")).toArray().isEmpty());
+    QueryTask task(service.urlFeatureService() + QStringLiteral("/0"));
+    QSignalSpy failed(&task, &QueryTask::queryTaskError);
+    Query query;
+    query.setWhere(QStringLiteral("1=1"));
+    std::unique_ptr<FeatureSet> set(task.executeAndWait(query));
+    EXPECT_EQ(set, nullptr);
+    ASSERT_EQ(failed.count(), 1);
+    EXPECT_EQ(failed.first().at(0).value<ServiceError>().message(),
+              QStringLiteral("This local server does not read this service's data."));
+    EXPECT_EQ(service.stopAndWait(), LocalServiceStatus::Stopped);
+  }
 }
 
 } // namespace
