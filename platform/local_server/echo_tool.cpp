@@ -27,6 +27,8 @@ QJsonArray done_messages()
 
 QJsonObject Echo_tool::answer(const QStringList& steps, bool asynchronous, const QString& input)
 {
+  if (steps.isEmpty())
+    return description_(asynchronous);
   const QString step = steps.value(0);
   if (step == QLatin1String("execute") && steps.size() == 1) {
     if (asynchronous)
@@ -54,6 +56,29 @@ QJsonObject Echo_tool::answer(const QStringList& steps, bool asynchronous, const
     return error_answer(404, QStringLiteral("No such job resource."));
   }
   return error_answer(400, QStringLiteral("Unknown task operation."));
+}
+
+QJsonObject Echo_tool::description_(bool asynchronous)
+{
+  const auto parameter = [](const QString& name, const char* direction, const char* kind) {
+    return QJsonObject{{QStringLiteral("name"), name},
+                       {QStringLiteral("displayName"), name},
+                       {QStringLiteral("dataType"), QStringLiteral("GPString")},
+                       {QStringLiteral("direction"), QLatin1String(direction)},
+                       {QStringLiteral("parameterType"), QLatin1String(kind)},
+                       {QStringLiteral("defaultValue"), QString()}};
+  };
+  return QJsonObject{
+      {QStringLiteral("name"), task_name()},
+      {QStringLiteral("displayName"), task_name()},
+      {QStringLiteral("category"), QString()},
+      {QStringLiteral("helpUrl"), QString()},
+      {QStringLiteral("executionType"), execution_type_text(asynchronous)},
+      {QStringLiteral("parameters"),
+       QJsonArray{parameter(QStringLiteral("Input"), "wexoGPParameterDirectionInput",
+                            "wexoGPParameterTypeRequired"),
+                  parameter(QStringLiteral("Output"), "wexoGPParameterDirectionOutput",
+                            "wexoGPParameterTypeDerived")}}};
 }
 
 QJsonObject Echo_tool::job_answer_(const QString& id) const

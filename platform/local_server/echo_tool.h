@@ -19,10 +19,12 @@ public:
   static QString task_name() { return QStringLiteral("Echo"); }
 
   // steps: what follows "<task>/" in the request path ("execute",
-  // "submitJob", "jobs", "<id>", …); input: the request's "Input" item.
+  // "submitJob", "jobs", "<id>", …; none for the task's description);
+  // input: the request's "Input" item.
   QJsonObject answer(const QStringList& steps, bool asynchronous, const QString& input);
 
 private:
+  static QJsonObject description_(bool asynchronous);
   QJsonObject job_answer_(const QString& id) const;
 
   QHash<QString, QString> jobs_; // job id -> its input

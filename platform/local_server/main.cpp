@@ -259,7 +259,7 @@ int main(int argc, char** argv)
         if (parts.size() < 5 || !services.value(parts.at(3)).contains(parts.at(4)))
           return Gavlin_test::Http_response::json(
               "{\"error\":{\"code\":404,\"message\":\"Service not found.\",\"details\":[]}}");
-        if (parts.size() > 6 && parts.at(4) == QLatin1String("GPServer") &&
+        if (parts.size() > 5 && parts.at(4) == QLatin1String("GPServer") &&
             parts.at(5) == Local_server_program::Echo_tool::task_name()) {
           const bool asynchronous =
               forms.value(parts.at(3)).hasQueryItem(QStringLiteral("asynchronous"));

@@ -18,6 +18,12 @@ QString item(const QUrlQuery& form, const char* key)
 
 } // namespace
 
+QString execution_type_text(bool asynchronous)
+{
+  return asynchronous ? QStringLiteral("wexoExecutionTypeAsynchronous")
+                      : QStringLiteral("wexoExecutionTypeSynchronous");
+}
+
 QJsonObject error_answer(int code, const QString& message)
 {
   return QJsonObject{
@@ -49,9 +55,7 @@ QJsonObject description_of(const QString& name, const QString& type, const QUrlQ
     return QJsonObject{{QStringLiteral("currentVersion"), 10.2},
                        {QStringLiteral("serviceDescription"), name},
                        {QStringLiteral("tasks"), QJsonArray{QStringLiteral("Echo")}},
-                       {QStringLiteral("executionType"), asynchronous
-                                                             ? QStringLiteral("Asynchronous")
-                                                             : QStringLiteral("Synchronous")},
+                       {QStringLiteral("executionType"), execution_type_text(asynchronous)},
                        {QStringLiteral("resultMapServerName"),
                         form.hasQueryItem(QStringLiteral("mapserver")) ? name : QString()},
                        {QStringLiteral("maximumRecords"), item(form, "maxRecords").toInt()},

@@ -19,6 +19,9 @@ namespace Local_server_program {
 QJsonArray end_points(const QString& base, const QString& name, const QString& type,
                       const QUrlQuery& form, bool stale_first);
 
+// The execution type as geoprocessing descriptions write it.
+QString execution_type_text(bool asynchronous);
+
 // The JSON error every refusal of the program answers with.
 QJsonObject error_answer(int code, const QString& message);
 

@@ -120,17 +120,17 @@ TEST_F(Local_geoprocessing_service, create_form_follows_the_service_type)
     const char* execution;
     QString map_server;
   } cases[] = {
-      {GPServiceType::Synchronous, tail + QStringLiteral("maxRecords=1000&name=tools.gpk&type=GPServer"), "Synchronous",
-       QString()},
+      {GPServiceType::Synchronous, tail + QStringLiteral("maxRecords=1000&name=tools.gpk&type=GPServer"),
+       "wexoExecutionTypeSynchronous", QString()},
       {GPServiceType::Asynchronous,
        QStringLiteral("asynchronous=&") + tail + QStringLiteral("maxRecords=1000&name=tools.gpk&type=GPServer"),
-       "Asynchronous", QString()},
+       "wexoExecutionTypeAsynchronous", QString()},
       // The map service's end point comes after the service's own one in
       // the answer and is passed over.
       {GPServiceType::AsynchronousWithMapServer,
        QStringLiteral("asynchronous=&") + tail +
            QStringLiteral("mapserver=&maxRecords=1000&name=tools.gpk&type=GPServer"),
-       "Asynchronous", QStringLiteral("tools.gpk")},
+       "wexoExecutionTypeAsynchronous", QStringLiteral("tools.gpk")},
   };
   for (const auto& c : cases) {
     LocalGeoprocessingService service(package);
@@ -179,8 +179,8 @@ TEST_F(Local_geoprocessing_service, relative_package_is_sent_absolute_and_the_la
   EXPECT_EQ(service.stopAndWait(), LocalServiceStatus::Stopped);
 }
 
-// The echo tool gives its input back: a synchronous service's execute
-// answers the result, an asynchronous service's job has succeeded with it
+// The echo tool is described by the service and by itself, and gives its
+// input back: a synchronous service's execute answers the result, an asynchronous service's job has succeeded with it
 // as its output. The text holds the query's own delimiters.
 TEST_F(Local_geoprocessing_service, echo_tool_answers_its_input)
 {
@@ -193,7 +193,19 @@ TEST_F(Local_geoprocessing_service, echo_tool_answers_its_input)
     service.setServiceType(type);
     ASSERT_EQ(service.startAndWait(), LocalServiceStatus::Running) << service.error().what();
     Geoprocessor geoprocessor(service.url() + QStringLiteral("/Echo"));
-    EXPECT_EQ(geoprocessor.gpServiceInfoAndWait().tasks(), QStringList{QStringLiteral("Echo")});
+    // The service's and the task's descriptions as the API reads them.
+    const ExecutionType execution =
+        type == GPServiceType::Synchronous ? ExecutionType::Synchronous : ExecutionType::Asynchronous;
+    const GPServiceInfo service_info = geoprocessor.gpServiceInfoAndWait();
+    EXPECT_EQ(service_info.tasks(), QStringList{QStringLiteral("Echo")});
+    EXPECT_EQ(service_info.executionType(), execution);
+    const GPTaskInfo task = geoprocessor.gpTaskInfoAndWait();
+    EXPECT_EQ(task.name(), QStringLiteral("Echo"));
+    EXPECT_EQ(task.executionType(), execution);
+    QStringList parameters;
+    for (const GPParameterInfo& parameter : task.parameters())
+      parameters << parameter.name() + QLatin1Char(' ') + QString::number(static_cast<int>(parameter.direction()));
+    EXPECT_EQ(parameters, (QStringList{QStringLiteral("Input 0"), QStringLiteral("Output 1")}));
     GPString input(QStringLiteral("Input"), nullptr);
     input.setValue(text);
     QSignalSpy failed(&geoprocessor, &Geoprocessor::gpError);
