@@ -4,8 +4,11 @@
 // answers the administration requests (shutdown, create and delete a
 // service) and each created service's description ("?f=json"): a map
 // service's, and for a service created with "editable" also its feature
-// service's, a fixed one of no layers. Services do not read data yet:
-// queries get a JSON error.
+// service's. A map or feature service over a geodatabase file lists the
+// file's feature tables as its layers and answers a layer's rows
+// (geodatabase_file.h); over any other file its description is a fixed one
+// of no layers. Geoprocessing services run the built-in echo tool
+// (echo_tool.h). Other queries get a JSON error.
 //
 // Test switches come after the one argument, or in the environment variable
 // GAVLIN_LOCAL_SERVER_FLAGS (space-separated), since the API passes exactly
@@ -17,6 +20,8 @@
 // and outlives the server), --request-log=FILE (one JSON line per request),
 // --stale-end-point (each create answer lists the service's end point twice,
 // the first one serving nothing).
+#include "echo_tool.h"
+#include "geodatabase_file.h"
 #include "local_service.h"
 #include "service_kinds.h"
 
@@ -115,6 +120,26 @@ QUrlQuery form_of(const Gavlin_test::Http_request& request)
   return QUrlQuery(QString::fromUtf8(request.body));
 }
 
+// What a geodatabase's layer answers: its description ("<id>") or its
+// rows ("<id>/query"), at most the service's record limit of them.
+Gavlin_test::Http_response layer_answer(const Local_server_program::Geodatabase_file& file,
+                                        const QStringList& steps,
+                                        const Gavlin_test::Http_request& request, int max_records)
+{
+  bool numeric = false;
+  const int layer = steps.at(0).toInt(&numeric);
+  QJsonObject answer;
+  if (steps.size() == 1 && numeric)
+    answer = file.layer_description(layer);
+  else if (steps.size() == 2 && numeric && steps.at(1) == QLatin1String("query"))
+    answer = file.query(layer, request.item(QStringLiteral("where")),
+                        request.item(QStringLiteral("returnGeometry")) != QLatin1String("false"),
+                        max_records);
+  if (answer.isEmpty())
+    answer = Local_server_program::error_answer(404, QStringLiteral("Layer not found."));
+  return Gavlin_test::Http_response::json(QJsonDocument(answer).toJson(QJsonDocument::Compact));
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -159,6 +184,9 @@ int main(int argc, char** argv)
   // name -> the types it answers as (the types of its end points)
   QHash<QString, QStringList> services;
   QHash<QString, QUrlQuery> forms; // name -> create form
+  Local_server_program::Echo_tool echo;
+  // name -> the geodatabase its map service serves, for files that are one
+  QHash<QString, std::shared_ptr<Local_server_program::Geodatabase_file>> files;
 
   service.route(QStringLiteral("/torvik/rest/admin/shutdown"),
                 [&](const Gavlin_test::Http_request& request) {
@@ -189,6 +217,11 @@ int main(int argc, char** argv)
           types << point.toObject().value(QStringLiteral("type")).toString();
         services.insert(name, types);
         forms.insert(name, form);
+        files.remove(name);
+        if (type == QLatin1String("MapServer"))
+          if (auto file = Local_server_program::Geodatabase_file::open(
+                  form.queryItemValue(QStringLiteral("filePath"), QUrl::FullyDecoded)))
+            files.insert(name, file);
         const QJsonObject answer{{QStringLiteral("name"), name},
                                  {QStringLiteral("type"), type},
                                  {QStringLiteral("processId"), static_cast<int>(getpid())},
@@ -212,6 +245,7 @@ int main(int argc, char** argv)
         log_request(log_file, request);
         const QString name = request.item(QStringLiteral("name"));
         forms.remove(name);
+        files.remove(name);
         if (services.remove(name) == 0)
           return Gavlin_test::Http_response::json(
               "{\"error\":{\"code\":404,\"message\":\"No such service.\",\"details\":[]}}");
@@ -225,19 +259,36 @@ int main(int argc, char** argv)
         if (parts.size() < 5 || !services.value(parts.at(3)).contains(parts.at(4)))
           return Gavlin_test::Http_response::json(
               "{\"error\":{\"code\":404,\"message\":\"Service not found.\",\"details\":[]}}");
+        if (parts.size() > 5 && parts.at(4) == QLatin1String("GPServer") &&
+            parts.at(5) == Local_server_program::Echo_tool::task_name()) {
+          const bool asynchronous =
+              forms.value(parts.at(3)).hasQueryItem(QStringLiteral("asynchronous"));
+          return Gavlin_test::Http_response::json(
+              QJsonDocument(
+                  echo.answer(parts.mid(6), asynchronous, request.item(QStringLiteral("Input"))))
+                  .toJson(QJsonDocument::Compact));
+        }
+        const auto file = files.value(parts.at(3));
+        const bool layered = parts.at(4) == QLatin1String("MapServer") ||
+                             parts.at(4) == QLatin1String("FeatureServer");
+        if (file && layered && parts.size() > 5)
+          return layer_answer(
+              *file, parts.mid(5), request,
+              forms.value(parts.at(3)).queryItemValue(QStringLiteral("maxRecords")).toInt());
         if (parts.size() > 5)
           return Gavlin_test::Http_response::json(
-              "{\"error\":{\"code\":400,\"message\":\"This local server does not read data "
-              "yet.\",\"details\":[]}}");
+              "{\"error\":{\"code\":400,\"message\":\"This local server does not read this "
+              "service's data.\",\"details\":[]}}");
         const QJsonObject kind = Local_server_program::description_of(parts.at(3), parts.at(4),
                                                                       forms.value(parts.at(3)));
         if (!kind.isEmpty())
           return Gavlin_test::Http_response::json(
               QJsonDocument(kind).toJson(QJsonDocument::Compact));
-        QJsonObject description{{QStringLiteral("currentVersion"), 10.2},
-                                {QStringLiteral("serviceDescription"), parts.at(3)},
-                                {QStringLiteral("layers"), QJsonArray()},
-                                {QStringLiteral("tables"), QJsonArray()}};
+        QJsonObject description{
+            {QStringLiteral("currentVersion"), 10.2},
+            {QStringLiteral("serviceDescription"), parts.at(3)},
+            {QStringLiteral("layers"), file ? file->layer_list() : QJsonArray()},
+            {QStringLiteral("tables"), QJsonArray()}};
         if (parts.at(4) == QLatin1String("FeatureServer")) {
           if (switches.feature_info_error)
             return Gavlin_test::Http_response::json(

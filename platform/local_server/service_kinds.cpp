@@ -1,5 +1,5 @@
-// The create answer's end points and the descriptions of the program's
-// geoprocessing and geocode services.
+// The create answer's end points, the descriptions of the program's
+// geoprocessing and geocode services and its JSON error.
 #include "service_kinds.h"
 
 namespace Local_server_program {
@@ -17,6 +17,20 @@ QString item(const QUrlQuery& form, const char* key)
 }
 
 } // namespace
+
+QString execution_type_text(bool asynchronous)
+{
+  return asynchronous ? QStringLiteral("wexoExecutionTypeAsynchronous")
+                      : QStringLiteral("wexoExecutionTypeSynchronous");
+}
+
+QJsonObject error_answer(int code, const QString& message)
+{
+  return QJsonObject{
+      {QStringLiteral("error"), QJsonObject{{QStringLiteral("code"), code},
+                                            {QStringLiteral("message"), message},
+                                            {QStringLiteral("details"), QJsonArray()}}}};
+}
 
 QJsonArray end_points(const QString& base, const QString& name, const QString& type,
                       const QUrlQuery& form, bool stale_first)
@@ -41,9 +55,7 @@ QJsonObject description_of(const QString& name, const QString& type, const QUrlQ
     return QJsonObject{{QStringLiteral("currentVersion"), 10.2},
                        {QStringLiteral("serviceDescription"), name},
                        {QStringLiteral("tasks"), QJsonArray{QStringLiteral("Echo")}},
-                       {QStringLiteral("executionType"), asynchronous
-                                                             ? QStringLiteral("Asynchronous")
-                                                             : QStringLiteral("Synchronous")},
+                       {QStringLiteral("executionType"), execution_type_text(asynchronous)},
                        {QStringLiteral("resultMapServerName"),
                         form.hasQueryItem(QStringLiteral("mapserver")) ? name : QString()},
                        {QStringLiteral("maximumRecords"), item(form, "maxRecords").toInt()},

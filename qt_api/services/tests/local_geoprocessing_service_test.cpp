@@ -1,10 +1,13 @@
 // The local geoprocessing service against the project's own local-server
 // program: its defaults and setters, the package checks before a start, the
 // create form of each service type as the program's request log records
-// it, a relative package sent absolute, and the URL of the service's own
-// end point, which answers with the service's description.
+// it, a relative package sent absolute, the URL of the service's own
+// end point, which answers with the service's description, and the
+// program's echo tool run through the geoprocessor, at once or as a job.
 #include "local_service_request_log.h"
 
+#include "qt_api/geoprocessor.h"
+#include "qt_api/gp_values.h"
 #include "qt_api/local_geoprocessing_service.h"
 
 #include <QDir>
@@ -117,17 +120,17 @@ TEST_F(Local_geoprocessing_service, create_form_follows_the_service_type)
     const char* execution;
     QString map_server;
   } cases[] = {
-      {GPServiceType::Synchronous, tail + QStringLiteral("maxRecords=1000&name=tools.gpk&type=GPServer"), "Synchronous",
-       QString()},
+      {GPServiceType::Synchronous, tail + QStringLiteral("maxRecords=1000&name=tools.gpk&type=GPServer"),
+       "wexoExecutionTypeSynchronous", QString()},
       {GPServiceType::Asynchronous,
        QStringLiteral("asynchronous=&") + tail + QStringLiteral("maxRecords=1000&name=tools.gpk&type=GPServer"),
-       "Asynchronous", QString()},
+       "wexoExecutionTypeAsynchronous", QString()},
       // The map service's end point comes after the service's own one in
       // the answer and is passed over.
       {GPServiceType::AsynchronousWithMapServer,
        QStringLiteral("asynchronous=&") + tail +
            QStringLiteral("mapserver=&maxRecords=1000&name=tools.gpk&type=GPServer"),
-       "Asynchronous", QStringLiteral("tools.gpk")},
+       "wexoExecutionTypeAsynchronous", QStringLiteral("tools.gpk")},
   };
   for (const auto& c : cases) {
     LocalGeoprocessingService service(package);
@@ -174,6 +177,91 @@ TEST_F(Local_geoprocessing_service, relative_package_is_sent_absolute_and_the_la
   EXPECT_EQ(create_bodies(), (QStringList{QStringLiteral("filePath=") + sent +
                                           QStringLiteral("&maxRecords=0&name=tools.gpk&type=GPServer")}));
   EXPECT_EQ(service.stopAndWait(), LocalServiceStatus::Stopped);
+}
+
+// The echo tool is described by the service and by itself, and gives its
+// input back: a synchronous service's execute answers the result, an asynchronous service's job has succeeded with it
+// as its output. The text holds the query's own delimiters.
+TEST_F(Local_geoprocessing_service, echo_tool_answers_its_input)
+{
+  start_server();
+  const QString package = make_file(QStringLiteral("tools.gpk"));
+  const QString text = QStringLiteral("a & b=c+d #1 \u00fc");
+  for (const GPServiceType type : {GPServiceType::Synchronous, GPServiceType::Asynchronous}) {
+    SCOPED_TRACE(static_cast<int>(type));
+    LocalGeoprocessingService service(package);
+    service.setServiceType(type);
+    ASSERT_EQ(service.startAndWait(), LocalServiceStatus::Running) << service.error().what();
+    Geoprocessor geoprocessor(service.url() + QStringLiteral("/Echo"));
+    // The service's and the task's descriptions as the API reads them.
+    const ExecutionType execution =
+        type == GPServiceType::Synchronous ? ExecutionType::Synchronous : ExecutionType::Asynchronous;
+    const GPServiceInfo service_info = geoprocessor.gpServiceInfoAndWait();
+    EXPECT_EQ(service_info.tasks(), QStringList{QStringLiteral("Echo")});
+    EXPECT_EQ(service_info.executionType(), execution);
+    const GPTaskInfo task = geoprocessor.gpTaskInfoAndWait();
+    EXPECT_EQ(task.name(), QStringLiteral("Echo"));
+    EXPECT_EQ(task.executionType(), execution);
+    QStringList parameters;
+    for (const GPParameterInfo& parameter : task.parameters())
+      parameters << parameter.name() + QLatin1Char(' ') + QString::number(static_cast<int>(parameter.direction()));
+    EXPECT_EQ(parameters, (QStringList{QStringLiteral("Input 0"), QStringLiteral("Output 1")}));
+    GPString input(QStringLiteral("Input"), nullptr);
+    input.setValue(text);
+    QSignalSpy failed(&geoprocessor, &Geoprocessor::gpError);
+
+    if (type == GPServiceType::Synchronous) {
+      const QList<GPParameter*> outputs = geoprocessor.executeAndWait({&input});
+      ASSERT_EQ(outputs.size(), 1);
+      auto* echoed = qobject_cast<GPString*>(outputs.first());
+      ASSERT_NE(echoed, nullptr);
+      EXPECT_EQ(echoed->paramName(), QStringLiteral("Output"));
+      EXPECT_EQ(echoed->value(), text);
+      qDeleteAll(outputs);
+    } else {
+      QSignalSpy done(&geoprocessor, &Geoprocessor::gpSubmitJobAndGetResultComplete);
+      geoprocessor.submitJobAndGetResults({&input}, {QStringLiteral("Output")});
+      ASSERT_TRUE(done.count() == 1 || done.wait(60000));
+      const auto job = done.first().at(0).value<GPJobResource>();
+      EXPECT_EQ(job.jobStatus(), JobStatus::Succeeded);
+      EXPECT_EQ(geoprocessor.jobStatusAndWait(job.jobId()).jobStatus(), JobStatus::Succeeded);
+      const auto outputs = done.first().at(1).value<QList<GPParameter*>>();
+      ASSERT_EQ(outputs.size(), 1);
+      auto* echoed = qobject_cast<GPString*>(outputs.first());
+      ASSERT_NE(echoed, nullptr);
+      EXPECT_EQ(echoed->value(), text);
+      qDeleteAll(outputs);
+    }
+    EXPECT_EQ(failed.count(), 0);
+    EXPECT_EQ(service.stopAndWait(), LocalServiceStatus::Stopped);
+  }
+}
+
+// The tool's operations belong to one execution type each, and a job the
+// program never made is not found: each gets a service error.
+TEST_F(Local_geoprocessing_service, echo_tool_refuses_the_other_execution_type)
+{
+  start_server();
+  const QString package = make_file(QStringLiteral("tools.gpk"));
+  for (const GPServiceType type : {GPServiceType::Synchronous, GPServiceType::Asynchronous}) {
+    SCOPED_TRACE(static_cast<int>(type));
+    LocalGeoprocessingService service(package);
+    service.setServiceType(type);
+    ASSERT_EQ(service.startAndWait(), LocalServiceStatus::Running) << service.error().what();
+    Geoprocessor geoprocessor(service.url() + QStringLiteral("/Echo"));
+    QSignalSpy failed(&geoprocessor, &Geoprocessor::gpError);
+    if (type == GPServiceType::Synchronous) {
+      QSignalSpy submitted(&geoprocessor, &Geoprocessor::gpSubmitJobComplete);
+      geoprocessor.submitJob({});
+      ASSERT_TRUE(submitted.count() == 1 || submitted.wait(60000));
+    } else {
+      EXPECT_TRUE(geoprocessor.executeAndWait({}).isEmpty());
+    }
+    EXPECT_EQ(geoprocessor.jobStatusAndWait(QStringLiteral("never")).jobStatus(), JobStatus::Failed);
+    ASSERT_EQ(failed.count(), 2);
+    EXPECT_EQ(failed.back().at(0).value<ServiceError>().message(), QStringLiteral("No such job."));
+    EXPECT_EQ(service.stopAndWait(), LocalServiceStatus::Stopped);
+  }
 }
 
 } // namespace
