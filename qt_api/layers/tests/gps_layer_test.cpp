@@ -5,6 +5,7 @@
 // each changed mask gives, and the connecting step's errors.
 #include "gps_layer_fixture.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTextStream>
 
@@ -241,6 +242,32 @@ TEST_F(GpsMapTest, PlaybackDrawsTheTrackWhereTheFixesAre)
     EXPECT_NEAR(display->currentLocation().y, expected_y(fixes.back()), tolerance);
     EXPECT_EQ(display->auto_pan_mode(), Wexo_ostrel::Map_renderer::Location_display::Auto_pan_mode::auto_pan_default);
     EXPECT_EQ(map->animationMode(), AnimationMode::Animate);
+
+    // A track point in the middle of the track shows green where the map
+    // puts it (within a pixel): drawn after the trail segments at its ends.
+    const Point middle(layer->geometry(gps->track_point_ids().at(gps->track_point_ids().size() / 2)));
+    const auto green_near = [&](const QImage& image) {
+      const Point screen = map->toScreenPoint(middle);
+      for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx) {
+          const QPoint p(static_cast<int>(std::lround(screen.x())) + dx,
+                         static_cast<int>(std::lround(screen.y())) + dy);
+          if (!image.rect().contains(p))
+            continue;
+          const QColor c = image.pixelColor(p);
+          if (c.green() > 200 && c.red() < 60 && c.blue() < 60)
+            return true;
+        }
+      return false;
+    };
+    QImage image;
+    QElapsedTimer clock;
+    clock.start();
+    do
+      image = frame(50);
+    while (!green_near(image) && clock.elapsed() < 10000);
+    EXPECT_TRUE(green_near(image)) << "no track point at " << map->toScreenPoint(middle).x() << ", "
+                                   << map->toScreenPoint(middle).y();
   }
 }
 
