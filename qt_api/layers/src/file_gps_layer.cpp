@@ -35,19 +35,8 @@ void File_gps_layer_impl::create_driver()
     return;
   }
   stop_message_loop();
-  bool made = true;
-  {
-    std::lock_guard<std::mutex> lock(driver_mutex_);
-    if (driver_) {
-      DeleteGPSDriver(driver_);
-      driver_ = nullptr;
-    }
-    try {
-      driver_ = CreateFileGPSDriver(file_path.toUtf8().constData(), playback_rate, loop_playback, this);
-    } catch (...) {
-      made = false;
-    }
-  }
+  const bool made = replace_driver(
+      [this] { return CreateFileGPSDriver(file_path.toUtf8().constData(), playback_rate, loop_playback, this); });
   if (!made)
     emit gps_layer_error(create_failed);
   start_message_loop();

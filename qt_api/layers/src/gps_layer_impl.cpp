@@ -253,6 +253,21 @@ void Gps_layer_impl::stop_message_loop()
   worker_.join();
 }
 
+bool Gps_layer_impl::replace_driver(const std::function<CGPSDriverWrp*()>& make)
+{
+  std::lock_guard<std::mutex> lock(driver_mutex_);
+  if (driver_) {
+    DeleteGPSDriver(driver_);
+    driver_ = nullptr;
+  }
+  try {
+    driver_ = make();
+  } catch (...) {
+    return false;
+  }
+  return true;
+}
+
 void Gps_layer_impl::onStatusChanged()
 {
   Gps_message message;

@@ -17,6 +17,7 @@
 #include <QMap>
 
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -31,12 +32,6 @@
 #include "qt_api/spatial_reference.h"
 #include "qt_api/symbols/symbols.h"
 #include "qt_api/symbols/text_symbol.h"
-
-namespace Wexo_ostrel {
-namespace Map_renderer {
-class Location_display;
-}
-} // namespace Wexo_ostrel
 
 namespace Gavlin {
 
@@ -122,6 +117,9 @@ protected:
   // with the driver lock held (the worker may be waiting for it).
   void start_message_loop();
   void stop_message_loop();
+  // Under the driver lock: deletes the driver there is, then makes the new
+  // one; false, with no driver, when making it throws.
+  bool replace_driver(const std::function<CGPSDriverWrp*()>& make);
 
   std::mutex driver_mutex_;
   CGPSDriverWrp* driver_ = nullptr;

@@ -72,19 +72,7 @@ void Serial_port_gps_layer_impl::create_driver()
   GpsPortInfo* port = detect_port_(parameters);
   if (!port)
     return;
-  bool made = true;
-  {
-    std::lock_guard<std::mutex> lock(driver_mutex_);
-    if (driver_) {
-      DeleteGPSDriver(driver_);
-      driver_ = nullptr;
-    }
-    try {
-      driver_ = CreateSerialGPSDriver(port, this);
-    } catch (...) {
-      made = false;
-    }
-  }
+  const bool made = replace_driver([this, port] { return CreateSerialGPSDriver(port, this); });
   DeletePortInfo(port);
   if (!made) {
     emit gps_layer_error(create_failed);
