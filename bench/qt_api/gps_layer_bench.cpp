@@ -160,7 +160,9 @@ void BM_gps_positions_beside_direct_graphics(benchmark::State& state)
   while (played.count() < 2)
     QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
   gps.stop();
-  QSignalSpy drawn(&gps, &Gavlin::GPSLayer::gpsPositionChanged);
+  // Counted, not recorded: the peer keeps no copies either.
+  int drawn = 0;
+  QObject::connect(&gps, &Gavlin::GPSLayer::gpsPositionChanged, [&drawn] { ++drawn; });
 
   Gavlin::GraphicsLayer peer;
   peer.getImpl()->set_map_host(&map, &host);
@@ -181,7 +183,7 @@ void BM_gps_positions_beside_direct_graphics(benchmark::State& state)
 
   // The first position draws only the location symbol, on both sides.
   impl->onDataUpdated(Wexogps::GPS_CHANGED_POSITION);
-  while (drawn.count() < 1)
+  while (drawn < 1)
     QCoreApplication::processEvents();
   peer_location = peer.addGraphic(
       new Gavlin::Graphic(Gavlin::Point(1282039.116658, 6126403.558005, mercator), location));
@@ -190,10 +192,10 @@ void BM_gps_positions_beside_direct_graphics(benchmark::State& state)
   bool ours_first = true;
   const auto run_ours = [&] {
     const double t0 = process_seconds();
-    const int target = drawn.count() + positions;
+    const int target = drawn + positions;
     for (int i = 0; i < positions; ++i)
       impl->onDataUpdated(Wexogps::GPS_CHANGED_POSITION | Wexogps::GPS_CHANGED_VELOCITY);
-    while (drawn.count() < target)
+    while (drawn < target)
       QCoreApplication::processEvents();
     ours += process_seconds() - t0;
   };

@@ -636,7 +636,7 @@ void Gps_layer_impl::on_position_changed(const GeoPosition& new_position)
       keep_(trail_ids_, add_(trail, trail_symbol));
     }
     if (show_track_points)
-      keep_(track_point_ids_, add_(Point(previous_point_.x(), previous_point_.y(), map_sr), track_point_symbol));
+      keep_(track_point_ids_, add_(previous_point_, track_point_symbol));
   }
   if (show_location_symbol) {
     if (!std::isnan(course))
