@@ -37,6 +37,7 @@
 #include "map_renderer/map.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QFile>
 #include <QGeoCoordinate>
 #include <QGuiApplication>
@@ -160,9 +161,16 @@ void BM_gps_positions_beside_direct_graphics(benchmark::State& state)
   while (played.count() < 2)
     QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
   gps.stop();
-  // Counted, not recorded: the peer keeps no copies either.
+  // Counted, not recorded: the peer keeps no copies either. The wait
+  // blocks in the event loop until the last position is drawn, rather
+  // than spinning it (which would add CPU time of the harness to ours).
   int drawn = 0;
-  QObject::connect(&gps, &Gavlin::GPSLayer::gpsPositionChanged, [&drawn] { ++drawn; });
+  int target = 1;
+  QEventLoop waiting;
+  QObject::connect(&gps, &Gavlin::GPSLayer::gpsPositionChanged, [&] {
+    if (++drawn >= target)
+      waiting.quit();
+  });
 
   Gavlin::GraphicsLayer peer;
   peer.getImpl()->set_map_host(&map, &host);
@@ -183,8 +191,7 @@ void BM_gps_positions_beside_direct_graphics(benchmark::State& state)
 
   // The first position draws only the location symbol, on both sides.
   impl->onDataUpdated(Wexogps::GPS_CHANGED_POSITION);
-  while (drawn < 1)
-    QCoreApplication::processEvents();
+  waiting.exec();
   peer_location = peer.addGraphic(
       new Gavlin::Graphic(Gavlin::Point(1282039.116658, 6126403.558005, mercator), location));
 
@@ -192,11 +199,10 @@ void BM_gps_positions_beside_direct_graphics(benchmark::State& state)
   bool ours_first = true;
   const auto run_ours = [&] {
     const double t0 = process_seconds();
-    const int target = drawn + positions;
+    target = drawn + positions;
     for (int i = 0; i < positions; ++i)
       impl->onDataUpdated(Wexogps::GPS_CHANGED_POSITION | Wexogps::GPS_CHANGED_VELOCITY);
-    while (drawn < target)
-      QCoreApplication::processEvents();
+    waiting.exec();
     ours += process_seconds() - t0;
   };
   const auto run_peer = [&] {
