@@ -418,4 +418,74 @@ TEST_F(GpsMapTest, EachChangedMaskGivesItsSignals)
   }
 }
 
+TEST_F(GpsMapTest, StatusTextAndDrawingSwitches)
+{
+  show_map(3857);
+  QTemporaryDir dir;
+  // Satellites but never a fix: the time-out is written at the extent's centre.
+  auto* silent = new FileGPSLayer(gps_test::write_log(dir, {"GPGSA,A,1,,,,,,,,,,,,,,,", "GPGSV,1,1,01,07,45,315,38"}),
+                                  20, false, map);
+  Gps_spies spies(*silent);
+  ASSERT_TRUE(map->addLayer(silent));
+  silent->setTimeout(300);
+  silent->start();
+  ASSERT_TRUE(wait_with_events("the time-out", [&] { return spies.has_status(GpsStatus::Timeout); }));
+  Gps_layer_impl* gps = impl_of(*silent);
+  // The status graphic follows the queued slot: a witness sentence comes after it.
+  gps->onNMEASentence("$witness");
+  ASSERT_TRUE(wait_with_events("the witness", [&] {
+    return spies.sentences.count() > 0 && spies.sentences.last().at(0).toString() == QStringLiteral("$witness");
+  }));
+  const qint64 timeout_text = gps->status_graphic_id();
+  ASSERT_NE(timeout_text, -1);
+  EXPECT_EQ(TextSymbol(silent->symbol(timeout_text)).text(), QStringLiteral("Timeout"));
+  EXPECT_EQ(TextSymbol(silent->symbol(timeout_text)).textColor(), QColor(Qt::red));
+  const Point anchor(silent->geometry(timeout_text));
+  EXPECT_NEAR(anchor.x(), map->extent().center().x(), 1e-6);
+  EXPECT_NEAR(anchor.y(), map->extent().center().y(), 1e-6);
+
+  // The library reports again: switched off, the last text stays.
+  const auto report_status = [&] {
+    spies.sentences.clear();
+    gps->onStatusChanged();
+    gps->onNMEASentence("$witness");
+    return wait_for_signals(spies.sentences, 1, "the witness");
+  };
+  silent->setShowStatus(false);
+  ASSERT_TRUE(report_status());
+  EXPECT_EQ(gps->status_graphic_id(), timeout_text);
+  EXPECT_TRUE(silent->graphicIds().contains(timeout_text));
+  silent->setShowStatus(true);
+  ASSERT_TRUE(report_status());
+  EXPECT_NE(gps->status_graphic_id(), timeout_text);
+  EXPECT_FALSE(silent->graphicIds().contains(timeout_text)) << "replaced, not added beside";
+  EXPECT_EQ(silent->numberOfGraphics(), 1);
+
+  // A log without magnetic courses: the location symbol turns by the true one.
+  QTemporaryDir other;
+  auto* moving =
+      new FileGPSLayer(gps_test::write_log(other, {"GPGGA,101500.00,4807.0423,N,01131.0052,E,1,08,0.9,545.4,M,46.9,M,,",
+                                                   "GPRMC,101500.00,A,4807.0423,N,01131.0052,E,10.00,84.4,050314,,,A",
+                                                   "GPGGA,101501.00,4807.0523,N,01131.0152,E,1,08,0.9,545.4,M,46.9,M,,",
+                                                   "GPRMC,101501.00,A,4807.0523,N,01131.0152,E,10.00,84.4,050314,,,A"}),
+                       20, true, map);
+  Gps_spies moving_spies(*moving);
+  ASSERT_TRUE(map->addLayer(moving));
+  moving->start();
+  ASSERT_TRUE(wait_for_signals(moving_spies.positions, 3, "positions"));
+  moving->stop();
+  Gps_layer_impl* moved = impl_of(*moving);
+  ASSERT_NE(moved->location_graphic_id(), -1);
+  EXPECT_NEAR(MarkerSymbol(moving->symbol(moved->location_graphic_id())).angle(), 84.4, 1e-3);
+
+  // Switched off, the location symbol goes at the next position.
+  moving->setShowLocationSymbol(false);
+  const qint64 shown = moved->location_graphic_id();
+  moving_spies.positions.clear();
+  moved->onDataUpdated(Wexogps::GPS_CHANGED_POSITION);
+  ASSERT_TRUE(wait_for_signals(moving_spies.positions, 1, "one more position"));
+  EXPECT_EQ(moved->location_graphic_id(), -1);
+  EXPECT_FALSE(moving->graphicIds().contains(shown));
+}
+
 } // namespace
