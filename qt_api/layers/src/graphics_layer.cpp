@@ -104,21 +104,7 @@ void GraphicsLayer::setMarkerRotationMode(MarkerRotationMode mode)
   graphics_impl()->container()->set_marker_anchor_mode(mode);
 }
 
-qint64 GraphicsLayer::addGraphic(Graphic* graphic)
-{
-  Graphics_layer_impl* impl = graphics_impl();
-  if (!impl->can_take(graphic) || !impl->bring_into_layer_reference(graphic))
-    return -1;
-  int id = -1;
-  try {
-    id = impl->container()->add_graphic(graphic->getImpl()->core_graphic);
-  } catch (...) {
-    return -1;
-  }
-  if (id != -1)
-    impl->store(id, graphic);
-  return id;
-}
+qint64 GraphicsLayer::addGraphic(Graphic* graphic) { return graphics_impl()->add_graphic(graphic); }
 
 QList<qint64> GraphicsLayer::addGraphics(const QList<Graphic*>& graphics)
 {

@@ -266,6 +266,21 @@ void Graphics_layer_impl::store(qint64 id, Graphic* graphic, bool engine_drawn)
   graphic->setParent(nullptr);
 }
 
+qint64 Graphics_layer_impl::add_graphic(Graphic* graphic)
+{
+  if (!can_take(graphic) || !bring_into_layer_reference(graphic))
+    return -1;
+  int id = -1;
+  try {
+    id = container_->add_graphic(graphic->getImpl()->core_graphic);
+  } catch (...) {
+    return -1;
+  }
+  if (id != -1)
+    store(id, graphic);
+  return id;
+}
+
 QList<qint64> Graphics_layer_impl::add_graphics(const QList<Graphic*>& graphics)
 {
   Layer* layer = public_layer();

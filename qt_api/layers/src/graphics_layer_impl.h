@@ -42,6 +42,9 @@ public:
   // Forgets the id; the wrapper is deleted when asked.
   void forget(qint64 id, bool delete_wrapper);
   void forget_all();
+  // The graphic's id in the container, or -1 when it may not join (see
+  // can_take), cannot be projected or the container refuses it.
+  qint64 add_graphic(Graphic* graphic);
   // One container batch for the graphics that may join, in list order;
   // nulls are skipped and −1 stands for each graphic refused.
   QList<qint64> add_graphics(const QList<Graphic*>& graphics);

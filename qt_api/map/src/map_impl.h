@@ -160,6 +160,15 @@ public:
   bool host_has_size() const override;
   QMetaObject::Connection host_on_ready(QObject* receiver, std::function<void()> call) override;
   QMetaObject::Connection host_on_extent_changed(QObject* receiver, std::function<void()> call) override;
+  std::shared_ptr<Wexo_ostrel::Map_renderer::Location_display> host_location_display() const override;
+  // A point has no extent to zoom to: the map is centred on it.
+  void host_zoom_to(const Geometry& geometry) override;
+  int host_animation_mode() const override { return static_cast<int>(animation_mode); }
+  void host_set_animation_mode(int mode) override
+  {
+    animation_mode = mode == 0 ? AnimationMode::NoAnimation : AnimationMode::Animate;
+  }
+  void host_set_rotation(double degrees) override { set_rotation(degrees); }
 
   // Plain options.
   AnimationMode animation_mode = AnimationMode::Animate;

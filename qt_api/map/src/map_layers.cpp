@@ -152,6 +152,19 @@ QMetaObject::Connection Map_impl::host_on_extent_changed(QObject* receiver, std:
   return map ? connect(map, &Map::extentChanged, receiver, std::move(call)) : QMetaObject::Connection();
 }
 
+std::shared_ptr<Wexo_ostrel::Map_renderer::Location_display> Map_impl::host_location_display() const
+{
+  return core_map_ ? core_map_->location_display() : nullptr;
+}
+
+void Map_impl::host_zoom_to(const Geometry& geometry)
+{
+  if (geometry.type() == GeometryType::Point)
+    pan_to(geometry);
+  else
+    zoom_to(geometry);
+}
+
 void Map_impl::on_layer_initialize_complete()
 {
   auto* impl = qobject_cast<Layer_impl*>(sender());

@@ -93,6 +93,9 @@
 #include "qt_api/open_street_map_layer.h"
 #include "qt_api/position_display.h"
 #include "qt_api/position_layer.h"
+#include "qt_api/file_gps_layer.h"
+#include "qt_api/gps_layer.h"
+#include "qt_api/serial_port_gps_layer.h"
 #include "qt_api/query_task.h"
 #include "qt_api/related_record_set.h"
 #include "qt_api/symbols/renderers.h"
@@ -152,6 +155,7 @@
 #include "open_street_map_layer_impl.h"
 #include "position_display_impl.h"
 #include "position_layer_impl.h"
+#include "gps_layer_impl.h"
 #include "tile_handler_impl.h"
 #include "tiled_map_service_layer_impl.h"
 #include "torvik_dynamic_map_service_impl.h"
@@ -268,6 +272,9 @@ const std::map<QString, const QMetaObject*>& api_meta_objects()
         &Symbol_dictionary_impl::staticMetaObject,
         &OpenStreetMapLayer::staticMetaObject,
         &PositionLayer::staticMetaObject,
+        &FileGPSLayer::staticMetaObject,
+        &GPSLayer::staticMetaObject,
+        &SerialPortGPSLayer::staticMetaObject,
         &QueryTableDataSource::staticMetaObject,
         &RasterDataSource::staticMetaObject,
         &RasterFunction::staticMetaObject,
@@ -306,6 +313,7 @@ const std::map<QString, const QMetaObject*>& api_meta_objects()
         &Message_group_layer_impl::staticMetaObject,
         &Open_street_map_layer_impl::staticMetaObject,
         &Position_layer_impl::staticMetaObject,
+        &Gps_layer_impl::staticMetaObject,
         &Tile_handler_impl::staticMetaObject,
         &Tile_request_callback::staticMetaObject,
         &Tiled_map_service_layer_impl::staticMetaObject,

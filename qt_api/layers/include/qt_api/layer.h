@@ -40,6 +40,8 @@ enum LayerType {
   LayerTypeGroup = 8,
   LayerTypeMessageGroup = 9,
   LayerTypeWmsDynamicMapService = 10,
+  LayerTypeSerialPortGPS = 11,
+  LayerTypeFileGPS = 12,
   LayerTypePosition = 13,
   LayerTypeOpenStreetMap = 14
 };

@@ -27,9 +27,16 @@
 
 Q_DECLARE_METATYPE(Wexo_ostrel::Map_renderer::Layer::Spatial_reference_status)
 
+namespace Wexo_ostrel {
+namespace Map_renderer {
+class Location_display;
+}
+} // namespace Wexo_ostrel
+
 namespace Gavlin {
 
 class Dispatcher_thread;
+class Geometry;
 class Map;
 class TimeExtent;
 class UserCredentials;
@@ -54,6 +61,15 @@ public:
   // its extent changes, until the connection is broken or either side goes.
   virtual QMetaObject::Connection host_on_ready(QObject* receiver, std::function<void()> call) = 0;
   virtual QMetaObject::Connection host_on_extent_changed(QObject* receiver, std::function<void()> call) = 0;
+  // What a layer that follows the device's position drives: the core map's
+  // one location display (null while the map has no core map), navigation
+  // to a geometry, the animation mode (0 none, 1 animated) and the rotation
+  // in degrees. A host that does not navigate keeps these defaults.
+  virtual std::shared_ptr<Wexo_ostrel::Map_renderer::Location_display> host_location_display() const { return nullptr; }
+  virtual void host_zoom_to(const Geometry&) {}
+  virtual int host_animation_mode() const { return 1; }
+  virtual void host_set_animation_mode(int) {}
+  virtual void host_set_rotation(double) {}
 };
 
 // Hands the core's verdict on the layer's spatial reference to the layer's
