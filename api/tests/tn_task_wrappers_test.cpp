@@ -7,6 +7,7 @@
 #include "online_test_service.h"
 
 #include <TorvikRuntimeLib/CommonTypes/qml_service_error.h>
+#include <TorvikRuntimeLib/CommonTypes/qml_user_credentials.h>
 #include <TorvikRuntimeLib/TN/qml_closest_facility_task.h>
 #include <TorvikRuntimeLib/TN/qml_closest_facility_task_parameters.h>
 #include <TorvikRuntimeLib/TN/qml_local_route_task_parameters.h>
@@ -156,6 +157,31 @@ TEST_F(Quenfel_tn_tasks, every_url_assignment_rebuilds_the_public_task)
   ASSERT_TRUE(parameters);
   EXPECT_EQ(parameters->impedanceAttributeName(), QStringLiteral("Minutes"));
   EXPECT_EQ(eval(task.get(), "networkDescription.name").toString(), QStringLiteral("Town_ND"));
+}
+
+TEST_F(Quenfel_tn_tasks, assigned_credentials_follow_every_new_url_until_they_go)
+{
+  for (const char* declaration : {"OnlineRouteTask {}", "ClosestFacilityTask {}", "ServiceAreaTask {}"}) {
+    SCOPED_TRACE(declaration);
+    auto task = declare<QmlObject>(QString::fromLatin1(declaration));
+    // A url first: the task's own default credentials must not outlive it.
+    task->setProperty("url", url(route_layer));
+    task->setProperty("url", url(facility_layer));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(eval(task.get(), "credentials.userName").toString(), QString());
+
+    auto credentials = declare<QmlUserCredentials>(QStringLiteral("UserCredentials { userName: 'ann' }"));
+    ASSERT_TRUE(task->setProperty("credentials", QVariant::fromValue(credentials.get())));
+    task->setProperty("url", url(area_layer));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(eval(task.get(), "credentials.userName").toString(), QStringLiteral("ann"));
+    EXPECT_EQ(eval(task.get(), "url").toString(), url(area_layer));
+
+    credentials.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(eval(task.get(), "credentials.userName").toString(), QString()) << "a new task without them";
+    EXPECT_EQ(eval(task.get(), "url").toString(), url(area_layer));
+  }
 }
 
 TEST_F(Quenfel_tn_tasks, closest_facility_and_service_area_solves_send_their_fields)

@@ -18,49 +18,42 @@ QmlClosestFacilityTask::QmlClosestFacilityTask(Gavlin::ClosestFacilityTask* task
   adopt(task);
 }
 
-QmlClosestFacilityTask::~QmlClosestFacilityTask() { QObject::disconnect(credentialsWatch_); }
-
 void QmlClosestFacilityTask::adopt(Gavlin::ClosestFacilityTask* task)
 {
   if (state_.abandon())
     emit solveStatusChanged();
-  task_ = task;
-  if (!task_)
+  link_.setTask(task);
+  if (!task)
     return;
-  connect(task_, &Gavlin::ClosestFacilityTask::closestFacilityTaskComplete, this,
+  connect(task, &Gavlin::ClosestFacilityTask::closestFacilityTaskComplete, this,
           &QmlClosestFacilityTask::onClosestFacilityTaskComplete);
-  connect(task_, &Gavlin::ClosestFacilityTask::closestFacilityTaskError, this,
+  connect(task, &Gavlin::ClosestFacilityTask::closestFacilityTaskError, this,
           &QmlClosestFacilityTask::onClosestFacilityTaskError);
-  setupNewRtPtr(task_.data());
+  setupNewRtPtr(task);
 }
 
 QmlClosestFacilityTaskParameters* QmlClosestFacilityTask::defaultParameters() const
 {
   return getWrapper<Gavlin::ClosestFacilityTaskParameters, QmlClosestFacilityTaskParameters>(
-      task_ ? task_->defaultParameters() : nullptr, nullptr);
+      link_.task() ? link_.task()->defaultParameters() : nullptr, nullptr);
 }
 
-QString QmlClosestFacilityTask::url() const { return task_ ? task_->url() : QString(); }
+QString QmlClosestFacilityTask::url() const { return link_.url(); }
 
 void QmlClosestFacilityTask::setUrl(const QString& url)
 {
-  adopt(QmlTaskSupport::replaceTask(this, task_.data(), url, credentials_.data()));
+  adopt(link_.replacement(this, url));
   emit urlChanged();
 }
 
-QmlUserCredentials* QmlClosestFacilityTask::credentials() const
-{
-  return getWrapper<Gavlin::UserCredentials, QmlUserCredentials>(task_ ? task_->credentials() : nullptr, nullptr);
-}
+QmlUserCredentials* QmlClosestFacilityTask::credentials() const { return link_.credentials(); }
 
 void QmlClosestFacilityTask::setCredentials(QmlUserCredentials* credentials)
 {
   if (!credentials)
     return;
-  credentials_ = credentials->rtUserCredentials();
-  adopt(QmlTaskSupport::replaceTask(this, task_.data(), url(), credentials_.data()));
-  QmlTaskSupport::watchCredentials(credentialsWatch_, this, credentials->rtUserCredentials(),
-                                   [this] { adopt(QmlTaskSupport::replaceTask(this, task_.data(), url(), nullptr)); });
+  link_.assignCredentials(this, credentials->rtUserCredentials(),
+                          [this](Gavlin::ClosestFacilityTask* task) { adopt(task); });
   emit credentialsChanged();
 }
 
@@ -77,8 +70,8 @@ void QmlClosestFacilityTask::solve(QmlClosestFacilityTaskParameters* parameters)
     return;
   state_.status = QmlEnums::SolveStatusInProgress;
   emit solveStatusChanged();
-  if (task_)
-    task_->solve(parameters ? parameters->rtClosestFacilityTaskParameters() : nullptr);
+  if (Gavlin::ClosestFacilityTask* task = link_.task())
+    task->solve(parameters ? parameters->rtClosestFacilityTaskParameters() : nullptr);
 }
 
 void QmlClosestFacilityTask::onClosestFacilityTaskComplete(Gavlin::ClosestFacilityResult* closestFacilityResult)

@@ -3,6 +3,7 @@
 // by solveStatusChanged. A url or credentials assignment makes a new task.
 #pragma once
 
+#include "qml_service_task_link.h"
 #include "qml_solve_state.h"
 
 #include <TorvikRuntimeLib/CommonTypes/qml_service_error.h>
@@ -29,11 +30,10 @@ class QmlClosestFacilityTask : public QmlObject {
 public:
   explicit QmlClosestFacilityTask(QObject* parent = nullptr);
   QmlClosestFacilityTask(Gavlin::ClosestFacilityTask* task, QObject* parent);
-  ~QmlClosestFacilityTask() override;
 
-  const QObject* rtObject() const override { return task_; }
-  QObject* rtObject() override { return task_; }
-  Gavlin::ClosestFacilityTask* rtClosestFacilityTask() const { return task_; }
+  const QObject* rtObject() const override { return link_.task(); }
+  QObject* rtObject() override { return link_.task(); }
+  Gavlin::ClosestFacilityTask* rtClosestFacilityTask() const { return link_.task(); }
 
   // The service's defaults, a new object per read owned by the QML engine.
   QmlClosestFacilityTaskParameters* defaultParameters() const;
@@ -64,10 +64,6 @@ private slots:
 private:
   void adopt(Gavlin::ClosestFacilityTask* task);
 
-  QPointer<Gavlin::ClosestFacilityTask> task_;
-  // The credentials QML assigned, which a new task for a new url keeps; a
-  // task's own default credentials go with that task.
-  QPointer<Gavlin::UserCredentials> credentials_;
-  QMetaObject::Connection credentialsWatch_;
+  QmlServiceTaskLink<Gavlin::ClosestFacilityTask> link_;
   QmlSolveState<Gavlin::ClosestFacilityResult> state_;
 };

@@ -159,47 +159,35 @@ QmlOnlineRouteTask::QmlOnlineRouteTask(Gavlin::RouteTask* task, QObject* parent)
 {
 }
 
-QmlOnlineRouteTask::~QmlOnlineRouteTask() { QObject::disconnect(credentialsWatch_); }
-
 void QmlOnlineRouteTask::adopt(Gavlin::OnlineRouteTask* task)
 {
-  task_ = task;
+  link_.setTask(task);
   connectTask(task);
 }
 
-QString QmlOnlineRouteTask::url() const { return task_ ? task_->url() : QString(); }
+QString QmlOnlineRouteTask::url() const { return link_.url(); }
 
 void QmlOnlineRouteTask::setUrl(const QString& url)
 {
-  disconnectTask(task_);
-  adopt(new Gavlin::OnlineRouteTask(url, credentials_.data(), this));
+  adopt(link_.replacement(this, url));
   emit urlChanged();
 }
 
-QmlUserCredentials* QmlOnlineRouteTask::credentials() const
-{
-  return getWrapper<Gavlin::UserCredentials, QmlUserCredentials>(task_ ? task_->credentials() : nullptr, nullptr);
-}
+QmlUserCredentials* QmlOnlineRouteTask::credentials() const { return link_.credentials(); }
 
 void QmlOnlineRouteTask::setCredentials(QmlUserCredentials* credentials)
 {
   if (!credentials)
     return;
-  const QString url = this->url();
-  credentials_ = credentials->rtUserCredentials();
-  disconnectTask(task_);
-  adopt(new Gavlin::OnlineRouteTask(url, credentials_.data(), this));
-  QmlTaskSupport::watchCredentials(credentialsWatch_, this, credentials->rtUserCredentials(), [this] {
-    const QString url = this->url();
-    disconnectTask(task_);
-    adopt(new Gavlin::OnlineRouteTask(url, nullptr, this));
-  });
+  link_.assignCredentials(this, credentials->rtUserCredentials(),
+                          [this](Gavlin::OnlineRouteTask* task) { adopt(task); });
   emit credentialsChanged();
 }
 
 QmlOnlineRouteTaskParameters* QmlOnlineRouteTask::defaultParameters() const
 {
-  auto* defaults = task_ ? qobject_cast<Gavlin::OnlineRouteTaskParameters*>(task_->defaultParameters()) : nullptr;
+  Gavlin::OnlineRouteTask* task = link_.task();
+  auto* defaults = task ? qobject_cast<Gavlin::OnlineRouteTaskParameters*>(task->defaultParameters()) : nullptr;
   return getWrapper<Gavlin::OnlineRouteTaskParameters, QmlOnlineRouteTaskParameters>(defaults, nullptr);
 }
 

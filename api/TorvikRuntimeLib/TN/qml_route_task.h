@@ -6,6 +6,7 @@
 // network; the online one on each url or credentials assignment.
 #pragma once
 
+#include "qml_service_task_link.h"
 #include "qml_solve_state.h"
 
 #include <TorvikRuntimeLib/CommonTypes/qml_service_error.h>
@@ -117,10 +118,9 @@ public:
   QmlOnlineRouteTask(Gavlin::OnlineRouteTask* task, QObject* parent);
   // Null when the task is no online one.
   QmlOnlineRouteTask(Gavlin::RouteTask* task, QObject* parent);
-  ~QmlOnlineRouteTask() override;
 
-  const Gavlin::RouteTask* rtRouteTask() const override { return task_; }
-  Gavlin::RouteTask* rtRouteTask() override { return task_; }
+  const Gavlin::RouteTask* rtRouteTask() const override { return link_.task(); }
+  Gavlin::RouteTask* rtRouteTask() override { return link_.task(); }
 
   QString url() const;
   // Every assignment makes a new public task, the same url too.
@@ -141,10 +141,5 @@ signals:
 private:
   void adopt(Gavlin::OnlineRouteTask* task);
 
-  QPointer<Gavlin::OnlineRouteTask> task_;
-  // The credentials QML assigned, which a new task for a new url keeps. A
-  // task's own default credentials are never carried over: they go with
-  // that task.
-  QPointer<Gavlin::UserCredentials> credentials_;
-  QMetaObject::Connection credentialsWatch_;
+  QmlServiceTaskLink<Gavlin::OnlineRouteTask> link_;
 };

@@ -18,48 +18,41 @@ QmlServiceAreaTask::QmlServiceAreaTask(Gavlin::ServiceAreaTask* task, QObject* p
   adopt(task);
 }
 
-QmlServiceAreaTask::~QmlServiceAreaTask() { QObject::disconnect(credentialsWatch_); }
-
 void QmlServiceAreaTask::adopt(Gavlin::ServiceAreaTask* task)
 {
   if (state_.abandon())
     emit solveStatusChanged();
-  task_ = task;
-  if (!task_)
+  link_.setTask(task);
+  if (!task)
     return;
-  connect(task_, &Gavlin::ServiceAreaTask::serviceAreaTaskComplete, this,
+  connect(task, &Gavlin::ServiceAreaTask::serviceAreaTaskComplete, this,
           &QmlServiceAreaTask::onServiceAreaTaskComplete);
-  connect(task_, &Gavlin::ServiceAreaTask::serviceAreaTaskError, this, &QmlServiceAreaTask::onServiceAreaTaskError);
-  setupNewRtPtr(task_.data());
+  connect(task, &Gavlin::ServiceAreaTask::serviceAreaTaskError, this, &QmlServiceAreaTask::onServiceAreaTaskError);
+  setupNewRtPtr(task);
 }
 
 QmlServiceAreaTaskParameters* QmlServiceAreaTask::defaultParameters() const
 {
   return getWrapper<Gavlin::ServiceAreaTaskParameters, QmlServiceAreaTaskParameters>(
-      task_ ? task_->defaultParameters() : nullptr, nullptr);
+      link_.task() ? link_.task()->defaultParameters() : nullptr, nullptr);
 }
 
-QString QmlServiceAreaTask::url() const { return task_ ? task_->url() : QString(); }
+QString QmlServiceAreaTask::url() const { return link_.url(); }
 
 void QmlServiceAreaTask::setUrl(const QString& url)
 {
-  adopt(QmlTaskSupport::replaceTask(this, task_.data(), url, credentials_.data()));
+  adopt(link_.replacement(this, url));
   emit urlChanged();
 }
 
-QmlUserCredentials* QmlServiceAreaTask::credentials() const
-{
-  return getWrapper<Gavlin::UserCredentials, QmlUserCredentials>(task_ ? task_->credentials() : nullptr, nullptr);
-}
+QmlUserCredentials* QmlServiceAreaTask::credentials() const { return link_.credentials(); }
 
 void QmlServiceAreaTask::setUserCredentials(QmlUserCredentials* credentials)
 {
   if (!credentials)
     return;
-  credentials_ = credentials->rtUserCredentials();
-  adopt(QmlTaskSupport::replaceTask(this, task_.data(), url(), credentials_.data()));
-  QmlTaskSupport::watchCredentials(credentialsWatch_, this, credentials->rtUserCredentials(),
-                                   [this] { adopt(QmlTaskSupport::replaceTask(this, task_.data(), url(), nullptr)); });
+  link_.assignCredentials(this, credentials->rtUserCredentials(),
+                          [this](Gavlin::ServiceAreaTask* task) { adopt(task); });
   emit credentialsChanged();
 }
 
@@ -77,8 +70,8 @@ void QmlServiceAreaTask::solve(QmlServiceAreaTaskParameters* parameters)
     return;
   state_.status = QmlEnums::SolveStatusInProgress;
   emit solveStatusChanged();
-  if (task_)
-    task_->solve(parameters ? parameters->rtServiceAreaTaskParameters() : nullptr);
+  if (Gavlin::ServiceAreaTask* task = link_.task())
+    task->solve(parameters ? parameters->rtServiceAreaTaskParameters() : nullptr);
 }
 
 void QmlServiceAreaTask::onServiceAreaTaskComplete(Gavlin::ServiceAreaResult* serviceAreaResult)
