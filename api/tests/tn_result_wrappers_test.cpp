@@ -4,11 +4,13 @@
 // hand out) that live as long as something shows them.
 #include "declaring_test.h"
 #include "network_test_data.h"
+#include "test_data_dir.h"
 
 #include <TorvikRuntimeLib/Features/qml_feature_set.h>
 #include <TorvikRuntimeLib/TN/qml_route_values.h>
 #include <TorvikRuntimeLib/TN/qml_tn_results.h>
 
+#include <QFile>
 #include <QJsonDocument>
 
 using namespace Quenfel_test;
@@ -45,6 +47,31 @@ TEST_F(Quenfel_tn_results, routes_are_copies_per_read_and_an_index_past_the_end_
   EXPECT_EQ(eval(result.get(), "messages.length").toInt(), 2);
   EXPECT_EQ(eval(result.get(), "messages[0].type").toInt(), 50);
   EXPECT_EQ(eval(result.get(), "stops.graphics.length").toInt(), 3);
+}
+
+TEST_F(Quenfel_tn_results, route_shapes_measure_as_geographiclib_measures_the_reply)
+{
+  QFile file(QStringLiteral(GAVLIN_TEST_DATA_DIR "/route_geodesic_lengths.tsv"));
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly | QIODevice::Text));
+  QMap<QString, double> expected;
+  for (const QString& line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+    const QStringList fields = line.split(QLatin1Char('\t'));
+    if (line.startsWith(QLatin1Char('#')) || fields.size() != 2 || fields[0] == QLatin1String("route"))
+      continue;
+    expected.insert(fields[0], fields[1].toDouble());
+  }
+  ASSERT_EQ(expected.size(), 2);
+
+  auto result = declare<QmlRoutingResult>(QStringLiteral("RoutingResult {}"));
+  result->setJson(reply("solve_two_routes.json"));
+  for (int i = 0; i < 2; ++i) {
+    const QString script = QStringLiteral("routes[%1].route.geometry.geodesicLength()").arg(i);
+    const QString name =
+        eval(result.get(), QStringLiteral("routes[%1].routeName").arg(i).toLatin1().constData()).toString();
+    ASSERT_TRUE(expected.contains(name)) << name.toStdString();
+    EXPECT_NEAR(eval(result.get(), script.toLatin1().constData()).toDouble(), expected[name], expected[name] * 1e-6)
+        << name.toStdString();
+  }
 }
 
 TEST_F(Quenfel_tn_results, directions_keep_every_digit_of_their_arrival_times)
@@ -106,18 +133,21 @@ TEST_F(Quenfel_tn_results, service_area_and_closest_facility_results_read_their_
 {
   auto area = declare<QmlServiceAreaResult>(QStringLiteral("ServiceAreaResult {}"));
   area->setJson(reply("service_area.json"));
-  EXPECT_GT(eval(area.get(), "serviceAreaPolygons.graphics.length").toInt(), 0);
-  EXPECT_GT(eval(area.get(), "serviceAreaPolylines.graphics.length").toInt(), 0);
-  EXPECT_GT(eval(area.get(), "facilities.graphics.length").toInt(), 0);
-  EXPECT_GT(eval(area.get(), "messages.length").toInt(), 0);
+  EXPECT_EQ(eval(area.get(), "serviceAreaPolygons.graphics.length").toInt(), 2);
+  EXPECT_EQ(eval(area.get(), "serviceAreaPolylines.graphics.length").toInt(), 1);
+  EXPECT_EQ(eval(area.get(), "facilities.graphics.length").toInt(), 1);
+  ASSERT_EQ(eval(area.get(), "messages.length").toInt(), 1);
+  EXPECT_EQ(eval(area.get(), "messages[0].description").toString(),
+            QStringLiteral("Facility Depot was located on a restricted element."));
 
   auto facility = declare<QmlClosestFacilityResult>(QStringLiteral("ClosestFacilityResult {}"));
   facility->setJson(reply("closest_facility.json"));
-  EXPECT_GT(eval(facility.get(), "routes.length").toInt(), 0);
-  EXPECT_EQ(eval(facility.get(), "routes[0].routeName").toString(),
-            facility->rtTNResult()
-                ? qobject_cast<Gavlin::ClosestFacilityResult*>(facility->rtTNResult())->routes()[0].routeName()
-                : QString());
+  ASSERT_EQ(eval(facility.get(), "routes.length").toInt(), 2);
+  EXPECT_EQ(eval(facility.get(), "routes[0].routeName").toString(), QStringLiteral("Incident 2 - Station 1"));
+  EXPECT_EQ(eval(facility.get(), "routes[0].totalMinutes").toDouble(), 12.0);
+  EXPECT_EQ(eval(facility.get(), "facilities.graphics.length").toInt(), 1);
+  EXPECT_EQ(eval(facility.get(), "incidents.graphics.length").toInt(), 1);
+  EXPECT_EQ(eval(facility.get(), "polygonBarriers.graphics.length").toInt(), 1);
 }
 
 TEST_F(Quenfel_tn_results, a_solve_condition_explains_itself_with_the_parameters_names)
