@@ -142,9 +142,10 @@ void routing_result_from_json(benchmark::State& state)
   for (auto _ : state)
     timing.run(
         [] {
+          // The read alone: routes() hands out a copy of the routes.
           Gavlin::RoutingResult result;
           result.fromJson(solve_answer());
-          benchmark::DoNotOptimize(result.routes().size());
+          benchmark::DoNotOptimize(&result);
         },
         [] { benchmark::DoNotOptimize(walk(QJsonDocument::fromJson(solve_answer().toUtf8()))); });
   timing.report(state, static_cast<double>(solve_answer().size()) * 2);
