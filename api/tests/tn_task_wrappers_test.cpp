@@ -5,6 +5,7 @@
 // rebuilds on every url, and the on-device task's database and network.
 #include "declaring_test.h"
 #include "online_test_service.h"
+#include "test_data_dir.h"
 
 #include <TorvikRuntimeLib/CommonTypes/qml_service_error.h>
 #include <TorvikRuntimeLib/CommonTypes/qml_user_credentials.h>
@@ -19,6 +20,7 @@
 #include <TorvikRuntimeUtilityLib/Utility/file_utility.h>
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -204,17 +206,33 @@ TEST_F(Quenfel_tn_tasks, closest_facility_and_service_area_solves_send_their_fie
   EXPECT_EQ(facilitySent.value("defaultTargetFacilityCount"), QStringLiteral("3"));
 
   auto area = declare<QmlServiceAreaTask>(QStringLiteral("ServiceAreaTask { url: '%1' }").arg(url(area_layer)));
-  auto areaParameters = declare<QmlServiceAreaTaskParameters>(
-      QStringLiteral("ServiceAreaTaskParameters { defaultBreaks: [5, 7.5, Infinity]; facilities: %1 }")
-          .arg(QLatin1String(stops_input)));
+  auto areaParameters = declare<QmlServiceAreaTaskParameters>(QStringLiteral(R"(
+ServiceAreaTaskParameters {
+  defaultBreaks: [5, 7.5, Infinity]
+  outputPolygons: Enums.TNOutputPolygonDetailed
+  excludeSourcesFromPolygons: ["Ferries", "Trails"]
+  mergeSimilarPolygonRanges: true
+  trimPolygonDistance: 0
+  trimPolygonDistanceUnits: Enums.WexoUnitMeters
+  isReturnFacilities: true
+  impedanceAttributeName: "Minutes"
+  facilities: %1
+})")
+                                                                  .arg(QLatin1String(stops_input)));
   QSignalSpy areaStatus(area.get(), &QmlServiceAreaTask::solveStatusChanged);
   area->solve(areaParameters.get());
   ASSERT_TRUE(areaStatus.wait(static_cast<int>(gavlin_test::wait_limit.count() * 1000)));
   ASSERT_EQ(area->solveStatus(), QmlEnums::SolveStatusCompleted);
-  EXPECT_GT(eval(area.get(), "solveResult.serviceAreaPolygons.graphics.length").toInt(), 0);
+  EXPECT_EQ(eval(area.get(), "solveResult.serviceAreaPolygons.graphics.length").toInt(), 2);
+  // The request's fields against those written by hand (tests/data/tn).
+  QFile expected(QStringLiteral(GAVLIN_TEST_DATA_DIR "/tn/service_area_request.json"));
+  ASSERT_TRUE(expected.open(QIODevice::ReadOnly));
+  QVariantMap sent;
   const QMap<QString, QString> areaSent = request_fields(service_.log_of(area_solve).value(0));
-  EXPECT_EQ(areaSent.value("defaultBreaks"), QStringLiteral("5,7.5"));
-  EXPECT_FALSE(areaSent.value("facilities").isEmpty());
+  for (auto it = areaSent.cbegin(); it != areaSent.cend(); ++it)
+    sent.insert(it.key(), it.value());
+  EXPECT_EQ(QJsonDocument::fromVariant(sent), QJsonDocument::fromJson(expected.readAll()))
+      << QJsonDocument::fromVariant(sent).toJson().toStdString();
 }
 
 TEST_F(Quenfel_tn_tasks, the_local_task_reopens_only_on_a_new_database_or_network)
