@@ -2,9 +2,10 @@
 // a stored network: the values written before the network opened reach
 // the network's defaults once, each announced once; later writes go
 // straight to the defaults; a later network change takes fresh defaults
-// and names what it drops.
+// and names what it drops; and a declared task and parameters solve.
 #include "local_network_fixture.h"
 
+#include "qt_wait_until.h"
 #include "quenfel_test_support.h"
 
 #include <TorvikRuntimeLib/Core/qml_debug.h>
@@ -12,6 +13,9 @@
 #include <TorvikRuntimeLib/TN/qml_local_route_task_parameters.h>
 #include <TorvikRuntimeLib/TN/qml_route_task.h>
 #include <TorvikRuntimeLib/TN/qml_tn_features.h>
+#include <TorvikRuntimeLib/TN/qml_tn_results.h>
+#include <TorvikRuntimeLib/TN/qml_route_values.h>
+#include <TorvikRuntimeLib/Features/qml_feature_set.h>
 
 #include <qt_api/local_route_task_parameters.h>
 
@@ -133,6 +137,35 @@ TEST_F(Quenfel_local_route_parameters, default_parameters_are_new_children_of_th
   EXPECT_EQ(first->directionsStyleName(), QStringLiteral("TN Desktop"));
   std::unique_ptr<QmlSpatialReference> reference(first->outSpatialReference());
   EXPECT_EQ(reference->wkid(), 3857) << "the network's own reference";
+}
+
+TEST_F(Quenfel_local_route_parameters, a_declared_task_and_parameters_solve_on_the_device)
+{
+  auto task = declare<QmlLocalRouteTask>(QStringLiteral("LocalRouteTask { network: 'Town_ND' }"));
+  auto parameters = declare<QmlLocalRouteTaskParameters>(
+      QStringLiteral("LocalRouteTaskParameters { impedanceAttributeName: 'Minutes'; returnStops: true }"));
+  auto stops = declare<QmlTNFeaturesAsFeature>(QStringLiteral("TNFeaturesAsFeature {}"));
+  QObject owner;
+  stops->rtTNFeaturesAsFeature()->setFeatures(QList<Gavlin::Graphic*>{
+      new Gavlin::StopGraphic(at_junction(1, 2), &owner), new Gavlin::StopGraphic(at_junction(4, 6), &owner)});
+  parameters->setStops(stops.get());
+  parameters->setTask(task.get());
+  task->setDatabase(database_);
+  ASSERT_FALSE(parameters->tnCachingEnabled());
+
+  QSignalSpy status(task.get(), &QmlRouteTask::solveStatusChanged);
+  task->solve(parameters.get());
+  ASSERT_TRUE(gavlin_test::wait_for_signals(status, 2, "the local solve answered"));
+  ASSERT_EQ(task->solveStatus(), QmlEnums::SolveStatusCompleted);
+  std::unique_ptr<QmlRoutingResult> result(task->solveResult());
+  ASSERT_TRUE(result);
+  QQmlListProperty<QmlRoute> routes = result->routes();
+  ASSERT_EQ(routes.count(&routes), 1);
+  std::unique_ptr<QmlRoute> route(routes.at(&routes, 0));
+  EXPECT_GT(route->totalMinutes(), 0.0);
+  std::unique_ptr<QmlFeatureSet> solved(result->stops());
+  ASSERT_TRUE(solved);
+  EXPECT_EQ(solved->rtFeatureSet()->graphics().size(), 2);
 }
 
 } // namespace
