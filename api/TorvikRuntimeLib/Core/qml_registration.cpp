@@ -118,6 +118,19 @@
 #include <TorvikRuntimeLib/Symbology/qml_text_symbol.h>
 #include <TorvikRuntimeLib/Symbology/qml_unique_value_info.h>
 #include <TorvikRuntimeLib/Symbology/qml_unique_value_renderer.h>
+#include <TorvikRuntimeLib/TN/qml_attribute_parameter_value.h>
+#include <TorvikRuntimeLib/TN/qml_closest_facility_task.h>
+#include <TorvikRuntimeLib/TN/qml_closest_facility_task_parameters.h>
+#include <TorvikRuntimeLib/TN/qml_local_route_task_parameters.h>
+#include <TorvikRuntimeLib/TN/qml_network_description.h>
+#include <TorvikRuntimeLib/TN/qml_route_task.h>
+#include <TorvikRuntimeLib/TN/qml_route_task_parameters.h>
+#include <TorvikRuntimeLib/TN/qml_route_values.h>
+#include <TorvikRuntimeLib/TN/qml_service_area_task.h>
+#include <TorvikRuntimeLib/TN/qml_service_area_task_parameters.h>
+#include <TorvikRuntimeLib/TN/qml_stop_graphic.h>
+#include <TorvikRuntimeLib/TN/qml_tn_features.h>
+#include <TorvikRuntimeLib/TN/qml_tn_results.h>
 #include <TorvikRuntimeLib/Tasks/qml_export_tile_cache_parameters.h>
 #include <TorvikRuntimeLib/Tasks/qml_export_tile_cache_status.h>
 #include <TorvikRuntimeLib/Tasks/qml_export_tile_cache_task.h>
@@ -359,73 +372,78 @@ const Row table[] = {
      &creatable<QmlLocatorReverseGeocodeResult>},                               // 158 QmlLocatorReverseGeocodeResult
     {"BatchGeocodeResult", Kind::creatable, &creatable<QmlBatchGeocodeResult>}, // 159 QmlBatchGeocodeResult
     {"LocatorServiceInfo", Kind::creatable, &creatable<QmlLocatorServiceInfo>}, // 160 QmlLocatorServiceInfo
-    {"TNMessage", Kind::creatable, nullptr},                                    // 161 QmlTNMessage
-    {"TNResult", Kind::uncreatable, nullptr},                                   // 162 QmlTNResult
-    {"RoutingResult", Kind::creatable, nullptr},                                // 163 QmlRoutingResult
-    {"ClosestFacilityResult", Kind::creatable, nullptr},                        // 164 QmlClosestFacilityResult
-    {"ServiceAreaResult", Kind::creatable, nullptr},                            // 165 QmlServiceAreaResult
-    {"DirectionsString", Kind::creatable, nullptr},                             // 166 QmlDirectionsString
-    {"DirectionsEvent", Kind::creatable, nullptr},                              // 167 QmlDirectionsEvent
-    {"RoutingDirection", Kind::creatable, nullptr},                             // 168 QmlRoutingDirection
-    {"Route", Kind::creatable, nullptr},                                        // 169 QmlRoute
-    {"AttributeParameter", Kind::creatable, nullptr},                           // 170 QmlAttributeParameter
-    {"AttributeParameterValue", Kind::creatable, nullptr},                      // 171 QmlAttributeParameterValue
-    {"CostAttribute", Kind::creatable, nullptr},                                // 172 QmlCostAttribute
-    {"RestrictionAttribute", Kind::creatable, nullptr},                         // 173 QmlRestrictionAttribute
-    {"NetworkDescription", Kind::creatable, nullptr},                           // 174 QmlNetworkDescription
-    {"StopGraphic", Kind::creatable, nullptr},                                  // 175 QmlStopGraphic
-    {"SolveCondition", Kind::creatable, nullptr},                               // 176 QmlSolveCondition
-    {"TNFeatures", Kind::uncreatable, nullptr},                                 // 177 QmlTNFeatures
-    {"TNFeaturesAsFeature", Kind::creatable, nullptr},                          // 178 QmlTNFeaturesAsFeature
-    {"TNFeaturesAsLayer", Kind::creatable, nullptr},                            // 179 QmlTNFeaturesAsLayer
-    {"TNTaskParameters", Kind::uncreatable, nullptr},                           // 180 QmlTNTaskParameters
-    {"RouteTaskParameters", Kind::uncreatable, nullptr},                        // 181 QmlRouteTaskParameters
-    {"LocalRouteTaskParameters", Kind::creatable, nullptr},                     // 182 QmlLocalRouteTaskParameters
-    {"OnlineRouteTaskParameters", Kind::creatable, nullptr},                    // 183 QmlOnlineRouteTaskParameters
-    {"ClosestFacilityTaskParameters", Kind::creatable, nullptr},                // 184 QmlClosestFacilityTaskParameters
-    {"ServiceAreaTaskParameters", Kind::creatable, nullptr},                    // 185 QmlServiceAreaTaskParameters
-    {"RouteTask", Kind::uncreatable, nullptr},                                  // 186 QmlRouteTask
-    {"LocalRouteTask", Kind::creatable, nullptr},                               // 187 QmlLocalRouteTask
-    {"OnlineRouteTask", Kind::creatable, nullptr},                              // 188 QmlOnlineRouteTask
-    {"ClosestFacilityTask", Kind::creatable, nullptr},                          // 189 QmlClosestFacilityTask
-    {"ServiceAreaTask", Kind::creatable, nullptr},                              // 190 QmlServiceAreaTask
-    {"Portal", Kind::creatable, nullptr},                                       // 191 QmlPortal
-    {"PortalAddItem", Kind::creatable, nullptr},                                // 192 QmlPortalAddItem
-    {"PortalAddResource", Kind::creatable, nullptr},                            // 193 QmlPortalAddResource
-    {"PortalAddResourceParameters", Kind::creatable, nullptr},                  // 194 QmlPortalAddResourceParameters
-    {"PortalAnalyze", Kind::creatable, nullptr},                                // 195 QmlPortalAnalyze
-    {"PortalAnalyzeParameters", Kind::creatable, nullptr},                      // 196 QmlPortalAnalyzeParameters
-    {"PortalDeleteItem", Kind::creatable, nullptr},                             // 197 QmlPortalDeleteItem
-    {"PortalDownloadGroupInfo", Kind::creatable, nullptr},                      // 198 QmlPortalDownloadGroupInfo
-    {"PortalDownloadInfo", Kind::creatable, nullptr},                           // 199 QmlPortalDownloadInfo
-    {"PortalDownloadItemData", Kind::creatable, nullptr},                       // 200 QmlPortalDownloadItemData
-    {"PortalDownloadItemInfo", Kind::creatable, nullptr},                       // 201 QmlPortalDownloadItemInfo
-    {"PortalDownloadItemThumbnail", Kind::creatable, nullptr},                  // 202 QmlPortalDownloadItemThumbnail
-    {"PortalDownloadResourceData", Kind::creatable, nullptr},                   // 203 QmlPortalDownloadResourceData
-    {"PortalDownloadResources", Kind::creatable, nullptr},                      // 204 QmlPortalDownloadResources
-    {"PortalDownloadUserContent", Kind::creatable, nullptr},                    // 205 QmlPortalDownloadUserContent
-    {"PortalDownloadUserInfo", Kind::creatable, nullptr},                       // 206 QmlPortalDownloadUserInfo
-    {"PortalDownloadUserThumbnail", Kind::creatable, nullptr},                  // 207 QmlPortalDownloadUserThumbnail
-    {"PortalFolderInfo", Kind::uncreatable, nullptr},                           // 208 QmlPortalFolderInfo
-    {"PortalGroupInfo", Kind::uncreatable, nullptr},                            // 209 QmlPortalGroupInfo
-    {"PortalInfo", Kind::uncreatable, nullptr},                                 // 210 QmlPortalInfo
-    {"PortalItemInfo", Kind::creatable, nullptr},                               // 211 QmlPortalItemInfo
-    {"PortalProgressInfo", Kind::uncreatable, nullptr},                         // 212 QmlPortalProgressInfo
-    {"PortalPublishItem", Kind::creatable, nullptr},                            // 213 QmlPortalPublishItem
-    {"PortalPublishItemParameters", Kind::creatable, nullptr},                  // 214 QmlPortalPublishItemParameters
-    {"PortalRemoveResource", Kind::creatable, nullptr},                         // 215 QmlPortalRemoveResource
-    {"PortalResourceInfo", Kind::uncreatable, nullptr},                         // 216 QmlPortalResourceInfo
-    {"PortalRestValue", Kind::creatable, nullptr},                              // 217 QmlPortalRestValue
-    {"PortalSearchGroups", Kind::creatable, nullptr},                           // 218 QmlPortalSearchGroups
-    {"PortalSearchItems", Kind::creatable, nullptr},                            // 219 QmlPortalSearchItems
-    {"PortalSearchUsers", Kind::creatable, nullptr},                            // 220 QmlPortalSearchUsers
-    {"PortalSearchParameters", Kind::creatable, nullptr},                       // 221 QmlPortalSearchParameters
-    {"PortalServiceInfo", Kind::uncreatable, nullptr},                          // 222 QmlPortalServiceInfo
-    {"PortalShareItem", Kind::creatable, nullptr},                              // 223 QmlPortalShareItem
-    {"PortalShareItemParameters", Kind::creatable, nullptr},                    // 224 QmlPortalShareItemParameters
-    {"PortalTask", Kind::creatable, nullptr},                                   // 225 QmlPortalTask
-    {"PortalUpdateItem", Kind::creatable, nullptr},                             // 226 QmlPortalUpdateItem
-    {"PortalUserInfo", Kind::uncreatable, nullptr},                             // 227 QmlPortalUserInfo
+    {"TNMessage", Kind::creatable, &creatable<QmlTNMessage>},                   // 161 QmlTNMessage
+    {"TNResult", Kind::uncreatable, &uncreatable<QmlTNResult>},                 // 162 QmlTNResult
+    {"RoutingResult", Kind::creatable, &creatable<QmlRoutingResult>},           // 163 QmlRoutingResult
+    {"ClosestFacilityResult", Kind::creatable, &creatable<QmlClosestFacilityResult>}, // 164 QmlClosestFacilityResult
+    {"ServiceAreaResult", Kind::creatable, &creatable<QmlServiceAreaResult>},         // 165 QmlServiceAreaResult
+    {"DirectionsString", Kind::creatable, &creatable<QmlDirectionsString>},           // 166 QmlDirectionsString
+    {"DirectionsEvent", Kind::creatable, &creatable<QmlDirectionsEvent>},             // 167 QmlDirectionsEvent
+    {"RoutingDirection", Kind::creatable, &creatable<QmlRoutingDirection>},           // 168 QmlRoutingDirection
+    {"Route", Kind::creatable, &creatable<QmlRoute>},                                 // 169 QmlRoute
+    {"AttributeParameter", Kind::creatable, &creatable<QmlAttributeParameter>},       // 170 QmlAttributeParameter
+    {"AttributeParameterValue", Kind::creatable,
+     &creatable<QmlAttributeParameterValue>},                                         // 171 QmlAttributeParameterValue
+    {"CostAttribute", Kind::creatable, &creatable<QmlCostAttribute>},                 // 172 QmlCostAttribute
+    {"RestrictionAttribute", Kind::creatable, &creatable<QmlRestrictionAttribute>},   // 173 QmlRestrictionAttribute
+    {"NetworkDescription", Kind::creatable, &creatable<QmlNetworkDescription>},       // 174 QmlNetworkDescription
+    {"StopGraphic", Kind::creatable, &creatable<QmlStopGraphic>},                     // 175 QmlStopGraphic
+    {"SolveCondition", Kind::creatable, &creatable<QmlSolveCondition>},               // 176 QmlSolveCondition
+    {"TNFeatures", Kind::uncreatable, &uncreatable<QmlTNFeatures>},                   // 177 QmlTNFeatures
+    {"TNFeaturesAsFeature", Kind::creatable, &creatable<QmlTNFeaturesAsFeature>},     // 178 QmlTNFeaturesAsFeature
+    {"TNFeaturesAsLayer", Kind::creatable, &creatable<QmlTNFeaturesAsLayer>},         // 179 QmlTNFeaturesAsLayer
+    {"TNTaskParameters", Kind::uncreatable, &uncreatable<QmlTNTaskParameters>},       // 180 QmlTNTaskParameters
+    {"RouteTaskParameters", Kind::uncreatable, &uncreatable<QmlRouteTaskParameters>}, // 181 QmlRouteTaskParameters
+    {"LocalRouteTaskParameters", Kind::creatable,
+     &creatable<QmlLocalRouteTaskParameters>}, // 182 QmlLocalRouteTaskParameters
+    {"OnlineRouteTaskParameters", Kind::creatable,
+     &creatable<QmlOnlineRouteTaskParameters>}, // 183 QmlOnlineRouteTaskParameters
+    {"ClosestFacilityTaskParameters", Kind::creatable,
+     &creatable<QmlClosestFacilityTaskParameters>}, // 184 QmlClosestFacilityTaskParameters
+    {"ServiceAreaTaskParameters", Kind::creatable,
+     &creatable<QmlServiceAreaTaskParameters>},                                   // 185 QmlServiceAreaTaskParameters
+    {"RouteTask", Kind::uncreatable, &uncreatable<QmlRouteTask>},                 // 186 QmlRouteTask
+    {"LocalRouteTask", Kind::creatable, &creatable<QmlLocalRouteTask>},           // 187 QmlLocalRouteTask
+    {"OnlineRouteTask", Kind::creatable, &creatable<QmlOnlineRouteTask>},         // 188 QmlOnlineRouteTask
+    {"ClosestFacilityTask", Kind::creatable, &creatable<QmlClosestFacilityTask>}, // 189 QmlClosestFacilityTask
+    {"ServiceAreaTask", Kind::creatable, &creatable<QmlServiceAreaTask>},         // 190 QmlServiceAreaTask
+    {"Portal", Kind::creatable, nullptr},                                         // 191 QmlPortal
+    {"PortalAddItem", Kind::creatable, nullptr},                                  // 192 QmlPortalAddItem
+    {"PortalAddResource", Kind::creatable, nullptr},                              // 193 QmlPortalAddResource
+    {"PortalAddResourceParameters", Kind::creatable, nullptr},                    // 194 QmlPortalAddResourceParameters
+    {"PortalAnalyze", Kind::creatable, nullptr},                                  // 195 QmlPortalAnalyze
+    {"PortalAnalyzeParameters", Kind::creatable, nullptr},                        // 196 QmlPortalAnalyzeParameters
+    {"PortalDeleteItem", Kind::creatable, nullptr},                               // 197 QmlPortalDeleteItem
+    {"PortalDownloadGroupInfo", Kind::creatable, nullptr},                        // 198 QmlPortalDownloadGroupInfo
+    {"PortalDownloadInfo", Kind::creatable, nullptr},                             // 199 QmlPortalDownloadInfo
+    {"PortalDownloadItemData", Kind::creatable, nullptr},                         // 200 QmlPortalDownloadItemData
+    {"PortalDownloadItemInfo", Kind::creatable, nullptr},                         // 201 QmlPortalDownloadItemInfo
+    {"PortalDownloadItemThumbnail", Kind::creatable, nullptr},                    // 202 QmlPortalDownloadItemThumbnail
+    {"PortalDownloadResourceData", Kind::creatable, nullptr},                     // 203 QmlPortalDownloadResourceData
+    {"PortalDownloadResources", Kind::creatable, nullptr},                        // 204 QmlPortalDownloadResources
+    {"PortalDownloadUserContent", Kind::creatable, nullptr},                      // 205 QmlPortalDownloadUserContent
+    {"PortalDownloadUserInfo", Kind::creatable, nullptr},                         // 206 QmlPortalDownloadUserInfo
+    {"PortalDownloadUserThumbnail", Kind::creatable, nullptr},                    // 207 QmlPortalDownloadUserThumbnail
+    {"PortalFolderInfo", Kind::uncreatable, nullptr},                             // 208 QmlPortalFolderInfo
+    {"PortalGroupInfo", Kind::uncreatable, nullptr},                              // 209 QmlPortalGroupInfo
+    {"PortalInfo", Kind::uncreatable, nullptr},                                   // 210 QmlPortalInfo
+    {"PortalItemInfo", Kind::creatable, nullptr},                                 // 211 QmlPortalItemInfo
+    {"PortalProgressInfo", Kind::uncreatable, nullptr},                           // 212 QmlPortalProgressInfo
+    {"PortalPublishItem", Kind::creatable, nullptr},                              // 213 QmlPortalPublishItem
+    {"PortalPublishItemParameters", Kind::creatable, nullptr},                    // 214 QmlPortalPublishItemParameters
+    {"PortalRemoveResource", Kind::creatable, nullptr},                           // 215 QmlPortalRemoveResource
+    {"PortalResourceInfo", Kind::uncreatable, nullptr},                           // 216 QmlPortalResourceInfo
+    {"PortalRestValue", Kind::creatable, nullptr},                                // 217 QmlPortalRestValue
+    {"PortalSearchGroups", Kind::creatable, nullptr},                             // 218 QmlPortalSearchGroups
+    {"PortalSearchItems", Kind::creatable, nullptr},                              // 219 QmlPortalSearchItems
+    {"PortalSearchUsers", Kind::creatable, nullptr},                              // 220 QmlPortalSearchUsers
+    {"PortalSearchParameters", Kind::creatable, nullptr},                         // 221 QmlPortalSearchParameters
+    {"PortalServiceInfo", Kind::uncreatable, nullptr},                            // 222 QmlPortalServiceInfo
+    {"PortalShareItem", Kind::creatable, nullptr},                                // 223 QmlPortalShareItem
+    {"PortalShareItemParameters", Kind::creatable, nullptr},                      // 224 QmlPortalShareItemParameters
+    {"PortalTask", Kind::creatable, nullptr},                                     // 225 QmlPortalTask
+    {"PortalUpdateItem", Kind::creatable, nullptr},                               // 226 QmlPortalUpdateItem
+    {"PortalUserInfo", Kind::uncreatable, nullptr},                               // 227 QmlPortalUserInfo
     {"GeodatabaseAttachmentModel", Kind::uncreatable,
      &uncreatable<QmlGeodatabaseAttachmentModel>}, // 228 QmlGeodatabaseAttachmentModel
 };

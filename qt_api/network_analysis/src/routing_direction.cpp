@@ -35,8 +35,11 @@ void Routing_direction_impl::read(const QVariantMap& feature, const SpatialRefer
   }
   compressed_geometry = feature.value(QStringLiteral("compressedGeometry")).toString();
   spatial_reference = sr;
+  // Decoded on the first geometry() read (a long route's answer holds
+  // thousands of directions, most never drawn); without a compressed text
+  // the geometry held stays.
   if (!compressed_geometry.isEmpty())
-    geometry = decode_compressed_geometry(compressed_geometry, spatial_reference);
+    geometry = Geometry();
   directions_strings.clear();
   for (const QVariant& element : feature.value(QStringLiteral("strings")).toList()) {
     const QVariantMap entry = element.toMap();

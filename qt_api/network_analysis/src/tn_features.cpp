@@ -118,12 +118,11 @@ void TNFeaturesAsFeature::setDoNotLocateOnRestrictedElements(const bool& value)
 bool TNFeaturesAsFeature::isCompressedRequest() const { return feature_impl_()->compressed_request; }
 void TNFeaturesAsFeature::setCompressedRequest(const bool& value) { feature_impl_()->compressed_request = value; }
 
-QString TNFeaturesAsFeature::toJson() const
+QVariant TN_features_as_feature_impl::request_value() const
 {
-  const TN_features_as_feature_impl& fields = *feature_impl_();
-  if (fields.compressed_request) {
+  if (compressed_request) {
     QStringList points;
-    for (const Graphic* graphic : fields.features) {
+    for (const Graphic* graphic : features) {
       if (!graphic)
         continue;
       const Geometry geometry = graphic->geometry();
@@ -133,7 +132,7 @@ QString TNFeaturesAsFeature::toJson() const
         continue;
       const Point point(geometry);
       QString text = compressed_coordinate(point.x()) + QLatin1Char(',') + compressed_coordinate(point.y());
-      if (fields.has_z)
+      if (has_z)
         text += QLatin1Char(',') + compressed_coordinate(point.z());
       points.append(text);
     }
@@ -141,19 +140,25 @@ QString TNFeaturesAsFeature::toJson() const
   }
   QVariantMap map;
   map.insert(QStringLiteral("type"), QStringLiteral("features"));
-  if (!fields.url.isEmpty())
-    map.insert(QStringLiteral("url"), fields.url);
-  map.insert(QStringLiteral("hasZ"), fields.has_z);
-  if (!fields.features.isEmpty()) {
-    QVariantList features;
-    for (const Graphic* graphic : fields.features)
+  if (!url.isEmpty())
+    map.insert(QStringLiteral("url"), url);
+  map.insert(QStringLiteral("hasZ"), has_z);
+  if (!features.isEmpty()) {
+    QVariantList list;
+    for (const Graphic* graphic : features)
       if (graphic)
-        features.append(parsed_object(graphic->toJson(SpatialReference())));
-    map.insert(QStringLiteral("features"), features);
+        list.append(parsed_object(graphic->toJson(SpatialReference())));
+    map.insert(QStringLiteral("features"), list);
   }
-  if (fields.do_not_locate_on_restricted_elements)
+  if (do_not_locate_on_restricted_elements)
     map.insert(QStringLiteral("doNotLocateOnRestrictedElements"), true);
-  return variant_map_to_json(map);
+  return map;
+}
+
+QString TNFeaturesAsFeature::toJson() const
+{
+  const QVariant value = feature_impl_()->request_value();
+  return value.type() == QVariant::String ? value.toString() : variant_map_to_json(value.toMap());
 }
 
 TNFeaturesAsLayer::TNFeaturesAsLayer(QObject* parent) : TNFeatures(new TN_features_as_layer_impl(), parent) {}
@@ -197,28 +202,28 @@ void TNFeaturesAsLayer::setDoNotLocateOnRestrictedElements(const bool& value)
   layer_impl_()->do_not_locate_on_restricted_elements = value;
 }
 
-QString TNFeaturesAsLayer::toJson() const
+QVariant TN_features_as_layer_impl::request_value() const
 {
-  const TN_features_as_layer_impl& fields = *layer_impl_();
   QVariantMap map;
   map.insert(QStringLiteral("type"), QStringLiteral("layer"));
-  if (!fields.layer_name.isEmpty())
-    map.insert(QStringLiteral("layerName"), fields.layer_name);
-  if (!fields.where.isEmpty())
-    map.insert(QStringLiteral("where"), fields.where);
-  if (!fields.spatial_filter.isEmpty()) {
+  if (!layer_name.isEmpty())
+    map.insert(QStringLiteral("layerName"), layer_name);
+  if (!where.isEmpty())
+    map.insert(QStringLiteral("where"), where);
+  if (!spatial_filter.isEmpty()) {
     try {
-      map.insert(QStringLiteral("geometry"),
-                 parsed_object(GeometryEngine::geometryToJson(fields.spatial_filter.geometry())));
+      map.insert(QStringLiteral("geometry"), parsed_object(GeometryEngine::geometryToJson(spatial_filter.geometry())));
       map.insert(QStringLiteral("spatialRel"),
-                 Query::fromSpatialRelationshipType(fields.spatial_filter.spatialRelationship()));
+                 Query::fromSpatialRelationshipType(spatial_filter.spatialRelationship()));
     } catch (const std::exception&) {
       // The filter's entries are optional: the layer query goes without them.
     }
   }
-  if (fields.do_not_locate_on_restricted_elements)
+  if (do_not_locate_on_restricted_elements)
     map.insert(QStringLiteral("doNotLocateOnRestrictedElements"), true);
-  return variant_map_to_json(map);
+  return map;
 }
+
+QString TNFeaturesAsLayer::toJson() const { return variant_map_to_json(layer_impl_()->request_value().toMap()); }
 
 } // namespace Gavlin

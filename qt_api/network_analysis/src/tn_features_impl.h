@@ -7,6 +7,7 @@
 
 #include <QList>
 #include <QString>
+#include <QVariant>
 
 namespace Gavlin {
 
@@ -16,6 +17,12 @@ class TN_features_impl : public Object_impl {
 public:
   explicit TN_features_impl(QObject* parent = nullptr) : Object_impl(parent) {}
   ~TN_features_impl() override = default;
+
+  // The input as a request sends it: the map its JSON text stands for, or
+  // the text itself for compressed points; invalid for the plain input.
+  // The request builders take it as it is, rather than writing the JSON
+  // text and reading it back.
+  virtual QVariant request_value() const { return QVariant(); }
 };
 
 class TN_features_as_feature_impl : public TN_features_impl {
@@ -27,6 +34,8 @@ public:
   bool has_z = false;
   bool do_not_locate_on_restricted_elements = false;
   bool compressed_request = false;
+
+  QVariant request_value() const override;
 };
 
 class TN_features_as_layer_impl : public TN_features_impl {
@@ -37,6 +46,8 @@ public:
   QString where;
   SpatialFilter spatial_filter;
   bool do_not_locate_on_restricted_elements = false;
+
+  QVariant request_value() const override;
 };
 
 } // namespace Gavlin

@@ -6,7 +6,9 @@
 
 #include "qt_api/attribute_parameter_value.h"
 #include "qt_api/json_conversion.h"
-#include "qt_api/tn_features.h"
+#include "qt_api/tn_features_as_feature.h"
+#include "qt_api/tn_features_as_layer.h"
+#include "tn_features_impl.h"
 
 #include <cmath>
 
@@ -162,7 +164,11 @@ TNTimeOfDayUsage TNTaskParameters::StringToTNTimeOfDayUsage(QString text)
 QVariant TN_task_parameters_impl::features_request_value(const TNFeatures& features)
 {
   // A JSON object travels as a map; compressed points (or nothing) as the
-  // text itself.
+  // text itself. The library's own inputs give that value directly; a
+  // subclass's JSON text is read back.
+  const QMetaObject* kind = features.metaObject();
+  if (kind == &TNFeaturesAsFeature::staticMetaObject || kind == &TNFeaturesAsLayer::staticMetaObject)
+    return features.impl_->request_value();
   const QString text = features.toJson();
   QVariantMap parsed;
   json_to_variant_map(parsed, text);

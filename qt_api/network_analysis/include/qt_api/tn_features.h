@@ -25,6 +25,10 @@ protected:
   // Adopts impl as a Qt child.
   TNFeatures(TN_features_impl* impl, QObject* parent);
   TN_features_impl* impl_;
+
+private:
+  // The request builders read the inputs' own fields.
+  friend class TN_task_parameters_impl;
 };
 
 } // namespace Gavlin
