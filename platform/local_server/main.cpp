@@ -8,7 +8,9 @@
 // file's feature tables as its layers and answers a layer's rows
 // (geodatabase_file.h); over any other file its description is a fixed one
 // of no layers. Geoprocessing services run the built-in echo tool
-// (echo_tool.h). Other queries get a JSON error.
+// (echo_tool.h). A geocode service over a locator describes the locator and
+// finds address candidates with it (locator_file.h); over any other file it
+// keeps a fixed description. Other queries get a JSON error.
 //
 // Test switches come after the one argument, or in the environment variable
 // GAVLIN_LOCAL_SERVER_FLAGS (space-separated), since the API passes exactly
@@ -23,6 +25,7 @@
 #include "echo_tool.h"
 #include "geodatabase_file.h"
 #include "local_service.h"
+#include "locator_file.h"
 #include "service_kinds.h"
 
 #include <QCoreApplication>
@@ -187,6 +190,8 @@ int main(int argc, char** argv)
   Local_server_program::Echo_tool echo;
   // name -> the geodatabase its map service serves, for files that are one
   QHash<QString, std::shared_ptr<Local_server_program::Geodatabase_file>> files;
+  // name -> the locator its geocode service serves, for data files that name one
+  QHash<QString, std::shared_ptr<Local_server_program::Locator_file>> locators;
 
   service.route(QStringLiteral("/torvik/rest/admin/shutdown"),
                 [&](const Gavlin_test::Http_request& request) {
@@ -222,6 +227,12 @@ int main(int argc, char** argv)
           if (auto file = Local_server_program::Geodatabase_file::open(
                   form.queryItemValue(QStringLiteral("filePath"), QUrl::FullyDecoded)))
             files.insert(name, file);
+        locators.remove(name);
+        if (type == QLatin1String("GeocodeServer"))
+          if (auto locator = Local_server_program::Locator_file::open(
+                  form.queryItemValue(QStringLiteral("filePath"), QUrl::FullyDecoded),
+                  form.queryItemValue(QStringLiteral("locator"), QUrl::FullyDecoded)))
+            locators.insert(name, locator);
         const QJsonObject answer{{QStringLiteral("name"), name},
                                  {QStringLiteral("type"), type},
                                  {QStringLiteral("processId"), static_cast<int>(getpid())},
@@ -246,6 +257,7 @@ int main(int argc, char** argv)
         const QString name = request.item(QStringLiteral("name"));
         forms.remove(name);
         files.remove(name);
+        locators.remove(name);
         if (services.remove(name) == 0)
           return Gavlin_test::Http_response::json(
               "{\"error\":{\"code\":404,\"message\":\"No such service.\",\"details\":[]}}");
@@ -267,6 +279,17 @@ int main(int argc, char** argv)
               QJsonDocument(
                   echo.answer(parts.mid(6), asynchronous, request.item(QStringLiteral("Input"))))
                   .toJson(QJsonDocument::Compact));
+        }
+        if (const auto locator = locators.value(parts.at(3));
+            locator && parts.at(4) == QLatin1String("GeocodeServer")) {
+          if (parts.size() == 5)
+            return Gavlin_test::Http_response::json(
+                QJsonDocument(locator->description(parts.at(3))).toJson(QJsonDocument::Compact));
+          if (parts.size() == 6 && parts.at(5) == QLatin1String("findAddressCandidates"))
+            return Gavlin_test::Http_response::json(
+                QJsonDocument(locator->find_address_candidates([&request](const QString& key) {
+                  return request.item(key);
+                })).toJson(QJsonDocument::Compact));
         }
         const auto file = files.value(parts.at(3));
         const bool layered = parts.at(4) == QLatin1String("MapServer") ||

@@ -2,12 +2,19 @@
 // the paths it stores, the data-file checks before a start, the preferred
 // name of file and locator, the create form as the program's request log
 // records it, and settings changed while it runs that only the next start
-// sends.
+// sends; over a locator, the service as the online locator reads it.
+#include "address_locator_support.h"
 #include "local_service_request_log.h"
+#include "test_data_dir.h"
 
 #include "qt_api/local_geocode_service.h"
+#include "qt_api/local_locator.h"
+#include "qt_api/locator_service_info.h"
+#include "qt_api/service_locator.h"
 
 #include <QDir>
+#include <QFileInfo>
+#include <QJsonArray>
 #include <QSignalSpy>
 #include <QUrlQuery>
 
@@ -157,6 +164,149 @@ TEST_F(Local_geocode_service, settings_changed_while_running_reach_the_next_star
   ASSERT_EQ(bodies.size(), 2);
   EXPECT_EQ(bodies.at(1),
             QStringLiteral("filePath=") + places + QStringLiteral("&locator=Poi&name=placesPoi&type=GeocodeServer"));
+}
+
+// A geocode service over the address town's locator answers as the locator
+// itself does in-process: the same fields and reference in its
+// description, the same candidates through the online locator, whether the
+// address comes as one line or as the address fields.
+TEST_F(Local_geocode_service, serves_its_locator_as_the_engine_answers_it_in_process)
+{
+  start_server();
+  LocalGeocodeService service(address_locator::locator_path(), QStringLiteral("Town"));
+  ASSERT_EQ(service.startAndWait(), LocalServiceStatus::Running) << service.error().what();
+  LocalLocator local(address_locator::locator_path());
+  ASSERT_TRUE(local.isValid());
+  ServiceLocator online(service.url());
+
+  const LocatorServiceInfo expected = local.locatorServiceInfo();
+  const LocatorServiceInfo info = online.locatorServiceInfo();
+  const auto field_texts = [](const QList<LocatorFieldInfo>& fields) {
+    QStringList out;
+    for (const LocatorFieldInfo& field : fields)
+      out << field.toString();
+    return out;
+  };
+  EXPECT_FALSE(expected.addressFields().isEmpty());
+  EXPECT_EQ(field_texts(info.addressFields()), field_texts(expected.addressFields()));
+  EXPECT_EQ(field_texts(info.candidateFields()), field_texts(expected.candidateFields()));
+  EXPECT_EQ(info.singleLineAddressField().toString(), expected.singleLineAddressField().toString());
+  EXPECT_EQ(info.singleLineAddressField().name(), QStringLiteral("SingleLine"));
+  EXPECT_EQ(info.spatialReference().wkid(), 32633);
+  EXPECT_EQ(info.serviceDescription(), expected.serviceDescription());
+
+  const address_locator::Record& r = address_locator::records().at(1234);
+  const struct {
+    const char* form;
+    QMap<QString, QString> address;
+    QStringList out_fields;
+  } cases[] = {
+      {"single line", {{QStringLiteral("SingleLine"), r.single_line()}}, {}},
+      {"address fields", {{QStringLiteral("Address"), r.single_line()}}, {}},
+      {"chosen output fields",
+       {{QStringLiteral("SingleLine"), r.single_line()}},
+       {QStringLiteral("House"), QStringLiteral("City")}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.form);
+    const QList<LocatorGeocodeResult*> in_process =
+        local.geocodeAndWait({{QStringLiteral("Address"), r.single_line()}}, c.out_fields, SpatialReference());
+    const QList<LocatorGeocodeResult*> served = online.geocodeAndWait(c.address, c.out_fields, SpatialReference());
+    ASSERT_FALSE(in_process.isEmpty());
+    ASSERT_EQ(served.size(), in_process.size());
+    const LocatorGeocodeResult& top = *served.first();
+    EXPECT_EQ(top.score(), 100);
+    EXPECT_EQ(top.address(), in_process.first()->address());
+    EXPECT_EQ(top.attributes(), in_process.first()->attributes());
+    if (c.out_fields.isEmpty()) {
+      EXPECT_EQ(top.attributes().value(QStringLiteral("House")), r.house);
+      EXPECT_EQ(top.attributes().value(QStringLiteral("Zip")), r.zip);
+    } else {
+      EXPECT_FALSE(top.attributes().contains(QStringLiteral("Zip")));
+    }
+    EXPECT_LT(r.distance_to(top.location().x(), top.location().y()), 1e-6);
+    EXPECT_DOUBLE_EQ(top.location().x(), in_process.first()->location().x());
+    EXPECT_DOUBLE_EQ(top.location().y(), in_process.first()->location().y());
+    EXPECT_EQ(top.spatialReference().wkid(), 32633);
+    qDeleteAll(in_process);
+    qDeleteAll(served);
+  }
+  EXPECT_EQ(service.stopAndWait(), LocalServiceStatus::Stopped);
+}
+
+// A locator named in a data folder: its own description file is the one
+// read (this copy lowers the minimum match score, so a misspelled street
+// type is found at 75); "maxLocations" and a request without an address.
+// A locator name is one file name in the data folder, so one that climbs
+// out of it or into a sub-folder names no locator and the service keeps its
+// fixed description.
+TEST_F(Local_geocode_service, a_locator_named_in_a_data_folder_and_its_requests)
+{
+  start_server();
+  const QString folder = canonical_dir() + QStringLiteral("/town");
+  ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("/sub")));
+  for (const char* extension : {".locb", ".lox"})
+    ASSERT_TRUE(QFile::copy(address_locator::data_path("address_locator") + extension,
+                            folder + QStringLiteral("/lenient") + extension));
+  QFile lenient_description(folder + QStringLiteral("/lenient.loc"));
+  ASSERT_TRUE(lenient_description.open(QIODevice::WriteOnly));
+  lenient_description.write("Description = Lenient town\nMinimumMatchScore = 70\n");
+  lenient_description.close();
+
+  LocalGeocodeService by_name(folder, QStringLiteral("lenient"));
+  ASSERT_EQ(by_name.startAndWait(), LocalServiceStatus::Running) << by_name.error().what();
+  ServiceLocator online(by_name.url());
+  EXPECT_EQ(online.locatorServiceInfo().serviceDescription(), QStringLiteral("Lenient town"));
+  const address_locator::Record& r = address_locator::records().at(1544);
+  ASSERT_EQ(r.type, QStringLiteral("LN"));
+  const QString misspelled = QStringList{r.house, r.prefix, r.name, QStringLiteral("LX"), r.city, r.zip}.join(' ');
+  const auto scores = [&online, &misspelled](const QString& max_locations) {
+    QMap<QString, QString> address{{QStringLiteral("SingleLine"), misspelled}};
+    if (!max_locations.isEmpty())
+      address.insert(QStringLiteral("maxLocations"), max_locations);
+    const QList<LocatorGeocodeResult*> found = online.geocodeAndWait(address, {}, {});
+    QList<int> out;
+    for (const LocatorGeocodeResult* result : found)
+      out << result->score();
+    qDeleteAll(found);
+    return out;
+  };
+  EXPECT_EQ(scores(QString()), QList<int>{75});
+  // Not a positive number: every candidate.
+  for (const QString& max_locations :
+       {QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("-3"), QStringLiteral("two")})
+    EXPECT_EQ(scores(max_locations), QList<int>{75}) << max_locations.toStdString();
+
+  QSignalSpy errors(&online, qOverload<const ServiceError&>(&Locator::geocodeError));
+  EXPECT_TRUE(online.geocodeAndWait({{QStringLiteral("Nothing"), misspelled}}, {}, {}).isEmpty());
+  ASSERT_EQ(errors.count(), 1);
+  EXPECT_EQ(errors.at(0).at(0).value<ServiceError>().message(), QStringLiteral("No address was given."));
+  EXPECT_EQ(by_name.stopAndWait(), LocalServiceStatus::Stopped);
+
+  // Such names come here only through another client's create form: the
+  // service's own name, made from them, would not be one URL step.
+  const QString base = Local_server_impl::instance()->base_url();
+  const struct {
+    QString data;
+    QString locator;
+  } climbing[] = {
+      {canonical_dir(), QStringLiteral("town/lenient")},
+      {folder + QStringLiteral("/sub"), QStringLiteral("../lenient")},
+      {folder, QStringLiteral("./lenient")},
+  };
+  for (const auto& c : climbing) {
+    SCOPED_TRACE(c.locator.toStdString());
+    QUrlQuery form;
+    form.addQueryItem(QStringLiteral("filePath"), c.data);
+    form.addQueryItem(QStringLiteral("locator"), c.locator);
+    form.addQueryItem(QStringLiteral("name"), QStringLiteral("climbing"));
+    form.addQueryItem(QStringLiteral("type"), QStringLiteral("GeocodeServer"));
+    const QJsonObject created = answer_at(QUrl(base + QStringLiteral("/admin/createService")), &form);
+    ASSERT_EQ(created.value(QStringLiteral("name")).toString(), QStringLiteral("climbing"));
+    const QJsonObject description = description_at(base + QStringLiteral("/services/climbing/GeocodeServer"));
+    EXPECT_EQ(description.value(QStringLiteral("locatorName")).toString(), c.locator);
+    EXPECT_TRUE(description.value(QStringLiteral("addressFields")).toArray().isEmpty());
+  }
 }
 
 } // namespace

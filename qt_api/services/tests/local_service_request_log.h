@@ -18,6 +18,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QUrlQuery>
 
 #include <gtest/gtest.h>
 
@@ -85,10 +86,21 @@ protected:
   }
 
   // The description a created service gives; empty after 60 s without one.
-  static QJsonObject description_at(const QString& url)
+  static QJsonObject description_at(const QString& url) { return answer_at(QUrl(url + QStringLiteral("?f=json"))); }
+
+  // The JSON answer to a GET of url, or to a POST of form when there is
+  // one; empty after 60 s without one.
+  static QJsonObject answer_at(const QUrl& url, const QUrlQuery* form = nullptr)
   {
     QNetworkAccessManager manager;
-    QNetworkReply* reply = manager.get(QNetworkRequest(QUrl(url + QStringLiteral("?f=json"))));
+    QNetworkRequest request(url);
+    QNetworkReply* reply = nullptr;
+    if (form) {
+      request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/x-www-form-urlencoded"));
+      reply = manager.post(request, form->toString(QUrl::FullyEncoded).toUtf8());
+    } else {
+      reply = manager.get(request);
+    }
     QEventLoop loop;
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
     QTimer::singleShot(60000, &loop, &QEventLoop::quit);
