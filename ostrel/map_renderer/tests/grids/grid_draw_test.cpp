@@ -3,7 +3,8 @@
 // layer at half opacity composed once, latitude-longitude labels inside
 // their boxes, the military grid's zone boundary and 10 km lattice lines
 // where GeographicLib puts them, the polar grid's quadrant lines and 80° S
-// limit on south polar stereographic, and the background grid's lines, fading
+// limit on south polar stereographic, the military grid's labels where the
+// level places them, and the background grid's lines, fading
 // and clearing.
 #include <gtest/gtest.h>
 
@@ -234,6 +235,90 @@ TEST_F(Polar_grid_draw, quadrant_lines_cross_at_the_pole_and_the_limit_circle_is
     ++checked;
   }
   EXPECT_EQ(checked, 10);
+}
+
+// The 10 km level's labels, white over black with the lines hidden, at
+// 100 m a pixel (lattice points 100 pixels apart) with zone 32's lattice
+// point 400000 E 6650000 N near the bottom left corner: every label the
+// level reports for the drawn view leaves text in a box about its place,
+// the view stays black outside those boxes, and with labels off nothing is
+// drawn.
+TEST_F(Grid_draw, military_grid_labels_appear_where_the_level_places_them)
+{
+  running_.map->set_background({0, 0, 0, 255}, {}, 32.0f, 0.0f, true);
+  mr::Grid_renderer::Style hidden;
+  hidden.lines_visible = hidden.labels_visible = false;
+  auto ten = hidden;
+  ten.labels_visible = true;
+  ten.label_color = {255, 255, 255, 255};
+  const auto layer = mr::Grid_layer::create(3, {hidden, hidden, ten, hidden, hidden}, -1);
+  running_.map->set_grid(layer);
+  const double upp = 100;
+  const grid_test::Lattice_point* point = nullptr;
+  for (const auto& p : grid_test::lattice_points())
+    if (p.kind == "utm" && p.zone == 32 && p.easting == 400000 && p.northing == 6650000)
+      point = &p;
+  ASSERT_NE(point, nullptr);
+  const auto at = grid_test::mercator(point->lon, point->lat);
+  const double x0 = at.x - 10.5 * upp, y0 = at.y - 8.5 * upp;
+  running_.map->set_extent({x0, y0, x0 + 64 * upp, y0 + 48 * upp});
+  frames(4);
+
+  // What the layer computes for the drawn view, asked once more after the
+  // frame was drawn (the read-back below reads that frame): the style set
+  // again makes the level compute its labels anew.
+  layer->set_level_style(2, ten);
+  std::shared_ptr<mr::Drawable::Render_properties> computed;
+  layer->prepare(computed, running_.map->display_properties());
+  const auto* grid = dynamic_cast<const mr::Grid_layer::Grid_render_properties*>(computed.get());
+  ASSERT_NE(grid, nullptr);
+  const auto& labels = grid->sequences.at("10KM")->added_labels();
+
+  const auto lit_in = [](int xa, int ya, int xb, int yb) {
+    int lit = 0;
+    for (int y = std::max(ya, 0); y <= std::min(yb, 47); ++y)
+      for (int x = std::max(xa, 0); x <= std::min(xb, 63); ++x) {
+        const Rgba p = pixel(x, y);
+        lit += p[0] > 60 || p[1] > 60 || p[2] > 60;
+      }
+    return lit;
+  };
+  // A label's text lies within this many pixels of its place either way
+  // (the full reference is the widest, about 60 by 20 pixels).
+  constexpr int half_width = 32, half_height = 24;
+  std::vector<std::array<int, 2>> places;
+  int in_view = 0;
+  for (const auto& label : labels) {
+    const int x = int(std::floor((label.at.x - x0) / upp));
+    const int y = int(std::floor((label.at.y - y0) / upp));
+    places.push_back({x, y});
+    if (x < 0 || x > 63 || y < 0 || y > 47)
+      continue;
+    ++in_view;
+    EXPECT_NEAR(x, 10, 1) << label.text;
+    EXPECT_NEAR(y, 8, 1) << label.text;
+    EXPECT_GT(lit_in(x - half_width, y - half_height, x + half_width, y + half_height), 0)
+        << label.text << " at " << x << ", " << y;
+  }
+  EXPECT_EQ(in_view, 3) << "easting, northing and reference at the lattice point";
+  int outside = 0;
+  for (int y = 0; y < 48; ++y)
+    for (int x = 0; x < 64; ++x) {
+      bool near_label = false;
+      for (const auto& p : places)
+        near_label =
+            near_label || (std::abs(p[0] - x) <= half_width && std::abs(p[1] - y) <= half_height);
+      if (!near_label) {
+        ++outside;
+        EXPECT_EQ(lit_in(x, y, x, y), 0) << "text away from the labels at " << x << ", " << y;
+      }
+    }
+  EXPECT_GT(outside, 500) << "the top right of the view is away from every label";
+
+  ten.labels_visible = false;
+  layer->set_level_style(2, ten);
+  frames(4);
+  EXPECT_EQ(lit_in(0, 0, 63, 47), 0) << "labels off";
 }
 
 TEST_F(Grid_draw, latitude_longitude_labels_sit_in_their_boxes)
