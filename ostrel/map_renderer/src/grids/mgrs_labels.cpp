@@ -21,6 +21,7 @@
 #include "map_renderer/grids/mgrs_grid_renderer.h"
 #include "map_renderer/grids/projection_cache.h"
 #include "map_renderer/renderer_settings.h"
+#include "grids/mgrs_labels.h"
 #include "platform/system_log.h"
 
 namespace Wexo_ostrel {
@@ -116,17 +117,18 @@ const Grid_renderer::Style& MGRS_grid_renderer::coarsest_style_() const
   return previous_levels_.empty() ? current_style_() : previous_levels_.back().style;
 }
 
-void MGRS_grid_renderer::label_100km_(const std::vector<Point_2D>& positions,
-                                      const std::vector<Point_2D>& probes, int type,
-                                      const Style& style, int horizontal, int vertical,
-                                      bool screen_aligned, Grid_sequences& sequences) const
+void Mgrs_labels::add_references(const Geometry::Spatial_reference& reference,
+                                 const std::vector<Point_2D>& positions,
+                                 const std::vector<Point_2D>& probes, int type,
+                                 const Grid_renderer::Style& style, int horizontal, int vertical,
+                                 bool screen_aligned, Grid_renderer::Grid_sequences& sequences)
 {
-  if (positions.empty() || !projection_cache())
+  if (positions.empty())
     return;
   std::vector<std::string> texts;
   try {
-    texts = projection_cache()->spatial_reference()->to_military_grid(
-        Geometry::Spatial_reference::mgrs_automatic, 0, false, false, probes);
+    texts = reference.to_military_grid(Geometry::Spatial_reference::mgrs_automatic, 0, false, false,
+                                       probes);
   } catch (const Geometry::Geometry_exception& e) {
     Platform::log_print(Platform::log_error, "Ostrel",
                         "Error calculating MGRS labels: error_code=%d reason=%s", int(e.code()),
@@ -144,6 +146,16 @@ void MGRS_grid_renderer::label_100km_(const std::vector<Point_2D>& positions,
       sequences.add_to_buffer(positions[k], text, horizontal, vertical, screen_aligned, 0.0f,
                               style);
   }
+}
+
+void MGRS_grid_renderer::label_100km_(const std::vector<Point_2D>& positions,
+                                      const std::vector<Point_2D>& probes, int type,
+                                      const Style& style, int horizontal, int vertical,
+                                      bool screen_aligned, Grid_sequences& sequences) const
+{
+  if (projection_cache())
+    Mgrs_labels::add_references(*projection_cache()->spatial_reference(), positions, probes, type,
+                                style, horizontal, vertical, screen_aligned, sequences);
 }
 
 void MGRS_grid_renderer::label_squares_(const Rows& rows, const Transformation_2D& t,

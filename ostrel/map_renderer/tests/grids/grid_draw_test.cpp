@@ -2,7 +2,9 @@
 // map-unit grid's lines where the grid puts them (within a pixel), the
 // layer at half opacity composed once, latitude-longitude labels inside
 // their boxes, the military grid's zone boundary and 10 km lattice lines
-// where GeographicLib puts them, and the background grid's lines, fading
+// where GeographicLib puts them, the polar grid's quadrant lines and 80° S
+// limit on south polar stereographic, the military grid's labels where the
+// level places them, and the background grid's lines, fading
 // and clearing.
 #include <gtest/gtest.h>
 
@@ -20,6 +22,7 @@ namespace {
 namespace mr = Wexo_ostrel::Map_renderer;
 using Rgba = std::array<int, 4>;
 using Wexo_ostrel::Cim_rasterizer::Color_RGBA;
+using Wexo_ostrel::Geometry::Point_2D;
 
 Rgba pixel(int x, int y)
 {
@@ -35,8 +38,10 @@ int red_near(int x, int y)
   return best;
 }
 
-class Grid_draw : public testing::Test {
+// A map in `wkid` drawn on the software rasteriser.
+class Grid_draw_in : public testing::Test {
 protected:
+  explicit Grid_draw_in(int wkid) : running_(mr::as_map_spatial_reference(grid_test::sr(wkid))) {}
   void SetUp() override
   {
     std::string why;
@@ -61,8 +66,19 @@ protected:
   }
 
   std::shared_ptr<Wexo_ostrel::HAL::Device> device_;
-  // 64 x 48 pixels at 10 m over (0, 0) ... (640, 480) in web Mercator.
-  map_renderer_test::Running_map running_{mr::as_map_spatial_reference(grid_test::sr(3857))};
+  map_renderer_test::Running_map running_;
+};
+
+// 64 x 48 pixels at 10 m over (0, 0) ... (640, 480) in web Mercator.
+class Grid_draw : public Grid_draw_in {
+protected:
+  Grid_draw() : Grid_draw_in(3857) {}
+};
+
+// The same on south polar stereographic.
+class Polar_grid_draw : public Grid_draw_in {
+protected:
+  Polar_grid_draw() : Grid_draw_in(3031) {}
 };
 
 mr::Grid_renderer::Style solid_white_lines()
@@ -158,6 +174,151 @@ TEST_F(Grid_draw, military_grid_lines_fall_where_the_lattice_points_are)
   }
   EXPECT_EQ(lines, 3); // one line in view, at three rows
   EXPECT_LT(near(1, boundary + 8, 24), 50) << "nothing green between the lines";
+}
+
+// The brightest `channel` within a pixel of (x, y) either way.
+int brightest_near(int channel, int x, int y)
+{
+  int best = 0;
+  for (int dy = -1; dy <= 1; ++dy)
+    for (int dx = -1; dx <= 1; ++dx)
+      best = std::max(best, pixel(x + dx, y + dy)[channel]);
+  return best;
+}
+
+// 1 km a pixel (the 100 km level's scales) on 3031: at the pole the zone
+// level's 0°-180° line and the UPS lattice's 90° W-90° E line cross (the
+// A/B quadrants), and where 3° E meets 80° S the zone cells' southern edge
+// runs along the polar limit, at the radius the fixture gives (within a
+// pixel) with the UPS lattice cut there.
+TEST_F(Polar_grid_draw, quadrant_lines_cross_at_the_pole_and_the_limit_circle_is_at_80_south)
+{
+  running_.map->set_background({0, 0, 0, 255}, {}, 32.0f, 0.0f, true);
+  auto zone = solid_white_lines();
+  zone.line_color = {255, 0, 0, 255};
+  auto hundred = solid_white_lines();
+  hundred.line_color = {0, 255, 0, 255};
+  mr::Grid_renderer::Style hidden;
+  hidden.lines_visible = hidden.labels_visible = false;
+  running_.map->set_grid(mr::Grid_layer::create(3, {zone, hundred, hidden, hidden, hidden}, -1));
+  const double upp = 1000;
+  const auto show = [&](const Point_2D& centre) {
+    const Point_2D origin(centre.x - 32 * upp, centre.y - 24 * upp);
+    running_.map->set_extent({origin.x, origin.y, origin.x + 64 * upp, origin.y + 48 * upp});
+    frames(4);
+    return origin;
+  };
+  const auto lit = [](int x, int y) {
+    return std::max(brightest_near(0, x, y), brightest_near(1, x, y));
+  };
+
+  // The pole is the projection's origin.
+  const Point_2D pole = show(Point_2D(0, 0));
+  const int column = int(std::floor(-pole.x / upp)), row = int(std::floor(-pole.y / upp));
+  for (const int y : {4, 14, 34, 44})
+    EXPECT_GE(lit(column, y), 200) << "0°-180° line at column " << column << ", row " << y;
+  for (const int x : {4, 20, 44, 60})
+    EXPECT_GE(brightest_near(1, x, row), 200) << "90° W-90° E line at row " << row << ", x " << x;
+  EXPECT_LT(lit(column + 10, row + 10), 50) << "nothing inside a quadrant";
+
+  const double radius = grid_test::proj(3031, 0, -80).y;
+  const double sin3 = std::sin(3 * M_PI / 180), cos3 = std::cos(3 * M_PI / 180);
+  const Point_2D limit = show(Point_2D(radius * sin3, radius * cos3));
+  int checked = 0;
+  for (int x = 2; x < 62; x += 6) {
+    const double mx = limit.x + (x + 0.5) * upp;
+    const int y = int(std::floor((std::sqrt(radius * radius - mx * mx) - limit.y) / upp));
+    ASSERT_GT(y, 6);
+    ASSERT_LT(y, 47);
+    EXPECT_GE(brightest_near(0, x, y), 200) << "80° S at column " << x << ", row " << y;
+    EXPECT_LT(brightest_near(0, x, y - 5), 50) << "no red nearer the pole, column " << x;
+    ++checked;
+  }
+  EXPECT_EQ(checked, 10);
+}
+
+// The 10 km level's labels, white over black with the lines hidden, at
+// 100 m a pixel (lattice points 100 pixels apart) with zone 32's lattice
+// point 400000 E 6650000 N near the bottom left corner: every label the
+// level reports for the drawn view leaves text in a box about its place,
+// the view stays black outside those boxes, and with labels off nothing is
+// drawn.
+TEST_F(Grid_draw, military_grid_labels_appear_where_the_level_places_them)
+{
+  running_.map->set_background({0, 0, 0, 255}, {}, 32.0f, 0.0f, true);
+  mr::Grid_renderer::Style hidden;
+  hidden.lines_visible = hidden.labels_visible = false;
+  auto ten = hidden;
+  ten.labels_visible = true;
+  ten.label_color = {255, 255, 255, 255};
+  const auto layer = mr::Grid_layer::create(3, {hidden, hidden, ten, hidden, hidden}, -1);
+  running_.map->set_grid(layer);
+  const double upp = 100;
+  const grid_test::Lattice_point* point = nullptr;
+  for (const auto& p : grid_test::lattice_points())
+    if (p.kind == "utm" && p.zone == 32 && p.easting == 400000 && p.northing == 6650000)
+      point = &p;
+  ASSERT_NE(point, nullptr);
+  const auto at = grid_test::mercator(point->lon, point->lat);
+  const double x0 = at.x - 10.5 * upp, y0 = at.y - 8.5 * upp;
+  running_.map->set_extent({x0, y0, x0 + 64 * upp, y0 + 48 * upp});
+  frames(4);
+
+  // What the layer computes for the drawn view, asked once more after the
+  // frame was drawn (the read-back below reads that frame): the style set
+  // again makes the level compute its labels anew.
+  layer->set_level_style(2, ten);
+  std::shared_ptr<mr::Drawable::Render_properties> computed;
+  layer->prepare(computed, running_.map->display_properties());
+  const auto* grid = dynamic_cast<const mr::Grid_layer::Grid_render_properties*>(computed.get());
+  ASSERT_NE(grid, nullptr);
+  const auto& labels = grid->sequences.at("10KM")->added_labels();
+
+  const auto lit_in = [](int xa, int ya, int xb, int yb) {
+    int lit = 0;
+    for (int y = std::max(ya, 0); y <= std::min(yb, 47); ++y)
+      for (int x = std::max(xa, 0); x <= std::min(xb, 63); ++x) {
+        const Rgba p = pixel(x, y);
+        lit += p[0] > 60 || p[1] > 60 || p[2] > 60;
+      }
+    return lit;
+  };
+  // A label's text lies within this many pixels of its place either way
+  // (the full reference is the widest, about 60 by 20 pixels).
+  constexpr int half_width = 32, half_height = 24;
+  std::vector<std::array<int, 2>> places;
+  int in_view = 0;
+  for (const auto& label : labels) {
+    const int x = int(std::floor((label.at.x - x0) / upp));
+    const int y = int(std::floor((label.at.y - y0) / upp));
+    places.push_back({x, y});
+    if (x < 0 || x > 63 || y < 0 || y > 47)
+      continue;
+    ++in_view;
+    EXPECT_NEAR(x, 10, 1) << label.text;
+    EXPECT_NEAR(y, 8, 1) << label.text;
+    EXPECT_GT(lit_in(x - half_width, y - half_height, x + half_width, y + half_height), 0)
+        << label.text << " at " << x << ", " << y;
+  }
+  EXPECT_EQ(in_view, 3) << "easting, northing and reference at the lattice point";
+  int outside = 0;
+  for (int y = 0; y < 48; ++y)
+    for (int x = 0; x < 64; ++x) {
+      bool near_label = false;
+      for (const auto& p : places)
+        near_label =
+            near_label || (std::abs(p[0] - x) <= half_width && std::abs(p[1] - y) <= half_height);
+      if (!near_label) {
+        ++outside;
+        EXPECT_EQ(lit_in(x, y, x, y), 0) << "text away from the labels at " << x << ", " << y;
+      }
+    }
+  EXPECT_GT(outside, 500) << "the top right of the view is away from every label";
+
+  ten.labels_visible = false;
+  layer->set_level_style(2, ten);
+  frames(4);
+  EXPECT_EQ(lit_in(0, 0, 63, 47), 0) << "labels off";
 }
 
 TEST_F(Grid_draw, latitude_longitude_labels_sit_in_their_boxes)

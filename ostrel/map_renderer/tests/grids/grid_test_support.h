@@ -99,14 +99,19 @@ struct Bound_level {
   // Not handed to the map: it never draws, so nothing would release them.
   ~Bound_level() { renderer->uninitialize(nullptr); }
 
+  // Empty sequences of the level's buffer, as a pulse hands it.
+  std::unique_ptr<mr::Grid_renderer::Grid_sequences> sequences(double world, double upp) const
+  {
+    return std::make_unique<mr::Grid_renderer::Grid_sequences>(
+        renderer->lines_buffer()->create_sequence_factory(mr::Sequence_factory_mode::all, world,
+                                                          upp));
+  }
   // One pulse's computation: what calculate answered and what it added.
   std::pair<bool, std::unique_ptr<mr::Grid_renderer::Grid_sequences>>
   calculate(const std::shared_ptr<mr::Display_properties>& d)
   {
-    const double world = d->is_wrap_around() ? d->wrap_around_boundary() : -1.0;
-    auto q = std::make_unique<mr::Grid_renderer::Grid_sequences>(
-        renderer->lines_buffer()->create_sequence_factory(mr::Sequence_factory_mode::all, world,
-                                                          d->units_per_pixel()));
+    auto q =
+        sequences(d->is_wrap_around() ? d->wrap_around_boundary() : -1.0, d->units_per_pixel());
     const bool redraw = renderer->calculate(d, *q);
     return {redraw, std::move(q)};
   }

@@ -17,7 +17,9 @@
 #include "map_renderer/grids/ups_grid.h"
 #include "map_renderer/grids/utm_grid.h"
 #include "map_renderer/grids/utm_series.h"
+#include "grids/mgrs_labels.h"
 #include "map_renderer/renderer_settings.h"
+#include "platform/system_log.h"
 #include "test_data_dir.h"
 
 namespace {
@@ -141,6 +143,46 @@ std::map<std::tuple<int, int, int>, std::string> square_names()
 int zone_of(double lon)
 {
   return lon < 0 ? 30 : lon < 3 ? 31 : 32;
+}
+
+// The conversion of a call's probes fails as a whole on a probe without a
+// position (a geographic map hands degrees to the notation as they are):
+// the failure is logged, none of that call's labels are added, and the
+// next call of the same pass labels again. References as GeoConvert -m
+// -p -5 gives them ("60 3" 32VJM, "-85 10" BAT).
+TEST(MGRS_labels, a_failing_conversion_is_logged_and_adds_none_of_its_labels)
+{
+  grid_test::Bound_level bound(chain_to(100000), 4326);
+  const auto sequences = bound.sequences(-1.0, 0.01);
+  const auto style = shown("100KM");
+  const auto geographic = grid_test::sr(4326);
+  const auto& reference = *geographic;
+  std::vector<std::string> logged;
+  Wexo_ostrel::Platform::set_log_hook(
+      [&logged](int priority, const std::string& tag, const std::string& message) {
+        if (priority == Wexo_ostrel::Platform::log_error && tag == "Ostrel")
+          logged.push_back(message);
+      });
+  const std::vector<Point_2D> failing{Point_2D(3, 60), Point_2D(NAN, NAN), Point_2D(10, -85)};
+  mr::Mgrs_labels::add_references(reference, {Point_2D(3, 60), Point_2D(5, 60), Point_2D(10, -85)},
+                                  failing, 1, style, 1, 1, true, *sequences);
+  const auto& added = sequences->added_labels();
+  EXPECT_TRUE(added.empty());
+  ASSERT_EQ(logged.size(), 1u);
+  EXPECT_EQ(logged[0],
+            "Error calculating MGRS labels: error_code=2009 reason=Notation conversion exception.");
+
+  const std::vector<Point_2D> probes{Point_2D(3, 60), Point_2D(10, -85)};
+  for (const int type : {1, 2, 3})
+    mr::Mgrs_labels::add_references(reference, probes, probes, type, style, 1, 1, true, *sequences);
+  Wexo_ostrel::Platform::set_log_hook(nullptr);
+  EXPECT_EQ(logged.size(), 1u) << "nothing more logged";
+  std::vector<std::string> texts;
+  for (const auto& label : added)
+    texts.push_back(label.text);
+  EXPECT_EQ(texts, (std::vector<std::string>{"32VJM", "BAT", "JM", "BAT", "2VJM", "AT"}));
+  ASSERT_EQ(added.size(), 6u);
+  EXPECT_EQ(added[1].at, probes[1]);
 }
 
 TEST(MGRS_labels, squares_are_named_once_in_each_zone_they_reach)
