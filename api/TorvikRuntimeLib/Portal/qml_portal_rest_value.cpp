@@ -60,7 +60,7 @@ QUrl QmlPortalRestValue::contentUrl(const QString& path) { return path.isEmpty()
 
 QString QmlPortalRestValue::contentPath(const QUrl& url)
 {
-  const QString path = FileUtility::resolvedPath(url, true);
+  QString path = FileUtility::resolvedPath(url, true);
   if (path.isEmpty() || path.startsWith(QLatin1Char(':')))
     return path;
   return QFileInfo(path).absoluteFilePath();

@@ -28,6 +28,7 @@ void QmlPortalTask::disconnectSignals() { disconnect(rtPortalTask(), nullptr, th
 
 void QmlPortalTask::emitAllChanged()
 {
+  listCache_.clear();
   emit jsonChanged();
   emit responseContentTypeChanged();
   emit responseTextChanged();

@@ -19,7 +19,9 @@
 #include <qt_api/portal_progress_info.h>
 #include <qt_api/portal_task.h>
 
+#include <QHash>
 #include <QUrl>
+#include <QVariant>
 
 class QmlPortalTask : public QmlObject {
   Q_OBJECT
@@ -63,6 +65,18 @@ public:
   QmlEnums::PortalRequestStatus requestStatus() const { return status_; }
   QmlPortalProgressInfo* requestProgress() const;
 
+  // The result lists of the current answer, read once per answer: every
+  // element read would otherwise read the whole list again. Forgotten
+  // whenever the results are announced as changed (emitAllChanged).
+  template <typename List, typename Read>
+  const List& cachedList(const void* key, Read read) const
+  {
+    auto it = listCache_.constFind(key);
+    if (it == listCache_.constEnd())
+      it = listCache_.insert(key, QVariant::fromValue(read()));
+    return *static_cast<const List*>(it->constData());
+  }
+
 signals:
   void responseFilenameChanged();
   void requestPathChanged();
@@ -85,6 +99,7 @@ private slots:
 
 private:
   Gavlin::PortalTask* task_;
+  mutable QHash<const void*, QVariant> listCache_;
   QmlEnums::PortalRequestStatus status_ = QmlEnums::PortalRequestStatusReady;
   Gavlin::PortalProgressInfo progress_;
 };
