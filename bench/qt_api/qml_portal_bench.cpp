@@ -45,31 +45,6 @@ namespace {
 constexpr int result_count = 100;
 constexpr int upload_bytes = 50 * 1000 * 1000;
 
-QByteArray search_answer()
-{
-  QJsonArray results;
-  for (int i = 0; i < result_count; ++i) {
-    QJsonObject item;
-    item.insert(QStringLiteral("id"), QStringLiteral("%1").arg(i, 32, 16, QLatin1Char('0')));
-    item.insert(QStringLiteral("owner"), QStringLiteral("ann"));
-    item.insert(QStringLiteral("title"), QStringLiteral("Item number %1").arg(i));
-    item.insert(QStringLiteral("type"), QStringLiteral("Web Map"));
-    item.insert(QStringLiteral("thumbnail"), QStringLiteral("thumbnail/t%1.png").arg(i));
-    item.insert(QStringLiteral("created"), 1500000000000.0 + i * 1000.0);
-    item.insert(QStringLiteral("tags"),
-                QJsonArray{QStringLiteral("roads"), QStringLiteral("tag%1").arg(i % 11)});
-    results.append(item);
-  }
-  QJsonObject answer;
-  answer.insert(QStringLiteral("query"), QStringLiteral("owner:ann"));
-  answer.insert(QStringLiteral("total"), result_count);
-  answer.insert(QStringLiteral("start"), 1);
-  answer.insert(QStringLiteral("num"), result_count);
-  answer.insert(QStringLiteral("nextStart"), -1);
-  answer.insert(QStringLiteral("results"), results);
-  return QJsonDocument(answer).toJson(QJsonDocument::Compact);
-}
-
 struct Fixture {
   Fixture()
   {
@@ -85,7 +60,8 @@ struct Fixture {
       file.write(block);
     file.close();
     service.route(QStringLiteral("/sharing/rest/search"),
-                  Gavlin_test::Http_response::json(search_answer()));
+                  Gavlin_test::Http_response::json(
+                      portal_bench::search_page_answer(1, result_count, result_count)));
     // The service only counts what it receives: both sides pay the same.
     service.route(QStringLiteral("/sharing/rest/content/users/u/addItem"),
                   [this](const Gavlin_test::Http_request& r) {
