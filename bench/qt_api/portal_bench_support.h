@@ -4,8 +4,12 @@
 // (the two sides alternate every iteration) and reports both.
 #pragma once
 
+#include <QByteArray>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 #include <benchmark/benchmark.h>
 
@@ -14,6 +18,33 @@
 #include <ctime>
 
 namespace portal_bench {
+
+// One page of an item search answer as the portal writes it: size items
+// from start of total, the next page's start or -1 after the last.
+inline QByteArray search_page_answer(int start, int size, int total)
+{
+  QJsonArray results;
+  for (int i = start; i < start + size; ++i) {
+    QJsonObject item;
+    item.insert(QStringLiteral("id"), QStringLiteral("%1").arg(i, 32, 16, QLatin1Char('0')));
+    item.insert(QStringLiteral("owner"), QStringLiteral("ann"));
+    item.insert(QStringLiteral("title"), QStringLiteral("Item number %1").arg(i));
+    item.insert(QStringLiteral("type"), QStringLiteral("Web Map"));
+    item.insert(QStringLiteral("thumbnail"), QStringLiteral("thumbnail/t%1.png").arg(i));
+    item.insert(QStringLiteral("created"), 1500000000000.0 + i * 1000.0);
+    item.insert(QStringLiteral("tags"),
+                QJsonArray{QStringLiteral("roads"), QStringLiteral("tag%1").arg(i % 11)});
+    results.append(item);
+  }
+  QJsonObject answer;
+  answer.insert(QStringLiteral("query"), QStringLiteral("owner:ann"));
+  answer.insert(QStringLiteral("total"), total);
+  answer.insert(QStringLiteral("start"), start);
+  answer.insert(QStringLiteral("num"), size);
+  answer.insert(QStringLiteral("nextStart"), start + size <= total ? start + size : -1);
+  answer.insert(QStringLiteral("results"), results);
+  return QJsonDocument(answer).toJson(QJsonDocument::Compact);
+}
 
 inline QCoreApplication& application()
 {

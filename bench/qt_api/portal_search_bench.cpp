@@ -40,32 +40,6 @@ constexpr int total_results = 1000;
 constexpr int page_size = 10;
 constexpr int data_bytes = 100 * 1000 * 1000;
 
-QByteArray page_answer(int start)
-{
-  QJsonArray results;
-  for (int i = start; i < start + page_size; ++i) {
-    QJsonObject item;
-    item.insert(QStringLiteral("id"), QStringLiteral("%1").arg(i, 32, 16, QLatin1Char('0')));
-    item.insert(QStringLiteral("owner"), QStringLiteral("ann"));
-    item.insert(QStringLiteral("title"), QStringLiteral("Item number %1").arg(i));
-    item.insert(QStringLiteral("type"), QStringLiteral("Web Map"));
-    item.insert(QStringLiteral("thumbnail"), QStringLiteral("thumbnail/t%1.png").arg(i));
-    item.insert(QStringLiteral("created"), 1500000000000.0 + i * 1000.0);
-    item.insert(QStringLiteral("tags"),
-                QJsonArray{QStringLiteral("roads"), QStringLiteral("tag%1").arg(i % 11)});
-    results.append(item);
-  }
-  QJsonObject answer;
-  answer.insert(QStringLiteral("query"), QStringLiteral("owner:ann"));
-  answer.insert(QStringLiteral("total"), total_results);
-  answer.insert(QStringLiteral("start"), start);
-  answer.insert(QStringLiteral("num"), page_size);
-  answer.insert(QStringLiteral("nextStart"),
-                start + page_size <= total_results ? start + page_size : -1);
-  answer.insert(QStringLiteral("results"), results);
-  return QJsonDocument(answer).toJson(QJsonDocument::Compact);
-}
-
 struct Fixture {
   Fixture()
   {
@@ -74,7 +48,7 @@ struct Fixture {
       std::abort();
     QHash<int, QByteArray> pages;
     for (int start = 1; start <= total_results; start += page_size)
-      pages.insert(start, page_answer(start));
+      pages.insert(start, portal_bench::search_page_answer(start, page_size, total_results));
     using Gavlin_test::Http_response;
     service.route(QStringLiteral("/sharing/rest/search"),
                   [pages](const Gavlin_test::Http_request& request) {

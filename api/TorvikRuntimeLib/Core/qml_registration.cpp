@@ -134,6 +134,13 @@
 #include <TorvikRuntimeLib/Tasks/qml_export_tile_cache_parameters.h>
 #include <TorvikRuntimeLib/Tasks/qml_export_tile_cache_status.h>
 #include <TorvikRuntimeLib/Tasks/qml_export_tile_cache_task.h>
+#include <TorvikRuntimeLib/Portal/qml_portal.h>
+#include <TorvikRuntimeLib/Portal/qml_portal_content_operations.h>
+#include <TorvikRuntimeLib/Portal/qml_portal_downloads.h>
+#include <TorvikRuntimeLib/Portal/qml_portal_parameters.h>
+#include <TorvikRuntimeLib/Portal/qml_portal_search.h>
+#include <TorvikRuntimeLib/Portal/qml_portal_task.h>
+#include <TorvikRuntimeLib/Portal/qml_portal_values.h>
 #include <TorvikRuntimeLib/Geocode/qml_locator.h>
 #include <TorvikRuntimeLib/Geocode/qml_locator_values.h>
 #include <TorvikRuntimeLib/Tasks/qml_find_parameters.h>
@@ -407,43 +414,53 @@ const Row table[] = {
     {"OnlineRouteTask", Kind::creatable, &creatable<QmlOnlineRouteTask>},         // 188 QmlOnlineRouteTask
     {"ClosestFacilityTask", Kind::creatable, &creatable<QmlClosestFacilityTask>}, // 189 QmlClosestFacilityTask
     {"ServiceAreaTask", Kind::creatable, &creatable<QmlServiceAreaTask>},         // 190 QmlServiceAreaTask
-    {"Portal", Kind::creatable, nullptr},                                         // 191 QmlPortal
-    {"PortalAddItem", Kind::creatable, nullptr},                                  // 192 QmlPortalAddItem
-    {"PortalAddResource", Kind::creatable, nullptr},                              // 193 QmlPortalAddResource
-    {"PortalAddResourceParameters", Kind::creatable, nullptr},                    // 194 QmlPortalAddResourceParameters
-    {"PortalAnalyze", Kind::creatable, nullptr},                                  // 195 QmlPortalAnalyze
-    {"PortalAnalyzeParameters", Kind::creatable, nullptr},                        // 196 QmlPortalAnalyzeParameters
-    {"PortalDeleteItem", Kind::creatable, nullptr},                               // 197 QmlPortalDeleteItem
-    {"PortalDownloadGroupInfo", Kind::creatable, nullptr},                        // 198 QmlPortalDownloadGroupInfo
-    {"PortalDownloadInfo", Kind::creatable, nullptr},                             // 199 QmlPortalDownloadInfo
-    {"PortalDownloadItemData", Kind::creatable, nullptr},                         // 200 QmlPortalDownloadItemData
-    {"PortalDownloadItemInfo", Kind::creatable, nullptr},                         // 201 QmlPortalDownloadItemInfo
-    {"PortalDownloadItemThumbnail", Kind::creatable, nullptr},                    // 202 QmlPortalDownloadItemThumbnail
-    {"PortalDownloadResourceData", Kind::creatable, nullptr},                     // 203 QmlPortalDownloadResourceData
-    {"PortalDownloadResources", Kind::creatable, nullptr},                        // 204 QmlPortalDownloadResources
-    {"PortalDownloadUserContent", Kind::creatable, nullptr},                      // 205 QmlPortalDownloadUserContent
-    {"PortalDownloadUserInfo", Kind::creatable, nullptr},                         // 206 QmlPortalDownloadUserInfo
-    {"PortalDownloadUserThumbnail", Kind::creatable, nullptr},                    // 207 QmlPortalDownloadUserThumbnail
-    {"PortalFolderInfo", Kind::uncreatable, nullptr},                             // 208 QmlPortalFolderInfo
-    {"PortalGroupInfo", Kind::uncreatable, nullptr},                              // 209 QmlPortalGroupInfo
-    {"PortalInfo", Kind::uncreatable, nullptr},                                   // 210 QmlPortalInfo
-    {"PortalItemInfo", Kind::creatable, nullptr},                                 // 211 QmlPortalItemInfo
-    {"PortalProgressInfo", Kind::uncreatable, nullptr},                           // 212 QmlPortalProgressInfo
-    {"PortalPublishItem", Kind::creatable, nullptr},                              // 213 QmlPortalPublishItem
-    {"PortalPublishItemParameters", Kind::creatable, nullptr},                    // 214 QmlPortalPublishItemParameters
-    {"PortalRemoveResource", Kind::creatable, nullptr},                           // 215 QmlPortalRemoveResource
-    {"PortalResourceInfo", Kind::uncreatable, nullptr},                           // 216 QmlPortalResourceInfo
-    {"PortalRestValue", Kind::creatable, nullptr},                                // 217 QmlPortalRestValue
-    {"PortalSearchGroups", Kind::creatable, nullptr},                             // 218 QmlPortalSearchGroups
-    {"PortalSearchItems", Kind::creatable, nullptr},                              // 219 QmlPortalSearchItems
-    {"PortalSearchUsers", Kind::creatable, nullptr},                              // 220 QmlPortalSearchUsers
-    {"PortalSearchParameters", Kind::creatable, nullptr},                         // 221 QmlPortalSearchParameters
-    {"PortalServiceInfo", Kind::uncreatable, nullptr},                            // 222 QmlPortalServiceInfo
-    {"PortalShareItem", Kind::creatable, nullptr},                                // 223 QmlPortalShareItem
-    {"PortalShareItemParameters", Kind::creatable, nullptr},                      // 224 QmlPortalShareItemParameters
-    {"PortalTask", Kind::creatable, nullptr},                                     // 225 QmlPortalTask
-    {"PortalUpdateItem", Kind::creatable, nullptr},                               // 226 QmlPortalUpdateItem
-    {"PortalUserInfo", Kind::uncreatable, nullptr},                               // 227 QmlPortalUserInfo
+    {"Portal", Kind::creatable, &creatable<QmlPortal>},                           // 191 QmlPortal
+    {"PortalAddItem", Kind::creatable, &creatable<QmlPortalAddItem>},             // 192 QmlPortalAddItem
+    {"PortalAddResource", Kind::creatable, &creatable<QmlPortalAddResource>},     // 193 QmlPortalAddResource
+    {"PortalAddResourceParameters", Kind::creatable,
+     &creatable<QmlPortalAddResourceParameters>},                     // 194 QmlPortalAddResourceParameters
+    {"PortalAnalyze", Kind::creatable, &creatable<QmlPortalAnalyze>}, // 195 QmlPortalAnalyze
+    {"PortalAnalyzeParameters", Kind::creatable,
+     &creatable<QmlPortalAnalyzeParameters>},                               // 196 QmlPortalAnalyzeParameters
+    {"PortalDeleteItem", Kind::creatable, &creatable<QmlPortalDeleteItem>}, // 197 QmlPortalDeleteItem
+    {"PortalDownloadGroupInfo", Kind::creatable,
+     &creatable<QmlPortalDownloadGroupInfo>},                                   // 198 QmlPortalDownloadGroupInfo
+    {"PortalDownloadInfo", Kind::creatable, &creatable<QmlPortalDownloadInfo>}, // 199 QmlPortalDownloadInfo
+    {"PortalDownloadItemData", Kind::creatable, &creatable<QmlPortalDownloadItemData>}, // 200 QmlPortalDownloadItemData
+    {"PortalDownloadItemInfo", Kind::creatable, &creatable<QmlPortalDownloadItemInfo>}, // 201 QmlPortalDownloadItemInfo
+    {"PortalDownloadItemThumbnail", Kind::creatable,
+     &creatable<QmlPortalDownloadItemThumbnail>}, // 202 QmlPortalDownloadItemThumbnail
+    {"PortalDownloadResourceData", Kind::creatable,
+     &creatable<QmlPortalDownloadResourceData>}, // 203 QmlPortalDownloadResourceData
+    {"PortalDownloadResources", Kind::creatable,
+     &creatable<QmlPortalDownloadResources>}, // 204 QmlPortalDownloadResources
+    {"PortalDownloadUserContent", Kind::creatable,
+     &creatable<QmlPortalDownloadUserContent>}, // 205 QmlPortalDownloadUserContent
+    {"PortalDownloadUserInfo", Kind::creatable, &creatable<QmlPortalDownloadUserInfo>}, // 206 QmlPortalDownloadUserInfo
+    {"PortalDownloadUserThumbnail", Kind::creatable,
+     &creatable<QmlPortalDownloadUserThumbnail>},                               // 207 QmlPortalDownloadUserThumbnail
+    {"PortalFolderInfo", Kind::uncreatable, &uncreatable<QmlPortalFolderInfo>}, // 208 QmlPortalFolderInfo
+    {"PortalGroupInfo", Kind::uncreatable, &uncreatable<QmlPortalGroupInfo>},   // 209 QmlPortalGroupInfo
+    {"PortalInfo", Kind::uncreatable, &uncreatable<QmlPortalInfo>},             // 210 QmlPortalInfo
+    {"PortalItemInfo", Kind::creatable, &creatable<QmlPortalItemInfo>},         // 211 QmlPortalItemInfo
+    {"PortalProgressInfo", Kind::uncreatable, &uncreatable<QmlPortalProgressInfo>}, // 212 QmlPortalProgressInfo
+    {"PortalPublishItem", Kind::creatable, &creatable<QmlPortalPublishItem>},       // 213 QmlPortalPublishItem
+    {"PortalPublishItemParameters", Kind::creatable,
+     &creatable<QmlPortalPublishItemParameters>}, // 214 QmlPortalPublishItemParameters
+    {"PortalRemoveResource", Kind::creatable, &creatable<QmlPortalRemoveResource>},     // 215 QmlPortalRemoveResource
+    {"PortalResourceInfo", Kind::uncreatable, &uncreatable<QmlPortalResourceInfo>},     // 216 QmlPortalResourceInfo
+    {"PortalRestValue", Kind::creatable, &creatable<QmlPortalRestValue>},               // 217 QmlPortalRestValue
+    {"PortalSearchGroups", Kind::creatable, &creatable<QmlPortalSearchGroups>},         // 218 QmlPortalSearchGroups
+    {"PortalSearchItems", Kind::creatable, &creatable<QmlPortalSearchItems>},           // 219 QmlPortalSearchItems
+    {"PortalSearchUsers", Kind::creatable, &creatable<QmlPortalSearchUsers>},           // 220 QmlPortalSearchUsers
+    {"PortalSearchParameters", Kind::creatable, &creatable<QmlPortalSearchParameters>}, // 221 QmlPortalSearchParameters
+    {"PortalServiceInfo", Kind::uncreatable, &uncreatable<QmlPortalServiceInfo>},       // 222 QmlPortalServiceInfo
+    {"PortalShareItem", Kind::creatable, &creatable<QmlPortalShareItem>},               // 223 QmlPortalShareItem
+    {"PortalShareItemParameters", Kind::creatable,
+     &creatable<QmlPortalShareItemParameters>},                             // 224 QmlPortalShareItemParameters
+    {"PortalTask", Kind::creatable, &creatable<QmlPortalTask>},             // 225 QmlPortalTask
+    {"PortalUpdateItem", Kind::creatable, &creatable<QmlPortalUpdateItem>}, // 226 QmlPortalUpdateItem
+    {"PortalUserInfo", Kind::uncreatable, &uncreatable<QmlPortalUserInfo>}, // 227 QmlPortalUserInfo
     {"GeodatabaseAttachmentModel", Kind::uncreatable,
      &uncreatable<QmlGeodatabaseAttachmentModel>}, // 228 QmlGeodatabaseAttachmentModel
 };

@@ -10,8 +10,10 @@
 #include <QCoreApplication>
 #include <QLoggingCategory>
 #include <QMetaProperty>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QUrl>
 
 bool DebugUtility::m_RuntimeLogging = false;
 bool DebugUtility::m_ExtrasLogging = false;
@@ -35,10 +37,62 @@ const char extras_property[] = "Torvik.Extras.loggingEnabled";
 
 QVariant shown(const QString& name, const QVariant& value)
 {
-  return DebugUtility::isSecretName(name) && !value.toString().isEmpty() ? QVariant(QStringLiteral("***")) : value;
+  const bool secret = DebugUtility::isSecretName(name) &&
+                      (!value.toString().isEmpty() || value.type() == QVariant::Map || value.type() == QVariant::List);
+  return secret ? QVariant(QStringLiteral("***")) : DebugUtility::redactedValue(value);
 }
 
 } // namespace
+
+QString DebugUtility::redactedText(const QString& text)
+{
+  static const QRegularExpression url_pattern(QStringLiteral("https?://[^\\s\"'<>]+"),
+                                              QRegularExpression::CaseInsensitiveOption);
+  const QString members = Gavlin::redacted_body(text.toUtf8());
+  const QString& source = text.trimmed().startsWith(QLatin1Char('{')) ? members : text;
+  QString shown;
+  int from = 0;
+  QRegularExpressionMatchIterator it = url_pattern.globalMatch(source);
+  while (it.hasNext()) {
+    const QRegularExpressionMatch match = it.next();
+    shown += source.midRef(from, match.capturedStart() - from);
+    shown += Gavlin::redacted_url(QUrl(match.captured()));
+    from = match.capturedEnd();
+  }
+  shown += source.midRef(from);
+  return shown;
+}
+
+QVariant DebugUtility::redactedValue(const QVariant& value)
+{
+  switch (value.userType()) {
+  case QMetaType::QUrl:
+    return Gavlin::redacted_url(value.toUrl());
+  case QMetaType::QString:
+    return redactedText(value.toString());
+  case QMetaType::QVariantMap: {
+    QVariantMap map = value.toMap();
+    for (auto it = map.begin(); it != map.end(); ++it)
+      it.value() = isSecretName(it.key()) ? QVariant(QStringLiteral("***")) : redactedValue(it.value());
+    return map;
+  }
+  case QMetaType::QVariantList: {
+    QVariantList list = value.toList();
+    for (QVariant& element : list)
+      element = redactedValue(element);
+    return list;
+  }
+  default: {
+    // Values of the library's own types that read as text (a portal
+    // thumbnail link becomes its URL, token and all).
+    if (!value.canConvert<QString>())
+      return value;
+    const QString text = value.toString();
+    const QString shown = redactedText(text);
+    return shown == text ? value : QVariant(shown);
+  }
+  }
+}
 
 bool DebugUtility::isSecretName(const QString& name)
 {

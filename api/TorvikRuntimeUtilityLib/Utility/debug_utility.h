@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QString>
+#include <QVariant>
 
 class QObject;
 
@@ -28,6 +29,13 @@ public:
 
   // Whether a property of that name holds a secret.
   static bool isSecretName(const QString& name);
+  // A text as a log may show it: every URL in it with its secret query
+  // items hidden (network errors quote the URL they failed on, portal
+  // thumbnail URLs carry the token), and a JSON text's secret members.
+  static QString redactedText(const QString& text);
+  // A property value as a dump shows it: URLs and texts redacted, and the
+  // members of maps and lists whose names are secrets hidden, at any depth.
+  static QVariant redactedValue(const QVariant& value);
 
   static bool m_RuntimeLogging;
   static bool m_ExtrasLogging;

@@ -282,7 +282,18 @@ void Portal_task_impl::close_response_file_()
 {
   if (response_file == nullptr)
     return;
-  response_file->close();
+  response_file->cancelWriting();
+  delete response_file;
+  response_file = nullptr;
+}
+
+void Portal_task_impl::commit_response_file_()
+{
+  if (response_file == nullptr)
+    return;
+  if (!response_file->commit())
+    qCWarning(gavlin_portal).noquote() << "The download file" << response_filename
+                                       << "cannot be written:" << response_file->errorString();
   delete response_file;
   response_file = nullptr;
 }
@@ -439,10 +450,10 @@ void Portal_task_impl::on_ready_read()
   if (is_redirect(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt()))
     return;
   if (!response_filename.isEmpty() && response_file == nullptr) {
-    // Opened at the first data and emptied, so a shorter download than the
-    // file held before leaves none of the old bytes behind.
-    response_file = new QFile(response_filename);
-    if (!response_file->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    // Opened at the first data; the file replaces the old one whole, so a
+    // shorter download leaves none of the old bytes behind.
+    response_file = new QSaveFile(response_filename);
+    if (!response_file->open(QIODevice::WriteOnly)) {
       qCWarning(gavlin_portal).noquote() << "The download file" << response_filename
                                          << "cannot be written:" << response_file->errorString();
       delete response_file;
@@ -538,7 +549,10 @@ void Portal_task_impl::on_finished(QNetworkAccessManager* manager, QNetworkReply
     follow_redirect_(manager, finished, target);
     return;
   }
-  close_response_file_();
+  if (finished->error() == QNetworkReply::NoError)
+    commit_response_file_();
+  else
+    close_response_file_();
   if (upload_body != nullptr)
     upload_body->clear_parts();
   release_upload_body_();

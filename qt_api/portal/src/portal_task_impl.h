@@ -5,7 +5,7 @@
 
 #include "qt_api/portal_task.h"
 
-#include <QFile>
+#include <QSaveFile>
 #include <QImage>
 #include <QNetworkReply>
 #include <QPointer>
@@ -70,7 +70,9 @@ public:
   QByteArray response_content;
   QString response_filename;
   QIODevice* response_device = nullptr;
-  QFile* response_file = nullptr;
+  // Written beside the named file and put in its place only when the
+  // download completed: a failed or restarted one leaves the old file.
+  QSaveFile* response_file = nullptr;
   PortalRestValue response_values;
   QString multipart_boundary;
   Portal_request_payload* upload_body = nullptr;
@@ -100,7 +102,10 @@ public slots:
 private:
   void release_reply_();
   void release_upload_body_();
+  // Drops what the download wrote so far; the named file stays as it was.
   void close_response_file_();
+  // Puts the download in place of the named file.
+  void commit_response_file_();
   void connect_reply_(QNetworkReply* reply);
   void follow_redirect_(QNetworkAccessManager* manager, QNetworkReply* reply, QUrl target);
   void start_oauth_refresh_();

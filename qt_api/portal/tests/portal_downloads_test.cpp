@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -357,9 +358,9 @@ TEST_F(Portal_downloads, a_second_group_download_while_one_runs_is_refused)
   EXPECT_EQ(service.log_of(QStringLiteral("/sharing/rest/portals/other")).size(), 0);
 }
 
-// The data of a first download arrives (and never ends); the download
-// started again over it leaves exactly its own body in a file that held
-// longer content before.
+// The data of a first download arrives (and never ends) while the file
+// keeps its longer old content; the download started again over it leaves
+// exactly its own body in the file.
 TEST_F(Portal_downloads, item_data_started_again_writes_only_the_new_body)
 {
   const QByteArray first(64 * 1024, 'A');
@@ -383,9 +384,12 @@ TEST_F(Portal_downloads, item_data_started_again_writes_only_the_new_body)
   data.setPortal(portal.get());
   data.setResponseFilename(path);
   const PortalItemInfo item = record<PortalItemInfo>(R"({"id":"i1"})");
+  qint64 received = 0;
+  QObject::connect(&data, &PortalTask::requestProgress,
+                   [&received](const Gavlin::PortalProgressInfo& p) { received = p.bytesReceived(); });
   data.downloadItemData(item);
-  ASSERT_TRUE(
-      gavlin_test::wait_with_events("the first data arrives", [&path] { return QFile(path).size() == 64 * 1024; }));
+  ASSERT_TRUE(gavlin_test::wait_with_events("the first data arrives", [&received] { return received == 64 * 1024; }));
+  EXPECT_EQ(QFile(path).size(), 200 * 1024) << "the old file stays until a download completes";
   QSignalSpy errors(&data, &PortalTask::requestError);
   data.downloadItemData(item);
   ASSERT_TRUE(ends(data));
@@ -395,6 +399,31 @@ TEST_F(Portal_downloads, item_data_started_again_writes_only_the_new_body)
   ASSERT_TRUE(written.open(QIODevice::ReadOnly));
   EXPECT_EQ(written.readAll(), QByteArray("a,b\n1,2\n"));
   EXPECT_EQ(service.count(QStringLiteral("/sharing/rest/content/items/i1/data")), 2);
+}
+
+// A download the service fails leaves the file as it was, instead of its
+// error page in place of the old content.
+TEST_F(Portal_downloads, a_failed_download_leaves_the_old_file)
+{
+  service.route(QStringLiteral("/sharing/rest/content/items/gone/data"), Http_response::text("no such data", 500));
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  const QString path = folder.filePath(QStringLiteral("data.csv"));
+  {
+    QFile old(path);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("kept,content\n");
+  }
+  PortalDownloadItemData data;
+  data.setPortal(portal.get());
+  data.setResponseFilename(path);
+  data.downloadItemData(record<PortalItemInfo>(R"({"id":"gone"})"));
+  ASSERT_TRUE(ends(data));
+  EXPECT_EQ(data.readyState(), PortalReadyState::Error);
+  QFile kept(path);
+  ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+  EXPECT_EQ(kept.readAll(), QByteArray("kept,content\n"));
+  EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList{QStringLiteral("data.csv")}) << "no temporary left";
 }
 
 // Item data has no request worth a share of the progress: 1 % for the

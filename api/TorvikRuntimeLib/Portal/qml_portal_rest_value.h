@@ -1,0 +1,56 @@
+// The base of the portal's value wrappers: the raw JSON of one portal value
+// that QML reads and writes whole. Every wrapper holds a copy of its value,
+// so changing it never reaches the value it was read from; an operation
+// sends the copy or QML reads it.
+#pragma once
+
+#include <TorvikRuntimeLib/Core/qml_object.h>
+
+#include <qt_api/portal_rest_value.h>
+
+#include <QString>
+#include <QUrl>
+#include <QVariantMap>
+
+class QmlPortalRestValue : public QmlObject {
+  Q_OBJECT
+  Q_PROPERTY(bool isEmpty READ isEmpty NOTIFY isEmptyChanged)
+  Q_PROPERTY(QVariantMap json READ json WRITE setJson NOTIFY jsonChanged)
+  Q_PROPERTY(QString toString READ toString WRITE fromString NOTIFY toStringChanged)
+
+public:
+  explicit QmlPortalRestValue(QObject* parent = nullptr);
+  QmlPortalRestValue(const Gavlin::PortalRestValue& value, QObject* parent);
+
+  // The value the wrapper works on: each subclass answers its own typed one.
+  virtual const Gavlin::PortalRestValue& rtPortalRestValue() const { return value_; }
+  virtual Gavlin::PortalRestValue& rtPortalRestValue() { return value_; }
+  // Announces a change of the whole value (after json, toString, clear).
+  virtual void emitAllChanged();
+
+  QString toJsonString() const override;
+  QVariantMap json() const override;
+  void setJson(const QVariantMap& json) override;
+  bool isEmpty() const;
+  QString toString() const;
+  void fromString(const QString& text);
+
+  Q_INVOKABLE void clear();
+  // A copy of the member: the copy owns its value, so it stays readable
+  // after this wrapper goes.
+  Q_INVOKABLE QmlPortalRestValue* item(const QString& key);
+
+signals:
+  void isEmptyChanged();
+  void toStringChanged();
+  void jsonChanged();
+
+protected:
+  // The local file a value attaches, as QML reads it, and the path a QML
+  // URL names ("qrc", path variables and "~" resolved).
+  static QUrl contentUrl(const QString& path);
+  static QString contentPath(const QUrl& url);
+
+private:
+  Gavlin::PortalRestValue value_;
+};
