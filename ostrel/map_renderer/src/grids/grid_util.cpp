@@ -6,6 +6,9 @@
 #include "map_renderer/grids/grid_util.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
 
 #include "geometry/polyline.h"
 #include "geometry/spatial_reference.h"
@@ -136,6 +139,91 @@ void project_and_densify_line_from_wgs84(const Point_2D& a, const Point_2D& b, d
   out.swap(lines[0]);
 }
 
+namespace {
+
+// Bit for bit: a zero's sign reaches the projected coordinate.
+std::uint64_t bits_of(double v)
+{
+  std::uint64_t bits = 0;
+  std::memcpy(&bits, &v, sizeof bits);
+  return bits;
+}
+
+// Each point's x (or y) as an index into `kept`, which takes the values not
+// met lately. Grid line ends repeat the coordinates of the ends just before
+// them (a meridian's longitude, the south and north edges, a parallel's
+// latitude, the west and east edges), so the last two values met and the
+// last few kept find nearly every repeat; one missed only costs a value
+// projected twice.
+void index_values(const std::vector<Point_2D>& points, bool y, std::vector<double>& kept,
+                  std::vector<int>& index)
+{
+  constexpr std::size_t look_back = 4;
+  kept.clear();
+  kept.reserve(points.size());
+  index.resize(points.size());
+  std::uint64_t last = 0, before = 0;
+  int last_at = -1, before_at = -1;
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    const double v = y ? points[i].y : points[i].x;
+    const std::uint64_t bits = bits_of(v);
+    int at = -1;
+    if (last_at >= 0 && bits == last) {
+      index[i] = last_at;
+      continue;
+    }
+    if (before_at >= 0 && bits == before)
+      at = before_at;
+    for (std::size_t k = kept.size(); at < 0 && k > 0 && kept.size() - k < look_back; --k)
+      if (bits_of(kept[k - 1]) == bits)
+        at = int(k - 1);
+    if (at < 0) {
+      at = int(kept.size());
+      kept.push_back(v);
+    }
+    before = last;
+    before_at = last_at;
+    last = bits;
+    last_at = at;
+    index[i] = at;
+  }
+}
+
+// Points on a cylindrical map from their distinct longitudes and latitudes:
+// grid lines share them, so each is projected once, paired with another
+// coordinate that does not change it. False, with nothing written, when
+// some pair cannot be projected: the caller then projects point by point.
+bool project_cylindrically(const std::vector<Point_2D>& points, Projection_cache& cache,
+                           std::vector<Point_2D>& projected)
+{
+  for (const Point_2D& p : points)
+    if (p.is_NAN())
+      return false;
+  std::vector<double> lons, lats;
+  std::vector<int> lon_of, lat_of;
+  index_values(points, false, lons, lon_of);
+  index_values(points, true, lats, lat_of);
+  if (lons.empty() || lats.empty())
+    return false;
+  // Pairs span the same longitudes and latitudes as the points, so a
+  // projection that folds by the points' extent folds them alike.
+  const std::size_t n = std::max(lons.size(), lats.size());
+  std::vector<Point_2D> pairs(n), out(n);
+  for (std::size_t k = 0; k < n; ++k)
+    pairs[k] = Point_2D(lons[std::min(k, lons.size() - 1)], lats[std::min(k, lats.size() - 1)]);
+  if (!cache.project_to(wgs84_wkid, pairs.data(), int(n), out.data()))
+    return false;
+  for (const Point_2D& p : out)
+    if (p.is_NAN())
+      return false;
+  projected.resize(points.size());
+  for (std::size_t i = 0; i < points.size(); ++i)
+    projected[i] = Point_2D(out[std::size_t(lon_of[i])].x, out[std::size_t(lat_of[i])].y);
+  return true;
+}
+
+} // namespace
+
 void project_and_densify_lines_from_wgs84(const std::vector<Point_2D>& ends, double tolerance,
                                           Projection_cache& cache,
                                           std::vector<std::vector<Point_2D>>& out)
@@ -147,9 +235,11 @@ void project_and_densify_lines_from_wgs84(const std::vector<Point_2D>& ends, dou
   std::vector<Point_2D> clamped(count * 2), projected(count * 2);
   for (std::size_t i = 0; i < count * 2; ++i)
     clamped[i] = off_antimeridian(ends[i]);
-  if (!cache.project_to(wgs84_wkid, clamped.data(), int(clamped.size()), projected.data()))
-    return;
   const bool straight = cache.is_pannable();
+  if (!(straight && cache.is_cylindrical_from(wgs84_wkid) &&
+        project_cylindrically(clamped, cache, projected)) &&
+      !cache.project_to(wgs84_wkid, clamped.data(), int(clamped.size()), projected.data()))
+    return;
   std::vector<Line_end> points;
   for (std::size_t i = 0; i < count; ++i) {
     const Point_2D& pa = projected[2 * i];
