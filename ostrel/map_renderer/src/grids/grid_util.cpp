@@ -149,76 +149,83 @@ std::uint64_t bits_of(double v)
   return bits;
 }
 
-// Each point's x (or y) as an index into `kept`, which takes the values not
-// met lately. Grid line ends repeat the coordinates of the ends just before
-// them (a meridian's longitude, the south and north edges, a parallel's
-// latitude, the west and east edges), so the last two values met and the
-// last few kept find nearly every repeat; one missed only costs a value
-// projected twice.
-void index_values(const std::vector<Point_2D>& points, bool y, std::vector<double>& kept,
-                  std::vector<int>& index)
-{
-  constexpr std::size_t look_back = 4;
-  kept.clear();
-  kept.reserve(points.size());
-  index.resize(points.size());
-  std::uint64_t last = 0, before = 0;
-  int last_at = -1, before_at = -1;
-  for (std::size_t i = 0; i < points.size(); ++i) {
-    const double v = y ? points[i].y : points[i].x;
-    const std::uint64_t bits = bits_of(v);
-    int at = -1;
-    if (last_at >= 0 && bits == last) {
-      index[i] = last_at;
-      continue;
+// The distinct values of one coordinate as they come. Grid line ends repeat
+// the coordinates of the two ends just before them (a meridian's longitude
+// and the south and north edges, a parallel's latitude and the west and
+// east edges), so those two find nearly every repeat; one missed only costs
+// a value projected twice.
+struct Recent_values {
+  std::uint64_t bits[2] = {0, 0};
+  std::size_t at[2] = {0, 0};
+  int known = 0;
+  std::size_t count = 0;
+
+  // The value's place among those kept, and whether it is a new one.
+  std::size_t place(double v, bool& added)
+  {
+    const std::uint64_t b = bits_of(v);
+    added = false;
+    if (known > 0 && b == bits[0])
+      return at[0];
+    std::size_t found = count;
+    if (known > 1 && b == bits[1]) {
+      found = at[1];
+    } else {
+      added = true;
+      ++count;
     }
-    if (before_at >= 0 && bits == before)
-      at = before_at;
-    for (std::size_t k = kept.size(); at < 0 && k > 0 && kept.size() - k < look_back; --k)
-      if (bits_of(kept[k - 1]) == bits)
-        at = int(k - 1);
-    if (at < 0) {
-      at = int(kept.size());
-      kept.push_back(v);
-    }
-    before = last;
-    before_at = last_at;
-    last = bits;
-    last_at = at;
-    index[i] = at;
+    bits[1] = bits[0];
+    at[1] = at[0];
+    bits[0] = b;
+    at[0] = found;
+    known = std::min(known + 1, 2);
+    return found;
   }
-}
+};
 
 // Points on a cylindrical map from their distinct longitudes and latitudes:
 // grid lines share them, so each is projected once, paired with another
-// coordinate that does not change it. False, with nothing written, when
-// some pair cannot be projected: the caller then projects point by point.
+// coordinate that does not change it. False when some pair cannot be
+// projected: the caller then projects point by point.
 bool project_cylindrically(const std::vector<Point_2D>& points, Projection_cache& cache,
                            std::vector<Point_2D>& projected)
 {
-  for (const Point_2D& p : points)
+  const std::size_t n = points.size();
+  // Longitude k goes in pairs[k].x, latitude k in pairs[k].y.
+  std::vector<Point_2D> pairs(n);
+  std::vector<std::size_t> places(2 * n);
+  Recent_values lons, lats;
+  for (std::size_t i = 0; i < n; ++i) {
+    const Point_2D& p = points[i];
     if (p.is_NAN())
       return false;
-  std::vector<double> lons, lats;
-  std::vector<int> lon_of, lat_of;
-  index_values(points, false, lons, lon_of);
-  index_values(points, true, lats, lat_of);
-  if (lons.empty() || lats.empty())
+    bool added = false;
+    places[2 * i] = lons.place(p.x, added);
+    if (added)
+      pairs[places[2 * i]].x = p.x;
+    places[2 * i + 1] = lats.place(p.y, added);
+    if (added)
+      pairs[places[2 * i + 1]].y = p.y;
+  }
+  if (lons.count == 0 || lats.count == 0)
     return false;
   // Pairs span the same longitudes and latitudes as the points, so a
   // projection that folds by the points' extent folds them alike.
-  const std::size_t n = std::max(lons.size(), lats.size());
-  std::vector<Point_2D> pairs(n), out(n);
-  for (std::size_t k = 0; k < n; ++k)
-    pairs[k] = Point_2D(lons[std::min(k, lons.size() - 1)], lats[std::min(k, lats.size() - 1)]);
-  if (!cache.project_to(wgs84_wkid, pairs.data(), int(n), out.data()))
+  const std::size_t m = std::max(lons.count, lats.count);
+  for (std::size_t k = lons.count; k < m; ++k)
+    pairs[k].x = pairs[lons.count - 1].x;
+  for (std::size_t k = lats.count; k < m; ++k)
+    pairs[k].y = pairs[lats.count - 1].y;
+  projected.resize(n);
+  if (!cache.project_to(wgs84_wkid, pairs.data(), int(m), projected.data()))
     return false;
-  for (const Point_2D& p : out)
-    if (p.is_NAN())
+  for (std::size_t k = 0; k < m; ++k)
+    if (projected[k].is_NAN())
       return false;
-  projected.resize(points.size());
-  for (std::size_t i = 0; i < points.size(); ++i)
-    projected[i] = Point_2D(out[std::size_t(lon_of[i])].x, out[std::size_t(lat_of[i])].y);
+  // In place from the last point down: point i's places are at most i, and
+  // only places from i up have been overwritten.
+  for (std::size_t i = n; i-- > 0;)
+    projected[i] = Point_2D(projected[places[2 * i]].x, projected[places[2 * i + 1]].y);
   return true;
 }
 

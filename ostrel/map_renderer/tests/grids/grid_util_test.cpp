@@ -94,8 +94,9 @@ TEST(Grid_util, lines_projected_together_match_their_ends_one_by_one)
                                                 alone);
         EXPECT_TRUE(same_bits(projected[i], alone)) << "line " << i << " pole " << with_pole;
       }
-      if (c.wkid == 3857)
+      if (c.wkid == 3857) {
         EXPECT_EQ(projected[1].size(), with_pole ? 0u : 2u);
+      }
     }
   }
 }
