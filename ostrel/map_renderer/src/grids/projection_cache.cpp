@@ -91,11 +91,16 @@ Projection_cache::Transformation_ptr Projection_cache::inverse_of_(const Sr_ptr&
         const auto& inverse = *inverses_[i];
         auto params = inverse.get_extended_params();
         params.clip_to_input_horizon = false;
-        unclipped_inverses_[i] = Geometry::Projection_transformation::create_ex(
-            inverse.get_input_SR(), inverse.get_output_SR(),
-            inverse.get_geographic_transformations(), &params);
+        try {
+          unclipped_inverses_[i] = Geometry::Projection_transformation::create_ex(
+              inverse.get_input_SR(), inverse.get_output_SR(),
+              inverse.get_geographic_transformations(), &params);
+        } catch (const std::exception&) {
+          // The clipped road gives the same result, only slower.
+          unclipped_inverses_[i] = inverses_[i];
+        }
       }
-      return unclipped_inverses_[i];
+      return unclipped_inverses_[i] ? unclipped_inverses_[i] : inverses_[i];
     }
   return nullptr;
 }
