@@ -444,3 +444,52 @@ TEST(Spatial_reference, ValidAreasOfProjectedSystems)
     EXPECT_TRUE(impl->get_accelerators_()->get_quad_tree());
   }
 }
+
+TEST(Spatial_reference, ValidAreaHoldsOnlyRectanglesClearOfItsEdges)
+{
+  // Rectangles placed against each system's valid area: well inside, across
+  // an edge, a sliver inside along an edge, wholly outside; a geographic
+  // system and an empty rectangle are never held.
+  struct Case {
+    int wkid;
+    const char* where;
+    bool held;
+  };
+  const Case cases[] = {
+      {3031, "centre", true},   {3031, "across", false}, {3031, "sliver", false},
+      {3031, "outside", false}, {3857, "centre", true},  {3857, "across", false},
+      {3857, "sliver", false},  {32633, "centre", true}, {32633, "across", false},
+      {32633, "sliver", false}, {4326, "centre", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.wkid) + " " + c.where);
+    auto sr = Spatial_reference::create(c.wkid);
+    auto& impl = static_cast<Spatial_reference_impl&>(*sr);
+    const std::shared_ptr<Geom> area = impl.get_value()->get_PCS_horizon();
+    Envelope_2D b;
+    if (area)
+      area->query_envelope(b);
+    else
+      b.set_coords(-180, -90, 180, 90);
+    const Point_2D mid = b.get_center();
+    const double w = b.get_width() / 100,
+                 tolerance = sr->get_tolerance(Vertex_description::enum_xy);
+    // The rightmost point of the area at the centre's height, where an edge
+    // is for certain.
+    const double edge = b.xmax;
+    Envelope_2D r;
+    const std::string where = c.where;
+    if (where == "centre")
+      r.set_coords(mid.x - w, mid.y - w, mid.x + w, mid.y + w);
+    else if (where == "across")
+      r.set_coords(edge - w, mid.y - w, edge + w, mid.y + w);
+    else if (where == "sliver")
+      r.set_coords(mid.x - w, mid.y - w, edge - 2 * tolerance, mid.y + w);
+    else
+      r.set_coords(edge + w, mid.y - w, edge + 2 * w, mid.y + w);
+    EXPECT_EQ(sr->valid_area_holds_clear(r), c.held);
+  }
+  Envelope_2D empty;
+  empty.set_empty();
+  EXPECT_FALSE(Spatial_reference::create(3031)->valid_area_holds_clear(empty));
+}

@@ -29,6 +29,13 @@ public:
   {
     return geog_trans_;
   }
+  // Whether coordinates pass a datum step on their way: without one a
+  // geographic input reaches the output's projection unchanged.
+  bool has_datum_steps() const
+  {
+    const auto steps = get_geographic_transformations();
+    return steps && steps->count() > 0;
+  }
   virtual std::shared_ptr<Projection_transformation> get_inverse() const = 0;
   virtual bool is_identity() const = 0;
   virtual Extended_params get_extended_params() const = 0;

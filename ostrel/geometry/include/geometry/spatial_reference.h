@@ -121,6 +121,10 @@ public:
   virtual bool is_pannable() const = 0;
   virtual Envelope_2D get_pannable_extent() const = 0;
   virtual Envelope_2D get_full_world_extent() const = 0;
+  // Whether the rectangle lies inside this projected reference's valid
+  // area, clear of its boundary: clipping a shape inside the rectangle to
+  // that area leaves the shape as it is. False when unknown.
+  virtual bool valid_area_holds_clear(const Envelope_2D&) const { return false; }
   virtual bool equals(const Spatial_reference& other) const = 0;
   virtual bool equal_horizontal(const Spatial_reference& other) const = 0;
   virtual bool equal_vertical(const Spatial_reference& other) const = 0;

@@ -1,7 +1,8 @@
-// Facts of coordinate-system values. Each fact is read and stored under the
-// value's mutex but computed outside it, so a long engine computation never
-// blocks the value's readers; two threads may compute a fact at once and the
-// later store wins, which is harmless because both compute the same thing.
+// Facts of coordinate-system values. Each fact is computed outside any lock,
+// so a long engine computation never blocks the value's readers, and once
+// published it is read without one; two threads may compute a fact at once
+// and the first to publish wins, which is harmless because both compute the
+// same thing.
 #include "spatial_reference/pe_coord_sys_value.h"
 
 #include "geometry/envelope.h"
@@ -62,21 +63,6 @@ PeGeogcs* geogcs_of(PeCoordsys* cs, int type)
     return static_cast<PeProjcs*>(cs)->getGeogcs();
   return static_cast<PeGeogcs*>(cs);
 }
-
-// Reads a lazily computed field under the lock; compute runs unlocked.
-template <class T, class Is_set, class Compute>
-T lazily(std::recursive_mutex& mutex, T& field, Is_set is_set, Compute compute)
-{
-  {
-    std::lock_guard<std::recursive_mutex> lock(mutex);
-    if (is_set(field))
-      return field;
-  }
-  T value = compute();
-  std::lock_guard<std::recursive_mutex> lock(mutex);
-  field = value;
-  return field;
-}
 } // namespace
 
 int text_hash_5381(const std::string& text)
@@ -88,9 +74,7 @@ int text_hash_5381(const std::string& text)
 }
 
 PE_coord_sys_value::PE_coord_sys_value(PeCoordsys* cs)
-    : north_pole_(nan_value, nan_value), south_pole_(nan_value, nan_value),
-      prime_meridian_(nan_value), hash_(text_hash_5381(Projection_utils::get_WKT(cs, -1))),
-      latest_ID_(latest_code_of(cs)),
+    : hash_(text_hash_5381(Projection_utils::get_WKT(cs, -1))), latest_ID_(latest_code_of(cs)),
       type_(cs->getType() == type_geographic || cs->getType() == type_projected ? cs->getType()
                                                                                 : 0),
       coord_sys_(cs)
@@ -105,103 +89,92 @@ PE_coord_sys_value::PE_coord_sys_value(PeCoordsys* cs)
 
 PE_coord_sys_value::~PE_coord_sys_value()
 {
-  PCS_info_.reset();
+  // The records die before the system they were made from.
+  PCS_info_.clear();
+  PCS_info_with_domain_.clear();
   coord_sys_->Delete();
   s_destruction_count.fetch_add(1);
 }
 
 int PE_coord_sys_value::get_old_ID() const
 {
-  return lazily(
-      mutex_, old_ID_, [](int v) { return v >= 0; },
-      [this] { return old_code_of(coord_sys_, latest_ID_); });
+  return old_ID_.get_or_publish([this] { return old_code_of(coord_sys_, latest_ID_); });
 }
 
 std::shared_ptr<const PePCSInfo> PE_coord_sys_value::get_PCS_info(bool with_domain) const
 {
   if (type_ != type_projected)
     return nullptr;
-  {
-    std::lock_guard<std::recursive_mutex> lock(mutex_);
-    if (PCS_info_ && (!with_domain || PCS_info_->isDomainPresent()))
-      return PCS_info_;
-  }
+  if (const auto* known = PCS_info_with_domain_.get())
+    return *known;
+  if (const auto* known = PCS_info_.get(); known && !with_domain)
+    return *known;
   PePCSInfo* raw = PePCSInfo::generate(static_cast<PeProjcs*>(coord_sys_), with_domain ? 1 : 0);
   if (!raw)
     return nullptr;
   std::shared_ptr<const PePCSInfo> fresh(
       raw, [](const PePCSInfo* p) { const_cast<PePCSInfo*>(p)->Delete(); });
-  std::lock_guard<std::recursive_mutex> lock(mutex_);
-  // The replaced record dies with its last reader, not here.
-  PCS_info_ = fresh;
-  return fresh;
+  // A record without a domain is asked for again when a domain is wanted:
+  // the engine may know none, and then each such request tries anew.
+  if (fresh->isDomainPresent())
+    PCS_info_with_domain_.publish(fresh);
+  const auto& first = PCS_info_.publish(fresh);
+  return with_domain ? fresh : first;
 }
 
 bool PE_coord_sys_value::is_pannable() const
 {
-  return lazily(
-             mutex_, pannable_, [](int v) { return v >= 0; },
-             [this] {
-               if (type_ == type_geographic)
-                 return 1;
-               auto info = get_PCS_info(false);
-               return info && info->isPannableRectangle() ? 1 : 0;
-             }) == 1;
+  return pannable_.get_or_publish([this] {
+    if (type_ == type_geographic)
+      return true;
+    auto info = get_PCS_info(false);
+    return info && info->isPannableRectangle();
+  });
 }
 
 double PE_coord_sys_value::get_one_degree_GCS_unit() const
 {
-  return lazily(
-      mutex_, one_degree_, [](double v) { return v != 0.0; },
-      [this] {
-        PeGeogcs* g = geogcs_of(coord_sys_, type_);
-        double k = PeDefs::PE_PI / (g->getUnit()->getUnitFactor() * 180.0);
-        return std::fabs(k - 1.0) < 1e-10 ? 1.0 : k;
-      });
+  return one_degree_.get_or_publish([this] {
+    PeGeogcs* g = geogcs_of(coord_sys_, type_);
+    double k = PeDefs::PE_PI / (g->getUnit()->getUnitFactor() * 180.0);
+    return std::fabs(k - 1.0) < 1e-10 ? 1.0 : k;
+  });
 }
 
 double PE_coord_sys_value::get_one_meter_PCS_unit() const
 {
   if (type_ != type_projected)
     return 0.0;
-  return lazily(
-      mutex_, one_meter_, [](double v) { return v != 0.0; },
+  return one_meter_.get_or_publish(
       [this] { return 1.0 / static_cast<PeProjcs*>(coord_sys_)->getUnit()->getUnitFactor(); });
 }
 
 double PE_coord_sys_value::get_units_per_millimiter() const
 {
-  return lazily(
-      mutex_, units_per_millimeter_, [](double v) { return v != 0.0; },
-      [this] {
-        if (type_ == type_projected)
-          return 0.001 / static_cast<PeProjcs*>(coord_sys_)->getUnit()->getUnitFactor();
-        PeGeogcs* g = geogcs_of(coord_sys_, type_);
-        PeSpheroid* s = g->getDatum()->getSpheroid();
-        const double a = s->getAxis();
-        const double f = s->getFlattening();
-        double lam = 0.0, phi = 0.0;
-        PeLineType::geodesic_coordinate(a, f * (2.0 - f), 0.0, 0.0, 0.001, PeDefs::PE_PI2, &lam,
-                                        &phi);
-        const double k = 1.0 / g->getUnit()->getUnitFactor();
-        return std::sqrt((lam * k) * (lam * k) + (phi * k) * (phi * k));
-      });
+  return units_per_millimeter_.get_or_publish([this] {
+    if (type_ == type_projected)
+      return 0.001 / static_cast<PeProjcs*>(coord_sys_)->getUnit()->getUnitFactor();
+    PeGeogcs* g = geogcs_of(coord_sys_, type_);
+    PeSpheroid* s = g->getDatum()->getSpheroid();
+    const double a = s->getAxis();
+    const double f = s->getFlattening();
+    double lam = 0.0, phi = 0.0;
+    PeLineType::geodesic_coordinate(a, f * (2.0 - f), 0.0, 0.0, 0.001, PeDefs::PE_PI2, &lam, &phi);
+    const double k = 1.0 / g->getUnit()->getUnitFactor();
+    return std::sqrt((lam * k) * (lam * k) + (phi * k) * (phi * k));
+  });
 }
 
 double PE_coord_sys_value::get_prime_meridian() const
 {
-  return lazily(
-      mutex_, prime_meridian_, [](double v) { return !std::isnan(v); },
+  return prime_meridian_.get_or_publish(
       [this] { return geogcs_of(coord_sys_, type_)->getPrimem()->getLongitude(); });
 }
 
 Point_2D PE_coord_sys_value::get_pole(bool south) const
 {
-  {
-    std::lock_guard<std::recursive_mutex> lock(mutex_);
-    if (poles_computed_)
-      return south ? south_pole_ : north_pole_;
-  }
+  if (const auto* known = poles_.get())
+    return south ? known->second : known->first;
   Point_2D north(nan_value, nan_value), pole_south(nan_value, nan_value);
   if (type_ == type_projected) {
     auto info = get_PCS_info(false);
@@ -215,11 +188,8 @@ Point_2D PE_coord_sys_value::get_pole(bool south) const
         pole_south = Point_2D(points[1][0], points[1][1]);
     }
   }
-  std::lock_guard<std::recursive_mutex> lock(mutex_);
-  north_pole_ = north;
-  south_pole_ = pole_south;
-  poles_computed_ = true;
-  return south ? south_pole_ : north_pole_;
+  const auto& poles = poles_.publish({north, pole_south});
+  return south ? poles.second : poles.first;
 }
 
 Envelope_2D PE_coord_sys_value::get_domain_xy() const
@@ -311,11 +281,10 @@ void accelerate_horizon(Polygon& horizon)
 // generate keeps none, and callers treat the whole plane as valid then.
 std::shared_ptr<Geometry> PE_coord_sys_value::get_GCS_horizon() const
 {
-  {
-    std::lock_guard<std::recursive_mutex> lock(mutex_);
-    if (GCS_horizon_ || type_ != type_projected)
-      return GCS_horizon_;
-  }
+  if (type_ != type_projected)
+    return nullptr;
+  if (const auto* known = GCS_horizon_.get())
+    return known->horizon;
   Horizon_list list(static_cast<PeProjcs*>(coord_sys_)->horizonGcsGenerate());
   if (!list.list)
     return nullptr;
@@ -371,19 +340,15 @@ std::shared_ptr<Geometry> PE_coord_sys_value::get_GCS_horizon() const
     }
     horizon = polygon;
   }
-  std::lock_guard<std::recursive_mutex> lock(mutex_);
-  GCS_horizon_ = horizon;
-  GCS_horizon_inclusive_ = inclusive;
-  return GCS_horizon_;
+  return GCS_horizon_.publish({horizon, inclusive}).horizon;
 }
 
 std::shared_ptr<Geometry> PE_coord_sys_value::get_PCS_horizon() const
 {
-  {
-    std::lock_guard<std::recursive_mutex> lock(mutex_);
-    if (PCS_horizon_ || type_ != type_projected)
-      return PCS_horizon_;
-  }
+  if (type_ != type_projected)
+    return nullptr;
+  if (const auto* known = PCS_horizon_.get())
+    return *known;
   Horizon_list list(static_cast<PeProjcs*>(coord_sys_)->horizonPcsGenerate());
   if (!list.list)
     return nullptr;
@@ -419,30 +384,24 @@ std::shared_ptr<Geometry> PE_coord_sys_value::get_PCS_horizon() const
   }
   if (horizon->get_geometry_type() == Geometry::enum_polygon)
     accelerate_horizon(static_cast<Polygon&>(*horizon));
-  std::lock_guard<std::recursive_mutex> lock(mutex_);
-  PCS_horizon_ = horizon;
-  return PCS_horizon_;
+  return PCS_horizon_.publish(horizon);
 }
 
 bool PE_coord_sys_value::get_GCS_horison_is_inclusive() const
 {
   get_GCS_horizon();
-  std::lock_guard<std::recursive_mutex> lock(mutex_);
-  return GCS_horizon_inclusive_;
+  const auto* known = GCS_horizon_.get();
+  return known && known->inclusive;
 }
 
 std::shared_ptr<Unit> PE_coord_sys_value::get_unit() const
 {
-  return lazily(
-      mutex_, unit_, [](const std::shared_ptr<Unit>& u) { return u != nullptr; },
-      [this] { return Unit_factory_impl::create(coord_sys_); });
+  return unit_.get_or_publish([this] { return Unit_factory_impl::create(coord_sys_); });
 }
 
 std::shared_ptr<Unit> PE_vertical_coord_sys_value::get_unit() const
 {
-  return lazily(
-      mutex_, unit_, [](const std::shared_ptr<Unit>& u) { return u != nullptr; },
-      [this] { return Unit_factory_impl::create(vert_coord_sys_); });
+  return unit_.get_or_publish([this] { return Unit_factory_impl::create(vert_coord_sys_); });
 }
 
 PE_vertical_coord_sys_value::PE_vertical_coord_sys_value(PeVertcs* vcs)
@@ -459,15 +418,12 @@ PE_vertical_coord_sys_value::~PE_vertical_coord_sys_value()
 
 int PE_vertical_coord_sys_value::get_old_ID() const
 {
-  return lazily(
-      mutex_, old_ID_, [](int v) { return v >= 0; },
-      [this] { return old_code_of(vert_coord_sys_, latest_ID_); });
+  return old_ID_.get_or_publish([this] { return old_code_of(vert_coord_sys_, latest_ID_); });
 }
 
 double PE_vertical_coord_sys_value::get_one_meter_unit() const
 {
-  return lazily(
-      mutex_, one_meter_, [](double v) { return v != 0.0; },
+  return one_meter_.get_or_publish(
       [this] { return 1.0 / vert_coord_sys_->getUnit()->getUnitFactor(); });
 }
 

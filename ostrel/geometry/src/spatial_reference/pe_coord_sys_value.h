@@ -8,11 +8,12 @@
 #include "geometry/envelope_2d.h"
 #include "geometry/geometry.h"
 #include "geometry/point_2d.h"
+#include "spatial_reference/published_once.h"
 
 #include <atomic>
 #include <memory>
-#include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace WEXO_Torvik_PE {
@@ -70,23 +71,29 @@ public:
   static std::atomic<int> s_destruction_count;
 
 private:
-  mutable std::recursive_mutex mutex_;
-  mutable std::shared_ptr<Geometry> PCS_horizon_;
-  mutable std::shared_ptr<Geometry> GCS_horizon_;
-  mutable bool GCS_horizon_inclusive_ = false;
-  mutable double one_meter_ = 0.0;
-  mutable double one_degree_ = 0.0;
-  mutable Point_2D north_pole_;
-  mutable Point_2D south_pole_;
-  mutable bool poles_computed_ = false;
-  mutable double prime_meridian_;
-  mutable double units_per_millimeter_ = 0.0;
-  mutable std::shared_ptr<const WEXO_Torvik_PE::PePCSInfo> PCS_info_;
-  mutable std::shared_ptr<Unit> unit_;
+  struct GCS_horizon_fact {
+    std::shared_ptr<Geometry> horizon;
+    bool inclusive = false;
+  };
+
+  // Every fact is read lock-free once known: projections ask for them on
+  // each call, from many threads.
+  mutable Published_once<std::shared_ptr<Geometry>> PCS_horizon_;
+  mutable Published_once<GCS_horizon_fact> GCS_horizon_;
+  mutable Published_once<double> one_meter_;
+  mutable Published_once<double> one_degree_;
+  mutable Published_once<std::pair<Point_2D, Point_2D>> poles_; // north, south
+  mutable Published_once<double> prime_meridian_;
+  mutable Published_once<double> units_per_millimeter_;
+  // The first record made, and the first made with a domain (which serves
+  // both kinds of request once there).
+  mutable Published_once<std::shared_ptr<const WEXO_Torvik_PE::PePCSInfo>> PCS_info_;
+  mutable Published_once<std::shared_ptr<const WEXO_Torvik_PE::PePCSInfo>> PCS_info_with_domain_;
+  mutable Published_once<std::shared_ptr<Unit>> unit_;
   int hash_;
   int latest_ID_;
-  mutable int old_ID_ = -1973;
-  mutable int pannable_ = -1;
+  mutable Published_once<int> old_ID_;
+  mutable Published_once<bool> pannable_;
   int type_;
   WEXO_Torvik_PE::PeCoordsys* coord_sys_;
   bool GCS_unit_is_degree_ = false;
@@ -111,12 +118,11 @@ public:
   static std::atomic<int> s_destruction_count;
 
 private:
-  mutable std::recursive_mutex mutex_;
-  mutable double one_meter_ = 0.0;
-  mutable std::shared_ptr<Unit> unit_;
+  mutable Published_once<double> one_meter_;
+  mutable Published_once<std::shared_ptr<Unit>> unit_;
   int hash_;
   int latest_ID_;
-  mutable int old_ID_ = -1973;
+  mutable Published_once<int> old_ID_;
   WEXO_Torvik_PE::PeVertcs* vert_coord_sys_;
 };
 

@@ -5,8 +5,10 @@
 
 #include "geometry/geometry_exception.h"
 #include "geometry/projection_transformation.h"
+#include "geometry/polygon.h"
 #include "spatial_reference/projection_utils.h"
 #include "spatial_reference/unit_impl.h"
+#include "topology/polygon_utils.h"
 
 #include "pe/pe_factory_wrappers.h"
 #include "pe/pe_geodesy_wrappers.h"
@@ -433,6 +435,37 @@ void Spatial_reference_impl::set_tolerance(Vertex_description::Semantics semanti
 double Spatial_reference_impl::get_horz_unit_factor() const
 {
   return unit_ ? unit_factor_of(*unit_) : 1.0;
+}
+
+// Clear means no edge of the valid area within ten tolerances of the
+// rectangle, so no vertex of a shape inside it can snap onto an edge, and
+// the rectangle's centre inside: then the whole rectangle is.
+bool Spatial_reference_impl::valid_area_holds_clear(const Envelope_2D& rectangle) const
+{
+  if (rectangle.is_empty() || get_coordinate_system_type() != projected)
+    return false;
+  const std::shared_ptr<Geometry> horizon = value_->get_PCS_horizon();
+  if (!horizon)
+    return true; // the whole plane is valid
+  const double margin = 10.0 * get_tolerance(Vertex_description::enum_xy);
+  const Envelope_2D clear = rectangle.get_inflated(margin, margin);
+  Envelope_2D bounds;
+  horizon->query_envelope(bounds);
+  if (!bounds.contains(clear))
+    return false;
+  if (horizon->get_geometry_type() == Geometry::enum_envelope)
+    return true;
+  const auto& area = static_cast<const Polygon&>(*horizon);
+  for (int path = 0; path < area.get_path_count(); ++path) {
+    const int start = area.get_path_start(path), end = area.get_path_end(path);
+    for (int i = start; i < end; ++i) {
+      Point_2D a = area.get_xy(i), b = area.get_xy(i + 1 < end ? i + 1 : start);
+      if (clear.clip_line(a, b) != 0)
+        return false;
+    }
+  }
+  return Polygon_utils::is_point_in_polygon_2D(area, rectangle.get_center(), 0.0) ==
+         Polygon_utils::pi_p_inside;
 }
 
 Envelope_2D Spatial_reference_impl::get_pannable_extent_() const

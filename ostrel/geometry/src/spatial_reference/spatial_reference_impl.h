@@ -103,6 +103,7 @@ public:
   bool is_pannable() const override;
   Envelope_2D get_pannable_extent() const override { return get_pannable_extent_(); }
   Envelope_2D get_full_world_extent() const override;
+  bool valid_area_holds_clear(const Envelope_2D& rectangle) const override;
   bool equals(const Spatial_reference& other) const override;
   bool equal_horizontal(const Spatial_reference& other) const override;
   bool equal_vertical(const Spatial_reference& other) const override;

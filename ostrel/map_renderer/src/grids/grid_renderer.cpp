@@ -593,8 +593,12 @@ void Grid_renderer::map_to_geographic_(Envelope_2D e, std::vector<Envelope_2D>& 
                             {e.xmax, e.ymax}, {e.xmax, cy}, {e.xmax, e.ymin}, {cx, e.ymin}};
   auto polygon = std::make_shared<Geometry::Polygon>();
   polygon->add_path(ring, 8, true);
+  // Cutting the outline to the map's valid area is most of the work, and a
+  // view well inside that area needs no cut.
+  const bool inside = projection_cache_->spatial_reference()->valid_area_holds_clear(e);
   const auto projected = std::dynamic_pointer_cast<Geometry::Multi_path>(
-      projection_cache_->project_from(wgs84_, polygon));
+      inside ? projection_cache_->project_from_inside(wgs84_, polygon)
+             : projection_cache_->project_from(wgs84_, polygon));
   if (!projected || projected == polygon)
     return;
   for (int path = 0; path < projected->get_path_count(); ++path) {

@@ -6,6 +6,9 @@
 #include "map_renderer/grids/grid_util.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
 
 #include "geometry/polyline.h"
 #include "geometry/spatial_reference.h"
@@ -147,6 +150,98 @@ void project_and_densify_line_from_wgs84(const Point_2D& a, const Point_2D& b, d
   out.swap(lines[0]);
 }
 
+namespace {
+
+// Bit for bit: a zero's sign reaches the projected coordinate.
+std::uint64_t bits_of(double v)
+{
+  std::uint64_t bits = 0;
+  std::memcpy(&bits, &v, sizeof bits);
+  return bits;
+}
+
+// The distinct values of one coordinate as they come. Grid line ends repeat
+// the coordinates of the two ends just before them (a meridian's longitude
+// and the south and north edges, a parallel's latitude and the west and
+// east edges), so those two find nearly every repeat; one missed only costs
+// a value projected twice.
+struct Recent_values {
+  std::uint64_t bits[2] = {0, 0};
+  std::size_t at[2] = {0, 0};
+  int known = 0;
+  std::size_t count = 0;
+
+  // The value's place among those kept, and whether it is a new one.
+  std::size_t place(double v, bool& added)
+  {
+    const std::uint64_t b = bits_of(v);
+    added = false;
+    if (known > 0 && b == bits[0])
+      return at[0];
+    std::size_t found = count;
+    if (known > 1 && b == bits[1]) {
+      found = at[1];
+    } else {
+      added = true;
+      ++count;
+    }
+    bits[1] = bits[0];
+    at[1] = at[0];
+    bits[0] = b;
+    at[0] = found;
+    known = std::min(known + 1, 2);
+    return found;
+  }
+};
+
+// Points on a cylindrical map from their distinct longitudes and latitudes:
+// grid lines share them, so each is projected once, paired with another
+// coordinate that does not change it. False when some pair cannot be
+// projected: the caller then projects point by point.
+bool project_cylindrically(const std::vector<Point_2D>& points, Projection_cache& cache,
+                           std::vector<Point_2D>& projected)
+{
+  const std::size_t n = points.size();
+  // Longitude k goes in pairs[k].x, latitude k in pairs[k].y.
+  std::vector<Point_2D> pairs(n);
+  std::vector<std::size_t> places(2 * n);
+  Recent_values lons, lats;
+  for (std::size_t i = 0; i < n; ++i) {
+    const Point_2D& p = points[i];
+    if (p.is_NAN())
+      return false;
+    bool added = false;
+    places[2 * i] = lons.place(p.x, added);
+    if (added)
+      pairs[places[2 * i]].x = p.x;
+    places[2 * i + 1] = lats.place(p.y, added);
+    if (added)
+      pairs[places[2 * i + 1]].y = p.y;
+  }
+  if (lons.count == 0 || lats.count == 0)
+    return false;
+  // Pairs span the same longitudes and latitudes as the points, so a
+  // projection that folds by the points' extent folds them alike.
+  const std::size_t m = std::max(lons.count, lats.count);
+  for (std::size_t k = lons.count; k < m; ++k)
+    pairs[k].x = pairs[lons.count - 1].x;
+  for (std::size_t k = lats.count; k < m; ++k)
+    pairs[k].y = pairs[lats.count - 1].y;
+  projected.resize(n);
+  if (!cache.project_to(wgs84_wkid, pairs.data(), int(m), projected.data()))
+    return false;
+  for (std::size_t k = 0; k < m; ++k)
+    if (projected[k].is_NAN())
+      return false;
+  // In place from the last point down: point i's places are at most i, and
+  // only places from i up have been overwritten.
+  for (std::size_t i = n; i-- > 0;)
+    projected[i] = Point_2D(projected[places[2 * i]].x, projected[places[2 * i + 1]].y);
+  return true;
+}
+
+} // namespace
+
 void project_and_densify_lines_from_wgs84(const std::vector<Point_2D>& ends, double tolerance,
                                           Projection_cache& cache,
                                           std::vector<std::vector<Point_2D>>& out)
@@ -158,9 +253,11 @@ void project_and_densify_lines_from_wgs84(const std::vector<Point_2D>& ends, dou
   std::vector<Point_2D> clamped(count * 2), projected(count * 2);
   for (std::size_t i = 0; i < count * 2; ++i)
     clamped[i] = off_antimeridian(ends[i]);
-  if (!cache.project_to(wgs84_wkid, clamped.data(), int(clamped.size()), projected.data()))
-    return;
   const bool straight = cache.is_pannable();
+  if (!(straight && cache.is_cylindrical_from(wgs84_wkid) &&
+        project_cylindrically(clamped, cache, projected)) &&
+      !cache.project_to(wgs84_wkid, clamped.data(), int(clamped.size()), projected.data()))
+    return;
   std::vector<Line_end> points;
   for (std::size_t i = 0; i < count; ++i) {
     const Point_2D& pa = projected[2 * i];

@@ -42,6 +42,16 @@ bool Projection_cache::is_pannable()
   return pannable_;
 }
 
+bool Projection_cache::is_cylindrical_from(int wkid)
+{
+  if (!is_pannable())
+    return false;
+  if (wkid == reference_->get_ID())
+    return true;
+  const auto t = get_transformation_(wkid);
+  return t && !t->has_datum_steps();
+}
+
 Projection_cache::Transformation_ptr
 Projection_cache::get_or_create_transformation_(const Sr_ptr& sr)
 {
@@ -59,11 +69,13 @@ Projection_cache::get_or_create_transformation_(const Sr_ptr& sr)
   if (made) {
     transformations_.push_back(made);
     inverses_.push_back(nullptr);
+    unclipped_inverses_.push_back(nullptr);
   }
   return made;
 }
 
-Projection_cache::Transformation_ptr Projection_cache::inverse_of_(const Sr_ptr& sr)
+Projection_cache::Transformation_ptr Projection_cache::inverse_of_(const Sr_ptr& sr,
+                                                                   bool clip_to_valid_area)
 {
   const auto t = get_or_create_transformation_(sr);
   if (!t)
@@ -72,7 +84,23 @@ Projection_cache::Transformation_ptr Projection_cache::inverse_of_(const Sr_ptr&
     if (transformations_[i] == t) {
       if (!inverses_[i])
         inverses_[i] = t->get_inverse();
-      return inverses_[i];
+      if (clip_to_valid_area || !inverses_[i])
+        return inverses_[i];
+      if (!unclipped_inverses_[i]) {
+        // The same road with the same datum steps, less the input clip.
+        const auto& inverse = *inverses_[i];
+        auto params = inverse.get_extended_params();
+        params.clip_to_input_horizon = false;
+        try {
+          unclipped_inverses_[i] = Geometry::Projection_transformation::create_ex(
+              inverse.get_input_SR(), inverse.get_output_SR(),
+              inverse.get_geographic_transformations(), &params);
+        } catch (const std::exception&) {
+          // The clipped road gives the same result, only slower.
+          unclipped_inverses_[i] = inverses_[i];
+        }
+      }
+      return unclipped_inverses_[i] ? unclipped_inverses_[i] : inverses_[i];
     }
   return nullptr;
 }
@@ -110,11 +138,24 @@ Projection_cache::Geometry_ptr Projection_cache::project_to(int wkid,
 Projection_cache::Geometry_ptr Projection_cache::project_from(const Sr_ptr& sr,
                                                               const Geometry_ptr& geometry)
 {
+  return project_geometry_from_(sr, geometry, true);
+}
+
+Projection_cache::Geometry_ptr Projection_cache::project_from_inside(const Sr_ptr& sr,
+                                                                     const Geometry_ptr& geometry)
+{
+  return project_geometry_from_(sr, geometry, false);
+}
+
+Projection_cache::Geometry_ptr
+Projection_cache::project_geometry_from_(const Sr_ptr& sr, const Geometry_ptr& geometry,
+                                         bool clip_to_valid_area)
+{
   if (!geometry)
     return nullptr;
   if (sr == reference_)
     return geometry;
-  const auto t = inverse_of_(sr);
+  const auto t = inverse_of_(sr, clip_to_valid_area);
   return t ? project_op_->execute(geometry, t, nullptr) : geometry;
 }
 

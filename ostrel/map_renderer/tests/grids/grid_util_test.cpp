@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "grid_test_support.h"
 
@@ -46,6 +47,58 @@ TEST(Grid_util, a_web_mercator_meridian_is_two_points)
   EXPECT_NEAR(points[1].y, proj(3857, 0, 80).y, 1e-3);
   EXPECT_TRUE(
       gu::project_and_densify_line_from_wgs84(Point_2D(0, -80), Point_2D(0, 80), 0.001, *cache));
+}
+
+// Lines projected together on a wrap-around map share their longitudes and
+// latitudes; each must come out exactly as its ends projected one by one,
+// including a line whose end cannot be projected (and the lines beside it)
+// and on maps where a datum step stands between the grid and the map.
+TEST(Grid_util, lines_projected_together_match_their_ends_one_by_one)
+{
+  struct Case {
+    int wkid;
+    bool cylindrical;
+  };
+  const Case cases[] = {{3857, true}, {3395, true}, {4087, true}, {4267, false}, {3031, false}};
+  const std::vector<Point_2D> ends = {{-179.9999, -60}, {-179.9999, 60}, {-0.5, -60}, {-0.5, 60},
+                                      {0, -60},         {0, 60},         {180, -60},  {180, 60},
+                                      {-180, -0.5},     {180, -0.5},     {-180, 0},   {180, 0},
+                                      {-180, 45.25},    {180, 45.25},    {-0.5, 60},  {0, 60},
+                                      {-0.5, -60},      {0, -60},        {-0.0, -60}, {-0.0, 60}};
+  // Bit for bit: a zero's sign reaches the line's vertices.
+  const auto same_bits = [](const std::vector<Point_2D>& a, const std::vector<Point_2D>& b) {
+    if (a.size() != b.size())
+      return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+      if (!(a[i] == b[i]) || std::signbit(a[i].x) != std::signbit(b[i].x) ||
+          std::signbit(a[i].y) != std::signbit(b[i].y))
+        return false;
+    return true;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.wkid);
+    auto cache = cache_over(c.wkid);
+    EXPECT_EQ(cache->is_cylindrical_from(4326), c.cylindrical);
+    for (const bool with_pole : {false, true}) {
+      std::vector<Point_2D> lines = ends;
+      if (with_pole) {
+        // No Mercator reaches the pole: this line is lost alone.
+        lines.insert(lines.begin() + 2, {Point_2D(10, 0), Point_2D(10, 90)});
+      }
+      std::vector<std::vector<Point_2D>> projected;
+      gu::project_and_densify_lines_from_wgs84(lines, 0.001, *cache, projected);
+      ASSERT_EQ(projected.size(), lines.size() / 2);
+      for (std::size_t i = 0; i < projected.size(); ++i) {
+        std::vector<Point_2D> alone;
+        gu::project_and_densify_line_from_wgs84(lines[2 * i], lines[2 * i + 1], 0.001, *cache,
+                                                alone);
+        EXPECT_TRUE(same_bits(projected[i], alone)) << "line " << i << " pole " << with_pole;
+      }
+      if (c.wkid == 3857) {
+        EXPECT_EQ(projected[1].size(), with_pole ? 0u : 2u);
+      }
+    }
+  }
 }
 
 // A quarter of the parallel at 70 S on a south polar map: every final chord's midpoint,

@@ -5,8 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
+
+#include "geometry/multi_path.h"
+#include "geometry/polygon.h"
 
 #include "grid_test_support.h"
 
@@ -119,3 +123,61 @@ TEST(Projection_cache, points_projected_together_come_out_as_one_by_one)
 }
 
 } // namespace
+
+namespace {
+
+// Each part's geographic envelope, in order of their western edges.
+std::vector<Wexo_ostrel::Geometry::Envelope_2D>
+part_envelopes(const std::shared_ptr<Wexo_ostrel::Geometry::Geometry>& g)
+{
+  namespace geo = Wexo_ostrel::Geometry;
+  std::vector<geo::Envelope_2D> out;
+  const auto paths = std::dynamic_pointer_cast<geo::Multi_path>(g);
+  if (!paths)
+    return out;
+  for (int path = 0; path < paths->get_path_count(); ++path) {
+    geo::Envelope_2D e;
+    e.set_empty();
+    for (int i = paths->get_path_start(path); i < paths->get_path_end(path); ++i)
+      e.merge(paths->get_xy(i));
+    out.push_back(e);
+  }
+  std::sort(out.begin(), out.end(), [](const geo::Envelope_2D& a, const geo::Envelope_2D& b) {
+    return a.xmin < b.xmin || (a.xmin == b.xmin && a.ymin < b.ymin);
+  });
+  return out;
+}
+
+} // namespace
+
+TEST(Projection_cache, an_outline_inside_the_valid_area_unprojects_as_when_clipped)
+{
+  // View outlines on a south polar map: round the pole (every longitude),
+  // beside it, and across the antimeridian (two parts); each must cover the
+  // same geographic ranges with or without the clip it does not need.
+  struct Case {
+    double cx, cy, half_w, half_h;
+  };
+  const Case cases[] = {{0, 0, 6e6, 3.4e6}, {1.5e6, 1e6, 3e5, 2e5}, {0, -2e6, 4e5, 3e5}};
+  const auto wgs84 = sr(4326);
+  auto cache = mr::Projection_cache::create(sr(3031));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.cy);
+    const Wexo_ostrel::Geometry::Envelope_2D e(c.cx - c.half_w, c.cy - c.half_h, c.cx + c.half_w,
+                                               c.cy + c.half_h);
+    ASSERT_TRUE(cache->spatial_reference()->valid_area_holds_clear(e));
+    const Point_2D ring[8] = {{e.xmin, e.ymin}, {e.xmin, c.cy}, {e.xmin, e.ymax}, {c.cx, e.ymax},
+                              {e.xmax, e.ymax}, {e.xmax, c.cy}, {e.xmax, e.ymin}, {c.cx, e.ymin}};
+    auto outline = std::make_shared<Wexo_ostrel::Geometry::Polygon>();
+    outline->add_path(ring, 8, true);
+    const auto clipped = part_envelopes(cache->project_from(wgs84, outline));
+    const auto inside = part_envelopes(cache->project_from_inside(wgs84, outline));
+    ASSERT_FALSE(clipped.empty());
+    ASSERT_EQ(inside.size(), clipped.size());
+    for (std::size_t i = 0; i < clipped.size(); ++i)
+      EXPECT_TRUE(inside[i].equals(clipped[i], 1e-9))
+          << i << ": " << inside[i].xmin << " " << inside[i].ymin << " " << inside[i].xmax << " "
+          << inside[i].ymax << " against " << clipped[i].xmin << " " << clipped[i].ymin << " "
+          << clipped[i].xmax << " " << clipped[i].ymax;
+  }
+}

@@ -36,6 +36,11 @@ public:
   const Sr_ptr& spatial_reference() const { return reference_; }
   // Whether the reference wraps around, asked once.
   bool is_pannable();
+  // Whether points from the system with this ID reach the wrap-around
+  // reference without a datum step: there a point's x follows from its
+  // longitude alone and its y from its latitude alone. Uses only
+  // transformations made before, as the wkid point forms do.
+  bool is_cylindrical_from(int wkid);
 
   // The cached transformation from `sr` into the reference, made on first
   // use; null when none can be made.
@@ -49,6 +54,11 @@ public:
   Geometry_ptr project_to(int wkid, const Geometry_ptr& geometry) const;
   // Out of the reference into `sr`.
   Geometry_ptr project_from(const Sr_ptr& sr, const Geometry_ptr& geometry);
+  // The same for a geometry whose envelope the reference's valid area holds
+  // clear of its edges (`valid_area_holds_clear`): clipping to that area
+  // would keep it whole, so it is not clipped, which costs far more than
+  // projecting a small outline.
+  Geometry_ptr project_from_inside(const Sr_ptr& sr, const Geometry_ptr& geometry);
 
   // Points: out is NaN where the point cannot be projected; false only when
   // projecting failed altogether. The wkid forms use only transformations
@@ -64,7 +74,9 @@ public:
                     Geometry::Point_2D* out);
 
 private:
-  Transformation_ptr inverse_of_(const Sr_ptr& sr);
+  Transformation_ptr inverse_of_(const Sr_ptr& sr, bool clip_to_valid_area = true);
+  Geometry_ptr project_geometry_from_(const Sr_ptr& sr, const Geometry_ptr& geometry,
+                                      bool clip_to_valid_area);
   bool project_points_(const Sr_ptr& sr, bool inverse, const Geometry::Point_2D* in, int count,
                        Geometry::Point_2D* out);
   bool transform_point_(const Transformation_ptr& transformation, const Geometry::Point_2D& in,
@@ -76,8 +88,10 @@ private:
   // Looked up once: every point form goes through it.
   std::shared_ptr<Geometry::Operator_project> project_op_;
   std::vector<Transformation_ptr> transformations_;
-  // The inverse of each transformation above, made on first use.
+  // The inverse of each transformation above, and that inverse without the
+  // clip to the reference's valid area, each made on first use.
   std::vector<Transformation_ptr> inverses_;
+  std::vector<Transformation_ptr> unclipped_inverses_;
   bool pannable_known_ = false;
   bool pannable_ = false;
 };

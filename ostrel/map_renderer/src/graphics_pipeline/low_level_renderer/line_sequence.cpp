@@ -303,13 +303,20 @@ void Line_sequence::add_lines_without_connectors(const std::shared_ptr<Texture_g
   // Room for every segment at once: a caller's lines are many and short.
   const std::size_t all = static_cast<std::size_t>(std::max(starts[count] - starts[0], 0));
   vertices_for_building_().reserve_more(all * (use_index_buffer() ? 4 : 6), all * 6);
-  std::vector<Point_2D> part;
+  // Repeats are stepped over in place: a segment runs from the last
+  // distinct point to the next one, as after squeezing them out.
   for (int k = 0; k < count; ++k) {
-    if (!(starts[k + 1] > starts[k]))
-      continue;
-    part.assign(points + starts[k], points + starts[k + 1]);
-    squeeze_repeats(part, false);
-    add_part_without_connectors_(part, false, *glyph, word, resolution);
+    const Point_2D* line = points + starts[k];
+    const int n = starts[k + 1] - starts[k];
+    double distance = 0.0;
+    Joint_memo memo;
+    const Point_2D* from = line;
+    for (int i = 1; i < n; ++i) {
+      if (line[i] == *from)
+        continue;
+      add_relative_line_(*from, line[i], *glyph, distance, word, resolution, memo);
+      from = line + i;
+    }
   }
 }
 
