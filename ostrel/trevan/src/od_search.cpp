@@ -499,6 +499,29 @@ OD_search::Junction_run OD_search::expand_junction_(const Element* element, Matr
       return Junction_run::left;
   }
   Search_record record;
+  if (span.compact) {
+    // Read as kept: what reach would make of them, summed alike.
+    record.turn_anchor_eid = View::null_eid;
+    record.hierarchy_level = span.level;
+    record.predecessor = element;
+    for (std::size_t k = span.first; k < span.first + span.count; ++k) {
+      record.at_junction_eid = expansions.compact(k).junction_eid;
+      junction_queue_.prefetch(record);
+    }
+    for (std::size_t k = span.first; k < span.first + span.count; ++k) {
+      const Expansion_cache::Compact_relaxation& relaxation = expansions.compact(k);
+      record.at_junction_eid = relaxation.junction_eid;
+      record.edge_eid = relaxation.edge_eid;
+      record.cost = from.cost + 0.0 + relaxation.edge_cost + 0.0;
+      match_edge_destinations_(record, matrix);
+      if (record.at_junction_eid == View::null_eid)
+        continue;
+      if (Element* reached =
+              junction_queue_.push(record, element->key + 0.0 + relaxation.edge_cost + 0.0))
+        reached->record = record;
+    }
+    return Junction_run::done;
+  }
   // The states reached are looked up in the queue's listing, at random:
   // all are started on before the first is needed.
   for (std::size_t k = span.first; k < span.first + span.count; ++k) {
