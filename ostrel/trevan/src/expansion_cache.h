@@ -156,6 +156,18 @@ public:
   {
     return span.plain || (keys_not_lowered_[k / 64] >> (k % 64) & 1u) != 0;
   }
+  // Whether relaxation k leads on as it would from every other way into
+  // its junction: no turn, none starting on the edge entered, no factor
+  // below zero. A junction's cost and the factors of its edges are the
+  // same from every way in. Compact relaxations always do.
+  bool goes_on_alike(const Span& span, std::size_t k) const
+  {
+    if (span.compact)
+      return true;
+    const Relaxation r = relaxation(span, k);
+    return r.turn_anchor_eid == View::null_eid && r.turn_cost == 0.0 && r.turn_key == 0.0 &&
+           keys_not_lowered(span, k);
+  }
   // Starts reading the relaxations of a state that is about to be
   // expanded, if they are held.
   void prefetch(const Search_record& record) const;

@@ -127,11 +127,30 @@ void OD_search::populate_matrix(const std::vector<Stop>& origins,
   }
 
   destination_phase_ = false;
+  junction_states_refused_ = false;
+  junction_state_origins_ = 0;
+  const int columns = matrix.get_column_count();
   for (std::size_t i = 0; i < origins.size(); ++i) {
     if (cancel_.is_set())
       throw Trevan_exception(Exception_value::task_canceled, {});
+    const int row = static_cast<int>(i);
     initialize_hierarchy_filter_();
-    initialize_search_from_stop_(origins[i], static_cast<int>(i), true);
+    initialize_search_from_stop_(origins[i], row, true);
+    if (junction_states_ && !junction_states_refused_ && !time_dependent_ && !use_hierarchy_) {
+      row_before_.resize(at_(columns));
+      for (int j = 0; j < columns; ++j)
+        row_before_[at_(j)] = matrix.get_value(row, j);
+      const Junction_run run = search_origin_over_junctions_(matrix);
+      if (run == Junction_run::done) {
+        ++junction_state_origins_;
+        continue;
+      }
+      // Over edge states from the start, as if it had not run.
+      junction_states_refused_ = run == Junction_run::refused;
+      for (int j = 0; j < columns; ++j)
+        matrix.set_value(row, j, row_before_[at_(j)]);
+      initialize_search_from_stop_(origins[i], row, true);
+    }
     while (!queue_.empty()) {
       const Element* element = queue_.pop();
       if (element->key > cutoff_)
@@ -146,7 +165,7 @@ void OD_search::populate_matrix(const std::vector<Stop>& origins,
           expansions_[1]->prefetch_listing(queue_.at(k)->record);
       }
       update_hierarchical_filtering_(element);
-      match_edge_destinations_(element, matrix);
+      match_edge_destinations_(element->record, matrix);
       match_junction_destinations_(element, matrix);
       match_destination_path_markers_(element, matrix);
       update_origin_search_cutoff_(matrix);
@@ -154,6 +173,7 @@ void OD_search::populate_matrix(const std::vector<Stop>& origins,
     }
   }
   queue_.clear();
+  junction_queue_.clear();
   clear_expanders_();
   if (use_hierarchy_)
     widen_unconnected_cells_(origins, destinations, settings, junctions, matrix);
@@ -415,6 +435,126 @@ void OD_search::expand_search_(const Element* element)
   }
 }
 
+OD_search::Junction_run OD_search::search_origin_over_junctions_(Matrix<double>& matrix)
+{
+  // The start states move over from the queue they were put in. One
+  // ending inside its edge leads nowhere but to destinations on it, which
+  // are matched here for every start alike.
+  junction_queue_.clear();
+  while (const Element* start = queue_.pop()) {
+    const Search_record& record = start->record;
+    // A turn may begin on the origin's edge.
+    if (record.turn_anchor_eid != View::null_eid)
+      return Junction_run::refused;
+    match_edge_destinations_(record, matrix);
+    if (record.at_junction_eid == View::null_eid)
+      continue;
+    if (Element* element = junction_queue_.push(record, start->key))
+      element->record = record;
+  }
+  while (!junction_queue_.empty()) {
+    const Element* element = junction_queue_.pop();
+    if (element->key > cutoff_)
+      break;
+    ++phase_pops_[1];
+    if (const Element* next = junction_queue_.top()) {
+      expansions_[1]->prefetch(next->record);
+      // The state popped after next is one of the top's children.
+      const std::size_t children = std::min<std::size_t>(junction_queue_.size(), 5);
+      for (std::size_t k = 1; k < children; ++k)
+        expansions_[1]->prefetch_listing(junction_queue_.at(k)->record);
+    }
+    match_junction_destinations_(element, matrix);
+    update_origin_search_cutoff_(matrix);
+    const Junction_run run = expand_junction_(element, matrix);
+    if (run != Junction_run::done)
+      return run;
+  }
+  return Junction_run::done;
+}
+
+OD_search::Junction_run OD_search::expand_junction_(const Element* element, Matrix<double>& matrix)
+{
+  const Search_record& from = element->record;
+  Expansion_cache& expansions = *expansions_[1];
+  Expansion_cache::Span span;
+  if (!expansions.held(from, level_, span))
+    span = expansions.expansion(view_, from, level_);
+  if (!span.every_way) {
+    // A state that may not turn back stands for the states into its
+    // junction, as far as the junctions they reach go, only where it came
+    // in a line from one that could (a start stands for nothing but
+    // itself): the way back is then to a junction reached more cheaply.
+    // (Asking the cache of the start adds to its lists, if anything; the
+    // span read below stays valid.)
+    const Element* predecessor = from.predecessor;
+    if (predecessor != nullptr && predecessor->record.predecessor == nullptr &&
+        !expansions.goes_every_way(view_, predecessor->record))
+      return Junction_run::left;
+    // Not for the edges they enter: a destination on the way back, or on
+    // an edge the way back leads onto, may be reached only through a
+    // state into a junction that is not the junction's least. A way back
+    // that no state may take (a one-way street) changes nothing.
+    if (!edge_destinations_.empty() && way_back_open_(from.edge_eid))
+      return Junction_run::left;
+  }
+  Search_record record;
+  if (span.compact) {
+    // Read as kept: what reach would make of them, summed alike.
+    record.turn_anchor_eid = View::null_eid;
+    record.hierarchy_level = span.level;
+    record.predecessor = element;
+    for (std::size_t k = span.first; k < span.first + span.count; ++k) {
+      record.at_junction_eid = expansions.compact(k).junction_eid;
+      junction_queue_.prefetch(record);
+    }
+    for (std::size_t k = span.first; k < span.first + span.count; ++k) {
+      const Expansion_cache::Compact_relaxation& relaxation = expansions.compact(k);
+      record.at_junction_eid = relaxation.junction_eid;
+      record.edge_eid = relaxation.edge_eid;
+      record.cost = from.cost + 0.0 + relaxation.edge_cost + 0.0;
+      match_edge_destinations_(record, matrix);
+      if (record.at_junction_eid == View::null_eid)
+        continue;
+      if (Element* reached =
+              junction_queue_.push(record, element->key + 0.0 + relaxation.edge_cost + 0.0))
+        reached->record = record;
+    }
+    return Junction_run::done;
+  }
+  // The states reached are looked up in the queue's listing, at random:
+  // all are started on before the first is needed.
+  for (std::size_t k = span.first; k < span.first + span.count; ++k) {
+    double key = 0.0;
+    expansions.relaxation(span, k).reach(element, record, key);
+    junction_queue_.prefetch(record);
+  }
+  for (std::size_t k = span.first; k < span.first + span.count; ++k) {
+    if (!expansions.goes_on_alike(span, k))
+      return Junction_run::refused;
+    double key = 0.0;
+    expansions.relaxation(span, k).reach(element, record, key);
+    // Edges are not states here: a destination on one is matched from
+    // the junction state it is entered from, which goes every way on.
+    match_edge_destinations_(record, matrix);
+    if (record.at_junction_eid == View::null_eid)
+      continue;
+    if (Element* reached = junction_queue_.push(record, key))
+      reached->record = record;
+  }
+  return Junction_run::done;
+}
+
+bool OD_search::way_back_open_(std::int64_t edge) const
+{
+  if (edge == View::null_eid)
+    return false;
+  const View::Traversable_edge_range back =
+      view_.get_traversable_edge_range({view_.get_edge_in_other_direction(edge), 0.0});
+  return back.edge_range.from_position != back.edge_range.to_position || back.includes_from_end ||
+         back.includes_to_end;
+}
+
 bool OD_search::expanded_before_(std::int64_t junction, double key) const
 {
   // An expander popped has expanded its junction, which is looked at
@@ -486,9 +626,8 @@ bool OD_search::reach_(int destination, double key)
   return true;
 }
 
-void OD_search::match_edge_destinations_(const Element* element, Matrix<double>& matrix)
+void OD_search::match_edge_destinations_(const Search_record& record, Matrix<double>& matrix)
 {
-  const Search_record& record = element->record;
   if (record.edge_eid == View::null_eid || !may_hold_(edge_filter_, record.edge_eid))
     return;
   const auto found = edge_destinations_.equal_range(record.edge_eid);
@@ -579,7 +718,21 @@ void OD_search::update_origin_search_cutoff_(const Matrix<double>& matrix)
                                  : view_.get_edge_cost(whole, impedance_);
     const double factor = view_.get_traversable_edge_range({other, 0.0}).penalty_factor;
     // A direction that cannot be travelled widens nothing.
-    const double widening = (cost >= 0.0 && factor >= 0.0) ? cost * factor : 0.0;
+    if (cost < 0.0 || factor < 0.0) {
+      cutoff = std::max(cutoff, best_keys_[at_(destination)]);
+      continue;
+    }
+    // The state entering the other direction is keyed with the junction
+    // it reaches, which the way into the destination does not pass.
+    double widening = cost * factor;
+    const std::int64_t far = view_.get_from_to_junctions(other).second;
+    const double junction_factor = view_.check_traversable_junction(far);
+    if (junction_factor >= 0.0) {
+      const double junction =
+          junction_cost_(far, matrix.get_value(current_origin_, destination) + cost);
+      if (junction >= 0.0)
+        widening += junction * junction_factor;
+    }
     cutoff = std::max(cutoff, best_keys_[at_(destination)] + widening);
   }
   cutoff_ = cutoff;

@@ -42,6 +42,7 @@ public:
   using Search_record = Shortest_path_search::Search_record;
   using Element = Shortest_path_search::Element;
   using Queue = Shortest_path_search::Queue;
+  using Junction_queue = Shortest_path_search::Junction_queue;
 
   // A path from the end of a marked edge into a destination.
   struct Destination_path_marker {
@@ -69,6 +70,14 @@ public:
   std::int32_t destination_pops() const { return phase_pops_[0]; }
   std::int32_t origin_pops() const { return phase_pops_[1]; }
   std::size_t marker_count() const { return markers_.size(); }
+  // Whether origin searches may keep one state per junction where every
+  // state into it goes on alike (on by default; see
+  // search_origin_over_junctions_). Off, every directed edge entered is a
+  // state of its own; the costs found are the same.
+  void use_junction_states(bool use) { junction_states_ = use; }
+  // The origin searches of the last call that kept one state per
+  // junction to their end.
+  std::int32_t junction_state_origins() const { return junction_state_origins_; }
 
   // The relaxation caches, handed in and out so that a later matrix over
   // an equal view starts from what this one worked out
@@ -97,7 +106,20 @@ private:
   inline bool update_hierarchical_filtering_(const Element* element);
   void expand_search_(const Element* element);
   void add_destination_path_marker_(const Element* element, int destination);
-  inline void match_edge_destinations_(const Element* element, Matrix<double>& matrix);
+  // The origin search over junction states, from the start states
+  // initialize_search_from_stop_ queued. Unless done, nothing it found is
+  // kept: refused, a state goes on otherwise than the other states into
+  // its junction (a turn, a factor below zero); left, a state that may not
+  // turn back may stand for the states into its junction no longer
+  // (shortest_path_junction_search.cpp has the reasoning).
+  enum class Junction_run { done, refused, left };
+  Junction_run search_origin_over_junctions_(Matrix<double>& matrix);
+  inline Junction_run expand_junction_(const Element* element, Matrix<double>& matrix);
+  // Whether some part of the other direction of an edge may be travelled.
+  bool way_back_open_(std::int64_t edge) const;
+  // Edge destinations on the edge a state enters (its predecessor the
+  // state it was reached from, none for a start).
+  inline void match_edge_destinations_(const Search_record& record, Matrix<double>& matrix);
   inline void match_junction_destinations_(const Element* element, Matrix<double>& matrix);
   inline void match_destination_path_markers_(const Element* element, Matrix<double>& matrix);
   inline void update_origin_search_cutoff_(const Matrix<double>& matrix);
@@ -125,6 +147,15 @@ private:
   Common::Date_time start_time_;
   double time_factor_ = 0.0;
   Queue queue_{false};
+  Junction_queue junction_queue_{false};
+  bool junction_states_ = true;
+  // Within one call: a network whose states into a junction do not go on
+  // alike (turns) shows it to the first origin search already, and the
+  // ones after it keep to edge states. Searches left for a U-turn's sake
+  // say nothing of the next origin's.
+  bool junction_states_refused_ = false;
+  std::int32_t junction_state_origins_ = 0;
+  std::vector<double> row_before_;
   double cutoff_ = 0.0;
   double origin_position_ = 0.0;
   int usable_destinations_ = 0;

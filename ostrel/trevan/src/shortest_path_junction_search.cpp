@@ -38,21 +38,6 @@ namespace Details {
 
 using Direction = Shortest_path_search::Search_direction;
 
-namespace {
-
-// Whether a relaxation of a list that is not compact leads on as it would
-// from every other way into its junction: no turn, none starting on the
-// edge entered, no factor below zero (keys_not_lowered). A junction's cost
-// and the factors of its edges are the same from every way in. Compact
-// relaxations always do.
-bool goes_on_alike(const Expansion_cache::Relaxation& relaxation, bool keys_not_lowered)
-{
-  return relaxation.turn_anchor_eid == View::null_eid && relaxation.turn_cost == 0.0 &&
-         relaxation.turn_key == 0.0 && keys_not_lowered;
-}
-
-} // namespace
-
 Shortest_path_search::Junction_runs&
 Shortest_path_search::junction_runs_for_(std::int32_t impedance)
 {
@@ -213,9 +198,9 @@ Shortest_path_search::Junction_run Shortest_path_search::expand_junction_(Elemen
     }
   } else {
     for (std::size_t k = span.first; k < span.first + span.count; ++k) {
-      const Expansion_cache::Relaxation relaxation = expansions.relaxation(span, k);
-      if (!goes_on_alike(relaxation, expansions.keys_not_lowered(span, k)))
+      if (!expansions.goes_on_alike(span, k))
         return Junction_run::refused;
+      const Expansion_cache::Relaxation relaxation = expansions.relaxation(span, k);
       if (relaxation.junction_eid == View::null_eid)
         continue;
       Search_record record;
@@ -246,10 +231,9 @@ bool Shortest_path_search::join_junction_(Element* forward, Element* backward)
   const std::int64_t edge = backward->record.edge_eid;
   bool goes_on = edge == View::null_eid;
   for (std::size_t k = span.first; k < span.first + span.count; ++k) {
-    const Expansion_cache::Relaxation relaxation = expansions.relaxation(span, k);
-    if (!span.compact && !goes_on_alike(relaxation, expansions.keys_not_lowered(span, k)))
+    if (!expansions.goes_on_alike(span, k))
       return false;
-    goes_on = goes_on || relaxation.edge_eid == edge;
+    goes_on = goes_on || expansions.relaxation(span, k).edge_eid == edge;
   }
   if (!goes_on)
     return true;

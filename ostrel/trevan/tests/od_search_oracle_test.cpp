@@ -9,7 +9,10 @@
 // that the policies differ (data/deadends_od_costs.csv). Where paths of one
 // least key differ in cost the oracle gives the range, and any of them is
 // a right answer; the two-stop search must agree with it on the key and
-// fall in the range.
+// fall in the range. On five random networks with no turns (gaps, dead
+// ends, random one-way streets), with stops on edges reached and left one
+// way only among them, the origin searches keep one state per junction,
+// and give the oracle's costs so as over edge states.
 #include "matrix.h"
 #include "od_search.h"
 #include "route_network_fixture.h"
@@ -74,7 +77,10 @@ std::vector<Oracle_matrix> read_oracle(const std::string& file)
 }
 
 // A stop the oracle names, located as the locator would: a junction, or
-// the source feature and position of a point on a directed edge.
+// the source feature and position of a point on a directed edge; one
+// usable along its edge only (/a) lies right of a vehicle that must keep
+// it on its right, one usable against it only (/b) right of one that must
+// keep it on its left.
 trevan::Stop stop_named(const View& view, const std::string& name)
 {
   if (name.at(0) == 'j')
@@ -82,7 +88,15 @@ trevan::Stop stop_named(const View& view, const std::string& name)
   const std::size_t slash = name.find('/');
   const View::Source_object_position at = view.get_source_object_for_edge(View::Edge_position{
       std::stoll(name.substr(1, slash - 1)), std::stod(name.substr(slash + 1))});
-  return located_stop(at.source_object.source_index, at.source_object.object_id, at.position);
+  trevan::Stop stop =
+      located_stop(at.source_object.source_index, at.source_object.object_id, at.position);
+  const std::size_t side = name.find('/', slash + 1);
+  if (side != std::string::npos) {
+    stop.m_curb_approach = name.substr(side + 1) == "a" ? trevan::Curb_approach::right_of_vehicle
+                                                        : trevan::Curb_approach::left_of_vehicle;
+    stop.m_solved_curb_approach = stop.m_curb_approach;
+  }
+  return stop;
 }
 
 bool within(double value, const Oracle_cell& cell)
@@ -92,19 +106,22 @@ bool within(double value, const Oracle_cell& cell)
 }
 
 // The matrices found under each configuration, by (Oneway in use, policy),
-// and the number of cells whose least key several costs share.
+// the number of cells whose least key several costs share, and per
+// configuration the origin searches that kept to junction states.
 struct Found {
   std::map<std::pair<bool, View::Backtrack_policy>, std::vector<double>> matrices;
   int ties = 0;
+  std::map<std::pair<bool, View::Backtrack_policy>, int> junction_state_origins;
 };
 
 class OD_search_oracle_test : public Route_network_test {
 protected:
   // Solves every matrix of the oracle's `file` on the committed network
   // `name` and compares it cell by cell; the two-stop search from every
-  // fourth origin must find the same least key.
+  // fourth origin must find the same least key. junction_states: whether
+  // the origin searches may keep one state per junction.
   void check_every_cell(const std::string& name, const std::string& file, std::size_t stop_count,
-                        Found& found)
+                        Found& found, bool junction_states = true)
   {
     copy_committed_index(name, name);
     const auto network = std::make_shared<Network>(db_, network_test::turns_definition(name));
@@ -138,8 +155,10 @@ protected:
       const int n = static_cast<int>(stops.size());
       Dense_matrix<double> matrix(n, n, DBL_MAX);
       OD_search search_od(view, cancel);
+      search_od.use_junction_states(junction_states);
       search_od.populate_matrix(stops, stops, od, {}, matrix);
       found.matrices[{m.oneway, m.policy}] = matrix.values();
+      found.junction_state_origins[{m.oneway, m.policy}] = search_od.junction_state_origins();
 
       Shortest_path_search search(view, {});
       for (int i = 0; i < n; ++i)
@@ -189,6 +208,37 @@ TEST_F(OD_search_oracle_test, on_a_network_with_dead_ends_each_policy_turns_wher
   EXPECT_NE(found.matrices.at({true, 2}), found.matrices.at({true, 3}));
   EXPECT_NE(found.matrices.at({true, 3}), found.matrices.at({true, 4}));
   EXPECT_NE(found.matrices.at({true, 0}), found.matrices.at({true, 2}));
+}
+
+TEST_F(OD_search_oracle_test, random_networks_without_turns_give_the_oracle_costs_over_either_state)
+{
+  for (int seed = 1; seed <= 5; ++seed) {
+    const std::string name = "Random" + std::to_string(seed) + "_ND";
+    const std::string file = "random" + std::to_string(seed) + "_od_costs.csv";
+    SCOPED_TRACE(name);
+    Found junction_states;
+    Found edge_states;
+    {
+      SCOPED_TRACE("over junction states");
+      ASSERT_NO_FATAL_FAILURE(check_every_cell(name, file, 26, junction_states, true));
+    }
+    {
+      SCOPED_TRACE("over edge states");
+      ASSERT_NO_FATAL_FAILURE(check_every_cell(name, file, 26, edge_states, false));
+    }
+    for (const auto& [configuration, held] : junction_states.junction_state_origins) {
+      SCOPED_TRACE("U-turn policy " + std::to_string(configuration.second));
+      EXPECT_EQ(edge_states.junction_state_origins.at(configuration), 0);
+      // Where U-turns are allowed anywhere, the searches from the ten
+      // junctions and some from inside streets keep to junction states to
+      // the end, a one-way street beside them or not. Elsewhere, with
+      // destinations inside streets, a search leaves them for edge states
+      // once it meets a state that may not turn back.
+      if (configuration.second == 4) {
+        EXPECT_GT(held, 10);
+      }
+    }
+  }
 }
 
 } // namespace

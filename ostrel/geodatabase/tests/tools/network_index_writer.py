@@ -16,6 +16,7 @@ byte first, eids of one list stored relative to the list's largest.
     network_index_writer.py plain OUT_DIR       # the town with no edge taking part in a turn
     network_index_writer.py grid60 OUT_DIR      # the same on 60 x 60, and its edge list
     network_index_writer.py deadends OUT_DIR    # the same on 20 x 20 with dead ends
+    network_index_writer.py random OUT_DIR SEED # a 16 x 16 town with random gaps and no turns, and its edge list
     network_index_writer.py empty OUT_DIR       # the town's schema with no elements
     network_index_writer.py walks OUT_DIR       # the directions tests' small areas
     network_index_writer.py walkgrid OUT_DIR N  # Walks_ND's attributes over an N x N street grid
@@ -105,6 +106,7 @@ junction source.
 import json
 import math
 import os
+import random
 import struct
 import sys
 
@@ -495,6 +497,35 @@ def cul_de_sacs(size):
             removed |= {('street', r - 1, c), ('street', r - 1, c - 1)}
         meets.append((r - 1 - k % 2) * size + c + 1)
     return (lambda kind, r, c: (kind, r, c) in removed), meets
+
+
+def random_town(seed, size=16):
+    """Random<seed>_ND: the town with turn features' schema on a size x
+    size grid where a random eighth of the avenues and streets is left out
+    (dead ends, junctions of two edges, parts cut off) and a random sixth
+    of the edges left is one-way, with no turn at all, so that every state
+    into a junction goes on alike."""
+    rng = random.Random(seed)
+    gaps = set()
+    for kind in ('avenue', 'street'):
+        for r in range(size):
+            for c in range(size):
+                # The hyperedge runs over the feature of the avenues north
+                # of junctions 5 and 5 + size: their column stays whole, so
+                # that they stay one feature.
+                if not (kind == 'avenue' and c == 4) and rng.random() < 0.125:
+                    gaps.add((kind, r, c))
+    network = turns(size, long_turns=0, major_every=6,
+                    removed=lambda kind, r, c: (kind, r, c) in gaps)
+    network['name'] = 'Random%d_ND' % seed
+    network['turns'] = []
+    network['sources'][-1] = [2, 1, 0]
+    for e in network['edges']:
+        e['turn_participation'] = 0
+        if not e.get('hyperedge') and rng.random() < 1 / 6:
+            e['one_way'] = True
+            e['w']['oneway'][1] = True
+    return network
 
 
 def incident_entries(network):
@@ -915,6 +946,11 @@ def main(argv):
         network['name'] = 'Deadends_ND'
         os.makedirs(argv[2], exist_ok=True)
         write_edge_list(network, os.path.join(argv[2], 'Deadends_ND_edges.csv'))
+        write(network, argv[2], with_answers=False)
+    elif len(argv) == 4 and argv[1] == 'random':
+        network = random_town(int(argv[3]))
+        os.makedirs(argv[2], exist_ok=True)
+        write_edge_list(network, os.path.join(argv[2], network['name'] + '_edges.csv'))
         write(network, argv[2], with_answers=False)
     elif len(argv) == 3 and argv[1] == 'empty':
         # The town's sources, attributes and weights without one element:

@@ -21,7 +21,11 @@
 //
 // Stops: junctions and points on edges at random, and on a network with
 // dead ends (a fourth argument) also dead ends, junctions of two edges and
-// points on edges near a dead end, where the policies differ.
+// points on edges near a dead end, where the policies differ; drawn from
+// the seed a fifth argument gives, and with a sixth that many more points
+// on edges at random that may be reached and left one way only, along
+// the stored edge (a stop name ending in /a) and against it (/b) in turn. On a
+// network with no turn features every edge stop is drawn at random.
 //
 // Not part of the build: the tests read its committed output. Build and
 // run (see tests/data/README.md):
@@ -34,7 +38,8 @@
 // Output, one cell a line: 1 with Oneway in use (else 0), the U-turn
 // policy, origin, destination, the least key, the least and the greatest
 // cost; the three are -1 when nothing reaches the destination. A stop is
-// j<junction> or e<directed edge along its stored edge>/<position on it>.
+// j<junction> or e<directed edge along its stored edge>/<position on it>,
+// followed by /a or /b where it is usable one way only.
 // The diagonal is a junction's own cost, 0 on an edge.
 #include <boost/graph/adjacency_list.hpp>
 #include <boost/graph/dijkstra_shortest_paths.hpp>
@@ -150,11 +155,14 @@ struct Config {
 };
 
 // A junction, or a position along a stored edge (as a fraction of its
-// along direction, the directed edge 2k - 1).
+// along direction, the directed edge 2k - 1), usable both ways (side 0),
+// along only (1) or against only (2): a stop that must lie on one side of
+// the vehicle.
 struct Stop {
   long junction = -1;
   long along = -1;
   double position = 0.0;
+  int side = 0;
 };
 
 std::string name_of(const Stop& stop)
@@ -163,7 +171,10 @@ std::string name_of(const Stop& stop)
   if (stop.along < 0)
     std::snprintf(text, sizeof text, "j%ld", stop.junction);
   else
-    std::snprintf(text, sizeof text, "e%ld/%.17g", stop.along, stop.position);
+    std::snprintf(text, sizeof text, "e%ld/%.17g%s", stop.along, stop.position,
+                  stop.side == 1   ? "/a"
+                  : stop.side == 2 ? "/b"
+                                   : "");
   return text;
 }
 
@@ -234,9 +245,9 @@ struct Cell {
 std::vector<std::pair<long, double>> directions_of(const Expanded& x, const Stop& stop)
 {
   std::vector<std::pair<long, double>> ways;
-  if (x.node_of.count(stop.along) != 0)
+  if (x.node_of.count(stop.along) != 0 && stop.side != 2)
     ways.push_back({stop.along, stop.position});
-  if (x.node_of.count(stop.along + 1) != 0)
+  if (x.node_of.count(stop.along + 1) != 0 && stop.side != 1)
     ways.push_back({stop.along + 1, 1.0 - stop.position});
   return ways;
 }
@@ -305,8 +316,11 @@ std::vector<Cell> solve(const Network& n, const Expanded& x, const Stop& origin,
   for (std::size_t s = 0; s < stops.size(); ++s) {
     const Stop& stop = stops[s];
     Cell cell;
+    // A stop on an edge with no usable way (one way only, against a
+    // one-way street) is not even its own destination.
     if (stop.junction == origin.junction && stop.along == origin.along &&
-        stop.position == origin.position) {
+        stop.position == origin.position && stop.side == origin.side &&
+        (stop.along < 0 || !directions_of(x, stop).empty())) {
       cell = {own.first, own.second, own.second};
       cells.push_back(cell);
       continue;
@@ -339,9 +353,9 @@ std::vector<Cell> solve(const Network& n, const Expanded& x, const Stop& origin,
 
 int main(int argc, char** argv)
 {
-  if (argc != 4 && argc != 5) {
+  if (argc < 4 || argc > 7) {
     std::cerr << "usage: od_matrix_oracle EDGES.csv JUNCTION_STOPS EDGE_STOPS_OF_EACH_KIND "
-                 "[DEAD_END_STOPS_OF_EACH_KIND]\n";
+                 "[DEAD_END_STOPS_OF_EACH_KIND [SEED [ONE_SIDED_EDGE_STOPS]]]\n";
     return 2;
   }
   const Network n = read(argv[1]);
@@ -349,7 +363,9 @@ int main(int argc, char** argv)
   const long edge_count = std::stol(argv[3]);
   // Distinct junctions and edges from the raw generator output, so that
   // the choice does not depend on a library's distributions.
-  std::mt19937 random(158);
+  // The stops drawn: the same for a network unless a seed is given.
+  const unsigned seed = argc == 6 ? static_cast<unsigned>(std::stoul(argv[5])) : 158u;
+  std::mt19937 random(seed);
   std::vector<Stop> stops;
   std::set<long> taken;
   while (static_cast<long>(taken.size()) < junction_count) {
@@ -367,10 +383,11 @@ int main(int argc, char** argv)
       turned_onto.push_back((c.to + 1) / 2);
   std::sort(turned_onto.begin(), turned_onto.end());
   turned_onto.erase(std::unique(turned_onto.begin(), turned_onto.end()), turned_onto.end());
-  std::mt19937 edges(1580);
+  std::mt19937 edges(10 * seed);
   taken.clear();
   while (static_cast<long>(taken.size()) < 2 * edge_count) {
-    const bool turned = static_cast<long>(taken.size()) >= edge_count;
+    // A network with no turn features draws all of them at random.
+    const bool turned = static_cast<long>(taken.size()) >= edge_count && !turned_onto.empty();
     const long k = turned ? turned_onto[edges() % turned_onto.size()]
                           : 1 + static_cast<long>(edges() % static_cast<unsigned long>(stored - 1));
     const double position = static_cast<double>(1 + edges() % 7) / 8.0;
@@ -380,7 +397,7 @@ int main(int argc, char** argv)
   // Where the network has dead ends: a given number of its dead ends, of
   // its junctions of two edges and of points on edges up to two edges
   // from a dead end, where the U-turn policies tell junctions apart.
-  if (argc == 5) {
+  if (argc >= 5) {
     const long count = std::stol(argv[4]);
     std::vector<long> dead_ends, two_edges, near_dead_end;
     std::set<long> near; // junctions up to two edges from a dead end
@@ -406,9 +423,10 @@ int main(int argc, char** argv)
         return stop.along < 0 ? s.junction == stop.junction : s.along == stop.along;
       });
     };
-    std::mt19937 ends(15800);
+    std::mt19937 ends(100 * seed);
+    // A kind the network lacks adds no stop.
     const auto pick = [&](const std::vector<long>& from, bool edge) {
-      for (long k = 0; k < count;) {
+      for (long k = 0; k < count && !from.empty();) {
         const long x = from.at(ends() % from.size());
         const double position = edge ? static_cast<double>(1 + ends() % 7) / 8.0 : 0.0;
         const Stop stop = edge ? Stop{-1, x, position} : Stop{x, -1, 0.0};
@@ -421,6 +439,17 @@ int main(int argc, char** argv)
     pick(dead_ends, false);
     pick(two_edges, false);
     pick(near_dead_end, true);
+  }
+  // Edge stops usable one way only, along and against in turn.
+  if (argc == 7) {
+    std::mt19937 sided(1000 * seed);
+    const long count = std::stol(argv[6]);
+    for (long k = 0; k < count; ++k) {
+      const long stored_edge =
+          1 + static_cast<long>(sided() % static_cast<unsigned long>(stored - 1));
+      const double position = static_cast<double>(1 + sided() % 7) / 8.0;
+      stops.push_back({-1, 2 * stored_edge - 1, position, k % 2 == 0 ? 1 : 2});
+    }
   }
   const Config configs[] = {{true, 0}, {true, 1},  {true, 2}, {true, 3},
                             {true, 4}, {false, 0}, {false, 3}};
