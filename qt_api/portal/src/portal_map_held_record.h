@@ -8,6 +8,8 @@
 
 #include <QVariant>
 
+#include <utility>
+
 namespace Gavlin {
 
 class Portal_map_held_record {
@@ -17,20 +19,19 @@ public:
   // nothing.
   static void take(PortalRestValue& record, QVariant& element)
   {
-    record.clear();
-    record.map_ = element.toMap();
+    QVariant map(element.toMap());
     element = QVariant();
-    record.map_held_ = true;
+    record.object_.clear();
+    record.object_.append(PortalRestValue::Member{PortalRestValue::held_map_key_(), std::move(map)});
   }
 
   // The record's object, taken out of it.
   static QVariant give(PortalRestValue& record)
   {
-    if (!record.map_held_)
+    if (!record.holds_map_())
       return record.toVariant();
-    const QVariant object(record.map_);
-    record.map_ = QVariantMap();
-    record.map_held_ = false;
+    QVariant object = std::move(record.object_[0].value);
+    record.object_.clear();
     return object;
   }
 };

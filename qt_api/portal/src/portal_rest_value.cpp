@@ -77,11 +77,25 @@ int PortalRestValue::find_(const QString& key) const
   return -1;
 }
 
+const QString& PortalRestValue::held_map_key_()
+{
+  static const QString key(QStringLiteral("held map"));
+  return key;
+}
+
+const QVariantMap& PortalRestValue::held_map_() const
+{
+  return *static_cast<const QVariantMap*>(object_.at(0).value.constData());
+}
+
+QVariantMap& PortalRestValue::held_map_() { return *static_cast<QVariantMap*>(object_[0].value.data()); }
+
 const QVariant* PortalRestValue::member_(const QString& key) const
 {
-  if (map_held_) {
-    const auto found = map_.constFind(key);
-    return found == map_.constEnd() ? nullptr : &found.value();
+  if (holds_map_()) {
+    const QVariantMap& map = held_map_();
+    const auto found = map.constFind(key);
+    return found == map.constEnd() ? nullptr : &found.value();
   }
   const int found = find_(key);
   return found < 0 ? nullptr : &object_.at(found).value;
@@ -98,8 +112,8 @@ PortalRestValue::PortalRestValue(const QVariantMap& map) : object_(members_of(ma
 PortalRestValue::PortalRestValue(PortalRestValue* owner, const QString& key) : owner_(owner), key_(key) {}
 
 PortalRestValue::PortalRestValue(PortalRestValue&& other) noexcept
-    : object_(std::move(other.object_)), map_(std::move(other.map_)), map_held_(other.map_held_),
-      contents_(std::move(other.contents_)), owner_(other.owner_), key_(std::move(other.key_))
+    : object_(std::move(other.object_)), contents_(std::move(other.contents_)), owner_(other.owner_),
+      key_(std::move(other.key_))
 {
 }
 
@@ -113,8 +127,6 @@ PortalRestValue& PortalRestValue::operator=(const PortalRestValue& other)
 PortalRestValue& PortalRestValue::operator=(PortalRestValue&& other) noexcept
 {
   object_.swap(other.object_);
-  map_.swap(other.map_);
-  std::swap(map_held_, other.map_held_);
   contents_.swap(other.contents_);
   key_.swap(other.key_);
   owner_ = other.owner_;
@@ -155,7 +167,7 @@ QVariant PortalRestValue::toVariant() const
 bool PortalRestValue::isEmpty() const
 {
   if (owner_ == nullptr)
-    return map_held_ ? map_.isEmpty() : object_.isEmpty();
+    return holds_map_() ? held_map_().isEmpty() : object_.isEmpty();
   return toVariant().isNull();
 }
 
@@ -170,7 +182,7 @@ bool PortalRestValue::contains(const QString& key) const
 QVariantMap PortalRestValue::toVariantMap() const
 {
   if (owner_ == nullptr)
-    return map_held_ ? map_ : map_of(object_);
+    return holds_map_() ? held_map_() : map_of(object_);
   const QVariant value = toVariant();
   return value.type() == QVariant::Map ? value.toMap() : QVariantMap();
 }
@@ -292,16 +304,14 @@ void PortalRestValue::fromVariant(const QVariant& value)
     return;
   }
   object_.clear();
-  map_.clear();
-  map_held_ = false;
   if (value.type() == QVariant::Map)
     object_ = members_of(value.toMap());
 }
 
 void PortalRestValue::set_member_(const QString& key, const QVariant& value)
 {
-  if (map_held_) {
-    map_.insert(key, value);
+  if (holds_map_()) {
+    held_map_().insert(key, value);
     return;
   }
   const auto place = std::lower_bound(object_.cbegin(), object_.cend(), key,
@@ -342,8 +352,6 @@ void PortalRestValue::fromRestValue(const PortalRestValue& other)
   if (owner_ == nullptr && other.owner_ == nullptr) {
     // Root to root: the members are shared, not rebuilt.
     object_ = other.object_;
-    map_ = other.map_;
-    map_held_ = other.map_held_;
     contents_ = other.contents_;
     return;
   }
@@ -357,10 +365,13 @@ void PortalRestValue::fromRestValue(const PortalRestValue& other)
 void PortalRestValue::remove(const QString& key)
 {
   if (owner_ == nullptr) {
-    const int found = map_held_ ? -1 : find_(key);
-    if (found >= 0)
-      object_.remove(found);
-    map_.remove(key);
+    if (holds_map_()) {
+      held_map_().remove(key);
+    } else {
+      const int found = find_(key);
+      if (found >= 0)
+        object_.remove(found);
+    }
     contents_.remove(key);
     return;
   }

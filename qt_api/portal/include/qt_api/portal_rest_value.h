@@ -170,6 +170,16 @@ private:
   static QVariantMap map_of(const Members& members);
   // The member's index in the block, or -1.
   int find_(const QString& key) const;
+  // A record rebuilt within an answer keeps the answer's map instead of a
+  // block: it is read and written a few times and goes back into the
+  // answer, and a block would be made and unmade for that alone. The map is
+  // then the block's one member, under a key string of its own that no
+  // answer's key is (the same text is another string), so that every value
+  // stays as small as it was.
+  static const QString& held_map_key_();
+  bool holds_map_() const { return object_.size() == 1 && object_.at(0).key.isSharedWith(held_map_key_()); }
+  const QVariantMap& held_map_() const;
+  QVariantMap& held_map_();
   // A root's member, or null.
   const QVariant* member_(const QString& key) const;
   // Sets a root's member, inserted in its place when it is new.
@@ -180,11 +190,6 @@ private:
   void set_content_entry_(const QVariant& entry, bool remove);
 
   Members object_;
-  // A record rebuilt within an answer keeps the answer's map instead of a
-  // block (map_held_): it is read and written a few times and goes back
-  // into the answer, and a block would be made and unmade for that alone.
-  QVariantMap map_;
-  bool map_held_ = false;
   QVariantMap contents_;
   PortalRestValue* owner_ = nullptr;
   QString key_;
