@@ -9,7 +9,6 @@
 #include <QIODevice>
 #include <QVarLengthArray>
 
-#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -57,24 +56,34 @@ QVariantMap PortalRestValue::map_of(const Members& members)
   return map;
 }
 
-int PortalRestValue::find_(const QString& key) const
+int PortalRestValue::place_of_(const QString& key, bool& found) const
 {
   int low = 0;
   int high = object_.size();
+  found = false;
   while (low < high) {
     const int middle = low + (high - low) / 2;
     const QString& probe = object_.at(middle).key;
     // A key shared with the one asked for (a record's key constants often
     // are) is equal without reading its text.
     const int order = probe.isSharedWith(key) ? 0 : QString::compare(probe, key);
-    if (order == 0)
+    if (order == 0) {
+      found = true;
       return middle;
+    }
     if (order < 0)
       low = middle + 1;
     else
       high = middle;
   }
-  return -1;
+  return low;
+}
+
+int PortalRestValue::find_(const QString& key) const
+{
+  bool found = false;
+  const int place = place_of_(key, found);
+  return found ? place : -1;
 }
 
 const QString& PortalRestValue::held_map_key_()
@@ -314,13 +323,12 @@ void PortalRestValue::set_member_(const QString& key, const QVariant& value)
     held_map_().insert(key, value);
     return;
   }
-  const auto place = std::lower_bound(object_.cbegin(), object_.cend(), key,
-                                      [](const Member& member, const QString& text) { return member.key < text; });
-  const int index = static_cast<int>(place - object_.cbegin());
-  if (index < object_.size() && object_.at(index).key == key)
-    object_[index].value = value;
+  bool found = false;
+  const int place = place_of_(key, found);
+  if (found)
+    object_[place].value = value;
   else
-    object_.insert(index, Member{key, value});
+    object_.insert(place, Member{key, value});
 }
 
 void PortalRestValue::fromStringList(const QStringList& value)

@@ -168,6 +168,9 @@ private:
 
   static Members members_of(const QVariantMap& map);
   static QVariantMap map_of(const Members& members);
+  // The index of the first member not ordered before key; found when its
+  // key is key.
+  int place_of_(const QString& key, bool& found) const;
   // The member's index in the block, or -1.
   int find_(const QString& key) const;
   // A record rebuilt within an answer keeps the answer's map instead of a
