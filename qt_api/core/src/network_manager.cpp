@@ -13,7 +13,7 @@
 #include "qt_api/service_text.h"
 #include "qt_api/torvik_runtime.h"
 #include "qt_api/user_credentials.h"
-#include "ssl_error_hand_off.h"
+#include "qt_api/internal/ssl_error_hand_off.h"
 #include "qt_api/user_credentials_impl.h"
 #include "qt_api/internal/request_building.h"
 

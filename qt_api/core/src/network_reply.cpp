@@ -4,7 +4,7 @@
 
 #include "qt_api/identity_manager.h"
 #include "qt_api/internal/request_building.h"
-#include "ssl_error_hand_off.h"
+#include "qt_api/internal/ssl_error_hand_off.h"
 
 #include <QFile>
 #include <QThread>

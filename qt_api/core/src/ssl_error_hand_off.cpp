@@ -3,7 +3,7 @@
 // when that call has run. A blocking queued connection would do the same
 // with this thread stopped, and hang both threads once the identity
 // manager's thread waited on this one.
-#include "ssl_error_hand_off.h"
+#include "qt_api/internal/ssl_error_hand_off.h"
 
 #include "qt_api/identity_manager.h"
 

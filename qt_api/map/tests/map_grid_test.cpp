@@ -84,4 +84,29 @@ TEST_F(Map_grid, the_map_makes_one_grid_bound_to_its_core_map)
   EXPECT_EQ(impl->core_map()->find_layer_by_id(utm->id()), nullptr);
 }
 
+// Each zone grid type of the public grid makes its core grid: the zone
+// level alone for UTM, the zone level and the four square levels for the
+// military and the national grid.
+TEST_F(Map_grid, zone_grid_types_make_their_core_levels)
+{
+  Gavlin::Grid* grid = map->grid();
+  ASSERT_NE(grid, nullptr);
+  auto* grid_impl = grid->findChild<Gavlin::Grid_impl*>();
+  ASSERT_NE(grid_impl, nullptr);
+  const struct {
+    Gavlin::GridType type;
+    int levels;
+  } cases[] = {{Gavlin::GridTypeUtm, 1}, {Gavlin::GridTypeMgrs, 5}, {Gavlin::GridTypeUsng, 5}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(int(c.type));
+    grid->setGridType(c.type);
+    EXPECT_EQ(grid->gridType(), c.type);
+    EXPECT_EQ(grid->levelCount(), c.levels);
+    auto* levels = dynamic_cast<Gavlin::Core_grid_levels*>(grid_impl->layer().get());
+    ASSERT_NE(levels, nullptr);
+    ASSERT_NE(levels->core(), nullptr);
+    EXPECT_EQ(impl->core_map()->find_layer_by_id(levels->core()->id()), levels->core());
+  }
+}
+
 } // namespace

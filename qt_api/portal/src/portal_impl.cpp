@@ -7,6 +7,7 @@
 #include "portal_task_impl.h"
 
 #include "qt_api/identity_manager.h"
+#include "qt_api/internal/ssl_error_hand_off.h"
 #include "qt_api/portal_download_operations.h"
 #include "qt_api/portal_settings.h"
 #include "qt_api/proxy_setup.h"
@@ -15,7 +16,6 @@
 #include <QAuthenticator>
 #include <QNetworkAccessManager>
 #include <QNetworkProxy>
-#include <QThread>
 
 namespace Gavlin {
 
@@ -48,9 +48,10 @@ Portal_impl::Portal_impl(Portal* portal)
   connect(manager_, &QNetworkAccessManager::sslErrors, this, &Portal_impl::ssl_errors);
   connect(manager_, &QNetworkAccessManager::finished, this, &Portal_impl::on_finished);
   connect(manager_, &QNetworkAccessManager::authenticationRequired, this, &Portal_impl::on_authentication_request);
-  IdentityManager* identity = IdentityManager::instance();
-  connect(manager_, &QNetworkAccessManager::sslErrors, identity, &IdentityManager::sslErrors,
-          identity->thread() == manager_->thread() ? Qt::AutoConnection : Qt::BlockingQueuedConnection);
+  // The application decides on its own thread before the reply goes on;
+  // this thread turns its events meanwhile, so a handler that waits on it
+  // does not hang both.
+  route_ssl_errors_to_identity(manager_);
   const QNetworkProxy proxy = ProxySetup::application_proxy();
   if (!proxy.hostName().isEmpty()) {
     manager_->setProxy(proxy);

@@ -6,6 +6,7 @@
 // these, so that one rule is written once.
 #pragma once
 
+#include "portal_map_held_record.h"
 #include "portal_path_segments.h"
 #include "portal_record_links.h"
 
@@ -106,11 +107,10 @@ void set_portal_on_list(PortalTask& task, const QString& key, Adjust adjust)
   const Portal_link_base base = link_base_of(task.portal());
   for (QVariant& element : elements) {
     Record record;
-    record.fromVariant(element);
-    element = QVariant();
+    Portal_map_held_record::take(record, element);
     adjust(record);
     set_portal_links(record, task.portal(), base);
-    element = record.toVariant();
+    element = Portal_map_held_record::give(record);
   }
   values[key].fromVariant(QVariant(elements));
 }

@@ -1,10 +1,13 @@
 // Views, readers, writers and upload contents of the portal JSON value.
 #include "qt_api/portal_rest_value.h"
 
+#include "portal_member_keys.h"
+
 #include "qt_api/geometry/geometry_engine.h"
 #include "qt_api/json_conversion.h"
 
 #include <QIODevice>
+#include <QVarLengthArray>
 
 #include <cmath>
 #include <limits>
@@ -30,13 +33,90 @@ QVariant read_once(const PortalRestValue& value)
 
 } // namespace
 
+PortalRestValue::Members PortalRestValue::members_of(const QVariantMap& map)
+{
+  Members members;
+  members.reserve(map.size());
+  // The map is sorted already, in the order the members keep.
+  for (auto it = map.cbegin(); it != map.cend(); ++it)
+    members.append(Member{it.key(), it.value()});
+  QVarLengthArray<QString*, 32> keys(members.size());
+  for (int i = 0; i < members.size(); ++i)
+    keys[i] = &members[i].key;
+  share_member_keys(keys.data(), keys.size());
+  return members;
+}
+
+QVariantMap PortalRestValue::map_of(const Members& members)
+{
+  QVariantMap map;
+  // Each member goes in after the last: a hint that always holds.
+  for (const Member& member : members)
+    map.insert(map.cend(), member.key, member.value);
+  return map;
+}
+
+int PortalRestValue::place_of_(const QString& key, bool& found) const
+{
+  int low = 0;
+  int high = object_.size();
+  found = false;
+  while (low < high) {
+    const int middle = low + (high - low) / 2;
+    const QString& probe = object_.at(middle).key;
+    // A key shared with the one asked for (a record's key constants often
+    // are) is equal without reading its text.
+    const int order = probe.isSharedWith(key) ? 0 : QString::compare(probe, key);
+    if (order == 0) {
+      found = true;
+      return middle;
+    }
+    if (order < 0)
+      low = middle + 1;
+    else
+      high = middle;
+  }
+  return low;
+}
+
+int PortalRestValue::find_(const QString& key) const
+{
+  bool found = false;
+  const int place = place_of_(key, found);
+  return found ? place : -1;
+}
+
+const QString& PortalRestValue::held_map_key_()
+{
+  static const QString key(QStringLiteral("held map"));
+  return key;
+}
+
+const QVariantMap& PortalRestValue::held_map_() const
+{
+  return *static_cast<const QVariantMap*>(object_.at(0).value.constData());
+}
+
+QVariantMap& PortalRestValue::held_map_() { return *static_cast<QVariantMap*>(object_[0].value.data()); }
+
+const QVariant* PortalRestValue::member_(const QString& key) const
+{
+  if (holds_map_()) {
+    const QVariantMap& map = held_map_();
+    const auto found = map.constFind(key);
+    return found == map.constEnd() ? nullptr : &found.value();
+  }
+  const int found = find_(key);
+  return found < 0 ? nullptr : &object_.at(found).value;
+}
+
 PortalRestValue::PortalRestValue(const QVariant& value)
 {
   if (value.type() == QVariant::Map)
-    object_ = value.toMap();
+    object_ = members_of(value.toMap());
 }
 
-PortalRestValue::PortalRestValue(const QVariantMap& map) : object_(map) {}
+PortalRestValue::PortalRestValue(const QVariantMap& map) : object_(members_of(map)) {}
 
 PortalRestValue::PortalRestValue(PortalRestValue* owner, const QString& key) : owner_(owner), key_(key) {}
 
@@ -82,11 +162,11 @@ PortalRestValue PortalRestValue::item(const QString& key) const
 QVariant PortalRestValue::toVariant() const
 {
   if (owner_ == nullptr)
-    return QVariant(object_);
+    return QVariant(toVariantMap());
   if (owner_->owner_ == nullptr) {
     // A member of a root, the common case: read in place.
-    const auto found = owner_->object_.constFind(key_);
-    return found == owner_->object_.constEnd() ? QVariant() : found.value();
+    const QVariant* found = owner_->member_(key_);
+    return found == nullptr ? QVariant() : *found;
   }
   const QVariantMap map = owner_->toVariantMap();
   const auto found = map.constFind(key_);
@@ -96,16 +176,22 @@ QVariant PortalRestValue::toVariant() const
 bool PortalRestValue::isEmpty() const
 {
   if (owner_ == nullptr)
-    return object_.isEmpty();
+    return holds_map_() ? held_map_().isEmpty() : object_.isEmpty();
   return toVariant().isNull();
 }
 
-bool PortalRestValue::contains(const QString& key) const { return toVariantMap().contains(key); }
+bool PortalRestValue::contains(const QString& key) const
+{
+  if (owner_ == nullptr)
+    return member_(key) != nullptr;
+  const QVariant value = toVariant();
+  return value.type() == QVariant::Map && value.toMap().contains(key);
+}
 
 QVariantMap PortalRestValue::toVariantMap() const
 {
   if (owner_ == nullptr)
-    return object_;
+    return holds_map_() ? held_map_() : map_of(object_);
   const QVariant value = toVariant();
   return value.type() == QVariant::Map ? value.toMap() : QVariantMap();
 }
@@ -214,9 +300,9 @@ void PortalRestValue::fromVariant(const QVariant& value)
     return;
   }
   if (owner_ != nullptr && owner_->owner_ == nullptr) {
-    // A member of a root goes straight into its map: a record's setter
+    // A member of a root goes straight into its place: a record's setter
     // then copies nothing the record does not share.
-    owner_->object_.insert(key_, value);
+    owner_->set_member_(key_, value);
     return;
   }
   if (owner_ != nullptr) {
@@ -228,7 +314,21 @@ void PortalRestValue::fromVariant(const QVariant& value)
   }
   object_.clear();
   if (value.type() == QVariant::Map)
-    object_ = value.toMap();
+    object_ = members_of(value.toMap());
+}
+
+void PortalRestValue::set_member_(const QString& key, const QVariant& value)
+{
+  if (holds_map_()) {
+    held_map_().insert(key, value);
+    return;
+  }
+  bool found = false;
+  const int place = place_of_(key, found);
+  if (found)
+    object_[place].value = value;
+  else
+    object_.insert(place, Member{key, value});
 }
 
 void PortalRestValue::fromStringList(const QStringList& value)
@@ -257,6 +357,12 @@ void PortalRestValue::fromJson(const QString& json)
 
 void PortalRestValue::fromRestValue(const PortalRestValue& other)
 {
+  if (owner_ == nullptr && other.owner_ == nullptr) {
+    // Root to root: the members are shared, not rebuilt.
+    object_ = other.object_;
+    contents_ = other.contents_;
+    return;
+  }
   // Read both first: other may be a view of this value's own members.
   const QVariant value = other.toVariant();
   const QVariantMap contents = other.contentMap();
@@ -266,6 +372,17 @@ void PortalRestValue::fromRestValue(const PortalRestValue& other)
 
 void PortalRestValue::remove(const QString& key)
 {
+  if (owner_ == nullptr) {
+    if (holds_map_()) {
+      held_map_().remove(key);
+    } else {
+      const int found = find_(key);
+      if (found >= 0)
+        object_.remove(found);
+    }
+    contents_.remove(key);
+    return;
+  }
   QVariantMap map = toVariantMap();
   map.remove(key);
   fromVariantMap(map);

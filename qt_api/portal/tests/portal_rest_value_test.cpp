@@ -213,4 +213,64 @@ TEST(Portal_rest_value, lists_of_records_read_every_element)
   EXPECT_EQ(written.toJson(), QStringLiteral("{\"groups\":[{\"id\":\"g1\"},{\"id\":\"g2\",\"title\":\"T\"}]}"));
 }
 
+// The members in and out of a root against a QVariantMap given the same
+// writes: keys of every kind (other letter case, beyond ASCII, empty, long)
+// in any order, overwritten, removed and read back.
+TEST(Portal_rest_value, members_keep_the_order_and_values_a_map_would)
+{
+  const QString long_key(200, QLatin1Char('k'));
+  const QStringList keys = {QStringLiteral("title"),
+                            QStringLiteral("Title"),
+                            QStringLiteral("id"),
+                            QString(),
+                            QStringLiteral("\u00e9t\u00e9"),
+                            long_key,
+                            QStringLiteral("a"),
+                            QStringLiteral("zz"),
+                            QStringLiteral("ab")};
+  PortalRestValue root;
+  QVariantMap expected;
+  int n = 0;
+  for (const QString& key : keys) {
+    root[key].fromInt(++n);
+    expected.insert(key, n);
+  }
+  root[QStringLiteral("id")].fromString(QStringLiteral("again"));
+  expected.insert(QStringLiteral("id"), QStringLiteral("again"));
+  root.remove(QStringLiteral("Title"));
+  expected.remove(QStringLiteral("Title"));
+  root.remove(QStringLiteral("never there"));
+  EXPECT_EQ(root.toVariantMap(), expected);
+  EXPECT_EQ(root.toVariantMap().keys(), expected.keys()) << "ascending key order";
+  for (const QString& key : keys) {
+    SCOPED_TRACE(key.left(20).toStdString());
+    EXPECT_EQ(root.contains(key), expected.contains(key));
+    EXPECT_EQ(root[key].toVariant(), expected.value(key));
+  }
+
+  // The same members through a parsed answer, and through a copy.
+  PortalRestValue parsed;
+  parsed.fromJson(root.toJson());
+  EXPECT_EQ(parsed.toJson(), root.toJson());
+  PortalRestValue copy;
+  copy = parsed;
+  copy[QStringLiteral("a")].fromInt(-1);
+  EXPECT_EQ(parsed[QStringLiteral("a")].toInt(), expected.value(QStringLiteral("a")).toInt())
+      << "a copy's writes stay in the copy";
+}
+
+// An answer may carry more distinct keys than the process keeps shared:
+// every member is read all the same.
+TEST(Portal_rest_value, answers_with_thousands_of_keys_read_every_member)
+{
+  QVariantMap many;
+  for (int i = 0; i < 6000; ++i)
+    many.insert(QStringLiteral("key number %1").arg(i), i);
+  const PortalRestValue value(many);
+  EXPECT_EQ(value.toVariantMap(), many);
+  for (int i = 0; i < 6000; i += 599)
+    EXPECT_EQ(value[QStringLiteral("key number %1").arg(i)].toInt(-1), i);
+  EXPECT_FALSE(value.contains(QStringLiteral("key number 6000")));
+}
+
 } // namespace

@@ -1,9 +1,9 @@
-// The one value type of the portal client: a JSON object held as a
-// QVariantMap, with views of its members that read from and write through
-// to the value they were taken from, typed readers and writers, and a
-// second map of upload contents (bytes, a file path or a device) for
-// members sent as files. Every portal information and parameter class is
-// a set of named accessors over one of these; none of them throws.
+// The one value type of the portal client: a JSON object, with views of
+// its members that read from and write through to the value they were
+// taken from, typed readers and writers, and a second map of upload
+// contents (bytes, a file path or a device) for members sent as files.
+// Every portal information and parameter class is a set of named
+// accessors over one of these; none of them throws.
 //
 // A view holds its owner by a plain pointer: it is valid only while the
 // owner lives at the same address, so accessors use views within one call.
@@ -21,12 +21,26 @@
 #include <QUrl>
 #include <QVariant>
 #include <QVariantMap>
+#include <QVector>
 
 class QIODevice;
 
 namespace Gavlin {
 
 class Portal;
+
+// One member of a PortalRestValue root (its inside, not for other use).
+struct Portal_rest_member {
+  QString key;
+  QVariant value;
+};
+
+} // namespace Gavlin
+
+// Both parts move as bytes: a root's block of members grows by memmove.
+Q_DECLARE_TYPEINFO(Gavlin::Portal_rest_member, Q_MOVABLE_TYPE);
+
+namespace Gavlin {
 
 class PortalRestValue {
 public:
@@ -142,11 +156,43 @@ public:
   static SpatialReference variantToSpatialReference(const QVariant& value);
 
 private:
+  // Rebuilds an answer's records in place on their maps.
+  friend class Portal_map_held_record;
+
+  // A root's members sorted by key, as a QVariantMap orders them: one
+  // block per object instead of a node per member, read by a binary search.
+  // The keys a root is given are shared with every other root given the
+  // same key text, so that a page of records holds each key once.
+  using Member = Portal_rest_member;
+  using Members = QVector<Member>;
+
+  static Members members_of(const QVariantMap& map);
+  static QVariantMap map_of(const Members& members);
+  // The index of the first member not ordered before key; found when its
+  // key is key.
+  int place_of_(const QString& key, bool& found) const;
+  // The member's index in the block, or -1.
+  int find_(const QString& key) const;
+  // A record rebuilt within an answer keeps the answer's map instead of a
+  // block: it is read and written a few times and goes back into the
+  // answer, and a block would be made and unmade for that alone. The map is
+  // then the block's one member, under a key string of its own that no
+  // answer's key is (the same text is another string), so that every value
+  // stays as small as it was.
+  static const QString& held_map_key_();
+  bool holds_map_() const { return object_.size() == 1 && object_.at(0).key.isSharedWith(held_map_key_()); }
+  const QVariantMap& held_map_() const;
+  QVariantMap& held_map_();
+  // A root's member, or null.
+  const QVariant* member_(const QString& key) const;
+  // Sets a root's member, inserted in its place when it is new.
+  void set_member_(const QString& key, const QVariant& value);
+
   // The entry of this view's member in its owner's content map, or null.
   const QVariant* content_entry_() const;
   void set_content_entry_(const QVariant& entry, bool remove);
 
-  QVariantMap object_;
+  Members object_;
   QVariantMap contents_;
   PortalRestValue* owner_ = nullptr;
   QString key_;
@@ -162,9 +208,9 @@ QList<Info> PortalRestValue::toList() const
   const QVariantList elements = value.toList();
   list.reserve(elements.size());
   for (const QVariant& element : elements) {
-    Info info;
-    info.fromVariant(element);
-    list.append(info);
+    // Made in its place: a record is not copied into the list.
+    list.append(Info());
+    list.last().fromVariant(element);
   }
   return list;
 }
