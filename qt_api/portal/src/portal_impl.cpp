@@ -2,6 +2,7 @@
 // every finished reply to the request that sent it, and the sign-in chain.
 #include "portal_impl.h"
 
+#include "password_transport.h"
 #include "portal_oauth.h"
 #include "portal_sign_in_requests.h"
 #include "portal_task_impl.h"
@@ -16,6 +17,7 @@
 #include <QAuthenticator>
 #include <QNetworkAccessManager>
 #include <QNetworkProxy>
+#include <QNetworkReply>
 
 namespace Gavlin {
 
@@ -330,8 +332,13 @@ void Portal_impl::on_finished(QNetworkReply* reply)
   request->on_finished(manager_, reply);
 }
 
-void Portal_impl::on_authentication_request(QNetworkReply* /*reply*/, QAuthenticator* authenticator)
+void Portal_impl::on_authentication_request(QNetworkReply* reply, QAuthenticator* authenticator)
 {
+  // A challenge over plain http from another machine is not answered: the
+  // password would cross the network readable (Basic sends it as it is).
+  // The request then ends with the authentication error.
+  if (reply == nullptr || !password_may_travel_to(reply->url()))
+    return;
   const UserCredentials* own = credentials();
   authenticator->setUser(own->userName());
   authenticator->setPassword(own->password());

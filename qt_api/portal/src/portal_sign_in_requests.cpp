@@ -1,12 +1,11 @@
 // The REST root, portal information and token requests of the sign-in.
 #include "portal_sign_in_requests.h"
 
+#include "password_transport.h"
 #include "portal_impl.h"
 
 #include "qt_api/identity_manager.h"
 #include "qt_api/user_credentials_impl.h"
-
-#include <QHostAddress>
 
 namespace Gavlin {
 
@@ -29,12 +28,6 @@ void send_check(PortalTask& task, const QString& path)
   fields[PortalConstants::KEY_F].fromString(PortalConstants::VAL_JSON);
   task.setRequestParameters(fields);
   task.sendPortalRequest();
-}
-
-bool on_this_machine(const QUrl& url)
-{
-  const QString host = url.host();
-  return host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0 || QHostAddress(host).isLoopback();
 }
 
 // Whether a password may travel to the token URL: over https, or in the

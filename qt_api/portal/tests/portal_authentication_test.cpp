@@ -114,6 +114,35 @@ TEST_F(Portal_http_authentication, the_challenge_gets_the_credentials_once_and_a
   }
 }
 
+// Basic sends the password as it is: a challenge over plain http from
+// another machine gets none. The portal is reached through a proxy on this
+// machine that answers the challenge for that other host.
+TEST(Portal_http_authentication_elsewhere, a_plain_http_challenge_from_another_host_gets_no_password)
+{
+  const QString remote = QStringLiteral("http://portal.example");
+  Local_service proxy;
+  proxy.route(remote + self_path, [](const Http_request&) {
+    return Http_response::text("Unauthorized", 401).with_header("WWW-Authenticate", R"(Basic realm="portal")");
+  });
+  ASSERT_TRUE(proxy.start());
+  ProxySetup::setupProxy(QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"), proxy.serverPort()));
+  UserCredentials credentials;
+  credentials.setUserAccount(QStringLiteral("ann"), QStringLiteral("s3cret"));
+  {
+    Portal portal(remote, &credentials);
+    PortalDownloadInfo download;
+    download.setPortal(&portal);
+    download.downloadInfo();
+    EXPECT_TRUE(ends(download));
+    QTest::qWait(100);
+    EXPECT_EQ(outcome_of(download).error_code, int(QNetworkReply::AuthenticationRequiredError));
+  }
+  ProxySetup::setupProxy(QNetworkProxy());
+  const QList<Http_request> asked = proxy.log_of(remote + self_path);
+  ASSERT_EQ(asked.size(), 1);
+  EXPECT_TRUE(asked.front().header("Authorization").isEmpty());
+}
+
 // An HTTP proxy on this machine that asks every request for its own
 // credentials (407) and forwards the ones that carry them to the origin
 // named in the request line.
