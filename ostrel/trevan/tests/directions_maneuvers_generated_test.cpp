@@ -33,12 +33,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <map>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -265,6 +267,152 @@ TEST_F(Maneuvers_over_generated_networks, every_language_words_the_same_maneuver
       }
       EXPECT_EQ(17u, languages);
     }
+  }
+}
+
+// Every template a style's instructions name, and every text of its
+// maneuver and stop groups the generator words, in each of the style's
+// languages. The ramp leg's first turn is reworded by each instruction
+// template in turn (an event template follows the turn it joins), so a
+// template the leg itself never recognizes (ferries, highways, u-turns,
+// doors, ...) is still built and worded over real records; the leg's own
+// maneuvers word the stop texts.
+TEST_F(Maneuvers_over_generated_networks, every_template_of_each_style_is_worded_in_every_language)
+{
+  using Instruction_type = trevan::Directions_configuration::Instruction_type;
+  using Output_group_type = trevan::Directions_configuration::Output_group_type;
+  using String_type = Route_result::Direction_string_type;
+  // Group texts the generator never words here, by kind: the general
+  // ones are the break and day-end texts of a break schedule, which the
+  // generator has no text for, nor for waits and violations; a stay time
+  // needs a stop with a service time and a time window a solve with time
+  // windows, and an arrival time a solve from a start time, which these
+  // legs have not; alternate names and signposts' branches, towards and
+  // exits are not stored by the generated networks.
+  const String_type unreachable[] = {
+      String_type::general,        String_type::wait_time,
+      String_type::violation_time, String_type::time_window,
+      String_type::service_time,   String_type::alternative_name,
+      String_type::branch,         String_type::toward,
+      String_type::exit,           String_type::estimated_arrival_time};
+  // Templates worded from values only the recognizer of their own kind
+  // puts on a result (a fork's side, a door's transition, a level change's
+  // course, a turning arc, the violated restriction): over a reworded turn
+  // they are still built in every language (a malformed or missing
+  // template throws or leaves the maneuver unworded) but word nothing.
+  const std::set<std::string> worded_from_own_values = {"ManeuverFork",
+                                                        "mobManeuverFork",
+                                                        "EventRestrictionViolation",
+                                                        "campusEventRestrictionViolation",
+                                                        "campusManeuverArcTo",
+                                                        "campusManeuverDoor",
+                                                        "campusManeuverDoorTo",
+                                                        "campusManeuverDoorToHallway",
+                                                        "campusManeuverDoorToWalkway",
+                                                        "campusManeuverElevation",
+                                                        "campusManeuverTakeDoor",
+                                                        "campusManeuverTakeDoorToHallway",
+                                                        "campusManeuverTakeDoorToWalkway"};
+  const std::pair<const char*, const char*> styles[] = {
+      {"TN Desktop", "desktop"}, {"TN Navigation", "navigation"}, {"TN Campus", "campus"}};
+  for (const auto& [style, folder] : styles) {
+    SCOPED_TRACE(folder);
+    const Directions_run run = prepare(style, {"ramp", on_edge(1, 0.5), on_edge(5, 0.5)});
+    const Directions_run roundabout =
+        prepare(style, {"roundabout", on_edge(6, 0.5), on_edge(11, 0.5)});
+    ASSERT_NE(nullptr, run.style);
+    ASSERT_NE(nullptr, roundabout.style);
+    std::map<std::string, Instruction_type> templates;
+    for (const auto& evaluator : run.style->evaluators) {
+      for (const auto& instruction : evaluator.instructions)
+        templates.emplace(instruction.string_id, instruction.type);
+    }
+    ASSERT_FALSE(templates.empty());
+
+    // The first turn of the leg: its place and angle carry every template.
+    trevan::Recognition_launcher launcher;
+    launcher.set_style(*run.style, *run.data, Units::meters);
+    trevan::Recognition_results lists;
+    launcher.execute(*run.data, lists);
+    const trevan::Recognition_result* turn = nullptr;
+    std::size_t turn_record = 0;
+    for (std::size_t r = 0; r < lists.size() && turn == nullptr; ++r) {
+      for (const auto& slot : lists[r]) {
+        if (slot != nullptr && slot->instruction_type == Instruction_type::eITTurn) {
+          turn = slot.get();
+          turn_record = r;
+          break;
+        }
+      }
+    }
+    ASSERT_NE(nullptr, turn);
+    const auto like_turn = [&](const std::string& string_id, Instruction_type type) {
+      auto made =
+          std::make_unique<trevan::Recognition_result>(turn->recognizer_id, turn->result_type);
+      made->set_position(turn->from, turn->to);
+      made->string_id = string_id;
+      made->instruction_type = type;
+      made->turn_angle = turn->turn_angle;
+      made->local_arrive_time = turn->local_arrive_time;
+      return made;
+    };
+    const trevan::Maneuver_geometry_builder builder(*run.data, trevan::Route_shape_type::true_shape,
+                                                    run.leg.settings.m_input_spatial_reference,
+                                                    nullptr);
+
+    const std::string prefix = ":/routing/res/tn/" + std::string(folder) + '/';
+    std::size_t languages = 0;
+    for (const auto& resource : trevan::embedded_resources()) {
+      if (resource.path.substr(0, prefix.size()) != prefix)
+        continue;
+      ++languages;
+      SCOPED_TRACE(std::string(resource.path));
+      const auto words = language(std::string(resource.path));
+      trevan::Directions_maneuvers_generator generator;
+      generator.set_style(*run.style, *words);
+      std::map<String_type, std::size_t> worded;
+      const auto count = [&worded](const Route_result::Direction_strings& strings) {
+        for (const auto& [text, type] : strings) {
+          if (!text.empty())
+            ++worded[type];
+        }
+      };
+      for (const Directions_run* leg : {&run, &roundabout}) {
+        for (const auto& m : leg->maneuvers(*words))
+          count(m.m_strings);
+      }
+      for (const auto& [string_id, type] : templates) {
+        SCOPED_TRACE(string_id);
+        trevan::Recognition_results one(lists.size());
+        if (type == Instruction_type::eITEvent)
+          one[turn_record].push_back(like_turn(turn->string_id, Instruction_type::eITTurn));
+        one[turn_record].push_back(like_turn(string_id, type));
+        const auto made =
+            generator.generate(*run.data, trevan::Distance_units::meters, Units::minutes,
+                               Units::meters, true, false, builder, one);
+        ASSERT_EQ(1u, made.size());
+        const auto& strings = type == Instruction_type::eITEvent
+                                  ? (made[0].m_events.empty() ? Route_result::Direction_strings{}
+                                                              : made[0].m_events[0].m_strings)
+                                  : made[0].m_strings;
+        if (worded_from_own_values.count(string_id) != 0)
+          continue;
+        ASSERT_FALSE(strings.empty());
+        EXPECT_FALSE(strings.front().first.empty());
+        count(made[0].m_strings);
+      }
+      for (const auto& group : run.style->formatting.groups) {
+        if (group->type != Output_group_type::Maneuver && group->type != Output_group_type::Stop)
+          continue;
+        for (const auto& [type, string_id] : group->resources) {
+          if (std::find(std::begin(unreachable), std::end(unreachable), type) !=
+              std::end(unreachable))
+            continue;
+          EXPECT_NE(0u, worded[type]) << string_id;
+        }
+      }
+    }
+    EXPECT_EQ(17u, languages);
   }
 }
 
