@@ -7,7 +7,10 @@
 // reviewed line by line before they are committed. Each maneuver's length
 // is also checked against GEOS's length of its geometry
 // (tests/data/maneuvers/geos_lengths.csv, made by make_geos_lengths.sh).
-// Every language of each style then words the same maneuvers. Solves by
+// Every language of each style then words the same maneuvers, and every
+// template of each style is worded in each of its languages. Geometries
+// projected to WGS 84 match PROJ's vertices and GeographicLib's geodesic
+// lengths. Solves by
 // the route task with directions on give the same maneuvers leg by leg
 // (tests/data/maneuvers/<style>_<route>_solved.txt for routes of several
 // legs), and a landmark near a turn is worded in the campus style.
@@ -25,6 +28,7 @@
 #include "recognition_launcher.h"
 
 #include "geometry/multi_path.h"
+#include "geometry/operators/operator_geodetic_length.h"
 #include "geometry/operators/operator_project.h"
 #include "geometry/operators/operator_wkt.h"
 #include "geometry/point.h"
@@ -418,7 +422,8 @@ TEST_F(Maneuvers_over_generated_networks, every_template_of_each_style_is_worded
 
 // Geometries reach the output reference through the project operator;
 // the vertices match PROJ's (tests/data/maneuvers/desktop_ramp_wgs84.csv,
-// made by make_wgs84_vertices.sh) within a millimetre.
+// made by make_wgs84_vertices.sh) within a millimetre, and the lines
+// measure on the spheroid as GeographicLib measures them.
 TEST_F(Maneuvers_over_generated_networks, geometries_are_projected_into_the_output_reference)
 {
   const Directions_run run = prepare("TN Desktop", {"ramp", on_edge(1, 0.5), on_edge(5, 0.5)});
@@ -467,6 +472,32 @@ TEST_F(Maneuvers_over_generated_networks, geometries_are_projected_into_the_outp
     ++read;
   }
   EXPECT_EQ(vertices.size(), read);
+
+  // The network is projected, so the maneuvers' own lengths are plane
+  // metres (checked against GEOS above); what is checked here is the
+  // geographic output: each line maneuver's geodesic length on WGS 84 over
+  // its projected vertices against GeographicLib's GeodSolve over the same
+  // vertices (tests/data/maneuvers/desktop_ramp_geodesic_lengths.csv, made
+  // by make_geodesic_lengths.sh).
+  std::ifstream geodesic(GAVLIN_TEST_DATA_DIR "/maneuvers/desktop_ramp_geodesic_lengths.csv");
+  ASSERT_TRUE(geodesic);
+  std::size_t lines = 0;
+  while (std::getline(geodesic, line)) {
+    const std::size_t comma = line.find(',');
+    const std::size_t index = std::stoul(line.substr(0, comma));
+    const double expected = std::stod(line.substr(comma + 1));
+    ASSERT_LT(index, projected.size()) << line;
+    ASSERT_EQ(geometry::Geometry::enum_polyline, projected[index].m_geometry->get_geometry_type())
+        << line;
+    const double length = geometry::Operator_geodetic_length::local()->execute(
+        *projected[index].m_geometry, wgs84, geometry::Geodetic_curve::geodesic, nullptr);
+    EXPECT_NEAR(expected, length, 1e-9 * expected) << line;
+    ++lines;
+  }
+  std::size_t line_maneuvers = 0;
+  for (const auto& maneuver : projected)
+    line_maneuvers += maneuver.m_geometry->get_geometry_type() == geometry::Geometry::enum_polyline;
+  EXPECT_EQ(line_maneuvers, lines);
 }
 
 // The route task's solves with directions on: a one-leg solve words the
