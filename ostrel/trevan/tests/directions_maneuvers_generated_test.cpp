@@ -163,6 +163,19 @@ std::unique_ptr<trevan::Directions_resources::Language> language(const std::stri
       std::string(*trevan::find_embedded_resource(path)));
 }
 
+// The paths of a style folder's language documents, in the order they
+// are embedded.
+std::vector<std::string> language_paths(const std::string& folder)
+{
+  const std::string prefix = ":/routing/res/tn/" + folder + '/';
+  std::vector<std::string> paths;
+  for (const auto& resource : trevan::embedded_resources()) {
+    if (resource.path.substr(0, prefix.size()) == prefix)
+      paths.emplace_back(resource.path);
+  }
+  return paths;
+}
+
 class Maneuvers_over_generated_networks : public Generated_networks_test {
 protected:
   Directions_run prepare(const std::string& style_id, const Leg& leg_stops) const
@@ -248,14 +261,10 @@ TEST_F(Maneuvers_over_generated_networks, every_language_words_the_same_maneuver
       const auto english =
           run.maneuvers(*language(":/routing/res/tn/" + std::string(folder) + "/en.json"));
       ASSERT_FALSE(english.empty());
-      const std::string prefix = ":/routing/res/tn/" + std::string(folder) + '/';
-      std::size_t languages = 0;
-      for (const auto& resource : trevan::embedded_resources()) {
-        if (resource.path.substr(0, prefix.size()) != prefix)
-          continue;
-        ++languages;
-        SCOPED_TRACE(std::string(resource.path));
-        const auto made = run.maneuvers(*language(std::string(resource.path)));
+      const auto paths = language_paths(folder);
+      for (const auto& path : paths) {
+        SCOPED_TRACE(path);
+        const auto made = run.maneuvers(*language(path));
         ASSERT_EQ(english.size(), made.size());
         for (std::size_t i = 0; i < made.size(); ++i) {
           EXPECT_EQ(english[i].m_maneuver_type, made[i].m_maneuver_type) << i;
@@ -269,7 +278,7 @@ TEST_F(Maneuvers_over_generated_networks, every_language_words_the_same_maneuver
           EXPECT_EQ(english[i].m_events.size(), made[i].m_events.size()) << i;
         }
       }
-      EXPECT_EQ(17u, languages);
+      EXPECT_EQ(17u, paths.size());
     }
   }
 }
@@ -364,14 +373,10 @@ TEST_F(Maneuvers_over_generated_networks, every_template_of_each_style_is_worded
                                                     run.leg.settings.m_input_spatial_reference,
                                                     nullptr);
 
-    const std::string prefix = ":/routing/res/tn/" + std::string(folder) + '/';
-    std::size_t languages = 0;
-    for (const auto& resource : trevan::embedded_resources()) {
-      if (resource.path.substr(0, prefix.size()) != prefix)
-        continue;
-      ++languages;
-      SCOPED_TRACE(std::string(resource.path));
-      const auto words = language(std::string(resource.path));
+    const auto paths = language_paths(folder);
+    for (const auto& path : paths) {
+      SCOPED_TRACE(path);
+      const auto words = language(path);
       trevan::Directions_maneuvers_generator generator;
       generator.set_style(*run.style, *words);
       std::map<String_type, std::size_t> worded;
@@ -416,7 +421,7 @@ TEST_F(Maneuvers_over_generated_networks, every_template_of_each_style_is_worded
         }
       }
     }
-    EXPECT_EQ(17u, languages);
+    EXPECT_EQ(17u, paths.size());
   }
 }
 
