@@ -42,6 +42,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -288,8 +289,9 @@ TEST_F(Maneuvers_over_generated_networks, every_language_words_the_same_maneuver
 // languages. The ramp leg's first turn is reworded by each instruction
 // template in turn (an event template follows the turn it joins), so a
 // template the leg itself never recognizes (ferries, highways, u-turns,
-// doors, ...) is still built and worded over real records; the leg's own
-// maneuvers word the stop texts.
+// doors, ...) is still built and worded over real records, with the
+// values its own recognizer would have set; the ramp and roundabout legs'
+// own maneuvers word the stop texts and the cross streets.
 TEST_F(Maneuvers_over_generated_networks, every_template_of_each_style_is_worded_in_every_language)
 {
   using Instruction_type = trevan::Directions_configuration::Instruction_type;
@@ -309,23 +311,36 @@ TEST_F(Maneuvers_over_generated_networks, every_template_of_each_style_is_worded
       String_type::branch,         String_type::toward,
       String_type::exit,           String_type::estimated_arrival_time};
   // Templates worded from values only the recognizer of their own kind
-  // puts on a result (a fork's side, a door's transition, a level change's
-  // course, a turning arc, the violated restriction): over a reworded turn
-  // they are still built in every language (a malformed or missing
-  // template throws or leaves the maneuver unworded) but word nothing.
-  const std::set<std::string> worded_from_own_values = {"ManeuverFork",
-                                                        "mobManeuverFork",
-                                                        "EventRestrictionViolation",
-                                                        "campusEventRestrictionViolation",
-                                                        "campusManeuverArcTo",
-                                                        "campusManeuverDoor",
-                                                        "campusManeuverDoorTo",
-                                                        "campusManeuverDoorToHallway",
-                                                        "campusManeuverDoorToWalkway",
-                                                        "campusManeuverElevation",
-                                                        "campusManeuverTakeDoor",
-                                                        "campusManeuverTakeDoorToHallway",
-                                                        "campusManeuverTakeDoorToWalkway"};
+  // puts on a result: the reworded turn carries them too.
+  using Result = trevan::Recognition_result;
+  using Extra = Result::Extra_data_type;
+  const auto fork = [](Result& r) {
+    r.set_extra(Extra::fork_side, static_cast<int>(Result::Fork_side::left));
+  };
+  const auto restriction = [](Result& r) { r.set_extra(Extra::restriction_name, "No trucks"); };
+  const auto arc = [](Result& r) { r.turn_angle = 90.0; };
+  const auto door = [](Result& r) {
+    r.set_extra(Extra::door_transition, static_cast<int>(Result::Door_transition_type::enter));
+  };
+  const auto elevation = [](Result& r) {
+    r.set_extra(Extra::road_class,
+                static_cast<int>(trevan::Recognition_data::Road_class::elevator));
+    r.set_extra(Extra::elevation_course, static_cast<int>(Result::Elevation_course::up));
+  };
+  const std::map<std::string, std::function<void(Result&)>> own_values = {
+      {"ManeuverFork", fork},
+      {"mobManeuverFork", fork},
+      {"EventRestrictionViolation", restriction},
+      {"campusEventRestrictionViolation", restriction},
+      {"campusManeuverArcTo", arc},
+      {"campusManeuverDoor", door},
+      {"campusManeuverDoorTo", door},
+      {"campusManeuverDoorToHallway", door},
+      {"campusManeuverDoorToWalkway", door},
+      {"campusManeuverTakeDoor", door},
+      {"campusManeuverTakeDoorToHallway", door},
+      {"campusManeuverTakeDoorToWalkway", door},
+      {"campusManeuverElevation", elevation}};
   const std::pair<const char*, const char*> styles[] = {
       {"TN Desktop", "desktop"}, {"TN Navigation", "navigation"}, {"TN Campus", "campus"}};
   for (const auto& [style, folder] : styles) {
@@ -396,6 +411,8 @@ TEST_F(Maneuvers_over_generated_networks, every_template_of_each_style_is_worded
         if (type == Instruction_type::eITEvent)
           one[turn_record].push_back(like_turn(turn->string_id, Instruction_type::eITTurn));
         one[turn_record].push_back(like_turn(string_id, type));
+        if (const auto found = own_values.find(string_id); found != own_values.end())
+          found->second(*one[turn_record].back());
         const auto made =
             generator.generate(*run.data, trevan::Distance_units::meters, Units::minutes,
                                Units::meters, true, false, builder, one);
@@ -404,8 +421,6 @@ TEST_F(Maneuvers_over_generated_networks, every_template_of_each_style_is_worded
                                   ? (made[0].m_events.empty() ? Route_result::Direction_strings{}
                                                               : made[0].m_events[0].m_strings)
                                   : made[0].m_strings;
-        if (worded_from_own_values.count(string_id) != 0)
-          continue;
         ASSERT_FALSE(strings.empty());
         EXPECT_FALSE(strings.front().first.empty());
         count(made[0].m_strings);
