@@ -7,7 +7,10 @@
 // reviewed line by line before they are committed. Each maneuver's length
 // is also checked against GEOS's length of its geometry
 // (tests/data/maneuvers/geos_lengths.csv, made by make_geos_lengths.sh).
-// Every language of each style then words the same maneuvers. Solves by
+// Every language of each style then words the same maneuvers, and every
+// template of each style is worded in each of its languages. Geometries
+// projected to WGS 84 match PROJ's vertices and GeographicLib's geodesic
+// lengths. Solves by
 // the route task with directions on give the same maneuvers leg by leg
 // (tests/data/maneuvers/<style>_<route>_solved.txt for routes of several
 // legs), and a landmark near a turn is worded in the campus style.
@@ -25,6 +28,7 @@
 #include "recognition_launcher.h"
 
 #include "geometry/multi_path.h"
+#include "geometry/operators/operator_geodetic_length.h"
 #include "geometry/operators/operator_project.h"
 #include "geometry/operators/operator_wkt.h"
 #include "geometry/point.h"
@@ -33,12 +37,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -157,6 +164,19 @@ std::unique_ptr<trevan::Directions_resources::Language> language(const std::stri
       std::string(*trevan::find_embedded_resource(path)));
 }
 
+// The paths of a style folder's language documents, in the order they
+// are embedded.
+std::vector<std::string> language_paths(const std::string& folder)
+{
+  const std::string prefix = ":/routing/res/tn/" + folder + '/';
+  std::vector<std::string> paths;
+  for (const auto& resource : trevan::embedded_resources()) {
+    if (resource.path.substr(0, prefix.size()) == prefix)
+      paths.emplace_back(resource.path);
+  }
+  return paths;
+}
+
 class Maneuvers_over_generated_networks : public Generated_networks_test {
 protected:
   Directions_run prepare(const std::string& style_id, const Leg& leg_stops) const
@@ -242,14 +262,10 @@ TEST_F(Maneuvers_over_generated_networks, every_language_words_the_same_maneuver
       const auto english =
           run.maneuvers(*language(":/routing/res/tn/" + std::string(folder) + "/en.json"));
       ASSERT_FALSE(english.empty());
-      const std::string prefix = ":/routing/res/tn/" + std::string(folder) + '/';
-      std::size_t languages = 0;
-      for (const auto& resource : trevan::embedded_resources()) {
-        if (resource.path.substr(0, prefix.size()) != prefix)
-          continue;
-        ++languages;
-        SCOPED_TRACE(std::string(resource.path));
-        const auto made = run.maneuvers(*language(std::string(resource.path)));
+      const auto paths = language_paths(folder);
+      for (const auto& path : paths) {
+        SCOPED_TRACE(path);
+        const auto made = run.maneuvers(*language(path));
         ASSERT_EQ(english.size(), made.size());
         for (std::size_t i = 0; i < made.size(); ++i) {
           EXPECT_EQ(english[i].m_maneuver_type, made[i].m_maneuver_type) << i;
@@ -263,14 +279,171 @@ TEST_F(Maneuvers_over_generated_networks, every_language_words_the_same_maneuver
           EXPECT_EQ(english[i].m_events.size(), made[i].m_events.size()) << i;
         }
       }
-      EXPECT_EQ(17u, languages);
+      EXPECT_EQ(17u, paths.size());
     }
+  }
+}
+
+// Every template a style's instructions name, and every text of its
+// maneuver and stop groups the generator words, in each of the style's
+// languages. The ramp leg's first turn is reworded by each instruction
+// template in turn (an event template follows the turn it joins), so a
+// template the leg itself never recognizes (ferries, highways, u-turns,
+// doors, ...) is still built and worded over real records, with the
+// values its own recognizer would have set; the ramp and roundabout legs'
+// own maneuvers word the stop texts and the cross streets.
+TEST_F(Maneuvers_over_generated_networks, every_template_of_each_style_is_worded_in_every_language)
+{
+  using Instruction_type = trevan::Directions_configuration::Instruction_type;
+  using Output_group_type = trevan::Directions_configuration::Output_group_type;
+  using String_type = Route_result::Direction_string_type;
+  // Group texts the generator never words here, by kind: the general
+  // ones are the break and day-end texts of a break schedule, which the
+  // generator has no text for, nor for waits and violations; a stay time
+  // needs a stop with a service time and a time window a solve with time
+  // windows, and an arrival time a solve from a start time, which these
+  // legs have not; alternate names and signposts' branches, towards and
+  // exits are not stored by the generated networks.
+  const String_type unreachable[] = {
+      String_type::general,        String_type::wait_time,
+      String_type::violation_time, String_type::time_window,
+      String_type::service_time,   String_type::alternative_name,
+      String_type::branch,         String_type::toward,
+      String_type::exit,           String_type::estimated_arrival_time};
+  // Templates worded from values only the recognizer of their own kind
+  // puts on a result: the reworded turn carries them too.
+  using Result = trevan::Recognition_result;
+  using Extra = Result::Extra_data_type;
+  const auto fork = [](Result& r) {
+    r.set_extra(Extra::fork_side, static_cast<int>(Result::Fork_side::left));
+  };
+  const auto restriction = [](Result& r) { r.set_extra(Extra::restriction_name, "No trucks"); };
+  const auto arc = [](Result& r) { r.turn_angle = 90.0; };
+  const auto door = [](Result& r) {
+    r.set_extra(Extra::door_transition, static_cast<int>(Result::Door_transition_type::enter));
+  };
+  const auto elevation = [](Result& r) {
+    r.set_extra(Extra::road_class,
+                static_cast<int>(trevan::Recognition_data::Road_class::elevator));
+    r.set_extra(Extra::elevation_course, static_cast<int>(Result::Elevation_course::up));
+  };
+  const std::map<std::string, std::function<void(Result&)>> own_values = {
+      {"ManeuverFork", fork},
+      {"mobManeuverFork", fork},
+      {"EventRestrictionViolation", restriction},
+      {"campusEventRestrictionViolation", restriction},
+      {"campusManeuverArcTo", arc},
+      {"campusManeuverDoor", door},
+      {"campusManeuverDoorTo", door},
+      {"campusManeuverDoorToHallway", door},
+      {"campusManeuverDoorToWalkway", door},
+      {"campusManeuverTakeDoor", door},
+      {"campusManeuverTakeDoorToHallway", door},
+      {"campusManeuverTakeDoorToWalkway", door},
+      {"campusManeuverElevation", elevation}};
+  const std::pair<const char*, const char*> styles[] = {
+      {"TN Desktop", "desktop"}, {"TN Navigation", "navigation"}, {"TN Campus", "campus"}};
+  for (const auto& [style, folder] : styles) {
+    SCOPED_TRACE(folder);
+    const Directions_run run = prepare(style, {"ramp", on_edge(1, 0.5), on_edge(5, 0.5)});
+    const Directions_run roundabout =
+        prepare(style, {"roundabout", on_edge(6, 0.5), on_edge(11, 0.5)});
+    ASSERT_NE(nullptr, run.style);
+    ASSERT_NE(nullptr, roundabout.style);
+    std::map<std::string, Instruction_type> templates;
+    for (const auto& evaluator : run.style->evaluators) {
+      for (const auto& instruction : evaluator.instructions)
+        templates.emplace(instruction.string_id, instruction.type);
+    }
+    ASSERT_FALSE(templates.empty());
+
+    // The first turn of the leg: its place and angle carry every template.
+    trevan::Recognition_launcher launcher;
+    launcher.set_style(*run.style, *run.data, Units::meters);
+    trevan::Recognition_results lists;
+    launcher.execute(*run.data, lists);
+    const trevan::Recognition_result* turn = nullptr;
+    std::size_t turn_record = 0;
+    for (std::size_t r = 0; r < lists.size() && turn == nullptr; ++r) {
+      for (const auto& slot : lists[r]) {
+        if (slot != nullptr && slot->instruction_type == Instruction_type::eITTurn) {
+          turn = slot.get();
+          turn_record = r;
+          break;
+        }
+      }
+    }
+    ASSERT_NE(nullptr, turn);
+    const auto like_turn = [&](const std::string& string_id, Instruction_type type) {
+      auto made =
+          std::make_unique<trevan::Recognition_result>(turn->recognizer_id, turn->result_type);
+      made->set_position(turn->from, turn->to);
+      made->string_id = string_id;
+      made->instruction_type = type;
+      made->turn_angle = turn->turn_angle;
+      made->local_arrive_time = turn->local_arrive_time;
+      return made;
+    };
+    const trevan::Maneuver_geometry_builder builder(*run.data, trevan::Route_shape_type::true_shape,
+                                                    run.leg.settings.m_input_spatial_reference,
+                                                    nullptr);
+
+    const auto paths = language_paths(folder);
+    for (const auto& path : paths) {
+      SCOPED_TRACE(path);
+      const auto words = language(path);
+      trevan::Directions_maneuvers_generator generator;
+      generator.set_style(*run.style, *words);
+      std::map<String_type, std::size_t> worded;
+      const auto count = [&worded](const Route_result::Direction_strings& strings) {
+        for (const auto& [text, type] : strings) {
+          if (!text.empty())
+            ++worded[type];
+        }
+      };
+      for (const Directions_run* leg : {&run, &roundabout}) {
+        for (const auto& m : leg->maneuvers(*words))
+          count(m.m_strings);
+      }
+      for (const auto& [string_id, type] : templates) {
+        SCOPED_TRACE(string_id);
+        trevan::Recognition_results one(lists.size());
+        if (type == Instruction_type::eITEvent)
+          one[turn_record].push_back(like_turn(turn->string_id, Instruction_type::eITTurn));
+        one[turn_record].push_back(like_turn(string_id, type));
+        if (const auto found = own_values.find(string_id); found != own_values.end())
+          found->second(*one[turn_record].back());
+        const auto made =
+            generator.generate(*run.data, trevan::Distance_units::meters, Units::minutes,
+                               Units::meters, true, false, builder, one);
+        ASSERT_EQ(1u, made.size());
+        const auto& strings = type == Instruction_type::eITEvent
+                                  ? (made[0].m_events.empty() ? Route_result::Direction_strings{}
+                                                              : made[0].m_events[0].m_strings)
+                                  : made[0].m_strings;
+        ASSERT_FALSE(strings.empty());
+        EXPECT_FALSE(strings.front().first.empty());
+        count(made[0].m_strings);
+      }
+      for (const auto& group : run.style->formatting.groups) {
+        if (group->type != Output_group_type::Maneuver && group->type != Output_group_type::Stop)
+          continue;
+        for (const auto& [type, string_id] : group->resources) {
+          if (std::find(std::begin(unreachable), std::end(unreachable), type) !=
+              std::end(unreachable))
+            continue;
+          EXPECT_NE(0u, worded[type]) << string_id;
+        }
+      }
+    }
+    EXPECT_EQ(17u, paths.size());
   }
 }
 
 // Geometries reach the output reference through the project operator;
 // the vertices match PROJ's (tests/data/maneuvers/desktop_ramp_wgs84.csv,
-// made by make_wgs84_vertices.sh) within a millimetre.
+// made by make_wgs84_vertices.sh) within a millimetre, and the lines
+// measure on the spheroid as GeographicLib measures them.
 TEST_F(Maneuvers_over_generated_networks, geometries_are_projected_into_the_output_reference)
 {
   const Directions_run run = prepare("TN Desktop", {"ramp", on_edge(1, 0.5), on_edge(5, 0.5)});
@@ -319,6 +492,32 @@ TEST_F(Maneuvers_over_generated_networks, geometries_are_projected_into_the_outp
     ++read;
   }
   EXPECT_EQ(vertices.size(), read);
+
+  // The network is projected, so the maneuvers' own lengths are plane
+  // metres (checked against GEOS above); what is checked here is the
+  // geographic output: each line maneuver's geodesic length on WGS 84 over
+  // its projected vertices against GeographicLib's GeodSolve over the same
+  // vertices (tests/data/maneuvers/desktop_ramp_geodesic_lengths.csv, made
+  // by make_geodesic_lengths.sh).
+  std::ifstream geodesic(GAVLIN_TEST_DATA_DIR "/maneuvers/desktop_ramp_geodesic_lengths.csv");
+  ASSERT_TRUE(geodesic);
+  std::size_t lines = 0;
+  while (std::getline(geodesic, line)) {
+    const std::size_t comma = line.find(',');
+    const std::size_t index = std::stoul(line.substr(0, comma));
+    const double expected = std::stod(line.substr(comma + 1));
+    ASSERT_LT(index, projected.size()) << line;
+    ASSERT_EQ(geometry::Geometry::enum_polyline, projected[index].m_geometry->get_geometry_type())
+        << line;
+    const double length = geometry::Operator_geodetic_length::local()->execute(
+        *projected[index].m_geometry, wgs84, geometry::Geodetic_curve::geodesic, nullptr);
+    EXPECT_NEAR(expected, length, 1e-9 * expected) << line;
+    ++lines;
+  }
+  std::size_t line_maneuvers = 0;
+  for (const auto& maneuver : projected)
+    line_maneuvers += maneuver.m_geometry->get_geometry_type() == geometry::Geometry::enum_polyline;
+  EXPECT_EQ(line_maneuvers, lines);
 }
 
 // The route task's solves with directions on: a one-leg solve words the
