@@ -11,8 +11,6 @@
 
 namespace Gavlin {
 
-class Gps_geo_coordinate_impl;
-
 // The NMEA fix-quality indicator.
 enum class GPSFixStatus {
   Invalid = 0,
@@ -83,12 +81,6 @@ public:
   // without a name add nothing.
   static QString changeTypeToString(PositionChangeType changeType);
   static bool hasPositionChanged(PositionChangeType changeType);
-
-private:
-  // The GPS record; every GpsGeoCoordinate holds one (or none once moved
-  // from, when reads give the defaults and writes make a fresh one).
-  const Gps_geo_coordinate_impl& gps() const;
-  Gps_geo_coordinate_impl& gps();
 };
 
 } // namespace Gavlin
