@@ -13,6 +13,7 @@
 
 #include "map_renderer/location_display.h"
 #include "qt_api/geometry_engine.h"
+#include "qt_api/polyline.h"
 #include "qt_api/symbols/text_symbol.h"
 
 namespace {
@@ -416,6 +417,44 @@ TEST_F(GpsMapTest, EachChangedMaskGivesItsSignals)
       EXPECT_EQ(spies.last_position().location().positionChangeType(), 0x09);
     }
   }
+}
+
+// The map's reference is kept between positions, yet a layer moved to a
+// map in another reference gets the next position, and the trail to it,
+// in that one.
+TEST_F(GpsMapTest, AMapInANewReferenceGetsThePositionsInIt)
+{
+  show_map(3857);
+  // No parent: the layer outlives the first map.
+  const std::unique_ptr<FileGPSLayer> layer(new FileGPSLayer(nmea_log("drive_gp_gl.nmea"), 20, false));
+  layer->setShowStatus(false);
+  Gps_spies spies(*layer);
+  ASSERT_TRUE(map->addLayer(layer.get()));
+  layer->start();
+  ASSERT_TRUE(wait_for_signals(spies.positions, 2, "two positions"));
+  layer->stop();
+  Gps_layer_impl* gps = impl_of(*layer);
+  ASSERT_GT(std::fabs(Point(layer->geometry(gps->location_graphic_id())).x()), 1e6) << "drawn in Web Mercator";
+
+  map->removeLayer(layer.get());
+  TearDown();
+  SetUp();
+  show_map(4326);
+  ASSERT_TRUE(map->addLayer(layer.get()));
+  spies.clear_all();
+  gps->onDataUpdated(Wexogps::GPS_CHANGED_POSITION);
+  ASSERT_TRUE(wait_for_signals(spies.positions, 1, "a position in the new reference"));
+  const GpsGeoCoordinate at = spies.last_position().location();
+  const Point drawn(layer->geometry(gps->location_graphic_id()));
+  EXPECT_NEAR(drawn.x(), at.longitude(), 1e-9);
+  EXPECT_NEAR(drawn.y(), at.latitude(), 1e-9);
+  // The segment from the position before, which followed the map too.
+  const Polyline trail(layer->geometry(gps->trail_ids().back()));
+  ASSERT_EQ(trail.pointCount(), 2);
+  EXPECT_NEAR(trail.point(0).x(), at.longitude(), 0.05);
+  EXPECT_NEAR(trail.point(0).y(), at.latitude(), 0.05);
+  EXPECT_NEAR(trail.point(1).x(), at.longitude(), 1e-9);
+  map->removeLayer(layer.get());
 }
 
 TEST_F(GpsMapTest, StatusTextAndDrawingSwitches)
