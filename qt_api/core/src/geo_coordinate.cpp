@@ -10,12 +10,10 @@
 
 namespace Gavlin {
 
-GeoCoordinate::Satellite_ids::Satellite_ids(const Satellite_ids& other) : count_(other.count_), inline_(other.inline_)
+void GeoCoordinate::Satellite_ids::copy_spilled_(const Satellite_ids& other)
 {
-  if (other.spilled_) {
-    spilled_ = std::make_unique<int[]>(static_cast<std::size_t>(count_));
-    std::copy_n(other.spilled_.get(), count_, spilled_.get());
-  }
+  spilled_ = std::make_unique<int[]>(static_cast<std::size_t>(count_));
+  std::copy_n(other.spilled_.get(), count_, spilled_.get());
 }
 
 GeoCoordinate::Satellite_ids& GeoCoordinate::Satellite_ids::operator=(const Satellite_ids& other)
@@ -46,8 +44,6 @@ GeoCoordinate::Satellite_ids& GeoCoordinate::Satellite_ids::operator=(Satellite_
   return *this;
 }
 
-GeoCoordinate::Satellite_ids::~Satellite_ids() = default;
-
 QList<int> GeoCoordinate::Satellite_ids::list() const
 {
   const int* ids = spilled_ ? spilled_.get() : inline_.data();
@@ -72,13 +68,11 @@ void GeoCoordinate::Satellite_ids::assign(const QList<int>& ids)
 }
 
 GeoCoordinate::GeoCoordinate() = default;
-GeoCoordinate::GeoCoordinate(const GeoCoordinate& other) = default;
 GeoCoordinate::GeoCoordinate(GeoCoordinate&& other) noexcept
     : values_(other.values_), satellites_used_(std::move(other.satellites_used_))
 {
   other.values_ = Values();
 }
-GeoCoordinate& GeoCoordinate::operator=(const GeoCoordinate& other) = default;
 GeoCoordinate& GeoCoordinate::operator=(GeoCoordinate&& other) noexcept
 {
   if (this != &other) {
@@ -88,7 +82,6 @@ GeoCoordinate& GeoCoordinate::operator=(GeoCoordinate&& other) noexcept
   }
   return *this;
 }
-GeoCoordinate::~GeoCoordinate() = default;
 
 bool GeoCoordinate::isEmpty() const
 {

@@ -8,10 +8,8 @@
 namespace Gavlin {
 
 GpsGeoCoordinate::GpsGeoCoordinate() = default;
-GpsGeoCoordinate::GpsGeoCoordinate(const GpsGeoCoordinate& other) = default;
 GpsGeoCoordinate::GpsGeoCoordinate(GpsGeoCoordinate&& other) noexcept = default;
 GpsGeoCoordinate::GpsGeoCoordinate(const GeoCoordinate& other) : GeoCoordinate(other) { clear_gps_values(); }
-GpsGeoCoordinate& GpsGeoCoordinate::operator=(const GpsGeoCoordinate& other) = default;
 GpsGeoCoordinate& GpsGeoCoordinate::operator=(GpsGeoCoordinate&& other) noexcept = default;
 // A plain coordinate's GPS values are the defaults unless it was copied
 // from a GpsGeoCoordinate, so taking every value does both.
@@ -20,7 +18,6 @@ GpsGeoCoordinate& GpsGeoCoordinate::operator=(const GeoCoordinate& other)
   GeoCoordinate::operator=(other);
   return *this;
 }
-GpsGeoCoordinate::~GpsGeoCoordinate() = default;
 
 // Both read every value: a GeoCoordinate's own already covers the GPS ones.
 bool GpsGeoCoordinate::isEmpty() const { return GeoCoordinate::isEmpty(); }

@@ -17,11 +17,12 @@ class GpsGeoCoordinate;
 class GeoCoordinate {
 public:
   GeoCoordinate();
-  GeoCoordinate(const GeoCoordinate& other);
+  // Inline: a copy is a copy of the values, with no call.
+  GeoCoordinate(const GeoCoordinate& other) = default;
   GeoCoordinate(GeoCoordinate&& other) noexcept;
-  GeoCoordinate& operator=(const GeoCoordinate& other);
+  GeoCoordinate& operator=(const GeoCoordinate& other) = default;
   GeoCoordinate& operator=(GeoCoordinate&& other) noexcept;
-  virtual ~GeoCoordinate();
+  virtual ~GeoCoordinate() = default;
 
   // Empty while every value is exactly 0 (a NaN counts as a value); a
   // moved-from coordinate reads as empty.
@@ -56,18 +57,24 @@ private:
   class Satellite_ids {
   public:
     Satellite_ids() = default;
-    Satellite_ids(const Satellite_ids& other);
+    Satellite_ids(const Satellite_ids& other) : count_(other.count_), inline_(other.inline_)
+    {
+      if (other.spilled_)
+        copy_spilled_(other);
+    }
     Satellite_ids& operator=(const Satellite_ids& other);
     // The source is left empty.
     Satellite_ids(Satellite_ids&& other) noexcept;
     Satellite_ids& operator=(Satellite_ids&& other) noexcept;
-    ~Satellite_ids();
+    ~Satellite_ids() = default;
 
     QList<int> list() const;
     void assign(const QList<int>& ids);
     bool empty() const { return count_ == 0; }
 
   private:
+    void copy_spilled_(const Satellite_ids& other);
+
     static constexpr int inline_capacity = 12;
     int count_ = 0;
     std::array<int, inline_capacity> inline_{};

@@ -39,16 +39,16 @@ enum class PositionChangeType {
 class GpsGeoCoordinate : public GeoCoordinate {
 public:
   GpsGeoCoordinate();
-  GpsGeoCoordinate(const GpsGeoCoordinate& other);
+  GpsGeoCoordinate(const GpsGeoCoordinate& other) = default;
   GpsGeoCoordinate(GpsGeoCoordinate&& other) noexcept;
   // The seven coordinate values of other, every GPS value at its default.
   explicit GpsGeoCoordinate(const GeoCoordinate& other);
-  GpsGeoCoordinate& operator=(const GpsGeoCoordinate& other);
+  GpsGeoCoordinate& operator=(const GpsGeoCoordinate& other) = default;
   GpsGeoCoordinate& operator=(GpsGeoCoordinate&& other) noexcept;
   // Keeps the GPS values when other holds them (it was copied from a
   // GpsGeoCoordinate), otherwise as the constructor from a GeoCoordinate.
   GpsGeoCoordinate& operator=(const GeoCoordinate& other);
-  ~GpsGeoCoordinate() override;
+  ~GpsGeoCoordinate() override = default;
 
   bool isEmpty() const override;
   void clear() override;
