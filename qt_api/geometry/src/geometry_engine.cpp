@@ -283,7 +283,7 @@ Envelope GeometryEngine::fromJsonToEnvelope(const QString& json)
 
 namespace {
 
-// Within a billionth of the extent's width of the edge.
+// Within a trillionth of the extent's width of the edge.
 bool on_edge(double x, double edge, double width) { return std::fabs(x - edge) <= 1e-12 * width; }
 
 } // namespace
@@ -352,10 +352,6 @@ void keep_named_edge(const core::Geometry& source, core::Geometry& projected, co
 }
 
 } // namespace engine
-
-namespace {
-
-} // namespace
 
 Geometry GeometryEngine::project(const Geometry& geometry, const SpatialReference& target)
 {

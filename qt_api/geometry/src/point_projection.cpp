@@ -29,17 +29,13 @@ Point_projection::Point_projection(const SpatialReference& from, const SpatialRe
     state->transformation = core::Projection_transformation::create(from.core(), to.core());
     state->edges = engine::named_edges(from, to);
   } catch (const std::exception&) {
-    return; // no transformation for the pair: invalid, as documented
+    return; // no transformation for the pair: projects nothing, as documented
   }
   if (state->transformation)
     state_ = std::move(state);
 }
 
 Point_projection::~Point_projection() = default;
-
-bool Point_projection::isValid() const { return state_ != nullptr; }
-
-const SpatialReference& Point_projection::target() const { return target_; }
 
 Point Point_projection::project(const Point& point) const
 {

@@ -16,12 +16,11 @@ class Point_projection {
 public:
   // Projects nothing: every point gives an empty one.
   Point_projection();
-  // Invalid when the pair has no transformation (or either is empty).
+  // Without a transformation for the pair (or with either empty) it
+  // projects nothing, as the default one.
   Point_projection(const SpatialReference& from, const SpatialReference& to);
   ~Point_projection();
 
-  bool isValid() const;
-  const SpatialReference& target() const;
   // The point, in from's reference, in to's; empty when it cannot be
   // projected (as the engine answers, its error text set).
   Point project(const Point& point) const;
