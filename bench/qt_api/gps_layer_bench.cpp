@@ -6,8 +6,9 @@
 // the core location display moved). Peer: the same location graphic
 // replaced and the same segment and track point added straight to a
 // GraphicsLayer, keeping as many as the layer keeps, each position
-// projected from latitude and longitude to the map's Web Mercator as the
-// layer does. Both layers end with
+// projected from latitude and longitude to the map's Web Mercator as an
+// application would, through GeometryEngine::project (the layer keeps a
+// ready projection instead). Both layers end with
 // the same number of graphics, which is checked.
 //
 // The positions do not come from a replayed log: the library's driver

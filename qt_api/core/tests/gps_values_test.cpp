@@ -130,6 +130,32 @@ TEST(GpsGeoCoordinateTest, CopiesAreIndependent)
   EXPECT_EQ(assigned.fixStatus(), GPSFixStatus::DifferentialGpsFix);
 }
 
+// A receiver names at most 12 satellites in a fix; an application may set
+// more, and such a list must still be copied and moved whole.
+TEST(GpsGeoCoordinateTest, SatelliteListsOfEveryLengthCopyAndMoveWhole)
+{
+  for (const int length : {0, 1, 12, 13, 40}) {
+    QList<int> ids;
+    for (int i = 0; i < length; ++i)
+      ids << 100 + i;
+    GpsGeoCoordinate source;
+    source.setSatellitesUsedInFix(ids);
+
+    GpsGeoCoordinate copy(source);
+    GpsGeoCoordinate assigned;
+    assigned.setSatellitesUsedInFix({7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7});
+    assigned = source;
+    source.setSatellitesUsedInFix({1});
+    EXPECT_EQ(copy.satellitesUsedInFix(), ids) << length;
+    EXPECT_EQ(assigned.satellitesUsedInFix(), ids) << length;
+
+    const GpsGeoCoordinate moved(std::move(copy));
+    EXPECT_EQ(moved.satellitesUsedInFix(), ids) << length;
+    EXPECT_TRUE(copy.satellitesUsedInFix().isEmpty()); // NOLINT(bugprone-use-after-move): the moved-from contract
+    EXPECT_TRUE(copy.isEmpty()) << length;
+  }
+}
+
 TEST(GpsGeoCoordinateTest, FromAPlainCoordinateTakesTheCoordinateValuesOnly)
 {
   GeoCoordinate plain = at(10, 20);

@@ -283,34 +283,44 @@ Envelope GeometryEngine::fromJsonToEnvelope(const QString& json)
 
 namespace {
 
-// The projection folds longitudes into a half-open turn, so a point named on
-// the eastern edge of its system (longitude 180, or x at the pannable
-// maximum) comes out on the western edge of the target's. Both edges are
-// one place on the earth, but the caller named the east: such a point is
-// moved back by one period (and a point named on the west edge that came
-// out on the east, likewise). Only points and multipoints, whose vertices
-// pair one to one with the source's; paths keep their cut at the edge.
+// Within a trillionth of the extent's width of the edge.
 bool on_edge(double x, double edge, double width) { return std::fabs(x - edge) <= 1e-12 * width; }
 
-void keep_named_edge(const core::Geometry& source, core::Geometry& projected, const SpatialReference& from,
-                     const SpatialReference& to)
+} // namespace
+
+namespace engine {
+
+Named_edges named_edges(const SpatialReference& from, const SpatialReference& to)
 {
+  Named_edges edges;
   if (!from.isPannable() || !to.isPannable())
-    return;
+    return edges;
   const Envelope in = from.pannableExtent();
   const Envelope out = to.pannableExtent();
   if (in.isEmpty() || out.isEmpty())
+    return edges;
+  edges.active = true;
+  edges.in_min = in.xMin();
+  edges.in_max = in.xMax();
+  edges.out_min = out.xMin();
+  edges.out_max = out.xMax();
+  return edges;
+}
+
+void keep_named_edge(const core::Geometry& source, core::Geometry& projected, const Named_edges& edges)
+{
+  if (!edges.active)
     return;
-  const double in_width = in.xMax() - in.xMin();
-  const double out_width = out.xMax() - out.xMin();
+  const double in_width = edges.in_max - edges.in_min;
+  const double out_width = edges.out_max - edges.out_min;
   auto keep = [&](const core::Point_2D& named, core::Point_2D& drawn) {
-    if (on_edge(named.x, in.xMax(), in_width) && on_edge(drawn.x, out.xMin(), out_width)) {
+    if (on_edge(named.x, edges.in_max, in_width) && on_edge(drawn.x, edges.out_min, out_width)) {
       drawn.x += out_width;
       return true;
     }
     // Rounding in the projection can put a point named on the west edge a
     // hair beyond it, which the fold then carries to the east edge.
-    if (on_edge(named.x, in.xMin(), in_width) && on_edge(drawn.x, out.xMax(), out_width)) {
+    if (on_edge(named.x, edges.in_min, in_width) && on_edge(drawn.x, edges.out_max, out_width)) {
       drawn.x -= out_width;
       return true;
     }
@@ -341,7 +351,7 @@ void keep_named_edge(const core::Geometry& source, core::Geometry& projected, co
   }
 }
 
-} // namespace
+} // namespace engine
 
 Geometry GeometryEngine::project(const Geometry& geometry, const SpatialReference& target)
 {
@@ -367,7 +377,7 @@ Geometry GeometryEngine::project(const Geometry& geometry, const SpatialReferenc
     const std::shared_ptr<core::Geometry> projected =
         core::Operator_project::local()->execute(geometry.core(), transformation, nullptr);
     if (projected && projected != geometry.core())
-      keep_named_edge(*geometry.core(), *projected, source, target);
+      engine::keep_named_edge(*geometry.core(), *projected, engine::named_edges(source, target));
     return wrap(projected, target);
   });
 }

@@ -82,5 +82,23 @@ inline Geometry wrap(std::shared_ptr<Wexo_ostrel::Geometry::Geometry> core, cons
   return core ? Geometry(std::move(core), sr) : Geometry();
 }
 
+// The projection folds longitudes into a half-open turn, so a point named on
+// the eastern edge of its system (longitude 180, or x at the pannable
+// maximum) comes out on the western edge of the target's. Both edges are
+// one place on the earth, but the caller named the east: such a point is
+// moved back by one period (and a point named on the west edge that came
+// out on the east, likewise). Only points and multipoints, whose vertices
+// pair one to one with the source's; paths keep their cut at the edge.
+struct Named_edges {
+  bool active = false; // both references pannable, with extents
+  double in_min = 0.0;
+  double in_max = 0.0;
+  double out_min = 0.0;
+  double out_max = 0.0;
+};
+Named_edges named_edges(const SpatialReference& from, const SpatialReference& to);
+void keep_named_edge(const Wexo_ostrel::Geometry::Geometry& source, Wexo_ostrel::Geometry::Geometry& projected,
+                     const Named_edges& edges);
+
 } // namespace engine
 } // namespace Gavlin

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "geometry_engine_planar_fixture.h"
+#include "qt_api/internal/point_projection.h"
 #include "test_data_dir.h"
 
 using namespace Gavlin;
@@ -241,7 +242,13 @@ TEST_F(Geometry_engine_planar, projected_points_stay_on_the_edge_of_the_world_th
   for (const Case& c : cases) {
     const Point p = Point(GeometryEngine::project(Point(c.x, 10, *c.from), *c.to));
     EXPECT_NEAR(p.x(), c.expected, 1e-6 * std::fabs(c.expected) + 1e-6) << c.x << " in " << c.from->wkid();
+    // A transformation made once for the pair (a GPS layer's) keeps the edge too.
+    const Point once = Point_projection(*c.from, *c.to).project(Point(c.x, 10, *c.from));
+    EXPECT_NEAR(once.x(), c.expected, 1e-6 * std::fabs(c.expected) + 1e-6) << c.x << " once in " << c.from->wkid();
+    EXPECT_EQ(once.spatialReference().wkid(), c.to->wkid());
   }
+  EXPECT_TRUE(Point_projection(wgs84, SpatialReference()).project(Point(1, 2, wgs84)).isEmpty());
+  EXPECT_TRUE(Point_projection().project(Point(1, 2, wgs84)).isEmpty());
 
   MultiPoint along(wgs84);
   along.add(180, 10);

@@ -585,6 +585,31 @@ void Gps_layer_impl::on_status_changed(const GpsStatus& new_status)
   status_graphic_id_ = add_(anchor, status_symbol);
 }
 
+void Gps_layer_impl::create_core_layer()
+{
+  Graphics_layer_impl::create_core_layer();
+  map_reference_stale_ = true;
+}
+
+void Gps_layer_impl::follow_map_reference_(Layer_map_host& host)
+{
+  if (&host != ready_host_) {
+    QObject::disconnect(map_ready_connection_);
+    map_ready_connection_ = host.host_on_ready(this, [this] { map_reference_stale_ = true; });
+    ready_host_ = &host;
+    map_reference_stale_ = true;
+  }
+  if (!map_reference_stale_.exchange(false))
+    return;
+  map_spatial_reference_ = host.host_spatial_reference();
+  needs_projection_ = map_spatial_reference_ != gps_spatial_reference_;
+  projection_ =
+      needs_projection_ ? Point_projection(gps_spatial_reference_, map_spatial_reference_) : Point_projection();
+  location_display_->set_locations_spatial_reference(to_core_reference(map_spatial_reference_));
+  if (!previous_point_.isEmpty() && previous_point_.spatialReference() != map_spatial_reference_)
+    previous_point_ = Point(GeometryEngine::project(previous_point_, map_spatial_reference_));
+}
+
 void Gps_layer_impl::on_position_changed(const GeoPosition& new_position)
 {
   std::lock_guard<std::mutex> lock(position_mutex_);
@@ -598,14 +623,9 @@ void Gps_layer_impl::on_position_changed(const GeoPosition& new_position)
     emit gps_position_changed(new_position);
     return;
   }
-  const SpatialReference map_sr = host->host_spatial_reference();
+  follow_map_reference_(*host);
   const Point point(location.longitude(), location.latitude(), gps_spatial_reference_);
-  if (!spatial_reference_compared_) {
-    needs_projection_ = map_sr != gps_spatial_reference_;
-    spatial_reference_compared_ = true;
-    location_display_->set_locations_spatial_reference(to_core_reference(map_sr));
-  }
-  current_point_ = needs_projection_ ? Point(GeometryEngine::project(point, map_sr)) : point;
+  current_point_ = needs_projection_ ? projection_.project(point) : point;
   if (current_point_.isEmpty())
     return;
 
@@ -630,7 +650,7 @@ void Gps_layer_impl::on_position_changed(const GeoPosition& new_position)
   remove_(location_graphic_id_);
   if (!previous_point_.isEmpty()) {
     if (show_trail) {
-      Polyline trail(map_sr);
+      Polyline trail(map_spatial_reference_);
       trail.startPath(previous_point_);
       trail.lineTo(current_point_);
       keep_(trail_ids_, add_(trail, trail_symbol));

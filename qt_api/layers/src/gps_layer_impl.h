@@ -16,6 +16,7 @@
 #include <QList>
 #include <QMap>
 
+#include <atomic>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -27,6 +28,7 @@
 #include "qt_api/geo_position.h"
 #include "qt_api/gps_layer.h"
 #include "qt_api/internal/gps_driver_bridge.h"
+#include "qt_api/internal/point_projection.h"
 #include "qt_api/point.h"
 #include "qt_api/satellite.h"
 #include "qt_api/spatial_reference.h"
@@ -108,6 +110,9 @@ protected slots:
   void on_position_changed(const Gavlin::GeoPosition& new_position);
 
 protected:
+  // Added to a map (again): the map's reference is taken anew at the next
+  // position.
+  void create_core_layer() override;
   // Stores the status; with notify, emits gps_status_changed after the
   // status lock is released (a receiver may read the status at once).
   void set_status(GpsStatus status, bool notify);
@@ -132,6 +137,9 @@ private:
   void read_location_(GpsGeoCoordinate& coordinate, QDateTime& date_time);
   bool read_satellites_(QMap<int, Satellite>& satellites, QList<int>& in_view);
   bool bind_location_display_();
+  // Takes the map's reference again when it may have changed since the
+  // last position; the previous position follows it into the new one.
+  void follow_map_reference_(Layer_map_host& host);
   qint64 add_(const Geometry& geometry, const Symbol& symbol);
   void remove_(qint64& id);
   // Appends id, then removes the oldest beyond the cap.
@@ -148,8 +156,16 @@ private:
   float navigation_point_height_factor_ = 0.5f;
   bool show_ping_ = false;
   SpatialReference gps_spatial_reference_{4326};
+  // The map's reference and the projection into it, taken at the first
+  // position and kept (not asked of the map per position) until the layer
+  // is added to a map again or its map is ready again (which it becomes in
+  // a new reference).
+  const Layer_map_host* ready_host_ = nullptr;
+  std::atomic<bool> map_reference_stale_{true};
+  QMetaObject::Connection map_ready_connection_;
+  SpatialReference map_spatial_reference_;
   bool needs_projection_ = false;
-  bool spatial_reference_compared_ = false;
+  Point_projection projection_;
   qint64 location_graphic_id_ = -1;
   qint64 status_graphic_id_ = -1;
   Point current_point_;

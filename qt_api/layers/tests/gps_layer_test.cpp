@@ -1,8 +1,10 @@
 // The GPS layer end to end over the GPS library's recorded logs: what a
 // file layer reports and draws on a shown map, the projection chosen at the
-// first position, the first position's zoom per mode, the location
-// display's settings, the cap on track points and trail segments, what
-// each changed mask gives, and the connecting step's errors.
+// first position and taken again in a map of another reference, the first
+// position's zoom per mode, the location display's settings, the cap on
+// track points and trail segments, what each changed mask gives, the
+// failure status texts, a file layer's pacing and looping, and the
+// connecting step's errors.
 #include "gps_layer_fixture.h"
 
 #include <QElapsedTimer>
@@ -13,6 +15,7 @@
 
 #include "map_renderer/location_display.h"
 #include "qt_api/geometry_engine.h"
+#include "qt_api/polyline.h"
 #include "qt_api/symbols/text_symbol.h"
 
 namespace {
@@ -416,6 +419,113 @@ TEST_F(GpsMapTest, EachChangedMaskGivesItsSignals)
       EXPECT_EQ(spies.last_position().location().positionChangeType(), 0x09);
     }
   }
+}
+
+// The map's reference is kept between positions, yet a layer moved to a
+// map in another reference gets the next position, and the trail to it,
+// in that one.
+TEST_F(GpsMapTest, AMapInANewReferenceGetsThePositionsInIt)
+{
+  show_map(3857);
+  // No parent: the layer outlives the first map.
+  const std::unique_ptr<FileGPSLayer> layer(new FileGPSLayer(nmea_log("drive_gp_gl.nmea"), 20, false));
+  layer->setShowStatus(false);
+  Gps_spies spies(*layer);
+  ASSERT_TRUE(map->addLayer(layer.get()));
+  layer->start();
+  ASSERT_TRUE(wait_for_signals(spies.positions, 2, "two positions"));
+  layer->stop();
+  Gps_layer_impl* gps = impl_of(*layer);
+  ASSERT_GT(std::fabs(Point(layer->geometry(gps->location_graphic_id())).x()), 1e6) << "drawn in Web Mercator";
+
+  map->removeLayer(layer.get());
+  TearDown();
+  SetUp();
+  show_map(4326);
+  ASSERT_TRUE(map->addLayer(layer.get()));
+  spies.clear_all();
+  gps->onDataUpdated(Wexogps::GPS_CHANGED_POSITION);
+  ASSERT_TRUE(wait_for_signals(spies.positions, 1, "a position in the new reference"));
+  const GpsGeoCoordinate at = spies.last_position().location();
+  const Point drawn(layer->geometry(gps->location_graphic_id()));
+  EXPECT_NEAR(drawn.x(), at.longitude(), 1e-9);
+  EXPECT_NEAR(drawn.y(), at.latitude(), 1e-9);
+  // The segment from the position before, which followed the map too.
+  const Polyline trail(layer->geometry(gps->trail_ids().back()));
+  ASSERT_EQ(trail.pointCount(), 2);
+  EXPECT_NEAR(trail.point(0).x(), at.longitude(), 0.05);
+  EXPECT_NEAR(trail.point(0).y(), at.latitude(), 0.05);
+  EXPECT_NEAR(trail.point(1).x(), at.longitude(), 1e-9);
+  map->removeLayer(layer.get());
+}
+
+// The failure statuses are written on the map in the layer's own words,
+// from the driver codes that stand for them.
+TEST_F(GpsMapTest, FailureStatusesAreWrittenOnTheMap)
+{
+  show_map(3857);
+  QTemporaryDir dir;
+  auto* layer = new FileGPSLayer(gps_test::write_log(dir, {"GPGSV,1,1,01,07,45,315,38"}), 20, false, map);
+  ASSERT_TRUE(map->addLayer(layer));
+  Gps_layer_impl* gps = impl_of(*layer);
+  struct Case {
+    int driver_code;
+    GpsStatus status;
+    const char* text;
+  };
+  const Case cases[] = {{Wexogps::GPS_STATUS_PARSE_ERROR, GpsStatus::Critical_Failure, "Critical_Failure"},
+                        {Wexogps::GPS_STATUS_NO_DATA, GpsStatus::Parse_Failure, "Parse_Failure"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(Gps_layer_impl::status_of_driver_code(c.driver_code), c.status);
+    ASSERT_TRUE(
+        QMetaObject::invokeMethod(gps, "on_status_changed", Qt::DirectConnection, Q_ARG(Gavlin::GpsStatus, c.status)));
+    const qint64 id = gps->status_graphic_id();
+    ASSERT_NE(id, -1);
+    EXPECT_EQ(TextSymbol(layer->symbol(id)).text(), QString::fromLatin1(c.text));
+    EXPECT_EQ(layer->numberOfGraphics(), 1) << "the text replaces the one before";
+  }
+}
+
+// At rate 1000 a log plays one step (four lines) a second, and a looping
+// layer starts the track again after its last step.
+TEST_F(GpsMapTest, FileLayerPacesByItsRateAndLoops)
+{
+  show_map(3857);
+  QTemporaryDir dir;
+  QList<QByteArray> lines;
+  const QByteArray latitudes[] = {"4807.0000", "4808.0000", "4809.0000"};
+  for (int step = 0; step < 3; ++step) {
+    const QByteArray time = "1015" + QByteArray::number(10 + step) + ".00";
+    lines << "GPGSA,A,3,04,05,09,12,,,,,,,,,2.5,1.3,2.1"
+          << "GPGSV,1,1,01,07,45,315,38"
+          << "GPGGA," + time + "," + latitudes[step] + ",N,01131.0000,E,1,08,0.9,545.4,M,46.9,M,,"
+          << "GPRMC," + time + ",A," + latitudes[step] + ",N,01131.0000,E,10.00,84.4,050314,,,A";
+  }
+  auto* layer = new FileGPSLayer(gps_test::write_log(dir, lines), 1000, true, map);
+  layer->setShowStatus(false);
+  ASSERT_TRUE(map->addLayer(layer));
+  // The distinct latitudes in the order they arrive, with when they came.
+  QList<double> seen;
+  QList<qint64> arrived_ms;
+  QElapsedTimer clock;
+  clock.start();
+  QObject::connect(layer, &GPSLayer::gpsPositionChanged, [&](const GeoPosition& position) {
+    const double latitude = position.location().latitude();
+    if (seen.isEmpty() || std::fabs(seen.last() - latitude) > 1e-9) {
+      seen << latitude;
+      arrived_ms << clock.elapsed();
+    }
+  });
+  layer->start();
+  ASSERT_TRUE(wait_with_events("the track started again", [&] { return seen.size() >= 4; })) << seen.size();
+  layer->stop();
+  const double expected[] = {48.0 + 7.0 / 60.0, 48.0 + 8.0 / 60.0, 48.0 + 9.0 / 60.0, 48.0 + 7.0 / 60.0};
+  for (int i = 0; i < 4; ++i)
+    EXPECT_NEAR(seen.at(i), expected[i], 1e-9) << i;
+  // A loaded machine can only make the steps later, never sooner.
+  for (int i = 1; i < 4; ++i)
+    EXPECT_GE(arrived_ms.at(i) - arrived_ms.at(i - 1), 900) << i;
 }
 
 TEST_F(GpsMapTest, StatusTextAndDrawingSwitches)

@@ -11,8 +11,6 @@
 
 namespace Gavlin {
 
-class Gps_geo_coordinate_impl;
-
 // The NMEA fix-quality indicator.
 enum class GPSFixStatus {
   Invalid = 0,
@@ -41,16 +39,16 @@ enum class PositionChangeType {
 class GpsGeoCoordinate : public GeoCoordinate {
 public:
   GpsGeoCoordinate();
-  GpsGeoCoordinate(const GpsGeoCoordinate& other);
+  GpsGeoCoordinate(const GpsGeoCoordinate& other) = default;
   GpsGeoCoordinate(GpsGeoCoordinate&& other) noexcept;
   // The seven coordinate values of other, every GPS value at its default.
   explicit GpsGeoCoordinate(const GeoCoordinate& other);
-  GpsGeoCoordinate& operator=(const GpsGeoCoordinate& other);
+  GpsGeoCoordinate& operator=(const GpsGeoCoordinate& other) = default;
   GpsGeoCoordinate& operator=(GpsGeoCoordinate&& other) noexcept;
   // Keeps the GPS values when other holds them (it was copied from a
   // GpsGeoCoordinate), otherwise as the constructor from a GeoCoordinate.
   GpsGeoCoordinate& operator=(const GeoCoordinate& other);
-  ~GpsGeoCoordinate() override;
+  ~GpsGeoCoordinate() override = default;
 
   bool isEmpty() const override;
   void clear() override;
@@ -83,12 +81,6 @@ public:
   // without a name add nothing.
   static QString changeTypeToString(PositionChangeType changeType);
   static bool hasPositionChanged(PositionChangeType changeType);
-
-private:
-  // The GPS record; every GpsGeoCoordinate holds one (or none once moved
-  // from, when reads give the defaults and writes make a fresh one).
-  const Gps_geo_coordinate_impl& gps() const;
-  Gps_geo_coordinate_impl& gps();
 };
 
 } // namespace Gavlin
