@@ -80,41 +80,15 @@ bool is_ascii(const std::string& text)
   return true;
 }
 
-// Keys in the records' byte order are in the order the variant writer
-// sorts them only while they are ASCII; other keys go through the map.
-void write_attributes(QString& out, const Container_graphic::Attributes& attributes)
-{
-  for (const auto& entry : attributes) {
-    if (!is_ascii(entry.first)) {
-      append_json_value(out, from_core_attributes(attributes));
-      return;
-    }
-  }
-  out += QLatin1Char('{');
-  bool first = true;
-  for (const auto& entry : attributes) {
-    if (!first)
-      out += QLatin1Char(',');
-    first = false;
-    append_json_key(out, QLatin1String(entry.first.data(), static_cast<int>(entry.first.size())));
-    append_json_value(out, from_core_value(entry.second));
-  }
-  out += QLatin1Char('}');
-}
-
-// The engine's text of the geometry, read back into variants and written
-// again: the key order and number forms every geometry of this API has.
-// Nothing is written when the engine fails.
-bool write_geometry(QString& out, const geo::Geometry& geometry, const geo::Spatial_reference* sr)
+// The engine's text of the geometry read as a variant: the key order and
+// number forms every geometry of this API has. False when the engine fails.
+bool geometry_value(const geo::Geometry& geometry, const geo::Spatial_reference* sr, QVariant& value)
 {
   try {
     JSON_parser parser(geo::Operator_export_to_JSON::local()->execute(0, &geometry, sr, nullptr));
     if (parser.next_token() != JSON_iterator::start_object)
       return false;
-    // Written as its variant would be, keys in order, without making one;
-    // the caller takes back what a failure leaves.
-    append_json_key(out, QLatin1String("geometry"));
-    return append_json_value(out, parser);
+    return json_value_to_variant(parser, value);
   } catch (...) {
     return false;
   }
@@ -122,31 +96,36 @@ bool write_geometry(QString& out, const geo::Geometry& geometry, const geo::Spat
 
 } // namespace
 
-void write_feature_members(QString& out, bool& first, const Container_graphic::Attributes& attributes,
-                           const geo::Geometry* geometry, const geo::Spatial_reference* sr)
+QVariantMap feature_object(QVariantMap members)
 {
-  if (!attributes.empty()) {
-    first = false;
-    append_json_key(out, QLatin1String("attributes"));
-    write_attributes(out, attributes);
-  }
-  if (!geometry)
-    return;
-  const int mark = out.size();
-  if (!first)
-    out += QLatin1Char(',');
-  if (write_geometry(out, *geometry, sr))
-    first = false;
-  else
-    out.truncate(mark);
+  if (members.isEmpty())
+    members.insert(QStringLiteral("geometry"), QVariant());
+  return members;
+}
+
+void add_feature_members(QVariantMap& members, const Container_graphic::Attributes& attributes,
+                         const geo::Geometry* geometry, const geo::Spatial_reference* sr)
+{
+  if (!attributes.empty())
+    members.insert(QStringLiteral("attributes"), from_core_attributes(attributes));
+  QVariant value;
+  if (geometry && geometry_value(*geometry, sr, value))
+    members.insert(QStringLiteral("geometry"), value);
+}
+
+QVariantMap Feature_impl::json_value(const SpatialReference& sr) const
+{
+  QVariantMap members;
+  add_members_(members, sr);
+  return feature_object(std::move(members));
 }
 
 void Feature_impl::write_json(QString& out, const SpatialReference& sr) const
 {
-  write_feature_object(out, [&](bool& first) { write_members_(out, first, sr); });
+  append_json_value(out, json_value(sr));
 }
 
-void Feature_impl::write_members_(QString& out, bool& first, const SpatialReference& sr) const
+void Feature_impl::add_members_(QVariantMap& members, const SpatialReference& sr) const
 {
   if (!core_graphic)
     return;
@@ -160,7 +139,7 @@ void Feature_impl::write_members_(QString& out, bool& first, const SpatialRefere
     geometry_sr = projected.isNull() ? nullptr : projected.spatialReference().core();
   }
   core_graphic->read_attributes([&](const Container_graphic::Attributes& attributes) {
-    write_feature_members(out, first, attributes, geometry, geometry_sr.get());
+    add_feature_members(members, attributes, geometry, geometry_sr.get());
   });
 }
 
@@ -296,6 +275,11 @@ QString Feature::toJson(const SpatialReference& spatialReference) const
   QString out;
   impl_->write_json(out, spatialReference);
   return out;
+}
+
+QVariantMap Feature::toJsonValue(const SpatialReference& spatialReference) const
+{
+  return impl_->json_value(spatialReference);
 }
 
 } // namespace Gavlin

@@ -24,28 +24,15 @@ class Spatial_reference;
 
 namespace Gavlin {
 
-// A feature's JSON object around the members members(first) appends; one
-// without any is written with a null geometry, as services send a feature
-// without one.
-template <class Members>
-void write_feature_object(QString& out, Members&& members)
-{
-  out += QLatin1Char('{');
-  bool first = true;
-  members(first);
-  if (first) {
-    append_json_key(out, QLatin1String("geometry"));
-    out += QLatin1String("null");
-  }
-  out += QLatin1Char('}');
-}
+// A feature's JSON object of these members; one without any has a null
+// geometry, as services send a feature without one.
+QVariantMap feature_object(QVariantMap members);
 
-// A feature's members: its attributes, when it has any, then its geometry
-// in sr, when the engine writes it; each preceded by a comma unless first,
-// which is cleared once one is written.
-void write_feature_members(QString& out, bool& first, const Container_graphic::Attributes& attributes,
-                           const Wexo_ostrel::Geometry::Geometry* geometry,
-                           const Wexo_ostrel::Geometry::Spatial_reference* sr);
+// A feature's members: its "attributes", when it has any, and its
+// "geometry" in sr, when the engine writes it.
+void add_feature_members(QVariantMap& members, const Container_graphic::Attributes& attributes,
+                         const Wexo_ostrel::Geometry::Geometry* geometry,
+                         const Wexo_ostrel::Geometry::Spatial_reference* sr);
 
 class Feature_impl : public Object_impl {
   Q_OBJECT
@@ -60,8 +47,9 @@ public:
   virtual Symbol symbol() const { return Symbol(); }
   virtual Feature_impl* clone() const;
   virtual void from_json(const QVariantMap& feature, const SpatialReference& sr, const QString& object_id_field);
-  // Appends the feature's JSON object, its geometry in sr when both
-  // references are known and differ.
+  // The feature's JSON object, its geometry in sr when both references are
+  // known and differ; the text form is this value written out.
+  QVariantMap json_value(const SpatialReference& sr) const;
   void write_json(QString& out, const SpatialReference& sr) const;
 
   // Makes the record on first need.
@@ -78,8 +66,7 @@ public:
 
 protected:
   void copy_into(Feature_impl& copy) const;
-  // The members in key order, each preceded by a comma unless first.
-  virtual void write_members_(QString& out, bool& first, const SpatialReference& sr) const;
+  virtual void add_members_(QVariantMap& members, const SpatialReference& sr) const;
 };
 
 class Graphic_impl : public Feature_impl {
@@ -98,7 +85,7 @@ public:
 
 protected:
   // Also the "symbol" object when the graphic has a symbol.
-  void write_members_(QString& out, bool& first, const SpatialReference& sr) const override;
+  void add_members_(QVariantMap& members, const SpatialReference& sr) const override;
 };
 
 } // namespace Gavlin
