@@ -89,16 +89,15 @@ QString cursor_to_feature_set_json(gdb::Cursor& cursor, bool with_geometry, cons
         object_ids.append(object_id.toString());
 
       // Written as a feature of these attributes and geometry writes
-      // itself, from the same members value.
+      // itself: already the form its variant map would be written in.
       if (!first_feature)
         out += QLatin1Char(',');
       first_feature = false;
       const SpatialReference geometry_sr = geometry.spatialReference();
       const std::shared_ptr<Wexo_ostrel::Geometry::Spatial_reference> sr_core = geometry_sr.core();
       const std::shared_ptr<Wexo_ostrel::Geometry::Geometry> core = geometry.isNull() ? nullptr : geometry.core();
-      QVariantMap members;
-      add_feature_members(members, attributes, core.get(), sr_core.get());
-      append_json_value(out, feature_object(std::move(members)));
+      write_feature_object(
+          out, [&](Feature_members_sink& sink) { add_feature_members(sink, attributes, core.get(), sr_core.get()); });
     }
     out += QLatin1Char(']');
 

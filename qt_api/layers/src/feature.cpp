@@ -80,52 +80,139 @@ bool is_ascii(const std::string& text)
   return true;
 }
 
-// The engine's text of the geometry read as a variant: the key order and
-// number forms every geometry of this API has. False when the engine fails.
-bool geometry_value(const geo::Geometry& geometry, const geo::Spatial_reference* sr, QVariant& value)
+// Keys in the records' byte order are in the order the variant writer
+// sorts them only while they are ASCII; other keys go through the map.
+void write_attributes(QString& out, const Container_graphic::Attributes& attributes)
 {
-  try {
-    JSON_parser parser(geo::Operator_export_to_JSON::local()->execute(0, &geometry, sr, nullptr));
-    if (parser.next_token() != JSON_iterator::start_object)
-      return false;
-    return json_value_to_variant(parser, value);
-  } catch (...) {
+  for (const auto& entry : attributes) {
+    if (!is_ascii(entry.first)) {
+      append_json_value(out, from_core_attributes(attributes));
+      return;
+    }
+  }
+  out += QLatin1Char('{');
+  bool first = true;
+  for (const auto& entry : attributes) {
+    if (!first)
+      out += QLatin1Char(',');
+    first = false;
+    append_json_key(out, QLatin1String(entry.first.data(), static_cast<int>(entry.first.size())));
+    append_json_value(out, from_core_value(entry.second));
+  }
+  out += QLatin1Char('}');
+}
+
+// Members written straight into one growing text, as their variants would
+// be written, without making them: a feature set writes thousands.
+class Text_members final : public Feature_members_sink {
+public:
+  explicit Text_members(QString& out) : out_(out) {}
+  void attributes(const Container_graphic::Attributes& attributes) override
+  {
+    key_(QLatin1String("attributes"));
+    write_attributes(out_, attributes);
+  }
+  bool geometry(JSON_parser& parser) override
+  {
+    // The caller takes back what a failure leaves.
+    const int mark = out_.size();
+    const bool was_first = first;
+    key_(QLatin1String("geometry"));
+    if (append_json_value(out_, parser))
+      return true;
+    out_.truncate(mark);
+    first = was_first;
     return false;
   }
-}
+  void symbol(const QVariantMap& symbol) override
+  {
+    key_(QLatin1String("symbol"));
+    append_json_value(out_, symbol);
+  }
+  bool first = true;
+
+private:
+  void key_(QLatin1String key)
+  {
+    if (!first)
+      out_ += QLatin1Char(',');
+    first = false;
+    append_json_key(out_, key);
+  }
+  QString& out_;
+};
+
+class Value_members final : public Feature_members_sink {
+public:
+  void attributes(const Container_graphic::Attributes& attributes) override
+  {
+    members.insert(QStringLiteral("attributes"), from_core_attributes(attributes));
+  }
+  bool geometry(JSON_parser& parser) override
+  {
+    QVariant value;
+    if (!json_value_to_variant(parser, value))
+      return false;
+    members.insert(QStringLiteral("geometry"), value);
+    return true;
+  }
+  void symbol(const QVariantMap& symbol) override { members.insert(QStringLiteral("symbol"), symbol); }
+  QVariantMap members;
+};
 
 } // namespace
 
-QVariantMap feature_object(QVariantMap members)
-{
-  if (members.isEmpty())
-    members.insert(QStringLiteral("geometry"), QVariant());
-  return members;
-}
-
-void add_feature_members(QVariantMap& members, const Container_graphic::Attributes& attributes,
+void add_feature_members(Feature_members_sink& sink, const Container_graphic::Attributes& attributes,
                          const geo::Geometry* geometry, const geo::Spatial_reference* sr)
 {
   if (!attributes.empty())
-    members.insert(QStringLiteral("attributes"), from_core_attributes(attributes));
-  QVariant value;
-  if (geometry && geometry_value(*geometry, sr, value))
-    members.insert(QStringLiteral("geometry"), value);
+    sink.attributes(attributes);
+  if (!geometry)
+    return;
+  // The engine's text of the geometry, read back: the key order and number
+  // forms every geometry of this API has. Nothing is kept when the engine
+  // fails.
+  try {
+    JSON_parser parser(geo::Operator_export_to_JSON::local()->execute(0, geometry, sr, nullptr));
+    if (parser.next_token() == JSON_iterator::start_object)
+      sink.geometry(parser);
+  } catch (...) {
+    return;
+  }
+}
+
+void write_feature_object(QString& out, const std::function<void(Feature_members_sink&)>& members)
+{
+  out += QLatin1Char('{');
+  Text_members sink(out);
+  members(sink);
+  if (sink.first) {
+    append_json_key(out, QLatin1String("geometry"));
+    out += QLatin1String("null");
+  }
+  out += QLatin1Char('}');
+}
+
+QVariantMap feature_object_value(const std::function<void(Feature_members_sink&)>& members)
+{
+  Value_members sink;
+  members(sink);
+  if (sink.members.isEmpty())
+    sink.members.insert(QStringLiteral("geometry"), QVariant());
+  return sink.members;
 }
 
 QVariantMap Feature_impl::json_value(const SpatialReference& sr) const
 {
-  QVariantMap members;
-  add_members_(members, sr);
-  return feature_object(std::move(members));
+  return feature_object_value([&](Feature_members_sink& sink) { add_members_(sink, sr); });
 }
 
 void Feature_impl::write_json(QString& out, const SpatialReference& sr) const
 {
-  append_json_value(out, json_value(sr));
+  write_feature_object(out, [&](Feature_members_sink& sink) { add_members_(sink, sr); });
 }
 
-void Feature_impl::add_members_(QVariantMap& members, const SpatialReference& sr) const
+void Feature_impl::add_members_(Feature_members_sink& sink, const SpatialReference& sr) const
 {
   if (!core_graphic)
     return;
@@ -139,7 +226,7 @@ void Feature_impl::add_members_(QVariantMap& members, const SpatialReference& sr
     geometry_sr = projected.isNull() ? nullptr : projected.spatialReference().core();
   }
   core_graphic->read_attributes([&](const Container_graphic::Attributes& attributes) {
-    add_feature_members(members, attributes, geometry, geometry_sr.get());
+    add_feature_members(sink, attributes, geometry, geometry_sr.get());
   });
 }
 

@@ -45,9 +45,9 @@ void Graphic_impl::from_json(const QVariantMap& feature, const SpatialReference&
   }
 }
 
-void Graphic_impl::add_members_(QVariantMap& members, const SpatialReference& sr) const
+void Graphic_impl::add_members_(Feature_members_sink& sink, const SpatialReference& sr) const
 {
-  Feature_impl::add_members_(members, sr);
+  Feature_impl::add_members_(sink, sr);
   if (!core_graphic || !core_graphic->symbol())
     return;
   QVariantMap symbol;
@@ -59,7 +59,7 @@ void Graphic_impl::add_members_(QVariantMap& members, const SpatialReference& sr
     return;
   }
   if (json_to_variant_map(symbol, QString::fromStdString(text)))
-    members.insert(QStringLiteral("symbol"), symbol);
+    sink.symbol(symbol);
 }
 
 Graphic::Graphic(QObject* parent) : Feature(new Graphic_impl(), parent) { impl_->ensure_graphic(); }

@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QVariantMap>
 
+#include <functional>
 #include <memory>
 
 #include "qt_api/internal/container_graphic.h"
@@ -24,15 +25,30 @@ class Spatial_reference;
 
 namespace Gavlin {
 
-// A feature's JSON object of these members; one without any has a null
-// geometry, as services send a feature without one.
-QVariantMap feature_object(QVariantMap members);
+// Where a feature's members go, in key order: the text writer and the
+// value builder take the same calls, so both forms have one set of members.
+class Feature_members_sink {
+public:
+  virtual ~Feature_members_sink() = default;
+  virtual void attributes(const Container_graphic::Attributes& attributes) = 0;
+  // The parser stands on the geometry object's first token; false when the
+  // geometry cannot be taken, and nothing of it is kept.
+  virtual bool geometry(Wexo_ostrel::Common::JSON_parser& parser) = 0;
+  virtual void symbol(const QVariantMap& symbol) = 0;
+};
 
-// A feature's members: its "attributes", when it has any, and its
-// "geometry" in sr, when the engine writes it.
-void add_feature_members(QVariantMap& members, const Container_graphic::Attributes& attributes,
+// A feature's members: its attributes, when it has any, then its geometry
+// in sr, when the engine writes it.
+void add_feature_members(Feature_members_sink& sink, const Container_graphic::Attributes& attributes,
                          const Wexo_ostrel::Geometry::Geometry* geometry,
                          const Wexo_ostrel::Geometry::Spatial_reference* sr);
+
+// Appends a feature's JSON object around the members members(sink) gives;
+// one without any is written with a null geometry, as services send a
+// feature without one.
+void write_feature_object(QString& out, const std::function<void(Feature_members_sink&)>& members);
+// The same object as a value.
+QVariantMap feature_object_value(const std::function<void(Feature_members_sink&)>& members);
 
 class Feature_impl : public Object_impl {
   Q_OBJECT
@@ -66,7 +82,7 @@ public:
 
 protected:
   void copy_into(Feature_impl& copy) const;
-  virtual void add_members_(QVariantMap& members, const SpatialReference& sr) const;
+  virtual void add_members_(Feature_members_sink& sink, const SpatialReference& sr) const;
 };
 
 class Graphic_impl : public Feature_impl {
@@ -85,7 +101,7 @@ public:
 
 protected:
   // Also the "symbol" object when the graphic has a symbol.
-  void add_members_(QVariantMap& members, const SpatialReference& sr) const override;
+  void add_members_(Feature_members_sink& sink, const SpatialReference& sr) const override;
 };
 
 } // namespace Gavlin
