@@ -52,7 +52,7 @@ public:
   // differs from the feature's own.
   QString toJson(const SpatialReference& spatialReference = SpatialReference()) const;
   // The same object as a value, for callers that place it in a larger
-  // document: toJson is this value written out.
+  // document: toJson's text is this value written out.
   QVariantMap toJsonValue(const SpatialReference& spatialReference = SpatialReference()) const;
 
   Feature_impl* featureImpl() const { return impl_; }

@@ -64,7 +64,7 @@ public:
   virtual Feature_impl* clone() const;
   virtual void from_json(const QVariantMap& feature, const SpatialReference& sr, const QString& object_id_field);
   // The feature's JSON object, its geometry in sr when both references are
-  // known and differ; the text form is this value written out.
+  // known and differ; both forms take the members add_members_ gives.
   QVariantMap json_value(const SpatialReference& sr) const;
   void write_json(QString& out, const SpatialReference& sr) const;
 
