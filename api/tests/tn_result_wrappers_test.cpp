@@ -7,6 +7,7 @@
 #include "test_data_dir.h"
 
 #include <TorvikRuntimeLib/Features/qml_feature_set.h>
+#include <TorvikRuntimeLib/Geometry/qml_graphic.h>
 #include <TorvikRuntimeLib/TN/qml_route_values.h>
 #include <TorvikRuntimeLib/TN/qml_tn_results.h>
 
@@ -72,6 +73,53 @@ TEST_F(Quenfel_tn_results, route_shapes_measure_as_geographiclib_measures_the_re
     EXPECT_NEAR(eval(result.get(), script.toLatin1().constData()).toDouble(), expected[name], expected[name] * 1e-6)
         << name.toStdString();
   }
+}
+
+// Projected and unreferenced route shapes measure in their own units; the
+// geographic ones are measured on the ellipsoid by the test above.
+TEST_F(Quenfel_tn_results, projected_route_shapes_measure_as_geos_measures_the_replies)
+{
+  QFile file(QStringLiteral(GAVLIN_TEST_DATA_DIR "/route_planar_lengths.tsv"));
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly | QIODevice::Text));
+  int measured = 0;
+  for (const QString& line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+    const QStringList fields = line.split(QLatin1Char('\t'));
+    if (line.startsWith(QLatin1Char('#')) || fields.size() != 4 || fields[0] == QLatin1String("reply"))
+      continue;
+    const int wkid = fields[2].toInt();
+    if (wkid == 4326)
+      continue;
+    const QString where = fields[0] + QLatin1Char(' ') + fields[1];
+    // The wrapper of the route whose graphic has the row's object id.
+    auto find = [&](auto* result) -> std::unique_ptr<QmlRoute> {
+      QQmlListProperty<QmlRoute> routes = result->routes();
+      for (int i = 0; i < routes.count(&routes); ++i) {
+        std::unique_ptr<QmlRoute> route(routes.at(&routes, i));
+        if (route->route() && route->route()->attributeValue(QStringLiteral("ObjectID")).toString() == fields[1])
+          return route;
+      }
+      return nullptr;
+    };
+    std::unique_ptr<QmlRoute> route;
+    if (fields[0] == QLatin1String("closest_facility.json")) {
+      auto result = declare<QmlClosestFacilityResult>(QStringLiteral("ClosestFacilityResult {}"));
+      result->setJson(reply("closest_facility.json"));
+      route = find(result.get());
+    } else {
+      auto result = declare<QmlRoutingResult>(QStringLiteral("RoutingResult {}"));
+      result->setJson(reply(fields[0].toLatin1().constData()));
+      route = find(result.get());
+    }
+    ASSERT_TRUE(route) << where.toStdString();
+    EXPECT_NEAR(eval(route.get(), "route.geometry.calculateLength2D()").toDouble(), fields[3].toDouble(),
+                fields[3].toDouble() * 1e-6)
+        << where.toStdString();
+    if (wkid != 0) {
+      EXPECT_EQ(eval(route.get(), "route.geometry.spatialReference.wkid").toInt(), wkid) << where.toStdString();
+    }
+    ++measured;
+  }
+  EXPECT_EQ(measured, 5);
 }
 
 TEST_F(Quenfel_tn_results, directions_keep_every_digit_of_their_arrival_times)

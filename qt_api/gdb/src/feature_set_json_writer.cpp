@@ -97,7 +97,7 @@ QString cursor_to_feature_set_json(gdb::Cursor& cursor, bool with_geometry, cons
       const std::shared_ptr<Wexo_ostrel::Geometry::Spatial_reference> sr_core = geometry_sr.core();
       const std::shared_ptr<Wexo_ostrel::Geometry::Geometry> core = geometry.isNull() ? nullptr : geometry.core();
       write_feature_object(
-          out, [&](bool& first) { write_feature_members(out, first, attributes, core.get(), sr_core.get()); });
+          out, [&](Feature_members_sink& sink) { add_feature_members(sink, attributes, core.get(), sr_core.get()); });
     }
     out += QLatin1Char(']');
 

@@ -102,51 +102,117 @@ void write_attributes(QString& out, const Container_graphic::Attributes& attribu
   out += QLatin1Char('}');
 }
 
-// The engine's text of the geometry, read back into variants and written
-// again: the key order and number forms every geometry of this API has.
-// Nothing is written when the engine fails.
-bool write_geometry(QString& out, const geo::Geometry& geometry, const geo::Spatial_reference* sr)
-{
-  try {
-    JSON_parser parser(geo::Operator_export_to_JSON::local()->execute(0, &geometry, sr, nullptr));
-    if (parser.next_token() != JSON_iterator::start_object)
-      return false;
-    // Written as its variant would be, keys in order, without making one;
-    // the caller takes back what a failure leaves.
-    append_json_key(out, QLatin1String("geometry"));
-    return append_json_value(out, parser);
-  } catch (...) {
+// Members written straight into one growing text, as their variants would
+// be written, without making them: a feature set writes thousands.
+class Text_members final : public Feature_members_sink {
+public:
+  explicit Text_members(QString& out) : out_(out) {}
+  void attributes(const Container_graphic::Attributes& attributes) override
+  {
+    key_(QLatin1String("attributes"));
+    write_attributes(out_, attributes);
+  }
+  bool geometry(JSON_parser& parser) override
+  {
+    // The caller takes back what a failure leaves.
+    const int mark = out_.size();
+    const bool was_first = first;
+    key_(QLatin1String("geometry"));
+    if (append_json_value(out_, parser))
+      return true;
+    out_.truncate(mark);
+    first = was_first;
     return false;
   }
-}
+  void symbol(const QVariantMap& symbol) override
+  {
+    key_(QLatin1String("symbol"));
+    append_json_value(out_, symbol);
+  }
+  bool first = true;
+
+private:
+  void key_(QLatin1String key)
+  {
+    if (!first)
+      out_ += QLatin1Char(',');
+    first = false;
+    append_json_key(out_, key);
+  }
+  QString& out_;
+};
+
+class Value_members final : public Feature_members_sink {
+public:
+  void attributes(const Container_graphic::Attributes& attributes) override
+  {
+    members.insert(QStringLiteral("attributes"), from_core_attributes(attributes));
+  }
+  bool geometry(JSON_parser& parser) override
+  {
+    QVariant value;
+    if (!json_value_to_variant(parser, value))
+      return false;
+    members.insert(QStringLiteral("geometry"), value);
+    return true;
+  }
+  void symbol(const QVariantMap& symbol) override { members.insert(QStringLiteral("symbol"), symbol); }
+  QVariantMap members;
+};
 
 } // namespace
 
-void write_feature_members(QString& out, bool& first, const Container_graphic::Attributes& attributes,
-                           const geo::Geometry* geometry, const geo::Spatial_reference* sr)
+void add_feature_members(Feature_members_sink& sink, const Container_graphic::Attributes& attributes,
+                         const geo::Geometry* geometry, const geo::Spatial_reference* sr)
 {
-  if (!attributes.empty()) {
-    first = false;
-    append_json_key(out, QLatin1String("attributes"));
-    write_attributes(out, attributes);
-  }
+  if (!attributes.empty())
+    sink.attributes(attributes);
   if (!geometry)
     return;
-  const int mark = out.size();
-  if (!first)
-    out += QLatin1Char(',');
-  if (write_geometry(out, *geometry, sr))
-    first = false;
-  else
-    out.truncate(mark);
+  // The engine's text of the geometry, read back: the key order and number
+  // forms every geometry of this API has. Nothing is kept when the engine
+  // fails.
+  try {
+    JSON_parser parser(geo::Operator_export_to_JSON::local()->execute(0, geometry, sr, nullptr));
+    if (parser.next_token() == JSON_iterator::start_object)
+      sink.geometry(parser);
+  } catch (...) {
+    return;
+  }
+}
+
+void write_feature_object(QString& out, const std::function<void(Feature_members_sink&)>& members)
+{
+  out += QLatin1Char('{');
+  Text_members sink(out);
+  members(sink);
+  if (sink.first) {
+    append_json_key(out, QLatin1String("geometry"));
+    out += QLatin1String("null");
+  }
+  out += QLatin1Char('}');
+}
+
+QVariantMap feature_object_value(const std::function<void(Feature_members_sink&)>& members)
+{
+  Value_members sink;
+  members(sink);
+  if (sink.members.isEmpty())
+    sink.members.insert(QStringLiteral("geometry"), QVariant());
+  return sink.members;
+}
+
+QVariantMap Feature_impl::json_value(const SpatialReference& sr) const
+{
+  return feature_object_value([&](Feature_members_sink& sink) { add_members_(sink, sr); });
 }
 
 void Feature_impl::write_json(QString& out, const SpatialReference& sr) const
 {
-  write_feature_object(out, [&](bool& first) { write_members_(out, first, sr); });
+  write_feature_object(out, [&](Feature_members_sink& sink) { add_members_(sink, sr); });
 }
 
-void Feature_impl::write_members_(QString& out, bool& first, const SpatialReference& sr) const
+void Feature_impl::add_members_(Feature_members_sink& sink, const SpatialReference& sr) const
 {
   if (!core_graphic)
     return;
@@ -160,7 +226,7 @@ void Feature_impl::write_members_(QString& out, bool& first, const SpatialRefere
     geometry_sr = projected.isNull() ? nullptr : projected.spatialReference().core();
   }
   core_graphic->read_attributes([&](const Container_graphic::Attributes& attributes) {
-    write_feature_members(out, first, attributes, geometry, geometry_sr.get());
+    add_feature_members(sink, attributes, geometry, geometry_sr.get());
   });
 }
 
@@ -296,6 +362,11 @@ QString Feature::toJson(const SpatialReference& spatialReference) const
   QString out;
   impl_->write_json(out, spatialReference);
   return out;
+}
+
+QVariantMap Feature::toJsonValue(const SpatialReference& spatialReference) const
+{
+  return impl_->json_value(spatialReference);
 }
 
 } // namespace Gavlin

@@ -45,9 +45,9 @@ void Graphic_impl::from_json(const QVariantMap& feature, const SpatialReference&
   }
 }
 
-void Graphic_impl::write_members_(QString& out, bool& first, const SpatialReference& sr) const
+void Graphic_impl::add_members_(Feature_members_sink& sink, const SpatialReference& sr) const
 {
-  Feature_impl::write_members_(out, first, sr);
+  Feature_impl::add_members_(sink, sr);
   if (!core_graphic || !core_graphic->symbol())
     return;
   QVariantMap symbol;
@@ -58,13 +58,8 @@ void Graphic_impl::write_members_(QString& out, bool& first, const SpatialRefere
   } catch (const std::exception&) {
     return;
   }
-  if (!json_to_variant_map(symbol, QString::fromStdString(text)))
-    return;
-  if (!first)
-    out += QLatin1Char(',');
-  first = false;
-  append_json_key(out, QLatin1String("symbol"));
-  append_json_value(out, symbol);
+  if (json_to_variant_map(symbol, QString::fromStdString(text)))
+    sink.symbol(symbol);
 }
 
 Graphic::Graphic(QObject* parent) : Feature(new Graphic_impl(), parent) { impl_->ensure_graphic(); }

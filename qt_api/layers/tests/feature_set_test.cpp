@@ -172,6 +172,31 @@ TEST(Feature_set, written_text_is_the_variant_writers_text_of_its_members)
   EXPECT_EQ(non_ascii.toJson(SpatialReference(3857)), variant_map_to_json(features.at(1).toMap()));
 }
 
+// The value form of a feature is the object its text form writes, member
+// for member: projected geometry, attribute keys beyond ASCII, attributes
+// alone, nothing at all and a symbol.
+TEST(Feature_set, each_graphics_value_is_the_object_its_text_writes)
+{
+  Graphic projected(Point(10, 59, SpatialReference(4326)), Symbol());
+  projected.setAttributes({{"b\"q", "say"}, {"Z", qlonglong(8589934592LL)}});
+  Graphic non_ascii(Point(11, 60, SpatialReference(4326)), Symbol());
+  non_ascii.setAttributes({{QString::fromUtf8("\xEF\xBC\xA1"), 1}, {"z", 3}});
+  Graphic no_geometry;
+  no_geometry.setAttributes({{"only", "attributes"}});
+  Graphic bare;
+  Graphic marked(Point(12, 61, SpatialReference(4326)), marker());
+  for (const Graphic* graphic : {&projected, &non_ascii, &no_geometry, &bare, &marked}) {
+    for (const SpatialReference& sr : {SpatialReference(), SpatialReference(3857)}) {
+      const QVariantMap value = graphic->toJsonValue(sr);
+      EXPECT_FALSE(value.isEmpty());
+      EXPECT_EQ(variant_map_to_json(value), graphic->toJson(sr)) << graphic->toJson(sr).toStdString();
+    }
+  }
+  EXPECT_TRUE(marked.toJsonValue().contains("symbol"));
+  EXPECT_NEAR(projected.toJsonValue(SpatialReference(3857)).value("geometry").toMap().value("x").toDouble(), 1113194.9,
+              0.1);
+}
+
 TEST(Feature_set, an_unset_geometry_type_is_written_from_the_first_graphic)
 {
   Polyline line;

@@ -147,7 +147,7 @@ QVariant TN_features_as_feature_impl::request_value() const
     QVariantList list;
     for (const Graphic* graphic : features)
       if (graphic)
-        list.append(parsed_object(graphic->toJson(SpatialReference())));
+        list.append(graphic->toJsonValue(SpatialReference()));
     map.insert(QStringLiteral("features"), list);
   }
   if (do_not_locate_on_restricted_elements)

@@ -51,6 +51,9 @@ public:
   // The geometry is projected to spatialReference when that is given and
   // differs from the feature's own.
   QString toJson(const SpatialReference& spatialReference = SpatialReference()) const;
+  // The same object as a value, for callers that place it in a larger
+  // document: toJson's text is this value written out.
+  QVariantMap toJsonValue(const SpatialReference& spatialReference = SpatialReference()) const;
 
   Feature_impl* featureImpl() const { return impl_; }
 

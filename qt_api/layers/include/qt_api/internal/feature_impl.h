@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QVariantMap>
 
+#include <functional>
 #include <memory>
 
 #include "qt_api/internal/container_graphic.h"
@@ -24,28 +25,30 @@ class Spatial_reference;
 
 namespace Gavlin {
 
-// A feature's JSON object around the members members(first) appends; one
-// without any is written with a null geometry, as services send a feature
-// without one.
-template <class Members>
-void write_feature_object(QString& out, Members&& members)
-{
-  out += QLatin1Char('{');
-  bool first = true;
-  members(first);
-  if (first) {
-    append_json_key(out, QLatin1String("geometry"));
-    out += QLatin1String("null");
-  }
-  out += QLatin1Char('}');
-}
+// Where a feature's members go, in key order: the text writer and the
+// value builder take the same calls, so both forms have one set of members.
+class Feature_members_sink {
+public:
+  virtual ~Feature_members_sink() = default;
+  virtual void attributes(const Container_graphic::Attributes& attributes) = 0;
+  // The parser stands on the geometry object's first token; false when the
+  // geometry cannot be taken, and nothing of it is kept.
+  virtual bool geometry(Wexo_ostrel::Common::JSON_parser& parser) = 0;
+  virtual void symbol(const QVariantMap& symbol) = 0;
+};
 
 // A feature's members: its attributes, when it has any, then its geometry
-// in sr, when the engine writes it; each preceded by a comma unless first,
-// which is cleared once one is written.
-void write_feature_members(QString& out, bool& first, const Container_graphic::Attributes& attributes,
-                           const Wexo_ostrel::Geometry::Geometry* geometry,
-                           const Wexo_ostrel::Geometry::Spatial_reference* sr);
+// in sr, when the engine writes it.
+void add_feature_members(Feature_members_sink& sink, const Container_graphic::Attributes& attributes,
+                         const Wexo_ostrel::Geometry::Geometry* geometry,
+                         const Wexo_ostrel::Geometry::Spatial_reference* sr);
+
+// Appends a feature's JSON object around the members members(sink) gives;
+// one without any is written with a null geometry, as services send a
+// feature without one.
+void write_feature_object(QString& out, const std::function<void(Feature_members_sink&)>& members);
+// The same object as a value.
+QVariantMap feature_object_value(const std::function<void(Feature_members_sink&)>& members);
 
 class Feature_impl : public Object_impl {
   Q_OBJECT
@@ -60,8 +63,9 @@ public:
   virtual Symbol symbol() const { return Symbol(); }
   virtual Feature_impl* clone() const;
   virtual void from_json(const QVariantMap& feature, const SpatialReference& sr, const QString& object_id_field);
-  // Appends the feature's JSON object, its geometry in sr when both
-  // references are known and differ.
+  // The feature's JSON object, its geometry in sr when both references are
+  // known and differ; both forms take the members add_members_ gives.
+  QVariantMap json_value(const SpatialReference& sr) const;
   void write_json(QString& out, const SpatialReference& sr) const;
 
   // Makes the record on first need.
@@ -78,8 +82,7 @@ public:
 
 protected:
   void copy_into(Feature_impl& copy) const;
-  // The members in key order, each preceded by a comma unless first.
-  virtual void write_members_(QString& out, bool& first, const SpatialReference& sr) const;
+  virtual void add_members_(Feature_members_sink& sink, const SpatialReference& sr) const;
 };
 
 class Graphic_impl : public Feature_impl {
@@ -98,7 +101,7 @@ public:
 
 protected:
   // Also the "symbol" object when the graphic has a symbol.
-  void write_members_(QString& out, bool& first, const SpatialReference& sr) const override;
+  void add_members_(Feature_members_sink& sink, const SpatialReference& sr) const override;
 };
 
 } // namespace Gavlin
