@@ -208,7 +208,7 @@ void QmlTNTaskParameters::setOutSpatialReference(QmlSpatialReference* value)
       tnWroteProperty(k_outSpatialReference);
     }
   } else {
-    const Gavlin::SpatialReference reference = value->value();
+    const Gavlin::SpatialReference& reference = value->value();
     cachedWrite(k_outSpatialReference, QVariant::fromValue(reference), rtTNTaskParameters(),
                 [&reference](P& p) { p.setOutSpatialReference(reference); });
   }
