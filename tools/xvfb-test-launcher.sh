@@ -29,4 +29,38 @@ fi
 # an allocator lock held by another thread. "disabled:" makes it fail at once.
 DBUS_SESSION_BUS_ADDRESS=disabled:
 export DBUS_SESSION_BUS_ADDRESS
-exec xvfb-run -a -s "-screen 0 1280x1024x24" env QT_QPA_PLATFORM=xcb "$@"
+# Xvfb picks its own free display and writes its number to a descriptor
+# once it accepts connections. xvfb-run's "-a" guesses the number from the
+# lock files first, and test programs started side by side take the same
+# guess: one of them then loses its server and fails without running a test.
+dir=$(mktemp -d "${TMPDIR:-/tmp}/gavlin-xvfb.XXXXXX") || exit 1
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$dir/display" 2>"$dir/log" &
+xvfb=$!
+child=
+stop() {
+  [ -n "$child" ] && kill "$child" 2>/dev/null
+  kill "$xvfb" 2>/dev/null
+  wait "$xvfb" 2>/dev/null
+  rm -rf "$dir"
+}
+trap 'stop; exit 143' TERM
+trap 'stop; exit 130' INT
+while ! grep -q '^[0-9][0-9]*$' "$dir/display" 2>/dev/null; do
+  if ! kill -0 "$xvfb" 2>/dev/null; then
+    echo "the private X server did not start:" >&2
+    cat "$dir/log" >&2
+    rm -rf "$dir"
+    exit 1
+  fi
+  sleep 0.02
+done
+DISPLAY=:$(cat "$dir/display")
+export DISPLAY
+unset XAUTHORITY
+QT_QPA_PLATFORM=xcb "$@" &
+child=$!
+wait "$child"
+status=$?
+child=
+stop
+exit $status
