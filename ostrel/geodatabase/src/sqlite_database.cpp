@@ -432,19 +432,29 @@ bool Sqlite_database::is_virtual_table(const std::string& name)
   return_statement(version_sql, version);
   if (stepped != SQLITE_ROW)
     throw_last_error_(stepped);
+  const std::string wanted = ascii_lower(name);
+  {
+    const std::lock_guard<std::mutex> lock(virtual_tables_mutex_);
+    if (current == virtual_tables_version_)
+      return virtual_tables_.count(wanted) != 0;
+  }
+  // Read without the lock (another thread may be inside SQLite on this
+  // connection); the newest schema version read is the one kept.
+  std::unordered_set<std::string> found;
+  const Sqlite_statement tables(db_, "select name from sqlite_master where type = 'table' and "
+                                     "sql like 'CREATE VIRTUAL TABLE%'");
+  int rc;
+  while ((rc = sqlite3_step(tables.get())) == SQLITE_ROW)
+    found.insert(ascii_lower(reinterpret_cast<const char*>(sqlite3_column_text(tables.get(), 0))));
+  if (rc != SQLITE_DONE)
+    throw_last_error_(rc);
+  const bool answer = found.count(wanted) != 0;
+  const std::lock_guard<std::mutex> lock(virtual_tables_mutex_);
   if (current != virtual_tables_version_) {
-    virtual_tables_.clear();
-    const Sqlite_statement tables(db_, "select name from sqlite_master where type = 'table' and "
-                                       "sql like 'CREATE VIRTUAL TABLE%'");
-    int rc;
-    while ((rc = sqlite3_step(tables.get())) == SQLITE_ROW)
-      virtual_tables_.insert(
-          ascii_lower(reinterpret_cast<const char*>(sqlite3_column_text(tables.get(), 0))));
-    if (rc != SQLITE_DONE)
-      throw_last_error_(rc);
+    virtual_tables_ = std::move(found);
     virtual_tables_version_ = current;
   }
-  return virtual_tables_.count(ascii_lower(name)) != 0;
+  return answer;
 }
 
 std::unique_ptr<Sqlite_selection> Sqlite_database::checkout_selection()

@@ -205,6 +205,9 @@ private:
   // What begin_unsynced_writes_ found, empty outside.
   std::string kept_journal_mode_;
   std::string kept_synchronous_;
+  // The virtual tables of one schema version, asked for by every thread
+  // that reads the connection's tables.
+  std::mutex virtual_tables_mutex_;
   long long virtual_tables_version_ = -1;
   std::unordered_set<std::string> virtual_tables_;
   // Alive exactly as long as the handle; selections handed out watch it.
