@@ -92,6 +92,13 @@ const QString& PortalRestValue::held_map_key_()
   return key;
 }
 
+void PortalRestValue::hold_listed_(const QVariant& element)
+{
+  object_.clear();
+  if (element.type() == QVariant::Map)
+    object_.append(Member{held_map_key_(), element});
+}
+
 const QVariantMap& PortalRestValue::held_map_() const
 {
   return *static_cast<const QVariantMap*>(object_.at(0).value.constData());
