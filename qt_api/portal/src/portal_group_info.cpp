@@ -14,10 +14,10 @@ void set_portal_links(PortalGroupInfo& record, const Portal_link_base& base)
   record.setThumbnailUrl(QUrl());
   if (base.token.isEmpty() || record.groupId().isEmpty() || record.thumbnail().isEmpty())
     return;
+  static const QString folder = PortalConstants::PATH_SHARING + PortalConstants::PATH_REST +
+                                PortalConstants::PATH_COMMUNITY + PortalConstants::PATH_GROUPS;
   set_thumbnail_link(record.item(PortalConstants::KEY_THUMBNAIL_URL), base,
-                     PortalConstants::PATH_SHARING + PortalConstants::PATH_REST + PortalConstants::PATH_COMMUNITY +
-                         PortalConstants::PATH_GROUPS + path_segment(record.groupId()) + PortalConstants::PATH_INFO +
-                         path_segments(record.thumbnail()));
+                     Portal_thumbnail_path{folder, record.groupId(), PortalConstants::PATH_INFO, record.thumbnail()});
 }
 
 } // namespace Gavlin

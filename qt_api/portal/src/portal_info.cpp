@@ -22,15 +22,15 @@ void set_portal_links(PortalInfo& record, const Portal_link_base& base)
   record.setThumbnailUrl(QUrl());
   record.setPortalThumbnailUrl(QUrl());
   if (!base.token.isEmpty()) {
-    const QString resources = PortalConstants::PATH_SHARING + PortalConstants::PATH_REST +
-                              PortalConstants::PATH_PORTALS + PortalConstants::PATH_SELF +
-                              PortalConstants::PATH_RESOURCES;
+    static const QString resources = PortalConstants::PATH_SHARING + PortalConstants::PATH_REST +
+                                     PortalConstants::PATH_PORTALS + PortalConstants::PATH_SELF +
+                                     PortalConstants::PATH_RESOURCES;
     if (!record.thumbnail().isEmpty())
       set_thumbnail_link(record.item(PortalConstants::KEY_THUMBNAIL_URL), base,
-                         resources + path_segments(record.thumbnail()));
+                         Portal_thumbnail_path{resources, QString(), QString(), record.thumbnail()});
     if (!record.portalThumbnail().isEmpty())
       set_thumbnail_link(record.item(PortalConstants::KEY_PORTAL_THUMBNAIL_URL), base,
-                         resources + path_segments(record.portalThumbnail()));
+                         Portal_thumbnail_path{resources, QString(), QString(), record.portalThumbnail()});
   }
   PortalUserInfo signed_in = record.user();
   set_portal_links(signed_in, base);

@@ -36,10 +36,10 @@ void set_portal_links(PortalItemInfo& record, const Portal_link_base& base)
   }
   // Unlike users and the portal itself, items of public content have
   // thumbnails anyone may fetch: the URL is made also without a token.
-  const QString path = PortalConstants::PATH_SHARING % PortalConstants::PATH_REST % PortalConstants::PATH_CONTENT %
-                       PortalConstants::PATH_ITEMS % path_segment(id) % PortalConstants::PATH_INFO %
-                       path_segments(name);
-  set_thumbnail_link(record.item(PortalConstants::KEY_THUMBNAIL_URL), base, path);
+  static const QString folder = PortalConstants::PATH_SHARING % PortalConstants::PATH_REST %
+                                PortalConstants::PATH_CONTENT % PortalConstants::PATH_ITEMS;
+  set_thumbnail_link(record.item(PortalConstants::KEY_THUMBNAIL_URL), base,
+                     Portal_thumbnail_path{folder, id, PortalConstants::PATH_INFO, name});
 }
 
 } // namespace Gavlin

@@ -20,9 +20,17 @@ QString path_segments(const QString& name)
 
 bool has_dot_segment(const QString& path)
 {
-  for (const QStringRef& segment : path.splitRef(QLatin1Char('/'))) {
-    if (segment == QLatin1String(".") || segment == QLatin1String(".."))
+  // Scanned in place, without splitting: every record of a search page
+  // passes its thumbnail name here.
+  const int size = path.size();
+  for (int begin = 0; begin <= size;) {
+    int end = path.indexOf(QLatin1Char('/'), begin);
+    if (end < 0)
+      end = size;
+    const int length = end - begin;
+    if ((length == 1 || length == 2) && path.at(begin) == QLatin1Char('.') && path.at(end - 1) == QLatin1Char('.'))
       return true;
+    begin = end + 1;
   }
   return false;
 }

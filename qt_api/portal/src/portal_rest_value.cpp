@@ -92,6 +92,13 @@ const QString& PortalRestValue::held_map_key_()
   return key;
 }
 
+void PortalRestValue::hold_listed_(const QVariant& element)
+{
+  object_.clear();
+  if (element.type() == QVariant::Map)
+    object_.append(Member{held_map_key_(), element});
+}
+
 const QVariantMap& PortalRestValue::held_map_() const
 {
   return *static_cast<const QVariantMap*>(object_.at(0).value.constData());
@@ -200,6 +207,16 @@ QString PortalRestValue::toJson() const { return variant_to_json(toVariant()); }
 
 QString PortalRestValue::toString() const
 {
+  if (owner_ != nullptr && owner_->owner_ == nullptr) {
+    // A member of a root, read in place: the records' text getters are
+    // read the most, and a text needs no conversion.
+    const QVariant* found = owner_->member_(key_);
+    if (found == nullptr || !found->isValid())
+      return QString();
+    if (found->userType() == QMetaType::QString)
+      return *static_cast<const QString*>(found->constData());
+    return variantToString(*found);
+  }
   const QVariant value = toVariant();
   return value.isValid() ? variantToString(value) : QString();
 }

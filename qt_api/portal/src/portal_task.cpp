@@ -124,7 +124,17 @@ void PortalTask::setPortal(Portal* portal) { d_->portal = portal; }
 ServiceError PortalTask::serviceError() const { return d_->service_error(); }
 bool PortalTask::useMultipartFormData() const { return !d_->request_parameters.contentMap().isEmpty(); }
 
-QUrl PortalTask::encodeHttpPostUrl() const { return QUrl(d_->request_url.toString() + d_->request_path); }
+QUrl PortalTask::encodeHttpPostUrl() const
+{
+  Portal_task_impl::Joined_url& joined = d_->joined_url;
+  if (!joined.made || joined.path != d_->request_path || joined.from != d_->request_url) {
+    joined.from = d_->request_url;
+    joined.path = d_->request_path;
+    joined.url = QUrl(d_->request_url.toString() + d_->request_path);
+    joined.made = true;
+  }
+  return joined.url;
+}
 
 QUrl PortalTask::encodeHttpGetUrl(const QString& token) const
 {

@@ -151,40 +151,48 @@ const QString& key_percentage()
 
 // The estimated finish: start + elapsed × 100 / percentage, once 10 ms
 // have passed and some progress is made; null otherwise.
-void estimate_finish(QVariantMap& record)
+// The rest of a finished reply in one piece: everything is buffered by
+// then, and readAll would grow its result in chunk-sized steps.
+QByteArray read_rest(QIODevice* device)
+{
+  QByteArray content = device->read(device->bytesAvailable());
+  if (!device->atEnd())
+    content += device->readAll();
+  return content;
+}
+
+void estimate_finish(PortalRestValue& record)
 {
   static const QString start_key = QStringLiteral("startTime");
   static const QString finish_key = QStringLiteral("estimatedFinishedTime");
-  const QVariant start = record.value(start_key);
-  const int percentage = record.value(key_percentage()).toInt();
+  const QVariant start = record[start_key].toVariant();
+  const int percentage = record[key_percentage()].toVariant().toInt();
   if (!start.isNull() && percentage > 0) {
     const qint64 start_ms = start.toLongLong();
     const qint64 elapsed = QDateTime::currentMSecsSinceEpoch() - start_ms;
     if (elapsed >= 10) {
-      record.insert(finish_key, static_cast<qlonglong>(start_ms + elapsed * 100 / percentage));
+      record[finish_key].fromVariant(QVariant(static_cast<qlonglong>(start_ms + elapsed * 100 / percentage)));
       return;
     }
   }
-  record.insert(finish_key, QVariant());
+  record[finish_key].fromVariant(QVariant());
 }
 
 } // namespace
 
 void Portal_task_impl::set_progress(const PortalProgressInfo& record)
 {
-  QVariantMap map = record.toVariantMap();
-  estimate_finish(map);
-  progress.fromVariantMap(map);
+  // The counts are written in place: every request reports at least twice,
+  // and a round trip through a map would rebuild the record each time.
+  progress.fromRestValue(record);
+  estimate_finish(progress);
 }
 
 void Portal_task_impl::report_progress_(std::initializer_list<std::pair<const QString*, int>> counts)
 {
-  // One copy of the record per report, however many counts change.
-  QVariantMap map = progress.toVariantMap();
   for (const auto& count : counts)
-    map.insert(*count.first, count.second);
-  estimate_finish(map);
-  progress.fromVariantMap(map);
+    progress[*count.first].fromInt(count.second);
+  estimate_finish(progress);
   emit request_progress(progress);
 }
 
@@ -558,7 +566,7 @@ void Portal_task_impl::on_finished(QNetworkAccessManager* manager, QNetworkReply
   release_upload_body_();
 
   response_content_type = content_type;
-  response_content = finished->readAll();
+  response_content = read_rest(finished);
   received_ += response_content.size();
   report_progress_({{&key_bytes_received(), clamped_count(received_)},
                     {&key_total_bytes_to_receive(),

@@ -65,6 +65,15 @@ public:
   PortalRequestMethod request_method = PortalRequestMethod::Get;
   QUrl request_url;
   QString request_path;
+  // The two joined, kept with what they were joined from: every page of a
+  // search asks the same URL, and parsing it again is most of a query's cost.
+  struct Joined_url {
+    QUrl from;
+    QString path;
+    QUrl url;
+    bool made = false;
+  };
+  mutable Joined_url joined_url;
   PortalRestValue request_parameters;
   QString response_content_type;
   QByteArray response_content;

@@ -31,10 +31,29 @@ int link_type()
 
 } // namespace
 
+QString Portal_thumbnail_path::encoded() const
+{
+  QString path = folder;
+  if (!owner.isNull())
+    path += path_segment(owner);
+  path += infix;
+  path += path_segments(name);
+  return path;
+}
+
+bool Portal_thumbnail_path::has_dot_segment() const
+{
+  // The folder and infix are fixed and hold none; the owner is one segment
+  // whatever it holds, so only its whole text counts.
+  if (owner == QLatin1String(".") || owner == QLatin1String(".."))
+    return true;
+  return Gavlin::has_dot_segment(name);
+}
+
 QUrl Portal_thumbnail_link::url() const
 {
   QUrl url = portal_url;
-  url.setPath(url.path(QUrl::FullyEncoded) + path, QUrl::TolerantMode);
+  url.setPath(url.path(QUrl::FullyEncoded) + path.encoded(), QUrl::TolerantMode);
   if (!token.isEmpty())
     add_query_item(url, PortalConstants::KEY_TOKEN, token);
   return url;
@@ -47,9 +66,9 @@ Portal_link_base link_base_of(Portal* portal)
   return {true, portal->url(), portal->token()};
 }
 
-void set_thumbnail_link(PortalRestValue member, const Portal_link_base& base, const QString& path)
+void set_thumbnail_link(PortalRestValue member, const Portal_link_base& base, const Portal_thumbnail_path& path)
 {
-  if (has_dot_segment(path)) {
+  if (path.has_dot_segment()) {
     member.fromUrl(QUrl());
     return;
   }

@@ -2,7 +2,7 @@
 // every portal request is, so the token travels as a request would carry it.
 // A record keeps it as its parts until it is read: a search page sets the
 // portal on every one of its results, and most of their thumbnail URLs are
-// never asked for.
+// never asked for, so not even their names are percent-encoded before then.
 #pragma once
 
 #include "qt_api/portal_rest_value.h"
@@ -15,10 +15,29 @@ namespace Gavlin {
 
 class Portal;
 
+// A thumbnail's path below the portal URL as its parts: a fixed folder, the
+// owner's name as one segment, a fixed infix and the thumbnail's name,
+// whose "/"-separated pieces are a segment each. The names are kept as the
+// portal gave them; encoded() percent-encodes them.
+struct Portal_thumbnail_path {
+  QString folder; // percent-encoded, e.g. "/sharing/rest/content/items"
+  QString owner;  // null: the path has no owner segment
+  QString infix;  // percent-encoded, e.g. "/info"; may be empty
+  QString name;
+
+  QString encoded() const;
+  // A path with a "." or ".." segment points elsewhere once resolved.
+  bool has_dot_segment() const;
+  bool operator==(const Portal_thumbnail_path& other) const
+  {
+    return folder == other.folder && owner == other.owner && infix == other.infix && name == other.name;
+  }
+};
+
 // The parts of a thumbnail URL, taken when the portal is set on a record.
 struct Portal_thumbnail_link {
   QUrl portal_url;
-  QString path;  // below the portal URL ("/sharing/rest/..."), percent-encoded
+  Portal_thumbnail_path path;
   QString token; // empty: none is sent
 
   QUrl url() const;
@@ -42,9 +61,9 @@ Portal_link_base link_base_of(Portal* portal);
 
 // Sets member to the thumbnail URL of path on the portal; it reads as that
 // QUrl (and as its text) wherever the record's members are read.
-// The token is base's (none sent when it is empty). path is percent-encoded
-// segment by segment; one with a dot segment gives no URL.
-void set_thumbnail_link(PortalRestValue member, const Portal_link_base& base, const QString& path);
+// The token is base's (none sent when it is empty). A path with a dot
+// segment gives no URL.
+void set_thumbnail_link(PortalRestValue member, const Portal_link_base& base, const Portal_thumbnail_path& path);
 
 } // namespace Gavlin
 

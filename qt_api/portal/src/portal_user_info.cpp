@@ -14,10 +14,10 @@ void set_portal_links(PortalUserInfo& record, const Portal_link_base& base)
   record.setThumbnailUrl(QUrl());
   if (base.token.isEmpty() || record.thumbnail().isEmpty() || record.username().isEmpty())
     return;
+  static const QString folder = PortalConstants::PATH_SHARING + PortalConstants::PATH_REST +
+                                PortalConstants::PATH_COMMUNITY + PortalConstants::PATH_USERS;
   set_thumbnail_link(record.item(PortalConstants::KEY_THUMBNAIL_URL), base,
-                     PortalConstants::PATH_SHARING + PortalConstants::PATH_REST + PortalConstants::PATH_COMMUNITY +
-                         PortalConstants::PATH_USERS + path_segment(record.username()) + PortalConstants::PATH_INFO +
-                         path_segments(record.thumbnail()));
+                     Portal_thumbnail_path{folder, record.username(), PortalConstants::PATH_INFO, record.thumbnail()});
 }
 
 } // namespace Gavlin

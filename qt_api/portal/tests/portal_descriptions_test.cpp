@@ -151,6 +151,12 @@ TEST(Portal_descriptions, thumbnail_urls_keep_each_name_inside_its_own_path_segm
       {"..", "t.png", ""},
       {"i1", "../../../portals/self", ""},
       {"i1", "./t.png", ""},
+      {"i1", "thumbnail/..", ""},
+      {"i1", "thumbnail/.", ""},
+      {".", "t.png", ""},
+      {"a/..", "t.png", "/info/t.png"},
+      {"i1", ".../.t/t..", "/info/.../.t/t.."},
+      {"i1", "thumbnail//t.png", "/info/thumbnail//t.png"},
   };
   auto encoded_name = [](const char* name) {
     return QString::fromLatin1(QUrl::toPercentEncoding(QString::fromUtf8(name)));

@@ -208,6 +208,19 @@ TEST(Portal_rest_value, lists_of_records_read_every_element)
   EXPECT_TRUE(groups[2].isEmpty());
   EXPECT_TRUE(value[QStringLiteral("n")].toList<Gavlin::PortalGroupInfo>().isEmpty());
 
+  // A listed record reads its element's members until it is written; the
+  // writes stay in the record, never in the list or a copy taken before.
+  QList<Gavlin::PortalGroupInfo> again = value[QStringLiteral("groups")].toList<Gavlin::PortalGroupInfo>();
+  const Gavlin::PortalGroupInfo before = again[1];
+  again[1].setTitle(QStringLiteral("U"));
+  again[1].remove(QStringLiteral("id"));
+  again[0][QStringLiteral("owner")].fromString(QStringLiteral("ann"));
+  EXPECT_EQ(again[1].toJson(), QStringLiteral("{\"title\":\"U\"}"));
+  EXPECT_EQ(again[0].toJson(), QStringLiteral("{\"id\":\"g1\",\"owner\":\"ann\"}"));
+  EXPECT_EQ(before.toJson(), QStringLiteral("{\"id\":\"g2\",\"title\":\"T\"}"));
+  EXPECT_EQ(groups[1].title(), QStringLiteral("T"));
+  EXPECT_EQ(value.toJson(), QStringLiteral("{\"groups\":[{\"id\":\"g1\"},{\"id\":\"g2\",\"title\":\"T\"},3],\"n\":1}"));
+
   PortalRestValue written;
   written[QStringLiteral("groups")].fromList(groups.mid(0, 2));
   EXPECT_EQ(written.toJson(), QStringLiteral("{\"groups\":[{\"id\":\"g1\"},{\"id\":\"g2\",\"title\":\"T\"}]}"));

@@ -505,4 +505,40 @@ TEST(Portal_task_state, ready_states_clearing_and_the_finish_estimate)
   (void)boundary;
 }
 
+// One task asked again and again: every URL follows the portal URL and
+// path set last, whichever of them changed, and the query the parameters
+// then hold.
+TEST(Portal_task_state, each_request_url_follows_the_url_and_path_set_last)
+{
+  struct Step {
+    const char* url;
+    const char* path;
+    const char* q; // null: no parameter
+    const char* expected;
+  };
+  const Step steps[] = {
+      {"https://portal.example/my", "/sharing/rest/search", "a", "https://portal.example/my/sharing/rest/search?q=a"},
+      {"https://portal.example/my", "/sharing/rest/search", "b", "https://portal.example/my/sharing/rest/search?q=b"},
+      {"https://portal.example/my", "/sharing/rest/community/users", "b",
+       "https://portal.example/my/sharing/rest/community/users?q=b"},
+      {"https://other.example/my", "/sharing/rest/community/users", nullptr,
+       "https://other.example/my/sharing/rest/community/users"},
+      {"https://other.example:8443/my", "/sharing/rest/community/users", nullptr,
+       "https://other.example:8443/my/sharing/rest/community/users"},
+      {"https://portal.example/my", "/sharing/rest/search", "a", "https://portal.example/my/sharing/rest/search?q=a"},
+      {"", "", nullptr, ""},
+  };
+  Probe_task task;
+  for (const Step& step : steps) {
+    SCOPED_TRACE(std::string(step.url) + step.path);
+    task.setRequestUrl(QUrl(QString::fromUtf8(step.url)));
+    task.setRequestPath(QString::fromUtf8(step.path));
+    task.requestParameters().clear();
+    if (step.q != nullptr)
+      task.requestParameters()[QStringLiteral("q")].fromString(QString::fromUtf8(step.q));
+    EXPECT_EQ(task.encodeHttpGetUrl(QString()).toString(), QString::fromUtf8(step.expected));
+    EXPECT_EQ(task.encodeHttpPostUrl().toString(), QString::fromUtf8(step.expected).section(QLatin1Char('?'), 0, 0));
+  }
+}
+
 } // namespace

@@ -173,14 +173,18 @@ private:
   int place_of_(const QString& key, bool& found) const;
   // The member's index in the block, or -1.
   int find_(const QString& key) const;
-  // A record rebuilt within an answer keeps the answer's map instead of a
-  // block: it is read and written a few times and goes back into the
-  // answer, and a block would be made and unmade for that alone. The map is
-  // then the block's one member, under a key string of its own that no
-  // answer's key is (the same text is another string), so that every value
-  // stays as small as it was.
+  // A record rebuilt within an answer, or handed out of a list, keeps the
+  // list element's map instead of a block: it is read and written a few
+  // times (or read once, as a page of results mostly is), and a block would
+  // be made for that alone. The map is then the block's one member, under a
+  // key string of its own that no answer's key is (the same text is another
+  // string), so that every value stays as small as it was; a write detaches
+  // the map from the list it came from.
   static const QString& held_map_key_();
   bool holds_map_() const { return object_.size() == 1 && object_.at(0).key.isSharedWith(held_map_key_()); }
+  // Makes this root hold element's map (an element of another kind leaves
+  // it empty), shared with element until either is written.
+  void hold_listed_(const QVariant& element);
   const QVariantMap& held_map_() const;
   QVariantMap& held_map_();
   // A root's member, or null.
@@ -208,9 +212,10 @@ QList<Info> PortalRestValue::toList() const
   const QVariantList elements = value.toList();
   list.reserve(elements.size());
   for (const QVariant& element : elements) {
-    // Made in its place: a record is not copied into the list.
+    // Made in its place: a record is not copied into the list, and holds
+    // the element's map instead of a block of its members.
     list.append(Info());
-    list.last().fromVariant(element);
+    static_cast<PortalRestValue&>(list.last()).hold_listed_(element);
   }
   return list;
 }
