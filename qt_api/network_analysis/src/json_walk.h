@@ -1,0 +1,53 @@
+// The two loops of the readers that walk an answer with the pull parser
+// instead of reading it into variants: over an object's members, by name,
+// and over an array's elements. They stop as the variant readers stop, on
+// a token that cannot stand there or where a step gives up (a value
+// nested too deep), and say so.
+#pragma once
+
+#include "common/json_parser.h"
+
+#include <string>
+#include <string_view>
+
+namespace Gavlin {
+
+// The parser, over text in memory, has just read an object's start. For
+// each member, member(name) is called with the parser on the value's first
+// token and must leave it on the value's last; the name's view holds until
+// the next member.
+template <class Member>
+bool read_json_members(Wexo_ostrel::Common::JSON_parser& parser, Member&& member)
+{
+  using Wexo_ostrel::Common::JSON_parser;
+  std::string decoded;
+  for (;;) {
+    const JSON_parser::JSON_token token = parser.next_token();
+    if (token == JSON_parser::end_object)
+      return true;
+    if (token != JSON_parser::field_name)
+      return false;
+    std::string_view name;
+    // A name with escapes is decoded; the others are read in place.
+    if (!parser.current_string_view(name)) {
+      decoded = parser.current_string();
+      name = decoded;
+    }
+    parser.next_token();
+    if (!member(name))
+      return false;
+  }
+}
+
+// The parser has just read an array's start. element() is called with the
+// parser on each element's first token and must leave it on its last.
+template <class Element>
+bool read_json_elements(Wexo_ostrel::Common::JSON_parser& parser, Element&& element)
+{
+  while (parser.next_token() != Wexo_ostrel::Common::JSON_parser::end_array)
+    if (!element())
+      return false;
+  return true;
+}
+
+} // namespace Gavlin
