@@ -1,14 +1,21 @@
 // The two loops of the readers that walk an answer with the pull parser
-// instead of reading it into variants: over an object's members, by name,
-// and over an array's elements. They stop as the variant readers stop, on
-// a token that cannot stand there or where a step gives up (a value
-// nested too deep), and say so.
+// instead of reading it into variants, over an object's members, by name,
+// and over an array's elements, and the reading of a small member into the
+// variant kept for its name. They stop as the variant readers stop, on a
+// token that cannot stand there or where a step gives up (a value nested
+// too deep), and say so.
 #pragma once
+
+#include "qt_api/json_conversion.h"
 
 #include "common/json_parser.h"
 
+#include <QVariant>
+
+#include <initializer_list>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace Gavlin {
 
@@ -47,6 +54,30 @@ bool read_json_elements(Wexo_ostrel::Common::JSON_parser& parser, Element&& elem
   while (parser.next_token() != Wexo_ostrel::Common::JSON_parser::end_array)
     if (!element())
       return false;
+  return true;
+}
+
+// Where the member of a name goes.
+struct Json_slot {
+  std::string_view name;
+  QVariant* value;
+};
+
+// The member value whose first token the parser has just read, in an
+// object at depth, read as the variant readers read it and kept in the
+// slot of its name, if any: a later member of a name replaces an earlier
+// one, as in the variant readers' maps.
+inline bool read_json_slot(Wexo_ostrel::Common::JSON_parser& parser, std::string_view name, int depth,
+                           std::initializer_list<Json_slot> kept)
+{
+  QVariant value;
+  if (!json_value_to_variant(parser, value, depth))
+    return false;
+  for (const Json_slot& slot : kept)
+    if (slot.name == name) {
+      *slot.value = std::move(value);
+      break;
+    }
   return true;
 }
 

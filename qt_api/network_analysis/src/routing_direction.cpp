@@ -54,20 +54,12 @@ struct Attribute_values {
     }
     return read_json_members(parser, [&](std::string_view name) {
       any = true;
-      QVariant value;
-      if (!json_value_to_variant(parser, value, depth + 1))
-        return false;
-      if (name == "length"sv)
-        length = std::move(value);
-      else if (name == "time"sv)
-        time = std::move(value);
-      else if (name == "ETA"sv)
-        eta = std::move(value);
-      else if (name == "maneuverType"sv)
-        maneuver = std::move(value);
-      else if (name == "text"sv)
-        text = std::move(value);
-      return true;
+      return read_json_slot(parser, name, depth + 1,
+                            {{"length"sv, &length},
+                             {"time"sv, &time},
+                             {"ETA"sv, &eta},
+                             {"maneuverType"sv, &maneuver},
+                             {"text"sv, &text}});
     });
   }
 
@@ -123,14 +115,7 @@ bool read_strings(JSON_parser& parser, int depth, QList<DirectionsString>& strin
     QVariant value;
     QVariant type;
     const bool read = read_json_members(parser, [&](std::string_view name) {
-      QVariant member;
-      if (!json_value_to_variant(parser, member, depth + 2))
-        return false;
-      if (name == "string"sv)
-        value = std::move(member);
-      else if (name == "stringType"sv)
-        type = std::move(member);
-      return true;
+      return read_json_slot(parser, name, depth + 2, {{"string"sv, &value}, {"stringType"sv, &type}});
     });
     if (read)
       add_string(strings, value.toString(), type.toString());
@@ -168,12 +153,7 @@ bool Routing_direction_impl::read(JSON_parser& parser, int depth, bool& members)
       return attributes.read(parser, depth);
     if (name == "strings"sv)
       return read_strings(parser, depth, strings);
-    QVariant value;
-    if (!json_value_to_variant(parser, value, depth))
-      return false;
-    if (name == "compressedGeometry"sv)
-      geometry_text = std::move(value);
-    return true;
+    return read_json_slot(parser, name, depth, {{"compressedGeometry"sv, &geometry_text}});
   });
   if (!read)
     return false;

@@ -115,16 +115,7 @@ bool read_route(JSON_parser& parser, int depth, Route& route)
   const bool read = read_json_members(parser, [&](std::string_view member) {
     if (member == "features"sv)
       return read_directions(parser, depth, directions);
-    QVariant value;
-    if (!json_value_to_variant(parser, value, depth))
-      return false;
-    if (member == "routeId"sv)
-      id = std::move(value);
-    else if (member == "routeName"sv)
-      name = std::move(value);
-    else if (member == "summary"sv)
-      summary = std::move(value);
-    return true;
+    return read_json_slot(parser, member, depth, {{"routeId"sv, &id}, {"routeName"sv, &name}, {"summary"sv, &summary}});
   });
   if (read)
     route = route_of(id, name, summary.toMap(), std::move(directions));
