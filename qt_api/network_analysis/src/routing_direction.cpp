@@ -5,7 +5,7 @@
 #include "compressed_geometry.h"
 #include "enumeration_texts.h"
 
-#include "json_walk.h"
+#include "qt_api/internal/json_walk.h"
 
 #include "qt_api/json_conversion.h"
 

@@ -2,7 +2,7 @@
 // the text, and the one-pass reader of an answer's text.
 #include "solve_answer.h"
 
-#include "json_walk.h"
+#include "qt_api/internal/json_walk.h"
 #include "routing_direction_impl.h"
 
 #include "qt_api/geometry/geometry_engine.h"
