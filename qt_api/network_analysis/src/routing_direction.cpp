@@ -45,12 +45,10 @@ struct Attribute_values {
   {
     *this = Attribute_values();
     if (parser.current_token() != JSON_parser::start_object) {
-      // Read as the variant reader would, then as its map is read.
-      QVariant value;
-      if (!json_value_to_variant(parser, value, depth))
-        return false;
-      any = !value.toMap().isEmpty();
-      return true;
+      // No object converts to an empty map: no attributes. It is read
+      // all the same, for the depth limit.
+      QVariant ignored;
+      return json_value_to_variant(parser, ignored, depth);
     }
     return read_json_members(parser, [&](std::string_view name) {
       any = true;
