@@ -4,6 +4,7 @@
 #include "qt_api/gp_parameter.h"
 
 #include "qt_api/internal/feature_set_impl.h"
+#include "qt_api/internal/json_walk.h"
 #include "gp_parameter_impl.h"
 #include "gp_value_factory.h"
 #include "qt_api/gp_values.h"
@@ -15,6 +16,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 
 namespace Gavlin {
@@ -154,14 +156,7 @@ bool read_response_object(const QString& json, Response_object& out)
   JSON_parser parser(text);
   if (parser.next_token() != JSON_parser::start_object)
     return false;
-  for (;;) {
-    const JSON_parser::JSON_token token = parser.next_token();
-    if (token == JSON_parser::end_object)
-      return true;
-    if (token != JSON_parser::field_name)
-      return false;
-    const std::string key = parser.current_string();
-    parser.next_token();
+  return read_json_members(parser, [&](std::string_view key) {
     if (key == "value" && parser.current_token() == JSON_parser::start_object &&
         is_record_set_type(out.data_type.toString())) {
       Feature_records_options options;
@@ -176,7 +171,7 @@ bool read_response_object(const QString& json, Response_object& out)
       out.value_is_records = true;
       out.records = std::move(records);
       out.record_members = members;
-      continue;
+      return true;
     }
     // Other members are read too: one nested too deep ends the variant
     // reader's map there.
@@ -193,7 +188,8 @@ bool read_response_object(const QString& json, Response_object& out)
     } else if (key == "paramName") {
       out.param_name = value;
     }
-  }
+    return true;
+  });
 }
 
 // Fills made from a response's value as fromJson would fill it from the

@@ -1,9 +1,10 @@
 // The reader of a "/solveClosestFacility" answer.
 #include "closest_facility_result_impl.h"
 
+#include "solve_answer.h"
+
 #include "qt_api/closest_facility_result.h"
 #include "qt_api/feature_set.h"
-#include "qt_api/json_conversion.h"
 
 namespace Gavlin {
 
@@ -20,12 +21,7 @@ QList<Route> ClosestFacilityResult::routes() const { return getImpl()->routes; }
 FeatureSet* ClosestFacilityResult::facilities() const { return getImpl()->facilities; }
 FeatureSet* ClosestFacilityResult::incidents() const { return getImpl()->incidents; }
 
-void ClosestFacilityResult::fromJSON(const QString& json)
-{
-  QVariantMap answer;
-  json_to_variant_map(answer, json);
-  getImpl()->read(answer);
-}
+void ClosestFacilityResult::fromJSON(const QString& json) { getImpl()->read(read_solve_answer(json)); }
 
 QString ClosestFacilityResult::toString() const
 {
@@ -33,11 +29,13 @@ QString ClosestFacilityResult::toString() const
   return QStringLiteral("ClosestFacilityResult [Facilities=") + (set ? set->toString() : QString()) + QLatin1Char(']');
 }
 
-void Closest_facility_result_impl::read(const QVariantMap& answer)
+void Closest_facility_result_impl::read(const QVariantMap& answer) { read(Solve_answer(answer)); }
+
+void Closest_facility_result_impl::read(const Solve_answer& answer)
 {
   read_routes(answer);
-  facilities = read_feature_set(answer.value(QStringLiteral("facilities")));
-  incidents = read_feature_set(answer.value(QStringLiteral("incidents")));
+  facilities = read_feature_set(answer, QStringLiteral("facilities"));
+  incidents = read_feature_set(answer, QStringLiteral("incidents"));
   read_barriers(answer);
   read_messages(answer);
 }

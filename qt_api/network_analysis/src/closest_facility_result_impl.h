@@ -12,6 +12,7 @@ public:
   using Routing_result_impl::Routing_result_impl;
 
   void read(const QVariantMap& answer);
+  void read(const Solve_answer& answer);
 
   FeatureSet* facilities = nullptr;
   FeatureSet* incidents = nullptr;

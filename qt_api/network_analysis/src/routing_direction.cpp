@@ -5,7 +5,11 @@
 #include "compressed_geometry.h"
 #include "enumeration_texts.h"
 
+#include "qt_api/internal/json_walk.h"
+
 #include "qt_api/json_conversion.h"
+
+#include <string_view>
 
 namespace Gavlin {
 
@@ -21,35 +25,150 @@ const char* const maneuver_texts[] = {
     "wexoDMTTurnRightLeft", "wexoDMTTurnRightRight", "wexoDMTTurnLeftLeft",  "wexoDMTPedestrianRamp",
     "wexoDMTElevator",      "wexoDMTEscalator",      "wexoDMTStairs",        "wexoDMTDoorPassage"};
 
+using namespace std::string_view_literals;
+using Wexo_ostrel::Common::JSON_parser;
+
+// The five attribute members of a feature. An "attributes" object with no
+// member leaves the record's fields as they are; a member missing from a
+// non-empty one reads as its default.
+struct Attribute_values {
+  bool any = false;
+  QVariant length;
+  QVariant time;
+  QVariant eta;
+  QVariant maneuver;
+  QVariant text;
+
+  // The "attributes" value whose first token the parser has just read, in
+  // an object at depth; a later "attributes" replaces an earlier one.
+  bool read(JSON_parser& parser, int depth)
+  {
+    *this = Attribute_values();
+    if (parser.current_token() != JSON_parser::start_object) {
+      // No object converts to an empty map: no attributes. It is read
+      // all the same, for the depth limit.
+      QVariant ignored;
+      return json_value_to_variant(parser, ignored, depth);
+    }
+    return read_json_members(parser, [&](std::string_view name) {
+      any = true;
+      return read_json_slot(parser, name, depth + 1,
+                            {{"length"sv, &length},
+                             {"time"sv, &time},
+                             {"ETA"sv, &eta},
+                             {"maneuverType"sv, &maneuver},
+                             {"text"sv, &text}});
+    });
+  }
+
+  void apply(Routing_direction_impl& fields) const
+  {
+    if (!any)
+      return;
+    fields.length = length.toDouble();
+    fields.time = time.toDouble();
+    fields.eta = eta.toLongLong();
+    fields.maneuver = RoutingDirection::StringToRoutingManeuver(maneuver.toString());
+    fields.text = text.toString();
+  }
+};
+
+// A typed text of a "strings" entry; entries without a value or a type are
+// left out.
+void add_string(QList<DirectionsString>& strings, const QString& value, const QString& type)
+{
+  if (!value.isEmpty() && !type.isEmpty())
+    strings.append(DirectionsString(DirectionsString::QStringToDirectionsStringType(type), value));
+}
+
+QList<DirectionsString> strings_of(const QVariantList& entries)
+{
+  QList<DirectionsString> strings;
+  for (const QVariant& element : entries) {
+    const QVariantMap entry = element.toMap();
+    add_string(strings, entry.value(QStringLiteral("string")).toString(),
+               entry.value(QStringLiteral("stringType")).toString());
+  }
+  return strings;
+}
+
+// The "strings" value whose first token the parser has just read, in an
+// object at depth.
+bool read_strings(JSON_parser& parser, int depth, QList<DirectionsString>& strings)
+{
+  if (parser.current_token() != JSON_parser::start_array) {
+    QVariant value;
+    if (!json_value_to_variant(parser, value, depth))
+      return false;
+    strings = strings_of(value.toList());
+    return true;
+  }
+  strings.clear();
+  return read_json_elements(parser, [&] {
+    if (parser.current_token() != JSON_parser::start_object) {
+      // No object: no text, but read for the depth limit.
+      QVariant ignored;
+      return json_value_to_variant(parser, ignored, depth + 1);
+    }
+    QVariant value;
+    QVariant type;
+    const bool read = read_json_members(parser, [&](std::string_view name) {
+      return read_json_slot(parser, name, depth + 2, {{"string"sv, &value}, {"stringType"sv, &type}});
+    });
+    if (read)
+      add_string(strings, value.toString(), type.toString());
+    return read;
+  });
+}
+
 } // namespace
 
 void Routing_direction_impl::read(const QVariantMap& feature, const SpatialReference& sr)
 {
-  const QVariantMap attributes = feature.value(QStringLiteral("attributes")).toMap();
-  if (!attributes.isEmpty()) {
-    length = attributes.value(QStringLiteral("length")).toDouble();
-    time = attributes.value(QStringLiteral("time")).toDouble();
-    eta = attributes.value(QStringLiteral("ETA")).toLongLong();
-    maneuver = RoutingDirection::StringToRoutingManeuver(attributes.value(QStringLiteral("maneuverType")).toString());
-    text = attributes.value(QStringLiteral("text")).toString();
-  }
+  const QVariantMap map = feature.value(QStringLiteral("attributes")).toMap();
+  Attribute_values attributes;
+  attributes.any = !map.isEmpty();
+  attributes.length = map.value(QStringLiteral("length"));
+  attributes.time = map.value(QStringLiteral("time"));
+  attributes.eta = map.value(QStringLiteral("ETA"));
+  attributes.maneuver = map.value(QStringLiteral("maneuverType"));
+  attributes.text = map.value(QStringLiteral("text"));
+  attributes.apply(*this);
   compressed_geometry = feature.value(QStringLiteral("compressedGeometry")).toString();
+  directions_strings = strings_of(feature.value(QStringLiteral("strings")).toList());
+  set_reference(sr);
+}
+
+bool Routing_direction_impl::read(JSON_parser& parser, int depth, bool& members)
+{
+  Attribute_values attributes;
+  QVariant geometry_text;
+  QList<DirectionsString> strings;
+  members = false;
+  const bool read = read_json_members(parser, [&](std::string_view name) {
+    members = true;
+    if (name == "attributes"sv)
+      return attributes.read(parser, depth);
+    if (name == "strings"sv)
+      return read_strings(parser, depth, strings);
+    return read_json_slot(parser, name, depth, {{"compressedGeometry"sv, &geometry_text}});
+  });
+  if (!read)
+    return false;
+  attributes.apply(*this);
+  compressed_geometry = geometry_text.toString();
+  directions_strings = std::move(strings);
+  return true;
+}
+
+void Routing_direction_impl::set_reference(const SpatialReference& sr)
+{
   spatial_reference = sr;
   // Decoded on the first geometry() read (a long route's answer holds
   // thousands of directions, most never drawn); without a compressed text
   // the geometry held stays.
   if (!compressed_geometry.isEmpty())
     geometry = Geometry();
-  directions_strings.clear();
-  for (const QVariant& element : feature.value(QStringLiteral("strings")).toList()) {
-    const QVariantMap entry = element.toMap();
-    if (entry.isEmpty())
-      continue;
-    const QString value = entry.value(QStringLiteral("string")).toString();
-    const QString type = entry.value(QStringLiteral("stringType")).toString();
-    if (!value.isEmpty() && !type.isEmpty())
-      directions_strings.append(DirectionsString(DirectionsString::QStringToDirectionsStringType(type), value));
-  }
 }
 
 RoutingDirection::RoutingDirection() = default;

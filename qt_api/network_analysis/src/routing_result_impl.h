@@ -15,6 +15,7 @@ struct Route_result;
 namespace Gavlin {
 
 class RouteTaskParameters;
+struct Solve_answer;
 
 class Routing_result_impl : public TN_result_impl {
 public:
@@ -26,9 +27,10 @@ public:
   Routing_result_impl(const Wexo_ostrel::Trevan::Route_result& core, RouteTaskParameters* parameters, QObject* parent);
 
   void read(const QVariantMap& answer);
+  void read(const Solve_answer& answer);
   // "directions" grouped by route id and one route per graphic of
   // "routes"; an answer without "routes" gives none.
-  void read_routes(const QVariantMap& answer);
+  void read_routes(const Solve_answer& answer);
   // Rescales every route's totals and direction times (Route_impl).
   void apply_unit_factors(const QString& time_attribute_name, const QString& length_attribute_name,
                           const double& time_factor, const double& miles_factor, const double& kilometers_factor);

@@ -1,8 +1,8 @@
 // The reader of a "/solveServiceArea" answer.
+#include "solve_answer.h"
 #include "tn_result_impl.h"
 
 #include "qt_api/feature_set.h"
-#include "qt_api/json_conversion.h"
 #include "qt_api/service_area_result.h"
 
 namespace Gavlin {
@@ -27,12 +27,11 @@ FeatureSet* ServiceAreaResult::facilities() const { return getImpl()->facilities
 
 void ServiceAreaResult::fromJSON(const QString& json)
 {
-  QVariantMap answer;
-  json_to_variant_map(answer, json);
+  const Solve_answer answer = read_solve_answer(json);
   Service_area_result_impl* d = getImpl();
-  d->polygons = d->read_feature_set(answer.value(QStringLiteral("saPolygons")));
-  d->polylines = d->read_feature_set(answer.value(QStringLiteral("saPolylines")));
-  d->facilities = d->read_feature_set(answer.value(QStringLiteral("facilities")));
+  d->polygons = d->read_feature_set(answer, QStringLiteral("saPolygons"));
+  d->polylines = d->read_feature_set(answer, QStringLiteral("saPolylines"));
+  d->facilities = d->read_feature_set(answer, QStringLiteral("facilities"));
   d->read_barriers(answer);
   d->read_messages(answer);
 }

@@ -2,6 +2,8 @@
 // answer's barrier sets and messages.
 #include "tn_result_impl.h"
 
+#include "solve_answer.h"
+
 #include "qt_api/feature_set.h"
 #include "qt_api/graphic.h"
 #include "qt_api/json_conversion.h"
@@ -43,29 +45,47 @@ FeatureSet* TNResult::polylineBarriers() const { return impl_->polyline_barriers
 FeatureSet* TNResult::polygonBarriers() const { return impl_->polygon_barriers; }
 QList<TNMessage> TNResult::messages() const { return impl_->messages; }
 
-FeatureSet* TN_result_impl::read_feature_set(const QVariant& object)
+namespace {
+
+// The set of an object as variant_map_to_json writes it; "{}" (an empty
+// object) gives none.
+FeatureSet* feature_set_of(const QString& text, QObject* parent)
 {
-  const QVariantMap map = object.toMap();
-  if (map.isEmpty())
+  if (text == QLatin1String("{}"))
     return nullptr;
-  auto* set = new FeatureSet(this);
-  set->fromJson(variant_map_to_json(map), -1);
+  auto* set = new FeatureSet(parent);
+  set->fromJson(text, -1);
   return set;
 }
 
-void TN_result_impl::read_barriers(const QVariantMap& answer)
+} // namespace
+
+FeatureSet* TN_result_impl::read_feature_set(const QVariant& object)
 {
-  if (FeatureSet* set = read_feature_set(answer.value(QStringLiteral("barriers"))))
+  return feature_set_of(variant_map_to_json(object.toMap()), this);
+}
+
+FeatureSet* TN_result_impl::read_feature_set(const Solve_answer& answer, const QString& name)
+{
+  const auto text = answer.feature_sets.constFind(name);
+  if (text == answer.feature_sets.constEnd())
+    return read_feature_set(answer.members.value(name));
+  return feature_set_of(*text, this);
+}
+
+void TN_result_impl::read_barriers(const Solve_answer& answer)
+{
+  if (FeatureSet* set = read_feature_set(answer, QStringLiteral("barriers")))
     point_barriers = set;
-  if (FeatureSet* set = read_feature_set(answer.value(QStringLiteral("polylineBarriers"))))
+  if (FeatureSet* set = read_feature_set(answer, QStringLiteral("polylineBarriers")))
     polyline_barriers = set;
-  if (FeatureSet* set = read_feature_set(answer.value(QStringLiteral("polygonBarriers"))))
+  if (FeatureSet* set = read_feature_set(answer, QStringLiteral("polygonBarriers")))
     polygon_barriers = set;
 }
 
-void TN_result_impl::read_messages(const QVariantMap& answer)
+void TN_result_impl::read_messages(const Solve_answer& answer)
 {
-  for (const QVariant& element : answer.value(QStringLiteral("messages")).toList()) {
+  for (const QVariant& element : answer.members.value(QStringLiteral("messages")).toList()) {
     const QVariantMap map = element.toMap();
     if (map.isEmpty())
       continue;

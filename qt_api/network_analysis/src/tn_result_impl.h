@@ -9,6 +9,8 @@
 
 namespace Gavlin {
 
+struct Solve_answer;
+
 class TN_result_impl : public Object_impl {
 public:
   explicit TN_result_impl(QObject* parent = nullptr) : Object_impl(parent) {}
@@ -17,10 +19,12 @@ public:
   // A new feature set, child of the record, read from a non-empty object
   // of the answer; null for a missing or empty one.
   FeatureSet* read_feature_set(const QVariant& object);
+  // The same for the answer's member of that name.
+  FeatureSet* read_feature_set(const Solve_answer& answer, const QString& name);
   // "barriers", "polylineBarriers" and "polygonBarriers".
-  void read_barriers(const QVariantMap& answer);
+  void read_barriers(const Solve_answer& answer);
   // Each element of "messages" that is a non-empty object, appended.
-  void read_messages(const QVariantMap& answer);
+  void read_messages(const Solve_answer& answer);
 
   FeatureSet* barriers = nullptr;
   FeatureSet* point_barriers = nullptr;

@@ -1,14 +1,18 @@
 // Reading "/solve" answers: routes matched to their directions by id,
 // totals, directions in the route's spatial reference, stops, barriers
 // (combined lazily, shared with their sets) and messages; rescaling by unit
-// factors; and the solver messages themselves.
+// factors; and the solver messages themselves. An answer's text, read in
+// one pass, gives what the same answer parsed into variants (as the online
+// tasks hand it over) gives.
 #include "routing_result_impl.h"
 
 #include "network_test_data.h"
 
 #include "qt_api/feature_set.h"
+#include "qt_api/geometry/geometry_engine.h"
 #include "qt_api/geometry/polyline.h"
 #include "qt_api/graphic.h"
+#include "qt_api/json_conversion.h"
 #include "qt_api/routing_result.h"
 
 #include <QPointer>
@@ -26,6 +30,45 @@ std::unique_ptr<RoutingResult> read(const char* name)
   auto result = std::make_unique<RoutingResult>();
   result->fromJson(network_test_data(name));
   return result;
+}
+
+QString set_text(const FeatureSet* set) { return set ? set->toJson() : QStringLiteral("none"); }
+
+// Everything a reader of the result can see, as one text.
+QString described(const RoutingResult& result)
+{
+  QStringList lines;
+  for (const Route& route : result.routes()) {
+    lines << QStringLiteral("route %1 %2 %3 %4 %5 %6 %7")
+                 .arg(route.routeId())
+                 .arg(route.routeName())
+                 .arg(route.totalMiles())
+                 .arg(route.totalMinutes())
+                 .arg(route.totalDriveMinutes())
+                 .arg(GeometryEngine::geometryToJson(route.envelope()))
+                 .arg(route.route() ? variant_map_to_json(route.route()->attributes()) +
+                                          GeometryEngine::geometryToJson(route.route()->geometry())
+                                    : QStringLiteral("no graphic"));
+    for (const RoutingDirection& direction : route.routingDirections()) {
+      QString strings;
+      for (const DirectionsString& string : direction.directionsStrings())
+        strings += QStringLiteral(" %1=%2").arg(static_cast<int>(string.type())).arg(string.value());
+      lines << QStringLiteral("  %1 %2 %3 %4 %5 %6%7")
+                   .arg(direction.length())
+                   .arg(direction.time())
+                   .arg(direction.eta())
+                   .arg(static_cast<int>(direction.maneuver()))
+                   .arg(direction.text())
+                   .arg(GeometryEngine::geometryToJson(direction.geometry()))
+                   .arg(strings);
+    }
+  }
+  lines << QStringLiteral("stops ") + set_text(result.stops());
+  for (const FeatureSet* set : {result.pointBarriers(), result.polylineBarriers(), result.polygonBarriers()})
+    lines << QStringLiteral("barriers ") + set_text(set);
+  for (const TNMessage& message : result.messages())
+    lines << QStringLiteral("message %1 %2").arg(message.type()).arg(message.description());
+  return lines.join(QLatin1Char('\n'));
 }
 
 } // namespace
@@ -199,4 +242,84 @@ TEST(Tn_message, fields_text_and_clear)
   EXPECT_TRUE(copy.isEmpty()); // NOLINT(bugprone-use-after-move): reads as a default message
   copy.clear();
   EXPECT_EQ(copy, TNMessage());
+}
+
+TEST(Routing_result, text_and_parsed_answers_read_alike)
+{
+  const QString graphic = QStringLiteral(
+      R"("routes":{"spatialReference":{"wkid":4326},"features":[{"attributes":{"ObjectID":1,"Total_Minutes":2.0},)"
+      R"("geometry":{"paths":[[[1,2],[3,4.5]]]}}]})");
+  const QString deep = QString(600, QLatin1Char('[')) + QString(600, QLatin1Char(']'));
+  const struct {
+    const char* name;
+    QString answer;
+    // The texts of the first route's directions, in order.
+    QStringList texts;
+  } cases[] = {
+      {"the last member of a name counts, at every level",
+       QStringLiteral(R"({"directions":[{"routeId":1,"routeName":"a","routeName":"b","features":[)"
+                      R"({"attributes":{"text":"x"},"attributes":{"text":"y","text":"z","length":2},)"
+                      R"("strings":[{"string":"s","stringType":"wexoDSTStreetName"}],"strings":[)"
+                      R"({"string":"t","string":"u","stringType":"wexoDSTLength"}],)"
+                      R"("compressedGeometry":"+1","compressedGeometry":"+1+2+3+4+5"}],)"
+                      R"("summary":{"totalTime":9},"summary":{"totalLength":4,"envelope":)"
+                      R"({"xmin":0,"ymin":0,"xmax":5,"ymax":6,"spatialReference":{"wkid":3857}}}}],)") +
+           graphic + QStringLiteral(R"(,"messages":[],"messages":[{"type":3,"description":"late"}]})"),
+       {QStringLiteral("z")}},
+      {"a later directions array replaces an earlier one",
+       QStringLiteral(R"({"directions":[{"routeId":1,"features":[{"attributes":{"text":"old"}}]}],)"
+                      R"("directions":[{"routeId":1,"features":[{"attributes":{"text":"new"}}]}],)") +
+           graphic + QLatin1Char('}'),
+       {QStringLiteral("new")}},
+      {"directions that are no array, after one that is",
+       QStringLiteral(R"({"directions":[{"routeId":1,"features":[{"attributes":{"text":"gone"}}]}],)"
+                      R"("directions":{"routeId":1},)") +
+           graphic + QLatin1Char('}'),
+       {}},
+      {"members of the wrong kind read as the parsed variants convert",
+       QStringLiteral(R"({"directions":[7,{"routeId":"1","summary":[1],"features":[3,{},{"attributes":[1],)"
+                      R"("strings":{"string":"s"}},{"attributes":{"length":"2.5","ETA":"3000000000",)"
+                      R"("maneuverType":"wexoDMTDepart","text":5},"compressedGeometry":12,)"
+                      R"("strings":[4,{"string":"v","stringType":"wexoDSTTime"},{}]},{"attributes":{}}]}],)") +
+           graphic + QStringLiteral(R"(,"stops":[1],"barriers":{},"messages":{"type":1}})"),
+       {QString(), QStringLiteral("5"), QString()}},
+      {"names with escapes",
+       QStringLiteral(R"({"dir\u0065ctions":[{"routeId":1,"f\u0065atures":[{"attributes":{"t\u0065xt":"esc"}}]}],)") +
+           graphic + QLatin1Char('}'),
+       {QStringLiteral("esc")}},
+      {"feature sets with repeated members and numbers of either kind",
+       QStringLiteral(
+           R"({"stops":{"features":[{"attributes":{"n":1},"geometry":{"x":1,"y":2}}],"features":[)"
+           R"({"attributes":{"n":1.0,"m":25e-1,"n":2.50,"t":"\u00e9"},"geometry":{"x":1.0,"y":2e0}}]},)"
+           R"("polylineBarriers":{"features":[{"attributes":{"k":NaN},"geometry":{"paths":[[[0,0],[1,1]]]}}]},)") +
+           graphic + QLatin1Char('}'),
+       {}},
+      {"a member nested too deep ends the reading there",
+       QStringLiteral(R"({"stops":{"features":[{"geometry":{"x":1,"y":2}}]},)") + graphic +
+           QStringLiteral(R"(,"directions":[{"routeId":1,"features":[{"attributes":{"text":"deep"},"events":)") + deep +
+           QStringLiteral(R"(}]}],"messages":[{"type":1,"description":"after"}]})"),
+       {}},
+      {"a feature set nested too deep",
+       QStringLiteral(R"({"directions":[{"routeId":1,"features":[{"attributes":{"text":"kept"}}]}],)") + graphic +
+           QStringLiteral(R"(,"stops":{"features":)") + deep + QStringLiteral("}}"),
+       {QStringLiteral("kept")}},
+      {"text that stops part way",
+       QStringLiteral(R"({"messages":[{"type":1,"description":"d"}],)") + graphic + QStringLiteral(R"(,"stops":)"),
+       {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    RoutingResult from_text;
+    from_text.fromJson(c.answer);
+    QVariantMap parsed;
+    json_to_variant_map(parsed, c.answer);
+    RoutingResult from_variants;
+    from_variants.getImpl()->read(parsed);
+    EXPECT_EQ(described(from_text).toStdString(), described(from_variants).toStdString());
+    QStringList texts;
+    if (!from_text.routes().isEmpty())
+      for (const RoutingDirection& direction : from_text.routes().first().routingDirections())
+        texts << direction.text();
+    EXPECT_EQ(texts, c.texts);
+  }
 }
