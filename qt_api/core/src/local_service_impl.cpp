@@ -351,9 +351,12 @@ bool Local_service_impl::read_from_server_(const QUrl& url, int wait_ms, QByteAr
     return false;
   bound.start(wait_ms);
   loop.exec();
-  if (!answered)
+  const bool arrived = answered;
+  // Ending the request may deliver its cancelled answer at once; it is no
+  // answer of the server's.
+  if (!arrived)
     manager.abort_exchanges();
-  return answered;
+  return arrived;
 }
 
 QString Local_service_impl::form_body_(const QString& query)
