@@ -1,7 +1,9 @@
 // The local server's start until Running beside a bare QProcess start of the
 // same program read up to the same listening line, and a local service's
 // create until it runs beside a bare POST of the same form to the same
-// program. Both sides talk to the project's own local-server program, built
+// program; a map service's start, whose create is followed by the read of
+// the new service's description, beside the same two exchanges made bare.
+// Both sides talk to the project's own local-server program, built
 // into the release tree's install folder. The work happens mostly in the
 // child process, so each pair is timed on the wall clock, the two sides
 // taking turns in one loop (alternating which goes first) so that both meet
@@ -18,6 +20,9 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QProcess>
@@ -216,8 +221,66 @@ void BM_local_service_create(benchmark::State& state)
   LocalServer::instance().shutdownAndWait();
 }
 
-// A map service's start: its create, then the description it reads
-// before it reports the create (the bare side only posts the same form).
+// What a map service's start gives, got without the API: the create's
+// POST, the map service's end point read from its JSON answer, then that
+// service's description ("?f=json") fetched and parsed. The service does
+// the same two exchanges before it reports the create, so the bare side
+// makes both too, on one network manager as an application would: the
+// description's GET goes over the connection the create opened (a request
+// without a body leaves in one segment, so the stall described above does
+// not occur).
+struct Bare_map_service {
+  QString url;
+  QString service_description;
+  int layers = -1;
+};
+
+QByteArray bare_exchange(QNetworkAccessManager& manager, const QUrl& url, const QByteArray* form)
+{
+  QNetworkRequest request(url);
+  QNetworkReply* reply = nullptr;
+  if (form) {
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("text/xml"));
+    reply = manager.post(request, *form);
+  } else {
+    reply = manager.get(request);
+  }
+  QEventLoop loop;
+  QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+  loop.exec();
+  const QByteArray answer = reply->readAll();
+  delete reply;
+  return answer;
+}
+
+Bare_map_service bare_map_service(const QString& base, const QString& name, const QString& path)
+{
+  Bare_map_service made;
+  QNetworkAccessManager manager;
+  const QByteArray form =
+      (QStringLiteral("filePath=") + path + QStringLiteral("&maxRecords=1000&name=") + name +
+       QStringLiteral("&type=MapServer"))
+          .toUtf8();
+  const QJsonObject created =
+      QJsonDocument::fromJson(
+          bare_exchange(manager, QUrl(base + QStringLiteral("/admin/createService")), &form))
+          .object();
+  for (const QJsonValue& point : created.value(QStringLiteral("endpoints")).toArray()) {
+    const QJsonObject end_point = point.toObject();
+    if (end_point.value(QStringLiteral("type")).toString() == QLatin1String("MapServer"))
+      made.url = end_point.value(QStringLiteral("url")).toString();
+  }
+  if (made.url.isEmpty())
+    return made;
+  const QJsonObject description =
+      QJsonDocument::fromJson(
+          bare_exchange(manager, QUrl(made.url + QStringLiteral("?f=json")), nullptr))
+          .object();
+  made.service_description = description.value(QStringLiteral("serviceDescription")).toString();
+  made.layers = description.value(QStringLiteral("layers")).toArray().size();
+  return made;
+}
+
 void BM_local_map_service_create(benchmark::State& state)
 {
   prepare();
@@ -238,17 +301,21 @@ void BM_local_map_service_create(benchmark::State& state)
     const QString name = QStringLiteral("Bare") + QString::number(++n);
     Gavlin::LocalMapService service(path);
     bool ours_ok = true;
-    bool bare_ok = true;
+    Bare_map_service bare;
     turns.turn([&] { ours_ok = service.startAndWait() == Gavlin::LocalServiceStatus::Running; },
-               [&] {
-                 bare_ok = bare_create(base, name,
-                                       QStringLiteral("filePath=") + path +
-                                           QStringLiteral("&maxRecords=1000"));
-               });
+               [&] { bare = bare_map_service(base, name, path); });
+    // Both sides read the same service under their own names
+    // (".../services/<name>/MapServer").
+    const Gavlin::MapServiceInfo ours = service.mapServiceInfo();
+    const QString ours_name = service.urlMapService().section(QLatin1Char('/'), -2, -2);
+    const bool same = ours_ok && !bare.url.isEmpty() && !ours_name.isEmpty() &&
+                      QString(bare.url).replace(name, ours_name) == service.urlMapService() &&
+                      bare.service_description == name && ours.serviceDescription() == ours_name &&
+                      bare.layers == ours.layers().size();
     service.stopAndWait();
     bare_delete(base, name);
-    if (!ours_ok || !bare_ok) {
-      state.SkipWithError("a create was not answered");
+    if (!same) {
+      state.SkipWithError("the two sides did not read the same service");
       break;
     }
   }

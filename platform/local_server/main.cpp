@@ -18,6 +18,8 @@
 // --die-after=S, --socexit (announce each created service's exit at once),
 // --ignore-shutdown, --no-create-answer (create requests get no answer),
 // --feature-info-error (feature service descriptions get a JSON error),
+// --map-info-error (map service descriptions get a JSON error),
+// --no-map-info-answer (map service descriptions get no answer),
 // --spawn-child=S (a child process that lives S seconds
 // and outlives the server), --request-log=FILE (one JSON line per request),
 // --stale-end-point (each create answer lists the service's end point twice,
@@ -52,6 +54,8 @@ struct Switches {
   bool ignore_shutdown = false;
   bool no_create_answer = false;
   bool feature_info_error = false;
+  bool map_info_error = false;
+  bool no_map_info_answer = false;
   bool stale_end_point = false;
   int announce_after_ms = 0;
   int die_after_s = 0;
@@ -80,6 +84,10 @@ Switches read_switches(QStringList words)
       s.no_create_answer = true;
     else if (word == QLatin1String("--feature-info-error"))
       s.feature_info_error = true;
+    else if (word == QLatin1String("--map-info-error"))
+      s.map_info_error = true;
+    else if (word == QLatin1String("--no-map-info-answer"))
+      s.no_map_info_answer = true;
     else if (word == QLatin1String("--stale-end-point"))
       s.stale_end_point = true;
     else if (word.startsWith(QLatin1String("--announce-after=")))
@@ -307,6 +315,17 @@ int main(int argc, char** argv)
         if (!kind.isEmpty())
           return Gavlin_test::Http_response::json(
               QJsonDocument(kind).toJson(QJsonDocument::Compact));
+        if (parts.at(4) == QLatin1String("MapServer")) {
+          if (switches.no_map_info_answer) {
+            Gavlin_test::Http_response silence;
+            silence.fault = Gavlin_test::Http_response::Fault::no_answer;
+            return silence;
+          }
+          if (switches.map_info_error)
+            return Gavlin_test::Http_response::json(
+                "{\"error\":{\"code\":500,\"message\":\"The map service cannot be "
+                "described.\",\"details\":[]}}");
+        }
         QJsonObject description{
             {QStringLiteral("currentVersion"), 10.2},
             {QStringLiteral("serviceDescription"), parts.at(3)},

@@ -3,7 +3,9 @@
 // it. Each request waits in a local event loop that the network manager's
 // transfer time-out ends, so a server that never answers fails the start
 // ("Failed to create local service.") or completes the stop with an error
-// instead of holding the caller.
+// instead of holding the caller. A kind of service reads what it needs after
+// the create (a description) on the same manager, over the connection the
+// create opened.
 #include "qt_api/internal/local_service_impl.h"
 
 #include "local_server_impl.h"
@@ -26,6 +28,9 @@ namespace {
 
 const char* const no_error_text = "No error.";
 const char* const rest_marker = "/torvik/rest";
+// The id of a read's messages on the service's network manager; the create
+// and delete exchanges use 0.
+constexpr int read_message_id = 1;
 
 Exception error_of(const char* text) { return Exception(QString::fromLatin1(text)); }
 
@@ -266,7 +271,7 @@ void Local_service_impl::send_create_service_request_(const Create_service_info&
                 Request_form::post);
 }
 
-void Local_service_impl::send_request_(const QString& url, const QString& query, Request_form form)
+Network_manager& Local_service_impl::network_manager_of_()
 {
   if (network_manager_ == nullptr) {
     network_manager_ = new Network_manager();
@@ -274,6 +279,12 @@ void Local_service_impl::send_request_(const QString& url, const QString& query,
     connect(network_manager_, &Network_manager::signal_connect_response, this,
             &Local_service_impl::on_response_received);
   }
+  return *network_manager_;
+}
+
+void Local_service_impl::send_request_(const QString& url, const QString& query, Request_form form)
+{
+  network_manager_of_();
   QUrl request_url(url + (query.startsWith(QLatin1Char('?')) ? QString() : QStringLiteral("?")) + query,
                    QUrl::TolerantMode);
   Connect_message message;
@@ -320,6 +331,34 @@ void Local_service_impl::send_request_(const QString& url, const QString& query,
   }
 }
 
+bool Local_service_impl::read_from_server_(const QUrl& url, int wait_ms, QByteArray& answer)
+{
+  Network_manager& manager = network_manager_of_();
+  QEventLoop loop;
+  QTimer bound;
+  bound.setSingleShot(true);
+  bool answered = false;
+  connect(&bound, &QTimer::timeout, &loop, &QEventLoop::quit);
+  connect(&manager, &Network_manager::signal_connect_response, &loop,
+          [&answered, &answer, &loop](const Connect_message& message) {
+            if (message.id != read_message_id)
+              return;
+            answered = true;
+            answer = message.response;
+            loop.quit();
+          });
+  if (!manager.start_connect_message(Connect_message(read_message_id, url, nullptr, 1, QByteArray(), QString())))
+    return false;
+  bound.start(wait_ms);
+  loop.exec();
+  const bool arrived = answered;
+  // Ending the request may deliver its cancelled answer at once; it is no
+  // answer of the server's.
+  if (!arrived)
+    manager.abort_exchanges();
+  return arrived;
+}
+
 QString Local_service_impl::form_body_(const QString& query)
 {
   QUrlQuery form(query.startsWith(QLatin1Char('?')) ? query.mid(1) : query);
@@ -339,6 +378,9 @@ QString Local_service_impl::form_body_(const QString& query)
 
 void Local_service_impl::on_response_received(Connect_message message)
 {
+  // A read's answer belongs to the read's own wait.
+  if (message.id == read_message_id)
+    return;
   const QString text = QString::fromUtf8(message.response);
   ServiceError service_error;
   service_error.fromJson(text);

@@ -1,10 +1,16 @@
 // A local map service's side of the create exchange: the path check, the
 // map service's create parameters, and the wait for the new service's
-// description once the local server has made it.
+// description once the local server has made it. The description is read on
+// the service's own network manager, over the connection the create has
+// just opened: a fresh manager would start another network worker and
+// connection for this one request, which took as long as the create itself.
 #include "qt_api/internal/local_map_service_impl.h"
 
+#include "qt_api/service_error.h"
 #include "qt_api/service_info_task.h"
+#include "qt_api/service_text.h"
 
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QTimer>
@@ -130,15 +136,39 @@ void Local_map_service_impl::complete_start_service(Create_service_response& res
     if (end_point.first != QLatin1String("MapServer"))
       continue;
     map_service_url_ = server_base_url_() + end_point.second;
-    QEventLoop loop;
-    auto* task = new ServiceInfoTask(map_service_url_);
-    connect(task, &ServiceInfoTask::mapServiceInfoComplete, this,
-            &Local_map_service_impl::on_map_service_info_complete);
-    connect(this, &Local_map_service_impl::service_info_ready, &loop, &QEventLoop::quit);
-    connect(this, &Local_map_service_impl::service_info_ready, task, &QObject::deleteLater);
-    wait_for_description_(loop, task, &ServiceInfoTask::mapServiceInfo, &ServiceInfoTask::mapServiceInfoError);
+    read_map_service_info_();
   }
   set_url(map_service_url_);
+}
+
+void Local_map_service_impl::read_map_service_info_()
+{
+  QElapsedTimer clock;
+  clock.start();
+  QByteArray answer;
+  if (!read_from_server_(QUrl(map_service_url_), service_info_wait_ms_, answer))
+    return;
+  const QString text = service_text_of(answer);
+  ServiceError failure;
+  failure.fromJson(text);
+  if (failure.isEmpty()) {
+    MapServiceInfo info;
+    info.fromJson(text, map_service_url_);
+    on_map_service_info_complete(info);
+    return;
+  }
+  if (end_wait_on_info_error_) {
+    set_error(Exception(failure.message()));
+    return;
+  }
+  // No description came: a plain map service holds its start until the
+  // bound, as when the server does not answer at all.
+  const qint64 left = service_info_wait_ms_ - clock.elapsed();
+  if (left <= 0)
+    return;
+  QEventLoop loop;
+  QTimer::singleShot(static_cast<int>(left), &loop, &QEventLoop::quit);
+  loop.exec();
 }
 
 void Local_map_service_impl::wait_for_description_(QEventLoop& loop, ServiceInfoTask* task,

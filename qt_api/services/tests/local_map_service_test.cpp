@@ -8,7 +8,9 @@
 #include "qt_api/local_map_service.h"
 #include "qt_api/local_server.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -161,6 +163,50 @@ TEST_F(Local_map_service, start_creates_the_service_and_reads_its_description)
   EXPECT_EQ(create_bodies(), (QStringList{QStringLiteral("filePath=") + file_ +
                                           QStringLiteral("&maxRecords=1000&name=parcels.mpk&type=MapServer")}))
       << create_bodies().join(QLatin1Char('\n')).toStdString();
+}
+
+// A description that never comes, answered or not, holds the start until
+// its bound and no longer; the start still succeeds on the URL, and the
+// ended request's late answer neither fails the running service nor stands
+// in for the stop's answer.
+TEST_F(Local_map_service, a_missing_description_holds_the_start_until_its_bound)
+{
+  const struct {
+    const char* server_switch;
+    const char* expected_error;
+  } cases[] = {
+      {"--no-map-info-answer", "No error."},
+      {"--map-info-error", "No error."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.server_switch);
+    start_server(QString::fromLatin1(c.server_switch));
+    Test_map_service service;
+    service.setPath(file_);
+    service.kind().service_info_wait_ms_ = 1500;
+    QSignalSpy failed(&service, &LocalService::serviceCreationFailure);
+    QElapsedTimer clock;
+    clock.start();
+    ASSERT_EQ(service.startAndWait(), LocalServiceStatus::Running) << service.error().what();
+    const qint64 waited = clock.elapsed();
+    EXPECT_GE(waited, 1400);
+    EXPECT_LT(waited, 15000);
+    EXPECT_EQ(service.url(), service.urlMapService());
+    EXPECT_TRUE(service.mapServiceInfo().serviceDescription().isEmpty());
+    EXPECT_STREQ(service.error().what(), c.expected_error);
+    // Whatever the ended request still delivers arrives now.
+    QCoreApplication::processEvents();
+    EXPECT_EQ(service.status(), LocalServiceStatus::Running);
+    EXPECT_EQ(failed.count(), 0);
+    QSignalSpy stopped(&service, &LocalService::stopCompleted);
+    EXPECT_EQ(service.stopAndWait(), LocalServiceStatus::Stopped);
+    EXPECT_EQ(stopped.count(), 2);
+    EXPECT_STREQ(service.error().what(), "");
+    EXPECT_EQ(requests_to(QStringLiteral("/deleteService")), 1);
+    gavlin_test::stop_test_local_server();
+    gavlin_test::use_test_local_server();
+    QFile::remove(log_path());
+  }
 }
 
 TEST_F(Local_map_service, dynamic_workspaces_are_read_only_while_running)

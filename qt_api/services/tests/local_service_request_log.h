@@ -71,6 +71,19 @@ protected:
     return bodies;
   }
 
+  // How many requests the program received at a path ending in `path_end`.
+  int requests_to(const QString& path_end) const
+  {
+    QFile file(log_path());
+    if (!file.open(QIODevice::ReadOnly))
+      return 0;
+    int count = 0;
+    for (const QByteArray& line : file.readAll().split('\n'))
+      if (QJsonDocument::fromJson(line).object().value(QStringLiteral("path")).toString().endsWith(path_end))
+        ++count;
+    return count;
+  }
+
   // A start, waited for or not, that a service's own checks fail at once,
   // reported once and with the expected error.
   static void expect_refused_start(Gavlin::LocalService& service, bool wait, const QString& expected)

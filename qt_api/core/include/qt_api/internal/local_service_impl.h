@@ -106,6 +106,12 @@ protected:
   void send_create_service_request_(const Create_service_info& info);
   // The local server's base URL, before which the answer's end points go.
   static QString server_base_url_();
+  // Reads `url` ("?f=json" added) from the local server on this service's
+  // own network manager, whose connection and worker the create has just
+  // set up, waiting in a local event loop for at most `wait_ms`. A request
+  // still open then is ended; its late answer goes nowhere. False when no
+  // answer arrived, else the answer's bytes in `answer`.
+  bool read_from_server_(const QUrl& url, int wait_ms, QByteArray& answer);
 
   QString service_type_;
 
@@ -113,6 +119,8 @@ private:
   enum class Request_form { post, get };
 
   bool admit_start_();
+  // The service's network manager, made and connected on first use.
+  Network_manager& network_manager_of_();
   void send_request_(const QString& url, const QString& query, Request_form form);
   // The POST body of a query text: its items in their pretty-decoded form,
   // the name without braces.

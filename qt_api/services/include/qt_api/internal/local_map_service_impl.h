@@ -56,6 +56,10 @@ protected:
   // Copies the map service's fields into a new implementation of a kind.
   void copy_map_fields_to_(Local_map_service_impl& copy) const;
   bool validate_();
+  // Reads the description at the map service URL before the start
+  // completes, for at most service_info_wait_ms_ (see
+  // end_wait_on_info_error_ for a description the server refuses).
+  void read_map_service_info_();
   // Asks `task` for a description (`ask`) and runs `loop`, which the
   // caller's ready signal quits once the description is stored, for at most
   // service_info_wait_ms_; with end_wait_on_info_error_ the task's `failed`
