@@ -6,7 +6,10 @@
 // file added as an item from QML through PortalAddItem, beside a bare
 // QHttpMultiPart post of the same parts. Each pair runs interleaved in one
 // loop (the two sides alternate every iteration), and both sides' results
-// are checked equal before timing.
+// are checked equal before timing. Every search iteration of either side
+// is checked to have reached the service once: an answer left from an
+// earlier iteration reads as complete and gives the same titles, so
+// without that check a side that sends nothing looks fast.
 //
 // Run: QT_QPA_PLATFORM=offscreen taskset -c 9 build/release/bench/qt_api/qml_portal_bench
 //   The counters "ours_ms" (QML) and "qt_ms" (C++) are per iteration;
@@ -14,7 +17,7 @@
 #include "local_service.h"
 #include "portal_bench_support.h"
 
-#include <TorvikRuntimeLib/Core/qml_object.h>
+#include <TorvikRuntimeLib/Portal/qml_portal_values.h>
 
 #include <qt_api/portal.h>
 #include <qt_api/portal_search.h>
@@ -60,8 +63,11 @@ struct Fixture {
       file.write(block);
     file.close();
     service.route(QStringLiteral("/sharing/rest/search"),
-                  Gavlin_test::Http_response::json(
-                      portal_bench::search_page_answer(1, result_count, result_count)));
+                  [this, page = Gavlin_test::Http_response::json(portal_bench::search_page_answer(
+                             1, result_count, result_count))](const Gavlin_test::Http_request&) {
+                    ++searches;
+                    return page;
+                  });
     // The service only counts what it receives: both sides pay the same.
     service.route(QStringLiteral("/sharing/rest/content/users/u/addItem"),
                   [this](const Gavlin_test::Http_request& r) {
@@ -100,12 +106,34 @@ struct Fixture {
   QString path;
   Gavlin_test::Local_service service;
   std::atomic<qint64> received{0};
+  // Counted by the service as each search arrives, before it answers.
+  std::atomic<int> searches{0};
 };
+
+// Made at the first use and dropped by main while the application still
+// runs: the QML engine and the service's thread need it to shut down.
+std::unique_ptr<Fixture>& fixture_holder()
+{
+  static std::unique_ptr<Fixture> made;
+  return made;
+}
 
 Fixture& fixture()
 {
-  static Fixture made;
-  return made;
+  std::unique_ptr<Fixture>& made = fixture_holder();
+  if (!made)
+    made = std::make_unique<Fixture>();
+  return *made;
+}
+
+// Stops the run when a side's iteration did not send exactly one search.
+void check_one_search(int before, const char* side)
+{
+  const int sent = fixture().searches.load() - before;
+  if (sent != 1) {
+    std::fprintf(stderr, "the %s search sent %d requests instead of one\n", side, sent);
+    std::abort();
+  }
 }
 
 // Each side frees what its request left for later (replies deleted later)
@@ -137,22 +165,25 @@ struct Search_sides {
 
   long long from_qml()
   {
+    const int before = fixture().searches.load();
     fixture().run(qml_search.get(), QStringLiteral("searchItems(parameters)"));
     if (qml_search->property("requestStatus").toInt() != 2) {
       std::fprintf(stderr, "the QML search did not complete\n");
       std::abort();
     }
+    check_one_search(before, "QML");
     const long long fold = read.evaluate().toLongLong();
-    // Every element read is a wrapper child of the search (beside its
-    // operation object): they go with the iteration, as the C++ side's
-    // values do.
-    qDeleteAll(qml_search->findChildren<QmlObject*>(QString(), Qt::FindDirectChildrenOnly));
+    // Every element read is a wrapper child of the search: they go with
+    // the iteration, as the C++ side's values do. Only those: the search
+    // parameters are a child of the search too.
+    qDeleteAll(qml_search->findChildren<QmlPortalItemInfo*>(QString(), Qt::FindDirectChildrenOnly));
     settle();
     return fold;
   }
 
   long long from_cpp()
   {
+    const int before = fixture().searches.load();
     QEventLoop loop;
     QObject::connect(&search, &Gavlin::PortalTask::requestComplete, &loop, &QEventLoop::quit);
     QObject::connect(&search, &Gavlin::PortalTask::requestError, &loop, &QEventLoop::quit);
@@ -161,6 +192,11 @@ struct Search_sides {
     while (search.readyState() == Gavlin::PortalReadyState::Loading)
       loop.exec();
     QObject::disconnect(&search, nullptr, &loop, nullptr);
+    if (search.readyState() != Gavlin::PortalReadyState::Complete) {
+      std::fprintf(stderr, "the C++ search did not complete\n");
+      std::abort();
+    }
+    check_one_search(before, "C++");
     const QJsonArray results = QJsonDocument::fromJson(search.responseContent())
                                    .object()
                                    .value(QStringLiteral("results"))
@@ -282,5 +318,6 @@ int main(int argc, char** argv)
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
+  fixture_holder().reset();
   return 0;
 }
