@@ -82,6 +82,11 @@ private:
   void add_relative_line_with_connectors_(const Segment_ends& ends, const Texture_glyph& glyph,
                                           double& distance, std::uint32_t color, double resolution,
                                           Joint_memo& memo);
+  // The world copy an absolute x lies in (0 on a map that does not wrap).
+  double world_frame_(double x) const;
+  // Relative points; a segment without joins at either end.
+  void add_lone_segment_(const Geometry::Point_2D& start, const Geometry::Point_2D& end,
+                         const Texture_glyph& glyph, double& distance, std::uint32_t color);
   // Relative points.
   void add_ib_line_and_fixed_connectors_(const Segment_ends& ends, const Texture_glyph& glyph,
                                          double& distance, std::uint32_t color, double resolution,
