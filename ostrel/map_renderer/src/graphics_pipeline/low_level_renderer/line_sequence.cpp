@@ -305,16 +305,16 @@ void Line_sequence::add_lines_without_connectors(const std::shared_ptr<Texture_g
   vertices_for_building_().reserve_more(all * (use_index_buffer() ? 4 : 6), all * 6);
   // Repeats are stepped over in place: a segment runs from the last
   // distinct point to the next one, as after squeezing them out.
+  const Point_2D origin = vertices().origin();
+  const double W = world_width();
   for (int k = 0; k < count; ++k) {
     const Point_2D* line = points + starts[k];
     const int n = starts[k + 1] - starts[k];
     double distance = 0.0;
     // Most such lines are one segment inside one world frame.
     if (n == 2 && !(line[1] == line[0])) {
-      const Point_2D origin = vertices().origin();
       const double k0 = world_frame_(line[0].x), k1 = world_frame_(line[1].x);
       if (k0 == k1) {
-        const double W = world_width();
         add_lone_segment_(Point_2D(line[0].x - origin.x - k0 * W, line[0].y - origin.y),
                           Point_2D(line[1].x - origin.x - k0 * W, line[1].y - origin.y), *glyph,
                           distance, word);
@@ -402,12 +402,6 @@ void Line_sequence::add_relative_line_with_connectors_(const Segment_ends& ends,
     }
     add_ib_line_and_fixed_connectors_(piece, glyph, distance, color, resolution, memo);
   }
-}
-
-double Line_sequence::world_frame_(double x) const
-{
-  const double W = world_width();
-  return wraps() && W > 0 ? std::floor((x + W / 2) / W) : 0.0;
 }
 
 void Line_sequence::add_lone_segment_(const Point_2D& a, const Point_2D& b,
