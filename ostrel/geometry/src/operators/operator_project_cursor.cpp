@@ -355,7 +355,9 @@ unsigned OperatorProjectCursor::project_array_2D(const Point_2D* src, unsigned n
     for (unsigned i = 0; i < n; i++)
       dst[i] = Projection_utils::snap_to_horizon_envelope(src[i], e, tolerance);
   }
-  Projection_utils::PE_geog_to_geog(*transformation_, dst, m, false);
+  // A step that keeps every position is known once per transformation.
+  if (!static_cast<const Projection_transformation_impl&>(*transformation_).datum_keeps_positions())
+    Projection_utils::PE_geog_to_geog(*transformation_, dst, m, false);
   if (tout_ == Spatial_reference::projected && !clip_to_output_horizon_) {
     Projection_utils::PE_geog_to_proj(*out_, dst, m);
     return m;
