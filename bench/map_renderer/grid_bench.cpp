@@ -5,7 +5,8 @@
 // projected, and on the polar map halved until every chord's midpoint lies
 // on it; both sides' point counts are checked equal. Labels are off on both
 // sides: the peer lays out no text. A third row times the background
-// grid's prepare and draw on the software rasteriser.
+// grid's prepare and draw on the software rasteriser. The paired row times
+// the grid and PROJ turn about in one loop.
 #include <benchmark/benchmark.h>
 
 #include <GLES2/gl2.h>
@@ -15,6 +16,7 @@
 #include <memory>
 #include <vector>
 
+#include "../paired_timing.h"
 #include "gl_host.h"
 #include "graphics_pipeline/low_level_renderer/graphic_buffer.h"
 #include "graphics_pipeline/low_level_renderer/sequence_factory.h"
@@ -212,6 +214,27 @@ void BM_grid_lat_lon_peer_proj(benchmark::State& state)
   state.counters["points"] = double(points);
 }
 BENCHMARK(BM_grid_lat_lon_peer_proj)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// Both sides in one loop, turn about, so that both meet the same machine:
+// `speedup` is PROJ's time over the grid's.
+void BM_grid_lat_lon_paired(benchmark::State& state)
+{
+  const Grid_view& v = views[state.range(0)];
+  Bound bound(v);
+  const double interval = mr::Lat_lon_grid_renderer::choose_interval(bound.d->scale(), 0);
+  Proj_grid peer(v.wkid);
+  long ours = 0, points = 0;
+  bench_pair::Paired_clock clock;
+  for (auto _ : state)
+    clock.turn(
+        state, [&] { benchmark::DoNotOptimize(ours = bound.calculate()); },
+        [&] { benchmark::DoNotOptimize(points = peer.lines(*bound.d, interval)); });
+  clock.report(state);
+  if (std::labs(ours - points) > std::max(4L, points / 50))
+    state.SkipWithError("the grid and PROJ made different lines");
+  state.counters["points"] = double(points);
+}
+BENCHMARK(BM_grid_lat_lon_paired)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMicrosecond);
 #endif
 
 // The background grid's share of a frame: prepare and draw of a 1920 x 1080

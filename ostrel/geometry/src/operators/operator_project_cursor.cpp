@@ -2,7 +2,8 @@
 // dispatch by geometry type, and the roads of points, multipoints, envelopes
 // and point arrays. Each road runs the input side (clip or snap, unproject),
 // the datum steps and the output side (fold, clip to the geographic horizon,
-// project).
+// project); geographic points inside the transformation's plain road go
+// straight to the engine.
 #include "operator_project_local.h"
 
 #include "geometry/geometry_exception.h"
@@ -10,6 +11,7 @@
 #include "geometry/polygon.h"
 #include "geometry/transformation_2d.h"
 #include "topology/polygon_utils.h"
+#include "spatial_reference/projection_transformation_impl.h"
 #include "spatial_reference/projection_utils.h"
 #include "spatial_reference/spatial_reference_impl.h"
 
@@ -293,6 +295,18 @@ unsigned OperatorProjectCursor::project_array_2D(const Point_2D* src, unsigned n
     for (unsigned i = 0; i < n; i++)
       indices[i] = i;
   unsigned m = n;
+  // Points inside the plain road's box come through the snap, the datum
+  // step, the fold and the horizon cut unchanged: only the engine runs.
+  if (tin_ == Spatial_reference::geographic && tout_ == Spatial_reference::projected) {
+    const Projection_plain_road& road =
+        static_cast<const Projection_transformation_impl&>(*transformation_).plain_road();
+    if (road.covers(src, n)) {
+      if (dst != src)
+        std::copy(src, src + n, dst);
+      road.project(dst, n);
+      return n;
+    }
+  }
   const double tolerance = in_->get_tolerance(Vertex_description::enum_xy);
   if (tin_ == Spatial_reference::projected) {
     if (!clip_to_input_horizon_) {
@@ -341,7 +355,9 @@ unsigned OperatorProjectCursor::project_array_2D(const Point_2D* src, unsigned n
     for (unsigned i = 0; i < n; i++)
       dst[i] = Projection_utils::snap_to_horizon_envelope(src[i], e, tolerance);
   }
-  Projection_utils::PE_geog_to_geog(*transformation_, dst, m, false);
+  // A step that keeps every position is known once per transformation.
+  if (!static_cast<const Projection_transformation_impl&>(*transformation_).datum_keeps_positions())
+    Projection_utils::PE_geog_to_geog(*transformation_, dst, m, false);
   if (tout_ == Spatial_reference::projected && !clip_to_output_horizon_) {
     Projection_utils::PE_geog_to_proj(*out_, dst, m);
     return m;

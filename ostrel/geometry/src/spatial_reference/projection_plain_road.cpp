@@ -55,17 +55,34 @@ bool Projection_plain_road::covers(const Multi_path& path) const
   for (int start = 0; start < n; start += chunk) {
     const int end = std::min(n, start + chunk);
     path.query_coordinates(xy, chunk, start, end);
-    // A NaN fails the comparisons, an infinity the finite box.
-    for (int i = 0; i < end - start; i++)
-      if (!box_.contains(xy[i]))
-        return false;
+    if (!inside_(xy, unsigned(end - start)))
+      return false;
   }
+  return true;
+}
+
+bool Projection_plain_road::covers(const Point_2D* points, unsigned count) const
+{
+  return usable_ && inside_(points, count);
+}
+
+bool Projection_plain_road::inside_(const Point_2D* points, unsigned count) const
+{
+  // A NaN fails the comparisons, an infinity the finite box.
+  for (unsigned i = 0; i < count; i++)
+    if (!box_.contains(points[i]))
+      return false;
   return true;
 }
 
 void Projection_plain_road::project(Multi_path& path) const
 {
   engine_->apply(path);
+}
+
+void Projection_plain_road::project(Point_2D* points, unsigned count) const
+{
+  engine_->apply(points, count);
 }
 
 } // namespace Geometry

@@ -163,6 +163,14 @@ const Projection_plain_road& Projection_transformation_impl::plain_road() const
   return *plain_road_;
 }
 
+bool Projection_transformation_impl::datum_keeps_positions() const
+{
+  std::call_once(datum_once_, [this] {
+    datum_keeps_positions_ = Projection_utils::PE_geog_to_geog_keeps_positions(*this);
+  });
+  return datum_keeps_positions_;
+}
+
 void Projection_transformation_impl::initialize_caches()
 {
   Spatial_reference_impl::initialize_caches();

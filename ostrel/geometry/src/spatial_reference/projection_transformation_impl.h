@@ -47,6 +47,9 @@ public:
   // The box of the projection operator's plain road, worked out on first
   // use; the transformation does not change after it is made.
   const Projection_plain_road& plain_road() const;
+  // Whether the datum step leaves every position as it is (no steps, the
+  // same prime meridian and angular unit), worked out on first use.
+  bool datum_keeps_positions() const;
 
   // Exactly these parts; no choice, no cache.
   static std::shared_ptr<Projection_transformation_impl>
@@ -78,6 +81,8 @@ private:
   Extended_params params_;
   bool identity_ = true;
   mutable std::once_flag plain_road_once_;
+  mutable std::once_flag datum_once_;
+  mutable bool datum_keeps_positions_ = false;
   mutable std::unique_ptr<const Projection_plain_road> plain_road_;
 };
 

@@ -68,6 +68,7 @@ public:
   public:
     explicit Geog_to_proj_once(const Spatial_reference_impl& pcs);
     void apply(Multi_vertex_geometry& geometry) const;
+    void apply(Point_2D* points, unsigned count) const;
 
   private:
     WEXO_Torvik_PE::PeProjcsForward forward_;

@@ -13,7 +13,6 @@
 
 #include "geometry/point.h"
 #include "geometry/polygon.h"
-#include "geometry/polyline.h"
 #include "geometry/spatial_reference.h"
 #include "graphics_pipeline/low_level_renderer/graphic_buffer.h"
 #include "graphics_pipeline/low_level_renderer/line_sequence.h"
@@ -194,27 +193,38 @@ void Grid_renderer::Grid_sequences::add_line_(const Point_2D* points, int count,
   }
   const auto& symbol = style.line_symbol();
   const int key = int((unsigned(style.line_style) << 16) | (unsigned(style.line_width) & 0xffffu));
-  if (line_sequences_.count(key) != 0) {
-    Pending_lines& pending = pending_for_(key, symbol);
-    if (pending.glyph) {
-      if (pending.starts.empty())
-        pending.starts.push_back(0);
-      pending.points.insert(pending.points.end(), points, points + count);
-      pending.starts.push_back(int(pending.points.size()));
+  // A pulse's lines mostly come in runs of one style: the gathering the
+  // last line went to is tried first.
+  Pending_lines* pending = nullptr;
+  if (last_pending_ < pending_lines_.size() && pending_lines_[last_pending_].key == key &&
+      pending_lines_[last_pending_].symbol == symbol) {
+    pending = &pending_lines_[last_pending_];
+  } else if (line_sequences_.count(key) != 0) {
+    pending = &pending_for_(key, symbol);
+    last_pending_ = std::size_t(pending - pending_lines_.data());
+  }
+  if (pending) {
+    if (pending->glyph) {
+      if (pending->starts.empty())
+        pending->starts.push_back(0);
+      pending->points.insert(pending->points.end(), points, points + count);
+      pending->starts.push_back(int(pending->points.size()));
       ++line_count_;
     }
     return;
   }
   Sequence_z_order order;
   order.secondary = next_draw_order_();
-  auto line = std::make_shared<Geometry::Polyline>();
-  line->add_path(points, count, true);
-  auto sequence =
-      factory_->create_line_sequence(symbol, line, order, 0, Line_connector_mode::as_symbol);
+  // The key's later lines gather with the same glyph.
+  auto glyph = factory_->line_glyph(*symbol);
+  auto sequence = factory_->create_line_sequence(symbol, glyph, points, count, order, 0,
+                                                 Line_connector_mode::as_symbol);
   if (!sequence)
     return;
   line_sequences_.emplace(key, std::move(sequence));
   ++line_count_;
+  last_pending_ = pending_lines_.size();
+  add_pending_(key, symbol, std::move(glyph));
 }
 
 Grid_renderer::Grid_sequences::Pending_lines&
@@ -230,7 +240,15 @@ Grid_renderer::Grid_sequences::pending_for_(int key,
       }
       return pending;
     }
-  pending_lines_.push_back({key, symbol, factory_->line_glyph(*symbol), {}, {}});
+  return add_pending_(key, symbol, factory_->line_glyph(*symbol));
+}
+
+Grid_renderer::Grid_sequences::Pending_lines&
+Grid_renderer::Grid_sequences::add_pending_(int key,
+                                            const std::shared_ptr<Simple_line_symbol>& symbol,
+                                            std::shared_ptr<Texture_glyph> glyph)
+{
+  pending_lines_.push_back({key, symbol, std::move(glyph), {}, {}});
   Pending_lines& made = pending_lines_.back();
   made.points.reserve(2 * lines_reserved);
   made.starts.reserve(lines_reserved + 1);

@@ -202,9 +202,12 @@ bool project_cylindrically(const std::vector<Point_2D>& points, Projection_cache
                            std::vector<Point_2D>& projected)
 {
   const std::size_t n = points.size();
-  // Longitude k goes in pairs[k].x, latitude k in pairs[k].y.
-  std::vector<Point_2D> pairs(n);
-  std::vector<std::size_t> places(2 * n);
+  // Longitude k goes in pairs[k].x, latitude k in pairs[k].y. Kept per
+  // thread: every pulse of every level needs them again.
+  thread_local std::vector<Point_2D> pairs;
+  thread_local std::vector<std::size_t> places;
+  pairs.resize(n);
+  places.resize(2 * n);
   Recent_values lons, lats;
   for (std::size_t i = 0; i < n; ++i) {
     const Point_2D& p = points[i];
@@ -250,7 +253,10 @@ void project_and_densify_lines_from_wgs84(const std::vector<Point_2D>& ends, dou
   out.resize(count);
   for (auto& line : out)
     line.clear();
-  std::vector<Point_2D> clamped(count * 2), projected(count * 2);
+  // Scratch kept per thread, as the pairs above.
+  thread_local std::vector<Point_2D> clamped, projected;
+  clamped.resize(count * 2);
+  projected.resize(count * 2);
   for (std::size_t i = 0; i < count * 2; ++i)
     clamped[i] = off_antimeridian(ends[i]);
   const bool straight = cache.is_pannable();

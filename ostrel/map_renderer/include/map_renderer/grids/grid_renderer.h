@@ -187,12 +187,15 @@ public:
     // The gathering for `key` in `symbol`'s colour, made after handing over
     // one of another colour, so that the sequence gets its lines in order.
     Pending_lines& pending_for_(int key, const std::shared_ptr<Simple_line_symbol>& symbol);
+    Pending_lines& add_pending_(int key, const std::shared_ptr<Simple_line_symbol>& symbol,
+                                std::shared_ptr<Texture_glyph> glyph);
     void hand_over_(Pending_lines& pending);
     int next_draw_order_() { return ++draw_order_; }
 
     std::shared_ptr<Sequence_factory> factory_;
     std::unordered_map<int, std::shared_ptr<Line_sequence>> line_sequences_;
     std::vector<Pending_lines> pending_lines_;
+    std::size_t last_pending_ = 0; // where the last line waiting went
     std::shared_ptr<Multi_sequence> labels_;
     std::vector<Added_label> added_labels_;
     std::vector<Added_line> added_lines_;

@@ -305,10 +305,22 @@ void Line_sequence::add_lines_without_connectors(const std::shared_ptr<Texture_g
   vertices_for_building_().reserve_more(all * (use_index_buffer() ? 4 : 6), all * 6);
   // Repeats are stepped over in place: a segment runs from the last
   // distinct point to the next one, as after squeezing them out.
+  const Point_2D origin = vertices().origin();
+  const double W = world_width();
   for (int k = 0; k < count; ++k) {
     const Point_2D* line = points + starts[k];
     const int n = starts[k + 1] - starts[k];
     double distance = 0.0;
+    // Most such lines are one segment inside one world frame.
+    if (n == 2 && !(line[1] == line[0])) {
+      const double k0 = world_frame_(line[0].x), k1 = world_frame_(line[1].x);
+      if (k0 == k1) {
+        add_lone_segment_(Point_2D(line[0].x - origin.x - k0 * W, line[0].y - origin.y),
+                          Point_2D(line[1].x - origin.x - k0 * W, line[1].y - origin.y), *glyph,
+                          distance, word);
+        continue;
+      }
+    }
     Joint_memo memo;
     const Point_2D* from = line;
     for (int i = 1; i < n; ++i) {
@@ -351,9 +363,7 @@ void Line_sequence::add_relative_line_with_connectors_(const Segment_ends& ends,
 {
   const Point_2D origin = vertices().origin();
   const double W = world_width();
-  const bool wrapping = wraps() && W > 0;
-  const double k0 = wrapping ? std::floor((ends.start.x + W / 2) / W) : 0.0;
-  const double k1 = wrapping ? std::floor((ends.end.x + W / 2) / W) : 0.0;
+  const double k0 = world_frame_(ends.start.x), k1 = world_frame_(ends.end.x);
   auto in_frame = [&](const Point_2D& p, double k) {
     return Point_2D(p.x - origin.x - k * W, p.y - origin.y);
   };
@@ -394,6 +404,44 @@ void Line_sequence::add_relative_line_with_connectors_(const Segment_ends& ends,
   }
 }
 
+void Line_sequence::add_lone_segment_(const Point_2D& a, const Point_2D& b,
+                                      const Texture_glyph& glyph, double& distance,
+                                      std::uint32_t color)
+{
+  const Point_2D ab = b - a;
+  const double G = length(ab);
+  if (!(G > 0))
+    return;
+  const Point_2D d(ab.x / G, ab.y / G);
+  const double lo = glyph.bounds().bottom, hi = glyph.bounds().top;
+  const double v_lo = glyph.tex_coords().v_bottom, v_hi = glyph.tex_coords().v_top;
+  const double len = glyph.width();
+  const Point_2D n(-d.y, d.x);
+  const Point_2D E_lo = lo * n, E_hi = hi * n;
+  const double R = distance;
+  distance = R + G;
+  const double u0 = R / len, u1 = (R + G) / len;
+  const Stroke_vertex upper_start(a, E_hi, u0, v_hi), lower_start(a, E_lo, u0, v_lo);
+  const Stroke_vertex upper_end(b, E_hi, u1, v_hi), lower_end(b, E_lo, u1, v_lo);
+  // The two triangles of a joined segment's body, in the same order.
+  auto stroke = [&](auto& out) {
+    out.put(upper_start);
+    const std::uint32_t lower_start_number = out.put(lower_start);
+    const std::uint32_t upper_end_number = out.put(upper_end);
+    out.again(upper_end_number, upper_end);
+    out.again(lower_start_number, lower_start);
+    out.put(lower_end);
+  };
+  Sequence_vertex_list& list = vertices_for_building_();
+  if (list.use_index_buffer()) {
+    Segment_writer<true> out(list, 4, 6, color, id());
+    stroke(out);
+  } else {
+    Segment_writer<false> out(list, 6, 0, color, id());
+    stroke(out);
+  }
+}
+
 void Line_sequence::add_ib_line_and_fixed_connectors_(const Segment_ends& ends,
                                                       const Texture_glyph& glyph, double& distance,
                                                       std::uint32_t color, double resolution,
@@ -401,6 +449,13 @@ void Line_sequence::add_ib_line_and_fixed_connectors_(const Segment_ends& ends,
 {
   const Point_2D& a = ends.start;
   const Point_2D& b = ends.end;
+  if (!ends.has_previous && !ends.has_next) {
+    // Nothing joins it: the body alone, and nothing the next segment could
+    // take over.
+    memo.valid = false;
+    add_lone_segment_(a, b, glyph, distance, color);
+    return;
+  }
   const bool from_joint = memo.valid && same_point(memo.end, a);
   const bool direction_known = from_joint && same_point(memo.next, b);
   const bool previous_known = from_joint && same_point(memo.start, ends.previous);

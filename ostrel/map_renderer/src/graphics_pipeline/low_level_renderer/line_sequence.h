@@ -10,6 +10,7 @@
 
 #include "graphics_pipeline/low_level_renderer/sequence.h"
 
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -82,6 +83,15 @@ private:
   void add_relative_line_with_connectors_(const Segment_ends& ends, const Texture_glyph& glyph,
                                           double& distance, std::uint32_t color, double resolution,
                                           Joint_memo& memo);
+  // The world copy an absolute x lies in (0 on a map that does not wrap).
+  double world_frame_(double x) const
+  {
+    const double W = world_width();
+    return wraps() && W > 0 ? std::floor((x + W / 2) / W) : 0.0;
+  }
+  // Relative points; a segment without joins at either end.
+  void add_lone_segment_(const Geometry::Point_2D& start, const Geometry::Point_2D& end,
+                         const Texture_glyph& glyph, double& distance, std::uint32_t color);
   // Relative points.
   void add_ib_line_and_fixed_connectors_(const Segment_ends& ends, const Texture_glyph& glyph,
                                          double& distance, std::uint32_t color, double resolution,

@@ -419,7 +419,13 @@ Geometry::Point_2D Sequence::calc_local_origin(const std::shared_ptr<Geometry::G
                               std::numeric_limits<double>::quiet_NaN());
   Geometry::Envelope_2D envelope;
   geometry->query_loose_envelope(envelope);
-  Geometry::Point_2D center = envelope.get_center();
+  return calc_local_origin(envelope, world_width);
+}
+
+Geometry::Point_2D Sequence::calc_local_origin(const Geometry::Envelope_2D& extent,
+                                               double world_width)
+{
+  Geometry::Point_2D center = extent.get_center();
   if (world_width > 0)
     center.x = to_central_world(center.x, world_width);
   return center;

@@ -18,6 +18,7 @@
 
 #include "cim_rasterizer/color_rgba.h"
 #include "common/fixed_128.h"
+#include "geometry/envelope_2d.h"
 #include "geometry/point_2d.h"
 
 #include <algorithm>
@@ -230,6 +231,9 @@ public:
   // NaN for no geometry, else the centre of its loose envelope (x wrapped
   // into the world when the width is above 0).
   static Geometry::Point_2D calc_local_origin(const std::shared_ptr<Geometry::Geometry>& geometry,
+                                              double world_width);
+  // The same for an extent already known.
+  static Geometry::Point_2D calc_local_origin(const Geometry::Envelope_2D& extent,
                                               double world_width);
   // Multipaths as they are, envelopes as four-point polygons, else empty.
   static std::shared_ptr<Geometry::Multi_path>

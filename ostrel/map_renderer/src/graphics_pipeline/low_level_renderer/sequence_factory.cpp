@@ -15,6 +15,7 @@
 #include "geometry/multi_path.h"
 #include "geometry/multi_vertex_geometry.h"
 #include "geometry/point.h"
+#include "geometry/polyline.h"
 #include "map_renderer/graphics_pipeline/cim_symbol.h"
 #include "map_renderer/graphics_pipeline/composite_symbol.h"
 #include "map_renderer/graphics_pipeline/picture_fill_symbol.h"
@@ -184,6 +185,46 @@ std::shared_ptr<Texture_glyph> Sequence_factory::line_glyph(const Simple_line_sy
   return textures_()->get_line_glyph(symbol.style(), width);
 }
 
+std::shared_ptr<Line_sequence> Sequence_factory::create_line_sequence(
+    const std::shared_ptr<Simple_line_symbol>& symbol, const std::shared_ptr<Texture_glyph>& glyph,
+    const Geometry::Point_2D* points, int count, const Sequence_z_order& z_order, int id,
+    Line_connector_mode connectors) const
+{
+  if (!symbol || !points || count <= 1)
+    return nullptr;
+  const bool single_segment = count == 2;
+  if (!single_segment && joins_asked_(*symbol, connectors)) {
+    // Joins are built from a geometry's parts.
+    auto line = std::make_shared<Geometry::Polyline>();
+    line->add_path(points, count, true);
+    return create_line_sequence_(symbol, line, symbol->color(), z_order, id, connectors);
+  }
+  if (!glyph)
+    return nullptr;
+  Geometry::Envelope_2D extent;
+  extent.set_empty();
+  for (int i = 0; i < count; ++i)
+    extent.merge(points[i]);
+  auto sequence =
+      Line_sequence::create(glyph->mosaic(), Sequence::calc_local_origin(extent, world_width_),
+                            world_width_, z_order, symbol->color(), std::uint32_t(id), 1);
+  sequence->set_use_index_buffer(buffer_->use_index_buffer());
+  sequence->set_scale_dependent(false);
+  const int starts[2] = {0, count};
+  sequence->add_lines_without_connectors(glyph, points, starts, 1, symbol->color(), resolution_);
+  const bool solid = symbol->style() == Simple_line_symbol::Style::solid;
+  const bool thin = symbol->width_points() <= 1.5f;
+  sequence->set_selection_dependent(!solid && thin && !single_segment);
+  return sequence;
+}
+
+bool Sequence_factory::joins_asked_(const Simple_line_symbol& symbol,
+                                    Line_connector_mode connectors)
+{
+  return symbol.style() == Simple_line_symbol::Style::solid || !(symbol.width_points() <= 1.5f) ||
+         connectors == Line_connector_mode::always;
+}
+
 std::shared_ptr<Line_sequence> Sequence_factory::create_line_sequence_(
     const std::shared_ptr<const Simple_line_symbol>& symbol, const Geometry_ptr& geometry,
     const Cim_rasterizer::Color_RGBA& color, const Sequence_z_order& z_order, int id,
@@ -207,7 +248,7 @@ std::shared_ptr<Line_sequence> Sequence_factory::create_line_sequence_(
 
   const bool solid = symbol->style() == Simple_line_symbol::Style::solid;
   const bool thin = symbol->width_points() <= 1.5f;
-  const bool asked = solid || !thin || connectors == Line_connector_mode::always;
+  const bool asked = joins_asked_(*symbol, connectors);
   bool single_segments = false;
   if (multi_path) {
     const auto& paths = static_cast<const Geometry::Multi_path&>(*geometry);

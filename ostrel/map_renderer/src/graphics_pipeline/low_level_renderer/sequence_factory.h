@@ -96,6 +96,14 @@ public:
   create_line_sequence(const std::shared_ptr<Simple_line_symbol>& symbol,
                        const Geometry_ptr& geometry, const Sequence_z_order& z_order, int id,
                        Line_connector_mode connectors) const;
+  // The same for one open line of `count` finite points, which needs no
+  // geometry unless it is stroked with joins; `glyph` is the symbol's
+  // line_glyph, for callers that hold it already.
+  std::shared_ptr<Line_sequence>
+  create_line_sequence(const std::shared_ptr<Simple_line_symbol>& symbol,
+                       const std::shared_ptr<Texture_glyph>& glyph,
+                       const Geometry::Point_2D* points, int count, const Sequence_z_order& z_order,
+                       int id, Line_connector_mode connectors) const;
   // The pattern texture a line sequence of the symbol draws with, so that
   // more lines can join that sequence; null when the line draws nothing.
   std::shared_ptr<Texture_glyph> line_glyph(const Simple_line_symbol& symbol) const;
@@ -131,6 +139,9 @@ public:
   Sequence_factory_mode mode() const { return mode_; }
 
 private:
+  // Whether lines of the symbol get joins where they are more than one
+  // segment.
+  static bool joins_asked_(const Simple_line_symbol& symbol, Line_connector_mode connectors);
   std::shared_ptr<Line_sequence>
   create_line_sequence_(const std::shared_ptr<const Simple_line_symbol>& symbol,
                         const Geometry_ptr& geometry, const Cim_rasterizer::Color_RGBA& color,

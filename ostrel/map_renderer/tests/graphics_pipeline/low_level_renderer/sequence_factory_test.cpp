@@ -286,6 +286,59 @@ TEST_F(Factory, lines_get_connectors_as_their_style_width_and_parts_say)
                                       path, z, 1, Line_connector_mode::as_symbol));
 }
 
+TEST_F(Factory, a_line_from_points_is_the_line_its_polyline_makes)
+{
+  using Style = Simple_line_symbol::Style;
+  // Lines with and without joins, one crossing the world's edge on a
+  // wrapping map (its origin is wrapped into the world), and one with a
+  // repeated point.
+  const std::vector<Point_2D> segment{{0, 0}, {10, 5}}, bent{{0, 0}, {10, 0}, {10, 10}},
+      across{{170, 1}, {190, 2}}, repeated{{0, 0}, {0, 0}, {10, 0}};
+  struct Case {
+    const char* name;
+    Style style;
+    float width;
+    const std::vector<Point_2D>* points;
+    Line_connector_mode mode;
+    double world_width;
+  } cases[] = {
+      {"thin dash segment", Style::dash, 1.5f, &segment, Line_connector_mode::as_symbol, -1},
+      {"thin dash path", Style::dash, 1.5f, &bent, Line_connector_mode::as_symbol, -1},
+      {"thin dash path, selected", Style::dash, 1.5f, &bent, Line_connector_mode::always, -1},
+      {"wide solid path", Style::solid, 3.0f, &bent, Line_connector_mode::as_symbol, -1},
+      {"solid segment, selected", Style::solid, 3.0f, &segment, Line_connector_mode::always, -1},
+      {"segment across the world's edge", Style::solid, 1.0f, &across,
+       Line_connector_mode::as_symbol, 360},
+      {"thin dash with a repeat", Style::dash, 1.0f, &repeated, Line_connector_mode::as_symbol, -1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto symbol = Simple_line_symbol::create({0, 0, 255, 255}, c.width, c.style);
+    const auto made = buffer->create_sequence_factory(Sequence_factory_mode::all, c.world_width, 2);
+    auto line = std::make_shared<Geometry::Polyline>();
+    line->add_path(c.points->data(), int(c.points->size()), true);
+    const auto want = made->create_line_sequence(symbol, line, z, 1, c.mode);
+    const auto got = made->create_line_sequence(symbol, made->line_glyph(*symbol), c.points->data(),
+                                                int(c.points->size()), z, 1, c.mode);
+    ASSERT_TRUE(want);
+    ASSERT_TRUE(got);
+    EXPECT_EQ(want->vertices().words(), got->vertices().words());
+    EXPECT_EQ(want->vertices().origin(), got->vertices().origin());
+    EXPECT_EQ(want->scale_dependent(), got->scale_dependent());
+    EXPECT_EQ(want->selection_dependent(), got->selection_dependent());
+    EXPECT_EQ(want->z_order(), got->z_order());
+  }
+  // Nothing to draw: a single point, a zero width (which has no glyph).
+  const Point_2D one(1, 1);
+  const auto solid = Simple_line_symbol::create({0, 0, 0, 255}, 1, Style::solid);
+  EXPECT_FALSE(factory()->create_line_sequence(solid, factory()->line_glyph(*solid), &one, 1, z, 1,
+                                               Line_connector_mode::as_symbol));
+  const auto none = Simple_line_symbol::create({0, 0, 0, 255}, 0, Style::solid);
+  EXPECT_FALSE(factory()->line_glyph(*none));
+  EXPECT_FALSE(factory()->create_line_sequence(none, nullptr, segment.data(), 2, z, 1,
+                                               Line_connector_mode::as_symbol));
+}
+
 TEST_F(Factory, fills_draw_their_outline_one_sub_order_up_and_collapsed_ones_the_default_outline)
 {
   auto fill = Simple_fill_symbol::create();
