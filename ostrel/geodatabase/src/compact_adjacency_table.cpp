@@ -78,6 +78,8 @@ Compact_adjacency_table::build(const Schema& schema, const File_sections& sectio
       const std::int32_t edge = decoded[k].adjacent_edge_eid;
       entries.push_back(
           {decoded[k].at_from_junction ? edge : -edge, decoded[k].adjacent_junction_eid});
+      table->lowest_edge_ = entries.size() == 1 ? edge : std::min(table->lowest_edge_, edge);
+      table->highest_edge_ = std::max(table->highest_edge_, edge);
       table->flags_.push_back(words[k]);
     }
   }

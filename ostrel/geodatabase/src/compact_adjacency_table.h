@@ -90,6 +90,9 @@ public:
   const Entry* entries() const { return entries_.data(); }
   // Each entry's stored flag bytes, little-endian.
   const std::uint32_t* flag_words() const { return flags_.data(); }
+  // The lowest and highest edge eid among the entries (0 and -1 for none).
+  std::int32_t lowest_edge() const { return lowest_edge_; }
+  std::int32_t highest_edge() const { return highest_edge_; }
 
 private:
   // Plain vectors, not huge-page blocks: on the loaded benchmark machine
@@ -98,6 +101,8 @@ private:
   std::vector<std::uint32_t> firsts_;
   std::vector<Entry> entries_;
   std::vector<std::uint32_t> flags_;
+  std::int32_t lowest_edge_ = 0;
+  std::int32_t highest_edge_ = -1;
 };
 
 } // namespace Memory_mapped_network_index

@@ -406,6 +406,12 @@ private:
   void ask_for_compact_adjacencies_();
   // No restrictions in use: the table's flag words need not be read.
   bool plain_restrictions_ = true;
+  // The hierarchy value every edge of the table has, where they all have
+  // the same (else no_level): no entry then needs its own.
+  static constexpr std::int32_t no_level = INT32_MIN;
+  std::int32_t compact_level_ = no_level;
+  // keep_compact_adjacencies_ when every entry is kept with that value.
+  std::int32_t keep_every_compact_adjacency_(std::uint32_t begin, std::uint32_t end, bool forward);
   template <bool restricted>
   std::int32_t keep_compact_adjacencies_(std::uint32_t begin, std::uint32_t end, bool forward,
                                          std::int32_t max_hierarchy);
@@ -431,9 +437,12 @@ inline void Network_index::query_adjacencies(std::int32_t at_junction_eid,
       const std::uint32_t stop = compact_->end_of(at_junction_eid);
       if (begin != stop) {
         has_turn_restrictions = false;
-        count = plain_restrictions_
-                    ? keep_compact_adjacencies_<false>(begin, stop, forward, max_hierarchy)
-                    : keep_compact_adjacencies_<true>(begin, stop, forward, max_hierarchy);
+        if (plain_restrictions_ && compact_level_ <= max_hierarchy && compact_level_ != no_level)
+          count = keep_every_compact_adjacency_(begin, stop, forward);
+        else
+          count = plain_restrictions_
+                      ? keep_compact_adjacencies_<false>(begin, stop, forward, max_hierarchy)
+                      : keep_compact_adjacencies_<true>(begin, stop, forward, max_hierarchy);
         first = count > 0 ? results_.data() : nullptr;
         return;
       }
@@ -486,6 +495,24 @@ inline std::int32_t Network_index::keep_adjacencies_(std::size_t n, std::int32_t
     written += !(h > max_hierarchy || entry->edge_restricted);
   }
   return written;
+}
+
+inline std::int32_t Network_index::keep_every_compact_adjacency_(std::uint32_t begin,
+                                                                 std::uint32_t end, bool forward)
+{
+  const std::int32_t h = compact_level_;
+  const Compact_adjacency_table::Entry* entry = compact_->entries() + begin;
+  Fast_adjacency* result = results_.data();
+  for (std::uint32_t k = begin; k < end; ++k, ++entry, ++result) {
+    const std::int32_t signed_edge = entry->signed_edge_eid;
+    *result = {signed_edge < 0 ? -signed_edge : signed_edge,
+               entry->junction_eid,
+               -1,
+               h,
+               (signed_edge > 0) == forward,
+               false};
+  }
+  return static_cast<std::int32_t>(end - begin);
 }
 
 // The same answer as keep_adjacencies_ from the table's entries; with

@@ -103,6 +103,13 @@ void Network_index::ask_for_compact_adjacencies_()
 {
   compact_ = sections_.compact_adjacencies(m_schema);
   compact_asked_ = true;
+  if (compact_ == nullptr || compact_->highest_edge() < compact_->lowest_edge())
+    return;
+  // One level, or none, over every edge of the table.
+  const Edge_levels& levels = edge_levels_;
+  if (!levels.search && (compact_->highest_edge() <= levels.first_last_eid ||
+                         compact_->lowest_edge() > levels.first_last_eid))
+    compact_level_ = levels.of(compact_->lowest_edge());
 }
 
 // ---------------------------------------------------------------- adjacencies

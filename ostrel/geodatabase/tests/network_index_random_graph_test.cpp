@@ -360,3 +360,31 @@ TEST(Network_index_random_graph, indexes_sharing_decoded_adjacencies_keep_their_
     ASSERT_EQ(asked(plain, j, true, INT_MAX, 0, true), asked(restricted, j, true, INT_MAX, 0, true))
         << j;
 }
+
+// An index without restrictions over a network whose edges all share one
+// level (or have none) keeps or cuts every entry at once; it must still
+// cut them all under a limit below that level, and a network whose levels
+// differ must keep cutting edge by edge.
+TEST(Network_index_random_graph, plain_queries_over_one_level_follow_every_limit)
+{
+  const Model m = make_model(37);
+  std::int32_t half = max_edge_eid / 2;
+  while (!m.used_edge[static_cast<std::size_t>(half)])
+    ++half;
+  const Levels hierarchies[] = {{{max_edge_eid, 2}}, {}, {{half, 2}}};
+  for (const Levels& levels : hierarchies) {
+    SCOPED_TRACE(testing::Message() << levels.size() << " levels");
+    Temp_dir dir;
+    write_model(m, levels, dir.base());
+    Schema schema;
+    File_sections sections;
+    Network_index::open(dir.base(), schema, sections);
+    Network_index index(schema, sections);
+    for (std::int32_t j = 1; j <= max_junction_eid; j += 3)
+      for (bool forward : {true, false})
+        for (std::int32_t max_hierarchy : {INT_MAX, 2, 1, -1, -2})
+          ASSERT_EQ(expected(m, levels, j, forward, max_hierarchy, -1, 0, false),
+                    asked(index, j, forward, max_hierarchy, 0, true))
+              << j << " " << forward << " " << max_hierarchy;
+  }
+}
