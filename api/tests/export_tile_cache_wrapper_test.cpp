@@ -30,14 +30,20 @@ QByteArray read_file(const QString& path)
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-// HOME points into a temporary folder while it lives.
+// HOME points into a temporary folder while it lives: the environment's,
+// and the path variable, cleared so that "~" is read from the environment
+// again rather than from what an earlier look-up stored.
 class Home_in {
 public:
-  explicit Home_in(const QString& path) : old_(qgetenv("HOME")) { qputenv("HOME", path.toLocal8Bit()); }
+  explicit Home_in(const QString& path) : old_(qgetenv("HOME")), variable_(QStringLiteral("HOME"), QString())
+  {
+    qputenv("HOME", path.toLocal8Bit());
+  }
   ~Home_in() { qputenv("HOME", old_); }
 
 private:
   QByteArray old_;
+  Path_variable variable_;
 };
 
 class Quenfel_export_tile_cache : public Declaring_test {

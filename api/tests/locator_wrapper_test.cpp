@@ -147,7 +147,7 @@ TEST_F(Quenfel_local_locator, path_and_settings_each_build_a_locator)
   EXPECT_EQ(eval(locator.get(), "locatorServiceInfo.serviceDescription").toString(), QStringLiteral("Plain town"));
 
   // Every assignment rebuilds; a path variable is resolved first.
-  FileUtility::setPathVariable("HOME", folder_.path());
+  const Path_variable home(QStringLiteral("HOME"), folder_.path());
   QSignalSpy changed(locator.get(), &QmlLocalLocator::pathChanged);
   const Gavlin::Locator* before = locator->rtLocator();
   eval(locator.get(), "path = '$HOME/Town.loc'");

@@ -194,8 +194,8 @@ TEST_F(Quenfel_portal, the_response_file_resolves_qml_paths_and_refuses_folders_
 {
   QTemporaryDir home;
   ASSERT_TRUE(home.isValid());
-  FileUtility::setPathVariable(QStringLiteral("HOME"), home.path());
-  FileUtility::setPathVariable(QStringLiteral("MAPS"), home.filePath(QStringLiteral("maps")));
+  const Path_variable home_variable(QStringLiteral("HOME"), home.path());
+  const Path_variable maps(QStringLiteral("MAPS"), home.filePath(QStringLiteral("maps")));
   auto task = declare<QmlPortalTask>(QStringLiteral("PortalTask {}"));
   QSignalSpy changed(task.get(), &QmlPortalTask::responseFilenameChanged);
 

@@ -4,6 +4,10 @@
 #include "test_data_dir.h"
 
 #include <TorvikRuntimeLib/Core/qml_debug.h>
+#include <TorvikRuntimeLib/Core/qml_logging.h>
+#include <TorvikRuntimeUtilityLib/Utility/file_utility.h>
+
+#include <QCoreApplication>
 
 #include <QFile>
 #include <QMutex>
@@ -67,14 +71,22 @@ QVariant evaluate(QQmlEngine& engine, QObject* scope, const QString& script, QSt
   return value;
 }
 
-Log_capture::Log_capture()
+Log_capture::Log_capture() : plugin_logging_was_on_(QML_CORE().isDebugEnabled())
 {
-  QMutexLocker lock(&log_mutex);
-  log_lines.clear();
-  previous_handler = qInstallMessageHandler(capture);
+  {
+    QMutexLocker lock(&log_mutex);
+    log_lines.clear();
+    previous_handler = qInstallMessageHandler(capture);
+  }
+  QmlDebug::setAllEnabled(true);
 }
 
-Log_capture::~Log_capture() { qInstallMessageHandler(previous_handler); }
+Log_capture::~Log_capture()
+{
+  // Also drops rules a test installed on top while capturing.
+  QmlDebug::setAllEnabled(plugin_logging_was_on_);
+  qInstallMessageHandler(previous_handler);
+}
 
 QStringList Log_capture::messages() const
 {
@@ -92,6 +104,17 @@ int Log_capture::count(const QString& text) const
       ++n;
   return n;
 }
+
+Path_variable::Path_variable(const QString& name, const QString& value) : name_(name)
+{
+  if (const QCoreApplication* app = QCoreApplication::instance())
+    stored_ = app->property(FileUtility::pathPropertyName(name).constData());
+  FileUtility::setPathVariable(name, value);
+}
+
+// An empty value removes the variable, so that the next look-up takes its
+// default again.
+Path_variable::~Path_variable() { FileUtility::setPathVariable(name_, stored_.toString()); }
 
 QList<Projected_corner> projected_corners()
 {

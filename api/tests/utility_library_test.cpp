@@ -1,5 +1,7 @@
 // The utility library's conversions, path resolution, files and QML literal
 // texts, as tables of cases.
+#include "quenfel_test_support.h"
+
 #include <TorvikRuntimeUtilityLib/Utility/file_utility.h>
 #include <TorvikRuntimeUtilityLib/Utility/json_utility.h>
 #include <TorvikRuntimeUtilityLib/Utility/qml_utility.h>
@@ -41,7 +43,7 @@ TEST(Quenfel_utility, flags_numbers_and_property_strings)
 TEST(Quenfel_utility, paths_resolve_through_variables)
 {
   QTemporaryDir home;
-  FileUtility::setPathVariable("HOME", home.path());
+  const Quenfel_test::Path_variable home_variable(QStringLiteral("HOME"), home.path());
   struct Case {
     QString path;
     QString expected;
@@ -61,7 +63,6 @@ TEST(Quenfel_utility, paths_resolve_through_variables)
   EXPECT_TRUE(JsonUtility::writeFile("~/a.json", {{"a", 1}}));
   EXPECT_EQ(JsonUtility::readFile(home.path() + "/a.json"), (QVariantMap{{"a", 1}}));
   EXPECT_FALSE(FileUtility::writeFile(home.path() + "/missing/dir/x", "1"));
-  FileUtility::setPathVariable("HOME", QString());
 }
 
 TEST(Quenfel_utility, files_listing_and_times)

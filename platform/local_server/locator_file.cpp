@@ -13,9 +13,11 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QStringList>
 
 #include <exception>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -25,6 +27,7 @@ namespace {
 
 namespace core = Wexo_ostrel::Geocoding;
 using Core_geometry = Wexo_ostrel::Geometry::Geometry;
+using Wexo_ostrel::Geometry::Spatial_reference;
 
 std::string utf8(const QString& text)
 {
@@ -105,6 +108,36 @@ QJsonValue location_json(const std::shared_ptr<Core_geometry>& geometry)
   return QJsonObject{{QStringLiteral("x"), xy.x}, {QStringLiteral("y"), xy.y}};
 }
 
+QJsonObject reference_json(const std::shared_ptr<Spatial_reference>& sr)
+{
+  if (!sr)
+    return QJsonObject();
+  if (const int wkid = sr->get_latest_ID(); wkid != 0)
+    return QJsonObject{{QStringLiteral("wkid"), wkid}};
+  return QJsonObject{{QStringLiteral("wkt"), text_of(sr->get_text())}};
+}
+
+// The reference an "outSR" item names: a well-known id, or a reference's
+// JSON as the service's clients also write it. Empty asks for none; Spatial
+// reference's own errors tell one the engine does not know.
+std::shared_ptr<Spatial_reference> out_reference(const QString& item)
+{
+  const QString text = item.trimmed();
+  if (text.isEmpty())
+    return nullptr;
+  bool numeric = false;
+  const int wkid = text.toInt(&numeric);
+  if (numeric)
+    return Spatial_reference::create(wkid);
+  const QJsonObject json = QJsonDocument::fromJson(text.toUtf8()).object();
+  for (const char* key : {"latestWkid", "wkid"})
+    if (const int id = json.value(QLatin1String(key)).toInt(); id != 0)
+      return Spatial_reference::create(id);
+  if (const QString wkt = json.value(QStringLiteral("wkt")).toString(); !wkt.isEmpty())
+    return Spatial_reference::create(utf8(wkt));
+  throw std::invalid_argument("not a spatial reference: " + utf8(text));
+}
+
 } // namespace
 
 Locator_file::Locator_file(std::shared_ptr<core::Geocoder> geocoder)
@@ -125,16 +158,6 @@ std::shared_ptr<Locator_file> Locator_file::open(const QString& file_path,
   }
 }
 
-QJsonObject Locator_file::spatial_reference_() const
-{
-  const auto sr = geocoder_->get_spatial_reference();
-  if (!sr)
-    return QJsonObject();
-  if (const int wkid = sr->get_latest_ID(); wkid != 0)
-    return QJsonObject{{QStringLiteral("wkid"), wkid}};
-  return QJsonObject{{QStringLiteral("wkt"), text_of(sr->get_text())}};
-}
-
 QJsonObject Locator_file::description(const QString& name) const
 {
   QJsonObject out{
@@ -145,7 +168,7 @@ QJsonObject Locator_file::description(const QString& name) const
       {QStringLiteral("candidateFields"), fields_json(geocoder_->get_candidate_fields())},
       {QStringLiteral("intersectionCandidateFields"),
        fields_json(geocoder_->get_intersection_candidate_fields())},
-      {QStringLiteral("spatialReference"), spatial_reference_()}};
+      {QStringLiteral("spatialReference"), reference_json(geocoder_->get_spatial_reference())}};
   if (const core::Field* single_line = geocoder_->get_single_line_field())
     out.insert(QStringLiteral("singleLineAddressField"), field_json(*single_line));
   return out;
@@ -178,9 +201,16 @@ Locator_file::find_address_candidates(const std::function<QString(const QString&
   bool numeric = false;
   const int max_locations = item(QStringLiteral("maxLocations")).toInt(&numeric);
 
+  std::shared_ptr<Spatial_reference> out_sr;
+  try {
+    out_sr = out_reference(item(QStringLiteral("outSR")));
+  } catch (const std::exception&) {
+    return error_answer(400, QStringLiteral("Invalid outSR: ") + item(QStringLiteral("outSR")));
+  }
+  // The engine projects each location into the asked reference.
   std::vector<core::Address_candidate> candidates;
   try {
-    geocoder_->geocode_address(address, true, false, &out_fields, nullptr, nullptr, candidates);
+    geocoder_->geocode_address(address, true, false, &out_fields, nullptr, out_sr, candidates);
   } catch (const std::exception& e) {
     return error_answer(500, QStringLiteral("Unable to find the address: ") +
                                  QString::fromUtf8(e.what()));
@@ -200,7 +230,8 @@ Locator_file::find_address_candidates(const std::function<QString(const QString&
                             {QStringLiteral("score"), candidate.score},
                             {QStringLiteral("attributes"), attributes}});
   }
-  return QJsonObject{{QStringLiteral("spatialReference"), spatial_reference_()},
+  return QJsonObject{{QStringLiteral("spatialReference"),
+                      reference_json(out_sr ? out_sr : geocoder_->get_spatial_reference())},
                      {QStringLiteral("candidates"), list}};
 }
 

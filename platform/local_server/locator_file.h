@@ -38,13 +38,15 @@ public:
   // address is the single-line field's item ("SingleLine", or the field's
   // own name) when there is one, else the address fields' items; "outFields"
   // ("*" or a comma list) and "maxLocations" (all when not a positive
-  // number) shape the answer. Engine failures answer a JSON error.
+  // number) shape the answer. "outSR" (a well-known id, or a reference's
+  // JSON with "wkid" or "wkt") is the reference the locations are projected
+  // into and the answer names; without it they stay in the locator's own.
+  // An "outSR" the engine does not know, and engine failures, answer a JSON
+  // error.
   QJsonObject find_address_candidates(const std::function<QString(const QString&)>& item) const;
 
 private:
   explicit Locator_file(std::shared_ptr<Wexo_ostrel::Geocoding::Geocoder> geocoder);
-
-  QJsonObject spatial_reference_() const;
 
   std::shared_ptr<Wexo_ostrel::Geocoding::Geocoder> geocoder_;
 };

@@ -234,6 +234,19 @@ TEST_F(Local_geocode_service, serves_its_locator_as_the_engine_answers_it_in_pro
   EXPECT_EQ(service.stopAndWait(), LocalServiceStatus::Stopped);
 }
 
+// A copy of the address town's locator as name in folder, with a
+// description file of its own.
+void copy_town_locator(const QString& folder, const QString& name, const QByteArray& description)
+{
+  ASSERT_TRUE(QDir().mkpath(folder));
+  for (const char* extension : {".locb", ".lox"})
+    ASSERT_TRUE(QFile::copy(address_locator::data_path("address_locator") + extension,
+                            folder + QLatin1Char('/') + name + QLatin1String(extension)));
+  QFile file(folder + QLatin1Char('/') + name + QStringLiteral(".loc"));
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(description);
+}
+
 // A locator named in a data folder: its own description file is the one
 // read (this copy lowers the minimum match score, so a misspelled street
 // type is found at 75); "maxLocations" and a request without an address.
@@ -245,13 +258,7 @@ TEST_F(Local_geocode_service, a_locator_named_in_a_data_folder_and_its_requests)
   start_server();
   const QString folder = canonical_dir() + QStringLiteral("/town");
   ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("/sub")));
-  for (const char* extension : {".locb", ".lox"})
-    ASSERT_TRUE(QFile::copy(address_locator::data_path("address_locator") + extension,
-                            folder + QStringLiteral("/lenient") + extension));
-  QFile lenient_description(folder + QStringLiteral("/lenient.loc"));
-  ASSERT_TRUE(lenient_description.open(QIODevice::WriteOnly));
-  lenient_description.write("Description = Lenient town\nMinimumMatchScore = 70\n");
-  lenient_description.close();
+  copy_town_locator(folder, QStringLiteral("lenient"), "Description = Lenient town\nMinimumMatchScore = 70\n");
 
   LocalGeocodeService by_name(folder, QStringLiteral("lenient"));
   ASSERT_EQ(by_name.startAndWait(), LocalServiceStatus::Running) << by_name.error().what();
@@ -307,6 +314,115 @@ TEST_F(Local_geocode_service, a_locator_named_in_a_data_folder_and_its_requests)
     EXPECT_EQ(description.value(QStringLiteral("locatorName")).toString(), c.locator);
     EXPECT_TRUE(description.value(QStringLiteral("addressFields")).toArray().isEmpty());
   }
+}
+
+// Locations come in the reference the request asks for ("outSR"), and the
+// answer names it: GeoConvert's and cs2cs's figures of the houses' points,
+// which the locator keeps in UTM zone 33 north. The service also reads a
+// reference's JSON and refuses one it does not know instead of answering in
+// its own.
+TEST_F(Local_geocode_service, answers_in_the_asked_spatial_reference)
+{
+  start_server();
+  LocalGeocodeService service(address_locator::locator_path(), QStringLiteral("Town"));
+  ASSERT_EQ(service.startAndWait(), LocalServiceStatus::Running) << service.error().what();
+  ServiceLocator online(service.url());
+
+  QFile file(QStringLiteral(GAVLIN_TEST_DATA_DIR "/town_house_points.txt"));
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly | QIODevice::Text));
+  int rows = 0;
+  while (!file.atEnd()) {
+    const QString line = QString::fromUtf8(file.readLine()).trimmed();
+    if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
+      continue;
+    const QStringList cells = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    ASSERT_EQ(cells.size(), 5) << line.toStdString();
+    const address_locator::Record& r = address_locator::records().at(cells.at(0).toULong());
+    const struct {
+      int wkid;
+      double x, y, tolerance;
+    } asked[] = {
+        {4326, cells.at(2).toDouble(), cells.at(1).toDouble(), 1e-9},
+        {3857, cells.at(3).toDouble(), cells.at(4).toDouble(), 1e-3},
+    };
+    for (const auto& a : asked) {
+      SCOPED_TRACE(line.toStdString() + " in " + std::to_string(a.wkid));
+      const QList<LocatorGeocodeResult*> found =
+          online.geocodeAndWait({{QStringLiteral("SingleLine"), r.single_line()}}, {}, SpatialReference(a.wkid));
+      ASSERT_EQ(found.size(), 1);
+      EXPECT_EQ(found.first()->score(), 100);
+      EXPECT_EQ(found.first()->spatialReference().wkid(), a.wkid);
+      EXPECT_NEAR(found.first()->location().x(), a.x, a.tolerance);
+      EXPECT_NEAR(found.first()->location().y(), a.y, a.tolerance);
+      qDeleteAll(found);
+    }
+    ++rows;
+  }
+  EXPECT_EQ(rows, 5);
+
+  const address_locator::Record& r = address_locator::records().at(0);
+  const auto answer = [&service, &r](const QString& out_sr) {
+    QUrlQuery query;
+    query.addQueryItem(QStringLiteral("SingleLine"), r.single_line());
+    query.addQueryItem(QStringLiteral("outSR"), out_sr);
+    query.addQueryItem(QStringLiteral("f"), QStringLiteral("json"));
+    QUrl url(service.url() + QStringLiteral("/findAddressCandidates"));
+    url.setQuery(query);
+    return answer_at(url);
+  };
+  const QJsonObject json = answer(QStringLiteral(R"({"wkid":4326})"));
+  EXPECT_EQ(json.value(QStringLiteral("spatialReference")).toObject().value(QStringLiteral("wkid")).toInt(), 4326);
+  const QJsonArray candidates = json.value(QStringLiteral("candidates")).toArray();
+  ASSERT_EQ(candidates.size(), 1);
+  EXPECT_NEAR(
+      candidates.at(0).toObject().value(QStringLiteral("location")).toObject().value(QStringLiteral("y")).toDouble(),
+      36.17509200243319, 1e-9);
+  for (const QString& unknown :
+       {QStringLiteral("999999"), QStringLiteral(R"({"wkid":999999})"), QStringLiteral("utm")}) {
+    SCOPED_TRACE(unknown.toStdString());
+    const QJsonObject refused = answer(unknown);
+    EXPECT_FALSE(refused.contains(QStringLiteral("candidates")));
+    EXPECT_EQ(refused.value(QStringLiteral("error")).toObject().value(QStringLiteral("code")).toInt(), 400);
+  }
+  EXPECT_EQ(service.stopAndWait(), LocalServiceStatus::Stopped);
+}
+
+// "maxLocations" keeps the best candidates, in the engine's order: a copy of
+// the town's locator that accepts weak matches answers an address with its
+// house and nineteen weaker ones.
+TEST_F(Local_geocode_service, max_locations_keeps_the_best_candidates)
+{
+  start_server();
+  const QString folder = canonical_dir() + QStringLiteral("/town");
+  copy_town_locator(folder, QStringLiteral("wide"), "Description = Wide town\nMinimumMatchScore = 30\n");
+  LocalGeocodeService service(folder, QStringLiteral("wide"));
+  ASSERT_EQ(service.startAndWait(), LocalServiceStatus::Running) << service.error().what();
+  ServiceLocator online(service.url());
+  const address_locator::Record& r = address_locator::records().at(1544);
+  const auto scores = [&online, &r](const QString& max_locations) {
+    QMap<QString, QString> address{{QStringLiteral("SingleLine"), r.single_line()}};
+    if (!max_locations.isEmpty())
+      address.insert(QStringLiteral("maxLocations"), max_locations);
+    const QList<LocatorGeocodeResult*> found = online.geocodeAndWait(address, {}, {});
+    QList<int> out;
+    for (const LocatorGeocodeResult* result : found)
+      out << result->score();
+    qDeleteAll(found);
+    return out;
+  };
+  const QList<int> all = scores(QString());
+  ASSERT_EQ(all.size(), 20);
+  EXPECT_EQ(all.first(), 100);
+  const struct {
+    QString max_locations;
+    int count;
+  } cases[] = {
+      {QStringLiteral("1"), 1},   {QStringLiteral("3"), 3},  {QStringLiteral("19"), 19}, {QStringLiteral("20"), 20},
+      {QStringLiteral("25"), 20}, {QStringLiteral("0"), 20}, {QStringLiteral("-3"), 20}, {QStringLiteral("two"), 20},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(scores(c.max_locations), all.mid(0, c.count)) << c.max_locations.toStdString();
+  EXPECT_EQ(service.stopAndWait(), LocalServiceStatus::Stopped);
 }
 
 } // namespace

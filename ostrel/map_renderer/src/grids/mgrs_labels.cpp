@@ -10,7 +10,6 @@
 
 #include "common/exception.h"
 #include "geometry/geodetic_curve.h"
-#include "geometry/geometry_exception.h"
 #include "geometry/operators/operator_geodetic_length.h"
 #include "geometry/polyline.h"
 #include "geometry/spatial_reference.h"
@@ -129,7 +128,12 @@ void Mgrs_labels::add_references(const Geometry::Spatial_reference& reference,
   try {
     texts = reference.to_military_grid(Geometry::Spatial_reference::mgrs_automatic, 0, false, false,
                                        probes);
-  } catch (const Geometry::Geometry_exception& e) {
+  } catch (const Common::Exception& e) {
+    // Not only the notation's own failure (a Geometry_exception): a probe
+    // outside a projected map's area has no geographic position, which the
+    // projection code refuses with Invalid_argument_exception, and a local
+    // reference has no notation (Invalid_call_exception). A draw goes on
+    // without this call's labels.
     Platform::log_print(Platform::log_error, "Ostrel",
                         "Error calculating MGRS labels: error_code=%d reason=%s", int(e.code()),
                         e.what());

@@ -146,15 +146,57 @@ int zone_of(double lon)
 }
 
 // The conversion of a call's probes fails as a whole on a probe without a
-// position (a geographic map hands degrees to the notation as they are):
-// the failure is logged, none of that call's labels are added, and the
+// position: a geographic map hands degrees to the notation as they are and
+// the notation refuses them; a projected map's probe outside the
+// projection's area has no geographic position, which the projection code
+// refuses with its own exception; a local reference has no notation at all.
+// Each failure is logged, none of that call's labels are added, and the
 // next call of the same pass labels again. References as GeoConvert -m
 // -p -5 gives them ("60 3" 32VJM, "-85 10" BAT).
 TEST(MGRS_labels, a_failing_conversion_is_logged_and_adds_none_of_its_labels)
 {
+  struct Case {
+    const char* name;
+    std::shared_ptr<Wexo_ostrel::Geometry::Spatial_reference> reference;
+    std::vector<Point_2D> probes;
+    const char* logged;
+  };
+  const Case cases[] = {
+      {"a geographic probe without a position",
+       grid_test::sr(4326),
+       {Point_2D(3, 60), Point_2D(NAN, NAN), Point_2D(10, -85)},
+       "Error calculating MGRS labels: error_code=2009 reason=Notation conversion exception."},
+      {"a projected probe outside the projection's area",
+       grid_test::sr(32632),
+       {Point_2D(500000, 6650000), Point_2D(9e7, 6650000)},
+       "Error calculating MGRS labels: error_code=3 reason=Invalid argument"},
+      {"a local reference",
+       Wexo_ostrel::Geometry::Spatial_reference::create_local(),
+       {Point_2D(3, 60)},
+       "Error calculating MGRS labels: error_code=16 reason=Can not call this method in this "
+       "context"},
+  };
+  const auto style = shown("100KM");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    grid_test::Bound_level bound(chain_to(100000), 4326);
+    const auto sequences = bound.sequences(-1.0, 0.01);
+    std::vector<std::string> logged;
+    Wexo_ostrel::Platform::set_log_hook(
+        [&logged](int priority, const std::string& tag, const std::string& message) {
+          if (priority == Wexo_ostrel::Platform::log_error && tag == "Ostrel")
+            logged.push_back(message);
+        });
+    EXPECT_NO_THROW(mr::Mgrs_labels::add_references(*c.reference, c.probes, c.probes, 1, style, 1,
+                                                    1, true, *sequences));
+    Wexo_ostrel::Platform::set_log_hook(nullptr);
+    EXPECT_TRUE(sequences->added_labels().empty());
+    ASSERT_EQ(logged.size(), 1u);
+    EXPECT_EQ(logged[0], c.logged);
+  }
+
   grid_test::Bound_level bound(chain_to(100000), 4326);
   const auto sequences = bound.sequences(-1.0, 0.01);
-  const auto style = shown("100KM");
   const auto geographic = grid_test::sr(4326);
   const auto& reference = *geographic;
   std::vector<std::string> logged;
@@ -169,8 +211,6 @@ TEST(MGRS_labels, a_failing_conversion_is_logged_and_adds_none_of_its_labels)
   const auto& added = sequences->added_labels();
   EXPECT_TRUE(added.empty());
   ASSERT_EQ(logged.size(), 1u);
-  EXPECT_EQ(logged[0],
-            "Error calculating MGRS labels: error_code=2009 reason=Notation conversion exception.");
 
   const std::vector<Point_2D> probes{Point_2D(3, 60), Point_2D(10, -85)};
   for (const int type : {1, 2, 3})
