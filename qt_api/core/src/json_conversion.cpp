@@ -530,8 +530,13 @@ bool utf8_member_to_variant(QVariant& value, std::string json, const QString& na
 
 bool json_value_to_variant(JSON_parser& parser, QVariant& value, int depth)
 {
+  const JSON_iterator::JSON_token token = parser.current_token();
+  // A scalar needs no shared member names, which cost more to set up than
+  // most scalars to read: walking readers take thousands of them one by one.
+  if (token != JSON_iterator::start_object && token != JSON_iterator::start_array)
+    return read_scalar(parser, token, value);
   Name_texts names;
-  return read_value(parser, parser.current_token(), value, depth, names);
+  return read_value(parser, token, value, depth, names);
 }
 
 bool json_array_to_variant_list(QVariantList& list, const QString& name, const QString& json)

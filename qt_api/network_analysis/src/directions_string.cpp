@@ -2,6 +2,7 @@
 #include "qt_api/directions_string.h"
 
 #include "enumeration_texts.h"
+#include "routing_direction_impl.h"
 
 namespace Gavlin {
 
@@ -73,6 +74,11 @@ QString DirectionsString::toString() const
 QString DirectionsString::DirectionsStringTypeToQString(const DirectionsStringType& type)
 {
   return enumeration_text(string_type_texts, static_cast<int>(type));
+}
+
+int string_type_code_of(std::string_view ascii)
+{
+  return enumeration_value(string_type_texts, ascii, 0, Qt::CaseInsensitive);
 }
 
 DirectionsStringType DirectionsString::QStringToDirectionsStringType(const QString& text)

@@ -7,8 +7,10 @@
 #include <QLatin1String>
 #include <QString>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <string_view>
 
 namespace Gavlin {
 
@@ -33,6 +35,24 @@ int enumeration_value(const char* const (&texts)[count], const QString& text, in
   for (std::size_t i = 0; i < count; ++i)
     if (std::strlen(texts[i]) == length && text.compare(QLatin1String(texts[i]), sensitivity) == 0)
       return static_cast<int>(i);
+  return fallback;
+}
+
+// The same for a text of ASCII characters only, given as its bytes (a
+// reader's view of its input, looked up without making a QString): for
+// ASCII, comparing bytes, or their ASCII lower case, agrees with the
+// QString form.
+template <std::size_t count>
+int enumeration_value(const char* const (&texts)[count], std::string_view ascii, int fallback,
+                      Qt::CaseSensitivity sensitivity = Qt::CaseSensitive)
+{
+  const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+  const auto same = [&](char a, char b) { return sensitivity == Qt::CaseSensitive ? a == b : lower(a) == lower(b); };
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::string_view candidate(texts[i]);
+    if (candidate.size() == ascii.size() && std::equal(candidate.begin(), candidate.end(), ascii.begin(), same))
+      return static_cast<int>(i);
+  }
   return fallback;
 }
 

@@ -31,5 +31,9 @@ struct Online_answer {
 // unless it is no JSON object, which gives code -1 "Invalid response from
 // the network-analysis service.".
 Online_answer read_online_answer(const QByteArray& bytes);
+// The same error (empty for an answer to read) for a task that reads the
+// answer with a reader of its own: whether the bytes read as a JSON object
+// and whether it had an "error" member.
+ServiceError online_answer_error(bool object, bool error_member, const QByteArray& bytes);
 
 } // namespace Gavlin

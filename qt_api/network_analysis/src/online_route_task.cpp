@@ -5,6 +5,7 @@
 
 #include "online_answer.h"
 #include "routing_result_impl.h"
+#include "solve_answer.h"
 
 #include "qt_api/network_manager.h"
 #include "qt_api/online_route_task.h"
@@ -171,13 +172,17 @@ RoutingResult* Online_route_task_impl::solveAndWait(RouteTaskParameters* paramet
 
 RoutingResult* Online_route_task_impl::read_result_(const QByteArray& reply, const Route_rescale& own)
 {
-  const Online_answer read = read_online_answer(reply);
-  if (!read.error.isEmpty()) {
-    emit routing_error(read.error);
+  // Read in one pass from the reply's bytes: a long route's directions go
+  // straight into their records, without a variant tree first.
+  const Solve_answer answer = read_solve_answer(service_utf8_of(reply));
+  const ServiceError error =
+      online_answer_error(answer.object, answer.members.contains(QStringLiteral("error")), reply);
+  if (!error.isEmpty()) {
+    emit routing_error(error);
     return nullptr;
   }
   auto* result = new RoutingResult();
-  result->getImpl()->read(read.answer);
+  result->getImpl()->read(answer);
   result->getImpl()->apply_unit_factors(own.names[1], own.names[2], own.factors[0], own.factors[1], own.factors[2]);
   return result;
 }

@@ -9,6 +9,7 @@
 
 #include "qt_api/json_conversion.h"
 
+#include <algorithm>
 #include <string_view>
 
 namespace Gavlin {
@@ -28,6 +29,20 @@ const char* const maneuver_texts[] = {
 using namespace std::string_view_literals;
 using Wexo_ostrel::Common::JSON_parser;
 
+// The code of the text the parser stands on when it is a non-empty text
+// of ASCII characters without escapes, looked up from its bytes; -1 for
+// any other value, which is then converted as the variant readers convert
+// it.
+int ascii_text_code(const JSON_parser& parser, int (*lookup)(std::string_view))
+{
+  std::string_view view;
+  if (parser.current_token() != JSON_parser::value_string || !parser.current_string_view(view) || view.empty())
+    return -1;
+  if (std::any_of(view.begin(), view.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; }))
+    return -1;
+  return lookup(view);
+}
+
 // The five attribute members of a feature. An "attributes" object with no
 // member leaves the record's fields as they are; a member missing from a
 // non-empty one reads as its default.
@@ -37,6 +52,9 @@ struct Attribute_values {
   QVariant time;
   QVariant eta;
   QVariant maneuver;
+  // The maneuver's code when the last "maneuverType" was a plain text,
+  // which maneuver then does not hold; -1: maneuver is to be converted.
+  int maneuver_code = -1;
   QVariant text;
 
   // The "attributes" value whose first token the parser has just read, in
@@ -52,6 +70,11 @@ struct Attribute_values {
     }
     return read_json_members(parser, [&](std::string_view name) {
       any = true;
+      if (name == "maneuverType"sv) {
+        maneuver_code = ascii_text_code(parser, &maneuver_code_of);
+        if (maneuver_code >= 0)
+          return true;
+      }
       return read_json_slot(parser, name, depth + 1,
                             {{"length"sv, &length},
                              {"time"sv, &time},
@@ -68,16 +91,23 @@ struct Attribute_values {
     fields.length = length.toDouble();
     fields.time = time.toDouble();
     fields.eta = eta.toLongLong();
-    fields.maneuver = RoutingDirection::StringToRoutingManeuver(maneuver.toString());
+    fields.maneuver = maneuver_code >= 0 ? static_cast<RoutingManeuver>(maneuver_code)
+                                         : RoutingDirection::StringToRoutingManeuver(maneuver.toString());
     fields.text = text.toString();
   }
 };
 
 // A typed text of a "strings" entry; entries without a value or a type are
 // left out.
-void add_string(QList<DirectionsString>& strings, const QString& value, const QString& type)
+// A type_code of 0 or more is the type already looked up (the type text
+// is then not read).
+void add_string(QList<DirectionsString>& strings, const QString& value, const QString& type, int type_code = -1)
 {
-  if (!value.isEmpty() && !type.isEmpty())
+  if (value.isEmpty())
+    return;
+  if (type_code >= 0)
+    strings.append(DirectionsString(static_cast<DirectionsStringType>(type_code), value));
+  else if (!type.isEmpty())
     strings.append(DirectionsString(DirectionsString::QStringToDirectionsStringType(type), value));
 }
 
@@ -112,11 +142,17 @@ bool read_strings(JSON_parser& parser, int depth, QList<DirectionsString>& strin
     }
     QVariant value;
     QVariant type;
+    int type_code = -1;
     const bool read = read_json_members(parser, [&](std::string_view name) {
+      if (name == "stringType"sv) {
+        type_code = ascii_text_code(parser, &string_type_code_of);
+        if (type_code >= 0)
+          return true;
+      }
       return read_json_slot(parser, name, depth + 2, {{"string"sv, &value}, {"stringType"sv, &type}});
     });
     if (read)
-      add_string(strings, value.toString(), type.toString());
+      add_string(strings, value.toString(), type.toString(), type_code);
     return read;
   });
 }
@@ -239,6 +275,8 @@ QString RoutingDirection::RoutingManeuverToString(const RoutingManeuver& maneuve
 {
   return enumeration_text(maneuver_texts, static_cast<int>(maneuver));
 }
+
+int maneuver_code_of(std::string_view ascii) { return enumeration_value(maneuver_texts, ascii, 0); }
 
 RoutingManeuver RoutingDirection::StringToRoutingManeuver(const QString& text)
 {

@@ -8,6 +8,8 @@
 
 #include <QVariantMap>
 
+#include <string_view>
+
 namespace Wexo_ostrel {
 namespace Common {
 class JSON_parser;
@@ -43,6 +45,13 @@ struct Routing_direction_impl {
   // drops the geometry held.
   void set_reference(const SpatialReference& sr);
 };
+
+// The codes of a maneuver and of a string type text of ASCII characters
+// only, as RoutingDirection::StringToRoutingManeuver and
+// DirectionsString::QStringToDirectionsStringType give them, looked up from
+// the bytes a reader walks without making a QString.
+int maneuver_code_of(std::string_view ascii);
+int string_type_code_of(std::string_view ascii);
 
 // The library's write access to a direction's record.
 struct Routing_direction_fields {

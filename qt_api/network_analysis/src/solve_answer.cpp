@@ -196,14 +196,17 @@ QHash<int, Route> Solve_answer::routes_by_id() const
   return by_id;
 }
 
-Solve_answer read_solve_answer(const QString& json)
+Solve_answer read_solve_answer(const QString& json) { return read_solve_answer(json.toStdString()); }
+
+Solve_answer read_solve_answer(std::string utf8)
 {
   try {
-    JSON_parser parser(json.toStdString());
+    JSON_parser parser(std::move(utf8));
     Solve_answer answer;
     if (parser.next_token() == JSON_parser::start_object)
       // The members read before a failure stay.
-      read_json_members(parser, [&](std::string_view name) { return read_member(parser, name, answer); });
+      answer.object =
+          read_json_members(parser, [&](std::string_view name) { return read_member(parser, name, answer); });
     return answer;
   } catch (...) {
     // Text the parser gives up on reads as nothing, as json_to_variant_map

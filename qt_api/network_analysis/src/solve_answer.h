@@ -7,6 +7,7 @@
 // tree of the whole answer, copied into records afterwards, cost more than
 // the parse. An answer already parsed into variants (the online tasks read
 // the error check's map) is taken as it is and gives the same records.
+// The online route task reads its answer's bytes straight through it.
 #pragma once
 
 #include "qt_api/route.h"
@@ -14,6 +15,8 @@
 #include <QHash>
 #include <QString>
 #include <QVariantMap>
+
+#include <string>
 
 namespace Gavlin {
 
@@ -33,11 +36,17 @@ struct Solve_answer {
   // Whether "directions" was read from text into directions.
   bool directions_read = false;
   QHash<int, Route> directions;
+  // The text was a JSON object read to its end, as json_to_variant_map
+  // reports it: false for text that is no object, stops part way or nests
+  // too deep.
+  bool object = false;
 };
 
 // As json_to_variant_map reads the text: the last member of a name counts,
 // members read before the text stops being readable (nested too deep) stay,
 // and text that is no JSON object reads as an empty answer.
 Solve_answer read_solve_answer(const QString& json);
+// The same from the answer's UTF-8 bytes, as a reply holds them.
+Solve_answer read_solve_answer(std::string utf8);
 
 } // namespace Gavlin
