@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <stdexcept>
 #include <utility>
+#include <vector>
 
 namespace Wexo_ostrel {
 namespace Trevan {
@@ -93,6 +94,14 @@ bool has_vertex(const std::shared_ptr<Geometry::Polyline>& shape)
   return shape != nullptr && shape->get_point_count() > 0;
 }
 
+// One path of straight segments with nothing but xy at its vertices: its
+// coordinates alone make it again.
+bool is_plain_path(const Geometry::Polyline& shape)
+{
+  return shape.get_path_count() == 1 && shape.get_description()->get_attribute_count() == 1 &&
+         !shape.has_non_linear_segments();
+}
+
 double bearing(const Geometry::Point_2D& from, const Geometry::Point_2D& to)
 {
   return Azimuth_calculator::calculate_azimuth(from, to);
@@ -171,6 +180,48 @@ std::shared_ptr<Geometry::Polyline> Maneuver_geometry_builder::shape_(int record
   return record_shape(m_data, record);
 }
 
+std::shared_ptr<Geometry::Polyline> Maneuver_geometry_builder::joined_shapes_(
+    int first, const std::shared_ptr<Geometry::Polyline>& first_shape, double end) const
+{
+  // Each next record starts where the one before ended: its first vertex
+  // is not repeated. Records with fewer than two vertices add nothing.
+  std::vector<std::shared_ptr<Geometry::Polyline>> next_shapes;
+  bool plain = is_plain_path(*first_shape);
+  for (int record = first + 1; static_cast<double>(record) < end; ++record) {
+    auto next = shape_(record);
+    if (next == nullptr || next->get_point_count() < 2)
+      continue;
+    plain = plain && is_plain_path(*next);
+    next_shapes.push_back(std::move(next));
+  }
+
+  auto line = std::make_shared<Geometry::Polyline>();
+  if (plain) {
+    // Plain xy shapes (the usual case) are read into one run of points
+    // and laid down as one path: no copy of the first shape to grow, no
+    // insertion per record.
+    std::size_t count = static_cast<std::size_t>(first_shape->get_point_count());
+    for (const auto& next : next_shapes)
+      count += static_cast<std::size_t>(next->get_point_count()) - 1;
+    std::vector<Geometry::Point_2D> points(count);
+    std::size_t at = static_cast<std::size_t>(first_shape->get_point_count());
+    first_shape->query_coordinates(points.data(), static_cast<int>(at), 0, -1);
+    for (const auto& next : next_shapes) {
+      const int size = next->get_point_count();
+      next->query_coordinates(points.data() + at, size - 1, 1, -1);
+      at += static_cast<std::size_t>(size) - 1;
+    }
+    line->add_path(points.data(), static_cast<int>(points.size()), true);
+    return line;
+  }
+  // Shapes with curves, several paths or attributes beyond xy keep all of
+  // the first shape and insert the others' vertices after it.
+  *line = *first_shape;
+  for (const auto& next : next_shapes)
+    line->insert_points(0, -1, *next, 0, 1, next->get_point_count() - 1, true);
+  return line;
+}
+
 std::shared_ptr<Geometry::Geometry>
 Maneuver_geometry_builder::projected_(std::shared_ptr<Geometry::Geometry> geometry) const
 {
@@ -215,16 +266,7 @@ std::shared_ptr<Geometry::Geometry> Maneuver_geometry_builder::get_maneuver_geom
     }
     geometry = std::move(line);
   } else {
-    auto line = std::make_shared<Geometry::Polyline>(*first_shape);
-    // Each next record starts where the one before ended: its first
-    // vertex is not repeated.
-    for (int record = first + 1; static_cast<double>(record) < end; ++record) {
-      const auto next = shape_(record);
-      if (next == nullptr || next->get_point_count() < 2)
-        continue;
-      line->insert_points(0, -1, *next, 0, 1, next->get_point_count() - 1, true);
-    }
-    geometry = std::move(line);
+    geometry = joined_shapes_(first, first_shape, end);
   }
   return projected_(std::move(geometry));
 }
@@ -249,6 +291,10 @@ void Directions_maneuvers_generator::set_style(const Directions_configuration::S
                                                const Directions_resources::Language& language)
 {
   m_factory = std::make_unique<Text_generator_factory>(style, language);
+  // Generators of the factory before are not this style's.
+  for (Texts* texts : {&m_maneuver_texts, &m_stop_texts})
+    for (auto& entry : *texts)
+      entry.second.generator.reset();
   for (const auto& group : style.formatting.groups) {
     if (group->type == Directions_configuration::Output_group_type::Maneuver)
       initialize_maneuver_generators_(*group);
@@ -265,7 +311,7 @@ void Directions_maneuvers_generator::initialize_maneuver_generators_(
         String_type::exit, String_type::branch, String_type::toward, String_type::cumulative_length,
         String_type::estimated_arrival_time, String_type::length, String_type::time,
         String_type::summary})
-    m_maneuver_texts[type].clear();
+    m_maneuver_texts[type].string_id.clear();
   fill_text_generators_(group, m_maneuver_texts);
 }
 
@@ -276,7 +322,7 @@ void Directions_maneuvers_generator::initialize_stop_generators_(
        {String_type::time, String_type::service_time, String_type::wait_time,
         String_type::violation_time, String_type::time_window, String_type::length,
         String_type::summary})
-    m_stop_texts[type].clear();
+    m_stop_texts[type].string_id.clear();
   fill_text_generators_(group, m_stop_texts);
 }
 
@@ -286,7 +332,7 @@ void Directions_maneuvers_generator::fill_text_generators_(
   for (const auto& [type, string_id] : group.resources) {
     const auto found = texts.find(type);
     if (found != texts.end())
-      found->second = string_id;
+      found->second.string_id = string_id;
   }
 }
 
@@ -331,8 +377,9 @@ Directions_maneuvers_generator::Maneuver Directions_maneuvers_generator::create_
 {
   Maneuver maneuver;
   Recognition_result& result = *slot;
-  if (const auto geometry = builder.get_maneuver_geometry(slot))
-    maneuver.m_geometry = geometry->clone();
+  // The builder makes a new geometry for each result: it is the
+  // maneuver's own.
+  maneuver.m_geometry = builder.get_maneuver_geometry(slot);
 
   const bool stop = is_stop(result.maneuver_type);
   double azimuth = 0.0;
@@ -393,8 +440,7 @@ Directions_maneuvers_generator::Event Directions_maneuvers_generator::create_eve
   if (arrival)
     add_event_text_(String_type::estimated_arrival_time, context, event);
   event.m_eta = slot->local_arrive_time;
-  if (const auto point = builder.get_event_geometry(slot))
-    event.m_geometry = point->clone();
+  event.m_geometry = builder.get_event_geometry(slot);
   return event;
 }
 
@@ -402,6 +448,8 @@ void Directions_maneuvers_generator::add_strings_(const Text_generator::Context&
                                                   Maneuver& maneuver)
 {
   const Recognition_result& result = context.get_result();
+  // Room for the main text and each kind the group words, made once.
+  maneuver.m_strings.reserve(1 + (stop ? m_stop_texts : m_maneuver_texts).size());
   std::string text;
   if (generate_text_(result.string_id, context, text)) {
     const String_type type = result.maneuver_type == Maneuver_type::depart ? String_type::depart
@@ -482,16 +530,19 @@ bool Directions_maneuvers_generator::add_event_text_(String_type type,
   return add_text_(m_maneuver_texts, type, context, event.m_strings);
 }
 
-bool Directions_maneuvers_generator::add_text_(const Texts& texts, String_type type,
+bool Directions_maneuvers_generator::add_text_(Texts& texts, String_type type,
                                                const Text_generator::Context& context,
                                                Route_result::Direction_strings& strings)
 {
   const auto found = texts.find(type);
   // The empty id is a text the style leaves out: no template to build.
-  if (found == texts.end() || found->second.empty())
+  if (found == texts.end() || found->second.string_id.empty())
     return false;
+  Text_slot& slot = found->second;
+  if (slot.generator == nullptr)
+    slot.generator = m_factory->create(slot.string_id, context.get_data());
   std::string text;
-  if (!generate_text_(found->second, context, text) || text.empty())
+  if (slot.generator == nullptr || !slot.generator->generate(context, text) || text.empty())
     return false;
   strings.emplace_back(std::move(text), type);
   return true;

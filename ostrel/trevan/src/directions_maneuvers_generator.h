@@ -54,6 +54,12 @@ public:
 
 private:
   std::shared_ptr<Geometry::Polyline> shape_(int record) const;
+  // The true shape from record first up to end (a record index plus a
+  // fraction): first's shape, then each later record's without its first
+  // vertex.
+  std::shared_ptr<Geometry::Polyline>
+  joined_shapes_(int first, const std::shared_ptr<Geometry::Polyline>& first_shape,
+                 double end) const;
   std::shared_ptr<Geometry::Geometry>
   projected_(std::shared_ptr<Geometry::Geometry> geometry) const;
 
@@ -96,7 +102,14 @@ public:
                                  Recognition_results& results);
 
 private:
-  using Texts = std::map<String_type, std::string>;
+  // The string id a kind of text is worded from, and its generator once
+  // the factory has built it (the factory's generators hold no route
+  // data, so one serves every result until the next style).
+  struct Text_slot {
+    std::string string_id;
+    Text_generator_ptr generator;
+  };
+  using Texts = std::map<String_type, Text_slot>;
 
   Maneuver create_maneuver_(const Recognition_data& data, Distance_units distance_units,
                             Attribute_units time_units, Attribute_units length_units, bool arrival,
@@ -117,7 +130,7 @@ private:
                           Maneuver& maneuver);
   bool add_stop_text_(String_type type, const Text_generator::Context& context, Maneuver& maneuver);
   bool add_event_text_(String_type type, const Text_generator::Context& context, Event& event);
-  bool add_text_(const Texts& texts, String_type type, const Text_generator::Context& context,
+  bool add_text_(Texts& texts, String_type type, const Text_generator::Context& context,
                  Route_result::Direction_strings& strings);
   bool generate_text_(const std::string& string_id, const Text_generator::Context& context,
                       std::string& text);

@@ -14,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace Wexo_ostrel {
@@ -220,7 +221,8 @@ public:
 
 private:
   const Evaluators& m_evaluators;
-  std::map<std::string, int> m_key_index;
+  // Looked up by name for every token of every text: hashed.
+  std::unordered_map<std::string, int> m_key_index;
   std::vector<int> m_road_name_indexes;
   std::vector<int> m_restriction_indexes;
 };

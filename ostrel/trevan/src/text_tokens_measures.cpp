@@ -7,9 +7,8 @@
 #include "text_token_values.h"
 
 #include <algorithm>
-#include <cctype>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstdint>
 #include <ctime>
 #include <iomanip>
@@ -96,22 +95,18 @@ std::string format_distance_number(double value)
   const double rounded = static_cast<double>(truncate_64(value * 10.0 + 0.5)) / 10.0;
   const int decimals = (rounded - std::floor(rounded)) * 100.0 >= 1.0 ? 1 : 0;
   // Numbers follow the global locale at the time of the call. Under the
-  // classic one (the usual case, and a hot path) printf writes the same
-  // text as a stream without building one; its own decimal point, which
-  // follows the C library's locale, is put back to the classic point.
+  // classic one (the usual case, and a hot path) std::to_chars writes the
+  // same correctly rounded text as a stream, with the classic point,
+  // without building a stream or going through printf's format parsing.
   // Comparing with the classic locale builds no name string when the
   // global locale is the classic one.
   const std::locale global;
   if (global == std::locale::classic()) {
     char buffer[400];
-    const int length = std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value);
-    if (length > 0 && static_cast<std::size_t>(length) < sizeof buffer) {
-      std::string text(buffer, static_cast<std::size_t>(length));
-      if (decimals == 1 && text.size() >= 2 &&
-          std::isdigit(static_cast<unsigned char>(text.back())))
-        text[text.size() - 2] = '.';
-      return text;
-    }
+    const auto written =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
+    if (written.ec == std::errc())
+      return std::string(buffer, written.ptr);
   }
   std::ostringstream out;
   out.imbue(global);

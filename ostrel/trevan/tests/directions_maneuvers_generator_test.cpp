@@ -468,6 +468,26 @@ TEST_F(Maneuver_geometry_test, results_cut_their_records_shapes)
   }
 }
 
+// Plain records are joined from their coordinates alone; a record shape
+// with heights makes the whole line keep the first shape's attributes,
+// and a one-vertex record between two others adds nothing either way.
+TEST_F(Maneuver_geometry_test, the_true_shape_keeps_heights_and_skips_single_vertices)
+{
+  auto single = std::make_shared<Geometry::Polyline>();
+  single->start_path(400.0, 0.0);
+  route.key("SHAPE").shapes[3] = single;
+  EXPECT_EQ("LINESTRING (200 0, 250 10, 300 0, 450 10, 500 0)",
+            geometry("2:0-4:1", Route_shape_type::true_shape));
+
+  auto climbing = std::make_shared<Geometry::Polyline>();
+  climbing->start_path(Geometry::Point_3D{200, 0, 5});
+  climbing->line_to(Geometry::Point_3D{250, 10, 6});
+  climbing->line_to(Geometry::Point_3D{300, 0, 7});
+  route.key("SHAPE").shapes[2] = climbing;
+  EXPECT_EQ("LINESTRING Z (200 0 5, 250 10 6, 300 0 7, 450 10 0, 500 0 0)",
+            geometry("2:0-4:1", Route_shape_type::true_shape));
+}
+
 TEST_F(Maneuver_geometry_test, records_without_edges_are_passed_over)
 {
   // Records 2 and 3 are junctions: a result there starts on record 4.
