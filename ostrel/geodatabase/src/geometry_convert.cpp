@@ -20,7 +20,7 @@ std::shared_ptr<Spatial_ref>
 Spatial_ref::initialize(const std::shared_ptr<Geometry::Spatial_reference>& spatial_reference)
 {
   auto result = std::make_shared<Spatial_ref>();
-  result->spatial_ref_ = spatial_reference;
+  result->spatial_ref_.store(spatial_reference);
   if (spatial_reference) {
     spatial_reference->query_precision_descriptor(result->precision_);
     result->srid_ = spatial_reference->get_ID();
@@ -50,19 +50,42 @@ double Spatial_ref::get_m_tolerance() const
   return precision_.get_tolerance(Geometry::Vertex_description::Semantics::enum_m);
 }
 
+std::shared_ptr<Geometry::Spatial_reference> Spatial_ref::Published_reference::load() const
+{
+  return std::atomic_load(&value_);
+}
+
+void Spatial_ref::Published_reference::store(std::shared_ptr<Geometry::Spatial_reference> reference)
+{
+  std::atomic_store(&value_, std::move(reference));
+}
+
+std::shared_ptr<Geometry::Spatial_reference>
+Spatial_ref::Published_reference::publish(std::shared_ptr<Geometry::Spatial_reference> made)
+{
+  std::shared_ptr<Geometry::Spatial_reference> published;
+  if (std::atomic_compare_exchange_strong(&value_, &published, made))
+    return made;
+  return published;
+}
+
 std::shared_ptr<Geometry::Spatial_reference> Spatial_ref::get_spatial_ref() const
 {
-  if (!spatial_ref_ && !text_.empty()) {
-    try {
-      const auto made = text_ == "undefined" ? Geometry::Spatial_reference::create_local()
-                                             : Geometry::Spatial_reference::create(text_);
-      if (made)
-        spatial_ref_ = Geometry::Spatial_reference::create_with_new_precision(*made, precision_);
-    } catch (const std::exception&) {
-      // A text the geometry engine cannot read: the column keeps its text, no reference.
-    }
+  std::shared_ptr<Geometry::Spatial_reference> reference = spatial_ref_.load();
+  if (reference || text_.empty())
+    return reference;
+  // Threads that come here together each make one; the first published is
+  // the one all of them return.
+  try {
+    const auto made = text_ == "undefined" ? Geometry::Spatial_reference::create_local()
+                                           : Geometry::Spatial_reference::create(text_);
+    if (made)
+      return spatial_ref_.publish(
+          Geometry::Spatial_reference::create_with_new_precision(*made, precision_));
+  } catch (const std::exception&) {
+    // A text the geometry engine cannot read: the column keeps its text, no reference.
   }
-  return spatial_ref_;
+  return reference;
 }
 
 namespace {
@@ -152,7 +175,7 @@ void Spatial_ref::read_spatial_ref_(Xml_reader& reader)
     throw_bad_xml();
   const std::string type = reader.get_attribute_value(Xml_types::XSITYPE);
   Spatial_ref read(*this);
-  read.spatial_ref_.reset();
+  read.spatial_ref_.store(nullptr);
   if (type == "typens:ProjectedCoordinateSystem")
     read.coordinate_system_type_ = 2;
   else if (type == "typens:GeographicCoordinateSystem")

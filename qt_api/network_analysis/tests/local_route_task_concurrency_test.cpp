@@ -116,13 +116,6 @@ TEST_F(Local_route_task_concurrency, a_task_destroyed_while_solving_waits_for_it
 {
   for (bool concurrent : {true, false}) {
     auto task = open_task(concurrent);
-    // One solve first, as the overlapping-solves case does: four first
-    // solves at once on a fresh task have crashed ThreadSanitizer's own
-    // mutex bookkeeping under a loaded machine (no race reported, the
-    // AddressSanitizer build clean under the same load); this case is about
-    // the destruction.
-    std::unique_ptr<RoutingResult> first(task->solveAndWait(parameters_to(*task, 3)));
-    ASSERT_NE(first, nullptr);
     QSignalSpy complete(task.get(), &RouteTask::solveTaskComplete);
     for (int i = 0; i < 4; ++i)
       task->solve(parameters_to(*task, 5 + i));

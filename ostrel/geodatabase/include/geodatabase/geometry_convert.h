@@ -92,7 +92,30 @@ private:
   std::string text_;
   Geometry::Envelope_2D extent_;
   Geometry::Spatial_reference_precision_descriptor precision_;
-  mutable std::shared_ptr<Geometry::Spatial_reference> spatial_ref_;
+  // The engine's reference, made at most once: the first request may come
+  // from several threads at once (queries of one network's source tables
+  // from parallel route solves), and every one of them must get the one
+  // made, never an object another thread is replacing. Copies read it the
+  // same way.
+  class Published_reference {
+  public:
+    Published_reference() = default;
+    Published_reference(const Published_reference& other) : value_(other.load()) {}
+    Published_reference& operator=(const Published_reference& other)
+    {
+      store(other.load());
+      return *this;
+    }
+    std::shared_ptr<Geometry::Spatial_reference> load() const;
+    void store(std::shared_ptr<Geometry::Spatial_reference> reference);
+    // The reference already published when there is one, else made.
+    std::shared_ptr<Geometry::Spatial_reference>
+    publish(std::shared_ptr<Geometry::Spatial_reference> made);
+
+  private:
+    std::shared_ptr<Geometry::Spatial_reference> value_;
+  };
+  mutable Published_reference spatial_ref_;
 };
 
 } // namespace Geodatabase
