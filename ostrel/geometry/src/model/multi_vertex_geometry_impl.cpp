@@ -556,18 +556,21 @@ void Multi_vertex_geometry_impl::update_all_dirty_intervals_(bool exact) const
   };
   if (valid())
     return;
-  std::unique_ptr<Envelope> fresh(new Envelope(m_description));
   if (m_point_count == 0) {
     std::lock_guard<std::recursive_mutex> lock(st_cri_sec);
-    m_envelope = std::move(fresh);
+    m_envelope.emplace(m_description);
     set_dirty_flag_protected_(dirty_exact_intervals | dirty_loose_intervals, false);
     return;
   }
-  compute_envelope_(exact, *fresh);
+  // Computed outside the lock, then copied in under it: a reader without
+  // the lock reads the cache only once both bits are clear, and then
+  // nobody writes it.
+  Envelope fresh(m_description);
+  compute_envelope_(exact, fresh);
   std::lock_guard<std::recursive_mutex> lock(st_cri_sec);
   if (valid())
     return; // another thread installed a valid cache meanwhile
-  m_envelope = std::move(fresh);
+  m_envelope.emplace(std::move(fresh));
   clear_dirty_intervals_flag_(exact);
 }
 
@@ -643,7 +646,7 @@ void Multi_vertex_geometry_impl::SetEnvelopeForImport(const Envelope& e)
     throw_invalid_argument_exception("envelope of another vertex description");
   std::lock_guard<std::recursive_mutex> lock(st_cri_sec);
   if (!m_envelope)
-    m_envelope.reset(new Envelope(m_description));
+    m_envelope.emplace(m_description);
   e.copy_to(*m_envelope);
   set_dirty_flag_protected_(dirty_exact_intervals | dirty_loose_intervals, false);
 }
@@ -653,7 +656,7 @@ void Multi_vertex_geometry_impl::set_xy_envelope_unshared_(const Envelope_2D& bo
   if (m_description->get_attribute_count() != 1)
     throw_invalid_call_exception("an x, y envelope for a geometry with more than x and y");
   // Set as the computed cache is, so both hold the same numbers.
-  m_envelope.reset(new Envelope(m_description));
+  m_envelope.emplace(m_description);
   m_envelope->set_envelope(box);
   set_dirty_flag_protected_(dirty_exact_intervals | dirty_loose_intervals, false);
 }
@@ -700,7 +703,7 @@ void Multi_vertex_geometry_impl::copy_to_unsafe(Geometry& dst_geometry) const
     dst.m_flags.store(m_flags.load());
     if (m_envelope) {
       if (!dst.m_envelope)
-        dst.m_envelope.reset(new Envelope(m_description));
+        dst.m_envelope.emplace(m_description);
       m_envelope->copy_to(*dst.m_envelope);
     } else {
       dst.m_envelope.reset();

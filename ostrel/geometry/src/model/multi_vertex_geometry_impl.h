@@ -17,6 +17,7 @@
 #include <atomic>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 namespace Wexo_ostrel {
@@ -224,8 +225,10 @@ protected:
   Vertex_streams m_vertex_attributes;
   std::shared_ptr<Geometry_accelerators> m_accelerators;
   // Installed under st_cri_sec; read under it while a reader may still
-  // replace it (see read_envelope_).
-  mutable std::unique_ptr<Envelope> m_envelope;
+  // replace it (see read_envelope_). Held inside the object: an x, y
+  // envelope then costs no allocation, which a shape read from storage,
+  // whose box is set as it is read, would otherwise pay for.
+  mutable std::optional<Envelope> m_envelope;
   int m_point_count = 0;
   int m_reserved_point_count = -1;
   // The append cursor: the x, y slot of vertex m_point_count and the end of
