@@ -58,15 +58,15 @@ void Multi_vertex_geometry_impl::assign_vertex_description_impl_(const Vertex_de
   if (!m_vertex_attributes.empty()) {
     std::array<int, 8> map;
     Vertex_description_designer::map_attributes(d, m_description, map);
-    std::vector<std::shared_ptr<Attribute_stream_base>> fresh(
-        static_cast<std::size_t>(d->get_attribute_count()));
+    Vertex_streams fresh;
+    fresh.resize(d->get_attribute_count());
     for (int i = 0; i < d->get_attribute_count(); ++i) {
       if (map[i] >= 0)
         fresh[i] = m_vertex_attributes[map[i]];
       else
         m_reserved_point_count = -1;
     }
-    m_vertex_attributes.swap(fresh);
+    std::swap(m_vertex_attributes, fresh);
   }
   d->add_ref_();
   Vertex_description_designer::release_vertex_description(m_description);
@@ -292,7 +292,7 @@ void Multi_vertex_geometry_impl::set_attribute_stream_ref(
                                          .c_str());
   add_attribute(s);
   if (m_vertex_attributes.empty())
-    m_vertex_attributes.resize(static_cast<std::size_t>(m_description->get_attribute_count()));
+    m_vertex_attributes.resize(m_description->get_attribute_count());
   m_vertex_attributes[m_description->get_attribute_index(s)] = stream;
   if (!stream) {
     // A missing stream is recreated with default values.
@@ -309,8 +309,7 @@ bool Multi_vertex_geometry_impl::attribute_stream_is_allocated_(Semantics s) con
 {
   throw_if_empty();
   int index = m_description->get_attribute_index(s);
-  return index >= 0 && index < static_cast<int>(m_vertex_attributes.size()) &&
-         m_vertex_attributes[index];
+  return index >= 0 && index < m_vertex_attributes.size() && m_vertex_attributes[index];
 }
 
 void Multi_vertex_geometry_impl::throw_if_empty() const
@@ -336,7 +335,7 @@ void Multi_vertex_geometry_impl::reserve_impl_(int n, bool rounded)
     return;
   drop_append_cursor_(); // the streams are regrown below
   if (m_vertex_attributes.empty() && m_description->get_attribute_count() > 0)
-    m_vertex_attributes.resize(static_cast<std::size_t>(m_description->get_attribute_count()));
+    m_vertex_attributes.resize(m_description->get_attribute_count());
   if (!m_vertex_attributes[0])
     m_vertex_attributes[0] = Attribute_stream_base::create_attribute_stream(
         Vertex_description::enum_xy, std::min(n, 10));
@@ -377,7 +376,7 @@ void Multi_vertex_geometry_impl::verify_all_streams_after_size_change_impl_()
   const int n = m_point_count;
   if (m_reserved_point_count < n) {
     if (m_vertex_attributes.empty() && m_description->get_attribute_count() > 0)
-      m_vertex_attributes.resize(static_cast<std::size_t>(m_description->get_attribute_count()));
+      m_vertex_attributes.resize(m_description->get_attribute_count());
     int c;
     if (n <= 3)
       c = 3;
@@ -557,18 +556,21 @@ void Multi_vertex_geometry_impl::update_all_dirty_intervals_(bool exact) const
   };
   if (valid())
     return;
-  std::unique_ptr<Envelope> fresh(new Envelope(m_description));
   if (m_point_count == 0) {
     std::lock_guard<std::recursive_mutex> lock(st_cri_sec);
-    m_envelope = std::move(fresh);
+    m_envelope.emplace(m_description);
     set_dirty_flag_protected_(dirty_exact_intervals | dirty_loose_intervals, false);
     return;
   }
-  compute_envelope_(exact, *fresh);
+  // Computed outside the lock, then copied in under it: a reader without
+  // the lock reads the cache only once both bits are clear, and then
+  // nobody writes it.
+  Envelope fresh(m_description);
+  compute_envelope_(exact, fresh);
   std::lock_guard<std::recursive_mutex> lock(st_cri_sec);
   if (valid())
     return; // another thread installed a valid cache meanwhile
-  m_envelope = std::move(fresh);
+  m_envelope.emplace(std::move(fresh));
   clear_dirty_intervals_flag_(exact);
 }
 
@@ -644,7 +646,7 @@ void Multi_vertex_geometry_impl::SetEnvelopeForImport(const Envelope& e)
     throw_invalid_argument_exception("envelope of another vertex description");
   std::lock_guard<std::recursive_mutex> lock(st_cri_sec);
   if (!m_envelope)
-    m_envelope.reset(new Envelope(m_description));
+    m_envelope.emplace(m_description);
   e.copy_to(*m_envelope);
   set_dirty_flag_protected_(dirty_exact_intervals | dirty_loose_intervals, false);
 }
@@ -654,7 +656,7 @@ void Multi_vertex_geometry_impl::set_xy_envelope_unshared_(const Envelope_2D& bo
   if (m_description->get_attribute_count() != 1)
     throw_invalid_call_exception("an x, y envelope for a geometry with more than x and y");
   // Set as the computed cache is, so both hold the same numbers.
-  m_envelope.reset(new Envelope(m_description));
+  m_envelope.emplace(m_description);
   m_envelope->set_envelope(box);
   set_dirty_flag_protected_(dirty_exact_intervals | dirty_loose_intervals, false);
 }
@@ -681,10 +683,10 @@ void Multi_vertex_geometry_impl::copy_to_unsafe(Geometry& dst_geometry) const
   dst.m_description = m_description;
   dst.m_vertex_attributes.clear();
 
-  std::vector<std::shared_ptr<Attribute_stream_base>> streams;
+  Vertex_streams streams;
   if (!m_vertex_attributes.empty()) {
     streams.resize(m_vertex_attributes.size());
-    for (int a = 0; a < static_cast<int>(m_vertex_attributes.size()); ++a) {
+    for (int a = 0; a < m_vertex_attributes.size(); ++a) {
       if (!m_vertex_attributes[a])
         continue;
       int c = Vertex_description::get_component_count(m_description->get_semantics(a));
@@ -701,14 +703,14 @@ void Multi_vertex_geometry_impl::copy_to_unsafe(Geometry& dst_geometry) const
     dst.m_flags.store(m_flags.load());
     if (m_envelope) {
       if (!dst.m_envelope)
-        dst.m_envelope.reset(new Envelope(m_description));
+        dst.m_envelope.emplace(m_description);
       m_envelope->copy_to(*dst.m_envelope);
     } else {
       dst.m_envelope.reset();
     }
   }
   dst.set_is_simple(verdict, stored_tolerance, false);
-  dst.m_vertex_attributes.swap(streams);
+  std::swap(dst.m_vertex_attributes, streams);
   if (m_accelerators)
     dst.m_accelerators = m_accelerators;
   dst.touch_();
@@ -780,11 +782,13 @@ int Multi_vertex_geometry_impl::get_hash_code() const
 int Multi_vertex_geometry_impl::estimate_memory_size() const
 {
   long long size = sizeof(Multi_vertex_geometry_impl);
-  size += static_cast<long long>(m_vertex_attributes.capacity()) *
-          sizeof(std::shared_ptr<Attribute_stream_base>);
-  for (const auto& st : m_vertex_attributes)
-    if (st)
-      size += st->estimate_memory_size();
+  // Streams held inside the object are counted by its size already.
+  if (!m_vertex_attributes.is_inline())
+    size += static_cast<long long>(m_vertex_attributes.capacity()) *
+            sizeof(std::shared_ptr<Attribute_stream_base>);
+  for (int a = 0; a < m_vertex_attributes.size(); ++a)
+    if (m_vertex_attributes[a])
+      size += m_vertex_attributes[a]->estimate_memory_size();
   if (m_accelerators)
     size += m_accelerators->estimate_memory_size();
   {

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "geometry/attribute_stream.h"
+#include "geometry/dynamic_array.h"
 #include "geometry/envelope.h"
 #include "geometry/geometry.h"
 #include "geometry/geometry_acceleration_degree.h"
@@ -16,6 +17,7 @@
 #include <atomic>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 namespace Wexo_ostrel {
@@ -214,12 +216,19 @@ protected:
     m_xy_append_end.store(nullptr, std::memory_order_relaxed);
   }
 
+  // One stream per attribute of the description. Nearly every geometry has
+  // at most x, y, z and m: their streams are held inside the object, so a
+  // geometry read from storage costs no allocation for the list itself.
+  using Vertex_streams = Dynamic_array<std::shared_ptr<Attribute_stream_base>, 4>;
+
   const Vertex_description* m_description;
-  std::vector<std::shared_ptr<Attribute_stream_base>> m_vertex_attributes;
+  Vertex_streams m_vertex_attributes;
   std::shared_ptr<Geometry_accelerators> m_accelerators;
   // Installed under st_cri_sec; read under it while a reader may still
-  // replace it (see read_envelope_).
-  mutable std::unique_ptr<Envelope> m_envelope;
+  // replace it (see read_envelope_). Held inside the object: an x, y
+  // envelope then costs no allocation, which a shape read from storage,
+  // whose box is set as it is read, would otherwise pay for.
+  mutable std::optional<Envelope> m_envelope;
   int m_point_count = 0;
   int m_reserved_point_count = -1;
   // The append cursor: the x, y slot of vertex m_point_count and the end of
