@@ -304,9 +304,17 @@ bool Landmark_browser::read_rows_()
     const double bound =
         std::min(index.near[row.first].distance, m_context.search_tolerance_in_meters) *
         m_units_per_meter;
+    const Near_section& nearest = index.near[row.first];
     for (std::size_t k = row.first + 1; k < row.end; ++k) {
-      if (m_units_per_meter > 0.0 && index.near[k].plane > bound)
+      Near_section& near = index.near[k];
+      if (m_units_per_meter > 0.0 && near.plane > bound)
         break;
+      // Past a shared vertex, both sections' nearest point is that vertex:
+      // the same pair, the same distance, not measured twice.
+      if (near.nearest.x == nearest.nearest.x && near.nearest.y == nearest.nearest.y) {
+        near.distance = nearest.distance;
+        continue;
+      }
       index.pending.push_back(k);
     }
   }

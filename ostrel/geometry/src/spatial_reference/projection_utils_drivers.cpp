@@ -119,15 +119,11 @@ void convert_positions(Multi_vertex_geometry& g, const Side_fix& fix, Engine eng
   });
 }
 
-} // namespace
-
-void Projection_utils::PE_geog_to_proj(const Spatial_reference_impl& pcs, Point_2D* points,
-                                       unsigned count)
+// The same over an array of points, moved through the engine a batch at a
+// time.
+template <class Engine>
+void convert_array(Point_2D* points, unsigned count, const Side_fix& fix, Engine engine)
 {
-  if (count == 0)
-    return;
-  const Side_fix fix = proj_side_fix(pcs);
-  PeProjcs* cs = projcs_of(pcs);
   double buffer[batch_size][2];
   for (unsigned start = 0; start < count; start += batch_size) {
     const unsigned n = std::min(batch_size, count - start);
@@ -135,7 +131,7 @@ void Projection_utils::PE_geog_to_proj(const Spatial_reference_impl& pcs, Point_
       buffer[i][0] = points[start + i].x;
       buffer[i][1] = points[start + i].y;
     }
-    PeCSTransformations::geogToProj(cs, static_cast<int>(n), buffer);
+    engine(buffer, n);
     for (unsigned i = 0; i < n; i++) {
       if (fix.active)
         fix.apply(buffer[i][0], points[start + i].x);
@@ -143,6 +139,19 @@ void Projection_utils::PE_geog_to_proj(const Spatial_reference_impl& pcs, Point_
       points[start + i].y = buffer[i][1];
     }
   }
+}
+
+} // namespace
+
+void Projection_utils::PE_geog_to_proj(const Spatial_reference_impl& pcs, Point_2D* points,
+                                       unsigned count)
+{
+  if (count == 0)
+    return;
+  PeProjcs* cs = projcs_of(pcs);
+  convert_array(points, count, proj_side_fix(pcs), [cs](Xy* pts, unsigned n) {
+    PeCSTransformations::geogToProj(cs, static_cast<int>(n), pts);
+  });
 }
 
 void Projection_utils::PE_geog_to_proj(const Spatial_reference_impl& pcs, Point& point)
@@ -223,13 +232,10 @@ void Projection_utils::PE_proj_to_geog_center(const Spatial_reference_impl& pcs,
   if (std::isnan(center))
     center = 0.0;
   PeProjcs* cs = projcs_of(pcs);
-  for (unsigned i = 0; i < count; i++) {
-    double xy[1][2] = {{points[i].x, points[i].y}};
-    PeCSTransformations::projToGeogCenter(cs, 1, xy, center);
-    if (fix.active)
-      fix.apply(xy[0][0], points[i].x);
-    points[i] = Point_2D(xy[0][0], xy[0][1]);
-  }
+  // A batch a call: the engine prepares the projection once per call.
+  convert_array(points, count, fix, [cs, center](Xy* pts, unsigned n) {
+    PeCSTransformations::projToGeogCenter(cs, static_cast<int>(n), pts, center);
+  });
 }
 
 void Projection_utils::PE_proj_to_geog_center(const Spatial_reference_impl& pcs, double center,
