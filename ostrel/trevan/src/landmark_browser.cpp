@@ -231,8 +231,24 @@ bool Landmark_browser::read_rows_()
   // in route order either; zero units per metre measures every section.
   const double reach = m_context.search_tolerance_in_meters * m_units_per_meter;
   Geodatabase::Cursor& cursor = *m_cursor;
+  // The browser keeps the connection to itself while it reads a batch: one
+  // lock for the batch instead of one per engine call.
+  const auto hold = cursor.hold_connection();
+  // The columns are looked up by name once a batch, at its first row; the
+  // references read whatever row the cursor stands on.
+  const Geodatabase::Bound_row_value* shape_column = nullptr;
+  const Geodatabase::Bound_row_value* oid_column = nullptr;
+  const Geodatabase::Bound_row_value* label_column = nullptr;
+  const Geodatabase::Bound_row_value* level_column = nullptr;
   while (m_rows.size() < rows_per_batch && cursor.next()) {
-    const Geodatabase::Bound_row_value& shape_value = cursor[m_context.shape_field_name];
+    if (!shape_column) {
+      shape_column = &cursor[m_context.shape_field_name];
+      oid_column = &cursor[m_context.oid_field_name];
+      label_column = &cursor[m_context.label_field_name];
+      if (m_use_level && !m_context.level_field_name.empty())
+        level_column = &cursor[m_context.level_field_name];
+    }
+    const Geodatabase::Bound_row_value& shape_value = *shape_column;
     if (shape_value.is_null())
       continue;
     const std::shared_ptr<Geometry::Geometry> shape = shape_value;
@@ -245,11 +261,8 @@ bool Landmark_browser::read_rows_()
     Read_row row;
     row.landmark = point ? point->get_xy() : vertices->get_xy(0);
     row.level = -1;
-    if (m_use_level && !m_context.level_field_name.empty()) {
-      const Geodatabase::Bound_row_value& level_value = cursor[m_context.level_field_name];
-      if (!level_value.is_null())
-        row.level = static_cast<int>(level_value);
-    }
+    if (level_column && !level_column->is_null())
+      row.level = static_cast<int>(*level_column);
     row.first = index.near.size();
     if (!m_has_point_segments) {
       index.found.clear();
@@ -281,10 +294,8 @@ bool Landmark_browser::read_rows_()
     std::sort(begin + static_cast<std::ptrdiff_t>(row.first),
               begin + static_cast<std::ptrdiff_t>(row.end),
               [](const Near_section& a, const Near_section& b) { return a.plane < b.plane; });
-    row.feature_id = static_cast<int>(static_cast<long long>(cursor[m_context.oid_field_name]));
-    const Geodatabase::Bound_row_value& label = cursor[m_context.label_field_name];
-    if (!label.is_null())
-      row.label = static_cast<std::string>(label);
+    row.feature_id = static_cast<int>(static_cast<long long>(*oid_column));
+    label_column->read_text_if_set(row.label);
     m_rows.push_back(std::move(row));
   }
 
