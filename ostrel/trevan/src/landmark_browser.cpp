@@ -86,8 +86,10 @@ struct Landmark_browser::Section_index {
   std::vector<int> sections;
   // The measured sections of the rows read ahead, and the batch's ends.
   std::vector<Near_section> near;
-  // The sections to measure in the next batch.
+  // The sections to measure in the next batch, each with the distance
+  // beyond which it is of no use (left unmeasured, infinitely far).
   std::vector<std::size_t> pending;
+  std::vector<double> limits;
   // The landmark of each measured section.
   std::vector<Point_2D> landmarks;
   std::vector<Point_2D> from;
@@ -303,18 +305,25 @@ bool Landmark_browser::read_rows_()
   // that its distance leaves within reach (a superset of what the search
   // in route order measures, whose bound only shrinks from there).
   const std::vector<Point_2D>& landmarks = row_landmarks_();
+  // Each is measured only when it may be within its limit: the tolerance,
+  // then the nearest section's distance (one farther than that cannot
+  // replace it).
+  const double tolerance = m_context.search_tolerance_in_meters;
   index.pending.clear();
+  index.limits.clear();
   for (const Read_row& row : m_rows)
-    if (row.first < row.end)
+    if (row.first < row.end) {
       index.pending.push_back(row.first);
+      index.limits.push_back(limit_of_(index.near[row.first], tolerance));
+    }
   measure_pending_(landmarks);
   index.pending.clear();
+  index.limits.clear();
   for (const Read_row& row : m_rows) {
     if (row.first == row.end)
       continue;
-    const double bound =
-        std::min(index.near[row.first].distance, m_context.search_tolerance_in_meters) *
-        m_units_per_meter;
+    const double limit = std::min(index.near[row.first].distance, tolerance);
+    const double bound = limit * m_units_per_meter;
     const Near_section& nearest = index.near[row.first];
     for (std::size_t k = row.first + 1; k < row.end; ++k) {
       Near_section& near = index.near[k];
@@ -327,10 +336,21 @@ bool Landmark_browser::read_rows_()
         continue;
       }
       index.pending.push_back(k);
+      index.limits.push_back(limit_of_(near, limit));
     }
   }
   measure_pending_(landmarks);
   return !m_rows.empty();
+}
+
+double Landmark_browser::limit_of_(const Near_section& near, double limit) const
+{
+  // The units a metre spans with the spare taken off: a section this near
+  // in the plane is all but surely within the limit, and is measured
+  // without the test that would only cost it time.
+  const double typical_units_per_meter = m_units_per_meter / 1.1;
+  return near.plane < limit * typical_units_per_meter ? std::numeric_limits<double>::infinity()
+                                                      : limit;
 }
 
 const std::vector<Point_2D>& Landmark_browser::row_landmarks_() const
@@ -353,9 +373,9 @@ void Landmark_browser::measure_pending_(const std::vector<Point_2D>& landmarks) 
     index.to.push_back(index.near[k].nearest);
   }
   index.distances.resize(index.from.size());
-  Geometry::Geodetic_utils::calculate_distances(
+  Geometry::Geodetic_utils::calculate_distances_within(
       m_context.spatial_reference, index.from.data(), index.to.data(), index.from.size(),
-      Geometry::Geodetic_curve::geodesic, index.distances.data(), nullptr);
+      Geometry::Geodetic_curve::geodesic, index.limits.data(), index.distances.data());
   for (std::size_t j = 0; j < index.pending.size(); ++j)
     index.near[index.pending[j]].distance = index.distances[j];
 }
