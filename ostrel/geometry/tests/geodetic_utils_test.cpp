@@ -53,6 +53,15 @@ double num(const std::string& s)
   return std::stod(s);
 }
 
+// The pairs of the inverse fixture as (lon, lat) starts and ends.
+void inverse_fixture_pairs(std::vector<Point_2D>& from, std::vector<Point_2D>& to)
+{
+  for (const auto& r : fixture_rows("inverse")) {
+    from.emplace_back(num(r[2]), num(r[1]));
+    to.emplace_back(num(r[4]), num(r[3]));
+  }
+}
+
 // "lat lon;lat lon;..." as (lon, lat) points.
 std::vector<Point_2D> lat_lon_list(const std::string& s)
 {
@@ -190,10 +199,7 @@ TEST(Geodetic_utils, a_batch_of_distances_matches_the_pairs_alone)
   };
   std::vector<Case> cases;
   Case geographic{"inverse fixture", wgs84(), {}, {}};
-  for (const auto& r : fixture_rows("inverse")) {
-    geographic.from.emplace_back(num(r[2]), num(r[1]));
-    geographic.to.emplace_back(num(r[4]), num(r[3]));
-  }
+  inverse_fixture_pairs(geographic.from, geographic.to);
   cases.push_back(geographic);
   cases.push_back({"web mercator, one point nowhere",
                    mercator,
@@ -254,10 +260,7 @@ TEST(Geodetic_utils, distances_within_limits_leave_out_only_pairs_beyond_them)
   };
   std::vector<Case> cases;
   Case geographic{"inverse fixture", wgs84(), {}, {}, false};
-  for (const auto& r : fixture_rows("inverse")) {
-    geographic.from.emplace_back(num(r[2]), num(r[1]));
-    geographic.to.emplace_back(num(r[4]), num(r[3]));
-  }
+  inverse_fixture_pairs(geographic.from, geographic.to);
   cases.push_back(geographic);
   cases.push_back({"web mercator, metres to a hundred metres",
                    Spatial_reference::create(3857),
