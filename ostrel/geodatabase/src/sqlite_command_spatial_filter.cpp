@@ -124,7 +124,8 @@ bool Sqlite_command::filter_rows_()
 
   std::shared_ptr<Geometry::Operator_simple_relation> predicate;
   std::shared_ptr<Geometry::Operator_relate> relate;
-  std::vector<Geometry::Envelope_2D> search_envelopes;
+  std::vector<Geometry::Envelope_2D>& search_envelopes = row_test_envelopes_;
+  search_envelopes.clear();
   switch (op) {
   case Spatial_operator::relate:
     relate = Geometry::Operator_relate::local();

@@ -53,6 +53,15 @@ double num(const std::string& s)
   return std::stod(s);
 }
 
+// The pairs of the inverse fixture as (lon, lat) starts and ends.
+void inverse_fixture_pairs(std::vector<Point_2D>& from, std::vector<Point_2D>& to)
+{
+  for (const auto& r : fixture_rows("inverse")) {
+    from.emplace_back(num(r[2]), num(r[1]));
+    to.emplace_back(num(r[4]), num(r[3]));
+  }
+}
+
 // "lat lon;lat lon;..." as (lon, lat) points.
 std::vector<Point_2D> lat_lon_list(const std::string& s)
 {
@@ -190,10 +199,7 @@ TEST(Geodetic_utils, a_batch_of_distances_matches_the_pairs_alone)
   };
   std::vector<Case> cases;
   Case geographic{"inverse fixture", wgs84(), {}, {}};
-  for (const auto& r : fixture_rows("inverse")) {
-    geographic.from.emplace_back(num(r[2]), num(r[1]));
-    geographic.to.emplace_back(num(r[4]), num(r[3]));
-  }
+  inverse_fixture_pairs(geographic.from, geographic.to);
   cases.push_back(geographic);
   cases.push_back({"web mercator, one point nowhere",
                    mercator,
@@ -236,6 +242,58 @@ TEST(Geodetic_utils, a_batch_of_distances_matches_the_pairs_alone)
                                                    Geodetic_curve::shape_preserving,
                                                    distances.data(), nullptr),
                Common::Not_implemented_exception);
+}
+
+// A pair is left unmeasured only when it is certainly beyond its limit:
+// at its own distance every pair is measured as the batch measures it
+// (long lines of the inverse fixture, where the straight line through the
+// spheroid is far shorter, and short ones, where it is nearly as long);
+// a millimetre short of it a short pair is left out.
+TEST(Geodetic_utils, distances_within_limits_leave_out_only_pairs_beyond_them)
+{
+  struct Case {
+    const char* name;
+    std::shared_ptr<Spatial_reference> sr;
+    std::vector<Point_2D> from;
+    std::vector<Point_2D> to;
+    bool short_pairs;
+  };
+  std::vector<Case> cases;
+  Case geographic{"inverse fixture", wgs84(), {}, {}, false};
+  inverse_fixture_pairs(geographic.from, geographic.to);
+  cases.push_back(geographic);
+  cases.push_back({"web mercator, metres to a hundred metres",
+                   Spatial_reference::create(3857),
+                   {{0.0, 0.0}, {-2e6, 5e6}, {1.2e7, -8e6}, {10.0, 30.0}},
+                   {{12.5, 20.0}, {-2e6 + 70.0, 5e6 - 80.0}, {1.2e7 + 0.5, -8e6}, {10.0, 31.0}},
+                   true});
+  cases.push_back({"geographic, a few metres near a pole",
+                   wgs84(),
+                   {{0.0, 89.9999}, {179.9999, -45.0}},
+                   {{90.0, 89.99995}, {-179.9999, -45.00001}},
+                   true});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::size_t n = c.from.size();
+    std::vector<double> exact(n);
+    Geodetic_utils::calculate_distances(c.sr, c.from.data(), c.to.data(), n,
+                                        Geodetic_curve::geodesic, exact.data(), nullptr);
+    std::vector<double> within(n, -1.0);
+    Geodetic_utils::calculate_distances_within(
+        c.sr, c.from.data(), c.to.data(), n, Geodetic_curve::geodesic, exact.data(), within.data());
+    for (std::size_t i = 0; i < n; ++i)
+      EXPECT_EQ(within[i], exact[i]) << i;
+    if (!c.short_pairs)
+      continue;
+    std::vector<double> shorter(n);
+    for (std::size_t i = 0; i < n; ++i)
+      shorter[i] = exact[i] - 1e-3;
+    Geodetic_utils::calculate_distances_within(c.sr, c.from.data(), c.to.data(), n,
+                                               Geodetic_curve::geodesic, shorter.data(),
+                                               within.data());
+    for (std::size_t i = 0; i < n; ++i)
+      EXPECT_EQ(within[i], std::numeric_limits<double>::infinity()) << i;
+  }
 }
 
 TEST(Geodetic_utils, moves_and_distances_in_a_projected_system)

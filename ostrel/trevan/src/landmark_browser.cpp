@@ -86,8 +86,10 @@ struct Landmark_browser::Section_index {
   std::vector<int> sections;
   // The measured sections of the rows read ahead, and the batch's ends.
   std::vector<Near_section> near;
-  // The sections to measure in the next batch.
+  // The sections to measure in the next batch, each with the distance
+  // beyond which it is of no use (left unmeasured, infinitely far).
   std::vector<std::size_t> pending;
+  std::vector<double> limits;
   // The landmark of each measured section.
   std::vector<Point_2D> landmarks;
   std::vector<Point_2D> from;
@@ -231,8 +233,24 @@ bool Landmark_browser::read_rows_()
   // in route order either; zero units per metre measures every section.
   const double reach = m_context.search_tolerance_in_meters * m_units_per_meter;
   Geodatabase::Cursor& cursor = *m_cursor;
+  // The browser keeps the connection to itself while it reads a batch: one
+  // lock for the batch instead of one per engine call.
+  const auto hold = cursor.hold_connection();
+  // The columns are looked up by name once a batch, at its first row; the
+  // references read whatever row the cursor stands on.
+  const Geodatabase::Bound_row_value* shape_column = nullptr;
+  const Geodatabase::Bound_row_value* oid_column = nullptr;
+  const Geodatabase::Bound_row_value* label_column = nullptr;
+  const Geodatabase::Bound_row_value* level_column = nullptr;
   while (m_rows.size() < rows_per_batch && cursor.next()) {
-    const Geodatabase::Bound_row_value& shape_value = cursor[m_context.shape_field_name];
+    if (!shape_column) {
+      shape_column = &cursor[m_context.shape_field_name];
+      oid_column = &cursor[m_context.oid_field_name];
+      label_column = &cursor[m_context.label_field_name];
+      if (m_use_level && !m_context.level_field_name.empty())
+        level_column = &cursor[m_context.level_field_name];
+    }
+    const Geodatabase::Bound_row_value& shape_value = *shape_column;
     if (shape_value.is_null())
       continue;
     const std::shared_ptr<Geometry::Geometry> shape = shape_value;
@@ -245,11 +263,8 @@ bool Landmark_browser::read_rows_()
     Read_row row;
     row.landmark = point ? point->get_xy() : vertices->get_xy(0);
     row.level = -1;
-    if (m_use_level && !m_context.level_field_name.empty()) {
-      const Geodatabase::Bound_row_value& level_value = cursor[m_context.level_field_name];
-      if (!level_value.is_null())
-        row.level = static_cast<int>(level_value);
-    }
+    if (level_column && !level_column->is_null())
+      row.level = static_cast<int>(*level_column);
     row.first = index.near.size();
     if (!m_has_point_segments) {
       index.found.clear();
@@ -281,10 +296,8 @@ bool Landmark_browser::read_rows_()
     std::sort(begin + static_cast<std::ptrdiff_t>(row.first),
               begin + static_cast<std::ptrdiff_t>(row.end),
               [](const Near_section& a, const Near_section& b) { return a.plane < b.plane; });
-    row.feature_id = static_cast<int>(static_cast<long long>(cursor[m_context.oid_field_name]));
-    const Geodatabase::Bound_row_value& label = cursor[m_context.label_field_name];
-    if (!label.is_null())
-      row.label = static_cast<std::string>(label);
+    row.feature_id = static_cast<int>(static_cast<long long>(*oid_column));
+    label_column->read_text_if_set(row.label);
     m_rows.push_back(std::move(row));
   }
 
@@ -292,26 +305,52 @@ bool Landmark_browser::read_rows_()
   // that its distance leaves within reach (a superset of what the search
   // in route order measures, whose bound only shrinks from there).
   const std::vector<Point_2D>& landmarks = row_landmarks_();
+  // Each is measured only when it may be within its limit: the tolerance,
+  // then the nearest section's distance (one farther than that cannot
+  // replace it).
+  const double tolerance = m_context.search_tolerance_in_meters;
   index.pending.clear();
+  index.limits.clear();
   for (const Read_row& row : m_rows)
-    if (row.first < row.end)
+    if (row.first < row.end) {
       index.pending.push_back(row.first);
+      index.limits.push_back(limit_of_(index.near[row.first], tolerance));
+    }
   measure_pending_(landmarks);
   index.pending.clear();
+  index.limits.clear();
   for (const Read_row& row : m_rows) {
     if (row.first == row.end)
       continue;
-    const double bound =
-        std::min(index.near[row.first].distance, m_context.search_tolerance_in_meters) *
-        m_units_per_meter;
+    const double limit = std::min(index.near[row.first].distance, tolerance);
+    const double bound = limit * m_units_per_meter;
+    const Near_section& nearest = index.near[row.first];
     for (std::size_t k = row.first + 1; k < row.end; ++k) {
-      if (m_units_per_meter > 0.0 && index.near[k].plane > bound)
+      Near_section& near = index.near[k];
+      if (m_units_per_meter > 0.0 && near.plane > bound)
         break;
+      // Past a shared vertex, both sections' nearest point is that vertex:
+      // the same pair, the same distance, not measured twice.
+      if (near.nearest.x == nearest.nearest.x && near.nearest.y == nearest.nearest.y) {
+        near.distance = nearest.distance;
+        continue;
+      }
       index.pending.push_back(k);
+      index.limits.push_back(limit_of_(near, limit));
     }
   }
   measure_pending_(landmarks);
   return !m_rows.empty();
+}
+
+double Landmark_browser::limit_of_(const Near_section& near, double limit) const
+{
+  // The units a metre spans with the spare taken off: a section this near
+  // in the plane is all but surely within the limit, and is measured
+  // without the test that would only cost it time.
+  const double typical_units_per_meter = m_units_per_meter / 1.1;
+  return near.plane < limit * typical_units_per_meter ? std::numeric_limits<double>::infinity()
+                                                      : limit;
 }
 
 const std::vector<Point_2D>& Landmark_browser::row_landmarks_() const
@@ -334,9 +373,9 @@ void Landmark_browser::measure_pending_(const std::vector<Point_2D>& landmarks) 
     index.to.push_back(index.near[k].nearest);
   }
   index.distances.resize(index.from.size());
-  Geometry::Geodetic_utils::calculate_distances(
+  Geometry::Geodetic_utils::calculate_distances_within(
       m_context.spatial_reference, index.from.data(), index.to.data(), index.from.size(),
-      Geometry::Geodetic_curve::geodesic, index.distances.data(), nullptr);
+      Geometry::Geodetic_curve::geodesic, index.limits.data(), index.distances.data());
   for (std::size_t j = 0; j < index.pending.size(); ++j)
     index.near[index.pending[j]].distance = index.distances[j];
 }

@@ -19,6 +19,9 @@
 // The rows are read a batch ahead, and every section of the batch's rows
 // that could be within the tolerance is measured in one geodesic batch:
 // a geodesic alone costs the move into the geographic system each time.
+// A section whose straight line through the spheroid to the landmark is
+// already beyond the tolerance (or beyond the nearer section's distance)
+// is not measured at all: no geodesic is shorter than that line.
 //
 // Not thread-safe: a browser belongs to one recognizer call on the
 // solve's thread.
@@ -143,6 +146,9 @@ private:
   bool read_rows_();
   // The landmark of each measured section, by its place in the batch.
   const std::vector<Geometry::Point_2D>& row_landmarks_() const;
+  // The limit to measure a section within: none (infinite) for one whose
+  // plane distance leaves it all but surely within.
+  double limit_of_(const Near_section& near, double limit) const;
   // Measures the sections waiting in the batch.
   void measure_pending_(const std::vector<Geometry::Point_2D>& landmarks) const;
   bool match_row_(std::size_t row, Landmark_location& location) const;

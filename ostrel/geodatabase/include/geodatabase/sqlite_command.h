@@ -15,6 +15,7 @@
 #include "geodatabase/database_command.h"
 #include "geodatabase/spatial_operator.h"
 
+#include "geometry/envelope_2d.h"
 #include "geometry/spatial_reference_precision_descriptor.h"
 
 #include <sqlite3.h>
@@ -193,6 +194,9 @@ private:
   std::string spatial_index_;
   // The current row's geometry as the filter decoded it.
   std::shared_ptr<Geometry::Geometry> row_geometry_;
+  // The widened search areas of the row test, kept from row to row so
+  // that a scan allocates them once rather than once a row.
+  std::vector<Geometry::Envelope_2D> row_test_envelopes_;
   std::shared_ptr<Spatial_ref> spatial_ref_;
   std::shared_ptr<Geometry::Spatial_reference> spatial_reference_;
   std::shared_ptr<Geometry::Spatial_reference> output_spatial_reference_;

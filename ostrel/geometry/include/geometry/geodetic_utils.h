@@ -58,6 +58,17 @@ public:
   static void calculate_distances(const std::shared_ptr<Spatial_reference>& sr, const Point_2D* p1,
                                   const Point_2D* p2, std::size_t count, Geodetic_curve::Type curve,
                                   double* distances, double* azimuths);
+  // The same distances without azimuths, where a pair whose straight line
+  // through the spheroid already exceeds limits[i] is not measured and
+  // gets +infinity: every line along the surface is at least that long, so
+  // the pair is certainly farther than its limit. A pair at or within its
+  // limit gets the distance calculate_distances gives it. An infinite
+  // limit measures the pair without the test (the line costs a few
+  // sines: a caller passes it for pairs likely to be within).
+  static void calculate_distances_within(const std::shared_ptr<Spatial_reference>& sr,
+                                         const Point_2D* p1, const Point_2D* p2, std::size_t count,
+                                         Geodetic_curve::Type curve, const double* limits,
+                                         double* distances);
 
   // type: polygon, polyline or multipoint. At least 10 vertices, starting
   // on the major axis in the axis direction and running clockwise; a
@@ -90,6 +101,12 @@ public:
                              double semi_axis_1, double semi_axis_2, double axis_direction,
                              double start_direction, double sector_angle, double max_segment_length,
                              std::uint64_t max_point_count, Progress_tracker* progress);
+
+private:
+  // Both batch measures: limits and azimuths may be null.
+  static void measure_pairs_(const std::shared_ptr<Spatial_reference>& sr, const Point_2D* p1,
+                             const Point_2D* p2, std::size_t count, Geodetic_curve::Type curve,
+                             const double* limits, double* distances, double* azimuths);
 };
 
 } // namespace Geometry

@@ -267,10 +267,50 @@ double Geodetic_utils::calculate_distance_and_azimuth(const std::shared_ptr<Spat
   return d;
 }
 
+namespace {
+
+// The straight line between two points of the spheroid (geographic
+// coordinates in radians) through its inside: no line along the surface
+// is shorter.
+double chord_length(const Spheroid& sph, const Point_2D& from, const Point_2D& to)
+{
+  const auto centred = [&sph](const Point_2D& p, double xyz[3]) {
+    const double sin_lat = std::sin(p.y);
+    const double n = sph.a / std::sqrt(1.0 - sph.e2 * sin_lat * sin_lat);
+    const double cos_lat = std::cos(p.y);
+    xyz[0] = n * cos_lat * std::cos(p.x);
+    xyz[1] = n * cos_lat * std::sin(p.x);
+    xyz[2] = n * (1.0 - sph.e2) * sin_lat;
+  };
+  double a[3], b[3];
+  centred(from, a);
+  centred(to, b);
+  return std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) +
+                   (a[2] - b[2]) * (a[2] - b[2]));
+}
+
+} // namespace
+
 void Geodetic_utils::calculate_distances(const std::shared_ptr<Spatial_reference>& sr,
                                          const Point_2D* p1, const Point_2D* p2, std::size_t count,
                                          Geodetic_curve::Type curve, double* distances,
                                          double* azimuths)
+{
+  measure_pairs_(sr, p1, p2, count, curve, nullptr, distances, azimuths);
+}
+
+void Geodetic_utils::calculate_distances_within(const std::shared_ptr<Spatial_reference>& sr,
+                                                const Point_2D* p1, const Point_2D* p2,
+                                                std::size_t count, Geodetic_curve::Type curve,
+                                                const double* limits, double* distances)
+{
+  measure_pairs_(sr, p1, p2, count, curve, limits, distances, nullptr);
+}
+
+void Geodetic_utils::measure_pairs_(const std::shared_ptr<Spatial_reference>& sr,
+                                    const Point_2D* p1, const Point_2D* p2, std::size_t count,
+                                    Geodetic_curve::Type curve, const double* limits,
+                                    double* distances, double* azimuths)
 {
   if (curve == Geodetic_curve::shape_preserving)
     throw_not_implemented_exception("");
@@ -299,11 +339,17 @@ void Geodetic_utils::calculate_distances(const std::shared_ptr<Spatial_reference
   }
   const double u = sph.radians_per_unit;
   for (std::size_t i = 0; i < count; ++i) {
-    const Point_2D& from = g[i];
-    const Point_2D& to = g[count + i];
+    const Point_2D from(g[i].x * u, g[i].y * u);
+    const Point_2D to(g[count + i].x * u, g[count + i].y * u);
+    // A micrometre and a billionth to spare for the rounding of both
+    // lengths: a pair is left out only when certainly beyond its limit.
+    if (limits && limits[i] < std::numeric_limits<double>::infinity() &&
+        chord_length(sph, from, to) > limits[i] * (1.0 + 1e-9) + 1e-6) {
+      distances[i] = std::numeric_limits<double>::infinity();
+      continue;
+    }
     double d = 0.0, az = 0.0, back = 0.0;
-    PeLineType::geodetic_distance(sph.a, sph.e2, from.x * u, from.y * u, to.x * u, to.y * u, &d,
-                                  &az, &back, curve);
+    PeLineType::geodetic_distance(sph.a, sph.e2, from.x, from.y, to.x, to.y, &d, &az, &back, curve);
     distances[i] = d;
     if (azimuths)
       azimuths[i] = az;
