@@ -236,6 +236,21 @@ TEST_F(Local_geocode_service, serves_its_locator_as_the_engine_answers_it_in_pro
 
 // A copy of the address town's locator as name in folder, with a
 // description file of its own.
+// The scores of the candidates the service finds for one line of address,
+// best first; an empty `max_locations` sends no cut.
+QList<int> candidate_scores(ServiceLocator& online, const QString& single_line, const QString& max_locations)
+{
+  QMap<QString, QString> address{{QStringLiteral("SingleLine"), single_line}};
+  if (!max_locations.isEmpty())
+    address.insert(QStringLiteral("maxLocations"), max_locations);
+  const QList<LocatorGeocodeResult*> found = online.geocodeAndWait(address, {}, {});
+  QList<int> out;
+  for (const LocatorGeocodeResult* result : found)
+    out << result->score();
+  qDeleteAll(found);
+  return out;
+}
+
 void copy_town_locator(const QString& folder, const QString& name, const QByteArray& description)
 {
   ASSERT_TRUE(QDir().mkpath(folder));
@@ -268,15 +283,7 @@ TEST_F(Local_geocode_service, a_locator_named_in_a_data_folder_and_its_requests)
   ASSERT_EQ(r.type, QStringLiteral("LN"));
   const QString misspelled = QStringList{r.house, r.prefix, r.name, QStringLiteral("LX"), r.city, r.zip}.join(' ');
   const auto scores = [&online, &misspelled](const QString& max_locations) {
-    QMap<QString, QString> address{{QStringLiteral("SingleLine"), misspelled}};
-    if (!max_locations.isEmpty())
-      address.insert(QStringLiteral("maxLocations"), max_locations);
-    const QList<LocatorGeocodeResult*> found = online.geocodeAndWait(address, {}, {});
-    QList<int> out;
-    for (const LocatorGeocodeResult* result : found)
-      out << result->score();
-    qDeleteAll(found);
-    return out;
+    return candidate_scores(online, misspelled, max_locations);
   };
   EXPECT_EQ(scores(QString()), QList<int>{75});
   // Not a positive number: every candidate.
@@ -400,15 +407,7 @@ TEST_F(Local_geocode_service, max_locations_keeps_the_best_candidates)
   ServiceLocator online(service.url());
   const address_locator::Record& r = address_locator::records().at(1544);
   const auto scores = [&online, &r](const QString& max_locations) {
-    QMap<QString, QString> address{{QStringLiteral("SingleLine"), r.single_line()}};
-    if (!max_locations.isEmpty())
-      address.insert(QStringLiteral("maxLocations"), max_locations);
-    const QList<LocatorGeocodeResult*> found = online.geocodeAndWait(address, {}, {});
-    QList<int> out;
-    for (const LocatorGeocodeResult* result : found)
-      out << result->score();
-    qDeleteAll(found);
-    return out;
+    return candidate_scores(online, r.single_line(), max_locations);
   };
   const QList<int> all = scores(QString());
   ASSERT_EQ(all.size(), 20);
