@@ -11,11 +11,13 @@
 // vertices (100 records of 20 vertices, a zig-zag 20 km long near the
 // equator in Web Mercator, 20 m tolerance), beside GEOS's STRtree of the
 // same sections queried with each landmark's tolerance box and
-// GEOSDistance to the candidates: which landmarks lie within the
-// tolerance of the route. Landmarks stand at least 10% of the tolerance
-// off its edge, so the plane distance of GEOS and the browser's geodesic
-// one agree on every landmark; both sides' sets of matched landmarks are
-// checked equal before timing.
+// GEOSDistance to every candidate: which landmarks lie within the
+// tolerance of the route, and the section each is nearest to (the
+// browser's answer; a search that stops at the first candidate within
+// the tolerance would answer only the first half). Landmarks stand at
+// least 10% of the tolerance off its edge, so the plane distance of GEOS
+// and the browser's geodesic one agree on every landmark; both sides'
+// matched landmarks and nearest sections are checked equal before timing.
 //
 //   taskset -c 10 build/release/bench/trevan/bench_trevan
 //     --benchmark_filter='Landmark|Directions_leg' --benchmark_repetitions=5
@@ -57,7 +59,7 @@
 #include <filesystem>
 #include <memory>
 #include <random>
-#include <set>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -171,17 +173,22 @@ Landmarks_file& landmarks()
   return file;
 }
 
-// Object ids (from 1, in insert order) of the landmarks the browser
-// matches.
-std::set<int> browse(const Landmarks_file& file)
+// Each matched landmark's object id (from 1, in insert order) with the
+// route section it is nearest to (numbered along the whole route): what
+// the browser tells a recognizer, and what a caller of GEOS must find too.
+using Nearest_sections = std::map<int, int>;
+
+Nearest_sections browse(const Landmarks_file& file)
 {
-  std::set<int> ids;
+  Nearest_sections nearest;
   trevan::Landmark_browser browser(file.context);
   browser.search(file.segments, false);
   trevan::Landmark_location location;
   while (browser.go_next(location))
-    ids.insert(location.feature_id);
-  return ids;
+    nearest.emplace(location.feature_id,
+                    location.route_segment.record_index * (vertices_per_record - 1) +
+                        location.section_index);
+  return nearest;
 }
 
 #ifdef GAVLIN_BENCH_HAVE_GEOS
@@ -198,8 +205,14 @@ struct Geos_sections {
       GEOSCoordSeq_setXY_r(handle, sequence, 1, file.route_points[i + 1].x,
                            file.route_points[i + 1].y);
       sections.push_back(GEOSGeom_createLineString_r(handle, sequence));
-      GEOSSTRtree_insert_r(handle, tree, sections.back(), sections.back());
     }
+    // Each item carries its section's number: the nearest section is
+    // the answer, and equal distances go to the earlier section, as along
+    // the route.
+    for (std::size_t i = 0; i < sections.size(); ++i)
+      items.push_back({sections[i], static_cast<int>(i)});
+    for (Item& item : items)
+      GEOSSTRtree_insert_r(handle, tree, item.section, &item);
     for (const geometry::Point_2D& p : file.points)
       points.push_back(GEOSGeom_createPointFromXY_r(handle, p.x, p.y));
   }
@@ -213,44 +226,52 @@ struct Geos_sections {
     GEOS_finish_r(handle);
   }
 
-  // The landmarks within the tolerance of a section: each point's box
-  // queried, the candidates measured.
-  std::set<int> match() const
+  // The landmarks within the tolerance of a section, each with its
+  // nearest: each point's box queried, every candidate measured.
+  Nearest_sections match() const
   {
-    std::set<int> ids;
+    Nearest_sections nearest;
     const Landmarks_file& file = landmarks();
     struct Query {
       const Geos_sections* self;
       const GEOSGeometry* point;
-      bool near;
+      double distance;
+      int section;
     };
     for (std::size_t i = 0; i < points.size(); ++i) {
       const geometry::Point_2D& p = file.points[i];
       GEOSGeometry* box = GEOSGeom_createRectangle_r(handle, p.x - tolerance, p.y - tolerance,
                                                      p.x + tolerance, p.y + tolerance);
-      Query query{this, points[i], false};
+      Query query{this, points[i], INFINITY, -1};
       GEOSSTRtree_query_r(
           handle, tree, box,
-          [](void* item, void* data) {
-            auto* q = static_cast<Query*>(data);
+          [](void* data, void* user) {
+            const auto* item = static_cast<const Item*>(data);
+            auto* q = static_cast<Query*>(user);
             double distance = 0.0;
-            if (!q->near &&
-                GEOSDistance_r(q->self->handle, static_cast<const GEOSGeometry*>(item), q->point,
-                               &distance) == 1 &&
-                distance <= tolerance)
-              q->near = true;
+            if (GEOSDistance_r(q->self->handle, item->section, q->point, &distance) == 1 &&
+                distance <= tolerance &&
+                (distance < q->distance || (distance == q->distance && item->index < q->section))) {
+              q->distance = distance;
+              q->section = item->index;
+            }
           },
           &query);
       GEOSGeom_destroy_r(handle, box);
-      if (query.near)
-        ids.insert(static_cast<int>(i) + 1);
+      if (query.section >= 0)
+        nearest.emplace(static_cast<int>(i) + 1, query.section);
     }
-    return ids;
+    return nearest;
   }
 
+  struct Item {
+    const GEOSGeometry* section;
+    int index;
+  };
   GEOSContextHandle_t handle = nullptr;
   GEOSSTRtree* tree = nullptr;
   std::vector<GEOSGeometry*> sections;
+  std::vector<Item> items;
   std::vector<GEOSGeometry*> points;
 };
 
@@ -264,10 +285,10 @@ const Geos_sections& geos_sections()
 void Landmark_browser_10000_landmarks_2000_vertices(benchmark::State& state)
 {
   const Landmarks_file& file = landmarks();
-  const std::set<int> matched = browse(file);
+  const Nearest_sections matched = browse(file);
 #ifdef GAVLIN_BENCH_HAVE_GEOS
   if (matched != geos_sections().match()) {
-    state.SkipWithError("the browser and GEOS match different landmarks");
+    state.SkipWithError("the browser and GEOS match different landmarks or sections");
     return;
   }
 #endif
@@ -290,6 +311,7 @@ void Landmark_geos_strtree_distance_10000_landmarks_2000_vertices(benchmark::Sta
 }
 BENCHMARK(Landmark_geos_strtree_distance_10000_landmarks_2000_vertices)
     ->Unit(benchmark::kMillisecond);
+
 #endif
 
 // ---------------------------------------------------------------------------

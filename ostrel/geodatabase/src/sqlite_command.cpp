@@ -252,6 +252,7 @@ void Sqlite_command::clear_bindings()
   sqlite3_clear_bindings(statement_);
   search_geometry_.reset();
   row_geometry_.reset();
+  row_point_read_ = false;
   state_ = State::ready;
 }
 
@@ -281,6 +282,7 @@ void Sqlite_command::reset()
   connection_->check_lock_();
   sqlite3_reset(statement_);
   row_geometry_.reset();
+  row_point_read_ = false;
   state_ = State::ready;
 }
 
@@ -290,6 +292,7 @@ bool Sqlite_command::next()
   if (state_ == State::finished)
     return false;
   row_geometry_.reset();
+  row_point_read_ = false;
   const int rc = sqlite3_step(statement_);
   if (rc == SQLITE_DONE) {
     state_ = State::finished;

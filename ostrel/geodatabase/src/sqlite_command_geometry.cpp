@@ -257,6 +257,50 @@ std::shared_ptr<Geometry::Geometry> Sqlite_command::get_as_geometry_internal_(in
   return nullptr;
 }
 
+Geometry::Operator_import_from_vm_shape::Point_read
+Sqlite_command::read_stored_point_(int column, Geometry::Point_2D& xy)
+{
+  using Read = Geometry::Operator_import_from_vm_shape::Point_read;
+  if (geometry_storage_ != Geometry_storage::compressed_shape)
+    return Read::other_shape;
+  connection_->check_lock_();
+  sqlite3_value* value = held_ > 0 ? sqlite3_column_value(statement_, column) : nullptr;
+  const int size = value ? sqlite3_value_bytes(value) : sqlite3_column_bytes(statement_, column);
+  if (size <= 0)
+    return Read::empty_point;
+  const auto* data = static_cast<const unsigned char*>(
+      value ? sqlite3_value_blob(value) : sqlite3_column_blob(statement_, column));
+  // Read in place; the reader only reads.
+  Geometry::Byte_buffer buffer(size, const_cast<char*>(reinterpret_cast<const char*>(data)));
+  if (!vm_shape_importer_)
+    vm_shape_importer_ = Geometry::Operator_import_from_vm_shape::local();
+  return vm_shape_importer_->read_point_xy(precision_(), buffer, xy);
+}
+
+bool Sqlite_command::get_first_point_if_set(int column, Geometry::Point_2D& out)
+{
+  using Read = Geometry::Operator_import_from_vm_shape::Point_read;
+  // A point in the caller's reference comes only from the projected
+  // geometry.
+  if (!(output_spatial_reference_ && spatial_reference_)) {
+    if (row_point_read_ && column == geometry_field_index_) {
+      out = row_point_;
+      return true;
+    }
+    if (!(row_geometry_ && column == geometry_field_index_)) {
+      switch (read_stored_point_(column, out)) {
+      case Read::point:
+        return true;
+      case Read::empty_point:
+        return false;
+      case Read::other_shape:
+        break;
+      }
+    }
+  }
+  return Database_command::get_first_point_if_set(column, out);
+}
+
 std::shared_ptr<Geometry::Geometry> Sqlite_command::get_as_geometry(int column)
 {
   std::shared_ptr<Geometry::Geometry> geometry = row_geometry_ && column == geometry_field_index_

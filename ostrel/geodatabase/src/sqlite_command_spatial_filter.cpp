@@ -174,9 +174,28 @@ bool Sqlite_command::filter_rows_()
     return true;
   }
   const std::string pattern = relation_ ? *relation_ : std::string();
+  // A stored point's envelope is the point itself: its xy alone answers
+  // the envelope test, and the point object is made only if a caller asks
+  // for the geometry.
+  using Read = Geometry::Operator_import_from_vm_shape::Point_read;
+  const bool points_first = !relate && !predicate;
 
   for (;;) {
-    std::shared_ptr<Geometry::Geometry> row = get_as_geometry_internal_(geometry_field_index_);
+    Read point_read = Read::other_shape;
+    if (points_first) {
+      point_read = read_stored_point_(geometry_field_index_, row_point_);
+      if (point_read == Read::point &&
+          std::any_of(search_envelopes.begin(), search_envelopes.end(),
+                      [this](const Geometry::Envelope_2D& area) {
+                        return area.contains(row_point_);
+                      })) {
+        row_point_read_ = true;
+        return true;
+      }
+    }
+    std::shared_ptr<Geometry::Geometry> row =
+        point_read == Read::other_shape ? get_as_geometry_internal_(geometry_field_index_)
+                                        : nullptr;
     if (row) {
       bool passes = false;
       if (relate) {

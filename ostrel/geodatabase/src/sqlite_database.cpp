@@ -11,6 +11,8 @@
 
 #include "common/exception.h"
 #include "common/sqlite_exception.h"
+#include "geometry/multi_vertex_geometry.h"
+#include "geometry/point.h"
 #include "spatial_sql/entry.h"
 
 #include <boost/uuid/random_generator.hpp>
@@ -141,6 +143,22 @@ bool rewrite_date_literals(const std::string& sql, std::string& rewritten)
 
 Database_::~Database_() = default;
 Database_command::~Database_command() = default;
+
+bool Database_command::get_first_point_if_set(int column, Geometry::Point_2D& out)
+{
+  const std::shared_ptr<Geometry::Geometry> shape = get_as_geometry(column);
+  if (!shape || shape->is_empty())
+    return false;
+  if (const auto* point = dynamic_cast<const Geometry::Point*>(shape.get())) {
+    out = point->get_xy();
+    return true;
+  }
+  if (const auto* vertices = dynamic_cast<const Geometry::Multi_vertex_geometry*>(shape.get())) {
+    out = vertices->get_xy(0);
+    return true;
+  }
+  return false;
+}
 
 Sqlite_database::Sqlite_database() = default;
 

@@ -250,18 +250,11 @@ bool Landmark_browser::read_rows_()
       if (m_use_level && !m_context.level_field_name.empty())
         level_column = &cursor[m_context.level_field_name];
     }
-    const Geodatabase::Bound_row_value& shape_value = *shape_column;
-    if (shape_value.is_null())
-      continue;
-    const std::shared_ptr<Geometry::Geometry> shape = shape_value;
-    if (!shape || shape->is_empty())
-      continue;
-    const auto* vertices = dynamic_cast<const Geometry::Multi_vertex_geometry*>(shape.get());
-    const auto* point = dynamic_cast<const Geometry::Point*>(shape.get());
-    if (!point && !vertices)
-      continue;
+    // The landmark's point straight from the row: no geometry object for
+    // a stored point.
     Read_row row;
-    row.landmark = point ? point->get_xy() : vertices->get_xy(0);
+    if (!shape_column->read_first_point_if_set(row.landmark))
+      continue;
     row.level = -1;
     if (level_column && !level_column->is_null())
       row.level = static_cast<int>(*level_column);

@@ -437,8 +437,9 @@ void pe_geodesic_distance(double a, double e2, double lam1, double phi1, double 
     double big_b = series_b(u2s);
     *dist = e.b * series_a(u2s) * (sigma - delta_sigma(big_b, sin_sigma, cos_sigma, c2m));
   }
-  put(az12, std::atan2(r.c2 * sin_lam, r.c1 * r.s2 - r.s1 * r.c2 * cos_lam));
-  put(az21, pe_delta(std::atan2(r.c1 * sin_lam, r.c1 * r.s2 * cos_lam - r.s1 * r.c2) + pi));
+  // A caller measuring distances alone pays for no azimuth.
+  if (az12 != nullptr) *az12 = std::atan2(r.c2 * sin_lam, r.c1 * r.s2 - r.s1 * r.c2 * cos_lam);
+  if (az21 != nullptr) *az21 = pe_delta(std::atan2(r.c1 * sin_lam, r.c1 * r.s2 * cos_lam - r.s1 * r.c2) + pi);
 }
 
 void pe_geodesic_coordinate(double a, double e2, double lam1, double phi1, double dist, double az,

@@ -69,6 +69,11 @@ public:
   {
     return command_->get_as_geometry(column_);
   }
+  // The point of the geometry (see Database_command::get_first_point_if_set).
+  bool read_first_point_if_set(Geometry::Point_2D& out) const
+  {
+    return command_->get_first_point_if_set(column_, out);
+  }
   operator std::vector<unsigned char>() const { return command_->get_as_bytes(column_); }
   // The value as the kind the command reports for the column (an object-id
   // column as int64, a global-id column as GUID, XML as text); raster

@@ -17,6 +17,7 @@
 #include "geometry/envelope.h"
 #include "geometry/geometry.h"
 #include "geometry/map_geometry.h"
+#include "geometry/point_2d.h"
 #include "geometry/spatial_reference.h"
 
 #include "common/date_time.h"
@@ -213,6 +214,11 @@ public:
   virtual std::shared_ptr<Spatial_ref> get_spatial_ref() = 0;
   // Null for a NULL or empty blob.
   virtual std::shared_ptr<Geometry::Geometry> get_as_geometry(int column) = 0;
+  // The xy of the column's point, or of the first vertex of another
+  // geometry with vertices, as get_as_geometry would give it; false for a
+  // NULL column, an empty geometry or one without vertices. A scan that
+  // needs only the point spares the geometry object where it can.
+  virtual bool get_first_point_if_set(int column, Geometry::Point_2D& out);
 
   virtual boost::uuids::uuid get_global_id() = 0;
   virtual bool has_global_id() = 0;

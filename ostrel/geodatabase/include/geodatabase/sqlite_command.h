@@ -16,6 +16,7 @@
 #include "geodatabase/spatial_operator.h"
 
 #include "geometry/envelope_2d.h"
+#include "geometry/operators/operator_vm_shape.h"
 #include "geometry/spatial_reference_precision_descriptor.h"
 
 #include <sqlite3.h>
@@ -120,8 +121,14 @@ public:
   std::vector<unsigned char> get_as_bytes(int column) override;
   std::shared_ptr<Spatial_ref> get_spatial_ref() override;
   std::shared_ptr<Geometry::Geometry> get_as_geometry(int column) override;
+  bool get_first_point_if_set(int column, Geometry::Point_2D& out) override;
   // The column's blob decoded as stored, without projection.
   std::shared_ptr<Geometry::Geometry> get_as_geometry_internal_(int column);
+  // The column's blob read as a compressed point, without projection (see
+  // Operator_import_from_vm_shape::read_point_xy): empty_point for a NULL
+  // column, other_shape for every other storage.
+  Geometry::Operator_import_from_vm_shape::Point_read read_stored_point_(int column,
+                                                                        Geometry::Point_2D& xy);
 
   boost::uuids::uuid get_global_id() override;
   bool has_global_id() override;
@@ -194,6 +201,10 @@ private:
   std::string spatial_index_;
   // The current row's geometry as the filter decoded it.
   std::shared_ptr<Geometry::Geometry> row_geometry_;
+  // The xy of a stored point: what the filter read of a point row instead
+  // of the geometry. Valid while row_point_read_ is set.
+  Geometry::Point_2D row_point_;
+  bool row_point_read_ = false;
   // The widened search areas of the row test, kept from row to row so
   // that a scan allocates them once rather than once a row.
   std::vector<Geometry::Envelope_2D> row_test_envelopes_;

@@ -348,11 +348,13 @@ void Geodetic_utils::measure_pairs_(const std::shared_ptr<Spatial_reference>& sr
       distances[i] = std::numeric_limits<double>::infinity();
       continue;
     }
-    double d = 0.0, az = 0.0, back = 0.0;
-    PeLineType::geodetic_distance(sph.a, sph.e2, from.x, from.y, to.x, to.y, &d, &az, &back, curve);
-    distances[i] = d;
+    // The azimuths cost two arctangents a pair: asked for only when wanted.
+    double d = 0.0;
     if (azimuths)
-      azimuths[i] = az;
+      azimuths[i] = 0.0;
+    PeLineType::geodetic_distance(sph.a, sph.e2, from.x, from.y, to.x, to.y, &d,
+                                  azimuths ? &azimuths[i] : nullptr, nullptr, curve);
+    distances[i] = d;
   }
 }
 

@@ -38,6 +38,13 @@ std::shared_ptr<Geometry> Operator_import_from_vm_shape_local::execute(
   return Operator_import_from_vm_shape_cursor::import_from_vm_shape(descriptor, blob);
 }
 
+Operator_import_from_vm_shape::Point_read Operator_import_from_vm_shape_local::read_point_xy(
+    const Spatial_reference_precision_descriptor& descriptor, Byte_buffer& blob,
+    Point_2D& xy) const
+{
+  return Operator_import_from_vm_shape_cursor::read_point_xy(descriptor, blob, xy);
+}
+
 namespace {
 
 using VD = Vertex_description;
@@ -189,23 +196,53 @@ public:
     return nullptr;
   }
 
+  // The xy of a point blob alone (see read_point_xy of the operator).
+  Operator_import_from_vm_shape::Point_read read_xy(Point_2D& xy)
+  {
+    using Read = Operator_import_from_vm_shape::Point_read;
+    if (point_type() < 0)
+      return Read::other_shape;
+    Blob_in in(m_blob, Vm_shape::point_data_offset);
+    return read_point_xy(in, xy) ? Read::point : Read::empty_point;
+  }
+
 private:
-  std::shared_ptr<Geometry> read_point()
+  // A point blob's type byte, or -1 for another shape type.
+  int point_type() const
+  {
+    if (m_blob.read_byte(0) != Vm_shape::magic)
+      corrupted();
+    const int type = m_blob.read_byte(8);
+    return type >= 4 && type <= 7 ? type : -1;
+  }
+
+  // The xy of a point blob; false for an empty point. in is left where
+  // the z and m sections start.
+  bool read_point_xy(Blob_in& in, Point_2D& xy)
   {
     const std::int32_t s = m_blob.read_int32(4);
     if (s > 1 || s < 0)
       corrupted();
-    auto p = std::make_shared<Point>();
     if (s == 0)
-      return p;
-    Blob_in in(m_blob, Vm_shape::point_data_offset);
+      return false;
     const Grid_point g = in.next_pair({0, 0});
     if (g.x == -1 && g.y == -1)
-      return p;
+      return false;
     const double x = m_x(g.x);
     if (std::isnan(x))
+      return false;
+    xy = Point_2D(x, m_y(g.y));
+    return true;
+  }
+
+  std::shared_ptr<Geometry> read_point()
+  {
+    auto p = std::make_shared<Point>();
+    Blob_in in(m_blob, Vm_shape::point_data_offset);
+    Point_2D xy;
+    if (!read_point_xy(in, xy))
       return p;
-    p->set_xy(x, m_y(g.y));
+    p->set_xy(xy);
     auto attribute = [&](VD::Semantics s, const Conversion& c) {
       p->add_attribute(s);
       // No values: the writer knew none, so the value is NaN, not the default.
@@ -526,6 +563,18 @@ std::shared_ptr<Geometry> Operator_import_from_vm_shape_cursor::import_from_vm_s
   Byte_order_scope order(blob, true);
   try {
     return Blob_reader(descriptor, blob).read();
+  } catch (const Common::Out_of_range_exception&) {
+    corrupted();
+  }
+}
+
+Operator_import_from_vm_shape::Point_read
+Operator_import_from_vm_shape_cursor::read_point_xy(
+    const Spatial_reference_precision_descriptor& descriptor, Byte_buffer& blob, Point_2D& xy)
+{
+  Byte_order_scope order(blob, true);
+  try {
+    return Blob_reader(descriptor, blob).read_xy(xy);
   } catch (const Common::Out_of_range_exception&) {
     corrupted();
   }

@@ -42,12 +42,17 @@ public:
   }
   std::shared_ptr<Geometry> execute(const Spatial_reference_precision_descriptor& descriptor,
                                     Byte_buffer& blob, Progress_tracker* progress) const override;
+  Point_read read_point_xy(const Spatial_reference_precision_descriptor& descriptor,
+                           Byte_buffer& blob, Point_2D& xy) const override;
 };
 
 class Operator_import_from_vm_shape_cursor {
 public:
   static std::shared_ptr<Geometry>
   import_from_vm_shape(const Spatial_reference_precision_descriptor& descriptor, Byte_buffer& blob);
+  static Operator_import_from_vm_shape::Point_read
+  read_point_xy(const Spatial_reference_precision_descriptor& descriptor, Byte_buffer& blob,
+                Point_2D& xy);
 };
 
 namespace Vm_shape {

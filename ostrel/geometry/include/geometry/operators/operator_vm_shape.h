@@ -8,6 +8,7 @@
 #include "geometry/byte_buffer.h"
 #include "geometry/geometry.h"
 #include "geometry/operators/operator_accessors.h"
+#include "geometry/point_2d.h"
 
 #include <memory>
 #include <vector>
@@ -56,6 +57,15 @@ public:
   virtual std::shared_ptr<Geometry>
   execute(const Spatial_reference_precision_descriptor& descriptor, Byte_buffer& blob,
           Progress_tracker* progress) const = 0;
+
+  enum class Point_read { point, empty_point, other_shape };
+  // The x and y of a point blob without building the point, its z and m
+  // left unread: point (xy set), empty_point, or other_shape for a blob of
+  // any other shape type (xy untouched; execute reads it). A scan of many
+  // point rows spares an object per row. Damaged point blobs raise as
+  // execute does.
+  virtual Point_read read_point_xy(const Spatial_reference_precision_descriptor& descriptor,
+                                   Byte_buffer& blob, Point_2D& xy) const = 0;
 
 protected:
   using Operator_with_accessors::Operator_with_accessors;
