@@ -184,18 +184,17 @@ bool Sqlite_command::filter_rows_()
     Read point_read = Read::other_shape;
     if (points_first) {
       point_read = read_stored_point_(geometry_field_index_, row_point_);
-      if (point_read == Read::point &&
-          std::any_of(search_envelopes.begin(), search_envelopes.end(),
-                      [this](const Geometry::Envelope_2D& area) {
-                        return area.contains(row_point_);
-                      })) {
+      if (point_read == Read::point && std::any_of(search_envelopes.begin(), search_envelopes.end(),
+                                                   [this](const Geometry::Envelope_2D& area) {
+                                                     return area.contains(row_point_);
+                                                   })) {
         row_point_read_ = true;
         return true;
       }
     }
-    std::shared_ptr<Geometry::Geometry> row =
-        point_read == Read::other_shape ? get_as_geometry_internal_(geometry_field_index_)
-                                        : nullptr;
+    std::shared_ptr<Geometry::Geometry> row = point_read == Read::other_shape
+                                                  ? get_as_geometry_internal_(geometry_field_index_)
+                                                  : nullptr;
     if (row) {
       bool passes = false;
       if (relate) {

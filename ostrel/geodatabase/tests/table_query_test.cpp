@@ -13,6 +13,7 @@
 #include "geometry/envelope.h"
 #include "geometry/point.h"
 #include "geometry/polygon.h"
+#include "geometry/polyline.h"
 #include "test_data_dir.h"
 
 #include <gtest/gtest.h>
@@ -229,6 +230,82 @@ TEST_F(Table_query, rows_come_back_in_the_output_reference)
   // Longitudes 5 and 6 at latitude 45.
   EXPECT_EQ(2, read);
   EXPECT_EQ(4326, cursor.get_output_spatial_reference()->get_latest_ID());
+}
+
+// A row's point read alone is its geometry's point (a line's first
+// vertex), whether the envelope test of a table without an index read the
+// point first, no filter read anything, a predicate decoded the geometry,
+// or the rows come back in another reference; a row without a shape has
+// none. The geometry read after the point is still the stored one.
+TEST_F(Table_query, a_rows_point_read_alone_is_its_geometrys_point)
+{
+  const std::shared_ptr<Table> grid = grid_table("Grid_plain", false);
+  Table_definition lines_definition;
+  lines_definition.set_name("Lines");
+  lines_definition.add_field(Field_definition("OBJECTID", Value_type::OID, 0),
+                             Create_option::fail_existing);
+  lines_definition.add_field(Field_definition("SHAPE", Geometry::Geometry::enum_polyline, 3857),
+                             Create_option::fail_existing);
+  const std::shared_ptr<Table> lines =
+      Table_schema::create(db_, lines_definition, Create_option::fail_existing);
+  const Grid_point first = grid_points().front();
+  for (int k = 0; k < 3; ++k) {
+    auto line = std::make_shared<Geometry::Polyline>();
+    line->start_path(first.x + k * 1000.0, first.y);
+    line->line_to(first.x + k * 1000.0 + 500.0, first.y + 500.0);
+    lines->insert({{"SHAPE", std::static_pointer_cast<Geometry::Geometry>(line)}});
+  }
+
+  const Grid_point low = grid_points()[40];
+  const Grid_point high = grid_points()[75];
+  const auto box = std::make_shared<Geometry::Envelope>(low.x, low.y, high.x, high.y);
+  struct Case {
+    const char* name;
+    std::shared_ptr<Table> table;
+    Query_filter filter;
+    int rows;
+  } cases[] = {{"envelope test", grid, {}, 0},
+               {"no filter", grid, {}, 903},
+               {"predicate", grid, {}, 0},
+               {"output reference", grid, {}, 0},
+               {"lines", lines, {}, 3}};
+  cases[0].filter.set_search_envelope(box);
+  cases[2].filter.set_search_geometry(Spatial_operator::intersects,
+                                      rectangle(low.x, low.y, high.x, high.y));
+  cases[3].filter.set_search_envelope(box);
+  cases[3].filter.set_output_spatial_reference(Spatial_reference::create(4326));
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Cursor cursor = c.table->query(c.filter);
+    Bound_row_value& shape = cursor["SHAPE"];
+    int rows = 0;
+    int without = 0;
+    while (cursor.next()) {
+      ++rows;
+      Geometry::Point_2D alone(-1.0, -1.0);
+      const bool read = shape.read_first_point_if_set(alone);
+      const std::shared_ptr<Geometry::Geometry> geometry = shape;
+      if (!geometry) {
+        EXPECT_FALSE(read) << cursor.get_id();
+        ++without;
+        continue;
+      }
+      ASSERT_TRUE(read) << cursor.get_id();
+      const Geometry::Point_2D expected =
+          c.table == lines ? static_cast<const Geometry::Polyline&>(*geometry).get_xy(0)
+                           : static_cast<const Geometry::Point&>(*geometry).get_xy();
+      EXPECT_EQ(expected, alone) << cursor.get_id();
+      Geometry::Point_2D again;
+      ASSERT_TRUE(shape.read_first_point_if_set(again));
+      EXPECT_EQ(expected, again) << cursor.get_id();
+    }
+    // The filtered cases find the same rows, none without a shape.
+    if (c.rows > 0)
+      EXPECT_EQ(c.rows, rows);
+    else
+      EXPECT_EQ(12, rows);
+    EXPECT_EQ(c.rows == 903 ? 3 : 0, without);
+  }
 }
 
 // Queries keep their compiled statement between runs: every run must still

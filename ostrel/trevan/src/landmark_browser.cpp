@@ -49,8 +49,24 @@ double geodesic_distance(const std::shared_ptr<Geometry::Spatial_reference>& ref
 namespace bg = boost::geometry;
 using Index_point = bg::model::point<double, 2, bg::cs::cartesian>;
 using Index_box = bg::model::box<Index_point>;
-// (segment, section) of an indexed box.
-using Index_entry = std::pair<Index_box, std::pair<int, int>>;
+// What an indexed box stands for: the section's place and level, and its
+// ends, kept beside the box so that a row's candidates are measured
+// without going back to the segments' shapes.
+struct Indexed_section {
+  int segment;
+  int section;
+  int level;
+  Point_2D from;
+  Point_2D to;
+};
+using Index_entry = std::pair<Index_box, Indexed_section>;
+
+// Route order: segment, then section.
+bool in_route_order(const Index_entry& a, const Index_entry& b)
+{
+  return std::make_pair(a.second.segment, a.second.section) <
+         std::make_pair(b.second.segment, b.second.section);
+}
 
 } // namespace
 
@@ -59,8 +75,9 @@ using Index_entry = std::pair<Index_box, std::pair<int, int>>;
 constexpr std::size_t rows_per_batch = 256;
 
 struct Landmark_browser::Near_section {
-  // Distance in coordinate units to the section's plane nearest point.
-  double plane;
+  // Square of the distance in coordinate units to the section's plane
+  // nearest point: only compared, against squared bounds.
+  double plane_squared;
   int segment;
   int section;
   Point_2D nearest;
@@ -124,7 +141,7 @@ void Landmark_browser::search(const std::vector<Route_segment>& segments, bool u
       boxes.push_back(
           {Index_box(Index_point(std::min(a.x, b.x) - m_margin_x, std::min(a.y, b.y) - m_margin_y),
                      Index_point(std::max(a.x, b.x) + m_margin_x, std::max(a.y, b.y) + m_margin_y)),
-           {static_cast<int>(s), section}});
+           {static_cast<int>(s), section, m_segments[s].level, a, b}});
     };
     if (Geometry::Geometry::is_point_like(shape.get_geometry_type())) {
       m_has_point_segments = true;
@@ -232,6 +249,7 @@ bool Landmark_browser::read_rows_()
   // No section farther in the plane than this is measured by the search
   // in route order either; zero units per metre measures every section.
   const double reach = m_context.search_tolerance_in_meters * m_units_per_meter;
+  const double reach_squared = reach * reach;
   Geodatabase::Cursor& cursor = *m_cursor;
   // The browser keeps the connection to itself while it reads a batch: one
   // lock for the batch instead of one per engine call.
@@ -264,21 +282,19 @@ bool Landmark_browser::read_rows_()
       index.tree.query(bg::index::intersects(Index_point(row.landmark.x, row.landmark.y)),
                        std::back_inserter(index.found));
       for (const Index_entry& entry : index.found) {
-        const auto [s, i] = entry.second;
-        const Route_segment& segment = m_segments[static_cast<std::size_t>(s)];
-        if (m_use_level && segment.level != row.level)
+        const Indexed_section& section = entry.second;
+        if (m_use_level && section.level != row.level)
           continue;
-        const auto& line = static_cast<const Geometry::Multi_vertex_geometry&>(*segment.shape);
-        const Point_2D nearest =
-            get_nearest_point(line.get_xy(i), line.get_xy(i + 1), row.landmark);
+        const Point_2D nearest = get_nearest_point(section.from, section.to, row.landmark);
         // Only a bound and an order with a tenth to spare: no need of
-        // hypot's care against overflow.
+        // hypot's care against overflow, nor of the root itself.
         const double dx = nearest.x - row.landmark.x;
         const double dy = nearest.y - row.landmark.y;
-        const double plane = std::sqrt(dx * dx + dy * dy);
-        if (m_units_per_meter > 0.0 && plane > reach)
+        const double plane_squared = dx * dx + dy * dy;
+        if (m_units_per_meter > 0.0 && plane_squared > reach_squared)
           continue;
-        index.near.push_back({plane, s, i, nearest, std::numeric_limits<double>::infinity()});
+        index.near.push_back({plane_squared, section.segment, section.section, nearest,
+                              std::numeric_limits<double>::infinity()});
       }
     }
     row.end = index.near.size();
@@ -288,7 +304,9 @@ bool Landmark_browser::read_rows_()
     const auto begin = index.near.begin();
     std::sort(begin + static_cast<std::ptrdiff_t>(row.first),
               begin + static_cast<std::ptrdiff_t>(row.end),
-              [](const Near_section& a, const Near_section& b) { return a.plane < b.plane; });
+              [](const Near_section& a, const Near_section& b) {
+                return a.plane_squared < b.plane_squared;
+              });
     row.feature_id = static_cast<int>(static_cast<long long>(*oid_column));
     label_column->read_text_if_set(row.label);
     m_rows.push_back(std::move(row));
@@ -317,10 +335,11 @@ bool Landmark_browser::read_rows_()
       continue;
     const double limit = std::min(index.near[row.first].distance, tolerance);
     const double bound = limit * m_units_per_meter;
+    const double bound_squared = bound * bound;
     const Near_section& nearest = index.near[row.first];
     for (std::size_t k = row.first + 1; k < row.end; ++k) {
       Near_section& near = index.near[k];
-      if (m_units_per_meter > 0.0 && near.plane > bound)
+      if (m_units_per_meter > 0.0 && near.plane_squared > bound_squared)
         break;
       // Past a shared vertex, both sections' nearest point is that vertex:
       // the same pair, the same distance, not measured twice.
@@ -341,9 +360,8 @@ double Landmark_browser::limit_of_(const Near_section& near, double limit) const
   // The units a metre spans with the spare taken off: a section this near
   // in the plane is all but surely within the limit, and is measured
   // without the test that would only cost it time.
-  const double typical_units_per_meter = m_units_per_meter / 1.1;
-  return near.plane < limit * typical_units_per_meter ? std::numeric_limits<double>::infinity()
-                                                      : limit;
+  const double within = limit * m_units_per_meter / 1.1;
+  return near.plane_squared < within * within ? std::numeric_limits<double>::infinity() : limit;
 }
 
 const std::vector<Point_2D>& Landmark_browser::row_landmarks_() const
@@ -391,15 +409,14 @@ bool Landmark_browser::search_nearest_segment_(const Point_2D& point, int level,
 
   // With point segments, whose test consults no bound, the sections are
   // taken in route order.
-  std::sort(index.found.begin(), index.found.end(),
-            [](const Index_entry& a, const Index_entry& b) { return a.second < b.second; });
+  std::sort(index.found.begin(), index.found.end(), in_route_order);
   Landmark_location candidate;
   bool found = false;
   for (std::size_t k = 0; k < index.found.size();) {
-    const int s = index.found[k].second.first;
+    const int s = index.found[k].second.segment;
     index.sections.clear();
-    for (; k < index.found.size() && index.found[k].second.first == s; ++k)
-      index.sections.push_back(index.found[k].second.second);
+    for (; k < index.found.size() && index.found[k].second.segment == s; ++k)
+      index.sections.push_back(index.found[k].second.section);
     const Route_segment& segment = m_segments[static_cast<std::size_t>(s)];
     if (m_use_level && segment.level != level)
       continue;
@@ -427,8 +444,8 @@ bool Landmark_browser::search_nearest_section_first_(const Read_row& row,
   double best_distance = std::numeric_limits<double>::max();
   for (std::size_t k = row.first; k < row.end; ++k) {
     const Near_section& near = index.near[k];
-    if (m_units_per_meter > 0.0 &&
-        near.plane > std::min(best_distance, tolerance) * m_units_per_meter)
+    const double bound = std::min(best_distance, tolerance) * m_units_per_meter;
+    if (m_units_per_meter > 0.0 && near.plane_squared > bound * bound)
       break;
     const double distance = near.distance;
     if (!(distance <= tolerance))

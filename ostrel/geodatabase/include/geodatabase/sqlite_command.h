@@ -128,7 +128,7 @@ public:
   // Operator_import_from_vm_shape::read_point_xy): empty_point for a NULL
   // column, other_shape for every other storage.
   Geometry::Operator_import_from_vm_shape::Point_read read_stored_point_(int column,
-                                                                        Geometry::Point_2D& xy);
+                                                                         Geometry::Point_2D& xy);
 
   boost::uuids::uuid get_global_id() override;
   bool has_global_id() override;

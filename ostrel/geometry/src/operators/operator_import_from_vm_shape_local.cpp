@@ -39,8 +39,7 @@ std::shared_ptr<Geometry> Operator_import_from_vm_shape_local::execute(
 }
 
 Operator_import_from_vm_shape::Point_read Operator_import_from_vm_shape_local::read_point_xy(
-    const Spatial_reference_precision_descriptor& descriptor, Byte_buffer& blob,
-    Point_2D& xy) const
+    const Spatial_reference_precision_descriptor& descriptor, Byte_buffer& blob, Point_2D& xy) const
 {
   return Operator_import_from_vm_shape_cursor::read_point_xy(descriptor, blob, xy);
 }
@@ -568,8 +567,7 @@ std::shared_ptr<Geometry> Operator_import_from_vm_shape_cursor::import_from_vm_s
   }
 }
 
-Operator_import_from_vm_shape::Point_read
-Operator_import_from_vm_shape_cursor::read_point_xy(
+Operator_import_from_vm_shape::Point_read Operator_import_from_vm_shape_cursor::read_point_xy(
     const Spatial_reference_precision_descriptor& descriptor, Byte_buffer& blob, Point_2D& xy)
 {
   Byte_order_scope order(blob, true);

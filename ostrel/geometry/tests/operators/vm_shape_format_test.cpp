@@ -687,6 +687,68 @@ TEST(Vm_shape_format, damaged_blobs_give_the_corruption_error)
   }
 }
 
+// The xy read alone agrees with the point execute builds, says which
+// blobs hold no point, refuses damaged point blobs as execute does and
+// gives the buffer's byte order back.
+TEST(Vm_shape_format, point_xy_read_alone_matches_the_point)
+{
+  using Read = Operator_import_from_vm_shape::Point_read;
+  Point zm(4, 5);
+  zm.add_attribute(VD::enum_z);
+  zm.add_attribute(VD::enum_m);
+  zm.set_z(7);
+  zm.set_m(9);
+  struct Case {
+    const char* name;
+    Bytes blob;
+    Descriptor grid;
+    Read expected;
+  } cases[] = {
+      {"point", write(Point(3, 4)), Descriptor(), Read::point},
+      {"point on a grid of 1000 from -10",
+       concat({hex("64 00 00 00 01 00 00 00 04 01"), length_field(4, 0), hex("9c 17 ca 23")}),
+       grid(1000, -10), Read::point},
+      {"point with z and m", write(zm), Descriptor(), Read::point},
+      {"empty point, no slot", hex("64 00 00 00 00 00 00 00 04 01"), Descriptor(),
+       Read::empty_point},
+      {"empty point, one slot", hex("64 00 00 00 01 00 00 00 07 01 02 00 00 00 01 00 00 00 41 41"),
+       Descriptor(), Read::empty_point},
+      {"multipoint", write(Multi_point()), Descriptor(), Read::other_shape},
+      {"polyline", write(two_paths()), Descriptor(), Read::other_shape},
+      {"polygon", write(square()), Descriptor(), Read::other_shape},
+  };
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Byte_buffer b(static_cast<int>(c.blob.size()), reinterpret_cast<char*>(c.blob.data()));
+    b.set_byte_order(false);
+    Point_2D xy(-1, -1);
+    EXPECT_EQ(c.expected, Operator_import_from_vm_shape::local()->read_point_xy(c.grid, b, xy));
+    EXPECT_FALSE(b.is_native_byte_order());
+    if (c.expected == Read::point) {
+      const auto point = std::static_pointer_cast<Point>(read(c.blob, c.grid));
+      EXPECT_EQ(point->get_x(), xy.x);
+      EXPECT_EQ(point->get_y(), xy.y);
+    } else {
+      EXPECT_EQ(Point_2D(-1, -1), xy);
+    }
+  }
+
+  const Bytes point = write(Point(3, 4));
+  const Bytes damaged[] = {
+      hex("64 00 00 00 02 00 00 00 04 01 02 00 00 00 01 00 00 00 01 01"),
+      Bytes(point.begin(), point.end() - 1),
+      hex("65 00 00 00 01 00 00 00 04 01"),
+      Bytes(point.begin(), point.begin() + 6),
+  };
+  for (Bytes blob : damaged)
+    EXPECT_EQ(thrown_message([&] {
+                Byte_buffer b(static_cast<int>(blob.size()), reinterpret_cast<char*>(blob.data()));
+                Point_2D xy;
+                Operator_import_from_vm_shape::local()->read_point_xy(Descriptor(), b, xy);
+              }),
+              "c_corrupted_shape");
+}
+
 TEST(Vm_shape_format, byte_order_given_back)
 {
   Bytes blob = write(Point(1, 2));
