@@ -66,12 +66,16 @@ protected:
   // A point feature class in Web Mercator, with or without its R-tree.
   static Table_definition points_definition(const std::string& name, bool indexed)
   {
+    return feature_definition(name, Geometry::Geometry::enum_point, indexed);
+  }
+  static Table_definition feature_definition(const std::string& name,
+                                             Geometry::Geometry::Geometry_type type, bool indexed)
+  {
     Table_definition definition;
     definition.set_name(name);
     definition.add_field(Field_definition("OBJECTID", Value_type::OID, 0),
                          Create_option::fail_existing);
-    definition.add_field(Field_definition("SHAPE", Geometry::Geometry::enum_point, 3857),
-                         Create_option::fail_existing);
+    definition.add_field(Field_definition("SHAPE", type, 3857), Create_option::fail_existing);
     if (indexed)
       definition.add_index(Index_definition("", Index_definition::Index_type::spatial, "SHAPE"),
                            Create_option::fail_existing);
@@ -240,12 +244,8 @@ TEST_F(Table_query, rows_come_back_in_the_output_reference)
 TEST_F(Table_query, a_rows_point_read_alone_is_its_geometrys_point)
 {
   const std::shared_ptr<Table> grid = grid_table("Grid_plain", false);
-  Table_definition lines_definition;
-  lines_definition.set_name("Lines");
-  lines_definition.add_field(Field_definition("OBJECTID", Value_type::OID, 0),
-                             Create_option::fail_existing);
-  lines_definition.add_field(Field_definition("SHAPE", Geometry::Geometry::enum_polyline, 3857),
-                             Create_option::fail_existing);
+  Table_definition lines_definition =
+      feature_definition("Lines", Geometry::Geometry::enum_polyline, false);
   const std::shared_ptr<Table> lines =
       Table_schema::create(db_, lines_definition, Create_option::fail_existing);
   const Grid_point first = grid_points().front();

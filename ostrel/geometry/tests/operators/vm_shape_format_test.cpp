@@ -693,11 +693,6 @@ TEST(Vm_shape_format, damaged_blobs_give_the_corruption_error)
 TEST(Vm_shape_format, point_xy_read_alone_matches_the_point)
 {
   using Read = Operator_import_from_vm_shape::Point_read;
-  Point zm(4, 5);
-  zm.add_attribute(VD::enum_z);
-  zm.add_attribute(VD::enum_m);
-  zm.set_z(7);
-  zm.set_m(9);
   struct Case {
     const char* name;
     Bytes blob;
@@ -708,7 +703,10 @@ TEST(Vm_shape_format, point_xy_read_alone_matches_the_point)
       {"point on a grid of 1000 from -10",
        concat({hex("64 00 00 00 01 00 00 00 04 01"), length_field(4, 0), hex("9c 17 ca 23")}),
        grid(1000, -10), Read::point},
-      {"point with z and m", write(zm), Descriptor(), Read::point},
+      // Type 7, z section "no values", then m 9.
+      {"point with z and m",
+       concat({hex("64 00 00 00 01 00 00 00 07 01"), length_field(4, 3), hex("03 04 42 09")}),
+       Descriptor(), Read::point},
       {"empty point, no slot", hex("64 00 00 00 00 00 00 00 04 01"), Descriptor(),
        Read::empty_point},
       {"empty point, one slot", hex("64 00 00 00 01 00 00 00 07 01 02 00 00 00 01 00 00 00 41 41"),
