@@ -199,20 +199,19 @@ public:
   Operator_import_from_vm_shape::Point_read read_xy(Point_2D& xy)
   {
     using Read = Operator_import_from_vm_shape::Point_read;
-    if (point_type() < 0)
+    if (!is_point_blob())
       return Read::other_shape;
     Blob_in in(m_blob, Vm_shape::point_data_offset);
     return read_point_xy(in, xy) ? Read::point : Read::empty_point;
   }
 
 private:
-  // A point blob's type byte, or -1 for another shape type.
-  int point_type() const
+  bool is_point_blob() const
   {
     if (m_blob.read_byte(0) != Vm_shape::magic)
       corrupted();
     const int type = m_blob.read_byte(8);
-    return type >= 4 && type <= 7 ? type : -1;
+    return type >= 4 && type <= 7;
   }
 
   // The xy of a point blob; false for an empty point. in is left where
