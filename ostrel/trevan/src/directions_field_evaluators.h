@@ -115,6 +115,10 @@ public:
     assign_text_(field_.get_junction_info(traversal_result_(), record), value);
   }
 
+  // The field itself, for a caller that reads many values of the same
+  // route and wants their texts without a copy.
+  const Field& get_field() const { return field_; }
+
   // The other overloads keep the base's refusal.
   using Traversal_result_access_evaluator::get_adjacent_info;
   using Traversal_result_access_evaluator::get_edge_info;

@@ -194,8 +194,8 @@ std::string name_text(const Name& name)
 {
   if (!name.has_component(Name::eCTFullName))
     return "-";
-  const std::string& street = name.get_component(Name::eCTStreetName);
-  const std::string& full = name.get_component(Name::eCTFullName);
+  const std::string street(name.get_component(Name::eCTStreetName));
+  const std::string full(name.get_component(Name::eCTFullName));
   if (street.empty() && full.empty())
     return "~";
   return street == full ? street : street + "=" + full;
