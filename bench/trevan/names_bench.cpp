@@ -3,7 +3,9 @@
 // sort) beside a hand-written loop that reads the same five fields per
 // record through the traversal result and joins the components with
 // std::string. Both sides read every field once per record; their names
-// are checked equal before timing. The table is a feature class of 2,000
+// are checked equal before timing. The two sides run in one loop, in
+// turns (bench/paired_timing.h), and the ratio counter is the hand loop's
+// time over the generator's. The table is a feature class of 2,000
 // named streets (prefix direction, street name, suffix type, language,
 // one alternate) in a new geodatabase under the city network's index.
 //
@@ -18,8 +20,8 @@
 // components' presence, which names compare by.
 //
 //   taskset -c 10 build/release/bench/trevan/bench_trevan
-//     --benchmark_filter=Names --benchmark_repetitions=5
-//     --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true
+//     --benchmark_filter=Names --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+#include "../paired_timing.h"
 #include "directions_name_generator.h"
 #include "directions_plugins.h"
 #include "streets_network_file.h"
@@ -221,49 +223,40 @@ void check_equal_names()
   }
 }
 
-void time_generator(benchmark::State& state)
+// The generator's update and a hand loop timed in one loop, in turns,
+// on the same route: the ratio counter is the hand loop's time over the
+// generator's (above 1 the generator leads).
+template <class Loop>
+void time_pair(benchmark::State& state, Loop loop)
 {
   check_equal_names();
   Generator_side side;
-  for (auto _ : state) {
-    side.update();
-    benchmark::DoNotOptimize(side.generator->get_road_names().data());
-  }
+  bench_pair::Paired_timing pair;
+  for (auto _ : state)
+    pair.run(
+        [&side] {
+          side.update();
+          benchmark::DoNotOptimize(side.generator->get_road_names().data());
+        },
+        [&loop] {
+          auto names = loop(streets().traversal());
+          benchmark::DoNotOptimize(names.data());
+        });
+  pair.report(state, record_count);
 }
 
-template <class Loop>
-void time_hand_loop(benchmark::State& state, Loop loop)
+void Names_update_beside_hand_loop_2000_records(benchmark::State& state)
 {
-  check_equal_names();
-  for (auto _ : state) {
-    auto names = loop(streets().traversal());
-    benchmark::DoNotOptimize(names.data());
-  }
+  time_pair(state, hand_written_names);
 }
+BENCHMARK(Names_update_beside_hand_loop_2000_records)->Unit(benchmark::kMicrosecond);
 
-void Names_generator_update_2000_records(benchmark::State& state)
+// The labelled second pair: the same generator beside the checked loop.
+void Names_checked_update_beside_checked_hand_loop_2000_records(benchmark::State& state)
 {
-  time_generator(state);
+  time_pair(state, hand_written_checked_names);
 }
-BENCHMARK(Names_generator_update_2000_records)->Unit(benchmark::kMicrosecond);
-
-void Names_hand_written_loop_2000_records(benchmark::State& state)
-{
-  time_hand_loop(state, hand_written_names);
-}
-BENCHMARK(Names_hand_written_loop_2000_records)->Unit(benchmark::kMicrosecond);
-
-// The same generator again, beside the checked loop.
-void Names_checked_generator_update_2000_records(benchmark::State& state)
-{
-  time_generator(state);
-}
-BENCHMARK(Names_checked_generator_update_2000_records)->Unit(benchmark::kMicrosecond);
-
-void Names_checked_hand_written_loop_2000_records(benchmark::State& state)
-{
-  time_hand_loop(state, hand_written_checked_names);
-}
-BENCHMARK(Names_checked_hand_written_loop_2000_records)->Unit(benchmark::kMicrosecond);
+BENCHMARK(Names_checked_update_beside_checked_hand_loop_2000_records)
+    ->Unit(benchmark::kMicrosecond);
 
 } // namespace

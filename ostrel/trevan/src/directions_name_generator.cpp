@@ -120,7 +120,7 @@ void Name::append_(Component_type type, std::string_view value)
   // not empty here holds an earlier non-empty part.
   if (type <= eCTHighwayDirection && !value.empty() && !text_.empty())
     text_.push_back(' ');
-  text_.append(value.data(), value.size());
+  text_.insert(text_.end(), value.begin(), value.end());
   ends_[static_cast<std::size_t>(type)] = static_cast<std::uint32_t>(text_.size());
   present_ |= static_cast<std::uint8_t>(1u << type);
 }
@@ -141,6 +141,7 @@ struct Edge_read {
 struct Edge_field_query {
   const Details::Traversal_result& traversal;
   std::int32_t record;
+  const Simple_field::Source_object& source;
   std::string& scratch;
   std::string_view operator()(const Name::Evaluator_entry& entry) const
   {
@@ -148,7 +149,7 @@ struct Edge_field_query {
       entry.second->get_edge_info(record, scratch);
       return scratch;
     }
-    const Geodatabase::Row_value& value = entry.field->get_edge_info(traversal, record);
+    const Geodatabase::Row_value& value = entry.field->get_source_info(traversal, source);
     value.check_valid_(Geodatabase::Value_type::text);
     return value.get_text_();
   }
@@ -162,10 +163,11 @@ Name Name::from_edge(std::int32_t record, const Evaluators& evaluators)
 }
 
 void Name::fill_from_edge_(const Details::Traversal_result& traversal, std::int32_t record,
+                           const Simple_field::Source_object& source,
                            const Evaluator_list& evaluators, const std::ctype<char>& classes,
                            std::string& scratch)
 {
-  fill_(evaluators, Edge_field_query{traversal, record, scratch}, classes);
+  fill_(evaluators, Edge_field_query{traversal, record, source, scratch}, classes);
 }
 
 Name Name::from_adjacent_edge(std::int32_t record, std::int32_t adjacent,
@@ -301,13 +303,15 @@ void Directions_name_generator::update(const Evaluators_manager::Evaluators_sett
     names.resize(key_count);
     for (Name& name : names)
       name.clear();
-    if (traversal.get_record(record).edge_source.source_object.source_index >= 0)
+    const auto& source = traversal.get_record(record).edge_source.source_object;
+    if (source.source_index >= 0)
       for (std::size_t index = 0; index < key_count; ++index) {
         // Built in its place, which with every later place holds a
         // placeholder until then. An alternate that repeats an earlier
         // name (or lacks a street name) keeps its placeholder.
         Name& candidate = names[index];
-        candidate.fill_from_edge_(traversal, record, evaluator_lists_[index], classes, scratch_);
+        candidate.fill_from_edge_(traversal, record, source, evaluator_lists_[index], classes,
+                                  scratch_);
         bool new_road = candidate.names_a_road_();
         for (std::size_t stored = 0; new_road && stored < index; ++stored)
           new_road = names[stored].compare(candidate) == 3;
@@ -408,12 +412,20 @@ void Directions_name_generator::reorder_local_names_(Names& names) const
   if (language_.empty())
     return;
   const auto preferred = [this](const Name& name) {
-    return Name::same_text(name.get_component(Name::eCTLanguage).substr(0, language_.size()),
-                           language_);
+    const std::string_view language = name.get_component(Name::eCTLanguage);
+    return language.size() >= language_.size() &&
+           Name::same_text(language.substr(0, language_.size()), language_);
   };
-  // Most lists are in order already; a stable partition takes a buffer.
-  if (!std::is_partitioned(names.begin(), names.end(), preferred))
-    std::stable_partition(names.begin(), names.end(), preferred);
+  // Most lists are in order already (a stable partition takes a buffer),
+  // and short: plain walks.
+  auto other = names.begin();
+  while (other != names.end() && preferred(*other))
+    ++other;
+  for (auto later = other; later != names.end(); ++later)
+    if (preferred(*later)) {
+      std::stable_partition(other, names.end(), preferred);
+      return;
+    }
 }
 
 void Names_sort::sort(Road_names& road_names)
@@ -426,8 +438,11 @@ void Names_sort::sort(Road_names& road_names)
 Names_sort::Names::iterator Names_sort::find_next_alt_name_equal_to_current_name_(const Name& name,
                                                                                   Names& names)
 {
-  return std::find_if(names.begin() + 1, names.end(),
-                      [&name](const Name& alternate) { return name.compare(alternate) <= 1; });
+  // Routes have few alternates: a plain walk.
+  auto alternate = names.begin() + 1;
+  while (alternate != names.end() && name.compare(*alternate) > 1)
+    ++alternate;
+  return alternate;
 }
 
 bool Names_sort::is_name_changes_(const Name& primary, const Name& alternate, Names& next)

@@ -139,6 +139,7 @@ public:
     template <class List, class Query>
     void fill_(const List& evaluators, Query query, const std::ctype<char>& classes);
     void fill_from_edge_(const Details::Traversal_result& traversal, std::int32_t record,
+                         const Simple_field::Source_object& source,
                          const Evaluator_list& evaluators, const std::ctype<char>& classes,
                          std::string& scratch);
     // Whether a component that tells roads apart is present: only then does
@@ -158,8 +159,10 @@ public:
     // above.
     void append_(Component_type type, std::string_view value);
 
-    // The values in component order; an absent component's is empty.
-    std::string text_;
+    // The values in component order; an absent component's is empty. Plain
+    // characters rather than a string: the appends of a fill then compile
+    // inline.
+    std::vector<char> text_;
     // Where each component's value ends in the text; it begins where the
     // one before ends (after the blank that may follow it).
     std::array<std::uint32_t, s_component_count> ends_{};

@@ -59,15 +59,10 @@ void Fix_unnamed_plugin::update(const Evaluators_manager::Evaluators_settings& s
   length_evaluator_.update(settings);
 }
 
-bool Fix_unnamed_plugin::is_equal_(std::string_view first, std::string_view second)
-{
-  return Name::same_text(first, second);
-}
-
 bool Fix_unnamed_plugin::compare_name_sets_(const Names& first, const Names& second)
 {
   for (std::size_t i = 0; i < first.size(); ++i)
-    if (!is_equal_(full_name(first[i]), full_name(second[i])))
+    if (!Name::same_text(full_name(first[i]), full_name(second[i])))
       return false;
   return true;
 }
@@ -101,7 +96,7 @@ Fix_unnamed_plugin::Match Fix_unnamed_plugin::match_current_names_() const
     const std::string_view there = full_name(reference[i]);
     if (here.empty() && !there.empty())
       hole = true;
-    else if (!is_equal_(here, there))
+    else if (!Name::same_text(here, there))
       return Match::different;
   }
   return hole ? Match::fixable : Match::same;
