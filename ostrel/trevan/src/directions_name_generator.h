@@ -65,7 +65,8 @@ public:
     // The same evaluators as a flat list in component order, which the
     // generator walks once per name of every record. An evaluator over a
     // source field comes with that field, whose values the generator reads
-    // in place.
+    // in place. The first two members are named as a map entry's, so that
+    // one fill walks either.
     struct Evaluator_entry {
       Component_type first;
       const Evaluator_observer* second;
