@@ -3,21 +3,25 @@
 // sort) beside a hand-written loop that reads the same five fields per
 // record through the traversal result and joins the components with
 // std::string. Both sides read every field once per record; their names
-// are checked equal before timing. The table is a feature class of 2,000
+// are checked equal before timing. The two sides run in one loop, in
+// turns (bench/paired_timing.h), and the ratio counter is the hand loop's
+// time over the generator's. The table is a feature class of 2,000
 // named streets (prefix direction, street name, suffix type, language,
 // one alternate) in a new geodatabase under the city network's index.
 //
-// Besides the reads the loop makes the checks every route's names need
+// The hand loop is the peer: what a user would write to name a route's
+// records. A second pair, labelled "checked", times the generator beside
+// a wider hand loop that also makes the checks every route's names need
 // whatever their values: blanks at a component's ends, an alternate that
 // repeats the primary, the preferred language, and whether a record's
 // primary or alternate goes on as the next record's primary (which the
-// names sort and the plugin decide on). What it leaves out: the plugin's
-// walk over unnamed gaps and the sort's backward pass, and the
+// names sort and the plugin decide on). Even that one leaves out the
+// plugin's walk over unnamed gaps, the sort's backward pass and the
 // components' presence, which names compare by.
 //
 //   taskset -c 10 build/release/bench/trevan/bench_trevan
-//     --benchmark_filter=Names --benchmark_repetitions=5
-//     --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true
+//     --benchmark_filter=Names --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+#include "../paired_timing.h"
 #include "directions_name_generator.h"
 #include "directions_plugins.h"
 #include "streets_network_file.h"
@@ -107,6 +111,33 @@ public:
   using Traversal_result_access_evaluator::get_edge_info;
 };
 
+// The peer: the five fields of each record, the primary's components
+// joined with blanks, the alternate as read.
+std::vector<std::pair<std::string, std::string>>
+hand_written_names(const Traversal_result& traversal)
+{
+  std::vector<std::pair<std::string, std::string>> names(
+      static_cast<std::size_t>(traversal.get_record_count()));
+  for (std::int32_t r = 0; r < traversal.get_record_count(); ++r) {
+    const auto& source = traversal.get_record(r).edge_source.source_object;
+    std::string full;
+    for (const char* field : {"PRE", "STREET", "STYPE"}) {
+      const std::string part = static_cast<std::string>(traversal.get_field_value(source, field));
+      if (part.empty())
+        continue;
+      if (!full.empty())
+        full += ' ';
+      full += part;
+    }
+    const std::string language =
+        static_cast<std::string>(traversal.get_field_value(source, "LANG"));
+    benchmark::DoNotOptimize(language.data());
+    names[static_cast<std::size_t>(r)] = {
+        std::move(full), static_cast<std::string>(traversal.get_field_value(source, "ALT"))};
+  }
+  return names;
+}
+
 // Whether a component has blanks at an end, which the names drop.
 bool has_outer_blanks(const std::string& part)
 {
@@ -114,10 +145,9 @@ bool has_outer_blanks(const std::string& part)
                            std::isspace(static_cast<unsigned char>(part.back())) != 0);
 }
 
-// The peer: the five fields of each record, the primary joined with
-// blanks, the alternate as read, with the checks above.
+// The wider loop: the peer's reads and joins with the checks above.
 std::vector<std::pair<std::string, std::string>>
-hand_written_names(const Traversal_result& traversal)
+hand_written_checked_names(const Traversal_result& traversal)
 {
   std::vector<std::pair<std::string, std::string>> names(
       static_cast<std::size_t>(traversal.get_record_count()));
@@ -176,40 +206,57 @@ struct Generator_side {
   }
 };
 
-// Both sides name every record alike.
+// The generator and both hand loops name every record alike.
 void check_equal_names()
 {
   Generator_side side;
   side.update();
-  const auto expected = hand_written_names(streets().traversal());
   const auto& names = side.generator->get_road_names();
-  if (names.size() != expected.size())
-    std::abort();
-  for (std::size_t r = 0; r < names.size(); ++r)
-    if (names[r][0].get_component(Name::eCTFullName) != expected[r].first ||
-        names[r][1].get_component(Name::eCTFullName) != expected[r].second)
+  for (const auto& expected : {hand_written_names(streets().traversal()),
+                               hand_written_checked_names(streets().traversal())}) {
+    if (names.size() != expected.size())
       std::abort();
+    for (std::size_t r = 0; r < names.size(); ++r)
+      if (names[r][0].get_component(Name::eCTFullName) != expected[r].first ||
+          names[r][1].get_component(Name::eCTFullName) != expected[r].second)
+        std::abort();
+  }
 }
 
-void Names_generator_update_2000_records(benchmark::State& state)
+// The generator's update and a hand loop timed in one loop, in turns,
+// on the same route: the ratio counter is the hand loop's time over the
+// generator's (above 1 the generator leads).
+template <class Loop>
+void time_pair(benchmark::State& state, Loop loop)
 {
   check_equal_names();
   Generator_side side;
-  for (auto _ : state) {
-    side.update();
-    benchmark::DoNotOptimize(side.generator->get_road_names().data());
-  }
+  bench_pair::Paired_timing pair;
+  for (auto _ : state)
+    pair.run(
+        [&side] {
+          side.update();
+          benchmark::DoNotOptimize(side.generator->get_road_names().data());
+        },
+        [&loop] {
+          auto names = loop(streets().traversal());
+          benchmark::DoNotOptimize(names.data());
+        });
+  pair.report(state, record_count);
 }
-BENCHMARK(Names_generator_update_2000_records)->Unit(benchmark::kMicrosecond);
 
-void Names_hand_written_loop_2000_records(benchmark::State& state)
+void Names_update_beside_hand_loop_2000_records(benchmark::State& state)
 {
-  check_equal_names();
-  for (auto _ : state) {
-    auto names = hand_written_names(streets().traversal());
-    benchmark::DoNotOptimize(names.data());
-  }
+  time_pair(state, hand_written_names);
 }
-BENCHMARK(Names_hand_written_loop_2000_records)->Unit(benchmark::kMicrosecond);
+BENCHMARK(Names_update_beside_hand_loop_2000_records)->Unit(benchmark::kMicrosecond);
+
+// The labelled second pair: the same generator beside the checked loop.
+void Names_checked_update_beside_checked_hand_loop_2000_records(benchmark::State& state)
+{
+  time_pair(state, hand_written_checked_names);
+}
+BENCHMARK(Names_checked_update_beside_checked_hand_loop_2000_records)
+    ->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -46,11 +46,16 @@ Simple_field::~Simple_field() = default;
 const Row_value& Simple_field::get_edge_info(const Traversal_result& traversal,
                                              std::int32_t record) const
 {
-  const auto& edge = traversal.get_record(record).edge_source.source_object;
-  const std::string& field = field_of(m_fields, edge.source_index);
+  return get_source_info(traversal, traversal.get_record(record).edge_source.source_object);
+}
+
+const Row_value& Simple_field::get_source_info(const Traversal_result& traversal,
+                                               const Source_object& source) const
+{
+  const std::string& field = field_of(m_fields, source.source_index);
   if (field.empty())
     return m_default_value;
-  return traversal.get_field_value(edge, field);
+  return traversal.get_field_value(source, field);
 }
 
 const Row_value& Simple_field::get_adjacent_edge_info(const Traversal_result& traversal,
@@ -67,11 +72,7 @@ const Row_value& Simple_field::get_adjacent_edge_info(const Traversal_result& tr
 const Row_value& Simple_field::get_junction_info(const Traversal_result& traversal,
                                                  std::int32_t record) const
 {
-  const auto& junction = traversal.get_record(record).junction_source;
-  const std::string& field = field_of(m_fields, junction.source_index);
-  if (field.empty())
-    return m_default_value;
-  return traversal.get_field_value(junction, field);
+  return get_source_info(traversal, traversal.get_record(record).junction_source);
 }
 
 Directed_field::Directed_field(std::vector<std::string> along_fields,

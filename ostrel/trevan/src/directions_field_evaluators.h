@@ -15,6 +15,7 @@
 
 #include "geodatabase/row_value.h"
 #include "geodatabase/transportation_network_definition.h"
+#include "geodatabase/transportation_network_view.h"
 
 #include <cstdint>
 #include <memory>
@@ -34,6 +35,7 @@ using Source_directions =
 class Simple_field {
 public:
   using Row_value = Geodatabase::Row_value;
+  using Source_object = Geodatabase::Transportation_network_view::Source_object;
 
   Simple_field(std::vector<std::string> fields, Row_value default_value);
   virtual ~Simple_field();
@@ -44,6 +46,9 @@ public:
                                           std::int32_t record, std::int32_t adjacent) const;
   const Row_value& get_junction_info(const Details::Traversal_result& traversal,
                                      std::int32_t record) const;
+  // The value of a source object the caller has looked up already.
+  const Row_value& get_source_info(const Details::Traversal_result& traversal,
+                                   const Source_object& source) const;
   const Row_value& get_default_value() const { return m_default_value; }
 
 private:
@@ -114,6 +119,10 @@ public:
   {
     assign_text_(field_.get_junction_info(traversal_result_(), record), value);
   }
+
+  // The field itself, for a caller that reads many values of the same
+  // route and wants their texts without a copy.
+  const Field& get_field() const { return field_; }
 
   // The other overloads keep the base's refusal.
   using Traversal_result_access_evaluator::get_adjacent_info;

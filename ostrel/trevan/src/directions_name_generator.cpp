@@ -6,8 +6,6 @@
 #include "directions_plugins.h"
 #include "traversal_result.h"
 
-#include <boost/algorithm/string/trim.hpp>
-
 #include <algorithm>
 #include <cassert>
 #include <cstdlib>
@@ -21,10 +19,6 @@ namespace {
 using Name = Directions_name_generator::Name;
 using Street_name_fields =
     Geodatabase::Transportation_network_definition::Directions::Street_name_fields;
-
-// How far apart two names are when a component differs: the street name
-// and prefix type tell roads apart, the suffix type streets of one name.
-constexpr std::array<int, Name::s_component_count> component_weights{1, 3, 3, 1, 2, 1, 1, 1};
 
 const std::string& street_name_field(const Street_name_fields& fields, Name::Component_type type)
 {
@@ -63,45 +57,77 @@ const std::string Directions_name_generator::s_name_evaluator = "NAME";
 const std::string Directions_name_generator::s_alt_name_evaluator = "ALT_NAME";
 const std::string Directions_name_generator::s_fix_unnamed_plugin = "FixUnnamed";
 
+namespace {
+
+// Reads a value through an evaluator's interface into the scratch text.
+template <class Read>
+struct Scratch_query {
+  Read read;
+  std::string& scratch;
+  template <class Entry>
+  std::string_view operator()(const Entry& entry) const
+  {
+    read(*entry.second, scratch);
+    return scratch;
+  }
+};
+
+template <class Read>
+Scratch_query<Read> scratch_query(Read read, std::string& scratch)
+{
+  return Scratch_query<Read>{read, scratch};
+}
+
+} // namespace
+
 template <class Query>
 Name::Name(const Evaluators& evaluators, Query query)
 {
   // White space as the global locale classifies it, its facet looked up
   // once per name rather than once per character.
   const std::locale locale;
-  fill_(evaluators, query, std::use_facet<std::ctype<char>>(locale));
+  std::string scratch;
+  fill_(evaluators, scratch_query(query, scratch), std::use_facet<std::ctype<char>>(locale));
 }
 
 template <class List, class Query>
 void Name::fill_(const List& evaluators, Query query, const std::ctype<char>& classes)
 {
-  assert(present_ == 0 && "filled only from a placeholder");
+  assert(present_ == 0 && text_.empty() && "filled only from a placeholder");
   const auto is_space = [&classes](char c) { return classes.is(std::ctype_base::space, c); };
   for (const auto& entry : evaluators) {
-    std::string& value = values_[entry.first];
-    query(*entry.second, value);
-    // Field values rarely carry blanks at their ends: look before trimming.
-    if (!value.empty() && (is_space(value.front()) || is_space(value.back())))
-      boost::algorithm::trim_if(value, is_space);
-    present_ |= static_cast<std::uint8_t>(1u << entry.first);
+    assert((present_ >> entry.first) == 0 && "evaluators in component order");
+    std::string_view value = query(entry);
+    while (!value.empty() && is_space(value.front()))
+      value.remove_prefix(1);
+    while (!value.empty() && is_space(value.back()))
+      value.remove_suffix(1);
+    append_(entry.first, value);
   }
-  if (has_component(eCTFullName))
-    return;
-  std::string& full = values_[eCTFullName];
-  for (int type = eCTPrefixDirection; type <= eCTHighwayDirection; ++type) {
-    const std::string& part = values_[static_cast<std::size_t>(type)];
-    if (part.empty())
-      continue;
-    if (!full.empty())
-      full.push_back(' ');
-    full.append(part);
+  // A component without an evaluator ends where the one before does.
+  for (int type = eCTPrefixType; type < s_component_count; ++type)
+    if (!has_component(static_cast<Component_type>(type)))
+      ends_[static_cast<std::size_t>(type)] = ends_[static_cast<std::size_t>(type) - 1];
+  if (!has_component(eCTFullName)) {
+    composed_ = true;
+    present_ |= 1u << eCTFullName;
   }
-  present_ |= 1u << eCTFullName;
+}
+
+void Name::append_(Component_type type, std::string_view value)
+{
+  // Only parts of a full name lie before another one's value, so a text
+  // not empty here holds an earlier non-empty part.
+  if (type <= eCTHighwayDirection && !value.empty() && !text_.empty())
+    text_.push_back(' ');
+  text_.insert(text_.end(), value.begin(), value.end());
+  ends_[static_cast<std::size_t>(type)] = static_cast<std::uint32_t>(text_.size());
+  present_ |= static_cast<std::uint8_t>(1u << type);
 }
 
 namespace {
 
-struct Edge_query {
+struct Edge_read {
   std::int32_t record;
   void operator()(const Evaluator_observer& evaluator, std::string& value) const
   {
@@ -109,17 +135,39 @@ struct Edge_query {
   }
 };
 
+// A field evaluator's value read from the traversal result in place,
+// with the checks its evaluator makes; other evaluators through the
+// scratch text.
+struct Edge_field_query {
+  const Details::Traversal_result& traversal;
+  std::int32_t record;
+  const Simple_field::Source_object& source;
+  std::string& scratch;
+  std::string_view operator()(const Name::Evaluator_entry& entry) const
+  {
+    if (entry.field == nullptr) {
+      entry.second->get_edge_info(record, scratch);
+      return scratch;
+    }
+    const Geodatabase::Row_value& value = entry.field->get_source_info(traversal, source);
+    value.check_valid_(Geodatabase::Value_type::text);
+    return value.get_text_();
+  }
+};
+
 } // namespace
 
 Name Name::from_edge(std::int32_t record, const Evaluators& evaluators)
 {
-  return Name(evaluators, Edge_query{record});
+  return Name(evaluators, Edge_read{record});
 }
 
-void Name::fill_from_edge_(std::int32_t record, const Evaluator_list& evaluators,
-                           const std::ctype<char>& classes)
+void Name::fill_from_edge_(const Details::Traversal_result& traversal, std::int32_t record,
+                           const Simple_field::Source_object& source,
+                           const Evaluator_list& evaluators, const std::ctype<char>& classes,
+                           std::string& scratch)
 {
-  fill_(evaluators, Edge_query{record}, classes);
+  fill_(evaluators, Edge_field_query{traversal, record, source, scratch}, classes);
 }
 
 Name Name::from_adjacent_edge(std::int32_t record, std::int32_t adjacent,
@@ -138,60 +186,41 @@ Name Name::from_junction(std::int32_t record, const Evaluators& evaluators)
   });
 }
 
-const std::string Name::s_absent;
-
-void Name::set_component(Component_type type, std::string value)
+void Name::set_component(Component_type type, std::string_view value)
 {
-  values_[type] = std::move(value);
-  present_ |= static_cast<std::uint8_t>(1u << type);
-}
-
-void Name::clear()
-{
-  // An absent component's value is always empty: only present ones hold
-  // text to drop.
-  for (int type = 0; type < s_component_count; ++type)
-    if (has_component(static_cast<Component_type>(type)))
-      values_[static_cast<std::size_t>(type)].clear();
-  present_ = 0;
-}
-
-bool Name::is_empty() const
-{
-  for (int type = 0; type < s_component_count; ++type)
-    if (has_component(static_cast<Component_type>(type)) &&
-        !values_[static_cast<std::size_t>(type)].empty())
-      return false;
-  return true;
+  // Laid out anew: names are set one component at a time only where they
+  // are made by hand or a gap takes its neighbour's full name.
+  std::array<std::string, s_component_count> values;
+  for (int other = 0; other < s_component_count; ++other)
+    values[static_cast<std::size_t>(other)] = get_component(static_cast<Component_type>(other));
+  values[static_cast<std::size_t>(type)] = value;
+  const std::uint8_t present = present_ | static_cast<std::uint8_t>(1u << type);
+  clear();
+  for (int other = 0; other < s_component_count; ++other) {
+    const auto component = static_cast<Component_type>(other);
+    if ((present >> other) & 1u)
+      append_(component, values[static_cast<std::size_t>(other)]);
+    else
+      ends_[static_cast<std::size_t>(other)] = static_cast<std::uint32_t>(text_.size());
+  }
 }
 
 int Name::compare(const Name& other) const
 {
-  // Heaviest components first: names of different roads, the common
-  // case along a route, differ in the first or second one.
-  static constexpr std::array<Component_type, s_component_count> order{
-      eCTStreetName,      eCTPrefixType,       eCTSuffixType, eCTPrefixDirection,
-      eCTSuffixDirection, eCTHighwayDirection, eCTLanguage,   eCTFullName};
-  // Another street name settles it without the loop.
-  const bool street = has_component(eCTStreetName);
-  if (street != other.has_component(eCTStreetName) ||
-      (street && values_[eCTStreetName] != other.values_[eCTStreetName]))
+  // Names of different roads, the common case along a route, differ in
+  // the street name or the prefix type.
+  if (!same_component_(other, eCTStreetName) || !same_component_(other, eCTPrefixType))
     return 3;
-  int level = 0;
-  for (const Component_type type : order) {
-    const int weight = component_weights[type];
-    if (weight <= level)
-      continue;
-    const bool here = has_component(type);
-    const bool differs =
-        here != other.has_component(type) || (here && values_[type] != other.values_[type]);
-    if (differs) {
-      level = weight;
-      if (level == 3)
-        break;
-    }
-  }
-  return level;
+  if (!same_component_(other, eCTSuffixType))
+    return 2;
+  // The same road, written alike or not: a composed and a read full name
+  // lie apart, so the light components are compared one by one.
+  static constexpr std::array<Component_type, 5> light{
+      eCTPrefixDirection, eCTSuffixDirection, eCTHighwayDirection, eCTLanguage, eCTFullName};
+  for (const Component_type type : light)
+    if (!same_component_(other, type))
+      return 1;
+  return 0;
 }
 
 std::unique_ptr<Directions_name_generator> Directions_name_generator::create(
@@ -246,8 +275,11 @@ Directions_name_generator::Directions_name_generator(std::vector<Name::Evaluator
   for (const Name::Evaluators& map : evaluators_) {
     Name::Evaluator_list& list = evaluator_lists_.emplace_back();
     list.reserve(map.size());
-    for (const auto& entry : map)
-      list.emplace_back(entry.first, entry.second.get());
+    for (const auto& entry : map) {
+      const auto* field =
+          dynamic_cast<const Field_value_evaluator<Simple_field>*>(entry.second.get());
+      list.push_back({entry.first, entry.second.get(), field ? &field->get_field() : nullptr});
+    }
   }
 }
 
@@ -271,13 +303,15 @@ void Directions_name_generator::update(const Evaluators_manager::Evaluators_sett
     names.resize(key_count);
     for (Name& name : names)
       name.clear();
-    if (traversal.get_record(record).edge_source.source_object.source_index >= 0)
+    const auto& source = traversal.get_record(record).edge_source.source_object;
+    if (source.source_index >= 0)
       for (std::size_t index = 0; index < key_count; ++index) {
         // Built in its place, which with every later place holds a
         // placeholder until then. An alternate that repeats an earlier
         // name (or lacks a street name) keeps its placeholder.
         Name& candidate = names[index];
-        candidate.fill_from_edge_(record, evaluator_lists_[index], classes);
+        candidate.fill_from_edge_(traversal, record, source, evaluator_lists_[index], classes,
+                                  scratch_);
         bool new_road = candidate.names_a_road_();
         for (std::size_t stored = 0; new_road && stored < index; ++stored)
           new_road = names[stored].compare(candidate) == 3;
@@ -378,14 +412,20 @@ void Directions_name_generator::reorder_local_names_(Names& names) const
   if (language_.empty())
     return;
   const auto preferred = [this](const Name& name) {
-    const std::string& language = name.get_component(Name::eCTLanguage);
+    const std::string_view language = name.get_component(Name::eCTLanguage);
     return language.size() >= language_.size() &&
-           std::char_traits<char>::compare(language.data(), language_.data(), language_.size()) ==
-               0;
+           Name::same_text(language.substr(0, language_.size()), language_);
   };
-  // Most lists are in order already; a stable partition takes a buffer.
-  if (!std::is_partitioned(names.begin(), names.end(), preferred))
-    std::stable_partition(names.begin(), names.end(), preferred);
+  // Most lists are in order already (a stable partition takes a buffer),
+  // and short: plain walks.
+  auto other = names.begin();
+  while (other != names.end() && preferred(*other))
+    ++other;
+  for (auto later = other; later != names.end(); ++later)
+    if (preferred(*later)) {
+      std::stable_partition(other, names.end(), preferred);
+      return;
+    }
 }
 
 void Names_sort::sort(Road_names& road_names)
@@ -398,8 +438,11 @@ void Names_sort::sort(Road_names& road_names)
 Names_sort::Names::iterator Names_sort::find_next_alt_name_equal_to_current_name_(const Name& name,
                                                                                   Names& names)
 {
-  return std::find_if(names.begin() + 1, names.end(),
-                      [&name](const Name& alternate) { return name.compare(alternate) <= 1; });
+  // Routes have few alternates: a plain walk.
+  auto alternate = names.begin() + 1;
+  while (alternate != names.end() && name.compare(*alternate) > 1)
+    ++alternate;
+  return alternate;
 }
 
 bool Names_sort::is_name_changes_(const Name& primary, const Name& alternate, Names& next)

@@ -24,6 +24,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -37,6 +38,14 @@ public:
   // One street name: its components and a full name read from a full-name
   // field or composed of the other components. A component is absent or
   // present (possibly empty); presence counts when names are compared.
+  //
+  // The values lie one after another in component order in one text, with
+  // the end of each: a route holds a name per name index and record, which
+  // the plugin and the sort compare, copy and swap many times, so a name is
+  // kept small and moves as one string. The components of a full name are
+  // laid out with a blank between two non-empty ones, so that a composed
+  // full name is the text's beginning and costs no copy; a full name read
+  // or set lies at the end.
   class Name {
   public:
     enum Component_type : std::int32_t {
@@ -54,8 +63,16 @@ public:
     // The evaluators of one name index, by the component each answers.
     using Evaluators = std::map<Component_type, std::unique_ptr<Evaluator_observer>>;
     // The same evaluators as a flat list in component order, which the
-    // generator walks once per name of every record.
-    using Evaluator_list = std::vector<std::pair<Component_type, const Evaluator_observer*>>;
+    // generator walks once per name of every record. An evaluator over a
+    // source field comes with that field, whose values the generator reads
+    // in place. The first two members are named as a map entry's, so that
+    // one fill walks either.
+    struct Evaluator_entry {
+      Component_type first;
+      const Evaluator_observer* second;
+      const Simple_field* field;
+    };
+    using Evaluator_list = std::vector<Evaluator_entry>;
 
     // No components at all: an empty placeholder.
     Name() = default;
@@ -65,20 +82,46 @@ public:
                                    const Evaluators& evaluators);
     static Name from_junction(std::int32_t record, const Evaluators& evaluators);
 
-    // The empty text when absent. Inline: sorting and filling names read
-    // components in their innermost loops.
-    const std::string& get_component(Component_type type) const
+    // The empty text when absent; valid until the name next changes.
+    // Inline: sorting and filling names read components in their
+    // innermost loops.
+    std::string_view get_component(Component_type type) const
     {
-      return has_component(type) ? values_[type] : s_absent;
+      if (type == eCTFullName && composed_)
+        return std::string_view(text_.data(), ends_[eCTHighwayDirection]);
+      std::uint32_t begin = type == eCTPrefixDirection ? 0 : ends_[type - 1];
+      const std::uint32_t end = ends_[type];
+      // A non-empty part of a full name after another one follows a blank.
+      if (type <= eCTHighwayDirection && begin != 0 && begin != end)
+        ++begin;
+      return std::string_view(text_.data() + begin, end - begin);
     }
-    // Adds the component or replaces its value.
-    void set_component(Component_type type, std::string value);
-    // An empty placeholder again, keeping the storage of its values.
-    void clear();
+    // Adds the component or replaces its value; a composed full name keeps
+    // its value.
+    void set_component(Component_type type, std::string_view value);
+    // An empty placeholder again, keeping the storage of its text.
+    void clear()
+    {
+      text_.clear();
+      ends_.fill(0);
+      present_ = 0;
+      composed_ = false;
+    }
     bool has_component(Component_type type) const { return (present_ >> type) & 1u; }
 
     // Every value empty (so also a placeholder); a language alone is a name.
-    bool is_empty() const;
+    // The text holds blanks only between two values.
+    bool is_empty() const { return text_.empty(); }
+    // Whether two values are the same text. Names along a route differ
+    // mostly at their ends ("Street 12", "Street 13"): the last and first
+    // characters are looked at before the rest.
+    static bool same_text(std::string_view first, std::string_view second)
+    {
+      const std::size_t size = first.size();
+      return size == second.size() &&
+             (size == 0 || (first[size - 1] == second[size - 1] && first[0] == second[0] &&
+                            first.compare(second) == 0));
+    }
     // 0 the same name; 1 the same road written differently (directions,
     // language or full name differ); 2 another suffix type; 3 another road
     // (prefix type or street name differ). Symmetric.
@@ -89,25 +132,44 @@ public:
 
     template <class Query>
     Name(const Evaluators& evaluators, Query query);
-    // Builds this placeholder into a name in its own storage, trimming white space as
-    // the classes tell; the generator's update fills its lists this way,
-    // with the global locale's classes looked up once per route.
+    // Builds this placeholder into a name, trimming white space as the
+    // classes tell; the query answers each value as a text that lasts
+    // until its next call (the scratch text, or a field value in place).
+    // The generator's update fills its lists this way, with the global
+    // locale's classes looked up once per route and one scratch text.
     template <class List, class Query>
     void fill_(const List& evaluators, Query query, const std::ctype<char>& classes);
-    void fill_from_edge_(std::int32_t record, const Evaluator_list& evaluators,
-                         const std::ctype<char>& classes);
+    void fill_from_edge_(const Details::Traversal_result& traversal, std::int32_t record,
+                         const Simple_field::Source_object& source,
+                         const Evaluator_list& evaluators, const std::ctype<char>& classes,
+                         std::string& scratch);
     // Whether a component that tells roads apart is present: only then does
     // the name differ from a placeholder at the road level.
     bool names_a_road_() const
     {
       return has_component(eCTStreetName) || has_component(eCTPrefixType);
     }
+    // Whether the component is present here and there with the same value.
+    bool same_component_(const Name& other, Component_type type) const
+    {
+      return ((present_ ^ other.present_) >> type & 1u) == 0 &&
+             same_text(get_component(type), other.get_component(type));
+    }
 
-    static const std::string s_absent;
+    // Appends a component's value after those before it in the layout
+    // above.
+    void append_(Component_type type, std::string_view value);
 
-    // An absent component's value is always empty.
-    std::array<std::string, s_component_count> values_;
+    // The values in component order; an absent component's is empty. Plain
+    // characters rather than a string: the appends of a fill then compile
+    // inline.
+    std::vector<char> text_;
+    // Where each component's value ends in the text; it begins where the
+    // one before ends (after the blank that may follow it).
+    std::array<std::uint32_t, s_component_count> ends_{};
     std::uint8_t present_ = 0;
+    // The full name is the text up to the end of the highway direction.
+    bool composed_ = false;
   };
 
   using Names = std::vector<Name>;
@@ -158,6 +220,9 @@ private:
   // evaluators_ flattened per name index; the pointers are the maps' own.
   std::vector<Name::Evaluator_list> evaluator_lists_;
   Road_names m_road_names;
+  // Every field value of an update passes through it on its way into a
+  // name's text.
+  std::string scratch_;
   std::int32_t adjacent_record_ = -1;
   std::vector<std::pair<bool, Names>> adjacent_names_;
   std::int32_t intersection_record_ = -1;

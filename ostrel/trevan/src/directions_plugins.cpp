@@ -14,7 +14,7 @@ namespace {
 using Name = Directions_name_generator::Name;
 using Names = Directions_name_generator::Names;
 
-const std::string& full_name(const Name& name)
+std::string_view full_name(const Name& name)
 {
   return name.get_component(Name::eCTFullName);
 }
@@ -59,15 +59,10 @@ void Fix_unnamed_plugin::update(const Evaluators_manager::Evaluators_settings& s
   length_evaluator_.update(settings);
 }
 
-bool Fix_unnamed_plugin::is_equal_(const std::string& first, const std::string& second)
-{
-  return first == second;
-}
-
 bool Fix_unnamed_plugin::compare_name_sets_(const Names& first, const Names& second)
 {
   for (std::size_t i = 0; i < first.size(); ++i)
-    if (!is_equal_(full_name(first[i]), full_name(second[i])))
+    if (!Name::same_text(full_name(first[i]), full_name(second[i])))
       return false;
   return true;
 }
@@ -97,11 +92,11 @@ Fix_unnamed_plugin::Match Fix_unnamed_plugin::match_current_names_() const
   const Names& reference = *m_last_non_empty_name_set;
   bool hole = false;
   for (std::size_t i = 0; i < current.size(); ++i) {
-    const std::string& here = full_name(current[i]);
-    const std::string& there = full_name(reference[i]);
+    const std::string_view here = full_name(current[i]);
+    const std::string_view there = full_name(reference[i]);
     if (here.empty() && !there.empty())
       hole = true;
-    else if (!is_equal_(here, there))
+    else if (!Name::same_text(here, there))
       return Match::different;
   }
   return hole ? Match::fixable : Match::same;

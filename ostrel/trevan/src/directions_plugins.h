@@ -54,7 +54,6 @@ private:
   enum class Match { same, different, fixable };
   Match match_current_names_() const;
   static bool compare_name_sets_(const Names& first, const Names& second);
-  static bool is_equal_(const std::string& first, const std::string& second);
   void copy_record_values_(std::int32_t source, std::int32_t from, std::int32_t to);
   bool try_fix_unnamed_chain_(std::int32_t record, std::int32_t empty_records);
   bool try_fix_trailing_chain_(std::int32_t record_count);

@@ -91,7 +91,7 @@ protected:
       if (!text.empty())
         text += "; ";
       for (std::size_t i = 0; i < names.size(); ++i) {
-        const std::string& full = names[i].get_component(Name::eCTFullName);
+        const std::string full(names[i].get_component(Name::eCTFullName));
         text += (i ? "," : "") + (!names[i].has_component(Name::eCTFullName) ? std::string("-")
                                   : full.empty()                             ? std::string("~")
                                                                              : full);

@@ -146,7 +146,7 @@ std::string full_names_text(const Road_names& names)
       text += "; ";
     for (std::size_t i = 0; i < record.size(); ++i) {
       const Name& name = record[i];
-      const std::string& full = name.get_component(Name::eCTFullName);
+      const std::string full(name.get_component(Name::eCTFullName));
       text += (i ? "," : "") + (!name.has_component(Name::eCTFullName) ? std::string("-")
                                 : full.empty()                         ? std::string("~")
                                                                        : full);

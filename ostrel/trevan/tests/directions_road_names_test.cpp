@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -88,6 +89,63 @@ TEST(Road_name, the_full_name_is_read_or_composed_of_trimmed_components)
   EXPECT_EQ("Main", trimmed.get_component(Name::eCTStreetName));
   EXPECT_FALSE(trimmed.has_component(Name::eCTPrefixType));
   EXPECT_EQ("", trimmed.get_component(Name::eCTPrefixType));
+}
+
+TEST(Road_name, every_component_reads_back_as_read_and_setting_one_keeps_the_others)
+{
+  using Values = std::vector<std::pair<Name::Component_type, std::string>>;
+  const Values cases[] = {
+      {{Name::eCTPrefixDirection, "N"},
+       {Name::eCTPrefixType, "Old"},
+       {Name::eCTStreetName, "Mill Race"},
+       {Name::eCTSuffixDirection, "W"},
+       {Name::eCTSuffixType, "Rd"},
+       {Name::eCTHighwayDirection, "E"},
+       {Name::eCTLanguage, "en"}},
+      // Empty parts around and between the ones that hold text.
+      {{Name::eCTPrefixDirection, ""},
+       {Name::eCTStreetName, " Main"},
+       {Name::eCTSuffixDirection, ""},
+       {Name::eCTSuffixType, "St "},
+       {Name::eCTHighwayDirection, ""}},
+      {{Name::eCTPrefixDirection, "S"}, {Name::eCTLanguage, "de"}},
+      {{Name::eCTHighwayDirection, "N"}, {Name::eCTLanguage, ""}},
+      {{Name::eCTStreetName, "Elm"}, {Name::eCTLanguage, "fr"}, {Name::eCTFullName, "Rue Elm"}},
+  };
+  const auto trimmed = [](const std::string& text) {
+    const auto first = text.find_first_not_of(' ');
+    return first == std::string::npos ? std::string()
+                                      : text.substr(first, text.find_last_not_of(' ') - first + 1);
+  };
+  for (const Values& values : cases) {
+    const Name name = Name::from_edge(0, evaluators(values));
+    const std::string full(name.get_component(Name::eCTFullName));
+    for (const auto& value : values) {
+      EXPECT_TRUE(name.has_component(value.first)) << full << " " << value.first;
+      EXPECT_EQ(trimmed(value.second), name.get_component(value.first)) << full;
+    }
+    for (int type = 0; type < Name::s_component_count; ++type) {
+      const auto component = static_cast<Name::Component_type>(type);
+      // Each component set anew, every other one (the composed full
+      // name too) as it was.
+      Name changed = name;
+      changed.set_component(component, "X Y");
+      EXPECT_EQ("X Y", changed.get_component(component)) << full << " " << type;
+      EXPECT_TRUE(changed.has_component(component));
+      for (int other = 0; other < Name::s_component_count; ++other)
+        if (other != type) {
+          const auto kept = static_cast<Name::Component_type>(other);
+          EXPECT_EQ(name.get_component(kept), changed.get_component(kept))
+              << full << " set " << type << " read " << other;
+          EXPECT_EQ(name.has_component(kept), changed.has_component(kept));
+        }
+    }
+    // A composed full name and the same text set by hand are one name.
+    Name set = name;
+    set.set_component(Name::eCTFullName, full);
+    EXPECT_EQ(0, name.compare(set)) << full;
+    EXPECT_EQ(0, set.compare(name)) << full;
+  }
 }
 
 TEST(Road_name, adjacent_and_junction_names_ask_their_own_queries)
@@ -194,8 +252,8 @@ std::string name_text(const Name& name)
 {
   if (!name.has_component(Name::eCTFullName))
     return "-";
-  const std::string& street = name.get_component(Name::eCTStreetName);
-  const std::string& full = name.get_component(Name::eCTFullName);
+  const std::string street(name.get_component(Name::eCTStreetName));
+  const std::string full(name.get_component(Name::eCTFullName));
   if (street.empty() && full.empty())
     return "~";
   return street == full ? street : street + "=" + full;
