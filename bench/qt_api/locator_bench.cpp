@@ -164,6 +164,55 @@ void BM_plain_geocode_get_own_manager(benchmark::State& state)
 }
 BENCHMARK(BM_plain_geocode_get_own_manager)->Unit(benchmark::kMicrosecond);
 
+// One geocode through the online locator beside the HTTP round trip alone
+// (a GET of the same request on one kept manager, its body read), in one
+// loop timed by the process's CPU time: the network manager works on a
+// thread of its own. The locator's results are checked against the body
+// first.
+void BM_service_geocode_beside_get(benchmark::State& state)
+{
+  Gavlin::ServiceLocator locator(service().url("/geo"));
+  QNetworkAccessManager manager;
+  QUrl url(service().url("/geo/findAddressCandidates"));
+  QUrlQuery query;
+  query.addQueryItem("Address", "1 Main St");
+  query.addQueryItem("City", "Town");
+  query.addQueryItem("outFields", "*");
+  query.addQueryItem("f", "json");
+  url.setQuery(query);
+  {
+    const QJsonArray expected =
+        QJsonDocument::fromJson(plain_get(manager, url)).object().value("candidates").toArray();
+    auto results = locator.geocodeAndWait(address, {}, Gavlin::SpatialReference());
+    bool same = results.size() == expected.size();
+    for (int i = 0; same && i < results.size(); ++i) {
+      const QJsonObject c = expected[i].toObject();
+      const QJsonObject at = c.value("location").toObject();
+      same = results[i]->address() == c.value("address").toString() &&
+             results[i]->score() == c.value("score").toInt() &&
+             results[i]->location().x() == at.value("x").toDouble() &&
+             results[i]->location().y() == at.value("y").toDouble();
+    }
+    qDeleteAll(results);
+    if (!same) {
+      state.SkipWithError("the locator's results differ from the reply");
+      return;
+    }
+  }
+  bench_pair::Paired_timing pair(bench_pair::Paired_timing::Clock::process);
+  for (auto _ : state) {
+    pair.run(
+        [&] {
+          auto results = locator.geocodeAndWait(address, {}, Gavlin::SpatialReference());
+          benchmark::DoNotOptimize(results.size());
+          qDeleteAll(results);
+        },
+        [&] { benchmark::DoNotOptimize(plain_get(manager, url).size()); });
+  }
+  pair.report(state, 1);
+}
+BENCHMARK(BM_service_geocode_beside_get)->Unit(benchmark::kMicrosecond);
+
 // The network layer's exchange alone, for the share of the geocode above.
 void BM_service_text_only(benchmark::State& state)
 {
