@@ -118,7 +118,8 @@ std::string six_digits(double value)
 // are projected in one proj_trans_generic call; each kept candidate
 // becomes an Address_candidate with its address, score, a location point
 // of its own and its attributes: the score's and X's texts, the address
-// text and the "Side" property read from the candidate and made UTF-8.
+// text and the "Side" property, all read from the candidate and made
+// UTF-8.
 // It leaves out what serves any locator rather than this one: reading the
 // schema's output fields (their visibility, the wanted names, the value
 // sources and formatters) and asking each value source by field name.
@@ -143,10 +144,10 @@ public:
   {
     kept_.clear();
     buffer_.clear();
-    for (std::size_t i = 0; i < s.candidates.size(); ++i)
-      if (s.candidates[i]->get_score() * 100.0 >= 10.0) {
-        kept_.push_back(s.candidates[i].get());
-        buffer_.push_back(s.points[i]);
+    for (const auto& candidate : s.candidates)
+      if (candidate->get_score() * 100.0 >= 10.0) {
+        kept_.push_back(candidate.get());
+        buffer_.push_back(point_of(*candidate).get_xy());
       }
     proj_trans_generic(projection_, PJ_FWD, &buffer_[0].x, sizeof(Geometry::Point_2D),
                        buffer_.size(), &buffer_[0].y, sizeof(Geometry::Point_2D), buffer_.size(),
@@ -162,7 +163,7 @@ public:
       Common::String_utils::wstring_to_string(candidate.get_text(), c.address);
       candidate.get_property("Side", side);
       c.attributes.reserve(4);
-      c.attributes.emplace("X", six_digits(x_of(candidate)));
+      c.attributes.emplace("X", six_digits(point_of(candidate).get_x()));
       c.attributes.emplace("Side", side.utf8_text());
       c.attributes.emplace("Match_addr", c.address);
       c.attributes.emplace("Score", six_digits(c.score));
@@ -171,15 +172,16 @@ public:
   }
 
 private:
-  static double x_of(const Candidate& candidate)
+  const Geometry::Point& point_of(const Candidate& candidate)
   {
-    return static_cast<const Geometry::Point&>(*candidate.get_geometry()).get_x();
+    return static_cast<const Geometry::Point&>(*candidate.get_geometry_view(scratch_));
   }
 
   PJ_CONTEXT* context_ = nullptr;
   PJ* projection_ = nullptr;
   std::vector<const Candidate*> kept_;
   std::vector<Geometry::Point_2D> buffer_;
+  std::shared_ptr<Geometry::Geometry> scratch_;
 };
 
 bool same_candidates(const std::vector<Address_candidate>& a,

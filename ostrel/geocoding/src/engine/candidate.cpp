@@ -228,9 +228,11 @@ bool Candidate::built_in_property_(Property_name::Kind kind, const std::string& 
   case Kind::score:
     value = Variant(score_ * 100.0);
     return true;
-  case Kind::axis:
-    value = Variant(coordinate(get_geometry().get(), (name[0] | 0x20) - 'x'));
+  case Kind::axis: {
+    std::shared_ptr<Geometry::Geometry> scratch;
+    value = Variant(coordinate(get_geometry_view(scratch).get(), (name[0] | 0x20) - 'x'));
     return true;
+  }
   case Kind::own:
     break;
   }
