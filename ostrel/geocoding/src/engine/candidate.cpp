@@ -223,14 +223,14 @@ bool Candidate::built_in_property_(Property_name::Kind kind, const std::string& 
   case Kind::shape:
     return false;
   case Kind::text:
-    value = Variant(text_);
+    value.set_text(text_.data(), text_.size());
     return true;
   case Kind::score:
-    value = Variant(score_ * 100.0);
+    value.set_real(score_ * 100.0);
     return true;
   case Kind::axis: {
     std::shared_ptr<Geometry::Geometry> scratch;
-    value = Variant(coordinate(get_geometry_view(scratch).get(), (name[0] | 0x20) - 'x'));
+    value.set_real(coordinate(get_geometry_view(scratch).get(), (name[0] | 0x20) - 'x'));
     return true;
   }
   case Kind::own:

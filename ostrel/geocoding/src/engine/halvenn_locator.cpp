@@ -223,7 +223,10 @@ private:
         // The text's UTF-8 form without a copy of it in a Variant first.
         Common::String_utils::wstring_to_string(candidate.get_text(), text);
       } else {
-        Variant value;
+        // One value for every field, emptied before each, so that the text
+        // storage of one field's value serves the next.
+        Variant& value = value_;
+        value.clear();
         if (f.formatter != nullptr) {
           std::wstring formatted;
           f.formatter->format_candidate(
@@ -253,6 +256,7 @@ private:
   Plan computed_;
   Plan datasource_;
   std::vector<Plan> numbered_;
+  Variant value_;
 };
 
 } // namespace
