@@ -118,6 +118,15 @@ QByteArray plain_get(QNetworkAccessManager& manager, const QUrl& url)
 
 const QMap<QString, QString> address{{"Address", "1 Main St"}, {"City", "Town"}};
 
+// One geocode through a public locator, its results deleted as an
+// application deletes them.
+void geocode_publicly(const Gavlin::Locator& locator, const QMap<QString, QString>& query)
+{
+  auto results = locator.geocodeAndWait(query, {}, Gavlin::SpatialReference());
+  benchmark::DoNotOptimize(results.size());
+  qDeleteAll(results);
+}
+
 void BM_service_geocode(benchmark::State& state)
 {
   Gavlin::ServiceLocator locator(service().url("/geo"));
@@ -129,9 +138,9 @@ void BM_service_geocode(benchmark::State& state)
 }
 BENCHMARK(BM_service_geocode)->Unit(benchmark::kMicrosecond);
 
-void BM_plain_geocode_get(benchmark::State& state)
+// The candidates request as a plain client writes it.
+QUrl plain_candidates_url()
 {
-  QNetworkAccessManager manager;
   QUrl url(service().url("/geo/findAddressCandidates"));
   QUrlQuery query;
   query.addQueryItem("Address", "1 Main St");
@@ -139,6 +148,13 @@ void BM_plain_geocode_get(benchmark::State& state)
   query.addQueryItem("outFields", "*");
   query.addQueryItem("f", "json");
   url.setQuery(query);
+  return url;
+}
+
+void BM_plain_geocode_get(benchmark::State& state)
+{
+  QNetworkAccessManager manager;
+  const QUrl url = plain_candidates_url();
   for (auto _ : state) {
     const QJsonDocument reply = QJsonDocument::fromJson(plain_get(manager, url));
     benchmark::DoNotOptimize(reply.object().value("candidates").toArray().size());
@@ -149,13 +165,7 @@ BENCHMARK(BM_plain_geocode_get)->Unit(benchmark::kMicrosecond);
 // The same GET on a manager made for it, as every locator request is.
 void BM_plain_geocode_get_own_manager(benchmark::State& state)
 {
-  QUrl url(service().url("/geo/findAddressCandidates"));
-  QUrlQuery query;
-  query.addQueryItem("Address", "1 Main St");
-  query.addQueryItem("City", "Town");
-  query.addQueryItem("outFields", "*");
-  query.addQueryItem("f", "json");
-  url.setQuery(query);
+  const QUrl url = plain_candidates_url();
   for (auto _ : state) {
     QNetworkAccessManager manager;
     const QJsonDocument reply = QJsonDocument::fromJson(plain_get(manager, url));
@@ -173,13 +183,7 @@ void BM_service_geocode_beside_get(benchmark::State& state)
 {
   Gavlin::ServiceLocator locator(service().url("/geo"));
   QNetworkAccessManager manager;
-  QUrl url(service().url("/geo/findAddressCandidates"));
-  QUrlQuery query;
-  query.addQueryItem("Address", "1 Main St");
-  query.addQueryItem("City", "Town");
-  query.addQueryItem("outFields", "*");
-  query.addQueryItem("f", "json");
-  url.setQuery(query);
+  const QUrl url = plain_candidates_url();
   {
     const QJsonArray expected =
         QJsonDocument::fromJson(plain_get(manager, url)).object().value("candidates").toArray();
@@ -201,13 +205,8 @@ void BM_service_geocode_beside_get(benchmark::State& state)
   }
   bench_pair::Paired_timing pair(bench_pair::Paired_timing::Clock::process);
   for (auto _ : state) {
-    pair.run(
-        [&] {
-          auto results = locator.geocodeAndWait(address, {}, Gavlin::SpatialReference());
-          benchmark::DoNotOptimize(results.size());
-          qDeleteAll(results);
-        },
-        [&] { benchmark::DoNotOptimize(plain_get(manager, url).size()); });
+    pair.run([&] { geocode_publicly(locator, address); },
+             [&] { benchmark::DoNotOptimize(plain_get(manager, url).size()); });
   }
   pair.report(state, 1);
 }
@@ -406,17 +405,12 @@ void pair_local_with_core(benchmark::State& state, const std::shared_ptr<core::G
   for (auto _ : state) {
     const QMap<QString, QString>& query = queries[next];
     next = (next + 1) % queries.size();
-    pair.run(
-        [&] {
-          auto results = locator.geocodeAndWait(query, {}, Gavlin::SpatialReference());
-          benchmark::DoNotOptimize(results.size());
-          qDeleteAll(results);
-        },
-        [&] {
-          std::vector<core::Address_candidate> candidates;
-          geocode_directly(*geocoder, query, fields, candidates);
-          benchmark::DoNotOptimize(candidates.size());
-        });
+    pair.run([&] { geocode_publicly(locator, query); },
+             [&] {
+               std::vector<core::Address_candidate> candidates;
+               geocode_directly(*geocoder, query, fields, candidates);
+               benchmark::DoNotOptimize(candidates.size());
+             });
   }
   pair.report(state, 1);
 }
@@ -496,37 +490,32 @@ void BM_floor_core_geocode_and_result_objects(benchmark::State& state)
   const std::vector<std::string> fields{"*"};
   bench_pair::Paired_timing pair;
   for (auto _ : state) {
-    pair.run(
-        [&] {
-          auto results = locator.geocodeAndWait(address, {}, Gavlin::SpatialReference());
-          benchmark::DoNotOptimize(results.size());
-          qDeleteAll(results);
-        },
-        [&] {
-          std::vector<core::Address_candidate> candidates;
-          geocode_directly(*geocoder, address, fields, candidates);
-          QList<Floor_local_result*> results;
-          results.reserve(static_cast<int>(candidates.size()));
-          std::vector<std::pair<std::string, QString>> names;
-          for (const core::Address_candidate& c : candidates) {
-            auto* r = new Floor_local_result;
-            r->impl->location = Gavlin::Point(
-                Gavlin::create_geometry_from_core(c.location, Gavlin::SpatialReference()));
-            for (const auto& entry : c.attributes) {
-              auto name = std::find_if(names.begin(), names.end(),
-                                       [&](const auto& n) { return n.first == entry.first; });
-              if (name == names.end())
-                name =
-                    names.insert(names.end(), {entry.first, QString::fromStdString(entry.first)});
-              r->impl->attributes.insert(name->second, QString::fromStdString(entry.second));
-            }
-            r->impl->score = int(c.score);
-            r->impl->address = QString::fromStdString(c.address);
-            results.append(r);
-          }
-          benchmark::DoNotOptimize(results.size());
-          qDeleteAll(results);
-        });
+    pair.run([&] { geocode_publicly(locator, address); },
+             [&] {
+               std::vector<core::Address_candidate> candidates;
+               geocode_directly(*geocoder, address, fields, candidates);
+               QList<Floor_local_result*> results;
+               results.reserve(static_cast<int>(candidates.size()));
+               std::vector<std::pair<std::string, QString>> names;
+               for (const core::Address_candidate& c : candidates) {
+                 auto* r = new Floor_local_result;
+                 r->impl->location = Gavlin::Point(
+                     Gavlin::create_geometry_from_core(c.location, Gavlin::SpatialReference()));
+                 for (const auto& entry : c.attributes) {
+                   auto name = std::find_if(names.begin(), names.end(),
+                                            [&](const auto& n) { return n.first == entry.first; });
+                   if (name == names.end())
+                     name = names.insert(names.end(),
+                                         {entry.first, QString::fromStdString(entry.first)});
+                   r->impl->attributes.insert(name->second, QString::fromStdString(entry.second));
+                 }
+                 r->impl->score = int(c.score);
+                 r->impl->address = QString::fromStdString(c.address);
+                 results.append(r);
+               }
+               benchmark::DoNotOptimize(results.size());
+               qDeleteAll(results);
+             });
   }
   pair.report(state, 1);
 }
