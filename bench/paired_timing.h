@@ -15,15 +15,28 @@
 
 namespace bench_pair {
 
-inline double thread_seconds()
+inline double clock_seconds(clockid_t clock)
 {
   timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  clock_gettime(clock, &t);
   return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
+
+inline double thread_seconds()
+{
+  return clock_seconds(CLOCK_THREAD_CPUTIME_ID);
 }
 
 class Paired_timing {
 public:
+  // Work that runs on threads of its own (a network manager's) is timed by
+  // the whole process's CPU time instead.
+  enum class Clock { thread, process };
+  explicit Paired_timing(Clock clock = Clock::thread)
+      : clock_(clock == Clock::thread ? CLOCK_THREAD_CPUTIME_ID : CLOCK_PROCESS_CPUTIME_ID)
+  {
+  }
+
   // Runs both sides once, timing each; first_ours alternates per call.
   template <typename Ours, typename Peer>
   void run(Ours&& ours, Peer&& peer)
@@ -49,13 +62,14 @@ public:
 
 private:
   template <typename F>
-  static double timed(F& f)
+  double timed(F& f) const
   {
-    const double start = thread_seconds();
+    const double start = clock_seconds(clock_);
     f();
-    return thread_seconds() - start;
+    return clock_seconds(clock_) - start;
   }
 
+  clockid_t clock_;
   double ours_ = 0.0, peer_ = 0.0;
   bool first_ours_ = true;
 };

@@ -1,14 +1,13 @@
 // The locators' own work once the parser has answered:
 // - the index-based locator's post-processing of 100,000 scripted
 //   candidates (thresholds, every attribute for "*", each location
-//   reprojected to web Mercator) against PROJ's proj_trans_generic over
-//   the same points plus a plain loop copying the same attribute maps,
-//   which is what any locator must at least do with them;
+//   reprojected to web Mercator) beside its floor in one loop: PROJ's
+//   proj_trans_generic over the same points and the same answer made
+//   straight from the candidates (see Post_processing_floor);
 // - a composite of three such locators against calling the three in turn
-//   and naming each candidate's locator by hand;
-// - the floor under the first: the peer's work plus making the candidates
-//   locators hand out (address, score, a location point, the attributes).
+//   and naming each candidate's locator by hand.
 #include "engine/address_search.h"
+#include "engine/candidate.h"
 #include "engine/composite_locator.h"
 #include "engine/configuration.h"
 #include "engine/halvenn_locator.h"
@@ -17,8 +16,14 @@
 #include "geometry/point.h"
 #include "geometry/spatial_reference.h"
 
+#include "common/string_utils.h"
+
+#include "../paired_timing.h"
+
 #include <benchmark/benchmark.h>
 
+#include <charconv>
+#include <cmath>
 #include <memory>
 #include <random>
 #include <string>
@@ -97,104 +102,137 @@ std::shared_ptr<Halvenn_locator> locator_over(Candidate_list answer)
 
 const std::vector<std::string> every_field{"*"};
 
+#ifdef GAVLIN_BENCH_HAVE_PROJ
+// A number's text as the locator's values give it: six significant digits.
+std::string six_digits(double value)
+{
+  char buffer[32];
+  const auto written =
+      std::to_chars(buffer, buffer + sizeof(buffer), value, std::chars_format::general, 6);
+  return std::string(buffer, written.ptr);
+}
+
+// The floor under the locator's post-processing: exactly what its answer
+// requires of each candidate, written for this locator's four output
+// fields. The candidates under the threshold are dropped; the locations
+// are projected in one proj_trans_generic call; each kept candidate
+// becomes an Address_candidate with its address, score, a location point
+// of its own and its attributes: the score's and X's texts, the address
+// text and the "Side" property, all read from the candidate and made
+// UTF-8.
+// It leaves out what serves any locator rather than this one: reading the
+// schema's output fields (their visibility, the wanted names, the value
+// sources and formatters) and asking each value source by field name.
+class Post_processing_floor {
+public:
+  Post_processing_floor()
+  {
+    context_ = proj_context_create();
+    PJ* raw = proj_create_crs_to_crs(context_, "EPSG:4326", "EPSG:3857", nullptr);
+    projection_ = proj_normalize_for_visualization(context_, raw);
+    proj_destroy(raw);
+  }
+  ~Post_processing_floor()
+  {
+    proj_destroy(projection_);
+    proj_context_destroy(context_);
+  }
+  Post_processing_floor(const Post_processing_floor&) = delete;
+  Post_processing_floor& operator=(const Post_processing_floor&) = delete;
+
+  void run(const Scripted& s, std::vector<Address_candidate>& out)
+  {
+    kept_.clear();
+    buffer_.clear();
+    for (const auto& candidate : s.candidates)
+      if (candidate->get_score() * 100.0 >= 10.0) {
+        kept_.push_back(candidate.get());
+        buffer_.push_back(point_of(*candidate).get_xy());
+      }
+    proj_trans_generic(projection_, PJ_FWD, &buffer_[0].x, sizeof(Geometry::Point_2D),
+                       buffer_.size(), &buffer_[0].y, sizeof(Geometry::Point_2D), buffer_.size(),
+                       nullptr, 0, 0, nullptr, 0, 0);
+    out.clear();
+    out.reserve(kept_.size());
+    Variant side;
+    for (std::size_t i = 0; i < kept_.size(); ++i) {
+      const Candidate& candidate = *kept_[i];
+      Address_candidate c;
+      c.score = candidate.get_score() * 100.0;
+      c.location = std::make_shared<Geometry::Point>(buffer_[i]);
+      Common::String_utils::wstring_to_string(candidate.get_text(), c.address);
+      candidate.get_property("Side", side);
+      c.attributes.reserve(4);
+      c.attributes.emplace("X", six_digits(point_of(candidate).get_x()));
+      c.attributes.emplace("Side", side.utf8_text());
+      c.attributes.emplace("Match_addr", c.address);
+      c.attributes.emplace("Score", six_digits(c.score));
+      out.push_back(std::move(c));
+    }
+  }
+
+private:
+  const Geometry::Point& point_of(const Candidate& candidate)
+  {
+    return static_cast<const Geometry::Point&>(*candidate.get_geometry_view(scratch_));
+  }
+
+  PJ_CONTEXT* context_ = nullptr;
+  PJ* projection_ = nullptr;
+  std::vector<const Candidate*> kept_;
+  std::vector<Geometry::Point_2D> buffer_;
+  std::shared_ptr<Geometry::Geometry> scratch_;
+};
+
+bool same_candidates(const std::vector<Address_candidate>& a,
+                     const std::vector<Address_candidate>& b)
+{
+  if (a.size() != b.size())
+    return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    const auto* p = dynamic_cast<const Geometry::Point*>(a[i].location.get());
+    const auto* q = dynamic_cast<const Geometry::Point*>(b[i].location.get());
+    if (a[i].address != b[i].address || a[i].score != b[i].score ||
+        a[i].attributes != b[i].attributes || !p || !q ||
+        std::abs(p->get_x() - q->get_x()) > 1e-6 || std::abs(p->get_y() - q->get_y()) > 1e-6)
+      return false;
+  }
+  return true;
+}
+
+// The locator's post-processing of the scripted candidates, every field
+// asked for and each location reprojected to web Mercator, beside its
+// floor in one loop; both answers are checked equal first.
 void BM_locator_candidates_to_3857(benchmark::State& state)
 {
   const Scripted s = scripted(candidate_count, 142);
   const auto locator = locator_over(s.candidates);
   const auto mercator = Geometry::Spatial_reference::create(3857);
-  std::vector<Address_candidate> out;
-  for (auto _ : state) {
-    locator->geocode_address({{"Street", "1 Main"}}, false, false, &every_field, nullptr, mercator,
-                             out);
-    benchmark::DoNotOptimize(out.data());
+  Post_processing_floor floor;
+  std::vector<Address_candidate> ours, theirs;
+  locator->geocode_address({{"Street", "1 Main"}}, false, false, &every_field, nullptr, mercator,
+                           ours);
+  floor.run(s, theirs);
+  if (!same_candidates(ours, theirs)) {
+    state.SkipWithError("the locator's candidates differ from the floor's");
+    return;
   }
-  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(candidate_count));
+  bench_pair::Paired_timing pair;
+  for (auto _ : state) {
+    pair.run(
+        [&] {
+          locator->geocode_address({{"Street", "1 Main"}}, false, false, &every_field, nullptr,
+                                   mercator, ours);
+          benchmark::DoNotOptimize(ours.data());
+        },
+        [&] {
+          floor.run(s, theirs);
+          benchmark::DoNotOptimize(theirs.data());
+        });
+  }
+  pair.report(state, static_cast<double>(candidate_count));
 }
 BENCHMARK(BM_locator_candidates_to_3857)->Unit(benchmark::kMillisecond);
-
-#ifdef GAVLIN_BENCH_HAVE_PROJ
-void BM_peer_proj_trans_generic_and_attribute_copies(benchmark::State& state)
-{
-  const Scripted s = scripted(candidate_count, 142);
-  // The attribute maps a locator hands out, made beforehand.
-  std::vector<std::unordered_map<std::string, std::string>> maps;
-  for (const auto& c : s.candidates) {
-    maps.push_back({{"Score", std::to_string(c->get_score() * 100)},
-                    {"Match_addr", "1 MAIN ST, SPRINGFIELD"},
-                    {"Side", "R"},
-                    {"X", "12.5"}});
-  }
-  PJ_CONTEXT* context = proj_context_create();
-  PJ* raw = proj_create_crs_to_crs(context, "EPSG:4326", "EPSG:3857", nullptr);
-  PJ* p = proj_normalize_for_visualization(context, raw);
-  proj_destroy(raw);
-  std::vector<Geometry::Point_2D> buffer(s.points.size());
-  std::vector<std::unordered_map<std::string, std::string>> copies;
-  for (auto _ : state) {
-    buffer = s.points;
-    proj_trans_generic(p, PJ_FWD, &buffer[0].x, sizeof(Geometry::Point_2D), buffer.size(),
-                       &buffer[0].y, sizeof(Geometry::Point_2D), buffer.size(), nullptr, 0, 0,
-                       nullptr, 0, 0);
-    copies.clear();
-    for (std::size_t i = 0; i < maps.size(); ++i)
-      if (s.candidates[i]->get_score() >= 0.1)
-        copies.push_back(maps[i]);
-    benchmark::DoNotOptimize(copies.data());
-    benchmark::DoNotOptimize(buffer.data());
-  }
-  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(candidate_count));
-  proj_destroy(p);
-  proj_context_destroy(context);
-}
-BENCHMARK(BM_peer_proj_trans_generic_and_attribute_copies)->Unit(benchmark::kMillisecond);
-
-// The peer's work plus what every answer of a locator is made of: each
-// candidate kept becomes an Address_candidate with its address text, its
-// score and a location point of its own, the attribute copy moved in.
-// Nothing is looked up or converted; this is the floor under
-// BM_locator_candidates_to_3857 for the candidate type locators hand out.
-void BM_floor_proj_trans_generic_and_candidates_made(benchmark::State& state)
-{
-  const Scripted s = scripted(candidate_count, 142);
-  std::vector<std::unordered_map<std::string, std::string>> maps;
-  std::vector<std::string> addresses;
-  for (std::size_t i = 0; i < s.candidates.size(); ++i) {
-    maps.push_back({{"Score", std::to_string(s.candidates[i]->get_score() * 100)},
-                    {"Match_addr", "1 MAIN ST, SPRINGFIELD"},
-                    {"Side", "R"},
-                    {"X", "12.5"}});
-    addresses.push_back("1" + std::to_string(i) + " MAIN ST, SPRINGFIELD");
-  }
-  PJ_CONTEXT* context = proj_context_create();
-  PJ* raw = proj_create_crs_to_crs(context, "EPSG:4326", "EPSG:3857", nullptr);
-  PJ* p = proj_normalize_for_visualization(context, raw);
-  proj_destroy(raw);
-  std::vector<Geometry::Point_2D> buffer(s.points.size());
-  std::vector<Address_candidate> out;
-  for (auto _ : state) {
-    buffer = s.points;
-    proj_trans_generic(p, PJ_FWD, &buffer[0].x, sizeof(Geometry::Point_2D), buffer.size(),
-                       &buffer[0].y, sizeof(Geometry::Point_2D), buffer.size(), nullptr, 0, 0,
-                       nullptr, 0, 0);
-    out.clear();
-    for (std::size_t i = 0; i < maps.size(); ++i) {
-      const double score = s.candidates[i]->get_score();
-      if (score < 0.1)
-        continue;
-      Address_candidate c;
-      c.address = addresses[i];
-      c.score = score * 100;
-      c.location = std::make_shared<Geometry::Point>(buffer[i]);
-      c.attributes = maps[i];
-      out.push_back(std::move(c));
-    }
-    benchmark::DoNotOptimize(out.data());
-  }
-  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(candidate_count));
-  proj_destroy(p);
-  proj_context_destroy(context);
-}
-BENCHMARK(BM_floor_proj_trans_generic_and_candidates_made)->Unit(benchmark::kMillisecond);
 #endif
 
 constexpr std::size_t participant_candidates = 2000;

@@ -2,10 +2,12 @@
 // online geocode against a QNetworkAccessManager GET of the same URL with
 // a QJsonDocument parse; a batch of 1,000 addresses against building the
 // same "addresses" JSON with QJsonDocument, the same GET and reading the
-// reply with QJsonDocument; and the on-device geocode against calling the
-// same core geocoder directly (and the floors of a batch: the exchange, the
-// reply's variant map and two objects per location; and of any on-device
-// geocode: that call and exactly the result objects the locator makes).
+// reply with QJsonDocument; and the on-device geocode beside calling the
+// same core geocoder directly in one loop, over a stand-in whose search
+// costs nothing and over the geocoding tests' address town locator (and
+// the floors of a batch: the exchange, the reply's variant map and one
+// result object per location; and of any on-device geocode: that call and
+// exactly the result objects the locator makes).
 //
 // Run (release tree):
 //   taskset -c 9 build/release/bench/qt_api/locator_bench --benchmark_repetitions=5
@@ -23,7 +25,10 @@
 
 #include "local_locator_impl.h"
 
+#include "../paired_timing.h"
+
 #include "geocoding/geocoder.h"
+#include "geometry/operators/operator_label_point.h"
 #include "geometry/point.h"
 
 #include <QCoreApplication>
@@ -33,11 +38,13 @@
 #include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QStringList>
 #include <QUrlQuery>
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -111,6 +118,15 @@ QByteArray plain_get(QNetworkAccessManager& manager, const QUrl& url)
 
 const QMap<QString, QString> address{{"Address", "1 Main St"}, {"City", "Town"}};
 
+// One geocode through a public locator, its results deleted as an
+// application deletes them.
+void geocode_publicly(const Gavlin::Locator& locator, const QMap<QString, QString>& query)
+{
+  auto results = locator.geocodeAndWait(query, {}, Gavlin::SpatialReference());
+  benchmark::DoNotOptimize(results.size());
+  qDeleteAll(results);
+}
+
 void BM_service_geocode(benchmark::State& state)
 {
   Gavlin::ServiceLocator locator(service().url("/geo"));
@@ -122,9 +138,9 @@ void BM_service_geocode(benchmark::State& state)
 }
 BENCHMARK(BM_service_geocode)->Unit(benchmark::kMicrosecond);
 
-void BM_plain_geocode_get(benchmark::State& state)
+// The candidates request as a plain client writes it.
+QUrl plain_candidates_url()
 {
-  QNetworkAccessManager manager;
   QUrl url(service().url("/geo/findAddressCandidates"));
   QUrlQuery query;
   query.addQueryItem("Address", "1 Main St");
@@ -132,6 +148,13 @@ void BM_plain_geocode_get(benchmark::State& state)
   query.addQueryItem("outFields", "*");
   query.addQueryItem("f", "json");
   url.setQuery(query);
+  return url;
+}
+
+void BM_plain_geocode_get(benchmark::State& state)
+{
+  QNetworkAccessManager manager;
+  const QUrl url = plain_candidates_url();
   for (auto _ : state) {
     const QJsonDocument reply = QJsonDocument::fromJson(plain_get(manager, url));
     benchmark::DoNotOptimize(reply.object().value("candidates").toArray().size());
@@ -142,13 +165,7 @@ BENCHMARK(BM_plain_geocode_get)->Unit(benchmark::kMicrosecond);
 // The same GET on a manager made for it, as every locator request is.
 void BM_plain_geocode_get_own_manager(benchmark::State& state)
 {
-  QUrl url(service().url("/geo/findAddressCandidates"));
-  QUrlQuery query;
-  query.addQueryItem("Address", "1 Main St");
-  query.addQueryItem("City", "Town");
-  query.addQueryItem("outFields", "*");
-  query.addQueryItem("f", "json");
-  url.setQuery(query);
+  const QUrl url = plain_candidates_url();
   for (auto _ : state) {
     QNetworkAccessManager manager;
     const QJsonDocument reply = QJsonDocument::fromJson(plain_get(manager, url));
@@ -156,6 +173,44 @@ void BM_plain_geocode_get_own_manager(benchmark::State& state)
   }
 }
 BENCHMARK(BM_plain_geocode_get_own_manager)->Unit(benchmark::kMicrosecond);
+
+// One geocode through the online locator beside the HTTP round trip alone
+// (a GET of the same request on one kept manager, its body read), in one
+// loop timed by the process's CPU time: the network manager works on a
+// thread of its own. The locator's results are checked against the body
+// first.
+void BM_service_geocode_beside_get(benchmark::State& state)
+{
+  Gavlin::ServiceLocator locator(service().url("/geo"));
+  QNetworkAccessManager manager;
+  const QUrl url = plain_candidates_url();
+  {
+    const QJsonArray expected =
+        QJsonDocument::fromJson(plain_get(manager, url)).object().value("candidates").toArray();
+    auto results = locator.geocodeAndWait(address, {}, Gavlin::SpatialReference());
+    bool same = results.size() == expected.size();
+    for (int i = 0; same && i < results.size(); ++i) {
+      const QJsonObject c = expected[i].toObject();
+      const QJsonObject at = c.value("location").toObject();
+      same = results[i]->address() == c.value("address").toString() &&
+             results[i]->score() == c.value("score").toInt() &&
+             results[i]->location().x() == at.value("x").toDouble() &&
+             results[i]->location().y() == at.value("y").toDouble();
+    }
+    qDeleteAll(results);
+    if (!same) {
+      state.SkipWithError("the locator's results differ from the reply");
+      return;
+    }
+  }
+  bench_pair::Paired_timing pair(bench_pair::Paired_timing::Clock::process);
+  for (auto _ : state) {
+    pair.run([&] { geocode_publicly(locator, address); },
+             [&] { benchmark::DoNotOptimize(plain_get(manager, url).size()); });
+  }
+  pair.report(state, 1);
+}
+BENCHMARK(BM_service_geocode_beside_get)->Unit(benchmark::kMicrosecond);
 
 // The network layer's exchange alone, for the share of the geocode above.
 void BM_service_text_only(benchmark::State& state)
@@ -285,59 +340,130 @@ public:
   }
 };
 
-void BM_local_geocode(benchmark::State& state)
-{
-  application();
-  Bench_locator locator(std::make_shared<Answering_geocoder>());
-  for (auto _ : state) {
-    auto results = locator.geocodeAndWait(address, {}, Gavlin::SpatialReference());
-    benchmark::DoNotOptimize(results.size());
-    qDeleteAll(results);
-  }
-}
-BENCHMARK(BM_local_geocode)->Unit(benchmark::kMicrosecond);
-
 // The call LocalLocator makes: the address converted to the core's form,
 // then the same geocoder asked directly.
-void geocode_directly(Answering_geocoder& geocoder, const std::vector<std::string>& fields,
+void geocode_directly(core::Geocoder& geocoder, const QMap<QString, QString>& fields_of_address,
+                      const std::vector<std::string>& fields,
                       std::vector<core::Address_candidate>& candidates)
 {
   core::Geocoder::Address core_address;
-  for (auto it = address.cbegin(); it != address.cend(); ++it)
+  for (auto it = fields_of_address.cbegin(); it != fields_of_address.cend(); ++it)
     core_address[it.key().toStdString()] = it.value().toStdString();
   geocoder.geocode_address(core_address, true, false, &fields, nullptr, nullptr, candidates);
 }
 
-void BM_core_geocode_direct(benchmark::State& state)
+// Whether the public results say what the core's candidates say: the
+// first ten, each with its address, whole score, attributes and location.
+bool same_answer(const QList<Gavlin::LocatorGeocodeResult*>& results,
+                 const std::vector<core::Address_candidate>& candidates)
 {
-  Answering_geocoder geocoder;
-  const std::vector<std::string> fields{"*"};
-  for (auto _ : state) {
-    std::vector<core::Address_candidate> candidates;
-    geocode_directly(geocoder, fields, candidates);
-    benchmark::DoNotOptimize(candidates.size());
+  const std::size_t expected = std::min<std::size_t>(candidates.size(), 10);
+  if (static_cast<std::size_t>(results.size()) != expected)
+    return false;
+  for (std::size_t i = 0; i < expected; ++i) {
+    const core::Address_candidate& c = candidates[i];
+    const Gavlin::LocatorGeocodeResult& r = *results[static_cast<int>(i)];
+    QMap<QString, QString> attributes;
+    for (const auto& entry : c.attributes)
+      attributes.insert(QString::fromStdString(entry.first), QString::fromStdString(entry.second));
+    // A street segment's location is its label point.
+    std::shared_ptr<Wexo_ostrel::Geometry::Geometry> located = c.location;
+    if (located && located->get_geometry_type() != Wexo_ostrel::Geometry::Geometry::enum_point)
+      located = Wexo_ostrel::Geometry::Operator_label_point::local()->execute(located, nullptr);
+    const auto* point = dynamic_cast<const Wexo_ostrel::Geometry::Point*>(located.get());
+    if (r.address() != QString::fromStdString(c.address) || r.score() != int(c.score) ||
+        r.attributes() != attributes || !point || r.location().x() != point->get_x() ||
+        r.location().y() != point->get_y())
+      return false;
   }
+  return true;
 }
-BENCHMARK(BM_core_geocode_direct)->Unit(benchmark::kMicrosecond);
 
-// A public result as the locators hand it back: a parentless object
-// whose fields sit in a private object of its own.
-struct Floor_result : QObject {
-  QObject* impl = new QObject(this);
-  QString address;
-  Gavlin::Envelope extent;
-  QMap<QString, QString> attributes;
-  Gavlin::Point location;
-  int score = 0;
-};
+// One geocode through LocalLocator beside the same core geocode called
+// directly, in one loop: `queries` are asked in turn on both sides, each
+// answer checked equal first. The public side's time includes deleting
+// its results, as the direct side's includes dropping its candidates.
+void pair_local_with_core(benchmark::State& state, const std::shared_ptr<core::Geocoder>& geocoder,
+                          const std::vector<QMap<QString, QString>>& queries)
+{
+  application();
+  Bench_locator locator(geocoder);
+  const std::vector<std::string> fields{"*"};
+  for (const auto& query : queries) {
+    std::vector<core::Address_candidate> candidates;
+    geocode_directly(*geocoder, query, fields, candidates);
+    auto results = locator.geocodeAndWait(query, {}, Gavlin::SpatialReference());
+    const bool same = !candidates.empty() && same_answer(results, candidates);
+    qDeleteAll(results);
+    if (!same) {
+      state.SkipWithError("the public results differ from the core's candidates");
+      return;
+    }
+  }
+  bench_pair::Paired_timing pair;
+  std::size_t next = 0;
+  for (auto _ : state) {
+    const QMap<QString, QString>& query = queries[next];
+    next = (next + 1) % queries.size();
+    pair.run([&] { geocode_publicly(locator, query); },
+             [&] {
+               std::vector<core::Address_candidate> candidates;
+               geocode_directly(*geocoder, query, fields, candidates);
+               benchmark::DoNotOptimize(candidates.size());
+             });
+  }
+  pair.report(state, 1);
+}
+
+// Over the stand-in above, whose search costs nothing: the ratio is the
+// share of the public wrapping alone (its floor is the row after next).
+void BM_local_geocode_beside_core(benchmark::State& state)
+{
+  pair_local_with_core(state, std::make_shared<Answering_geocoder>(), {address});
+}
+BENCHMARK(BM_local_geocode_beside_core)->Unit(benchmark::kMicrosecond);
+
+#ifdef GAVLIN_BENCH_GEOCODING_DATA
+// Over the geocoding tests' address town locator opened from its file,
+// asked for 63 of its records' single-line addresses in turn: what an
+// application's geocode costs on the device, searched for real. An odd
+// count, so that each address is asked first by either side in turn (the
+// side asking second meets the search's caches warm).
+void BM_local_geocode_beside_core_town(benchmark::State& state)
+{
+  const std::string folder = GAVLIN_BENCH_GEOCODING_DATA;
+  std::shared_ptr<core::Geocoder> geocoder;
+  try {
+    geocoder = core::Geocoder::create(folder + "/address_locator.loc");
+  } catch (const std::exception& e) {
+    state.SkipWithError(e.what());
+    return;
+  }
+  std::vector<QMap<QString, QString>> queries;
+  std::ifstream records(folder + "/address_locator_records.txt");
+  std::size_t line_number = 0;
+  for (std::string line; std::getline(records, line) && queries.size() < 63; ++line_number) {
+    if (line_number % 47 != 0)
+      continue;
+    const QStringList cells = QString::fromStdString(line).split(QLatin1Char('\t'));
+    if (cells.size() == 10)
+      queries.push_back({{"Address", cells.mid(0, 6).join(QLatin1Char(' '))}});
+  }
+  if (queries.empty()) {
+    state.SkipWithError("the address town's records cannot be read");
+    return;
+  }
+  pair_local_with_core(state, geocoder, queries);
+}
+BENCHMARK(BM_local_geocode_beside_core_town)->Unit(benchmark::kMicrosecond);
+#endif
 
 // An on-device result as LocalLocator makes it: a parentless object whose
-// private object holds the address, score, texts and a point over the
-// candidate's own core point, with an extent and spatial reference that
-// stay empty (a geocode has no search extent, this geocoder no reference)
-// and so are not made.
-struct Floor_local_fields : QObject {
-  using QObject::QObject;
+// fields sit in a plain object it owns (address, score, texts and a point
+// over the candidate's own core point, with an extent and spatial
+// reference that stay empty: a geocode has no search extent, this
+// geocoder no reference, and so they are not made).
+struct Floor_local_fields {
   QString address;
   std::optional<Gavlin::Envelope> extent;
   int score = 0;
@@ -347,49 +473,57 @@ struct Floor_local_fields : QObject {
 };
 
 struct Floor_local_result : QObject {
-  Floor_local_fields* impl = new Floor_local_fields(this);
+  std::unique_ptr<Floor_local_fields> impl = std::make_unique<Floor_local_fields>();
 };
 
 // What any on-device geocode through the public API costs whatever the
-// code: the same direct call, then exactly the result objects
-// BM_local_geocode gets, one per candidate, the field names' texts made
-// once per call as their values are made per candidate.
+// code, beside LocalLocator in one loop: the same direct call, then
+// exactly the result objects the locator hands out, one per candidate,
+// the field names' texts made once per call as their values are made per
+// candidate. It leaves out the checks of the request (address, output
+// reference) and the result's spatial reference, which stay empty here.
 void BM_floor_core_geocode_and_result_objects(benchmark::State& state)
 {
-  Answering_geocoder geocoder;
+  application();
+  const auto geocoder = std::make_shared<Answering_geocoder>();
+  Bench_locator locator(geocoder);
   const std::vector<std::string> fields{"*"};
+  bench_pair::Paired_timing pair;
   for (auto _ : state) {
-    std::vector<core::Address_candidate> candidates;
-    geocode_directly(geocoder, fields, candidates);
-    QList<Floor_local_result*> results;
-    results.reserve(static_cast<int>(candidates.size()));
-    std::vector<std::pair<std::string, QString>> names;
-    for (const core::Address_candidate& c : candidates) {
-      auto* r = new Floor_local_result;
-      r->impl->location =
-          Gavlin::Point(Gavlin::create_geometry_from_core(c.location, Gavlin::SpatialReference()));
-      for (const auto& entry : c.attributes) {
-        auto name = std::find_if(names.begin(), names.end(),
-                                 [&](const auto& n) { return n.first == entry.first; });
-        if (name == names.end())
-          name = names.insert(names.end(), {entry.first, QString::fromStdString(entry.first)});
-        r->impl->attributes.insert(name->second, QString::fromStdString(entry.second));
-      }
-      r->impl->score = int(c.score);
-      r->impl->address = QString::fromStdString(c.address);
-      results.append(r);
-    }
-    benchmark::DoNotOptimize(results.size());
-    qDeleteAll(results);
+    pair.run([&] { geocode_publicly(locator, address); },
+             [&] {
+               std::vector<core::Address_candidate> candidates;
+               geocode_directly(*geocoder, address, fields, candidates);
+               QList<Floor_local_result*> results;
+               results.reserve(static_cast<int>(candidates.size()));
+               std::vector<std::pair<std::string, QString>> names;
+               for (const core::Address_candidate& c : candidates) {
+                 auto* r = new Floor_local_result;
+                 r->impl->location = Gavlin::Point(
+                     Gavlin::create_geometry_from_core(c.location, Gavlin::SpatialReference()));
+                 for (const auto& entry : c.attributes) {
+                   auto name = std::find_if(names.begin(), names.end(),
+                                            [&](const auto& n) { return n.first == entry.first; });
+                   if (name == names.end())
+                     name = names.insert(names.end(),
+                                         {entry.first, QString::fromStdString(entry.first)});
+                   r->impl->attributes.insert(name->second, QString::fromStdString(entry.second));
+                 }
+                 r->impl->score = int(c.score);
+                 r->impl->address = QString::fromStdString(c.address);
+                 results.append(r);
+               }
+               benchmark::DoNotOptimize(results.size());
+               qDeleteAll(results);
+             });
   }
+  pair.report(state, 1);
 }
 BENCHMARK(BM_floor_core_geocode_and_result_objects)->Unit(benchmark::kMicrosecond);
 
-// A batch location as the online locator hands it back: the result above
-// with the spatial reference each one carries.
-struct Floor_batch_result : Floor_result {
-  Gavlin::SpatialReference spatial_reference;
-};
+// A batch location as the online locator hands it back: the same result
+// object, its spatial reference among its fields.
+using Floor_batch_result = Floor_local_result;
 
 // What any batch through the locator costs whatever the code: the request,
 // built once outside the loop, sent on a network manager made for it, the
@@ -425,17 +559,18 @@ void BM_floor_batch_1000_exchange_map_and_objects(benchmark::State& state)
     for (const QVariant& element : locations) {
       const QVariantMap& location = *static_cast<const QVariantMap*>(element.constData());
       auto* r = new Floor_batch_result;
-      r->address = location.value(QStringLiteral("address")).toString();
-      r->score = location.value(QStringLiteral("score")).toInt();
+      Floor_local_fields& f = *r->impl;
+      f.address = location.value(QStringLiteral("address")).toString();
+      f.score = location.value(QStringLiteral("score")).toInt();
       const QVariant point_value = location.value(QStringLiteral("location"));
       const QVariantMap& point = *static_cast<const QVariantMap*>(point_value.constData());
-      r->location = Gavlin::Point(point.value(QStringLiteral("x")).toDouble(),
-                                  point.value(QStringLiteral("y")).toDouble());
+      f.location = Gavlin::Point(point.value(QStringLiteral("x")).toDouble(),
+                                 point.value(QStringLiteral("y")).toDouble());
       const QVariant attributes_value = location.value(QStringLiteral("attributes"));
       const QVariantMap& attributes =
           *static_cast<const QVariantMap*>(attributes_value.constData());
       for (auto it = attributes.cbegin(); it != attributes.cend(); ++it)
-        r->attributes.insert(it.key(), it.value().toString());
+        f.attributes.insert(it.key(), it.value().toString());
       results.append(r);
     }
     benchmark::DoNotOptimize(results.size());

@@ -157,6 +157,42 @@ TEST(Candidate, coordinates_of_point_candidates_and_unknown_names)
   EXPECT_EQ(keys, std::vector<std::string>{"X"});
 }
 
+// A name examined once answers exactly as the name itself, for every kind
+// of built-in name, an own property hiding one, and unknown names.
+TEST(Candidate, names_examined_once_answer_as_the_names)
+{
+  Candidate c;
+  c.set_geometry(point(3.5, -7.25));
+  c.set_score(0.875);
+  c.set_text(L"12 MAIN ST");
+  c.get_component_scores().push_back({"StreetName", L"MAIN", 0.912345, 1.0});
+  c.set_property("Side", Variant(L"R"));
+  c.set_property("Y", Variant(L"own y"));
+  c.set_property("match_addr", Variant(L"13 MAIN ST"));
+  const char* names[] = {"Score",
+                         "SCORE",
+                         "Match_addr",
+                         "match_ADDR",
+                         "x",
+                         "Y",
+                         "z",
+                         "Shape",
+                         "component_score.streetname",
+                         "component_score.City",
+                         "Side",
+                         "side",
+                         "Nothing_here",
+                         "XY"};
+  for (const char* name : names) {
+    Variant by_text(L"given"), examined(L"given");
+    const bool known = c.get_property(name, by_text);
+    EXPECT_EQ(c.get_property(Candidate::Property_name(name), examined), known) << name;
+    EXPECT_EQ(examined, by_text) << name;
+  }
+  EXPECT_TRUE(Candidate::Property_name("MATCH_addr").is_text());
+  EXPECT_FALSE(Candidate::Property_name("Match_addr2").is_text());
+}
+
 TEST(Candidate, geometry_copies_are_read_once_through_the_row)
 {
   auto row = std::make_shared<Counting_row>();

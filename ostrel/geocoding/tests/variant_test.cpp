@@ -445,8 +445,8 @@ TEST(Variant_copies, copies_over_every_kind_take_the_new_value_and_drop_the_old)
   EXPECT_EQ(L"inner text, long enough to be allocated", nested.get_text());
 }
 
-// The in-place setters over every kind: the value equals the one built by
-// the constructor, and the old payload is let go.
+// The in-place setters (and clear) over every kind: the value equals the
+// one built by the constructor, and the old payload is let go.
 TEST(Variant_in_place, setters_over_every_kind_equal_a_new_value_and_drop_the_old)
 {
   auto point = std::make_shared<Geometry::Point>();
@@ -467,6 +467,7 @@ TEST(Variant_in_place, setters_over_every_kind_equal_a_new_value_and_drop_the_ol
       {"integer", [](Variant& v, const std::wstring&) { v.set_integer(-5); },
        Variant(std::int32_t{-5})},
       {"real", [](Variant& v, const std::wstring&) { v.set_real(-0.25); }, Variant(-0.25)},
+      {"clear", [](Variant& v, const std::wstring&) { v.clear(); }, Variant()},
       {"text", [](Variant& v, const std::wstring& t) { v.set_text(t); }, Variant(long_text)},
       {"characters", [](Variant& v, const std::wstring& t) { v.set_text(t.data(), 3); },
        Variant(L"ano")},

@@ -74,15 +74,19 @@ int hotine_forward_points(double e2, const Hotine_constants &c, int n, double co
       // The isometric latitude straight from sin and cos phi, and sinh and
       // cosh of ln Q from the one exponential Q.
       double ln_q = c.ln_e + c.b * pe_isometric_latitude(e2, std::sin(phi), std::cos(phi));
-      double q = std::exp(ln_q), inv_q = 1.0 / q;
-      double s = 0.5 * (q - inv_q), t = 0.5 * (q + inv_q), vv = std::sin(c.b * dl), cb = std::cos(c.b * dl);
+      // S = (Q - 1/Q) / 2 and T = (Q + 1/Q) / 2 enter only as ratios, so
+      // each is taken times 2Q: (Q^2 - 1) and (Q^2 + 1), with no division
+      // by Q or T.
+      double q = std::exp(ln_q), q2 = q * q, two_q = 2.0 * q;
+      double s2q = q2 - 1.0, t2q = q2 + 1.0, vv = std::sin(c.b * dl), cb = std::cos(c.b * dl);
       // Right of the axis atan(y / x) is atan2's angle, and quicker.
-      double along = s * c.cos_gamma0 + vv * c.sin_gamma0;
-      u = c.a_over_b * (cb > 0.0 ? std::atan(along / cb) : std::atan2(along, cb));
-      double up = (vv * c.cos_gamma0 - s * c.sin_gamma0) / t;
-      // On U' = +-1 (a quarter circle from the central line) v is infinite:
-      // the point has no image.
-      v = c.a_over_b * 0.5 * std::log((1.0 + up) / (1.0 - up));
+      double along = s2q * c.cos_gamma0 + two_q * vv * c.sin_gamma0;
+      double across = two_q * cb;
+      u = c.a_over_b * (cb > 0.0 ? std::atan(along / across) : std::atan2(along, across));
+      // U' = up / T; on U' = +-1 (a quarter circle from the central line)
+      // v is infinite: the point has no image.
+      double up = two_q * vv * c.cos_gamma0 - s2q * c.sin_gamma0;
+      v = c.a_over_b * 0.5 * std::log((t2q + up) / (t2q - up));
     }
     count += store(coord[i], v, u);
   }

@@ -121,13 +121,16 @@ Handle value_or_new(const std::optional<Handle>& geometry)
 
 } // namespace
 
+// A result's fields live in a plain object it owns rather than in a child
+// object: a geocode hands out many results, and a second object per result
+// would double what each costs to make and to delete.
+//
 // The extent and location are made when first set: most results never
 // get an extent, and a default geometry costs three allocations, so a
 // result without one answers a new empty geometry, as a default-made
 // member would.
-class Locator_geocode_result_impl : public Object_impl {
+class Locator_geocode_result_impl {
 public:
-  explicit Locator_geocode_result_impl(QObject* parent) : Object_impl(parent) {}
   QString address;
   std::optional<Envelope> extent;
   int score = 0;
@@ -136,11 +139,8 @@ public:
   SpatialReference spatial_reference;
 };
 
-LocatorGeocodeResult::LocatorGeocodeResult(QObject* parent)
-    : Object(parent), impl_(new Locator_geocode_result_impl(this))
-{
-}
-LocatorGeocodeResult::~LocatorGeocodeResult() = default;
+LocatorGeocodeResult::LocatorGeocodeResult(QObject* parent) : Object(parent), impl_(new Locator_geocode_result_impl) {}
+LocatorGeocodeResult::~LocatorGeocodeResult() { delete impl_; }
 
 void LocatorGeocodeResult::fromJson(const QString& json)
 {
@@ -220,19 +220,18 @@ QString LocatorGeocodeResult::toString() const
   return out + QStringLiteral("]]");
 }
 
-class Locator_reverse_geocode_result_impl : public Object_impl {
+class Locator_reverse_geocode_result_impl {
 public:
-  explicit Locator_reverse_geocode_result_impl(QObject* parent) : Object_impl(parent) {}
   QMap<QString, QString> address_fields;
   Point location;
   SpatialReference spatial_reference;
 };
 
 LocatorReverseGeocodeResult::LocatorReverseGeocodeResult(QObject* parent)
-    : Object(parent), impl_(new Locator_reverse_geocode_result_impl(this))
+    : Object(parent), impl_(new Locator_reverse_geocode_result_impl)
 {
 }
-LocatorReverseGeocodeResult::~LocatorReverseGeocodeResult() = default;
+LocatorReverseGeocodeResult::~LocatorReverseGeocodeResult() { delete impl_; }
 
 void LocatorReverseGeocodeResult::fromJson(const QString& json)
 {
@@ -263,15 +262,14 @@ QString LocatorReverseGeocodeResult::toString() const
          QStringLiteral(", location=[") + point_text(impl_->location) + QStringLiteral("]]");
 }
 
-class Batch_geocode_result_impl : public Object_impl {
+class Batch_geocode_result_impl {
 public:
-  explicit Batch_geocode_result_impl(QObject* parent) : Object_impl(parent) {}
   SpatialReference spatial_reference;
   QList<LocatorGeocodeResult*> locations;
 };
 
-BatchGeocodeResult::BatchGeocodeResult(QObject* parent) : Object(parent), impl_(new Batch_geocode_result_impl(this)) {}
-BatchGeocodeResult::~BatchGeocodeResult() = default;
+BatchGeocodeResult::BatchGeocodeResult(QObject* parent) : Object(parent), impl_(new Batch_geocode_result_impl) {}
+BatchGeocodeResult::~BatchGeocodeResult() { delete impl_; }
 
 void BatchGeocodeResult::fromJson(const QString& json)
 {

@@ -100,6 +100,15 @@ public:
   }
   void set_text(std::wstring value);
   void set_text(const wchar_t* text, std::size_t length);
+  // Back to empty, as Variant() is; a text's storage is kept for the next.
+  void clear()
+  {
+    if (type_ == Variant_type::text)
+      text_.clear();
+    else if (type_ > Variant_type::real)
+      drop_payload_();
+    type_ = Variant_type::empty;
+  }
   // Reads a text straight into this value's text storage: read is called
   // with a std::wstring& to fill and answers whether it gave a text. Then
   // the value is that text; otherwise an empty or scalar value is left as

@@ -163,12 +163,53 @@ const Variant& Candidate::get_value_ex(std::uint32_t) const
   return s_null;
 }
 
+Candidate::Property_name::Property_name(std::string name)
+    : name_(std::move(name)), kind_(kind_of(name_))
+{
+}
+
+// In the order get_property has always tried them.
+Candidate::Property_name::Kind Candidate::Property_name::kind_of(const std::string& name)
+{
+  if (name.size() >= component_score_prefix_length &&
+      gc_stricmp(name.substr(0, component_score_prefix_length), component_score_prefix) == 0)
+    return Kind::component_score;
+  if (gc_stricmp(name, "Shape") == 0)
+    return Kind::shape;
+  if (gc_stricmp(name, "Match_addr") == 0)
+    return Kind::text;
+  if (gc_stricmp(name, "Score") == 0)
+    return Kind::score;
+  if (name.size() == 1 &&
+      (gc_stricmp(name, "X") == 0 || gc_stricmp(name, "Y") == 0 || gc_stricmp(name, "Z") == 0))
+    return Kind::axis;
+  return Kind::own;
+}
+
 bool Candidate::get_property(const std::string& name, Variant& value) const
 {
   if (properties_.get_property(name, value))
     return true;
-  if (name.size() >= component_score_prefix_length &&
-      gc_stricmp(name.substr(0, component_score_prefix_length), component_score_prefix) == 0) {
+  return built_in_property_(Property_name::kind_of(name), name, value);
+}
+
+bool Candidate::get_property(const Property_name& name, Variant& value) const
+{
+  // set_property keeps the text and the score in the candidate itself, so
+  // the own properties never hold a name of those two.
+  const bool own_possible =
+      name.kind_ != Property_name::Kind::text && name.kind_ != Property_name::Kind::score;
+  if (own_possible && properties_.get_property(name.name_, value))
+    return true;
+  return built_in_property_(name.kind_, name.name_, value);
+}
+
+bool Candidate::built_in_property_(Property_name::Kind kind, const std::string& name,
+                                   Variant& value) const
+{
+  using Kind = Property_name::Kind;
+  switch (kind) {
+  case Kind::component_score: {
     const char* component = name.c_str() + component_score_prefix_length;
     value = Variant();
     for (const Component_score_info& info : component_scores_) {
@@ -179,16 +220,21 @@ bool Candidate::get_property(const std::string& name, Variant& value) const
     }
     return true;
   }
-  if (gc_stricmp(name, "Shape") == 0)
+  case Kind::shape:
     return false;
-  if (gc_stricmp(name, "Match_addr") == 0) {
-    value = Variant(text_);
-  } else if (gc_stricmp(name, "Score") == 0) {
-    value = Variant(score_ * 100.0);
-  } else if (name.size() == 1 && (gc_stricmp(name, "X") == 0 || gc_stricmp(name, "Y") == 0 ||
-                                  gc_stricmp(name, "Z") == 0)) {
-    const int axis = (name[0] | 0x20) - 'x';
-    value = Variant(coordinate(get_geometry().get(), axis));
+  case Kind::text:
+    value.set_text(text_.data(), text_.size());
+    return true;
+  case Kind::score:
+    value.set_real(score_ * 100.0);
+    return true;
+  case Kind::axis: {
+    std::shared_ptr<Geometry::Geometry> scratch;
+    value.set_real(coordinate(get_geometry_view(scratch).get(), (name[0] | 0x20) - 'x'));
+    return true;
+  }
+  case Kind::own:
+    break;
   }
   return true;
 }

@@ -119,6 +119,26 @@ public:
   // one that is neither leaves value as given and answers true, except
   // "Shape", which answers false.
   bool get_property(const std::string& name, Variant& value) const override;
+
+  // A property name examined once, so that the same name is read from many
+  // candidates (a locator's output fields) without comparing it with the
+  // built-in names each time.
+  class Property_name {
+  public:
+    explicit Property_name(std::string name);
+    const std::string& name() const { return name_; }
+    // "Match_addr": the candidate's text, which no own property can hide.
+    bool is_text() const { return kind_ == Kind::text; }
+
+  private:
+    friend class Candidate;
+    enum class Kind { own, component_score, shape, text, score, axis };
+    static Kind kind_of(const std::string& name);
+    std::string name_;
+    Kind kind_;
+  };
+  // The same answer as get_property(name.name(), value).
+  bool get_property(const Property_name& name, Variant& value) const;
   // "Match_addr" sets the text and "Score" the score, written in percent
   // as it is read; any other name goes to the own properties. A value that
   // is no scalar or text for those two throws "Variant casting issue".
@@ -135,6 +155,8 @@ public:
   void reset_data();
 
 private:
+  bool built_in_property_(Property_name::Kind kind, const std::string& name, Variant& value) const;
+
   double score_ = 0.0;
   double rank_ = 0.0;
   bool use_original_values_ = false;

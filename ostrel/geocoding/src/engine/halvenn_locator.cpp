@@ -7,6 +7,7 @@
 #include "engine/index/data_manager.h"
 #include "engine/index/memory_manager_impl.h"
 #include "engine/parser.h"
+#include "engine/virtual_value.h"
 #include "geometry_helpers.h"
 #include "storage/plain_file.h"
 
@@ -22,6 +23,7 @@
 
 #include <exception>
 #include <mutex>
+#include <optional>
 #include <stdexcept>
 
 namespace Wexo_ostrel {
@@ -166,6 +168,11 @@ private:
     std::string key;
     bool score;
     bool match_addr;
+    // A field whose value source reads a property of the bound candidate
+    // is read from the candidate directly, its name examined once here;
+    // its source's default stands where the candidate has no such value.
+    std::optional<Candidate::Property_name> component;
+    const Variant* component_default;
   };
   struct Plan {
     bool made = false;
@@ -191,7 +198,14 @@ private:
       std::string key = f.name + suffix;
       const bool score = named(key, "score");
       const bool match_addr = named(key, "match_addr");
-      plan.fields.push_back({&f, std::move(key), score, match_addr});
+      plan.fields.push_back({&f, std::move(key), score, match_addr, std::nullopt, nullptr});
+      const auto* source = f.formatter == nullptr
+                               ? dynamic_cast<const Virtual_value_component*>(f.value.get())
+                               : nullptr;
+      if (source != nullptr && source->get_host() == &record_) {
+        plan.fields.back().component.emplace(source->name());
+        plan.fields.back().component_default = &source->default_value();
+      }
     }
     plan.made = true;
     return plan.fields;
@@ -204,21 +218,33 @@ private:
     for (const Planned& p : plan) {
       const Output_field& f = *p.field;
       candidate.set_data();
-      Variant value;
-      if (f.formatter != nullptr) {
-        std::wstring formatted;
-        f.formatter->format_candidate(
-            std::shared_ptr<Candidate>(std::shared_ptr<Candidate>(), &candidate), formatted);
-        value = Variant(std::move(formatted));
-      } else if (!f.value || !f.value->get_value(value)) {
-        throw Common::Internal_error_exception("", Common::component_geocoding);
+      std::string text;
+      if (p.component && p.component->is_text() && !p.score) {
+        // The text's UTF-8 form without a copy of it in a Variant first.
+        Common::String_utils::wstring_to_string(candidate.get_text(), text);
+      } else {
+        // One value for every field, emptied before each, so that the text
+        // storage of one field's value serves the next.
+        Variant& value = value_;
+        value.clear();
+        if (f.formatter != nullptr) {
+          std::wstring formatted;
+          f.formatter->format_candidate(
+              std::shared_ptr<Candidate>(std::shared_ptr<Candidate>(), &candidate), formatted);
+          value = Variant(std::move(formatted));
+        } else if (p.component) {
+          if (!candidate.get_property(*p.component, value))
+            value = *p.component_default;
+        } else if (!f.value || !f.value->get_value(value)) {
+          throw Common::Internal_error_exception("", Common::component_geocoding);
+        }
+        if (p.score)
+          target.score = number_of(value);
+        text = value.utf8_text();
       }
-      if (p.score)
-        target.score = number_of(value);
-      std::string text = value.utf8_text();
       if (p.match_addr)
         target.address = text;
-      target.attributes[p.key] = std::move(text);
+      target.attributes.insert_or_assign(p.key, std::move(text));
     }
   }
 
@@ -230,6 +256,7 @@ private:
   Plan computed_;
   Plan datasource_;
   std::vector<Plan> numbered_;
+  Variant value_;
 };
 
 } // namespace

@@ -195,9 +195,10 @@ bool Virtual_value_method::get_value(std::wstring& t)
 
 void Virtual_value_method::add_parameter(Virtual_value* value)
 {
+  // Owned until the list holds it, so that a failed push_back frees it.
   std::unique_ptr<Virtual_value> owned(value);
   parameters_.push_back(owned.get());
-  owned.release();
+  (void)owned.release();
 }
 
 std::uint32_t Virtual_value_method::size() const

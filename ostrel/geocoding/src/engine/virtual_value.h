@@ -105,6 +105,8 @@ public:
   Virtual_value_component& operator=(const Virtual_value_component&) = delete;
   bool get_value(Variant& v) override;
   bool get_value(std::wstring& t) override;
+  const std::string& name() const { return name_; }
+  const Variant& default_value() const { return default_; }
 
 private:
   Variant default_;
