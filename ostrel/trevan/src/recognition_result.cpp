@@ -53,6 +53,8 @@ auto& value_of(Slot& slot)
 
 } // namespace
 
+Extra_data::Extra_data() = default;
+
 Extra_data::Slot* Extra_data::find_(Extra_data_type key)
 {
   for (Slot& slot : m_slots)

@@ -142,6 +142,10 @@ public:
   // values are overwritten in place and never removed.
   class Extra_data {
   public:
+    // Defined apart, so that making a store (value-initialised by
+    // make_unique) does not clear its unused room first.
+    Extra_data();
+
     // Instantiated for int, long long, double and std::string. Setting a
     // key held under another kind is a programming error (asserted).
     template <class T>

@@ -73,6 +73,8 @@ void* take(std::size_t size)
   const std::size_t index = class_of(size);
   if (!s_pooled || index == s_classes)
     return ::operator new(size);
+  // One look-up of the thread's lists per call: in a shared library each
+  // costs a call.
   List& list = t_lists.lists[index];
   if (Node* node = list.head) {
     list.head = node->next;
@@ -87,13 +89,20 @@ void* take(std::size_t size)
 void give(void* block, std::size_t size) noexcept
 {
   const std::size_t index = class_of(size);
-  if (!s_pooled || index == s_classes || t_lists.closed || t_lists.lists[index].count >= s_kept) {
+  if (!s_pooled || index == s_classes) {
     ::operator delete(block);
     return;
   }
-  // Registers the drain of this thread's lists before it keeps a block.
-  static_cast<void>(&t_drain);
-  List& list = t_lists.lists[index];
+  Lists& lists = t_lists;
+  List& list = lists.lists[index];
+  if (lists.closed || list.count >= s_kept) {
+    ::operator delete(block);
+    return;
+  }
+  // Registers the drain of this thread's lists before an empty list keeps
+  // a block (once per emptying: the check costs a guarded load).
+  if (!list.head)
+    static_cast<void>(&t_drain);
   auto* node = static_cast<Node*>(block);
   node->next = list.head;
   list.head = node;
