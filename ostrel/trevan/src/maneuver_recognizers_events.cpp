@@ -68,21 +68,15 @@ bool Restriction_recognizer::recognize_at(int record, const Recognition_data& da
         m_previous_restrictions.end())
       names.push_back(name);
   m_previous_restrictions.swap(current);
-  // Junction and turn restrictions are reported wherever they are
-  // violated. Most records violate nothing: empty lists add nothing.
   Names& read = m_read_restrictions;
-  const auto add_read = [&names, &read] {
-    if (!read.empty())
-      names.insert(names.end(), read.begin(), read.end());
-  };
   if (record > 0) {
     read.clear();
     read_to_junction_value_(data, m_restrictions_key, record - 1, read);
-    add_read();
+    names.insert(names.end(), read.begin(), read.end());
   }
   read.clear();
   read_turn_value_(data, m_restrictions_key, record, read);
-  add_read();
+  names.insert(names.end(), read.begin(), read.end());
   if (names.empty())
     return false;
   std::stable_sort(names.begin(), names.end());
