@@ -1,19 +1,24 @@
 // The maneuver recognizers of the desktop style over a 2,000-record leg of
 // the generated city, beside the evaluators answering what they read: the
-// manager's update and one read of every key the recognizers read, for
-// each record. Recognition should cost at most half of that: it only
-// combines values the evaluators make. Before timing, the records of the
-// stop and time-zone results are checked against those the peer's reads
-// give (a stop on the record; a UTC shift other than 0).
+// manager's update, then every question the recognizers ask on a pass over
+// the leg (a record's value, a fact between two records, a stop's value),
+// each once, as noted on a pass of the recognizers over evaluators that
+// note what they are asked. Recognition should cost at most half of that:
+// it only combines values the evaluators make. Before timing, the records
+// of the stop and time-zone results are checked against those the peer's
+// reads give (a stop on the record; a UTC shift other than 0).
+//
+// Noting the questions, rather than a list written by hand, keeps the
+// peer to what the recognizers really ask on this leg: a key asked only
+// at a candidate (a fork's branches, a u-turn's names) is asked where a
+// candidate is, and a key one recognizer reads for every record is read
+// once per record however many recognizers read it.
 //
 // The peer leaves out what recognition adds to its reads: the results.
 // On this leg every record ends at a junction and changes name, so the
 // simple-turn rule makes a result at nearly every record (about 2,000 of
-// them), each a heap object with a heap store of its extra values, as
-// the stages after recognition hold them, in the caller's per-record
-// lists; the peer allocates nothing. The evaluators work out the
-// junctions of every record when the leg is updated, so those reads cost
-// the recognizers a lookup.
+// them), each with a store of its extra values, in the caller's
+// per-record lists; the peer allocates nothing.
 //
 // The leg's tables are plain tables without shapes, so the keys made from
 // edge geometry (headings, turn and curve angles, fork sides, and the
@@ -26,6 +31,12 @@
 //   taskset -c 10 build/release/bench/trevan/bench_trevan
 //     --benchmark_filter='Recogni|Units' --benchmark_repetitions=5
 //     --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true
+// and the instructions of one pass of either side (one iteration at
+// --benchmark_min_time=0; the first pass of the recognizers, in the check,
+// is not counted):
+//   valgrind --tool=callgrind --collect-atstart=no
+//     --toggle-collect='*recognition_pass*' (or '*evaluators_pass*')
+//     build/release/bench/trevan/bench_trevan --benchmark_filter=Recogni --benchmark_min_time=0
 #include "recognition_leg.h"
 #include "attribute_units_converter.h"
 #include "directions_configuration.h"
@@ -39,11 +50,15 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <set>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 namespace trevan = Wexo_ostrel::Trevan;
@@ -73,6 +88,156 @@ trevan::Directions_configuration::Style desktop_style()
 
 using Result_lists = std::vector<trevan::Maneuver_recognizer::Result_list>;
 
+// What the peer's reads tell: the records with a stop and with a UTC shift.
+struct Answers {
+  const Evaluator_base* stops = nullptr;
+  const Evaluator_base* utc_shift = nullptr;
+  std::set<int> with_stops;
+  std::set<int> with_shift;
+
+  void note(const Evaluator_base& evaluator, int record, const std::vector<std::int32_t>& list)
+  {
+    if (&evaluator == stops && !list.empty())
+      with_stops.insert(record);
+  }
+  void note(const Evaluator_base& evaluator, int record, std::int32_t value)
+  {
+    if (&evaluator == utc_shift && value != 0)
+      with_shift.insert(record);
+  }
+  template <class T>
+  void note(const Evaluator_base&, int, const T&)
+  {
+  }
+};
+
+// One question to an evaluator (a record's value, a fact between two
+// records, a stop's value, ...) asked again on another evaluator.
+using Replay = void (*)(const Evaluator_base& evaluator, int record, int other, Answers& answers);
+
+// A question the recognizers asked on one pass over the leg: its record,
+// the evaluator's place in the list, the kind of question (its override's
+// line) and the other record, adjacency or stop. Kept in one flat list
+// (sorted and made unique once noted): tens of thousands of tree nodes
+// freed before timing would leave the heap in pieces, and the manager's
+// update would pay for merging them on every pass.
+struct Question_key {
+  std::tuple<int, int, int, int> question;
+  Replay replay;
+  bool operator<(const Question_key& other) const { return question < other.question; }
+  bool operator==(const Question_key& other) const { return question == other.question; }
+};
+using Questions = std::vector<Question_key>;
+
+// An evaluator that answers as the one it stands for and notes each
+// question asked from outside an evaluator (a fact over other evaluators
+// asks them itself, which is the fact's own cost).
+class Noting_evaluator : public Evaluator_base {
+public:
+  Noting_evaluator(Evaluator_base& target, int place, Questions& questions)
+      : Evaluator_base(target.get_name(), target.get_value_type()), target_(target), place_(place),
+        questions_(questions)
+  {
+  }
+
+  void get_table_info(std::int32_t& value) const override { target_.get_table_info(value); }
+  bool get_fact(std::int32_t from, std::int32_t to) const override
+  {
+    note_(__LINE__, from, to, [](const Evaluator_base& e, int r, int o, Answers&) {
+      benchmark::DoNotOptimize(e.get_fact(r, o));
+    });
+    const Inside inside;
+    return target_.get_fact(from, to);
+  }
+
+#define NOTED_1(method, T)                                                                         \
+  void method(std::int32_t record, T& value) const override                                        \
+  {                                                                                                \
+    note_(__LINE__, record, 0, [](const Evaluator_base& e, int r, int, Answers& answers) {         \
+      T read{};                                                                                    \
+      e.method(r, read);                                                                           \
+      answers.note(e, r, read);                                                                    \
+      benchmark::DoNotOptimize(read);                                                              \
+    });                                                                                            \
+    const Inside inside;                                                                           \
+    target_.method(record, value);                                                                 \
+  }
+#define NOTED_2(method, T)                                                                         \
+  void method(std::int32_t record, std::int32_t other, T& value) const override                    \
+  {                                                                                                \
+    note_(__LINE__, record, other, [](const Evaluator_base& e, int r, int o, Answers&) {           \
+      T read{};                                                                                    \
+      e.method(r, o, read);                                                                        \
+      benchmark::DoNotOptimize(read);                                                              \
+    });                                                                                            \
+    const Inside inside;                                                                           \
+    target_.method(record, other, value);                                                          \
+  }
+  NOTED_1(get_edge_info, std::int32_t)
+  NOTED_1(get_edge_info, double)
+  NOTED_1(get_edge_info, std::string)
+  NOTED_1(get_edge_info, Wexo_ostrel::Common::Date_time)
+  NOTED_1(get_edge_info, std::int64_t)
+  NOTED_1(get_edge_info, bool)
+  NOTED_1(get_edge_info, std::vector<std::int32_t>)
+  NOTED_1(get_edge_info, std::vector<std::string>)
+  NOTED_2(get_adjacent_info, std::int32_t)
+  NOTED_2(get_adjacent_info, std::int64_t)
+  NOTED_2(get_adjacent_info, double)
+  NOTED_2(get_adjacent_info, std::string)
+  NOTED_2(get_adjacent_info, bool)
+  NOTED_2(get_adjacent_info, std::vector<std::int32_t>)
+  NOTED_1(get_from_junction_info, std::int32_t)
+  NOTED_1(get_from_junction_info, double)
+  NOTED_1(get_from_junction_info, std::string)
+  NOTED_1(get_from_junction_info, std::vector<std::int32_t>)
+  NOTED_1(get_from_junction_info, std::vector<std::string>)
+  NOTED_1(get_to_junction_info, std::int32_t)
+  NOTED_1(get_to_junction_info, double)
+  NOTED_1(get_to_junction_info, std::string)
+  NOTED_1(get_to_junction_info, std::vector<std::int32_t>)
+  NOTED_1(get_to_junction_info, std::vector<std::string>)
+  NOTED_1(get_turn_info, double)
+  NOTED_1(get_turn_info, std::vector<std::int32_t>)
+  NOTED_1(get_turn_info, std::vector<std::string>)
+  NOTED_1(get_stop_info, std::int32_t)
+  NOTED_1(get_stop_info, double)
+  NOTED_1(get_stop_info, Wexo_ostrel::Common::Date_time)
+  NOTED_1(get_stop_info, std::string)
+#undef NOTED_1
+#undef NOTED_2
+  // Shapes are not asked by recognizers.
+  void get_edge_info(std::int32_t record,
+                     std::shared_ptr<Wexo_ostrel::Geometry::Polyline>& value) const override
+  {
+    target_.get_edge_info(record, value);
+  }
+  void get_adjacent_info(std::int32_t record, std::int32_t adjacent,
+                         std::shared_ptr<Wexo_ostrel::Geometry::Polyline>& value) const override
+  {
+    target_.get_adjacent_info(record, adjacent, value);
+  }
+
+private:
+  // How deep in noting evaluators the current question is.
+  static inline int s_depth = 0;
+  struct Inside {
+    Inside() { ++s_depth; }
+    ~Inside() { --s_depth; }
+    Inside(const Inside&) = delete;
+    Inside& operator=(const Inside&) = delete;
+  };
+  void note_(int kind, int record, int other, Replay replay) const
+  {
+    if (s_depth == 0)
+      questions_.push_back({std::make_tuple(record, place_, kind, other), replay});
+  }
+
+  Evaluator_base& target_;
+  int place_;
+  Questions& questions_;
+};
+
 struct Recognition_side {
   std::unique_ptr<trevan::Evaluators_manager> manager;
   std::vector<std::unique_ptr<Evaluator_base>> tables;
@@ -80,7 +245,9 @@ struct Recognition_side {
   std::unique_ptr<trevan::Recognition_data> data;
   std::vector<std::unique_ptr<trevan::Maneuver_recognizer>> recognizers;
 
-  Recognition_side()
+  // With questions, every evaluator the recognizers see notes what they
+  // ask in it.
+  explicit Recognition_side(Questions* questions = nullptr)
   {
     manager =
         trevan::Evaluators_manager::create(desktop_style(), leg().network(), leg().settings());
@@ -93,13 +260,21 @@ struct Recognition_side {
         reference = *tables.back();
       }
     }
+    const auto noted = [&](Evaluator_base& evaluator, int place) -> Evaluator_base& {
+      if (!questions)
+        return evaluator;
+      tables.push_back(std::make_unique<Noting_evaluator>(evaluator, place, *questions));
+      return *tables.back();
+    };
+    for (std::size_t place = 0; place < evaluators.size(); ++place)
+      evaluators[place] = noted(evaluators[place].get(), static_cast<int>(place));
     // The desktop facts over turn angles, on the tables.
     const std::pair<const char*, const char*> angle_facts[] = {
         {"AzimuthChange", "Not checkValue(TURNANGLE, 0)"},
         {"TurnAzimuth", "checkRange(TURNANGLE, 45, 315)"}};
     for (const auto& [fact, rule] : angle_facts) {
       tables.push_back(std::make_unique<trevan::Rule_based_evaluator>(fact, rule, evaluators));
-      evaluators.emplace_back(*tables.back());
+      evaluators.emplace_back(noted(*tables.back(), static_cast<int>(evaluators.size())));
     }
     data = std::make_unique<trevan::Recognition_data>(evaluators, manager->get_road_names(),
                                                       std::vector<std::string>{});
@@ -138,91 +313,48 @@ struct Recognition_side {
   Result_lists recognize() { return trevan_bench::recognize_leg(recognizers, *data); }
 };
 
-// The peer: the update, then one read per record of every key the
-// recognizers above read, and the facts they ask between a record and
-// the next. Returns the records with stops and with UTC shifts.
+// The peer: the update, then each question the recognizers ask on a pass
+// over the leg, once (as noted on a pass of their own over noting
+// evaluators), in their order of records. Returns the records with stops
+// and with UTC shifts.
 struct Evaluator_side {
+  struct Question {
+    const Evaluator_base* evaluator;
+    int record;
+    int other;
+    Replay replay;
+  };
   Recognition_side& side;
-  std::vector<Evaluator_base*> doubles;
-  std::vector<Evaluator_base*> int32s;
-  std::vector<Evaluator_base*> facts;
-  Evaluator_base* stops;
-  Evaluator_base* eid;
-  Evaluator_base* eta;
-  Evaluator_base* base_name;
-  Evaluator_base* oneway;
-  Evaluator_base* adjacencies;
-  Evaluator_base* restrictions;
-  Evaluator_base* utc_shift;
+  std::vector<Question> questions;
+  Answers answers;
 
   explicit Evaluator_side(Recognition_side& recognition) : side(recognition)
   {
-    for (const char* key : {"POSITION_DIFFERENCE", "LENGTH", "CUMULATIVE_LENGTH", "TURNANGLE",
-                            "FROMAZIMUTH", "TOAZIMUTH", "CURVE_ANGLE"})
-      doubles.push_back(find_(key));
-    for (const char* key : {"ROADGROUP", "FROMVALENCY", "FORK_SIDE"})
-      int32s.push_back(find_(key));
-    for (const char* key : {"Intersection", "NameChanged", "ClassChange", "ExitFerry", "EnterFerry",
-                            "AzimuthChange", "TurnAzimuth"})
-      facts.push_back(find_(key));
-    stops = find_("STOPS");
-    eid = find_("EID");
-    eta = find_("ETA");
-    base_name = find_("BASE_NAME");
-    oneway = find_("ONEWAY");
-    adjacencies = find_("ADJACENCIES");
-    restrictions = find_("RESTRICTIONS");
-    utc_shift = find_("UTC_SHIFT");
+    Questions asked;
+    {
+      Recognition_side noting(&asked);
+      noting.recognize();
+    }
+    std::sort(asked.begin(), asked.end());
+    asked.erase(std::unique(asked.begin(), asked.end()), asked.end());
+    questions.reserve(asked.size());
+    for (const Question_key& key : asked) {
+      const auto& [record, place, kind, other] = key.question;
+      static_cast<void>(kind);
+      questions.push_back({&side.data->get_evaluator(place), record, other, key.replay});
+    }
+    answers.stops = &side.data->get_evaluator(side.data->find_key("STOPS"));
+    answers.utc_shift = &side.data->get_evaluator(side.data->find_key("UTC_SHIFT"));
   }
 
   std::pair<std::set<int>, std::set<int>> update_and_read()
   {
     side.update();
-    std::set<int> with_stops;
-    std::set<int> with_shift;
-    std::vector<std::int32_t> list;
-    std::vector<std::string> names;
-    std::string text;
-    for (std::int32_t r = 0; r < record_count; ++r) {
-      trevan_bench::read_each<double>(doubles, r);
-      trevan_bench::read_each<std::int32_t>(int32s, r);
-      if (r + 1 < record_count)
-        for (Evaluator_base* evaluator : facts)
-          benchmark::DoNotOptimize(evaluator->get_fact(r, r + 1));
-      list.clear();
-      stops->get_edge_info(r, list);
-      if (!list.empty())
-        with_stops.insert(r);
-      std::int64_t element = -1;
-      eid->get_edge_info(r, element);
-      benchmark::DoNotOptimize(element);
-      Wexo_ostrel::Common::Date_time time;
-      eta->get_edge_info(r, time);
-      benchmark::DoNotOptimize(time);
-      base_name->get_edge_info(r, text);
-      bool one = false;
-      oneway->get_edge_info(r, one);
-      benchmark::DoNotOptimize(one);
-      list.clear();
-      adjacencies->get_edge_info(r, list);
-      restrictions->get_edge_info(r, names);
-      std::int32_t shift = 0;
-      utc_shift->get_edge_info(r, shift);
-      if (shift != 0)
-        with_shift.insert(r);
-    }
-    return {with_stops, with_shift};
-  }
-
-private:
-  Evaluator_base* find_(const std::string& key)
-  {
-    const int place = side.data->find_key(key);
-    if (place < 0) {
-      std::fprintf(stderr, "no evaluator %s\n", key.c_str());
-      std::abort();
-    }
-    return &side.data->get_evaluator(place);
+    answers.with_stops.clear();
+    answers.with_shift.clear();
+    for (const Question& question : questions)
+      question.replay(*question.evaluator, question.record, question.other, answers);
+    return {answers.with_stops, answers.with_shift};
   }
 };
 
@@ -252,14 +384,27 @@ void check_equal_answers()
   }
 }
 
+// One timed pass of each side, kept out of line so that an instruction
+// count (callgrind's --toggle-collect) can take exactly one of them; the
+// recognizers' pass includes freeing its results, as the loop does.
+[[gnu::noinline]] void recognition_pass(Recognition_side& side)
+{
+  Result_lists lists = side.recognize();
+  benchmark::DoNotOptimize(lists.data());
+}
+
+[[gnu::noinline]] void evaluators_pass(Evaluator_side& evaluators)
+{
+  auto records = evaluators.update_and_read();
+  benchmark::DoNotOptimize(records.first.size());
+}
+
 void Recognizers_desktop_2000_records(benchmark::State& state)
 {
   check_equal_answers();
   Recognition_side side;
-  for (auto _ : state) {
-    Result_lists lists = side.recognize();
-    benchmark::DoNotOptimize(lists.data());
-  }
+  for (auto _ : state)
+    recognition_pass(side);
 }
 BENCHMARK(Recognizers_desktop_2000_records)->Unit(benchmark::kMicrosecond);
 
@@ -268,10 +413,8 @@ void Recognition_evaluators_update_and_read_2000_records(benchmark::State& state
   check_equal_answers();
   Recognition_side side;
   Evaluator_side evaluators(side);
-  for (auto _ : state) {
-    auto records = evaluators.update_and_read();
-    benchmark::DoNotOptimize(records.first.size());
-  }
+  for (auto _ : state)
+    evaluators_pass(evaluators);
 }
 BENCHMARK(Recognition_evaluators_update_and_read_2000_records)->Unit(benchmark::kMicrosecond);
 

@@ -48,8 +48,11 @@ void Maneuver_recognizer::stop()
 double Maneuver_recognizer::normalize_angle_(double degrees)
 {
   // fmod rather than repeated steps of 360: an infinite angle must not
-  // loop, it becomes NaN.
-  double angle = std::fmod(degrees + s_circle_degrees / 2, s_circle_degrees);
+  // loop, it becomes NaN. Most angles are in range already, where fmod
+  // would return its argument exactly: it is skipped there.
+  double angle = degrees + s_circle_degrees / 2;
+  if (!(angle >= 0.0 && angle < s_circle_degrees))
+    angle = std::fmod(angle, s_circle_degrees);
   if (angle < 0.0)
     angle += s_circle_degrees;
   angle -= s_circle_degrees / 2;
@@ -59,7 +62,9 @@ double Maneuver_recognizer::normalize_angle_(double degrees)
 
 double Maneuver_recognizer::normalize_angle_360_(double degrees)
 {
-  double angle = std::fmod(degrees, s_circle_degrees);
+  double angle = degrees;
+  if (!(angle >= 0.0 && angle < s_circle_degrees))
+    angle = std::fmod(angle, s_circle_degrees);
   if (angle < 0.0)
     angle += s_circle_degrees;
   return angle >= s_circle_degrees ? angle - s_circle_degrees : angle;
@@ -80,34 +85,6 @@ bool Maneuver_recognizer::fact_holds_(const Recognition_data& data, int key, int
 std::vector<std::int32_t> Maneuver_recognizer::stops_on_(const Recognition_data& data, int record)
 {
   return edge_value_(data, s_stops_key, record, std::vector<std::int32_t>());
-}
-
-double Maneuver_recognizer::get_turn_angle_(int record, const Recognition_data& data) const
-{
-  return edge_value_(data, m_turn_angle_key, record, 0.0);
-}
-
-double Maneuver_recognizer::get_depart_bearing_angle_(int record,
-                                                      const Recognition_data& data) const
-{
-  return edge_value_(data, m_from_azimuth_key, record, 0.0);
-}
-
-Common::Date_time Maneuver_recognizer::get_local_arrive_time_(int record,
-                                                              const Recognition_data& data) const
-{
-  return edge_value_(data, m_eta_key, record, Common::Date_time());
-}
-
-double Maneuver_recognizer::get_position_difference_(int record, const Recognition_data& data) const
-{
-  return edge_value_(data, s_position_difference_key, record, 0.0);
-}
-
-bool Maneuver_recognizer::check_valid_edge_(int record, const Recognition_data& data) const
-{
-  return edge_value_(data, s_eid_key, record, std::int64_t{-1}) >= 0 &&
-         get_position_difference_(record, data) > 0.0;
 }
 
 void Maneuver_recognizer::fill_common_properties_(int record, const Recognition_data& data,

@@ -128,12 +128,29 @@ protected:
   // The stops on a record, in order.
   static std::vector<std::int32_t> stops_on_(const Recognition_data& data, int record);
 
-  double get_turn_angle_(int record, const Recognition_data& data) const;
-  double get_depart_bearing_angle_(int record, const Recognition_data& data) const;
-  Common::Date_time get_local_arrive_time_(int record, const Recognition_data& data) const;
-  double get_position_difference_(int record, const Recognition_data& data) const;
+  // Inline, as the reads above: they run for every record.
+  double get_turn_angle_(int record, const Recognition_data& data) const
+  {
+    return edge_value_(data, m_turn_angle_key, record, 0.0);
+  }
+  double get_depart_bearing_angle_(int record, const Recognition_data& data) const
+  {
+    return edge_value_(data, m_from_azimuth_key, record, 0.0);
+  }
+  Common::Date_time get_local_arrive_time_(int record, const Recognition_data& data) const
+  {
+    return edge_value_(data, m_eta_key, record, Common::Date_time());
+  }
+  static double get_position_difference_(int record, const Recognition_data& data)
+  {
+    return edge_value_(data, s_position_difference_key, record, 0.0);
+  }
   // A traversed piece of an edge of positive length.
-  bool check_valid_edge_(int record, const Recognition_data& data) const;
+  static bool check_valid_edge_(int record, const Recognition_data& data)
+  {
+    return edge_value_(data, s_eid_key, record, std::int64_t{-1}) >= 0 &&
+           get_position_difference_(record, data) > 0.0;
+  }
   // The angles, time and recognizer type every result carries.
   void fill_common_properties_(int record, const Recognition_data& data,
                                Recognition_result& result) const;

@@ -47,6 +47,10 @@ private:
   std::string m_fact_name;
   int m_fact_key = Recognition_data::s_invalid_key_index;
   double m_toward_threshold;
+  // The element id of the record of the last call: the next call asks it
+  // as the record before its own.
+  int m_element_record = Recognition_data::Evaluator_base::s_invalid_record_index;
+  std::int64_t m_element = -1;
 };
 
 // A run of records of one road class (ramps, roundabouts) as one maneuver.

@@ -113,17 +113,25 @@ bool Depart_recognizer::start(const Recognition_data& data)
 {
   m_fact_key =
       m_fact_name.empty() ? Recognition_data::s_invalid_key_index : data.find_key(m_fact_name);
+  m_element_record = Recognition_data::Evaluator_base::s_invalid_record_index;
   return Maneuver_recognizer::start(data);
 }
 
 bool Depart_recognizer::recognize_at(int record, const Recognition_data& data, Result_list& results)
 {
-  const auto element = [&](int r) { return edge_value_(data, s_eid_key, r, std::int64_t{-1}); };
-  if (element(record) < 0)
+  const std::int64_t element = edge_value_(data, s_eid_key, record, std::int64_t{-1});
+  // The element of the record before is the one read at the last call
+  // when that was the record before.
+  const bool follows = m_element_record == record - 1;
+  const std::int64_t element_before = m_element;
+  m_element_record = record;
+  m_element = element;
+  if (element < 0)
     return false;
   // Only the first edge of the route part departs, with the stops of
   // record 0 (a later record's own stops are never read).
-  if (record > 0 && element(record - 1) >= 0)
+  if (record > 0 &&
+      (follows ? element_before : edge_value_(data, s_eid_key, record - 1, std::int64_t{-1})) >= 0)
     return false;
   const std::vector<std::int32_t> stops = stops_on_(data, 0);
   // Without a stop on record 0 there is no stop to depart from, and no
@@ -185,14 +193,16 @@ bool Sequence_recognizer::start(const Recognition_data& data)
 bool Sequence_recognizer::recognize_at(int record, const Recognition_data& data,
                                        Result_list& results)
 {
-  // A run, once begun, continues across records that are not edges.
-  if (!check_valid_edge_(record, data) && !m_open_result)
-    return false;
+  // The class first: on most records it is another one, and the run (if
+  // any) ends there whether the record is an edge or not.
   const int road_class = edge_value_(data, m_road_class_key, record, std::int32_t{0});
   if (road_class != static_cast<int>(m_road_class)) {
     reset_result_();
     return false;
   }
+  // A run, once begun, continues across records that are not edges.
+  if (!m_open_result && !check_valid_edge_(record, data))
+    return false;
   if (m_open_result) {
     m_open_result->to = Position(record, Position::s_feature_end);
     return true;

@@ -159,15 +159,16 @@ int UTurn_recognizer::get_uturn_properties_(int record, UTurn_type& type) const
 {
   const int most = std::min(s_max_turn_records, m_records_count - record - 1);
   type = UTurn_type::regular;
+  // The class before the fact: only a ramp or roundabout entered here
+  // turns around through it, and most records are neither.
+  const int road_class = road_class_(record);
+  if (road_class != static_cast<int>(Road_class::ramp) &&
+      road_class != static_cast<int>(Road_class::roundabout))
+    return most;
   if (!fact_holds_(*m_data, m_fact_key, record - 1, record))
     return most;
-  const int road_class = road_class_(record);
-  if (road_class == static_cast<int>(Road_class::ramp))
-    type = UTurn_type::ramp;
-  else if (road_class == static_cast<int>(Road_class::roundabout))
-    type = UTurn_type::roundabout;
-  else
-    return most;
+  type =
+      road_class == static_cast<int>(Road_class::ramp) ? UTurn_type::ramp : UTurn_type::roundabout;
   // Up to the record where the class changes back, or the second-to-last
   // record when it never does.
   int j = record;

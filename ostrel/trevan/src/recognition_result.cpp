@@ -1,107 +1,108 @@
-// The result's extra-value store: one ordered index from key to the kind
-// and place of its value, and one list per kind, the first few entries of
-// each held in the store itself, so that a result carrying a few integers
-// allocates nothing beyond the store.
+// The result's extra-value store: a short list of keys, each with its
+// kind and value, held in the store itself up to the usual count of a
+// result's keys, texts beside it; and the allocation of results and stores
+// from the results' block pool.
 #include "recognition_result.h"
 
-#include <algorithm>
+#include "result_block_pool.h"
+
 #include <cassert>
+#include <type_traits>
+#include <utility>
 
 namespace Wexo_ostrel {
 namespace Trevan {
-namespace {
-
-using Value_index = Recognition_result::Extra_data::Value_index;
-using Value_type = Value_index::Value_type;
-
-template <class T>
-constexpr Value_type kind_of();
-template <>
-constexpr Value_type kind_of<std::int32_t>()
-{
-  return Value_type::int32_val;
-}
-template <>
-constexpr Value_type kind_of<long long>()
-{
-  return Value_type::int64_val;
-}
-template <>
-constexpr Value_type kind_of<double>()
-{
-  return Value_type::double_val;
-}
-template <>
-constexpr Value_type kind_of<std::string>()
-{
-  return Value_type::string_val;
-}
-
-} // namespace
 
 using Extra_data = Recognition_result::Extra_data;
 
 template <>
-Extra_data::Values<std::int32_t>& Extra_data::values_<std::int32_t>()
+constexpr Extra_data::Kind Extra_data::kind_of_<std::int32_t>()
 {
-  return m_int_values;
+  return Kind::int32;
 }
 template <>
-Extra_data::Values<long long>& Extra_data::values_<long long>()
+constexpr Extra_data::Kind Extra_data::kind_of_<long long>()
 {
-  return m_int64_values;
+  return Kind::int64;
 }
 template <>
-Extra_data::Values<double>& Extra_data::values_<double>()
+constexpr Extra_data::Kind Extra_data::kind_of_<double>()
 {
-  return m_double_values;
+  return Kind::real;
 }
 template <>
-Extra_data::Values<std::string>& Extra_data::values_<std::string>()
+constexpr Extra_data::Kind Extra_data::kind_of_<std::string>()
 {
-  return m_string_values;
-}
-template <class T>
-const Extra_data::Values<T>& Extra_data::values_() const
-{
-  return const_cast<Extra_data*>(this)->values_<T>();
+  return Kind::text;
 }
 
-const Extra_data::Entry* Extra_data::find_(Extra_data_type key) const
+namespace {
+
+// The slot's value of the kind T (the caller has checked the kind); Slot
+// is the store's slot, const or not.
+template <class T, class Slot>
+auto& value_of(Slot& slot)
 {
-  const auto found = std::lower_bound(
-      m_indexes.begin(), m_indexes.end(), key,
-      [](const Entry& entry, Extra_data_type wanted) { return entry.first < wanted; });
-  return found != m_indexes.end() && found->first == key ? &*found : nullptr;
+  if constexpr (std::is_same_v<T, std::int32_t>)
+    return slot.value.int32;
+  else if constexpr (std::is_same_v<T, long long>)
+    return slot.value.int64;
+  else
+    return slot.value.real;
+}
+
+} // namespace
+
+Extra_data::Extra_data() = default;
+
+Extra_data::Slot* Extra_data::find_(Extra_data_type key)
+{
+  for (Slot& slot : m_slots)
+    if (slot.key == key)
+      return &slot;
+  return nullptr;
+}
+
+const Extra_data::Slot* Extra_data::find_(Extra_data_type key) const
+{
+  return const_cast<Extra_data*>(this)->find_(key);
 }
 
 template <class T>
 void Extra_data::set(Extra_data_type key, T value)
 {
-  auto& values = values_<T>();
-  // One search finds the key or the place of a new one.
-  const auto place = std::lower_bound(
-      m_indexes.begin(), m_indexes.end(), key,
-      [](const Entry& entry, Extra_data_type wanted) { return entry.first < wanted; });
-  if (place == m_indexes.end() || place->first != key) {
-    values.push_back(std::move(value));
-    m_indexes.insert(place,
-                     Entry{key, Value_index{kind_of<T>(), static_cast<int>(values.size() - 1)}});
+  Slot* slot = find_(key);
+  if (!slot) {
+    slot = &m_slots.emplace_back();
+    slot->key = key;
+    slot->kind = kind_of_<T>();
+    if constexpr (std::is_same_v<T, std::string>) {
+      slot->value.text = static_cast<std::uint32_t>(m_texts.size());
+      m_texts.push_back(std::move(value));
+    } else {
+      value_of<T>(*slot) = value;
+    }
     return;
   }
   // No caller changes the kind of a key: the kind of a key's first value
   // is the one every reader uses.
-  assert(place->second.type == kind_of<T>());
-  values[static_cast<std::size_t>(place->second.index)] = std::move(value);
+  assert(slot->kind == kind_of_<T>());
+  if constexpr (std::is_same_v<T, std::string>)
+    m_texts[slot->value.text] = std::move(value);
+  else
+    value_of<T>(*slot) = value;
 }
 
 template <class T>
 bool Extra_data::get(Extra_data_type key, T& value) const
 {
-  const Entry* storage_index = find_(key);
-  if (!storage_index || storage_index->second.type != kind_of<T>())
+  const Slot* slot = find_(key);
+  if (!slot || slot->kind != kind_of_<T>())
     return false;
-  value = values_<T>()[static_cast<std::size_t>(storage_index->second.index)];
+  if constexpr (std::is_same_v<T, std::string>)
+    value = m_texts[slot->value.text];
+  else
+    value = value_of<T>(*slot);
   return true;
 }
 
@@ -113,6 +114,26 @@ template bool Extra_data::get<std::int32_t>(Extra_data_type, std::int32_t&) cons
 template bool Extra_data::get<long long>(Extra_data_type, long long&) const;
 template bool Extra_data::get<double>(Extra_data_type, double&) const;
 template bool Extra_data::get<std::string>(Extra_data_type, std::string&) const;
+
+void* Extra_data::operator new(std::size_t size)
+{
+  return Result_block_pool::take(size);
+}
+
+void Extra_data::operator delete(void* block, std::size_t size) noexcept
+{
+  Result_block_pool::give(block, size);
+}
+
+void* Recognition_result::operator new(std::size_t size)
+{
+  return Result_block_pool::take(size);
+}
+
+void Recognition_result::operator delete(void* block, std::size_t size) noexcept
+{
+  Result_block_pool::give(block, size);
+}
 
 Recognition_result::Recognition_result(std::uint32_t id, Result_type type)
     : recognizer_id(id), result_type(type)

@@ -6,7 +6,8 @@
 //
 // Results are made on the heap and held through unique pointers in one
 // list per record of the route part; they are never copied. A result and
-// its store belong to one directions run on one thread.
+// its store belong to one directions run on one thread; either may be
+// freed on another thread.
 #pragma once
 
 #include "directions_configuration.h"
@@ -18,10 +19,9 @@
 #include <boost/container/small_vector.hpp>
 
 #include <cstdint>
+#include <cstddef>
 #include <memory>
 #include <string>
-#include <type_traits>
-#include <utility>
 #include <vector>
 
 namespace Wexo_ostrel {
@@ -142,16 +142,9 @@ public:
   // values are overwritten in place and never removed.
   class Extra_data {
   public:
-    struct Value_index {
-      enum class Value_type : std::int32_t {
-        int32_val = 0,
-        int64_val = 1,
-        double_val = 2,
-        string_val = 3
-      };
-      Value_type type;
-      int index;
-    };
+    // Defined apart, so that making a store (value-initialised by
+    // make_unique) does not clear its unused room first.
+    Extra_data();
 
     // Instantiated for int, long long, double and std::string. Setting a
     // key held under another kind is a programming error (asserted).
@@ -162,33 +155,36 @@ public:
     template <class T>
     bool get(Extra_data_type key, T& value) const;
 
+    // From the results' block pool (see Recognition_result).
+    static void* operator new(std::size_t size);
+    static void operator delete(void* block, std::size_t size) noexcept;
+
   private:
-    // A route part makes thousands of results, each with a few keys: the
-    // first few keys and values of a kind are held in the store itself,
-    // so a result costs its own and its store's allocation only.
-    static constexpr std::size_t s_inline_keys = 4;
-    // Results mostly carry integers; the other kinds keep plain vectors,
-    // so that the thousands of stores of a route part stay small.
-    template <class T>
-    using Values =
-        std::conditional_t<std::is_same_v<T, std::int32_t>,
-                           boost::container::small_vector<T, s_inline_keys>, std::vector<T>>;
+    enum class Kind : std::uint8_t { int32 = 0, int64 = 1, real = 2, text = 3 };
+    // One key and its value; a text is an index into m_texts.
+    struct Slot {
+      Extra_data_type key;
+      Kind kind;
+      union {
+        std::int32_t int32;
+        long long int64;
+        double real;
+        std::uint32_t text;
+      } value;
+    };
 
     template <class T>
-    Values<T>& values_();
-    template <class T>
-    const Values<T>& values_() const;
+    static constexpr Kind kind_of_();
+    Slot* find_(Extra_data_type key);
+    const Slot* find_(Extra_data_type key) const;
 
-    using Entry = std::pair<Extra_data_type, Value_index>;
-    // Ordered by key. A result holds a handful of keys, so a sorted list
-    // beats a tree of nodes, one allocation each.
-    const Entry* find_(Extra_data_type key) const;
-
-    boost::container::small_vector<Entry, s_inline_keys> m_indexes;
-    Values<std::int32_t> m_int_values;
-    Values<long long> m_int64_values;
-    Values<double> m_double_values;
-    Values<std::string> m_string_values;
+    // A result carries a handful of keys, so a list searched from the
+    // front beats an ordered index, and the usual count is held in the
+    // store itself: a result's keys cost no allocation of their own.
+    static constexpr std::size_t s_inline_keys = 6;
+    boost::container::small_vector<Slot, s_inline_keys> m_slots;
+    // Texts are rare (restriction and landmark names).
+    std::vector<std::string> m_texts;
   };
 
   // The identifier of the empty name, naming no recognizer or result (the
@@ -219,6 +215,12 @@ public:
   ~Recognition_result();
   Recognition_result(const Recognition_result&) = delete;
   Recognition_result& operator=(const Recognition_result&) = delete;
+  // A route part makes a result at nearly every record and drops them
+  // all together when its directions are done: results and their stores
+  // come from a per-thread list of freed blocks, so that making one costs
+  // no general allocation once a route part has been through.
+  static void* operator new(std::size_t size);
+  static void operator delete(void* block, std::size_t size) noexcept;
 
   // No check of order.
   void set_position(const Position& from_position, const Position& to_position)

@@ -1,0 +1,114 @@
+// The per-thread lists of freed result blocks: a few size classes (a
+// result, a store), each list bounded so that a thread keeps at most a
+// few megabytes after a very long route part.
+#include "result_block_pool.h"
+
+#include <array>
+#include <cstdint>
+#include <new>
+
+namespace Wexo_ostrel {
+namespace Trevan {
+namespace Result_block_pool {
+
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool s_pooled = false;
+#else
+constexpr bool s_pooled = true;
+#endif
+
+// Classes by size in steps of 16 bytes up to 512; larger blocks are not
+// kept.
+constexpr std::size_t s_step = 16;
+constexpr std::size_t s_classes = 32;
+// Blocks kept per class and thread: a route part of some ten thousand
+// records.
+constexpr std::size_t s_kept = 16384;
+
+struct Node {
+  Node* next;
+};
+
+struct List {
+  Node* head;
+  std::size_t count;
+};
+
+// Plain data without a destructor, so that a block freed while the thread
+// is ending (after the drain below) still finds valid state.
+struct Lists {
+  std::array<List, s_classes> lists;
+  bool closed;
+};
+thread_local Lists t_lists{};
+
+// Gives the thread's blocks back when the thread ends.
+struct Drain {
+  ~Drain()
+  {
+    t_lists.closed = true;
+    for (List& list : t_lists.lists)
+      while (list.head) {
+        Node* node = list.head;
+        list.head = node->next;
+        ::operator delete(node);
+      }
+  }
+};
+thread_local Drain t_drain;
+
+// The class of a size, or s_classes when its blocks are not kept.
+std::size_t class_of(std::size_t size)
+{
+  const std::size_t index = (size + s_step - 1) / s_step;
+  return index < s_classes ? index : s_classes;
+}
+
+} // namespace
+
+void* take(std::size_t size)
+{
+  const std::size_t index = class_of(size);
+  if (!s_pooled || index == s_classes)
+    return ::operator new(size);
+  // One look-up of the thread's lists per call: in a shared library each
+  // costs a call.
+  List& list = t_lists.lists[index];
+  if (Node* node = list.head) {
+    list.head = node->next;
+    --list.count;
+    return node;
+  }
+  // Always the class's full size, so that any list may keep the block
+  // for any size of its class.
+  return ::operator new(index* s_step);
+}
+
+void give(void* block, std::size_t size) noexcept
+{
+  const std::size_t index = class_of(size);
+  if (!s_pooled || index == s_classes) {
+    ::operator delete(block);
+    return;
+  }
+  Lists& lists = t_lists;
+  List& list = lists.lists[index];
+  if (lists.closed || list.count >= s_kept) {
+    ::operator delete(block);
+    return;
+  }
+  // Registers the drain of this thread's lists before an empty list keeps
+  // a block (once per emptying: the check costs a guarded load).
+  if (!list.head)
+    static_cast<void>(&t_drain);
+  auto* node = static_cast<Node*>(block);
+  node->next = list.head;
+  list.head = node;
+  ++list.count;
+}
+
+} // namespace Result_block_pool
+} // namespace Trevan
+} // namespace Wexo_ostrel
