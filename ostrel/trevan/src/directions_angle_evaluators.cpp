@@ -50,8 +50,14 @@ Azimuth_calculator::Azimuth_calculator(
 void Azimuth_calculator::reset(const Details::Traversal_result& traversal)
 {
   m_records_count = traversal.get_record_count();
-  azimuths_.assign(static_cast<std::size_t>(m_records_count),
-                   {Azimuths(s_not_computed, s_not_computed)});
+  const auto count = static_cast<std::size_t>(m_records_count);
+  edge_azimuths_.assign(count, Azimuths(s_not_computed, s_not_computed));
+  for (std::int32_t record : asked_adjacent_)
+    if (static_cast<std::size_t>(record) < adjacent_azimuths_.size())
+      adjacent_azimuths_[static_cast<std::size_t>(record)].clear();
+  asked_adjacent_.clear();
+  if (adjacent_azimuths_.size() < count)
+    adjacent_azimuths_.resize(count);
   m_result = &traversal;
 }
 
@@ -127,16 +133,29 @@ Azimuth_calculator::Azimuths Azimuth_calculator::network_azimuths_(std::int32_t 
   return m_result->get_view().get_from_to_azimuths(edge);
 }
 
+Azimuth_calculator::Azimuths& Azimuth_calculator::entry_(std::int32_t record, std::size_t slot)
+{
+  const auto r = static_cast<std::size_t>(record);
+  if (slot == 0)
+    return edge_azimuths_[r];
+  std::vector<Azimuths>& slots = adjacent_azimuths_[r];
+  if (slots.empty())
+    asked_adjacent_.push_back(record);
+  if (slots.size() < slot)
+    slots.resize(slot, Azimuths(s_not_computed, s_not_computed));
+  return slots[slot - 1];
+}
+
 const Azimuth_calculator::Azimuths& Azimuth_calculator::get_from_to_azimuth_(std::int32_t record,
                                                                              std::size_t slot)
 {
   assert(m_result != nullptr && "asked before the first leg");
   assert(record >= 0 && record < m_records_count && "record out of range");
-  std::vector<Azimuths>& slots = azimuths_[static_cast<std::size_t>(record)];
-  if (slots.size() <= slot)
-    slots.resize(slot + 1, Azimuths(s_not_computed, s_not_computed));
-  if (slots[slot].first != s_not_computed && slots[slot].second != s_not_computed)
-    return slots[slot];
+  {
+    const Azimuths& known = entry_(record, slot);
+    if (known.first != s_not_computed && known.second != s_not_computed)
+      return known;
+  }
 
   const auto adjacent = static_cast<std::int32_t>(slot) - 1;
   std::int32_t road_class = 0;
@@ -174,7 +193,7 @@ const Azimuth_calculator::Azimuths& Azimuth_calculator::get_from_to_azimuth_(std
   }
   // The recursion above may have grown no list of this record, but look
   // the entry up again rather than keep a reference across it.
-  Azimuths& entry = azimuths_[static_cast<std::size_t>(record)][slot];
+  Azimuths& entry = entry_(record, slot);
   entry = result;
   return entry;
 }

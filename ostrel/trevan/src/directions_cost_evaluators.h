@@ -50,6 +50,7 @@ public:
 private:
   double in_seconds_(double value) const;
   double record_cost_(const std::vector<double>& costs) const;
+  void fill_edge_seconds_() const;
 
   std::int32_t m_attribute_index;
   Attribute m_attribute;
@@ -60,6 +61,11 @@ private:
   // The attribute's place among the leg's costs, looked up by name once
   // per leg (-1 until then).
   mutable std::int32_t cost_index_ = -1;
+  // Every record's edge cost in seconds, made at the leg's first edge
+  // read: the length and time of a record are read many times over, and
+  // every record's once by the cumulative lengths. NaN marks a record
+  // whose costs lack the attribute, read as before (and refused).
+  mutable std::vector<double> edge_seconds_;
 };
 
 // Shares of cached polylines: callers read them and never change them.
@@ -83,10 +89,19 @@ private:
   // of the record.
   double get_m_value_(std::int32_t record) const;
 
+  // The cut of slot 0 (the record's edge part) or of adjacent edge
+  // slot - 1, empty until made.
+  std::shared_ptr<Geometry::Polyline>& entry_(std::int32_t record, std::size_t slot) const;
+
   bool m_measures;
   std::string m_measure_attribute;
   mutable std::vector<std::pair<bool, double>> m_values;
-  mutable std::vector<std::vector<std::shared_ptr<Geometry::Polyline>>> m_cached_geometry;
+  // One cut per record, and the adjacent edges' cuts of the records asked
+  // about (listed in asked_adjacent_, so that an update empties only
+  // those and every list keeps its storage for the next leg).
+  mutable std::vector<std::shared_ptr<Geometry::Polyline>> edge_shapes_;
+  mutable std::vector<std::vector<std::shared_ptr<Geometry::Polyline>>> adjacent_shapes_;
+  mutable std::vector<std::int32_t> asked_adjacent_;
 };
 
 class Delta_Z_evaluator : public Traversal_result_access_evaluator {

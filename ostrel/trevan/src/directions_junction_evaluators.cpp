@@ -158,17 +158,22 @@ Adjacencies_evaluator::get_entering_adjacencies_(std::int32_t record) const
 
 void Adjacencies_evaluator::get_edge_info(std::int32_t record, std::int32_t& value) const
 {
-  const Junction_lists& lists = get_adjacencies_(record);
-  value = static_cast<std::int32_t>(lists.outgoing_open.size() + lists.outgoing_restricted.size());
+  value = get_way_count(record);
 }
 
 void Adjacencies_evaluator::get_edge_info(std::int32_t record,
                                           std::vector<std::int32_t>& value) const
 {
+  // Both lists were filled in ascending order of their candidates, so a
+  // merge gives the ascending whole; mostly nothing is restricted.
   const Junction_lists& lists = get_adjacencies_(record);
-  value = lists.outgoing_open;
-  value.insert(value.end(), lists.outgoing_restricted.begin(), lists.outgoing_restricted.end());
-  std::sort(value.begin(), value.end());
+  if (lists.outgoing_restricted.empty()) {
+    value = lists.outgoing_open;
+    return;
+  }
+  value.resize(lists.outgoing_open.size() + lists.outgoing_restricted.size());
+  std::merge(lists.outgoing_open.begin(), lists.outgoing_open.end(),
+             lists.outgoing_restricted.begin(), lists.outgoing_restricted.end(), value.begin());
 }
 
 const std::vector<std::int32_t>& Adjacencies_evaluator::get_outgoing_adjacents(std::int32_t record,
@@ -201,7 +206,7 @@ void Valency_evaluator::get_edge_info(std::int32_t record, std::int32_t& value) 
     value = 1;
     return;
   }
-  adjacencies_.get_edge_info(from_ ? record - 1 : record, value);
+  value = adjacencies_.get_way_count(from_ ? record - 1 : record);
 }
 
 Oneway_fact_evaluator::Oneway_fact_evaluator()
