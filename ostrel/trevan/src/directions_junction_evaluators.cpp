@@ -83,10 +83,12 @@ void Adjacencies_evaluator::add_adjacencies_(std::int32_t record,
       ++along_count;
   const auto against_count = static_cast<std::int32_t>(candidates.size()) - along_count;
   seen_.clear();
+  const View& view = traversal.get_view();
   for (std::int32_t k : candidates) {
-    const bool against = adjacent[static_cast<std::size_t>(k)].against;
+    const Details::Traversal_result::Adjacent_edge& edge = adjacent[static_cast<std::size_t>(k)];
+    const bool against = edge.against;
     if ((against ? against_count : along_count) > 1) {
-      const View::Source_object source = traversal.get_adjacent_edge_source_info(record, k);
+      const View::Source_object source = view.get_source_object_for_edge(edge.edge_range.eid);
       const auto found = std::find_if(seen_.begin(), seen_.end(), [&](const Feature_direction& f) {
         return f.against == against && f.source_index == source.source_index &&
                f.object_id == source.object_id;

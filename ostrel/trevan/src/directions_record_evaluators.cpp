@@ -156,22 +156,36 @@ Violated_restrictions_evaluator::Violated_restrictions_evaluator()
 {
 }
 
+namespace {
+
+// Most records break nothing: emptying the caller's list then costs less
+// than copying an empty one over it.
+void replace_names(const std::vector<std::string>& names, std::vector<std::string>& value)
+{
+  if (names.empty())
+    value.clear();
+  else
+    value = names;
+}
+
+} // namespace
+
 void Violated_restrictions_evaluator::get_edge_info(std::int32_t record,
                                                     std::vector<std::string>& value) const
 {
-  value = traversal_result_().get_record(record).edge_restrictions;
+  replace_names(traversal_result_().get_record(record).edge_restrictions, value);
 }
 
 void Violated_restrictions_evaluator::get_to_junction_info(std::int32_t record,
                                                            std::vector<std::string>& value) const
 {
-  value = traversal_result_().get_record(record).junction_restrictions;
+  replace_names(traversal_result_().get_record(record).junction_restrictions, value);
 }
 
 void Violated_restrictions_evaluator::get_turn_info(std::int32_t record,
                                                     std::vector<std::string>& value) const
 {
-  value = traversal_result_().get_record(record).turn_restrictions;
+  replace_names(traversal_result_().get_record(record).turn_restrictions, value);
 }
 
 Signpost_evaluator::Signpost_evaluator(std::shared_ptr<Signpost_cache> cache)
