@@ -50,14 +50,8 @@ Azimuth_calculator::Azimuth_calculator(
 void Azimuth_calculator::reset(const Details::Traversal_result& traversal)
 {
   m_records_count = traversal.get_record_count();
-  const auto count = static_cast<std::size_t>(m_records_count);
-  edge_azimuths_.assign(count, Azimuths(s_not_computed, s_not_computed));
-  for (std::int32_t record : asked_adjacent_)
-    if (static_cast<std::size_t>(record) < adjacent_azimuths_.size())
-      adjacent_azimuths_[static_cast<std::size_t>(record)].clear();
-  asked_adjacent_.clear();
-  if (adjacent_azimuths_.size() < count)
-    adjacent_azimuths_.resize(count);
+  azimuths_.reset(static_cast<std::size_t>(m_records_count),
+                  Azimuths(s_not_computed, s_not_computed));
   m_result = &traversal;
 }
 
@@ -133,26 +127,13 @@ Azimuth_calculator::Azimuths Azimuth_calculator::network_azimuths_(std::int32_t 
   return m_result->get_view().get_from_to_azimuths(edge);
 }
 
-Azimuth_calculator::Azimuths& Azimuth_calculator::entry_(std::int32_t record, std::size_t slot)
-{
-  const auto r = static_cast<std::size_t>(record);
-  if (slot == 0)
-    return edge_azimuths_[r];
-  std::vector<Azimuths>& slots = adjacent_azimuths_[r];
-  if (slots.empty())
-    asked_adjacent_.push_back(record);
-  if (slots.size() < slot)
-    slots.resize(slot, Azimuths(s_not_computed, s_not_computed));
-  return slots[slot - 1];
-}
-
 const Azimuth_calculator::Azimuths& Azimuth_calculator::get_from_to_azimuth_(std::int32_t record,
                                                                              std::size_t slot)
 {
   assert(m_result != nullptr && "asked before the first leg");
   assert(record >= 0 && record < m_records_count && "record out of range");
   {
-    const Azimuths& known = entry_(record, slot);
+    const Azimuths& known = azimuths_.at(record, slot);
     if (known.first != s_not_computed && known.second != s_not_computed)
       return known;
   }
@@ -193,7 +174,7 @@ const Azimuth_calculator::Azimuths& Azimuth_calculator::get_from_to_azimuth_(std
   }
   // The recursion above may have grown no list of this record, but look
   // the entry up again rather than keep a reference across it.
-  Azimuths& entry = entry_(record, slot);
+  Azimuths& entry = azimuths_.at(record, slot);
   entry = result;
   return entry;
 }

@@ -11,6 +11,7 @@
 #pragma once
 
 #include "directions_evaluators.h"
+#include "directions_record_slots.h"
 
 #include "geometry/point_2d.h"
 
@@ -70,9 +71,6 @@ private:
   static constexpr double s_not_computed = std::numeric_limits<double>::max();
 
   const Azimuths& get_from_to_azimuth_(std::int32_t record, std::size_t slot);
-  // The entry of slot 0 (the record's edge part) or of adjacent edge
-  // slot - 1, made when first asked.
-  Azimuths& entry_(std::int32_t record, std::size_t slot);
   double get_native_distance_threshold_(std::int32_t road_class) const;
   Azimuths network_azimuths_(std::int32_t record, std::size_t slot) const;
 
@@ -80,12 +78,8 @@ private:
   Recognition_data::Evaluator_base& road_class_;
   double threshold_;
   std::int32_t m_records_count = 0;
-  // One pair per record, and the adjacent edges' pairs of the records
-  // asked about (listed in asked_adjacent_, so that a reset empties only
-  // those and every list keeps its storage for the next leg).
-  std::vector<Azimuths> edge_azimuths_;
-  std::vector<std::vector<Azimuths>> adjacent_azimuths_;
-  std::vector<std::int32_t> asked_adjacent_;
+  // Slot 0 a record's edge part, slot k + 1 its adjacent edge k.
+  Record_slots<Azimuths> azimuths_;
   const Details::Traversal_result* m_result = nullptr;
 };
 

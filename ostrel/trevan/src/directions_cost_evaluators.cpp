@@ -122,13 +122,7 @@ void Shape_evaluator::update(const Evaluators_manager::Evaluators_settings& sett
 {
   Traversal_result_access_evaluator::update(settings);
   const std::size_t count = static_cast<std::size_t>(settings.traversal_result.get_record_count());
-  edge_shapes_.assign(count, nullptr);
-  for (std::int32_t record : asked_adjacent_)
-    if (static_cast<std::size_t>(record) < adjacent_shapes_.size())
-      adjacent_shapes_[static_cast<std::size_t>(record)].clear();
-  asked_adjacent_.clear();
-  if (adjacent_shapes_.size() < count)
-    adjacent_shapes_.resize(count);
+  shapes_.reset(count, nullptr);
   const Route_settings& route = settings.get_route_settings();
   m_measures = route.m_output_lines == Route_shape_type::true_shape;
   m_measure_attribute = route.m_impedance_attribute_name;
@@ -163,25 +157,11 @@ double Shape_evaluator::get_m_value_(std::int32_t record) const
   return m;
 }
 
-std::shared_ptr<Geometry::Polyline>& Shape_evaluator::entry_(std::int32_t record,
-                                                             std::size_t slot) const
-{
-  const auto r = static_cast<std::size_t>(record);
-  if (slot == 0)
-    return edge_shapes_[r];
-  auto& slots = adjacent_shapes_[r];
-  if (slots.empty())
-    asked_adjacent_.push_back(record);
-  if (slots.size() < slot)
-    slots.resize(slot);
-  return slots[slot - 1];
-}
-
 const std::shared_ptr<Geometry::Polyline>& Shape_evaluator::get_shape_(std::int32_t record,
                                                                        std::size_t slot) const
 {
   assert_record_(record);
-  std::shared_ptr<Geometry::Polyline>& entry = entry_(record, slot);
+  std::shared_ptr<Geometry::Polyline>& entry = shapes_.at(record, slot);
   if (entry)
     return entry;
   auto line = std::make_shared<Geometry::Polyline>();

@@ -10,6 +10,7 @@
 #pragma once
 
 #include "directions_evaluators.h"
+#include "directions_record_slots.h"
 
 #include "geodatabase/transportation_network_definition.h"
 #include "trevan/route_settings.h"
@@ -89,19 +90,12 @@ private:
   // of the record.
   double get_m_value_(std::int32_t record) const;
 
-  // The cut of slot 0 (the record's edge part) or of adjacent edge
-  // slot - 1, empty until made.
-  std::shared_ptr<Geometry::Polyline>& entry_(std::int32_t record, std::size_t slot) const;
-
   bool m_measures;
   std::string m_measure_attribute;
   mutable std::vector<std::pair<bool, double>> m_values;
-  // One cut per record, and the adjacent edges' cuts of the records asked
-  // about (listed in asked_adjacent_, so that an update empties only
-  // those and every list keeps its storage for the next leg).
-  mutable std::vector<std::shared_ptr<Geometry::Polyline>> edge_shapes_;
-  mutable std::vector<std::vector<std::shared_ptr<Geometry::Polyline>>> adjacent_shapes_;
-  mutable std::vector<std::int32_t> asked_adjacent_;
+  // Slot 0 a record's edge part, slot k + 1 its adjacent edge k; empty
+  // until cut.
+  mutable Record_slots<std::shared_ptr<Geometry::Polyline>> shapes_;
 };
 
 class Delta_Z_evaluator : public Traversal_result_access_evaluator {
