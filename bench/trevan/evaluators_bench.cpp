@@ -1,22 +1,33 @@
 // The evaluators of a 2,000-record leg: the manager's update and one read
 // of every key that needs no edge geometry (the bench tables are plain
-// tables) for each record, beside a hand-written loop over the same
-// traversal result that works out the same answers directly: ids,
-// positions, lengths, times, cumulative lengths, the record's street name
-// (its one name field read once), its violated restrictions, and the
-// ways leaving each end junction other than the way back, each feature
-// counted once per direction (two edges of one street leaving one
-// junction are one way on). Both sides' answers are checked equal before
-// timing. The leg is the city network's directed edges from 1 on, each
-// with its end junction.
+// tables, so the headings and angles have no shapes to come from) for each
+// record, beside hand-written loops over the same traversal result. The
+// leg is the city network's directed edges from 1 on, each with its end
+// junction.
 //
-// What the loop leaves out, and the manager cannot: the per-leg state of
-// the evaluators a directions run reads later (stops and their times, the
-// time-zone shifts, the azimuth calculator's cut cache, the fork sides),
-// the names sort and the full name built from the name's components;
-// with no road class or restriction attribute in this network, the road
-// class (0) and the one-way fact (false) are constants on both sides.
+// The pair that says whether the evaluators are worth their keep sets the
+// manager beside a loop that works out lengths, times, headings (atan2
+// from the edge's end junctions) and valencies (edges leaving the end
+// junction other than the way back) directly. Both sides' lengths, times
+// and valencies are checked equal before timing; the loop's headings have
+// no manager answer to meet, since the manager's need shapes.
 //
+// A second, wider loop is kept as an extra pair: it also works out ids,
+// positions, cumulative lengths, the record's street name (its one name
+// field read once), its violated restrictions and the list of ways on,
+// each feature counted once per direction (two edges of one street
+// leaving one junction are one way on), every answer the manager side is
+// read for. What even that loop leaves out, and the manager cannot: the
+// per-leg state of the evaluators a directions run reads later (stops and
+// their times, the time-zone shifts, the azimuth calculator's cut cache,
+// the fork sides), the names sort and the full name built from the name's
+// components; with no road class or restriction attribute in this
+// network, the road class (0) and the one-way fact (false) are constants
+// on both sides.
+//
+//   taskset -c 10 build/release/bench/trevan/bench_trevan
+//     --benchmark_filter=Evaluators --benchmark_repetitions=5
+//     --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true
 #include "directions_configuration.h"
 #include "directions_evaluators.h"
 #include "evaluated_leg.h"
@@ -27,6 +38,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
@@ -43,7 +55,59 @@ using trevan_bench::record_count;
 
 namespace {
 
+// What the loop works out for each record.
 struct Answers {
+  std::vector<double> lengths;
+  std::vector<double> seconds;
+  std::vector<double> headings;
+  std::vector<std::int32_t> valencies;
+};
+
+// The peer: costs in seconds, the heading of the straight line from the
+// junction where the record starts to the one where it ends (atan2 of
+// their coordinates; a solved leg starts each record where the one
+// before ended, which this leg of edges in turn does not, so its headings
+// only cost what a solved leg's would), and the edges leaving the end
+// junction other than the way back, read straight from the traversal and
+// the view.
+Answers hand_written(const Traversal_result& traversal)
+{
+  using View = gdb::Transportation_network_view;
+  const View& view = traversal.get_view();
+  Answers answers;
+  const auto count = static_cast<std::size_t>(traversal.get_record_count());
+  answers.lengths.reserve(count);
+  answers.seconds.reserve(count);
+  answers.headings.reserve(count);
+  answers.valencies.reserve(count);
+  constexpr double degrees_per_radian = 57.29577951308232;
+  std::int64_t start = count > 0
+                           ? view.get_from_to_junctions(traversal.get_record(0).edge.eid).first
+                           : View::null_eid;
+  for (std::int32_t r = 0; r < traversal.get_record_count(); ++r) {
+    const auto& record = traversal.get_record(r);
+    // The city has no length attribute: its minutes stand in for the
+    // length too, answered in seconds like the time.
+    answers.lengths.push_back(record.edge_costs[0] * 60.0);
+    answers.seconds.push_back(record.edge_costs[0] * 60.0);
+    const auto from = view.get_junction_coordinates(start);
+    const auto to = view.get_junction_coordinates(record.junction);
+    const double heading =
+        std::atan2(to.first - from.first, to.second - from.second) * degrees_per_radian;
+    answers.headings.push_back(heading < 0.0 ? heading + 360.0 : heading);
+    start = record.junction;
+    const std::int64_t back = view.get_edge_in_other_direction(record.edge.eid);
+    std::int32_t valency = 0;
+    for (const Traversal_result::Adjacent_edge& adjacent : traversal.get_leaving_adjacent_edges(r))
+      if (adjacent.outgoing && adjacent.edge_range.eid != back)
+        ++valency;
+    answers.valencies.push_back(valency);
+  }
+  return answers;
+}
+
+// What the wider loop works out for each record.
+struct Wide_answers {
   std::vector<double> lengths;
   std::vector<double> cumulative;
   std::vector<std::int32_t> valencies;
@@ -71,10 +135,14 @@ void add_ways_on(const Traversal_result& traversal, std::int32_t r, std::vector<
     return;
   const gdb::Transportation_network_view& view = traversal.get_view();
   const std::int64_t back = view.get_edge_in_other_direction(record.edge.eid);
-  for (std::int32_t k = 0; k < traversal.get_adjacent_edge_count(r); ++k) {
-    if (!traversal.get_is_adjacent_edge_element_outgoing(r, k))
+  // Only the leaving edges: the entering ones cost a second query that
+  // no answer here needs.
+  const auto& adjacent = traversal.get_leaving_adjacent_edges(r);
+  for (std::size_t i = 0; i < adjacent.size(); ++i) {
+    if (!adjacent[i].outgoing)
       continue;
-    const std::int64_t eid = traversal.get_adjacent_edge_element_info(r, k).eid;
+    const auto k = static_cast<std::int32_t>(i);
+    const std::int64_t eid = adjacent[i].edge_range.eid;
     if (eid == back)
       continue;
     const auto source = traversal.get_adjacent_edge_source_info(r, k);
@@ -92,10 +160,10 @@ void add_ways_on(const Traversal_result& traversal, std::int32_t r, std::vector<
   }
 }
 
-// The peer: every answer the manager side reads, from the traversal.
-Answers hand_written(const Traversal_result& traversal)
+// The wider peer: every answer the manager side reads, from the traversal.
+Wide_answers wide_hand_written(const Traversal_result& traversal)
 {
-  Answers answers;
+  Wide_answers answers;
   const auto count = static_cast<std::size_t>(traversal.get_record_count());
   answers.lengths.reserve(count);
   answers.cumulative.reserve(count + 1);
@@ -145,6 +213,7 @@ struct Manager_side {
   std::vector<Evaluator_base*> int32s;
   std::vector<Evaluator_base*> int64s;
   Evaluator_base* length = nullptr;
+  Evaluator_base* time = nullptr;
   Evaluator_base* cumulative = nullptr;
   Evaluator_base* to_valency = nullptr;
   Evaluator_base* adjacencies = nullptr;
@@ -173,6 +242,7 @@ struct Manager_side {
     for (const char* key : {"EID", "OID"})
       int64s.push_back(find(key));
     length = find("LENGTH");
+    time = find("TIME");
     cumulative = find("CUMULATIVE_LENGTH");
     to_valency = find("TOVALENCY");
     adjacencies = find("ADJACENCIES");
@@ -204,32 +274,43 @@ struct Manager_side {
   }
 };
 
+// Both loops' answers against the manager's, before anything is timed.
 void check_equal_answers()
 {
   Manager_side side;
   side.update();
   const Answers expected = hand_written(leg().traversal());
+  const Wide_answers wide = wide_hand_written(leg().traversal());
   std::vector<std::int32_t> ways;
   std::string name;
   for (std::int32_t r = 0; r < record_count; ++r) {
     double length = 0.0;
+    double seconds = 0.0;
     double cumulative = 0.0;
     std::int32_t valency = 0;
     side.length->get_edge_info(r, length);
+    side.time->get_edge_info(r, seconds);
     side.cumulative->get_edge_info(r, cumulative);
     side.to_valency->get_edge_info(r, valency);
     side.adjacencies->get_edge_info(r, ways);
     side.name->get_edge_info(r, name);
     const auto i = static_cast<std::size_t>(r);
-    if (length != expected.lengths[i] || cumulative != expected.cumulative[i] ||
-        valency != expected.valencies[i] ||
-        !std::equal(ways.begin(), ways.end(),
-                    expected.ways.begin() + static_cast<std::ptrdiff_t>(expected.ends[i]) - valency,
-                    expected.ways.begin() + static_cast<std::ptrdiff_t>(expected.ends[i])) ||
-        name != expected.names[i]) {
-      std::fprintf(stderr, "record %d: length %g %g, cumulative %g %g, valency %d %d, name %s %s\n",
-                   r, length, expected.lengths[i], cumulative, expected.cumulative[i], valency,
-                   expected.valencies[i], name.c_str(), expected.names[i].c_str());
+    const bool narrow_equal = length == expected.lengths[i] && seconds == expected.seconds[i] &&
+                              valency == expected.valencies[i];
+    const bool wide_equal =
+        length == wide.lengths[i] && cumulative == wide.cumulative[i] &&
+        valency == wide.valencies[i] &&
+        std::equal(ways.begin(), ways.end(),
+                   wide.ways.begin() + static_cast<std::ptrdiff_t>(wide.ends[i]) - valency,
+                   wide.ways.begin() + static_cast<std::ptrdiff_t>(wide.ends[i])) &&
+        name == wide.names[i];
+    if (!narrow_equal || !wide_equal) {
+      std::fprintf(stderr,
+                   "record %d: length %g %g %g, seconds %g %g, cumulative %g %g, valency %d %d "
+                   "%d, name %s %s\n",
+                   r, length, expected.lengths[i], wide.lengths[i], seconds, expected.seconds[i],
+                   cumulative, wide.cumulative[i], valency, expected.valencies[i],
+                   wide.valencies[i], name.c_str(), wide.names[i].c_str());
       std::abort();
     }
   }
@@ -251,9 +332,21 @@ void Evaluators_hand_written_loop_2000_records(benchmark::State& state)
   check_equal_answers();
   for (auto _ : state) {
     Answers answers = hand_written(leg().traversal());
+    benchmark::DoNotOptimize(answers.headings.data());
     benchmark::DoNotOptimize(answers.valencies.data());
   }
 }
 BENCHMARK(Evaluators_hand_written_loop_2000_records)->Unit(benchmark::kMicrosecond);
+
+// The extra pair: the manager side above beside the wider loop.
+void Evaluators_wide_hand_written_loop_2000_records(benchmark::State& state)
+{
+  check_equal_answers();
+  for (auto _ : state) {
+    Wide_answers answers = wide_hand_written(leg().traversal());
+    benchmark::DoNotOptimize(answers.valencies.data());
+  }
+}
+BENCHMARK(Evaluators_wide_hand_written_loop_2000_records)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -50,8 +50,8 @@ Azimuth_calculator::Azimuth_calculator(
 void Azimuth_calculator::reset(const Details::Traversal_result& traversal)
 {
   m_records_count = traversal.get_record_count();
-  azimuths_.assign(static_cast<std::size_t>(m_records_count),
-                   {Azimuths(s_not_computed, s_not_computed)});
+  azimuths_.reset(static_cast<std::size_t>(m_records_count),
+                  Azimuths(s_not_computed, s_not_computed));
   m_result = &traversal;
 }
 
@@ -132,11 +132,11 @@ const Azimuth_calculator::Azimuths& Azimuth_calculator::get_from_to_azimuth_(std
 {
   assert(m_result != nullptr && "asked before the first leg");
   assert(record >= 0 && record < m_records_count && "record out of range");
-  std::vector<Azimuths>& slots = azimuths_[static_cast<std::size_t>(record)];
-  if (slots.size() <= slot)
-    slots.resize(slot + 1, Azimuths(s_not_computed, s_not_computed));
-  if (slots[slot].first != s_not_computed && slots[slot].second != s_not_computed)
-    return slots[slot];
+  {
+    const Azimuths& known = azimuths_.at(record, slot);
+    if (known.first != s_not_computed && known.second != s_not_computed)
+      return known;
+  }
 
   const auto adjacent = static_cast<std::int32_t>(slot) - 1;
   std::int32_t road_class = 0;
@@ -174,7 +174,7 @@ const Azimuth_calculator::Azimuths& Azimuth_calculator::get_from_to_azimuth_(std
   }
   // The recursion above may have grown no list of this record, but look
   // the entry up again rather than keep a reference across it.
-  Azimuths& entry = azimuths_[static_cast<std::size_t>(record)][slot];
+  Azimuths& entry = azimuths_.at(record, slot);
   entry = result;
   return entry;
 }

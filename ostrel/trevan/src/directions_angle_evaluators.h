@@ -11,6 +11,7 @@
 #pragma once
 
 #include "directions_evaluators.h"
+#include "directions_record_slots.h"
 
 #include "geometry/point_2d.h"
 
@@ -77,7 +78,8 @@ private:
   Recognition_data::Evaluator_base& road_class_;
   double threshold_;
   std::int32_t m_records_count = 0;
-  std::vector<std::vector<Azimuths>> azimuths_;
+  // Slot 0 a record's edge part, slot k + 1 its adjacent edge k.
+  Record_slots<Azimuths> azimuths_;
   const Details::Traversal_result* m_result = nullptr;
 };
 

@@ -9,6 +9,8 @@
 #include "geometry/vertex_description.h"
 
 #include <cassert>
+#include <cmath>
+#include <limits>
 #include <stdexcept>
 
 namespace Wexo_ostrel {
@@ -32,6 +34,7 @@ void Cost_evaluator_ex::update(const Evaluators_manager::Evaluators_settings& se
   Traversal_result_access_evaluator::update(settings);
   m_stops = settings.get_route_settings().m_stops;
   cost_index_ = -1;
+  edge_seconds_.clear();
 }
 
 double Cost_evaluator_ex::in_seconds_(double value) const
@@ -46,11 +49,33 @@ double Cost_evaluator_ex::record_cost_(const std::vector<double>& costs) const
   return in_seconds_(costs.at(static_cast<std::size_t>(cost_index_)));
 }
 
+void Cost_evaluator_ex::fill_edge_seconds_() const
+{
+  const Details::Traversal_result& traversal = traversal_result_();
+  if (cost_index_ < 0)
+    cost_index_ = traversal.get_attribute_index(m_attribute.name);
+  const auto index = static_cast<std::size_t>(cost_index_);
+  const std::int32_t count = traversal.get_record_count();
+  edge_seconds_.resize(static_cast<std::size_t>(count));
+  for (std::int32_t r = 0; r < count; ++r) {
+    const std::vector<double>& costs = traversal.get_record(r).edge_costs;
+    edge_seconds_[static_cast<std::size_t>(r)] =
+        index < costs.size() ? in_seconds_(costs[index]) : std::numeric_limits<double>::quiet_NaN();
+  }
+}
+
 void Cost_evaluator_ex::get_edge_info(std::int32_t record, double& value) const
 {
-  value = m_attribute_index == Recognition_data::s_invalid_key_index
-              ? 0.0
-              : record_cost_(traversal_result_().get_record(record).edge_costs);
+  if (m_attribute_index == Recognition_data::s_invalid_key_index) {
+    value = 0.0;
+    return;
+  }
+  if (edge_seconds_.empty())
+    fill_edge_seconds_();
+  assert_record_(record);
+  const double seconds = edge_seconds_[static_cast<std::size_t>(record)];
+  value = std::isnan(seconds) ? record_cost_(traversal_result_().get_record(record).edge_costs)
+                              : seconds;
 }
 
 void Cost_evaluator_ex::get_to_junction_info(std::int32_t record, double& value) const
@@ -97,7 +122,7 @@ void Shape_evaluator::update(const Evaluators_manager::Evaluators_settings& sett
 {
   Traversal_result_access_evaluator::update(settings);
   const std::size_t count = static_cast<std::size_t>(settings.traversal_result.get_record_count());
-  m_cached_geometry.assign(count, {});
+  shapes_.reset(count, nullptr);
   const Route_settings& route = settings.get_route_settings();
   m_measures = route.m_output_lines == Route_shape_type::true_shape;
   m_measure_attribute = route.m_impedance_attribute_name;
@@ -136,10 +161,7 @@ const std::shared_ptr<Geometry::Polyline>& Shape_evaluator::get_shape_(std::int3
                                                                        std::size_t slot) const
 {
   assert_record_(record);
-  auto& slots = m_cached_geometry[static_cast<std::size_t>(record)];
-  if (slots.size() <= slot)
-    slots.resize(slot + 1);
-  std::shared_ptr<Geometry::Polyline>& entry = slots[slot];
+  std::shared_ptr<Geometry::Polyline>& entry = shapes_.at(record, slot);
   if (entry)
     return entry;
   auto line = std::make_shared<Geometry::Polyline>();

@@ -10,6 +10,7 @@
 #pragma once
 
 #include "directions_evaluators.h"
+#include "directions_record_slots.h"
 
 #include "geodatabase/transportation_network_definition.h"
 #include "trevan/route_settings.h"
@@ -50,6 +51,7 @@ public:
 private:
   double in_seconds_(double value) const;
   double record_cost_(const std::vector<double>& costs) const;
+  void fill_edge_seconds_() const;
 
   std::int32_t m_attribute_index;
   Attribute m_attribute;
@@ -60,6 +62,11 @@ private:
   // The attribute's place among the leg's costs, looked up by name once
   // per leg (-1 until then).
   mutable std::int32_t cost_index_ = -1;
+  // Every record's edge cost in seconds, made at the leg's first edge
+  // read: the length and time of a record are read many times over, and
+  // every record's once by the cumulative lengths. NaN marks a record
+  // whose costs lack the attribute, read as before (and refused).
+  mutable std::vector<double> edge_seconds_;
 };
 
 // Shares of cached polylines: callers read them and never change them.
@@ -86,7 +93,9 @@ private:
   bool m_measures;
   std::string m_measure_attribute;
   mutable std::vector<std::pair<bool, double>> m_values;
-  mutable std::vector<std::vector<std::shared_ptr<Geometry::Polyline>>> m_cached_geometry;
+  // Slot 0 a record's edge part, slot k + 1 its adjacent edge k; empty
+  // until cut.
+  mutable Record_slots<std::shared_ptr<Geometry::Polyline>> shapes_;
 };
 
 class Delta_Z_evaluator : public Traversal_result_access_evaluator {

@@ -60,7 +60,7 @@ void Traversal_result_access_evaluator::update(
   traversal_result_pointer_ = &settings.traversal_result;
 }
 
-void Traversal_result_access_evaluator::assert_record_([[maybe_unused]] std::int32_t record) const
+void Traversal_result_access_evaluator::check_record_([[maybe_unused]] std::int32_t record) const
 {
   assert(record >= 0 && record < traversal_result_().get_record_count() && "record out of range");
 }
@@ -312,6 +312,10 @@ void Evaluators_manager::update(const Details::Traversal_result& traversal,
 void Evaluators_manager::set_language(const std::string& language)
 {
   m_name_generator->set_language(language);
+  // A rule may compare names, which the language changes.
+  for (const std::unique_ptr<Evaluator_observer>& evaluator : m_evaluators)
+    if (auto* fact = dynamic_cast<Rule_based_evaluator*>(evaluator.get()))
+      fact->forget();
 }
 
 const std::vector<std::string>& Evaluators_manager::get_road_names() const

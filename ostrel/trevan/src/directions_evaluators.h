@@ -144,10 +144,18 @@ protected:
     return *traversal_result_pointer_;
   }
   // Records are not checked for speed; a debug build stops a caller that
-  // asks about a record the leg does not have.
-  void assert_record_(std::int32_t record) const;
+  // asks about a record the leg does not have. Inline, so that a release
+  // build's reads make no call for it.
+  void assert_record_([[maybe_unused]] std::int32_t record) const
+  {
+#ifndef NDEBUG
+    check_record_(record);
+#endif
+  }
 
 private:
+  void check_record_(std::int32_t record) const;
+
   const Details::Traversal_result* traversal_result_pointer_ = nullptr;
 };
 

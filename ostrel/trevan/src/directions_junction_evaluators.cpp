@@ -83,10 +83,12 @@ void Adjacencies_evaluator::add_adjacencies_(std::int32_t record,
       ++along_count;
   const auto against_count = static_cast<std::int32_t>(candidates.size()) - along_count;
   seen_.clear();
+  const View& view = traversal.get_view();
   for (std::int32_t k : candidates) {
-    const bool against = adjacent[static_cast<std::size_t>(k)].against;
+    const Details::Traversal_result::Adjacent_edge& edge = adjacent[static_cast<std::size_t>(k)];
+    const bool against = edge.against;
     if ((against ? against_count : along_count) > 1) {
-      const View::Source_object source = traversal.get_adjacent_edge_source_info(record, k);
+      const View::Source_object source = view.get_source_object_for_edge(edge.edge_range.eid);
       const auto found = std::find_if(seen_.begin(), seen_.end(), [&](const Feature_direction& f) {
         return f.against == against && f.source_index == source.source_index &&
                f.object_id == source.object_id;
@@ -158,17 +160,22 @@ Adjacencies_evaluator::get_entering_adjacencies_(std::int32_t record) const
 
 void Adjacencies_evaluator::get_edge_info(std::int32_t record, std::int32_t& value) const
 {
-  const Junction_lists& lists = get_adjacencies_(record);
-  value = static_cast<std::int32_t>(lists.outgoing_open.size() + lists.outgoing_restricted.size());
+  value = get_way_count(record);
 }
 
 void Adjacencies_evaluator::get_edge_info(std::int32_t record,
                                           std::vector<std::int32_t>& value) const
 {
+  // Both lists were filled in ascending order of their candidates, so a
+  // merge gives the ascending whole; mostly nothing is restricted.
   const Junction_lists& lists = get_adjacencies_(record);
-  value = lists.outgoing_open;
-  value.insert(value.end(), lists.outgoing_restricted.begin(), lists.outgoing_restricted.end());
-  std::sort(value.begin(), value.end());
+  if (lists.outgoing_restricted.empty()) {
+    value = lists.outgoing_open;
+    return;
+  }
+  value.resize(lists.outgoing_open.size() + lists.outgoing_restricted.size());
+  std::merge(lists.outgoing_open.begin(), lists.outgoing_open.end(),
+             lists.outgoing_restricted.begin(), lists.outgoing_restricted.end(), value.begin());
 }
 
 const std::vector<std::int32_t>& Adjacencies_evaluator::get_outgoing_adjacents(std::int32_t record,
@@ -201,7 +208,7 @@ void Valency_evaluator::get_edge_info(std::int32_t record, std::int32_t& value) 
     value = 1;
     return;
   }
-  adjacencies_.get_edge_info(from_ ? record - 1 : record, value);
+  value = adjacencies_.get_way_count(from_ ? record - 1 : record);
 }
 
 Oneway_fact_evaluator::Oneway_fact_evaluator()

@@ -28,6 +28,15 @@ public:
   void get_edge_info(std::int32_t record, std::vector<std::int32_t>& value) const override;
   using Traversal_result_access_evaluator::get_edge_info;
 
+  // The same number without a virtual call: the valencies read it for
+  // every fact between two records.
+  std::int32_t get_way_count(std::int32_t record) const
+  {
+    assert_record_(record);
+    const Junction_lists& lists = records_[static_cast<std::size_t>(record)];
+    return static_cast<std::int32_t>(lists.outgoing_open.size() + lists.outgoing_restricted.size());
+  }
+
   // The edges leaving the record's end junction, open or restricted.
   // Virtual so that a test can draw a junction the town does not have.
   virtual const std::vector<std::int32_t>& get_outgoing_adjacents(std::int32_t record,

@@ -6,6 +6,7 @@
 #include "signposts.h"
 #include "traversal_result.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace Wexo_ostrel {
@@ -155,22 +156,36 @@ Violated_restrictions_evaluator::Violated_restrictions_evaluator()
 {
 }
 
+namespace {
+
+// Most records break nothing: emptying the caller's list then costs less
+// than copying an empty one over it.
+void replace_names(const std::vector<std::string>& names, std::vector<std::string>& value)
+{
+  if (names.empty())
+    value.clear();
+  else
+    value = names;
+}
+
+} // namespace
+
 void Violated_restrictions_evaluator::get_edge_info(std::int32_t record,
                                                     std::vector<std::string>& value) const
 {
-  value = traversal_result_().get_record(record).edge_restrictions;
+  replace_names(traversal_result_().get_record(record).edge_restrictions, value);
 }
 
 void Violated_restrictions_evaluator::get_to_junction_info(std::int32_t record,
                                                            std::vector<std::string>& value) const
 {
-  value = traversal_result_().get_record(record).junction_restrictions;
+  replace_names(traversal_result_().get_record(record).junction_restrictions, value);
 }
 
 void Violated_restrictions_evaluator::get_turn_info(std::int32_t record,
                                                     std::vector<std::string>& value) const
 {
-  value = traversal_result_().get_record(record).turn_restrictions;
+  replace_names(traversal_result_().get_record(record).turn_restrictions, value);
 }
 
 Signpost_evaluator::Signpost_evaluator(std::shared_ptr<Signpost_cache> cache)
@@ -224,10 +239,27 @@ Rule_based_evaluator::Rule_based_evaluator(const std::string& id, const std::str
 {
 }
 
+void Rule_based_evaluator::update(const Evaluators_manager::Evaluators_settings& settings)
+{
+  answers_.assign(static_cast<std::size_t>(settings.traversal_result.get_record_count()),
+                  s_not_asked);
+}
+
+void Rule_based_evaluator::forget()
+{
+  std::fill(answers_.begin(), answers_.end(), s_not_asked);
+}
+
 bool Rule_based_evaluator::get_fact(std::int32_t, std::int32_t to_record) const
 {
   const std::int32_t previous = to_record > 0 ? to_record - 1 : 0;
-  return rule_.evaluate(Directions_rule::Context(previous, to_record));
+  const auto r = static_cast<std::size_t>(to_record);
+  // A record the leg does not have is left to the rule, unremembered.
+  if (to_record < 0 || r >= answers_.size())
+    return rule_.evaluate(Directions_rule::Context(previous, to_record));
+  if (answers_[r] == s_not_asked)
+    answers_[r] = rule_.evaluate(Directions_rule::Context(previous, to_record)) ? 1 : 0;
+  return answers_[r] == 1;
 }
 
 Intersection_evaluator::Intersection_evaluator(Recognition_data::Evaluator_base& from_valency)

@@ -156,18 +156,28 @@ private:
 };
 
 // A style's fact: its rule over the evaluators built before it, asked
-// between the record before and the record itself.
+// between the record before and the record itself. The recognizers ask
+// one record's fact over and over, and every answer depends only on the
+// leg, so each is worked out once per leg (and again after the language
+// changed, since a rule may compare names).
 class Rule_based_evaluator : public Evaluator_observer {
 public:
   Rule_based_evaluator(const std::string& id, const std::string& rule_text,
                        const Recognition_data::Evaluators& evaluators);
   // Whether the rule compiled; an uncompiled one is never attached.
   bool is_initialized() const { return m_init; }
+  void update(const Evaluators_manager::Evaluators_settings& settings) override;
   bool get_fact(std::int32_t from_record, std::int32_t to_record) const override;
+  // Forgets every answer worked out so far.
+  void forget();
 
 private:
+  static constexpr std::int8_t s_not_asked = -1;
+
   Directions_rule rule_;
   bool m_init;
+  // Per record of the leg: the answer, or s_not_asked.
+  mutable std::vector<std::int8_t> answers_;
 };
 
 // More than one open way leaves the junction where the record starts.

@@ -241,6 +241,39 @@ TEST_F(Directions_evaluators_test, record_evaluators_answer_the_second_leg_after
   EXPECT_FALSE(key("Intersection").get_fact(0, 0));
 }
 
+// A fact is worked out once per record and leg: a record asked on the
+// first leg and again on the second answers from the second.
+TEST_F(Directions_evaluators_test, rule_facts_answer_each_leg_of_their_own)
+{
+  open(length_directions());
+  Style style = plain_style();
+  style.facts = {Fact("LengthChanged", "changed(LENGTH)")};
+  manager_ = Evaluators_manager::create(style, network_, two_stops());
+  const struct {
+    const char* label;
+    std::vector<Record> records;
+    std::vector<bool> facts;
+  } legs[] = {
+      {"same length twice", {leg_street(3, 1.0, 30.0), leg_street(3, 1.0, 30.0)}, {false, false}},
+      {"a longer street", {leg_street(3, 1.0, 30.0), leg_street(4, 2.0, 40.0)}, {false, true}},
+      {"back to one length",
+       {leg_street(4, 2.0, 40.0), leg_street(4, 2.0, 40.0), leg_street(3, 1.0, 30.0)},
+       {false, false, true}},
+  };
+  for (const auto& leg : legs) {
+    edit(leg.records);
+    manager_->update(*traversal_, two_stops(), 0, 1, {0, 1}, 0.0, 0.0, false);
+    // Each record twice: the second read answers from what the first
+    // worked out.
+    for (int pass = 0; pass < 2; ++pass)
+      for (std::size_t r = 0; r < leg.facts.size(); ++r) {
+        const auto record = static_cast<std::int32_t>(r);
+        EXPECT_EQ(leg.facts[r], key("LengthChanged").get_fact(record, record))
+            << leg.label << ", record " << r << ", pass " << pass;
+      }
+  }
+}
+
 TEST_F(Directions_evaluators_test,
        the_route_start_adds_its_stop_length_and_a_one_record_leg_holds_both_stops)
 {
