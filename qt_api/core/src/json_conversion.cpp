@@ -28,7 +28,11 @@ void append_variant_(QString& out, const QVariant& value);
 
 class Name_texts;
 
-bool read_value(JSON_parser& parser, JSON_iterator::JSON_token token, QVariant& value, int depth, Name_texts& names);
+// A member's slot among the kept names, for reusing the text of its last value.
+constexpr std::size_t no_member = static_cast<std::size_t>(-1);
+
+bool read_value(JSON_parser& parser, JSON_iterator::JSON_token token, QVariant& value, int depth, Name_texts& names,
+                std::size_t member = no_member);
 
 // An empty text is empty, never null, however the view points.
 QString view_text(std::string_view view)
@@ -46,30 +50,64 @@ QString current_text(const JSON_parser& parser)
 
 // Member names repeat from object to object (every element of a reply's
 // array has the same few): the texts of the last names read are kept and
-// shared instead of decoded and allocated again for each object.
+// shared instead of decoded and allocated again for each object. So are the
+// texts of each kept member's last string value: "owner" or "type" mostly
+// repeat from one record to the next.
 class Name_texts {
 public:
-  QString text(const JSON_parser& parser)
+  // The member's text; `member` gets its slot for value_text (no_member
+  // when the name is not kept).
+  QString text(const JSON_parser& parser, std::size_t& member)
   {
+    member = no_member;
     std::string_view view;
     if (!parser.current_string_view(view) || view.size() > longest_kept)
       return current_text(parser);
-    for (const Entry& entry : entries_)
-      if (entry.bytes == view)
-        return entry.text;
+    for (std::size_t i = 0; i < kept; ++i)
+      if (entries_[i].bytes == view) {
+        member = i;
+        return entries_[i].text;
+      }
+    member = next_;
     Entry& entry = entries_[next_];
     next_ = (next_ + 1) % kept;
     entry.bytes.assign(view.data(), view.size());
     entry.text = view_text(view);
+    // The slot's last value belonged to another name.
+    entry.value_bytes = {};
+    entry.value_text = QString();
+    entry.has_value = false;
     return entry.text;
+  }
+
+  // The string value the parser stands on, as the text of the member's last
+  // value when its bytes are the same. Only over text held in memory, whose
+  // views stay valid for the whole read.
+  QString value_text(const JSON_parser& parser, std::size_t member)
+  {
+    std::string_view view;
+    if (member >= kept || !parser.views_outlive_tokens() || !parser.current_string_view(view) ||
+        view.size() > longest_kept_value)
+      return current_text(parser);
+    Entry& entry = entries_[member];
+    if (!entry.has_value || entry.value_bytes != view) {
+      entry.value_text = view_text(view);
+      entry.value_bytes = view;
+      entry.has_value = true;
+    }
+    return entry.value_text;
   }
 
 private:
   static constexpr std::size_t kept = 16;
   static constexpr std::size_t longest_kept = 32;
+  static constexpr std::size_t longest_kept_value = 256;
   struct Entry {
     std::string bytes;
     QString text;
+    std::string_view value_bytes; // into the parser's text
+    QString value_text;
+    bool has_value = false;
   };
   Entry entries_[kept];
   std::size_t next_ = 0;
@@ -86,11 +124,14 @@ bool read_object(JSON_parser& parser, QVariantMap& map, int depth, Name_texts& n
       return true;
     if (token != JSON_iterator::field_name)
       return false;
-    const QString key = names.text(parser);
+    std::size_t member = no_member;
+    const QString key = names.text(parser, member);
     QVariant value;
-    if (!read_value(parser, parser.next_token(), value, depth, names))
+    if (!read_value(parser, parser.next_token(), value, depth, names, member))
       return false;
-    map.insert(key, value);
+    // Services write their members in key order mostly: the end is then
+    // the place, found without a search from the root.
+    map.insert(map.constEnd(), key, value);
   }
 }
 
@@ -140,9 +181,13 @@ bool read_scalar(JSON_parser& parser, JSON_iterator::JSON_token token, QVariant&
   }
 }
 
-bool read_value(JSON_parser& parser, JSON_iterator::JSON_token token, QVariant& value, int depth, Name_texts& names)
+bool read_value(JSON_parser& parser, JSON_iterator::JSON_token token, QVariant& value, int depth, Name_texts& names,
+                std::size_t member)
 {
   switch (token) {
+  case JSON_iterator::value_string:
+    value = names.value_text(parser, member);
+    return true;
   case JSON_iterator::start_object: {
     QVariantMap map;
     if (!read_object(parser, map, depth + 1, names))

@@ -7,6 +7,8 @@
 
 #include <QStringList>
 
+#include <algorithm>
+
 namespace Gavlin {
 
 namespace {
@@ -24,17 +26,64 @@ bool is_sent_secret(const QString& name)
   return is_secret_parameter(name) || name.compare(QLatin1String("username"), Qt::CaseInsensitive) == 0;
 }
 
+// A URL keeps the escapes of these characters in its query as a QUrlQuery
+// writes them only when it is given them by a QUrlQuery; from a text it
+// shows them decoded (the bytes sent are the same either way).
+bool kept_escaped_alike(const QString& text)
+{
+  return std::none_of(text.cbegin(), text.cend(), [](QChar c) {
+    switch (c.unicode()) {
+    case '"':
+    case '<':
+    case '>':
+    case '\\':
+    case '^':
+    case '{':
+    case '|':
+    case '}':
+      return true;
+    default:
+      return false;
+    }
+  });
+}
+
 } // namespace
 
 void add_query_item(QUrl& url, const QString& name, const QString& value) { add_query_items(url, {{name, value}}); }
 
 void add_query_items(QUrl& url, const QList<QPair<QString, QString>>& items)
 {
-  // The query is parsed and written once for all the items.
-  QUrlQuery query(url);
-  for (const auto& item : items)
-    query.addQueryItem(QString::fromLatin1(encoded(item.first)), QString::fromLatin1(encoded(item.second)));
-  url.setQuery(query);
+  if (items.isEmpty())
+    return;
+  if (url.hasQuery() || !std::all_of(items.cbegin(), items.cend(), [](const QPair<QString, QString>& item) {
+        return kept_escaped_alike(item.first) && kept_escaped_alike(item.second);
+      })) {
+    // The query is parsed and written once for all the items.
+    QUrlQuery query(url);
+    for (const auto& item : items)
+      query.addQueryItem(QString::fromLatin1(encoded(item.first)), QString::fromLatin1(encoded(item.second)));
+    url.setQuery(query);
+    return;
+  }
+  // A URL without a query (most requests) gets its text written straight:
+  // encoded names and values hold nothing but unreserved characters and
+  // escapes, so the text is what a QUrlQuery would write for them, without
+  // its list of items and its second pass over each.
+  QString text(0, Qt::Uninitialized);
+  for (const auto& item : items) {
+    const QByteArray name = encoded(item.first);
+    const QByteArray value = encoded(item.second);
+    if (!text.isEmpty())
+      text += QLatin1Char('&');
+    text += QLatin1String(name);
+    // As a QUrlQuery item, a null value writes no "=".
+    if (!value.isNull()) {
+      text += QLatin1Char('=');
+      text += QLatin1String(value);
+    }
+  }
+  url.setQuery(text);
 }
 
 void replace_query_item(QUrl& url, const QString& name, const QString& value)
