@@ -164,6 +164,33 @@ TEST(Json_reading, refuses_malformed_and_non_object_documents)
   }
 }
 
+// Members in or out of key order, a later duplicate replacing an earlier
+// one, and a member nested too deep: the members read before it stay, the
+// one too deep does not, even where it would have replaced an earlier one.
+TEST(Json_reading, members_in_any_order_and_up_to_one_too_deep)
+{
+  const std::string too_deep = std::string(max_json_depth, '[') + std::string(max_json_depth, ']');
+  const struct {
+    std::string text;
+    bool complete;
+    const char* kept; // the members read, as JSON text
+  } cases[] = {
+      {R"({"a":1,"b":2,"c":3})", true, R"({"a":1,"b":2,"c":3})"},
+      {R"({"c":3,"a":1,"b":2})", true, R"({"a":1,"b":2,"c":3})"},
+      {R"({"a":1,"a":2})", true, R"({"a":2})"},
+      {R"({"b":1,"a":2,"b":3})", true, R"({"a":2,"b":3})"},
+      {R"({"a":1,"b":{"c":[1,"x"]},"b":"y"})", true, R"({"a":1,"b":"y"})"},
+      {R"({"a":1,"b":)" + too_deep + R"(,"c":3})", false, R"({"a":1})"},
+      {R"({"b":1,"a":)" + too_deep + "}", false, R"({"b":1})"},
+      {R"({"a":1,"a":)" + too_deep + "}", false, R"({"a":1})"},
+  };
+  for (const auto& c : cases) {
+    QVariantMap map;
+    EXPECT_EQ(json_utf8_to_variant_map(map, c.text), c.complete) << c.text.substr(0, 20);
+    EXPECT_EQ(map, QJsonDocument::fromJson(c.kept).object().toVariantMap()) << c.text.substr(0, 20);
+  }
+}
+
 TEST(Json_reading, nesting_is_bounded)
 {
   auto nested = [](int depth) {
