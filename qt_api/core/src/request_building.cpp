@@ -26,9 +26,10 @@ bool is_sent_secret(const QString& name)
   return is_secret_parameter(name) || name.compare(QLatin1String("username"), Qt::CaseInsensitive) == 0;
 }
 
-// A URL keeps the escapes of these characters in its query as a QUrlQuery
-// writes them only when it is given them by a QUrlQuery; from a text it
-// shows them decoded (the bytes sent are the same either way).
+// Whether the text holds none of the characters whose escapes a URL shows
+// decoded when given its query as text, but keeps when given a QUrlQuery.
+// The bytes sent are the same either way; a text holding one takes the
+// QUrlQuery way all the same, so that the URL compares and shows as before.
 bool kept_escaped_alike(const QString& text)
 {
   return std::none_of(text.cbegin(), text.cend(), [](QChar c) {
@@ -54,8 +55,6 @@ void add_query_item(QUrl& url, const QString& name, const QString& value) { add_
 
 void add_query_items(QUrl& url, const QList<QPair<QString, QString>>& items)
 {
-  if (items.isEmpty())
-    return;
   if (url.hasQuery() || !std::all_of(items.cbegin(), items.cend(), [](const QPair<QString, QString>& item) {
         return kept_escaped_alike(item.first) && kept_escaped_alike(item.second);
       })) {
@@ -66,6 +65,8 @@ void add_query_items(QUrl& url, const QList<QPair<QString, QString>>& items)
     url.setQuery(query);
     return;
   }
+  if (items.isEmpty())
+    return;
   // A URL without a query (most requests) gets its text written straight:
   // encoded names and values hold nothing but unreserved characters and
   // escapes, so the text is what a QUrlQuery would write for them, without

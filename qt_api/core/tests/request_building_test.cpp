@@ -55,6 +55,7 @@ TEST(Query_items, sent_as_qt_query_builder_writes_them)
       {"empty and null names", "http://h/p", {{QString(), QString()}, {"", "v"}, {QString(), ""}}},
       {"nothing but an empty item", "http://h/p", {{QString(), QString()}}},
       {"no items", "http://h/p", {}},
+      {"no items on a query written oddly", "http://h/p?&x&&y=", {}},
       {"fragment kept", "http://h/p#part", {{"f", "json"}}},
       {"query already there", "http://h/p?a=1&b=%2B2", {{"c", "3 4"}}},
       {"query with odd items already there", "http://h/p?&x&=y&a+b=%20", {{"f", "json"}}},
