@@ -361,13 +361,19 @@ void Portal_task_impl::send(QNetworkAccessManager* manager, const QString& token
     }
   }
 
-  PortalProgressInfo fresh;
+  // Every request starts from the same zero counts: they are made once and
+  // each request's record only gets its start time.
+  static const PortalProgressInfo zero_counts = [] {
+    PortalProgressInfo counts;
+    counts.setBytesSent(0);
+    counts.setTotalBytesToSend(0);
+    counts.setBytesReceived(0);
+    counts.setTotalBytesToReceive(0);
+    counts.setProgressPercentage(0);
+    return counts;
+  }();
+  PortalProgressInfo fresh(zero_counts);
   fresh.setStartTime(QDateTime::currentDateTimeUtc());
-  fresh.setBytesSent(0);
-  fresh.setTotalBytesToSend(0);
-  fresh.setBytesReceived(0);
-  fresh.setTotalBytesToReceive(0);
-  fresh.setProgressPercentage(0);
   set_progress(fresh);
   emit request_progress(progress);
 
@@ -568,17 +574,24 @@ void Portal_task_impl::on_finished(QNetworkAccessManager* manager, QNetworkReply
   response_content_type = content_type;
   response_content = read_rest(finished);
   received_ += response_content.size();
-  report_progress_({{&key_bytes_received(), clamped_count(received_)},
-                    {&key_total_bytes_to_receive(),
-                     clamped_count(finished->header(QNetworkRequest::ContentLengthHeader).toLongLong())},
-                    {&key_percentage(), 100}});
+  // The last report is the request's last word on progress: nothing reads
+  // the record after it, so it is made only for someone listening.
+  if (progress_observed_())
+    report_progress_({{&key_bytes_received(), clamped_count(received_)},
+                      {&key_total_bytes_to_receive(),
+                       clamped_count(finished->header(QNetworkRequest::ContentLengthHeader).toLongLong())},
+                      {&key_percentage(), 100}});
 
   const bool network_failed = finished->error() != QNetworkReply::NoError;
   const QString format = request_parameters[PortalConstants::KEY_F].toString();
   const bool json = format == PortalConstants::VAL_JSON || format == PortalConstants::VAL_PJSON;
   if (!response_content.isEmpty() && json) {
+    std::string text = response_content.toStdString();
+    // Every way on from here replaces the previous answer. It goes first, so
+    // that the new one is read into the small blocks it leaves.
+    response_values = PortalRestValue();
     QVariantMap answer;
-    if (!json_utf8_to_variant_map(answer, response_content.toStdString())) {
+    if (!json_utf8_to_variant_map(answer, std::move(text))) {
       const ServiceError failure = network_failed
                                        ? PortalTask::network_error(finished->error(), finished->errorString())
                                        : PortalTask::invalid_response_error(json_fault(response_content));
