@@ -266,6 +266,8 @@ void Portal_task_impl::release_reply_()
 {
   QNetworkReply* released = reply;
   reply = nullptr;
+  if (transfer_timer_ != nullptr)
+    transfer_timer_->stop();
   if (released == nullptr)
     return;
   released->disconnect(this);
@@ -306,12 +308,40 @@ void Portal_task_impl::commit_response_file_()
   response_file = nullptr;
 }
 
-void Portal_task_impl::connect_reply_(QNetworkReply* sent)
+int Portal_task_impl::own_transfer_timeout_(QNetworkRequest& request)
+{
+  const int timeout_ms = request.transferTimeout();
+  request.setTransferTimeout(0);
+  return timeout_ms;
+}
+
+void Portal_task_impl::on_transfer_timeout_()
+{
+  // Ends as Qt's own time-out does: the reply is aborted and finishes with
+  // "Operation canceled".
+  if (reply != nullptr && !reply->isFinished())
+    reply->abort();
+}
+
+void Portal_task_impl::connect_reply_(QNetworkReply* sent, int timeout_ms)
 {
   reply = sent;
   if (sent == nullptr)
     return;
   connect(sent, &QNetworkReply::readyRead, this, &Portal_task_impl::on_ready_read);
+  if (timeout_ms > 0) {
+    if (transfer_timer_ == nullptr) {
+      transfer_timer_ = new QTimer(this);
+      transfer_timer_->setSingleShot(true);
+      connect(transfer_timer_, &QTimer::timeout, this, &Portal_task_impl::on_transfer_timeout_);
+    }
+    transfer_timer_->setInterval(timeout_ms);
+    transfer_timer_->start();
+    // Connected through this object, so that releasing the reply ends them.
+    const auto restart = [this] { transfer_timer_->start(); };
+    connect(sent, &QNetworkReply::downloadProgress, this, restart);
+    connect(sent, &QNetworkReply::uploadProgress, this, restart);
+  }
   // A request sent through a manager no portal owns has nobody to route
   // its end back here.
   const bool routed = portal != nullptr && sent->manager() == portal->networkAccessManager();
@@ -379,6 +409,7 @@ void Portal_task_impl::send(QNetworkAccessManager* manager, const QString& token
 
   QNetworkRequest request = base_request(QUrl());
   request.setOriginatingObject(this);
+  const int timeout_ms = own_transfer_timeout_(request);
   QNetworkReply* sent = nullptr;
   if (method == PortalRequestMethod::Get) {
     set_ready_state(PortalReadyState::Loading);
@@ -408,7 +439,7 @@ void Portal_task_impl::send(QNetworkAccessManager* manager, const QString& token
       sent = manager->post(request, data);
     }
   }
-  connect_reply_(sent);
+  connect_reply_(sent, timeout_ms);
 }
 
 void Portal_task_impl::abort_request()
@@ -500,8 +531,9 @@ void Portal_task_impl::follow_redirect_(QNetworkAccessManager* manager, QNetwork
   // headers but not the form's content type: it has no body.
   QNetworkRequest request = base_request(target);
   request.setOriginatingObject(this);
+  const int timeout_ms = own_transfer_timeout_(request);
   log_request_("GET (redirected)", target, QByteArray());
-  connect_reply_(manager->get(request));
+  connect_reply_(manager->get(request), timeout_ms);
 }
 
 void Portal_task_impl::start_oauth_refresh_()

@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QNetworkReply>
 #include <QPointer>
+#include <QTimer>
 
 #include <initializer_list>
 #include <utility>
@@ -115,7 +116,14 @@ private:
   void close_response_file_();
   // Puts the download in place of the named file.
   void commit_response_file_();
-  void connect_reply_(QNetworkReply* reply);
+  // timeout_ms: the request's transfer time-out, which the task keeps
+  // itself (0: none).
+  void connect_reply_(QNetworkReply* reply, int timeout_ms);
+  // Takes the transfer time-out off the request for the task's own timer:
+  // Qt re-arms its timer through a queued call at every progress report,
+  // which wakes the event loop each time.
+  static int own_transfer_timeout_(QNetworkRequest& request);
+  void on_transfer_timeout_();
   void follow_redirect_(QNetworkAccessManager* manager, QNetworkReply* reply, QUrl target);
   void start_oauth_refresh_();
   void new_boundary_();
@@ -134,6 +142,10 @@ private:
   // One token refresh per request: a second invalid-token answer ends it.
   int oauth_refreshes_ = 0;
   bool resending_after_refresh_ = false;
+  // Ends the running request after its transfer time-out without data
+  // moving either way, as Qt's own timer would; restarted at every
+  // progress report of the reply.
+  QTimer* transfer_timer_ = nullptr;
 };
 
 } // namespace Gavlin
