@@ -317,10 +317,17 @@ int Portal_task_impl::own_transfer_timeout_(QNetworkRequest& request)
 
 void Portal_task_impl::on_transfer_timeout_()
 {
+  if (reply == nullptr || reply->isFinished())
+    return;
+  // Data that moved since the timer was set moves the end on by as much.
+  const qint64 quiet = last_transfer_.elapsed();
+  if (quiet < transfer_timeout_ms_) {
+    transfer_timer_->start(static_cast<int>(transfer_timeout_ms_ - quiet));
+    return;
+  }
   // Ends as Qt's own time-out does: the reply is aborted and finishes with
   // "Operation canceled".
-  if (reply != nullptr && !reply->isFinished())
-    reply->abort();
+  reply->abort();
 }
 
 void Portal_task_impl::connect_reply_(QNetworkReply* sent, int timeout_ms)
@@ -335,12 +342,14 @@ void Portal_task_impl::connect_reply_(QNetworkReply* sent, int timeout_ms)
       transfer_timer_->setSingleShot(true);
       connect(transfer_timer_, &QTimer::timeout, this, &Portal_task_impl::on_transfer_timeout_);
     }
-    transfer_timer_->setInterval(timeout_ms);
-    transfer_timer_->start();
+    transfer_timeout_ms_ = timeout_ms;
+    last_transfer_.start();
+    transfer_timer_->start(timeout_ms);
+    // A report only notes the time: the timer is set again when it fires.
     // Connected through this object, so that releasing the reply ends them.
-    const auto restart = [this] { transfer_timer_->start(); };
-    connect(sent, &QNetworkReply::downloadProgress, this, restart);
-    connect(sent, &QNetworkReply::uploadProgress, this, restart);
+    const auto moved = [this] { last_transfer_.start(); };
+    connect(sent, &QNetworkReply::downloadProgress, this, moved);
+    connect(sent, &QNetworkReply::uploadProgress, this, moved);
   }
   // A request sent through a manager no portal owns has nobody to route
   // its end back here.

@@ -6,6 +6,7 @@
 #include "qt_api/portal_task.h"
 
 #include <QSaveFile>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QNetworkReply>
 #include <QPointer>
@@ -120,7 +121,7 @@ private:
   // itself (0: none).
   void connect_reply_(QNetworkReply* reply, int timeout_ms);
   // Takes the transfer time-out off the request for the task's own timer:
-  // Qt re-arms its timer through a queued call at every progress report,
+  // Qt sets its timer again through a queued call at every progress report,
   // which wakes the event loop each time.
   static int own_transfer_timeout_(QNetworkRequest& request);
   void on_transfer_timeout_();
@@ -143,9 +144,12 @@ private:
   int oauth_refreshes_ = 0;
   bool resending_after_refresh_ = false;
   // Ends the running request after its transfer time-out without data
-  // moving either way, as Qt's own timer would; restarted at every
-  // progress report of the reply.
+  // moving either way, as Qt's own timer would. Progress reports only note
+  // their time, which the timer reads when it fires: setting a timer again
+  // at every report costs more than the report.
   QTimer* transfer_timer_ = nullptr;
+  QElapsedTimer last_transfer_;
+  qint64 transfer_timeout_ms_ = 0;
 };
 
 } // namespace Gavlin
