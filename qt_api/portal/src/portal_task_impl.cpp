@@ -149,8 +149,6 @@ const QString& key_percentage()
   return key;
 }
 
-// The estimated finish: start + elapsed × 100 / percentage, once 10 ms
-// have passed and some progress is made; null otherwise.
 // The rest of a finished reply in one piece: everything is buffered by
 // then, and readAll would grow its result in chunk-sized steps.
 QByteArray read_rest(QIODevice* device)
@@ -161,6 +159,8 @@ QByteArray read_rest(QIODevice* device)
   return content;
 }
 
+// The estimated finish: start + elapsed × 100 / percentage, once 10 ms
+// have passed and some progress is made; null otherwise.
 void estimate_finish(PortalRestValue& record)
 {
   static const QString start_key = QStringLiteral("startTime");

@@ -1,6 +1,7 @@
 // The request state of one PortalTask and the handlers that drive it: the
 // answer's data as it arrives, redirects, the one retry over https, the
-// OAuth refresh on an invalid token, and the end of the request.
+// OAuth refresh on an invalid token, the transfer time-out and the end of
+// the request.
 #pragma once
 
 #include "qt_api/portal_task.h"
