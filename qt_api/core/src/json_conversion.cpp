@@ -28,7 +28,12 @@ void append_variant_(QString& out, const QVariant& value);
 
 class Name_texts;
 
-bool read_value(JSON_parser& parser, JSON_iterator::JSON_token token, QVariant& value, int depth, Name_texts& names);
+// Where a string value's text may be reused from: the slot of the member it
+// belongs to, or of an element of that member's array.
+constexpr std::size_t no_member = static_cast<std::size_t>(-1);
+
+bool read_value(JSON_parser& parser, JSON_iterator::JSON_token token, QVariant& value, int depth, Name_texts& names,
+                std::size_t member = no_member);
 
 // An empty text is empty, never null, however the view points.
 QString view_text(std::string_view view)
@@ -46,30 +51,78 @@ QString current_text(const JSON_parser& parser)
 
 // Member names repeat from object to object (every element of a reply's
 // array has the same few): the texts of the last names read are kept and
-// shared instead of decoded and allocated again for each object.
+// shared instead of decoded and allocated again for each object. So are the
+// texts of each kept member's last string value and of the first elements
+// of its last array: "owner", "type" or a first tag mostly repeat from one
+// record to the next.
 class Name_texts {
 public:
-  QString text(const JSON_parser& parser)
+  // The member's text; `member` gets the slot of its value (no_member when
+  // the name is not kept).
+  QString text(const JSON_parser& parser, std::size_t& member)
   {
+    member = no_member;
     std::string_view view;
     if (!parser.current_string_view(view) || view.size() > longest_kept)
       return current_text(parser);
-    for (const Entry& entry : entries_)
-      if (entry.bytes == view)
-        return entry.text;
+    for (std::size_t i = 0; i < kept; ++i)
+      if (entries_[i].bytes == view) {
+        member = i * values_per_name;
+        return entries_[i].text;
+      }
+    member = next_ * values_per_name;
     Entry& entry = entries_[next_];
     next_ = (next_ + 1) % kept;
     entry.bytes.assign(view.data(), view.size());
     entry.text = view_text(view);
+    // The slot's last values belonged to another name.
+    for (Value& value : entry.values)
+      value = Value();
     return entry.text;
+  }
+
+  // The slot of an array element of the member whose value has `member`
+  // (no_member past the first few elements, or inside nested arrays).
+  static std::size_t element(std::size_t member, int index)
+  {
+    if (member == no_member || member % values_per_name != 0 || index + 1 >= static_cast<int>(values_per_name))
+      return no_member;
+    return member + static_cast<std::size_t>(index) + 1;
+  }
+
+  // The string value the parser stands on, as the text last read into its
+  // slot when the bytes are the same. Only over text held in memory, whose
+  // views stay valid for the whole read.
+  QString value_text(const JSON_parser& parser, std::size_t slot)
+  {
+    std::string_view view;
+    if (slot == no_member || !parser.views_outlive_tokens() || !parser.current_string_view(view) ||
+        view.size() > longest_kept_value)
+      return current_text(parser);
+    Value& value = entries_[slot / values_per_name].values[slot % values_per_name];
+    if (!value.read || value.bytes != view) {
+      value.text = view_text(view);
+      value.bytes = view;
+      value.read = true;
+    }
+    return value.text;
   }
 
 private:
   static constexpr std::size_t kept = 16;
   static constexpr std::size_t longest_kept = 32;
+  static constexpr std::size_t longest_kept_value = 256;
+  // The member's own value and its array's first elements.
+  static constexpr std::size_t values_per_name = 4;
+  struct Value {
+    std::string_view bytes; // into the parser's text
+    QString text;
+    bool read = false;
+  };
   struct Entry {
     std::string bytes;
     QString text;
+    Value values[values_per_name];
   };
   Entry entries_[kept];
   std::size_t next_ = 0;
@@ -80,31 +133,48 @@ bool read_object(JSON_parser& parser, QVariantMap& map, int depth, Name_texts& n
 {
   if (depth > max_json_depth)
     return false;
+  QString last_key; // the greatest key in the map
   for (;;) {
     JSON_iterator::JSON_token token = parser.next_token();
     if (token == JSON_iterator::end_object)
       return true;
     if (token != JSON_iterator::field_name)
       return false;
-    const QString key = names.text(parser);
-    QVariant value;
-    if (!read_value(parser, parser.next_token(), value, depth, names))
+    std::size_t member = no_member;
+    const QString key = names.text(parser, member);
+    token = parser.next_token();
+    if (!map.isEmpty() && !(last_key < key)) {
+      // Out of key order, or a later duplicate replacing an earlier one.
+      QVariant value;
+      if (!read_value(parser, token, value, depth, names, member))
+        return false;
+      map.insert(key, value);
+      continue;
+    }
+    // Services write their members in key order mostly: the end is then
+    // the place, found without a search from the root, and the value is
+    // read straight into its node. A value that fails to read is not kept.
+    const auto node = map.insert(map.constEnd(), key, QVariant());
+    if (!read_value(parser, token, node.value(), depth, names, member)) {
+      map.erase(node);
       return false;
-    map.insert(key, value);
+    }
+    last_key = key;
   }
 }
 
 // The parser stands on an array start.
-bool read_array(JSON_parser& parser, QVariantList& list, int depth, Name_texts& names)
+// `member` is the slot of the member whose value the array is.
+bool read_array(JSON_parser& parser, QVariantList& list, int depth, Name_texts& names, std::size_t member = no_member)
 {
   if (depth > max_json_depth)
     return false;
-  for (;;) {
+  for (int index = 0;; ++index) {
     JSON_iterator::JSON_token token = parser.next_token();
     if (token == JSON_iterator::end_array)
       return true;
     QVariant value;
-    if (!read_value(parser, token, value, depth, names))
+    if (!read_value(parser, token, value, depth, names, Name_texts::element(member, index)))
       return false;
     list.append(value);
   }
@@ -140,9 +210,13 @@ bool read_scalar(JSON_parser& parser, JSON_iterator::JSON_token token, QVariant&
   }
 }
 
-bool read_value(JSON_parser& parser, JSON_iterator::JSON_token token, QVariant& value, int depth, Name_texts& names)
+bool read_value(JSON_parser& parser, JSON_iterator::JSON_token token, QVariant& value, int depth, Name_texts& names,
+                std::size_t member)
 {
   switch (token) {
+  case JSON_iterator::value_string:
+    value = names.value_text(parser, member);
+    return true;
   case JSON_iterator::start_object: {
     QVariantMap map;
     if (!read_object(parser, map, depth + 1, names))
@@ -152,7 +226,7 @@ bool read_value(JSON_parser& parser, JSON_iterator::JSON_token token, QVariant& 
   }
   case JSON_iterator::start_array: {
     QVariantList list;
-    if (!read_array(parser, list, depth + 1, names))
+    if (!read_array(parser, list, depth + 1, names, member))
       return false;
     value = list;
     return true;

@@ -7,6 +7,8 @@
 
 #include <QStringList>
 
+#include <algorithm>
+
 namespace Gavlin {
 
 namespace {
@@ -24,17 +26,65 @@ bool is_sent_secret(const QString& name)
   return is_secret_parameter(name) || name.compare(QLatin1String("username"), Qt::CaseInsensitive) == 0;
 }
 
+// Whether the text holds none of the characters whose escapes a URL shows
+// decoded when given its query as text, but keeps when given a QUrlQuery.
+// The bytes sent are the same either way; a text holding one takes the
+// QUrlQuery way all the same, so that the URL compares and shows as before.
+bool kept_escaped_alike(const QString& text)
+{
+  return std::none_of(text.cbegin(), text.cend(), [](QChar c) {
+    switch (c.unicode()) {
+    case '"':
+    case '<':
+    case '>':
+    case '\\':
+    case '^':
+    case '{':
+    case '|':
+    case '}':
+      return true;
+    default:
+      return false;
+    }
+  });
+}
+
 } // namespace
 
 void add_query_item(QUrl& url, const QString& name, const QString& value) { add_query_items(url, {{name, value}}); }
 
 void add_query_items(QUrl& url, const QList<QPair<QString, QString>>& items)
 {
-  // The query is parsed and written once for all the items.
-  QUrlQuery query(url);
-  for (const auto& item : items)
-    query.addQueryItem(QString::fromLatin1(encoded(item.first)), QString::fromLatin1(encoded(item.second)));
-  url.setQuery(query);
+  if (url.hasQuery() || !std::all_of(items.cbegin(), items.cend(), [](const QPair<QString, QString>& item) {
+        return kept_escaped_alike(item.first) && kept_escaped_alike(item.second);
+      })) {
+    // The query is parsed and written once for all the items.
+    QUrlQuery query(url);
+    for (const auto& item : items)
+      query.addQueryItem(QString::fromLatin1(encoded(item.first)), QString::fromLatin1(encoded(item.second)));
+    url.setQuery(query);
+    return;
+  }
+  if (items.isEmpty())
+    return;
+  // A URL without a query (most requests) gets its text written straight:
+  // encoded names and values hold nothing but unreserved characters and
+  // escapes, so the text is what a QUrlQuery would write for them, without
+  // its list of items and its second pass over each.
+  QString text(0, Qt::Uninitialized);
+  for (const auto& item : items) {
+    const QByteArray name = encoded(item.first);
+    const QByteArray value = encoded(item.second);
+    if (!text.isEmpty())
+      text += QLatin1Char('&');
+    text += QLatin1String(name);
+    // As a QUrlQuery item, a null value writes no "=".
+    if (!value.isNull()) {
+      text += QLatin1Char('=');
+      text += QLatin1String(value);
+    }
+  }
+  url.setQuery(text);
 }
 
 void replace_query_item(QUrl& url, const QString& name, const QString& value)

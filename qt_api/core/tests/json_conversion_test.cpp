@@ -8,11 +8,14 @@
 #include <QDateTime>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QStringList>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
+#include <memory>
+#include <sstream>
 #include <string>
 
 using namespace Gavlin;
@@ -161,6 +164,33 @@ TEST(Json_reading, refuses_malformed_and_non_object_documents)
   }
 }
 
+// Members in or out of key order, a later duplicate replacing an earlier
+// one, and a member nested too deep: the members read before it stay, the
+// one too deep does not, even where it would have replaced an earlier one.
+TEST(Json_reading, members_in_any_order_and_up_to_one_too_deep)
+{
+  const std::string too_deep = std::string(max_json_depth, '[') + std::string(max_json_depth, ']');
+  const struct {
+    std::string text;
+    bool complete;
+    const char* kept; // the members read, as JSON text
+  } cases[] = {
+      {R"({"a":1,"b":2,"c":3})", true, R"({"a":1,"b":2,"c":3})"},
+      {R"({"c":3,"a":1,"b":2})", true, R"({"a":1,"b":2,"c":3})"},
+      {R"({"a":1,"a":2})", true, R"({"a":2})"},
+      {R"({"b":1,"a":2,"b":3})", true, R"({"a":2,"b":3})"},
+      {R"({"a":1,"b":{"c":[1,"x"]},"b":"y"})", true, R"({"a":1,"b":"y"})"},
+      {R"({"a":1,"b":)" + too_deep + R"(,"c":3})", false, R"({"a":1})"},
+      {R"({"b":1,"a":)" + too_deep + "}", false, R"({"b":1})"},
+      {R"({"a":1,"a":)" + too_deep + "}", false, R"({"a":1})"},
+  };
+  for (const auto& c : cases) {
+    QVariantMap map;
+    EXPECT_EQ(json_utf8_to_variant_map(map, c.text), c.complete) << c.text.substr(0, 20);
+    EXPECT_EQ(map, QJsonDocument::fromJson(c.kept).object().toVariantMap()) << c.text.substr(0, 20);
+  }
+}
+
 TEST(Json_reading, nesting_is_bounded)
 {
   auto nested = [](int depth) {
@@ -227,6 +257,60 @@ TEST(Json_reading, names_and_strings_across_many_objects)
     }
   }
   EXPECT_TRUE(read[0].toMap().contains(QString()));
+}
+
+// A member's string value that repeats from one object to the next reads
+// as the same text; each value must still be the one its own object holds:
+// values that differ only at the end, are prefixes of the last, are empty,
+// are escaped forms of the last, are null or numbers in between, are longer
+// than the reader keeps, or belong to a member whose kept slot another name
+// took in between (more names than the reader keeps).
+TEST(Json_reading, repeated_member_values_read_as_each_object_holds_them)
+{
+  const QString long_text(300, 'x');
+  const QStringList owners = {"ann",           "ann",           "anna",          "an",     "",
+                              "ann",           "a\\u006en",     "a\\\"n",        "a\\\"n", "ann",
+                              long_text + "1", long_text + "1", long_text + "2", "ann"};
+  QString text = "{\"objects\":[";
+  for (int o = 0; o < owners.size(); ++o) {
+    if (o)
+      text += ',';
+    text += "{\"owner\":\"" + owners[o] + "\",\"type\":";
+    // Not every object's type is a text.
+    text += o % 4 == 1 ? QStringLiteral("true") : o % 4 == 2 ? QStringLiteral("7") : QStringLiteral("\"Web Map\"");
+    // Other names (more than are kept) between one object's "owner" and
+    // the next, in some objects only.
+    if (o % 3 == 2)
+      for (int k = 0; k < 20; ++k)
+        text += QStringLiteral(",\"other_%1\":\"%2\"").arg(k).arg(owners[(o + k) % owners.size()]);
+    text += ",\"inner\":{\"owner\":\"" + owners[(o + 1) % owners.size()] + "\"}";
+    text += ",\"tags\":[\"" + owners[o] + "\",\"roads\"]}";
+  }
+  text += "]}";
+  const QVariantList expected = QJsonDocument::fromJson(text.toUtf8()).object().value("objects").toVariant().toList();
+  ASSERT_EQ(expected.size(), owners.size());
+
+  // Through a text held in memory and through a stream, whose views do not
+  // outlive their tokens.
+  QVariantMap map;
+  ASSERT_TRUE(json_to_variant_map(map, text));
+  Wexo_ostrel::Common::JSON_parser stream_parser(std::make_shared<std::istringstream>(text.toStdString()));
+  stream_parser.next_token();
+  QVariant streamed;
+  ASSERT_TRUE(json_value_to_variant(stream_parser, streamed));
+  const struct {
+    const char* label;
+    QVariantList read;
+  } reads[] = {{"in memory", map.value("objects").toList()}, {"streamed", streamed.toMap().value("objects").toList()}};
+  for (const auto& r : reads) {
+    ASSERT_EQ(r.read.size(), expected.size()) << r.label;
+    for (int o = 0; o < r.read.size(); ++o) {
+      EXPECT_EQ(r.read[o], expected[o]) << r.label << ", object " << o;
+      const QVariant owner = r.read[o].toMap().value("owner");
+      EXPECT_EQ(owner.userType(), QMetaType::QString) << r.label << ", object " << o;
+      EXPECT_FALSE(owner.toString().isNull()) << r.label << ", object " << o;
+    }
+  }
 }
 
 TEST(Json_reading, reads_an_array_into_a_list)

@@ -105,8 +105,10 @@ void set_portal_on_list(PortalTask& task, const QString& key, Adjust adjust)
   // Read once for the whole list: the token goes through the credential
   // lookups.
   const Portal_link_base base = link_base_of(task.portal());
+  // One record holds each element in turn: handing an element back leaves
+  // the record's block for the next one, so no element allocates a record.
+  Record record;
   for (QVariant& element : elements) {
-    Record record;
     Portal_map_held_record::take(record, element);
     adjust(record);
     set_portal_links(record, task.portal(), base);

@@ -149,8 +149,6 @@ const QString& key_percentage()
   return key;
 }
 
-// The estimated finish: start + elapsed × 100 / percentage, once 10 ms
-// have passed and some progress is made; null otherwise.
 // The rest of a finished reply in one piece: everything is buffered by
 // then, and readAll would grow its result in chunk-sized steps.
 QByteArray read_rest(QIODevice* device)
@@ -161,6 +159,8 @@ QByteArray read_rest(QIODevice* device)
   return content;
 }
 
+// The estimated finish: start + elapsed × 100 / percentage, once 10 ms
+// have passed and some progress is made; null otherwise.
 void estimate_finish(PortalRestValue& record)
 {
   static const QString start_key = QStringLiteral("startTime");
@@ -266,6 +266,8 @@ void Portal_task_impl::release_reply_()
 {
   QNetworkReply* released = reply;
   reply = nullptr;
+  if (transfer_timer_ != nullptr)
+    transfer_timer_->stop();
   if (released == nullptr)
     return;
   released->disconnect(this);
@@ -306,12 +308,49 @@ void Portal_task_impl::commit_response_file_()
   response_file = nullptr;
 }
 
-void Portal_task_impl::connect_reply_(QNetworkReply* sent)
+int Portal_task_impl::own_transfer_timeout_(QNetworkRequest& request)
+{
+  const int timeout_ms = request.transferTimeout();
+  request.setTransferTimeout(0);
+  return timeout_ms;
+}
+
+void Portal_task_impl::on_transfer_timeout_()
+{
+  if (reply == nullptr || reply->isFinished())
+    return;
+  // Data that moved since the timer was set moves the end on by as much.
+  const qint64 quiet = last_transfer_.elapsed();
+  if (quiet < transfer_timeout_ms_) {
+    transfer_timer_->start(static_cast<int>(transfer_timeout_ms_ - quiet));
+    return;
+  }
+  // Ends as Qt's own time-out does: the reply is aborted and finishes with
+  // "Operation canceled".
+  reply->abort();
+}
+
+void Portal_task_impl::connect_reply_(QNetworkReply* sent, int timeout_ms)
 {
   reply = sent;
   if (sent == nullptr)
     return;
   connect(sent, &QNetworkReply::readyRead, this, &Portal_task_impl::on_ready_read);
+  if (timeout_ms > 0) {
+    if (transfer_timer_ == nullptr) {
+      transfer_timer_ = new QTimer(this);
+      transfer_timer_->setSingleShot(true);
+      connect(transfer_timer_, &QTimer::timeout, this, &Portal_task_impl::on_transfer_timeout_);
+    }
+    transfer_timeout_ms_ = timeout_ms;
+    last_transfer_.start();
+    transfer_timer_->start(timeout_ms);
+    // A report only notes the time: the timer is set again when it fires.
+    // Connected through this object, so that releasing the reply ends them.
+    const auto moved = [this] { last_transfer_.start(); };
+    connect(sent, &QNetworkReply::downloadProgress, this, moved);
+    connect(sent, &QNetworkReply::uploadProgress, this, moved);
+  }
   // A request sent through a manager no portal owns has nobody to route
   // its end back here.
   const bool routed = portal != nullptr && sent->manager() == portal->networkAccessManager();
@@ -361,18 +400,25 @@ void Portal_task_impl::send(QNetworkAccessManager* manager, const QString& token
     }
   }
 
-  PortalProgressInfo fresh;
+  // Every request starts from the same zero counts: they are made once and
+  // each request's record only gets its start time.
+  static const PortalProgressInfo zero_counts = [] {
+    PortalProgressInfo counts;
+    counts.setBytesSent(0);
+    counts.setTotalBytesToSend(0);
+    counts.setBytesReceived(0);
+    counts.setTotalBytesToReceive(0);
+    counts.setProgressPercentage(0);
+    return counts;
+  }();
+  PortalProgressInfo fresh(zero_counts);
   fresh.setStartTime(QDateTime::currentDateTimeUtc());
-  fresh.setBytesSent(0);
-  fresh.setTotalBytesToSend(0);
-  fresh.setBytesReceived(0);
-  fresh.setTotalBytesToReceive(0);
-  fresh.setProgressPercentage(0);
   set_progress(fresh);
   emit request_progress(progress);
 
   QNetworkRequest request = base_request(QUrl());
   request.setOriginatingObject(this);
+  const int timeout_ms = own_transfer_timeout_(request);
   QNetworkReply* sent = nullptr;
   if (method == PortalRequestMethod::Get) {
     set_ready_state(PortalReadyState::Loading);
@@ -402,7 +448,7 @@ void Portal_task_impl::send(QNetworkAccessManager* manager, const QString& token
       sent = manager->post(request, data);
     }
   }
-  connect_reply_(sent);
+  connect_reply_(sent, timeout_ms);
 }
 
 void Portal_task_impl::abort_request()
@@ -494,8 +540,9 @@ void Portal_task_impl::follow_redirect_(QNetworkAccessManager* manager, QNetwork
   // headers but not the form's content type: it has no body.
   QNetworkRequest request = base_request(target);
   request.setOriginatingObject(this);
+  const int timeout_ms = own_transfer_timeout_(request);
   log_request_("GET (redirected)", target, QByteArray());
-  connect_reply_(manager->get(request));
+  connect_reply_(manager->get(request), timeout_ms);
 }
 
 void Portal_task_impl::start_oauth_refresh_()
@@ -568,17 +615,24 @@ void Portal_task_impl::on_finished(QNetworkAccessManager* manager, QNetworkReply
   response_content_type = content_type;
   response_content = read_rest(finished);
   received_ += response_content.size();
-  report_progress_({{&key_bytes_received(), clamped_count(received_)},
-                    {&key_total_bytes_to_receive(),
-                     clamped_count(finished->header(QNetworkRequest::ContentLengthHeader).toLongLong())},
-                    {&key_percentage(), 100}});
+  // The last report is the request's last word on progress: nothing reads
+  // the record after it, so it is made only for someone listening.
+  if (progress_observed_())
+    report_progress_({{&key_bytes_received(), clamped_count(received_)},
+                      {&key_total_bytes_to_receive(),
+                       clamped_count(finished->header(QNetworkRequest::ContentLengthHeader).toLongLong())},
+                      {&key_percentage(), 100}});
 
   const bool network_failed = finished->error() != QNetworkReply::NoError;
   const QString format = request_parameters[PortalConstants::KEY_F].toString();
   const bool json = format == PortalConstants::VAL_JSON || format == PortalConstants::VAL_PJSON;
   if (!response_content.isEmpty() && json) {
+    std::string text = response_content.toStdString();
+    // Every way on from here replaces the previous answer. It goes first, so
+    // that the new one is read into the small blocks it leaves.
+    response_values = PortalRestValue();
     QVariantMap answer;
-    if (!json_utf8_to_variant_map(answer, response_content.toStdString())) {
+    if (!json_utf8_to_variant_map(answer, std::move(text))) {
       const ServiceError failure = network_failed
                                        ? PortalTask::network_error(finished->error(), finished->errorString())
                                        : PortalTask::invalid_response_error(json_fault(response_content));

@@ -1,14 +1,17 @@
 // The request state of one PortalTask and the handlers that drive it: the
 // answer's data as it arrives, redirects, the one retry over https, the
-// OAuth refresh on an invalid token, and the end of the request.
+// OAuth refresh on an invalid token, the transfer time-out and the end of
+// the request.
 #pragma once
 
 #include "qt_api/portal_task.h"
 
 #include <QSaveFile>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QNetworkReply>
 #include <QPointer>
+#include <QTimer>
 
 #include <initializer_list>
 #include <utility>
@@ -115,7 +118,14 @@ private:
   void close_response_file_();
   // Puts the download in place of the named file.
   void commit_response_file_();
-  void connect_reply_(QNetworkReply* reply);
+  // timeout_ms: the request's transfer time-out, which the task keeps
+  // itself (0: none).
+  void connect_reply_(QNetworkReply* reply, int timeout_ms);
+  // Takes the transfer time-out off the request for the task's own timer:
+  // Qt sets its timer again through a queued call at every progress report,
+  // which wakes the event loop each time.
+  static int own_transfer_timeout_(QNetworkRequest& request);
+  void on_transfer_timeout_();
   void follow_redirect_(QNetworkAccessManager* manager, QNetworkReply* reply, QUrl target);
   void start_oauth_refresh_();
   void new_boundary_();
@@ -134,6 +144,13 @@ private:
   // One token refresh per request: a second invalid-token answer ends it.
   int oauth_refreshes_ = 0;
   bool resending_after_refresh_ = false;
+  // Ends the running request after its transfer time-out without data
+  // moving either way, as Qt's own timer would. Progress reports only note
+  // their time, which the timer reads when it fires: setting a timer again
+  // at every report costs more than the report.
+  QTimer* transfer_timer_ = nullptr;
+  QElapsedTimer last_transfer_;
+  qint64 transfer_timeout_ms_ = 0;
 };
 
 } // namespace Gavlin

@@ -245,6 +245,65 @@ TEST_F(Portal_search, results_are_records_in_answer_order_with_their_thumbnails)
   EXPECT_EQ(items.totalResults(), 45);
 }
 
+TEST_F(Portal_search, each_result_holds_only_the_members_its_own_answer_gave)
+{
+  // Neighbouring records that differ: a member or a thumbnail of one must
+  // not show up in the next.
+  service.route(QStringLiteral("/sharing/rest/search"),
+                Http_response::json(R"({"total":3,"start":1,"num":10,"nextStart":-1,"results":[)"
+                                    R"({"id":"a1","owner":"ann","snippet":"first","thumbnail":"thumbnail/a.png"},)"
+                                    R"({"id":"a2","owner":"bob"},)"
+                                    R"({"id":"a3","thumbnail":"b.png"}]})"));
+  PortalSearchItems search;
+  search.setPortal(portal.get());
+  search.searchItems(page(1));
+  ASSERT_TRUE(ends(search));
+  const QList<Gavlin::PortalItemInfo> found = search.results();
+  ASSERT_EQ(found.size(), 3);
+  EXPECT_EQ(found[0].thumbnailUrl().path(), QStringLiteral("/sharing/rest/content/items/a1/info/thumbnail/a.png"));
+  EXPECT_EQ(found[0].toVariantMap().value(QStringLiteral("snippet")), QVariant(QStringLiteral("first")));
+  EXPECT_EQ(found[1].owner(), QStringLiteral("bob"));
+  EXPECT_TRUE(found[1].thumbnailUrl().isEmpty());
+  EXPECT_FALSE(found[1].toVariantMap().contains(QStringLiteral("snippet")));
+  EXPECT_FALSE(found[1].toVariantMap().contains(QStringLiteral("thumbnail")));
+  EXPECT_TRUE(found[2].owner().isEmpty());
+  EXPECT_EQ(found[2].thumbnailUrl().path(), QStringLiteral("/sharing/rest/content/items/a3/info/b.png"));
+}
+
+TEST_F(Portal_search, a_page_that_fails_leaves_nothing_of_the_page_before)
+{
+  const struct {
+    const char* name;
+    QByteArray body;
+    int code;
+  } cases[] = {
+      {"unreadable", R"({"total":45,"results":[{"id":)", 11},
+      {"error answer", R"({"error":{"code":400,"message":"Bad","details":["no such page"]}})", 400},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    service.route(QStringLiteral("/sharing/rest/search"),
+                  portal_test::paged(portal_test::recorded("paged_answers.json").value("items").toMap()));
+    PortalSearchItems search;
+    search.setPortal(portal.get());
+    QList<int> codes;
+    QObject::connect(&search, &PortalSearchItems::requestError,
+                     [&codes](const ServiceError& error) { codes.append(error.code()); });
+    search.searchItems(page(1));
+    ASSERT_TRUE(ends(search));
+    ASSERT_EQ(search.results().size(), 10);
+
+    service.route(QStringLiteral("/sharing/rest/search"), Http_response::json(c.body));
+    search.searchNextItems();
+    ASSERT_TRUE(ends(search));
+    EXPECT_EQ(search.readyState(), PortalReadyState::Error);
+    EXPECT_EQ(codes, QList<int>{c.code});
+    EXPECT_TRUE(search.results().isEmpty());
+    EXPECT_EQ(search.totalResults(), -1);
+    EXPECT_EQ(search.nextStart(), -1);
+  }
+}
+
 TEST_F(Portal_search, a_search_while_one_runs_is_refused_and_the_first_goes_on)
 {
   service.route(QStringLiteral("/sharing/rest/search"), [](const Http_request&) {

@@ -4,6 +4,7 @@
 #include "portal_task_impl.h"
 
 #include "qt_api/identity_manager.h"
+#include "qt_api/network_settings.h"
 #include "qt_api/portal.h"
 #include "qt_api/portal_task.h"
 #include "qt_api/user_credentials.h"
@@ -19,7 +20,10 @@
 #include <QImage>
 #include <QLoggingCategory>
 #include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QUrlQuery>
 
 #include <atomic>
@@ -462,6 +466,80 @@ TEST_F(Portal_task_test, tokens_and_passwords_never_reach_the_log)
   const QString log = messages.join(QLatin1Char('\n'));
   EXPECT_FALSE(log.contains(QStringLiteral("SECRET"))) << log.toStdString();
   EXPECT_TRUE(log.contains(QStringLiteral("***"))) << log.toStdString();
+}
+
+// A server that answers with a body of `length` bytes of which it writes
+// `written`, one every gap_ms, and then keeps the connection open.
+class Trickling_server : public QTcpServer {
+public:
+  Trickling_server(QByteArray body, int written, int gap_ms) : body_(std::move(body)), written_(written)
+  {
+    timer_.setInterval(gap_ms);
+    QObject::connect(&timer_, &QTimer::timeout, [this] { write_next_(); });
+    QObject::connect(this, &QTcpServer::newConnection, [this] {
+      socket_ = nextPendingConnection();
+      QObject::connect(socket_, &QTcpSocket::readyRead, [this] {
+        request_ += socket_->readAll();
+        if (!request_.contains("\r\n\r\n") || timer_.isActive() || sent_ > 0)
+          return;
+        socket_->write("HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Length: " +
+                       QByteArray::number(body_.size()) + "\r\n\r\n");
+        write_next_();
+        timer_.start();
+      });
+    });
+  }
+
+private:
+  void write_next_()
+  {
+    if (sent_ >= written_) {
+      timer_.stop();
+      return;
+    }
+    socket_->write(body_.mid(sent_++, 1));
+  }
+
+  QByteArray body_;
+  int written_;
+  int sent_ = 0;
+  QByteArray request_;
+  QTcpSocket* socket_ = nullptr;
+  QTimer timer_;
+};
+
+TEST(Portal_transfer_timeout, ends_a_stalled_answer_but_not_one_whose_bytes_keep_coming)
+{
+  // A second of time-out; every byte comes 300 ms after the one before, so
+  // the whole answer takes longer than the time-out but never stalls for it.
+  const struct {
+    const char* name;
+    int written;
+    bool completes;
+  } cases[] = {{"all bytes, slowly", 5, true}, {"stalled after one byte", 1, false}};
+  const int timeout = Gavlin::NetworkSettings::transferTimeoutSeconds();
+  Gavlin::NetworkSettings::setTransferTimeoutSeconds(1);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Trickling_server server(QByteArrayLiteral("abcde"), c.written, 300);
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
+    Portal portal(QStringLiteral("http://127.0.0.1:%1").arg(server.serverPort()), nullptr);
+    Probe_task task;
+    Reports reports(task);
+    prepare(task, portal, QStringLiteral("/slow"), PortalRequestMethod::Get);
+    task.requestParameters().remove(QStringLiteral("f"));
+    task.sendPortalRequest();
+    EXPECT_TRUE(ends(reports));
+    if (c.completes) {
+      EXPECT_EQ(task.readyState(), PortalReadyState::Complete) << task.serviceError().message().toStdString();
+      EXPECT_EQ(task.responseContent(), QByteArray("abcde"));
+    } else {
+      EXPECT_EQ(task.readyState(), PortalReadyState::Error);
+      EXPECT_TRUE(reports.error.message().startsWith(QStringLiteral("Network Error")))
+          << reports.error.message().toStdString();
+    }
+  }
+  Gavlin::NetworkSettings::setTransferTimeoutSeconds(timeout);
 }
 
 TEST(Portal_task_state, ready_states_clearing_and_the_finish_estimate)
