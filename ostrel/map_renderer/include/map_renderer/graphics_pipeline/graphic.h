@@ -174,7 +174,7 @@ public:
 
 protected:
   Graphic() = default;
-  Graphic(const Graphic& other) : Graphic_base() { *this = other; }
+  Graphic(const Graphic& other) : Graphic_base(other) { *this = other; }
   // Deep: the target gets clones of the source's symbol and geometry. The
   // scale-dependent flag stays: it describes sequences a copy has not got.
   Graphic& operator=(const Graphic& other);
