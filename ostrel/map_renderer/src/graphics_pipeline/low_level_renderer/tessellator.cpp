@@ -244,9 +244,15 @@ int Tessellator::add_point(const Geometry::Point_3D& point)
 template <typename Point_at>
 void Tessellator::feed_run_(std::size_t count, Point_at point_at)
 {
-  // The lists grow once per run, so that each point costs its stores only.
-  polygon_slots_.reserve(polygon_slots_.size() + count);
-  xy_.reserve(xy_.size() + 2 * count);
+  // The lists grow at most once per run, and by doubling, so that each
+  // point costs its stores only and polygons of many rings copy little.
+  auto make_room = [](auto& list, std::size_t more) {
+    const std::size_t need = list.size() + more;
+    if (need > list.capacity())
+      list.reserve(std::max(need, 2 * list.capacity()));
+  };
+  make_room(polygon_slots_, count);
+  make_room(xy_, 2 * count);
   for (std::size_t k = 0; k < count; ++k)
     store_point_(point_at(k));
 }
