@@ -11,7 +11,9 @@
 // peer's rows of plain texts spare it; that read alone is timed as well
 // (BM_unique_value_attribute_read), the floor of any choice over graphics,
 // and so is the hash map look-up over the same graphics' values, the work a
-// caller choosing without the renderer would do. The three sides of the
+// caller choosing without the renderer would do. From the second pass on
+// the renderer finds its choice in each graphic's memo, as it does when a
+// layer draws the same graphics again. The three sides of the
 // choice run in one loop (speed_rows and speed_graphics: the map's time
 // over the renderer's, above 1 the renderer is faster).
 // Run pinned to one core:

@@ -34,6 +34,13 @@ const Variant& Graphic_base::get_attribute(const std::string& name) const
 void Graphic_base::set_attribute(const std::string& name, const Variant& value)
 {
   attributes_[name] = value;
+  attributes_changed_();
+}
+
+std::uint64_t Graphic_base::next_choice_stamp()
+{
+  static std::atomic<std::uint64_t> last{0};
+  return last.fetch_add(1, std::memory_order_relaxed) + 1;
 }
 
 std::int32_t Graphic::symbol_type() const
@@ -62,6 +69,7 @@ Graphic& Graphic::operator=(const Graphic& other)
   if (other.geometry_)
     geometry_ = std::shared_ptr<Geometry::Geometry>(other.geometry_->clone());
   attributes_ = other.attributes_;
+  attributes_changed_();
   text_visible_ = other.text_visible_;
   selected_ = other.selected_;
   id_ = other.id_;

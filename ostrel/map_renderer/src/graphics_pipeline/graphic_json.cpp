@@ -215,11 +215,13 @@ Graphic_attributes Graphic::attributes_from_JSON(const std::string& text,
 void Graphic::from_JSON(Common::JSON_parser& parser, const Attribute_types& types)
 {
   attributes_ = attributes_from_JSON(parser, types);
+  attributes_changed_();
 }
 
 void Graphic::from_JSON(const std::string& text, const Attribute_types& types)
 {
   attributes_ = attributes_from_JSON(text, types);
+  attributes_changed_();
 }
 
 namespace {

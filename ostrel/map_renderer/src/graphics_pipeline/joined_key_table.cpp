@@ -51,6 +51,13 @@ const Unique_value_info* Joined_key_table::find(std::string_view key) const
   return slots_[probe_(key, hash_of(key))].info;
 }
 
+std::uint32_t Joined_key_table::find_place(std::string_view key) const
+{
+  if (count_ == 0)
+    return none;
+  return slots_[probe_(key, hash_of(key))].place;
+}
+
 void Joined_key_table::add(std::string_view key, const Unique_value_info* info)
 {
   if (info == nullptr)
@@ -65,6 +72,8 @@ void Joined_key_table::add(std::string_view key, const Unique_value_info* info)
   slot.offset = static_cast<std::uint32_t>(keys_.size());
   slot.length = static_cast<std::uint32_t>(key.size());
   slot.info = info;
+  slot.place = static_cast<std::uint32_t>(infos_.size());
+  infos_.push_back(info);
   keys_.append(key);
   ++count_;
 }
@@ -72,6 +81,7 @@ void Joined_key_table::add(std::string_view key, const Unique_value_info* info)
 void Joined_key_table::clear()
 {
   slots_.clear();
+  infos_.clear();
   keys_.clear();
   count_ = 0;
 }

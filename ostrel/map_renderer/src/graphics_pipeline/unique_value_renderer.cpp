@@ -175,7 +175,10 @@ std::shared_ptr<Unique_value_renderer> Unique_value_renderer::create()
   return std::make_shared<Unique_value_renderer>(Private_key{});
 }
 
-Unique_value_renderer::Unique_value_renderer(Private_key) : Renderer(Renderer_type::unique_value) {}
+Unique_value_renderer::Unique_value_renderer(Private_key) : Renderer(Renderer_type::unique_value)
+{
+  restamp_();
+}
 
 Unique_value_renderer::Unique_value_renderer(const Unique_value_renderer& other)
     : Renderer(other), default_symbol_(clone_of(other.default_symbol_)),
@@ -200,6 +203,7 @@ Unique_value_renderer& Unique_value_renderer::operator=(const Unique_value_rende
   reindex_();
   if (other.default_symbol_)
     default_symbol_ = other.default_symbol_->clone();
+  restamp_();
   return *this;
 }
 
@@ -276,6 +280,7 @@ void Unique_value_renderer::from_JSON(Common::JSON_parser& parser)
   // The moved tree keeps its nodes, and the index points into them.
   infos_ = std::move(read.infos_);
   index_ = std::move(read.index_);
+  restamp_();
   set_changed(true);
 }
 
@@ -343,6 +348,14 @@ Unique_value_renderer::get_symbol(const std::shared_ptr<Graphic_base>& graphic) 
 {
   if (!graphic)
     return nullptr;
+  // A graphic chosen for before, its attributes and this renderer unchanged
+  // since, keeps the place of its info (or the default) in its memo.
+  const Renderer_choice_memo& memo = graphic->renderer_choice();
+  const std::uint64_t last = memo.get();
+  if (last >> memo_place_bits == stamp_) {
+    const auto place = static_cast<std::uint32_t>(last & memo_place_mask);
+    return place == memo_place_mask ? default_symbol_ : index_.at(place)->symbol;
+  }
   // The values are read in place and their key joined on the stack; only
   // floating-point values need copies, for the numeric match. All values
   // are found before any is read, so that the reads of values not in cache
@@ -380,8 +393,11 @@ Unique_value_renderer::get_symbol(const std::shared_ptr<Graphic_base>& graphic) 
     else
       key.append(value->value_as_string());
   }
-  const Unique_value_info* found = index_.find(key.text());
-  return found ? found->symbol : default_symbol_;
+  const std::uint32_t place = index_.find_place(key.text());
+  if (place == Joined_key_table::none || place < memo_place_mask)
+    memo.set(stamp_ << memo_place_bits |
+             (place == Joined_key_table::none ? memo_place_mask : place));
+  return place == Joined_key_table::none ? default_symbol_ : index_.at(place)->symbol;
 }
 
 const std::shared_ptr<Symbol>&
@@ -434,6 +450,12 @@ void Unique_value_renderer::reindex_()
   index_.clear();
   for (const auto& entry : infos_)
     index_.add(entry.first, &entry.second);
+  restamp_();
+}
+
+void Unique_value_renderer::restamp_()
+{
+  stamp_ = Graphic_base::next_choice_stamp();
 }
 
 Geometry::Envelope_2D Unique_value_renderer::get_symbol_envelope() const
@@ -478,13 +500,22 @@ void Unique_value_renderer::query_symbols_(std::list<std::shared_ptr<Symbol>>& s
 void Unique_value_renderer::set_attribute_fields(const std::vector<std::string>& fields)
 {
   fields_ = fields;
+  restamp_();
   set_changed(true);
+}
+
+void Unique_value_renderer::set_field_delimiter(const std::string& delimiter)
+{
+  delimiter_ = delimiter;
+  restamp_();
 }
 
 void Unique_value_renderer::set_default_symbol(const std::shared_ptr<Symbol>& symbol)
 {
-  if (symbol)
+  if (symbol) {
     default_symbol_ = symbol;
+    restamp_();
+  }
 }
 
 std::string Unique_value_renderer::join_(const std::vector<std::string>& values) const
@@ -507,8 +538,10 @@ void Unique_value_renderer::add_info_(Unique_value_info&& info)
 {
   std::string key = join_(info.values);
   const auto added = infos_.emplace(std::move(key), std::move(info));
-  if (added.second)
+  if (added.second) {
     index_.add(added.first->first, &added.first->second);
+    restamp_();
+  }
   set_changed(true);
 }
 

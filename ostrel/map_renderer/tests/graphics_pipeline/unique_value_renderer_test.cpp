@@ -3,12 +3,15 @@
 #include "map_renderer/graphics_pipeline/unique_value_renderer.h"
 
 #include "attribute_graphic.h"
+#include "map_renderer/graphics_pipeline/graphic_2d.h"
 #include "map_renderer/symbol.h"
 
 #include "common/exception.h"
 #include "common/json_parser.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -148,6 +151,108 @@ TEST(Unique_value_renderer, chooses_over_many_fields_and_absent_ones)
   EXPECT_EQ(renderer->get_symbol(Attribute_graphic::make(attributes)), with_number);
   attributes.erase(fields[0]);
   EXPECT_EQ(renderer->get_symbol(Attribute_graphic::make(attributes)), fallback);
+}
+
+TEST(Unique_value_renderer, a_remembered_choice_follows_every_change_of_graphic_and_renderer)
+{
+  // One graphic chosen for again after each change: the choice it
+  // remembers must give way to every change the choice depends on.
+  auto renderer = mr::Unique_value_renderer::create();
+  auto other_renderer = mr::Unique_value_renderer::create();
+  const auto red = mr::Simple_marker_symbol::create();
+  const auto blue = mr::Simple_marker_symbol::create();
+  const auto green = mr::Simple_marker_symbol::create();
+  const auto fallback = mr::Simple_line_symbol::create();
+  const auto other_fallback = mr::Simple_line_symbol::create();
+  renderer->set_attribute_fields({"kind", "size"});
+  renderer->set_default_symbol(fallback);
+  renderer->add_unique_value_info(info({"a", "1"}, red));
+  renderer->add_unique_value_info(info({"b", "1"}, blue));
+  other_renderer->set_attribute_fields({"kind"});
+  other_renderer->set_default_symbol(other_fallback);
+  other_renderer->add_unique_value_info(info({"a"}, green));
+  auto graphic = Attribute_graphic::make({{"kind", "a"}, {"size", "1"}});
+
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+    std::shared_ptr<mr::Symbol> expected;
+  };
+  const Step steps[] = {
+      {"first choice", [] {}, red},
+      {"chosen again unchanged", [] {}, red},
+      {"another renderer between", [&] { EXPECT_EQ(other_renderer->get_symbol(graphic), green); },
+       red},
+      {"one attribute set", [&] { graphic->set_attribute("kind", "b"); }, blue},
+      {"an attribute removed", [&] { graphic->remove_attribute("size"); }, fallback},
+      {"all attributes set",
+       [&] {
+         graphic->set_attributes({{"kind", "a"}, {"size", "1"}});
+       },
+       red},
+      {"the info removed",
+       [&] {
+         renderer->remove_unique_value_infos({"a", "1"});
+       },
+       fallback},
+      {"an info added for it",
+       [&] {
+         renderer->add_unique_value_info(info({"a", "1"}, blue));
+       },
+       blue},
+      {"all infos replaced",
+       [&] {
+         renderer->set_unique_value_infos({info({"a", "1"}, green)});
+       },
+       green},
+      {"the fields changed",
+       [&] {
+         renderer->set_attribute_fields({"size", "kind"});
+       },
+       fallback},
+      {"an info under the new fields",
+       [&] {
+         renderer->add_unique_value_info(info({"1", "a"}, red));
+       },
+       red},
+      {"the delimiter changed", [&] { renderer->set_field_delimiter("|"); }, fallback},
+      {"a new default", [&] { renderer->set_default_symbol(other_fallback); }, other_fallback},
+      {"read from its own text",
+       [&] {
+         renderer->from_JSON(R"({"type":"uniqueValue","field1":"kind","fieldDelimiter":",",)"
+                             R"("uniqueValueInfos":[{"value":"a","label":"",)"
+                             R"("symbol":{"type":"wexoSMS","style":"wexoSMSCircle"}}]})");
+       },
+       nullptr},
+  };
+  for (const Step& step : steps) {
+    step.change();
+    if (step.expected) {
+      EXPECT_EQ(renderer->get_symbol(graphic), step.expected) << step.what;
+    } else {
+      // A symbol read from the text: the one the renderer holds for "a".
+      const auto chosen = renderer->get_symbol(graphic);
+      ASSERT_NE(chosen, nullptr) << step.what;
+      EXPECT_EQ(chosen, renderer->unique_value_infos().at("a").symbol) << step.what;
+    }
+  }
+
+  // A renderer copied from one that chose keeps choosing by its own infos.
+  auto copied = std::static_pointer_cast<mr::Unique_value_renderer>(renderer->clone());
+  EXPECT_EQ(copied->get_symbol(graphic), copied->unique_value_infos().at("a").symbol);
+  EXPECT_EQ(renderer->get_symbol(graphic), renderer->unique_value_infos().at("a").symbol);
+  // A drawn graphic takes another's attributes by assignment or from text.
+  auto drawn = mr::Graphic_2D::create(nullptr, nullptr);
+  auto unlisted = mr::Graphic_2D::create(nullptr, nullptr);
+  drawn->set_attributes({{"kind", "a"}});
+  unlisted->set_attributes({{"kind", "z"}});
+  EXPECT_EQ(renderer->get_symbol(drawn), renderer->unique_value_infos().at("a").symbol);
+  *drawn = *unlisted;
+  EXPECT_EQ(renderer->get_symbol(drawn), renderer->default_symbol());
+  drawn->from_JSON(R"({"kind":"a"})", {});
+  EXPECT_EQ(renderer->get_symbol(drawn), renderer->unique_value_infos().at("a").symbol);
+  drawn->from_JSON(R"({"kind":"y"})", {});
+  EXPECT_EQ(renderer->get_symbol(drawn), renderer->default_symbol());
 }
 
 TEST(Unique_value_renderer, reports_its_fields_and_symbols)

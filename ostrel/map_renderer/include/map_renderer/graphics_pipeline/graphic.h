@@ -27,6 +27,29 @@ using Graphic_attributes = std::map<std::string, Variant>;
 using Attribute_type = Variant::Kind;
 using Attribute_types = std::map<std::string, Attribute_type>;
 
+// A word a renderer leaves on a graphic to find its last choice for the
+// graphic's attributes again without reading them: the renderer's stamp
+// (from Graphic_base::next_choice_stamp, taken anew whenever what it
+// chooses by changes) in the high bits, what it chose in the low ones. It
+// is cleared whenever the attributes change, and copied with them. One
+// word, read and written whole, so that a reader never meets half of one
+// renderer's choice beside half of another's.
+class Renderer_choice_memo {
+public:
+  Renderer_choice_memo() = default;
+  Renderer_choice_memo(const Renderer_choice_memo& other) : word_(other.get()) {}
+  Renderer_choice_memo& operator=(const Renderer_choice_memo& other)
+  {
+    set(other.get());
+    return *this;
+  }
+  std::uint64_t get() const { return word_.load(std::memory_order_relaxed); }
+  void set(std::uint64_t word) const { word_.store(word, std::memory_order_relaxed); }
+
+private:
+  mutable std::atomic<std::uint64_t> word_{0};
+};
+
 class Graphic_base {
 public:
   virtual ~Graphic_base() = default;
@@ -38,18 +61,35 @@ public:
   Graphic_attributes get_attributes() const { return attributes_; }
   const Graphic_attributes& get_attributes_const_ref() const { return attributes_; }
   void set_attribute(const std::string& name, const Variant& value);
-  void set_attributes(const Graphic_attributes& attributes) { attributes_ = attributes; }
-  void remove_attribute(const std::string& name) { attributes_.erase(name); }
+  void set_attributes(const Graphic_attributes& attributes)
+  {
+    attributes_ = attributes;
+    attributes_changed_();
+  }
+  void remove_attribute(const std::string& name)
+  {
+    attributes_.erase(name);
+    attributes_changed_();
+  }
+
+  // The memo of the last renderer that chose for these attributes.
+  const Renderer_choice_memo& renderer_choice() const { return renderer_choice_; }
+  // A stamp no renderer state had before (never 0, the cleared memo's).
+  static std::uint64_t next_choice_stamp();
 
 protected:
   Graphic_base() = default;
   Graphic_base(const Graphic_base&) = default;
   Graphic_base& operator=(const Graphic_base&) = default;
 
+  // Every change of attributes_ ends with this call.
+  void attributes_changed_() { renderer_choice_.set(0); }
+
   Graphic_attributes attributes_;
 
 private:
   Variant empty_value_;
+  Renderer_choice_memo renderer_choice_;
 };
 
 class Graphic : public Graphic_base {
@@ -134,7 +174,7 @@ public:
 
 protected:
   Graphic() = default;
-  Graphic(const Graphic& other) : Graphic_base() { *this = other; }
+  Graphic(const Graphic& other) : Graphic_base(other) { *this = other; }
   // Deep: the target gets clones of the source's symbol and geometry. The
   // scale-dependent flag stays: it describes sequences a copy has not got.
   Graphic& operator=(const Graphic& other);

@@ -25,6 +25,11 @@ public:
   // Null when no info has this key.
   const Unique_value_info* find(std::string_view key) const;
   std::size_t size() const { return count_; }
+  // The same by the info's place in the order the keys were added (none
+  // when no info has the key), for callers that keep the place.
+  static constexpr std::uint32_t none = UINT32_MAX;
+  std::uint32_t find_place(std::string_view key) const;
+  const Unique_value_info* at(std::uint32_t place) const { return infos_[place]; }
 
 private:
   struct Slot {
@@ -33,6 +38,7 @@ private:
     std::uint32_t length = 0;
     // Null marks an empty slot.
     const Unique_value_info* info = nullptr;
+    std::uint32_t place = none;
   };
 
   // The slot holding the key, or the empty slot where it would go; kept
@@ -51,6 +57,7 @@ private:
   void grow_();
 
   std::vector<Slot> slots_;
+  std::vector<const Unique_value_info*> infos_; // by place
   std::string keys_;
   std::size_t count_ = 0;
 };

@@ -1,7 +1,8 @@
 // Symbols by the values of up to three attribute fields: each info stands for
 // one combination of values, kept under the values joined with the field
 // delimiter. Floating-point values are compared as numbers, within the
-// precision the two values are written with.
+// precision the two values are written with. A choice for a graphic is
+// remembered on the graphic until its attributes or the renderer change.
 #pragma once
 
 #include "map_renderer/graphics_pipeline/joined_key_table.h"
@@ -64,7 +65,7 @@ public:
   void set_attribute_fields(const std::vector<std::string>& fields);
   const std::string& field_delimiter() const { return delimiter_; }
   // Stored infos keep the keys they were added under.
-  void set_field_delimiter(const std::string& delimiter) { delimiter_ = delimiter; }
+  void set_field_delimiter(const std::string& delimiter);
   const std::shared_ptr<Symbol>& default_symbol() const { return default_symbol_; }
   // Shared, not cloned; an empty pointer is ignored.
   void set_default_symbol(const std::shared_ptr<Symbol>& symbol);
@@ -90,6 +91,14 @@ private:
   void reindex_();
   // A present key keeps the info added first.
   void add_info_(Unique_value_info&& info);
+  // A fresh stamp, after any change of what the choice depends on: the
+  // fields, the delimiter, the infos and the default symbol.
+  void restamp_();
+
+  // A graphic's memo holds the stamp above the info's place in index_,
+  // all ones in the place for the default symbol.
+  static constexpr int memo_place_bits = 24;
+  static constexpr std::uint64_t memo_place_mask = (std::uint64_t{1} << memo_place_bits) - 1;
 
   std::shared_ptr<Symbol> default_symbol_;
   std::string default_label_;
@@ -97,6 +106,7 @@ private:
   std::vector<std::string> fields_;
   std::map<std::string, Unique_value_info> infos_;
   Joined_key_table index_;
+  std::uint64_t stamp_ = 0;
 };
 
 } // namespace Map_renderer

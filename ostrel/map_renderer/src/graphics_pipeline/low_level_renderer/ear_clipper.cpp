@@ -54,8 +54,16 @@ bool in_triangle(double ax, double ay, double bx, double by, double cx, double c
 
 std::uint32_t Ear_clipper::make_node_(std::uint32_t point, double x, double y)
 {
+  // Written in place field by field: a node built aside and copied in is
+  // read back before its parts have reached memory, which stalls the copy.
   const auto n = static_cast<std::uint32_t>(nodes_.size());
-  nodes_.push_back(Node{x, y, point, n, n, none_, none_, false});
+  Node& node = nodes_.emplace_back();
+  node.x = x;
+  node.y = y;
+  node.point = point;
+  node.prev = node.next = n;
+  node.quad = node.slot = none_;
+  node.counted = false;
   return n;
 }
 
@@ -71,10 +79,11 @@ std::uint32_t Ear_clipper::link_ring_(const double* xy, const Ring& ring, bool c
 {
   if (ring.count == 0)
     return none_;
-  double twice_area = 0.0;
+  double twice_area = ring.twice_area;
   const std::uint32_t end = ring.first + ring.count;
-  for (std::uint32_t i = ring.first, j = end - 1; i < end; j = i++)
-    twice_area += xy[2 * j] * xy[2 * i + 1] - xy[2 * i] * xy[2 * j + 1];
+  if (twice_area == 0.0)
+    for (std::uint32_t i = ring.first, j = end - 1; i < end; j = i++)
+      twice_area += xy[2 * j] * xy[2 * i + 1] - xy[2 * i] * xy[2 * j + 1];
   const bool forward = (twice_area > 0) == counter_clockwise;
   // The ring's nodes are made in chain order, each linked to the nodes
   // made just before and after it, the ends to each other.
@@ -350,8 +359,13 @@ void Ear_clipper::index_reflex_(std::uint32_t start)
     Node& n = nodes_[p];
     n.counted = cross_(n.prev, p, n.next) <= 0;
     n.quad = n.slot = none_;
-    if (n.counted)
-      reflex_.push_back(Entry{z_of_(n.x, n.y), p, n.x, n.y});
+    if (n.counted) {
+      Entry& e = reflex_.emplace_back();
+      e.z = z_of_(n.x, n.y);
+      e.node = p;
+      e.x = n.x;
+      e.y = n.y;
+    }
     ++corners;
     p = n.next;
   } while (p != start);
@@ -677,15 +691,17 @@ bool Ear_clipper::clip_(std::uint32_t start)
 }
 
 bool Ear_clipper::triangulate(const double* xy, const Ring& outer, const std::vector<Ring>& holes,
-                              std::vector<std::uint32_t>& triangles)
+                              std::vector<std::uint32_t>& triangles, double& twice_area,
+                              const double* box)
 {
-  nodes_.clear();
-  out_ = &triangles;
   if (outer.count < 3)
     return true;
+  nodes_.clear();
   std::uint32_t start = link_ring_(xy, outer, true);
   if (start == none_ || nodes_[start].next == nodes_[start].prev)
     return true;
+  out_ = &triangles;
+  twice_area_ = twice_area;
   std::size_t corners = outer.count;
   for (const Ring& hole : holes)
     corners += hole.count;
@@ -695,19 +711,28 @@ bool Ear_clipper::triangulate(const double* xy, const Ring& outer, const std::ve
 
   indexed_ = corners > indexed_above;
   if (indexed_) {
-    min_x_ = min_y_ = std::numeric_limits<double>::infinity();
-    double max_x = -min_x_, max_y = -min_y_;
-    for (const Node& n : nodes_) {
-      min_x_ = std::min(min_x_, n.x);
-      min_y_ = std::min(min_y_, n.y);
-      max_x = std::max(max_x, n.x);
-      max_y = std::max(max_y, n.y);
+    double max_x, max_y;
+    if (box) {
+      min_x_ = box[0];
+      min_y_ = box[1];
+      max_x = box[2];
+      max_y = box[3];
+    } else {
+      min_x_ = min_y_ = std::numeric_limits<double>::infinity();
+      max_x = max_y = -min_x_;
+      for (const Node& n : nodes_) {
+        min_x_ = std::min(min_x_, n.x);
+        min_y_ = std::min(min_y_, n.y);
+        max_x = std::max(max_x, n.x);
+        max_y = std::max(max_y, n.y);
+      }
     }
     const double size = std::max(max_x - min_x_, max_y - min_y_);
     z_scale_ = size > 0 ? 32767.0 / size : 0.0;
   }
   const bool whole = clip_(filter_(start));
   out_ = nullptr;
+  twice_area = twice_area_;
   return whole;
 }
 

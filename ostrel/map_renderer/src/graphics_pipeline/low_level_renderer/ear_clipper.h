@@ -20,6 +20,7 @@
 // Not thread-safe: one clipper per tessellator; its storage is reused.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -31,19 +32,27 @@ public:
   // One ring: points `first` to `first + count - 1` of the coordinates
   // given to triangulate (x, y pairs). The outer ring may turn either way;
   // holes are reoriented as needed.
+  // `twice_area` is the ring's shoelace sum when the caller has it (its
+  // sign gives the turn), else 0 and found here.
   struct Ring {
     std::uint32_t first = 0;
     std::uint32_t count = 0;
+    double twice_area = 0.0;
   };
 
   // Appends the triangles of `outer` less `holes` to `triangles`, three
   // point numbers each, counter-clockwise (y up). Rings of fewer than
   // three points are ignored, and so is a hole with no bridge to the outer
-  // ring (it lies outside it). False when the chain had to be split so
-  // often that the search for diagonals would grow quadratic (rings that
-  // fold over themselves everywhere): the triangles are then incomplete.
+  // ring (it lies outside it). Twice the area of each triangle is added to
+  // `twice_area` as it is made, so that a caller checks the cover without
+  // reading the triangles again. `box` (x and y least, then greatest)
+  // holds every point of the rings when the caller knows it, else null.
+  // False when the chain had to be split so often that the search for
+  // diagonals would grow quadratic (rings that fold over themselves
+  // everywhere): the triangles are then incomplete.
   bool triangulate(const double* xy, const Ring& outer, const std::vector<Ring>& holes,
-                   std::vector<std::uint32_t>& triangles);
+                   std::vector<std::uint32_t>& triangles, double& twice_area,
+                   const double* box = nullptr);
 
 private:
   static constexpr std::uint32_t none_ = UINT32_MAX;
@@ -132,6 +141,7 @@ private:
     out_->push_back(nodes_[a].point);
     out_->push_back(nodes_[b].point);
     out_->push_back(nodes_[c].point);
+    twice_area_ += std::fabs(cross_(a, b, c));
   }
 
   std::vector<Node> nodes_;
@@ -152,6 +162,7 @@ private:
   // Steps left for the diagonal search, walks round the chain included.
   mutable std::int64_t budget_ = 0;
   double min_x_ = 0.0, min_y_ = 0.0, z_scale_ = 0.0;
+  double twice_area_ = 0.0; // of the triangles appended so far
 };
 
 } // namespace Map_renderer

@@ -6,6 +6,11 @@
 // relative to the polygon's centre: the stored slot is GLU's vertex data and
 // the doubles it reads are made from that same float, so a vertex comes back
 // exactly as it was stored.
+//
+// Ear clipping reads the points as doubles written beside the float slots
+// as they are stored; each ring is measured (shoelace sum, box, finite)
+// in one pass, the ear clipper adds up the triangles' area as it cuts
+// them, so the cover is checked without reading the triangles again.
 #include "graphics_pipeline/low_level_renderer/tessellator.h"
 
 #include "common/exception.h"
@@ -15,6 +20,7 @@
 #include <GL/glu.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <new>
 
@@ -76,6 +82,7 @@ void Tessellator::reset_state_()
   block_end_ = nullptr;
   polygon_slots_.clear();
   contour_starts_.clear();
+  xy_.clear();
 }
 
 void Tessellator::reset_()
@@ -94,11 +101,11 @@ bool Tessellator::vertex_envelope_(Geometry::Envelope_3D& out) const
   // One pass: a NaN fails every comparison, so it is caught where it
   // makes the running box unordered.
   out.set_empty();
-  if (points_.empty())
+  if (plain_points_.empty())
     return true;
-  double xmin = points_[0].x, xmax = xmin, ymin = points_[0].y, ymax = ymin;
+  double xmin = plain_points_[0].x, xmax = xmin, ymin = plain_points_[0].y, ymax = ymin;
   bool ordered = xmin == xmin && ymin == ymin;
-  for (const Geometry::Point_3D& p : points_) {
+  for (const Geometry::Point_2D& p : plain_points_) {
     ordered &= p.x == p.x && p.y == p.y;
     xmin = p.x < xmin ? p.x : xmin;
     xmax = p.x > xmax ? p.x : xmax;
@@ -117,33 +124,49 @@ bool Tessellator::vertex_envelope_(Geometry::Envelope_3D& out) const
 
 int Tessellator::tesselate(const Geometry::Multi_path& multi_path)
 {
-  // The coordinates are read once, into storage kept for the next polygon.
-  // For straight 2D paths the box of the vertices is the geometry's
-  // envelope, so the centre is found from them without making the geometry
-  // compute and cache an envelope of all its attributes (a large share of
-  // the cost for a geometry never asked for it before).
+  // The coordinates are read once, into storage kept for the next polygon:
+  // without heights as x, y pairs, which the geometry copies run by run,
+  // each point taking the default height. For straight 2D paths the box
+  // of the vertices is the geometry's envelope, so the centre is found
+  // from them without making the geometry compute and cache an envelope
+  // of all its attributes (a large share of the cost for a geometry never
+  // asked for it before).
   const int count = multi_path.get_point_count();
-  points_.resize(static_cast<std::size_t>(std::max(count, 0)));
-  if (count > 0)
-    multi_path.query_coordinates(points_.data(), count, 0, count);
+  const auto size = static_cast<std::size_t>(std::max(count, 0));
+  const bool with_z = multi_path.has_attribute(Geometry::Vertex_description::enum_z);
+  if (with_z)
+    points_.resize(size);
+  else
+    plain_points_.resize(size);
+  if (count > 0) {
+    if (with_z)
+      multi_path.query_coordinates(points_.data(), count, 0, count);
+    else
+      multi_path.query_coordinates(plain_points_.data(), count, 0, count);
+  }
   Geometry::Envelope_3D envelope;
-  if (multi_path.has_attribute(Geometry::Vertex_description::enum_z) ||
-      multi_path.has_non_linear_segments() || !vertex_envelope_(envelope))
+  if (with_z || multi_path.has_non_linear_segments() || !vertex_envelope_(envelope))
     multi_path.query_envelope(envelope);
   begin_polygon(envelope);
+  const double z =
+      Geometry::Vertex_description::get_default_value(Geometry::Vertex_description::enum_z);
   const int paths = multi_path.get_path_count();
   for (int path = 0; path < paths; ++path) {
     if (multi_path.get_path_size(path) <= 2)
       continue;
     begin_contour();
     const int end = multi_path.get_path_end(path);
-    // Inside the polygon it opened, so points go to GLU without the
+    // Inside the polygon it opened, so points are stored without the
     // checks add_point makes for outside callers.
-    for (int i = multi_path.get_path_start(path); i < end; ++i) {
-      feed_point_(points_[static_cast<std::size_t>(i)]);
-      if (error_ != error_none)
-        break;
-    }
+    const auto start = static_cast<std::size_t>(multi_path.get_path_start(path));
+    const std::size_t run = static_cast<std::size_t>(end) - start;
+    if (with_z)
+      feed_run_(run, [this, start](std::size_t k) { return points_[start + k]; });
+    else
+      feed_run_(run, [this, start, z](std::size_t k) {
+        const Geometry::Point_2D& p = plain_points_[start + k];
+        return Geometry::Point_3D{p.x, p.y, z};
+      });
     if (end_contour() != error_none)
       break;
   }
@@ -218,17 +241,43 @@ int Tessellator::add_point(const Geometry::Point_3D& point)
   return error_;
 }
 
+template <typename Point_at>
+void Tessellator::feed_run_(std::size_t count, Point_at point_at)
+{
+  // The lists grow at most once per run, and by doubling, so that each
+  // point costs its stores only and polygons of many rings copy little.
+  auto make_room = [](auto& list, std::size_t more) {
+    const std::size_t need = list.size() + more;
+    if (need > list.capacity())
+      list.reserve(std::max(need, 2 * list.capacity()));
+  };
+  make_room(polygon_slots_, count);
+  make_room(xy_, 2 * count);
+  for (std::size_t k = 0; k < count; ++k)
+    store_point_(point_at(k));
+}
+
 void Tessellator::feed_point_(const Geometry::Point_3D& point)
 {
   if (!in_contour_) {
     in_contour_ = true;
     contour_starts_.push_back(static_cast<std::uint32_t>(polygon_slots_.size()));
   }
+  store_point_(point);
+}
+
+inline void Tessellator::store_point_(const Geometry::Point_3D& point)
+{
   float* slot = take_slot_();
-  slot[0] = static_cast<float>(point.x - center_.x);
-  slot[1] = static_cast<float>(point.y - center_.y);
+  const auto x = static_cast<float>(point.x - center_.x);
+  const auto y = static_cast<float>(point.y - center_.y);
+  slot[0] = x;
+  slot[1] = y;
   slot[2] = static_cast<float>(point.z - center_.z);
   polygon_slots_.push_back(slot);
+  // Ear clipping reads the same points widened, laid out in pairs.
+  xy_.push_back(x);
+  xy_.push_back(y);
 }
 
 void Tessellator::run_glu_()
@@ -251,13 +300,41 @@ void Tessellator::run_glu_()
 
 namespace {
 
-double twice_ring_area(const double* xy, const Ear_clipper::Ring& ring)
+// The ring's shoelace sum (twice its area, into ring.twice_area) and its
+// box, in one pass; false when a coordinate is not finite. The points are
+// floats widened, whose products cannot overflow, so the sum is finite
+// exactly when every coordinate is: an infinity or NaN leaves it infinite
+// or NaN.
+bool measure_ring(const double* xy, Ear_clipper::Ring& ring, double box[4])
 {
-  double sum = 0.0;
   const std::uint32_t end = ring.first + ring.count;
-  for (std::uint32_t i = ring.first, j = end - 1; i < end; j = i++)
-    sum += xy[2 * j] * xy[2 * i + 1] - xy[2 * i] * xy[2 * j + 1];
-  return sum;
+  double sum = 0.0;
+  double x0 = xy[2 * ring.first], y0 = xy[2 * ring.first + 1], x1 = x0, y1 = y0;
+  double px = xy[2 * (end - 1)], py = xy[2 * (end - 1) + 1];
+  for (std::uint32_t i = ring.first; i < end; ++i) {
+    const double x = xy[2 * i], y = xy[2 * i + 1];
+    sum += px * y - x * py;
+    x0 = std::min(x0, x);
+    y0 = std::min(y0, y);
+    x1 = std::max(x1, x);
+    y1 = std::max(y1, y);
+    px = x;
+    py = y;
+  }
+  ring.twice_area = sum;
+  box[0] = x0;
+  box[1] = y0;
+  box[2] = x1;
+  box[3] = y1;
+  return std::isfinite(sum);
+}
+
+void extend_box(double box[4], const double more[4])
+{
+  box[0] = std::min(box[0], more[0]);
+  box[1] = std::min(box[1], more[1]);
+  box[2] = std::max(box[2], more[2]);
+  box[3] = std::max(box[3], more[3]);
 }
 
 // Whether every point of a ring of zero area lies on one line: such a ring
@@ -279,34 +356,76 @@ bool ring_on_a_line(const double* xy, const Ear_clipper::Ring& ring)
   return true;
 }
 
-// +1 when (x, y) is inside the ring, -1 outside, 0 on its boundary.
-int side_of_ring(const double* xy, const Ear_clipper::Ring& ring, double x, double y)
+// Outer rings are searched near a point or a box when holes are placed and
+// rings compared. A long ring keeps the boxes of its runs of run_edges
+// edges (run k: the edges from point first + k * run_edges on, the closing
+// edge apart), so that a search skips the runs that cannot reach what it
+// looks for; the edges it does read come in the ring's order all the same.
+constexpr std::uint32_t run_edges = 16;
+constexpr std::uint32_t runs_from = 64; // shorter rings are read whole
+
+using Run_box = std::array<double, 4>; // x and y least, then greatest
+
+void make_runs(const double* xy, const Ear_clipper::Ring& ring, std::vector<Run_box>& runs)
 {
-  bool inside = false;
-  const std::uint32_t end = ring.first + ring.count;
-  for (std::uint32_t i = ring.first, j = end - 1; i < end; j = i++) {
-    const double xi = xy[2 * i], yi = xy[2 * i + 1], xj = xy[2 * j], yj = xy[2 * j + 1];
-    const double cross = (xj - xi) * (y - yi) - (yj - yi) * (x - xi);
-    if (cross == 0.0 && x >= std::min(xi, xj) && x <= std::max(xi, xj) && y >= std::min(yi, yj) &&
-        y <= std::max(yi, yj))
-      return 0;
-    if ((yi > y) != (yj > y) && (cross > 0.0) == (yj > yi))
-      inside = !inside;
+  runs.clear();
+  const std::uint32_t last = ring.first + ring.count - 1;
+  for (std::uint32_t s = ring.first; s < last; s += run_edges) {
+    const std::uint32_t e = std::min(s + run_edges, last);
+    Run_box b{xy[2 * s], xy[2 * s + 1], xy[2 * s], xy[2 * s + 1]};
+    for (std::uint32_t p = s + 1; p <= e; ++p) {
+      b[0] = std::min(b[0], xy[2 * p]);
+      b[1] = std::min(b[1], xy[2 * p + 1]);
+      b[2] = std::max(b[2], xy[2 * p]);
+      b[3] = std::max(b[3], xy[2 * p + 1]);
+    }
+    runs.push_back(b);
   }
-  return inside ? 1 : -1;
 }
 
-void ring_box(const double* xy, const Ear_clipper::Ring& ring, double box[4])
+struct Outer_ring {
+  const double* xy;
+  Ear_clipper::Ring ring;
+  const Run_box* runs; // null for a short ring
+};
+
+// Calls edge(j, i) for the edges j -> i of the ring, from its closing edge
+// on, but for the runs whose box fails `keep`, until edge returns true.
+template <typename Keep, typename Edge>
+void for_edges(const Outer_ring& r, Keep keep, Edge edge)
 {
-  box[0] = box[2] = xy[2 * ring.first];
-  box[1] = box[3] = xy[2 * ring.first + 1];
-  const std::uint32_t end = ring.first + ring.count;
-  for (std::uint32_t i = ring.first + 1; i < end; ++i) {
-    box[0] = std::min(box[0], xy[2 * i]);
-    box[1] = std::min(box[1], xy[2 * i + 1]);
-    box[2] = std::max(box[2], xy[2 * i]);
-    box[3] = std::max(box[3], xy[2 * i + 1]);
+  const std::uint32_t first = r.ring.first, last = first + r.ring.count - 1;
+  if (edge(last, first))
+    return;
+  for (std::uint32_t k = 0, s = first; s < last; ++k, s += run_edges) {
+    if (r.runs && !keep(r.runs[k]))
+      continue;
+    const std::uint32_t e = std::min(s + run_edges, last);
+    for (std::uint32_t j = s; j < e; ++j)
+      if (edge(j, j + 1))
+        return;
   }
+}
+
+// +1 when (x, y) is inside the ring, -1 outside, 0 on its boundary. Only
+// edges reaching the point's height can cross its ray or hold it.
+int side_of_ring(const Outer_ring& r, double x, double y)
+{
+  const double* xy = r.xy;
+  bool inside = false, on = false;
+  for_edges(
+      r, [y](const Run_box& b) { return b[1] <= y && b[3] >= y; },
+      [&](std::uint32_t j, std::uint32_t i) {
+        const double xi = xy[2 * i], yi = xy[2 * i + 1], xj = xy[2 * j], yj = xy[2 * j + 1];
+        const double cross = (xj - xi) * (y - yi) - (yj - yi) * (x - xi);
+        if (cross == 0.0 && x >= std::min(xi, xj) && x <= std::max(xi, xj) &&
+            y >= std::min(yi, yj) && y <= std::max(yi, yj))
+          return on = true;
+        if ((yi > y) != (yj > y) && (cross > 0.0) == (yj > yi))
+          inside = !inside;
+        return false;
+      });
+  return on ? 0 : inside ? 1 : -1;
 }
 
 bool box_holds(const double outer[4], const double inner[4])
@@ -315,19 +434,26 @@ bool box_holds(const double outer[4], const double inner[4])
          outer[3] >= inner[3];
 }
 
+bool boxes_meet(const double a[4], const double b[4])
+{
+  return a[2] >= b[0] && a[0] <= b[2] && a[3] >= b[1] && a[1] <= b[3];
+}
+
 // Edges of a ring that reach into a box, as numbers of their first point.
-void edges_in_box(const double* xy, const Ear_clipper::Ring& ring, const double box[4],
-                  std::vector<std::uint32_t>& out)
+void edges_in_box(const Outer_ring& r, const double box[4], std::vector<std::uint32_t>& out)
 {
   out.clear();
-  const std::uint32_t end = ring.first + ring.count;
-  for (std::uint32_t i = ring.first, j = end - 1; i < end; j = i++) {
-    const double x0 = std::min(xy[2 * i], xy[2 * j]), x1 = std::max(xy[2 * i], xy[2 * j]);
-    const double y0 = std::min(xy[2 * i + 1], xy[2 * j + 1]);
-    const double y1 = std::max(xy[2 * i + 1], xy[2 * j + 1]);
-    if (x1 >= box[0] && x0 <= box[2] && y1 >= box[1] && y0 <= box[3])
-      out.push_back(j);
-  }
+  const double* xy = r.xy;
+  for_edges(
+      r, [box](const Run_box& b) { return boxes_meet(b.data(), box); },
+      [&](std::uint32_t j, std::uint32_t i) {
+        const double edge[4] = {
+            std::min(xy[2 * i], xy[2 * j]), std::min(xy[2 * i + 1], xy[2 * j + 1]),
+            std::max(xy[2 * i], xy[2 * j]), std::max(xy[2 * i + 1], xy[2 * j + 1])};
+        if (boxes_meet(edge, box))
+          out.push_back(j);
+        return false;
+      });
 }
 
 int sign_of(double v)
@@ -338,14 +464,17 @@ int sign_of(double v)
 // Whether two outer rings whose boxes meet lie apart: neither inside the
 // other and no edges crossing (touching is fine: both are filled either
 // way). `budget` bounds the work; false when it runs out.
-bool outer_rings_apart(const double* xy, const Ear_clipper::Ring& a, const double box_a[4],
-                       const Ear_clipper::Ring& b, const double box_b[4], std::int64_t& budget,
+bool outer_rings_apart(const Outer_ring& ring_a, const double box_a[4], const Outer_ring& ring_b,
+                       const double box_b[4], std::int64_t& budget,
                        std::vector<std::uint32_t>& edges_a, std::vector<std::uint32_t>& edges_b)
 {
+  const double* xy = ring_a.xy;
+  const Ear_clipper::Ring& a = ring_a.ring;
+  const Ear_clipper::Ring& b = ring_b.ring;
   const double overlap[4] = {std::max(box_a[0], box_b[0]), std::max(box_a[1], box_b[1]),
                              std::min(box_a[2], box_b[2]), std::min(box_a[3], box_b[3])};
-  edges_in_box(xy, a, overlap, edges_a);
-  edges_in_box(xy, b, overlap, edges_b);
+  edges_in_box(ring_a, overlap, edges_a);
+  edges_in_box(ring_b, overlap, edges_b);
   budget -= static_cast<std::int64_t>(a.count + b.count) +
             static_cast<std::int64_t>(edges_a.size() * edges_b.size());
   if (budget < 0)
@@ -357,21 +486,21 @@ bool outer_rings_apart(const double* xy, const Ear_clipper::Ring& a, const doubl
   // point tells, unless it is on the other's boundary (rings touching at
   // their corners), where the middle of an edge tells.
   auto nested = [&](const Ear_clipper::Ring& inner, const std::vector<std::uint32_t>& edges,
-                    const Ear_clipper::Ring& outer) {
+                    const Outer_ring& outer) {
     for (int middles = 0; middles < 2; ++middles)
       for (std::uint32_t e : edges) {
         const std::uint32_t f = middles ? next_of(inner, e) : e;
         const double x = 0.5 * (xy[2 * e] + xy[2 * f]), y = 0.5 * (xy[2 * e + 1] + xy[2 * f + 1]);
         if (x < overlap[0] || x > overlap[2] || y < overlap[1] || y > overlap[3])
           return false; // outside the other's box
-        const int side = side_of_ring(xy, outer, x, y);
+        const int side = side_of_ring(outer, x, y);
         if (side != 0)
           return side > 0;
       }
     // On the other's boundary all along: not known to lie apart.
     return !edges.empty();
   };
-  if (nested(a, edges_a, b) || nested(b, edges_b, a))
+  if (nested(a, edges_a, ring_b) || nested(b, edges_b, ring_a))
     return false;
   auto cross = [xy](std::uint32_t o, std::uint32_t p, std::uint32_t q) {
     return (xy[2 * p] - xy[2 * o]) * (xy[2 * q + 1] - xy[2 * o + 1]) -
@@ -389,6 +518,19 @@ bool outer_rings_apart(const double* xy, const Ear_clipper::Ring& a, const doubl
   return true;
 }
 
+// A group's outer ring, its run boxes made when first asked for.
+Outer_ring outer_ring(const double* xy, const Ear_clipper::Ring& ring, std::vector<Run_box>& runs,
+                      bool& runs_made)
+{
+  if (ring.count < runs_from)
+    return Outer_ring{xy, ring, nullptr};
+  if (!runs_made) {
+    make_runs(xy, ring, runs);
+    runs_made = true;
+  }
+  return Outer_ring{xy, ring, runs.data()};
+}
+
 } // namespace
 
 bool Tessellator::group_rings_()
@@ -397,15 +539,24 @@ bool Tessellator::group_rings_()
   group_count_ = 0;
   ring_area_ = ring_area_abs_ = 0.0;
   loose_holes_.clear();
+  loose_boxes_.clear();
+  // The box of every point, and of the origin (the polygon's centre).
+  points_box_[0] = points_box_[1] = points_box_[2] = points_box_[3] = 0.0;
   int outer_sign = 0;
   const std::size_t contours = contour_starts_.size();
   for (std::size_t c = 0; c < contours; ++c) {
     const std::size_t end = c + 1 < contours ? contour_starts_[c + 1] : polygon_slots_.size();
-    const Ear_clipper::Ring ring{contour_starts_[c],
-                                 static_cast<std::uint32_t>(end - contour_starts_[c])};
+    Ear_clipper::Ring ring{contour_starts_[c],
+                           static_cast<std::uint32_t>(end - contour_starts_[c])};
+    if (ring.count == 0)
+      continue;
+    std::array<double, 4> box;
+    if (!measure_ring(xy, ring, box.data()))
+      return false;
+    extend_box(points_box_, box.data());
     if (ring.count < 3)
       continue;
-    const double area = twice_ring_area(xy, ring);
+    const double area = ring.twice_area;
     if (area == 0.0) {
       if (!ring_on_a_line(xy, ring))
         return false;
@@ -418,6 +569,7 @@ bool Tessellator::group_rings_()
     ring_area_ += std::fabs(area) * (sign == outer_sign ? 1 : -1);
     if (sign != outer_sign) {
       loose_holes_.push_back(ring);
+      loose_boxes_.push_back(box);
       continue;
     }
     if (group_count_ == groups_.size())
@@ -425,7 +577,9 @@ bool Tessellator::group_rings_()
     Ring_group& group = groups_[group_count_++];
     group.outer = ring;
     group.holes.clear();
-    ring_box(xy, ring, group.box);
+    group.runs_made = false;
+    std::copy(box.begin(), box.end(), group.box);
+    std::copy(box.begin(), box.end(), group.cover);
   }
   outer_counter_clockwise_ = outer_sign >= 0;
   if (group_count_ == 0)
@@ -433,20 +587,23 @@ bool Tessellator::group_rings_()
 
   if (group_count_ == 1) {
     groups_[0].holes.swap(loose_holes_);
+    for (const std::array<double, 4>& box : loose_boxes_)
+      extend_box(groups_[0].cover, box.data());
     return true;
   }
   // Each hole goes to the outer ring that holds it.
-  for (const Ear_clipper::Ring& hole : loose_holes_) {
-    double box[4];
-    ring_box(xy, hole, box);
+  for (std::size_t h = 0; h < loose_holes_.size(); ++h) {
+    const Ear_clipper::Ring& hole = loose_holes_[h];
+    const double* box = loose_boxes_[h].data();
     Ring_group* home = nullptr;
     for (std::size_t g = 0; g < group_count_ && !home; ++g) {
       Ring_group& group = groups_[g];
       if (!box_holds(group.box, box))
         continue;
+      const Outer_ring outer = outer_ring(xy, group.outer, group.runs, group.runs_made);
       const std::uint32_t end = hole.first + hole.count;
       for (std::uint32_t i = hole.first; i < end; ++i) {
-        const int side = side_of_ring(xy, group.outer, xy[2 * i], xy[2 * i + 1]);
+        const int side = side_of_ring(outer, xy[2 * i], xy[2 * i + 1]);
         if (side != 0) {
           if (side > 0)
             home = &group;
@@ -457,6 +614,7 @@ bool Tessellator::group_rings_()
     if (!home)
       return false;
     home->holes.push_back(hole);
+    extend_box(home->cover, box);
   }
   // The outer rings must lie apart; only those whose boxes meet are
   // compared, in order of their left edges.
@@ -468,14 +626,16 @@ bool Tessellator::group_rings_()
   });
   std::int64_t budget = 8 * static_cast<std::int64_t>(polygon_slots_.size()) + 4096;
   for (std::size_t i = 0; i < group_count_; ++i) {
-    const Ring_group& a = groups_[order_[i]];
+    Ring_group& a = groups_[order_[i]];
     for (std::size_t j = i + 1; j < group_count_; ++j) {
-      const Ring_group& b = groups_[order_[j]];
+      Ring_group& b = groups_[order_[j]];
       if (b.box[0] > a.box[2])
         break;
       if (b.box[1] > a.box[3] || b.box[3] < a.box[1])
         continue;
-      if (!outer_rings_apart(xy, a.outer, a.box, b.outer, b.box, budget, edges_a_, edges_b_))
+      if (!outer_rings_apart(outer_ring(xy, a.outer, a.runs, a.runs_made), a.box,
+                             outer_ring(xy, b.outer, b.runs, b.runs_made), b.box, budget, edges_a_,
+                             edges_b_))
         return false;
     }
   }
@@ -488,35 +648,17 @@ bool Tessellator::clip_ears_()
   if (ear_clipping_limit_ == 0 || n > ear_clipping_limit_ || n < 3 ||
       (winding_rule_ != winding_odd && winding_rule_ != winding_nonzero))
     return false;
-  xy_.resize(2 * n);
-  double box[4] = {0.0, 0.0, 0.0, 0.0};
-  for (std::size_t i = 0; i < n; ++i) {
-    const double x = polygon_slots_[i][0], y = polygon_slots_[i][1];
-    if (!std::isfinite(x) || !std::isfinite(y))
-      return false;
-    xy_[2 * i] = x;
-    xy_[2 * i + 1] = y;
-    box[0] = std::min(box[0], x);
-    box[1] = std::min(box[1], y);
-    box[2] = std::max(box[2], x);
-    box[3] = std::max(box[3], y);
-  }
   if (!group_rings_())
     return false;
   triangles_.clear();
-  for (std::size_t g = 0; g < group_count_; ++g)
-    if (!ear_clipper_.triangulate(xy_.data(), groups_[g].outer, groups_[g].holes, triangles_))
-      return false;
-
   // The triangles must cover exactly the rings' area; short of that (a
   // ring crossing itself or a hole sticking out) GLU cuts the polygon.
-  const double* xy = xy_.data();
   double covered = 0.0;
-  for (std::size_t k = 0; k < triangles_.size(); k += 3) {
-    const std::uint32_t a = triangles_[k], b = triangles_[k + 1], c = triangles_[k + 2];
-    covered += std::fabs((xy[2 * b] - xy[2 * a]) * (xy[2 * c + 1] - xy[2 * a + 1]) -
-                         (xy[2 * b + 1] - xy[2 * a + 1]) * (xy[2 * c] - xy[2 * a]));
-  }
+  for (std::size_t g = 0; g < group_count_; ++g)
+    if (!ear_clipper_.triangulate(xy_.data(), groups_[g].outer, groups_[g].holes, triangles_,
+                                  covered, groups_[g].cover))
+      return false;
+  const double* box = points_box_;
   const double rounding = 1e-9 * ring_area_abs_ +
                           4e-16 * static_cast<double>(n) * (box[2] - box[0]) * (box[3] - box[1]);
   if (std::fabs(covered - ring_area_) > rounding)

@@ -25,6 +25,7 @@
 #include "geometry/envelope_3d.h"
 #include "geometry/point_2d.h"
 
+#include <array>
 #include <cstdint>
 #include <exception>
 #include <memory>
@@ -133,8 +134,8 @@ private:
   static constexpr int floats_per_block_ = 3072;
 
   void make_glu_();
-  // The box of points_ in x and y (z left empty); false when a coordinate
-  // is NaN.
+  // The box of plain_points_ (z left empty); false when a coordinate is
+  // NaN.
   bool vertex_envelope_(Geometry::Envelope_3D& out) const;
   bool check_in_polygon_();
   void reset_state_();
@@ -149,6 +150,10 @@ private:
   }
   void next_block_();
   void feed_point_(const Geometry::Point_3D& point);
+  // `count` points of the open contour, point_at(k) giving the k-th.
+  template <typename Point_at>
+  void feed_run_(std::size_t count, Point_at point_at);
+  void store_point_(const Geometry::Point_3D& point);
   void set_error_(int error);
   void run_glu_();
   // Delivers the polygon by ear clipping and returns true, or returns
@@ -180,17 +185,25 @@ private:
   // The polygon's points in the order given, and where each contour starts.
   std::vector<float*> polygon_slots_;
   std::vector<std::uint32_t> contour_starts_;
-  // Ear clipping's scratch, kept for the next polygon: the points, the
-  // rings sorted into outer rings and holes, the triangles.
+  // Ear clipping's scratch, kept for the next polygon: the points (x, y
+  // pairs, written as they are stored), the rings sorted into outer rings
+  // and holes, the triangles.
   std::vector<double> xy_;
   struct Ring_group {
     Ear_clipper::Ring outer;
     std::vector<Ear_clipper::Ring> holes;
-    double box[4]; // xmin, ymin, xmax, ymax of the outer ring
+    double box[4];   // xmin, ymin, xmax, ymax of the outer ring
+    double cover[4]; // the same of the outer ring and its holes
+    // Boxes of runs of the outer ring's edges, made when the ring is first
+    // searched.
+    std::vector<std::array<double, 4>> runs;
+    bool runs_made = false;
   };
   std::vector<Ring_group> groups_;
   std::size_t group_count_ = 0;
   std::vector<Ear_clipper::Ring> loose_holes_;
+  std::vector<std::array<double, 4>> loose_boxes_; // the box of each loose hole
+  double points_box_[4] = {0.0, 0.0, 0.0, 0.0};    // of every point and the centre
   std::vector<std::uint32_t> order_, edges_a_, edges_b_;
   double ring_area_ = 0.0;     // the odd-rule area of the grouped rings
   double ring_area_abs_ = 0.0; // the rings' areas added without sign
@@ -199,6 +212,7 @@ private:
   Ear_clipper ear_clipper_;
   // The coordinates of the multipath being tessellated.
   std::vector<Geometry::Point_3D> points_;
+  std::vector<Geometry::Point_2D> plain_points_; // when it has no heights
   // Point storage of this polygon: blocks_[0, blocks_used_) are taken,
   // the last one up to next_slot_.
   std::size_t blocks_used_ = 0;

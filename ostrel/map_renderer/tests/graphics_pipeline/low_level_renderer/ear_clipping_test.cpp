@@ -97,6 +97,21 @@ double shoelace(const std::vector<Ring>& rings)
   return total;
 }
 
+// The ring with each edge cut into `parts` (points on the edge, exact for
+// the small binary fractions used here): long enough that outer rings are
+// searched through the boxes of their runs of edges.
+Ring dense(const Ring& ring, int parts)
+{
+  Ring out;
+  for (std::size_t i = 0; i < ring.size(); ++i) {
+    const auto& a = ring[i];
+    const auto& b = ring[(i + 1) % ring.size()];
+    for (int k = 0; k < parts; ++k)
+      out.push_back({a[0] + (b[0] - a[0]) * k / parts, a[1] + (b[1] - a[1]) * k / parts});
+  }
+  return out;
+}
+
 Geometry::Polygon polygon_of(const std::vector<Ring>& rings)
 {
   Geometry::Polygon polygon;
@@ -227,6 +242,8 @@ TEST(Ear_clipping, degenerate_rings_are_covered_as_glu_covers_them)
     bool ear_clipped;
   };
   const Ring square = {{0, 0}, {10, 0}, {10, 10}, {0, 10}};
+  const Ring long_square = dense(square, 20);
+  auto long_ring = [](const Ring& ring) { return dense(ring, 20); };
   const Case cases[] = {
       {"collinear runs and repeated points",
        {{{0, 0}, {2, 0}, {4, 0}, {4, 0}, {10, 0}, {10, 5}, {10, 10}, {5, 10}, {0, 10}, {0, 5}}},
@@ -256,6 +273,22 @@ TEST(Ear_clipping, degenerate_rings_are_covered_as_glu_covers_them)
        {{{0, 4}, {20, 4}, {20, 6}, {0, 6}}, {{9, -5}, {11, -5}, {11, 15}, {9, 15}}},
        false},
       {"a hole sticking out", {square, {{5, 2}, {5, 8}, {15, 5}}}, false},
+      {"long islands touching at a corner",
+       {long_square, long_ring({{10, 10}, {20, 10}, {20, 20}, {10, 20}})},
+       true},
+      {"a hole in the second of two long islands",
+       {long_square, long_ring({{20, 0}, {30, 0}, {30, 10}, {20, 10}}),
+        long_ring({{22, 2}, {22, 8}, {28, 8}, {28, 2}})},
+       true},
+      {"a hole between two long islands",
+       {long_square,
+        long_ring({{20, 0}, {30, 0}, {30, 10}, {20, 10}}),
+        {{12, 2}, {12, 8}, {18, 8}, {18, 2}}},
+       false},
+      {"an island in a lake of long rings",
+       {long_square, long_ring({{2, 2}, {2, 8}, {8, 8}, {8, 2}}),
+        long_ring({{4, 4}, {6, 4}, {6, 6}, {4, 6}})},
+       false},
   };
   for (const Case& c : cases) {
     const Outcome o = compare_with_glu(c.rings, 64);
