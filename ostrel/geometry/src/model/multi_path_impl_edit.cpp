@@ -18,8 +18,10 @@ int components(const Vertex_description* d, int attribute)
 // The three streams of a multipath set whole, made together: a geometry read
 // from storage then takes one allocation for them instead of three, and
 // frees one. Each stream handed out shares the block's ownership, so the
-// block lives while any of them does; a geometry copy clones its streams and
-// never shares them.
+// block lives while any of them does (a stream replaced later keeps its
+// memory until the other two go); a geometry copy clones its streams and
+// never shares them. Such a stream has no shared_from_this: nothing asks a
+// stream for one.
 struct Path_streams {
   Attribute_stream_of_dbl position{0};
   Attribute_stream_of_int32 paths{0};
