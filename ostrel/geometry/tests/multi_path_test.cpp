@@ -1055,6 +1055,18 @@ TEST(Multi_path_building, paths_set_at_once_match_paths_added_one_by_one)
     Multi_path_impl copy(c.polygon);
     set.copy_to(copy);
     EXPECT_TRUE(copy.equals(added));
+
+    // The streams are made together: one handed out outlives the geometry
+    // and the others, its vertices intact.
+    std::shared_ptr<Attribute_stream_base> position;
+    {
+      Multi_path_impl kept(c.polygon);
+      kept.set_paths(c.vertices.data(), n, c.starts.data(), paths);
+      position = kept.get_attribute_stream_ref(Vertex_description::enum_xy);
+    }
+    ASSERT_EQ(position->get_size(), 2 * n);
+    EXPECT_EQ(position->read_as_dbl(0), c.vertices.front().x);
+    EXPECT_EQ(position->read_as_dbl(2 * n - 1), c.vertices.back().y);
   }
 }
 

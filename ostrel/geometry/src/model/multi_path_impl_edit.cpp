@@ -15,6 +15,19 @@ int components(const Vertex_description* d, int attribute)
   return Vertex_description::get_component_count(d->get_semantics(attribute));
 }
 
+// The three streams of a multipath set whole, made together: a geometry read
+// from storage then takes one allocation for them instead of three, and
+// frees one. Each stream handed out shares the block's ownership, so the
+// block lives while any of them does (a stream replaced later keeps its
+// memory until the other two go); a geometry copy clones its streams and
+// never shares them. Such a stream has no shared_from_this: nothing asks a
+// stream for one.
+struct Path_streams {
+  Attribute_stream_of_dbl position{0};
+  Attribute_stream_of_int32 paths{0};
+  Attribute_stream_of_int_8 flags{0};
+};
+
 } // namespace
 
 void Multi_path_impl::insert_path(int path, const Point_2D* points, int start, int count,
@@ -94,16 +107,17 @@ void Multi_path_impl::set_paths(const Point_2D* points, int point_count, const i
 
   // Appended to empty streams: one copy into room taken once, without the
   // fill and the checks a resize and a write of ranges go through.
-  auto position = Attribute_stream_base::create_double_stream(0);
+  const auto streams = std::make_shared<Path_streams>();
+  std::shared_ptr<Attribute_stream_of_dbl> position(streams, &streams->position);
   static_assert(sizeof(Point_2D) == 2 * sizeof(double), "a vertex is its two numbers");
   position->add(reinterpret_cast<const double*>(points), 2 * point_count);
   m_vertex_attributes.resize(1);
   m_vertex_attributes[0] = std::move(position);
 
-  m_paths = Attribute_stream_base::create_index_stream(0);
+  m_paths = std::shared_ptr<Attribute_stream_of_int32>(streams, &streams->paths);
   m_paths->add(starts, path_count);
   m_paths->add(point_count);
-  m_path_flags = Attribute_stream_base::create_byte_stream(0);
+  m_path_flags = std::shared_ptr<Attribute_stream_of_int_8>(streams, &streams->flags);
   const auto flag = static_cast<signed char>(m_b_polygon ? enum_closed : 0);
   for (int p = 0; p < path_count; ++p)
     m_path_flags->add(flag);
