@@ -86,7 +86,28 @@ Compact_adjacency_table::build(const Schema& schema, const File_sections& sectio
   table->firsts_[junctions] = static_cast<std::uint32_t>(entries.size());
   entries.shrink_to_fit();
   table->flags_.shrink_to_fit();
+  if (table->one_level_under(Edge_levels::of_schema(schema)))
+    table->fill_slots_();
   return table;
+}
+
+void Compact_adjacency_table::fill_slots_()
+{
+  const std::size_t junctions = firsts_.size() - 1;
+  if (firsts_.size() * sizeof(std::uint32_t) +
+          entries_.size() * (sizeof(Entry) + sizeof(std::uint32_t)) +
+          (junctions + 1) * (sizeof(Slot) + 1) >
+      max_bytes)
+    return;
+  slots_.assign(junctions + 1, Slot{});
+  slot_counts_.assign(junctions + 1, 0);
+  for (std::size_t j = 1; j <= junctions; ++j) {
+    const std::uint32_t begin = firsts_[j - 1], n = firsts_[j] - begin;
+    if (n > slot_entries)
+      continue;
+    std::copy(entries_.begin() + begin, entries_.begin() + begin + n, slots_[j].entries);
+    slot_counts_[j] = static_cast<std::uint8_t>(n);
+  }
 }
 
 } // namespace Memory_mapped_network_index

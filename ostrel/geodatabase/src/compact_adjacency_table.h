@@ -8,6 +8,14 @@
 // lie apart, read only by an index with restrictions in use, which applies
 // them, the direction and a hierarchy limit when it is asked.
 //
+// Most junctions have one to four entries. Where the edges share one
+// hierarchy level, so that a plain query keeps every entry or none, each
+// such junction also has its entries in a 32-byte slot of its own, found
+// from its eid alone, and its count in a byte: the query reads the count
+// from an array small enough to stay in the cache and the entries from one
+// aligned block whose place needs no read first, so that the block and
+// then the edges' costs are the only reads a route search waits for.
+//
 // The table covers adjacency sections mapped whole whose flag bytes fit one
 // 32-bit word. A junction whose record is irregular (empty, outside the
 // section, damaged, more entries than the schema's valence) keeps an empty
@@ -88,19 +96,46 @@ public:
     return firsts_[static_cast<std::size_t>(junction_eid)];
   }
   const Entry* entries() const { return entries_.data(); }
+
+  // The first entries of one junction, the places past its count zero.
+  static constexpr std::size_t slot_entries = 4;
+  struct alignas(32) Slot {
+    Entry entries[slot_entries];
+  };
+  // The slots and their counts by junction eid (0 to max_junction_eid);
+  // a count of zero: the slot is not filled and the junction's entries are
+  // read as above. Null where they were not built.
+  const Slot* slots() const { return slots_.empty() ? nullptr : slots_.data(); }
+  const std::uint8_t* slot_counts() const
+  {
+    return slot_counts_.empty() ? nullptr : slot_counts_.data();
+  }
   // Each entry's stored flag bytes, little-endian.
   const std::uint32_t* flag_words() const { return flags_.data(); }
   // The lowest and highest edge eid among the entries (0 and -1 for none).
   std::int32_t lowest_edge() const { return lowest_edge_; }
   std::int32_t highest_edge() const { return highest_edge_; }
+  // Whether the table has entries and their edges all have one value of
+  // these levels (or all none).
+  bool one_level_under(const Edge_levels& levels) const
+  {
+    return highest_edge_ >= lowest_edge_ && !levels.search &&
+           (highest_edge_ <= levels.first_last_eid || lowest_edge_ > levels.first_last_eid);
+  }
 
 private:
+  // The slots of the junctions with one to four entries, where they fit
+  // max_bytes beside the entries.
+  void fill_slots_();
+
   // Plain vectors, not huge-page blocks: on the loaded benchmark machine
   // the random walk over a 100,000-junction table took twice as long with
   // them.
   std::vector<std::uint32_t> firsts_;
   std::vector<Entry> entries_;
   std::vector<std::uint32_t> flags_;
+  std::vector<Slot> slots_;
+  std::vector<std::uint8_t> slot_counts_;
   std::int32_t lowest_edge_ = 0;
   std::int32_t highest_edge_ = -1;
 };

@@ -412,6 +412,20 @@ private:
   std::int32_t compact_level_ = no_level;
   // keep_compact_adjacencies_ when every entry is kept with that value.
   std::int32_t keep_every_compact_adjacency_(std::uint32_t begin, std::uint32_t end, bool forward);
+  // The table's slots and their counts where such answers may come from
+  // them: no restrictions in use and one level over every edge (else
+  // null).
+  const Compact_adjacency_table::Slot* plain_slots_ = nullptr;
+  const std::uint8_t* plain_slot_counts_ = nullptr;
+  void choose_plain_slots_();
+  // The answers from slots, their turn, level and restriction set once
+  // the table's level is known: a slot's answer writes only what its
+  // entries give.
+  std::array<Fast_adjacency, Compact_adjacency_table::slot_entries> slot_results_;
+  // keep_every_compact_adjacency_ from the n entries of a filled slot into
+  // slot_results_.
+  void keep_every_slot_entry_(const Compact_adjacency_table::Slot& slot, std::size_t n,
+                              bool forward);
   template <bool restricted>
   std::int32_t keep_compact_adjacencies_(std::uint32_t begin, std::uint32_t end, bool forward,
                                          std::int32_t max_hierarchy);
@@ -432,6 +446,16 @@ inline void Network_index::query_adjacencies(std::int32_t at_junction_eid,
   if (from_edge_eid <= 0 && turn_start_edge_eid <= 0) {
     if (!compact_asked_)
       ask_for_compact_adjacencies_();
+    if (plain_slot_counts_ != nullptr && compact_level_ <= max_hierarchy) {
+      const auto j = static_cast<std::size_t>(at_junction_eid);
+      if (const std::uint8_t n = plain_slot_counts_[j]) {
+        has_turn_restrictions = false;
+        keep_every_slot_entry_(plain_slots_[j], n, forward);
+        count = n;
+        first = slot_results_.data();
+        return;
+      }
+    }
     if (compact_ != nullptr) {
       const std::uint32_t begin = compact_->begin_of(at_junction_eid);
       const std::uint32_t stop = compact_->end_of(at_junction_eid);
@@ -513,6 +537,18 @@ inline std::int32_t Network_index::keep_every_compact_adjacency_(std::uint32_t b
                false};
   }
   return static_cast<std::int32_t>(end - begin);
+}
+
+inline void Network_index::keep_every_slot_entry_(const Compact_adjacency_table::Slot& slot,
+                                                  std::size_t n, bool forward)
+{
+  for (std::size_t k = 0; k < n; ++k) {
+    const std::int32_t signed_edge = slot.entries[k].signed_edge_eid;
+    Fast_adjacency& result = slot_results_[k];
+    result.adjacent_edge_eid = signed_edge < 0 ? -signed_edge : signed_edge;
+    result.adjacent_junction_eid = slot.entries[k].junction_eid;
+    result.is_along = (signed_edge > 0) == forward;
+  }
 }
 
 // The same answer as keep_adjacencies_ from the table's entries; with
