@@ -242,6 +242,18 @@ Answer asked(Network_index& index, std::int32_t j, bool forward, std::int32_t ma
   return out;
 }
 
+// A model's files, written and opened whole.
+struct Opened_model {
+  Temp_dir dir;
+  Schema schema;
+  File_sections sections;
+  Opened_model(const Model& m, const Levels& levels)
+  {
+    write_model(m, levels, dir.base());
+    Network_index::open(dir.base(), schema, sections);
+  }
+};
+
 } // namespace
 
 // Three edge levels; one level that leaves the upper half of the edges
@@ -397,12 +409,8 @@ TEST(Network_index_random_graph, one_level_answers_follow_restrictions_taken_and
 {
   const Model m = make_model(41);
   const Levels levels{{max_edge_eid, 2}};
-  Temp_dir dir;
-  write_model(m, levels, dir.base());
-  Schema schema;
-  File_sections sections;
-  Network_index::open(dir.base(), schema, sections);
-  Network_index index(schema, sections);
+  const Opened_model opened(m, levels);
+  Network_index index(opened.schema, opened.sections);
   std::vector<std::int32_t> unmatched_j, unmatched_e, unmatched_t;
   const auto check_all = [&](bool restrictions_in_use) {
     SCOPED_TRACE(restrictions_in_use ? "restricted" : "plain");
