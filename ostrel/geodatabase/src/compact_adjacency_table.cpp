@@ -100,13 +100,20 @@ void Compact_adjacency_table::fill_slots_()
       max_bytes)
     return;
   slots_.assign(junctions + 1, Slot{});
-  slot_counts_.assign(junctions + 1, 0);
+  slot_heads_.assign(junctions + 1, 0);
   for (std::size_t j = 1; j <= junctions; ++j) {
     const std::uint32_t begin = firsts_[j - 1], n = firsts_[j] - begin;
     if (n > slot_entries)
       continue;
-    std::copy(entries_.begin() + begin, entries_.begin() + begin + n, slots_[j].entries);
-    slot_counts_[j] = static_cast<std::uint8_t>(n);
+    unsigned head = n;
+    for (std::uint32_t k = 0; k < n; ++k) {
+      const Entry& entry = entries_[begin + k];
+      const std::int32_t edge = entry.signed_edge_eid;
+      slots_[j].entries[k] = {edge < 0 ? -edge : edge, entry.junction_eid};
+      if (edge > 0)
+        head |= 1u << (slot_count_bits + k);
+    }
+    slot_heads_[j] = static_cast<std::uint8_t>(head);
   }
 }
 
