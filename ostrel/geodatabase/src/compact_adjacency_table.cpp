@@ -86,7 +86,35 @@ Compact_adjacency_table::build(const Schema& schema, const File_sections& sectio
   table->firsts_[junctions] = static_cast<std::uint32_t>(entries.size());
   entries.shrink_to_fit();
   table->flags_.shrink_to_fit();
+  if (table->one_level_under(Edge_levels::of_schema(schema)))
+    table->fill_slots_();
   return table;
+}
+
+void Compact_adjacency_table::fill_slots_()
+{
+  const std::size_t junctions = firsts_.size() - 1;
+  if (firsts_.size() * sizeof(std::uint32_t) +
+          entries_.size() * (sizeof(Entry) + sizeof(std::uint32_t)) +
+          (junctions + 1) * (sizeof(Slot) + 1) >
+      max_bytes)
+    return;
+  slots_.assign(junctions + 1, Slot{});
+  slot_heads_.assign(junctions + 1, 0);
+  for (std::size_t j = 1; j <= junctions; ++j) {
+    const std::uint32_t begin = firsts_[j - 1], n = firsts_[j] - begin;
+    if (n > slot_entries)
+      continue;
+    unsigned head = n;
+    for (std::uint32_t k = 0; k < n; ++k) {
+      const Entry& entry = entries_[begin + k];
+      const std::int32_t edge = entry.signed_edge_eid;
+      slots_[j].entries[k] = {edge < 0 ? -edge : edge, entry.junction_eid};
+      if (edge > 0)
+        head |= 1u << (slot_count_bits + k);
+    }
+    slot_heads_[j] = static_cast<std::uint8_t>(head);
+  }
 }
 
 } // namespace Memory_mapped_network_index

@@ -8,6 +8,15 @@
 // lie apart, read only by an index with restrictions in use, which applies
 // them, the direction and a hierarchy limit when it is asked.
 //
+// Most junctions have one to four entries. Where the edges share one
+// hierarchy level, so that a plain query keeps every entry or none, each
+// such junction also has its edges and the junctions they reach in a
+// 32-byte slot of its own, found from its eid alone, and its count and
+// directions in a byte: the query reads the byte from an array small
+// enough to stay in the cache and the eids from one aligned block whose
+// place needs no read first, so that the block and then the edges' costs
+// are the only reads a route search waits for.
+//
 // The table covers adjacency sections mapped whole whose flag bytes fit one
 // 32-bit word. A junction whose record is irregular (empty, outside the
 // section, damaged, more entries than the schema's valence) keeps an empty
@@ -88,19 +97,55 @@ public:
     return firsts_[static_cast<std::size_t>(junction_eid)];
   }
   const Entry* entries() const { return entries_.data(); }
+
+  // The entries of one junction with their edges as they are, the places
+  // past its count zero.
+  static constexpr std::size_t slot_entries = 4;
+  struct Slot_entry {
+    std::int32_t edge_eid;
+    std::int32_t junction_eid;
+  };
+  struct alignas(32) Slot {
+    Slot_entry entries[slot_entries];
+  };
+  // A slot's head: its count in the low bits (zero: the slot is not filled
+  // and the junction's entries are read as above), then a bit per entry,
+  // set where it leaves its edge's from junction.
+  static constexpr unsigned slot_count_bits = 3;
+  static constexpr std::uint8_t slot_count_mask = (1u << slot_count_bits) - 1;
+  // The slots and their heads by junction eid (0 to max_junction_eid);
+  // null where they were not built.
+  const Slot* slots() const { return slots_.empty() ? nullptr : slots_.data(); }
+  const std::uint8_t* slot_heads() const
+  {
+    return slot_heads_.empty() ? nullptr : slot_heads_.data();
+  }
   // Each entry's stored flag bytes, little-endian.
   const std::uint32_t* flag_words() const { return flags_.data(); }
   // The lowest and highest edge eid among the entries (0 and -1 for none).
   std::int32_t lowest_edge() const { return lowest_edge_; }
   std::int32_t highest_edge() const { return highest_edge_; }
+  // Whether the table has entries and their edges all have one value of
+  // these levels (or all none).
+  bool one_level_under(const Edge_levels& levels) const
+  {
+    return highest_edge_ >= lowest_edge_ && !levels.search &&
+           (highest_edge_ <= levels.first_last_eid || lowest_edge_ > levels.first_last_eid);
+  }
 
 private:
+  // The slots of the junctions with one to four entries, where they fit
+  // max_bytes beside the entries.
+  void fill_slots_();
+
   // Plain vectors, not huge-page blocks: on the loaded benchmark machine
   // the random walk over a 100,000-junction table took twice as long with
   // them.
   std::vector<std::uint32_t> firsts_;
   std::vector<Entry> entries_;
   std::vector<std::uint32_t> flags_;
+  std::vector<Slot> slots_;
+  std::vector<std::uint8_t> slot_heads_;
   std::int32_t lowest_edge_ = 0;
   std::int32_t highest_edge_ = -1;
 };

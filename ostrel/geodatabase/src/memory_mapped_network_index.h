@@ -412,6 +412,21 @@ private:
   std::int32_t compact_level_ = no_level;
   // keep_compact_adjacencies_ when every entry is kept with that value.
   std::int32_t keep_every_compact_adjacency_(std::uint32_t begin, std::uint32_t end, bool forward);
+  // The table's slots and their heads where such answers may come from
+  // them: no restrictions in use and one level over every edge (else
+  // null).
+  const Compact_adjacency_table::Slot* plain_slots_ = nullptr;
+  const std::uint8_t* plain_slot_heads_ = nullptr;
+  void choose_plain_slots_();
+  // The answers from slots, their turn, level and restriction set once
+  // the table's level is known: a slot's answer writes only what its
+  // entries give.
+  std::array<Fast_adjacency, Compact_adjacency_table::slot_entries> slot_results_;
+  // keep_every_compact_adjacency_ from a filled slot and its head into
+  // slot_results_: every place is copied, without a branch on the count;
+  // those past it are not part of the answer.
+  void keep_every_slot_entry_(const Compact_adjacency_table::Slot& slot, unsigned head,
+                              bool forward);
   template <bool restricted>
   std::int32_t keep_compact_adjacencies_(std::uint32_t begin, std::uint32_t end, bool forward,
                                          std::int32_t max_hierarchy);
@@ -432,6 +447,17 @@ inline void Network_index::query_adjacencies(std::int32_t at_junction_eid,
   if (from_edge_eid <= 0 && turn_start_edge_eid <= 0) {
     if (!compact_asked_)
       ask_for_compact_adjacencies_();
+    if (plain_slot_heads_ != nullptr && compact_level_ <= max_hierarchy) {
+      const auto j = static_cast<std::size_t>(at_junction_eid);
+      const std::uint8_t head = plain_slot_heads_[j];
+      if ((head & Compact_adjacency_table::slot_count_mask) != 0) {
+        has_turn_restrictions = false;
+        keep_every_slot_entry_(plain_slots_[j], head, forward);
+        count = head & Compact_adjacency_table::slot_count_mask;
+        first = slot_results_.data();
+        return;
+      }
+    }
     if (compact_ != nullptr) {
       const std::uint32_t begin = compact_->begin_of(at_junction_eid);
       const std::uint32_t stop = compact_->end_of(at_junction_eid);
@@ -513,6 +539,20 @@ inline std::int32_t Network_index::keep_every_compact_adjacency_(std::uint32_t b
                false};
   }
   return static_cast<std::int32_t>(end - begin);
+}
+
+inline void Network_index::keep_every_slot_entry_(const Compact_adjacency_table::Slot& slot,
+                                                  unsigned head, bool forward)
+{
+  // Each entry's bit says whether it leaves its edge's from junction,
+  // which is along when the query goes forward.
+  const unsigned along = forward ? head : ~head;
+  for (std::size_t k = 0; k < Compact_adjacency_table::slot_entries; ++k) {
+    Fast_adjacency& result = slot_results_[k];
+    result.adjacent_edge_eid = slot.entries[k].edge_eid;
+    result.adjacent_junction_eid = slot.entries[k].junction_eid;
+    result.is_along = ((along >> (Compact_adjacency_table::slot_count_bits + k)) & 1u) != 0;
+  }
 }
 
 // The same answer as keep_adjacencies_ from the table's entries; with

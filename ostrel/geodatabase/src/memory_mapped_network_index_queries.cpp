@@ -96,6 +96,7 @@ void Network_index::set_in_use_restrictions(const std::vector<std::int32_t>& jun
   flag_masks_ = adjacency_decoder_.flag_word_masks();
   plain_restrictions_ =
       flag_masks_.junction == 0 && flag_masks_.first_edge == 0 && flag_masks_.second_edge == 0;
+  choose_plain_slots_();
   turn_decoder_.set_read_context(turn_ids, unmatched_turn_ids);
 }
 
@@ -103,13 +104,20 @@ void Network_index::ask_for_compact_adjacencies_()
 {
   compact_ = sections_.compact_adjacencies(m_schema);
   compact_asked_ = true;
-  if (compact_ == nullptr || compact_->highest_edge() < compact_->lowest_edge())
-    return;
   // One level, or none, over every edge of the table.
-  const Edge_levels& levels = edge_levels_;
-  if (!levels.search && (compact_->highest_edge() <= levels.first_last_eid ||
-                         compact_->lowest_edge() > levels.first_last_eid))
-    compact_level_ = levels.of(compact_->lowest_edge());
+  if (compact_ == nullptr || !compact_->one_level_under(edge_levels_))
+    return;
+  compact_level_ = edge_levels_.of(compact_->lowest_edge());
+  for (Fast_adjacency& result : slot_results_)
+    result = {-1, -1, -1, compact_level_, true, false};
+  choose_plain_slots_();
+}
+
+void Network_index::choose_plain_slots_()
+{
+  const bool plain = compact_ != nullptr && plain_restrictions_ && compact_level_ != no_level;
+  plain_slots_ = plain ? compact_->slots() : nullptr;
+  plain_slot_heads_ = plain ? compact_->slot_heads() : nullptr;
 }
 
 // ---------------------------------------------------------------- adjacencies

@@ -242,6 +242,18 @@ Answer asked(Network_index& index, std::int32_t j, bool forward, std::int32_t ma
   return out;
 }
 
+// A model's files, written and opened whole.
+struct Opened_model {
+  Temp_dir dir;
+  Schema schema;
+  File_sections sections;
+  Opened_model(const Model& m, const Levels& levels)
+  {
+    write_model(m, levels, dir.base());
+    Network_index::open(dir.base(), schema, sections);
+  }
+};
+
 } // namespace
 
 // Three edge levels; one level that leaves the upper half of the edges
@@ -387,4 +399,39 @@ TEST(Network_index_random_graph, plain_queries_over_one_level_follow_every_limit
                     asked(index, j, forward, max_hierarchy, 0, true))
               << j << " " << forward << " " << max_hierarchy;
   }
+}
+
+// Plain queries over one level keep every entry at once, most junctions'
+// from a block of their own; an index that takes restrictions into use
+// after such queries, and later drops them, must answer each query by the
+// restrictions in use at the time, in either direction and under a cut.
+TEST(Network_index_random_graph, one_level_answers_follow_restrictions_taken_and_dropped)
+{
+  const Model m = make_model(41);
+  const Levels levels{{max_edge_eid, 2}};
+  const Opened_model opened(m, levels);
+  Network_index index(opened.schema, opened.sections);
+  std::vector<std::int32_t> unmatched_j, unmatched_e, unmatched_t;
+  const auto check_all = [&](bool restrictions_in_use) {
+    SCOPED_TRACE(restrictions_in_use ? "restricted" : "plain");
+    std::size_t few = 0, many = 0;
+    for (std::int32_t j = 1; j <= max_junction_eid; j += 2) {
+      const std::size_t n = m.at[static_cast<std::size_t>(j)].size();
+      few += n >= 1 && n <= 4;
+      many += n > 4;
+      for (bool forward : {true, false})
+        for (std::int32_t max_hierarchy : {INT_MAX, 2, 1})
+          ASSERT_EQ(expected(m, levels, j, forward, max_hierarchy, -1, 0, restrictions_in_use),
+                    asked(index, j, forward, max_hierarchy, 0, true))
+              << j << " " << forward << " " << max_hierarchy;
+    }
+    // Junctions with few edges and with many both took part.
+    EXPECT_GT(few, 100u);
+    EXPECT_GT(many, 100u);
+  };
+  check_all(false);
+  index.set_in_use_restrictions({8}, edges_in_use, {}, unmatched_j, unmatched_e, unmatched_t);
+  check_all(true);
+  index.set_in_use_restrictions({}, {}, {}, unmatched_j, unmatched_e, unmatched_t);
+  check_all(false);
 }
