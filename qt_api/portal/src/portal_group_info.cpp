@@ -16,7 +16,7 @@ void set_portal_links(PortalGroupInfo& record, const Portal_link_base& base)
     return;
   static const QString folder = PortalConstants::PATH_SHARING + PortalConstants::PATH_REST +
                                 PortalConstants::PATH_COMMUNITY + PortalConstants::PATH_GROUPS;
-  set_thumbnail_link(record.item(PortalConstants::KEY_THUMBNAIL_URL), base,
+  set_thumbnail_link(record, PortalConstants::KEY_THUMBNAIL_URL, base,
                      Portal_thumbnail_path{folder, record.groupId(), PortalConstants::PATH_INFO, record.thumbnail()});
 }
 

@@ -26,10 +26,10 @@ void set_portal_links(PortalInfo& record, const Portal_link_base& base)
                                      PortalConstants::PATH_PORTALS + PortalConstants::PATH_SELF +
                                      PortalConstants::PATH_RESOURCES;
     if (!record.thumbnail().isEmpty())
-      set_thumbnail_link(record.item(PortalConstants::KEY_THUMBNAIL_URL), base,
+      set_thumbnail_link(record, PortalConstants::KEY_THUMBNAIL_URL, base,
                          Portal_thumbnail_path{resources, QString(), QString(), record.thumbnail()});
     if (!record.portalThumbnail().isEmpty())
-      set_thumbnail_link(record.item(PortalConstants::KEY_PORTAL_THUMBNAIL_URL), base,
+      set_thumbnail_link(record, PortalConstants::KEY_PORTAL_THUMBNAIL_URL, base,
                          Portal_thumbnail_path{resources, QString(), QString(), record.portalThumbnail()});
   }
   PortalUserInfo signed_in = record.user();

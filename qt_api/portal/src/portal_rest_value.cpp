@@ -205,17 +205,21 @@ QVariantMap PortalRestValue::toVariantMap() const
 
 QString PortalRestValue::toJson() const { return variant_to_json(toVariant()); }
 
+QString PortalRestValue::text_of_(const QVariant* found)
+{
+  if (found == nullptr || !found->isValid())
+    return QString();
+  if (found->userType() == QMetaType::QString)
+    return *static_cast<const QString*>(found->constData());
+  return variantToString(*found);
+}
+
 QString PortalRestValue::toString() const
 {
   if (owner_ != nullptr && owner_->owner_ == nullptr) {
     // A member of a root, read in place: the records' text getters are
     // read the most, and a text needs no conversion.
-    const QVariant* found = owner_->member_(key_);
-    if (found == nullptr || !found->isValid())
-      return QString();
-    if (found->userType() == QMetaType::QString)
-      return *static_cast<const QString*>(found->constData());
-    return variantToString(*found);
+    return text_of_(owner_->member_(key_));
   }
   const QVariant value = toVariant();
   return value.isValid() ? variantToString(value) : QString();

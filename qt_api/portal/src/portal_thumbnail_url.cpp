@@ -4,6 +4,7 @@
 // parsed again, and only when the URL is read.
 #include "portal_thumbnail_url.h"
 
+#include "portal_map_held_record.h"
 #include "portal_path_segments.h"
 
 #include "qt_api/internal/request_building.h"
@@ -52,6 +53,9 @@ bool Portal_thumbnail_path::has_dot_segment() const
 
 QUrl Portal_thumbnail_link::url() const
 {
+  // Checked only here: most links of a search page are never read.
+  if (path.has_dot_segment())
+    return QUrl();
   QUrl url = portal_url;
   url.setPath(url.path(QUrl::FullyEncoded) + path.encoded(), QUrl::TolerantMode);
   if (!token.isEmpty())
@@ -66,14 +70,16 @@ Portal_link_base link_base_of(Portal* portal)
   return {true, portal->url(), portal->token()};
 }
 
-void set_thumbnail_link(PortalRestValue member, const Portal_link_base& base, const Portal_thumbnail_path& path)
+void set_thumbnail_link(PortalRestValue& record, const QString& key, const Portal_link_base& base,
+                        const Portal_thumbnail_path& path)
 {
-  if (path.has_dot_segment()) {
-    member.fromUrl(QUrl());
-    return;
-  }
+  Portal_map_held_record::set_member(record, key, thumbnail_link(base, path));
+}
+
+QVariant thumbnail_link(const Portal_link_base& base, const Portal_thumbnail_path& path)
+{
   link_type();
-  member.fromVariant(QVariant::fromValue(Portal_thumbnail_link{base.portal_url, path, base.token}));
+  return QVariant::fromValue(Portal_thumbnail_link{base.portal_url, path, base.token});
 }
 
 } // namespace Gavlin

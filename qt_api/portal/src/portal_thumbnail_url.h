@@ -40,9 +40,14 @@ struct Portal_thumbnail_link {
   Portal_thumbnail_path path;
   QString token; // empty: none is sent
 
+  // Empty for a path with a dot segment.
   QUrl url() const;
   bool operator==(const Portal_thumbnail_link& other) const
   {
+    // Every link whose path has a dot segment is the same empty URL.
+    const bool dotted = path.has_dot_segment();
+    if (dotted || other.path.has_dot_segment())
+      return dotted == other.path.has_dot_segment();
     return portal_url == other.portal_url && path == other.path && token == other.token;
   }
 };
@@ -59,11 +64,16 @@ struct Portal_link_base {
 // The parts of portal; has_portal false (and nothing else) for none.
 Portal_link_base link_base_of(Portal* portal);
 
-// Sets member to the thumbnail URL of path on the portal; it reads as that
-// QUrl (and as its text) wherever the record's members are read.
+// Sets the record's member under key to the thumbnail URL of path on the
+// portal; it reads as that QUrl (and as its text) wherever the record's
+// members are read.
 // The token is base's (none sent when it is empty). A path with a dot
-// segment gives no URL.
-void set_thumbnail_link(PortalRestValue member, const Portal_link_base& base, const Portal_thumbnail_path& path);
+// segment reads as an empty URL.
+// The member value set_thumbnail_link sets.
+QVariant thumbnail_link(const Portal_link_base& base, const Portal_thumbnail_path& path);
+
+void set_thumbnail_link(PortalRestValue& record, const QString& key, const Portal_link_base& base,
+                        const Portal_thumbnail_path& path);
 
 } // namespace Gavlin
 

@@ -270,6 +270,34 @@ TEST_F(Portal_search, each_result_holds_only_the_members_its_own_answer_gave)
   EXPECT_EQ(found[2].thumbnailUrl().path(), QStringLiteral("/sharing/rest/content/items/a3/info/b.png"));
 }
 
+TEST_F(Portal_search, a_thumbnail_name_with_a_dot_segment_reads_as_no_url_however_it_is_read)
+{
+  // A result's link is only checked when it is read: read as a URL, a
+  // text or the record's JSON, it must still be the empty URL a record
+  // without a usable thumbnail holds.
+  service.route(QStringLiteral("/sharing/rest/search"),
+                Http_response::json(R"({"total":3,"start":1,"num":10,"nextStart":-1,"results":[)"
+                                    R"({"id":"a1","thumbnail":"../../portals/self"},)"
+                                    R"({"id":"a2","thumbnail":"thumbnail/."},)"
+                                    R"({"id":"..","thumbnail":"t.png"}]})"));
+  PortalSearchItems search;
+  search.setPortal(portal.get());
+  search.searchItems(page(1));
+  ASSERT_TRUE(ends(search));
+  const QList<Gavlin::PortalItemInfo> found = search.results();
+  ASSERT_EQ(found.size(), 3);
+  for (const Gavlin::PortalItemInfo& record : found) {
+    SCOPED_TRACE(record.itemId().toStdString() + " " + record.thumbnail().toStdString());
+    Gavlin::PortalItemInfo without;
+    without.setItemId(record.itemId());
+    without.setThumbnail(record.thumbnail());
+    without.setThumbnailUrl(QUrl());
+    EXPECT_TRUE(record.thumbnailUrl().isEmpty());
+    EXPECT_TRUE(record.item(QStringLiteral("thumbnailUrl")).toString().isEmpty());
+    EXPECT_EQ(record.toJson(), without.toJson());
+  }
+}
+
 TEST_F(Portal_search, a_page_that_fails_leaves_nothing_of_the_page_before)
 {
   const struct {

@@ -189,6 +189,8 @@ private:
   QVariantMap& held_map_();
   // A root's member, or null.
   const QVariant* member_(const QString& key) const;
+  // A member's text as toString reads it (found: the member, or null).
+  static QString text_of_(const QVariant* found);
   // Sets a root's member, inserted in its place when it is new.
   void set_member_(const QString& key, const QVariant& value);
 
