@@ -18,6 +18,7 @@
 #include "qt_api/internal/request_building.h"
 
 #include <QEventLoop>
+#include <QNetworkCookieJar>
 #include <QThread>
 
 namespace Gavlin {
@@ -76,6 +77,8 @@ bool Network_manager::initialize()
   // The application decides about SSL errors before the reply goes on; a
   // handler on another thread is waited for without stopping this one.
   route_ssl_errors_to_identity(network_access_manager_);
+  connections_.append(connect(network_access_manager_, &QNetworkAccessManager::sslErrors, this,
+                              [this] { holds_caller_state_ = true; }));
   connections_.append(connect(network_access_manager_, &QNetworkAccessManager::authenticationRequired, this,
                               &Network_manager::on_authentication_required));
   QMetaObject::Connection finished =
@@ -148,6 +151,16 @@ void Network_manager::abort_exchanges()
   for (const QPointer<QNetworkReply>& reply : QList<QPointer<QNetworkReply>>(replies.begin(), replies.end()))
     if (reply && machine_of_(reply))
       reply->abort();
+}
+
+void Network_manager::start_over_for_next_caller()
+{
+  authentication_credentials_ = nullptr;
+  authentication_origin_ = QUrl();
+  authentication_tried_ = false;
+  // The jar goes with its manager (its parent) when replaced.
+  if (network_access_manager_)
+    network_access_manager_->setCookieJar(new QNetworkCookieJar);
 }
 
 void Network_manager::decorate_(QNetworkRequest& request, UserCredentials* credentials) const
@@ -488,6 +501,9 @@ void Network_manager::answer_machine_(Connect_message_sm* machine, QNetworkReply
 
 void Network_manager::response_from_server(QNetworkReply* reply)
 {
+  // The access manager answers a challenge from a URL's user info by itself.
+  if (!reply->url().userInfo().isEmpty() || !reply->request().url().userInfo().isEmpty())
+    holds_caller_state_ = true;
   if (outstanding_by_reply_.contains(reply)) {
     answer_tile_(reply);
     return;
@@ -509,6 +525,9 @@ void Network_manager::on_proxy_authentication_required(const QNetworkProxy&, QAu
 
 void Network_manager::on_authentication_required(QNetworkReply* reply, QAuthenticator* auth)
 {
+  // Answered or not, the challenge may leave a login with the access
+  // manager (its cache, the connection's authenticator).
+  holds_caller_state_ = true;
   if (authentication_tried_ || !authentication_credentials_)
     return;
   // The user name and password answer only the origin the request was made

@@ -58,6 +58,16 @@ public:
 
   QNetworkAccessManager* access_manager() const { return network_access_manager_; }
 
+  // For a manager handed from one caller to the next: forgets the last
+  // request's credentials and cookies, so that the next exchange starts
+  // as it would on a new manager.
+  void start_over_for_next_caller();
+  // Whether an exchange met an HTTP authentication challenge, a URL with
+  // user info or a certificate error: the access manager may then have
+  // cached a login or accepted a certificate on a kept connection, which
+  // must never serve another caller.
+  bool holds_caller_state() const { return holds_caller_state_; }
+
 signals:
   void signal_tile_response(Tile_request_message tile_request_message);
   void signal_connect_response(Connect_message connect_message);
@@ -103,6 +113,7 @@ private:
   QSet<QString> refreshed_tokens_;
   QList<QMetaObject::Connection> connections_;
   bool finished_connected_ = false;
+  bool holds_caller_state_ = false;
 };
 
 } // namespace Gavlin
