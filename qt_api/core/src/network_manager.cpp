@@ -64,6 +64,7 @@ Network_manager::~Network_manager()
     disconnect(c);
   qDeleteAll(running_machines_);
   running_machines_.clear();
+  idle_machine_.reset();
   delete network_access_manager_;
 }
 
@@ -112,18 +113,28 @@ QByteArray Network_manager::send_connect_message_and_wait(const Connect_message&
   if (message.credentials)
     authentication_credentials_ = message.credentials;
   QEventLoop loop;
-  auto* machine = new Connect_message_sm(network_access_manager_, message);
+  // The finished machine of the last wait runs again; a wait begun while
+  // another waits (from its event loop) builds a machine of its own.
+  Connect_message_sm* machine = idle_machine_.release();
   authentication_origin_ = message.url;
+  if (!machine)
+    machine = new Connect_message_sm(network_access_manager_, message);
   connect(machine, &Connect_message_sm::signal_state_machine_finished, &loop, &QEventLoop::quit);
   connect(machine, &Connect_message_sm::upload_status, this, &Network_manager::upload_status);
   running_machines_.append(machine);
-  machine->start();
+  if (machine->is_built())
+    machine->start_over(message);
+  else
+    machine->start();
   loop.exec();
   running_machines_.removeAll(machine);
   disconnect(machine, nullptr, this, nullptr);
   disconnect(machine, nullptr, &loop, nullptr);
   QByteArray response = machine->message().response;
-  machine->deleteLater();
+  if (idle_machine_)
+    machine->deleteLater();
+  else
+    idle_machine_.reset(machine);
   return response;
 }
 

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 using namespace Gavlin;
 using namespace Gavlin_test;
 
@@ -403,4 +405,44 @@ TEST_F(State_machine, a_portal_token_goes_only_to_the_portal_that_issued_it)
       EXPECT_EQ(token_request.form_item("serverUrl"), https_.url("/svc"));
     }
   }
+}
+
+// Blocking waits on one manager run one machine again and again: each
+// must answer as a new machine would, whatever the one before learnt (a
+// token, a refusal, a failed sign-in).
+TEST_F(State_machine, waits_in_turn_on_one_manager_answer_as_on_new_ones)
+{
+  add_secured_server(https_, https_.url("/svc/tokens/generateToken"));
+  const bool auto_cache = IdentityManager::autoCacheCredentials();
+  IdentityManager::setAutoCacheCredentials(false);
+  struct Case {
+    const char* password; // nullptr: no credentials
+    bool served;          // else the service's refusal or the sign-in's error
+  };
+  const Case cases[] = {{"p+&", true}, {nullptr, false}, {"wrong", false}, {"p+&", true}, {nullptr, false}};
+  int step = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(step++);
+    https_.clear_log();
+    std::unique_ptr<UserCredentials> credentials;
+    if (c.password) {
+      credentials = std::make_unique<UserCredentials>();
+      credentials->setUserAccount("u", c.password);
+    }
+    const QByteArray response = manager_.send_connect_message_and_wait(
+        message(https_.url("/svc/rest/services/A/MapServer"), credentials.get()));
+    EXPECT_EQ(response == R"({"name":"served"})", c.served) << response.toStdString();
+    const QList<Http_request> tokens = https_.log_of("/svc/tokens/generateToken");
+    if (c.password) {
+      ASSERT_EQ(tokens.size(), 1);
+      EXPECT_EQ(tokens[0].form_item("password"), c.password);
+    } else {
+      EXPECT_TRUE(tokens.isEmpty());
+    }
+    if (!c.served) {
+      for (const Http_request& r : https_.log())
+        EXPECT_NE(r.item("token"), "good") << r.path.toStdString();
+    }
+  }
+  IdentityManager::setAutoCacheCredentials(auto_cache);
 }

@@ -22,6 +22,8 @@
 #include <QPointer>
 #include <QSet>
 
+#include <memory>
+
 namespace Gavlin {
 
 class Connect_message_sm;
@@ -102,6 +104,8 @@ private:
 
   QNetworkAccessManager* network_access_manager_ = nullptr;
   QList<Connect_message_sm*> running_machines_;
+  // The machine of the last finished wait, kept to run the next one.
+  std::unique_ptr<Connect_message_sm> idle_machine_;
   QMap<int, Tile_request_message> outstanding_by_id_;
   QHash<QNetworkReply*, Tile_request_message> outstanding_by_reply_;
   QMap<int, Tile_request_message> waiting_by_id_;
