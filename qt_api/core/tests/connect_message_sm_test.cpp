@@ -446,3 +446,42 @@ TEST_F(State_machine, waits_in_turn_on_one_manager_answer_as_on_new_ones)
   }
   IdentityManager::setAutoCacheCredentials(auto_cache);
 }
+
+// A portal sign-in that failed leaves the machine holding the portal's
+// credentials: the next wait on the same manager, once the application
+// has dropped them, must not sign in with them.
+TEST_F(State_machine, a_wait_run_again_forgets_the_last_portal_sign_in)
+{
+  bool portal_accepts = false;
+  https_.route("/svc/rest/services/*", [](const Http_request& r) {
+    return r.item("token") == "server-token" ? Http_response::json(R"({"ok":1})")
+                                             : Http_response::json(R"({"error":{"code":499,"details":[]}})");
+  });
+  https_.route("/portal/sharing/generateToken", [&](const Http_request& r) {
+    return portal_accepts && r.form_item("token") == "portal-token"
+               ? Http_response::json(R"({"token":"server-token","expires":4102444800000})")
+               : Http_response::json(R"({"error":{"code":400,"details":["Invalid username or password."]}})");
+  });
+  const QString owning = QStringLiteral("https://127.0.0.1:%1/portal").arg(https_.serverPort());
+  https_.route("/svc/rest/info",
+               Http_response::json(QStringLiteral(R"({"owningSystemUrl":"%1","authInfo":{"tokenServicesUrl":"%2"}})")
+                                       .arg(owning, https_.url("/portal/sharing/generateToken"))
+                                       .toUtf8()));
+  UserCredentials portal;
+  portal.setUserToken("portal-token", "marrowfelkin");
+  portal.impl()->set_authenticating_url(owning);
+  IdentityManager::setCredential(&portal, owning);
+  UserCredentials first;
+  (void)manager_.send_connect_message_and_wait(message(https_.url("/svc/rest/services/A/MapServer"), &first));
+  ASSERT_EQ(https_.log_of("/portal/sharing/generateToken").value(0).form_item("token"), "portal-token");
+
+  IdentityManager::removeAllCredentials();
+  portal_accepts = true;
+  https_.clear_log();
+  UserCredentials second;
+  const QByteArray response =
+      manager_.send_connect_message_and_wait(message(https_.url("/svc/rest/services/A/MapServer"), &second));
+  EXPECT_NE(response, R"({"ok":1})");
+  for (const Http_request& r : https_.log())
+    EXPECT_NE(r.form_item("token"), "portal-token") << r.path.toStdString();
+}
