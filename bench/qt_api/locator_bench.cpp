@@ -162,7 +162,8 @@ void BM_plain_geocode_get(benchmark::State& state)
 }
 BENCHMARK(BM_plain_geocode_get)->Unit(benchmark::kMicrosecond);
 
-// The same GET on a manager made for it, as every locator request is.
+// The same GET on a manager made for it: what a request pays without its
+// thread's kept network manager (a new connection and HTTP thread).
 void BM_plain_geocode_get_own_manager(benchmark::State& state)
 {
   const QUrl url = plain_candidates_url();

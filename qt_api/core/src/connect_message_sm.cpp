@@ -106,6 +106,38 @@ Connect_message_sm::~Connect_message_sm()
 
 void Connect_message_sm::start()
 {
+  if (!built_)
+    build_();
+  state_machine_.start();
+}
+
+void Connect_message_sm::start_over(const Connect_message& message)
+{
+  challenge_timer_.stop();
+  stop_waiting_for_credentials_();
+  current_reply_ = nullptr;
+  last_response_.clear();
+  message_ = message;
+  boundary_id_ = QString::number(QDateTime::currentMSecsSinceEpoch());
+  cached_credentials_ = nullptr;
+  portal_credentials_ = nullptr;
+  discovered_token_url_.clear();
+  switch_scheme_ = false;
+  scheme_switched_ = false;
+  info_page_url_ = QUrl();
+  upload_checksum_.reset();
+  part_count_ = 0;
+  upload_id_.clear();
+  part_list_.clear();
+  refusal_response_.clear();
+  start();
+}
+
+// The states, their transitions and the machine's own connections: made
+// once, since they are the same for every message.
+void Connect_message_sm::build_()
+{
+  built_ = true;
   struct Named {
     QState* state;
     void (Connect_message_sm::*slot)();
@@ -211,7 +243,6 @@ void Connect_message_sm::start()
     add(*n.state, unhandled_reply_code, final_state_);
 
   connect(&state_machine_, &QStateMachine::finished, this, &Connect_message_sm::state_machine_finished);
-  state_machine_.start();
   connect(Identity_manager_impl::instance(), &Identity_manager_impl::oauth_code_complete, this,
           &Connect_message_sm::on_auth_code_complete);
   connect(&challenge_timer_, &QTimer::timeout, this, &Connect_message_sm::on_timeout);
@@ -681,8 +712,9 @@ void Connect_message_sm::invalid_credentials()
   fail_(last_response_);
   credentials_snapshot_.reset(credentials->clone());
   if (IdentityManager::isUserCredentialsRequiredConnected()) {
-    connect(credentials->impl(), &User_credentials_impl::credentials_changed, this,
-            &Connect_message_sm::on_credentials_changed, Qt::UniqueConnection);
+    if (QMetaObject::Connection watch = connect(credentials->impl(), &User_credentials_impl::credentials_changed, this,
+                                                &Connect_message_sm::on_credentials_changed, Qt::UniqueConnection))
+      credentials_watch_ = watch;
     start_challenge_timer_();
     invoke_by_name(IdentityManager::instance(), "userCredentialsRequired", Qt::AutoConnection,
                    Q_ARG(QString, request_url_().toString()), Q_ARG(Gavlin::UserCredentials*, credentials));
@@ -699,9 +731,9 @@ void Connect_message_sm::start_challenge_timer_()
 
 void Connect_message_sm::stop_waiting_for_credentials_()
 {
-  if (message_.credentials)
-    disconnect(message_.credentials->impl(), &User_credentials_impl::credentials_changed, this,
-               &Connect_message_sm::on_credentials_changed);
+  // Through the connection itself: the credentials may be gone by now.
+  disconnect(credentials_watch_);
+  credentials_watch_ = QMetaObject::Connection();
   credentials_snapshot_.reset();
 }
 

@@ -18,6 +18,7 @@
 #include "qt_api/internal/request_building.h"
 
 #include <QEventLoop>
+#include <QNetworkCookieJar>
 #include <QThread>
 
 namespace Gavlin {
@@ -63,6 +64,7 @@ Network_manager::~Network_manager()
     disconnect(c);
   qDeleteAll(running_machines_);
   running_machines_.clear();
+  idle_machine_.reset();
   delete network_access_manager_;
 }
 
@@ -76,6 +78,8 @@ bool Network_manager::initialize()
   // The application decides about SSL errors before the reply goes on; a
   // handler on another thread is waited for without stopping this one.
   route_ssl_errors_to_identity(network_access_manager_);
+  connections_.append(connect(network_access_manager_, &QNetworkAccessManager::sslErrors, this,
+                              [this] { holds_caller_state_ = true; }));
   connections_.append(connect(network_access_manager_, &QNetworkAccessManager::authenticationRequired, this,
                               &Network_manager::on_authentication_required));
   QMetaObject::Connection finished =
@@ -109,18 +113,28 @@ QByteArray Network_manager::send_connect_message_and_wait(const Connect_message&
   if (message.credentials)
     authentication_credentials_ = message.credentials;
   QEventLoop loop;
-  auto* machine = new Connect_message_sm(network_access_manager_, message);
+  // The finished machine of the last wait runs again; a wait begun while
+  // another waits (from its event loop) builds a machine of its own.
+  Connect_message_sm* machine = idle_machine_.release();
   authentication_origin_ = message.url;
+  if (!machine)
+    machine = new Connect_message_sm(network_access_manager_, message);
   connect(machine, &Connect_message_sm::signal_state_machine_finished, &loop, &QEventLoop::quit);
   connect(machine, &Connect_message_sm::upload_status, this, &Network_manager::upload_status);
   running_machines_.append(machine);
-  machine->start();
+  if (machine->is_built())
+    machine->start_over(message);
+  else
+    machine->start();
   loop.exec();
   running_machines_.removeAll(machine);
   disconnect(machine, nullptr, this, nullptr);
   disconnect(machine, nullptr, &loop, nullptr);
   QByteArray response = machine->message().response;
-  machine->deleteLater();
+  if (idle_machine_)
+    machine->deleteLater();
+  else
+    idle_machine_.reset(machine);
   return response;
 }
 
@@ -148,6 +162,16 @@ void Network_manager::abort_exchanges()
   for (const QPointer<QNetworkReply>& reply : QList<QPointer<QNetworkReply>>(replies.begin(), replies.end()))
     if (reply && machine_of_(reply))
       reply->abort();
+}
+
+void Network_manager::start_over_for_next_caller()
+{
+  authentication_credentials_ = nullptr;
+  authentication_origin_ = QUrl();
+  authentication_tried_ = false;
+  // The jar goes with its manager (its parent) when replaced.
+  if (network_access_manager_)
+    network_access_manager_->setCookieJar(new QNetworkCookieJar);
 }
 
 void Network_manager::decorate_(QNetworkRequest& request, UserCredentials* credentials) const
@@ -488,6 +512,9 @@ void Network_manager::answer_machine_(Connect_message_sm* machine, QNetworkReply
 
 void Network_manager::response_from_server(QNetworkReply* reply)
 {
+  // The access manager answers a challenge from a URL's user info by itself.
+  if (!reply->url().userInfo().isEmpty() || !reply->request().url().userInfo().isEmpty())
+    holds_caller_state_ = true;
   if (outstanding_by_reply_.contains(reply)) {
     answer_tile_(reply);
     return;
@@ -509,6 +536,9 @@ void Network_manager::on_proxy_authentication_required(const QNetworkProxy&, QAu
 
 void Network_manager::on_authentication_required(QNetworkReply* reply, QAuthenticator* auth)
 {
+  // Answered or not, the challenge may leave a login with the access
+  // manager (its cache, the connection's authenticator).
+  holds_caller_state_ = true;
   if (authentication_tried_ || !authentication_credentials_)
     return;
   // The user name and password answer only the origin the request was made

@@ -1,11 +1,22 @@
-// The network manager is released with deleteLater: the reply's objects
-// may still be handled by the event loop that just ran.
+// A blocking exchange runs on a network manager kept for its thread, so
+// that the connection and the access manager's HTTP thread serve the next
+// exchange too. A kept manager is started over for each caller (no
+// credentials, cookies or challenge state carried over) and is given up
+// once an exchange has left a login or an accepted certificate with it;
+// URLs with user info, exchanges asked for while the kept manager waits
+// (from its own event loop) and managers of an older proxy setting get a
+// manager of their own. Managers are released with deleteLater: the
+// reply's objects may still be handled by the event loop that just ran.
 #include "qt_api/service_text.h"
 
 #include "qt_api/network_manager.h"
+#include "qt_api/proxy_setup.h"
 #include "qt_api/request_records.h"
 
 #include "common/string_utils.h"
+
+#include <QNetworkProxy>
+#include <QThreadStorage>
 
 #include <cstdint>
 #include <cstring>
@@ -58,6 +69,38 @@ bool round_trips(const char* p, const char* end)
   return true;
 }
 
+struct Kept_manager {
+  Kept_manager() = default;
+  Kept_manager(const Kept_manager&) = delete;
+  Kept_manager& operator=(const Kept_manager&) = delete;
+  ~Kept_manager() { delete manager; }
+
+  // Hands the manager to deleteLater and forgets it.
+  void give_up()
+  {
+    if (manager)
+      manager->deleteLater();
+    manager = nullptr;
+  }
+
+  Network_manager* manager = nullptr;
+  QNetworkProxy proxy; // the application's proxy when the manager was made
+  bool waiting = false;
+};
+
+// Deleted with its thread (the main thread's with the application).
+QThreadStorage<Kept_manager*> kept_managers;
+
+QByteArray fetch_on_own_manager(const Connect_message& message)
+{
+  auto* manager = new Network_manager;
+  QByteArray bytes;
+  if (manager->initialize())
+    bytes = manager->send_connect_message_and_wait(message);
+  manager->deleteLater();
+  return bytes;
+}
+
 } // namespace
 
 QString service_text_of(const QByteArray& bytes) { return QString::fromUtf8(bytes.constData(), text_length(bytes)); }
@@ -72,11 +115,31 @@ std::string service_utf8_of(const QByteArray& bytes)
 
 QByteArray fetch_service_bytes(const QUrl& url, UserCredentials* credentials, const QString& content_type)
 {
-  auto* manager = new Network_manager;
-  QByteArray bytes;
-  if (manager->initialize())
-    bytes = manager->send_connect_message_and_wait(Connect_message(0, url, credentials, 1, QByteArray(), content_type));
-  manager->deleteLater();
+  const Connect_message message(0, url, credentials, 1, QByteArray(), content_type);
+  if (!url.userInfo().isEmpty())
+    return fetch_on_own_manager(message);
+  if (!kept_managers.hasLocalData())
+    kept_managers.setLocalData(new Kept_manager);
+  Kept_manager& kept = *kept_managers.localData();
+  if (kept.waiting)
+    return fetch_on_own_manager(message);
+  const QNetworkProxy proxy = ProxySetup::application_proxy();
+  if (kept.manager && !(kept.proxy == proxy))
+    kept.give_up();
+  if (!kept.manager) {
+    kept.manager = new Network_manager;
+    kept.proxy = proxy;
+    if (!kept.manager->initialize()) {
+      kept.give_up();
+      return QByteArray();
+    }
+  }
+  kept.manager->start_over_for_next_caller();
+  kept.waiting = true;
+  QByteArray bytes = kept.manager->send_connect_message_and_wait(message);
+  kept.waiting = false;
+  if (kept.manager->holds_caller_state())
+    kept.give_up();
   return bytes;
 }
 

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 using namespace Gavlin;
 using namespace Gavlin_test;
 
@@ -403,4 +405,83 @@ TEST_F(State_machine, a_portal_token_goes_only_to_the_portal_that_issued_it)
       EXPECT_EQ(token_request.form_item("serverUrl"), https_.url("/svc"));
     }
   }
+}
+
+// Blocking waits on one manager run one machine again and again: each
+// must answer as a new machine would, whatever the one before learnt (a
+// token, a refusal, a failed sign-in).
+TEST_F(State_machine, waits_in_turn_on_one_manager_answer_as_on_new_ones)
+{
+  add_secured_server(https_, https_.url("/svc/tokens/generateToken"));
+  const bool auto_cache = IdentityManager::autoCacheCredentials();
+  IdentityManager::setAutoCacheCredentials(false);
+  struct Case {
+    const char* password; // nullptr: no credentials
+    bool served;          // else the service's refusal or the sign-in's error
+  };
+  const Case cases[] = {{"p+&", true}, {nullptr, false}, {"wrong", false}, {"p+&", true}, {nullptr, false}};
+  int step = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(step++);
+    https_.clear_log();
+    std::unique_ptr<UserCredentials> credentials;
+    if (c.password) {
+      credentials = std::make_unique<UserCredentials>();
+      credentials->setUserAccount("u", c.password);
+    }
+    const QByteArray response = manager_.send_connect_message_and_wait(
+        message(https_.url("/svc/rest/services/A/MapServer"), credentials.get()));
+    EXPECT_EQ(response == R"({"name":"served"})", c.served) << response.toStdString();
+    const QList<Http_request> tokens = https_.log_of("/svc/tokens/generateToken");
+    if (c.password) {
+      ASSERT_EQ(tokens.size(), 1);
+      EXPECT_EQ(tokens[0].form_item("password"), c.password);
+    } else {
+      EXPECT_TRUE(tokens.isEmpty());
+    }
+    if (!c.served) {
+      for (const Http_request& r : https_.log())
+        EXPECT_NE(r.item("token"), "good") << r.path.toStdString();
+    }
+  }
+  IdentityManager::setAutoCacheCredentials(auto_cache);
+}
+
+// A portal sign-in that failed leaves the machine holding the portal's
+// credentials: the next wait on the same manager, once the application
+// has dropped them, must not sign in with them.
+TEST_F(State_machine, a_wait_run_again_forgets_the_last_portal_sign_in)
+{
+  bool portal_accepts = false;
+  https_.route("/svc/rest/services/*", [](const Http_request& r) {
+    return r.item("token") == "server-token" ? Http_response::json(R"({"ok":1})")
+                                             : Http_response::json(R"({"error":{"code":499,"details":[]}})");
+  });
+  https_.route("/portal/sharing/generateToken", [&](const Http_request& r) {
+    return portal_accepts && r.form_item("token") == "portal-token"
+               ? Http_response::json(R"({"token":"server-token","expires":4102444800000})")
+               : Http_response::json(R"({"error":{"code":400,"details":["Invalid username or password."]}})");
+  });
+  const QString owning = QStringLiteral("https://127.0.0.1:%1/portal").arg(https_.serverPort());
+  https_.route("/svc/rest/info",
+               Http_response::json(QStringLiteral(R"({"owningSystemUrl":"%1","authInfo":{"tokenServicesUrl":"%2"}})")
+                                       .arg(owning, https_.url("/portal/sharing/generateToken"))
+                                       .toUtf8()));
+  UserCredentials portal;
+  portal.setUserToken("portal-token", "marrowfelkin");
+  portal.impl()->set_authenticating_url(owning);
+  IdentityManager::setCredential(&portal, owning);
+  UserCredentials first;
+  (void)manager_.send_connect_message_and_wait(message(https_.url("/svc/rest/services/A/MapServer"), &first));
+  ASSERT_EQ(https_.log_of("/portal/sharing/generateToken").value(0).form_item("token"), "portal-token");
+
+  IdentityManager::removeAllCredentials();
+  portal_accepts = true;
+  https_.clear_log();
+  UserCredentials second;
+  const QByteArray response =
+      manager_.send_connect_message_and_wait(message(https_.url("/svc/rest/services/A/MapServer"), &second));
+  EXPECT_NE(response, R"({"ok":1})");
+  for (const Http_request& r : https_.log())
+    EXPECT_NE(r.form_item("token"), "portal-token") << r.path.toStdString();
 }

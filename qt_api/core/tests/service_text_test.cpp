@@ -1,9 +1,15 @@
-// Which credentials go with a URL that a service's reply named, and the
-// UTF-8 that readers of raw answers take.
+// Which credentials go with a URL that a service's reply named, the UTF-8
+// that readers of raw answers take, and blocking exchanges of different
+// callers on one thread each sending only their own login.
+#include "local_service.h"
+
+#include "qt_api/identity_manager.h"
 #include "qt_api/service_text.h"
 #include "qt_api/user_credentials.h"
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 TEST(Service_text, credentials_go_only_to_the_task_host)
 {
@@ -72,4 +78,70 @@ TEST(Service_text, utf8_of_an_answer_is_its_decoded_text_written_back)
     const QString text = QString::fromUtf8(bytes.constData(), int(qstrnlen(bytes.constData(), uint(bytes.size()))));
     EXPECT_EQ(Gavlin::service_utf8_of(bytes), text.toStdString()) << bytes.toHex().constData();
   }
+}
+
+// Exchanges one after the other on one thread, as a worker runs the tasks
+// of several users: each request may carry only its own caller's login,
+// never one an earlier caller left with a connection or a cache.
+TEST(Service_text, each_caller_on_a_thread_sends_only_its_own_login)
+{
+  using Gavlin_test::Http_request;
+  using Gavlin_test::Http_response;
+  Gavlin::IdentityManager::removeAllCredentials();
+  Gavlin_test::Local_service service(true);
+  ASSERT_TRUE(service.start());
+  const QByteArray alice = "Basic " + QByteArray("alice:a-secret").toBase64();
+  const QByteArray bob = "Basic " + QByteArray("bob:b-secret").toBase64();
+  service.route("/secure", [&](const Http_request& r) {
+    if (r.header("Authorization") == alice)
+      return Http_response::json(R"({"user":"alice"})");
+    if (r.header("Authorization") == bob)
+      return Http_response::json(R"({"user":"bob"})");
+    return Http_response::text("no", 401).with_header("WWW-Authenticate", "Basic realm=\"x\"");
+  });
+  service.route("/open", Http_response::json(R"({"open":true})"));
+
+  Gavlin::UserCredentials alice_login;
+  alice_login.setUserAccount("alice", "a-secret");
+  Gavlin::UserCredentials bob_login;
+  bob_login.setUserAccount("bob", "b-secret");
+  Gavlin::UserCredentials empty_login;
+  struct Case {
+    const char* path;
+    Gavlin::UserCredentials* credentials;
+    std::optional<QByteArray> own; // the Authorization it may send
+    const char* answer;            // in the reply, or nullptr for a refusal
+  };
+  const Case cases[] = {
+      {"/secure", &alice_login, alice, R"("user":"alice")"},
+      {"/secure", nullptr, std::nullopt, nullptr},
+      {"/open", nullptr, std::nullopt, R"("open":true)"},
+      {"/secure", &bob_login, bob, R"("user":"bob")"},
+      {"/open", &empty_login, std::nullopt, R"("open":true)"},
+      {"/secure", &empty_login, std::nullopt, nullptr},
+      {"/secure", &alice_login, alice, R"("user":"alice")"},
+      {"/open", &bob_login, bob, R"("open":true)"},
+      {"/secure", &bob_login, bob, R"("user":"bob")"},
+      {"/open", nullptr, std::nullopt, R"("open":true)"},
+      {"/secure", nullptr, std::nullopt, nullptr},
+  };
+  int step = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(step++);
+    service.clear_log();
+    const QByteArray reply = Gavlin::fetch_service_bytes(QUrl(service.url(c.path)), c.credentials);
+    if (c.answer)
+      EXPECT_TRUE(reply.contains(c.answer)) << reply.constData();
+    else
+      EXPECT_FALSE(reply.contains("\"user\"")) << reply.constData();
+    const QList<Http_request> log = service.log();
+    EXPECT_FALSE(log.isEmpty());
+    for (const Http_request& r : log) {
+      const QByteArray sent = r.header("Authorization");
+      if (!sent.isEmpty()) {
+        EXPECT_TRUE(c.own && sent == *c.own) << r.path.toStdString() << " sent " << sent.constData();
+      }
+    }
+  }
+  Gavlin::IdentityManager::removeAllCredentials();
 }

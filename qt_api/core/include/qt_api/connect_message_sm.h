@@ -77,6 +77,12 @@ public:
   ~Connect_message_sm() override;
 
   void start();
+  // Runs the machine again, for the next message, on the states and
+  // transitions it built when first started: everything an exchange
+  // learnt (replies, credentials, discovered services, upload progress)
+  // is forgotten first. Only for a machine that has finished.
+  void start_over(const Connect_message& message);
+  bool is_built() const { return built_; }
 
   Connect_message message() const { return message_; }
   QNetworkReply* current_reply() const { return current_reply_; }
@@ -122,6 +128,8 @@ public slots:
 
 private:
   enum class Body_kind { message, form };
+
+  void build_();
 
   void post_(int code);
   void retry_info_page_over_https_();
@@ -183,6 +191,8 @@ private:
   QString part_list_;
   QTimer challenge_timer_;
   QByteArray refusal_response_;
+  QMetaObject::Connection credentials_watch_; // while asking for new credentials
+  bool built_ = false;
 };
 
 } // namespace Gavlin

@@ -22,6 +22,8 @@
 #include <QPointer>
 #include <QSet>
 
+#include <memory>
+
 namespace Gavlin {
 
 class Connect_message_sm;
@@ -58,6 +60,16 @@ public:
 
   QNetworkAccessManager* access_manager() const { return network_access_manager_; }
 
+  // For a manager handed from one caller to the next: forgets the last
+  // request's credentials and cookies, so that the next exchange starts
+  // as it would on a new manager.
+  void start_over_for_next_caller();
+  // Whether an exchange met an HTTP authentication challenge, a URL with
+  // user info or a certificate error: the access manager may then have
+  // cached a login or accepted a certificate on a kept connection, which
+  // must never serve another caller.
+  bool holds_caller_state() const { return holds_caller_state_; }
+
 signals:
   void signal_tile_response(Tile_request_message tile_request_message);
   void signal_connect_response(Connect_message connect_message);
@@ -92,6 +104,8 @@ private:
 
   QNetworkAccessManager* network_access_manager_ = nullptr;
   QList<Connect_message_sm*> running_machines_;
+  // The machine of the last finished wait, kept to run the next one.
+  std::unique_ptr<Connect_message_sm> idle_machine_;
   QMap<int, Tile_request_message> outstanding_by_id_;
   QHash<QNetworkReply*, Tile_request_message> outstanding_by_reply_;
   QMap<int, Tile_request_message> waiting_by_id_;
@@ -103,6 +117,7 @@ private:
   QSet<QString> refreshed_tokens_;
   QList<QMetaObject::Connection> connections_;
   bool finished_connected_ = false;
+  bool holds_caller_state_ = false;
 };
 
 } // namespace Gavlin

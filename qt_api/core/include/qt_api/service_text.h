@@ -16,7 +16,9 @@ class UserCredentials;
 struct Connect_message;
 
 // A request of kind 1 (a GET, or a form POST when the runtime says so) on a
-// network manager made for it and released with deleteLater.
+// network manager kept for the calling thread, started over for each
+// caller and given up once it holds a caller's login (see
+// Network_manager::holds_caller_state).
 QString fetch_service_text(const QUrl& url, UserCredentials* credentials, const QString& content_type = QString());
 // The message on a manager the caller keeps.
 QString fetch_service_text(Network_manager& manager, const Connect_message& message);
