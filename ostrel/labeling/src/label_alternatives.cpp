@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace Wexo_ostrel {
 namespace Labeling {
@@ -237,13 +238,24 @@ bool Label_engine_2D_::overlaps_placed_label(const Feature_family& family, const
     return true;
   if (avoid_point_features && overlaps_feature(footprint, family, obstacle))
     return true;
-  auto blocks = [&](const Label_2D& placed) {
-    return &placed != &label && &placed != obstacle.label && grown.overlaps(placed.m_footprint, W);
+  // Small enough to be held by reference: the index's search takes it
+  // without a heap copy.
+  struct Blocks {
+    const Label_2D& label;
+    const Overlap_obstacle& obstacle;
+    const Footprint& grown;
+    double W;
+    bool operator()(const Label_2D& placed) const
+    {
+      return &placed != &label && &placed != obstacle.label &&
+             grown.overlaps(placed.m_footprint, W);
+    }
   };
+  const Blocks blocks{label, obstacle, grown, W};
   if (W <= 0.0) {
     // Without wrap-around only labels whose envelope meets this one's can
     // overlap it.
-    if (Label_2D* blocker = m_placed_index.first(grown.envelope, blocks)) {
+    if (Label_2D* blocker = m_placed_index.first(grown.envelope, std::cref(blocks))) {
       obstacle.label = blocker;
       return true;
     }

@@ -49,16 +49,17 @@ std::shared_ptr<const Extent> Label_engine_<2>::get_current_extent() const
 
 void Label_engine_<2>::set_current_extent(std::shared_ptr<const Extent> extent)
 {
+  const double k = !extent || extent->get_units_per_pixel() == 0.0
+                       ? 1.0
+                       : extent->get_scale() / extent->get_units_per_pixel();
   std::lock_guard<std::mutex> lock(m_extent_mutex);
   m_current_extent = std::move(extent);
+  m_scale_factor.store(k, std::memory_order_relaxed);
 }
 
 double Label_engine_<2>::scale_factor() const
 {
-  const auto extent = get_current_extent();
-  if (!extent || extent->get_units_per_pixel() == 0.0)
-    return 1.0;
-  return extent->get_scale() / extent->get_units_per_pixel();
+  return m_scale_factor.load(std::memory_order_relaxed);
 }
 
 Label_data_source<2>* Label_engine_<2>::data_source(int id) const

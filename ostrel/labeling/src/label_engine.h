@@ -139,6 +139,9 @@ private:
 
   std::shared_ptr<const Extent> m_current_extent;
   mutable std::mutex m_extent_mutex;
+  // scale_factor() of m_current_extent, worked out when it is set: the
+  // engine asks for it once per feature loaded and per label shown.
+  std::atomic<double> m_scale_factor{1.0};
   Label_layer_interface<2>& m_label_layer;
   std::list<Change> m_change_queue;
   std::list<Change>::iterator m_reload_marker;

@@ -35,22 +35,6 @@ double visibility_minscale_term(const Geometry::Point_2D& c0, double d0, const L
                                   family.get_label_class().get_minscale(), k);
 }
 
-double visibility_minscale_term(const Geometry::Point_2D& c0, double d0,
-                                const Geometry::Point_2D& centre, double d, double q_minscale,
-                                double k)
-{
-  const double reach = 0.5 * d0 + 0.5 * d;
-  // Two labels without size never touch.
-  if (reach == 0.0)
-    return 0.0;
-  const double t = (centre - c0).length() / reach * k;
-  if (t == 0.0 || !std::isfinite(t))
-    return 0.0;
-  if (q_minscale != 0.0 && t > q_minscale)
-    return 0.0;
-  return t;
-}
-
 Placed_label_index::Entry Placed_label_index::make_entry_(Label_2D& label, std::uint64_t order)
 {
   const Label_family& family = *label.m_label_family;
@@ -72,9 +56,6 @@ void Placed_label_index::clear(double cell_size, const Geometry::Envelope_2D& li
     if (std::isfinite(side) && wanted <= max_cell_growth * m_cell_size)
       m_cell_size = std::max(m_cell_size, wanted);
   }
-  // The array keeps its cells' storage from pass to pass, like the map.
-  for (auto& cell : m_grid)
-    cell.clear();
   m_grid_columns = m_grid_rows = 0;
   std::int64_t i0, j0, i1, j1;
   if (!likely.is_empty() && cell_range(likely, i0, j0, i1, j1, max_grid_side)) {
@@ -83,9 +64,10 @@ void Placed_label_index::clear(double cell_size, const Geometry::Envelope_2D& li
     m_grid_j0 = j0 - grid_margin;
     m_grid_columns = i1 - i0 + 1 + 2 * grid_margin;
     m_grid_rows = j1 - j0 + 1 + 2 * grid_margin;
-    if (m_grid.size() < static_cast<std::size_t>(m_grid_columns * m_grid_rows))
-      m_grid.resize(static_cast<std::size_t>(m_grid_columns * m_grid_rows));
   }
+  // The arrays keep their storage from pass to pass, like the map.
+  m_grid_head.assign(static_cast<std::size_t>(m_grid_columns * m_grid_rows), no_node);
+  m_nodes.clear();
   m_bulk.clear();
   m_bulk_start.assign(static_cast<std::size_t>(m_grid_columns * m_grid_rows) + 1, 0);
   m_next_order = 0;
@@ -106,16 +88,16 @@ Placed_label_index::Cell_key Placed_label_index::key(std::int64_t i, std::int64_
   return (static_cast<std::uint64_t>(i) << 32) ^ (static_cast<std::uint64_t>(j) & 0xffffffffu);
 }
 
-std::vector<Placed_label_index::Entry>* Placed_label_index::cell_(std::int64_t i, std::int64_t j,
-                                                                  bool make)
+void Placed_label_index::file_(std::int64_t i, std::int64_t j, const Entry& entry)
 {
   const std::int64_t c = i - m_grid_i0, r = j - m_grid_j0;
-  if (c >= 0 && c < m_grid_columns && r >= 0 && r < m_grid_rows)
-    return &m_grid[static_cast<std::size_t>(r * m_grid_columns + c)];
-  if (make)
-    return &m_cells[key(i, j)];
-  auto found = m_cells.find(key(i, j));
-  return found == m_cells.end() ? nullptr : &found->second;
+  if (c >= 0 && c < m_grid_columns && r >= 0 && r < m_grid_rows) {
+    std::uint32_t& head = m_grid_head[static_cast<std::size_t>(r * m_grid_columns + c)];
+    m_nodes.push_back(Node{entry, head});
+    head = static_cast<std::uint32_t>(m_nodes.size() - 1);
+    return;
+  }
+  m_cells[key(i, j)].push_back(entry);
 }
 
 bool Placed_label_index::cell_range(const Geometry::Envelope_2D& e, std::int64_t& i0,
@@ -186,7 +168,7 @@ void Placed_label_index::add(Label_2D& label)
     return;
   for (std::int64_t i = i0; i <= i1; ++i)
     for (std::int64_t j = j0; j <= j1; ++j)
-      cell_(i, j, true)->push_back(entry);
+      file_(i, j, entry);
 }
 
 void Placed_label_index::add_all(const std::vector<Label_2D*>& labels)
@@ -213,7 +195,7 @@ void Placed_label_index::add_all(const std::vector<Label_2D*>& labels)
     }
     for (std::int64_t i = p.i0; i <= p.i1; ++i)
       for (std::int64_t j = p.j0; j <= p.j1; ++j)
-        cell_(i, j, true)->push_back(p.entry);
+        file_(i, j, p.entry);
   }
   // Counted, then filled cell by cell, each cell in the order of adding.
   for (const Placed& p : in_array)
@@ -253,15 +235,21 @@ inline bool Placed_label_index::is_current_(const Entry& entry) const
 }
 
 template <typename On_entry>
+inline void Placed_label_index::for_each_in_array_cell_(std::size_t k,
+                                                        const On_entry& on_entry) const
+{
+  for (std::uint32_t b = m_bulk_start[k]; b < m_bulk_start[k + 1]; ++b)
+    on_entry(m_bulk[b]);
+  for (std::uint32_t n = m_grid_head[k]; n != no_node; n = m_nodes[n].next)
+    on_entry(m_nodes[n].entry);
+}
+
+template <typename On_entry>
 void Placed_label_index::for_each_in_cell_(std::int64_t i, std::int64_t j,
                                            const On_entry& on_entry) const
 {
   if (in_grid_(i, j, i, j)) {
-    const std::size_t k = grid_cell_(i, j);
-    for (std::uint32_t b = m_bulk_start[k]; b < m_bulk_start[k + 1]; ++b)
-      on_entry(m_bulk[b]);
-    for (const Entry& entry : m_grid[k])
-      on_entry(entry);
+    for_each_in_array_cell_(grid_cell_(i, j), on_entry);
     return;
   }
   if (m_cells.empty())
@@ -270,6 +258,30 @@ void Placed_label_index::for_each_in_cell_(std::int64_t i, std::int64_t j,
   if (found != m_cells.end())
     for (const Entry& entry : found->second)
       on_entry(entry);
+}
+
+template <typename On_entry>
+void Placed_label_index::for_each_in_row_(std::int64_t j, std::int64_t i0, std::int64_t i1,
+                                          const On_entry& on_entry) const
+{
+  // [a, b]: the part of the row in the array, walked by index; the cells
+  // left and right of it are looked up by key.
+  std::int64_t a = i1 + 1, b = i1;
+  if (j >= m_grid_j0 && j < m_grid_j0 + m_grid_rows) {
+    a = std::max(i0, m_grid_i0);
+    b = std::min(i1, m_grid_i0 + m_grid_columns - 1);
+    if (a <= b) {
+      const std::size_t row = grid_cell_(a, j);
+      for (std::size_t k = row, end = row + static_cast<std::size_t>(b - a); k <= end; ++k)
+        for_each_in_array_cell_(k, on_entry);
+    }
+  }
+  if (m_cells.empty())
+    return;
+  for (std::int64_t i = i0; i <= std::min(a - 1, i1); ++i)
+    for_each_in_cell_(i, j, on_entry);
+  for (std::int64_t i = std::max(b + 1, i0); i <= i1; ++i)
+    for_each_in_cell_(i, j, on_entry);
 }
 
 template <typename On_entry>
@@ -301,8 +313,7 @@ void Placed_label_index::for_each_near_(const Geometry::Envelope_2D& e,
   for (const Entry& entry : m_everywhere)
     consider(entry);
   for (std::int64_t j = j0; j <= j1; ++j)
-    for (std::int64_t i = i0; i <= i1; ++i)
-      for_each_in_cell_(i, j, consider);
+    for_each_in_row_(j, i0, i1, consider);
 }
 
 Label_2D* Placed_label_index::first(const Geometry::Envelope_2D& e,
@@ -369,15 +380,25 @@ double Placed_label_index::minscale(const Footprint& footprint, const Geometry::
   };
   for (const Entry& entry : m_everywhere)
     held(entry);
+  // A label not met by rings 0 to d has its centre outside their square
+  // (the cell of its centre holds it): at least d cells from c0, and at
+  // least c0's distance to the square's nearest side, less a margin for
+  // rounding.
+  auto unmet_distance = [&](std::int64_t d) {
+    const double x0 = static_cast<double>(ci - d) * m_cell_size;
+    const double x1 = static_cast<double>(ci + d + 1) * m_cell_size;
+    const double y0 = static_cast<double>(cj - d) * m_cell_size;
+    const double y1 = static_cast<double>(cj + d + 1) * m_cell_size;
+    const double side = std::min(std::min(c0.x - x0, x1 - c0.x), std::min(c0.y - y0, y1 - c0.y));
+    return std::max(static_cast<double>(d) * m_cell_size, side * (1.0 - 1e-9));
+  };
   for (std::int64_t d = 0; d <= max_ring; ++d) {
     const std::int64_t i0 = std::max(ci - d, bi0), i1 = std::min(ci + d, bi1);
     // Only the ring's cells inside the bounds hold labels.
     if (cj - d >= bj0)
-      for (std::int64_t i = i0; i <= i1; ++i)
-        for_each_in_cell_(i, cj - d, held);
+      for_each_in_row_(cj - d, i0, i1, held);
     if (d > 0 && cj + d <= bj1)
-      for (std::int64_t i = i0; i <= i1; ++i)
-        for_each_in_cell_(i, cj + d, held);
+      for_each_in_row_(cj + d, i0, i1, held);
     for (std::int64_t j = std::max(cj - d + 1, bj0); j <= std::min(cj + d - 1, bj1); ++j) {
       if (ci - d >= bi0)
         for_each_in_cell_(ci - d, j, held);
@@ -385,7 +406,7 @@ double Placed_label_index::minscale(const Footprint& footprint, const Geometry::
         for_each_in_cell_(ci + d, j, held);
     }
     const bool everything = ci - d <= bi0 && ci + d >= bi1 && cj - d <= bj0 && cj + d >= bj1;
-    if (everything || (result != 0.0 && result <= static_cast<double>(d) * m_cell_size * k / reach))
+    if (everything || (result != 0.0 && result <= unmet_distance(d) * k / reach))
       return result;
   }
   for (double R = 2.0 * static_cast<double>(max_ring) * m_cell_size;; R *= 2.0) {
@@ -409,8 +430,7 @@ double Placed_label_index::minscale(const Footprint& footprint, const Geometry::
       return result;
     }
     for (std::int64_t j = j0; j <= j1; ++j)
-      for (std::int64_t i = i0; i <= i1; ++i)
-        for_each_in_cell_(i, j, held);
+      for_each_in_row_(j, i0, i1, held);
     if (everything || (result != 0.0 && result <= R * k / reach))
       return result;
   }

@@ -9,6 +9,7 @@
 #include "label_2d.h"
 #include "labeling/label_class_impl.h"
 
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <unordered_map>
@@ -26,9 +27,22 @@ double visibility_minscale_term(const Geometry::Point_2D& c0, double d0, const L
                                 double k);
 // The same from what it reads of q: its footprint's centre, its text
 // diagonal and its class's minimum scale.
-double visibility_minscale_term(const Geometry::Point_2D& c0, double d0,
-                                const Geometry::Point_2D& centre, double d, double q_minscale,
-                                double k);
+// Inline: the minimum scale search works it out for every entry it meets.
+inline double visibility_minscale_term(const Geometry::Point_2D& c0, double d0,
+                                       const Geometry::Point_2D& centre, double d,
+                                       double q_minscale, double k)
+{
+  const double reach = 0.5 * d0 + 0.5 * d;
+  // Two labels without size never touch.
+  if (reach == 0.0)
+    return 0.0;
+  const double t = (centre - c0).length() / reach * k;
+  if (t == 0.0 || !std::isfinite(t))
+    return 0.0;
+  if (q_minscale != 0.0 && t > q_minscale)
+    return 0.0;
+  return t;
+}
 
 class Placed_label_index {
 public:
@@ -78,6 +92,13 @@ private:
   // The entries of the cell (i, j), held or not.
   template <typename On_entry>
   void for_each_in_cell_(std::int64_t i, std::int64_t j, const On_entry& on_entry) const;
+  // The same for the array cell k.
+  template <typename On_entry>
+  void for_each_in_array_cell_(std::size_t k, const On_entry& on_entry) const;
+  // The same for the cells (i0 .. i1, j), the array's part walked by index.
+  template <typename On_entry>
+  void for_each_in_row_(std::int64_t j, std::int64_t i0, std::int64_t i1,
+                        const On_entry& on_entry) const;
   // Every held entry, once each, in their order.
   template <typename On_entry>
   void for_each_held_(const On_entry& on_entry) const;
@@ -94,9 +115,9 @@ private:
   // This pass's stamp on the labels it adds (unique over every index), so
   // that a label's own record of its order is read only in its pass.
   std::uint64_t m_pass = 0;
-  // The cell at (i, j): in the array when it covers it, else in m_cells;
-  // null for an unused cell when not `make`.
-  std::vector<Entry>* cell_(std::int64_t i, std::int64_t j, bool make);
+  // Files the entry under the cell (i, j): in the array when it covers it,
+  // else in m_cells.
+  void file_(std::int64_t i, std::int64_t j, const Entry& entry);
 
   // The order, bookkeeping and cell range of a label being added; false
   // when it is kept apart (in m_everywhere) instead.
@@ -108,10 +129,19 @@ private:
   std::int64_t m_grid_i0 = 0, m_grid_j0 = 0, m_grid_columns = 0, m_grid_rows = 0;
   // Array cells: the entries of add_all, cell by cell (cell k holds
   // m_bulk[m_bulk_start[k] .. m_bulk_start[k + 1])), then those added one
-  // by one in m_grid[k].
+  // by one, newest first, in a chain through m_nodes starting at
+  // m_grid_head[k]. Every cell's entries share these few arrays, kept from
+  // pass to pass: adding allocates nothing once they have grown, and an
+  // empty cell costs a search two reads of small contiguous arrays.
+  struct Node {
+    Entry entry;
+    std::uint32_t next;
+  };
+  static constexpr std::uint32_t no_node = 0xffffffffu;
   std::vector<std::uint32_t> m_bulk_start;
   std::vector<Entry> m_bulk;
-  std::vector<std::vector<Entry>> m_grid;
+  std::vector<std::uint32_t> m_grid_head;
+  std::vector<Node> m_nodes;
   std::unordered_map<Cell_key, std::vector<Entry>> m_cells;
   // By order: the label while it is held under that order, else null.
   std::vector<Label_2D*> m_held;
