@@ -297,7 +297,6 @@ void Directions_maneuvers_generator::set_style(const Directions_configuration::S
                                                const Directions_resources::Language& language)
 {
   m_factory = std::make_unique<Text_generator_factory>(style, language);
-  m_main_generators.clear();
   // Generators of the factory before are not this style's.
   for (Texts* texts : {&m_maneuver_texts, &m_stop_texts})
     for (auto& entry : *texts)
@@ -573,14 +572,7 @@ bool Directions_maneuvers_generator::generate_text_(const std::string& string_id
                                                     const Text_generator::Context& context,
                                                     std::string& text)
 {
-  // The main texts' ids vary from result to result, but a route uses few
-  // of them: each id's generator is kept here, found by a plain string
-  // hash instead of the factory's template hash.
-  auto found = m_main_generators.find(string_id);
-  if (found == m_main_generators.end())
-    found = m_main_generators.emplace(string_id, m_factory->create(string_id, context.get_data()))
-                .first;
-  const Text_generator_ptr& generator = found->second;
+  const Text_generator_ptr generator = m_factory->create(string_id, context.get_data());
   return generator != nullptr && generator->generate(context, text);
 }
 

@@ -30,7 +30,6 @@
 #include <map>
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 namespace Wexo_ostrel {
@@ -143,9 +142,6 @@ private:
   static bool is_start_stop_with_stay_time_(const Text_generator::Context& context);
 
   std::unique_ptr<Text_generator_factory> m_factory;
-  // The generators of the results' own string ids, as the factory built
-  // them, until the next style.
-  std::unordered_map<std::string, Text_generator_ptr> m_main_generators;
   // The pass of the route being worded (see Text_generator::Context).
   std::uint64_t m_pass = 0;
   Texts m_maneuver_texts;
