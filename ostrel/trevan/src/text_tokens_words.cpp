@@ -223,11 +223,6 @@ bool Select_token::generate(const Context& context, std::string& result) const
   return m_second_generator->generate(context, result);
 }
 
-std::string Select_token::get_text_(const Context&) const
-{
-  return std::string();
-}
-
 void First_upper_token::append_text_(const Context& context, std::string& result) const
 {
   const std::size_t start = result.size();

@@ -158,9 +158,6 @@ public:
 
   bool generate(const Context& context, std::string& result) const override;
 
-protected:
-  std::string get_text_(const Context& context) const override;
-
 private:
   Text_generator_ptr m_first_generator;
   Text_generator_ptr m_second_generator;
