@@ -194,9 +194,14 @@ void check_worded()
 void Maneuvers_generate_desktop_2000_records(benchmark::State& state)
 {
   check_worded();
+  // Each side pays for its own output only: the launcher's benchmark makes
+  // and frees its results, so here the results of the turn before are
+  // freed while the clock is stopped (assigning over them), and only the
+  // maneuvers, this side's output, are freed on the clock.
+  trevan::Recognition_results lists;
   for (auto _ : state) {
     state.PauseTiming();
-    trevan::Recognition_results lists = side().execute();
+    lists = side().execute();
     state.ResumeTiming();
     auto maneuvers = side().generate(lists);
     benchmark::DoNotOptimize(maneuvers.data());

@@ -185,7 +185,10 @@ std::shared_ptr<Geometry::Polyline> Maneuver_geometry_builder::joined_shapes_(
 {
   // Each next record starts where the one before ended: its first vertex
   // is not repeated. Records with fewer than two vertices add nothing.
-  std::vector<std::shared_ptr<Geometry::Polyline>> next_shapes;
+  // The lists are the builder's, kept from result to result with their
+  // room, and emptied of the shapes before leaving.
+  auto& next_shapes = m_next_shapes;
+  next_shapes.clear();
   bool plain = is_plain_path(*first_shape);
   for (int record = first + 1; static_cast<double>(record) < end; ++record) {
     auto next = shape_(record);
@@ -203,7 +206,8 @@ std::shared_ptr<Geometry::Polyline> Maneuver_geometry_builder::joined_shapes_(
     std::size_t count = static_cast<std::size_t>(first_shape->get_point_count());
     for (const auto& next : next_shapes)
       count += static_cast<std::size_t>(next->get_point_count()) - 1;
-    std::vector<Geometry::Point_2D> points(count);
+    auto& points = m_points;
+    points.resize(count);
     std::size_t at = static_cast<std::size_t>(first_shape->get_point_count());
     first_shape->query_coordinates(points.data(), static_cast<int>(at), 0, -1);
     for (const auto& next : next_shapes) {
@@ -211,6 +215,7 @@ std::shared_ptr<Geometry::Polyline> Maneuver_geometry_builder::joined_shapes_(
       next->query_coordinates(points.data() + at, size - 1, 1, -1);
       at += static_cast<std::size_t>(size) - 1;
     }
+    next_shapes.clear();
     line->add_path(points.data(), static_cast<int>(points.size()), true);
     return line;
   }
@@ -219,6 +224,7 @@ std::shared_ptr<Geometry::Polyline> Maneuver_geometry_builder::joined_shapes_(
   *line = *first_shape;
   for (const auto& next : next_shapes)
     line->insert_points(0, -1, *next, 0, 1, next->get_point_count() - 1, true);
+  next_shapes.clear();
   return line;
 }
 
@@ -343,7 +349,15 @@ std::vector<Directions_maneuvers_generator::Maneuver> Directions_maneuvers_gener
 {
   if (m_factory == nullptr)
     throw std::logic_error("Maneuvers generator has no style.");
+  // The texts' tokens keep their keys' places for this route only.
+  m_pass = Text_generator::Context::new_pass();
   std::vector<Maneuver> maneuvers;
+  // Room for every result at once: most become maneuvers, and a list
+  // grown step by step moves each maneuver made so far again.
+  std::size_t result_count = 0;
+  for (const auto& list : results)
+    result_count += list.size();
+  maneuvers.reserve(result_count);
   // Events met before any maneuver wait for the first one.
   std::vector<Event> early_events;
   for (auto& list : results) {
@@ -390,8 +404,9 @@ Directions_maneuvers_generator::Maneuver Directions_maneuvers_generator::create_
     result.set_extra(Extra::azimuth, azimuth);
   }
 
-  const Text_generator::Context context(slot, data, distance_units, time_units, length_units,
-                                        arrival, time_windows);
+  Text_generator::Context context(slot, data, distance_units, time_units, length_units, arrival,
+                                  time_windows);
+  context.set_pass(m_pass);
   double time = 0.0;
   double length = 0.0;
   const Evaluator_base& time_evaluator = data.get_evaluator(required_places().time);
@@ -432,8 +447,9 @@ Directions_maneuvers_generator::Event Directions_maneuvers_generator::create_eve
     Attribute_units time_units, Attribute_units length_units, bool arrival)
 {
   Event event;
-  const Text_generator::Context context(slot, data, distance_units, time_units, length_units,
-                                        arrival, false);
+  Text_generator::Context context(slot, data, distance_units, time_units, length_units, arrival,
+                                  false);
+  context.set_pass(m_pass);
   std::string text;
   if (generate_text_(slot->string_id, context, text))
     event.m_strings.emplace_back(std::move(text), String_type::general);
@@ -541,10 +557,14 @@ bool Directions_maneuvers_generator::add_text_(Texts& texts, String_type type,
   Text_slot& slot = found->second;
   if (slot.generator == nullptr)
     slot.generator = m_factory->create(slot.string_id, context.get_data());
-  std::string text;
-  if (slot.generator == nullptr || !slot.generator->generate(context, text) || text.empty())
+  if (slot.generator == nullptr)
     return false;
-  strings.emplace_back(std::move(text), type);
+  // Worded in its place in the list: no string of its own to move.
+  strings.emplace_back(std::string(), type);
+  if (!slot.generator->generate(context, strings.back().first) || strings.back().first.empty()) {
+    strings.pop_back();
+    return false;
+  }
   return true;
 }
 

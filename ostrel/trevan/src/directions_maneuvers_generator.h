@@ -22,9 +22,11 @@
 #include "geometry/geometry.h"
 #include "geometry/operators/operator_project.h"
 #include "geometry/point.h"
+#include "geometry/point_2d.h"
 #include "geometry/projection_transformation.h"
 #include "geometry/spatial_reference.h"
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -65,6 +67,9 @@ private:
 
   Route_shape_type m_shape_type;
   const Recognition_data& m_data;
+  // Room the true shape is gathered in, reused from result to result.
+  mutable std::vector<std::shared_ptr<Geometry::Polyline>> m_next_shapes;
+  mutable std::vector<Geometry::Point_2D> m_points;
   std::shared_ptr<Geometry::Projection_transformation> m_transformation;
   std::shared_ptr<Geometry::Operator_project> m_project;
 };
@@ -137,6 +142,8 @@ private:
   static bool is_start_stop_with_stay_time_(const Text_generator::Context& context);
 
   std::unique_ptr<Text_generator_factory> m_factory;
+  // The pass of the route being worded (see Text_generator::Context).
+  std::uint64_t m_pass = 0;
   Texts m_maneuver_texts;
   Texts m_stop_texts;
 };

@@ -1,6 +1,7 @@
 // The generic generators and the context they read.
 #include "text_generator.h"
 
+#include <atomic>
 #include <type_traits>
 
 namespace Wexo_ostrel {
@@ -11,12 +12,6 @@ namespace {
 // Taken when the library loads, so that a later change of the global
 // locale does not change how clock times are written.
 const std::locale s_module_locale;
-
-template <class Policy>
-bool succeeds(const std::string& text)
-{
-  return std::is_same_v<Policy, Allow_empty> || !text.empty();
-}
 
 } // namespace
 
@@ -30,6 +25,21 @@ Text_generator::Context::Context(std::unique_ptr<Recognition_result>& result,
 {
 }
 
+Text_generator::Context::Context(const Context& outer, Distance_units distance_units,
+                                 Attribute_units time_units, Attribute_units length_units,
+                                 bool first_flag, bool second_flag)
+    : Context(outer.m_result, outer.m_data, distance_units, time_units, length_units, first_flag,
+              second_flag)
+{
+  m_pass = outer.m_pass;
+}
+
+std::uint64_t Text_generator::Context::new_pass()
+{
+  static std::atomic<std::uint64_t> last{0};
+  return last.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
 bool Text_generator::Context::get_additional_data(unsigned index, std::string& value) const
 {
   if (index >= m_additional_texts.size())
@@ -38,11 +48,21 @@ bool Text_generator::Context::get_additional_data(unsigned index, std::string& v
   return true;
 }
 
+void Text_generator::Context::add_additional_data(double number)
+{
+  if (m_number_count < s_inline_numbers)
+    m_inline_numbers[m_number_count] = number;
+  else
+    m_more_numbers.push_back(number);
+  ++m_number_count;
+}
+
 bool Text_generator::Context::get_additional_data(unsigned index, double& value) const
 {
-  if (index >= m_additional_numbers.size())
+  if (index >= m_number_count)
     return false;
-  value = m_additional_numbers[index];
+  value =
+      index < s_inline_numbers ? m_inline_numbers[index] : m_more_numbers[index - s_inline_numbers];
   return true;
 }
 
@@ -57,15 +77,27 @@ bool Constant_generator::generate(const Context&, std::string& result) const
 template <class Policy>
 bool Token_generator<Policy>::generate(const Context& context, std::string& result) const
 {
+  const std::size_t start = result.size();
+  append_text_(context, result);
+  // A restricted token that said nothing appended nothing: no cut needed.
+  return std::is_same_v<Policy, Allow_empty> || result.size() > start;
+}
+
+template <class Policy>
+void Token_generator<Policy>::append_text_(const Context& context, std::string& result) const
+{
   std::string text = get_text_(context);
-  if (!succeeds<Policy>(text))
-    return false;
   // A token that starts the text hands its own buffer over.
   if (result.empty())
     result = std::move(text);
   else
     result += text;
-  return true;
+}
+
+template <class Policy>
+std::string Token_generator<Policy>::get_text_(const Context&) const
+{
+  return std::string();
 }
 
 template <class Policy>
@@ -105,17 +137,13 @@ Lookup_generator::Lookup_generator(
     m_lookup[entry.first] = entry.second;
 }
 
-std::string Lookup_generator::get_text_(const Context& context) const
+void Lookup_generator::append_text_(const Context& context, std::string& result) const
 {
   std::string key;
   m_source->generate(context, key);
   const auto found = m_lookup.find(key);
-  if (found == m_lookup.end())
-    return key;
-  std::string text;
-  if (found->second->generate(context, text))
-    return text;
-  return key;
+  if (found == m_lookup.end() || !found->second->generate(context, result))
+    result += key;
 }
 
 template class Token_generator<Allow_empty>;

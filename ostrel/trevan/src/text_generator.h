@@ -23,6 +23,7 @@
 
 #include "geodatabase/transportation_network_definition.h"
 
+#include <cstdint>
 #include <locale>
 #include <map>
 #include <memory>
@@ -52,6 +53,10 @@ public:
     Context(std::unique_ptr<Recognition_result>& result, const Recognition_data& data,
             Distance_units distance_units, Attribute_units time_units, Attribute_units length_units,
             bool first_flag, bool second_flag);
+    // A context a token hands down: the outer one's result, data and
+    // route, other units and flags, no additional data.
+    Context(const Context& outer, Distance_units distance_units, Attribute_units time_units,
+            Attribute_units length_units, bool first_flag, bool second_flag);
 
     // The tokens of a text set the maneuver type of the result they word.
     Recognition_result& get_result() const { return *m_result; }
@@ -65,9 +70,16 @@ public:
     // The module's locale, a copy of the global locale at load: clock
     // times format with it.
     const std::locale& get_locale() const { return *m_locale; }
+    // One pass of a generator over a route: the data stays the same
+    // through it, so tokens may keep the places of their keys for the
+    // pass. 0, the default, is no pass: keys are looked up at every use.
+    std::uint64_t get_pass() const { return m_pass; }
+    void set_pass(std::uint64_t pass) { m_pass = pass; }
+    // A number no pass had before, for a new pass.
+    static std::uint64_t new_pass();
 
     void add_additional_data(const std::string& text) { m_additional_texts.push_back(text); }
-    void add_additional_data(double number) { m_additional_numbers.push_back(number); }
+    void add_additional_data(double number);
     // False, with value unchanged, past the last value added.
     bool get_additional_data(unsigned index, std::string& value) const;
     bool get_additional_data(unsigned index, double& value) const;
@@ -76,13 +88,19 @@ public:
     std::unique_ptr<Recognition_result>& m_result;
     const Recognition_data& m_data;
     std::vector<std::string> m_additional_texts;
-    std::vector<double> m_additional_numbers;
+    // A token hands down one number, rarely more: the first few stay in
+    // the context, so a nested context costs no allocation.
+    static constexpr unsigned s_inline_numbers = 4;
+    double m_inline_numbers[s_inline_numbers] = {};
+    unsigned m_number_count = 0;
+    std::vector<double> m_more_numbers;
     Distance_units m_distance_units;
     bool m_first_flag;
     bool m_second_flag;
     Attribute_units m_time_units;
     Attribute_units m_length_units;
     const std::locale* m_locale;
+    std::uint64_t m_pass = 0;
   };
 
   Text_generator() = default;
@@ -118,7 +136,12 @@ public:
   Result_type get_result_type() const override { return Result_type::eGRTToken; }
 
 protected:
-  virtual std::string get_text_(const Context& context) const = 0;
+  // Appends the token's text to result, nothing for no text. Tokens that
+  // word their text from other generators or write numbers append in
+  // place, with no string of their own; the default appends get_text_.
+  virtual void append_text_(const Context& context, std::string& result) const;
+  // The token's text, for tokens that make it whole; empty by default.
+  virtual std::string get_text_(const Context& context) const;
 };
 
 template <class Policy>
@@ -143,7 +166,7 @@ public:
                    Text_generator_ptr source);
 
 protected:
-  std::string get_text_(const Context& context) const override;
+  void append_text_(const Context& context, std::string& result) const override;
 
 private:
   std::map<std::string, Text_generator_ptr> m_lookup;

@@ -6,7 +6,9 @@
 
 #include "recognition_data.h"
 #include "recognition_result.h"
+#include "text_generator.h"
 
+#include <cstdint>
 #include <string>
 
 namespace Wexo_ostrel {
@@ -14,6 +16,32 @@ namespace Trevan {
 namespace Text_token_values {
 
 using Extra = Recognition_result::Extra_data_type;
+
+// A key a token reads, with its place in the data kept for the context's
+// pass over a route: found by name once a route, not once a text. A
+// token's tree runs on one thread at a time, so the kept place needs no
+// lock.
+class Key_place {
+public:
+  explicit Key_place(std::string name) : m_name(std::move(name)) {}
+
+  int find(const Text_generator::Context& context) const
+  {
+    const std::uint64_t pass = context.get_pass();
+    if (pass != 0 && pass == m_pass)
+      return m_place;
+    const int place = context.get_data().find_key(m_name);
+    m_pass = pass;
+    m_place = place;
+    return place;
+  }
+  const std::string& name() const { return m_name; }
+
+private:
+  std::string m_name;
+  mutable std::uint64_t m_pass = 0;
+  mutable int m_place = Recognition_data::s_invalid_key_index;
+};
 
 template <class T>
 bool edge(const Recognition_data& data, int key, int record, T& value)

@@ -68,12 +68,11 @@ bool stop_of(const Recognition_result& result, int& stop_index)
          result.get_extra(Extra::stop_index, stop_index);
 }
 
-std::string run(const Text_generator_ptr& generator, const Context& context)
+// A generator that fails appends nothing, so its success need not be read.
+void run(const Text_generator_ptr& generator, const Context& context, std::string& result)
 {
-  std::string text;
   if (generator)
-    generator->generate(context, text);
-  return text;
+    generator->generate(context, result);
 }
 
 std::string time_put(const std::tm& fields, const std::locale& locale, const std::string& pattern)
@@ -86,32 +85,88 @@ std::string time_put(const std::tm& fields, const std::locale& locale, const std
   return out.str();
 }
 
+// value written with decimals (0 or 1) places the way a classic stream
+// writes it: the exact binary value rounded half to even. Done on whole
+// numbers, which is several times cheaper than the general conversion;
+// false, writing nothing, for values too large (or not finite) for the
+// arithmetic below to stay exact.
+bool append_small_fixed(double value, int decimals, std::string& result)
+{
+  const double magnitude = std::fabs(value);
+  if (!(magnitude < 1e14))
+    return false;
+  const double scale = decimals == 0 ? 1.0 : 10.0;
+  // magnitude * scale is exactly product + error: the product is rounded,
+  // the fused multiply-add gives back what the rounding took.
+  const double product = magnitude * scale;
+  const double error = std::fma(magnitude, scale, -product);
+  const double whole = std::floor(product);
+  const double fraction = product - whole; // exact below 2^52
+  auto units = static_cast<std::uint64_t>(whole);
+  // A true fraction under a quarter (the error is far below one) rounds
+  // down; above, fraction - 0.5 is exact and its sign against -error
+  // decides, a tie going to the even neighbour.
+  if (fraction >= 0.25) {
+    const double above_half = fraction - 0.5;
+    if (above_half > -error || (above_half == -error && (units & 1U) != 0))
+      ++units;
+  }
+  char digits[24];
+  const auto written = std::to_chars(digits, digits + sizeof digits, units);
+  std::size_t count = static_cast<std::size_t>(written.ptr - digits);
+  if (std::signbit(value))
+    result += '-';
+  if (decimals == 0) {
+    result.append(digits, count);
+    return true;
+  }
+  if (count == 1)
+    result += '0';
+  else
+    result.append(digits, count - 1);
+  result += '.';
+  result += digits[count - 1];
+  return true;
+}
+
 } // namespace
 
 std::string format_distance_number(double value)
+{
+  std::string text;
+  append_distance_number(value, text);
+  return text;
+}
+
+void append_distance_number(double value, std::string& result)
 {
   // In 64 bits: a 32-bit truncation has no defined result past about
   // 2.1e8 units.
   const double rounded = static_cast<double>(truncate_64(value * 10.0 + 0.5)) / 10.0;
   const int decimals = (rounded - std::floor(rounded)) * 100.0 >= 1.0 ? 1 : 0;
   // Numbers follow the global locale at the time of the call. Under the
-  // classic one (the usual case, and a hot path) std::to_chars writes the
-  // same correctly rounded text as a stream, with the classic point,
-  // without building a stream or going through printf's format parsing.
-  // Comparing with the classic locale builds no name string when the
-  // global locale is the classic one.
+  // classic one (the usual case, and a hot path) whole-number arithmetic,
+  // or std::to_chars past its range, writes the same correctly rounded
+  // text as a stream, with the classic point, without building a stream
+  // or going through printf's format parsing. Comparing with the classic
+  // locale builds no name string when the global locale is the classic
+  // one.
   const std::locale global;
   if (global == std::locale::classic()) {
+    if (append_small_fixed(value, decimals, result))
+      return;
     char buffer[400];
     const auto written =
         std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
-    if (written.ec == std::errc())
-      return std::string(buffer, written.ptr);
+    if (written.ec == std::errc()) {
+      result.append(buffer, written.ptr);
+      return;
+    }
   }
   std::ostringstream out;
   out.imbue(global);
   out << std::fixed << std::setprecision(decimals) << value;
-  return out.str();
+  result += out.str();
 }
 
 std::string format_time_stamp(const Common::Date_time& time, const std::locale& locale,
@@ -147,11 +202,12 @@ std::string format_time_stamp(const Common::Date_time& time, const std::locale& 
   return text;
 }
 
-double Accumulated_token_data::get_value(const Recognition_data& data,
+double Accumulated_token_data::get_value(const Context& context,
                                          const Recognition_result::Position& from,
                                          const Recognition_result::Position& to) const
 {
-  const int key = data.find_key(m_key_name);
+  const Recognition_data& data = context.get_data();
+  const int key = m_key.find(context);
   if (key == Recognition_data::s_invalid_key_index)
     return 0.0;
   double sum = 0.0;
@@ -165,10 +221,10 @@ double Accumulated_token_data::get_value(const Recognition_data& data,
   return sum;
 }
 
-double Accumulated_token_data::get_value(const Recognition_data& data, int first_record,
+double Accumulated_token_data::get_value(const Context& context, int first_record,
                                          int end_record) const
 {
-  return get_value(data, Recognition_result::Position(first_record, 0.0),
+  return get_value(context, Recognition_result::Position(first_record, 0.0),
                    Recognition_result::Position(end_record, 0.0));
 }
 
@@ -203,27 +259,27 @@ bool Threshold_token_base::get_threshold_condition_(const Context& context) cons
   return m_total_value < threshold - 0.00001;
 }
 
-std::string Threshold_token_base::generate_by_standard_text_generator_(const Context& context) const
+void Threshold_token_base::generate_by_standard_text_generator_(const Context& context,
+                                                                std::string& result) const
 {
-  Context standard(context.get_result_pointer(), context.get_data(), context.get_distance_units(),
-                   context.get_time_units(), context.get_length_units(), context.get_first_flag(),
-                   false);
+  Context standard(context, context.get_distance_units(), context.get_time_units(),
+                   context.get_length_units(), context.get_first_flag(), false);
   standard.add_additional_data(m_total_value);
-  return run(m_standard_generator, standard);
+  run(m_standard_generator, standard, result);
 }
 
-std::string Threshold_token_base::get_text_(const Context& context) const
+void Threshold_token_base::append_text_(const Context& context, std::string& result) const
 {
-  Context nested(context.get_result_pointer(), context.get_data(), context.get_distance_units(),
-                 context.get_time_units(), context.get_length_units(), context.get_first_flag(),
-                 false);
+  Context nested(context, context.get_distance_units(), context.get_time_units(),
+                 context.get_length_units(), context.get_first_flag(), false);
   if (m_below_threshold_generator) {
     const bool below = get_threshold_condition_(nested);
     nested.add_additional_data(below ? m_threshold : m_total_value);
-    return run(below ? m_below_threshold_generator : m_standard_generator, nested);
+    run(below ? m_below_threshold_generator : m_standard_generator, nested, result);
+    return;
   }
   nested.add_additional_data(m_total_value);
-  return generate_by_standard_text_generator_(nested);
+  generate_by_standard_text_generator_(nested, result);
 }
 
 Threshold_token::Threshold_token(double threshold, Text_generator_ptr below,
@@ -234,55 +290,55 @@ Threshold_token::Threshold_token(double threshold, Text_generator_ptr below,
 }
 
 template <class Units>
-std::string Threshold_token::print_(const Context& context, double total, Units units) const
+void Threshold_token::print_(const Context& context, double total, Units units,
+                             std::string& result) const
 {
   m_threshold_token->set_total_value(total, units);
-  std::string text;
-  m_threshold_token->generate(context, text);
-  return text;
+  m_threshold_token->generate(context, result);
 }
 
-std::string Total_length_token::get_text_(const Context& context) const
+void Total_length_token::append_text_(const Context& context, std::string& result) const
 {
   const Recognition_data& data = context.get_data();
   const int count = Values::table_count(data, Recognition_data::s_records_count_evaluator);
-  return print_(context, m_accumulated_data.get_value(data, 0, count),
-                context.get_distance_units());
+  print_(context, m_accumulated_data.get_value(context, 0, count), context.get_distance_units(),
+         result);
 }
 
-std::string Item_length_token::get_text_(const Context& context) const
+void Item_length_token::append_text_(const Context& context, std::string& result) const
 {
-  const Recognition_result& result = context.get_result();
-  return print_(context, m_accumulated_data.get_value(context.get_data(), result.from, result.to),
-                context.get_distance_units());
+  const Recognition_result& recognition = context.get_result();
+  print_(context, m_accumulated_data.get_value(context, recognition.from, recognition.to),
+         context.get_distance_units(), result);
 }
 
-std::string Travel_time_token::get_text_(const Context& context) const
+void Travel_time_token::append_text_(const Context& context, std::string& result) const
 {
   const Recognition_data& data = context.get_data();
   const int count = Values::table_count(data, Recognition_data::s_records_count_evaluator);
-  return print_(context, m_accumulated_data.get_value(data, 0, count), context.get_time_units());
+  print_(context, m_accumulated_data.get_value(context, 0, count), context.get_time_units(),
+         result);
 }
 
-std::string Item_time_token::get_text_(const Context& context) const
+void Item_time_token::append_text_(const Context& context, std::string& result) const
 {
   if (context.get_time_units() == Attribute_units::unknown)
-    return std::string();
-  const Recognition_result& result = context.get_result();
-  return print_(context, m_accumulated_data.get_value(context.get_data(), result.from, result.to),
-                context.get_time_units());
+    return;
+  const Recognition_result& recognition = context.get_result();
+  print_(context, m_accumulated_data.get_value(context, recognition.from, recognition.to),
+         context.get_time_units(), result);
 }
 
-std::string Stop_length_token::get_text_(const Context& context) const
+void Stop_length_token::append_text_(const Context& context, std::string& result) const
 {
   double total = 0.0;
   int stop_index = 0;
   if (stop_of(context.get_result(), stop_index))
     Values::stop(context.get_data(), Recognition_data::s_length_evaluator, stop_index, total);
-  return print_(context, total, context.get_distance_units());
+  print_(context, total, context.get_distance_units(), result);
 }
 
-std::string Stop_full_time_token::get_text_(const Context& context) const
+void Stop_full_time_token::append_text_(const Context& context, std::string& result) const
 {
   double total = 0.0;
   int stop_index = 0;
@@ -295,7 +351,7 @@ std::string Stop_full_time_token::get_text_(const Context& context) const
                  wait);
     total = stay + wait;
   }
-  return print_(context, total, context.get_time_units());
+  print_(context, total, context.get_time_units(), result);
 }
 
 Stop_time_span_token::Stop_time_span_token(std::string key_name, double threshold,
@@ -305,13 +361,13 @@ Stop_time_span_token::Stop_time_span_token(std::string key_name, double threshol
 {
 }
 
-std::string Stop_time_span_token::get_text_(const Context& context) const
+void Stop_time_span_token::append_text_(const Context& context, std::string& result) const
 {
   double total = 0.0;
   int stop_index = 0;
   if (stop_of(context.get_result(), stop_index))
     Values::stop(context.get_data(), m_key_name, stop_index, total);
-  return print_(context, total, context.get_time_units());
+  print_(context, total, context.get_time_units(), result);
 }
 
 Stop_total_time_span_token::Stop_total_time_span_token(std::string key_name, double threshold,
@@ -322,7 +378,7 @@ Stop_total_time_span_token::Stop_total_time_span_token(std::string key_name, dou
 {
 }
 
-std::string Stop_total_time_span_token::get_text_(const Context& context) const
+void Stop_total_time_span_token::append_text_(const Context& context, std::string& result) const
 {
   double total = 0.0;
   int stop_index = 0;
@@ -333,24 +389,25 @@ std::string Stop_total_time_span_token::get_text_(const Context& context) const
       Values::stop(context.get_data(), m_key_name, 0, first) &&
       Values::stop(context.get_data(), m_key_name, 1, second))
     total = first + second;
-  return print_(context, total, context.get_time_units());
+  print_(context, total, context.get_time_units(), result);
 }
 
-std::string Distance_paramater::get_text_(const Context& context) const
+void Distance_paramater::append_text_(const Context& context, std::string& result) const
 {
   double value = 0.0;
   if (!number_0(context, value))
-    return std::string();
-  return format_distance_number(Attribute_units_converter(context.get_length_units(), value)
-                                    .to(context.get_distance_units()));
+    return;
+  append_distance_number(
+      Attribute_units_converter(context.get_length_units(), value).to(context.get_distance_units()),
+      result);
 }
 
-std::string Min_distance_parameter::get_text_(const Context& context) const
+void Min_distance_parameter::append_text_(const Context& context, std::string& result) const
 {
   double value = 0.0;
   if (!number_0(context, value))
-    return std::string();
-  return format_distance_number(value);
+    return;
+  append_distance_number(value, result);
 }
 
 std::string Days_token::get_text_(const Context& context) const
@@ -423,47 +480,45 @@ Distance_units_token::Distance_units_token(const std::vector<Directions_configur
   }
 }
 
-std::string Distance_units_token::get_text_(const Context& context) const
+void Distance_units_token::append_text_(const Context& context, std::string& result) const
 {
   const auto units = static_cast<std::size_t>(context.get_distance_units());
-  return units < m_neutral_generators.size() ? run(m_neutral_generators[units], context)
-                                             : std::string();
+  if (units < m_neutral_generators.size())
+    run(m_neutral_generators[units], context, result);
 }
 
-std::string Cumulative_distance_token::get_text_(const Context& context) const
+void Cumulative_distance_token::append_text_(const Context& context, std::string& result) const
 {
-  const Recognition_result& result = context.get_result();
+  const Recognition_result& recognition = context.get_result();
   const Recognition_data& data = context.get_data();
-  const auto record = static_cast<int>(
-      truncate_64(static_cast<double>(result.from.record_index) + result.from.feature_position));
+  const auto record = static_cast<int>(truncate_64(
+      static_cast<double>(recognition.from.record_index) + recognition.from.feature_position));
   double value = 0.0;
-  Values::edge(data, Recognition_data::s_cumulative_length, record, value);
-  if (result.result_type == Recognition_type::route_start) {
+  Values::edge(data, m_cumulative_length.find(context), record, value);
+  if (recognition.result_type == Recognition_type::route_start) {
     std::vector<std::int32_t> stops;
     double first_stop_length = 0.0;
     if (Values::edge(data, Recognition_data::s_stops_evaluator, 0, stops) && !stops.empty() &&
         Values::stop(data, Recognition_data::s_length_evaluator, stops.front(), first_stop_length))
       value -= first_stop_length;
   }
-  Context nested(context.get_result_pointer(), data, context.get_distance_units(),
-                 context.get_time_units(), context.get_length_units(), context.get_first_flag(),
-                 false);
+  Context nested(context, context.get_distance_units(), context.get_time_units(),
+                 context.get_length_units(), context.get_first_flag(), false);
   nested.add_additional_data(value);
-  return run(m_text_generator, nested);
+  run(m_text_generator, nested, result);
 }
 
-std::string Time_zone_change_token::get_text_(const Context& context) const
+void Time_zone_change_token::append_text_(const Context& context, std::string& result) const
 {
   // Without shifts there is no change to state.
   std::int32_t shift = 0;
   if (!Values::edge(context.get_data(), m_utc_shift_key, context.get_result().from.record_index,
                     shift))
-    return std::string();
-  Context nested(context.get_result_pointer(), context.get_data(), Distance_units::miles,
-                 Attribute_units::minutes, context.get_length_units(), context.get_first_flag(),
-                 false);
+    return;
+  Context nested(context, Distance_units::miles, Attribute_units::minutes,
+                 context.get_length_units(), context.get_first_flag(), false);
   nested.add_additional_data(static_cast<double>(shift));
-  return run(m_text_generator, nested);
+  run(m_text_generator, nested, result);
 }
 
 std::string Stop_time_stamp_token::get_text_(const Context& context) const

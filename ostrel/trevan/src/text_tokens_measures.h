@@ -15,6 +15,7 @@
 
 #include "directions_configuration.h"
 #include "text_generator.h"
+#include "text_token_values.h"
 
 #include "common/date_time.h"
 
@@ -30,6 +31,8 @@ namespace Trevan {
 
 // A number with one decimal, or none when the decimal rounds away.
 std::string format_distance_number(double value);
+// The same text appended to result.
+void append_distance_number(double value, std::string& result);
 // A wall-clock time (already shifted) by the locale's "%X" (with "%x %X"
 // with_date) without its seconds; the epoch gives the empty text.
 std::string format_time_stamp(const Common::Date_time& time, const std::locale& locale,
@@ -38,14 +41,14 @@ std::string format_time_stamp(const Common::Date_time& time, const std::locale& 
 // The sum of one key's edge values over a stretch of records.
 class Accumulated_token_data {
 public:
-  explicit Accumulated_token_data(std::string key_name) : m_key_name(std::move(key_name)) {}
+  explicit Accumulated_token_data(std::string key_name) : m_key(std::move(key_name)) {}
 
-  double get_value(const Recognition_data& data, const Recognition_result::Position& from,
+  double get_value(const Text_generator::Context& context, const Recognition_result::Position& from,
                    const Recognition_result::Position& to) const;
-  double get_value(const Recognition_data& data, int first_record, int end_record) const;
+  double get_value(const Text_generator::Context& context, int first_record, int end_record) const;
 
 private:
-  std::string m_key_name;
+  Text_token_values::Key_place m_key;
 };
 
 // The text below the threshold (given the threshold itself) or the
@@ -61,11 +64,11 @@ public:
   void set_total_value(double value, Distance_units units);
 
 protected:
-  std::string get_text_(const Context& context) const override;
+  void append_text_(const Context& context, std::string& result) const override;
 
 private:
   bool get_threshold_condition_(const Context& context) const;
-  std::string generate_by_standard_text_generator_(const Context& context) const;
+  void generate_by_standard_text_generator_(const Context& context, std::string& result) const;
 
   double m_threshold;
   Text_generator_ptr m_below_threshold_generator;
@@ -84,7 +87,7 @@ public:
 protected:
   // Units: Distance_units for a length, Attribute_units for a duration.
   template <class Units>
-  std::string print_(const Context& context, double total, Units units) const;
+  void print_(const Context& context, double total, Units units, std::string& result) const;
 
 private:
   std::shared_ptr<Threshold_token_base> m_threshold_token;
@@ -95,7 +98,7 @@ public:
   using Threshold_token::Threshold_token;
 
 protected:
-  std::string get_text_(const Context& context) const override;
+  void append_text_(const Context& context, std::string& result) const override;
 
 private:
   Accumulated_token_data m_accumulated_data{"LENGTH"};
@@ -106,7 +109,7 @@ public:
   using Threshold_token::Threshold_token;
 
 protected:
-  std::string get_text_(const Context& context) const override;
+  void append_text_(const Context& context, std::string& result) const override;
 
 private:
   Accumulated_token_data m_accumulated_data{"LENGTH"};
@@ -117,7 +120,7 @@ public:
   using Threshold_token::Threshold_token;
 
 protected:
-  std::string get_text_(const Context& context) const override;
+  void append_text_(const Context& context, std::string& result) const override;
 
 private:
   Accumulated_token_data m_accumulated_data{"TIME"};
@@ -129,7 +132,7 @@ public:
   using Threshold_token::Threshold_token;
 
 protected:
-  std::string get_text_(const Context& context) const override;
+  void append_text_(const Context& context, std::string& result) const override;
 
 private:
   Accumulated_token_data m_accumulated_data{"TIME"};
@@ -141,7 +144,7 @@ public:
   using Threshold_token::Threshold_token;
 
 protected:
-  std::string get_text_(const Context& context) const override;
+  void append_text_(const Context& context, std::string& result) const override;
 };
 
 // The stop's service plus wait time.
@@ -150,7 +153,7 @@ public:
   using Threshold_token::Threshold_token;
 
 protected:
-  std::string get_text_(const Context& context) const override;
+  void append_text_(const Context& context, std::string& result) const override;
 };
 
 // One stop duration (STOP_STAY_TIME, STOP_WAIT_TIME, STOP_VIOLATION_TIME)
@@ -161,7 +164,7 @@ public:
                        Text_generator_ptr standard);
 
 protected:
-  std::string get_text_(const Context& context) const override;
+  void append_text_(const Context& context, std::string& result) const override;
 
 private:
   std::string m_key_name;
@@ -174,7 +177,7 @@ public:
                              Text_generator_ptr standard);
 
 protected:
-  std::string get_text_(const Context& context) const override;
+  void append_text_(const Context& context, std::string& result) const override;
 
 private:
   std::string m_key_name;
@@ -196,7 +199,7 @@ public:
   using Number_token::Number_token;
 
 protected:
-  std::string get_text_(const Context& context) const override;
+  void append_text_(const Context& context, std::string& result) const override;
 };
 
 // Already in the output units (the threshold).
@@ -205,7 +208,7 @@ public:
   using Number_token::Number_token;
 
 protected:
-  std::string get_text_(const Context& context) const override;
+  void append_text_(const Context& context, std::string& result) const override;
 };
 
 // Whole days of seconds, 0 included.
@@ -247,7 +250,7 @@ public:
                        std::map<std::string, Text_generator_ptr> unit_generators);
 
 protected:
-  std::string get_text_(const Context& context) const override;
+  void append_text_(const Context& context, std::string& result) const override;
 
 private:
   const std::vector<Directions_configuration::Unit>& m_units;
@@ -269,10 +272,11 @@ public:
   explicit Cumulative_distance_token(Text_generator_ptr text) : m_text_generator(std::move(text)) {}
 
 protected:
-  std::string get_text_(const Context& context) const override;
+  void append_text_(const Context& context, std::string& result) const override;
 
 private:
   Text_generator_ptr m_text_generator;
+  Text_token_values::Key_place m_cumulative_length{Recognition_data::s_cumulative_length};
 };
 
 // The change of the UTC shift where the result starts, in seconds.
@@ -284,7 +288,7 @@ public:
   }
 
 protected:
-  std::string get_text_(const Context& context) const override;
+  void append_text_(const Context& context, std::string& result) const override;
 
 private:
   int m_utc_shift_key;

@@ -27,8 +27,8 @@ namespace {
 // The context the name tokens hand their names down with.
 Context names_context(const Context& context)
 {
-  return Context(context.get_result_pointer(), context.get_data(), Distance_units::miles,
-                 Attribute_units::minutes, Attribute_units::miles, context.get_first_flag(), false);
+  return Context(context, Distance_units::miles, Attribute_units::minutes, Attribute_units::miles,
+                 context.get_first_flag(), false);
 }
 
 std::string run(const Text_generator_ptr& generator, const Context& context)
@@ -37,6 +37,13 @@ std::string run(const Text_generator_ptr& generator, const Context& context)
   if (generator)
     generator->generate(context, text);
   return text;
+}
+
+// A generator that fails appends nothing, so its success need not be read.
+void run(const Text_generator_ptr& generator, const Context& context, std::string& result)
+{
+  if (generator)
+    generator->generate(context, result);
 }
 
 // Visible ASCII is no white space in any locale.
@@ -103,28 +110,28 @@ bool Sector_token::calculate_maneuver_type_(Maneuver first, Maneuver second, Man
   return false;
 }
 
-std::string Sector_token::get_text_(const Context& context) const
+void Sector_token::append_text_(const Context& context, std::string& result) const
 {
   const double feed = get_feed_value_(context);
   const auto sector =
       std::find_if(m_sectors.begin(), m_sectors.end(),
                    [feed](const Sector_description& s) { return s.from <= feed && feed < s.to; });
-  if (sector == m_sectors.end())
-    return run(m_other_sector_generator, context);
-  std::string text;
-  if (!sector->sector_text_generator->generate(context, text))
-    return std::string();
+  if (sector == m_sectors.end()) {
+    run(m_other_sector_generator, context, result);
+    return;
+  }
+  if (!sector->sector_text_generator->generate(context, result))
+    return;
   if (sector->maneuver_type != Maneuver::unknown) {
-    Recognition_result& result = context.get_result();
-    if (result.maneuver_type == Maneuver::unknown) {
-      result.maneuver_type = sector->maneuver_type;
+    Recognition_result& recognition = context.get_result();
+    if (recognition.maneuver_type == Maneuver::unknown) {
+      recognition.maneuver_type = sector->maneuver_type;
     } else {
       Maneuver combined = sector->maneuver_type;
-      calculate_maneuver_type_(result.maneuver_type, sector->maneuver_type, combined);
-      result.maneuver_type = combined;
+      calculate_maneuver_type_(recognition.maneuver_type, sector->maneuver_type, combined);
+      recognition.maneuver_type = combined;
     }
   }
-  return text;
 }
 
 double Turn_angle_token::get_feed_value_(const Context& context) const
@@ -134,8 +141,7 @@ double Turn_angle_token::get_feed_value_(const Context& context) const
   std::int32_t road_class = 0;
   // Leaving an elevator is going straight on, whatever the angle says.
   if (record > 0 &&
-      Values::edge(context.get_data(), Recognition_data::s_road_class_evaluator, record - 1,
-                   road_class) &&
+      Values::edge(context.get_data(), m_road_class.find(context), record - 1, road_class) &&
       road_class == static_cast<std::int32_t>(Recognition_data::Road_class::elevator))
     return 0.0;
   return result.turn_angle;
@@ -146,7 +152,7 @@ double Azimuth_token::get_feed_value_(const Context& context) const
   const Recognition_result& result = context.get_result();
   const Recognition_data& data = context.get_data();
   double feed = -1.0;
-  const int key = data.find_key(Recognition_data::s_direction_component_evaluator);
+  const int key = m_direction.find(context);
   if (key == Recognition_data::s_invalid_key_index) {
     result.get_extra(Extra::azimuth, feed);
     return feed;
@@ -162,19 +168,15 @@ double Azimuth_token::get_feed_value_(const Context& context) const
   return feed;
 }
 
-std::string Switch_token::get_text_(const Context& context) const
+void Switch_token::append_text_(const Context& context, std::string& result) const
 {
   const int feed = get_feed_value_(context);
   const auto found = std::find_if(m_cases.begin(), m_cases.end(),
                                   [feed](const Case_description& c) { return c.value == feed; });
-  if (found == m_cases.end())
-    return std::string();
-  std::string text;
-  if (!found->case_text_generator->generate(context, text))
-    return std::string();
+  if (found == m_cases.end() || !found->case_text_generator->generate(context, result))
+    return;
   if (found->maneuver_type != Maneuver::unknown)
     context.get_result().maneuver_type = found->maneuver_type;
-  return text;
 }
 
 int Fork_side_token::get_feed_value_(const Context& context) const
@@ -221,18 +223,18 @@ bool Select_token::generate(const Context& context, std::string& result) const
   return m_second_generator->generate(context, result);
 }
 
-std::string Select_token::get_text_(const Context&) const
+void First_upper_token::append_text_(const Context& context, std::string& result) const
 {
-  return std::string();
-}
-
-std::string First_upper_token::get_text_(const Context& context) const
-{
-  std::string text;
-  if (!m_text_generator->generate(context, text) || text.empty())
-    return std::string();
-  text[0] = std::use_facet<std::ctype<char>>(std::locale()).toupper(text[0]);
-  return text;
+  const std::size_t start = result.size();
+  if (!m_text_generator->generate(context, result) || result.size() == start)
+    return;
+  // The classic locale's facet is found once; another global locale is
+  // asked for its own at each call, as it may change between calls.
+  static const auto& classic = std::use_facet<std::ctype<char>>(std::locale::classic());
+  const std::locale global;
+  const auto& ctype =
+      global == std::locale::classic() ? classic : std::use_facet<std::ctype<char>>(global);
+  result[start] = ctype.toupper(result[start]);
 }
 
 Position_token::Position_token(Config::Origin_type origin, Config::Position_type position,
@@ -361,23 +363,23 @@ std::string Signpost_texts_token::get_text_(const Context& context) const
   return run(m_text_generator, nested);
 }
 
-std::string Cross_names::get_text_(const Context& context) const
+void Cross_names::append_text_(const Context& context, std::string& result) const
 {
-  const Recognition_result& result = context.get_result();
+  const Recognition_result& recognition = context.get_result();
   const Recognition_data& data = context.get_data();
   int junction = 0;
-  const int adjacencies_key = data.find_key(Recognition_data::s_adjacencies_evaluator);
+  const int adjacencies_key = m_adjacencies.find(context);
   // The road arrived on is the record before the junction's, so a
   // junction at the route's first record has none.
-  if (!result.get_extra(Extra::junction_record, junction) || junction < 1 ||
+  if (!recognition.get_extra(Extra::junction_record, junction) || junction < 1 ||
       adjacencies_key == Recognition_data::s_invalid_key_index ||
       data.get_road_name_indexes().empty())
-    return std::string();
+    return;
   const int name_key = data.get_road_name_indexes().front();
   std::vector<std::string> names(1);
   Values::edge(data, name_key, junction - 1, names.front());
   int left_on = junction;
-  result.get_extra(Extra::road_record, left_on);
+  recognition.get_extra(Extra::road_record, left_on);
   std::string left_name;
   Values::edge(data, name_key, left_on, left_name);
   if (left_name != names.back())
@@ -393,10 +395,7 @@ std::string Cross_names::get_text_(const Context& context) const
     nested.add_additional_data(name);
     names.push_back(name);
   }
-  std::string text;
-  if (!m_text_generator->generate(nested, text))
-    return std::string();
-  return text;
+  m_text_generator->generate(nested, result);
 }
 
 std::string String_paramater::get_text_(const Context& context) const
@@ -411,7 +410,7 @@ std::string Attribute_token::get_text_(const Context& context) const
 {
   const Recognition_result& result = context.get_result();
   const Recognition_data& data = context.get_data();
-  const int key = data.find_key(m_key_name);
+  const int key = m_key.find(context);
   if (key == Recognition_data::s_invalid_key_index)
     return std::string();
   int record = result.from.record_index;

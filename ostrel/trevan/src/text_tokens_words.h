@@ -15,6 +15,7 @@
 
 #include "directions_configuration.h"
 #include "text_generator.h"
+#include "text_token_values.h"
 
 #include "geodatabase/transportation_network_definition.h"
 
@@ -44,7 +45,7 @@ public:
   explicit Sector_token(const std::vector<Sector_description>& descriptions);
 
 protected:
-  std::string get_text_(const Context& context) const override;
+  void append_text_(const Context& context, std::string& result) const override;
   virtual double get_feed_value_(const Context& context) const = 0;
 
 private:
@@ -65,6 +66,9 @@ public:
 
 protected:
   double get_feed_value_(const Context& context) const override;
+
+private:
+  Text_token_values::Key_place m_road_class{Recognition_data::s_road_class_evaluator};
 };
 
 // The result's azimuth, unless the road carries a direction of its own.
@@ -74,6 +78,9 @@ public:
 
 protected:
   double get_feed_value_(const Context& context) const override;
+
+private:
+  Text_token_values::Key_place m_direction{Recognition_data::s_direction_component_evaluator};
 };
 
 // The first case equal to the feed value chooses the text.
@@ -88,7 +95,7 @@ public:
   explicit Switch_token(std::vector<Case_description> cases) : m_cases(std::move(cases)) {}
 
 protected:
-  std::string get_text_(const Context& context) const override;
+  void append_text_(const Context& context, std::string& result) const override;
   virtual int get_feed_value_(const Context& context) const = 0;
 
 private:
@@ -151,9 +158,6 @@ public:
 
   bool generate(const Context& context, std::string& result) const override;
 
-protected:
-  std::string get_text_(const Context& context) const override;
-
 private:
   Text_generator_ptr m_first_generator;
   Text_generator_ptr m_second_generator;
@@ -165,7 +169,7 @@ public:
   explicit First_upper_token(Text_generator_ptr text) : m_text_generator(std::move(text)) {}
 
 protected:
-  std::string get_text_(const Context& context) const override;
+  void append_text_(const Context& context, std::string& result) const override;
 
 private:
   Text_generator_ptr m_text_generator;
@@ -286,10 +290,11 @@ public:
   explicit Cross_names(Text_generator_ptr text) : m_text_generator(std::move(text)) {}
 
 protected:
-  std::string get_text_(const Context& context) const override;
+  void append_text_(const Context& context, std::string& result) const override;
 
 private:
   Text_generator_ptr m_text_generator;
+  Text_token_values::Key_place m_adjacencies{Recognition_data::s_adjacencies_evaluator};
 };
 
 // An additional text handed down by the token running this text.
@@ -311,7 +316,7 @@ public:
   using Element_type = Geodatabase::Transportation_network_definition::Element_type;
 
   Attribute_token(std::string key_name, Element_type element_type)
-      : m_key_name(std::move(key_name)), m_element_type(element_type)
+      : m_key(std::move(key_name)), m_element_type(element_type)
   {
   }
 
@@ -319,7 +324,7 @@ protected:
   std::string get_text_(const Context& context) const override;
 
 private:
-  std::string m_key_name;
+  Text_token_values::Key_place m_key;
   Element_type m_element_type;
 };
 

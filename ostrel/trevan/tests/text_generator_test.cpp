@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -208,6 +209,65 @@ TEST_F(Text_generator_framework, additional_values_are_read_by_position)
   EXPECT_EQ(number, 2.5);
   EXPECT_FALSE(context.get_additional_data(1U, number));
   EXPECT_EQ(number, 2.5);
+}
+
+TEST_F(Text_generator_framework, many_numbers_are_read_back_in_order)
+{
+  Text_generator::Context context(result_, data_set_.data(), Distance_units::miles,
+                                  Attribute_units::minutes, Attribute_units::meters, true, false);
+  const std::vector<double> numbers = {1.5, -2.0, 3.25, 4.0, 5.5, 6.0, 7.75};
+  for (const double number : numbers)
+    context.add_additional_data(number);
+  for (unsigned i = 0; i < numbers.size(); ++i) {
+    double read = 0.0;
+    EXPECT_TRUE(context.get_additional_data(i, read)) << i;
+    EXPECT_EQ(read, numbers[i]) << i;
+  }
+  double past = -1.0;
+  EXPECT_FALSE(context.get_additional_data(static_cast<unsigned>(numbers.size()), past));
+  EXPECT_EQ(past, -1.0);
+  // A context handed down starts without the outer one's numbers.
+  const Text_generator::Context nested(context, Distance_units::meters, Attribute_units::hours,
+                                       Attribute_units::meters, false, false);
+  EXPECT_FALSE(nested.get_additional_data(0U, past));
+}
+
+// A token keeps where its key stands only for one pass over a route: the
+// next pass, or no pass at all, may read other data with the key at
+// another place.
+TEST(Text_generator_passes, a_key_place_is_kept_for_one_pass_only)
+{
+  Data_set near;
+  near.add("RECORDS_COUNT").count = 1;
+  near.add("NAME").texts[0] = "Near Road";
+  Data_set far;
+  far.add("RECORDS_COUNT").count = 1;
+  far.add("OTHER").texts[0] = "Wrong Road";
+  far.add("NAME").texts[0] = "Far Road";
+  const Attribute_token name("NAME", Attribute_token::Element_type::edge);
+  auto result = make_result(0, 0.0, 0, 1.0);
+
+  const std::uint64_t first = Text_generator::Context::new_pass();
+  const std::uint64_t second = Text_generator::Context::new_pass();
+  const std::uint64_t third = Text_generator::Context::new_pass();
+  EXPECT_NE(first, second);
+  EXPECT_NE(second, third);
+  struct Case {
+    Data_set* data;
+    std::uint64_t pass;
+    const char* text;
+  };
+  const Case cases[] = {{&near, first, "Near Road"}, {&near, first, "Near Road"},
+                        {&far, second, "Far Road"},  {&near, 0, "Near Road"},
+                        {&far, 0, "Far Road"},       {&far, third, "Far Road"}};
+  for (const Case& c : cases) {
+    Text_generator::Context context(result, c.data->data(), Distance_units::miles,
+                                    Attribute_units::minutes, Attribute_units::miles, false, false);
+    context.set_pass(c.pass);
+    std::string text;
+    EXPECT_TRUE(name.generate(context, text));
+    EXPECT_EQ(text, c.text) << c.pass;
+  }
 }
 
 } // namespace

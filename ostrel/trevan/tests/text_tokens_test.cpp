@@ -68,7 +68,22 @@ TEST(Text_token_formats, distance_numbers_keep_one_decimal_unless_it_rounds_away
       // Past the 32-bit range of the rounding, whole numbers stay whole.
       {3.0e8, "300000000"},
       {1.0e12, "1000000000000"},
-      {3.0e8 + 0.5, "300000000.5"}};
+      {3.0e8 + 0.5, "300000000.5"},
+      // The decimal is the binary value's, rounded half to even, as
+      // Python's "%.1f" (or "%.0f" where it rounds away) writes them:
+      // 0.25 and -0.25 are true halves, 0.35 and 0.15 lie just below one
+      // and 0.45 and 0.05 just above.
+      {0.25, "0.2"},
+      {-0.25, "-0.2"},
+      {0.35, "0.3"},
+      {0.15, "0.1"},
+      {0.45, "0.5"},
+      {0.05, "0.1"},
+      {1.45, "1.4"},
+      {123456.85, "123456.9"},
+      {1.0e13 + 0.25, "10000000000000.2"},
+      {99999999999999.95, "100000000000000"},
+      {1.0e15 + 0.5, "1000000000000000.5"}};
   for (const auto& c : cases)
     EXPECT_EQ(format_distance_number(c.first), c.second) << c.first;
 }
