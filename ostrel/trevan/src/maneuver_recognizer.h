@@ -27,7 +27,7 @@ namespace Trevan {
 
 class Maneuver_recognizer {
 public:
-  using Result_list = std::vector<std::unique_ptr<Recognition_result>>;
+  using Result_list = Trevan::Result_list;
   using Recognizer_type = Recognition_result::Recognizer_type;
 
   Maneuver_recognizer(std::uint32_t id, Recognizer_type type);

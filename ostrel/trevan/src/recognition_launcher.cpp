@@ -101,12 +101,11 @@ Recognition_results Recognition_launcher::recognize_(const Recognition_data& dat
     return lists;
   std::int32_t count = 0;
   data.get_evaluator(0).get_table_info(count);
-  lists.reserve(static_cast<std::size_t>(std::max(count, 0)));
+  lists.resize(static_cast<std::size_t>(std::max(count, 0)));
   for (int record = 0; record < count; ++record) {
-    Maneuver_recognizer::Result_list list;
+    Maneuver_recognizer::Result_list& list = lists[static_cast<std::size_t>(record)];
     for (Maneuver_recognizer* recognizer : active)
       recognizer->recognize_at(record, data, list);
-    lists.push_back(std::move(list));
   }
   for (Maneuver_recognizer* recognizer : active)
     recognizer->stop();
