@@ -93,12 +93,15 @@ Recognition_results Recognition_launcher::recognize_(const Recognition_data& dat
 {
   std::vector<Maneuver_recognizer*> active;
   active.reserve(m_recognizers.size());
+  m_run.begin(data);
   for (const auto& entry : m_recognizers)
-    if (entry.second->start(data))
+    if (entry.second->start_in(data, m_run))
       active.push_back(entry.second.get());
   Recognition_results lists;
-  if (active.empty())
+  if (active.empty()) {
+    m_run.end();
     return lists;
+  }
   std::int32_t count = 0;
   data.get_evaluator(0).get_table_info(count);
   lists.resize(static_cast<std::size_t>(std::max(count, 0)));
@@ -109,6 +112,7 @@ Recognition_results Recognition_launcher::recognize_(const Recognition_data& dat
   }
   for (Maneuver_recognizer* recognizer : active)
     recognizer->stop();
+  m_run.end();
   return lists;
 }
 
