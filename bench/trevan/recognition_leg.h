@@ -95,9 +95,12 @@ recognize_leg(Recognizers& recognizers, const trevan::Recognition_data& data,
     if (shared_run ? recognizer->start_in(data, run) : recognizer->start(data))
       active.push_back(recognizer.get());
   std::vector<trevan::Maneuver_recognizer::Result_list> lists(record_count);
-  for (int r = 0; r < record_count; ++r)
+  for (int r = 0; r < record_count; ++r) {
+    auto& list = lists[static_cast<std::size_t>(r)];
+    list.reserve(active.size());
     for (auto* recognizer : active)
-      recognizer->recognize_at(r, data, lists[static_cast<std::size_t>(r)]);
+      recognizer->recognize_at(r, data, list);
+  }
   for (auto* recognizer : active)
     recognizer->stop();
   run.end();

@@ -107,6 +107,9 @@ Recognition_results Recognition_launcher::recognize_(const Recognition_data& dat
   lists.resize(static_cast<std::size_t>(std::max(count, 0)));
   for (int record = 0; record < count; ++record) {
     Maneuver_recognizer::Result_list& list = lists[static_cast<std::size_t>(record)];
+    // Nearly every record gets a result from most recognizers: room for
+    // one each spares the list its growing steps.
+    list.reserve(active.size());
     for (Maneuver_recognizer* recognizer : active)
       recognizer->recognize_at(record, data, list);
   }
