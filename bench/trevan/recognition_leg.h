@@ -78,21 +78,32 @@ inline bool is_angle_key(const std::string& name)
          name == "CURVE_ANGLE" || name == "FORK_SIDE";
 }
 
-// Every recognizer that starts, over each record of the leg in turn.
+// Every recognizer that starts, over each record of the leg in turn; with
+// shared_run, in one run of shared values as the launcher runs them,
+// otherwise each reading the data itself.
 template <class Recognizers>
 std::vector<trevan::Maneuver_recognizer::Result_list>
-recognize_leg(Recognizers& recognizers, const trevan::Recognition_data& data)
+recognize_leg(Recognizers& recognizers, const trevan::Recognition_data& data,
+              bool shared_run = true)
 {
+  // Kept from pass to pass, as the launcher keeps its run.
+  static thread_local trevan::Recognition_run run;
+  if (shared_run)
+    run.begin(data);
   std::vector<trevan::Maneuver_recognizer*> active;
   for (auto& recognizer : recognizers)
-    if (recognizer->start(data))
+    if (shared_run ? recognizer->start_in(data, run) : recognizer->start(data))
       active.push_back(recognizer.get());
   std::vector<trevan::Maneuver_recognizer::Result_list> lists(record_count);
-  for (int r = 0; r < record_count; ++r)
+  for (int r = 0; r < record_count; ++r) {
+    auto& list = lists[static_cast<std::size_t>(r)];
+    list.reserve(active.size());
     for (auto* recognizer : active)
-      recognizer->recognize_at(r, data, lists[static_cast<std::size_t>(r)]);
+      recognizer->recognize_at(r, data, list);
+  }
   for (auto* recognizer : active)
     recognizer->stop();
+  run.end();
   return lists;
 }
 

@@ -245,9 +245,14 @@ struct Recognition_side {
   std::unique_ptr<trevan::Recognition_data> data;
   std::vector<std::unique_ptr<trevan::Maneuver_recognizer>> recognizers;
 
+  // Noting reads without the launcher's shared run, which reads its keys
+  // at every record: the peer answers what the recognizers themselves
+  // need, each question once.
+  bool shared_run;
+
   // With questions, every evaluator the recognizers see notes what they
   // ask in it.
-  explicit Recognition_side(Questions* questions = nullptr)
+  explicit Recognition_side(Questions* questions = nullptr) : shared_run(questions == nullptr)
   {
     manager =
         trevan::Evaluators_manager::create(desktop_style(), leg().network(), leg().settings());
@@ -310,7 +315,7 @@ struct Recognition_side {
   {
     manager->update(leg().traversal(), leg().settings(), 0, 1, {0, 1}, 0.0, 0.0, false);
   }
-  Result_lists recognize() { return trevan_bench::recognize_leg(recognizers, *data); }
+  Result_lists recognize() { return trevan_bench::recognize_leg(recognizers, *data, shared_run); }
 };
 
 // The peer: the update, then each question the recognizers ask on a pass

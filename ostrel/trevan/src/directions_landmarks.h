@@ -43,7 +43,7 @@ class Transportation_network;
 namespace Trevan {
 struct Route_settings;
 
-using Landmark_results = std::vector<std::unique_ptr<Recognition_result>>;
+using Landmark_results = Result_list;
 
 class Landmarks_item_recognizer {
 public:

@@ -30,6 +30,8 @@ bool Maneuver_recognizer::start(const Recognition_data& data)
   m_turn_angle_key = data.find_key(Recognition_data::s_turn_angle_evaluator);
   m_from_azimuth_key = data.find_key(Recognition_data::s_from_azimuth_evaluator);
   m_eta_key = data.find_key(Recognition_data::s_ETA_evaluator);
+  // A start of its own reads the data itself.
+  m_run = nullptr;
   m_started = true;
   return true;
 }
@@ -42,6 +44,7 @@ bool Maneuver_recognizer::recognize_at(int, const Recognition_data&, Result_list
 void Maneuver_recognizer::stop()
 {
   m_records_count = 0;
+  m_run = nullptr;
   m_started = false;
 }
 

@@ -13,6 +13,7 @@
 
 #include "recognition_data.h"
 #include "recognition_result.h"
+#include "recognition_run.h"
 
 #include "common/date_time.h"
 
@@ -27,7 +28,7 @@ namespace Trevan {
 
 class Maneuver_recognizer {
 public:
-  using Result_list = std::vector<std::unique_ptr<Recognition_result>>;
+  using Result_list = Trevan::Result_list;
   using Recognizer_type = Recognition_result::Recognizer_type;
 
   Maneuver_recognizer(std::uint32_t id, Recognizer_type type);
@@ -40,6 +41,15 @@ public:
   virtual bool recognize_at(int record, const Recognition_data& data, Result_list& results);
   // Ends any open state of the route part.
   virtual void stop();
+  // start, for a run whose shared values this recognizer then reads
+  // instead of asking the evaluators (until stop or the next start).
+  bool start_in(const Recognition_data& data, const Recognition_run& run)
+  {
+    if (!start(data))
+      return false;
+    m_run = &run;
+    return true;
+  }
 
   std::uint32_t get_id() const { return m_id; }
   Recognizer_type get_recognizer_type() const { return m_recognizer_type; }
@@ -129,27 +139,40 @@ protected:
   static std::vector<std::int32_t> stops_on_(const Recognition_data& data, int record);
 
   // Inline, as the reads above: they run for every record.
+  // The reads a run shares go to the run when there is one.
   double get_turn_angle_(int record, const Recognition_data& data) const
   {
-    return edge_value_(data, m_turn_angle_key, record, 0.0);
+    return m_run ? m_run->turn_angle(record) : edge_value_(data, m_turn_angle_key, record, 0.0);
   }
   double get_depart_bearing_angle_(int record, const Recognition_data& data) const
   {
-    return edge_value_(data, m_from_azimuth_key, record, 0.0);
+    return m_run ? m_run->from_azimuth(record) : edge_value_(data, m_from_azimuth_key, record, 0.0);
   }
   Common::Date_time get_local_arrive_time_(int record, const Recognition_data& data) const
   {
     return edge_value_(data, m_eta_key, record, Common::Date_time());
   }
-  static double get_position_difference_(int record, const Recognition_data& data)
+  double get_position_difference_(int record, const Recognition_data& data) const
   {
-    return edge_value_(data, s_position_difference_key, record, 0.0);
+    return m_run ? m_run->position_difference(record)
+                 : edge_value_(data, s_position_difference_key, record, 0.0);
+  }
+  // The element id of a record, -1 for none.
+  std::int64_t element_of_(int record, const Recognition_data& data) const
+  {
+    return m_run ? m_run->element(record) : edge_value_(data, s_eid_key, record, std::int64_t{-1});
+  }
+  // The road class of a record by key, 0 for none.
+  std::int32_t road_class_of_(const Recognition_data& data, int key, int record) const
+  {
+    return m_run && key == m_run->road_class_key()
+               ? m_run->road_class(record)
+               : edge_value_(data, key, record, std::int32_t{0});
   }
   // A traversed piece of an edge of positive length.
-  static bool check_valid_edge_(int record, const Recognition_data& data)
+  bool check_valid_edge_(int record, const Recognition_data& data) const
   {
-    return edge_value_(data, s_eid_key, record, std::int64_t{-1}) >= 0 &&
-           get_position_difference_(record, data) > 0.0;
+    return element_of_(record, data) >= 0 && get_position_difference_(record, data) > 0.0;
   }
   // The angles, time and recognizer type every result carries.
   void fill_common_properties_(int record, const Recognition_data& data,
@@ -160,13 +183,13 @@ protected:
                                                    const Recognition_result::Position& to) const;
 
   // The fixed places of the keys every data holds.
-  static constexpr int s_records_count_key = 0;
+  static constexpr int s_records_count_key = Recognition_data::s_records_count_place;
   static constexpr int s_stops_key = 1;
   static constexpr int s_stop_type_key = 3;
   static constexpr int s_stop_side_key = 4;
   static constexpr int s_length_key = 5;
-  static constexpr int s_eid_key = 9;
-  static constexpr int s_position_difference_key = 10;
+  static constexpr int s_eid_key = Recognition_data::s_eid_place;
+  static constexpr int s_position_difference_key = Recognition_data::s_position_difference_place;
   static constexpr int s_cumulative_length_key = 11;
 
   bool m_started = false;
@@ -176,6 +199,8 @@ protected:
   int m_from_azimuth_key = Recognition_data::s_invalid_key_index;
   int m_eta_key = Recognition_data::s_invalid_key_index;
   Recognizer_type m_recognizer_type;
+  // The launcher's run of the route part, while started in one.
+  const Recognition_run* m_run = nullptr;
 };
 
 } // namespace Trevan

@@ -161,9 +161,7 @@ bool Elevation_recognizer::recognize_at(int record, const Recognition_data& data
 bool Elevation_recognizer::get_elevation_roads_sequence_(int record, const Recognition_data& data,
                                                          int& last, int& road_class) const
 {
-  const auto class_of = [&](int r) {
-    return edge_value_(data, m_road_class_key, r, std::int32_t{0});
-  };
+  const auto class_of = [&](int r) { return road_class_of_(data, m_road_class_key, r); };
   // A turning arc may lead onto the stairs or lift.
   int j = record;
   if (class_of(j) == static_cast<int>(Road_class::turning_arc))
@@ -194,10 +192,10 @@ Elevation_recognizer::create_recognition_result_(int record, int last, int road_
     rise += edge_value_(data, m_delta_z_key, r, 0.0);
   auto result = make_result_(Result_type::maneuver, Position(record, Position::s_feature_begin),
                              Position(last, Position::s_feature_begin));
-  const int arc = edge_value_(data, m_road_class_key, record, std::int32_t{0}) ==
-                          static_cast<int>(Road_class::turning_arc)
-                      ? 1
-                      : 0;
+  const int arc =
+      road_class_of_(data, m_road_class_key, record) == static_cast<int>(Road_class::turning_arc)
+          ? 1
+          : 0;
   // An elevator reached straight has no turn to speak of.
   if (record > 0 && record + arc < m_records_count &&
       (arc == 1 || road_class != static_cast<int>(Road_class::elevator))) {
@@ -243,7 +241,7 @@ bool Door_transition_recognizer::recognize_at(int record, const Recognition_data
       !from_junction_value_(data, m_name_keys.front(), record, std::string()).empty()) {
     Door transition = Door::pass;
     if (m_attribute_key != Recognition_data::s_invalid_key_index &&
-        edge_value_(data, s_eid_key, record - 1, std::int64_t{-1}) >= 0) {
+        element_of_(record - 1, data) >= 0) {
       const bool before = !edge_value_(data, m_attribute_key, record - 1, std::string()).empty();
       const bool after = !edge_value_(data, m_attribute_key, record, std::string()).empty();
       if (!before && after)

@@ -68,7 +68,7 @@ bool Fork_recognizer::check_pre_requirements_(int record, const Recognition_data
   // The fact, asking the junction evaluators, last.
   const double angle = normalize_angle_(get_turn_angle_(record, data));
   return angle >= -s_fork_max_turn && angle <= s_fork_max_turn &&
-         edge_value_(data, m_road_class_key, record, std::int32_t{0}) != 0 &&
+         road_class_of_(data, m_road_class_key, record) != 0 &&
          check_valid_edge_(record - 1, data) && fact_holds_(data, m_fact_key, record - 1, record);
 }
 
@@ -80,7 +80,7 @@ int Fork_recognizer::get_signpost_id_(int record, const Recognition_data& data) 
 int Fork_recognizer::get_fork_roads_count_(int record, const Recognition_data& data) const
 {
   const int before = record - 1;
-  const int road_class = edge_value_(data, m_road_class_key, before, std::int32_t{0});
+  const int road_class = road_class_of_(data, m_road_class_key, before);
   const double angle = normalize_angle_(get_turn_angle_(record, data));
   const int signpost = get_signpost_id_(record, data);
   const std::vector<std::int32_t> adjacencies =
@@ -185,8 +185,7 @@ bool Turning_arc_recognizer::recognize_at(int record, const Recognition_data& da
                                           Result_list& results)
 {
   // An arc split over several records is reported at its feature's start.
-  if (edge_value_(data, m_road_class_key, record, std::int32_t{0}) !=
-          static_cast<int>(Road_class::turning_arc) ||
+  if (road_class_of_(data, m_road_class_key, record) != static_cast<int>(Road_class::turning_arc) ||
       edge_value_(data, m_from_position_key, record, -1.0) != 0.0)
     return false;
   results.push_back(create_result_(record, data));

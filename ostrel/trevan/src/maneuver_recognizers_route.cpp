@@ -119,7 +119,7 @@ bool Depart_recognizer::start(const Recognition_data& data)
 
 bool Depart_recognizer::recognize_at(int record, const Recognition_data& data, Result_list& results)
 {
-  const std::int64_t element = edge_value_(data, s_eid_key, record, std::int64_t{-1});
+  const std::int64_t element = element_of_(record, data);
   // The element of the record before is the one read at the last call
   // when that was the record before.
   const bool follows = m_element_record == record - 1;
@@ -130,8 +130,7 @@ bool Depart_recognizer::recognize_at(int record, const Recognition_data& data, R
     return false;
   // Only the first edge of the route part departs, with the stops of
   // record 0 (a later record's own stops are never read).
-  if (record > 0 &&
-      (follows ? element_before : edge_value_(data, s_eid_key, record - 1, std::int64_t{-1})) >= 0)
+  if (record > 0 && (follows ? element_before : element_of_(record - 1, data)) >= 0)
     return false;
   const std::vector<std::int32_t> stops = stops_on_(data, 0);
   // Without a stop on record 0 there is no stop to depart from, and no
@@ -195,7 +194,7 @@ bool Sequence_recognizer::recognize_at(int record, const Recognition_data& data,
 {
   // The class first: on most records it is another one, and the run (if
   // any) ends there whether the record is an edge or not.
-  const int road_class = edge_value_(data, m_road_class_key, record, std::int32_t{0});
+  const int road_class = road_class_of_(data, m_road_class_key, record);
   if (road_class != static_cast<int>(m_road_class)) {
     reset_result_();
     return false;

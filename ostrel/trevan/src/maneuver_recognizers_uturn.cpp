@@ -224,7 +224,7 @@ bool UTurn_recognizer::analyze_pre_and_post_roads_(int a, int b)
 
 int UTurn_recognizer::road_class_(int record) const
 {
-  return edge_value_(*m_data, m_road_class_key, record, std::int32_t{0});
+  return road_class_of_(*m_data, m_road_class_key, record);
 }
 
 bool UTurn_recognizer::is_restricted_road_(int record) const

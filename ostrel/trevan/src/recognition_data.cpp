@@ -275,7 +275,7 @@ int Recognition_data::find_key(const std::string& key) const
 
 std::map<std::string, int> Recognition_data::get_required_keys()
 {
-  return {{s_records_count_evaluator, 0},
+  return {{s_records_count_evaluator, s_records_count_place},
           {s_stops_evaluator, 1},
           {s_stop_name_evaluator, 2},
           {s_stop_type_evaluator, 3},
@@ -284,8 +284,8 @@ std::map<std::string, int> Recognition_data::get_required_keys()
           {s_time_evaluator, 6},
           {s_sid_evaluator, 7},
           {s_oid_evaluator, 8},
-          {s_eid_evaluator, 9},
-          {s_position_difference_evaluator, 10},
+          {s_eid_evaluator, s_eid_place},
+          {s_position_difference_evaluator, s_position_difference_place},
           {s_cumulative_length, 11},
           {s_shape_evaluator, 12},
           {s_road_class_evaluator, 13}};

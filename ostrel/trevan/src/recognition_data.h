@@ -209,6 +209,11 @@ public:
   const std::vector<int>& get_road_name_indexes() const { return m_road_name_indexes; }
   const std::vector<int>& get_restriction_indexes() const { return m_restriction_indexes; }
 
+  // The places of the required keys read most: the record count, the
+  // element and the share of it a record traverses.
+  static constexpr int s_records_count_place = 0;
+  static constexpr int s_eid_place = 9;
+  static constexpr int s_position_difference_place = 10;
   // The fourteen keys every evaluator list holds, with their places.
   static std::map<std::string, int> get_required_keys();
   // Whether each required key's evaluator stands at its place.

@@ -93,23 +93,29 @@ Recognition_results Recognition_launcher::recognize_(const Recognition_data& dat
 {
   std::vector<Maneuver_recognizer*> active;
   active.reserve(m_recognizers.size());
+  m_run.begin(data);
   for (const auto& entry : m_recognizers)
-    if (entry.second->start(data))
+    if (entry.second->start_in(data, m_run))
       active.push_back(entry.second.get());
   Recognition_results lists;
-  if (active.empty())
+  if (active.empty()) {
+    m_run.end();
     return lists;
+  }
   std::int32_t count = 0;
   data.get_evaluator(0).get_table_info(count);
-  lists.reserve(static_cast<std::size_t>(std::max(count, 0)));
+  lists.resize(static_cast<std::size_t>(std::max(count, 0)));
   for (int record = 0; record < count; ++record) {
-    Maneuver_recognizer::Result_list list;
+    Maneuver_recognizer::Result_list& list = lists[static_cast<std::size_t>(record)];
+    // Nearly every record gets a result from most recognizers: room for
+    // one each spares the list its growing steps.
+    list.reserve(active.size());
     for (Maneuver_recognizer* recognizer : active)
       recognizer->recognize_at(record, data, list);
-    lists.push_back(std::move(list));
   }
   for (Maneuver_recognizer* recognizer : active)
     recognizer->stop();
+  m_run.end();
   return lists;
 }
 

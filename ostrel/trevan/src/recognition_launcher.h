@@ -12,6 +12,7 @@
 #include "recognition_data.h"
 #include "recognition_result.h"
 #include "recognition_results_evaluator.h"
+#include "recognition_run.h"
 #include "recognizers_factory.h"
 
 #include <string>
@@ -62,6 +63,9 @@ private:
   std::string m_current_style_name;
   Recognizers_factory m_recognizers_factory;
   Recognizers_factory::Recognizers m_recognizers;
+  // The values the recognizers share over the route part being
+  // recognized; its buffer is kept from part to part.
+  Recognition_run m_run;
   Conflict_resolver m_conflict_resolver;
   Recognition_results_evaluator m_results_evaluator;
 };

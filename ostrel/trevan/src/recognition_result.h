@@ -11,6 +11,7 @@
 #pragma once
 
 #include "directions_configuration.h"
+#include "result_block_pool.h"
 
 #include "common/date_time.h"
 
@@ -255,9 +256,14 @@ public:
   Common::Date_time local_arrive_time;
 };
 
+// The results recognized at one record; their buffers come from the
+// result blocks as the results do.
+using Result_list = std::vector<std::unique_ptr<Recognition_result>,
+                                Result_block_allocator<std::unique_ptr<Recognition_result>>>;
+
 // The results of one route part: entry i holds those recognized at
 // record i.
-using Recognition_results = std::vector<std::vector<std::unique_ptr<Recognition_result>>>;
+using Recognition_results = std::vector<Result_list>;
 
 } // namespace Trevan
 } // namespace Wexo_ostrel

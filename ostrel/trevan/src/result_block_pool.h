@@ -1,4 +1,5 @@
-// Memory for recognition results and their extra-value stores. A route
+// Memory for recognition results, their extra-value stores and the
+// per-record lists that hold them. A route
 // part makes a result at nearly every record and frees them all together
 // once its directions are read, so from the general heap each result cost
 // several times the work of recognizing it (the allocator's thread cache
@@ -25,5 +26,41 @@ void* take(std::size_t size);
 void give(void* block, std::size_t size) noexcept;
 
 } // namespace Result_block_pool
+
+// A standard allocator over the pool, for the short per-record lists of
+// results: nearly every record of a route part holds one or two, and
+// their buffers are made and freed as often as the results themselves.
+// It holds no state, so lists move and swap freely between threads.
+template <class T>
+class Result_block_allocator {
+public:
+  using value_type = T;
+
+  Result_block_allocator() noexcept = default;
+  template <class U>
+  Result_block_allocator(
+      const Result_block_allocator<U>&) noexcept // NOLINT(google-explicit-constructor)
+  {
+  }
+
+  T* allocate(std::size_t count)
+  {
+    return static_cast<T*>(Result_block_pool::take(count * sizeof(T)));
+  }
+  void deallocate(T* block, std::size_t count) noexcept
+  {
+    Result_block_pool::give(block, count * sizeof(T));
+  }
+
+  friend bool operator==(const Result_block_allocator&, const Result_block_allocator&) noexcept
+  {
+    return true;
+  }
+  friend bool operator!=(const Result_block_allocator&, const Result_block_allocator&) noexcept
+  {
+    return false;
+  }
+};
+
 } // namespace Trevan
 } // namespace Wexo_ostrel

@@ -9,6 +9,7 @@
 #include "maneuver_recognizer.h"
 #include "recognition_data.h"
 #include "recognition_result.h"
+#include "recognition_run.h"
 
 #include "common/date_time.h"
 
@@ -296,12 +297,17 @@ inline std::string result_text(const Recognition_result& result)
 }
 
 // One route part as the launcher drives it: start, every record in
-// order, stop. "not started" when start refuses. Every result must lie
-// within the records with from <= to, carry the recognizer's id and
-// type, and sit in the list of a record at or before its start.
-inline std::vector<std::string> run(Maneuver_recognizer& recognizer, const Recognition_data& data)
+// order, stop; with shared, in that run of shared values, begun on data
+// here as the launcher begins one. "not started" when start refuses.
+// Every result must lie within the records with from <= to, carry the
+// recognizer's id and type, and sit in the list of a record at or before
+// its start.
+inline std::vector<std::string> run(Maneuver_recognizer& recognizer, const Recognition_data& data,
+                                    Recognition_run* shared = nullptr)
 {
-  if (!recognizer.start(data))
+  if (shared)
+    shared->begin(data);
+  if (!(shared ? recognizer.start_in(data, *shared) : recognizer.start(data)))
     return {"not started"};
   std::int32_t count = 0;
   data.get_evaluator(0).get_table_info(count);

@@ -335,83 +335,128 @@ TEST(Route_recognizers, each_route_part_starts_afresh)
             run(sequence, longer.data()));
 }
 
+// A route part of n records with random values in every key each
+// recognizer reads.
+void draw_random(Drawn_route& route, int n, const std::function<int(int)>& pick)
+{
+  for (int r = 0; r < n; ++r) {
+    if (pick(5) == 0)
+      route.no_edge(r);
+    const int classes[] = {0, 1, 2, 3, 5, 11, 12, 13, 14, 15};
+    route.key("ROADGROUP").ints[r] = classes[pick(10)];
+    route.key("TURNANGLE").doubles[r] = pick(720) - 360.0;
+    route.key("FROMAZIMUTH").doubles[r] = pick(360);
+    route.key("TOAZIMUTH").doubles[r] = pick(360);
+    route.key("CURVE_ANGLE").doubles[r] = pick(90) - 45.0;
+    route.key("FORK_SIDE").ints[r] = pick(5);
+    route.key("ADJACENCIES").int_lists[r] = {0, 1};
+    for (int a = 0; a < 2; ++a) {
+      route.key("ROADGROUP").adjacent_ints[{r, a}] = pick(4);
+      route.key("TURNANGLE").adjacent_doubles[{r, a}] = pick(120) - 60.0;
+      route.key("NAME").adjacent_texts[{r, a}] = pick(2) ? "Main" : "Side";
+      route.key("BASE_NAME").adjacent_texts[{r, a}] = pick(2) ? "Main" : "Side";
+    }
+    route.key("BASE_NAME").texts[r] = pick(3) ? "Main" : "";
+    route.key("NAME").texts[r] = pick(2) ? "Main" : "Side";
+    route.key("NAME").from_junction_texts[r] = pick(3) ? "" : "Door";
+    route.key("NAME").to_junction_texts[r] = pick(3) ? "" : "Door";
+    route.key("BUILDING").texts[r] = pick(2) ? "" : "Hall";
+    route.key("FROMVALENCY").ints[r] = pick(4);
+    route.key("ONEWAY").bools[r] = pick(2) != 0;
+    route.key("FROM_POSITION").doubles[r] = pick(2) * 0.5;
+    route.key("DELTA_Z").doubles[r] = pick(7) - 3.0;
+    route.key("UTC_SHIFT").ints[r] = pick(3) ? 0 : -60;
+    route.key("RESTRICTIONS").text_lists[r] = {pick(2) ? "A" : "B"};
+    route.key("LENGTH").doubles[r] = pick(40);
+    if (pick(2))
+      route.key("Intersection").facts.insert({r, r + 1});
+    if (pick(2))
+      route.key("ClassChange").facts.insert({r, r + 1});
+  }
+  route.stops(0, {0});
+  route.stop_type(0, 0);
+  route.stops(n - 1, {1});
+  route.stop_type(1, 2);
+}
+
+const std::vector<std::string> random_keys{
+    "TURNANGLE",       "FROMAZIMUTH",   "TOAZIMUTH", "CURVE_ANGLE", "ETA",
+    "FORK_SIDE",       "ADJACENCIES",   "SIGN_ID",   "BASE_NAME",   "FROMVALENCY",
+    "ONEWAY",          "FROM_POSITION", "DELTA_Z",   "UTC_SHIFT",   "RESTRICTIONS",
+    "Intersection",    "ClassChange",   "NAME",      "BUILDING",    "STOP_ARRIVE_TIME",
+    "STOP_DEPART_TIME"};
+
+// One recognizer of every kind, their rules over the route's evaluators.
+std::vector<std::unique_ptr<Maneuver_recognizer>>
+every_recognizer(const Recognition_data::Evaluators& refs)
+{
+  std::vector<std::unique_ptr<Maneuver_recognizer>> recognizers;
+  recognizers.push_back(std::make_unique<Stop_recognizer>(1));
+  recognizers.push_back(std::make_unique<Depart_recognizer>(2, "Intersection", 20.0));
+  recognizers.push_back(
+      std::make_unique<Sequence_recognizer>(3, Recognition_data::Road_class::ramp));
+  recognizers.push_back(
+      std::make_unique<Rule_based_recognizer>(4, "@Intersection", refs, Result_type::maneuver));
+  recognizers.push_back(std::make_unique<Fork_recognizer>(5, "Intersection"));
+  recognizers.push_back(
+      std::make_unique<Double_turn_recognizer>(6, 20.0, "", "@Intersection", refs));
+  recognizers.push_back(std::make_unique<Turning_arc_recognizer>(7));
+  recognizers.push_back(std::make_unique<UTurn_recognizer>(8, 30.0, 60.0, "ClassChange"));
+  recognizers.push_back(std::make_unique<Restriction_recognizer>(9));
+  recognizers.push_back(std::make_unique<Elevation_recognizer>(10));
+  recognizers.push_back(std::make_unique<Time_zone_recognizer>(11));
+  recognizers.push_back(std::make_unique<Door_transition_recognizer>(12, "BUILDING"));
+  return recognizers;
+}
+
 // Every recognizer over random route parts: whatever the values, results
 // stay within the records with from <= to (checked by run on each
 // result), and nothing throws.
 TEST(Route_recognizers, results_stay_within_the_route_part)
 {
-  const std::vector<std::string> keys{
-      "TURNANGLE",       "FROMAZIMUTH",   "TOAZIMUTH", "CURVE_ANGLE", "ETA",
-      "FORK_SIDE",       "ADJACENCIES",   "SIGN_ID",   "BASE_NAME",   "FROMVALENCY",
-      "ONEWAY",          "FROM_POSITION", "DELTA_Z",   "UTC_SHIFT",   "RESTRICTIONS",
-      "Intersection",    "ClassChange",   "NAME",      "BUILDING",    "STOP_ARRIVE_TIME",
-      "STOP_DEPART_TIME"};
   std::mt19937 random(197);
   const auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
   for (int round = 0; round < 300; ++round) {
     const int n = 1 + pick(12);
-    Drawn_route route(n, keys);
-    for (int r = 0; r < n; ++r) {
-      if (pick(5) == 0)
-        route.no_edge(r);
-      const int classes[] = {0, 1, 2, 3, 5, 11, 12, 13, 14, 15};
-      route.key("ROADGROUP").ints[r] = classes[pick(10)];
-      route.key("TURNANGLE").doubles[r] = pick(720) - 360.0;
-      route.key("FROMAZIMUTH").doubles[r] = pick(360);
-      route.key("TOAZIMUTH").doubles[r] = pick(360);
-      route.key("CURVE_ANGLE").doubles[r] = pick(90) - 45.0;
-      route.key("FORK_SIDE").ints[r] = pick(5);
-      route.key("ADJACENCIES").int_lists[r] = {0, 1};
-      for (int a = 0; a < 2; ++a) {
-        route.key("ROADGROUP").adjacent_ints[{r, a}] = pick(4);
-        route.key("TURNANGLE").adjacent_doubles[{r, a}] = pick(120) - 60.0;
-        route.key("NAME").adjacent_texts[{r, a}] = pick(2) ? "Main" : "Side";
-        route.key("BASE_NAME").adjacent_texts[{r, a}] = pick(2) ? "Main" : "Side";
-      }
-      route.key("BASE_NAME").texts[r] = pick(3) ? "Main" : "";
-      route.key("NAME").texts[r] = pick(2) ? "Main" : "Side";
-      route.key("NAME").from_junction_texts[r] = pick(3) ? "" : "Door";
-      route.key("NAME").to_junction_texts[r] = pick(3) ? "" : "Door";
-      route.key("BUILDING").texts[r] = pick(2) ? "" : "Hall";
-      route.key("FROMVALENCY").ints[r] = pick(4);
-      route.key("ONEWAY").bools[r] = pick(2) != 0;
-      route.key("FROM_POSITION").doubles[r] = pick(2) * 0.5;
-      route.key("DELTA_Z").doubles[r] = pick(7) - 3.0;
-      route.key("UTC_SHIFT").ints[r] = pick(3) ? 0 : -60;
-      route.key("RESTRICTIONS").text_lists[r] = {pick(2) ? "A" : "B"};
-      route.key("LENGTH").doubles[r] = pick(40);
-      if (pick(2))
-        route.key("Intersection").facts.insert({r, r + 1});
-      if (pick(2))
-        route.key("ClassChange").facts.insert({r, r + 1});
-    }
-    route.stops(0, {0});
-    route.stop_type(0, 0);
-    route.stops(n - 1, {1});
-    route.stop_type(1, 2);
+    Drawn_route route(n, random_keys);
+    draw_random(route, n, pick);
     const Recognition_data& data = route.data({"NAME"});
-    const auto& refs = route.evaluators();
-    std::vector<std::unique_ptr<Maneuver_recognizer>> recognizers;
-    recognizers.push_back(std::make_unique<Stop_recognizer>(1));
-    recognizers.push_back(std::make_unique<Depart_recognizer>(2, "Intersection", 20.0));
-    recognizers.push_back(
-        std::make_unique<Sequence_recognizer>(3, Recognition_data::Road_class::ramp));
-    recognizers.push_back(
-        std::make_unique<Rule_based_recognizer>(4, "@Intersection", refs, Result_type::maneuver));
-    recognizers.push_back(std::make_unique<Fork_recognizer>(5, "Intersection"));
-    recognizers.push_back(
-        std::make_unique<Double_turn_recognizer>(6, 20.0, "", "@Intersection", refs));
-    recognizers.push_back(std::make_unique<Turning_arc_recognizer>(7));
-    recognizers.push_back(std::make_unique<UTurn_recognizer>(8, 30.0, 60.0, "ClassChange"));
-    recognizers.push_back(std::make_unique<Restriction_recognizer>(9));
-    recognizers.push_back(std::make_unique<Elevation_recognizer>(10));
-    recognizers.push_back(std::make_unique<Time_zone_recognizer>(11));
-    recognizers.push_back(std::make_unique<Door_transition_recognizer>(12, "BUILDING"));
+    auto recognizers = every_recognizer(route.evaluators());
     for (auto& recognizer : recognizers) {
       SCOPED_TRACE("round " + std::to_string(round) + " recognizer " +
                    std::to_string(recognizer->get_id()));
       const auto results = run(*recognizer, data);
       EXPECT_TRUE(results.empty() || results.front() != "not started");
+    }
+  }
+}
+
+// The values a run shares are those each recognizer reads for itself:
+// every recognizer finds the same in a run as alone, with one run kept
+// over route parts of changing length and values, as the launcher keeps
+// it, and a recognizer started on its own after a run reads its data
+// itself again.
+TEST(Route_recognizers, a_shared_run_finds_what_each_recognizer_finds_alone)
+{
+  std::mt19937 random(232);
+  const auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
+  Recognition_run shared;
+  for (int round = 0; round < 200; ++round) {
+    const int n = 1 + pick(12);
+    Drawn_route route(n, random_keys);
+    draw_random(route, n, pick);
+    const Recognition_data& data = route.data({"NAME"});
+    auto in_run = every_recognizer(route.evaluators());
+    auto alone = every_recognizer(route.evaluators());
+    for (std::size_t i = 0; i < in_run.size(); ++i) {
+      SCOPED_TRACE("round " + std::to_string(round) + " recognizer " + std::to_string(i));
+      EXPECT_EQ(run(*alone[i], data), run(*in_run[i], data, &shared));
+    }
+    // New values under the same data: the run still holds the old ones.
+    draw_random(route, n, pick);
+    for (std::size_t i = 0; i < in_run.size(); ++i) {
+      SCOPED_TRACE("redrawn round " + std::to_string(round) + " recognizer " + std::to_string(i));
+      EXPECT_EQ(run(*alone[i], data), run(*in_run[i], data));
     }
   }
 }
