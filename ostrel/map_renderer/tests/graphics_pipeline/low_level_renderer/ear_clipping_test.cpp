@@ -298,6 +298,13 @@ TEST(Ear_clipping, degenerate_rings_are_covered_as_glu_covers_them)
        {long_ring({{0, 4}, {20, 4}, {20, 6}, {0, 6}}),
         long_ring({{9, -5}, {11, -5}, {11, 15}, {9, 15}})},
        false},
+      // A corner on the other ring's side, running on into it.
+      {"a ring's corner pushed through another's side",
+       {{{0, 0}, {10, 0}, {12, 1}, {10, 2}, {0, 2}}, {{10, -10}, {20, -10}, {20, 10}, {10, 10}}},
+       false},
+      {"a ring running along another's side and into it",
+       {square, {{10, 2}, {20, 2}, {20, 8}, {10, 8}, {10, 6}, {8, 5}, {10, 4}}},
+       false},
       {"a long island touching another's side with its corner",
        {long_square, long_ring({{10, 5}, {15, 0}, {20, 5}, {15, 10}})},
        true},
