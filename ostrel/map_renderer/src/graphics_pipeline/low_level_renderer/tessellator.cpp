@@ -461,9 +461,59 @@ int sign_of(double v)
   return (v > 0.0) - (v < 0.0);
 }
 
+// A corner of a ring's boundary at the point v, between the points p
+// before and n after it; a point inside an edge has the edge's ends.
+struct Corner {
+  double px, py, vx, vy, nx, ny;
+};
+
+// The ring's corner at its point v, with the nearest points before and
+// after that are not v again (repeated points make no direction).
+Corner corner_at(const double* xy, const Ear_clipper::Ring& r, std::uint32_t v)
+{
+  const std::uint32_t first = r.first, last = first + r.count - 1;
+  const double x = xy[2 * v], y = xy[2 * v + 1];
+  auto distinct = [&](bool forward) {
+    std::uint32_t k = v;
+    for (std::uint32_t steps = 1; steps < r.count; ++steps) {
+      k = forward ? (k == last ? first : k + 1) : (k == first ? last : k - 1);
+      if (xy[2 * k] != x || xy[2 * k + 1] != y)
+        break;
+    }
+    return k;
+  };
+  const std::uint32_t p = distinct(false), n = distinct(true);
+  return Corner{xy[2 * p], xy[2 * p + 1], x, y, xy[2 * n], xy[2 * n + 1]};
+}
+
+// Whether the way from the corner's point towards (qx, qy) runs strictly
+// into the ring's inside there. `turn` is the ring's turn (+1 counter-
+// clockwise): the inside is on that side of both edges at a convex
+// corner, on that side of either at a reflex one. A straight corner is
+// its edge's half plane; a spike has no inside.
+bool runs_inside(const Corner& c, int turn, double qx, double qy)
+{
+  const double corner = turn * ((c.vx - c.px) * (c.ny - c.py) - (c.vy - c.py) * (c.nx - c.px));
+  const double in = turn * ((c.vx - c.px) * (qy - c.py) - (c.vy - c.py) * (qx - c.px));
+  const double out = turn * ((c.nx - c.vx) * (qy - c.vy) - (c.ny - c.vy) * (qx - c.vx));
+  return corner < 0.0 ? in > 0.0 || out > 0.0 : in > 0.0 && out > 0.0;
+}
+
+// Whether two rings whose boundaries meet at one point overlap beside it:
+// an edge of either runs from there into the other's inside (crossing it,
+// or lying within it). Rings that only touch there keep their edges
+// outside each other, or along them.
+bool corners_overlap(const Corner& a, const Corner& b, int turn)
+{
+  return runs_inside(b, turn, a.px, a.py) || runs_inside(b, turn, a.nx, a.ny) ||
+         runs_inside(a, turn, b.px, b.py) || runs_inside(a, turn, b.nx, b.ny);
+}
+
 // Whether two outer rings whose boxes meet lie apart: neither inside the
 // other and no edges crossing (touching is fine: both are filled either
-// way). `budget` bounds the work; false when it runs out.
+// way). Where the rings' boundaries meet in a point of both (a shared
+// corner, or a corner on the other's edge), their corners there tell
+// whether they cross. `budget` bounds the work; false when it runs out.
 bool outer_rings_apart(const Outer_ring& ring_a, const double box_a[4], const Outer_ring& ring_b,
                        const double box_b[4], std::int64_t& budget,
                        std::vector<std::uint32_t>& edges_a, std::vector<std::uint32_t>& edges_b)
@@ -506,13 +556,45 @@ bool outer_rings_apart(const Outer_ring& ring_a, const double box_a[4], const Ou
     return (xy[2 * p] - xy[2 * o]) * (xy[2 * q + 1] - xy[2 * o + 1]) -
            (xy[2 * p + 1] - xy[2 * o + 1]) * (xy[2 * q] - xy[2 * o]);
   };
+  const int turn = sign_of(a.twice_area); // the same for every outer ring
+  auto on_edge = [xy](std::uint32_t p, std::uint32_t e, std::uint32_t e2) {
+    return xy[2 * p] >= std::min(xy[2 * e], xy[2 * e2]) &&
+           xy[2 * p] <= std::max(xy[2 * e], xy[2 * e2]) &&
+           xy[2 * p + 1] >= std::min(xy[2 * e + 1], xy[2 * e2 + 1]) &&
+           xy[2 * p + 1] <= std::max(xy[2 * e + 1], xy[2 * e2 + 1]);
+  };
+  auto same_point = [xy](std::uint32_t p, std::uint32_t q) {
+    return xy[2 * p] == xy[2 * q] && xy[2 * p + 1] == xy[2 * q + 1];
+  };
+  // The straight corner at the point p inside the edge e -> e2.
+  auto inside_edge = [xy](std::uint32_t p, std::uint32_t e, std::uint32_t e2) {
+    return Corner{xy[2 * e], xy[2 * e + 1], xy[2 * p], xy[2 * p + 1], xy[2 * e2], xy[2 * e2 + 1]};
+  };
   for (std::uint32_t i : edges_a) {
     const std::uint32_t i2 = next_of(a, i);
     for (std::uint32_t j : edges_b) {
       const std::uint32_t j2 = next_of(b, j);
-      if (sign_of(cross(i, i2, j)) * sign_of(cross(i, i2, j2)) < 0 &&
-          sign_of(cross(j, j2, i)) * sign_of(cross(j, j2, i2)) < 0)
-        return false;
+      const int s1 = sign_of(cross(i, i2, j)), s2 = sign_of(cross(i, i2, j2));
+      // B's point j on A's edge: at one of its ends or inside it.
+      if (s1 == 0 && on_edge(j, i, i2)) {
+        const Corner at_a = same_point(j, i)    ? corner_at(xy, a, i)
+                            : same_point(j, i2) ? corner_at(xy, a, i2)
+                                                : inside_edge(j, i, i2);
+        if (corners_overlap(at_a, corner_at(xy, b, j), turn))
+          return false;
+      }
+      if (s1 * s2 >= 0)
+        continue;
+      const int s3 = sign_of(cross(j, j2, i)), s4 = sign_of(cross(j, j2, i2));
+      if (s3 * s4 < 0)
+        return false; // a crossing inside both edges
+      // A's point inside B's edge (j and j2 lie on either side of A's
+      // edge, so the lines meet between them); a point of both rings was
+      // met above, as B's point on A's edge.
+      for (const std::uint32_t p : {i, i2})
+        if ((p == i ? s3 : s4) == 0 &&
+            corners_overlap(corner_at(xy, a, p), inside_edge(p, j, j2), turn))
+          return false;
     }
   }
   return true;

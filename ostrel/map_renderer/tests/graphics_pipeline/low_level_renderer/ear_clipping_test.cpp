@@ -289,6 +289,32 @@ TEST(Ear_clipping, degenerate_rings_are_covered_as_glu_covers_them)
        {long_square, long_ring({{2, 2}, {2, 8}, {8, 8}, {8, 2}}),
         long_ring({{4, 4}, {6, 4}, {6, 6}, {4, 6}})},
        false},
+      // Long rings cross where both have a point: no edges cross inside
+      // both, yet each runs into the other's inside there.
+      {"long outer rings crossing",
+       {long_square, long_ring({{5, -5}, {15, -5}, {15, 5}, {5, 5}})},
+       false},
+      {"long outer rings crossed through each other",
+       {long_ring({{0, 4}, {20, 4}, {20, 6}, {0, 6}}),
+        long_ring({{9, -5}, {11, -5}, {11, 15}, {9, 15}})},
+       false},
+      // A corner on the other ring's side, running on into it.
+      {"a ring's corner pushed through another's side",
+       {{{0, 0}, {10, 0}, {12, 1}, {10, 2}, {0, 2}}, {{10, -10}, {20, -10}, {20, 10}, {10, 10}}},
+       false},
+      {"a ring running along another's side and into it",
+       {square, {{10, 2}, {20, 2}, {20, 8}, {10, 8}, {10, 6}, {8, 5}, {10, 4}}},
+       false},
+      {"a long island touching another's side with its corner",
+       {long_square, long_ring({{10, 5}, {15, 0}, {20, 5}, {15, 10}})},
+       true},
+      {"long islands sharing a stretch of their sides",
+       {long_square, long_ring({{10, 5}, {20, 5}, {20, 15}, {10, 15}})},
+       true},
+      {"a long island touching another from inside its notch",
+       {long_ring({{0, 0}, {10, 0}, {10, 10}, {5, 5}, {0, 10}}),
+        long_ring({{5, 5}, {10, 10}, {0, 10}})},
+       true},
   };
   for (const Case& c : cases) {
     const Outcome o = compare_with_glu(c.rings, 64);
