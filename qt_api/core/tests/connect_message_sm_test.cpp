@@ -39,6 +39,18 @@ protected:
   {
     return Connect_message(1, QUrl(url), credentials, 1, QByteArray(), QString());
   }
+  // The services under /svc belong to the portal at `owning`, whose token
+  // the application holds in `portal`.
+  void federate_with_portal(const QString& owning, UserCredentials& portal)
+  {
+    https_.route("/svc/rest/info",
+                 Http_response::json(QStringLiteral(R"({"owningSystemUrl":"%1","authInfo":{"tokenServicesUrl":"%2"}})")
+                                         .arg(owning, https_.url("/portal/sharing/generateToken"))
+                                         .toUtf8()));
+    portal.setUserToken("portal-token", "marrowfelkin");
+    portal.impl()->set_authenticating_url(owning);
+    IdentityManager::setCredential(&portal, owning);
+  }
 
   Local_service https_{true};
   Local_service http_{false};
@@ -387,14 +399,8 @@ TEST_F(State_machine, a_portal_token_goes_only_to_the_portal_that_issued_it)
     IdentityManager::removeAllCredentials();
     https_.clear_log();
     const QString owning = QStringLiteral("https://%1:%2/portal").arg(c.owning_host).arg(https_.serverPort());
-    https_.route("/svc/rest/info",
-                 Http_response::json(QStringLiteral(R"({"owningSystemUrl":"%1","authInfo":{"tokenServicesUrl":"%2"}})")
-                                         .arg(owning, https_.url("/portal/sharing/generateToken"))
-                                         .toUtf8()));
     UserCredentials portal;
-    portal.setUserToken("portal-token", "marrowfelkin");
-    portal.impl()->set_authenticating_url(owning);
-    IdentityManager::setCredential(&portal, owning);
+    federate_with_portal(owning, portal);
     UserCredentials credentials;
     const Connect_message result =
         run_to_end(manager_, message(https_.url("/svc/rest/services/A/MapServer"), &credentials));
@@ -463,14 +469,8 @@ TEST_F(State_machine, a_wait_run_again_forgets_the_last_portal_sign_in)
                : Http_response::json(R"({"error":{"code":400,"details":["Invalid username or password."]}})");
   });
   const QString owning = QStringLiteral("https://127.0.0.1:%1/portal").arg(https_.serverPort());
-  https_.route("/svc/rest/info",
-               Http_response::json(QStringLiteral(R"({"owningSystemUrl":"%1","authInfo":{"tokenServicesUrl":"%2"}})")
-                                       .arg(owning, https_.url("/portal/sharing/generateToken"))
-                                       .toUtf8()));
   UserCredentials portal;
-  portal.setUserToken("portal-token", "marrowfelkin");
-  portal.impl()->set_authenticating_url(owning);
-  IdentityManager::setCredential(&portal, owning);
+  federate_with_portal(owning, portal);
   UserCredentials first;
   (void)manager_.send_connect_message_and_wait(message(https_.url("/svc/rest/services/A/MapServer"), &first));
   ASSERT_EQ(https_.log_of("/portal/sharing/generateToken").value(0).form_item("token"), "portal-token");
