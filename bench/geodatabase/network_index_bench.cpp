@@ -6,7 +6,9 @@
 // the out-edges of the same junctions with an edge weight property map.
 // A floor row reads the same mapped bytes with nothing but what the file
 // layout makes necessary: what is left between it and the index is the
-// index's own doing.
+// index's own doing. The paired rows time the index and Boost in one
+// loop, taking turns, for the ratio.
+#include "../paired_timing.h"
 #include "memory_mapped_network_index.h"
 #include "network_index_writer.h"
 #include "planar_network.h"
@@ -209,44 +211,97 @@ void BM_network_index_adjacencies_floor_in_order(benchmark::State& state)
 BENCHMARK(BM_network_index_adjacencies_floor_in_order)->Unit(benchmark::kMillisecond);
 
 // Each out-edge's cost and the vertex it reaches, as a traversal reads
-// them (the index's answers carry the adjacent junction too); the sum is
-// checked against the index's.
-void walk_boost_csr(benchmark::State& state, const std::vector<std::int32_t>& order)
+// them (the index's answers carry the adjacent junction too).
+double boost_total(const std::vector<std::int32_t>& order, std::size_t& checksum)
 {
   const network_bench::Csr_graph& graph = network_bench::boost_csr_graph();
   const auto weight = boost::get(boost::edge_bundle, graph);
-  std::size_t checksum = 0;
-  const auto walk = [&] {
-    double total = 0;
-    for (std::int32_t j : order) {
-      auto [edge, end] = boost::out_edges(static_cast<std::size_t>(j), graph);
-      for (; edge != end; ++edge) {
-        total += weight[*edge];
-        checksum += boost::target(*edge, graph);
-      }
+  double total = 0;
+  for (std::int32_t j : order) {
+    auto [edge, end] = boost::out_edges(static_cast<std::size_t>(j), graph);
+    for (; edge != end; ++edge) {
+      total += weight[*edge];
+      checksum += boost::target(*edge, graph);
     }
-    return total;
-  };
+  }
+  return total;
+}
+
+// Boost's sum checked against the index's; false skips the row.
+bool boost_agrees(benchmark::State& state, Network_index& index,
+                  const std::vector<std::int32_t>& order)
+{
+  std::size_t checksum = 0;
+  const double ours = index_total(index, order);
+  const double theirs = boost_total(order, checksum);
+  // The out-edges come in another order than the index's entries.
+  if (std::abs(ours - theirs) > 1e-9 * std::abs(ours)) {
+    state.SkipWithError("Boost.Graph's costs differ from the index's");
+    return false;
+  }
+  return true;
+}
+
+void walk_boost_csr(benchmark::State& state, const std::vector<std::int32_t>& order)
+{
   {
     Schema schema;
     File_sections sections;
     Network_index::open(index_files().dir.base(), schema, sections);
     Network_index index(schema, sections);
-    const double ours = index_total(index, order);
-    const double theirs = walk();
-    // The out-edges come in another order than the index's entries.
-    if (std::abs(ours - theirs) > 1e-9 * std::abs(ours)) {
-      state.SkipWithError("Boost.Graph's costs differ from the index's");
+    if (!boost_agrees(state, index, order))
       return;
-    }
   }
+  std::size_t checksum = 0;
   for (auto _ : state) {
-    double total = walk();
+    double total = boost_total(order, checksum);
     benchmark::DoNotOptimize(total);
     benchmark::DoNotOptimize(checksum);
   }
   state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(order.size()));
 }
+
+// The mapped index and Boost in one loop, taking turns: both meet the
+// same machine, each the caches the other left. The ratio counter is
+// Boost's time over the index's.
+void index_beside_boost_csr(benchmark::State& state, const std::vector<std::int32_t>& order)
+{
+  Schema schema;
+  File_sections sections;
+  {
+    Cap_guard cap(-1);
+    Network_index::open(index_files().dir.base(), schema, sections);
+  }
+  Network_index index(schema, sections);
+  if (!boost_agrees(state, index, order))
+    return;
+  std::size_t checksum = 0;
+  bench_pair::Paired_timing timing;
+  for (auto _ : state)
+    timing.run(
+        [&] {
+          double total = index_total(index, order);
+          benchmark::DoNotOptimize(total);
+        },
+        [&] {
+          double total = boost_total(order, checksum);
+          benchmark::DoNotOptimize(total);
+        });
+  benchmark::DoNotOptimize(checksum);
+  timing.report(state, static_cast<double>(order.size()));
+}
+
+void BM_network_index_adjacencies_beside_boost_csr(benchmark::State& state)
+{
+  index_beside_boost_csr(state, network().order);
+}
+BENCHMARK(BM_network_index_adjacencies_beside_boost_csr)->Unit(benchmark::kMillisecond);
+
+void BM_network_index_adjacencies_beside_boost_csr_in_order(benchmark::State& state)
+{
+  index_beside_boost_csr(state, junctions_in_order());
+}
+BENCHMARK(BM_network_index_adjacencies_beside_boost_csr_in_order)->Unit(benchmark::kMillisecond);
 
 void BM_network_index_adjacencies_boost_csr(benchmark::State& state)
 {
