@@ -76,19 +76,32 @@ private:
 
 class Paired_clock {
 public:
-  // One iteration: `ours` then `peer` (which may do nothing, for a row
-  // of ours alone).
+  // One iteration: `ours` and `peer` (which may do nothing, for a row of
+  // ours alone), in alternating order per call: the side that runs second
+  // meets the caches and allocator state the first left, so a fixed order
+  // would shift time from one side to the other.
   template <typename Ours, typename Peer>
   void turn(benchmark::State& state, Ours&& ours, Peer&& peer)
   {
     const double t0 = thread_seconds();
-    ours();
-    const double t1 = thread_seconds();
-    peer();
-    const double t2 = thread_seconds();
-    ours_ += t1 - t0;
-    peer_ += t2 - t1;
-    state.SetIterationTime(t2 - t0);
+    double ours_time = 0.0, peer_time = 0.0;
+    if (ours_first_) {
+      ours();
+      const double t1 = thread_seconds();
+      peer();
+      ours_time = t1 - t0;
+      peer_time = thread_seconds() - t1;
+    } else {
+      peer();
+      const double t1 = thread_seconds();
+      ours();
+      peer_time = t1 - t0;
+      ours_time = thread_seconds() - t1;
+    }
+    ours_first_ = !ours_first_;
+    ours_ += ours_time;
+    peer_ += peer_time;
+    state.SetIterationTime(ours_time + peer_time);
   }
   // Each side's time per iteration and `speedup`, the peer's time over
   // ours (left out without a peer).
@@ -104,6 +117,7 @@ public:
 
 private:
   double ours_ = 0.0, peer_ = 0.0;
+  bool ours_first_ = true;
 };
 
 } // namespace bench_pair
