@@ -747,8 +747,9 @@ bool Tessellator::clip_ears_()
     return false;
 
   primitive_ = GL_TRIANGLES;
-  // Blocks small enough to stay in the first-level cache.
-  constexpr std::size_t block_triangles = 256;
+  // Small blocks (6 KB) stay in the first-level cache beside the ear
+  // clipper's nodes; 64 triangles measured faster than 256.
+  constexpr std::size_t block_triangles = 64;
   corner_block_.resize(3 * std::min(block_triangles, triangles_.size() / 3));
   // In the turn of the outer rings, as GLU gives them.
   const unsigned second = outer_counter_clockwise_ ? 1 : 2;
