@@ -73,6 +73,18 @@ protected:
     for (const auto& c : corner_)
       out.xy.insert(out.xy.end(), c.begin(), c.end());
   }
+  // Ear-clipped triangles come in blocks, written in one go as a caller
+  // storing triangle lists would.
+  void polygon_triangles_ready_(const Polygon_corner* corners, std::size_t count) override
+  {
+    const std::size_t at = out.xy.size();
+    out.xy.resize(at + 6 * count);
+    float* xy = out.xy.data() + at;
+    for (std::size_t i = 0; i < 3 * count; ++i) {
+      xy[2 * i] = float(corners[i].point.x);
+      xy[2 * i + 1] = float(corners[i].point.y);
+    }
+  }
 
 private:
   std::array<std::array<float, 2>, 3> corner_{};

@@ -747,18 +747,26 @@ bool Tessellator::clip_ears_()
     return false;
 
   primitive_ = GL_TRIANGLES;
-  for (std::size_t k = 0; k < triangles_.size(); k += 3) {
-    std::uint32_t corners[3] = {triangles_[k], triangles_[k + 1], triangles_[k + 2]};
-    // In the turn of the outer rings, as GLU gives them.
-    if (!outer_counter_clockwise_)
-      std::swap(corners[1], corners[2]);
-    for (unsigned slot = 0; slot < 3; ++slot) {
-      const float* p = polygon_slots_[corners[slot]];
-      construct_polygon_vertex_(
-          slot, corners[slot],
-          Geometry::Point_3D{p[0] + center_.x, p[1] + center_.y, p[2] + center_.z});
+  // Small blocks (6 KB) stay in the first-level cache beside the ear
+  // clipper's nodes; 64 triangles measured faster than 256.
+  constexpr std::size_t block_triangles = 64;
+  corner_block_.resize(3 * std::min(block_triangles, triangles_.size() / 3));
+  // In the turn of the outer rings, as GLU gives them.
+  const unsigned second = outer_counter_clockwise_ ? 1 : 2;
+  const unsigned third = 3 - second;
+  for (std::size_t k = 0; k < triangles_.size();) {
+    const std::size_t count = std::min(block_triangles, (triangles_.size() - k) / 3);
+    Polygon_corner* out = corner_block_.data();
+    for (std::size_t t = 0; t < count; ++t, k += 3, out += 3) {
+      const std::uint32_t corners[3] = {triangles_[k], triangles_[k + second],
+                                        triangles_[k + third]};
+      for (unsigned slot = 0; slot < 3; ++slot) {
+        const float* p = polygon_slots_[corners[slot]];
+        out[slot].vertex = corners[slot];
+        out[slot].point = {p[0] + center_.x, p[1] + center_.y, p[2] + center_.z};
+      }
     }
-    triangle_ready_();
+    polygon_triangles_ready_(corner_block_.data(), count);
   }
   primitive_ = 0;
   return true;
@@ -768,6 +776,16 @@ void Tessellator::construct_polygon_vertex_(unsigned slot, std::uint32_t /*verte
                                             const Geometry::Point_3D& point)
 {
   construct_triangle_vertex_(slot, point);
+}
+
+void Tessellator::polygon_triangles_ready_(const Polygon_corner* corners,
+                                           std::size_t triangle_count)
+{
+  for (std::size_t t = 0; t < triangle_count; ++t, corners += 3) {
+    for (unsigned slot = 0; slot < 3; ++slot)
+      construct_polygon_vertex_(slot, corners[slot].vertex, corners[slot].point);
+    triangle_ready_();
+  }
 }
 
 void Tessellator::next_block_()

@@ -11,8 +11,9 @@
 // the triangles' area equal to the rings' shoelace area. Any other polygon
 // goes to GLU, which also cuts crossing rings at their crossings.
 //
-// A subclass receives the corners through three operations and decides
-// where they are written (GPU sequences, label centroids). Point storage grows in blocks that never
+// A subclass receives the corners through three operations (ear-clipped
+// triangles also in blocks) and decides where they are written (GPU
+// sequences, label centroids). Point storage grows in blocks that never
 // move (GLU keeps the pointers until the polygon ends) and is reused by every later polygon, so
 // steady use allocates nothing.
 //
@@ -114,6 +115,18 @@ protected:
   // default the same as construct_triangle_vertex_.
   virtual void construct_polygon_vertex_(unsigned slot, std::uint32_t vertex,
                                          const Geometry::Point_3D& point);
+  // One corner of an ear-clipped triangle: the polygon's point number and
+  // where it is, in the coordinates the polygon was given in.
+  struct Polygon_corner {
+    std::uint32_t vertex;
+    Geometry::Point_3D point;
+  };
+  // Ear clipping hands its triangles over in blocks: `triangle_count`
+  // triangles, three corners each in turn, valid during the call. By
+  // default each triangle goes through construct_polygon_vertex_ and
+  // triangle_ready_; a subclass that stores triangles in bulk overrides
+  // this to pay one call per block instead of four per triangle.
+  virtual void polygon_triangles_ready_(const Polygon_corner* corners, std::size_t triangle_count);
   // Slots 0 to 2 hold a complete triangle.
   virtual void triangle_ready_() = 0;
   // Called by begin_polygon after the tessellator's own state was cleared;
@@ -209,6 +222,8 @@ private:
   double ring_area_abs_ = 0.0; // the rings' areas added without sign
   bool outer_counter_clockwise_ = true;
   std::vector<std::uint32_t> triangles_;
+  // The block of corners being handed over.
+  std::vector<Polygon_corner> corner_block_;
   Ear_clipper ear_clipper_;
   // The coordinates of the multipath being tessellated.
   std::vector<Geometry::Point_3D> points_;
