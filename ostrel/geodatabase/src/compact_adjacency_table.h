@@ -115,7 +115,7 @@ public:
   static constexpr std::uint8_t slot_count_mask = (1u << slot_count_bits) - 1;
   // The slots and their heads by junction eid (0 to max_junction_eid);
   // null where they were not built.
-  const Slot* slots() const { return slots_.empty() ? nullptr : slots_.data(); }
+  const Slot* slot_table() const { return slots_.empty() ? nullptr : slots_.data(); }
   const std::uint8_t* slot_heads() const
   {
     return slot_heads_.empty() ? nullptr : slot_heads_.data();

@@ -116,7 +116,7 @@ void Network_index::ask_for_compact_adjacencies_()
 void Network_index::choose_plain_slots_()
 {
   const bool plain = compact_ != nullptr && plain_restrictions_ && compact_level_ != no_level;
-  plain_slots_ = plain ? compact_->slots() : nullptr;
+  plain_slots_ = plain ? compact_->slot_table() : nullptr;
   plain_slot_heads_ = plain ? compact_->slot_heads() : nullptr;
 }
 
