@@ -37,19 +37,28 @@ public:
   {
   }
 
-  // Runs both sides once, timing each; first_ours alternates per call.
+  // Runs both sides once, timing each, in alternating order per call: the
+  // side that runs second meets the caches and allocator state the first
+  // left, so a fixed order would shift time from one side to the other.
+  // Answers this call's time of both sides together.
   template <typename Ours, typename Peer>
-  void run(Ours&& ours, Peer&& peer)
+  double run(Ours&& ours, Peer&& peer)
   {
+    double ours_time = 0.0, peer_time = 0.0;
     if (first_ours_) {
-      ours_ += timed(ours);
-      peer_ += timed(peer);
+      ours_time = timed(ours);
+      peer_time = timed(peer);
     } else {
-      peer_ += timed(peer);
-      ours_ += timed(ours);
+      peer_time = timed(peer);
+      ours_time = timed(ours);
     }
     first_ours_ = !first_ours_;
+    ours_ += ours_time;
+    peer_ += peer_time;
+    return ours_time + peer_time;
   }
+  double ours_seconds() const { return ours_; }
+  double peer_seconds() const { return peer_; }
 
   // Sets the counters: items are what one side does in one iteration.
   void report(benchmark::State& state, double items_per_iteration) const
@@ -77,47 +86,26 @@ private:
 class Paired_clock {
 public:
   // One iteration: `ours` and `peer` (which may do nothing, for a row of
-  // ours alone), in alternating order per call: the side that runs second
-  // meets the caches and allocator state the first left, so a fixed order
-  // would shift time from one side to the other.
+  // ours alone), taking turns as Paired_timing does.
   template <typename Ours, typename Peer>
   void turn(benchmark::State& state, Ours&& ours, Peer&& peer)
   {
-    const double t0 = thread_seconds();
-    double ours_time = 0.0, peer_time = 0.0;
-    if (ours_first_) {
-      ours();
-      const double t1 = thread_seconds();
-      peer();
-      ours_time = t1 - t0;
-      peer_time = thread_seconds() - t1;
-    } else {
-      peer();
-      const double t1 = thread_seconds();
-      ours();
-      peer_time = t1 - t0;
-      ours_time = thread_seconds() - t1;
-    }
-    ours_first_ = !ours_first_;
-    ours_ += ours_time;
-    peer_ += peer_time;
-    state.SetIterationTime(ours_time + peer_time);
+    state.SetIterationTime(timing_.run(ours, peer));
   }
   // Each side's time per iteration and `speedup`, the peer's time over
   // ours (left out without a peer).
   void report(benchmark::State& state, bool with_peer = true) const
   {
     const double n = double(state.iterations());
-    state.counters["ours_ms"] = 1e3 * ours_ / n;
+    state.counters["ours_ms"] = 1e3 * timing_.ours_seconds() / n;
     if (with_peer) {
-      state.counters["peer_ms"] = 1e3 * peer_ / n;
-      state.counters["speedup"] = peer_ / ours_;
+      state.counters["peer_ms"] = 1e3 * timing_.peer_seconds() / n;
+      state.counters["speedup"] = timing_.peer_seconds() / timing_.ours_seconds();
     }
   }
 
 private:
-  double ours_ = 0.0, peer_ = 0.0;
-  bool ours_first_ = true;
+  Paired_timing timing_;
 };
 
 } // namespace bench_pair
