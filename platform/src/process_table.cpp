@@ -1,16 +1,18 @@
 // The /proc process table and the walk from a process to its descendants.
-// A process can end between listing /proc and reading its stat file, so an
-// unreadable entry is skipped rather than failing the snapshot.
+// A process can end between listing /proc and reading its stat file (the
+// read then fails with "no such process"), so an entry that cannot be
+// opened or read is skipped rather than failing the snapshot.
 #include "platform/process_table.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <dirent.h>
-#include <fstream>
-#include <iterator>
+#include <fcntl.h>
 #include <map>
 #include <set>
 #include <sstream>
 #include <string>
+#include <unistd.h>
 
 namespace Wexo_ostrel {
 namespace Platform {
@@ -28,22 +30,47 @@ bool all_digits(const char* text)
   return true;
 }
 
+// The whole of a small file, or false when it cannot be opened or a read
+// fails. Plain reads: a stream's buffer throws on a failed read.
+bool read_small_file(const std::string& path, std::string& text)
+{
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0)
+    return false;
+  text.clear();
+  char buffer[1024];
+  bool read = true;
+  for (;;) {
+    const ssize_t got = ::read(fd, buffer, sizeof buffer);
+    if (got > 0) {
+      text.append(buffer, static_cast<std::size_t>(got));
+    } else if (got == 0) {
+      break;
+    } else if (errno != EINTR) {
+      read = false;
+      break;
+    }
+  }
+  ::close(fd);
+  return read;
+}
+
 class Proc_process_table final : public Process_table {
 public:
+  explicit Proc_process_table(std::string root) : root_(std::move(root)) {}
+
   std::vector<Process_entry> snapshot() const override
   {
     std::vector<Process_entry> entries;
-    std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir("/proc"), closedir);
+    std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(root_.c_str()), closedir);
     if (!dir)
       return entries;
+    std::string text;
     while (const dirent* entry = readdir(dir.get())) {
       if (!all_digits(entry->d_name))
         continue;
-      std::ifstream stat(std::string("/proc/") + entry->d_name + "/stat");
-      if (!stat)
+      if (!read_small_file(root_ + '/' + entry->d_name + "/stat", text))
         continue;
-      const std::string text((std::istreambuf_iterator<char>(stat)),
-                             std::istreambuf_iterator<char>());
       Process_entry process;
       if (!read_stat_fields(text, process.parent_pid, process.group))
         continue;
@@ -52,6 +79,9 @@ public:
     }
     return entries;
   }
+
+private:
+  const std::string root_;
 };
 
 using Children = std::map<std::int64_t, std::set<std::int64_t>>;
@@ -74,9 +104,9 @@ void collect_(const Children& children, std::int64_t parent, std::set<std::int64
 
 } // namespace
 
-std::unique_ptr<Process_table> make_proc_process_table()
+std::unique_ptr<Process_table> make_proc_process_table(const std::string& root)
 {
-  return std::make_unique<Proc_process_table>();
+  return std::make_unique<Proc_process_table>(root);
 }
 
 bool read_stat_fields(const std::string& stat_text, std::int64_t& parent_pid, std::int64_t& group)

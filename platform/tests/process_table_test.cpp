@@ -1,12 +1,15 @@
 // The process table: the parent field of stat texts whose process names hold
-// spaces and parentheses, the descendant walk over a made table, and the
-// /proc table seeing this test's own child process.
+// spaces and parentheses, the descendant walk over a made table, the /proc
+// table seeing this test's own child process, and entries that cannot be
+// read left out of a made folder.
 #include "platform/process_table.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <csignal>
+#include <filesystem>
+#include <fstream>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -79,6 +82,38 @@ TEST(Process_table, proc_table_lists_a_child_of_this_process)
   kill(child, SIGKILL);
   waitpid(child, nullptr, 0);
   EXPECT_NE(std::find(found.begin(), found.end(), child), found.end());
+}
+
+// A process that ends while its stat file is read makes the read fail ("no
+// such process"); a stat that is a folder fails the read the same way, every
+// time. Such entries are left out and the snapshot goes on.
+TEST(Process_table, entries_that_cannot_be_read_are_left_out)
+{
+  namespace fs = std::filesystem;
+  const fs::path root = fs::temp_directory_path() / ("gavlin-proc-" + std::to_string(getpid()));
+  fs::remove_all(root);
+  fs::create_directories(root / "10");
+  std::ofstream(root / "10" / "stat") << "10 (server) S 1 10 10 0 -1\n";
+  fs::create_directories(root / "11" / "stat"); // opens, but every read fails
+  fs::create_directories(root / "12");          // no stat at all
+  fs::create_directories(root / "13");
+  std::ofstream(root / "13" / "stat") << "13 (cut"; // no fields
+  fs::create_directories(root / "self");
+  std::ofstream(root / "self" / "stat") << "1 (x) S 1 1 1"; // not a process id
+  fs::create_directories(root / "14");
+  std::ofstream(root / "14" / "stat") << "14 (child) S 10 10 10\n";
+
+  const auto table = Wexo_ostrel::Platform::make_proc_process_table(root.string());
+  std::vector<Process_entry> entries = table->snapshot();
+  fs::remove_all(root);
+  std::sort(entries.begin(), entries.end(),
+            [](const Process_entry& a, const Process_entry& b) { return a.pid < b.pid; });
+  ASSERT_EQ(entries.size(), 2u);
+  EXPECT_EQ(entries[0].pid, 10);
+  EXPECT_EQ(entries[0].parent_pid, 1);
+  EXPECT_EQ(entries[1].pid, 14);
+  EXPECT_EQ(entries[1].parent_pid, 10);
+  EXPECT_EQ(entries[1].group, 10);
 }
 
 } // namespace

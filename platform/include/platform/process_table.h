@@ -28,9 +28,10 @@ public:
 };
 
 // The system's table: one entry per numeric folder of /proc, the parent
-// parent and the process group taken from the fourth and fifth fields of
-// /proc/<pid>/stat.
-std::unique_ptr<Process_table> make_proc_process_table();
+// and the process group taken from the fourth and fifth fields of
+// /proc/<pid>/stat; a folder whose stat cannot be read is left out. `root`
+// lets a test read a made folder in the same layout.
+std::unique_ptr<Process_table> make_proc_process_table(const std::string& root = "/proc");
 
 // Every descendant of root in the snapshot (children, their children and so
 // on, depth first, children in ascending id); root itself is not listed.

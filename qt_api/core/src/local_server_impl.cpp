@@ -275,23 +275,27 @@ void Local_server_impl::on_startup_server()
   if (binaries_dir.isEmpty()) {
     const QString searched = TorvikRuntime::runtimeBinaryLocationsSearched();
     log_(QStringLiteral("Failed to find local server runtime in the following location(s):\n") + searched);
-    emit server_message(
+    const QString message =
         QStringLiteral("LocalServer initialization error. Failed to find an TorvikRuntime install to start the "
                        "LocalServer.\n\rEnsure there is an install of TorvikRuntime, or a local copy of the install "
                        "under the exe' in a folder called ") +
         searched +
         QStringLiteral(".\n\rAlternatively you can set the InstallDirectory property to point to a "
-                       "different location."));
-    status_ = InitializationFailed;
+                       "different location.");
+    emit server_message(message);
+    // Ended like every other failed start, so that a caller waiting for the
+    // start hears of it.
+    initialize_done_(-1, Exception(message));
     return;
   }
   const QString executable = checked_executable_path_(binaries_dir);
   if (executable.isEmpty()) {
-    emit server_message(
+    const QString message =
         QStringLiteral("LocalServer initialization error. Invalid install, failed to find server exe.") + binaries_dir +
-        QDir::separator() + executable_name_);
+        QDir::separator() + executable_name_;
+    emit server_message(message);
     // Not left Initializing: that would refuse every later start.
-    status_ = InitializationFailed;
+    initialize_done_(-1, Exception(message));
     return;
   }
   log_(QStringLiteral("Local server program: ") + executable);

@@ -6,7 +6,9 @@
 #include "qt_wait_until.h"
 #include "test_local_service_kind.h"
 
+#include <QDir>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -46,6 +48,34 @@ TEST_F(Local_server_concurrency, a_service_starts_the_server_and_stops_through_i
   ASSERT_TRUE(gavlin_test::wait_for_signals(stopped, 2, "two stopCompleted"));
   EXPECT_EQ(service.status(), LocalServiceStatus::Stopped);
   EXPECT_TRUE(LocalServer::instance().services().isEmpty());
+}
+
+// A start that finds no program to run fails at once; the caller that
+// started it in the background hears of it like of any other failed start.
+TEST_F(Local_server_concurrency, a_start_without_a_program_completes_as_failed)
+{
+  const struct {
+    const char* what;
+    const char* made; // under the install folder
+    const char* error;
+  } cases[] = {
+      {"an install without the runtime", "", "Failed to find an TorvikRuntime install"},
+      {"a folder in the place of the program", "/TorvikRuntime10.2.6/LocalServer64/bin/TorvikLocalServer",
+       "Invalid install, failed to find server exe."},
+  };
+  for (const auto& c : cases) {
+    QTemporaryDir dir;
+    if (*c.made != '\0')
+      QDir().mkpath(dir.path() + QLatin1String(c.made));
+    TorvikRuntime::setInstallDirectory(dir.path());
+    LocalServer& server = LocalServer::instance();
+    QSignalSpy initialized(&server, &LocalServer::initializeCompleted);
+    server.initialize();
+    ASSERT_TRUE(gavlin_test::wait_for_signals(initialized, 1, "initializeCompleted")) << c.what;
+    EXPECT_EQ(server.status(), InitializationFailed) << c.what;
+    EXPECT_TRUE(QString::fromUtf8(server.initializationError().what()).contains(QLatin1String(c.error)))
+        << c.what << ": " << server.initializationError().what();
+  }
 }
 
 } // namespace
