@@ -139,6 +139,7 @@ void Sqlite_command::prepare(Type type, const Table_definition* table)
     const std::string geometry = table->get_field_name(Value_type::geometry);
     if (!geometry.empty())
       shape_type_ = table->get_field(geometry).get_shape_type();
+    blob_reader_made_.reset();
   }
   if (sql_.empty())
     set_sql(generate_sql_(type));

@@ -19,12 +19,22 @@
 #include "geometry/operators/simple_polygon_wkb.h"
 #include "geometry/projection_transformation.h"
 
+#include <limits>
+
 namespace Wexo_ostrel {
 namespace Geodatabase {
 
 namespace {
 
 constexpr auto component = Common::component_geodatabase;
+
+// Compressed shapes are written on the column's grid: without the column's
+// reference there is no grid to read or write them on.
+[[noreturn]] void throw_without_grid()
+{
+  throw Invalid_argument_exception("compressed shapes need the column's spatial reference",
+                                   component);
+}
 
 } // namespace
 
@@ -42,6 +52,79 @@ Sqlite_command::projected_(const std::shared_ptr<Geometry::Geometry>& geometry,
     throw Internal_error_exception("no projection between the two spatial references", component);
   return Geometry::Operator_project::local()->execute(geometry, transformation, nullptr);
 }
+
+// What a command's reads of its geometry columns depend on, taken when it
+// is made, so that bytes kept from a row are read as the command would
+// have read them there.
+class Sqlite_command::Blob_reader final : public Geometry_blob_reader {
+public:
+  Blob_reader(Geometry_storage storage, int shape_type, int srid,
+              boost::optional<Geometry::Spatial_reference_precision_descriptor> precision,
+              std::shared_ptr<Geometry::Spatial_reference> stored,
+              std::shared_ptr<Geometry::Spatial_reference> output)
+      : storage_(storage), shape_type_(static_cast<Geometry::Geometry::Geometry_type>(shape_type)),
+        srid_(srid), precision_(std::move(precision)), stored_(std::move(stored)),
+        output_(std::move(output))
+  {
+    // The importers are found once for every row the reader decodes.
+    if (storage_ == Geometry_storage::compressed_shape)
+      vm_shape_importer_ = Geometry::Operator_import_from_vm_shape::local();
+    else if (storage_ == Geometry_storage::geopackage)
+      wkb_importer_ = Geometry::Operator_import_from_WKB::local();
+  }
+
+  std::shared_ptr<Geometry::Geometry> read(const unsigned char* data,
+                                           std::size_t size) const override
+  {
+    std::shared_ptr<Geometry::Geometry> geometry = read_stored(data, size);
+    if (geometry && output_ && stored_)
+      geometry = projected_(geometry, stored_, output_);
+    return geometry;
+  }
+
+  // Without projection.
+  std::shared_ptr<Geometry::Geometry> read_stored(const unsigned char* data, std::size_t size) const
+  {
+    if (size == 0 || size > static_cast<std::size_t>(std::numeric_limits<int>::max()))
+      return nullptr;
+    // Read in place; the importers only read.
+    char* bytes = const_cast<char*>(reinterpret_cast<const char*>(data));
+    const int length = static_cast<int>(size);
+    switch (storage_) {
+    case Geometry_storage::shape_record: {
+      // Four bytes would name a geometry of this process; none are ever
+      // issued, and stored bytes are never taken for an address.
+      if (length == 4)
+        return nullptr;
+      Geometry::Byte_buffer buffer(length, bytes);
+      return Geometry::Operator_import_from_wexo_shape::local()->execute(0, shape_type_, buffer,
+                                                                         nullptr);
+    }
+    case Geometry_storage::compressed_shape: {
+      if (!precision_)
+        throw_without_grid();
+      Geometry::Byte_buffer buffer(length, bytes);
+      return vm_shape_importer_->execute(*precision_, buffer, nullptr);
+    }
+    case Geometry_storage::geopackage: {
+      const std::size_t header = read_geopackage_header(data, size, srid_);
+      Geometry::Byte_buffer buffer(length - static_cast<int>(header), bytes + header);
+      return wkb_importer_->execute(0, shape_type_, buffer, nullptr);
+    }
+    }
+    return nullptr;
+  }
+
+private:
+  const Geometry_storage storage_;
+  const Geometry::Geometry::Geometry_type shape_type_;
+  const int srid_;
+  const boost::optional<Geometry::Spatial_reference_precision_descriptor> precision_;
+  const std::shared_ptr<Geometry::Spatial_reference> stored_;
+  const std::shared_ptr<Geometry::Spatial_reference> output_;
+  std::shared_ptr<Geometry::Operator_import_from_vm_shape> vm_shape_importer_;
+  std::shared_ptr<Geometry::Operator_import_from_WKB> wkb_importer_;
+};
 
 namespace {
 
@@ -67,17 +150,20 @@ void Sqlite_command::set_spatial_ref(std::shared_ptr<Spatial_ref> spatial_ref)
     spatial_ref_->check_custom_srid(database_);
   }
   spatial_reference_ = spatial_ref_->get_spatial_ref();
+  blob_reader_made_.reset();
 }
 
 void Sqlite_command::set_geometry_storage(Geometry_storage storage)
 {
   geometry_storage_ = storage;
+  blob_reader_made_.reset();
 }
 
 void Sqlite_command::set_output_spatial_reference(
     std::shared_ptr<Geometry::Spatial_reference> reference)
 {
   output_spatial_reference_ = std::move(reference);
+  blob_reader_made_.reset();
 }
 
 void Sqlite_command::set_default_z(boost::optional<double> z)
@@ -98,11 +184,8 @@ std::shared_ptr<Geometry::Spatial_reference> Sqlite_command::get_output_spatial_
 const Geometry::Spatial_reference_precision_descriptor& Sqlite_command::precision_()
 {
   if (!precision_descriptor_) {
-    // Compressed shapes are written on the column's grid: without the
-    // column's reference there is no grid to read them on.
     if (!spatial_ref_)
-      throw Invalid_argument_exception("compressed shapes need the column's spatial reference",
-                                       component);
+      throw_without_grid();
     precision_descriptor_ = spatial_ref_->get_precision();
   }
   return *precision_descriptor_;
@@ -215,46 +298,55 @@ Geometry::Envelope Sqlite_command::bind_map_geometry(int index,
   return bind_geometry(index, stored, stored == geometry.get_geometry() && known_simple);
 }
 
-std::shared_ptr<Geometry::Geometry> Sqlite_command::get_as_geometry_internal_(int column)
+const Sqlite_command::Blob_reader& Sqlite_command::blob_reader_()
+{
+  if (!blob_reader_made_) {
+    boost::optional<Geometry::Spatial_reference_precision_descriptor> precision;
+    if (geometry_storage_ == Geometry_storage::compressed_shape && spatial_ref_)
+      precision = precision_();
+    blob_reader_made_ = std::make_shared<Blob_reader>(
+        geometry_storage_, shape_type_, spatial_ref_ ? spatial_ref_->get_srid() : 0,
+        std::move(precision), spatial_reference_, output_spatial_reference_);
+  }
+  return *blob_reader_made_;
+}
+
+std::shared_ptr<const Geometry_blob_reader> Sqlite_command::geometry_blob_reader()
+{
+  blob_reader_();
+  return blob_reader_made_;
+}
+
+bool Sqlite_command::column_bytes_(int column, const unsigned char*& data, std::size_t& size)
 {
   // While the connection is held, the value is taken in one engine call
   // (see read_stored).
   connection_->check_lock_();
   sqlite3_value* value = held_ > 0 ? sqlite3_column_value(statement_, column) : nullptr;
-  const int size = value ? sqlite3_value_bytes(value) : sqlite3_column_bytes(statement_, column);
-  if (size <= 0)
+  const int length = value ? sqlite3_value_bytes(value) : sqlite3_column_bytes(statement_, column);
+  if (length <= 0)
+    return false;
+  data = static_cast<const unsigned char*>(value ? sqlite3_value_blob(value)
+                                                 : sqlite3_column_blob(statement_, column));
+  size = static_cast<std::size_t>(length);
+  return data != nullptr;
+}
+
+bool Sqlite_command::read_geometry_bytes(int column, const unsigned char*& data, std::size_t& size)
+{
+  // The filter's geometry of the row is the one to hand out.
+  if (row_geometry_ && column == geometry_field_index_)
+    return false;
+  return column_bytes_(column, data, size);
+}
+
+std::shared_ptr<Geometry::Geometry> Sqlite_command::get_as_geometry_internal_(int column)
+{
+  const unsigned char* data = nullptr;
+  std::size_t size = 0;
+  if (!column_bytes_(column, data, size))
     return nullptr;
-  const auto* data = static_cast<const unsigned char*>(
-      value ? sqlite3_value_blob(value) : sqlite3_column_blob(statement_, column));
-  // Read in place; the importers only read.
-  char* bytes = const_cast<char*>(reinterpret_cast<const char*>(data));
-  const auto shape_type = static_cast<Geometry::Geometry::Geometry_type>(shape_type_);
-  switch (geometry_storage_) {
-  case Geometry_storage::shape_record: {
-    // Four bytes would name a geometry of this process; none are ever
-    // issued, and stored bytes are never taken for an address.
-    if (size == 4)
-      return nullptr;
-    Geometry::Byte_buffer buffer(size, bytes);
-    return Geometry::Operator_import_from_wexo_shape::local()->execute(0, shape_type, buffer,
-                                                                       nullptr);
-  }
-  case Geometry_storage::compressed_shape: {
-    if (!vm_shape_importer_)
-      vm_shape_importer_ = Geometry::Operator_import_from_vm_shape::local();
-    Geometry::Byte_buffer buffer(size, bytes);
-    return vm_shape_importer_->execute(precision_(), buffer, nullptr);
-  }
-  case Geometry_storage::geopackage: {
-    const int srid = spatial_ref_ ? spatial_ref_->get_srid() : 0;
-    const std::size_t header = read_geopackage_header(data, static_cast<std::size_t>(size), srid);
-    Geometry::Byte_buffer buffer(size - static_cast<int>(header), bytes + header);
-    if (!wkb_importer_)
-      wkb_importer_ = Geometry::Operator_import_from_WKB::local();
-    return wkb_importer_->execute(0, shape_type, buffer, nullptr);
-  }
-  }
-  return nullptr;
+  return blob_reader_().read_stored(data, size);
 }
 
 Geometry::Operator_import_from_vm_shape::Point_read

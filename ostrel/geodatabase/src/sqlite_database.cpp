@@ -143,6 +143,7 @@ bool rewrite_date_literals(const std::string& sql, std::string& rewritten)
 
 Database_::~Database_() = default;
 Database_command::~Database_command() = default;
+Geometry_blob_reader::~Geometry_blob_reader() = default;
 
 bool Database_command::get_first_point_if_set(int column, Geometry::Point_2D& out)
 {

@@ -251,6 +251,67 @@ TEST_F(Geometry_blob_test, every_format_reads_back_what_it_stored)
   }
 }
 
+// A row's bytes kept past its command read as the command read them there,
+// in the set-up the reader was made with.
+TEST_F(Geometry_blob_test, bytes_kept_from_a_row_read_after_the_command_went)
+{
+  const std::vector<std::string> shapes = {"POINT (10 20)", "LINESTRING (0 0, 10 10, 20 0)",
+                                           "POLYGON ((0 0, 0 10, 10 10, 10 0, 0 0))"};
+  for (const Geometry_storage storage :
+       {Geometry_storage::shape_record, Geometry_storage::compressed_shape,
+        Geometry_storage::geopackage}) {
+    for (std::size_t i = 0; i < shapes.size(); ++i) {
+      SCOPED_TRACE(shapes[i] + " in mode " + std::to_string(static_cast<int>(storage)));
+      store(static_cast<long long>(i), from_wkt(shapes[i]), storage);
+      std::vector<unsigned char> kept;
+      std::shared_ptr<const Geometry_blob_reader> reader;
+      std::string read_in_place;
+      {
+        auto c = command("select shape from T where oid = " + std::to_string(i), storage, 4326);
+        ASSERT_TRUE(c->next());
+        const unsigned char* data = nullptr;
+        std::size_t size = 0;
+        ASSERT_TRUE(c->read_geometry_bytes(0, data, size));
+        kept.assign(data, data + size);
+        reader = c->geometry_blob_reader();
+        read_in_place = to_wkt(c->get_as_geometry(0));
+      }
+      ASSERT_TRUE(reader);
+      EXPECT_EQ(read_in_place, to_wkt(reader->read(kept.data(), kept.size())));
+    }
+  }
+  // Projected as the command projects; a reader made before the change
+  // keeps its own set-up.
+  auto insert = command("insert into T values (7, ?)", Geometry_storage::geopackage, 3857);
+  insert->bind_map_geometry(1,
+                            Geometry::Map_geometry(std::make_shared<Geometry::Point>(10, 50),
+                                                   Spatial_reference::create(4326)),
+                            false);
+  insert->execute();
+  auto c = command("select shape from T where oid = 7", Geometry_storage::geopackage, 3857);
+  ASSERT_TRUE(c->next());
+  const unsigned char* data = nullptr;
+  std::size_t size = 0;
+  ASSERT_TRUE(c->read_geometry_bytes(0, data, size));
+  const std::vector<unsigned char> kept(data, data + size);
+  const auto as_stored = c->geometry_blob_reader();
+  c->set_output_spatial_reference(Spatial_reference::create(4326));
+  const auto projecting = c->geometry_blob_reader();
+  const std::string stored_text = to_wkt(read(7, Geometry_storage::geopackage, 3857));
+  EXPECT_EQ(stored_text, to_wkt(as_stored->read(kept.data(), kept.size())));
+  EXPECT_EQ(to_wkt(c->get_as_geometry(0)), to_wkt(projecting->read(kept.data(), kept.size())));
+  EXPECT_NE(stored_text, to_wkt(projecting->read(kept.data(), kept.size())));
+  // NULL and empty columns hand out no bytes.
+  put_blob(8, {});
+  db_->execute_sql_("insert into T values (9, x'')");
+  for (const int oid : {8, 9}) {
+    auto empty = command("select shape from T where oid = " + std::to_string(oid),
+                         Geometry_storage::geopackage, 4326);
+    ASSERT_TRUE(empty->next());
+    EXPECT_FALSE(empty->read_geometry_bytes(0, data, size)) << oid;
+  }
+}
+
 TEST_F(Geometry_blob_test, null_empty_and_handle_blobs_read_as_no_geometry)
 {
   put_blob(1, {});

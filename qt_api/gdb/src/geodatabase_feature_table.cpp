@@ -160,6 +160,13 @@ void Geodatabase_feature_table_impl::start_block(Read_block& block, const Row_re
   }
   block.values.clear();
   block.texts.clear();
+  // The bytes of a block of large shapes are let go; those of usual ones
+  // stay for the next block.
+  constexpr std::size_t kept_shape_bytes = std::size_t(1) << 20;
+  if (block.shape_bytes.capacity() > kept_shape_bytes)
+    std::vector<unsigned char>().swap(block.shape_bytes);
+  block.shape_bytes.clear();
+  block.shape_reader = reader.shape_reader;
   block.spatial_reference = reader.spatial_reference;
   block.table = reader.table;
 }
@@ -334,6 +341,14 @@ Geodatabase_feature_table_impl::row_reader(gdb::Cursor& cursor, const QList<Fiel
       reader.geometry = nullptr;
     }
   }
+  if (reader.geometry) {
+    try {
+      reader.shape_reader = reader.geometry->geometry_blob_reader();
+    } catch (...) {
+      // Each shape is decoded with its row, which tells what is wrong.
+      reader.shape_reader = nullptr;
+    }
+  }
   try {
     // The stored definitions, not a copy of them.
     for (const gdb::Field_definition& definition : data_source_->get_table()->describe().get_fields_()) {
@@ -370,22 +385,52 @@ Geodatabase_feature_table_impl::row_reader(gdb::Cursor& cursor, const QList<Fiel
   return reader;
 }
 
+template <typename Decode>
+std::shared_ptr<Wexo_ostrel::Geometry::Geometry> Geodatabase_feature_table_impl::shape_of_(qint64 id,
+                                                                                           Decode decode) const
+{
+  try {
+    bool stored = true;
+    std::shared_ptr<Wexo_ostrel::Geometry::Geometry> shape = decode(stored);
+    // Stored bytes that decode to nothing are no NULL shape either.
+    if (!shape && stored)
+      last_error.unreadable_geometry(table_name(), id, QStringLiteral("the stored bytes hold no geometry"));
+    return shape;
+  } catch (...) {
+    // The row keeps its attributes; the application hears of the shape.
+    last_error.unreadable_geometry(table_name(), id, current_exception_reason());
+    return nullptr;
+  }
+}
+
 bool Geodatabase_feature_table_impl::read_row(const Row_reader& reader, Read_block& block, Read_row& row) const
 {
   if (!reader.readable)
     return false;
   row.shape.reset();
+  row.shape_size = 0;
   if (reader.geometry) {
+    const unsigned char* data = nullptr;
+    std::size_t size = 0;
+    bool kept = false;
     try {
-      // A NULL shape reads as none: no test of its own.
-      row.shape = static_cast<std::shared_ptr<Wexo_ostrel::Geometry::Geometry>>(*reader.geometry);
-      // Stored bytes that decode to nothing are no NULL shape either.
-      if (!row.shape && !reader.geometry->is_null())
-        last_error.unreadable_geometry(table_name(), row.id, QStringLiteral("the stored bytes hold no geometry"));
+      kept = reader.shape_reader && reader.geometry->read_geometry_bytes(data, size) && size > 0;
     } catch (...) {
-      // The row keeps its attributes; the application hears of the shape.
-      row.shape.reset();
-      last_error.unreadable_geometry(table_name(), row.id, current_exception_reason());
+      // Read with the row below, which tells why.
+      kept = false;
+    }
+    if (kept) {
+      row.shape_at = block.shape_bytes.size();
+      block.shape_bytes.insert(block.shape_bytes.end(), data, data + size);
+      row.shape_size = size;
+    } else {
+      // A NULL shape reads as none: no test of its own.
+      const Wexo_ostrel::Geodatabase::Bound_row_value& geometry = *reader.geometry;
+      row.shape = shape_of_(row.id, [&geometry](bool& stored) {
+        auto shape = static_cast<std::shared_ptr<Wexo_ostrel::Geometry::Geometry>>(geometry);
+        stored = shape || !geometry.is_null();
+        return shape;
+      });
     }
   }
   row.values_at = block.values.size();
@@ -410,6 +455,12 @@ GeodatabaseFeature* Geodatabase_feature_table_impl::feature_of(Read_block& block
   Feature_impl* impl = feature->featureImpl();
   static_cast<Geodatabase_feature_impl*>(impl)->table = block.table;
   impl->id = row.id;
+  if (row.shape_size > 0) {
+    const unsigned char* bytes = block.shape_bytes.data() + row.shape_at;
+    const std::size_t size = row.shape_size;
+    row.shape = shape_of_(row.id, [&block, bytes, size](bool&) { return block.shape_reader->read(bytes, size); });
+    row.shape_size = 0;
+  }
   // The shape was decoded for this row alone: the feature takes it as it
   // is. Kinds the API has no geometry class for stay out, as they would
   // through a Geometry.

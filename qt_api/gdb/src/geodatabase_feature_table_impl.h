@@ -54,7 +54,15 @@ public:
   // that a block's Qt objects are neither made nor freed all together.
   struct Read_row {
     qint64 id = -1;
+    // The shape, when it was decoded with the row (a row read on its own,
+    // one whose shape the query decoded already).
     std::shared_ptr<Wexo_ostrel::Geometry::Geometry> shape;
+    // Else the shape's stored bytes in the block's, decoded when the row is
+    // taken: a shape decoded just before its feature is made, and freed
+    // with it, reuses the memory of the one before, where a block of a
+    // thousand decoded shapes did not. No bytes when shape_size is 0.
+    std::size_t shape_at = 0;
+    std::size_t shape_size = 0;
     // Where its values start in the block's values, one per name.
     std::size_t values_at = 0;
     // Made into a feature already.
@@ -69,6 +77,9 @@ public:
     std::shared_ptr<const std::vector<std::string>> names;
     std::vector<Read_value> values;
     std::string texts;
+    // The rows' stored shapes, and what decodes them after the query went.
+    std::vector<unsigned char> shape_bytes;
+    std::shared_ptr<const Wexo_ostrel::Geodatabase::Geometry_blob_reader> shape_reader;
     std::shared_ptr<Spatial_reference_impl> spatial_reference;
     GeodatabaseFeatureTable* table = nullptr;
   };
@@ -150,6 +161,9 @@ public:
     };
     std::vector<Column> columns;
     Wexo_ostrel::Geodatabase::Bound_row_value* geometry = nullptr;
+    // Decodes the geometry column's bytes kept from a row; null when the
+    // cursor cannot hand them out (each shape is then decoded with its row).
+    std::shared_ptr<const Wexo_ostrel::Geodatabase::Geometry_blob_reader> shape_reader;
     // One reference object for every feature the reader makes: a copy per
     // row cost a Qt object each. Features only ever replace theirs.
     std::shared_ptr<Spatial_reference_impl> spatial_reference;
@@ -164,6 +178,11 @@ public:
   // false when it cannot be read.
   bool read_row(const Row_reader& reader, Read_block& block, Read_row& row) const;
   static void start_block(Read_block& block, const Row_reader& reader);
+  // The shape decode(stored) gives; none, with the application told why,
+  // when the row's stored bytes cannot be read or hold no geometry (decode
+  // clears stored for a NULL shape, which is none without a word).
+  template <typename Decode>
+  std::shared_ptr<Wexo_ostrel::Geometry::Geometry> shape_of_(qint64 id, Decode decode) const;
   GeodatabaseFeatureTable* public_table() const;
   // Shares the data source of the geodatabase's own table.
   void bind(Geodatabase* geodatabase, GeodatabaseFeatureTable* own_table);

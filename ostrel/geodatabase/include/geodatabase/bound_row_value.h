@@ -69,6 +69,15 @@ public:
   {
     return command_->get_as_geometry(column_);
   }
+  // The column's stored geometry bytes (see Database_command::read_geometry_bytes).
+  bool read_geometry_bytes(const unsigned char*& data, std::size_t& size) const
+  {
+    return command_->read_geometry_bytes(column_, data, size);
+  }
+  std::shared_ptr<const Geometry_blob_reader> geometry_blob_reader() const
+  {
+    return command_->geometry_blob_reader();
+  }
   // The point of the geometry (see Database_command::get_first_point_if_set).
   bool read_first_point_if_set(Geometry::Point_2D& out) const
   {

@@ -53,6 +53,20 @@ struct Stored_value {
   std::size_t text_size = 0;
 };
 
+// Turns a geometry column's stored bytes into the geometry get_as_geometry
+// would give for them. A command makes it for its geometry column as the
+// column is set up at that moment, and it keeps all it needs (storage
+// kind, shape type, spatial references, precision), so it outlives the
+// command: a reader that keeps a row's bytes decodes them once the
+// statement has moved on or gone. One thread at a time.
+class Geometry_blob_reader {
+public:
+  virtual ~Geometry_blob_reader();
+  // Null for bytes that hold no geometry; damaged bytes raise.
+  virtual std::shared_ptr<Geometry::Geometry> read(const unsigned char* data,
+                                                   std::size_t size) const = 0;
+};
+
 class Database_command {
 public:
   enum class Type : std::uint8_t { query = 0, insert = 1, update = 2, delete_ = 3, plain = 4 };
@@ -219,6 +233,20 @@ public:
   // NULL column, an empty geometry or one without vertices. A scan that
   // needs only the point spares the geometry object where it can.
   virtual bool get_first_point_if_set(int column, Geometry::Point_2D& out);
+  // The reader of the geometry columns' bytes as they are set up now; null
+  // where the command keeps no such bytes (then only get_as_geometry
+  // reads them).
+  virtual std::shared_ptr<const Geometry_blob_reader> geometry_blob_reader() { return nullptr; }
+  // The column's stored bytes in the current row, valid until the command
+  // moves or reads the column otherwise, for geometry_blob_reader to
+  // decode; false where only get_as_geometry can tell the row's geometry
+  // (a NULL or empty column, a row whose geometry the command decoded
+  // already, a command without a blob reader).
+  virtual bool read_geometry_bytes(int /*column*/, const unsigned char*& /*data*/,
+                                   std::size_t& /*size*/)
+  {
+    return false;
+  }
 
   virtual boost::uuids::uuid get_global_id() = 0;
   virtual bool has_global_id() = 0;

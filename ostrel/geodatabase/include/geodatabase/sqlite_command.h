@@ -122,6 +122,8 @@ public:
   std::shared_ptr<Spatial_ref> get_spatial_ref() override;
   std::shared_ptr<Geometry::Geometry> get_as_geometry(int column) override;
   bool get_first_point_if_set(int column, Geometry::Point_2D& out) override;
+  std::shared_ptr<const Geometry_blob_reader> geometry_blob_reader() override;
+  bool read_geometry_bytes(int column, const unsigned char*& data, std::size_t& size) override;
   // The column's blob decoded as stored, without projection.
   std::shared_ptr<Geometry::Geometry> get_as_geometry_internal_(int column);
   // The column's blob read as a compressed point, without projection (see
@@ -149,6 +151,14 @@ public:
 
 private:
   enum class State : std::int32_t { ready = 0, finished = 1, executing = 2 };
+  class Blob_reader;
+
+  // The reader of the geometry columns as the command is set up now, made
+  // again after a change of the set-up.
+  const Blob_reader& blob_reader_();
+  // The column's bytes in place, without the filter's decoded geometry;
+  // false for a NULL or empty column.
+  bool column_bytes_(int column, const unsigned char*& data, std::size_t& size);
 
   std::string generate_sql_(Type type);
   // Every result but SQLITE_OK raises, rows and done included.
@@ -213,11 +223,11 @@ private:
   std::shared_ptr<Geometry::Spatial_reference> output_spatial_reference_;
   Geometry_storage geometry_storage_ = Geometry_storage::compressed_shape;
   std::shared_ptr<Geometry::Operator_import_from_vm_shape> vm_shape_importer_;
+  std::shared_ptr<Blob_reader> blob_reader_made_;
   // The operators every compressed-shape bind runs, found once: a look-up
   // of the factory per row cost as much as simplifying a point.
   std::shared_ptr<Geometry::Operator_simplify> simplifier_;
   std::shared_ptr<Geometry::Operator_export_to_vm_shape> vm_shape_exporter_;
-  std::shared_ptr<Geometry::Operator_import_from_WKB> wkb_importer_;
   // The GeoPackage blob of the last geometry bound; SQLite copies it, and
   // the next bind reuses its room.
   std::vector<unsigned char> blob_;
