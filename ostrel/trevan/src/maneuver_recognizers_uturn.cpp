@@ -143,10 +143,10 @@ bool UTurn_recognizer::recognize_by_turn_angle_(int record)
 bool UTurn_recognizer::recognize_at_first_road_(int record)
 {
   const int before = record - 1;
-  // All must hold; the cheap tests first, the names and the junction's
-  // valency last.
-  if (record >= m_records_count - 1 || !is_oneway_(record) ||
-      !check_turn_in_range_(record, 45.0, 315.0) || !are_roads_parallel_(before, record) ||
+  // All must hold; the cheap tests first (the turn angle is the run's,
+  // one-way an evaluator's), the names and the junction's valency last.
+  if (record >= m_records_count - 1 || !check_turn_in_range_(record, 45.0, 315.0) ||
+      !is_oneway_(record) || !are_roads_parallel_(before, record) ||
       !are_road_classes_equal_(before, record) || is_empty_name_(record) ||
       !compare_names_(before, record) || !is_intersection_(record) ||
       !check_road_continues_with_the_same_name_(record))
