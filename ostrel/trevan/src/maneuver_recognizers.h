@@ -125,6 +125,7 @@ public:
   bool recognize_at(int record, const Recognition_data& data, Result_list& results) override;
 
 private:
+  void add_result_(int record, const Recognition_data& data, Result_list& results) const;
   static Route_result::Direction_maneuver_type get_maneuver_type_(double first, double second);
 
   double m_distance_threshold;
@@ -177,6 +178,8 @@ public:
   bool recognize_at(int record, const Recognition_data& data, Result_list& results) override;
 
 private:
+  // The u-turn found at record, ending before m_end_record.
+  void add_result_(int record, const Recognition_data& data, Result_list& results);
   bool recognize_(int record);
   bool recognize_by_azimuths_(int record);
   bool recognize_by_turn_angle_(int record);

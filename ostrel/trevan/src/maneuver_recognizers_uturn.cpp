@@ -82,20 +82,24 @@ bool UTurn_recognizer::recognize_at(int record, const Recognition_data& data, Re
 {
   m_data = &data;
   const bool found = recognize_(record);
-  if (found) {
-    auto result = make_result_(Result_type::maneuver, Position(record, Position::s_feature_begin),
-                               Position(m_end_record - 1, Position::s_feature_end));
-    fill_common_properties_(record, data, *result);
-    result->set_extra(Extra::junction_record, record);
-    result->maneuver_type = Route_result::Direction_maneuver_type::uturn;
-    result->set_extra(Extra::road_record, m_end_record);
-    m_last_from = result->from;
-    m_last_to = result->to;
-    m_in_uturn = true;
-    results.push_back(std::move(result));
-  }
+  if (found)
+    add_result_(record, data, results);
   m_data = nullptr;
   return found;
+}
+
+void UTurn_recognizer::add_result_(int record, const Recognition_data& data, Result_list& results)
+{
+  auto result = make_result_(Result_type::maneuver, Position(record, Position::s_feature_begin),
+                             Position(m_end_record - 1, Position::s_feature_end));
+  fill_common_properties_(record, data, *result);
+  result->set_extra(Extra::junction_record, record);
+  result->maneuver_type = Route_result::Direction_maneuver_type::uturn;
+  result->set_extra(Extra::road_record, m_end_record);
+  m_last_from = result->from;
+  m_last_to = result->to;
+  m_in_uturn = true;
+  results.push_back(std::move(result));
 }
 
 bool UTurn_recognizer::recognize_(int record)
