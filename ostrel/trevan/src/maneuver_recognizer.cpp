@@ -100,15 +100,5 @@ void Maneuver_recognizer::fill_common_properties_(int record, const Recognition_
                    static_cast<int>(m_recognizer_type));
 }
 
-std::unique_ptr<Recognition_result>
-Maneuver_recognizer::make_result_(Recognition_result::Result_type type,
-                                  const Recognition_result::Position& from,
-                                  const Recognition_result::Position& to) const
-{
-  auto result = std::make_unique<Recognition_result>(m_id, type);
-  result->set_position(from, to);
-  return result;
-}
-
 } // namespace Trevan
 } // namespace Wexo_ostrel

@@ -180,7 +180,12 @@ protected:
   // A result stamped with this recognizer's id, at from..to.
   std::unique_ptr<Recognition_result> make_result_(Recognition_result::Result_type type,
                                                    const Recognition_result::Position& from,
-                                                   const Recognition_result::Position& to) const;
+                                                   const Recognition_result::Position& to) const
+  {
+    auto result = std::make_unique<Recognition_result>(m_id, type);
+    result->set_position(from, to);
+    return result;
+  }
 
   // The fixed places of the keys every data holds.
   static constexpr int s_records_count_key = Recognition_data::s_records_count_place;

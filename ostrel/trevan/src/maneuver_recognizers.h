@@ -62,6 +62,10 @@ public:
   void stop() override;
 
 private:
+  // The result of a run begun at record. Apart from recognize_at, as the
+  // other recognizers' results are: most records make none, and their
+  // calls should not pay for the making.
+  void open_result_(int record, const Recognition_data& data, Result_list& results);
   void reset_result_();
 
   // Points into a list the launcher keeps until the route part is done.
@@ -82,6 +86,8 @@ public:
   bool recognize_at(int record, const Recognition_data& data, Result_list& results) override;
 
 private:
+  void add_result_(int record, const Recognition_data& data, Result_list& results) const;
+
   bool m_rule_valid;
   Directions_rule m_rule;
   Recognition_result::Result_type m_result_type;
@@ -119,6 +125,7 @@ public:
   bool recognize_at(int record, const Recognition_data& data, Result_list& results) override;
 
 private:
+  void add_result_(int record, const Recognition_data& data, Result_list& results) const;
   static Route_result::Direction_maneuver_type get_maneuver_type_(double first, double second);
 
   double m_distance_threshold;
@@ -171,6 +178,8 @@ public:
   bool recognize_at(int record, const Recognition_data& data, Result_list& results) override;
 
 private:
+  // The u-turn found at record, ending before m_end_record.
+  void add_result_(int record, const Recognition_data& data, Result_list& results);
   bool recognize_(int record);
   bool recognize_by_azimuths_(int record);
   bool recognize_by_turn_angle_(int record);
@@ -228,6 +237,9 @@ public:
   void stop() override;
 
 private:
+  // One result for each name found at record, in name order.
+  void add_results_(int record, const Recognition_data& data, Result_list& results);
+
   int m_restrictions_key = Recognition_data::s_invalid_key_index;
   std::vector<std::string> m_previous_restrictions;
   // Lists refilled at every record, keeping their storage: most records
@@ -266,6 +278,8 @@ public:
   bool recognize_at(int record, const Recognition_data& data, Result_list& results) override;
 
 private:
+  void add_result_(int record, const Recognition_data& data, Result_list& results) const;
+
   int m_utc_shift_key = Recognition_data::s_invalid_key_index;
 };
 

@@ -79,6 +79,14 @@ bool Restriction_recognizer::recognize_at(int record, const Recognition_data& da
   names.insert(names.end(), read.begin(), read.end());
   if (names.empty())
     return false;
+  add_results_(record, data, results);
+  return true;
+}
+
+void Restriction_recognizer::add_results_(int record, const Recognition_data& data,
+                                          Result_list& results)
+{
+  Names& names = m_new_restrictions;
   std::stable_sort(names.begin(), names.end());
   names.erase(std::unique(names.begin(), names.end()), names.end());
   for (std::string& name : names) {
@@ -89,7 +97,6 @@ bool Restriction_recognizer::recognize_at(int record, const Recognition_data& da
     result->set_extra(Extra::restriction_name, std::move(name));
     results.push_back(std::move(result));
   }
-  return true;
 }
 
 void Restriction_recognizer::stop()
@@ -117,12 +124,18 @@ bool Time_zone_recognizer::recognize_at(int record, const Recognition_data& data
 {
   if (edge_value_(data, m_utc_shift_key, record, std::int32_t{0}) == 0)
     return false;
+  add_result_(record, data, results);
+  return true;
+}
+
+void Time_zone_recognizer::add_result_(int record, const Recognition_data& data,
+                                       Result_list& results) const
+{
   auto result = make_result_(Result_type::event, Position(record, Position::s_feature_begin),
                              Position(record, Position::s_feature_begin));
   fill_common_properties_(record, data, *result);
   result->set_extra(Extra::road_record, record);
   results.push_back(std::move(result));
-  return true;
 }
 
 Elevation_recognizer::Elevation_recognizer(std::uint32_t id)

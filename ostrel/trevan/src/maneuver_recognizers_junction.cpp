@@ -142,6 +142,13 @@ bool Double_turn_recognizer::recognize_at(int record, const Recognition_data& da
       !m_rule.evaluate(Directions_rule::Context(record - 1, record)) ||
       !m_rule.evaluate(Directions_rule::Context(record, record + 1)))
     return false;
+  add_result_(record, data, results);
+  return true;
+}
+
+void Double_turn_recognizer::add_result_(int record, const Recognition_data& data,
+                                         Result_list& results) const
+{
   auto result = make_result_(Result_type::maneuver, Position(record, Position::s_feature_begin),
                              Position(record + 1, Position::s_feature_begin));
   fill_common_properties_(record, data, *result);
@@ -152,7 +159,6 @@ bool Double_turn_recognizer::recognize_at(int record, const Recognition_data& da
   result->set_extra(Extra::second_turn_record, record + 1);
   result->set_extra(Extra::road_record, record + 1);
   results.push_back(std::move(result));
-  return true;
 }
 
 Maneuver_type Double_turn_recognizer::get_maneuver_type_(double first, double second)

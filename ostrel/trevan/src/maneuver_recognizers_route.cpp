@@ -196,7 +196,8 @@ bool Sequence_recognizer::recognize_at(int record, const Recognition_data& data,
   // any) ends there whether the record is an edge or not.
   const int road_class = road_class_of_(data, m_road_class_key, record);
   if (road_class != static_cast<int>(m_road_class)) {
-    reset_result_();
+    if (m_open_result)
+      reset_result_();
     return false;
   }
   // A run, once begun, continues across records that are not edges.
@@ -206,12 +207,18 @@ bool Sequence_recognizer::recognize_at(int record, const Recognition_data& data,
     m_open_result->to = Position(record, Position::s_feature_end);
     return true;
   }
+  open_result_(record, data, results);
+  return true;
+}
+
+void Sequence_recognizer::open_result_(int record, const Recognition_data& data,
+                                       Result_list& results)
+{
   auto result = make_result_(Result_type::maneuver, Position(record, Position::s_feature_begin),
                              Position(record, Position::s_feature_end));
   fill_common_properties_(record, data, *result);
   m_open_result = result.get();
   results.push_back(std::move(result));
-  return true;
 }
 
 void Sequence_recognizer::reset_result_()
@@ -251,13 +258,19 @@ bool Rule_based_recognizer::recognize_at(int record, const Recognition_data& dat
     return false;
   if (!m_rule.evaluate(Directions_rule::Context(record - 1, record)))
     return false;
+  add_result_(record, data, results);
+  return true;
+}
+
+void Rule_based_recognizer::add_result_(int record, const Recognition_data& data,
+                                        Result_list& results) const
+{
   auto result = make_result_(m_result_type, Position(record, Position::s_feature_begin),
                              Position(record, Position::s_feature_begin));
   fill_common_properties_(record, data, *result);
   result->set_extra(Extra::junction_record, record);
   result->set_extra(Extra::road_record, record);
   results.push_back(std::move(result));
-  return true;
 }
 
 } // namespace Trevan

@@ -82,20 +82,24 @@ bool UTurn_recognizer::recognize_at(int record, const Recognition_data& data, Re
 {
   m_data = &data;
   const bool found = recognize_(record);
-  if (found) {
-    auto result = make_result_(Result_type::maneuver, Position(record, Position::s_feature_begin),
-                               Position(m_end_record - 1, Position::s_feature_end));
-    fill_common_properties_(record, data, *result);
-    result->set_extra(Extra::junction_record, record);
-    result->maneuver_type = Route_result::Direction_maneuver_type::uturn;
-    result->set_extra(Extra::road_record, m_end_record);
-    m_last_from = result->from;
-    m_last_to = result->to;
-    m_in_uturn = true;
-    results.push_back(std::move(result));
-  }
+  if (found)
+    add_result_(record, data, results);
   m_data = nullptr;
   return found;
+}
+
+void UTurn_recognizer::add_result_(int record, const Recognition_data& data, Result_list& results)
+{
+  auto result = make_result_(Result_type::maneuver, Position(record, Position::s_feature_begin),
+                             Position(m_end_record - 1, Position::s_feature_end));
+  fill_common_properties_(record, data, *result);
+  result->set_extra(Extra::junction_record, record);
+  result->maneuver_type = Route_result::Direction_maneuver_type::uturn;
+  result->set_extra(Extra::road_record, m_end_record);
+  m_last_from = result->from;
+  m_last_to = result->to;
+  m_in_uturn = true;
+  results.push_back(std::move(result));
 }
 
 bool UTurn_recognizer::recognize_(int record)
@@ -143,10 +147,10 @@ bool UTurn_recognizer::recognize_by_turn_angle_(int record)
 bool UTurn_recognizer::recognize_at_first_road_(int record)
 {
   const int before = record - 1;
-  // All must hold; the cheap tests first, the names and the junction's
-  // valency last.
-  if (record >= m_records_count - 1 || !is_oneway_(record) ||
-      !check_turn_in_range_(record, 45.0, 315.0) || !are_roads_parallel_(before, record) ||
+  // All must hold; the cheap tests first (the turn angle is the run's,
+  // one-way an evaluator's), the names and the junction's valency last.
+  if (record >= m_records_count - 1 || !check_turn_in_range_(record, 45.0, 315.0) ||
+      !is_oneway_(record) || !are_roads_parallel_(before, record) ||
       !are_road_classes_equal_(before, record) || is_empty_name_(record) ||
       !compare_names_(before, record) || !is_intersection_(record) ||
       !check_road_continues_with_the_same_name_(record))

@@ -19,10 +19,14 @@
 
 #include <boost/container/small_vector.hpp>
 
-#include <cstdint>
+#include <cassert>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
+#include <new>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace Wexo_ostrel {
@@ -147,20 +151,71 @@ public:
     // make_unique) does not clear its unused room first.
     Extra_data();
 
-    // Instantiated for int, long long, double and std::string. Setting a
-    // key held under another kind is a programming error (asserted).
+    // For int, long long, double and std::string. Setting a key held
+    // under another kind is a programming error (asserted). Inline, as
+    // the result's own reads and writes: recognizers write a few values
+    // into nearly every result they make.
     template <class T>
-    void set(Extra_data_type key, T value);
+    void set(Extra_data_type key, T value)
+    {
+      Slot* slot = find_(key);
+      if (!slot) {
+        slot = &m_slots.emplace_back();
+        slot->key = key;
+        slot->kind = kind_of_<T>();
+        if constexpr (std::is_same_v<T, std::string>) {
+          slot->value.text = static_cast<std::uint32_t>(m_texts.size());
+          m_texts.push_back(std::move(value));
+        } else {
+          value_of_<T>(*slot) = value;
+        }
+        return;
+      }
+      // No caller changes the kind of a key: the kind of a key's first
+      // value is the one every reader uses.
+      assert(slot->kind == kind_of_<T>());
+      if constexpr (std::is_same_v<T, std::string>)
+        m_texts[slot->value.text] = std::move(value);
+      else
+        value_of_<T>(*slot) = value;
+    }
     // False, leaving value as it was, when the key is absent or held
     // under another kind.
     template <class T>
-    bool get(Extra_data_type key, T& value) const;
+    bool get(Extra_data_type key, T& value) const
+    {
+      const Slot* slot = const_cast<Extra_data*>(this)->find_(key);
+      if (!slot || slot->kind != kind_of_<T>())
+        return false;
+      if constexpr (std::is_same_v<T, std::string>)
+        value = m_texts[slot->value.text];
+      else
+        value = value_of_<T>(*slot);
+      return true;
+    }
 
     // From the results' block pool (see Recognition_result).
     static void* operator new(std::size_t size);
     static void operator delete(void* block, std::size_t size) noexcept;
 
+    // Ends a store: one made in its result's own room is only destroyed,
+    // any other is freed as well.
+    struct Release {
+      void operator()(Extra_data* store) const noexcept
+      {
+        if (store->m_in_result)
+          store->~Extra_data();
+        else
+          delete store;
+      }
+    };
+
   private:
+    friend class Recognition_result;
+    struct In_result {};
+    // A store in its result's room (see Recognition_result::set_extra).
+    explicit Extra_data(In_result) : m_in_result(true) {}
+
     enum class Kind : std::uint8_t { int32 = 0, int64 = 1, real = 2, text = 3 };
     // One key and its value; a text is an index into m_texts.
     struct Slot {
@@ -175,9 +230,39 @@ public:
     };
 
     template <class T>
-    static constexpr Kind kind_of_();
-    Slot* find_(Extra_data_type key);
-    const Slot* find_(Extra_data_type key) const;
+    static constexpr Kind kind_of_()
+    {
+      static_assert(std::is_same_v<T, std::int32_t> || std::is_same_v<T, long long> ||
+                        std::is_same_v<T, double> || std::is_same_v<T, std::string>,
+                    "an extra value is an int, a long long, a double or a text");
+      if constexpr (std::is_same_v<T, std::int32_t>)
+        return Kind::int32;
+      else if constexpr (std::is_same_v<T, long long>)
+        return Kind::int64;
+      else if constexpr (std::is_same_v<T, double>)
+        return Kind::real;
+      else
+        return Kind::text;
+    }
+    // The slot's value of the kind T (the caller has checked the kind);
+    // S is Slot, const or not.
+    template <class T, class S>
+    static auto& value_of_(S& slot)
+    {
+      if constexpr (std::is_same_v<T, std::int32_t>)
+        return slot.value.int32;
+      else if constexpr (std::is_same_v<T, long long>)
+        return slot.value.int64;
+      else
+        return slot.value.real;
+    }
+    Slot* find_(Extra_data_type key)
+    {
+      for (Slot& slot : m_slots)
+        if (slot.key == key)
+          return &slot;
+      return nullptr;
+    }
 
     // A result carries a handful of keys, so a list searched from the
     // front beats an ordered index, and the usual count is held in the
@@ -186,6 +271,7 @@ public:
     boost::container::small_vector<Slot, s_inline_keys> m_slots;
     // Texts are rare (restriction and landmark names).
     std::vector<std::string> m_texts;
+    bool m_in_result = false;
   };
 
   // The identifier of the empty name, naming no recognizer or result (the
@@ -211,9 +297,10 @@ public:
   }
 
   // Both positions (0, 0.0), no extra values, angles 0.0, default time.
-  explicit Recognition_result(std::uint32_t recognizer_id = s_none_id,
-                              Result_type result_type = Result_type::none);
-  ~Recognition_result();
+  explicit Recognition_result(std::uint32_t id = s_none_id, Result_type type = Result_type::none)
+      : recognizer_id(id), result_type(type)
+  {
+  }
   Recognition_result(const Recognition_result&) = delete;
   Recognition_result& operator=(const Recognition_result&) = delete;
   // A route part makes a result at nearly every record and drops them
@@ -230,21 +317,51 @@ public:
     to = to_position;
   }
 
-  void set_extra(Extra_data_type key, int value);
-  void set_extra(Extra_data_type key, long long value);
-  void set_extra(Extra_data_type key, double value);
-  void set_extra(Extra_data_type key, std::string value);
+  void set_extra(Extra_data_type key, int value) { extra_store_().set(key, value); }
+  void set_extra(Extra_data_type key, long long value) { extra_store_().set(key, value); }
+  void set_extra(Extra_data_type key, double value) { extra_store_().set(key, value); }
+  void set_extra(Extra_data_type key, std::string value)
+  {
+    extra_store_().set(key, std::move(value));
+  }
   // Whether the key holds a value of the output's kind; the output is
   // written only then. The only test of a key's presence.
-  bool get_extra(Extra_data_type key, int& value) const;
-  bool get_extra(Extra_data_type key, long long& value) const;
-  bool get_extra(Extra_data_type key, double& value) const;
-  bool get_extra(Extra_data_type key, std::string& value) const;
+  bool get_extra(Extra_data_type key, int& value) const { return load_(key, value); }
+  bool get_extra(Extra_data_type key, long long& value) const { return load_(key, value); }
+  bool get_extra(Extra_data_type key, double& value) const { return load_(key, value); }
+  bool get_extra(Extra_data_type key, std::string& value) const { return load_(key, value); }
 
+private:
+  // Where the store of extra values is made at the first set_extra: a
+  // result carries a few keys, and a store of its own would cost a block
+  // taken and given back per result. Declared before extra_data, so that
+  // the room outlives the store.
+  alignas(Extra_data) unsigned char m_extra_room[sizeof(Extra_data)];
+  // The store, made in the room when there is none.
+  Extra_data& extra_store_()
+  {
+    if (!extra_data)
+      make_extra_store_();
+    return *extra_data;
+  }
+  void make_extra_store_()
+  {
+    // The class's own operator new would take a block: this one is made
+    // in place.
+    extra_data.reset(::new (static_cast<void*>(m_extra_room)) Extra_data(Extra_data::In_result{}));
+  }
+  template <class T>
+  bool load_(Extra_data_type key, T& value) const
+  {
+    return extra_data && extra_data->get(key, value);
+  }
+
+public:
   std::uint32_t recognizer_id;
   Position from{0, Position::s_feature_begin};
   Position to{0, Position::s_feature_begin};
-  std::unique_ptr<Extra_data> extra_data;
+  // Null until the first set_extra; then the store in the result's room.
+  std::unique_ptr<Extra_data, Extra_data::Release> extra_data;
   std::string string_id;
   Route_result::Direction_maneuver_type maneuver_type =
       Route_result::Direction_maneuver_type::unknown;

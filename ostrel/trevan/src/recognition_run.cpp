@@ -13,20 +13,36 @@ void Recognition_run::begin(const Recognition_data& data)
   data.get_evaluator(Recognition_data::s_records_count_place).get_table_info(count);
   // The buffer is kept from part to part.
   m_records.assign(static_cast<std::size_t>(std::max(count, 0)), Record{});
+  m_count = static_cast<int>(m_records.size());
   m_element_key = Recognition_data::s_eid_place;
   m_position_difference_key = Recognition_data::s_position_difference_place;
   m_road_class_key = data.find_key(Recognition_data::s_road_class_evaluator);
   m_turn_angle_key = data.find_key(Recognition_data::s_turn_angle_evaluator);
   m_from_azimuth_key = data.find_key(Recognition_data::s_from_azimuth_evaluator);
+  // Each key's evaluator found once, not once per record: the reads
+  // themselves are a few instructions each.
+  const auto evaluator = [&data](int key) -> const Recognition_data::Evaluator_base* {
+    return key == Recognition_data::s_invalid_key_index ? nullptr : &data.get_evaluator(key);
+  };
+  const auto* elements = evaluator(m_element_key);
+  const auto* differences = evaluator(m_position_difference_key);
+  const auto* road_classes = evaluator(m_road_class_key);
+  const auto* turn_angles = evaluator(m_turn_angle_key);
+  const auto* from_azimuths = evaluator(m_from_azimuth_key);
   for (std::size_t i = 0; i < m_records.size(); ++i) {
     const int record = static_cast<int>(i);
     Record& values = m_records[i];
     values.element = -1;
-    read_(m_element_key, record, values.element);
-    read_(m_position_difference_key, record, values.position_difference);
-    read_(m_road_class_key, record, values.road_class);
-    read_(m_turn_angle_key, record, values.turn_angle);
-    read_(m_from_azimuth_key, record, values.from_azimuth);
+    if (elements)
+      elements->get_edge_info(record, values.element);
+    if (differences)
+      differences->get_edge_info(record, values.position_difference);
+    if (road_classes)
+      road_classes->get_edge_info(record, values.road_class);
+    if (turn_angles)
+      turn_angles->get_edge_info(record, values.turn_angle);
+    if (from_azimuths)
+      from_azimuths->get_edge_info(record, values.from_azimuth);
   }
 }
 
@@ -34,6 +50,7 @@ void Recognition_run::end()
 {
   m_data = nullptr;
   m_records.clear();
+  m_count = 0;
 }
 
 } // namespace Trevan

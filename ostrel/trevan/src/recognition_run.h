@@ -69,7 +69,7 @@ private:
   {
     // A record outside the part (a look ahead past its end) is asked as
     // the recognizer would ask it.
-    if (record < 0 || static_cast<std::size_t>(record) >= m_records.size()) {
+    if (static_cast<unsigned>(record) >= static_cast<unsigned>(m_count)) {
       read_(key, record, preset);
       return preset;
     }
@@ -84,6 +84,9 @@ private:
 
   const Recognition_data* m_data = nullptr;
   std::vector<Record> m_records;
+  // The size of m_records, for the bound test of every read (a negative
+  // record, as unsigned, is past it too).
+  int m_count = 0;
   int m_element_key = Recognition_data::s_invalid_key_index;
   int m_position_difference_key = Recognition_data::s_invalid_key_index;
   int m_road_class_key = Recognition_data::s_invalid_key_index;

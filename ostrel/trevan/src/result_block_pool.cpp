@@ -66,13 +66,36 @@ std::size_t class_of(std::size_t size)
   return index < s_classes ? index : s_classes;
 }
 
+// The heap's side of take and give, apart from their list steps: these
+// run for nearly every result, and keeping the heap's calls out of them
+// spares each call saving registers it does not use.
+[[gnu::noinline]] void* take_from_heap(std::size_t size)
+{
+  return ::operator new(size);
+}
+
+[[gnu::noinline]] void give_to_heap(void* block) noexcept
+{
+  ::operator delete(block);
+}
+
+// A block on an empty list: registers the drain of this thread's lists
+// first (once per emptying: the check costs a guarded load).
+[[gnu::noinline]] void keep_first(List& list, Node* node) noexcept
+{
+  static_cast<void>(&t_drain);
+  node->next = nullptr;
+  list.head = node;
+  ++list.count;
+}
+
 } // namespace
 
 void* take(std::size_t size)
 {
   const std::size_t index = class_of(size);
   if (!s_pooled || index == s_classes)
-    return ::operator new(size);
+    return take_from_heap(size);
   // One look-up of the thread's lists per call: in a shared library each
   // costs a call.
   List& list = t_lists.lists[index];
@@ -83,27 +106,27 @@ void* take(std::size_t size)
   }
   // Always the class's full size, so that any list may keep the block
   // for any size of its class.
-  return ::operator new(index* s_step);
+  return take_from_heap(index * s_step);
 }
 
 void give(void* block, std::size_t size) noexcept
 {
   const std::size_t index = class_of(size);
   if (!s_pooled || index == s_classes) {
-    ::operator delete(block);
+    give_to_heap(block);
     return;
   }
   Lists& lists = t_lists;
   List& list = lists.lists[index];
   if (lists.closed || list.count >= s_kept) {
-    ::operator delete(block);
+    give_to_heap(block);
     return;
   }
-  // Registers the drain of this thread's lists before an empty list keeps
-  // a block (once per emptying: the check costs a guarded load).
-  if (!list.head)
-    static_cast<void>(&t_drain);
   auto* node = static_cast<Node*>(block);
+  if (!list.head) {
+    keep_first(list, node);
+    return;
+  }
   node->next = list.head;
   list.head = node;
   ++list.count;

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <string>
 
 namespace {
@@ -132,6 +133,32 @@ TEST(Recognition_result, a_result_holds_every_key_at_once)
   int absent = -7;
   EXPECT_FALSE(result.get_extra(static_cast<Extra>(1), absent));
   EXPECT_EQ(-7, absent);
+}
+
+TEST(Recognition_result, a_store_ends_with_its_result_wherever_it_was_made)
+{
+  // Texts longer than any string keeps in itself: a store that is not
+  // destroyed, or destroyed twice, or freed although it lives inside its
+  // result, shows under the sanitizers.
+  const std::string long_name(64, 'r');
+  for (const bool apart : {false, true}) {
+    SCOPED_TRACE(apart ? "store made apart" : "store made by set_extra");
+    auto result = std::make_unique<Recognition_result>(3, Recognition_result::Result_type::event);
+    if (apart)
+      result->extra_data.reset(new Recognition_result::Extra_data());
+    result->set_extra(Extra::restriction_name, long_name);
+    result->set_extra(Extra::landmark_name, long_name + "s");
+    result->set_extra(Extra::road_record, 4);
+    ASSERT_NE(nullptr, result->extra_data);
+    std::string name;
+    ASSERT_TRUE(result->get_extra(Extra::landmark_name, name));
+    EXPECT_EQ(long_name + "s", name);
+    // A second result made where the first was keeps nothing of it.
+    result.reset();
+    result = std::make_unique<Recognition_result>(4, Recognition_result::Result_type::maneuver);
+    EXPECT_EQ(nullptr, result->extra_data);
+    EXPECT_FALSE(result->get_extra(Extra::landmark_name, name));
+  }
 }
 
 TEST(Recognition_result, identifiers_are_a_fixed_hash_of_the_name_bytes)
