@@ -197,13 +197,17 @@ bool read_array(JSON_parser& parser, QVariantList& list, int depth, Name_texts& 
 
 // The parser stands on an object start; the members go into block in key
 // order, through scratch (kept from one object to the next so that a
-// block is made once, at its size).
-bool read_block(JSON_parser& parser, Json_block& block, std::vector<Json_member>& scratch, int spare, int depth,
-                Name_texts& names)
+// block is made once, at its size). previous is the block read before
+// (null for none): records of a list mostly name the same members in the
+// same order, and a name that is the same text as the previous block's at
+// that place, after a run of such names, is in order without a comparison.
+bool read_block(JSON_parser& parser, Json_block& block, const Json_block* previous, std::vector<Json_member>& scratch,
+                int spare, int depth, Name_texts& names)
 {
   if (depth > max_json_depth)
     return false;
   scratch.clear();
+  bool as_previous = previous != nullptr;
   for (;;) {
     JSON_iterator::JSON_token token = parser.next_token();
     if (token == JSON_iterator::end_object)
@@ -213,7 +217,9 @@ bool read_block(JSON_parser& parser, Json_block& block, std::vector<Json_member>
     std::size_t member = no_member;
     QString key = names.text(parser, member);
     token = parser.next_token();
-    if (scratch.empty() || scratch.back().key < key) {
+    const int index = static_cast<int>(scratch.size());
+    as_previous = as_previous && index < previous->size() && key.isSharedWith(previous->at(index).key);
+    if (as_previous || scratch.empty() || scratch.back().key < key) {
       // In key order, as services mostly write them.
       scratch.push_back(Json_member{std::move(key), QVariant()});
       if (!read_value(parser, token, scratch.back().value, depth, names, member))
@@ -256,15 +262,18 @@ bool read_block_list(JSON_parser& parser, Json_block_list& list, QVariant& value
     return false;
   list.read = true;
   std::vector<Json_member> scratch;
+  scratch.reserve(16);
   QVariantList elements;
   for (int index = 0;; ++index) {
     JSON_iterator::JSON_token token = parser.next_token();
     if (token == JSON_iterator::end_array)
       break;
     if (list.read && token == JSON_iterator::start_object) {
-      list.blocks.append(Json_block());
-      if (!read_block(parser, list.blocks.last(), scratch, list.spare, depth + 1, names))
+      const Json_block* previous = list.blocks.isEmpty() ? nullptr : &list.blocks.constLast();
+      Json_block block;
+      if (!read_block(parser, block, previous, scratch, list.spare, depth + 1, names))
         return false;
+      list.blocks.append(std::move(block));
       continue;
     }
     if (list.read) {
