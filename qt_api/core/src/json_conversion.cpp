@@ -128,8 +128,12 @@ private:
   std::size_t next_ = 0;
 };
 
-// The parser stands on an object start.
-bool read_object(JSON_parser& parser, QVariantMap& map, int depth, Name_texts& names)
+bool read_block_list(JSON_parser& parser, Json_block_list& list, QVariant& value, int depth, Name_texts& names,
+                     std::size_t member);
+
+// The parser stands on an object start. The document's own object reads
+// its member list.name as blocks when list is given.
+bool read_object(JSON_parser& parser, QVariantMap& map, int depth, Name_texts& names, Json_block_list* list = nullptr)
 {
   if (depth > max_json_depth)
     return false;
@@ -143,10 +147,21 @@ bool read_object(JSON_parser& parser, QVariantMap& map, int depth, Name_texts& n
     std::size_t member = no_member;
     const QString key = names.text(parser, member);
     token = parser.next_token();
+    const bool listed = list != nullptr && key == list->name;
+    const auto read = [&](QVariant& value) {
+      if (!listed)
+        return read_value(parser, token, value, depth, names, member);
+      // A later member of the same name replaces what an earlier one read.
+      list->read = false;
+      list->blocks.clear();
+      if (token == JSON_iterator::start_array)
+        return read_block_list(parser, *list, value, depth + 1, names, member);
+      return read_value(parser, token, value, depth, names, member);
+    };
     if (!map.isEmpty() && !(last_key < key)) {
       // Out of key order, or a later duplicate replacing an earlier one.
       QVariant value;
-      if (!read_value(parser, token, value, depth, names, member))
+      if (!read(value))
         return false;
       map.insert(key, value);
       continue;
@@ -155,7 +170,7 @@ bool read_object(JSON_parser& parser, QVariantMap& map, int depth, Name_texts& n
     // the place, found without a search from the root, and the value is
     // read straight into its node. A value that fails to read is not kept.
     const auto node = map.insert(map.constEnd(), key, QVariant());
-    if (!read_value(parser, token, node.value(), depth, names, member)) {
+    if (!read(node.value())) {
       map.erase(node);
       return false;
     }
@@ -178,6 +193,102 @@ bool read_array(JSON_parser& parser, QVariantList& list, int depth, Name_texts& 
       return false;
     list.append(value);
   }
+}
+
+// The parser stands on an object start; the members go into block in key
+// order, through scratch (kept from one object to the next so that a
+// block is made once, at its size). previous is the block read before
+// (null for none): records of a list mostly name the same members in the
+// same order, and a name that is the same text as the previous block's at
+// that place, after a run of such names, is in order without a comparison.
+bool read_block(JSON_parser& parser, Json_block& block, const Json_block* previous, std::vector<Json_member>& scratch,
+                int spare, int depth, Name_texts& names)
+{
+  if (depth > max_json_depth)
+    return false;
+  scratch.clear();
+  bool as_previous = previous != nullptr;
+  for (;;) {
+    JSON_iterator::JSON_token token = parser.next_token();
+    if (token == JSON_iterator::end_object)
+      break;
+    if (token != JSON_iterator::field_name)
+      return false;
+    std::size_t member = no_member;
+    QString key = names.text(parser, member);
+    token = parser.next_token();
+    const int index = static_cast<int>(scratch.size());
+    as_previous = as_previous && index < previous->size() && key.isSharedWith(previous->at(index).key);
+    if (as_previous || scratch.empty() || scratch.back().key < key) {
+      // In key order, as services mostly write them.
+      scratch.push_back(Json_member{std::move(key), QVariant()});
+      if (!read_value(parser, token, scratch.back().value, depth, names, member))
+        return false;
+      continue;
+    }
+    QVariant value;
+    if (!read_value(parser, token, value, depth, names, member))
+      return false;
+    const auto place =
+        std::lower_bound(scratch.begin(), scratch.end(), key,
+                         [](const Json_member& probe, const QString& wanted) { return probe.key < wanted; });
+    if (place->key == key)
+      place->value = std::move(value);
+    else
+      scratch.insert(place, Json_member{std::move(key), std::move(value)});
+  }
+  block.reserve(static_cast<int>(scratch.size()) + spare);
+  for (Json_member& read : scratch)
+    block.append(std::move(read));
+  return true;
+}
+
+// The members of a block as a map.
+QVariantMap block_map(const Json_block& block)
+{
+  QVariantMap map;
+  for (const Json_member& member : block)
+    map.insert(map.cend(), member.key, member.value);
+  return map;
+}
+
+// The parser stands on an array start. Its objects go into list's blocks
+// while it holds nothing else; an element of another kind turns the list
+// into the value the map holds, as read_array reads it.
+bool read_block_list(JSON_parser& parser, Json_block_list& list, QVariant& value, int depth, Name_texts& names,
+                     std::size_t member)
+{
+  if (depth > max_json_depth)
+    return false;
+  list.read = true;
+  std::vector<Json_member> scratch;
+  scratch.reserve(16);
+  QVariantList elements;
+  for (int index = 0;; ++index) {
+    JSON_iterator::JSON_token token = parser.next_token();
+    if (token == JSON_iterator::end_array)
+      break;
+    if (list.read && token == JSON_iterator::start_object) {
+      const Json_block* previous = list.blocks.isEmpty() ? nullptr : &list.blocks.constLast();
+      Json_block block;
+      if (!read_block(parser, block, previous, scratch, list.spare, depth + 1, names))
+        return false;
+      list.blocks.append(std::move(block));
+      continue;
+    }
+    if (list.read) {
+      for (const Json_block& block : qAsConst(list.blocks))
+        elements.append(QVariant(block_map(block)));
+      list.blocks.clear();
+      list.read = false;
+    }
+    QVariant element;
+    if (!read_value(parser, token, element, depth, names, Name_texts::element(member, index)))
+      return false;
+    elements.append(element);
+  }
+  value = list.read ? QVariant() : QVariant(elements);
+  return true;
 }
 
 // A value that is no container.
@@ -535,6 +646,30 @@ bool json_utf8_to_variant_map(QVariantMap& map, std::string json)
     Name_texts names;
     const bool ok = read_object(parser, read, 1, names);
     // Entries read before a failure stay.
+    for (auto it = read.constBegin(); it != read.constEnd(); ++it)
+      map.insert(it.key(), it.value());
+    return ok;
+  } catch (...) {
+    return false;
+  }
+}
+
+bool json_utf8_to_variant_map(QVariantMap& map, std::string json, Json_block_list& list)
+{
+  list.read = false;
+  list.blocks.clear();
+  try {
+    JSON_parser parser(std::move(json));
+    if (parser.next_token() != JSON_iterator::start_object)
+      return false;
+    QVariantMap read;
+    Name_texts names;
+    const bool ok = read_object(parser, read, 1, names, &list);
+    // Entries read before a failure stay, as above.
+    if (map.isEmpty()) {
+      map.swap(read);
+      return ok;
+    }
     for (auto it = read.constBegin(); it != read.constEnd(); ++it)
       map.insert(it.key(), it.value());
     return ok;

@@ -313,6 +313,71 @@ TEST(Json_reading, repeated_member_values_read_as_each_object_holds_them)
   }
 }
 
+// A list member read as blocks holds what the map reader's list holds:
+// each block is its object's members in key order, one per name (the last
+// wins), with room for the members its reader adds; a list that holds
+// anything but objects, and any other value of the member, is read into the
+// map as usual. The oracle is QJsonDocument's reading of the same text.
+TEST(Json_reading, a_list_of_records_read_as_blocks_holds_what_the_list_holds)
+{
+  const std::string too_deep = std::string(max_json_depth, '[') + std::string(max_json_depth, ']');
+  const struct {
+    std::string text;
+    bool complete;
+    bool as_blocks;
+    const char* kept; // the document without repeated names (null: the text itself)
+  } cases[] = {
+      {R"({"num":2,"results":[{"a":1,"b":"x"},{"a":2,"c":[1,{"d":false}]}],"total":9})", true, true, nullptr},
+      {R"({"results":[{"c":3,"a":1,"b":2},{"b":1,"a":2,"b":3,"a":4}]})", true, true,
+       R"({"results":[{"a":1,"b":2,"c":3},{"a":4,"b":3}]})"},
+      {R"({"results":[{"a":1,"b":2,"c":3},{"a":1,"b":2,"a":5},{"a":1,"c":1,"b":2},{"a":0,"b":0,"c":0,"d":0}]})", true,
+       true, R"({"results":[{"a":1,"b":2,"c":3},{"a":5,"b":2},{"a":1,"b":2,"c":1},{"a":0,"b":0,"c":0,"d":0}]})"},
+      {R"({"results":[{"a":1,"b":2,"c":3},{"c":1,"b":2}]})", true, true,
+       R"({"results":[{"a":1,"b":2,"c":3},{"b":2,"c":1}]})"},
+      {R"({"results":[{},{"a":{"b":[true,false]}}]})", true, true, nullptr},
+      {R"({"results":[]})", true, true, nullptr},
+      {R"({"results":[{"a":1},2,{"b":3}]})", true, false, nullptr},
+      {R"({"results":["a",{"b":3}]})", true, false, nullptr},
+      {R"({"results":{"a":1}})", true, false, nullptr},
+      {R"({"results":7})", true, false, nullptr},
+      {R"({"z":1,"results":[{"a":1}],"results":5})", true, false, R"({"results":5,"z":1})"},
+      {R"({"results":5,"results":[{"a":1}]})", true, true, R"({"results":[{"a":1}]})"},
+      {R"({"other":[{"a":1}]})", true, false, nullptr},
+      {R"({"results":[{"a":1},{"a":)" + too_deep + "}]}", false, false, nullptr},
+  };
+  for (const auto& c : cases) {
+    QVariantMap map;
+    Json_block_list list;
+    list.name = QStringLiteral("results");
+    list.spare = 1;
+    ASSERT_EQ(json_utf8_to_variant_map(map, c.text, list), c.complete) << c.text.substr(0, 60);
+    if (!c.complete)
+      continue;
+    EXPECT_EQ(list.read, c.as_blocks) << c.text;
+    if (list.read) {
+      EXPECT_TRUE(map.contains(list.name)) << c.text;
+      EXPECT_TRUE(map.value(list.name).isNull()) << c.text;
+      QVariantList records;
+      for (const Json_block& block : qAsConst(list.blocks)) {
+        QVariantMap record;
+        for (int m = 0; m < block.size(); ++m) {
+          if (m > 0) {
+            EXPECT_LT(block[m - 1].key, block[m].key) << c.text;
+          }
+          record.insert(block[m].key, block[m].value);
+        }
+        EXPECT_GE(block.capacity(), block.size() + 1) << c.text;
+        records.append(record);
+      }
+      map.insert(list.name, records);
+    } else {
+      EXPECT_TRUE(list.blocks.isEmpty()) << c.text;
+    }
+    const QByteArray kept = c.kept != nullptr ? QByteArray(c.kept) : QByteArray::fromStdString(c.text);
+    EXPECT_EQ(map, QJsonDocument::fromJson(kept).object().toVariantMap()) << c.text;
+  }
+}
+
 TEST(Json_reading, reads_an_array_into_a_list)
 {
   QVariantList list;

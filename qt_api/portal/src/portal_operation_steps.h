@@ -90,6 +90,20 @@ template <typename Record, typename Adjust>
 void set_portal_on_list(PortalTask& task, const QString& key, Adjust adjust)
 {
   PortalRestValue& values = task.responseValues();
+  QVector<Json_block> blocks;
+  if (Portal_map_held_record::take_blocks(values, key, blocks)) {
+    // An answer read as blocks: each record works on its block in place.
+    const Portal_link_base base = link_base_of(task.portal());
+    Record record;
+    for (Json_block& block : blocks) {
+      Portal_map_held_record::swap_block(record, block);
+      adjust(record);
+      set_portal_links(record, task.portal(), base);
+      Portal_map_held_record::swap_block(record, block);
+    }
+    Portal_map_held_record::set_blocks(values, key, std::move(blocks));
+    return;
+  }
   // The list is taken out of the answer and each element out of the list
   // before its record changes, so no element's members are copied.
   QVariantList elements;

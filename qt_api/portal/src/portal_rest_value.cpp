@@ -2,6 +2,7 @@
 #include "qt_api/portal_rest_value.h"
 
 #include "portal_member_keys.h"
+#include "portal_record_blocks.h"
 
 #include "qt_api/geometry/geometry_engine.h"
 #include "qt_api/json_conversion.h"
@@ -33,6 +34,42 @@ QVariant read_once(const PortalRestValue& value)
 
 } // namespace
 
+int record_blocks_type()
+{
+  static const int type = [] {
+    const int id = qRegisterMetaType<Portal_record_blocks>();
+    QMetaType::registerConverter<Portal_record_blocks, QVariantList>(&PortalRestValue::blocks_list_);
+    return id;
+  }();
+  return type;
+}
+
+QVariantList PortalRestValue::blocks_list_(const Portal_record_blocks& records)
+{
+  QVariantList list;
+  list.reserve(records.blocks.size());
+  for (const Json_block& block : records.blocks)
+    list.append(QVariant(map_of(block)));
+  return list;
+}
+
+QVariant PortalRestValue::public_value_(const QVariant& value)
+{
+  if (value.userType() != record_blocks_type())
+    return value;
+  return QVariant(blocks_list_(*static_cast<const Portal_record_blocks*>(value.constData())));
+}
+
+const QVector<Json_block>* PortalRestValue::listed_blocks_() const
+{
+  if (owner_ == nullptr || owner_->owner_ != nullptr)
+    return nullptr;
+  const QVariant* found = owner_->member_(key_);
+  if (found == nullptr || found->userType() != record_blocks_type())
+    return nullptr;
+  return &static_cast<const Portal_record_blocks*>(found->constData())->blocks;
+}
+
 PortalRestValue::Members PortalRestValue::members_of(const QVariantMap& map)
 {
   Members members;
@@ -52,7 +89,7 @@ QVariantMap PortalRestValue::map_of(const Members& members)
   QVariantMap map;
   // Each member goes in after the last: a hint that always holds.
   for (const Member& member : members)
-    map.insert(map.cend(), member.key, member.value);
+    map.insert(map.cend(), member.key, public_value_(member.value));
   return map;
 }
 
@@ -173,7 +210,7 @@ QVariant PortalRestValue::toVariant() const
   if (owner_->owner_ == nullptr) {
     // A member of a root, the common case: read in place.
     const QVariant* found = owner_->member_(key_);
-    return found == nullptr ? QVariant() : *found;
+    return found == nullptr ? QVariant() : public_value_(*found);
   }
   const QVariantMap map = owner_->toVariantMap();
   const auto found = map.constFind(key_);
@@ -211,7 +248,7 @@ QString PortalRestValue::text_of_(const QVariant* found)
     return QString();
   if (found->userType() == QMetaType::QString)
     return *static_cast<const QString*>(found->constData());
-  return variantToString(*found);
+  return variantToString(public_value_(*found));
 }
 
 QString PortalRestValue::toString() const

@@ -2,6 +2,7 @@
 #include "qt_api/portal_search.h"
 
 #include "portal_operation_steps.h"
+#include "portal_task_impl.h"
 
 #include "qt_api/portal.h"
 
@@ -12,6 +13,7 @@ using namespace Portal_operation;
 PortalSearchTask::PortalSearchTask(const QString& path, bool clears, QObject* parent)
     : PortalTask(parent), path_(path), clears_(clears)
 {
+  impl()->record_list_key = PortalConstants::KEY_RESULTS;
 }
 
 void PortalSearchTask::search(const PortalSearchParameters& searchParameters)

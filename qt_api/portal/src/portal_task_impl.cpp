@@ -2,6 +2,7 @@
 #include "portal_task_impl.h"
 
 #include "portal_impl.h"
+#include "portal_map_held_record.h"
 #include "portal_oauth.h"
 #include "portal_request_payload.h"
 
@@ -632,7 +633,13 @@ void Portal_task_impl::on_finished(QNetworkAccessManager* manager, QNetworkReply
     // that the new one is read into the small blocks it leaves.
     response_values = PortalRestValue();
     QVariantMap answer;
-    if (!json_utf8_to_variant_map(answer, std::move(text))) {
+    Json_block_list records;
+    records.name = record_list_key;
+    // Room for the link each record is given.
+    records.spare = 1;
+    const bool parsed = record_list_key.isEmpty() ? json_utf8_to_variant_map(answer, std::move(text))
+                                                  : json_utf8_to_variant_map(answer, std::move(text), records);
+    if (!parsed) {
       const ServiceError failure = network_failed
                                        ? PortalTask::network_error(finished->error(), finished->errorString())
                                        : PortalTask::invalid_response_error(json_fault(response_content));
@@ -641,6 +648,8 @@ void Portal_task_impl::on_finished(QNetworkAccessManager* manager, QNetworkReply
       return;
     }
     response_values = PortalRestValue(answer);
+    if (records.read)
+      Portal_map_held_record::set_blocks(response_values, records.name, std::move(records.blocks));
     if (answer.contains(PortalConstants::KEY_ERROR)) {
       release_reply_();
       handle_error_answer_(answer.value(PortalConstants::KEY_ERROR).toMap());

@@ -86,6 +86,10 @@ public:
   // download completed: a failed or restarted one leaves the old file.
   QSaveFile* response_file = nullptr;
   PortalRestValue response_values;
+  // The answer's list of records read as blocks (none when empty): a
+  // search page's results are read, linked and handed out without a map
+  // for each record.
+  QString record_list_key;
   QString multipart_boundary;
   Portal_request_payload* upload_body = nullptr;
   Portal_generate_oauth_token* oauth_refresh = nullptr;

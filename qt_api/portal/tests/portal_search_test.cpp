@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSignalSpy>
 #include <QUrlQuery>
 
@@ -268,6 +271,76 @@ TEST_F(Portal_search, each_result_holds_only_the_members_its_own_answer_gave)
   EXPECT_FALSE(found[1].toVariantMap().contains(QStringLiteral("thumbnail")));
   EXPECT_TRUE(found[2].owner().isEmpty());
   EXPECT_EQ(found[2].thumbnailUrl().path(), QStringLiteral("/sharing/rest/content/items/a3/info/b.png"));
+}
+
+TEST_F(Portal_search, a_page_of_results_reads_as_its_answer_through_every_reader)
+{
+  // However the answer is read (its map, its JSON, the list member, each
+  // record), the results are the answer's objects with their links: members
+  // out of order or repeated, nested values and elements that are no object
+  // included (that one reads as an empty record).
+  const struct {
+    const char* label;
+    const char* results;
+  } answers[] = {
+      {"records only", R"([{"title":"T","id":"a1","tags":["x","y"],"thumbnail":"t/a.png","id":"a1b"},)"
+                       R"({"id":"a2","extent":[[1,2],[3,4]],"owner":{"name":"ann"}},{}])"},
+      {"an element that is no record", R"([{"id":"a1","thumbnail":"t/a.png"},"text",{"id":"a2"}])"},
+  };
+  for (const auto& a : answers) {
+    SCOPED_TRACE(a.label);
+    const QByteArray body = QByteArray(R"({"total":3,"start":1,"num":10,"nextStart":-1,"results":)") + a.results + "}";
+    service.route(QStringLiteral("/sharing/rest/search"), Http_response::json(body));
+    PortalSearchItems search;
+    search.setPortal(portal.get());
+    search.searchItems(page(1));
+    ASSERT_TRUE(ends(search));
+    const QVariantList answered = QJsonDocument::fromJson(body).object().value("results").toVariant().toList();
+
+    // The answer's records, each with the link of its thumbnail when it
+    // has one, as the portal client's records hold them.
+    const auto expect_records = [&](const QVariant& read, const char* reader) {
+      SCOPED_TRACE(reader);
+      ASSERT_EQ(read.type(), QVariant::List);
+      const QVariantList records = read.toList();
+      ASSERT_EQ(records.size(), answered.size());
+      for (int r = 0; r < records.size(); ++r) {
+        // An element that is no object is an empty record.
+        QVariantMap record = records[r].toMap();
+        const QVariantMap given = answered[r].toMap();
+        ASSERT_TRUE(record.contains(QStringLiteral("thumbnailUrl"))) << r;
+        const QString link = record.take(QStringLiteral("thumbnailUrl")).toUrl().toString();
+        EXPECT_EQ(record, given) << r;
+        EXPECT_EQ(link, given.contains("thumbnail")
+                            ? service.url("/sharing/rest/content/items/" + given.value("id").toString() + "/info/" +
+                                          given.value("thumbnail").toString())
+                            : QString())
+            << r;
+      }
+    };
+    const Gavlin::PortalRestValue& values = search.responseValues();
+    expect_records(values.toVariantMap().value(QStringLiteral("results")), "the answer's map");
+    expect_records(values[QStringLiteral("results")].toVariant(), "the member");
+    expect_records(QJsonDocument::fromJson(values.toJson().toUtf8()).object().value("results").toVariant(),
+                   "the answer's JSON");
+    expect_records(QJsonDocument::fromJson(values[QStringLiteral("results")].toJson().toUtf8()).array().toVariantList(),
+                   "the member's JSON");
+    Gavlin::PortalRestValue copied;
+    copied.fromRestValue(values);
+    expect_records(copied.toVariantMap().value(QStringLiteral("results")), "a copy of the answer");
+    EXPECT_FALSE(values[QStringLiteral("results")].isEmpty());
+
+    QVariantList from_records;
+    for (const Gavlin::PortalItemInfo& record : search.results())
+      from_records.append(record.toVariant());
+    expect_records(from_records, "the records");
+
+    // A record written after it was handed out is the caller's own.
+    QList<Gavlin::PortalItemInfo> found = search.results();
+    found[0].setTitle(QStringLiteral("changed"));
+    EXPECT_EQ(search.results()[0].title(), answered[0].toMap().value("title").toString());
+    EXPECT_EQ(found[0].title(), QStringLiteral("changed"));
+  }
 }
 
 TEST_F(Portal_search, a_thumbnail_name_with_a_dot_segment_reads_as_no_url_however_it_is_read)

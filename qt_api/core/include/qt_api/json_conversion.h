@@ -11,6 +11,7 @@
 #include <QVariant>
 #include <QVariantList>
 #include <QVariantMap>
+#include <QVector>
 
 #include <string>
 
@@ -29,6 +30,35 @@ bool json_to_variant_map(QVariantMap& map, const QString& json);
 // for an answer read as bytes: the text is neither decoded nor encoded
 // again.
 bool json_utf8_to_variant_map(QVariantMap& map, std::string json);
+
+// One member of an object kept as a block of members instead of a map.
+struct Json_member {
+  QString key;
+  QVariant value;
+};
+// An object's members sorted by key, as a QVariantMap orders them: one
+// allocation for the whole object instead of a node per member.
+using Json_block = QVector<Json_member>;
+
+// The records of one list member of an answer, read as blocks.
+struct Json_block_list {
+  // The member's name, and the room each block keeps for members its
+  // reader adds afterwards.
+  QString name;
+  int spare = 0;
+  // True when the member was an array of objects only; blocks are then its
+  // elements in order.
+  bool read = false;
+  QVector<Json_block> blocks;
+};
+
+// As json_utf8_to_variant_map, except that the document's member
+// list.name, when it is an array of objects only, is read into list's
+// blocks (each in key order, a later duplicate member replacing the earlier
+// one as in a map) and the map holds that member as null. A page of records
+// is then a few blocks, not a map node per member of every record. Any
+// other value of the member is read into the map as usual.
+bool json_utf8_to_variant_map(QVariantMap& map, std::string json, Json_block_list& list);
 bool json_array_to_variant_list(QVariantList& list, const QString& name, const QString& json);
 // One member of a JSON object text, as json_to_variant_map would hold it
 // (the last of that name wins), without making variants of the others:
@@ -72,3 +102,6 @@ int classify_service_text(const QString& text);
 int classify_service_utf8(std::string text);
 
 } // namespace Gavlin
+
+// Both parts move as bytes: a block grows by memmove.
+Q_DECLARE_TYPEINFO(Gavlin::Json_member, Q_MOVABLE_TYPE);

@@ -10,6 +10,7 @@
 #pragma once
 
 #include "qt_api/geometry/envelope.h"
+#include "qt_api/json_conversion.h"
 #include "qt_api/portal_constants.h"
 #include "qt_api/spatial_reference.h"
 
@@ -28,19 +29,10 @@ class QIODevice;
 namespace Gavlin {
 
 class Portal;
+struct Portal_record_blocks;
 
 // One member of a PortalRestValue root (its inside, not for other use).
-struct Portal_rest_member {
-  QString key;
-  QVariant value;
-};
-
-} // namespace Gavlin
-
-// Both parts move as bytes: a root's block of members grows by memmove.
-Q_DECLARE_TYPEINFO(Gavlin::Portal_rest_member, Q_MOVABLE_TYPE);
-
-namespace Gavlin {
+using Portal_rest_member = Json_member;
 
 class PortalRestValue {
 public:
@@ -158,6 +150,8 @@ public:
 private:
   // Rebuilds an answer's records in place on their maps.
   friend class Portal_map_held_record;
+  // Registers the conversion of blocks to the list they stand for.
+  friend int record_blocks_type();
 
   // A root's members sorted by key, as a QVariantMap orders them: one
   // block per object instead of a node per member, read by a binary search.
@@ -189,6 +183,13 @@ private:
   QVariantMap& held_map_();
   // A root's member, or null.
   const QVariant* member_(const QString& key) const;
+  // The records of this view's member when they are kept as blocks (an
+  // answer's list read so), or null.
+  const QVector<Json_block>* listed_blocks_() const;
+  // A member's value as callers see it: a list kept as blocks reads as
+  // the list of maps it stands for.
+  static QVariant public_value_(const QVariant& value);
+  static QVariantList blocks_list_(const Portal_record_blocks& records);
   // A member's text as toString reads it (found: the member, or null).
   static QString text_of_(const QVariant* found);
   // Sets a root's member, inserted in its place when it is new.
@@ -208,6 +209,15 @@ template <typename Info>
 QList<Info> PortalRestValue::toList() const
 {
   QList<Info> list;
+  if (const QVector<Json_block>* blocks = listed_blocks_()) {
+    // Records read as blocks: each record shares its block until written.
+    list.reserve(blocks->size());
+    for (const Json_block& block : *blocks) {
+      list.append(Info());
+      static_cast<PortalRestValue&>(list.last()).object_ = block;
+    }
+    return list;
+  }
   const QVariant value = toVariant();
   if (value.type() != QVariant::List)
     return list;
