@@ -293,7 +293,7 @@ void Portal_task_impl::close_response_file_()
 {
   if (response_file == nullptr)
     return;
-  response_file->cancelWriting();
+  response_file->cancel();
   delete response_file;
   response_file = nullptr;
 }
@@ -507,8 +507,8 @@ void Portal_task_impl::on_ready_read()
   if (!response_filename.isEmpty() && response_file == nullptr) {
     // Opened at the first data; the file replaces the old one whole, so a
     // shorter download leaves none of the old bytes behind.
-    response_file = new QSaveFile(response_filename);
-    if (!response_file->open(QIODevice::WriteOnly)) {
+    response_file = new Replacing_file(response_filename);
+    if (!response_file->open_for_writing()) {
       qCWarning(gavlin_portal).noquote() << "The download file" << response_filename
                                          << "cannot be written:" << response_file->errorString();
       delete response_file;

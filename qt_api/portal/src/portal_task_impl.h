@@ -5,8 +5,8 @@
 #pragma once
 
 #include "qt_api/portal_task.h"
+#include "replacing_file.h"
 
-#include <QSaveFile>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QNetworkReply>
@@ -84,7 +84,7 @@ public:
   QIODevice* response_device = nullptr;
   // Written beside the named file and put in its place only when the
   // download completed: a failed or restarted one leaves the old file.
-  QSaveFile* response_file = nullptr;
+  Replacing_file* response_file = nullptr;
   PortalRestValue response_values;
   // The answer's list of records read as blocks (none when empty): a
   // search page's results are read, linked and handed out without a map

@@ -399,6 +399,8 @@ TEST_F(Portal_downloads, item_data_started_again_writes_only_the_new_body)
   ASSERT_TRUE(written.open(QIODevice::ReadOnly));
   EXPECT_EQ(written.readAll(), QByteArray("a,b\n1,2\n"));
   EXPECT_EQ(service.count(QStringLiteral("/sharing/rest/content/items/i1/data")), 2);
+  EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList{QStringLiteral("data.csv")})
+      << "the restarted download's part is gone";
 }
 
 // A download the service fails leaves the file as it was, instead of its
