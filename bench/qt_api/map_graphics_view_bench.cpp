@@ -7,12 +7,15 @@
 //     QSG_RENDER_LOOP=basic taskset -c 2 build/release/bench/qt_api/map_graphics_view_bench
 //
 // Every view draws one 1024 x 768 texture over its whole viewport with the
-// same shader; what differs is each view's own path: for the graphics view
-// the scene's background paint with native painting, the core map's
-// snapshot and draw, the overlay painting and QOpenGLWidget's composition.
-// Before timing, each case's frame is compared with the bare widget's
-// (away from the logo in the map's corner): a case that draws something
-// else stops with an error.
+// same shader; what differs is each view's own path. For the graphics view
+// there are two: the frames the map asks for, which go straight into the
+// window's frame buffer while the view is all its window shows (the frame
+// a moving map costs), and a repaint through Qt Widgets (the scene's
+// background paint with native painting into the viewport's frame buffer,
+// then QOpenGLWidget's composition). Before timing, each case's frame is
+// compared with the bare widget's (away from the logo in the map's
+// corner), for a straight frame as the X server holds the window: a case
+// that draws something else stops with an error.
 #include "full_screen_texture.h"
 #include "map_graphics_scene.h"
 #include "map_graphics_view_impl.h"
