@@ -5,6 +5,8 @@
 // Run on a private X server with the basic render loop and no vsync:
 //   xvfb-run -a -s "-screen 0 1280x1024x24" env QT_QPA_PLATFORM=xcb
 //     QSG_RENDER_LOOP=basic taskset -c 2 build/release/bench/qt_api/map_graphics_view_bench
+//     --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true
+// and compare the medians.
 //
 // Every view draws one 1024 x 768 texture over its whole viewport with the
 // same shader; what differs is each view's own path. For the graphics view
