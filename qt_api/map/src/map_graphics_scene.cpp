@@ -79,16 +79,16 @@ void Map_graphics_scene::draw_requested()
         this, [this] { show_frame_(); }, Qt::QueuedConnection);
 }
 
-bool Map_graphics_scene::shows_only_the_map_() const
+Map_graphics_viewport* Map_graphics_scene::straight_viewport_() const
 {
   if (!started_ || !map_impl_ || core_map_.expired() || views().isEmpty() || !items().isEmpty())
-    return false;
+    return nullptr;
   const QGraphicsView* view = views().at(0);
   if (view->backgroundBrush().style() != Qt::NoBrush || view->foregroundBrush().style() != Qt::NoBrush ||
       foregroundBrush().style() != Qt::NoBrush)
-    return false;
-  const auto* viewport = dynamic_cast<const Map_graphics_viewport*>(gl_viewport_());
-  return viewport && viewport->fills_window_of(*view);
+    return nullptr;
+  auto* viewport = dynamic_cast<Map_graphics_viewport*>(gl_viewport_());
+  return viewport && viewport->fills_window_of(*view) ? viewport : nullptr;
 }
 
 void Map_graphics_scene::show_frame_()
@@ -96,7 +96,7 @@ void Map_graphics_scene::show_frame_()
   frame_pending_ = false;
   // Nothing but the map in the window: its frame goes straight there.
   // Otherwise the view repaints, and Qt composes the window.
-  if (shows_only_the_map_() && static_cast<Map_graphics_viewport*>(gl_viewport_())->present())
+  if (Map_graphics_viewport* viewport = straight_viewport_(); viewport && viewport->present())
     return;
   update();
 }

@@ -31,6 +31,7 @@ namespace Gavlin {
 
 class Map;
 class Map_impl;
+class Map_graphics_viewport;
 
 // A scene wheel event that also carries the wheel's angle delta, which the
 // map's wheel handling reads.
@@ -93,8 +94,9 @@ private:
   void start_();
   // A frame for the map's draw requests.
   void show_frame_();
-  // Nothing is painted over the map, and the window shows only the map.
-  bool shows_only_the_map_() const;
+  // The viewport, when nothing is painted over the map and the window
+  // shows only the viewport: a frame may go straight into the window.
+  Map_graphics_viewport* straight_viewport_() const;
   // The first view's viewport, when it is an OpenGL widget.
   QOpenGLWidget* gl_viewport_() const;
   // The map's copy of a scene mouse event, at the nearest view pixel.

@@ -37,7 +37,7 @@ void clear_to(QOpenGLFunctions& f, const QColor& color)
 
 Map_graphics_viewport::Map_graphics_viewport(Draw draw) : draw_(std::move(draw)) {}
 
-Map_graphics_viewport::~Map_graphics_viewport() { delete paint_device_; }
+Map_graphics_viewport::~Map_graphics_viewport() = default;
 
 bool Map_graphics_viewport::fills_window_of(const QGraphicsView& view) const
 {
@@ -74,7 +74,7 @@ bool Map_graphics_viewport::present()
   f->glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   f->glDepthMask(GL_TRUE);
   f->glStencilMask(0xff);
-  paint_bound_frame_buffer_(*f, true);
+  paint_bound_frame_buffer_(*f);
   gl->swapBuffers(window);
   // Back on the widget's own surface and frame buffer, as Qt left them.
   makeCurrent();
@@ -89,25 +89,22 @@ void Map_graphics_viewport::paintGL()
   // must see the frame the window shows.
   if (!behind_)
     return;
-  paint_bound_frame_buffer_(*context()->functions(), false);
+  paint_bound_frame_buffer_(*context()->functions());
   behind_ = false;
 }
 
-void Map_graphics_viewport::paint_bound_frame_buffer_(QOpenGLFunctions& f, bool set_viewport)
+void Map_graphics_viewport::paint_bound_frame_buffer_(QOpenGLFunctions& f)
 {
+  // The core map and the painter each set the GL viewport they draw in.
   const qreal ratio = devicePixelRatioF();
   const QSize pixels(static_cast<int>(width() * ratio), static_cast<int>(height() * ratio));
-  if (set_viewport)
-    f.glViewport(0, 0, pixels.width(), pixels.height());
   clear_to(f, palette().color(QPalette::Window));
-  if (!paint_device_ || paint_device_->size() != pixels) {
-    delete paint_device_;
-    paint_device_ = new QOpenGLPaintDevice(pixels);
-  }
+  if (!paint_device_ || paint_device_->size() != pixels)
+    paint_device_ = std::make_unique<QOpenGLPaintDevice>(pixels);
   paint_device_->setDevicePixelRatio(ratio);
   // Its own paint device rather than the widget: a grab redirects the
   // widget's painters to the image it makes.
-  QPainter painter(paint_device_);
+  QPainter painter(paint_device_.get());
   draw_(painter);
 }
 

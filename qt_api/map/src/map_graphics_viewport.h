@@ -11,6 +11,7 @@
 #include <QOpenGLWidget>
 
 #include <functional>
+#include <memory>
 
 class QGraphicsView;
 class QOpenGLFunctions;
@@ -45,10 +46,10 @@ protected:
 private:
   // Clears the bound frame buffer to the viewport's background and draws a
   // frame into it.
-  void paint_bound_frame_buffer_(QOpenGLFunctions& f, bool set_viewport);
+  void paint_bound_frame_buffer_(QOpenGLFunctions& f);
 
   Draw draw_;
-  QOpenGLPaintDevice* paint_device_ = nullptr;
+  std::unique_ptr<QOpenGLPaintDevice> paint_device_;
   // The window shows a frame the widget's frame buffer does not hold.
   bool behind_ = false;
 };

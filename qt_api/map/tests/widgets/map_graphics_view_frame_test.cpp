@@ -1,16 +1,14 @@
 // A frame the map asks for reaches the window: straight into the window's
 // frame buffer while the view is all the window shows, through a repaint
 // and Qt's composition otherwise, and a grab afterwards sees that frame.
-#include "map_graphics_view_window.h"
-#include "map_graphics_viewport.h"
+#include "map_graphics_view_frame_window.h"
 
 #include <QGraphicsRectItem>
 #include <QPainter>
-#include <QScreen>
 
 #include <functional>
 
-using map_test::Map_graphics_view_window;
+using map_test::Map_graphics_view_frame;
 
 namespace {
 
@@ -21,44 +19,6 @@ public:
 
 protected:
   void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), QColor(0, 0, 250)); }
-};
-
-class Map_graphics_view_frame : public Map_graphics_view_window {
-protected:
-  Gavlin::Map_graphics_viewport& own_viewport() const
-  {
-    return *dynamic_cast<Gavlin::Map_graphics_viewport*>(viewport());
-  }
-  // A frame the map asks for, as its pulse does, until it was swapped.
-  void map_frame()
-  {
-    bool swapped = false;
-    const auto c = QObject::connect(viewport(), &QOpenGLWidget::frameSwapped, [&] { swapped = true; });
-    scene()->draw_requested();
-    EXPECT_TRUE(gavlin_test::wait_with_events("a swapped frame", [&] { return swapped; }));
-    QObject::disconnect(c);
-  }
-  // A repaint through Qt Widgets, until the window was composed.
-  void repainted()
-  {
-    bool swapped = false;
-    const auto c = QObject::connect(viewport(), &QOpenGLWidget::frameSwapped, [&] { swapped = true; });
-    viewport()->update();
-    EXPECT_TRUE(gavlin_test::wait_with_events("a repaint", [&] { return swapped; }));
-    QObject::disconnect(c);
-  }
-  // What the window shows, read back from the X server.
-  QImage window_pixels() const
-  {
-    return view->screen()->grabWindow(view->winId()).toImage().convertToFormat(QImage::Format_ARGB32);
-  }
-  // The window's pixel at a view position, in device pixels.
-  QRgb window_pixel(int x, int y) const
-  {
-    const QImage image = window_pixels();
-    const qreal ratio = view->devicePixelRatioF();
-    return image.pixel(static_cast<int>(x * ratio), static_cast<int>(y * ratio));
-  }
 };
 
 } // namespace
