@@ -5,14 +5,19 @@
 // Run on a private X server with the basic render loop and no vsync:
 //   xvfb-run -a -s "-screen 0 1280x1024x24" env QT_QPA_PLATFORM=xcb
 //     QSG_RENDER_LOOP=basic taskset -c 2 build/release/bench/qt_api/map_graphics_view_bench
+//     --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true
+// and compare the medians.
 //
 // Every view draws one 1024 x 768 texture over its whole viewport with the
-// same shader; what differs is each view's own path: for the graphics view
-// the scene's background paint with native painting, the core map's
-// snapshot and draw, the overlay painting and QOpenGLWidget's composition.
-// Before timing, each case's frame is compared with the bare widget's
-// (away from the logo in the map's corner): a case that draws something
-// else stops with an error.
+// same shader; what differs is each view's own path. For the graphics view
+// there are two: the frames the map asks for, which go straight into the
+// window's frame buffer while the view is all its window shows (the frame
+// a moving map costs), and a repaint through Qt Widgets (the scene's
+// background paint with native painting into the viewport's frame buffer,
+// then QOpenGLWidget's composition). Before timing, each case's frame is
+// compared with the bare widget's (away from the logo in the map's
+// corner), for a straight frame as the X server holds the window: a case
+// that draws something else stops with an error.
 #include "full_screen_texture.h"
 #include "map_graphics_scene.h"
 #include "map_graphics_view_impl.h"
@@ -21,6 +26,7 @@
 
 #include <QApplication>
 #include <QOpenGLWidget>
+#include <QScreen>
 
 #include <benchmark/benchmark.h>
 
@@ -107,33 +113,76 @@ bool same_frame(const QImage& frame)
   return true;
 }
 
+// A shown view of a ready map with the texture layer, settled.
+struct Shown_view {
+  Shown_view()
+  {
+    view.reset(Gavlin::MapGraphicsView::create(map, nullptr));
+    view->setFrameShape(QFrame::NoFrame);
+    view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view->resize(window_width, window_height);
+    map->impl()->core_map()->add_layer(std::make_shared<Texture_layer>());
+    view->show();
+    while (!map->isReady()) {
+      QMetaObject::invokeMethod(scene(), "run_");
+      QCoreApplication::processEvents();
+    }
+    settle(viewport());
+  }
+  Gavlin::Map_graphics_scene* scene() const
+  {
+    return static_cast<Gavlin::Map_graphics_view_impl*>(view.get())->graphics_scene();
+  }
+  QOpenGLWidget& viewport() const { return *static_cast<QOpenGLWidget*>(view->viewport()); }
+  // A frame the map asks for, as its pulse does, until it was swapped.
+  void map_frame()
+  {
+    QEventLoop loop;
+    const auto c =
+        QObject::connect(&viewport(), &QOpenGLWidget::frameSwapped, &loop, &QEventLoop::quit);
+    scene()->draw_requested();
+    loop.exec();
+    QObject::disconnect(c);
+  }
+
+  Gavlin::Map* map = new Gavlin::Map();
+  std::unique_ptr<Gavlin::MapGraphicsView> view;
+};
+
+// The frames the map asks for: what a moving map costs.
 void BM_map_graphics_view_frame(benchmark::State& state)
 {
   reference_frame();
-  auto* map = new Gavlin::Map();
-  std::unique_ptr<Gavlin::MapGraphicsView> view(Gavlin::MapGraphicsView::create(map, nullptr));
-  view->setFrameShape(QFrame::NoFrame);
-  view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  view->resize(window_width, window_height);
-  map->impl()->core_map()->add_layer(std::make_shared<Texture_layer>());
-  view->show();
-  auto* scene = static_cast<Gavlin::Map_graphics_view_impl*>(view.get())->graphics_scene();
-  while (!map->isReady()) {
-    QMetaObject::invokeMethod(scene, "run_");
-    QCoreApplication::processEvents();
-  }
-  auto& viewport = *static_cast<QOpenGLWidget*>(view->viewport());
-  settle(viewport);
-  if (!same_frame(viewport.grabFramebuffer())) {
+  Shown_view shown;
+  for (int i = 0; i < 10; ++i)
+    shown.map_frame();
+  // What the window shows, read back from the X server.
+  if (!same_frame(shown.view->screen()->grabWindow(shown.view->winId()).toImage())) {
     state.SkipWithError("the map graphics view shows another frame");
     return;
   }
   for (auto _ : state)
-    render_one(viewport);
-  state.counters["ratio"] = view->devicePixelRatioF();
+    shown.map_frame();
+  state.counters["ratio"] = shown.view->devicePixelRatioF();
 }
 BENCHMARK(BM_map_graphics_view_frame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A repaint of the whole view through Qt Widgets (a window shown again or
+// resized): the viewport's frame buffer, composed into the window.
+void BM_map_graphics_view_repaint(benchmark::State& state)
+{
+  reference_frame();
+  Shown_view shown;
+  if (!same_frame(shown.viewport().grabFramebuffer())) {
+    state.SkipWithError("the map graphics view shows another frame");
+    return;
+  }
+  for (auto _ : state)
+    render_one(shown.viewport());
+  state.counters["ratio"] = shown.view->devicePixelRatioF();
+}
+BENCHMARK(BM_map_graphics_view_repaint)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_map_item_frame(benchmark::State& state)
 {

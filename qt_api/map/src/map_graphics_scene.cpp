@@ -5,6 +5,7 @@
 #include "map_graphics_scene.h"
 
 #include "map_graphics_view_impl.h"
+#include "map_graphics_viewport.h"
 #include "map_impl.h"
 #include "qt_api/map.h"
 
@@ -70,7 +71,35 @@ int Map_graphics_scene::getWidth() { return static_cast<int>(width()); }
 
 int Map_graphics_scene::getHeight() { return static_cast<int>(height()); }
 
-void Map_graphics_scene::draw_requested() { update(); }
+void Map_graphics_scene::draw_requested()
+{
+  // Any thread may ask; one frame answers every request made before it.
+  if (!frame_pending_.exchange(true))
+    QMetaObject::invokeMethod(
+        this, [this] { show_frame_(); }, Qt::QueuedConnection);
+}
+
+Map_graphics_viewport* Map_graphics_scene::straight_viewport_() const
+{
+  if (!started_ || !map_impl_ || core_map_.expired() || views().isEmpty() || !items().isEmpty())
+    return nullptr;
+  const QGraphicsView* view = views().at(0);
+  if (view->backgroundBrush().style() != Qt::NoBrush || view->foregroundBrush().style() != Qt::NoBrush ||
+      foregroundBrush().style() != Qt::NoBrush)
+    return nullptr;
+  auto* viewport = dynamic_cast<Map_graphics_viewport*>(gl_viewport_());
+  return viewport && viewport->fills_window_of(*view) ? viewport : nullptr;
+}
+
+void Map_graphics_scene::show_frame_()
+{
+  frame_pending_ = false;
+  // Nothing but the map in the window: its frame goes straight there.
+  // Otherwise the view repaints, and Qt composes the window.
+  if (Map_graphics_viewport* viewport = straight_viewport_(); viewport && viewport->present())
+    return;
+  update();
+}
 
 void Map_graphics_scene::make_context_current()
 {
@@ -129,15 +158,20 @@ void Map_graphics_scene::drawBackground(QPainter* painter, const QRectF&)
 {
   if (!started_)
     start_();
+  paint_frame(*painter);
+}
+
+void Map_graphics_scene::paint_frame(QPainter& painter)
+{
   const auto core_map = core_map_.lock();
   if (!map_impl_ || !core_map)
     return;
-  if (!painter->isActive())
+  if (!painter.isActive())
     return;
-  const QPaintEngine::Type engine = painter->paintEngine()->type();
+  const QPaintEngine::Type engine = painter.paintEngine()->type();
   if (engine != QPaintEngine::OpenGL2 && engine != QPaintEngine::OpenGL)
     return;
-  painter->beginNativePainting();
+  painter.beginNativePainting();
   if (map_impl_->is_ready()) {
     const double ratio = map_impl_->pixel_ratio();
     core_map->set_size(static_cast<int>(width() * ratio), static_cast<int>(height() * ratio));
@@ -153,8 +187,10 @@ void Map_graphics_scene::drawBackground(QPainter* painter, const QRectF&)
       qWarning("Gavlin: the map graphics view could not draw the map");
     }
   }
-  painter->endNativePainting();
-  map_impl_->paint_overlays(*painter);
+  painter.endNativePainting();
+  map_impl_->paint_overlays(painter);
+  if (auto* viewport = dynamic_cast<Map_graphics_viewport*>(gl_viewport_()))
+    viewport->mark_current();
 }
 
 void Map_graphics_scene::drawForeground(QPainter*, const QRectF&) {}

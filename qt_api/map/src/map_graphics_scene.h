@@ -11,6 +11,7 @@
 #include <QPoint>
 #include <QPointer>
 
+#include <atomic>
 #include <memory>
 
 // Lets qobject_cast and the scene's meta-object cast reach its map view part.
@@ -30,6 +31,7 @@ namespace Gavlin {
 
 class Map;
 class Map_impl;
+class Map_graphics_viewport;
 
 // A scene wheel event that also carries the wheel's angle delta, which the
 // map's wheel handling reads.
@@ -62,6 +64,11 @@ public:
   void make_context_current() override;
   QObject* getParent() override { return parent(); }
 
+  // The map's frame and its overlays through painter, when it paints with
+  // OpenGL: the background of a view's paint, or a frame the viewport shows
+  // straight in its window.
+  void paint_frame(QPainter& painter);
+
   virtual void set_scene_rect(const QRectF& rect);
   virtual void set_scene_rect(qreal x, qreal y, qreal width, qreal height);
 
@@ -85,6 +92,11 @@ private slots:
 private:
   // The first background paint: context, GL functions, context loss, pulses.
   void start_();
+  // A frame for the map's draw requests.
+  void show_frame_();
+  // The viewport, when nothing is painted over the map and the window
+  // shows only the viewport: a frame may go straight into the window.
+  Map_graphics_viewport* straight_viewport_() const;
   // The first view's viewport, when it is an OpenGL widget.
   QOpenGLWidget* gl_viewport_() const;
   // The map's copy of a scene mouse event, at the nearest view pixel.
@@ -99,6 +111,7 @@ private:
   std::shared_ptr<Wexo_ostrel::HAL::Device> device_;
   QTimer* pulse_timer_ = nullptr;
   bool started_ = false;
+  std::atomic<bool> frame_pending_{false};
 };
 
 } // namespace Gavlin

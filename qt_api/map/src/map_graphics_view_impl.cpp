@@ -4,9 +4,9 @@
 #include "map_graphics_view_impl.h"
 
 #include "map_graphics_scene.h"
+#include "map_graphics_viewport.h"
 
 #include <QCoreApplication>
-#include <QOpenGLWidget>
 #include <QResizeEvent>
 #include <QSurfaceFormat>
 #include <QWheelEvent>
@@ -27,7 +27,7 @@ Map_graphics_view_impl::Map_graphics_view_impl(Map* map, QWidget* parent)
 {
   QSurfaceFormat format = QSurfaceFormat::defaultFormat();
   format.setSwapBehavior(QSurfaceFormat::DoubleBuffer);
-  auto* viewport = new QOpenGLWidget();
+  auto* viewport = new Map_graphics_viewport([this](QPainter& painter) { scene_->paint_frame(painter); });
   viewport->setFormat(format);
   viewport->setAttribute(Qt::WA_AcceptTouchEvents);
   setViewport(viewport);
