@@ -392,17 +392,28 @@ double Placed_label_index::minscale(const Footprint& footprint, const Geometry::
     const double side = std::min(std::min(c0.x - x0, x1 - c0.x), std::min(c0.y - y0, y1 - c0.y));
     return std::max(static_cast<double>(d) * m_cell_size, side * (1.0 - 1e-9));
   };
+  // A side of a ring whose cells all lie at least `distance` from c0 holds
+  // no label that could lower the result (the same bound, side by side):
+  // the ring's nearer sides are walked, the farther ones skipped.
+  auto beyond = [&](double distance) {
+    return result != 0.0 && result <= distance * (1.0 - 1e-9) * k / reach;
+  };
   for (std::int64_t d = 0; d <= max_ring; ++d) {
     const std::int64_t i0 = std::max(ci - d, bi0), i1 = std::min(ci + d, bi1);
+    const double cell = m_cell_size;
     // Only the ring's cells inside the bounds hold labels.
-    if (cj - d >= bj0)
+    if (cj - d >= bj0 && (d == 0 || !beyond(c0.y - static_cast<double>(cj - d + 1) * cell)))
       for_each_in_row_(cj - d, i0, i1, held);
-    if (d > 0 && cj + d <= bj1)
+    if (d > 0 && cj + d <= bj1 && !beyond(static_cast<double>(cj + d) * cell - c0.y))
       for_each_in_row_(cj + d, i0, i1, held);
-    for (std::int64_t j = std::max(cj - d + 1, bj0); j <= std::min(cj + d - 1, bj1); ++j) {
-      if (ci - d >= bi0)
+    const bool left =
+        ci - d >= bi0 && (d == 0 || !beyond(c0.x - static_cast<double>(ci - d + 1) * cell));
+    const bool right = d > 0 && ci + d <= bi1 && !beyond(static_cast<double>(ci + d) * cell - c0.x);
+    for (std::int64_t j = std::max(cj - d + 1, bj0);
+         (left || right) && j <= std::min(cj + d - 1, bj1); ++j) {
+      if (left)
         for_each_in_cell_(ci - d, j, held);
-      if (d > 0 && ci + d <= bi1)
+      if (right)
         for_each_in_cell_(ci + d, j, held);
     }
     const bool everything = ci - d <= bi0 && ci + d >= bi1 && cj - d <= bj0 && cj + d >= bj1;
