@@ -66,7 +66,7 @@ void Family_block_pool::do_deallocate(void* p, std::size_t bytes, std::size_t al
 {
   const std::size_t k = bytes == 0 ? 0 : (bytes - 1) / granule;
   if (k >= size_classes || alignment > granule) {
-    ::operator delete(p, bytes, std::align_val_t(alignment));
+    ::operator delete(p, std::align_val_t(alignment));
     return;
   }
   auto* block = static_cast<Free_block*>(p);
