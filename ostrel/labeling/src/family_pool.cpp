@@ -29,17 +29,17 @@ constexpr std::size_t largest_chunk = 1024 * 1024;
 Family_block_pool::~Family_block_pool()
 {
   // The chunks go back to the heap whole: unpoisoned, as the heap lent them.
-  for (std::size_t i = 0; i < m_chunks.size(); ++i)
-    FAMILY_POOL_UNPOISON(m_chunks[i].get(),
-                         std::min(largest_chunk, first_chunk << std::min<std::size_t>(i, 6)));
+  for (const Chunk& chunk : m_chunks)
+    FAMILY_POOL_UNPOISON(chunk.bytes.get(), chunk.size);
 }
 
 void* Family_block_pool::cut_(std::size_t size)
 {
   if (static_cast<std::size_t>(m_end - m_next) < size) {
     m_chunk_size = m_chunk_size == 0 ? first_chunk : std::min(largest_chunk, 2 * m_chunk_size);
-    m_chunks.emplace_back(new std::byte[m_chunk_size]);
-    m_next = m_chunks.back().get();
+    m_chunks.push_back(
+        Chunk{std::unique_ptr<std::byte[]>(new std::byte[m_chunk_size]), m_chunk_size});
+    m_next = m_chunks.back().bytes.get();
     m_end = m_next + m_chunk_size;
     FAMILY_POOL_POISON(m_next, m_chunk_size);
   }

@@ -49,7 +49,11 @@ private:
   void* cut_(std::size_t size);
 
   std::array<Free_block*, size_classes> m_free{};
-  std::vector<std::unique_ptr<std::byte[]>> m_chunks;
+  struct Chunk {
+    std::unique_ptr<std::byte[]> bytes;
+    std::size_t size;
+  };
+  std::vector<Chunk> m_chunks;
   std::byte* m_next = nullptr;
   std::byte* m_end = nullptr;
   std::size_t m_chunk_size = 0;
