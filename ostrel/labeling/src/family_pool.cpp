@@ -1,5 +1,8 @@
 // The engine's family blocks: a list of freed blocks per size class, and
-// chunks doubling from 16 KiB to 1 MiB cut in order. Under
+// chunks doubling from 16 KiB to 64 KiB cut in order. The chunks stay
+// below the size the heap maps fresh from the system: mapped chunks came
+// back as new pages, faulted in again by every engine (a view of 10,000
+// features faulted in some 600 pages more than its heap blocks did). Under
 // AddressSanitizer free blocks and the uncut rest of a chunk are marked
 // poisoned, so that a family used after it went is still caught.
 #include "family_pool.h"
@@ -22,7 +25,7 @@ namespace Labeling {
 namespace {
 
 constexpr std::size_t first_chunk = 16 * 1024;
-constexpr std::size_t largest_chunk = 1024 * 1024;
+constexpr std::size_t largest_chunk = 64 * 1024;
 
 } // namespace
 
