@@ -188,11 +188,12 @@ Feature_family::Label_family_entry& Feature_family::get_label_family(const Label
   return m_label_families.back();
 }
 
-std::shared_ptr<Label_family> Feature_family::get_or_create_label_family(Label_class_& cls)
+std::shared_ptr<Label_family> Feature_family::get_or_create_label_family(Label_class_& cls,
+                                                                         const Family_pool& pool)
 {
   Label_family_entry& entry = get_label_family(cls);
   if (!entry) {
-    entry = std::make_shared<Label_family>(cls, *this);
+    entry = make_family<Label_family>(pool, cls, *this);
     m_feature_type = get_feature_type(cls.get_placement_position());
   }
   return entry;

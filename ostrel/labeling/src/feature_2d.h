@@ -8,8 +8,11 @@
 
 #include "common/geometry.h"
 #include "common/points.h"
+#include "family_pool.h"
 #include "labeling/feature_data.h"
 #include "labeling/feature_id.h"
+
+#include <boost/container/small_vector.hpp>
 
 #include <algorithm>
 #include <cstdint>
@@ -57,6 +60,9 @@ class Feature_family {
 public:
   enum Feature_type : int { type_none = 0, type_point = 1, type_line = 2, type_polygon = 3 };
   using Label_family_entry = std::shared_ptr<Label_family>;
+  // Nearly every feature has one class labelling it: its entry is kept in
+  // place.
+  using Label_family_entries = boost::container::small_vector<Label_family_entry, 1>;
 
   Feature_family() = default;
   Feature_family(const Feature_family&) = delete;
@@ -117,7 +123,9 @@ public:
   std::shared_ptr<Label_family> get_label_family(const Label_class_& cls) const;
   // Appends an empty entry when the class has none, for the caller to fill.
   Label_family_entry& get_label_family(const Label_class_& cls);
-  std::shared_ptr<Label_family> get_or_create_label_family(Label_class_& cls);
+  // A new family comes from the pool when one is given.
+  std::shared_ptr<Label_family> get_or_create_label_family(Label_class_& cls,
+                                                           const Family_pool& pool = nullptr);
   // Calls on_family with the class's label family, then on_label with each
   // of its labels' graphic ids, and drops the family. False when the class
   // has no family here.
@@ -129,7 +137,7 @@ public:
   std::vector<Points> m_pntss;
   std::vector<std::vector<Geometry::Point_2D>> m_holes;
   double m_width_pixel = 0.0;
-  std::vector<Label_family_entry> m_label_families;
+  Label_family_entries m_label_families;
   Geometry::Envelope_2D m_envelope;
   double m_normalized_resolution = 0.0;
   int m_feature_type = type_none;

@@ -65,7 +65,7 @@ Label_2D& Label_2D::operator=(const Label_2D& other)
 
 const Points* Label_2D::get_geometry() const
 {
-  const std::vector<Label_2D>& labels = m_label_family->m_labels;
+  const Label_family::Labels& labels = m_label_family->m_labels;
   if (labels.empty() || this < labels.data() || this >= labels.data() + labels.size())
     return nullptr;
   const std::size_t index = static_cast<std::size_t>(this - labels.data());

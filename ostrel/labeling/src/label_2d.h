@@ -14,6 +14,8 @@
 #include "labeling/grapheme_metrics.h"
 #include "labeling/render_position.h"
 
+#include <boost/container/small_vector.hpp>
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -121,12 +123,15 @@ public:
 
 class Label_family {
 public:
+  // One label per part: most features have one, kept in place.
+  using Labels = boost::container::small_vector<Label_2D, 1>;
+
   Label_family(Label_class_& label_class, Feature_family& feature_family);
   Label_family(const Label_family&) = delete;
   Label_family& operator=(const Label_family&) = delete;
 
-  std::vector<Label_2D>& get_labels() { return m_labels; }
-  const std::vector<Label_2D>& get_labels() const { return m_labels; }
+  Labels& get_labels() { return m_labels; }
+  const Labels& get_labels() const { return m_labels; }
   Feature_family& get_feature_family() const { return m_feature_family; }
   Label_class_& get_label_class() const { return m_label_class; }
   // A different text empties the metrics cache and raises gdf_text on
@@ -151,7 +156,7 @@ public:
   void resize_labels(int n, const std::function<void(int)>& on_remove);
 
   Label_class_& m_label_class;
-  std::vector<Label_2D> m_labels;
+  Labels m_labels;
   Feature_family& m_feature_family;
   std::string m_text;
   mutable std::shared_ptr<Grapheme_metrics> m_grapheme_metrics;

@@ -418,7 +418,7 @@ bool Label_engine_2D_::add_feature(Feature_data<2>& data, Label_class_& cls)
 {
   Feature_family* family = family_of(data.get_id());
   if (family == nullptr) {
-    auto created = std::make_shared<Feature_family>();
+    auto created = make_family<Feature_family>(m_family_pool);
     created->m_id = data.get_id();
     m_feature_families.push_back(created);
     family = created.get();
@@ -448,7 +448,8 @@ bool Label_engine_2D_::add_feature(Feature_data<2>& data, Label_class_& cls)
   // its text can change, or they would keep references under the old key.
   m_connection.remove_feature_family(*family);
   if (!data.get_text().empty()) {
-    std::shared_ptr<Label_family> label_family = family->get_or_create_label_family(cls);
+    std::shared_ptr<Label_family> label_family =
+        family->get_or_create_label_family(cls, m_family_pool);
     std::string text = data.get_text();
     if (cls.get_stacking() == Label_class::stacking_on)
       stack_string_if_needed(text, cls.get_stack_after_num_chars());

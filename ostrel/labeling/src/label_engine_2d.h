@@ -9,6 +9,7 @@
 #pragma once
 
 #include "connection.h"
+#include "family_pool.h"
 #include "feature_2d.h"
 #include "label_2d.h"
 #include "label_engine.h"
@@ -118,6 +119,9 @@ public:
   bool overlaps_feature(const Footprint& footprint, const Feature_family& family,
                         Overlap_obstacle& obstacle) const;
 
+  // The families' and their index's blocks; declared first, so that the
+  // index goes before it.
+  Family_pool m_family_pool = make_family_pool();
   Feature_families m_feature_families;
   Geometry::Point_2D m_map_rotation{1.0, 0.0};
   Connection m_connection;
@@ -142,7 +146,8 @@ public:
              std::hash<std::int32_t>()(id.data_source_id);
     }
   };
-  std::unordered_map<Feature_id, Feature_family*, Feature_id_hash> m_family_index;
+  std::pmr::unordered_map<Feature_id, Feature_family*, Feature_id_hash> m_family_index{
+      m_family_pool.get()};
   // Every label is flagged (after a reload or a full review, until the
   // next pass): a new point has nothing to flag.
   bool m_all_flagged = false;

@@ -52,7 +52,7 @@ bool Label_engine_2D_::place_labels()
         const Label_class_& cls = family->get_label_class();
         const Label_position p0 = cls.get_placement_position();
         const auto deconfliction = std::min(cls.get_deconfliction_type(), m_deconfliction_type);
-        std::vector<Label_2D>& labels = family->get_labels();
+        Label_family::Labels& labels = family->get_labels();
         for (std::size_t i = 0; i < labels.size(); ++i)
           if (labels[i].m_needs_review && labels[i].is_visible() == visible_sweep)
             place_label(*family, labels[i], static_cast<int>(i), p0, deconfliction);

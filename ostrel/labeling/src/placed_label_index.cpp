@@ -81,6 +81,7 @@ void Placed_label_index::clear(double cell_size, const Geometry::Envelope_2D& li
   m_everywhere.clear();
   m_max_diagonal = 0.0;
   m_bounds.set_empty();
+  m_bounds_cells_known = true;
 }
 
 Placed_label_index::Cell_key Placed_label_index::key(std::int64_t i, std::int64_t j) const
@@ -106,24 +107,23 @@ bool Placed_label_index::cell_range(const Geometry::Envelope_2D& e, std::int64_t
   return cell_range(e, i0, j0, i1, j1, max_cells_per_side);
 }
 
+bool Placed_label_index::cell_(double v, std::int64_t& i) const
+{
+  // Also false for a coordinate that is not finite.
+  const double limit = 1e15;
+  const double f = std::floor(v / m_cell_size);
+  if (!(std::fabs(f) <= limit))
+    return false;
+  i = static_cast<std::int64_t>(f);
+  return true;
+}
+
 bool Placed_label_index::cell_range(const Geometry::Envelope_2D& e, std::int64_t& i0,
                                     std::int64_t& j0, std::int64_t& i1, std::int64_t& j1,
                                     std::int64_t most) const
 {
-  if (m_cell_size == 0.0 || e.is_empty() || !std::isfinite(e.xmin) || !std::isfinite(e.xmax) ||
-      !std::isfinite(e.ymin) || !std::isfinite(e.ymax))
-    return false;
-  const double limit = 1e15;
-  const double x0 = std::floor(e.xmin / m_cell_size), x1 = std::floor(e.xmax / m_cell_size);
-  const double y0 = std::floor(e.ymin / m_cell_size), y1 = std::floor(e.ymax / m_cell_size);
-  if (std::fabs(x0) > limit || std::fabs(x1) > limit || std::fabs(y0) > limit ||
-      std::fabs(y1) > limit)
-    return false;
-  i0 = static_cast<std::int64_t>(x0);
-  i1 = static_cast<std::int64_t>(x1);
-  j0 = static_cast<std::int64_t>(y0);
-  j1 = static_cast<std::int64_t>(y1);
-  return i1 - i0 < most && j1 - j0 < most;
+  return m_cell_size != 0.0 && !e.is_empty() && cell_(e.xmin, i0) && cell_(e.xmax, i1) &&
+         cell_(e.ymin, j0) && cell_(e.ymax, j1) && i1 - i0 < most && j1 - j0 < most;
 }
 
 bool Placed_label_index::enter_(Label_2D& label, Entry& entry, std::int64_t& i0, std::int64_t& j0,
@@ -139,9 +139,29 @@ bool Placed_label_index::enter_(Label_2D& label, Entry& entry, std::int64_t& i0,
   m_held.push_back(&label);
   ++m_held_count;
   m_max_diagonal = std::max(m_max_diagonal, entry.diagonal);
-  if (!label.m_footprint.envelope.is_empty())
-    m_bounds.merge(label.m_footprint.envelope);
-  if (!cell_range(label.m_footprint.envelope, i0, j0, i1, j1)) {
+  const Geometry::Envelope_2D& e = label.m_footprint.envelope;
+  const bool ranged = cell_range(e, i0, j0, i1, j1, std::numeric_limits<std::int64_t>::max());
+  if (!e.is_empty()) {
+    const bool first = m_bounds.is_empty();
+    m_bounds.merge(e);
+    // The cells of the bounds are those of the labels' cells together
+    // (the cell of a coordinate grows with it); a label without cells
+    // leaves the minimum scales the plain walk.
+    if (!ranged) {
+      m_bounds_cells_known = false;
+    } else if (first) {
+      m_bounds_i0 = i0;
+      m_bounds_j0 = j0;
+      m_bounds_i1 = i1;
+      m_bounds_j1 = j1;
+    } else {
+      m_bounds_i0 = std::min(m_bounds_i0, i0);
+      m_bounds_j0 = std::min(m_bounds_j0, j0);
+      m_bounds_i1 = std::max(m_bounds_i1, i1);
+      m_bounds_j1 = std::max(m_bounds_j1, j1);
+    }
+  }
+  if (!ranged || i1 - i0 >= max_cells_per_side || j1 - j0 >= max_cells_per_side) {
     m_everywhere.push_back(entry);
     return false;
   }
@@ -362,14 +382,14 @@ double Placed_label_index::minscale(const Footprint& footprint, const Geometry::
   // diagonal / 2). A label far from every other one goes on in boxes c0 +-
   // R of doubling R, by the same argument.
   const double reach = 0.5 * d0 + 0.5 * m_max_diagonal;
-  std::int64_t ci, cj, bi0, bj0, bi1, bj1;
+  std::int64_t ci, cj;
   if (m_cell_size == 0.0 || !std::isfinite(c0.x) || !std::isfinite(c0.y) || reach == 0.0 ||
-      !(k > 0.0) || m_bounds.is_empty() ||
-      !cell_range(Geometry::Envelope_2D(c0.x, c0.y, c0.x, c0.y), ci, cj, ci, cj) ||
-      !cell_range(m_bounds, bi0, bj0, bi1, bj1, std::numeric_limits<std::int64_t>::max())) {
+      !(k > 0.0) || m_bounds.is_empty() || !m_bounds_cells_known || !cell_(c0.x, ci) ||
+      !cell_(c0.y, cj)) {
     for_each_held_(take);
     return result;
   }
+  const std::int64_t bi0 = m_bounds_i0, bj0 = m_bounds_j0, bi1 = m_bounds_i1, bj1 = m_bounds_j1;
   // The term is worked out from the entry's own copy first: whether the
   // label is still held is a read elsewhere in memory, needed only by the
   // few entries that would lower the result.
@@ -392,17 +412,28 @@ double Placed_label_index::minscale(const Footprint& footprint, const Geometry::
     const double side = std::min(std::min(c0.x - x0, x1 - c0.x), std::min(c0.y - y0, y1 - c0.y));
     return std::max(static_cast<double>(d) * m_cell_size, side * (1.0 - 1e-9));
   };
+  // A side of a ring whose cells all lie at least `distance` from c0 holds
+  // no label that could lower the result (the same bound, side by side):
+  // the ring's nearer sides are walked, the farther ones skipped.
+  auto beyond = [&](double distance) {
+    return result != 0.0 && result <= distance * (1.0 - 1e-9) * k / reach;
+  };
   for (std::int64_t d = 0; d <= max_ring; ++d) {
     const std::int64_t i0 = std::max(ci - d, bi0), i1 = std::min(ci + d, bi1);
+    const double cell = m_cell_size;
     // Only the ring's cells inside the bounds hold labels.
-    if (cj - d >= bj0)
+    if (cj - d >= bj0 && (d == 0 || !beyond(c0.y - static_cast<double>(cj - d + 1) * cell)))
       for_each_in_row_(cj - d, i0, i1, held);
-    if (d > 0 && cj + d <= bj1)
+    if (d > 0 && cj + d <= bj1 && !beyond(static_cast<double>(cj + d) * cell - c0.y))
       for_each_in_row_(cj + d, i0, i1, held);
-    for (std::int64_t j = std::max(cj - d + 1, bj0); j <= std::min(cj + d - 1, bj1); ++j) {
-      if (ci - d >= bi0)
+    const bool left =
+        ci - d >= bi0 && (d == 0 || !beyond(c0.x - static_cast<double>(ci - d + 1) * cell));
+    const bool right = d > 0 && ci + d <= bi1 && !beyond(static_cast<double>(ci + d) * cell - c0.x);
+    for (std::int64_t j = std::max(cj - d + 1, bj0);
+         (left || right) && j <= std::min(cj + d - 1, bj1); ++j) {
+      if (left)
         for_each_in_cell_(ci - d, j, held);
-      if (d > 0 && ci + d <= bi1)
+      if (right)
         for_each_in_cell_(ci + d, j, held);
     }
     const bool everything = ci - d <= bi0 && ci + d >= bi1 && cj - d <= bj0 && cj + d >= bj1;

@@ -83,6 +83,8 @@ private:
 
   Cell_key key(std::int64_t i, std::int64_t j) const;
   bool is_held_(const Label_2D& label) const;
+  // The cell of one coordinate; false when it is not finite or too large.
+  bool cell_(double v, std::int64_t& i) const;
   bool cell_range(const Geometry::Envelope_2D& e, std::int64_t& i0, std::int64_t& j0,
                   std::int64_t& i1, std::int64_t& j1) const;
   bool cell_range(const Geometry::Envelope_2D& e, std::int64_t& i0, std::int64_t& j0,
@@ -111,6 +113,10 @@ private:
   // The largest text diagonal (pixels) of the labels added.
   double m_max_diagonal = 0.0;
   Geometry::Envelope_2D m_bounds;
+  // The cells of m_bounds, kept as labels are added; unknown once a label
+  // in the bounds has no cells (a coordinate too large).
+  std::int64_t m_bounds_i0 = 0, m_bounds_j0 = 0, m_bounds_i1 = -1, m_bounds_j1 = -1;
+  bool m_bounds_cells_known = true;
   std::uint64_t m_next_order = 0;
   // This pass's stamp on the labels it adds (unique over every index), so
   // that a label's own record of its order is read only in its pass.

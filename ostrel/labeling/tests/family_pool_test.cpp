@@ -1,0 +1,115 @@
+// The engine's pool of family blocks: blocks handed out at once never
+// share bytes, a freed block of a size is handed out again for that size,
+// sizes past the pooled ones and stricter alignments still work, and a
+// family kept after its engine went is still whole (the pool lives as long
+// as any of its families).
+#include "engine_fakes.h"
+#include "family_pool.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+using namespace engine_fakes;
+
+TEST(Family_pool, blocks_stay_apart_and_freed_ones_come_back_for_their_size)
+{
+  struct Case {
+    std::size_t bytes;
+    std::size_t alignment;
+    bool pooled;
+  };
+  const Case cases[] = {
+      {1, 1, true},     {16, 8, true},   {17, 8, true},      {250, 8, true}, {1024, 16, true},
+      {1025, 8, false}, {64, 64, false}, {100000, 8, false}, {0, 1, true},
+  };
+  L::Family_pool pool = L::make_family_pool();
+  struct Block {
+    unsigned char* p;
+    std::size_t bytes;
+    std::size_t alignment;
+    unsigned char mark;
+    bool pooled;
+  };
+  std::vector<Block> blocks;
+  // Several blocks of every size, interleaved, filled with their own mark.
+  for (int round = 0; round < 40; ++round)
+    for (const Case& c : cases) {
+      auto* p = static_cast<unsigned char*>(pool->allocate(c.bytes, c.alignment));
+      ASSERT_NE(p, nullptr);
+      EXPECT_EQ(reinterpret_cast<std::uintptr_t>(p) % c.alignment, 0u) << c.bytes;
+      const auto mark = static_cast<unsigned char>(blocks.size() % 251 + 1);
+      std::memset(p, mark, c.bytes);
+      blocks.push_back({p, c.bytes, c.alignment, mark, c.pooled});
+    }
+  auto marks_kept = [&blocks] {
+    for (const Block& b : blocks)
+      for (std::size_t i = 0; i < b.bytes; ++i)
+        if (b.p != nullptr && b.p[i] != b.mark)
+          return false;
+    return true;
+  };
+  ASSERT_TRUE(marks_kept());
+  // Every third block freed: a pooled size hands the freed blocks out
+  // again, newest first, and the blocks still held keep their bytes.
+  std::vector<Block> freed;
+  for (std::size_t i = 0; i < blocks.size(); i += 3) {
+    pool->deallocate(blocks[i].p, blocks[i].bytes, blocks[i].alignment);
+    freed.push_back(blocks[i]);
+    blocks[i].p = nullptr;
+  }
+  EXPECT_TRUE(marks_kept());
+  // Taken again in the reverse order of freeing: each pooled size class
+  // hands out its newest freed block first.
+  std::vector<Block> again;
+  for (auto f = freed.rbegin(); f != freed.rend(); ++f) {
+    auto* p = static_cast<unsigned char*>(pool->allocate(f->bytes, f->alignment));
+    if (f->pooled) {
+      EXPECT_EQ(p, f->p) << f->bytes << " bytes";
+    }
+    std::memset(p, 0xEE, f->bytes);
+    again.push_back({p, f->bytes, f->alignment, 0xEE, f->pooled});
+  }
+  EXPECT_TRUE(marks_kept());
+  blocks.insert(blocks.end(), again.begin(), again.end());
+  EXPECT_TRUE(marks_kept());
+  for (const Block& b : blocks)
+    if (b.p != nullptr)
+      pool->deallocate(b.p, b.bytes, b.alignment);
+}
+
+TEST(Family_pool, families_kept_after_their_engine_went_are_whole)
+{
+  std::shared_ptr<L::Feature_family> feature;
+  std::shared_ptr<L::Label_family> family;
+  {
+    Recording_layer layer;
+    L::Label_engine_2D_ engine{layer};
+    engine.schedule_reload_extent(extent(0, 0, 1000, 1000));
+    const int id = engine.schedule_add_label_class(make_class());
+    for (std::int64_t i = 1; i <= 50; ++i)
+      engine.schedule_add_feature(L::Feature_id(-1, i),
+                                  G::Point_2D(19.0 * static_cast<double>(i), 500.0), 4, id, "AB");
+    engine.update_labels();
+    ASSERT_EQ(engine.m_feature_families.size(), 50u);
+    // Features removed before the engine goes: their blocks go back to
+    // the pool while others are still held.
+    for (std::int64_t i = 1; i <= 50; i += 2)
+      engine.schedule_remove_feature(L::Feature_id(-1, i));
+    engine.update_labels();
+    feature = engine.m_feature_families.back();
+    family = feature->m_label_families.at(0);
+  }
+  EXPECT_EQ(feature->m_id, L::Feature_id(-1, 50));
+  EXPECT_EQ(&family->get_feature_family(), feature.get());
+  EXPECT_EQ(family->get_text(), "AB");
+  ASSERT_EQ(family->get_labels().size(), 1u);
+  EXPECT_EQ(feature->get_point(0), G::Point_2D(950.0, 500.0));
+  // Let go in either order, after the engine: the last one frees the pool.
+  feature.reset();
+  EXPECT_EQ(family->get_labels()[0].m_label_family, family.get());
+  family.reset();
+}
