@@ -518,9 +518,19 @@ void Portal_task_impl::on_ready_read()
   QIODevice* sink = response_device_or_file();
   if (sink == nullptr)
     return;
-  const QByteArray data = reply->readAll();
-  sink->write(data);
-  update_receive_progress_(reply, data.size());
+  // Through one reused chunk rather than a new array of whatever arrived:
+  // a large download would otherwise make and fault in a fresh block of
+  // megabytes at every report.
+  char chunk[64 * 1024];
+  qint64 bytes = 0;
+  for (;;) {
+    const qint64 got = reply->read(chunk, sizeof chunk);
+    if (got <= 0)
+      break;
+    sink->write(chunk, got);
+    bytes += got;
+  }
+  update_receive_progress_(reply, bytes);
 }
 
 void Portal_task_impl::follow_redirect_(QNetworkAccessManager* manager, QNetworkReply* answer, QUrl target)
