@@ -590,12 +590,13 @@ bool Directions_maneuvers_generator::add_text_(Texts& texts, String_type type,
     slot.generator = m_factory->create(slot.string_id, context.get_data());
   if (slot.generator == nullptr)
     return false;
-  // Worded in its place in the list: no string of its own to move.
-  strings.emplace_back(std::string(), type);
-  if (!slot.generator->generate(context, strings.back().first) || strings.back().first.empty()) {
-    strings.pop_back();
+  // Worded in the generator's own buffer, which keeps its room from text
+  // to text: a text joins the list only when there is one (many kinds say
+  // nothing for most maneuvers), in a string of its exact size.
+  m_text.clear();
+  if (!slot.generator->generate(context, m_text) || m_text.empty())
     return false;
-  }
+  strings.emplace_back(m_text, type);
   return true;
 }
 

@@ -168,6 +168,8 @@ private:
   int m_time_key = Recognition_data::s_invalid_key_index;
   Texts m_maneuver_texts;
   Texts m_stop_texts;
+  // Room each text is worded in before it joins its maneuver.
+  std::string m_text;
 };
 
 } // namespace Trevan
