@@ -38,6 +38,8 @@ Text_generator::Context::Context(const Context& outer, Distance_units distance_u
 {
 }
 
+Text_generator::Context::Result_memo::Result_memo() = default;
+
 bool Text_generator::Context::find_result_sum(int key, double& sum) const
 {
   for (unsigned i = 0; i < m_memo->sum_count; ++i)

@@ -113,6 +113,10 @@ public:
     // A few entries each: a result's texts read LENGTH and TIME, and the
     // names of the roads arrived and left on.
     struct Result_memo {
+      // Declared, so that the optional below sees it constructible while
+      // this class is still being defined.
+      Result_memo();
+
       static constexpr unsigned s_sums = 2;
       static constexpr unsigned s_texts = 4;
       static constexpr unsigned s_token_texts = 4;
