@@ -2,8 +2,9 @@
 // texts over the evaluated 2,000-record leg (true-shape geometry, every
 // string, arrival times), to be read beside the launcher's execute over
 // the same data that makes its input (Launcher_execute_desktop_2000_records,
-// in the same run): wording the results should cost no more than finding
-// them. Before timing, every maneuver is checked to carry its
+// in the same run, and Maneuvers_input_execute_desktop_2000_records over
+// this side's own evaluators): wording the results should cost no more
+// than finding them. Before timing, every maneuver is checked to carry its
 // geometry and main text.
 //
 // Also the geometry builder's true shape of the whole leg beside GEOS's
@@ -208,6 +209,20 @@ void Maneuvers_generate_desktop_2000_records(benchmark::State& state)
   }
 }
 BENCHMARK(Maneuvers_generate_desktop_2000_records)->Unit(benchmark::kMicrosecond);
+
+// The launcher's execute over this side's own data (its record shapes and
+// names without adjacent edges), which makes the generator's input: the
+// peer read over exactly what the generator is given, beside the
+// launcher's own benchmark over its data.
+void Maneuvers_input_execute_desktop_2000_records(benchmark::State& state)
+{
+  check_worded();
+  for (auto _ : state) {
+    trevan::Recognition_results lists = side().execute();
+    benchmark::DoNotOptimize(lists.data());
+  }
+}
+BENCHMARK(Maneuvers_input_execute_desktop_2000_records)->Unit(benchmark::kMicrosecond);
 
 // One result over the whole leg.
 const std::unique_ptr<trevan::Recognition_result>& whole_leg()

@@ -1102,3 +1102,32 @@ TEST(Multi_path_building, setting_paths_refuses_what_it_cannot_take)
     EXPECT_EQ(g.get_path_count(), 0);
   }
 }
+
+TEST(Multi_path_building, one_path_set_from_a_buffer_is_the_added_path)
+{
+  const std::vector<Point_2D> v = {{0, 0}, {50, 10}, {100, 0}, {150, 10}, {200, 0}};
+  for (const bool polygon : {false, true}) {
+    SCOPED_TRACE(polygon ? "polygon" : "polyline");
+    std::unique_ptr<Multi_path> added;
+    std::unique_ptr<Multi_path> set;
+    if (polygon) {
+      added = std::make_unique<Polygon>();
+      set = std::make_unique<Polygon>();
+    } else {
+      added = std::make_unique<Polyline>();
+      set = std::make_unique<Polyline>();
+    }
+    added->add_path(v.data(), static_cast<int>(v.size()), true);
+    set->set_path(v.data(), static_cast<int>(v.size()));
+    EXPECT_TRUE(set->equals(*added));
+    ASSERT_EQ(set->get_path_count(), 1);
+    EXPECT_EQ(set->get_path_size(0), 5);
+    EXPECT_EQ(set->is_closed_path(0), polygon);
+    EXPECT_EQ(set->calculate_length_2D(), added->calculate_length_2D());
+    // A path set once takes no second one that way.
+    EXPECT_THROW(set->set_path(v.data(), 2), Common::Invalid_call_exception);
+  }
+  Polyline none;
+  EXPECT_THROW(none.set_path(v.data(), 0), Common::Invalid_argument_exception);
+  EXPECT_TRUE(none.is_empty());
+}

@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <stdexcept>
 #include <utility>
 #include <vector>
@@ -68,18 +69,31 @@ int end_record(const Recognition_result::Position& to)
   return static_cast<int>(static_cast<double>(to.record_index) + to.feature_position);
 }
 
-double sum_record_values(const Evaluator_base& evaluator, const Recognition_result& result)
+// The evaluator's values summed over the records the result spans;
+// nothing for a result that spans none. The texts' length and time tokens
+// sum the same records the same way, starting from the first record's
+// value where this starts from 0 (so at most the sign of a zero differs):
+// texts_sum is their sum, when they sum the same records.
+double sum_record_values(const Evaluator_base& evaluator, const Recognition_result& result,
+                         std::optional<double>& texts_sum)
 {
-  double sum = 0.0;
+  texts_sum.reset();
   if (!(result.from < result.to))
-    return sum;
+    return 0.0;
+  const int first = result.from.record_index;
   const int end = end_record(result.to);
-  for (int record = result.from.record_index; record < end; ++record) {
+  if (end <= first)
+    return 0.0;
+  double sum = 0.0;
+  evaluator.get_edge_info(first, sum);
+  for (int record = first + 1; record < end; ++record) {
     double value = 0.0;
     evaluator.get_edge_info(record, value);
     sum += value;
   }
-  return sum;
+  texts_sum = sum;
+  // From 0, a sum of zeros is +0 whatever their signs.
+  return sum + 0.0;
 }
 
 std::shared_ptr<Geometry::Polyline> record_shape(const Recognition_data& data, int record)
@@ -216,7 +230,7 @@ std::shared_ptr<Geometry::Polyline> Maneuver_geometry_builder::joined_shapes_(
       at += static_cast<std::size_t>(size) - 1;
     }
     next_shapes.clear();
-    line->add_path(points.data(), static_cast<int>(points.size()), true);
+    line->set_path(points.data(), static_cast<int>(points.size()));
     return line;
   }
   // Shapes with curves, several paths or attributes beyond xy keep all of
@@ -265,10 +279,9 @@ std::shared_ptr<Geometry::Geometry> Maneuver_geometry_builder::get_maneuver_geom
       const auto last_shape = shape_(static_cast<int>(end - 1.0));
       if (!has_vertex(last_shape))
         return nullptr;
-      const Geometry::Point_2D start = first_shape->get_xy(0);
-      const Geometry::Point_2D stop = last_shape->get_xy(last_shape->get_point_count() - 1);
-      line->start_path(start.x, start.y);
-      line->line_to(stop.x, stop.y);
+      const Geometry::Point_2D ends[] = {first_shape->get_xy(0),
+                                         last_shape->get_xy(last_shape->get_point_count() - 1)};
+      line->set_path(ends, 2);
     }
     geometry = std::move(line);
   } else {
@@ -299,8 +312,8 @@ void Directions_maneuvers_generator::set_style(const Directions_configuration::S
   m_factory = std::make_unique<Text_generator_factory>(style, language);
   // Generators of the factory before are not this style's.
   for (Texts* texts : {&m_maneuver_texts, &m_stop_texts})
-    for (auto& entry : *texts)
-      entry.second.generator.reset();
+    for (Text_slot& slot : texts->slots)
+      slot.generator.reset();
   for (const auto& group : style.formatting.groups) {
     if (group->type == Directions_configuration::Output_group_type::Maneuver)
       initialize_maneuver_generators_(*group);
@@ -317,7 +330,7 @@ void Directions_maneuvers_generator::initialize_maneuver_generators_(
         String_type::exit, String_type::branch, String_type::toward, String_type::cumulative_length,
         String_type::estimated_arrival_time, String_type::length, String_type::time,
         String_type::summary})
-    m_maneuver_texts[type].string_id.clear();
+    word_(m_maneuver_texts, type);
   fill_text_generators_(group, m_maneuver_texts);
 }
 
@@ -328,7 +341,7 @@ void Directions_maneuvers_generator::initialize_stop_generators_(
        {String_type::time, String_type::service_time, String_type::wait_time,
         String_type::violation_time, String_type::time_window, String_type::length,
         String_type::summary})
-    m_stop_texts[type].string_id.clear();
+    word_(m_stop_texts, type);
   fill_text_generators_(group, m_stop_texts);
 }
 
@@ -336,10 +349,20 @@ void Directions_maneuvers_generator::fill_text_generators_(
     const Directions_configuration::Group& group, Texts& texts)
 {
   for (const auto& [type, string_id] : group.resources) {
-    const auto found = texts.find(type);
-    if (found != texts.end())
-      found->second.string_id = string_id;
+    Text_slot* slot = texts.find(type);
+    if (slot != nullptr && slot->worded)
+      slot->string_id = string_id;
   }
+}
+
+void Directions_maneuvers_generator::word_(Texts& texts, String_type type)
+{
+  Text_slot& slot = *texts.find(type);
+  if (!slot.worded) {
+    slot.worded = true;
+    ++texts.worded_count;
+  }
+  slot.string_id.clear();
 }
 
 std::vector<Directions_maneuvers_generator::Maneuver> Directions_maneuvers_generator::generate(
@@ -351,6 +374,8 @@ std::vector<Directions_maneuvers_generator::Maneuver> Directions_maneuvers_gener
     throw std::logic_error("Maneuvers generator has no style.");
   // The texts' tokens keep their keys' places for this route only.
   m_pass = Text_generator::Context::new_pass();
+  m_length_key = data.find_key(Recognition_data::s_length_evaluator);
+  m_time_key = data.find_key(Recognition_data::s_time_evaluator);
   std::vector<Maneuver> maneuvers;
   // Room for every result at once: most become maneuvers, and a list
   // grown step by step moves each maneuver made so far again.
@@ -419,8 +444,14 @@ Directions_maneuvers_generator::Maneuver Directions_maneuvers_generator::create_
       length_evaluator.get_stop_info(stop_index, length);
     }
   } else {
-    time = sum_record_values(time_evaluator, result);
-    length = sum_record_values(length_evaluator, result);
+    // The texts of the result read the same sums: they are kept for them.
+    std::optional<double> texts_sum;
+    time = sum_record_values(time_evaluator, result, texts_sum);
+    if (texts_sum && m_time_key == required_places().time)
+      context.keep_result_sum(m_time_key, *texts_sum);
+    length = sum_record_values(length_evaluator, result, texts_sum);
+    if (texts_sum && m_length_key == required_places().length)
+      context.keep_result_sum(m_length_key, *texts_sum);
   }
   if (time_units != Attribute_units::unknown)
     time = Attribute_units_converter(false, time).to(time_units);
@@ -465,7 +496,7 @@ void Directions_maneuvers_generator::add_strings_(const Text_generator::Context&
 {
   const Recognition_result& result = context.get_result();
   // Room for the main text and each kind the group words, made once.
-  maneuver.m_strings.reserve(1 + (stop ? m_stop_texts : m_maneuver_texts).size());
+  maneuver.m_strings.reserve(1 + (stop ? m_stop_texts : m_maneuver_texts).worded_count);
   std::string text;
   if (generate_text_(result.string_id, context, text)) {
     const String_type type = result.maneuver_type == Maneuver_type::depart ? String_type::depart
@@ -550,21 +581,22 @@ bool Directions_maneuvers_generator::add_text_(Texts& texts, String_type type,
                                                const Text_generator::Context& context,
                                                Route_result::Direction_strings& strings)
 {
-  const auto found = texts.find(type);
+  Text_slot* found = texts.find(type);
   // The empty id is a text the style leaves out: no template to build.
-  if (found == texts.end() || found->second.string_id.empty())
+  if (found == nullptr || found->string_id.empty())
     return false;
-  Text_slot& slot = found->second;
+  Text_slot& slot = *found;
   if (slot.generator == nullptr)
     slot.generator = m_factory->create(slot.string_id, context.get_data());
   if (slot.generator == nullptr)
     return false;
-  // Worded in its place in the list: no string of its own to move.
-  strings.emplace_back(std::string(), type);
-  if (!slot.generator->generate(context, strings.back().first) || strings.back().first.empty()) {
-    strings.pop_back();
+  // Worded in the generator's own buffer, which keeps its room from text
+  // to text: a text joins the list only when there is one (many kinds say
+  // nothing for most maneuvers), in a string of its exact size.
+  m_text.clear();
+  if (!slot.generator->generate(context, m_text) || m_text.empty())
     return false;
-  }
+  strings.emplace_back(m_text, type);
   return true;
 }
 

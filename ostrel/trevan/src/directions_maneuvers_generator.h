@@ -26,8 +26,9 @@
 #include "geometry/projection_transformation.h"
 #include "geometry/spatial_reference.h"
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -111,10 +112,24 @@ private:
   // the factory has built it (the factory's generators hold no route
   // data, so one serves every result until the next style).
   struct Text_slot {
+    // Whether the group words this kind of text at all.
+    bool worded = false;
     std::string string_id;
     Text_generator_ptr generator;
   };
-  using Texts = std::map<String_type, Text_slot>;
+  // Every kind of text has its slot, found by its number: a text is
+  // looked up several times a maneuver.
+  struct Texts {
+    std::array<Text_slot, static_cast<std::size_t>(String_type::exit) + 1> slots;
+    std::size_t worded_count = 0;
+
+    // Null for a number past the kinds (a style read from outside).
+    Text_slot* find(String_type type)
+    {
+      const auto index = static_cast<std::size_t>(type);
+      return index < slots.size() ? &slots[index] : nullptr;
+    }
+  };
 
   Maneuver create_maneuver_(const Recognition_data& data, Distance_units distance_units,
                             Attribute_units time_units, Attribute_units length_units, bool arrival,
@@ -127,6 +142,9 @@ private:
   void initialize_maneuver_generators_(const Directions_configuration::Group& group);
   void initialize_stop_generators_(const Directions_configuration::Group& group);
   static void fill_text_generators_(const Directions_configuration::Group& group, Texts& texts);
+  // The group words this kind of text, from no string id until one is
+  // given.
+  static void word_(Texts& texts, String_type type);
 
   void add_strings_(const Text_generator::Context& context, bool stop, Maneuver& maneuver);
   void add_maneuver_strings_(const Text_generator::Context& context, Maneuver& maneuver);
@@ -144,8 +162,14 @@ private:
   std::unique_ptr<Text_generator_factory> m_factory;
   // The pass of the route being worded (see Text_generator::Context).
   std::uint64_t m_pass = 0;
+  // The places of LENGTH and TIME in the route's data, for the sums its
+  // texts are handed.
+  int m_length_key = Recognition_data::s_invalid_key_index;
+  int m_time_key = Recognition_data::s_invalid_key_index;
   Texts m_maneuver_texts;
   Texts m_stop_texts;
+  // Room each text is worded in before it joins its maneuver.
+  std::string m_text;
 };
 
 } // namespace Trevan

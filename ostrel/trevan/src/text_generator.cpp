@@ -1,6 +1,8 @@
 // The generic generators and the context they read.
 #include "text_generator.h"
 
+#include "recognition_data.h"
+
 #include <atomic>
 #include <type_traits>
 
@@ -23,15 +25,62 @@ Text_generator::Context::Context(std::unique_ptr<Recognition_result>& result,
       m_second_flag(second_flag), m_time_units(time_units), m_length_units(length_units),
       m_locale(&s_module_locale)
 {
+  m_memo = &m_own_memo.emplace();
 }
 
 Text_generator::Context::Context(const Context& outer, Distance_units distance_units,
                                  Attribute_units time_units, Attribute_units length_units,
                                  bool first_flag, bool second_flag)
-    : Context(outer.m_result, outer.m_data, distance_units, time_units, length_units, first_flag,
-              second_flag)
+    : m_result(outer.m_result), m_data(outer.m_data), m_memo(outer.m_memo),
+      m_distance_units(distance_units), m_first_flag(first_flag), m_second_flag(second_flag),
+      m_time_units(time_units), m_length_units(length_units), m_locale(&s_module_locale),
+      m_pass(outer.m_pass)
 {
-  m_pass = outer.m_pass;
+}
+
+Text_generator::Context::Result_memo::Result_memo() = default;
+
+bool Text_generator::Context::find_result_sum(int key, double& sum) const
+{
+  for (unsigned i = 0; i < m_memo->sum_count; ++i)
+    if (m_memo->sums[i].key == key) {
+      sum = m_memo->sums[i].value;
+      return true;
+    }
+  return false;
+}
+
+void Text_generator::Context::keep_result_sum(int key, double sum) const
+{
+  for (unsigned i = 0; i < m_memo->sum_count; ++i)
+    if (m_memo->sums[i].key == key) {
+      m_memo->sums[i].value = sum;
+      return;
+    }
+  // A third key is rare: it is read again each time.
+  if (m_memo->sum_count < Result_memo::s_sums)
+    m_memo->sums[m_memo->sum_count++] = {key, sum};
+}
+
+const std::string& Text_generator::Context::get_edge_text(int key, int record) const
+{
+  Result_memo& memo = *m_memo;
+  for (unsigned i = 0; i < memo.text_count; ++i)
+    if (memo.texts[i].key == key && memo.texts[i].record == record)
+      return memo.texts[i].value;
+  unsigned slot = memo.text_count;
+  if (slot < Result_memo::s_texts) {
+    ++memo.text_count;
+  } else {
+    slot = memo.next_text;
+    memo.next_text = (slot + 1) % Result_memo::s_texts;
+  }
+  Result_memo::Text& entry = memo.texts[slot];
+  entry.key = key;
+  entry.record = record;
+  entry.value.clear();
+  m_data.get_evaluator(key).get_edge_info(record, entry.value);
+  return entry.value;
 }
 
 std::uint64_t Text_generator::Context::new_pass()
@@ -46,6 +95,45 @@ bool Text_generator::Context::get_additional_data(unsigned index, std::string& v
     return false;
   value = m_additional_texts[index];
   return true;
+}
+
+const Text_generator::Context::Result_memo::Token_text*
+Text_generator::Context::find_token_text_(const Text_generator& token) const
+{
+  for (unsigned i = 0; i < m_memo->token_text_count; ++i) {
+    const Result_memo::Token_text& entry = m_memo->token_texts[i];
+    if (entry.token == &token && entry.distance_units == m_distance_units &&
+        entry.time_units == m_time_units && entry.length_units == m_length_units &&
+        entry.first_flag == m_first_flag && entry.second_flag == m_second_flag)
+      return &entry;
+  }
+  return nullptr;
+}
+
+bool Text_generator::Context::append_kept_text(const Text_generator& token,
+                                               std::string& result) const
+{
+  const Result_memo::Token_text* kept = find_token_text_(token);
+  if (kept == nullptr)
+    return false;
+  result += kept->value;
+  return true;
+}
+
+void Text_generator::Context::keep_text(const Text_generator& token, const std::string& result,
+                                        std::size_t start) const
+{
+  // Past the few kept, a token's text is made again each time.
+  if (m_memo->token_text_count == Result_memo::s_token_texts || find_token_text_(token) != nullptr)
+    return;
+  Result_memo::Token_text& entry = m_memo->token_texts[m_memo->token_text_count++];
+  entry.token = &token;
+  entry.distance_units = m_distance_units;
+  entry.time_units = m_time_units;
+  entry.length_units = m_length_units;
+  entry.first_flag = m_first_flag;
+  entry.second_flag = m_second_flag;
+  entry.value.assign(result, start, std::string::npos);
 }
 
 void Text_generator::Context::add_additional_data(double number)
@@ -101,6 +189,16 @@ std::string Token_generator<Policy>::get_text_(const Context&) const
 }
 
 template <class Policy>
+Sequence_generator<Policy>::Sequence_generator(std::vector<Text_generator_ptr> items)
+    : m_items(std::move(items))
+{
+  m_steps.reserve(m_items.size());
+  for (const Text_generator_ptr& item : m_items)
+    m_steps.push_back(
+        {item.get(), item != nullptr && item->get_result_type() == Result_type::eGRTToken});
+}
+
+template <class Policy>
 bool Sequence_generator<Policy>::generate(const Context& context, std::string& result) const
 {
   // Items append in place; a failure or a silent sequence cuts the text
@@ -108,13 +206,13 @@ bool Sequence_generator<Policy>::generate(const Context& context, std::string& r
   const std::size_t start = result.size();
   bool all_tokens_empty = true;
   bool some_token_empty = false;
-  for (const Text_generator_ptr& item : m_items) {
+  for (const Step& step : m_steps) {
     const std::size_t before = result.size();
-    if (!item->generate(context, result)) {
+    if (!step.item->generate(context, result)) {
       result.resize(start);
       return std::is_same_v<Policy, Allow_empty>;
     }
-    if (item->get_result_type() == Result_type::eGRTToken) {
+    if (step.token) {
       if (result.size() == before)
         some_token_empty = true;
       else

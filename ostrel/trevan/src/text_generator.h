@@ -27,6 +27,7 @@
 #include <locale>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -78,15 +79,83 @@ public:
     // A number no pass had before, for a new pass.
     static std::uint64_t new_pass();
 
+    // What the texts of one result read more than once: a key's sum over
+    // the result's records and a road's edge text. A context a token hands
+    // down shares its outer one's, since it words the same result; a
+    // context of its own (another result, or the same one moved elsewhere)
+    // starts empty. So a context words one result: its records and the
+    // data stay as they are while it lives.
+    //
+    // The sum of the key's edge values from the result's from record up to
+    // its end, kept under the key's place: false when not kept yet.
+    bool find_result_sum(int key, double& sum) const;
+    void keep_result_sum(int key, double sum) const;
+    // The key's edge text at a record, read from the data the first time.
+    const std::string& get_edge_text(int key, int record) const;
+    // The text a token gave the result under this context's units and
+    // flags, for tokens whose text depends on nothing else (a summary
+    // states the length and time that the result's own texts state
+    // again): appended to result, or false when not kept yet.
+    bool append_kept_text(const Text_generator& token, std::string& result) const;
+    // Keeps what the token appended to result from start.
+    void keep_text(const Text_generator& token, const std::string& result, std::size_t start) const;
+
     void add_additional_data(const std::string& text) { m_additional_texts.push_back(text); }
     void add_additional_data(double number);
     // False, with value unchanged, past the last value added.
     bool get_additional_data(unsigned index, std::string& value) const;
     bool get_additional_data(unsigned index, double& value) const;
 
+    Context(const Context&) = delete;
+    Context& operator=(const Context&) = delete;
+
   private:
+    // A few entries each: a result's texts read LENGTH and TIME, and the
+    // names of the roads arrived and left on.
+    struct Result_memo {
+      // Declared, so that the optional below sees it constructible while
+      // this class is still being defined.
+      Result_memo();
+
+      static constexpr unsigned s_sums = 2;
+      static constexpr unsigned s_texts = 4;
+      static constexpr unsigned s_token_texts = 4;
+      struct Sum {
+        int key;
+        double value;
+      };
+      struct Text {
+        int key;
+        int record;
+        std::string value;
+      };
+      Sum sums[s_sums];
+      unsigned sum_count = 0;
+      Text texts[s_texts];
+      unsigned text_count = 0;
+      // The next text entry to reuse once all are taken.
+      unsigned next_text = 0;
+      struct Token_text {
+        const Text_generator* token;
+        Distance_units distance_units;
+        Attribute_units time_units;
+        Attribute_units length_units;
+        bool first_flag;
+        bool second_flag;
+        std::string value;
+      };
+      Token_text token_texts[s_token_texts];
+      unsigned token_text_count = 0;
+    };
+    const Result_memo::Token_text* find_token_text_(const Text_generator& token) const;
+
     std::unique_ptr<Recognition_result>& m_result;
     const Recognition_data& m_data;
+    // The memo is the outermost context's (nested ones make none);
+    // mutable, as generators see their context as const while they read
+    // through it.
+    mutable std::optional<Result_memo> m_own_memo;
+    Result_memo* m_memo = nullptr;
     std::vector<std::string> m_additional_texts;
     // A token hands down one number, rarely more: the first few stay in
     // the context, so a nested context costs no allocation.
@@ -147,14 +216,22 @@ protected:
 template <class Policy>
 class Sequence_generator : public Text_generator {
 public:
-  explicit Sequence_generator(std::vector<Text_generator_ptr> items) : m_items(std::move(items)) {}
+  explicit Sequence_generator(std::vector<Text_generator_ptr> items);
 
   bool generate(const Context& context, std::string& result) const override;
   Result_type get_result_type() const override { return Result_type::eGRTSequence; }
   const std::vector<Text_generator_ptr>& get_items() const { return m_items; }
 
 private:
+  // Each item with whether it is a token, read once: a sequence runs for
+  // every text of every result.
+  struct Step {
+    const Text_generator* item;
+    bool token;
+  };
+
   std::vector<Text_generator_ptr> m_items;
+  std::vector<Step> m_steps;
 };
 
 // The source's text looked up in a table ("3" to the text "third"); a text

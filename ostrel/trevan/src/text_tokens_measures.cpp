@@ -228,6 +228,18 @@ double Accumulated_token_data::get_value(const Context& context, int first_recor
                    Recognition_result::Position(end_record, 0.0));
 }
 
+double Accumulated_token_data::get_result_value(const Context& context) const
+{
+  const int key = m_key.find(context);
+  double sum = 0.0;
+  if (key == Recognition_data::s_invalid_key_index || context.find_result_sum(key, sum))
+    return sum;
+  const Recognition_result& result = context.get_result();
+  sum = get_value(context, result.from, result.to);
+  context.keep_result_sum(key, sum);
+  return sum;
+}
+
 Threshold_token_base::Threshold_token_base(double threshold, Text_generator_ptr below,
                                            Text_generator_ptr standard)
     : m_threshold(threshold), m_below_threshold_generator(std::move(below)),
@@ -307,9 +319,13 @@ void Total_length_token::append_text_(const Context& context, std::string& resul
 
 void Item_length_token::append_text_(const Context& context, std::string& result) const
 {
-  const Recognition_result& recognition = context.get_result();
-  print_(context, m_accumulated_data.get_value(context, recognition.from, recognition.to),
-         context.get_distance_units(), result);
+  // The result's summary and its length text both state it.
+  if (context.append_kept_text(*this, result))
+    return;
+  const std::size_t start = result.size();
+  print_(context, m_accumulated_data.get_result_value(context), context.get_distance_units(),
+         result);
+  context.keep_text(*this, result, start);
 }
 
 void Travel_time_token::append_text_(const Context& context, std::string& result) const
@@ -324,9 +340,12 @@ void Item_time_token::append_text_(const Context& context, std::string& result) 
 {
   if (context.get_time_units() == Attribute_units::unknown)
     return;
-  const Recognition_result& recognition = context.get_result();
-  print_(context, m_accumulated_data.get_value(context, recognition.from, recognition.to),
-         context.get_time_units(), result);
+  // The result's summary and its time text both state it.
+  if (context.append_kept_text(*this, result))
+    return;
+  const std::size_t start = result.size();
+  print_(context, m_accumulated_data.get_result_value(context), context.get_time_units(), result);
+  context.keep_text(*this, result, start);
 }
 
 void Stop_length_token::append_text_(const Context& context, std::string& result) const

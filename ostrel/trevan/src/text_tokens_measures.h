@@ -46,6 +46,8 @@ public:
   double get_value(const Text_generator::Context& context, const Recognition_result::Position& from,
                    const Recognition_result::Position& to) const;
   double get_value(const Text_generator::Context& context, int first_record, int end_record) const;
+  // Over the context's result, summed once for all of the result's texts.
+  double get_result_value(const Text_generator::Context& context) const;
 
 private:
   Text_token_values::Key_place m_key;

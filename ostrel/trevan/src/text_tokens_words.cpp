@@ -376,24 +376,27 @@ void Cross_names::append_text_(const Context& context, std::string& result) cons
       data.get_road_name_indexes().empty())
     return;
   const int name_key = data.get_road_name_indexes().front();
-  std::vector<std::string> names(1);
-  Values::edge(data, name_key, junction - 1, names.front());
+  // The roads arrived and left on are read by the result's other texts
+  // too (its street names): the context reads each once. The name arrived
+  // on is copied, as reading the other may reuse its place.
+  const std::string arrived = context.get_edge_text(name_key, junction - 1);
   int left_on = junction;
   recognition.get_extra(Extra::road_record, left_on);
-  std::string left_name;
-  Values::edge(data, name_key, left_on, left_name);
-  if (left_name != names.back())
-    names.push_back(left_name);
+  const std::string& left = context.get_edge_text(name_key, left_on);
   std::vector<std::int32_t> adjacents;
   Values::edge(data, adjacencies_key, junction - 1, adjacents);
   Context nested = names_context(context);
+  // Most junctions add no name: the list of added ones is made for the
+  // first.
+  std::vector<std::string> added;
   for (const std::int32_t adjacent : adjacents) {
     std::string name;
     data.get_evaluator(name_key).get_adjacent_info(junction - 1, adjacent, name);
-    if (name.empty() || std::find(names.begin(), names.end(), name) != names.end())
+    if (name.empty() || name == arrived || name == left ||
+        std::find(added.begin(), added.end(), name) != added.end())
       continue;
     nested.add_additional_data(name);
-    names.push_back(name);
+    added.push_back(std::move(name));
   }
   m_text_generator->generate(nested, result);
 }
@@ -417,7 +420,8 @@ std::string Attribute_token::get_text_(const Context& context) const
   result.get_extra(Extra::road_record, record);
   std::string text;
   if (m_element_type == Element_type::edge) {
-    data.get_evaluator(key).get_edge_info(record, text);
+    // Read once for all of the result's texts that name the road.
+    text = context.get_edge_text(key, record);
   } else if (m_element_type == Element_type::junction && record > 0) {
     // At the route's last road the door or intersection is where it ends.
     if (result.get_extra(Extra::last_road_record, record))

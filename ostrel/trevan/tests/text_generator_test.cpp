@@ -3,6 +3,7 @@
 // to the text before them, the lookup table and the additional values of a
 // context.
 #include "text_generator.h"
+#include "text_tokens_measures.h"
 #include "text_tokens_words.h"
 
 #include "text_generator_fixture.h"
@@ -268,6 +269,81 @@ TEST(Text_generator_passes, a_key_place_is_kept_for_one_pass_only)
     EXPECT_TRUE(name.generate(context, text));
     EXPECT_EQ(text, c.text) << c.pass;
   }
+}
+
+// What one result's texts read is kept for them in its context: a road's
+// text per key and record (more of them than are kept at once included),
+// a length text per set of units, and nothing across contexts.
+TEST(Text_generator_result_memo, kept_reads_give_what_the_data_gives)
+{
+  Data_set data_set;
+  data_set.add("RECORDS_COUNT").count = 6;
+  auto& names = data_set.add("NAME");
+  auto& others = data_set.add("OTHER");
+  // Record 3 has no name: its text is empty, whatever was read before.
+  const auto name_of = [](int r) { return r == 3 ? std::string() : "Road " + std::to_string(r); };
+  for (int r = 0; r < 6; ++r) {
+    if (r != 3)
+      names.texts[r] = name_of(r);
+    others.texts[r] = "Other " + std::to_string(r);
+  }
+  const Recognition_data& data = data_set.data();
+  const int name_key = data.find_key("NAME");
+  const int other_key = data.find_key("OTHER");
+  auto result = make_result(0, 0.0, 0, 1.0);
+  Text_generator::Context context(result, data, Distance_units::miles, Attribute_units::minutes,
+                                  Attribute_units::miles, false, false);
+  const Text_generator::Context nested(context, Distance_units::meters, Attribute_units::hours,
+                                       Attribute_units::meters, false, false);
+  // Twice over, from the outer context and the nested one, so that reads
+  // find both kept and pushed-out entries.
+  const Text_generator::Context* readers[] = {&context, &nested};
+  for (int round = 0; round < 2; ++round)
+    for (const Text_generator::Context* reader : readers)
+      for (int r = 0; r < 6; ++r) {
+        EXPECT_EQ(reader->get_edge_text(name_key, r), name_of(r));
+        EXPECT_EQ(reader->get_edge_text(other_key, r), "Other " + std::to_string(r));
+      }
+}
+
+TEST(Text_generator_result_memo, a_length_text_is_kept_per_set_of_units)
+{
+  Data_set data_set;
+  data_set.add("RECORDS_COUNT").count = 2;
+  auto& length = data_set.add("LENGTH");
+  length.doubles[0] = 1.0;
+  length.doubles[1] = 2.0;
+  const Text_generator_ptr number = std::make_shared<Sequence_generator<Allow_empty>>(
+      std::vector<Text_generator_ptr>{std::make_shared<Distance_paramater>(1)});
+  const Item_length_token item_length(0.0, nullptr, number);
+  struct Case {
+    Distance_units distance;
+    Attribute_units length;
+    const char* text;
+  };
+  // 3 miles of records, stated in miles, kilometres, and miles of
+  // kilometre records.
+  const Case cases[] = {{Distance_units::miles, Attribute_units::miles, "3"},
+                        {Distance_units::kilometers, Attribute_units::miles, "4.8"},
+                        {Distance_units::miles, Attribute_units::miles, "3"},
+                        {Distance_units::miles, Attribute_units::kilometers, "1.9"}};
+  auto result = make_result(0, 0.0, 1, 1.0);
+  Text_generator::Context context(result, data_set.data(), Distance_units::miles,
+                                  Attribute_units::minutes, Attribute_units::miles, false, false);
+  for (const Case& c : cases) {
+    const Text_generator::Context nested(context, c.distance, Attribute_units::minutes, c.length,
+                                         false, false);
+    std::string text;
+    EXPECT_TRUE(item_length.generate(nested, text));
+    EXPECT_EQ(text, c.text);
+  }
+  // Another result, in a context of its own, sums its own records.
+  auto second = make_result(1, 0.0, 1, 1.0);
+  Text_generator::Context own(second, data_set.data(), Distance_units::miles,
+                              Attribute_units::minutes, Attribute_units::miles, false, false);
+  std::string text;
+  EXPECT_TRUE(item_length.generate(own, text));
+  EXPECT_EQ(text, "2");
 }
 
 } // namespace

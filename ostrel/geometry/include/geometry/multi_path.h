@@ -217,6 +217,12 @@ public:
   void add(const Multi_path& src, bool reverse);
   void add_path(const Multi_path& src, int path, bool forward);
   void add_path(const Point_2D* points, int count, bool forward);
+  // Gives an empty x, y geometry its one path at once, for a caller that
+  // has gathered every vertex first: the same geometry as add_path of them,
+  // built in one step with no room grown. Invalid_call_exception for a
+  // geometry that is not empty or has more than x and y,
+  // Invalid_argument_exception for no vertex.
+  void set_path(const Point_2D* points, int count);
   void insert_path(int before, const Multi_path& src, int path, bool forward);
   void insert_path(int before, const Point_2D* points, int offset, int count, bool forward);
   void insert_points(int path, int before_vertex, const Multi_path& src, int src_path,

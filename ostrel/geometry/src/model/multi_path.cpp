@@ -340,6 +340,11 @@ void Multi_path::add_path(const Point_2D* points, int count, bool forward)
 {
   m_impl->add_path(points, count, forward);
 }
+void Multi_path::set_path(const Point_2D* points, int count)
+{
+  const int start = 0;
+  m_impl->set_paths(points, count, &start, 1);
+}
 void Multi_path::insert_path(int before, const Multi_path& src, int p, bool forward)
 {
   m_impl->insert_path(before, *src.m_impl, p, forward);
