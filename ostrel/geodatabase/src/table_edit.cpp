@@ -331,6 +331,7 @@ std::unique_ptr<Database_command> Table::make_insert_command_(const std::string&
     command->set_spatial_index(definition_.get_spatial_index_name());
   command->set_oid_field(unquote_name(definition_.get_field_name(Value_type::OID)));
   std::vector<std::string> names;
+  names.reserve(fields.size());
   for (const Field_definition& field : fields)
     names.push_back(unquote_name(field.get_name()));
   command->set_fields_to_write(names);
@@ -1138,6 +1139,7 @@ void Table::cascade_visiting_(const std::vector<long long>& object_ids, bool thr
       !db_->get_catalog_dataset_().is_geodatabase())
     return;
   std::vector<long long> ids;
+  ids.reserve(object_ids.size());
   for (long long id : object_ids)
     ids.push_back(check_negative_id(id));
 

@@ -27,21 +27,13 @@ protected:
       expect_sound_file();
     Catalog_test::TearDown();
   }
-  // OBJECTID, a nullable NAME, GlobalID and a nullable Depth, tracked.
+  // The fixture's tracked feature class with a nullable Depth.
   std::shared_ptr<Table> tracked(const std::string& name)
   {
-    Table_definition definition;
-    definition.set_name(name);
-    definition.add_field(Field_definition("OBJECTID", Value_type::OID, 0),
-                         Create_option::fail_existing);
-    definition.add_field(Field_definition("NAME", Value_type::text, Field_definition::nullable, 50),
-                         Create_option::fail_existing);
-    definition.add_field(Field_definition("GlobalID", Value_type::globalID, 0),
-                         Create_option::fail_existing);
+    Table_definition definition = storage_test::feature_class(name, true);
     definition.add_field(
         Field_definition("Depth", Value_type::float64, Field_definition::nullable, 0),
         Create_option::fail_existing);
-    definition.set_change_tracked(true);
     return Table_schema::create(db_, definition, Create_option::fail_existing);
   }
   // Every version in rowid order, its GlobalID told by whether it is the
@@ -51,6 +43,7 @@ protected:
   {
     std::vector<std::string> all = rows(
         "select gdb_archive_oid || '|' || OBJECTID || '|' || quote(NAME) || '|' || quote(Depth) || "
+        "'|' || quote(SHAPE) || "
         "'|' || (GlobalID = (select GlobalID from " +
         table + " f where f.OBJECTID = v.OBJECTID order by gdb_archive_oid limit 1)) || '|' || " +
         "printf('%.9f', gdb_from_date) || '|' || printf('%.9f', gdb_to_date) from " + table +
