@@ -266,9 +266,11 @@ bool versions_update_directly(std::shared_ptr<Database>& db, const Table_definit
 
 std::string current_versions_sql(const Table_definition& definition)
 {
-  return "select rowid, " + to_date + " = " + infinite + " from " +
-         quote_name(definition.get_name()) + " where " + quote_name(oid_field_of(definition)) +
-         " = ?1 and " + to_date + current_range;
+  std::string sql = "select rowid, " + to_date + " = " + infinite;
+  for (const Field_definition& field : definition.get_fields_())
+    sql += ", " + quote_name(field.get_name());
+  return sql + " from " + quote_name(definition.get_name()) + " where " +
+         quote_name(oid_field_of(definition)) + " = ?1 and " + to_date + current_range;
 }
 
 std::string version_close_sql(const Table_definition& definition)
@@ -278,33 +280,36 @@ std::string version_close_sql(const Table_definition& definition)
 }
 
 std::string version_update_sql(const Table_definition& definition,
-                               const std::vector<std::string>& names)
+                               const std::vector<std::string>& names, std::vector<int>& kept)
 {
   const std::string table = quote_name(definition.get_name());
   const std::string oid = quote_name(oid_field_of(definition));
   const std::vector<Field_definition>& fields = definition.get_fields_();
   const iless less;
+  const auto same = [&less](const std::string& a, const std::string& b) {
+    return !less(a, b) && !less(b, a);
+  };
   for (const std::string& name : names)
     if (std::none_of(fields.begin(), fields.end(), [&](const Field_definition& field) {
-          return !less(name, unquote_name(field.get_name())) &&
-                 !less(unquote_name(field.get_name()), name);
+          return same(name, unquote_name(field.get_name()));
         }))
       return std::string();
   const std::string object_id = "?" + std::to_string(names.size() + 1);
-  const std::string old_row = std::to_string(names.size() + 2);
   std::string sql = "replace into " + table + " (" + column_list(definition) + " VALUES(";
+  int place = -1;
   for (const Field_definition& field : fields) {
+    ++place;
     const std::string name = unquote_name(field.get_name());
-    const auto named = std::find_if(names.begin(), names.end(), [&](const std::string& n) {
-      return !less(n, name) && !less(name, n);
-    });
+    const auto named = std::find_if(names.begin(), names.end(),
+                                    [&](const std::string& n) { return same(n, name); });
     if (field.get_type() == Value_type::OID)
       sql += object_id;
     else if (named != names.end() && field.get_type() != Value_type::globalID)
       sql += "?" + std::to_string(named - names.begin() + 1);
-    else
-      sql += "(select " + quote_name(field.get_name()) + " from " + table + " where rowid = ?" +
-             old_row + ")";
+    else {
+      sql += "?" + std::to_string(static_cast<int>(names.size()) + 2 + place);
+      kept.push_back(place);
+    }
     sql += ",";
   }
   return sql + "(select max(" + to_date + ") from " + table + " where " + oid + " = " + object_id +

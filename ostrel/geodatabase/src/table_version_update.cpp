@@ -1,10 +1,10 @@
 // Updates of a change-tracked table without its edit view. SQLite runs an
 // update of the view by copying the view's matching row into a table of its
-// own and then the update trigger's program over it, for every row: most of
-// an edit's time. Inside a transaction the table runs the trigger's two
-// statements itself instead, kept compiled, with the view's row found by
-// its rowid. The rows, ids and sequence written are the trigger's; files
-// whose view or triggers read otherwise keep going through the view.
+// own and then the update trigger's program over it, for every row. Inside
+// a transaction the table runs the trigger's two statements itself instead,
+// kept compiled, with the view's row read once and its values bound into
+// the new version. The rows, ids and sequence written are the trigger's;
+// files whose view or triggers read otherwise keep going through the view.
 #include "geodatabase/table.h"
 
 #include "geodatabase/change_tracking.h"
@@ -81,6 +81,7 @@ Database_command* Table::version_update_command_(const std::vector<std::string>&
     kept.current.reset();
     kept.close.reset();
     kept.fields.clear();
+    kept.kept.clear();
     try {
       kept.allowed = versions_update_directly(db_, definition_);
       if (kept.allowed) {
@@ -101,7 +102,8 @@ Database_command* Table::version_update_command_(const std::vector<std::string>&
   if (!kept.store || kept.fields != names) {
     kept.store.reset();
     kept.fields.clear();
-    const std::string sql = version_update_sql(definition_, names);
+    kept.kept.clear();
+    const std::string sql = version_update_sql(definition_, names, kept.kept);
     if (sql.empty())
       return nullptr;
     try {
@@ -118,6 +120,8 @@ Database_command* Table::version_update_command_(const std::vector<std::string>&
   // The trigger ends every version its tolerance takes for current, so
   // with any other such version only the trigger updates as the file means.
   Database_command& current = *kept.current;
+  Database_command& store = *kept.store;
+  store.clear_bindings();
   current.bind(1, object_id);
   kept.old_row = 0;
   int near = 0;
@@ -126,16 +130,20 @@ Database_command* Table::version_update_command_(const std::vector<std::string>&
       Database_command& query;
       ~Reset() { query.reset(); }
     } reset{current};
+    const int first_kept = static_cast<int>(names.size()) + 2;
     while (current.next()) {
       ++near;
-      if (current.get_as_int32(1) != 0)
-        kept.old_row = current.get_as_int64(0);
+      if (current.get_as_int32(1) == 0)
+        continue;
+      kept.old_row = current.get_as_int64(0);
+      // The old version's values, as the trigger reads them off the view.
+      for (const int place : kept.kept)
+        store.bind_column(first_kept + place, current, 2 + place);
     }
   }
   if (near > 1 || (near == 1 && kept.old_row == 0))
     return nullptr;
-  kept.store->clear_bindings();
-  return kept.store.get();
+  return &store;
 }
 
 void Table::update_version_()
@@ -160,7 +168,6 @@ void Table::update_version_()
     closed = close.get_changed_rows();
   }
   Database_command& store = *kept.store;
-  store.bind(static_cast<int>(kept.fields.size()) + 2, kept.old_row);
   try {
     Reset reset{store};
     store.execute();

@@ -546,6 +546,8 @@ private:
     // and the fields it writes.
     std::unique_ptr<Database_command> store;
     std::vector<std::string> fields;
+    // The places of the fields the new version keeps from the old one.
+    std::vector<int> kept;
     // The current version's rowid found for the update under way; 0: none.
     long long old_row = 0;
   };
