@@ -2,7 +2,8 @@
 // through its C API: 100,000 points with five attributes inserted in one
 // transaction (ours into an untracked and into a change-tracked feature
 // class; GDAL with OGR_L_CreateFeature), the same 100,000 rows updated in
-// one transaction (ours Table::update, GDAL OGR_L_SetFeature), and one
+// one transaction (ours Table::update, GDAL OGR_L_SetFeature; ours also on
+// a change-tracked class beside an untracked one), and one
 // field added in place to a 1,000,000-row table beside a bare ALTER TABLE
 // ... ADD COLUMN on the same file and beside that ALTER with the table's
 // item document rewritten (the floor of an add). Inserts are timed until
@@ -60,14 +61,15 @@ const Folder& folder()
   return made;
 }
 
-Table_definition points_definition(bool tracked)
+Table_definition points_definition(bool tracked, bool with_shape = true)
 {
   Table_definition definition;
   definition.set_name("Points");
   definition.add_field(Field_definition("OBJECTID", Value_type::OID, 0),
                        Create_option::fail_existing);
-  definition.add_field(Field_definition("SHAPE", Geometry::Geometry::enum_point, 32632),
-                       Create_option::fail_existing);
+  if (with_shape)
+    definition.add_field(Field_definition("SHAPE", Geometry::Geometry::enum_point, 32632),
+                         Create_option::fail_existing);
   definition.add_field(Field_definition("name", Value_type::text, Field_definition::nullable, 0),
                        Create_option::fail_existing);
   definition.add_field(Field_definition("kind", Value_type::int32, Field_definition::nullable, 0),
@@ -96,20 +98,24 @@ Row_values point_row(int i)
 
 // A new geodatabase with the empty point class.
 std::shared_ptr<Table> new_points(std::shared_ptr<Database>& db, const std::string& file,
-                                  bool tracked)
+                                  bool tracked, bool with_shape = true)
 {
   std::remove(file.c_str());
   db = create_database(file);
-  Table_definition definition = points_definition(tracked);
+  Table_definition definition = points_definition(tracked, with_shape);
   return Details::Table_schema::create(db, definition, Create_option::fail_existing);
 }
 
-void insert_rows(Database& db, Table& table)
+void insert_rows(Database& db, Table& table, bool with_shape = true)
 {
   std::unique_ptr<Transaction> transaction = db.create_transaction();
   transaction->start();
-  for (int i = 0; i < points; ++i)
-    table.insert(point_row(i));
+  for (int i = 0; i < points; ++i) {
+    Row_values row = point_row(i);
+    if (!with_shape)
+      row.erase("SHAPE");
+    table.insert(row);
+  }
   transaction->commit();
 }
 
@@ -159,6 +165,61 @@ void BM_table_update_ours(benchmark::State& state)
   state.counters["rows"] = points;
 }
 BENCHMARK(BM_table_update_ours)->Unit(benchmark::kMillisecond);
+
+// The current rows' object ids, names and depths folded into one number.
+double current_rows(Database& db, const std::string& table)
+{
+  Cursor rows = db.query("select OBJECTID, name, depth from " + table + " order by OBJECTID");
+  double folded = 0;
+  long long n = 0;
+  while (rows.next()) {
+    const std::string name = rows["name"];
+    folded += static_cast<double>(static_cast<long long>(rows["OBJECTID"]) % 977) *
+                  static_cast<double>(rows["depth"]) +
+              static_cast<double>(name.size() * static_cast<std::size_t>(++n % 13));
+  }
+  return folded;
+}
+
+// The same 100,000 Table::update calls on a change-tracked class (each a
+// new version through the edit view's rules) beside a class without
+// tracking (each straight into its row), in one loop, one transaction a
+// side and round; the classes have no shape (argument 0) or points in a
+// spatial index (1), whose new entry each new version needs. Both classes' current rows must read
+// the same after every round. Ours is the tracked side.
+void BM_paired_table_update_tracked(benchmark::State& state)
+{
+  const bool with_shape = state.range(0) == 1;
+  std::shared_ptr<Database> tracked_db, plain_db;
+  std::shared_ptr<Table> tracked =
+      new_points(tracked_db, folder().file("update_tracked.geodatabase"), true, with_shape);
+  std::shared_ptr<Table> plain =
+      new_points(plain_db, folder().file("update_plain.geodatabase"), false, with_shape);
+  insert_rows(*tracked_db, *tracked, with_shape);
+  insert_rows(*plain_db, *plain, with_shape);
+  const auto update_all = [](Database& db, Table& table, int round) {
+    std::unique_ptr<Transaction> transaction = db.create_transaction();
+    transaction->start();
+    for (int i = 0; i < points; ++i)
+      table.update(i + 1, {{"depth", round + i * 0.5}, {"name", "moved " + std::to_string(i)}});
+    transaction->commit();
+  };
+  bench_pair::Paired_timing pair;
+  int round = 0;
+  for (auto _ : state) {
+    ++round;
+    pair.run([&] { update_all(*tracked_db, *tracked, round); },
+             [&] { update_all(*plain_db, *plain, round); });
+    if (current_rows(*tracked_db, "Points_evw") != current_rows(*plain_db, "Points"))
+      state.SkipWithError("the tracked and plain classes read differently");
+  }
+  pair.report(state, points);
+}
+BENCHMARK(BM_paired_table_update_tracked)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 // --- One field added to a 1,000,000-row table.
 

@@ -58,15 +58,20 @@ void execute(std::shared_ptr<Database>& db, const std::string& sql)
   db->create_command(sql).execute();
 }
 
-// A trigger's text as SQLite stores it: the keywords in capitals, the rest
-// from the name on as written, without the statement's final semicolon.
-std::string stored_trigger_text(const std::string& sql)
+// A schema statement's text as SQLite stores it: the keywords in capitals,
+// the rest from the name on as written, without the final semicolon.
+std::string stored_schema_text(const std::string& sql, const std::string& keywords,
+                               const std::string& stored_keywords)
 {
-  const std::size_t keywords = std::string("create trigger ").size();
-  std::string stored = "CREATE TRIGGER " + sql.substr(keywords);
+  std::string stored = stored_keywords + sql.substr(keywords.size());
   if (!stored.empty() && stored.back() == ';')
     stored.pop_back();
   return stored;
+}
+
+std::string stored_trigger_text(const std::string& sql)
+{
+  return stored_schema_text(sql, "create trigger ", "CREATE TRIGGER ");
 }
 
 bool trigger_exists(std::shared_ptr<Database>& db, const std::string& name)
@@ -209,6 +214,106 @@ std::string version_insert_rows_sql(const Table_definition& definition, int rows
   }
   return sql + ") where column1 between ?" + std::to_string(parameter + 1) + " and ?" +
          std::to_string(parameter + 2);
+}
+
+bool versions_update_directly(std::shared_ptr<Database>& db, const Table_definition& definition)
+{
+  if (!definition.get_change_tracked() || definition.get_fields_().empty())
+    return false;
+  const std::string view = view_of(definition);
+  std::string view_sql;
+  try {
+    view_sql = table_view_sql(definition);
+  } catch (const Invalid_argument_exception&) {
+    return false;
+  }
+  const std::string expected_view = stored_schema_text(view_sql, "create view ", "CREATE VIEW ");
+  const std::string expected_update = stored_trigger_text(update_trigger_sql(definition));
+  bool view_found = false;
+  bool update_found = false;
+  Cursor items = db->query(
+      "select 0 as temporary, type, name, sql from sqlite_master where type in ('view', 'trigger') "
+      "and "
+      "tbl_name = ?1 collate nocase union all select 1, type, name, sql from sqlite_temp_master "
+      "where type = 'trigger' and tbl_name = ?1 collate nocase");
+  items.bind(1, view);
+  while (items.next()) {
+    const bool temporary = static_cast<int>(items["temporary"]) != 0;
+    const std::string type = items["type"];
+    const std::string name = items["name"];
+    const std::string sql =
+        items["sql"].is_null() ? std::string() : static_cast<std::string>(items["sql"]);
+    if (temporary)
+      return false;
+    if (type == "view") {
+      // The rows an update reaches are the view's: another text may pick
+      // other rows or values.
+      if (name != view || sql != expected_view)
+        return false;
+      view_found = true;
+      continue;
+    }
+    // The insert and delete triggers never act on an update; any other
+    // trigger on the view might.
+    if (name == view + "_insert" || name == view + "_delete")
+      continue;
+    if (name != view + "_update" || sql != expected_update)
+      return false;
+    update_found = true;
+  }
+  return view_found && update_found;
+}
+
+std::string current_versions_sql(const Table_definition& definition)
+{
+  std::string sql = "select rowid, " + to_date + " = " + infinite;
+  for (const Field_definition& field : definition.get_fields_())
+    sql += ", " + quote_name(field.get_name());
+  return sql + " from " + quote_name(definition.get_name()) + " where " +
+         quote_name(oid_field_of(definition)) + " = ?1 and " + to_date + current_range;
+}
+
+std::string version_close_sql(const Table_definition& definition)
+{
+  return "update or ignore " + quote_name(definition.get_name()) + " set " + to_date +
+         " = gdb_transaction_time() where rowid = ?1";
+}
+
+std::string version_update_sql(const Table_definition& definition,
+                               const std::vector<std::string>& names, std::vector<int>& kept)
+{
+  const std::string table = quote_name(definition.get_name());
+  const std::string oid = quote_name(oid_field_of(definition));
+  const std::vector<Field_definition>& fields = definition.get_fields_();
+  const iless less;
+  const auto same = [&less](const std::string& a, const std::string& b) {
+    return !less(a, b) && !less(b, a);
+  };
+  for (const std::string& name : names)
+    if (std::none_of(fields.begin(), fields.end(), [&](const Field_definition& field) {
+          return same(name, unquote_name(field.get_name()));
+        }))
+      return std::string();
+  const std::string object_id = "?" + std::to_string(names.size() + 1);
+  std::string sql = "replace into " + table + " (" + column_list(definition) + " VALUES(";
+  int place = -1;
+  for (const Field_definition& field : fields) {
+    ++place;
+    const std::string name = unquote_name(field.get_name());
+    const auto named = std::find_if(names.begin(), names.end(),
+                                    [&](const std::string& n) { return same(n, name); });
+    if (field.get_type() == Value_type::OID)
+      sql += object_id;
+    else if (named != names.end() && field.get_type() != Value_type::globalID)
+      sql += "?" + std::to_string(named - names.begin() + 1);
+    else {
+      sql += "?" + std::to_string(static_cast<int>(names.size()) + 2 + place);
+      kept.push_back(place);
+    }
+    sql += ",";
+  }
+  return sql + "(select max(" + to_date + ") from " + table + " where " + oid + " = " + object_id +
+         " and " + to_date + " < " + infinite + ")," + infinite + ")";
 }
 
 std::string update_trigger_sql(const Table_definition& definition)

@@ -207,6 +207,13 @@ void Sqlite_command::bind_kept_text(int index, const char* data, std::size_t siz
   check_(sqlite3_bind_text64(statement_, index, data, size, SQLITE_STATIC, SQLITE_UTF8));
 }
 
+void Sqlite_command::bind_column(int index, Database_command& source, int column)
+{
+  connection_->check_lock_();
+  auto& from = dynamic_cast<Sqlite_command&>(source);
+  check_(sqlite3_bind_value(statement_, index, sqlite3_column_value(from.statement_, column)));
+}
+
 void Sqlite_command::bind(int index, const std::vector<unsigned char>& value)
 {
   connection_->check_lock_();

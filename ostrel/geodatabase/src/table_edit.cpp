@@ -331,6 +331,7 @@ std::unique_ptr<Database_command> Table::make_insert_command_(const std::string&
     command->set_spatial_index(definition_.get_spatial_index_name());
   command->set_oid_field(unquote_name(definition_.get_field_name(Value_type::OID)));
   std::vector<std::string> names;
+  names.reserve(fields.size());
   for (const Field_definition& field : fields)
     names.push_back(unquote_name(field.get_name()));
   command->set_fields_to_write(names);
@@ -1011,18 +1012,14 @@ void Table::update(long long object_id, const Row_values& values)
 
   // Edits of many rows write the same fields again and again: the last
   // statement is kept for the next update of the same fields.
-  if (update_command_ && update_fields_ == names) {
+  const long long row_id = check_negative_id(object_id);
+  Database_command* const version_command = version_update_command_(names, row_id);
+  // The version statement, when there is one, binds as the view's would.
+  if (version_command == nullptr && update_command_ && update_fields_ == names) {
     update_command_->clear_bindings();
-  } else {
+  } else if (version_command == nullptr) {
     update_command_.reset();
-    std::unique_ptr<Database_command> command = db_->create_database_command_();
-    const std::string geometry_field = definition_.get_field_name(Value_type::geometry);
-    if (!geometry_field.empty()) {
-      command->set_spatial_index(definition_.get_spatial_index_name());
-      const Field_definition& field = *find_by_name(definition_.get_fields_(), geometry_field);
-      command->set_spatial_ref(field.get_spatial_ref());
-      command->set_geometry_storage(field.get_geometry_storage());
-    }
+    std::unique_ptr<Database_command> command = make_update_command_();
     command->set_table_to_write(write_target_());
     command->set_fields_to_write(names);
     const std::string oid_field = definition_.get_field_name(Value_type::OID);
@@ -1032,7 +1029,7 @@ void Table::update(long long object_id, const Row_values& values)
     update_command_ = std::move(command);
     update_fields_ = names;
   }
-  Database_command* command = update_command_.get();
+  Database_command* command = version_command != nullptr ? version_command : update_command_.get();
 
   Geometry::Envelope envelope;
   for (std::size_t place = 0; place < by_place.size(); ++place) {
@@ -1052,7 +1049,7 @@ void Table::update(long long object_id, const Row_values& values)
     command->bind(editor_position, editor_name_);
   if (edit_time_position > 0)
     command->bind(edit_time_position, db_->connection().get_transaction_time(), true);
-  command->bind(static_cast<int>(names.size()) + 1, check_negative_id(object_id));
+  command->bind(static_cast<int>(names.size()) + 1, row_id);
 
   wait_past_last_upload_();
   // An id that names no row updates nothing, and SQLite reports no error
@@ -1061,7 +1058,10 @@ void Table::update(long long object_id, const Row_values& values)
   // count of every change made does.
   const auto* sqlite = dynamic_cast<const Sqlite_database*>(&db_->connection());
   const long long changes_before = sqlite ? sqlite3_total_changes64(sqlite->handle()) : -1;
-  command->execute();
+  if (version_command != nullptr)
+    update_version_();
+  else
+    command->execute();
   if (sqlite && sqlite3_total_changes64(sqlite->handle()) == changes_before)
     throw No_rows_affected_exception("no row has object id " + std::to_string(object_id),
                                      component);
@@ -1139,6 +1139,7 @@ void Table::cascade_visiting_(const std::vector<long long>& object_ids, bool thr
       !db_->get_catalog_dataset_().is_geodatabase())
     return;
   std::vector<long long> ids;
+  ids.reserve(object_ids.size());
   for (long long id : object_ids)
     ids.push_back(check_negative_id(id));
 

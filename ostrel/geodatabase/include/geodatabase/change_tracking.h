@@ -57,6 +57,29 @@ std::string version_insert_sql(const Table_definition& definition, int rows = 1)
 // for one row at a time without binding anything anew.
 std::string version_insert_rows_sql(const Table_definition& definition, int rows);
 
+// Whether updates may write new versions in the table itself: the file's
+// edit view reads as create_table_view makes it, its update trigger has the
+// current text, and no other trigger on the view, in the file or among the
+// connection's temporary ones, could act on an update.
+bool versions_update_directly(std::shared_ptr<Database>& db, const Table_definition& definition);
+// The versions of object id ?1 whose end date the update trigger takes for
+// the infinite one: per version its rowid, 1 where the end date is the
+// infinite date itself (a version of the edit view), then its fields in
+// the definition's order.
+std::string current_versions_sql(const Table_definition& definition);
+// Ends the version of rowid ?1 at the transaction time, as the update
+// trigger ends the current one (a conflict leaves it current).
+std::string version_close_sql(const Table_definition& definition);
+// Stores the new current version after the old one was ended, as the
+// update trigger stores it: the n fields named take ?1 ... ?n in the names'
+// order, except the object id and GlobalID, which are kept as every field
+// not named is; ?(n + 1) is the object id, and a kept field of place i in
+// the definition takes the old version's value as ?(n + 2 + i). The kept
+// fields' places are added to kept. Empty when a name is no field of the
+// definition.
+std::string version_update_sql(const Table_definition& definition,
+                               const std::vector<std::string>& names, std::vector<int>& kept);
+
 // Invalid_argument_exception for a definition without any field of its
 // own to show.
 void create_table_view(std::shared_ptr<Database>& db, const Table_definition& definition);

@@ -136,6 +136,9 @@ public:
   // parameter is bound again, the bindings are cleared or the command
   // goes: bound where it lies, without the copy bind() makes.
   virtual void bind_kept_text(int index, const char* data, std::size_t size) = 0;
+  // The value of a column of another command's current row, as stored
+  // (its type and bytes), copied: the source may move on.
+  virtual void bind_column(int index, Database_command& source, int column) = 0;
   // Where the geometry binds write their blobs from now on, bound where
   // they lie as bind_kept_text binds; null: the command's own room, whose
   // bytes are copied. A blob too large to be kept is copied all the same

@@ -86,6 +86,7 @@ public:
   void bind(int index, const std::vector<unsigned char>& value) override;
   void bind(int index, const Common::Date_time& value, bool with_time) override;
   void bind_kept_text(int index, const char* data, std::size_t size) override;
+  void bind_column(int index, Database_command& source, int column) override;
   void set_geometry_room(std::vector<unsigned char>* room) override { geometry_room_ = room; }
   Geometry::Envelope bind_geometry(int index, const std::shared_ptr<Geometry::Geometry>& geometry,
                                    bool known_simple) override;

@@ -529,6 +529,39 @@ private:
   // The last update's statement and the fields it writes.
   std::unique_ptr<Database_command> update_command_;
   std::vector<std::string> update_fields_;
+  // Updates of a tracked table inside a transaction end the current
+  // version and store the new one with statements kept here, as the edit
+  // view's update trigger would, sparing SQLite a copy of the view's row
+  // and a trigger program per row. Only while the file's view and triggers
+  // are those this library writes, checked again after any schema change.
+  struct Version_update_ {
+    long long schema_version = -1;
+    long long temp_schema_version = -1;
+    bool allowed = false;
+    std::unique_ptr<Database_command> schema_query;
+    std::unique_ptr<Database_command> temp_schema_query;
+    std::unique_ptr<Database_command> current;
+    std::unique_ptr<Database_command> close;
+    // The new version's statement, bound as the view's update would be,
+    // and the fields it writes.
+    std::unique_ptr<Database_command> store;
+    std::vector<std::string> fields;
+    // The places of the fields the new version keeps from the old one.
+    std::vector<int> kept;
+    // The current version's rowid found for the update under way; 0: none.
+    long long old_row = 0;
+  };
+  Version_update_ version_update_;
+  // The kept statement that stores the object's new version with these
+  // fields, ready to bind; null while its update must go through the view
+  // (also for versions only the view's trigger updates as that file means).
+  Database_command* version_update_command_(const std::vector<std::string>& names,
+                                            long long object_id);
+  // Ends the current version version_update_command_ found and stores the
+  // bound new one; nothing when the object had none.
+  void update_version_();
+  // An update of the table or its view, geometries bound as stored.
+  std::unique_ptr<Database_command> make_update_command_();
   // What the names of an update's values come to. Edits of many rows name
   // the same fields each time: it is worked out again only when the names,
   // the read-only fields or the geometry rule differ from the last call's.
