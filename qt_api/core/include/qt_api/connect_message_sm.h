@@ -28,6 +28,7 @@
 
 namespace Gavlin {
 
+class Answer_reader;
 class UserCredentials;
 
 // Event of type 1001 carrying one event code.
@@ -91,6 +92,10 @@ public:
   void set_last_response(const QByteArray& response) { last_response_ = response; }
   // The answer of the machine's last request as an event code.
   void post_reply_code(int code);
+  // The caller's reader of the answers of a blocking wait, given for that
+  // wait only (see Answer_reader); none for every other exchange.
+  Answer_reader* answer_reader() const { return answer_reader_; }
+  void set_answer_reader(Answer_reader* reader) { answer_reader_ = reader; }
 
   // The URL the application is sent to for an OAuth authorization code.
   QString authorization_url() const;
@@ -193,6 +198,7 @@ private:
   QByteArray refusal_response_;
   QMetaObject::Connection credentials_watch_; // while asking for new credentials
   bool built_ = false;
+  Answer_reader* answer_reader_ = nullptr;
 };
 
 } // namespace Gavlin
