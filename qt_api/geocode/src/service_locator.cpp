@@ -31,10 +31,18 @@ QString out_fields_text(const QStringList& fields)
   return fields.isEmpty() ? QStringLiteral("*") : fields.join(QLatin1Char(','));
 }
 
-void add_out_sr(QUrl& url, const SpatialReference& sr)
+void append_out_sr(QList<QPair<QString, QString>>& items, const SpatialReference& sr)
 {
   if (!sr.isEmpty())
-    add_url_query_item(url, QStringLiteral("outSR"), QString::number(sr.wkid()));
+    items.append({QStringLiteral("outSR"), QString::number(sr.wkid())});
+}
+
+void add_out_sr(QUrl& url, const SpatialReference& sr)
+{
+  QList<QPair<QString, QString>> items;
+  append_out_sr(items, sr);
+  if (!items.isEmpty())
+    add_url_query_items(url, items);
 }
 
 // The "addresses" item of a batch: every address as the attributes of
@@ -145,10 +153,14 @@ public:
                                                 const QStringList& out_fields, const SpatialReference& out_sr) override
   {
     QUrl request = operation_url(QStringLiteral("/findAddressCandidates"));
+    // The items in one query text, written and parsed once.
+    QList<QPair<QString, QString>> items;
+    items.reserve(address_fields.size() + 2);
     for (auto it = address_fields.cbegin(); it != address_fields.cend(); ++it)
-      add_url_query_item(request, it.key(), it.value());
-    add_url_query_item(request, QStringLiteral("outFields"), out_fields_text(out_fields));
-    add_out_sr(request, out_sr);
+      items.append({it.key(), it.value()});
+    items.append({QStringLiteral("outFields"), out_fields_text(out_fields)});
+    append_out_sr(items, out_sr);
+    add_url_query_items(request, items);
     ServiceError error;
     const auto results = fetch_candidates(request, "candidates"sv, error);
     if (!error.isEmpty()) {

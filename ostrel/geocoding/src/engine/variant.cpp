@@ -381,6 +381,11 @@ Variant::operator std::wstring() const
   }
 }
 
+std::string Variant::real_utf8_text(double value)
+{
+  return real_to_narrow_text(value);
+}
+
 std::string Variant::utf8_text() const
 {
   switch (type_) {
