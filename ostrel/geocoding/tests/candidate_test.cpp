@@ -157,17 +157,24 @@ TEST(Candidate, coordinates_of_point_candidates_and_unknown_names)
   EXPECT_EQ(keys, std::vector<std::string>{"X"});
 }
 
-// A name examined once answers exactly as the name itself, for every kind
-// of built-in name, an own property hiding one, and unknown names.
-TEST(Candidate, names_examined_once_answer_as_the_names)
+// A candidate with a value behind every kind of name: a point, a score, a
+// text, a component score, an own property and one hiding a coordinate.
+void give_every_kind_of_value(Candidate& c)
 {
-  Candidate c;
   c.set_geometry(point(3.5, -7.25));
   c.set_score(0.875);
   c.set_text(L"12 MAIN ST");
   c.get_component_scores().push_back({"StreetName", L"MAIN", 0.912345, 1.0});
   c.set_property("Side", Variant(L"R"));
   c.set_property("Y", Variant(L"own y"));
+}
+
+// A name examined once answers exactly as the name itself, for every kind
+// of built-in name, an own property hiding one, and unknown names.
+TEST(Candidate, names_examined_once_answer_as_the_names)
+{
+  Candidate c;
+  give_every_kind_of_value(c);
   c.set_property("match_addr", Variant(L"13 MAIN ST"));
   const char* names[] = {"Score",
                          "SCORE",
@@ -193,15 +200,12 @@ TEST(Candidate, names_examined_once_answer_as_the_names)
   EXPECT_FALSE(Candidate::Property_name("Match_addr2").is_text());
 }
 
+// A name written straight as text gives what its value's text would be,
+// and the names it cannot write are left to get_property.
 TEST(Candidate, names_written_as_text_answer_as_their_values)
 {
   Candidate c;
-  c.set_geometry(point(3.5, -7.25));
-  c.set_score(0.875);
-  c.set_text(L"12 MAIN ST");
-  c.get_component_scores().push_back({"StreetName", L"MAIN", 0.912345, 1.0});
-  c.set_property("Side", Variant(L"R"));
-  c.set_property("Y", Variant(L"own y"));
+  give_every_kind_of_value(c);
   c.set_property("Count", Variant(std::int32_t{42}));
   c.set_property("Ratio", Variant(0.1234567));
   struct Case {
