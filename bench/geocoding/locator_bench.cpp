@@ -123,6 +123,9 @@ std::string six_digits(double value)
 // It leaves out what serves any locator rather than this one: reading the
 // schema's output fields (their visibility, the wanted names, the value
 // sources and formatters) and asking each value source by field name.
+// Its six-digit texts are the library's exact rounding (std::to_chars);
+// the locator's values reach the same texts a shorter way
+// (engine/six_digit_text.h), which the answers' check compares.
 class Post_processing_floor {
 public:
   Post_processing_floor()

@@ -157,17 +157,24 @@ TEST(Candidate, coordinates_of_point_candidates_and_unknown_names)
   EXPECT_EQ(keys, std::vector<std::string>{"X"});
 }
 
-// A name examined once answers exactly as the name itself, for every kind
-// of built-in name, an own property hiding one, and unknown names.
-TEST(Candidate, names_examined_once_answer_as_the_names)
+// A candidate with a value behind every kind of name: a point, a score, a
+// text, a component score, an own property and one hiding a coordinate.
+void give_every_kind_of_value(Candidate& c)
 {
-  Candidate c;
   c.set_geometry(point(3.5, -7.25));
   c.set_score(0.875);
   c.set_text(L"12 MAIN ST");
   c.get_component_scores().push_back({"StreetName", L"MAIN", 0.912345, 1.0});
   c.set_property("Side", Variant(L"R"));
   c.set_property("Y", Variant(L"own y"));
+}
+
+// A name examined once answers exactly as the name itself, for every kind
+// of built-in name, an own property hiding one, and unknown names.
+TEST(Candidate, names_examined_once_answer_as_the_names)
+{
+  Candidate c;
+  give_every_kind_of_value(c);
   c.set_property("match_addr", Variant(L"13 MAIN ST"));
   const char* names[] = {"Score",
                          "SCORE",
@@ -191,6 +198,48 @@ TEST(Candidate, names_examined_once_answer_as_the_names)
   }
   EXPECT_TRUE(Candidate::Property_name("MATCH_addr").is_text());
   EXPECT_FALSE(Candidate::Property_name("Match_addr2").is_text());
+}
+
+// A name written straight as text gives what its value's text would be,
+// and the names it cannot write are left to get_property.
+TEST(Candidate, names_written_as_text_answer_as_their_values)
+{
+  Candidate c;
+  give_every_kind_of_value(c);
+  c.set_property("Count", Variant(std::int32_t{42}));
+  c.set_property("Ratio", Variant(0.1234567));
+  struct Case {
+    const char* name;
+    bool written; // else the caller asks get_property
+    bool number;  // number is the score or a coordinate
+  };
+  const Case cases[] = {
+      {"Score", true, true},
+      {"SCORE", true, true},
+      {"x", true, true},
+      {"z", true, true},
+      {"Y", true, false},
+      {"Side", true, false},
+      {"Count", true, false},
+      {"Ratio", true, false},
+      {"Match_addr", false, false},
+      {"Shape", false, false},
+      {"side", false, false},
+      {"component_score.streetname", false, false},
+      {"Nothing_here", false, false},
+  };
+  for (const Case& k : cases) {
+    const Candidate::Property_name name(k.name);
+    std::string text;
+    double number = -1.0;
+    ASSERT_EQ(c.get_property_utf8(name, text, number), k.written) << k.name;
+    if (!k.written)
+      continue;
+    Variant value;
+    ASSERT_TRUE(c.get_property(name, value)) << k.name;
+    EXPECT_EQ(text, value.utf8_text()) << k.name;
+    EXPECT_EQ(number, k.number ? static_cast<double>(value) : -1.0) << k.name;
+  }
 }
 
 TEST(Candidate, geometry_copies_are_read_once_through_the_row)

@@ -108,6 +108,8 @@ void Connect_message_sm::start()
 {
   if (!built_)
     build_();
+  lane_ = Lane::off;
+  state_machine_.setInitialState(&check_for_authentication_);
   state_machine_.start();
 }
 
@@ -130,8 +132,36 @@ void Connect_message_sm::start_over(const Connect_message& message)
   upload_id_.clear();
   part_list_.clear();
   refusal_response_.clear();
-  start();
+  if (message_.upload || !built_) {
+    start();
+    return;
+  }
+  lane_ = Lane::first_request;
+  check_for_authentication();
 }
+
+void Connect_message_sm::post_in_lane_(int code)
+{
+  if (lane_ == Lane::first_request && code == 3) {
+    // A plain result: the first state's transition to open_layer_.
+    lane_ = Lane::result;
+    open_layer();
+    return;
+  }
+  if (lane_ == Lane::result && code == 5) {
+    // open_layer_'s transition to the final state.
+    lane_ = Lane::off;
+    emit signal_state_machine_finished(this);
+    return;
+  }
+  // Only the first state posts anything else here.
+  lane_ = Lane::off;
+  resume_code_ = code;
+  state_machine_.setInitialState(&resume_);
+  state_machine_.start();
+}
+
+void Connect_message_sm::resume_with_code_() { post_(resume_code_); }
 
 // The states, their transitions and the machine's own connections: made
 // once, since they are the same for every message.
@@ -162,6 +192,7 @@ void Connect_message_sm::build_()
       {&generate_oauth_token_, &Connect_message_sm::generate_oauth_token},
       {&check_oauth_code_, &Connect_message_sm::check_oauth_code},
       {&invalid_oauth_code_, &Connect_message_sm::invalid_oauth_code},
+      {&resume_, &Connect_message_sm::resume_with_code_},
   };
   for (const Named& n : states) {
     state_machine_.addState(n.state);
@@ -181,13 +212,15 @@ void Connect_message_sm::build_()
     }
     t->add(code, &to);
   };
-  add(check_for_authentication_, 1, authentication_required_);
-  add(check_for_authentication_, 3, open_layer_);
-  add(check_for_authentication_, 7, http_error_);
-  add(check_for_authentication_, 0, invalid_url_);
-  add(check_for_authentication_, 5, cached_token_server_);
-  add(check_for_authentication_, 4, invalid_credentials_);
-  add(check_for_authentication_, 6, http_error_);
+  for (QState* first : {&check_for_authentication_, &resume_}) {
+    add(*first, 1, authentication_required_);
+    add(*first, 3, open_layer_);
+    add(*first, 7, http_error_);
+    add(*first, 0, invalid_url_);
+    add(*first, 5, cached_token_server_);
+    add(*first, 4, invalid_credentials_);
+    add(*first, 6, http_error_);
+  }
   add(authentication_required_, 3, info_page_);
   add(authentication_required_, 6, info_page_ssl_error_);
   add(authentication_required_, 7, info_page_http_error_);
@@ -248,10 +281,25 @@ void Connect_message_sm::build_()
   connect(&challenge_timer_, &QTimer::timeout, this, &Connect_message_sm::on_timeout);
 }
 
-void Connect_message_sm::post_(int code) { state_machine_.postEvent(new Error_code_event(code)); }
+void Connect_message_sm::post_(int code)
+{
+  if (lane_ != Lane::off) {
+    post_in_lane_(code);
+    return;
+  }
+  state_machine_.postEvent(new Error_code_event(code));
+}
 
 bool Connect_message_sm::has_transition_(int code) const
 {
+  // Waiting for the first request's answer without the state machine:
+  // the first state's transitions answer.
+  if (lane_ == Lane::first_request)
+    for (QAbstractTransition* t : resume_.transitions())
+      if (auto* r = dynamic_cast<Transition_on_response*>(t); r && r->handles(code))
+        return true;
+  if (lane_ != Lane::off)
+    return false;
   for (QAbstractState* active : state_machine_.configuration()) {
     auto* state = qobject_cast<QState*>(active);
     if (!state)

@@ -122,6 +122,10 @@ UserCredentials* IdentityManager::credential(const QString& url)
     return nullptr;
   Identity_manager_impl* d = Identity_manager_impl::instance();
   std::lock_guard<std::mutex> lock(d->mutex);
+  // Every request asks, and most applications cache nothing: the key (a
+  // URL parse) is made only when there is something to find.
+  if (d->cache.isEmpty())
+    return nullptr;
   auto it = d->cache.constFind(cache_key(url));
   return it == d->cache.constEnd() ? nullptr : it.value().data();
 }
@@ -130,7 +134,7 @@ bool IdentityManager::removeCredential(const QString& url)
 {
   Identity_manager_impl* d = Identity_manager_impl::instance();
   std::lock_guard<std::mutex> lock(d->mutex);
-  return d->cache.remove(cache_key(url)) > 0;
+  return !d->cache.isEmpty() && d->cache.remove(cache_key(url)) > 0;
 }
 
 bool IdentityManager::removeCredential(UserCredentials* credentials)

@@ -2,6 +2,7 @@
 // tiles with their token refresh, and answering every reply.
 #include "qt_api/network_manager.h"
 
+#include "qt_api/internal/answer_reader.h"
 #include "qt_api/internal/reply_size_limit.h"
 
 #include "qt_api/connect_message_sm.h"
@@ -106,7 +107,7 @@ Connect_message_sm* Network_manager::start_machine_(const Connect_message& messa
   return machine;
 }
 
-QByteArray Network_manager::send_connect_message_and_wait(const Connect_message& message)
+QByteArray Network_manager::send_connect_message_and_wait(const Connect_message& message, Answer_reader* reader)
 {
   if (!network_access_manager_)
     initialize();
@@ -122,11 +123,13 @@ QByteArray Network_manager::send_connect_message_and_wait(const Connect_message&
   connect(machine, &Connect_message_sm::signal_state_machine_finished, &loop, &QEventLoop::quit);
   connect(machine, &Connect_message_sm::upload_status, this, &Network_manager::upload_status);
   running_machines_.append(machine);
+  machine->set_answer_reader(reader);
   if (machine->is_built())
     machine->start_over(message);
   else
     machine->start();
   loop.exec();
+  machine->set_answer_reader(nullptr);
   running_machines_.removeAll(machine);
   disconnect(machine, nullptr, this, nullptr);
   disconnect(machine, nullptr, &loop, nullptr);
@@ -499,9 +502,12 @@ void Network_manager::answer_machine_(Connect_message_sm* machine, QNetworkReply
     const QByteArray body = reply->readAll();
     machine->set_last_response(body);
     code = 3;
-    if (body.startsWith('{') || body.startsWith('[')) {
+    // A caller's reader that read the answer as a plain result has walked
+    // it whole: the check for an "error" member would find none.
+    Answer_reader* reader = machine->answer_reader();
+    const bool read_as_result = reader && body.startsWith('{') && reader->read(body);
+    if (!read_as_result && (body.startsWith('{') || body.startsWith('[')))
       code = classify_service_utf8(service_utf8_of(body));
-    }
   } else {
     machine->set_last_response(composed_error(static_cast<int>(error), reply->errorString(), reply->errorString()));
     code = 7;

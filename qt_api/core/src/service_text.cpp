@@ -91,12 +91,12 @@ struct Kept_manager {
 // Deleted with its thread (the main thread's with the application).
 QThreadStorage<Kept_manager*> kept_managers;
 
-QByteArray fetch_on_own_manager(const Connect_message& message)
+QByteArray fetch_on_own_manager(const Connect_message& message, Answer_reader* reader)
 {
   auto* manager = new Network_manager;
   QByteArray bytes;
   if (manager->initialize())
-    bytes = manager->send_connect_message_and_wait(message);
+    bytes = manager->send_connect_message_and_wait(message, reader);
   manager->deleteLater();
   return bytes;
 }
@@ -113,16 +113,17 @@ std::string service_utf8_of(const QByteArray& bytes)
   return service_text_of(bytes).toStdString();
 }
 
-QByteArray fetch_service_bytes(const QUrl& url, UserCredentials* credentials, const QString& content_type)
+QByteArray fetch_service_bytes(const QUrl& url, UserCredentials* credentials, const QString& content_type,
+                               Answer_reader* reader)
 {
   const Connect_message message(0, url, credentials, 1, QByteArray(), content_type);
   if (!url.userInfo().isEmpty())
-    return fetch_on_own_manager(message);
+    return fetch_on_own_manager(message, reader);
   if (!kept_managers.hasLocalData())
     kept_managers.setLocalData(new Kept_manager);
   Kept_manager& kept = *kept_managers.localData();
   if (kept.waiting)
-    return fetch_on_own_manager(message);
+    return fetch_on_own_manager(message, reader);
   const QNetworkProxy proxy = ProxySetup::application_proxy();
   if (kept.manager && !(kept.proxy == proxy))
     kept.give_up();
@@ -136,7 +137,7 @@ QByteArray fetch_service_bytes(const QUrl& url, UserCredentials* credentials, co
   }
   kept.manager->start_over_for_next_caller();
   kept.waiting = true;
-  QByteArray bytes = kept.manager->send_connect_message_and_wait(message);
+  QByteArray bytes = kept.manager->send_connect_message_and_wait(message, reader);
   kept.waiting = false;
   if (kept.manager->holds_caller_state())
     kept.give_up();

@@ -453,6 +453,49 @@ TEST_F(State_machine, waits_in_turn_on_one_manager_answer_as_on_new_ones)
   IdentityManager::setAutoCacheCredentials(auto_cache);
 }
 
+// A wait run again takes its first request and a plain answer without the
+// state machine and hands every other first code to the machine: answers
+// with an error the first state has no step for, a cached token's
+// request and a sign-in must end as they end on a new machine.
+TEST_F(State_machine, waits_run_again_hand_each_first_answer_on_as_a_new_machine)
+{
+  add_secured_server(https_, https_.url("/svc/tokens/generateToken"));
+  https_.route("/open/plain", Http_response::json(R"({"name":"plain"})"));
+  https_.route("/open/no_code", Http_response::json(R"({"error":{"message":"no code"}})"));
+  https_.route("/open/bad_token", Http_response::json(R"({"error":{"code":498,"message":"Invalid token."}})"));
+  const bool auto_cache = IdentityManager::autoCacheCredentials();
+  IdentityManager::setAutoCacheCredentials(true);
+  UserCredentials signed_in;
+  signed_in.setUserAccount("u", "p+&");
+  struct Turn {
+    const char* path;
+    UserCredentials* credentials;
+    const char* answer;
+    int sign_ins;     // token requests
+    bool sends_token; // the service request carries the token
+  };
+  const Turn turns[] = {
+      {"/open/plain", nullptr, R"({"name":"plain"})", 0, false},
+      {"/open/no_code", nullptr, R"({"error":{"message":"no code"}})", 0, false},
+      {"/open/bad_token", nullptr, R"({"error":{"code":498,"message":"Invalid token."}})", 0, false},
+      {"/svc/rest/services/A/MapServer", &signed_in, R"({"name":"served"})", 1, true},
+      // The token the sign-in left in the identity manager's cache.
+      {"/svc/rest/services/A/MapServer", nullptr, R"({"name":"served"})", 0, true},
+      {"/open/plain", nullptr, R"({"name":"plain"})", 0, false},
+  };
+  for (const Turn& t : turns) {
+    SCOPED_TRACE(t.path);
+    https_.clear_log();
+    const QByteArray response = manager_.send_connect_message_and_wait(message(https_.url(t.path), t.credentials));
+    EXPECT_EQ(response.toStdString(), t.answer);
+    EXPECT_EQ(https_.log_of("/svc/tokens/generateToken").size(), t.sign_ins);
+    const QList<Http_request> sent = https_.log_of(t.path);
+    ASSERT_FALSE(sent.isEmpty());
+    EXPECT_EQ(sent.last().item("token") == "good", t.sends_token);
+  }
+  IdentityManager::setAutoCacheCredentials(auto_cache);
+}
+
 // A portal sign-in that failed leaves the machine holding the portal's
 // credentials: the next wait on the same manager, once the application
 // has dropped them, must not sign in with them.

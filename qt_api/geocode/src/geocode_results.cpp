@@ -4,6 +4,7 @@
 #include "qt_api/locator_geocode_result.h"
 #include "qt_api/locator_reverse_geocode_result.h"
 
+#include "geocode_result_members.h"
 #include "number_text.h"
 
 #include "qt_api/geometry/geometry_engine.h"
@@ -20,6 +21,8 @@ namespace {
 // when the member is missing or is no non-empty object.
 const QVariantMap* object_in(const QVariant& value, QVariantMap& scratch)
 {
+  if (!value.isValid())
+    return nullptr;
   if (value.userType() == QMetaType::QVariantMap) {
     const auto* held = static_cast<const QVariantMap*>(value.constData());
     return held->isEmpty() ? nullptr : held;
@@ -46,30 +49,22 @@ Geometry read_geometry(const QVariantMap& object)
   return GeometryEngine::fromJsonToGeometry(variant_map_to_json(object));
 }
 
-// Candidate locations are nearly always a bare {"x", "y"} pair: those are
-// made directly; anything else goes through the geometry reader.
-Point read_point(const QVariantMap& object)
-{
-  if (object.size() == 2) {
-    const auto x = object.constFind(QStringLiteral("x"));
-    const auto y = object.constFind(QStringLiteral("y"));
-    if (x != object.cend() && y != object.cend() && is_number(x.value()) && is_number(y.value()))
-      return Point(x.value().toDouble(), y.value().toDouble());
-  }
-  return Point(read_geometry(object));
-}
-
 void read_texts(const QVariantMap& object, QMap<QString, QString>& into)
 {
   for (auto it = object.cbegin(); it != object.cend(); ++it)
     into.insert(it.key(), it.value().toString());
 }
 
-void read_reference(const QVariantMap& map, SpatialReference& sr)
+void read_reference(const QVariant& value, SpatialReference& sr)
 {
   QVariantMap scratch;
-  if (const QVariantMap* object = object_in(map, QStringLiteral("spatialReference"), scratch))
+  if (const QVariantMap* object = object_in(value, scratch))
     sr.fromJson(variant_map_to_json(*object));
+}
+
+void read_reference(const QVariantMap& map, SpatialReference& sr)
+{
+  read_reference(map.value(QStringLiteral("spatialReference")), sr);
 }
 
 QString point_text(const Point& point)
@@ -121,6 +116,19 @@ Handle value_or_new(const std::optional<Handle>& geometry)
 
 } // namespace
 
+// Candidate locations are nearly always a bare {"x", "y"} pair: those are
+// made directly; anything else goes through the geometry reader.
+Point candidate_point(const QVariantMap& object)
+{
+  if (object.size() == 2) {
+    const auto x = object.constFind(QStringLiteral("x"));
+    const auto y = object.constFind(QStringLiteral("y"));
+    if (x != object.cend() && y != object.cend() && is_number(x.value()) && is_number(y.value()))
+      return Point(x.value().toDouble(), y.value().toDouble());
+  }
+  return Point(read_geometry(object));
+}
+
 // A result's fields live in a plain object it owns rather than in a child
 // object: a geocode hands out many results, and a second object per result
 // would double what each costs to make and to delete.
@@ -151,20 +159,45 @@ void LocatorGeocodeResult::fromJson(const QString& json)
 
 void LocatorGeocodeResult::read_map(const QVariantMap& map)
 {
-  auto& r = *impl_;
-  QVariantMap scratch;
+  Geocode_result_members members;
   const auto end = map.cend();
   if (const auto address = map.constFind(QStringLiteral("address")); address != end)
-    r.address = address.value().toString();
-  else if (const auto name = map.constFind(QStringLiteral("name")); name != end)
-    r.address = name.value().toString();
-  if (const QVariantMap* extent = object_in(map, QStringLiteral("extent"), scratch))
+    members.address = address.value().toString();
+  if (const auto name = map.constFind(QStringLiteral("name")); name != end)
+    members.name = name.value().toString();
+  members.extent = map.value(QStringLiteral("extent"));
+  members.feature = map.value(QStringLiteral("feature"));
+  QVariantMap scratch;
+  if (const QVariantMap* location = object_in(map, QStringLiteral("location"), scratch))
+    members.location = candidate_point(*location);
+  if (const auto score = map.constFind(QStringLiteral("score")); score != end)
+    members.score = score.value().toInt();
+  if (const auto attributes = map.constFind(QStringLiteral("attributes")); attributes != end) {
+    members.attributes.emplace();
+    if (const QVariantMap* object = object_in(attributes.value(), scratch))
+      read_texts(*object, *members.attributes);
+  }
+  members.spatial_reference = map.value(QStringLiteral("spatialReference"));
+  read_members(members);
+}
+
+// A find's "feature" comes first, so that "location", "score" and
+// "attributes" of the candidate itself win over what it holds.
+void LocatorGeocodeResult::read_members(const Geocode_result_members& members)
+{
+  auto& r = *impl_;
+  QVariantMap scratch;
+  if (members.address)
+    r.address = *members.address;
+  else if (members.name)
+    r.address = *members.name;
+  if (const QVariantMap* extent = object_in(members.extent, scratch))
     r.extent = read_geometry(*extent).queryEnvelope();
-  if (const QVariantMap* feature = object_in(map, QStringLiteral("feature"), scratch)) {
+  if (const QVariantMap* feature = object_in(members.feature, scratch)) {
     // feature may stand in scratch: its members use their own.
     QVariantMap inner;
     if (const QVariantMap* geometry = object_in(*feature, QStringLiteral("geometry"), inner))
-      r.location = read_point(*geometry);
+      r.location = candidate_point(*geometry);
     r.attributes.clear();
     if (const QVariantMap* attributes = object_in(*feature, QStringLiteral("attributes"), inner))
       read_texts(*attributes, r.attributes);
@@ -174,16 +207,13 @@ void LocatorGeocodeResult::read_map(const QVariantMap& map)
     if (!score.isEmpty())
       r.score = score.toInt();
   }
-  if (const QVariantMap* location = object_in(map, QStringLiteral("location"), scratch))
-    r.location = read_point(*location);
-  if (const auto score = map.constFind(QStringLiteral("score")); score != end)
-    r.score = score.value().toInt();
-  if (const auto attributes = map.constFind(QStringLiteral("attributes")); attributes != end) {
-    r.attributes.clear();
-    if (const QVariantMap* object = object_in(attributes.value(), scratch))
-      read_texts(*object, r.attributes);
-  }
-  read_reference(map, r.spatial_reference);
+  if (members.location)
+    r.location = *members.location;
+  if (members.score)
+    r.score = *members.score;
+  if (members.attributes)
+    r.attributes = *members.attributes;
+  read_reference(members.spatial_reference, r.spatial_reference);
 }
 
 QString LocatorGeocodeResult::address() const { return impl_->address; }
@@ -242,7 +272,7 @@ void LocatorReverseGeocodeResult::fromJson(const QString& json)
   if (const QVariantMap* address = object_in(map, QStringLiteral("address"), scratch))
     read_texts(*address, impl_->address_fields);
   if (const QVariantMap* location = object_in(map, QStringLiteral("location"), scratch))
-    impl_->location = read_point(*location);
+    impl_->location = candidate_point(*location);
   read_reference(map, impl_->spatial_reference);
 }
 

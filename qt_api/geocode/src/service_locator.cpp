@@ -2,6 +2,7 @@
 // service, its reply read into results or reported as an error.
 #include "qt_api/service_locator.h"
 
+#include "candidates_reply_reader.h"
 #include "locator_impl.h"
 #include "number_text.h"
 
@@ -15,7 +16,11 @@
 #include <QMutex>
 #include <QUrl>
 
+#include <string_view>
+
 namespace Gavlin {
+
+using namespace std::string_view_literals;
 
 namespace {
 
@@ -26,10 +31,18 @@ QString out_fields_text(const QStringList& fields)
   return fields.isEmpty() ? QStringLiteral("*") : fields.join(QLatin1Char(','));
 }
 
-void add_out_sr(QUrl& url, const SpatialReference& sr)
+void append_out_sr(QList<QPair<QString, QString>>& items, const SpatialReference& sr)
 {
   if (!sr.isEmpty())
-    add_url_query_item(url, QStringLiteral("outSR"), QString::number(sr.wkid()));
+    items.append({QStringLiteral("outSR"), QString::number(sr.wkid())});
+}
+
+void add_out_sr(QUrl& url, const SpatialReference& sr)
+{
+  QList<QPair<QString, QString>> items;
+  append_out_sr(items, sr);
+  if (!items.isEmpty())
+    add_url_query_items(url, items);
 }
 
 // The "addresses" item of a batch: every address as the attributes of
@@ -98,10 +111,9 @@ struct Service_reply {
   QString text;
 };
 
-Service_reply fetch_reply(const QUrl& request, UserCredentials* credentials)
+Service_reply reply_of(const QByteArray& bytes)
 {
   Service_reply reply;
-  const QByteArray bytes = fetch_service_bytes(request, credentials);
   reply.parsed =
       json_utf8_to_variant_map(reply.map, service_utf8_of(bytes)) && !reply.map.contains(QStringLiteral("error"));
   if (!reply.parsed) {
@@ -109,6 +121,11 @@ Service_reply fetch_reply(const QUrl& request, UserCredentials* credentials)
     reply.text = service_text_of(bytes);
   }
   return reply;
+}
+
+Service_reply fetch_reply(const QUrl& request, UserCredentials* credentials)
+{
+  return reply_of(fetch_service_bytes(request, credentials));
 }
 
 } // namespace
@@ -136,17 +153,21 @@ public:
                                                 const QStringList& out_fields, const SpatialReference& out_sr) override
   {
     QUrl request = operation_url(QStringLiteral("/findAddressCandidates"));
+    // The items in one query text, written and parsed once.
+    QList<QPair<QString, QString>> items;
+    items.reserve(address_fields.size() + 2);
     for (auto it = address_fields.cbegin(); it != address_fields.cend(); ++it)
-      add_url_query_item(request, it.key(), it.value());
-    add_url_query_item(request, QStringLiteral("outFields"), out_fields_text(out_fields));
-    add_out_sr(request, out_sr);
-    Service_reply reply = fetch_reply(request, credentials);
-    if (const ServiceError error = error_of(reply); !error.isEmpty()) {
+      items.append({it.key(), it.value()});
+    items.append({QStringLiteral("outFields"), out_fields_text(out_fields)});
+    append_out_sr(items, out_sr);
+    add_url_query_items(request, items);
+    ServiceError error;
+    const auto results = fetch_candidates(request, "candidates"sv, error);
+    if (!error.isEmpty()) {
       emit geocode_error(error.message(), error);
       emit geocode_error(error);
       return {};
     }
-    const auto results = read_candidates(reply.map, QStringLiteral("candidates"));
     emit geocode_complete(results);
     return results;
   }
@@ -181,13 +202,13 @@ public:
     const auto fields = parameters.generateRequestParams();
     for (auto it = fields.cbegin(); it != fields.cend(); ++it)
       add_url_query_item(request, it.key(), request_item_text(it.value()));
-    Service_reply reply = fetch_reply(request, credentials);
-    if (const ServiceError error = error_of(reply); !error.isEmpty()) {
+    ServiceError error;
+    const auto results = fetch_candidates(request, "locations"sv, error);
+    if (!error.isEmpty()) {
       emit geocode_error(error.message(), error);
       emit find_error(error);
       return {};
     }
-    const auto results = read_candidates(reply.map, QStringLiteral("locations"));
     emit find_complete(results);
     return results;
   }
@@ -267,23 +288,38 @@ private:
     return sr;
   }
 
-  QList<LocatorGeocodeResult*> read_candidates(const QVariantMap& map, const QString& list_name)
+  // The results of a candidates or locations reply, read straight from
+  // its text; a reply that reader leaves (one with an error, or text that
+  // does not read whole) is read as its variant map.
+  QList<LocatorGeocodeResult*> fetch_candidates(const QUrl& request, std::string_view list_name, ServiceError& error)
   {
+    Candidates_reply_reader reader(list_name);
+    const QByteArray bytes = fetch_service_bytes(request, credentials, QString(), &reader);
+    QList<LocatorGeocodeResult*> results;
+    QVariantMap sr_object;
+    if (!reader.take(bytes, results, sr_object)) {
+      Service_reply reply = reply_of(bytes);
+      error = error_of(reply);
+      if (!error.isEmpty())
+        return {};
+      sr_object = reply.map.value(QStringLiteral("spatialReference")).toMap();
+      const QString list = QString::fromLatin1(list_name.data(), static_cast<int>(list_name.size()));
+      for (const QVariant& element : reply.map.value(list).toList()) {
+        const QVariantMap object = element.toMap();
+        if (object.isEmpty())
+          continue;
+        auto* result = new LocatorGeocodeResult(nullptr);
+        result->read_map(object);
+        results.append(result);
+      }
+    }
     SpatialReference sr;
-    const QVariantMap sr_object = map.value(QStringLiteral("spatialReference")).toMap();
     if (!sr_object.isEmpty())
       sr = reference_of(sr_object);
-    QList<LocatorGeocodeResult*> results;
-    for (const QVariant& element : map.value(list_name).toList()) {
-      const QVariantMap object = element.toMap();
-      if (object.isEmpty())
-        continue;
-      auto* result = new LocatorGeocodeResult(nullptr);
-      result->read_map(object);
+    for (LocatorGeocodeResult* result : results) {
       if (!sr.isEmpty())
         result->setSpatialReference(sr);
       hand_over(result);
-      results.append(result);
     }
     return results;
   }

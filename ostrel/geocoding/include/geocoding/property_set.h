@@ -45,6 +45,8 @@ public:
   void set_property(const std::string& key, const Variant& value) override;
   void set_property(const std::string& key, Variant&& value) override;
   void get_property_keys(std::vector<std::string>& keys) const override;
+  // The value stored under the key, read in place; null when there is none.
+  const Variant* find_property(const std::string& key) const;
 
   // Sets every property of other here; keys only this set has stay.
   void copy(const Property_set& other);

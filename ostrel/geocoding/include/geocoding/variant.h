@@ -144,6 +144,8 @@ public:
   explicit operator std::wstring() const;
   // The same text in UTF-8, numbers written straight into it.
   std::string utf8_text() const;
+  // The text utf8_text() gives for a real of this value.
+  static std::string real_utf8_text(double value);
   // Any value that is not the name of a unit gives reference_data_units.
   explicit operator Unit_type() const;
 

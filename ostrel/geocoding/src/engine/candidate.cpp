@@ -49,10 +49,17 @@ struct Row_binding {
 // for every other geometry and for empty ones.
 double coordinate(const Geometry::Geometry* g, int axis)
 {
-  if (g == nullptr || g->is_empty() || !Geometry::Geometry::is_point_like(g->get_geometry_type()))
+  if (g == nullptr || g->is_empty())
+    return 0.0;
+  const Geometry::Geometry::Geometry_type type = g->get_geometry_type();
+  if (!Geometry::Geometry::is_point_like(type))
     return 0.0;
   Geometry::Point_3D p;
-  if (const auto* point = dynamic_cast<const Geometry::Point*>(g)) {
+  // Only the (final) point class has the point type, so nearly every
+  // candidate's location is told apart without a cast search.
+  if (type == Geometry::Geometry::enum_point) {
+    p = static_cast<const Geometry::Point*>(g)->get_xyz();
+  } else if (const auto* point = dynamic_cast<const Geometry::Point*>(g)) {
     p = point->get_xyz();
   } else if (const auto* points = dynamic_cast<const Geometry::Multi_vertex_geometry*>(g)) {
     p = points->get_xyz(0);
@@ -202,6 +209,34 @@ bool Candidate::get_property(const Property_name& name, Variant& value) const
   if (own_possible && properties_.get_property(name.name_, value))
     return true;
   return built_in_property_(name.kind_, name.name_, value);
+}
+
+bool Candidate::get_property_utf8(const Property_name& name, std::string& text,
+                                  double& number) const
+{
+  using Kind = Property_name::Kind;
+  switch (name.kind_) {
+  case Kind::score:
+    number = score_ * 100.0;
+    text = Variant::real_utf8_text(number);
+    return true;
+  case Kind::axis:
+  case Kind::own:
+    if (const Variant* stored = properties_.find_property(name.name_)) {
+      text = stored->utf8_text();
+      return true;
+    }
+    if (name.kind_ == Kind::own)
+      return false;
+    {
+      std::shared_ptr<Geometry::Geometry> scratch;
+      number = coordinate(get_geometry_view(scratch).get(), (name.name_[0] | 0x20) - 'x');
+    }
+    text = Variant::real_utf8_text(number);
+    return true;
+  default:
+    return false;
+  }
 }
 
 bool Candidate::built_in_property_(Property_name::Kind kind, const std::string& name,

@@ -129,6 +129,8 @@ public:
     const std::string& name() const { return name_; }
     // "Match_addr": the candidate's text, which no own property can hide.
     bool is_text() const { return kind_ == Kind::text; }
+    // "Score": the candidate's score, which no own property can hide.
+    bool is_score() const { return kind_ == Kind::score; }
 
   private:
     friend class Candidate;
@@ -139,6 +141,12 @@ public:
   };
   // The same answer as get_property(name.name(), value).
   bool get_property(const Property_name& name, Variant& value) const;
+  // For a name whose value is a stored property, the score or a
+  // coordinate, the text get_property(name, value) and then
+  // value.utf8_text() give, written without a Variant between; number gets
+  // the score or coordinate (a stored property leaves it). False for any
+  // other name, whose value the caller asks get_property for.
+  bool get_property_utf8(const Property_name& name, std::string& text, double& number) const;
   // "Match_addr" sets the text and "Score" the score, written in percent
   // as it is read; any other name goes to the own properties. A value that
   // is no scalar or text for those two throws "Variant casting issue".

@@ -173,6 +173,10 @@ private:
     // its source's default stands where the candidate has no such value.
     std::optional<Candidate::Property_name> component;
     const Variant* component_default;
+    // The component's text may be asked of the candidate directly: always
+    // but for the score's own field, whose number must then come from the
+    // score itself (a stored property would have to be read as a number).
+    bool direct;
   };
   struct Plan {
     bool made = false;
@@ -198,13 +202,15 @@ private:
       std::string key = f.name + suffix;
       const bool score = named(key, "score");
       const bool match_addr = named(key, "match_addr");
-      plan.fields.push_back({&f, std::move(key), score, match_addr, std::nullopt, nullptr});
+      plan.fields.push_back({&f, std::move(key), score, match_addr, std::nullopt, nullptr, false});
       const auto* source = f.formatter == nullptr
                                ? dynamic_cast<const Virtual_value_component*>(f.value.get())
                                : nullptr;
       if (source != nullptr && source->get_host() == &record_) {
-        plan.fields.back().component.emplace(source->name());
-        plan.fields.back().component_default = &source->default_value();
+        Planned& planned = plan.fields.back();
+        planned.component.emplace(source->name());
+        planned.component_default = &source->default_value();
+        planned.direct = !score || planned.component->is_score();
       }
     }
     plan.made = true;
@@ -219,9 +225,16 @@ private:
       const Output_field& f = *p.field;
       candidate.set_data();
       std::string text;
+      double number = 0.0;
       if (p.component && p.component->is_text() && !p.score) {
         // The text's UTF-8 form without a copy of it in a Variant first.
         Common::String_utils::wstring_to_string(candidate.get_text(), text);
+      } else if (p.component && p.direct &&
+                 candidate.get_property_utf8(*p.component, text, number)) {
+        // A stored property's text, the score's or a coordinate's, written
+        // straight from the candidate.
+        if (p.score)
+          target.score = number;
       } else {
         // One value for every field, emptied before each, so that the text
         // storage of one field's value serves the next.

@@ -26,11 +26,17 @@ Property_set_impl& Property_set_impl::operator=(Property_set_impl&& other) noexc
 
 bool Property_set_impl::get_property(const std::string& key, Variant& value) const
 {
-  const auto found = values_.find(key);
-  if (found == values_.end())
+  const Variant* found = find_property(key);
+  if (found == nullptr)
     return false;
-  value = found->second;
+  value = *found;
   return true;
+}
+
+const Variant* Property_set_impl::find_property(const std::string& key) const
+{
+  const auto found = values_.find(key);
+  return found == values_.end() ? nullptr : &found->second;
 }
 
 void Property_set_impl::set_property(const std::string& key, const Variant& value)

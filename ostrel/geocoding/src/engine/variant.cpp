@@ -3,10 +3,11 @@
 // same whatever locale the host application has set.
 #include "geocoding/variant.h"
 
+#include "engine/six_digit_text.h"
+
 #include "common/string_utils.h"
 #include "geocoding/gc_stricmp.h"
 
-#include <charconv>
 #include <stdexcept>
 
 namespace Wexo_ostrel {
@@ -57,10 +58,7 @@ double text_to_double(const std::wstring& text)
 // building a stream and its locale for every number.
 std::string real_to_narrow_text(double value)
 {
-  char buffer[32];
-  const auto written =
-      std::to_chars(buffer, buffer + sizeof(buffer), value, std::chars_format::general, 6);
-  return std::string(buffer, written.ptr);
+  return six_digit_text(value);
 }
 
 std::wstring real_to_text(double value)
@@ -379,6 +377,11 @@ Variant::operator std::wstring() const
   default:
     casting_issue();
   }
+}
+
+std::string Variant::real_utf8_text(double value)
+{
+  return real_to_narrow_text(value);
 }
 
 std::string Variant::utf8_text() const

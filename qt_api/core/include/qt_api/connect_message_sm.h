@@ -28,6 +28,7 @@
 
 namespace Gavlin {
 
+class Answer_reader;
 class UserCredentials;
 
 // Event of type 1001 carrying one event code.
@@ -81,6 +82,13 @@ public:
   // transitions it built when first started: everything an exchange
   // learnt (replies, credentials, discovered services, upload progress)
   // is forgotten first. Only for a machine that has finished.
+  //
+  // The first request and a plain result for it, what nearly every
+  // exchange is, are then taken without running the state machine: the
+  // same state actions in the same order, the codes they post read
+  // directly. Any other code (a sign-in, an error, a cached token) starts
+  // the machine in a state with the first state's transitions, which takes
+  // that code as the first state would have.
   void start_over(const Connect_message& message);
   bool is_built() const { return built_; }
 
@@ -91,6 +99,10 @@ public:
   void set_last_response(const QByteArray& response) { last_response_ = response; }
   // The answer of the machine's last request as an event code.
   void post_reply_code(int code);
+  // The caller's reader of the answers of a blocking wait, given for that
+  // wait only (see Answer_reader); none for every other exchange.
+  Answer_reader* answer_reader() const { return answer_reader_; }
+  void set_answer_reader(Answer_reader* reader) { answer_reader_ = reader; }
 
   // The URL the application is sent to for an OAuth authorization code.
   QString authorization_url() const;
@@ -132,6 +144,9 @@ private:
   void build_();
 
   void post_(int code);
+  // The codes of a machine run without the state machine (see start_over).
+  void post_in_lane_(int code);
+  void resume_with_code_();
   void retry_info_page_over_https_();
   bool has_transition_(int code) const;
   void send_(const QUrl& url, bool force_post, const QByteArray& body = QByteArray(),
@@ -175,6 +190,12 @@ private:
   QState check_oauth_code_;
   QState invalid_oauth_code_;
   QFinalState final_state_;
+  // The first state's place when a run without the state machine hands
+  // over: its transitions, and on entry the code that made it hand over.
+  QState resume_;
+  enum class Lane { off, first_request, result };
+  Lane lane_ = Lane::off;
+  int resume_code_ = 0;
   QNetworkAccessManager* network_access_manager_;
   QString boundary_id_;
   QString boundary_prefix_;
@@ -193,6 +214,7 @@ private:
   QByteArray refusal_response_;
   QMetaObject::Connection credentials_watch_; // while asking for new credentials
   bool built_ = false;
+  Answer_reader* answer_reader_ = nullptr;
 };
 
 } // namespace Gavlin

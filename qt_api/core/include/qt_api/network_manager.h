@@ -26,6 +26,7 @@
 
 namespace Gavlin {
 
+class Answer_reader;
 class Connect_message_sm;
 class Network_reply;
 class UserCredentials;
@@ -42,8 +43,9 @@ public:
   bool initialize();
 
   // Runs the message through a state machine in a local event loop and
-  // returns its final response.
-  QByteArray send_connect_message_and_wait(const Connect_message& message);
+  // returns its final response; a reader given reads each answer of the
+  // exchange as it arrives (see Answer_reader).
+  QByteArray send_connect_message_and_wait(const Connect_message& message, Answer_reader* reader = nullptr);
   // The same without waiting: signal_connect_response carries the result.
   bool start_connect_message(const Connect_message& message);
   // Ends every running state machine's request with an error, as if the

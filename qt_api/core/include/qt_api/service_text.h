@@ -11,6 +11,7 @@
 
 namespace Gavlin {
 
+class Answer_reader;
 class Network_manager;
 class UserCredentials;
 struct Connect_message;
@@ -23,8 +24,10 @@ QString fetch_service_text(const QUrl& url, UserCredentials* credentials, const 
 // The message on a manager the caller keeps.
 QString fetch_service_text(Network_manager& manager, const Connect_message& message);
 // The same exchange as the first form, its answer's bytes as they came,
-// for readers that take UTF-8 themselves.
-QByteArray fetch_service_bytes(const QUrl& url, UserCredentials* credentials, const QString& content_type = QString());
+// for readers that take UTF-8 themselves; a reader given reads each answer
+// as it arrives (see Answer_reader).
+QByteArray fetch_service_bytes(const QUrl& url, UserCredentials* credentials, const QString& content_type = QString(),
+                               Answer_reader* reader = nullptr);
 // The UTF-8 form of the text an answer's bytes decode to (the text the
 // readers above hand over, up to the first zero byte, converted back): the
 // bytes themselves when they are plain well-formed UTF-8, which is what

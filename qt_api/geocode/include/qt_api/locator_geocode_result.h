@@ -15,6 +15,7 @@ namespace Gavlin {
 
 class Locator_geocode_result_impl;
 class Local_locator_impl;
+struct Geocode_result_members;
 
 class LocatorGeocodeResult : public Object {
   Q_OBJECT
@@ -42,8 +43,11 @@ private:
   friend class Local_locator_impl;
   friend class Service_locator_impl;
   friend class BatchGeocodeResult;
+  friend class Candidates_reply_reader;
   // fromJson's reading, for a reply already parsed.
   void read_map(const QVariantMap& map);
+  // The same from the members already picked out of a candidate.
+  void read_members(const Geocode_result_members& members);
   void setAddress(const QString& address);
   void setExtent(const Envelope& extent);
   void setScore(int score);
