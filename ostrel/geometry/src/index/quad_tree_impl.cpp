@@ -393,10 +393,14 @@ int Quad_tree_impl::insert(int element, const Envelope_2D& box, int hint_element
     if (handle == -1)
       return -1;
   }
-  if (m_data_extent.is_empty())
+  // The box lay within the extent, so it is not empty (NaN) and merges
+  // corner by corner, inline.
+  if (m_data_extent.is_empty()) {
     m_data_extent = box;
-  else
-    m_data_extent.merge(box);
+  } else {
+    m_data_extent.merge_ne(box.xmin, box.ymin);
+    m_data_extent.merge_ne(box.xmax, box.ymax);
+  }
   return handle;
 }
 
@@ -795,28 +799,35 @@ bool Plain_iterator::meets_segment_(const Envelope_2D& box) const
 // pushed in quadrant order so that quadrant 3 is walked first.
 inline void Plain_iterator::push_children_(const Quad_block& b)
 {
-  Envelope_2D children[4];
-  set_child_extents_(m_extents_stack[m_top], children);
+  const Envelope_2D extent = m_extents_stack[m_top];
   // Every quad on the stack meets the query's envelope, so a child does
   // exactly when the query reaches over the centre lines towards it; a
-  // segment query also tests the child's extent against the segment.
-  const double cx = children[0].xmin, cy = children[0].ymin;
-  const bool east = cx <= m_query.xmax, west = m_query.xmin <= cx;
-  const bool north = cy <= m_query.ymax, south = m_query.ymin <= cy;
-  const bool reaches[4] = {east && north, west && north, west && south, east && south};
-  // A child whose sub-tree holds nothing (all removed) yields nothing
-  // either, so it is not worth reading its count: that would cost the
-  // miss that the block layout saves.
-  for (int quadrant = 0; quadrant < 4; ++quadrant) {
-    const Quad_block* child_block = b.child_block[quadrant];
-    if (child_block == nullptr || !reaches[quadrant] ||
-        (m_b_linear && !meets_segment_(children[quadrant])))
+  // segment query also tests the child's extent against the segment. The
+  // children to enter come as bits, without a branch per quadrant that a
+  // random query would mispredict. A child whose sub-tree holds nothing
+  // (all removed) yields nothing either, so it is not worth reading its
+  // count: that would cost the miss that the block layout saves.
+  const double cx = (extent.xmin + extent.xmax) * 0.5;
+  const double cy = (extent.ymin + extent.ymax) * 0.5;
+  const unsigned east = cx <= m_query.xmax, west = m_query.xmin <= cx;
+  const unsigned north = cy <= m_query.ymax, south = m_query.ymin <= cy;
+  unsigned enter = (east & north) | (west & north) << 1 | (west & south) << 2 | (east & south) << 3;
+  enter &= static_cast<unsigned>(b.child_block[0] != nullptr) |
+           static_cast<unsigned>(b.child_block[1] != nullptr) << 1 |
+           static_cast<unsigned>(b.child_block[2] != nullptr) << 2 |
+           static_cast<unsigned>(b.child_block[3] != nullptr) << 3;
+  // In quadrant order, so that quadrant 3 is walked first.
+  for (; enter != 0; enter &= enter - 1) {
+    const int quadrant = __builtin_ctz(enter);
+    const Envelope_2D child = child_extent_(extent, quadrant);
+    if (m_b_linear && !meets_segment_(child))
       continue;
     // Read when the child is entered: the header and the first coarse
     // boxes.
+    const Quad_block* child_block = b.child_block[quadrant];
     if (m_prefetch)
       prefetch_block_(child_block, b.child_lines[quadrant]);
-    push_(child_block, children[quadrant]);
+    push_(child_block, child);
   }
 }
 

@@ -25,9 +25,10 @@
 // The groups share one block per quad with the quad's children's blocks: a
 // query descends from block to block and reads nothing else, so a quad
 // costs it the lines of one block, which it prefetches when it pushes the
-// quad. A scan reads each entry's box in floats rounded outward, with the
-// handle and sequence beside it (24 bytes), and the element's exact box only
-// when a side lies within a float step of the query's.
+// quad once the tree has outgrown the cache. A scan reads each entry's box
+// in floats rounded outward, with the handle and sequence beside it (24
+// bytes), and the element's exact box only when a side lies within a float
+// step of the query's.
 // Blocks come from a pool of large chunks (huge pages where the system has
 // them), since a query's dozen blocks lie scattered over the whole tree.
 #pragma once
