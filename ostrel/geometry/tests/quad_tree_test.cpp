@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <iterator>
 #include <limits>
 #include <map>
@@ -582,6 +583,84 @@ TEST(Quad_tree, sides_closer_than_a_float_step_are_decided_exactly)
       ASSERT_EQ(distinct(hits_of(tree, *it)), on_segment) << "height " << height << " " << query;
     }
   }
+}
+
+// The float rounding steps each side outward by hand: downward for a
+// positive float, upward in magnitude for a negative one, across zero to
+// the smallest negative subnormal, and from infinity back to the largest
+// float. Sides on both signs, at zero, among the subnormals and beyond the
+// float range, each a hair off a query side, must give the exact hits.
+TEST(Quad_tree, rounding_to_floats_holds_on_both_signs_and_beyond_the_float_range)
+{
+  const double big = 1e40;
+  const Envelope_2D extent(-big, -big, big, big);
+  const double values[] = {-1e39,  -3.5e38, -3.4e38, -1.0 / 3, -1e-40, -1e-300, 0.0,
+                           1e-300, 1e-40,   1.0 / 3, 3.4e38,   3.5e38, 1e39};
+  const double nudges[] = {-1.0, 0.0, 1.0}; // in steps of the value's own double
+  std::vector<Envelope_2D> boxes;
+  for (double lo : values)
+    for (double hi : values)
+      if (lo <= hi)
+        for (double nudge : nudges) {
+          const double l = nudge < 0   ? std::nextafter(lo, -big)
+                           : nudge > 0 ? std::nextafter(lo, big)
+                                       : lo;
+          boxes.push_back(Envelope_2D(l, lo, std::max(l, hi), hi));
+        }
+  for (int height : {0, 8}) {
+    Quad_tree_impl tree(extent, height);
+    std::map<int, Envelope_2D> stored;
+    for (size_t i = 0; i < boxes.size(); ++i) {
+      stored[static_cast<int>(i)] = boxes[i];
+      ASSERT_NE(tree.insert(static_cast<int>(i), boxes[i]), -1) << boxes[i];
+    }
+    auto it = tree.get_iterator();
+    for (const Envelope_2D& query : boxes) {
+      it->reset_iterator(query, 0.0);
+      ASSERT_EQ(distinct(hits_of(tree, *it)), brute_force(stored, query, 0.0))
+          << "height " << height << " " << query;
+      ASSERT_EQ(tree.get_intersection_count(query, 0.0, 0),
+                static_cast<int>(brute_force(stored, query, 0.0).size()));
+    }
+  }
+}
+
+// Eight boxes that fit the same quadrant all the way down to the level
+// where the last one parts from the others end where storing them one by
+// one puts them: the seven in one quad at that level in their order, the
+// eighth beside it, every quad above counting all eight.
+TEST(Quad_tree, a_full_quad_whose_boxes_share_a_quadrant_passes_them_down_together)
+{
+  Quad_tree_impl tree(tree_extent, 6);
+  std::vector<int> handles;
+  for (int i = 0; i < 7; ++i)
+    handles.push_back(tree.insert(i, Envelope_2D(1 + 0.05 * i, 1, 1.5, 1.5)));
+  handles.push_back(tree.insert(7, Envelope_2D(3, 3, 3.5, 3.5)));
+  // Quads of 64, 32, 16, 8 and 4 hold all eight; at 2 they part.
+  const int lower = tree.get_quad(handles[0]);
+  const int upper = tree.get_quad(handles[7]);
+  EXPECT_NE(lower, upper);
+  EXPECT_EQ(tree.get_height(lower), 5);
+  EXPECT_EQ(tree.get_height(upper), 5);
+  EXPECT_EQ(tree.get_extent(lower), Envelope_2D(0, 0, 2, 2));
+  EXPECT_EQ(tree.get_extent(upper), Envelope_2D(2, 2, 4, 4));
+  std::vector<int> lower_list;
+  for (int h = tree.get_first_element_(lower); h != -1; h = tree.get_next_element_(h))
+    lower_list.push_back(tree.get_element(h));
+  EXPECT_EQ(lower_list, (std::vector<int>{0, 1, 2, 3, 4, 5, 6}));
+  EXPECT_EQ(tree.get_sub_tree_element_count(lower), 7);
+  EXPECT_EQ(tree.get_sub_tree_element_count(upper), 1);
+  int quad = tree.get_root();
+  for (int level = 0; level < 5; ++level) {
+    EXPECT_EQ(tree.get_sub_tree_element_count(quad), 8) << "level " << level;
+    EXPECT_EQ(tree.get_first_element_(quad), -1) << "level " << level;
+    quad = tree.get_child_(quad, 2);
+  }
+  auto it = tree.get_iterator(tree_extent, 0.0);
+  std::vector<int> order;
+  for (int h = it->next(); h != -1; h = it->next())
+    order.push_back(tree.get_element(h));
+  EXPECT_EQ(order, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7}));
 }
 
 // A height-0 tree keeps everything in the root, whose block outgrows the

@@ -152,10 +152,8 @@ void Quad_tree_impl::count_level_quad_(int quad)
   const int h = qf_(quad, q_height);
   if (h < first_table_level_ || h > last_table_level_)
     return;
-  if (m_level_blocks[h] != nullptr) {
-    set_level_block_(quad, m_blocks[static_cast<size_t>(m_quad_tree_nodes.element_to_index(quad))]);
-    return;
-  }
+  if (m_level_blocks[h] != nullptr)
+    return; // linking the quad's block has entered it
   const size_t cells = size_t(1) << (2 * h);
   if (static_cast<size_t>(++m_level_quad_count[h]) * 4 < cells)
     return;
@@ -217,11 +215,16 @@ int Quad_tree_impl::new_quad_()
 {
   int quad = m_quad_tree_nodes.new_element();
   const auto index = static_cast<size_t>(m_quad_tree_nodes.element_to_index(quad));
-  if (m_blocks.size() <= index)
+  if (m_blocks.size() == index)
+    m_blocks.push_back(nullptr);
+  else if (m_blocks.size() < index)
     m_blocks.resize(index + 1, nullptr);
-  // Quads are only freed all at once, so a slot is never still taken.
-  int no_room[3] = {0, 0, 0};
-  m_blocks[index] = new_block_(no_room, 2);
+  // Quads are only freed all at once, so a slot is never still taken. A
+  // new quad is made for the box that goes into it next, most often one of
+  // the rest group, so its first block has room for a few of those instead
+  // of being regrown at once.
+  int first_room[3] = {0, 0, 4};
+  m_blocks[index] = new_block_(first_room, 2);
   return quad;
 }
 
@@ -302,10 +305,15 @@ int Quad_tree_impl::create_child_(int parent, int quadrant)
   set_qf_(child, q_sub_tree_count, 0);
   if (m_b_store_duplicates)
     set_qf_(child, q_contained_count, 0);
-  count_level_quad_(child);
+  Quad_block* parent_block =
+      m_blocks[static_cast<size_t>(m_quad_tree_nodes.element_to_index(parent))];
+  const bool first_child = parent_block->leaf();
   link_block_(child, m_blocks[static_cast<size_t>(m_quad_tree_nodes.element_to_index(child))]);
-  // With a child the parent's walk reads less of its block at once.
-  link_block_(parent, m_blocks[static_cast<size_t>(m_quad_tree_nodes.element_to_index(parent))]);
+  count_level_quad_(child);
+  // With a child the parent's walk reads less of its block at once; later
+  // children change nothing more there.
+  if (first_child)
+    link_block_(parent, parent_block);
   return child;
 }
 
@@ -385,10 +393,14 @@ int Quad_tree_impl::insert(int element, const Envelope_2D& box, int hint_element
     if (handle == -1)
       return -1;
   }
-  if (m_data_extent.is_empty())
+  // The box lay within the extent, so it is not empty (NaN) and merges
+  // corner by corner, inline.
+  if (m_data_extent.is_empty()) {
     m_data_extent = box;
-  else
-    m_data_extent.merge(box);
+  } else {
+    m_data_extent.merge_ne(box.xmin, box.ymin);
+    m_data_extent.merge_ne(box.xmax, box.ymax);
+  }
   return handle;
 }
 
@@ -401,20 +413,28 @@ int Quad_tree_impl::insert_(int element, const Envelope_2D& box, int height,
       return -1;
     return insert_(element, box, 0, m_extent, m_root, b_flushing, flushed_element_handle);
   }
+  // Each quad's record is located once per visit: finding it takes a
+  // multiply, and records never move while the tree grows.
   if (!b_flushing)
-    for (int q = quad; q != -1; q = qf_(q, q_parent))
-      add_qf_(q, q_sub_tree_count, 1);
+    for (int q = quad; q != -1;) {
+      int* r = m_quad_tree_nodes.record_(q);
+      ++r[q_sub_tree_count];
+      q = r[q_parent];
+    }
   const int start = quad;
   Envelope_2D current = extent;
-  while (height < m_height && can_push_down_(quad)) {
+  const int* r = m_quad_tree_nodes.record_(quad);
+  while (height < m_height && can_push_down_(r)) {
     const int quadrant = quadrant_of_(box, current);
     if (quadrant == -1)
       break; // straddles a centre line
-    int child = get_child_(quad, quadrant);
+    int child = r[quadrant];
     if (child == -1)
       child = create_child_(quad, quadrant);
-    add_qf_(child, q_sub_tree_count, 1);
+    int* child_record = m_quad_tree_nodes.record_(child);
+    ++child_record[q_sub_tree_count];
     quad = child;
+    r = child_record;
     current = child_extent_(current, quadrant);
     ++height;
   }
@@ -442,25 +462,29 @@ int Quad_tree_impl::insert_at_quad_(int element, const Envelope_2D& box, int hei
   } else {
     el = create_element_and_box_node_(element, box);
   }
-  const int tail = qf_(quad, q_tail);
+  int* qr = m_quad_tree_nodes.record_(quad);
+  const int tail = qr[q_tail];
   int* r = m_element_nodes.record_(el);
   r[e_quad] = quad;
   r[e_prev] = tail;
   r[e_next] = -1;
   if (tail == -1)
-    set_qf_(quad, q_head, el);
+    qr[q_head] = el;
   else
     m_element_nodes.set_field(tail, e_next, el);
-  set_qf_(quad, q_tail, el);
-  add_qf_(quad, q_local_count, 1);
+  qr[q_tail] = el;
+  ++qr[q_local_count];
   add_entry_(quad, group_of_(box, extent), box, el);
-  if (can_flush_(quad))
+  if (can_flush_(qr))
     flush_(quad, height, extent);
   return el;
 }
 
-void Quad_tree_impl::flush_(int quad, int height, const Envelope_2D& extent)
+void Quad_tree_impl::flush_(int quad, int height, const Envelope_2D& extent_in)
 {
+  Envelope_2D extent = extent_in;
+  if (!m_b_store_duplicates)
+    sink_together_(quad, height, extent);
   for (int el = qf_(quad, q_head); el != -1;) {
     const int next = get_next_element_(el);
     const Envelope_2D box = get_element_extent(el);
@@ -469,6 +493,48 @@ void Quad_tree_impl::flush_(int quad, int height, const Envelope_2D& extent)
     else
       insert_(get_element(el), box, height, extent, quad, true, el);
     el = next;
+  }
+}
+
+// Eight boxes that all fit one quadrant would, reinserted one by one, each
+// move to that child, whose eighth would flush it in turn, and so on down:
+// every box unlinked, relinked and its entry rebuilt at every level. They
+// move together instead, the list kept whole, in the same order and with
+// the same child made, until they part or reach the last level.
+void Quad_tree_impl::sink_together_(int& quad, int& height, Envelope_2D& extent)
+{
+  while (height < m_height) {
+    int quadrant = -2;
+    for (int el = qf_(quad, q_head); el != -1; el = get_next_element_(el)) {
+      const int q = quadrant_of_(get_element_extent(el), extent);
+      if (q == -1 || (quadrant != -2 && q != quadrant))
+        return;
+      quadrant = q;
+    }
+    const int child = create_child_(quad, quadrant);
+    const Envelope_2D child_extent = child_extent_(extent, quadrant);
+    const int head = qf_(quad, q_head);
+    const int count = qf_(quad, q_local_count);
+    Quad_block* b = m_blocks[static_cast<size_t>(m_quad_tree_nodes.element_to_index(quad))];
+    for (int g = 0; g < 3; ++g)
+      b->size[g] = 0;
+    set_qf_(quad, q_head, -1);
+    set_qf_(quad, q_tail, -1);
+    set_qf_(quad, q_local_count, 0);
+    set_qf_(child, q_head, head);
+    int tail = -1;
+    for (int el = head; el != -1; el = get_next_element_(el)) {
+      m_element_nodes.set_field(el, e_quad, child);
+      add_entry_(child, group_of_(get_element_extent(el), child_extent), get_element_extent(el),
+                 el);
+      tail = el;
+    }
+    set_qf_(child, q_tail, tail);
+    set_qf_(child, q_local_count, count);
+    add_qf_(child, q_sub_tree_count, count);
+    quad = child;
+    extent = child_extent;
+    ++height;
   }
 }
 
@@ -672,8 +738,7 @@ Plain_iterator::Quad_tree_iterator_impl(const Quad_tree_impl* tree, const Envelo
 
 void Plain_iterator::start_()
 {
-  m_blocks_stack.clear();
-  m_extents_stack.clear();
+  m_top = 0;
   m_current_element_handle = -1;
   const Envelope_2D& extent = m_quad_tree->get_quad_tree_extent();
   if (!m_query.is_intersecting(extent))
@@ -688,7 +753,9 @@ void Plain_iterator::start_()
     m_certain_query = certain_query_(m_query);
   }
   push_(m_quad_tree->block_(m_quad_tree->get_root()), extent);
-  m_quad_tree->prefetch_(m_query);
+  m_prefetch = m_quad_tree->worth_prefetching_();
+  if (m_prefetch)
+    m_quad_tree->prefetch_(m_query);
   enter_top_quad_();
 }
 
@@ -728,15 +795,50 @@ bool Plain_iterator::meets_segment_(const Envelope_2D& box) const
   return widened.clip_line(a, b) >= 1;
 }
 
+// The children of the quad just taken from the stack that the query meets,
+// pushed in quadrant order so that quadrant 3 is walked first.
+inline void Plain_iterator::push_children_(const Quad_block& b)
+{
+  const Envelope_2D extent = m_extents_stack[m_top];
+  // Every quad on the stack meets the query's envelope, so a child does
+  // exactly when the query reaches over the centre lines towards it; a
+  // segment query also tests the child's extent against the segment. The
+  // children to enter come as bits, without a branch per quadrant that a
+  // random query would mispredict. A child whose sub-tree holds nothing
+  // (all removed) yields nothing either, so it is not worth reading its
+  // count: that would cost the miss that the block layout saves.
+  const double cx = (extent.xmin + extent.xmax) * 0.5;
+  const double cy = (extent.ymin + extent.ymax) * 0.5;
+  const unsigned east = cx <= m_query.xmax, west = m_query.xmin <= cx;
+  const unsigned north = cy <= m_query.ymax, south = m_query.ymin <= cy;
+  unsigned enter = (east & north) | (west & north) << 1 | (west & south) << 2 | (east & south) << 3;
+  enter &= static_cast<unsigned>(b.child_block[0] != nullptr) |
+           static_cast<unsigned>(b.child_block[1] != nullptr) << 1 |
+           static_cast<unsigned>(b.child_block[2] != nullptr) << 2 |
+           static_cast<unsigned>(b.child_block[3] != nullptr) << 3;
+  // In quadrant order, so that quadrant 3 is walked first.
+  for (; enter != 0; enter &= enter - 1) {
+    const int quadrant = __builtin_ctz(enter);
+    const Envelope_2D child = child_extent_(extent, quadrant);
+    if (m_b_linear && !meets_segment_(child))
+      continue;
+    // Read when the child is entered: the header and the first coarse
+    // boxes.
+    const Quad_block* child_block = b.child_block[quadrant];
+    if (m_prefetch)
+      prefetch_block_(child_block, b.child_lines[quadrant]);
+    push_(child_block, child);
+  }
+}
+
 int Plain_iterator::next()
 {
-  if (m_blocks_stack.empty())
+  if (m_top == 0)
     return -1;
-  Envelope_2D children[4];
   for (;;) {
     // The next hit of each group the query can meet; the earliest in list
     // order is returned.
-    const Quad_block& b = *m_blocks_stack.back();
+    const Quad_block& b = *m_blocks_stack[m_top - 1];
     int best = -1;
     std::uint32_t best_sequence = 0;
     for (int g = 0; g < 3; ++g) {
@@ -766,22 +868,11 @@ int Plain_iterator::next()
       m_current_element_handle = b.group(best)[m_next_in_group[best]++].element_handle;
       return m_current_element_handle;
     }
-    const Envelope_2D extent = m_extents_stack.back();
-    pop_();
-    set_child_extents_(extent, children);
-    // A child whose sub-tree holds nothing (all removed) yields nothing
-    // either, so it is not worth reading its count: that would cost the
-    // miss that the block layout saves.
-    for (int quadrant = 0; quadrant < 4; ++quadrant) {
-      const Quad_block* child_block = b.child_block[quadrant];
-      if (child_block == nullptr || !meets_(children[quadrant]))
-        continue;
-      // Read when the child is entered: the header and the first coarse
-      // boxes.
-      prefetch_block_(child_block, b.child_lines[quadrant]);
-      push_(child_block, children[quadrant]);
-    }
-    if (m_blocks_stack.empty()) {
+    --m_top;
+    // Most quads a small query ends in are leaves, with nothing to split.
+    if (!b.leaf())
+      push_children_(b);
+    if (m_top == 0) {
       m_current_element_handle = -1;
       return -1;
     }

@@ -25,9 +25,10 @@
 // The groups share one block per quad with the quad's children's blocks: a
 // query descends from block to block and reads nothing else, so a quad
 // costs it the lines of one block, which it prefetches when it pushes the
-// quad. A scan reads each entry's box in floats rounded outward, with the
-// handle and sequence beside it (24 bytes), and the element's exact box only
-// when a side lies within a float step of the query's.
+// quad once the tree has outgrown the cache. A scan reads each entry's box
+// in floats rounded outward, with the handle and sequence beside it (24
+// bytes), and the element's exact box only when a side lies within a float
+// step of the query's.
 // Blocks come from a pool of large chunks (huge pages where the system has
 // them), since a query's dozen blocks lie scattered over the whole tree.
 #pragma once
@@ -45,6 +46,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <type_traits>
@@ -186,10 +188,25 @@ private:
     std::uint32_t sequence; // list order within the quad
   };
   static_assert(std::is_trivially_copyable<Quad_entry>::value, "entries move as bytes");
+  // The float at or below v. Conversion rounds to nearest, so when it
+  // lands above v the float one step down is taken from its bits: a
+  // positive float's pattern minus one, a negative one's plus one, and
+  // below either zero the smallest negative subnormal (+infinity steps down
+  // to the largest float). A libm call here cost a tenth of a small build.
   static float round_down_(double v)
   {
-    float f = static_cast<float>(v);
-    return f > v ? std::nextafter(f, -std::numeric_limits<float>::infinity()) : f;
+    const float f = static_cast<float>(v);
+    if (!(f > v))
+      return f;
+    std::uint32_t bits;
+    std::memcpy(&bits, &f, sizeof bits);
+    if ((bits & 0x7fffffffu) == 0)
+      bits = 0x80000001u;
+    else
+      bits += (bits >> 31) != 0 ? 1u : std::uint32_t(-1);
+    float down;
+    std::memcpy(&down, &bits, sizeof down);
+    return down;
   }
   static Coarse_box coarse_box_(const Envelope_2D& box)
   {
@@ -257,6 +274,11 @@ private:
     int size[3];
     int capacity[3];
     Coarse_box bounds[3]; // meaningful only while the group has entries
+    bool leaf() const
+    {
+      return child_block[0] == nullptr && child_block[1] == nullptr && child_block[2] == nullptr &&
+             child_block[3] == nullptr;
+    }
     Quad_entry* group(int g) { return entries_() + offset_(g); }
     const Quad_entry* group(int g) const { return entries_() + offset_(g); }
 
@@ -299,9 +321,8 @@ private:
   // query skips by the group bounds, so only the rest is read ahead there.
   static int hot_lines_(const Quad_block* b)
   {
-    const bool leaf = b->child_block[0] == nullptr && b->child_block[1] == nullptr &&
-                      b->child_block[2] == nullptr && b->child_block[3] == nullptr;
-    const int entries = leaf ? b->capacity[0] + b->capacity[1] + b->capacity[2] : b->capacity[2];
+    const int entries =
+        b->leaf() ? b->capacity[0] + b->capacity[1] + b->capacity[2] : b->capacity[2];
     const std::size_t bytes =
         sizeof(Quad_block) + sizeof(Quad_entry) * static_cast<std::size_t>(entries);
     return static_cast<int>(std::min<std::size_t>(max_prefetch_lines_, (bytes + 63) / 64));
@@ -331,6 +352,13 @@ private:
   // Starts loading the blocks of the quads a query of this envelope is
   // going to enter at the levels that have a table.
   void prefetch_(const Envelope_2D& query) const;
+  // Below this much block memory the tree stays in the cache between
+  // queries, and loading ahead costs more than it saves.
+  static constexpr std::size_t prefetch_min_bytes_ = std::size_t(1) << 20;
+  bool worth_prefetching_() const
+  {
+    return m_pool.held_bytes() >= prefetch_min_bytes_;
+  }
   // Puts a quad's (new) block in its place, its level table and its
   // parent's header.
   void link_block_(int quad, Quad_block* b);
@@ -418,18 +446,27 @@ private:
   int insert_at_quad_(int element, const Envelope_2D& box, int height, const Envelope_2D& extent,
                       int quad, bool b_flushing, int flushed_quad, int flushed_element_handle);
   void flush_(int quad, int height, const Envelope_2D& extent);
-  bool can_flush_(int quad) const
+  // The first part of a flush: while every element of the childless quad
+  // fits the same quadrant, moves them all into that (new) child and goes
+  // on from there.
+  void sink_together_(int& quad, int& height, Envelope_2D& extent);
+  // On a quad's record, located once by the caller.
+  static bool can_flush_(const int* quad_record)
   {
-    return qf_(quad, q_local_count) == 8 && !has_children_(quad);
+    return quad_record[q_local_count] == 8 && !has_children_(quad_record);
+  }
+  static bool can_push_down_(const int* quad_record)
+  {
+    return quad_record[q_local_count] >= 8 || has_children_(quad_record);
+  }
+  static bool has_children_(const int* quad_record)
+  {
+    return quad_record[0] != -1 || quad_record[1] != -1 || quad_record[2] != -1 ||
+           quad_record[3] != -1;
   }
   bool can_push_down_(int quad) const
   {
-    return qf_(quad, q_local_count) >= 8 || has_children_(quad);
-  }
-  bool has_children_(int quad) const
-  {
-    const int* r = m_quad_tree_nodes.record_(quad);
-    return r[0] != -1 || r[1] != -1 || r[2] != -1 || r[3] != -1;
+    return can_push_down_(m_quad_tree_nodes.record_(quad));
   }
   int create_child_(int parent, int quadrant);
   int create_element_and_box_node_(int element, const Envelope_2D& box);
@@ -485,7 +522,7 @@ private:
   // Inline: they run once or more per quad of every query.
   void enter_top_quad_()
   {
-    const Quad_block& b = *m_blocks_stack.back();
+    const Quad_block& b = *m_blocks_stack[m_top - 1];
     for (int g = 0; g < 3; ++g) {
       m_next_in_group[g] = 0;
       m_group_on[g] = b.size[g] > 0 && coarse_meet_(b.bounds[g], m_coarse_query);
@@ -498,15 +535,12 @@ private:
     return boxes_meet_(box, m_query) && (!m_b_linear || meets_segment_(box));
   }
   bool meets_segment_(const Envelope_2D& box) const;
+  void push_children_(const Quad_block& b);
   void push_(const Quad_block* block, const Envelope_2D& extent)
   {
-    m_blocks_stack.add(block);
-    m_extents_stack.add(extent);
-  }
-  void pop_()
-  {
-    m_blocks_stack.remove_last();
-    m_extents_stack.remove_last();
+    m_blocks_stack[m_top] = block;
+    m_extents_stack[m_top] = extent;
+    ++m_top;
   }
 
   bool m_b_linear = false;
@@ -523,10 +557,18 @@ private:
   // query can meet that group at all.
   int m_next_in_group[3] = {0, 0, 0};
   bool m_group_on[3] = {false, false, false};
+  // Whether the walk loads blocks ahead: a tree small enough to stay in
+  // the cache only pays for the loads.
+  bool m_prefetch = false;
   const Quad_tree_impl* m_quad_tree;
-  // The quads still to walk, as their blocks and extents in step.
-  Dynamic_array<const Quad_block*, 10> m_blocks_stack;
-  Dynamic_array<Envelope_2D, 10> m_extents_stack;
+  // The quads still to walk, as their blocks and extents in step. A walk
+  // takes one quad and pushes at most four children per level, so it never
+  // holds more than three per level and one; fixed arrays spare every push
+  // a capacity test.
+  static_assert(stack_size_ > 3 * max_height + 1, "the deepest walk fits the stacks");
+  const Quad_block* m_blocks_stack[stack_size_];
+  Envelope_2D m_extents_stack[stack_size_];
+  int m_top = 0;
 };
 
 // Drains a plain iterator once per reset and returns its handles in
