@@ -13,7 +13,7 @@
 // too few parameters, compiles to nothing: create answers false and every
 // evaluation false. A malformed rule and a parameter that names no road
 // class, stop type, department type or source type throw
-// std::runtime_error, and the previous tree stays.
+// std::runtime_error, and the previous rule stays.
 #pragma once
 
 #include "recognition_data.h"
@@ -46,7 +46,8 @@ public:
     const Recognition_result* recognition_result = nullptr;
   };
 
-  // A node of the compiled tree; it owns its children.
+  // A function of the rule over a span (a value, key or angle check);
+  // the compiled steps ask it.
   class Evaluator_base {
   public:
     virtual ~Evaluator_base();
