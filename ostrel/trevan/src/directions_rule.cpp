@@ -1,6 +1,7 @@
 // Compiling a directions rule: the rule's tokens to a postfix list by
 // precedence, each operand built as it is read (facts, and the rule
-// functions through their table), then the list to a tree over a stack.
+// functions through their table), the list to expressions over a stack,
+// then the expressions to the flat steps an evaluation walks.
 // Also the two nodes with arithmetic of their own: the turn-angle sum and
 // the source type of a road class.
 #include "directions_rule.h"
@@ -30,32 +31,119 @@ Directions_rule::~Directions_rule() = default;
 
 bool Directions_rule::create(const std::string& rule, const Evaluators& evaluators)
 {
-  // A throw leaves the previous tree; a quiet failure replaces it by none.
-  Node root = create_(rule, evaluators);
-  root_ = std::move(root);
-  return root_ != nullptr;
+  // A throw leaves the previous rule; a quiet failure replaces it by none.
+  Program program;
+  const bool created = create_(rule, evaluators, program);
+  steps_ = std::move(program.steps);
+  entry_ = created ? program.entry : s_false;
+  nodes_ = std::move(program.nodes);
+  // A lone node under Not keeps its walk, which swaps the answers.
+  const bool lone_node = steps_.size() == 1 && steps_.front().kind == Step::Kind::node &&
+                         steps_.front().on_true == s_true;
+  single_ = created && lone_node ? steps_.front().node : nullptr;
+  return created;
 }
 
-bool Directions_rule::evaluate(const Context& context) const
-{
-  return root_ != nullptr && root_->evaluate(context);
-}
-
-Directions_rule::Node Directions_rule::create_(const std::string& rule,
-                                               const Evaluators& evaluators) const
+bool Directions_rule::create_(const std::string& rule, const Evaluators& evaluators,
+                              Program& program) const
 {
   Items items;
   if (!fill_evaluation_items_(rule, items, evaluators))
-    return nullptr;
+    return false;
+  std::vector<Expression> expressions;
   Operands operands;
   for (auto& item : items) {
-    if (item->is_operand)
-      operands.push_back(std::move(item->evaluator));
-    else
-      (this->*item->operation)(operands);
+    if (item->is_operand) {
+      operands.push_back(static_cast<std::int32_t>(expressions.size()));
+      expressions.push_back(Expression{0, 0, 0, std::move(item->evaluator)});
+    } else if (!combine_(item->operation, operands, expressions)) {
+      return false;
+    }
   }
   // The tokenizer's grammar leaves exactly one operand.
-  return operands.empty() ? nullptr : std::move(operands.back());
+  if (operands.empty())
+    return false;
+  program.entry = emit_(expressions, operands.back(), s_true, s_false, program);
+  return true;
+}
+
+bool Directions_rule::combine_(Token_kind operation, Operands& operands,
+                               std::vector<Expression>& expressions)
+{
+  Expression combined;
+  combined.operation = operation;
+  if (operands.empty())
+    return false;
+  combined.right = operands.back();
+  operands.pop_back();
+  if (operation != Directions_rule_tokenizer::eDRTNot) {
+    if (operands.empty())
+      return false;
+    combined.left = operands.back();
+    operands.pop_back();
+  }
+  operands.push_back(static_cast<std::int32_t>(expressions.size()));
+  expressions.push_back(std::move(combined));
+  return true;
+}
+
+namespace {
+
+// An integer value check over a record accessor, asked straight of its
+// evaluator; none for a check of another type.
+template <class Access>
+const Check_value_evaluator<Access>* integer_check(const Directions_rule::Evaluator_base& node)
+{
+  return dynamic_cast<const Check_value_evaluator<Access>*>(&node);
+}
+
+} // namespace
+
+// The steps are laid out from the last operand back, so that the steps an
+// operand goes to are there before it: Or goes on to its right operand
+// when the left is false, And when it is true, and Not swaps the targets.
+std::int32_t Directions_rule::emit_(std::vector<Expression>& expressions, std::int32_t expression,
+                                    std::int32_t on_true, std::int32_t on_false, Program& program)
+{
+  Expression& e = expressions[static_cast<std::size_t>(expression)];
+  switch (e.operation) {
+  case Directions_rule_tokenizer::eDRTNot:
+    return emit_(expressions, e.right, on_false, on_true, program);
+  case Directions_rule_tokenizer::eDRTAnd: {
+    const std::int32_t right = emit_(expressions, e.right, on_true, on_false, program);
+    return emit_(expressions, e.left, right, on_false, program);
+  }
+  case Directions_rule_tokenizer::eDRTOr: {
+    const std::int32_t right = emit_(expressions, e.right, on_true, on_false, program);
+    return emit_(expressions, e.left, on_true, right, program);
+  }
+  default:
+    break;
+  }
+  Step step;
+  step.on_true = on_true;
+  step.on_false = on_false;
+  const Evaluator_base& leaf = *e.leaf;
+  if (const auto* fact = dynamic_cast<const Fact_evaluator*>(&leaf)) {
+    step.kind = Step::Kind::fact;
+    step.evaluator = &fact->evaluator();
+  } else if (const auto* next = dynamic_cast<const Check_fact_evaluator*>(&leaf)) {
+    step.kind = Step::Kind::next_fact;
+    step.evaluator = &next->evaluator();
+  } else if (const auto* check = integer_check<Access_integer>(leaf)) {
+    step.kind = Step::Kind::integer_equals;
+    step.evaluator = &check->access().evaluator();
+    step.value = check->value();
+  } else if (const auto* road = integer_check<Access_road_class>(leaf)) {
+    step.kind = Step::Kind::integer_equals;
+    step.evaluator = &road->access().evaluator();
+    step.value = road->value();
+  } else {
+    step.node = &leaf;
+    program.nodes.push_back(std::move(e.leaf));
+  }
+  program.steps.push_back(step);
+  return static_cast<std::int32_t>(program.steps.size() - 1);
 }
 
 bool Directions_rule::fill_evaluation_items_(const std::string& rule, Items& items,
@@ -111,10 +199,7 @@ bool Directions_rule::add_operand_(Items& items, Token_kind kind, const std::str
 void Directions_rule::add_operation_(Items& items, Token_kind kind) const
 {
   auto item = std::make_unique<Evaluation_item>();
-  item->operation =
-      kind == Directions_rule_tokenizer::eDRTOr    ? &Directions_rule::create_or_evaluator_
-      : kind == Directions_rule_tokenizer::eDRTAnd ? &Directions_rule::create_and_evaluator_
-                                                   : &Directions_rule::create_not_evaluator_;
+  item->operation = kind;
   items.push_back(std::move(item));
 }
 
@@ -138,31 +223,6 @@ void Directions_rule::pop_operation_(Items& items, std::deque<Token_kind>& opera
   }
   if (!operators.empty())
     operators.pop_back();
-}
-
-void Directions_rule::create_not_evaluator_(Operands& operands) const
-{
-  Node operand = std::move(operands.back());
-  operands.pop_back();
-  operands.push_back(std::make_unique<Not_evaluator>(std::move(operand)));
-}
-
-void Directions_rule::create_and_evaluator_(Operands& operands) const
-{
-  Node right = std::move(operands.back());
-  operands.pop_back();
-  Node left = std::move(operands.back());
-  operands.pop_back();
-  operands.push_back(std::make_unique<And_evaluator>(std::move(left), std::move(right)));
-}
-
-void Directions_rule::create_or_evaluator_(Operands& operands) const
-{
-  Node right = std::move(operands.back());
-  operands.pop_back();
-  Node left = std::move(operands.back());
-  operands.pop_back();
-  operands.push_back(std::make_unique<Or_evaluator>(std::move(left), std::move(right)));
 }
 
 namespace {

@@ -1,4 +1,4 @@
-// The nodes of a compiled directions rule: And, Or and Not; fact checks;
+// The leaf nodes of a compiled directions rule: fact checks;
 // value checks over an accessor that reads one evaluator at a record; key
 // checks over the judged recognition result's extras; the turn-angle sum
 // and the source-type check. Each answers for a span F..T of records.
@@ -24,45 +24,11 @@ using Node = std::unique_ptr<Directions_rule::Evaluator_base>;
 using Context = Directions_rule::Context;
 using Data_evaluator = Recognition_data::Evaluator_base;
 
-class And_evaluator : public Directions_rule::Evaluator_base {
-public:
-  And_evaluator(Node left, Node right) : left_(std::move(left)), right_(std::move(right)) {}
-  bool evaluate(const Context& c) const override
-  {
-    return left_->evaluate(c) && right_->evaluate(c);
-  }
-
-private:
-  Node left_;
-  Node right_;
-};
-
-class Or_evaluator : public Directions_rule::Evaluator_base {
-public:
-  Or_evaluator(Node left, Node right) : left_(std::move(left)), right_(std::move(right)) {}
-  bool evaluate(const Context& c) const override
-  {
-    return left_->evaluate(c) || right_->evaluate(c);
-  }
-
-private:
-  Node left_;
-  Node right_;
-};
-
-class Not_evaluator : public Directions_rule::Evaluator_base {
-public:
-  explicit Not_evaluator(Node operand) : operand_(std::move(operand)) {}
-  bool evaluate(const Context& c) const override { return !operand_->evaluate(c); }
-
-private:
-  Node operand_;
-};
-
 // "@Name": the fact over the whole span.
 class Fact_evaluator : public Directions_rule::Evaluator_base {
 public:
   explicit Fact_evaluator(const Data_evaluator& evaluator) : evaluator_(evaluator) {}
+  const Data_evaluator& evaluator() const { return evaluator_; }
   bool evaluate(const Context& c) const override
   {
     return evaluator_.get_fact(c.from_index, c.to_index);
@@ -76,6 +42,7 @@ private:
 class Check_fact_evaluator : public Directions_rule::Evaluator_base {
 public:
   explicit Check_fact_evaluator(const Data_evaluator& evaluator) : evaluator_(evaluator) {}
+  const Data_evaluator& evaluator() const { return evaluator_; }
   bool evaluate(const Context& c) const override
   {
     return evaluator_.get_fact(c.from_index, c.from_index + 1);
@@ -91,6 +58,7 @@ class Access_edge {
 public:
   using Value_type = Value;
   explicit Access_edge(const Data_evaluator& evaluator) : evaluator_(evaluator) {}
+  const Data_evaluator& evaluator() const { return evaluator_; }
   Value get_value(std::int32_t record) const
   {
     Value value{};
@@ -136,6 +104,8 @@ class Check_value_evaluator : public Directions_rule::Evaluator_base {
 public:
   using Value = typename Access::Value_type;
   Check_value_evaluator(Access access, Value value) : access_(access), value_(std::move(value)) {}
+  const Access& access() const { return access_; }
+  const Value& value() const { return value_; }
   bool evaluate(const Context& c) const override { return access_.get_value(c.to_index) == value_; }
 
 private:

@@ -222,6 +222,41 @@ TEST(Directions_rule, and_and_or_ask_their_right_side_only_when_needed)
   EXPECT_EQ(1, b.calls);
 }
 
+// Facts, next-record facts and integer checks are asked of their
+// evaluators straight, each for its own records, wherever they stand in
+// the rule: under Not, and on either side of And and Or.
+TEST(Directions_rule, combined_operands_ask_their_own_records)
+{
+  struct Case {
+    const char* rule;
+    Context context;
+    bool expected;
+    std::vector<std::pair<int, int>> facts_asked; // of A, in order
+    int count_reads;                              // of COUNT
+  };
+  // A answers bit 0 of the first record asked; COUNT is 7 at record 3.
+  const std::vector<Case> cases = {
+      {"checkFact(A) And Not checkValue(COUNT, 7)", Context(1, 3), false, {{1, 2}}, 1},
+      {"checkFact(A) And Not checkValue(COUNT, 7)", Context(2, 3), false, {{2, 3}}, 0},
+      {"Not checkValue(COUNT, 5) And @A", Context(3, 3), true, {{3, 3}}, 1},
+      {"checkValue(COUNT, 7) Or @A", Context(2, 3), true, {}, 1},
+      {"Not (checkValue(COUNT, 7) Or @A)", Context(2, 2), true, {{2, 2}}, 1},
+      {"(@A Or checkValue(COUNT, 4)) And checkFact(A)", Context(1, 2), true, {{1, 2}, {1, 2}}, 0},
+      {"Not (Not checkValue(COUNT, 4))", Context(0, 2), true, {}, 1},
+  };
+  for (const Case& c : cases) {
+    Evaluator_set set;
+    Table_evaluator& a = set.add("A", Value_type::null, 0);
+    Table_evaluator& count = set.add("COUNT", Value_type::int32);
+    count.ints = {0, 0, 4, 7};
+    Directions_rule rule;
+    ASSERT_TRUE(rule.create(c.rule, set.references)) << c.rule;
+    EXPECT_EQ(c.expected, rule.evaluate(c.context)) << c.rule;
+    EXPECT_EQ(c.facts_asked, a.asked) << c.rule;
+    EXPECT_EQ(c.count_reads, count.calls) << c.rule;
+  }
+}
+
 // One rule over one evaluator whose values at records 0 and 1 are given;
 // asked for the span (0, 1).
 struct Value_case {
