@@ -133,6 +133,26 @@ std::vector<std::string> get_fields_to_copy(const Table_definition& definition, 
 
 namespace {
 
+// A NULL value left unbound where skip_null, else raised as the typed
+// reads raise it.
+void unset_value(bool skip_null)
+{
+  if (!skip_null)
+    throw Common::Null_value_exception("", Common::component_geodatabase);
+}
+
+// A number read as the typed read of Read reads it, bound as Bound.
+template <typename Read, typename Bound>
+void bind_number(Database_command& command, const Bound_row_value& value, int position,
+                 bool skip_null)
+{
+  Read number{};
+  if (value.read_if_set(number))
+    command.bind(position, static_cast<Bound>(number));
+  else
+    unset_value(skip_null);
+}
+
 // One field of the current row, by the field's type. With skip_null a
 // NULL value is left unbound, else it raises as the typed reads do. The
 // numbers, texts and GUIDs are read once, the read telling NULL apart, so
@@ -141,37 +161,23 @@ void bind_field_value(Database_command& command, const Field_definition& field,
                       const Bound_row_value& value, int position, bool update,
                       std::int64_t* next_oid, bool skip_null)
 {
-  const auto unset = [&] {
-    if (!skip_null)
-      throw Common::Null_value_exception("", Common::component_geodatabase);
-  };
   switch (field.get_type()) {
   case Value_type::int16:
-  case Value_type::int32: {
-    int number = 0;
-    if (!value.read_if_set(number))
-      unset();
-    else if (field.get_type() == Value_type::int16)
-      command.bind(position, static_cast<short>(number));
-    else
-      command.bind(position, number);
+    bind_number<int, short>(command, value, position, skip_null);
     break;
-  }
-  case Value_type::int64: {
-    long long number = 0;
-    if (value.read_if_set(number))
-      command.bind(position, number);
-    else
-      unset();
+  case Value_type::int32:
+    bind_number<int, int>(command, value, position, skip_null);
     break;
-  }
+  case Value_type::int64:
+    bind_number<long long, long long>(command, value, position, skip_null);
+    break;
   case Value_type::GUID:
   case Value_type::globalID: {
     // Text already in the written form is bound as it is: reading it as a
     // GUID and writing it again would give the same bytes back.
     thread_local std::string text;
     if (!value.read_text_if_set(text))
-      unset();
+      unset_value(skip_null);
     else if (is_braced_guid_text(text.data(), text.size()))
       command.bind(position, text);
     else
@@ -179,16 +185,11 @@ void bind_field_value(Database_command& command, const Field_definition& field,
     break;
   }
   case Value_type::float32:
-  case Value_type::float64: {
-    double number = 0;
-    if (!value.read_if_set(number))
-      unset();
-    else if (field.get_type() == Value_type::float32)
-      command.bind(position, static_cast<float>(number));
-    else
-      command.bind(position, number);
+    bind_number<double, float>(command, value, position, skip_null);
     break;
-  }
+  case Value_type::float64:
+    bind_number<double, double>(command, value, position, skip_null);
+    break;
   case Value_type::text:
   case Value_type::XML: {
     // Kept between rows, so that a long text reuses the room of the last.
@@ -196,11 +197,11 @@ void bind_field_value(Database_command& command, const Field_definition& field,
     if (value.read_text_if_set(text))
       command.bind(position, text);
     else
-      unset();
+      unset_value(skip_null);
     break;
   }
   case Value_type::OID:
-    // Never skipped: a new row takes the counter's id, NULL or not.
+    // Never skipped: without the counter a NULL id raises.
     if (update)
       break;
     if (next_oid != nullptr)
@@ -397,7 +398,7 @@ void copy_new_rows_in_batches(Database_command& batch, int rows_per_statement,
       // Found again row by row below.
     }
     for (std::size_t i = 0; i < rows.size(); ++i) {
-      const auto place = static_cast<long long>(i + 1);
+      const auto place = static_cast<long long>(i) + 1;
       batch.reset();
       batch.bind(range, place);
       batch.bind(range + 1, place);

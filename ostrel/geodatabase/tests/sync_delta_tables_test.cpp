@@ -487,12 +487,10 @@ TEST_F(Sync_row_copy, every_field_type_is_copied_as_it_is)
 // copy binds the same way, its target id last.
 TEST_F(Sync_row_copy, zeros_and_empty_texts_stay_values_beside_nulls)
 {
-  gdb::Table_definition typed = typed_table("Typed");
-  gdb::Table_definition copy = typed;
-  copy.set_name("Typed_copy");
-  create(typed);
+  create(typed_table("Zeros"));
+  const gdb::Table_definition copy = typed_table("Zeros_copy");
   std::shared_ptr<gdb::Table> target = create(copy);
-  db_->execute_sql_("insert into Typed values (1, '" + guid_text(1) +
+  db_->execute_sql_("insert into Zeros values (1, '" + guid_text(1) +
                     "', 0, 0, 0, NULL, 0.0, 0.0, NULL, '', NULL), (2, '" + guid_text(2) +
                     "', NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL)");
   const std::string columns_sql = "OBJECTID, quote(Small), quote(Medium), quote(Large), "
@@ -502,32 +500,32 @@ TEST_F(Sync_row_copy, zeros_and_empty_texts_stay_values_beside_nulls)
   {
     std::unique_ptr<gdb::Database_command> command =
         gdb::prepare_command(db_, gdb::get_fields_to_copy(copy, false, false), "GlobalID",
-                             "OBJECTID", "", "Typed_copy", gdb::Database_command::Type::insert);
-    gdb::Cursor typed_rows = db_->open<gdb::Table>("Typed")->query(gdb::Query_filter());
+                             "OBJECTID", "", "Zeros_copy", gdb::Database_command::Type::insert);
+    gdb::Cursor typed_rows = db_->open<gdb::Table>("Zeros")->query(gdb::Query_filter());
     std::vector<gdb::Sync_error> errors;
     gdb::copy_rows(*command, target->describe(), typed_rows, gdb::Sync_properties(), errors, false,
                    nullptr, nullptr);
     EXPECT_TRUE(errors.empty());
   }
-  EXPECT_EQ(expected, rows("select " + columns_sql + " from Typed_copy order by OBJECTID"));
+  EXPECT_EQ(expected, rows("select " + columns_sql + " from Zeros_copy order by OBJECTID"));
 
   // The update copy over rows holding other values writes the same.
-  db_->execute_sql_("update Typed_copy set Small = 5, Medium = 5, Large = 5, Single = 5, "
+  db_->execute_sql_("update Zeros_copy set Small = 5, Medium = 5, Large = 5, Single = 5, "
                     "Double = 5, Label = 'x'");
   {
     std::unique_ptr<gdb::Database_command> command =
         gdb::prepare_command(db_, gdb::get_fields_to_copy(copy, true, false), "GlobalID",
-                             "OBJECTID", "", "Typed_copy", gdb::Database_command::Type::update);
+                             "OBJECTID", "", "Zeros_copy", gdb::Database_command::Type::update);
     gdb::Global_id_map map;
     map.add(guid(1), 1);
     map.add(guid(2), 2);
-    gdb::Cursor typed_rows = db_->open<gdb::Table>("Typed")->query(gdb::Query_filter());
+    gdb::Cursor typed_rows = db_->open<gdb::Table>("Zeros")->query(gdb::Query_filter());
     std::vector<gdb::Sync_error> errors;
     gdb::copy_rows(*command, target->describe(), typed_rows, gdb::Sync_properties(), errors, true,
                    nullptr, &map);
     EXPECT_TRUE(errors.empty());
   }
-  EXPECT_EQ(expected, rows("select " + columns_sql + " from Typed_copy order by OBJECTID"));
+  EXPECT_EQ(expected, rows("select " + columns_sql + " from Zeros_copy order by OBJECTID"));
 }
 
 } // namespace
