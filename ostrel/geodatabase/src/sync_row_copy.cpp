@@ -133,46 +133,75 @@ std::vector<std::string> get_fields_to_copy(const Table_definition& definition, 
 
 namespace {
 
-// One field of the current row, by the field's type.
+// A NULL value left unbound where skip_null, else raised as the typed
+// reads raise it.
+void unset_value(bool skip_null)
+{
+  if (!skip_null)
+    throw Common::Null_value_exception("", Common::component_geodatabase);
+}
+
+// A number read as the typed read of Read reads it, bound as Bound.
+template <typename Read, typename Bound>
+void bind_number(Database_command& command, const Bound_row_value& value, int position,
+                 bool skip_null)
+{
+  Read number{};
+  if (value.read_if_set(number))
+    command.bind(position, static_cast<Bound>(number));
+  else
+    unset_value(skip_null);
+}
+
+// One field of the current row, by the field's type. With skip_null a
+// NULL value is left unbound, else it raises as the typed reads do. The
+// numbers, texts and GUIDs are read once, the read telling NULL apart, so
+// a row of such fields costs no type test a column besides.
 void bind_field_value(Database_command& command, const Field_definition& field,
                       const Bound_row_value& value, int position, bool update,
-                      std::int64_t* next_oid)
+                      std::int64_t* next_oid, bool skip_null)
 {
   switch (field.get_type()) {
   case Value_type::int16:
-    command.bind(position, static_cast<short>(value));
+    bind_number<int, short>(command, value, position, skip_null);
     break;
   case Value_type::int32:
-    command.bind(position, static_cast<int>(value));
+    bind_number<int, int>(command, value, position, skip_null);
     break;
   case Value_type::int64:
-    command.bind(position, static_cast<long long>(value));
+    bind_number<long long, long long>(command, value, position, skip_null);
     break;
   case Value_type::GUID:
   case Value_type::globalID: {
     // Text already in the written form is bound as it is: reading it as a
     // GUID and writing it again would give the same bytes back.
     thread_local std::string text;
-    if (value.read_text_if_set(text) && is_braced_guid_text(text.data(), text.size()))
+    if (!value.read_text_if_set(text))
+      unset_value(skip_null);
+    else if (is_braced_guid_text(text.data(), text.size()))
       command.bind(position, text);
     else
       command.bind(position, static_cast<boost::uuids::uuid>(value));
     break;
   }
   case Value_type::float32:
-    command.bind(position, static_cast<float>(value));
+    bind_number<double, float>(command, value, position, skip_null);
     break;
   case Value_type::float64:
-    command.bind(position, static_cast<double>(value));
-    break;
-  case Value_type::date:
-    command.bind(position, static_cast<Common::Date_time>(value), true);
+    bind_number<double, double>(command, value, position, skip_null);
     break;
   case Value_type::text:
-  case Value_type::XML:
-    command.bind(position, static_cast<std::string>(value));
+  case Value_type::XML: {
+    // Kept between rows, so that a long text reuses the room of the last.
+    thread_local std::string text;
+    if (value.read_text_if_set(text))
+      command.bind(position, text);
+    else
+      unset_value(skip_null);
     break;
+  }
   case Value_type::OID:
+    // Never skipped: without the counter a NULL id raises.
     if (update)
       break;
     if (next_oid != nullptr)
@@ -180,10 +209,17 @@ void bind_field_value(Database_command& command, const Field_definition& field,
     else
       command.bind(position, static_cast<long long>(value));
     break;
+  case Value_type::date:
+    if (!skip_null || !value.is_null())
+      command.bind(position, static_cast<Common::Date_time>(value), true);
+    break;
   case Value_type::blob:
-    command.bind(position, static_cast<std::vector<unsigned char>>(value));
+    if (!skip_null || !value.is_null())
+      command.bind(position, static_cast<std::vector<unsigned char>>(value));
     break;
   case Value_type::geometry:
+    if (skip_null && value.is_null())
+      break;
     command.set_spatial_ref(field.get_spatial_ref());
     command.set_geometry_storage(field.get_geometry_storage());
     command.bind_geometry(position, static_cast<std::shared_ptr<Geometry::Geometry>>(value), false);
@@ -290,11 +326,9 @@ void copy_rows_(Database_command& command, const Table_definition& definition, C
       find_columns(source, fields, values);
       int position = 1;
       for (std::size_t i = 0; i < fields.size(); ++i) {
-        const bool oid = fields[i].get_type() == Value_type::OID;
-        if (oid && update)
+        if (fields[i].get_type() == Value_type::OID && update)
           continue;
-        if (oid || !values[i]->is_null())
-          bind_field_value(command, fields[i], *values[i], position, update, next_oid);
+        bind_field_value(command, fields[i], *values[i], position, update, next_oid, true);
         ++position;
       }
       if (update)
@@ -315,7 +349,7 @@ void copy_field_value(Database_command& command, const Field_definition& field, 
                       int position, bool update, std::int64_t* next_oid)
 {
   bind_field_value(command, field, source[unquote_name(field.get_name())], position, update,
-                   next_oid);
+                   next_oid, false);
 }
 
 void copy_rows(Database_command& command, const Table_definition& definition, Cursor& source,
@@ -364,7 +398,7 @@ void copy_new_rows_in_batches(Database_command& batch, int rows_per_statement,
       // Found again row by row below.
     }
     for (std::size_t i = 0; i < rows.size(); ++i) {
-      const auto place = static_cast<long long>(i + 1);
+      const auto place = static_cast<long long>(i) + 1;
       batch.reset();
       batch.bind(range, place);
       batch.bind(range + 1, place);
@@ -392,8 +426,7 @@ void copy_new_rows_in_batches(Database_command& batch, int rows_per_statement,
         batch.clear_bindings();
       const int offset = static_cast<int>(held.size()) * field_count;
       for (int i = 0; i < field_count; ++i)
-        if (fields[i].get_type() == Value_type::OID || !values[i]->is_null())
-          bind_field_value(batch, fields[i], *values[i], offset + i + 1, false, &next_oid);
+        bind_field_value(batch, fields[i], *values[i], offset + i + 1, false, &next_oid, true);
     } catch (const Common::Exception& failure) {
       // The rows before this one are stored before its error is recorded;
       // its place stays outside the range stored.

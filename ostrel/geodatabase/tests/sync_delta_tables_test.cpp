@@ -482,4 +482,50 @@ TEST_F(Sync_row_copy, every_field_type_is_copied_as_it_is)
       value("select strftime('%Y-%m-%d %H:%M:%S', Stamp) from Typed_copy where OBJECTID = 1"));
 }
 
+// Zero numbers and empty texts are values, not NULL: the copy reads each
+// value once and must tell the two apart by that read alone. The update
+// copy binds the same way, its target id last.
+TEST_F(Sync_row_copy, zeros_and_empty_texts_stay_values_beside_nulls)
+{
+  create(typed_table("Zeros"));
+  const gdb::Table_definition copy = typed_table("Zeros_copy");
+  std::shared_ptr<gdb::Table> target = create(copy);
+  db_->execute_sql_("insert into Zeros values (1, '" + guid_text(1) +
+                    "', 0, 0, 0, NULL, 0.0, 0.0, NULL, '', NULL), (2, '" + guid_text(2) +
+                    "', NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL)");
+  const std::string columns_sql = "OBJECTID, quote(Small), quote(Medium), quote(Large), "
+                                  "quote(Single), quote(Double), quote(Label)";
+  const std::vector<std::string> expected = {"1|0|0|0|0.0|0.0|''",
+                                             "2|NULL|NULL|NULL|NULL|NULL|NULL"};
+  {
+    std::unique_ptr<gdb::Database_command> command =
+        gdb::prepare_command(db_, gdb::get_fields_to_copy(copy, false, false), "GlobalID",
+                             "OBJECTID", "", "Zeros_copy", gdb::Database_command::Type::insert);
+    gdb::Cursor typed_rows = db_->open<gdb::Table>("Zeros")->query(gdb::Query_filter());
+    std::vector<gdb::Sync_error> errors;
+    gdb::copy_rows(*command, target->describe(), typed_rows, gdb::Sync_properties(), errors, false,
+                   nullptr, nullptr);
+    EXPECT_TRUE(errors.empty());
+  }
+  EXPECT_EQ(expected, rows("select " + columns_sql + " from Zeros_copy order by OBJECTID"));
+
+  // The update copy over rows holding other values writes the same.
+  db_->execute_sql_("update Zeros_copy set Small = 5, Medium = 5, Large = 5, Single = 5, "
+                    "Double = 5, Label = 'x'");
+  {
+    std::unique_ptr<gdb::Database_command> command =
+        gdb::prepare_command(db_, gdb::get_fields_to_copy(copy, true, false), "GlobalID",
+                             "OBJECTID", "", "Zeros_copy", gdb::Database_command::Type::update);
+    gdb::Global_id_map map;
+    map.add(guid(1), 1);
+    map.add(guid(2), 2);
+    gdb::Cursor typed_rows = db_->open<gdb::Table>("Zeros")->query(gdb::Query_filter());
+    std::vector<gdb::Sync_error> errors;
+    gdb::copy_rows(*command, target->describe(), typed_rows, gdb::Sync_properties(), errors, true,
+                   nullptr, &map);
+    EXPECT_TRUE(errors.empty());
+  }
+  EXPECT_EQ(expected, rows("select " + columns_sql + " from Zeros_copy order by OBJECTID"));
+}
+
 } // namespace
