@@ -151,6 +151,12 @@ public:
       fill_(candidate, read, target);
       return;
     }
+    // Sized for the computed fields at once, as above, rather than grown
+    // from the default table as each key comes in: a smaller table per
+    // candidate, made once. Every reader of the attributes takes them by
+    // name (the locator file and the API order them by name), so the order
+    // in which they lie in the map changes nothing they give.
+    target.attributes.reserve(computed.size());
     fill_(candidate, computed, target);
     for (std::uint32_t i = 0; i < candidate.get_source_candidates_count(); ++i) {
       const std::shared_ptr<Candidate>& source = candidate.get_source_candidate(i);
