@@ -379,6 +379,7 @@ void Cross_names::append_text_(const Context& context, std::string& result) cons
   // The roads arrived and left on are read by the result's other texts
   // too (its street names): the context reads each once. The name arrived
   // on is copied, as reading the other may reuse its place.
+  // NOLINTNEXTLINE(performance-unnecessary-copy-initialization): a copy on purpose, see above
   const std::string arrived = context.get_edge_text(name_key, junction - 1);
   int left_on = junction;
   recognition.get_extra(Extra::road_record, left_on);
