@@ -636,36 +636,19 @@ bool json_to_variant_map(QVariantMap& map, const QString& json)
   return json_utf8_to_variant_map(map, json.toStdString());
 }
 
-bool json_utf8_to_variant_map(QVariantMap& map, std::string json)
-{
-  try {
-    JSON_parser parser(std::move(json));
-    if (parser.next_token() != JSON_iterator::start_object)
-      return false;
-    QVariantMap read;
-    Name_texts names;
-    const bool ok = read_object(parser, read, 1, names);
-    // Entries read before a failure stay.
-    for (auto it = read.constBegin(); it != read.constEnd(); ++it)
-      map.insert(it.key(), it.value());
-    return ok;
-  } catch (...) {
-    return false;
-  }
-}
+namespace {
 
-bool json_utf8_to_variant_map(QVariantMap& map, std::string json, Json_block_list& list)
+// The document's members into `map`, its list member read as blocks when
+// `list` is given. Entries read before a failure stay.
+bool read_document(QVariantMap& map, std::string json, Json_block_list* list)
 {
-  list.read = false;
-  list.blocks.clear();
   try {
     JSON_parser parser(std::move(json));
     if (parser.next_token() != JSON_iterator::start_object)
       return false;
     QVariantMap read;
     Name_texts names;
-    const bool ok = read_object(parser, read, 1, names, &list);
-    // Entries read before a failure stay, as above.
+    const bool ok = read_object(parser, read, 1, names, list);
     if (map.isEmpty()) {
       map.swap(read);
       return ok;
@@ -676,6 +659,20 @@ bool json_utf8_to_variant_map(QVariantMap& map, std::string json, Json_block_lis
   } catch (...) {
     return false;
   }
+}
+
+} // namespace
+
+bool json_utf8_to_variant_map(QVariantMap& map, std::string json)
+{
+  return read_document(map, std::move(json), nullptr);
+}
+
+bool json_utf8_to_variant_map(QVariantMap& map, std::string json, Json_block_list& list)
+{
+  list.read = false;
+  list.blocks.clear();
+  return read_document(map, std::move(json), &list);
 }
 
 namespace {
