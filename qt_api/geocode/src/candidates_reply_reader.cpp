@@ -7,6 +7,7 @@
 #include "candidates_reply_reader.h"
 
 #include "geocode_result_members.h"
+#include "name_texts.h"
 
 #include "qt_api/internal/json_walk.h"
 #include "qt_api/locator_geocode_result.h"
@@ -77,21 +78,13 @@ double number_value(const JSON_parser& parser)
 // their values ("Loc_name", a status, a town): the texts of the names met
 // in this reply, and of each name's last string value, are shared rather
 // than made again. Value views point into the parser's text, which
-// outlives them; a name may have been decoded, so it is kept as a copy.
+// outlives them.
 class Attribute_texts {
 public:
   const QString& name_text(std::string_view name)
   {
-    for (std::size_t i = 0; i < entries_.size(); ++i)
-      if (entries_[i].name == name) {
-        last_ = i;
-        return entries_[i].name_text;
-      }
-    if (entries_.size() == kept)
-      entries_.pop_back();
-    entries_.push_back({std::string(name), text_of(name), {}, QString(), false});
-    last_ = entries_.size() - 1;
-    return entries_.back().name_text;
+    last_ = &names_.entry(name);
+    return last_->text;
   }
 
   // The value the parser stands on, of the name given last.
@@ -100,27 +93,24 @@ public:
     std::string_view view;
     if (parser.current_token() != JSON_parser::value_string || !parser.current_string_view(view))
       return any_value_text(parser, member_object_depth, text);
-    Entry& entry = entries_[last_];
-    if (!entry.has_value || entry.value != view) {
-      entry.value = view;
-      entry.value_text = text_of(view);
-      entry.has_value = true;
+    Last_value& last = last_->extra;
+    if (!last.held || last.view != view) {
+      last.view = view;
+      last.text = text_of(view);
+      last.held = true;
     }
-    text = entry.value_text;
+    text = last.text;
     return true;
   }
 
 private:
-  static constexpr std::size_t kept = 64;
-  struct Entry {
-    std::string name;
-    QString name_text;
-    std::string_view value;
-    QString value_text;
-    bool has_value;
+  struct Last_value {
+    std::string_view view;
+    QString text;
+    bool held = false;
   };
-  std::vector<Entry> entries_;
-  std::size_t last_ = 0;
+  Name_texts<Last_value> names_;
+  Name_texts<Last_value>::Entry* last_ = nullptr; // held until the next name
 };
 
 // A candidate's "location" object, whose start the parser has just read:

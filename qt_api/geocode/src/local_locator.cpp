@@ -3,6 +3,7 @@
 #include "qt_api/local_locator.h"
 
 #include "local_locator_impl.h"
+#include "name_texts.h"
 
 #include "qt_api/geometry/geometry.h"
 #include "qt_api/geometry/geometry_engine.h"
@@ -69,48 +70,21 @@ QString field_type_name(core::Field_type type)
   }
 }
 
-QMap<QString, QString> attributes_of(const core::Address_candidate& candidate)
+// The candidates of one call name the same output fields: each name's
+// text is shared by every candidate's attributes.
+QMap<QString, QString> attributes_of(const core::Address_candidate& candidate, Name_texts<>& names)
 {
   QMap<QString, QString> attributes;
   for (const auto& entry : candidate.attributes)
-    attributes.insert(text_of(entry.first), text_of(entry.second));
+    attributes.insert(names.text(entry.first), text_of(entry.second));
   return attributes;
 }
 
-// The candidates of one call name the same output fields: each name is
-// decoded once and its text shared by every candidate's attributes.
-class Field_name_texts {
-public:
-  const QString& text(const std::string& name)
-  {
-    for (const Entry& entry : entries_)
-      if (entry.name == name)
-        return entry.text;
-    if (entries_.size() == kept) {
-      scratch_ = text_of(name);
-      return scratch_;
-    }
-    entries_.push_back({name, text_of(name)});
-    return entries_.back().text;
-  }
-
-  QMap<QString, QString> attributes_of(const core::Address_candidate& candidate)
-  {
-    QMap<QString, QString> attributes;
-    for (const auto& entry : candidate.attributes)
-      attributes.insert(text(entry.first), text_of(entry.second));
-    return attributes;
-  }
-
-private:
-  static constexpr std::size_t kept = 64;
-  struct Entry {
-    std::string name;
-    QString text;
-  };
-  std::vector<Entry> entries_;
-  QString scratch_;
-};
+QMap<QString, QString> attributes_of(const core::Address_candidate& candidate)
+{
+  Name_texts<> names;
+  return attributes_of(candidate, names);
+}
 
 // Callers read whole-number scores: the fraction is cut off (87.9 gives
 // 87). A score outside the range of int (or not a number) is held to it.
@@ -288,7 +262,7 @@ QList<LocatorGeocodeResult*> Local_locator_impl::geocode_(Mode mode, const QMap<
     const SpatialReference& result_sr = out_sr.isEmpty() ? own_reference_ : out_sr;
     const int count = max_results > 0 ? qMin(max_results, static_cast<int>(candidates.size())) : 0;
     results.reserve(count);
-    Field_name_texts names;
+    Name_texts<> names;
     for (int i = 0; i < count; ++i) {
       const core::Address_candidate& candidate = candidates[static_cast<std::size_t>(i)];
       auto* result = new LocatorGeocodeResult(nullptr);
@@ -297,7 +271,7 @@ QList<LocatorGeocodeResult*> Local_locator_impl::geocode_(Mode mode, const QMap<
       // Without a search extent the result keeps the empty one it has.
       if (search_extent)
         result->setExtent(*search_extent);
-      result->setAttributes(names.attributes_of(candidate));
+      result->setAttributes(attributes_of(candidate, names));
       if (!result_sr.isEmpty())
         result->setSpatialReference(result_sr);
       result->setScore(whole_score(candidate.score));
