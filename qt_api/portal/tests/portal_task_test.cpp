@@ -191,11 +191,11 @@ TEST_F(Portal_task_test, requests_sent_one_after_another_end_once_each_and_leave
     EXPECT_EQ(task->answers_read, rounds);
     EXPECT_EQ(service.count(QStringLiteral("/sharing/rest/search")), rounds);
     // The last reply at most stays with its task; none outlives the task.
-    EXPECT_TRUE(gavlin_test::wait_with_events(
-        "the earlier replies go", [&] { return manager->findChildren<QNetworkReply*>().size() <= 1; }));
+    EXPECT_TRUE(gavlin_test::wait_with_events("the earlier replies go",
+                                              [&] { return manager->findChildren<QNetworkReply*>().size() <= 1; }));
     task.reset();
-    EXPECT_TRUE(gavlin_test::wait_with_events(
-        "the last reply goes", [&] { return manager->findChildren<QNetworkReply*>().isEmpty(); }));
+    EXPECT_TRUE(gavlin_test::wait_with_events("the last reply goes",
+                                              [&] { return manager->findChildren<QNetworkReply*>().isEmpty(); }));
   }
 }
 
