@@ -6,6 +6,7 @@
 #include "qt_api/torvik_runtime.h"
 
 #include <QStringList>
+#include <QVector>
 
 #include <algorithm>
 
@@ -49,42 +50,78 @@ bool kept_escaped_alike(const QString& text)
   });
 }
 
-} // namespace
-
-void add_query_item(QUrl& url, const QString& name, const QString& value) { add_query_items(url, {{name, value}}); }
-
-void add_query_items(QUrl& url, const QList<QPair<QString, QString>>& items)
+// Whether percent-encoding leaves the text as it is: ASCII letters,
+// digits and "-._~" only.
+bool unreserved(const QString& text)
 {
-  if (url.hasQuery() || !std::all_of(items.cbegin(), items.cend(), [](const QPair<QString, QString>& item) {
+  return std::all_of(text.cbegin(), text.cend(), [](QChar c) {
+    const ushort u = c.unicode();
+    return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '-' || u == '.' ||
+           u == '_' || u == '~';
+  });
+}
+
+// The text percent-encoded onto the end of out; most names and many
+// values need no escape and are copied as they are.
+void append_encoded(QString& out, const QString& text)
+{
+  if (unreserved(text))
+    out += text;
+  else
+    out += QLatin1String(encoded(text));
+}
+
+template <typename Item>
+void add_items(QUrl& url, const Item* begin, const Item* end)
+{
+  if (url.hasQuery() || !std::all_of(begin, end, [](const QPair<QString, QString>& item) {
         return kept_escaped_alike(item.first) && kept_escaped_alike(item.second);
       })) {
     // The query is parsed and written once for all the items.
     QUrlQuery query(url);
-    for (const auto& item : items)
-      query.addQueryItem(QString::fromLatin1(encoded(item.first)), QString::fromLatin1(encoded(item.second)));
+    for (const Item* item = begin; item != end; ++item)
+      query.addQueryItem(QString::fromLatin1(encoded(item->first)), QString::fromLatin1(encoded(item->second)));
     url.setQuery(query);
     return;
   }
-  if (items.isEmpty())
+  if (begin == end)
     return;
   // A URL without a query (most requests) gets its text written straight:
   // encoded names and values hold nothing but unreserved characters and
   // escapes, so the text is what a QUrlQuery would write for them, without
   // its list of items and its second pass over each.
   QString text(0, Qt::Uninitialized);
-  for (const auto& item : items) {
-    const QByteArray name = encoded(item.first);
-    const QByteArray value = encoded(item.second);
+  for (const Item* item = begin; item != end; ++item) {
     if (!text.isEmpty())
       text += QLatin1Char('&');
-    text += QLatin1String(name);
+    append_encoded(text, item->first);
     // As a QUrlQuery item, a null value writes no "=".
-    if (!value.isNull()) {
+    if (!item->second.isNull()) {
       text += QLatin1Char('=');
-      text += QLatin1String(value);
+      append_encoded(text, item->second);
     }
   }
   url.setQuery(text);
+}
+
+} // namespace
+
+void add_query_item(QUrl& url, const QString& name, const QString& value)
+{
+  const QPair<QString, QString> item{name, value};
+  add_items(url, &item, &item + 1);
+}
+
+void add_query_items(QUrl& url, const QList<QPair<QString, QString>>& items)
+{
+  // A list of pairs holds each behind a pointer: copied into one array.
+  const QVector<QPair<QString, QString>> array(items.cbegin(), items.cend());
+  add_items(url, array.cbegin(), array.cend());
+}
+
+void add_query_items(QUrl& url, const QPair<QString, QString>* items, int count)
+{
+  add_items(url, items, items + count);
 }
 
 void replace_query_item(QUrl& url, const QString& name, const QString& value)
@@ -151,10 +188,23 @@ QByteArray strip_secret_items(const QByteArray& form)
 
 QNetworkRequest base_request(const QUrl& url)
 {
-  QNetworkRequest request(url);
-  request.setRawHeader("User-Agent", QByteArray(user_agent_text));
-  request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-  request.setTransferTimeout(NetworkSettings::transferTimeoutSeconds() * 1000);
+  // Made once per thread and time-out and copied for each request: its
+  // headers and attributes are then shared, not built and hashed again.
+  thread_local struct {
+    int timeout_ms = -1;
+    QNetworkRequest request;
+  } made;
+  const int timeout_ms = NetworkSettings::transferTimeoutSeconds() * 1000;
+  if (made.timeout_ms != timeout_ms) {
+    QNetworkRequest request;
+    request.setRawHeader("User-Agent", QByteArray(user_agent_text));
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    request.setTransferTimeout(timeout_ms);
+    made.request = request;
+    made.timeout_ms = timeout_ms;
+  }
+  QNetworkRequest request = made.request;
+  request.setUrl(url);
   return request;
 }
 

@@ -18,31 +18,38 @@ PortalSearchTask::PortalSearchTask(const QString& path, bool clears, QObject* pa
 
 void PortalSearchTask::search(const PortalSearchParameters& searchParameters)
 {
+  PortalRestValue fields;
+  fields.fromRestValue(searchParameters);
+  search_(std::move(fields));
+}
+
+void PortalSearchTask::search_(PortalRestValue fields)
+{
   if (!portal_checked(*this) || !not_busy(*this))
     return;
   if (clears_)
     clear();
   setReadyState(PortalReadyState::Loading);
-  PortalRestValue fields;
-  fields.fromRestValue(searchParameters);
   fields[PortalConstants::KEY_F].fromString(PortalConstants::VAL_JSON);
   send_get(*this, path_, fields);
 }
 
-PortalSearchParameters PortalSearchTask::page_(int start) const
+PortalRestValue PortalSearchTask::page_(int start) const
 {
+  // Made here alone, so that the format search_ adds is written in place
+  // rather than into a copy of members shared with a caller's parameters.
   PortalSearchParameters page;
   page.setQuery(query());
   page.setStart(start);
   page.setLimit(limit());
   // The sort of the search that led here: the portal does not repeat it
   // in its answer, and a page without it would come back in another order.
-  const PortalRestValue sent = requestParameters();
+  const PortalRestValue& sent = impl()->request_parameters;
   for (const QString& key : {PortalConstants::KEY_SORT_FIELD, PortalConstants::KEY_SORT_ORDER}) {
     if (sent.contains(key))
       page[key].fromVariant(sent[key].toVariant());
   }
-  return page;
+  return std::move(page);
 }
 
 void PortalSearchTask::searchNext()
@@ -50,7 +57,7 @@ void PortalSearchTask::searchNext()
   const int next = nextStart();
   if (next == PortalConstants::DEFAULT_NEXT_START)
     return;
-  search(page_(next));
+  search_(page_(next));
 }
 
 void PortalSearchTask::searchPrevious()
@@ -58,7 +65,7 @@ void PortalSearchTask::searchPrevious()
   const int previous = previous_page_start(start(), limit());
   if (previous == 0)
     return;
-  search(page_(previous));
+  search_(page_(previous));
 }
 
 PortalSearchItems::PortalSearchItems(QObject* parent)

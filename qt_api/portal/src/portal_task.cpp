@@ -4,6 +4,7 @@
 
 #include "portal_impl.h"
 #include "portal_request_payload.h"
+#include "portal_rest_members.h"
 #include "portal_task_impl.h"
 
 #include "qt_api/internal/request_building.h"
@@ -11,6 +12,7 @@
 #include "qt_api/portal.h"
 
 #include <QFileInfo>
+#include <QVarLengthArray>
 
 namespace Gavlin {
 
@@ -139,14 +141,30 @@ QUrl PortalTask::encodeHttpPostUrl() const
 QUrl PortalTask::encodeHttpGetUrl(const QString& token) const
 {
   QUrl url = encodeHttpPostUrl();
-  const QVariantMap items = with_token(d_->request_parameters, token);
   // Each value fully encoded: a "&" or "+" in a search text stays part of
-  // its value instead of starting another parameter.
-  QList<QPair<QString, QString>> query;
-  query.reserve(items.size());
-  for (auto item = items.constBegin(); item != items.constEnd(); ++item)
-    query.append({item.key(), item.value().toString()});
-  add_query_items(url, query);
+  // its value instead of starting another parameter. The items follow the
+  // parameters' key order, with the token in its place among them (in place
+  // of a parameter of its name), as a map of both would order them.
+  QVarLengthArray<QPair<QString, QString>, 16> query;
+  bool token_placed = token.isEmpty();
+  const auto add = [&](const QString& key, const QVariant& value) {
+    if (!token_placed && !(key < PortalConstants::KEY_TOKEN)) {
+      token_placed = true;
+      query.append({PortalConstants::KEY_TOKEN, token});
+      if (key == PortalConstants::KEY_TOKEN)
+        return;
+    }
+    query.append({key, value.toString()});
+  };
+  if (Portal_rest_members::visit(d_->request_parameters, add)) {
+    if (!token_placed)
+      query.append({PortalConstants::KEY_TOKEN, token});
+  } else {
+    const QVariantMap items = with_token(d_->request_parameters, token);
+    for (auto item = items.constBegin(); item != items.constEnd(); ++item)
+      query.append({item.key(), item.value().toString()});
+  }
+  add_query_items(url, query.constData(), query.size());
   return url;
 }
 

@@ -17,6 +17,7 @@
 #include <QLoggingCategory>
 #include <QMetaMethod>
 #include <QNetworkAccessManager>
+#include <QThread>
 
 #include <algorithm>
 #include <limits>
@@ -30,6 +31,18 @@ namespace {
 int clamped_count(qint64 count) { return static_cast<int>(std::min<qint64>(count, std::numeric_limits<int>::max())); }
 
 bool is_redirect(int status) { return status == 301 || status == 302; }
+
+// Finished handlers running on this thread. While one runs, a reply may
+// still be inside its own finished signal (Qt reads it after the slots
+// return), so no reply is deleted at once then.
+thread_local int finishing_depth = 0;
+
+struct Finishing {
+  Finishing() { ++finishing_depth; }
+  ~Finishing() { --finishing_depth; }
+  Finishing(const Finishing&) = delete;
+  Finishing& operator=(const Finishing&) = delete;
+};
 
 // Why an answer the request asked as JSON is none, as the parser saw it.
 QString json_fault(const QByteArray& body)
@@ -51,6 +64,9 @@ Portal_task_impl::~Portal_task_impl()
 {
   release_upload_body_();
   release_reply_();
+  // The task may go from within a handler of its reply's end.
+  if (finished_reply != nullptr)
+    finished_reply->deleteLater();
   delete response_file;
 }
 
@@ -179,10 +195,36 @@ void estimate_finish(PortalRestValue& record)
   record[finish_key].fromVariant(QVariant());
 }
 
+// Every request starts from the same zero counts: they are made once and
+// each request's record only gets its start time.
+const PortalProgressInfo& zero_counts()
+{
+  static const PortalProgressInfo counts = [] {
+    PortalProgressInfo made;
+    made.setBytesSent(0);
+    made.setTotalBytesToSend(0);
+    made.setBytesReceived(0);
+    made.setTotalBytesToReceive(0);
+    made.setProgressPercentage(0);
+    return made;
+  }();
+  return counts;
+}
+
 } // namespace
+
+void Portal_task_impl::settle_progress_()
+{
+  if (unsettled_start_ms_ < 0)
+    return;
+  PortalProgressInfo fresh(zero_counts());
+  fresh.setStartTime(QDateTime::fromMSecsSinceEpoch(unsettled_start_ms_, Qt::UTC));
+  set_progress(fresh);
+}
 
 void Portal_task_impl::set_progress(const PortalProgressInfo& record)
 {
+  unsettled_start_ms_ = -1;
   // The counts are written in place: every request reports at least twice,
   // and a round trip through a map would rebuild the record each time.
   progress.fromRestValue(record);
@@ -191,6 +233,7 @@ void Portal_task_impl::set_progress(const PortalProgressInfo& record)
 
 void Portal_task_impl::report_progress_(std::initializer_list<std::pair<const QString*, int>> counts)
 {
+  settle_progress_();
   for (const auto& count : counts)
     progress[*count.first].fromInt(count.second);
   estimate_finish(progress);
@@ -265,18 +308,36 @@ QImage Portal_task_impl::response_content_image() const
 
 void Portal_task_impl::release_reply_()
 {
+  // The transfer timer runs on: without a reply it ends nothing, and the
+  // next request takes it over instead of setting a timer again.
   QNetworkReply* released = reply;
   reply = nullptr;
-  if (transfer_timer_ != nullptr)
-    transfer_timer_->stop();
   if (released == nullptr)
     return;
+  if (released->isFinished()) {
+    // A finished reply sends nothing more: it is kept until the next
+    // request has gone out (see finished_reply).
+    drop_finished_reply_();
+    finished_reply = released;
+    return;
+  }
   released->disconnect(this);
   // Ended now, so that no later end reaches the portal's routing after
   // this request is gone (the portal finds requests by their replies).
-  if (!released->isFinished())
-    released->abort();
+  released->abort();
   released->deleteLater();
+}
+
+void Portal_task_impl::drop_finished_reply_()
+{
+  QNetworkReply* kept = finished_reply;
+  finished_reply = nullptr;
+  if (kept == nullptr)
+    return;
+  if (finishing_depth > 0 || kept->thread() != QThread::currentThread())
+    kept->deleteLater();
+  else
+    delete kept;
 }
 
 void Portal_task_impl::release_upload_body_()
@@ -318,7 +379,7 @@ int Portal_task_impl::own_transfer_timeout_(QNetworkRequest& request)
 
 void Portal_task_impl::on_transfer_timeout_()
 {
-  if (reply == nullptr || reply->isFinished())
+  if (reply == nullptr || reply->isFinished() || transfer_timeout_ms_ <= 0)
     return;
   // Data that moved since the timer was set moves the end on by as much.
   const qint64 quiet = last_transfer_.elapsed();
@@ -331,26 +392,32 @@ void Portal_task_impl::on_transfer_timeout_()
   reply->abort();
 }
 
-void Portal_task_impl::connect_reply_(QNetworkReply* sent, int timeout_ms)
+void Portal_task_impl::connect_reply_(QNetworkReply* sent, int timeout_ms, bool uploads)
 {
   reply = sent;
   if (sent == nullptr)
     return;
+  // Every download report comes with its data, which on_ready_read
+  // notes the time of.
   connect(sent, &QNetworkReply::readyRead, this, &Portal_task_impl::on_ready_read);
+  transfer_timeout_ms_ = timeout_ms;
   if (timeout_ms > 0) {
     if (transfer_timer_ == nullptr) {
       transfer_timer_ = new QTimer(this);
       transfer_timer_->setSingleShot(true);
       connect(transfer_timer_, &QTimer::timeout, this, &Portal_task_impl::on_transfer_timeout_);
     }
-    transfer_timeout_ms_ = timeout_ms;
     last_transfer_.start();
-    transfer_timer_->start(timeout_ms);
+    // A timer left running by the last request that ends no later than
+    // this time-out would is kept: it moves its end on when it fires.
+    if (!transfer_timer_->isActive() || transfer_timer_->remainingTime() > timeout_ms)
+      transfer_timer_->start(timeout_ms);
     // A report only notes the time: the timer is set again when it fires.
-    // Connected through this object, so that releasing the reply ends them.
-    const auto moved = [this] { last_transfer_.start(); };
-    connect(sent, &QNetworkReply::downloadProgress, this, moved);
-    connect(sent, &QNetworkReply::uploadProgress, this, moved);
+    // Connected through this object, so that releasing the reply ends it.
+    if (uploads)
+      connect(sent, &QNetworkReply::uploadProgress, this, [this] { last_transfer_.start(); });
+  } else if (transfer_timer_ != nullptr) {
+    transfer_timer_->stop();
   }
   // A request sent through a manager no portal owns has nobody to route
   // its end back here.
@@ -401,21 +468,11 @@ void Portal_task_impl::send(QNetworkAccessManager* manager, const QString& token
     }
   }
 
-  // Every request starts from the same zero counts: they are made once and
-  // each request's record only gets its start time.
-  static const PortalProgressInfo zero_counts = [] {
-    PortalProgressInfo counts;
-    counts.setBytesSent(0);
-    counts.setTotalBytesToSend(0);
-    counts.setBytesReceived(0);
-    counts.setTotalBytesToReceive(0);
-    counts.setProgressPercentage(0);
-    return counts;
-  }();
-  PortalProgressInfo fresh(zero_counts);
-  fresh.setStartTime(QDateTime::currentDateTimeUtc());
-  set_progress(fresh);
-  emit request_progress(progress);
+  unsettled_start_ms_ = QDateTime::currentMSecsSinceEpoch();
+  if (progress_observed_()) {
+    settle_progress_();
+    emit request_progress(progress);
+  }
 
   QNetworkRequest request = base_request(QUrl());
   request.setOriginatingObject(this);
@@ -429,6 +486,7 @@ void Portal_task_impl::send(QNetworkAccessManager* manager, const QString& token
     request.setUrl(url);
     log_request_("GET", url, QByteArray());
     sent = manager->get(request);
+    connect_reply_(sent, timeout_ms, false);
   } else if (method == PortalRequestMethod::Post) {
     set_ready_state(PortalReadyState::Loading);
     QUrl url = task->encodeHttpPostUrl();
@@ -448,14 +506,17 @@ void Portal_task_impl::send(QNetworkAccessManager* manager, const QString& token
       log_request_("POST", url, data);
       sent = manager->post(request, data);
     }
+    connect_reply_(sent, timeout_ms, true);
   }
-  connect_reply_(sent, timeout_ms);
+  // Only now: see finished_reply.
+  drop_finished_reply_();
 }
 
 void Portal_task_impl::abort_request()
 {
   release_upload_body_();
   release_reply_();
+  drop_finished_reply_();
   close_response_file_();
   ready_state = PortalReadyState::Uninitialized;
 }
@@ -474,6 +535,7 @@ void Portal_task_impl::on_multipart_form_data_read()
   if (upload_body == nullptr || !progress_observed_())
     return;
   const qint64 position = upload_body->pos();
+  settle_progress_();
   const int total = progress.totalBytesToSend();
   if (total > 0) {
     const qint64 sent = std::min<qint64>(position, total);
@@ -501,6 +563,11 @@ void Portal_task_impl::update_receive_progress_(QNetworkReply* answer, qint64 by
 void Portal_task_impl::on_ready_read()
 {
   if (reply == nullptr)
+    return;
+  if (transfer_timeout_ms_ > 0)
+    last_transfer_.start();
+  // An answer kept in memory is read whole when it finishes.
+  if (response_filename.isEmpty() && response_device == nullptr)
     return;
   if (is_redirect(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt()))
     return;
@@ -553,7 +620,7 @@ void Portal_task_impl::follow_redirect_(QNetworkAccessManager* manager, QNetwork
   request.setOriginatingObject(this);
   const int timeout_ms = own_transfer_timeout_(request);
   log_request_("GET (redirected)", target, QByteArray());
-  connect_reply_(manager->get(request), timeout_ms);
+  connect_reply_(manager->get(request), timeout_ms, false);
 }
 
 void Portal_task_impl::start_oauth_refresh_()
@@ -603,6 +670,7 @@ void Portal_task_impl::handle_error_answer_(const QVariantMap& error)
 
 void Portal_task_impl::on_finished(QNetworkAccessManager* manager, QNetworkReply* finished)
 {
+  const Finishing finishing;
   if (finished != reply) {
     // An answer this request no longer waits for.
     finished->deleteLater();

@@ -95,6 +95,13 @@ public:
   Portal_generate_oauth_token* oauth_refresh = nullptr;
   Portal_check_oauth_code* oauth_code = nullptr;
   QPointer<QNetworkReply> reply;
+  // The last finished reply, kept until the next request has gone out and
+  // deleted then at once instead of through a deferred delete, unless a
+  // finished handler is still running on this thread (the reply may then
+  // still be inside its own finished signal). Its delete wakes the network
+  // thread; made after the next request, which wakes it anyway, it seldom
+  // costs a switch of threads of its own.
+  QPointer<QNetworkReply> finished_reply;
   int request_response_percentage = 50;
   bool scheme_retry = false;
   int redirects = 0;
@@ -117,14 +124,17 @@ public slots:
 
 private:
   void release_reply_();
+  // Ends the finished reply kept from the last request (see finished_reply).
+  void drop_finished_reply_();
   void release_upload_body_();
   // Drops what the download wrote so far; the named file stays as it was.
   void close_response_file_();
   // Puts the download in place of the named file.
   void commit_response_file_();
   // timeout_ms: the request's transfer time-out, which the task keeps
-  // itself (0: none).
-  void connect_reply_(QNetworkReply* reply, int timeout_ms);
+  // itself (0: none); uploads: whether the request sends a body, whose
+  // progress moves the time-out on too.
+  void connect_reply_(QNetworkReply* reply, int timeout_ms, bool uploads);
   // Takes the transfer time-out off the request for the task's own timer:
   // Qt sets its timer again through a queued call at every progress report,
   // which wakes the event loop each time.
@@ -138,10 +148,16 @@ private:
   void update_receive_progress_(QNetworkReply* reply, qint64 bytes);
   bool progress_observed_() const;
   void report_progress_(std::initializer_list<std::pair<const QString*, int>> counts);
+  // The record a request starts from, made only once something reads it:
+  // nobody listens to most requests' progress.
+  void settle_progress_();
 
   // Every data chunk of the current answer (the finished handler reads the
   // rest from the reply itself).
   qint64 received_ = 0;
+  // The start time (ms since the epoch) of a request whose fresh progress
+  // record is not made yet, or -1.
+  qint64 unsettled_start_ms_ = -1;
   // The manager and token of the last send, for the retry over https.
   QNetworkAccessManager* last_manager_ = nullptr;
   QString last_token_;

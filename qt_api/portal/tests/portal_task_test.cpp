@@ -6,6 +6,7 @@
 #include "qt_api/identity_manager.h"
 #include "qt_api/network_settings.h"
 #include "qt_api/portal.h"
+#include "qt_api/portal_item_info.h"
 #include "qt_api/portal_task.h"
 #include "qt_api/user_credentials.h"
 #include "qt_api/user_credentials_impl.h"
@@ -19,6 +20,8 @@
 #include <QFile>
 #include <QImage>
 #include <QLoggingCategory>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -154,6 +157,46 @@ TEST_F(Portal_task_test, a_get_carries_its_parameters_and_the_token_in_key_order
   EXPECT_FALSE(task.requestParameters().contains(QStringLiteral("token")));
   EXPECT_EQ(task.answers_read, 1);
   EXPECT_EQ(task.responseValues()[QStringLiteral("total")].toInt(-1), 0);
+}
+
+TEST_F(Portal_task_test, requests_sent_one_after_another_end_once_each_and_leave_no_replies_behind)
+{
+  // Sent after the last one ended, and from within the handler of its end
+  // (while the finished reply is still inside its own signal).
+  service.route(QStringLiteral("/sharing/rest/search"), Http_response::json(R"({"total":0,"results":[]})"));
+  Portal portal(service.base_url(), nullptr);
+  QNetworkAccessManager* manager = portal.networkAccessManager();
+  constexpr int rounds = 4;
+  for (const bool from_handler : {false, true}) {
+    SCOPED_TRACE(from_handler ? "from the handler" : "after the end");
+    service.clear_log();
+    auto task = std::make_unique<Probe_task>();
+    prepare(*task, portal, QStringLiteral("/sharing/rest/search"), PortalRequestMethod::Get);
+    int completed = 0;
+    int errors = 0;
+    QObject::connect(task.get(), &PortalTask::requestError, [&errors] { ++errors; });
+    QObject::connect(task.get(), &PortalTask::requestComplete, [&] {
+      ++completed;
+      if (from_handler && completed < rounds)
+        task->sendPortalRequest();
+    });
+    for (int sent = 0; sent < (from_handler ? 1 : rounds); ++sent) {
+      const int before = completed;
+      task->sendPortalRequest();
+      ASSERT_TRUE(gavlin_test::wait_with_events("the request ends", [&] { return completed > before || errors > 0; }));
+    }
+    ASSERT_TRUE(gavlin_test::wait_with_events("every request ends", [&] { return completed >= rounds || errors > 0; }));
+    EXPECT_EQ(errors, 0);
+    EXPECT_EQ(completed, rounds);
+    EXPECT_EQ(task->answers_read, rounds);
+    EXPECT_EQ(service.count(QStringLiteral("/sharing/rest/search")), rounds);
+    // The last reply at most stays with its task; none outlives the task.
+    EXPECT_TRUE(gavlin_test::wait_with_events("the earlier replies go",
+                                              [&] { return manager->findChildren<QNetworkReply*>().size() <= 1; }));
+    task.reset();
+    EXPECT_TRUE(gavlin_test::wait_with_events("the last reply goes",
+                                              [&] { return manager->findChildren<QNetworkReply*>().isEmpty(); }));
+  }
 }
 
 TEST_F(Portal_task_test, a_post_sends_its_fields_by_the_form_rule)
@@ -617,6 +660,67 @@ TEST(Portal_task_state, each_request_url_follows_the_url_and_path_set_last)
     EXPECT_EQ(task.encodeHttpGetUrl(QString()).toString(), QString::fromUtf8(step.expected));
     EXPECT_EQ(task.encodeHttpPostUrl().toString(), QString::fromUtf8(step.expected).section(QLatin1Char('?'), 0, 0));
   }
+}
+
+TEST(Portal_task_state, a_get_query_holds_the_parameters_and_the_token_as_a_map_of_both_writes_them)
+{
+  // The query as a map of the parameters with the token put in writes it:
+  // items in key order, the token in place of a parameter of its name,
+  // each name and value percent-encoded whole.
+  const auto map_written = [](QVariantMap items, const QString& token) {
+    if (!token.isEmpty())
+      items.insert(QStringLiteral("token"), token);
+    QUrlQuery query;
+    for (auto item = items.constBegin(); item != items.constEnd(); ++item)
+      query.addQueryItem(QString::fromLatin1(QUrl::toPercentEncoding(item.key())),
+                         QString::fromLatin1(QUrl::toPercentEncoding(item.value().toString())));
+    QUrl url(QStringLiteral("https://portal.example/my/sharing/rest/search"));
+    url.setQuery(query);
+    return url;
+  };
+  const struct {
+    const char* name;
+    QVariantMap parameters;
+    QString token;
+  } cases[] = {
+      {"no parameters", {}, QString()},
+      {"no parameters, a token", {}, QStringLiteral("T0K")},
+      {"the token after every name", {{"f", "json"}, {"q", "owner:ann"}}, QStringLiteral("T0K")},
+      {"the token among the names", {{"f", "json"}, {"q", "a"}, {"type", "Web Map"}, {"z", "1"}}, QStringLiteral("T")},
+      {"the token first", {{"u", "1"}, {"v", "2"}}, QStringLiteral("T")},
+      {"a parameter of the token's name replaced", {{"a", "1"}, {"token", "mine"}, {"z", "2"}}, QStringLiteral("T")},
+      {"a parameter of the token's name sent without a token", {{"a", "1"}, {"token", "mine"}}, QString()},
+      {"names close to the token's",
+       {{"tok", "1"}, {"tokens", "2"}, {"Token", "3"}, {"_x", "4"}, {"toke", "5"}},
+       QStringLiteral("T")},
+      {"values that need escapes",
+       {{"q", "a b&token=forged"}, {"u", QStringLiteral("ä€")}, {"s", "~-._"}, {"p", "1+1=2"}, {"e", ""}},
+       QStringLiteral("T&k=v")},
+      {"a name that needs escapes", {{"a b", "1"}, {QStringLiteral("näme"), "2"}}, QStringLiteral("T")},
+      {"characters a URL shows decoded", {{"q", "x{y}|z\"<>\\^"}}, QStringLiteral("T")},
+      {"null and numbers", {{"n", QVariant()}, {"start", 11}, {"num", 10}, {"w", 0.5}}, QStringLiteral("T")},
+  };
+  Probe_task task;
+  task.setRequestUrl(QUrl(QStringLiteral("https://portal.example/my")));
+  task.setRequestPath(QStringLiteral("/sharing/rest/search"));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    task.setRequestParameters(Gavlin::PortalRestValue(c.parameters));
+    const QUrl expected = map_written(c.parameters, c.token);
+    const QUrl url = task.encodeHttpGetUrl(c.token);
+    EXPECT_EQ(url.toString(QUrl::FullyEncoded), expected.toString(QUrl::FullyEncoded));
+    EXPECT_EQ(url.toString(), expected.toString());
+    EXPECT_EQ(url, expected);
+  }
+  // Parameters taken from a record handed out of a list are read another
+  // way; they are written alike.
+  const QVariantMap record{{"q", "a b"}, {"type", "x"}, {"a", "1"}};
+  const Gavlin::PortalRestValue answer(QVariantMap{{"results", QVariantList{record}}});
+  const QList<Gavlin::PortalItemInfo> records = answer[QStringLiteral("results")].toList<Gavlin::PortalItemInfo>();
+  ASSERT_EQ(records.size(), 1);
+  task.setRequestParameters(records.front());
+  EXPECT_EQ(task.encodeHttpGetUrl(QStringLiteral("T")).toString(QUrl::FullyEncoded),
+            map_written(record, QStringLiteral("T")).toString(QUrl::FullyEncoded));
 }
 
 } // namespace

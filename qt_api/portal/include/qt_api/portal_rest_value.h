@@ -150,6 +150,8 @@ public:
 private:
   // Rebuilds an answer's records in place on their maps.
   friend class Portal_map_held_record;
+  // Reads a root's members in order without a map of them.
+  friend class Portal_rest_members;
   // Registers the conversion of blocks to the list they stand for.
   friend int record_blocks_type();
 

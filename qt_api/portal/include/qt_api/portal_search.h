@@ -50,7 +50,9 @@ protected:
   void searchPrevious();
 
 private:
-  PortalSearchParameters page_(int start) const;
+  // Takes the parameters whole: the page a paging step makes is its own.
+  void search_(PortalRestValue fields);
+  PortalRestValue page_(int start) const;
 
   QString path_;
   bool clears_;

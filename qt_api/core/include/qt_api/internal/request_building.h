@@ -18,6 +18,7 @@ class UserCredentials;
 void add_query_item(QUrl& url, const QString& name, const QString& value);
 // The same for several items, in their order.
 void add_query_items(QUrl& url, const QList<QPair<QString, QString>>& items);
+void add_query_items(QUrl& url, const QPair<QString, QString>* items, int count);
 void replace_query_item(QUrl& url, const QString& name, const QString& value);
 QString query_item(const QUrl& url, const QString& name);
 QUrl without_query(const QUrl& url);
