@@ -123,20 +123,8 @@ TEST(Placed_label_index, minimum_scales_away_from_the_placed_labels_match_the_pl
 
 TEST(Placed_label_index, minimum_scales_while_labels_are_added_match_the_plain_walk)
 {
-  Recording_layer layer;
-  L::Label_engine_2D_ engine{layer};
-  engine.schedule_reload_extent(extent(0, 0, 1000, 1000));
-  auto cls = make_class();
-  cls->set_deconfliction_type(L::Label_class::deconfliction_alternative_positions);
-  cls->set_overlap_point_features(L::overlap_none);
-  const int id = engine.schedule_add_label_class(cls);
-  std::mt19937 random(11);
-  std::uniform_real_distribution<double> c(0.0, 1000.0);
-  for (std::int64_t i = 0; i < 300; ++i)
-    engine.schedule_add_feature(L::Feature_id(-1, i + 1), G::Point_2D(c(random), c(random)), 4, id,
-                                std::string(1 + i % 6, 'A' + static_cast<char>(i % 26)));
-  engine.update_labels();
-  const std::vector<L::ref_ptr<L::Label_2D>> placed = engine.m_placed_labels;
+  const Placed_points points;
+  const std::vector<L::ref_ptr<L::Label_2D>>& placed = points.placed;
   ASSERT_GT(placed.size(), 150u);
 
   struct Case {
