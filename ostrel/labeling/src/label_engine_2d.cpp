@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
 #include <utility>
 
 namespace Wexo_ostrel {
@@ -424,7 +425,12 @@ bool Label_engine_2D_::add_feature(Feature_data<2>& data, Label_class_& cls)
     family = created.get();
     m_family_index[created->m_id] = family;
   }
-  family->swap_geometry(dynamic_cast<Feature_data_2D_&>(data));
+  // The engine's own readers hand over exactly this type: the type check
+  // is a comparison where the cast would walk the class hierarchy for
+  // every feature loaded.
+  family->swap_geometry(typeid(data) == typeid(Feature_data_2D_)
+                            ? static_cast<Feature_data_2D_&>(data)
+                            : dynamic_cast<Feature_data_2D_&>(data));
   if (is_polygon(cls.get_placement_position())) {
     family->close_geometries();
     family->detect_and_move_holes();

@@ -23,6 +23,16 @@ constexpr double max_cell_growth = 4.0;
 // The rings of cells a minimum scale looks through before it searches in
 // doubling boxes.
 constexpr std::int64_t max_ring = 8;
+// The rows and columns a minimum scale over the array walks, nearest side
+// first, before it searches block by block.
+constexpr std::int64_t max_steps = 4 * max_ring;
+
+// a / b rounded down, b > 0.
+std::int64_t floor_div(std::int64_t a, std::int64_t b)
+{
+  const std::int64_t q = a / b;
+  return q * b > a ? q - 1 : q;
+}
 
 } // namespace
 
@@ -70,6 +80,9 @@ void Placed_label_index::clear(double cell_size, const Geometry::Envelope_2D& li
   m_nodes.clear();
   m_bulk.clear();
   m_bulk_start.assign(static_cast<std::size_t>(m_grid_columns * m_grid_rows) + 1, 0);
+  m_block_columns = (m_grid_columns + block_side - 1) / block_side;
+  m_block_entries.assign(
+      static_cast<std::size_t>(m_block_columns * ((m_grid_rows + block_side - 1) / block_side)), 0);
   m_next_order = 0;
   static std::atomic<std::uint64_t> passes{0};
   m_pass = ++passes;
@@ -96,6 +109,7 @@ void Placed_label_index::file_(std::int64_t i, std::int64_t j, const Entry& entr
     std::uint32_t& head = m_grid_head[static_cast<std::size_t>(r * m_grid_columns + c)];
     m_nodes.push_back(Node{entry, head});
     head = static_cast<std::uint32_t>(m_nodes.size() - 1);
+    ++m_block_entries[block_of_(static_cast<std::size_t>(r * m_grid_columns + c))];
     return;
   }
   m_cells[key(i, j)].push_back(entry);
@@ -180,6 +194,13 @@ inline std::size_t Placed_label_index::grid_cell_(std::int64_t i, std::int64_t j
   return static_cast<std::size_t>((j - m_grid_j0) * m_grid_columns + (i - m_grid_i0));
 }
 
+inline std::size_t Placed_label_index::block_of_(std::size_t k) const
+{
+  const auto columns = static_cast<std::size_t>(m_grid_columns);
+  const auto side = static_cast<std::size_t>(block_side);
+  return k / columns / side * static_cast<std::size_t>(m_block_columns) + k % columns / side;
+}
+
 void Placed_label_index::add(Label_2D& label)
 {
   Entry entry;
@@ -222,8 +243,10 @@ void Placed_label_index::add_all(const std::vector<Label_2D*>& labels)
     for (std::int64_t j = p.j0; j <= p.j1; ++j)
       for (std::int64_t i = p.i0; i <= p.i1; ++i)
         ++m_bulk_start[grid_cell_(i, j) + 1];
-  for (std::size_t k = 1; k < m_bulk_start.size(); ++k)
+  for (std::size_t k = 1; k < m_bulk_start.size(); ++k) {
+    m_block_entries[block_of_(k - 1)] += m_bulk_start[k];
     m_bulk_start[k] += m_bulk_start[k - 1];
+  }
   m_bulk.resize(m_bulk_start.back());
   std::vector<std::uint32_t> next(m_bulk_start.begin(), m_bulk_start.end() - 1);
   for (const Placed& p : in_array)
@@ -356,6 +379,199 @@ Label_2D* Placed_label_index::first(const Geometry::Envelope_2D& e,
   return nullptr;
 }
 
+template <typename On_entry>
+bool Placed_label_index::nearest_in_array_(const Geometry::Point_2D& c0, double reach, double k,
+                                           std::int64_t ci, std::int64_t cj, const double& result,
+                                           Walked& walked, const On_entry& on_entry) const
+{
+  // The bounds' cells in the array (array columns and rows): no filed
+  // entry is elsewhere.
+  const std::int64_t c_lo = std::max<std::int64_t>(m_bounds_i0 - m_grid_i0, 0);
+  const std::int64_t c_hi = std::min(m_bounds_i1 - m_grid_i0, m_grid_columns - 1);
+  const std::int64_t r_lo = std::max<std::int64_t>(m_bounds_j0 - m_grid_j0, 0);
+  const std::int64_t r_hi = std::min(m_bounds_j1 - m_grid_j0, m_grid_rows - 1);
+  if (c_lo > c_hi || r_lo > r_hi)
+    return true;
+  const double cell = m_cell_size;
+  const auto columns = static_cast<std::size_t>(m_grid_columns);
+  auto row = [&](std::int64_t r, std::int64_t a, std::int64_t b) {
+    const std::size_t start = static_cast<std::size_t>(r) * columns;
+    for (std::int64_t c = std::max(a, c_lo), end = std::min(b, c_hi); c <= end; ++c)
+      for_each_in_array_cell_(start + static_cast<std::size_t>(c), on_entry);
+  };
+  auto column = [&](std::int64_t c, std::int64_t a, std::int64_t b) {
+    for (std::int64_t r = std::max(a, r_lo), end = std::min(b, r_hi); r <= end; ++r)
+      for_each_in_array_cell_(static_cast<std::size_t>(r) * columns + static_cast<std::size_t>(c),
+                              on_entry);
+  };
+  // Every cell of the walked rectangle that may hold entries has been
+  // walked; it holds c0's cell and grows a row or column at a time on the
+  // side nearest to c0, so that it stops as soon as the nearest label
+  // found settles the result, with fewer cells than square rings. Columns
+  // and rows outside the bounds hold nothing: a side that reached them has
+  // no label beyond it, and one growing towards them from outside skips to
+  // them.
+  Walked& w = walked;
+  w = Walked{ci - m_grid_i0, ci - m_grid_i0, cj - m_grid_j0, cj - m_grid_j0};
+  if (w.first_column >= c_lo && w.first_column <= c_hi && w.first_row >= r_lo &&
+      w.first_row <= r_hi)
+    row(w.first_row, w.first_column, w.first_column);
+  const double none = std::numeric_limits<double>::infinity();
+  // c0's distance to each side of the rectangle; none for a side with no
+  // label beyond it.
+  auto left_side = [&] {
+    return w.first_column <= c_lo ? none
+                                  : c0.x - static_cast<double>(w.first_column + m_grid_i0) * cell;
+  };
+  auto right_side = [&] {
+    return w.last_column >= c_hi ? none
+                                 : static_cast<double>(w.last_column + 1 + m_grid_i0) * cell - c0.x;
+  };
+  auto lower_side = [&] {
+    return w.first_row <= r_lo ? none : c0.y - static_cast<double>(w.first_row + m_grid_j0) * cell;
+  };
+  auto upper_side = [&] {
+    return w.last_row >= r_hi ? none
+                              : static_cast<double>(w.last_row + 1 + m_grid_j0) * cell - c0.y;
+  };
+  double left = left_side(), right = right_side(), below = lower_side(), above = upper_side();
+  for (std::int64_t step = 0;; ++step) {
+    const double nearest = std::min(std::min(left, right), std::min(below, above));
+    if (nearest == none)
+      return true;
+    // A label not met has its centre outside the rectangle, at least
+    // `nearest` from c0 (less a margin for rounding): its term is at least
+    // that over the widest reach.
+    if (result != 0.0 && result <= nearest * (1.0 - 1e-9) * k / reach)
+      return true;
+    if (step == max_steps)
+      return false;
+    if (nearest == left) {
+      w.first_column = std::min(w.first_column - 1, c_hi);
+      column(w.first_column, w.first_row, w.last_row);
+      left = left_side();
+    } else if (nearest == right) {
+      w.last_column = std::max(w.last_column + 1, c_lo);
+      column(w.last_column, w.first_row, w.last_row);
+      right = right_side();
+    } else if (nearest == below) {
+      w.first_row = std::min(w.first_row - 1, r_hi);
+      row(w.first_row, w.first_column, w.last_column);
+      below = lower_side();
+    } else {
+      w.last_row = std::max(w.last_row + 1, r_lo);
+      row(w.last_row, w.first_column, w.last_column);
+      above = upper_side();
+    }
+  }
+}
+
+template <typename On_entry>
+void Placed_label_index::minscale_by_blocks_(const Geometry::Point_2D& c0, double reach, double k,
+                                             std::int64_t ci, std::int64_t cj, const Walked& walked,
+                                             const double& result, const On_entry& on_entry) const
+{
+  const double cell = m_cell_size;
+  // The bounds' cells in the array (array columns and rows): no entry is
+  // elsewhere.
+  const std::int64_t c_lo = std::max<std::int64_t>(m_bounds_i0 - m_grid_i0, 0);
+  const std::int64_t c_hi = std::min(m_bounds_i1 - m_grid_i0, m_grid_columns - 1);
+  const std::int64_t r_lo = std::max<std::int64_t>(m_bounds_j0 - m_grid_j0, 0);
+  const std::int64_t r_hi = std::min(m_bounds_j1 - m_grid_j0, m_grid_rows - 1);
+  if (c_lo > c_hi || r_lo > r_hi)
+    return;
+  // From this distance on no label can lower the result (the same bound as
+  // the walked rectangle's, with the same margin for rounding).
+  auto limit = [&] {
+    return result == 0.0 ? std::numeric_limits<double>::infinity()
+                         : result * reach / (k * (1.0 - 1e-9));
+  };
+  auto gap = [](double v, double lo, double hi) { return std::max(0.0, std::max(lo - v, v - hi)); };
+  // c0's cell in array columns and rows.
+  const std::int64_t cc = ci - m_grid_i0, cr = cj - m_grid_j0;
+  // The cells of rows r0 .. r1 and columns a0 .. a1 whose distance from c0
+  // is below the limit, the walked rectangle left out.
+  auto walk = [&](std::int64_t r0, std::int64_t r1, std::int64_t a0, std::int64_t a1) {
+    for (std::int64_t r = r0; r <= r1; ++r) {
+      const double y = static_cast<double>(r + m_grid_j0) * cell;
+      const double dy = gap(c0.y, y, y + cell);
+      const double L = limit();
+      if (dy >= L)
+        continue;
+      std::int64_t a = a0, b = a1;
+      if (std::isfinite(L)) {
+        // The row's cells within the circle of radius L round c0.
+        const double w = std::sqrt(L * L - dy * dy);
+        const double lo = std::floor((c0.x - w) / cell) - static_cast<double>(m_grid_i0);
+        const double hi = std::floor((c0.x + w) / cell) - static_cast<double>(m_grid_i0);
+        if (lo > static_cast<double>(a))
+          a = static_cast<std::int64_t>(lo);
+        if (hi < static_cast<double>(b))
+          b = static_cast<std::int64_t>(hi);
+      }
+      const std::size_t row = static_cast<std::size_t>(r * m_grid_columns);
+      auto cells = [&](std::int64_t from, std::int64_t to) {
+        for (std::int64_t c = from; c <= to; ++c)
+          for_each_in_array_cell_(row + static_cast<std::size_t>(c), on_entry);
+      };
+      if (r < walked.first_row || r > walked.last_row) {
+        cells(a, b);
+      } else {
+        cells(a, std::min(b, walked.first_column - 1));
+        cells(std::max(a, walked.last_column + 1), b);
+      }
+    }
+  };
+  auto visit = [&](std::int64_t x, std::int64_t y) {
+    if (m_block_entries[static_cast<std::size_t>(y * m_block_columns + x)] == 0)
+      return;
+    const std::int64_t a0 = std::max(x * block_side, c_lo);
+    const std::int64_t a1 = std::min(x * block_side + block_side - 1, c_hi);
+    const std::int64_t r0 = std::max(y * block_side, r_lo);
+    const std::int64_t r1 = std::min(y * block_side + block_side - 1, r_hi);
+    const double x0 = static_cast<double>(a0 + m_grid_i0) * cell;
+    const double x1 = static_cast<double>(a1 + 1 + m_grid_i0) * cell;
+    const double y0 = static_cast<double>(r0 + m_grid_j0) * cell;
+    const double y1 = static_cast<double>(r1 + 1 + m_grid_j0) * cell;
+    const double dx = gap(c0.x, x0, x1), dy = gap(c0.y, y0, y1);
+    if (std::sqrt(dx * dx + dy * dy) < limit())
+      walk(r0, r1, a0, a1);
+  };
+  const std::int64_t x_lo = c_lo / block_side, x_hi = c_hi / block_side;
+  const std::int64_t y_lo = r_lo / block_side, y_hi = r_hi / block_side;
+  // c0's block, perhaps outside the array; rings of blocks that miss the
+  // bounds are not walked.
+  const std::int64_t bx = floor_div(cc, block_side), by = floor_div(cr, block_side);
+  const std::int64_t first = std::max(std::max<std::int64_t>(0, std::max(x_lo - bx, bx - x_hi)),
+                                      std::max(y_lo - by, by - y_hi));
+  for (std::int64_t d = first;; ++d) {
+    const std::int64_t xa = std::max(bx - d, x_lo), xb = std::min(bx + d, x_hi);
+    for (const std::int64_t y : {by - d, by + d}) {
+      if (y >= y_lo && y <= y_hi)
+        for (std::int64_t x = xa; x <= xb; ++x)
+          visit(x, y);
+      if (d == 0)
+        break;
+    }
+    for (const std::int64_t x : {bx - d, bx + d}) {
+      if (d == 0 || x < x_lo || x > x_hi)
+        continue;
+      for (std::int64_t y = std::max(by - d + 1, y_lo); y <= std::min(by + d - 1, y_hi); ++y)
+        visit(x, y);
+    }
+    if (bx - d <= x_lo && bx + d >= x_hi && by - d <= y_lo && by + d >= y_hi)
+      return;
+    // A label not met has its centre outside the square of blocks walked,
+    // which holds c0.
+    const double x0 = static_cast<double>((bx - d) * block_side + m_grid_i0) * cell;
+    const double x1 = static_cast<double>((bx + d + 1) * block_side + m_grid_i0) * cell;
+    const double y0 = static_cast<double>((by - d) * block_side + m_grid_j0) * cell;
+    const double y1 = static_cast<double>((by + d + 1) * block_side + m_grid_j0) * cell;
+    if (std::min(std::min(c0.x - x0, x1 - c0.x), std::min(c0.y - y0, y1 - c0.y)) >= limit())
+      return;
+  }
+}
+
 double Placed_label_index::minscale(const Footprint& footprint, const Geometry::Point_2D& size,
                                     double minscale, double k) const
 {
@@ -364,7 +580,6 @@ double Placed_label_index::minscale(const Footprint& footprint, const Geometry::
   const Geometry::Point_2D c0 = footprint.envelope.get_center();
   const double d0 = size.length();
   double result = minscale;
-  std::vector<const Label_2D*> seen;
   // Whether the entry's term would lower the result, and then that term.
   auto lowers = [&](const Entry& entry, double& t) {
     t = visibility_minscale_term(c0, d0, entry.envelope.get_center(), entry.diagonal,
@@ -418,6 +633,15 @@ double Placed_label_index::minscale(const Footprint& footprint, const Geometry::
   auto beyond = [&](double distance) {
     return result != 0.0 && result <= distance * (1.0 - 1e-9) * k / reach;
   };
+  // With every filed entry in the array, the search grows a rectangle of
+  // cells there, walked by index, and goes on block by block beyond it;
+  // otherwise ring by ring, then in boxes.
+  if (m_cells.empty()) {
+    Walked walked;
+    if (!nearest_in_array_(c0, reach, k, ci, cj, result, walked, held))
+      minscale_by_blocks_(c0, reach, k, ci, cj, walked, result, held);
+    return result;
+  }
   for (std::int64_t d = 0; d <= max_ring; ++d) {
     const std::int64_t i0 = std::max(ci - d, bi0), i1 = std::min(ci + d, bi1);
     const double cell = m_cell_size;

@@ -148,6 +148,29 @@ private:
   std::vector<Entry> m_bulk;
   std::vector<std::uint32_t> m_grid_head;
   std::vector<Node> m_nodes;
+  // How many entries were filed in each block of block_side by block_side
+  // array cells (removed labels still count): a minimum scale searching
+  // far steps over empty blocks whole.
+  static constexpr std::int64_t block_side = 8;
+  std::vector<std::uint32_t> m_block_entries;
+  std::int64_t m_block_columns = 0;
+  std::size_t block_of_(std::size_t k) const;
+  // For an index whose filed entries are all in the array, the
+  // minimum-scale search round c0's cell (ci, cj), walked by index: in a
+  // rectangle of cells grown side by side (its array columns and rows in
+  // `walked`), true when it settles the result; then block by block
+  // beyond that rectangle.
+  struct Walked {
+    std::int64_t first_column, last_column, first_row, last_row;
+  };
+  template <typename On_entry>
+  bool nearest_in_array_(const Geometry::Point_2D& c0, double reach, double k, std::int64_t ci,
+                         std::int64_t cj, const double& result, Walked& walked,
+                         const On_entry& on_entry) const;
+  template <typename On_entry>
+  void minscale_by_blocks_(const Geometry::Point_2D& c0, double reach, double k, std::int64_t ci,
+                           std::int64_t cj, const Walked& walked, const double& result,
+                           const On_entry& on_entry) const;
   std::unordered_map<Cell_key, std::vector<Entry>> m_cells;
   // By order: the label while it is held under that order, else null.
   std::vector<Label_2D*> m_held;

@@ -2,34 +2,129 @@
 // minimum scale it gives must be what the walk over the labels added so far
 // gives, with the array of cells over the whole map, over a corner of it
 // (most labels then in the cells found by key) and with cells so small that
-// the search goes past its rings into growing boxes.
+// the search goes past its first cells into growing boxes or blocks of
+// cells; also for labels centred away from every placed one (outside the
+// array, far beyond the labels, in an empty part of the map, just beside
+// the labels round a hole) and for labels filling only part of the array.
 #include "engine_fakes.h"
 #include "placed_label_index.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
 
 using namespace engine_fakes;
 
-TEST(Placed_label_index, minimum_scales_while_labels_are_added_match_the_plain_walk)
-{
+namespace {
+
+// Labels placed by a pass over 300 point features in a 1000 x 1000 view.
+struct Placed_points {
   Recording_layer layer;
   L::Label_engine_2D_ engine{layer};
-  engine.schedule_reload_extent(extent(0, 0, 1000, 1000));
-  auto cls = make_class();
-  cls->set_deconfliction_type(L::Label_class::deconfliction_alternative_positions);
-  cls->set_overlap_point_features(L::overlap_none);
-  const int id = engine.schedule_add_label_class(cls);
-  std::mt19937 random(11);
-  std::uniform_real_distribution<double> c(0.0, 1000.0);
-  for (std::int64_t i = 0; i < 300; ++i)
-    engine.schedule_add_feature(L::Feature_id(-1, i + 1), G::Point_2D(c(random), c(random)), 4, id,
-                                std::string(1 + i % 6, 'A' + static_cast<char>(i % 26)));
-  engine.update_labels();
-  const std::vector<L::ref_ptr<L::Label_2D>> placed = engine.m_placed_labels;
+  std::vector<L::ref_ptr<L::Label_2D>> placed;
+  explicit Placed_points(double keep_out = -1.0)
+  {
+    engine.schedule_reload_extent(extent(0, 0, 1000, 1000));
+    auto cls = make_class();
+    cls->set_deconfliction_type(L::Label_class::deconfliction_alternative_positions);
+    cls->set_overlap_point_features(L::overlap_none);
+    const int id = engine.schedule_add_label_class(cls);
+    std::mt19937 random(11);
+    std::uniform_real_distribution<double> c(0.0, 1000.0);
+    for (std::int64_t i = 0; i < 300; ++i) {
+      const G::Point_2D p(c(random), c(random));
+      // A hole in the middle of the map, when asked for.
+      if ((p - G::Point_2D(500, 500)).length() < keep_out)
+        continue;
+      engine.schedule_add_feature(L::Feature_id(-1, i + 1), p, 4, id,
+                                  std::string(1 + i % 6, 'A' + static_cast<char>(i % 26)));
+    }
+    engine.update_labels();
+    placed = engine.m_placed_labels;
+  }
+};
+
+} // namespace
+
+TEST(Placed_label_index, minimum_scales_away_from_the_placed_labels_match_the_plain_walk)
+{
+  const Placed_points points(300.0);
+  ASSERT_GT(points.placed.size(), 100u);
+  struct Case {
+    const char* name;
+    double cell;
+    G::Envelope_2D likely;
+    // Only the labels centred here are added.
+    G::Envelope_2D part;
+  };
+  const G::Envelope_2D map(0, 0, 1000, 1000);
+  const Case cases[] = {
+      {"array over the map", 16.0, map, map},
+      {"tiny cells", 2.0, map, map},
+      // Wide enough for every label to be in the array.
+      {"tiny cells, all in the array", 2.0, G::Envelope_2D(-100, -100, 1100, 1100), map},
+      {"array over a corner", 32.0, G::Envelope_2D(0, 0, 150, 150), map},
+      // The labels fill a small part of a wide array: searches start
+      // outside them, beside them and far off.
+      {"labels in a corner of the array", 16.0, map, G::Envelope_2D(0, 0, 260, 240)},
+      {"labels in a strip of the array", 8.0, map, G::Envelope_2D(0, 600, 1000, 700)},
+  };
+  const G::Point_2D probes[] = {{500, 500},      {480, 530},   {-4000, 500}, {500, 1e6},
+                                {-1e9, -1e9},    {1000, 1000}, {0, 0},       {1010, -10},
+                                {250.5, 740.25}, {130, 120},   {270, 100},   {500, 650}};
+  const G::Point_2D sizes[] = {{0, 0}, {30, 12}, {200, 40}};
+  for (const Case& k : cases) {
+    L::Placed_label_index index;
+    index.clear(k.cell, k.likely);
+    std::vector<L::ref_ptr<L::Label_2D>> added;
+    for (const L::ref_ptr<L::Label_2D>& l : points.placed)
+      if (k.part.contains(l->m_footprint.envelope.get_center())) {
+        index.add(*l);
+        added.push_back(l);
+      }
+    ASSERT_GT(added.size(), 5u) << k.name;
+    // Also inside the hole, nine cells across or up from the side of the
+    // labels nearest its middle: the search goes past its first cells and
+    // meets those labels only in the cells just beyond them.
+    std::vector<G::Point_2D> at_points(std::begin(probes), std::end(probes));
+    const G::Point_2D middle(500, 500);
+    std::vector<G::Envelope_2D> nearest;
+    for (const L::ref_ptr<L::Label_2D>& l : added)
+      nearest.push_back(l->m_footprint.envelope);
+    auto off_middle = [&](const G::Envelope_2D& e) { return (e.get_center() - middle).length(); };
+    std::sort(nearest.begin(), nearest.end(),
+              [&](const G::Envelope_2D& a, const G::Envelope_2D& b) {
+                return off_middle(a) < off_middle(b);
+              });
+    nearest.resize(std::min<std::size_t>(nearest.size(), 12));
+    const double d = 9.0 * k.cell;
+    for (const G::Envelope_2D& e : nearest) {
+      const G::Point_2D c = e.get_center();
+      at_points.emplace_back(c.x < middle.x ? e.xmax + d : e.xmin - d, c.y);
+      at_points.emplace_back(c.x, c.y < middle.y ? e.ymax + d : e.ymin - d);
+    }
+    for (const G::Point_2D& at : at_points)
+      for (const G::Point_2D& size : sizes) {
+        L::Footprint footprint;
+        footprint.envelope = G::Envelope_2D(at.x - 0.5 * size.x, at.y - 0.5 * size.y,
+                                            at.x + 0.5 * size.x, at.y + 0.5 * size.y);
+        for (double minscale : {0.0, 2.0, 1e9})
+          EXPECT_EQ(index.minscale(footprint, size, minscale, 1.0),
+                    L::calc_label_visiblity_minscale(footprint, size, added, minscale, 1.0))
+              << k.name << ", at " << at.x << " " << at.y << ", size " << size.x << ", minscale "
+              << minscale;
+      }
+  }
+}
+
+TEST(Placed_label_index, minimum_scales_while_labels_are_added_match_the_plain_walk)
+{
+  const Placed_points points;
+  const std::vector<L::ref_ptr<L::Label_2D>>& placed = points.placed;
   ASSERT_GT(placed.size(), 150u);
 
   struct Case {
