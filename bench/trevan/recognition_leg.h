@@ -10,6 +10,7 @@
 
 #include "geodatabase/row_value.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -78,9 +79,10 @@ inline bool is_angle_key(const std::string& name)
          name == "CURVE_ANGLE" || name == "FORK_SIDE";
 }
 
-// Every recognizer that starts, over each record of the leg in turn; with
-// shared_run, in one run of shared values as the launcher runs them,
-// otherwise each reading the data itself.
+// Every recognizer that starts, one after the other over the records of
+// the leg; with shared_run, in one run of shared values as the launcher
+// runs them (passing over the records a recognizer says hold nothing for
+// it), otherwise each reading the data itself at every record.
 template <class Recognizers>
 std::vector<trevan::Maneuver_recognizer::Result_list>
 recognize_leg(Recognizers& recognizers, const trevan::Recognition_data& data,
@@ -95,14 +97,14 @@ recognize_leg(Recognizers& recognizers, const trevan::Recognition_data& data,
     if (shared_run ? recognizer->start_in(data, run) : recognizer->start(data))
       active.push_back(recognizer.get());
   std::vector<trevan::Maneuver_recognizer::Result_list> lists(record_count);
-  for (int r = 0; r < record_count; ++r) {
-    auto& list = lists[static_cast<std::size_t>(r)];
+  for (auto& list : lists)
     list.reserve(active.size());
-    for (auto* recognizer : active)
-      recognizer->recognize_at(r, data, list);
-  }
-  for (auto* recognizer : active)
+  for (auto* recognizer : active) {
+    for (int r = recognizer->get_next_record(); r < record_count;
+         r = std::max(r + 1, recognizer->get_next_record()))
+      recognizer->recognize_at(r, data, lists[static_cast<std::size_t>(r)]);
     recognizer->stop();
+  }
   run.end();
   return lists;
 }

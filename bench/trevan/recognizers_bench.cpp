@@ -404,12 +404,22 @@ void check_equal_answers()
   benchmark::DoNotOptimize(records.first.size());
 }
 
+// Each pass starts from an update, as a real route part does: the facts
+// remember their answers for the leg, so a pass over a leg recognized
+// before would read them from their tables while the peer works them out
+// again. The update itself is the evaluators' work (the peer's pass
+// counts it) and stays off the clock, as it stays outside
+// recognition_pass for an instruction count.
 void Recognizers_desktop_2000_records(benchmark::State& state)
 {
   check_equal_answers();
   Recognition_side side;
-  for (auto _ : state)
+  for (auto _ : state) {
+    state.PauseTiming();
+    side.update();
+    state.ResumeTiming();
     recognition_pass(side);
+  }
 }
 BENCHMARK(Recognizers_desktop_2000_records)->Unit(benchmark::kMicrosecond);
 

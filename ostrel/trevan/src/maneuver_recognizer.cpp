@@ -32,6 +32,8 @@ bool Maneuver_recognizer::start(const Recognition_data& data)
   m_eta_key = data.find_key(Recognition_data::s_ETA_evaluator);
   // A start of its own reads the data itself.
   m_run = nullptr;
+  m_next_record = 0;
+  m_found_record = Recognition_data::Evaluator_base::s_invalid_record_index;
   m_started = true;
   return true;
 }
@@ -45,14 +47,17 @@ void Maneuver_recognizer::stop()
 {
   m_records_count = 0;
   m_run = nullptr;
+  m_next_record = 0;
+  m_found_record = Recognition_data::Evaluator_base::s_invalid_record_index;
   m_started = false;
 }
 
-double Maneuver_recognizer::normalize_angle_(double degrees)
+double Maneuver_recognizer::normalize_far_angle_(double degrees)
 {
   // fmod rather than repeated steps of 360: an infinite angle must not
-  // loop, it becomes NaN. Most angles are in range already, where fmod
-  // would return its argument exactly: it is skipped there.
+  // loop, it becomes NaN. An angle in range (the header's inline part
+  // takes nearly all of them) skips it, as fmod would return its argument
+  // exactly.
   double angle = degrees + s_circle_degrees / 2;
   if (!(angle >= 0.0 && angle < s_circle_degrees))
     angle = std::fmod(angle, s_circle_degrees);

@@ -1,9 +1,16 @@
 // The protocol every maneuver recognizer follows over one route part, and
 // the helpers they share. The launcher calls start once; a recognizer that
-// answers true then sees recognize_at for every record in order, appending
-// its results to that record's list, and stop after the last record. The
-// same recognizer objects serve every route part of a style, so start
-// re-reads everything that depends on the data.
+// answers true then sees recognize_at for every record in order (the
+// recognizers of a style one after the other), appending its results to
+// that record's list, and stop after the last record. The same
+// recognizer objects serve every route part of a style, so start re-reads
+// everything that depends on the data.
+//
+// A recognizer in a run may tell the launcher where it can next find
+// anything (get_next_record): the launcher then skips its calls before
+// that record. Most records give most recognizers nothing, and a look
+// ahead over them inside the recognizer costs only the reads its calls
+// would make. Called at every record anyway, it finds the same.
 //
 // Every evaluator a recognizer reads goes through the checked accessors
 // below: a key the data lacks (-1 from find_key) is "no value", and the
@@ -51,15 +58,32 @@ public:
     return true;
   }
 
+  // The first record at which recognize_at may next append anything: no
+  // later than the record after the last one asked (0 until then, and
+  // always for a recognizer that cannot tell).
+  int get_next_record() const { return m_next_record; }
+
   std::uint32_t get_id() const { return m_id; }
   Recognizer_type get_recognizer_type() const { return m_recognizer_type; }
   bool is_started() const { return m_started; }
 
 protected:
-  // A turn angle in [-180, 180), negative to the left.
-  static double normalize_angle_(double degrees);
+  // A turn angle in [-180, 180), negative to the left. Inline for an
+  // angle within a turn of the range, as nearly all are: the same steps
+  // as the general case, without its remainder.
+  static double normalize_angle_(double degrees)
+  {
+    double angle = degrees + s_half_circle_;
+    if (!(angle >= 0.0 && angle < 2 * s_half_circle_))
+      return normalize_far_angle_(degrees);
+    angle -= s_half_circle_;
+    return angle >= s_half_circle_ ? angle - 2 * s_half_circle_ : angle;
+  }
   // An angle in [0, 360).
   static double normalize_angle_360_(double degrees);
+
+  // normalize_angle_ of an angle more than a turn from the range.
+  static double normalize_far_angle_(double degrees);
 
   // The evaluator of key, or null when the data has none (-1). Inline:
   // every read of a recognizer goes through it.
@@ -172,8 +196,38 @@ protected:
   // A traversed piece of an edge of positive length.
   bool check_valid_edge_(int record, const Recognition_data& data) const
   {
+    if (m_run)
+      return m_run->valid_edge(record);
     return element_of_(record, data) >= 0 && get_position_difference_(record, data) > 0.0;
   }
+  // The look ahead of a recognizer whose finding at a record depends on
+  // that record and the data alone, holds telling whether it finds
+  // anything there. In a run, found_at answers without asking holds at
+  // the records a look ahead passed over (nothing) and at the one it
+  // stopped at (something); look_ahead_, after the call at record, finds
+  // the next record that holds, which the launcher calls next. Out of a
+  // run every record is asked and nothing is looked ahead.
+  template <class Holds>
+  bool found_at_(int record, Holds&& holds) const
+  {
+    if (!m_run)
+      return holds(record);
+    if (record < m_next_record)
+      return false;
+    return record == m_found_record || holds(record);
+  }
+  template <class Holds>
+  void look_ahead_(int record, Holds&& holds)
+  {
+    if (!m_run)
+      return;
+    int next = record + 1;
+    while (next < m_records_count && !holds(next))
+      ++next;
+    m_next_record = next;
+    m_found_record = next;
+  }
+
   // The angles, time and recognizer type every result carries.
   void fill_common_properties_(int record, const Recognition_data& data,
                                Recognition_result& result) const;
@@ -187,6 +241,8 @@ protected:
     return result;
   }
 
+  static constexpr double s_half_circle_ = 180.0;
+
   // The fixed places of the keys every data holds.
   static constexpr int s_records_count_key = Recognition_data::s_records_count_place;
   static constexpr int s_stops_key = 1;
@@ -198,6 +254,11 @@ protected:
   static constexpr int s_cumulative_length_key = 11;
 
   bool m_started = false;
+  // See get_next_record: 0 from start, set by recognizers that skip.
+  int m_next_record = 0;
+  // The record a look ahead stopped at because something is found there;
+  // none from start.
+  int m_found_record = Recognition_data::Evaluator_base::s_invalid_record_index;
   std::uint32_t m_id;
   int m_records_count = 0;
   int m_turn_angle_key = Recognition_data::s_invalid_key_index;

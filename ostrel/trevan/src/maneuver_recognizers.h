@@ -23,6 +23,8 @@ public:
   bool recognize_at(int record, const Recognition_data& data, Result_list& results) override;
 
 private:
+  // The results of the stops in m_stops, those of record.
+  void add_results_(int record, const Recognition_data& data, Result_list& results);
   std::unique_ptr<Recognition_result> create_result_(const Recognition_data& data, int stop,
                                                      Recognition_result::Result_type type,
                                                      const Recognition_result::Position& at,
@@ -30,6 +32,8 @@ private:
 
   int m_stop_arrive_time_key = Recognition_data::s_invalid_key_index;
   int m_stop_depart_time_key = Recognition_data::s_invalid_key_index;
+  // The stops of the record read last, refilled at every read.
+  std::vector<std::int32_t> m_stops;
 };
 
 // The departure onto the first road after a stop, with the cross road the
@@ -43,6 +47,9 @@ public:
 private:
   void add_connection_road_(int record, const Recognition_data& data,
                             Recognition_result& result) const;
+  // The first record from record on that may depart, by the run's
+  // elements.
+  int next_first_edge_(int record) const;
 
   std::string m_fact_name;
   int m_fact_key = Recognition_data::s_invalid_key_index;
@@ -67,6 +74,9 @@ private:
   // calls should not pay for the making.
   void open_result_(int record, const Recognition_data& data, Result_list& results);
   void reset_result_();
+  // In a run, the next call at the first record of the class from record
+  // on.
+  void skip_to_class_(int record);
 
   // Points into a list the launcher keeps until the route part is done.
   Recognition_result* m_open_result = nullptr;
@@ -102,6 +112,9 @@ public:
   bool recognize_at(int record, const Recognition_data& data, Result_list& results) override;
 
 private:
+  // The fork found at record.
+  void add_result_(int record, const Recognition_data& data, Result_list& results) const;
+  int fork_side_(int record, const Recognition_data& data) const;
   bool check_pre_requirements_(int record, const Recognition_data& data) const;
   int get_signpost_id_(int record, const Recognition_data& data) const;
   int get_fork_roads_count_(int record, const Recognition_data& data) const;
@@ -181,6 +194,9 @@ private:
   // The u-turn found at record, ending before m_end_record.
   void add_result_(int record, const Recognition_data& data, Result_list& results);
   bool recognize_(int record);
+  bool may_turn_back_(int record) const;
+  // In a run, the first record from record on that may_turn_back_ passes.
+  int next_may_turn_back_(int record) const;
   bool recognize_by_azimuths_(int record);
   bool recognize_by_turn_angle_(int record);
   bool recognize_at_first_road_(int record);
@@ -189,6 +205,7 @@ private:
   bool recognize_by_angle_in_sequence_(UTurn_type type, int a, int b, int c);
   bool analyze_pre_and_post_roads_(int a, int b);
 
+  double to_azimuth_(int record) const;
   int road_class_(int record) const;
   bool is_restricted_road_(int record) const;
   bool is_intersection_(int record) const;
@@ -237,6 +254,12 @@ public:
   void stop() override;
 
 private:
+  // The record's three lists into the members.
+  void read_lists_(const Recognition_data::Evaluator_base* evaluator, int record);
+  // In a run, the first record from record on whose lists hold a name.
+  int next_with_names_(const Recognition_data::Evaluator_base* evaluator, int record);
+  // The results of the lists read for record; whether there are any.
+  bool merge_(int record, const Recognition_data& data, Result_list& results);
   // One result for each name found at record, in name order.
   void add_results_(int record, const Recognition_data& data, Result_list& results);
 
@@ -245,7 +268,8 @@ private:
   // Lists refilled at every record, keeping their storage: most records
   // violate nothing, and asking for their lists should cost no allocation.
   std::vector<std::string> m_current_restrictions;
-  std::vector<std::string> m_read_restrictions;
+  std::vector<std::string> m_junction_restrictions;
+  std::vector<std::string> m_turn_restrictions;
   std::vector<std::string> m_new_restrictions;
 };
 

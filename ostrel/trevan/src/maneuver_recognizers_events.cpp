@@ -56,27 +56,81 @@ bool Restriction_recognizer::start(const Recognition_data& data)
 bool Restriction_recognizer::recognize_at(int record, const Recognition_data& data,
                                           Result_list& results)
 {
+  // Most records violate nothing after a record that violated nothing,
+  // and then there is nothing to merge: a run passes over them, reading
+  // their lists once (a record that gives a name is read again at its
+  // call).
+  if (m_run && record < m_next_record)
+    return false;
+  const auto* evaluator = evaluator_(data, m_restrictions_key);
+  read_lists_(evaluator, record);
+  const bool found = merge_(record, data, results);
+  // After a stretch violated, the next record ends it or goes on.
+  if (m_run)
+    m_next_record =
+        m_previous_restrictions.empty() ? next_with_names_(evaluator, record + 1) : record + 1;
+  return found;
+}
+
+int Restriction_recognizer::next_with_names_(const Recognition_data::Evaluator_base* evaluator,
+                                             int record)
+{
+  if (!evaluator)
+    return m_records_count;
+  // The lists stay empty while the records give no name, so they are
+  // refilled without clearing; the record that gives one is read again
+  // whole at its call.
+  m_current_restrictions.clear();
+  m_junction_restrictions.clear();
+  m_turn_restrictions.clear();
+  for (; record < m_records_count; ++record) {
+    evaluator->get_edge_info(record, m_current_restrictions);
+    if (!m_current_restrictions.empty())
+      break;
+    if (record > 0) {
+      evaluator->get_to_junction_info(record - 1, m_junction_restrictions);
+      if (!m_junction_restrictions.empty())
+        break;
+    }
+    evaluator->get_turn_info(record, m_turn_restrictions);
+    if (!m_turn_restrictions.empty())
+      break;
+  }
+  return record;
+}
+
+void Restriction_recognizer::read_lists_(const Recognition_data::Evaluator_base* evaluator,
+                                         int record)
+{
+  m_current_restrictions.clear();
+  m_junction_restrictions.clear();
+  m_turn_restrictions.clear();
+  if (!evaluator)
+    return;
+  evaluator->get_edge_info(record, m_current_restrictions);
+  if (record > 0)
+    evaluator->get_to_junction_info(record - 1, m_junction_restrictions);
+  evaluator->get_turn_info(record, m_turn_restrictions);
+}
+
+bool Restriction_recognizer::merge_(int record, const Recognition_data& data, Result_list& results)
+{
+  Names& current = m_current_restrictions;
+  const Names& junction = m_junction_restrictions;
+  const Names& turn = m_turn_restrictions;
+  if (current.empty() && m_previous_restrictions.empty() && junction.empty() && turn.empty())
+    return false;
   Names& names = m_new_restrictions;
   names.clear();
   // An edge restriction is reported on the first record of each stretch
   // on which it is violated.
-  Names& current = m_current_restrictions;
-  current.clear();
-  read_edge_value_(data, m_restrictions_key, record, current);
   for (const std::string& name : current)
     if (std::find(m_previous_restrictions.begin(), m_previous_restrictions.end(), name) ==
         m_previous_restrictions.end())
       names.push_back(name);
   m_previous_restrictions.swap(current);
-  Names& read = m_read_restrictions;
-  if (record > 0) {
-    read.clear();
-    read_to_junction_value_(data, m_restrictions_key, record - 1, read);
-    names.insert(names.end(), read.begin(), read.end());
-  }
-  read.clear();
-  read_turn_value_(data, m_restrictions_key, record, read);
-  names.insert(names.end(), read.begin(), read.end());
+  names.insert(names.end(), junction.begin(), junction.end());
+  names.insert(names.end(), turn.begin(), turn.end());
   if (names.empty())
     return false;
   add_results_(record, data, results);
@@ -122,10 +176,18 @@ bool Time_zone_recognizer::start(const Recognition_data& data)
 bool Time_zone_recognizer::recognize_at(int record, const Recognition_data& data,
                                         Result_list& results)
 {
-  if (edge_value_(data, m_utc_shift_key, record, std::int32_t{0}) == 0)
-    return false;
-  add_result_(record, data, results);
-  return true;
+  const auto* shifts = evaluator_(data, m_utc_shift_key);
+  const auto holds = [shifts](int r) {
+    std::int32_t shift = 0;
+    if (shifts)
+      shifts->get_edge_info(r, shift);
+    return shift != 0;
+  };
+  const bool found = found_at_(record, holds);
+  if (found)
+    add_result_(record, data, results);
+  look_ahead_(record, holds);
+  return found;
 }
 
 void Time_zone_recognizer::add_result_(int record, const Recognition_data& data,

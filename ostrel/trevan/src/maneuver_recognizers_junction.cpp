@@ -47,18 +47,32 @@ bool Fork_recognizer::start(const Recognition_data& data)
 
 bool Fork_recognizer::recognize_at(int record, const Recognition_data& data, Result_list& results)
 {
-  if (!check_pre_requirements_(record, data))
-    return false;
-  const int side = edge_value_(data, m_fork_side_key, record, std::int32_t{s_no_fork_side});
-  if (side == s_no_fork_side || get_fork_roads_count_(record, data) <= 1)
-    return false;
+  const auto holds = [this, &data](int r) {
+    return check_pre_requirements_(r, data) && fork_side_(r, data) != s_no_fork_side &&
+           get_fork_roads_count_(r, data) > 1;
+  };
+  const bool found = found_at_(record, holds);
+  if (found)
+    add_result_(record, data, results);
+  look_ahead_(record, holds);
+  return found;
+}
+
+int Fork_recognizer::fork_side_(int record, const Recognition_data& data) const
+{
+  return edge_value_(data, m_fork_side_key, record, std::int32_t{s_no_fork_side});
+}
+
+void Fork_recognizer::add_result_(int record, const Recognition_data& data,
+                                  Result_list& results) const
+{
+  const int side = fork_side_(record, data);
   auto result = make_result_(Result_type::maneuver, Position(record, Position::s_feature_begin),
                              Position(record, Position::s_feature_begin));
   fill_common_properties_(record, data, *result);
   result->set_extra(Extra::road_record, record);
   result->set_extra(Extra::fork_side, side);
   results.push_back(std::move(result));
-  return true;
 }
 
 bool Fork_recognizer::check_pre_requirements_(int record, const Recognition_data& data) const
@@ -136,14 +150,22 @@ bool Double_turn_recognizer::recognize_at(int record, const Recognition_data& da
                                           Result_list& results)
 {
   // The cheap tests first: the rule asks the junction evaluators twice.
-  if (record <= 0 || record >= m_records_count - 1 ||
-      edge_value_(data, s_length_key, record, 0.0) > m_distance_threshold ||
-      !check_valid_edge_(record - 1, data) || !check_valid_edge_(record, data) ||
-      !m_rule.evaluate(Directions_rule::Context(record - 1, record)) ||
-      !m_rule.evaluate(Directions_rule::Context(record, record + 1)))
-    return false;
-  add_result_(record, data, results);
-  return true;
+  const auto* lengths = evaluator_(data, s_length_key);
+  const auto holds = [this, &data, lengths](int r) {
+    if (r <= 0 || r >= m_records_count - 1)
+      return false;
+    double length = 0.0;
+    if (lengths)
+      lengths->get_edge_info(r, length);
+    return !(length > m_distance_threshold) && check_valid_edge_(r - 1, data) &&
+           check_valid_edge_(r, data) && m_rule.evaluate(Directions_rule::Context(r - 1, r)) &&
+           m_rule.evaluate(Directions_rule::Context(r, r + 1));
+  };
+  const bool found = found_at_(record, holds);
+  if (found)
+    add_result_(record, data, results);
+  look_ahead_(record, holds);
+  return found;
 }
 
 void Double_turn_recognizer::add_result_(int record, const Recognition_data& data,

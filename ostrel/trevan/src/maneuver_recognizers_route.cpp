@@ -52,9 +52,25 @@ bool Stop_recognizer::start(const Recognition_data& data)
 
 bool Stop_recognizer::recognize_at(int record, const Recognition_data& data, Result_list& results)
 {
-  const std::vector<std::int32_t> stops = stops_on_(data, record);
-  if (stops.empty())
-    return false;
+  // Only the records at the part's stops give anything: a run passes
+  // over the rest, each read once.
+  const auto* stops_evaluator = evaluator_(data, s_stops_key);
+  const auto holds = [this, stops_evaluator](int r) {
+    m_stops.clear();
+    if (stops_evaluator)
+      stops_evaluator->get_edge_info(r, m_stops);
+    return !m_stops.empty();
+  };
+  const bool found = found_at_(record, holds);
+  if (found)
+    add_results_(record, data, results);
+  look_ahead_(record, holds);
+  return found;
+}
+
+void Stop_recognizer::add_results_(int record, const Recognition_data& data, Result_list& results)
+{
+  const std::vector<std::int32_t>& stops = m_stops;
   const bool first = record == 0;
   const bool last = record == m_records_count - 1 && record > 0;
   // One place for all stops of the record: a stop that moves it to the
@@ -82,7 +98,6 @@ bool Stop_recognizer::recognize_at(int record, const Recognition_data& data, Res
     const int side = stop_value_(data, s_stop_side_key, stop, std::int32_t{0});
     results.push_back(create_result_(data, stop, type, at, side));
   }
-  return true;
 }
 
 std::unique_ptr<Recognition_result> Stop_recognizer::create_result_(const Recognition_data& data,
@@ -119,6 +134,8 @@ bool Depart_recognizer::start(const Recognition_data& data)
 
 bool Depart_recognizer::recognize_at(int record, const Recognition_data& data, Result_list& results)
 {
+  if (m_run)
+    m_next_record = next_first_edge_(record + 1);
   const std::int64_t element = element_of_(record, data);
   // The element of the record before is the one read at the last call
   // when that was the record before.
@@ -154,6 +171,20 @@ bool Depart_recognizer::recognize_at(int record, const Recognition_data& data, R
   add_connection_road_(record, data, *result);
   results.push_back(std::move(result));
   return true;
+}
+
+int Depart_recognizer::next_first_edge_(int record) const
+{
+  // A departure needs an edge after a record that is none (or the
+  // first record).
+  std::int64_t before = record > 0 ? m_run->element(record - 1) : -1;
+  for (; record < m_records_count; ++record) {
+    const std::int64_t element = m_run->element(record);
+    if (element >= 0 && before < 0)
+      return record;
+    before = element;
+  }
+  return m_records_count;
 }
 
 void Depart_recognizer::add_connection_road_(int record, const Recognition_data& data,
@@ -198,17 +229,31 @@ bool Sequence_recognizer::recognize_at(int record, const Recognition_data& data,
   if (road_class != static_cast<int>(m_road_class)) {
     if (m_open_result)
       reset_result_();
+    skip_to_class_(record + 1);
     return false;
   }
   // A run, once begun, continues across records that are not edges.
-  if (!m_open_result && !check_valid_edge_(record, data))
+  if (!m_open_result && !check_valid_edge_(record, data)) {
+    skip_to_class_(record + 1);
     return false;
+  }
   if (m_open_result) {
     m_open_result->to = Position(record, Position::s_feature_end);
     return true;
   }
   open_result_(record, data, results);
   return true;
+}
+
+void Sequence_recognizer::skip_to_class_(int record)
+{
+  // Without an open run, nothing happens until a record of the class.
+  if (!m_run || m_road_class_key != m_run->road_class_key())
+    return;
+  const int road_class = static_cast<int>(m_road_class);
+  while (record < m_records_count && m_run->road_class(record) != road_class)
+    ++record;
+  m_next_record = record;
 }
 
 void Sequence_recognizer::open_result_(int record, const Recognition_data& data,
@@ -254,12 +299,15 @@ bool Rule_based_recognizer::start(const Recognition_data& data)
 bool Rule_based_recognizer::recognize_at(int record, const Recognition_data& data,
                                          Result_list& results)
 {
-  if (record == 0 || !check_valid_edge_(record - 1, data))
-    return false;
-  if (!m_rule.evaluate(Directions_rule::Context(record - 1, record)))
-    return false;
-  add_result_(record, data, results);
-  return true;
+  const auto holds = [this, &data](int r) {
+    return r > 0 && check_valid_edge_(r - 1, data) &&
+           m_rule.evaluate(Directions_rule::Context(r - 1, r));
+  };
+  const bool found = found_at_(record, holds);
+  if (found)
+    add_result_(record, data, results);
+  look_ahead_(record, holds);
+  return found;
 }
 
 void Rule_based_recognizer::add_result_(int record, const Recognition_data& data,

@@ -84,8 +84,31 @@ bool UTurn_recognizer::recognize_at(int record, const Recognition_data& data, Re
   const bool found = recognize_(record);
   if (found)
     add_result_(record, data, results);
+  if (m_run)
+    m_next_record = next_may_turn_back_(std::max(record + 1, 1));
   m_data = nullptr;
   return found;
+}
+
+int UTurn_recognizer::next_may_turn_back_(int record) const
+{
+  // may_turn_back_ over the run's values, record by record: the look
+  // ahead passes over nearly every record of a part.
+  const Recognition_run& run = *m_run;
+  const bool shared_classes = m_road_class_key == run.road_class_key();
+  for (; record < m_records_count; ++record) {
+    if (distance_from_opposite(run.to_azimuth(record - 1), run.from_azimuth(record)) <
+        s_opposite_tolerance)
+      return record;
+    const double angle = run.turn_angle(record);
+    if (5.0 <= angle && angle <= 355.0)
+      return record;
+    const int road_class = shared_classes ? run.road_class(record) : road_class_(record);
+    if (road_class == static_cast<int>(Road_class::ramp) ||
+        road_class == static_cast<int>(Road_class::roundabout))
+      return record;
+  }
+  return record;
 }
 
 void UTurn_recognizer::add_result_(int record, const Recognition_data& data, Result_list& results)
@@ -116,13 +139,28 @@ bool UTurn_recognizer::recognize_(int record)
     m_last_from = Position();
     m_last_to = Position();
   }
-  return recognize_by_azimuths_(record) || recognize_by_turn_angle_(record) ||
-         recognize_at_first_road_(record);
+  return may_turn_back_(record) &&
+         (recognize_by_azimuths_(record) || recognize_by_turn_angle_(record) ||
+          recognize_at_first_road_(record));
+}
+
+bool UTurn_recognizer::may_turn_back_(int record) const
+{
+  // The first test of each way to find a u-turn, from the run's values
+  // when there is one: bearings near opposite (at one junction), a turn
+  // in [5, 355] (over connections; the first road of a parallel pair
+  // needs [45, 315]), or a ramp or roundabout entered. Most records pass
+  // none, and the rest of the tests read evaluators.
+  if (distance_from_opposite(to_azimuth_(record - 1), get_depart_bearing_angle_(record, *m_data)) <
+      s_opposite_tolerance)
+    return true;
+  const double angle = get_turn_angle_(record, *m_data);
+  return (5.0 <= angle && angle <= 355.0) || is_restricted_road_(record);
 }
 
 bool UTurn_recognizer::recognize_by_azimuths_(int record)
 {
-  const double to = edge_value_(*m_data, m_to_azimuth_key, record - 1, 0.0);
+  const double to = to_azimuth_(record - 1);
   const double from = get_depart_bearing_angle_(record, *m_data);
   if (!(distance_from_opposite(to, from) < s_opposite_tolerance) ||
       !compare_names_(record - 1, record))
@@ -226,6 +264,11 @@ bool UTurn_recognizer::analyze_pre_and_post_roads_(int a, int b)
   return is_curve_suitable_for_uturn_(b);
 }
 
+double UTurn_recognizer::to_azimuth_(int record) const
+{
+  return m_run ? m_run->to_azimuth(record) : edge_value_(*m_data, m_to_azimuth_key, record, 0.0);
+}
+
 int UTurn_recognizer::road_class_(int record) const
 {
   return road_class_of_(*m_data, m_road_class_key, record);
@@ -287,7 +330,7 @@ bool UTurn_recognizer::are_road_classes_equal_(int a, int b) const
 bool UTurn_recognizer::are_roads_parallel_(int a, int b) const
 {
   const double from = get_depart_bearing_angle_(a, *m_data);
-  const double to = edge_value_(*m_data, m_to_azimuth_key, b, 0.0);
+  const double to = to_azimuth_(b);
   return distance_from_opposite(from, to) <= s_opposite_tolerance;
 }
 

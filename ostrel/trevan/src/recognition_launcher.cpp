@@ -105,16 +105,19 @@ Recognition_results Recognition_launcher::recognize_(const Recognition_data& dat
   std::int32_t count = 0;
   data.get_evaluator(0).get_table_info(count);
   lists.resize(static_cast<std::size_t>(std::max(count, 0)));
-  for (int record = 0; record < count; ++record) {
-    Maneuver_recognizer::Result_list& list = lists[static_cast<std::size_t>(record)];
-    // Nearly every record gets a result from most recognizers: room for
-    // one each spares the list its growing steps.
+  // Nearly every record gets a result from most recognizers: room for
+  // one each spares the lists their growing steps.
+  for (Maneuver_recognizer::Result_list& list : lists)
     list.reserve(active.size());
-    for (Maneuver_recognizer* recognizer : active)
-      recognizer->recognize_at(record, data, list);
-  }
-  for (Maneuver_recognizer* recognizer : active)
+  // One recognizer over the whole part, then the next: a record's list
+  // holds its results in the recognizers' order as record by record, and
+  // the records a recognizer passes over cost it nothing.
+  for (Maneuver_recognizer* recognizer : active) {
+    for (int record = recognizer->get_next_record(); record < count;
+         record = std::max(record + 1, recognizer->get_next_record()))
+      recognizer->recognize_at(record, data, lists[static_cast<std::size_t>(record)]);
     recognizer->stop();
+  }
   m_run.end();
   return lists;
 }

@@ -1,6 +1,7 @@
-// The allocation of results and of extra-value stores made apart from
-// their result from the results' block pool. Everything else of a result
-// is inline in the header: recognizers make one at nearly every record.
+// The allocation of extra-value stores made apart from their result from
+// the results' block pool. Everything else of a result, its own
+// allocation included, is inline in the header: recognizers make one at
+// nearly every record.
 #include "recognition_result.h"
 
 #include "result_block_pool.h"
@@ -18,16 +19,6 @@ void* Extra_data::operator new(std::size_t size)
 }
 
 void Extra_data::operator delete(void* block, std::size_t size) noexcept
-{
-  Result_block_pool::give(block, size);
-}
-
-void* Recognition_result::operator new(std::size_t size)
-{
-  return Result_block_pool::take(size);
-}
-
-void Recognition_result::operator delete(void* block, std::size_t size) noexcept
 {
   Result_block_pool::give(block, size);
 }

@@ -17,8 +17,7 @@
 
 #include "trevan/route_settings.h"
 
-#include <boost/container/small_vector.hpp>
-
+#include <array>
 #include <cassert>
 #include <cstddef>
 #include <cstdint>
@@ -160,7 +159,7 @@ public:
     {
       Slot* slot = find_(key);
       if (!slot) {
-        slot = &m_slots.emplace_back();
+        slot = m_count < s_inline_keys ? &m_slots[m_count++] : &m_more_slots.emplace_back();
         slot->key = key;
         slot->kind = kind_of_<T>();
         if constexpr (std::is_same_v<T, std::string>) {
@@ -258,17 +257,26 @@ public:
     }
     Slot* find_(Extra_data_type key)
     {
-      for (Slot& slot : m_slots)
-        if (slot.key == key)
-          return &slot;
+      for (std::size_t i = 0; i < m_count; ++i)
+        if (m_slots[i].key == key)
+          return &m_slots[i];
+      if (m_count == s_inline_keys)
+        for (Slot& slot : m_more_slots)
+          if (slot.key == key)
+            return &slot;
       return nullptr;
     }
 
     // A result carries a handful of keys, so a list searched from the
     // front beats an ordered index, and the usual count is held in the
-    // store itself: a result's keys cost no allocation of their own.
+    // store itself: a result's keys cost no allocation of their own. The
+    // first keys fill a plain array (only its first m_count slots are
+    // ever read, so a new store leaves it as it is), any further ones go
+    // to a list of their own.
     static constexpr std::size_t s_inline_keys = 6;
-    boost::container::small_vector<Slot, s_inline_keys> m_slots;
+    std::array<Slot, s_inline_keys> m_slots;
+    std::size_t m_count = 0;
+    std::vector<Slot> m_more_slots;
     // Texts are rare (restriction and landmark names).
     std::vector<std::string> m_texts;
     bool m_in_result = false;
@@ -307,8 +315,12 @@ public:
   // all together when its directions are done: results and their stores
   // come from a per-thread list of freed blocks, so that making one costs
   // no general allocation once a route part has been through.
-  static void* operator new(std::size_t size);
-  static void operator delete(void* block, std::size_t size) noexcept;
+  // Inline: a call less for each of them.
+  static void* operator new(std::size_t size) { return Result_block_pool::take(size); }
+  static void operator delete(void* block, std::size_t size) noexcept
+  {
+    Result_block_pool::give(block, size);
+  }
 
   // No check of order.
   void set_position(const Position& from_position, const Position& to_position)

@@ -298,7 +298,9 @@ inline std::string result_text(const Recognition_result& result)
 
 // One route part as the launcher drives it: start, every record in
 // order, stop; with shared, in that run of shared values, begun on data
-// here as the launcher begins one. "not started" when start refuses.
+// here as the launcher begins one, and skipping the records before the
+// one the recognizer says it can next find anything at.
+// "not started" when start refuses.
 // Every result must lie within the records with from <= to, carry the
 // recognizer's id and type, and sit in the list of a record at or before
 // its start.
@@ -313,7 +315,8 @@ inline std::vector<std::string> run(Maneuver_recognizer& recognizer, const Recog
   data.get_evaluator(0).get_table_info(count);
   std::vector<Maneuver_recognizer::Result_list> lists(static_cast<std::size_t>(count));
   for (int r = 0; r < count; ++r)
-    recognizer.recognize_at(r, data, lists[static_cast<std::size_t>(r)]);
+    if (!shared || r >= recognizer.get_next_record())
+      recognizer.recognize_at(r, data, lists[static_cast<std::size_t>(r)]);
   recognizer.stop();
   std::vector<std::string> texts;
   for (int r = 0; r < count; ++r)
@@ -368,8 +371,12 @@ struct Case {
   std::vector<std::string> name_keys = {};
 };
 
+// Each row alone and again in a run of shared values, where the
+// launcher passes over the records a recognizer says hold nothing for it:
+// both must give the row's results.
 inline void run_cases(const std::vector<Case>& cases)
 {
+  Recognition_run shared;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Drawn_route route(c.records, c.keys);
@@ -378,6 +385,8 @@ inline void run_cases(const std::vector<Case>& cases)
     const Recognition_data& data = route.data(c.name_keys);
     auto recognizer = c.make(route);
     EXPECT_EQ(c.expected, run(*recognizer, data));
+    auto in_run = c.make(route);
+    EXPECT_EQ(c.expected, run(*in_run, data, &shared)) << "in a run";
   }
 }
 

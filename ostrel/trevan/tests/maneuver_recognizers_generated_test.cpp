@@ -14,6 +14,7 @@
 #include "directions_evaluators.h"
 #include "maneuver_recognizers.h"
 #include "recognition_data.h"
+#include "recognition_run.h"
 
 #include <gtest/gtest.h>
 
@@ -62,7 +63,8 @@ std::vector<std::string> without_times(const std::vector<std::string>& texts)
 class Recognizers_over_generated_networks : public Generated_networks_test {
 protected:
   // The recognizer's results over the leg, with the manager of the style
-  // updated for it.
+  // updated for it; the same again in a run of shared values, as the
+  // launcher drives it, or a failure.
   std::vector<std::string> run(const Leg_case& c)
   {
     Solved_leg leg = solve(leg_settings(c.from, c.to, c.start_time));
@@ -75,7 +77,11 @@ protected:
     manager->update(*leg.traversal, leg.settings, 0, 1, {0, 1}, 0.0, 0.0, false);
     const Recognition_data data(manager->get_evaluators(), manager->get_road_names(), {});
     const auto recognizer = c.make(manager->get_evaluators());
-    return without_times(drawn_route::run(*recognizer, data));
+    const std::vector<std::string> alone = without_times(drawn_route::run(*recognizer, data));
+    trevan::Recognition_run shared;
+    const auto in_run = c.make(manager->get_evaluators());
+    EXPECT_EQ(alone, without_times(drawn_route::run(*in_run, data, &shared))) << "in a run";
+    return alone;
   }
 };
 

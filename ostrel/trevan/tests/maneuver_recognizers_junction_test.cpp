@@ -322,6 +322,19 @@ void roundabout(Drawn_route& r)
   r.key("TURNANGLE").doubles[8] = 120.0;
 }
 
+// Main (record 0) onto a ramp (records 1 and 2) and back onto Main
+// (record 3), turning by turn onto the ramp and off it.
+std::function<void(Drawn_route&)> over_ramp(double turn)
+{
+  return [=](Drawn_route& r) {
+    r.road_classes({1, 3, 3, 1, 1});
+    r.key("ClassChange").facts = {{0, 1}, {2, 3}};
+    names(r, {"Main", "", "", "Main"});
+    r.key("TURNANGLE").doubles[1] = turn;
+    r.key("TURNANGLE").doubles[3] = turn;
+  };
+}
+
 TEST(UTurn_recognizer, reversals_turn_arounds_and_roundabouts)
 {
   const auto reversal = [](double from_azimuth, const std::string& second_name) {
@@ -379,15 +392,15 @@ TEST(UTurn_recognizer, reversals_turn_arounds_and_roundabouts)
       {"a u-turn over a ramp",
        5,
        uturn_keys,
-       [](Drawn_route& r) {
-         r.road_classes({1, 3, 3, 1, 1});
-         r.key("ClassChange").facts = {{0, 1}, {2, 3}};
-         names(r, {"Main", "", "", "Main"});
-         r.key("TURNANGLE").doubles[1] = 90.0;
-         r.key("TURNANGLE").doubles[3] = 90.0;
-       },
+       over_ramp(90.0),
        uturn(),
        {"maneuver 1:0-2:1 mt=9 turn=90 junction_record=1 road_record=3"}},
+      {"a u-turn over a ramp entered turning left",
+       5,
+       uturn_keys,
+       over_ramp(-90.0),
+       uturn(),
+       {"maneuver 1:0-2:1 mt=9 turn=-90 junction_record=1 road_record=3"}},
       {"a full circle of a roundabout",
        10,
        uturn_keys,
