@@ -4,6 +4,7 @@
 #include "recognition_data.h"
 
 #include <atomic>
+#include <typeinfo>
 #include <type_traits>
 
 namespace Wexo_ostrel {
@@ -193,9 +194,16 @@ Sequence_generator<Policy>::Sequence_generator(std::vector<Text_generator_ptr> i
     : m_items(std::move(items))
 {
   m_steps.reserve(m_items.size());
-  for (const Text_generator_ptr& item : m_items)
+  for (const Text_generator_ptr& item : m_items) {
+    const Text_generator* generator = item.get();
+    const std::string* constant = nullptr;
+    // Only the class itself: one derived from it may word another text.
+    if (generator != nullptr && typeid(*generator) == typeid(Constant_generator))
+      constant = &static_cast<const Constant_generator*>(generator)->get_text();
     m_steps.push_back(
-        {item.get(), item != nullptr && item->get_result_type() == Result_type::eGRTToken});
+        {generator, constant,
+         generator != nullptr && generator->get_result_type() == Result_type::eGRTToken});
+  }
 }
 
 template <class Policy>
@@ -207,6 +215,10 @@ bool Sequence_generator<Policy>::generate(const Context& context, std::string& r
   bool all_tokens_empty = true;
   bool some_token_empty = false;
   for (const Step& step : m_steps) {
+    if (step.constant != nullptr) {
+      result += *step.constant;
+      continue;
+    }
     const std::size_t before = result.size();
     if (!step.item->generate(context, result)) {
       result.resize(start);

@@ -224,9 +224,11 @@ public:
 
 private:
   // Each item with whether it is a token, read once: a sequence runs for
-  // every text of every result.
+  // every text of every result. A plain constant's text is appended from
+  // here, without a call (templates are mostly constants between tokens).
   struct Step {
     const Text_generator* item;
+    const std::string* constant;
     bool token;
   };
 

@@ -85,6 +85,14 @@ std::string time_put(const std::tm& fields, const std::locale& locale, const std
   return out.str();
 }
 
+// A whole number in decimal digits, a minus sign before a negative one.
+void append_whole(std::int64_t value, std::string& result)
+{
+  char digits[24];
+  const auto written = std::to_chars(digits, digits + sizeof digits, value);
+  result.append(digits, written.ptr);
+}
+
 // value written with decimals (0 or 1) places the way a classic stream
 // writes it: the exact binary value rounded half to even. Done on whole
 // numbers, which is several times cheaper than the general conversion;
@@ -437,25 +445,29 @@ std::string Days_token::get_text_(const Context& context) const
   return std::to_string(truncate_64(seconds / 86400.0));
 }
 
-std::string Total_hours::get_text_(const Context& context) const
+// Every time text states its hours and minutes: written in place, as
+// std::to_string writes them.
+void Total_hours::append_text_(const Context& context, std::string& result) const
 {
   double seconds = 0.0;
   if (!number_0(context, seconds))
-    return std::string();
+    return;
   const double minutes = std::fabs(seconds) / 60.0;
   std::int64_t hours = truncate_64(minutes / 60.0);
   // Minutes that round up to 60 carry into the hour.
   hours += truncate_64(minutes - 60.0 * static_cast<double>(hours) + 0.5) / 60;
-  return hours == 0 ? std::string() : std::to_string(hours);
+  if (hours != 0)
+    append_whole(hours, result);
 }
 
-std::string Rounded_minutes_of_hour::get_text_(const Context& context) const
+void Rounded_minutes_of_hour::append_text_(const Context& context, std::string& result) const
 {
   double seconds = 0.0;
   if (!number_0(context, seconds))
-    return std::string();
+    return;
   const std::int64_t minutes = truncate_64(std::fmod(std::fabs(seconds), 3600.0) / 60.0 + 0.5) % 60;
-  return minutes == 0 ? std::string() : std::to_string(minutes);
+  if (minutes != 0)
+    append_whole(minutes, result);
 }
 
 std::string Sign_token::get_text_(const Context& context) const

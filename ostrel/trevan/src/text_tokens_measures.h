@@ -229,13 +229,13 @@ public:
   using Number_token::Number_token;
 
 protected:
-  std::string get_text_(const Context& context) const override;
+  void append_text_(const Context& context, std::string& result) const override;
 };
 
 // The rounded minutes past the hour; nothing for 0 (or 60).
 class Rounded_minutes_of_hour : public Token_generator<Restrict_empty> {
 protected:
-  std::string get_text_(const Context& context) const override;
+  void append_text_(const Context& context, std::string& result) const override;
 };
 
 // "-" below 0, else "+".

@@ -61,6 +61,14 @@ std::string trimmed(std::string text)
   return text;
 }
 
+void append_trimmed(const std::string& text, std::string& result)
+{
+  if (text.empty() || (visible_ascii(text.front()) && visible_ascii(text.back())))
+    result += text;
+  else
+    result += trimmed(text);
+}
+
 } // namespace
 
 Sector_token::Sector_token(const std::vector<Sector_description>& descriptions)
@@ -384,6 +392,10 @@ void Cross_names::append_text_(const Context& context, std::string& result) cons
   int left_on = junction;
   recognition.get_extra(Extra::road_record, left_on);
   const std::string& left = context.get_edge_text(name_key, left_on);
+  // A list of its own each time: one kept in the token from junction to
+  // junction was measured to leave the heap's top free at the end of a
+  // route, which the allocator then hands back to the system and faults in
+  // again for the next one.
   std::vector<std::int32_t> adjacents;
   Values::edge(data, adjacencies_key, junction - 1, adjacents);
   Context nested = names_context(context);
@@ -410,27 +422,28 @@ std::string String_paramater::get_text_(const Context& context) const
   return text;
 }
 
-std::string Attribute_token::get_text_(const Context& context) const
+void Attribute_token::append_text_(const Context& context, std::string& result) const
 {
-  const Recognition_result& result = context.get_result();
+  const Recognition_result& recognition = context.get_result();
   const Recognition_data& data = context.get_data();
   const int key = m_key.find(context);
   if (key == Recognition_data::s_invalid_key_index)
-    return std::string();
-  int record = result.from.record_index;
-  result.get_extra(Extra::road_record, record);
-  std::string text;
+    return;
+  int record = recognition.from.record_index;
+  recognition.get_extra(Extra::road_record, record);
   if (m_element_type == Element_type::edge) {
-    // Read once for all of the result's texts that name the road.
-    text = context.get_edge_text(key, record);
+    // Read once for all of the result's texts that name the road, and
+    // appended from there.
+    append_trimmed(context.get_edge_text(key, record), result);
   } else if (m_element_type == Element_type::junction && record > 0) {
+    std::string text;
     // At the route's last road the door or intersection is where it ends.
-    if (result.get_extra(Extra::last_road_record, record))
+    if (recognition.get_extra(Extra::last_road_record, record))
       data.get_evaluator(key).get_to_junction_info(record, text);
     else
       data.get_evaluator(key).get_from_junction_info(record, text);
+    append_trimmed(text, result);
   }
-  return trimmed(std::move(text));
 }
 
 std::string Restriction_token::get_text_(const Context& context) const

@@ -321,7 +321,7 @@ public:
   }
 
 protected:
-  std::string get_text_(const Context& context) const override;
+  void append_text_(const Context& context, std::string& result) const override;
 
 private:
   Text_token_values::Key_place m_key;

@@ -71,6 +71,17 @@ protected:
   {
     return generate(*generator, result_, data_set_.data());
   }
+  // Runs the generator into a buffer that already holds "before|": the
+  // whole buffer comes back.
+  Generated run_after_text(const Text_generator_ptr& generator)
+  {
+    Text_generator::Context context(result_, data_set_.data(), Distance_units::miles,
+                                    Attribute_units::minutes, Attribute_units::miles, false, false);
+    Generated out;
+    out.text = "before|";
+    out.ok = generator->generate(context, out.text);
+    return out;
+  }
 
   Data_set data_set_;
   std::unique_ptr<Recognition_result> result_ = make_result(0, 0.0, 0, 1.0);
@@ -160,11 +171,60 @@ TEST_F(Text_generator_framework, generators_append_and_wipes_keep_the_text_befor
        "a"},
   };
   for (const Case& c : cases) {
-    Text_generator::Context context(result_, data_set_.data(), Distance_units::miles,
-                                    Attribute_units::minutes, Attribute_units::miles, false, false);
-    std::string text = "before|";
-    EXPECT_EQ(c.generator->generate(context, text), c.ok) << c.what;
-    EXPECT_EQ(text, std::string("before|") + c.text) << c.what;
+    const Generated out = run_after_text(c.generator);
+    EXPECT_EQ(out.ok, c.ok) << c.what;
+    EXPECT_EQ(out.text, std::string("before|") + c.text) << c.what;
+  }
+}
+
+// Groups inside groups, as templates nest them through references: what
+// follows a wiped group still prints, a wipe climbs exactly as far as the
+// restricted sequences go, one group met twice or under two parents words
+// alike, and nesting deeper than usual changes nothing.
+TEST_F(Text_generator_framework, nested_groups_word_alike_at_any_depth)
+{
+  // "{b} (@@Silent) {c}" with "@@Silent" a restricted empty reference.
+  const Text_generator_ptr wiped =
+      group({constant("b"), group({restricted({token("")})}), constant("c")});
+  const Text_generator_ptr on_name = group({constant(" on "), allowing_token("Main St")});
+  // depth groups around a core, each with a letter before it.
+  const auto nest = [](int depth, Text_generator_ptr core, bool restricting) {
+    for (int level = 0; level < depth; ++level) {
+      std::vector<Text_generator_ptr> items{
+          constant(std::string(1, static_cast<char>('a' + level % 26))), core};
+      core = restricting ? restricted(std::move(items)) : group(std::move(items));
+    }
+    return core;
+  };
+  struct Case {
+    const char* what;
+    Text_generator_ptr generator;
+    bool ok;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"items after a wiped group", group({constant("a"), wiped, constant("d"), on_name}), true,
+       "abcd on Main St"},
+      {"one group twice", group({on_name, constant(","), on_name}), true,
+       " on Main St, on Main St"},
+      {"the same group deeper", group({constant("x"), group({group({on_name})}), on_name}), true,
+       "x on Main St on Main St"},
+      {"a wipe stops at the first allowing group",
+       group({constant("go"), group({constant("!"), restricted({restricted({token("")})})}),
+              constant(".")}),
+       true, "go."},
+      {"deep groups", nest(20, token("core"), false), true, "tsrqponmlkjihgfedcbacore"},
+      {"deep restricted fail through all", nest(20, token(""), true), false, ""},
+      {"deep restricted under one group",
+       group({constant("kept"), group({nest(20, token(""), true)}), on_name}), true,
+       "kept on Main St"},
+      {"deep group wiped inside", nest(20, group({constant("x"), token("")}), true), true,
+       "tsrqponmlkjihgfedcba"},
+  };
+  for (const Case& c : cases) {
+    const Generated out = run_after_text(c.generator);
+    EXPECT_EQ(out.ok, c.ok) << c.what;
+    EXPECT_EQ(out.text, "before|" + c.text) << c.what;
   }
 }
 

@@ -488,6 +488,39 @@ TEST_F(Text_tokens, cross_names_leave_out_the_roads_of_the_maneuver_and_repeats)
   EXPECT_EQ(render(unnamed, rule, turn).text, "go");
 }
 
+// One tree words maneuver after maneuver: a junction without adjacent
+// edges, or with fewer, names only its own roads, never those of the
+// junction worded before it.
+TEST_F(Text_tokens, cross_names_of_one_tree_read_each_junction_afresh)
+{
+  name.texts = {{1, "Main St"}, {2, "Oak Ave"}, {4, "Bay Rd"}};
+  adjacencies.lists = {{1, {0, 1, 2}}, {3, {0}}};
+  // Records 2 and 4 have names for adjacent edges but no list of them:
+  // read with another junction's list, they would show.
+  name.adjacent_texts = {{{1, 0}, "Elm St"},  {{1, 1}, "Pine Rd"}, {{1, 2}, "Ash Ct"},
+                         {{2, 0}, "Cove Rd"}, {{3, 0}, "Fir Way"}, {{4, 0}, "Reed St"}};
+  const auto language = make_english({{"T", "{go} ({ toward } #CrossNames)"}});
+  Text_generator_factory factory(style, language);
+  const Text_generator_ptr generator = factory.create("T", set.data());
+  const auto at_junction = [](int junction) {
+    auto result = make_result(junction, 0.0, junction, 1.0);
+    result->set_extra(Extra::junction_record, junction);
+    return result;
+  };
+  struct Case {
+    int junction;
+    const char* text;
+  };
+  // Junction 3 has no list, 4 a shorter one; 2 and 5 repeat them.
+  const Case cases[] = {
+      {2, "go toward Elm St / Pine Rd"}, {3, "go"}, {2, "go toward Elm St / Pine Rd"},
+      {4, "go toward Fir Way"},          {5, "go"}, {4, "go toward Fir Way"}};
+  for (const Case& c : cases) {
+    auto result = at_junction(c.junction);
+    EXPECT_EQ(generate(*generator, result, set.data()).text, c.text) << c.junction;
+  }
+}
+
 TEST_F(Text_tokens, attributes_of_roads_and_junctions)
 {
   name.texts = {{2, "  Main St "}, {4, "Oak Ave"}};
