@@ -10,6 +10,7 @@
 // window: unloading it at the end would leave LeakSanitizer with stacks it
 // cannot name, and its few lasting allocations are suppressed by library.
 #include "local_service.h"
+#include "pool_threads_end.h"
 
 #ifdef GAVLIN_TEST_WIDGETS
 #include <QApplication>
@@ -49,5 +50,7 @@ int main(int argc, char** argv)
   QCoreApplication::setApplicationName(QStringLiteral("qt_api_quick_tests"));
   Gavlin_test::Local_service::trust_test_certificate();
   ::testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
+  const int result = RUN_ALL_TESTS();
+  Gavlin_test::end_pool_threads();
+  return result;
 }

@@ -2,6 +2,7 @@
 // exists before any test runs, and the local service's certificate is
 // trusted as an application would trust its own server's.
 #include "local_service.h"
+#include "pool_threads_end.h"
 
 #include <QCoreApplication>
 
@@ -14,5 +15,7 @@ int main(int argc, char** argv)
   QCoreApplication::setApplicationName(QStringLiteral("qt_api_tests"));
   Gavlin_test::Local_service::trust_test_certificate();
   ::testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
+  const int result = RUN_ALL_TESTS();
+  Gavlin_test::end_pool_threads();
+  return result;
 }
