@@ -83,11 +83,12 @@ void Quad_tree_impl::reset(const Envelope_2D& extent, int height)
   // Refused first, so that a bad height leaves the tree as it was.
   if (height < 0 || height > max_height)
     throw_invalid_argument_exception("invalid height");
-  m_quad_tree_nodes.delete_all(false);
+  m_quad_tree_nodes.delete_all();
   m_element_nodes.delete_all(false);
   m_data.resize(0);
   free_blocks_();
   m_hint_quad = -1;
+  m_last_handle = -1;
   reset_(extent, height);
 }
 
@@ -305,8 +306,9 @@ void Quad_tree_impl::remove_entry_(int quad, int element_handle)
 int Quad_tree_impl::create_child_(int parent, int quadrant, const int* first_room)
 {
   const int child = new_quad_(first_room);
-  // Records never move, so both stay valid; one is made about every third
-  // insert, so each field is written straight.
+  // Both located after the new record is made, which may move the table;
+  // a child is made about every third insert, so each field is written
+  // straight.
   int* pr = m_quad_tree_nodes.record_(parent);
   int* cr = m_quad_tree_nodes.record_(child);
   pr[quadrant] = child;
@@ -396,21 +398,25 @@ int Quad_tree_impl::insert(int element, const Envelope_2D& box, int hint_element
     int quad = m_root;
     int height = 0;
     Envelope_2D extent = m_extent;
-    // A removed or foreign hint would start from a freed record.
-    if (hint_element_handle != -1 && m_element_nodes.is_live_element(hint_element_handle)) {
+    // A removed or foreign hint would start from a freed record. Builders
+    // hint with the element stored just before, which is live without a
+    // look-up, and whose quad is mostly the one whose extent and height were
+    // last derived.
+    if (hint_element_handle != -1 && (hint_element_handle == m_last_handle ||
+                                      m_element_nodes.is_live_element(hint_element_handle))) {
       quad = get_quad(hint_element_handle);
-      height = get_height(quad);
-      // Builders hint with the element stored just before, whose quad is
-      // mostly the one whose extent was last derived.
       if (quad != m_hint_quad) {
         m_hint_quad = quad;
+        m_hint_height = get_height(quad);
         m_hint_extent = get_extent(quad);
       }
+      height = m_hint_height;
       extent = m_hint_extent;
     }
     handle = insert_(element, box, height, extent, quad, false, -1);
     if (handle == -1)
       return -1;
+    m_last_handle = handle;
   }
   // The box lay within the extent, so it is not empty (NaN) and merges
   // corner by corner, inline.
@@ -432,8 +438,8 @@ int Quad_tree_impl::insert_(int element, const Envelope_2D& box, int height,
       return -1;
     return insert_(element, box, 0, m_extent, m_root, b_flushing, flushed_element_handle);
   }
-  // Each quad's record is located once per visit: finding it takes a
-  // multiply, and records never move while the tree grows.
+  // Each quad's record is located once per visit. A record pointer is held
+  // only until the next quad is made, which may move the table.
   const Coarse_box coarse = coarse_box_(box);
   if (!b_flushing)
     for (int q = quad; q != -1;) {
@@ -466,6 +472,7 @@ int Quad_tree_impl::insert_(int element, const Envelope_2D& box, int height,
   // a flush has just moved the element on.
   if (!b_flushing && get_quad(el) == quad) {
     m_hint_quad = quad;
+    m_hint_height = height;
     m_hint_extent = current;
   }
   return el;
@@ -723,6 +730,8 @@ void Quad_tree_impl::remove_element(int element_handle)
     throw_invalid_argument_exception(
         message_text("no element with handle ", element_handle, " in the quad tree").c_str());
   const int quad = get_quad(element_handle);
+  if (element_handle == m_last_handle)
+    m_last_handle = -1;
   disconnect_element_handle_(element_handle);
   free_element_and_box_node_(element_handle);
   for (int q = quad; q != -1; q = qf_(q, q_parent))

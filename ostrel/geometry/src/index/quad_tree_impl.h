@@ -547,7 +547,47 @@ private:
 
   Envelope_2D m_extent;
   Envelope_2D m_data_extent;
-  Strided_index_type_collection m_quad_tree_nodes;
+  // Quad records. A quad is only ever freed with all the others, so their
+  // handles run 1, 2, 3, ... and a record lies at a multiple of the stride:
+  // found by a multiply-add instead of the pool's block division, on every
+  // level of every insert. Records move when the table grows, so a pointer
+  // into one holds only until the next quad is made.
+  class Quad_records {
+  public:
+    explicit Quad_records(int fields) : m_stride(fields) {}
+    // A record with every field -1.
+    int new_element()
+    {
+      m_fields.insert(m_fields.end(), static_cast<std::size_t>(m_stride), -1);
+      return ++m_count;
+    }
+    // Forgets every record, keeping the memory; the handles start again.
+    void delete_all()
+    {
+      m_fields.clear();
+      m_count = 0;
+    }
+    int element_to_index(int quad) const { return quad - 1; }
+    bool is_live_element(int quad) const { return quad >= 1 && quad <= m_count; }
+    int* record_(int quad) { return m_fields.data() + offset_(quad); }
+    const int* record_(int quad) const { return m_fields.data() + offset_(quad); }
+    int get_field(int quad, int field) const { return record_(quad)[field]; }
+    void set_field(int quad, int field, int value) { record_(quad)[field] = value; }
+    int estimate_memory_size() const
+    {
+      return static_cast<int>(sizeof(*this) + m_fields.capacity() * sizeof(int));
+    }
+
+  private:
+    std::size_t offset_(int quad) const
+    {
+      return static_cast<std::size_t>(quad - 1) * static_cast<std::size_t>(m_stride);
+    }
+    std::vector<int> m_fields;
+    int m_stride;
+    int m_count = 0;
+  };
+  Quad_records m_quad_tree_nodes;
   Strided_index_type_collection m_element_nodes;
   Block_array<Envelope_2D> m_data;
   std::vector<Quad_block*> m_blocks; // by quad index, from the pool
@@ -563,9 +603,12 @@ private:
   Quad_block** m_level_blocks[last_table_level_ + 1] = {}; // null: no table
   int m_level_quad_count[last_table_level_ + 1] = {};
   std::uint32_t m_next_sequence = 0;
-  // The extent of the quad of the last hint (quad extents never change).
+  // The extent and height of the quad of the last hint (they never change).
   int m_hint_quad = -1;
+  int m_hint_height = 0;
   Envelope_2D m_hint_extent;
+  // The handle the last insert returned, unless removed since: live.
+  int m_last_handle = -1;
   int m_root = -1;
   int m_height = 0;
   bool m_b_store_duplicates;
