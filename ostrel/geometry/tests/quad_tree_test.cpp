@@ -462,6 +462,42 @@ TEST(Quad_tree, iterators_without_a_query_or_missing_the_tree_yield_nothing)
   EXPECT_GT(tree.estimate_memory_size(), 376);
 }
 
+// A query envelope given inverted (a minimum above its maximum) is widened
+// by the tolerance like any other and meets nothing while it stays
+// inverted, even where its sides reach over a box.
+TEST(Quad_tree, inverted_query_envelopes_meet_nothing_unless_the_tolerance_opens_them)
+{
+  Quad_tree_impl tree(tree_extent, 8);
+  tree.insert(1, Envelope_2D(1, 1, 4, 4));
+  tree.insert(2, Envelope_2D(40, 40, 41, 41));
+  struct Case {
+    double xmin, ymin, xmax, ymax, tolerance;
+    int hits;
+  };
+  const Case cases[] = {
+      {3.5, 1, 1.5, 4, 0.0, 0},     // inverted across x
+      {1, 3.5, 4, 1.5, 0.0, 0},     // inverted across y
+      {3.5, 3.5, 1.5, 1.5, 0.0, 0}, // inverted across both
+      {3.5, 1, 1.5, 4, 0.5, 0},     // still inverted once widened
+      {3.5, 1, 1.5, 4, 1.5, 1},     // widened into [2, 3]
+      {1.5, 1, 3.5, 4, 0.0, 1},     // the same sides the right way round
+  };
+  auto it = tree.get_iterator();
+  for (const Case& c : cases) {
+    Envelope_2D query;
+    query.xmin = c.xmin;
+    query.ymin = c.ymin;
+    query.xmax = c.xmax;
+    query.ymax = c.ymax;
+    it->reset_iterator(query, c.tolerance);
+    int hits = 0;
+    for (int h = it->next(); h != -1; h = it->next())
+      ++hits;
+    EXPECT_EQ(hits, c.hits) << query << " tolerance " << c.tolerance;
+    EXPECT_EQ(tree.get_intersection_count(query, c.tolerance, 0), c.hits) << query;
+  }
+}
+
 namespace {
 
 // The hits in the order the quad records themselves give: a quad's own list

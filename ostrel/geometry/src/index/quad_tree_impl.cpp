@@ -754,8 +754,8 @@ int Quad_tree_impl::get_intersection_count(const Envelope_2D& query, double tole
   stack[top++] = Entry{m_root, m_extent};
   int n = 0;
   const bool capped = max_count > 0;
-  const Coarse_box coarse_query = coarse_query_(q);
-  const Coarse_box certain_query = certain_query_(q);
+  Coarse_box coarse_query, certain_query;
+  query_boxes_(q, coarse_query, certain_query);
   Envelope_2D children[4];
   while (top > 0) {
     const Entry entry = stack[--top];
@@ -876,12 +876,10 @@ void Plain_iterator::start_()
     return;
   if (m_b_linear && !meets_(extent))
     return;
-  m_coarse_query = coarse_query_(m_query);
+  query_boxes_(m_query, m_coarse_query, m_certain_query);
   if (m_b_linear) {
     const float below = -std::numeric_limits<float>::infinity();
     m_certain_query = Coarse_box{{below, below, below, below}};
-  } else {
-    m_certain_query = certain_query_(m_query);
   }
   push_(m_quad_tree->block_(m_quad_tree->get_root()), extent);
   m_prefetch = m_quad_tree->worth_prefetching_();
@@ -893,7 +891,12 @@ void Plain_iterator::start_()
 void Plain_iterator::reset_iterator(const Envelope_2D& query, double tolerance)
 {
   m_query = query;
-  m_query.inflate(tolerance, tolerance);
+  // Inflating by nothing, as most callers ask, only empties an inverted
+  // envelope; that much is done here without the call.
+  if (tolerance != 0.0)
+    m_query.inflate(tolerance, tolerance);
+  else if (m_query.xmin > m_query.xmax || m_query.ymin > m_query.ymax)
+    m_query.set_empty();
   m_tolerance = std::numeric_limits<double>::quiet_NaN();
   m_b_linear = false;
   start_();

@@ -221,32 +221,54 @@ private:
     const __m128d va = _mm_xor_pd(a, flip_a), vb = _mm_xor_pd(b, flip_b);
     const __m128 f = _mm_movelh_ps(_mm_cvtpd_ps(va), _mm_cvtpd_ps(vb));
     // Where the float came out above its double (never for a NaN).
-    const __m128d above_a = _mm_cmpgt_pd(_mm_cvtps_pd(f), va);
-    const __m128d above_b = _mm_cmpgt_pd(_mm_cvtps_pd(_mm_movehl_ps(f, f)), vb);
-    const __m128i above = _mm_castps_si128(
-        _mm_shuffle_ps(_mm_castpd_ps(above_a), _mm_castpd_ps(above_b), _MM_SHUFFLE(2, 0, 2, 0)));
+    const __m128i above = lanes_(_mm_cmpgt_pd(_mm_cvtps_pd(f), va),
+                                 _mm_cmpgt_pd(_mm_cvtps_pd(_mm_movehl_ps(f, f)), vb));
     const __m128i bits = _mm_castps_si128(f);
-    // -1 on a negative float, +1 on a positive one: the step down in bits.
-    const __m128i step =
-        _mm_or_si128(_mm_slli_epi32(_mm_srai_epi32(bits, 31), 1), _mm_set1_epi32(1));
-    __m128i down = _mm_sub_epi32(bits, step);
-    const __m128i zero =
-        _mm_cmpeq_epi32(_mm_and_si128(bits, _mm_set1_epi32(0x7fffffff)), _mm_setzero_si128());
-    down = _mm_or_si128(_mm_and_si128(zero, _mm_set1_epi32(int(0x80000001u))),
-                        _mm_andnot_si128(zero, down));
-    const __m128i out = _mm_or_si128(_mm_and_si128(above, down), _mm_andnot_si128(above, bits));
+    return store_(select_(above, step_down_(bits), bits));
+  }
+  // The float one step down from each lane's, by its bits: a positive
+  // float's pattern minus one, a negative one's plus one, and from either
+  // zero the smallest negative subnormal. step_up_ mirrors it.
+  static __m128i step_down_(__m128i bits)
+  {
+    const __m128i down = _mm_sub_epi32(bits, away_from_zero_(bits));
+    return select_(zero_(bits), _mm_set1_epi32(int(0x80000001u)), down);
+  }
+  static __m128i step_up_(__m128i bits)
+  {
+    const __m128i up = _mm_add_epi32(bits, away_from_zero_(bits));
+    return select_(zero_(bits), _mm_set1_epi32(1), up);
+  }
+  // +1 in the lanes of positive floats, -1 in those of negative ones: the
+  // bit step that moves a float away from zero.
+  static __m128i away_from_zero_(__m128i bits)
+  {
+    return _mm_or_si128(_mm_slli_epi32(_mm_srai_epi32(bits, 31), 1), _mm_set1_epi32(1));
+  }
+  static __m128i zero_(__m128i bits)
+  {
+    return _mm_cmpeq_epi32(_mm_and_si128(bits, _mm_set1_epi32(0x7fffffff)), _mm_setzero_si128());
+  }
+  // Lanes of mask from a, the others from b.
+  static __m128i select_(__m128i mask, __m128i a, __m128i b)
+  {
+    return _mm_or_si128(_mm_and_si128(mask, a), _mm_andnot_si128(mask, b));
+  }
+  // Two masks of two double lanes as one of four float lanes.
+  static __m128i lanes_(__m128d low, __m128d high)
+  {
+    return _mm_castps_si128(
+        _mm_shuffle_ps(_mm_castpd_ps(low), _mm_castpd_ps(high), _MM_SHUFFLE(2, 0, 2, 0)));
+  }
+  static Coarse_box store_(__m128i bits)
+  {
     Coarse_box c;
-    _mm_storeu_ps(c.lane, _mm_castsi128_ps(out));
+    _mm_storeu_ps(c.lane, _mm_castsi128_ps(bits));
     return c;
   }
   static __m128d sign_flip_()
   {
     return _mm_set1_pd(-0.0);
-  }
-  static Coarse_box negated_(Coarse_box c)
-  {
-    _mm_storeu_ps(c.lane, _mm_xor_ps(_mm_loadu_ps(c.lane), _mm_set1_ps(-0.0f)));
-    return c;
   }
 #endif
   static Coarse_box coarse_box_(const Envelope_2D& box)
@@ -262,25 +284,35 @@ private:
   // The query's side of the compare, rounded up; a NaN query meets nothing.
   static Coarse_box coarse_query_(const Envelope_2D& query)
   {
-#if defined(__SSE2__)
-    return negated_(round_down_4_(_mm_loadu_pd(&query.xmax), _mm_loadu_pd(&query.xmin),
-                                  sign_flip_(), _mm_setzero_pd()));
-#else
     return Coarse_box{{-round_down_(-query.xmax), -round_down_(-query.ymax),
                        -round_down_(query.xmin), -round_down_(query.ymin)}};
-#endif
   }
   // The query rounded down instead: a coarse box whose every lane lies
   // below this one's is a hit. Its exact lane lies below the float after
   // its own, which is at most this lane, which is at most the exact one.
   static Coarse_box certain_query_(const Envelope_2D& query)
   {
-#if defined(__SSE2__)
-    return round_down_4_(_mm_loadu_pd(&query.xmax), _mm_loadu_pd(&query.xmin), _mm_setzero_pd(),
-                         sign_flip_());
-#else
     return Coarse_box{{round_down_(query.xmax), round_down_(query.ymax), round_down_(-query.xmin),
                        round_down_(-query.ymin)}};
+  }
+  // Both of them at once: the lanes (xmax, ymax, -xmin, -ymin) rounded up
+  // and down from one conversion (rounding -v down and negating is rounding
+  // v up).
+  static void query_boxes_(const Envelope_2D& query, Coarse_box& coarse, Coarse_box& certain)
+  {
+#if defined(__SSE2__)
+    const __m128d va = _mm_loadu_pd(&query.xmax);
+    const __m128d vb = _mm_xor_pd(_mm_loadu_pd(&query.xmin), sign_flip_());
+    const __m128 f = _mm_movelh_ps(_mm_cvtpd_ps(va), _mm_cvtpd_ps(vb));
+    const __m128d fa = _mm_cvtps_pd(f), fb = _mm_cvtps_pd(_mm_movehl_ps(f, f));
+    const __m128i bits = _mm_castps_si128(f);
+    const __m128i above = lanes_(_mm_cmpgt_pd(fa, va), _mm_cmpgt_pd(fb, vb));
+    const __m128i below = lanes_(_mm_cmplt_pd(fa, va), _mm_cmplt_pd(fb, vb));
+    certain = store_(select_(above, step_down_(bits), bits));
+    coarse = store_(select_(below, step_up_(bits), bits));
+#else
+    coarse = coarse_query_(query);
+    certain = certain_query_(query);
 #endif
   }
   // 0: a miss; 1: meets the coarse box only; 3: a hit.
