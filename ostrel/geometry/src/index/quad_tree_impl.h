@@ -445,8 +445,10 @@ private:
   // going to enter at the levels that have a table.
   void prefetch_(const Envelope_2D& query) const;
   // Below this much block memory the tree stays in the cache between
-  // queries, and loading ahead costs more than it saves.
-  static constexpr std::size_t prefetch_min_bytes_ = std::size_t(1) << 20;
+  // queries, and loading ahead costs more than it saves: a tree of 10,000
+  // segment boxes holds about 2 MiB, and loading ahead made its queries an
+  // eighth slower.
+  static constexpr std::size_t prefetch_min_bytes_ = std::size_t(4) << 20;
   bool worth_prefetching_() const
   {
     return m_pool.held_bytes() >= prefetch_min_bytes_;
