@@ -462,6 +462,42 @@ TEST(Quad_tree, iterators_without_a_query_or_missing_the_tree_yield_nothing)
   EXPECT_GT(tree.estimate_memory_size(), 376);
 }
 
+// A query envelope given inverted (a minimum above its maximum) is widened
+// by the tolerance like any other and meets nothing while it stays
+// inverted, even where its sides reach over a box.
+TEST(Quad_tree, inverted_query_envelopes_meet_nothing_unless_the_tolerance_opens_them)
+{
+  Quad_tree_impl tree(tree_extent, 8);
+  tree.insert(1, Envelope_2D(1, 1, 4, 4));
+  tree.insert(2, Envelope_2D(40, 40, 41, 41));
+  struct Case {
+    double xmin, ymin, xmax, ymax, tolerance;
+    int hits;
+  };
+  const Case cases[] = {
+      {3.5, 1, 1.5, 4, 0.0, 0},     // inverted across x
+      {1, 3.5, 4, 1.5, 0.0, 0},     // inverted across y
+      {3.5, 3.5, 1.5, 1.5, 0.0, 0}, // inverted across both
+      {3.5, 1, 1.5, 4, 0.5, 0},     // still inverted once widened
+      {3.5, 1, 1.5, 4, 1.5, 1},     // widened into [2, 3]
+      {1.5, 1, 3.5, 4, 0.0, 1},     // the same sides the right way round
+  };
+  auto it = tree.get_iterator();
+  for (const Case& c : cases) {
+    Envelope_2D query;
+    query.xmin = c.xmin;
+    query.ymin = c.ymin;
+    query.xmax = c.xmax;
+    query.ymax = c.ymax;
+    it->reset_iterator(query, c.tolerance);
+    int hits = 0;
+    for (int h = it->next(); h != -1; h = it->next())
+      ++hits;
+    EXPECT_EQ(hits, c.hits) << query << " tolerance " << c.tolerance;
+    EXPECT_EQ(tree.get_intersection_count(query, c.tolerance, 0), c.hits) << query;
+  }
+}
+
 namespace {
 
 // The hits in the order the quad records themselves give: a quad's own list
@@ -691,5 +727,124 @@ TEST(Quad_tree, a_root_with_thousands_of_entries_grows_past_the_pooled_sizes)
     EXPECT_GT(tree.estimate_memory_size(), 6000 * 56);
     tree.reset(tree_extent, 0);
     EXPECT_EQ(tree.get_element_count(), 0);
+  }
+}
+
+namespace {
+
+// A quad's list of element values, head to tail.
+std::vector<int> list_of(const Quad_tree_impl& tree, int quad)
+{
+  std::vector<int> out;
+  for (int h = tree.get_first_element_(quad); h != -1; h = tree.get_next_element_(h))
+    out.push_back(tree.get_element(h));
+  return out;
+}
+
+} // namespace
+
+// When the eighth box fills a childless quad, each box that fits a
+// quadrant goes one level down into that child, made when its first box
+// comes, and the boxes across the centre lines stay, all lists in the order
+// of storing. The lists must then take further boxes at their ends, lose
+// boxes anywhere and still be walked in order.
+TEST(Quad_tree, a_full_quad_hands_its_boxes_to_children_made_in_list_order)
+{
+  constexpr int across = -1; // a box across the root's centre lines
+  // Kinds of the eight boxes: the quadrant each fits, or across.
+  const std::vector<int> cases[] = {
+      {3, across, 0, 3, 1, across, 0, 2},
+      {across, across, across, across, across, across, across, 2},
+      {1, 1, 1, 1, 1, 1, across, across},
+      {across, across, across, across, across, across, across, across},
+      {2, 0, 2, 0, 2, 0, 2, 0},
+  };
+  // A box of a kind, the n-th of its kind a little further along.
+  auto box_of = [](int kind, int n) {
+    const double d = 0.5 * n;
+    switch (kind) {
+    case 0:
+      return Envelope_2D(40 + d, 40, 41 + d, 41);
+    case 1:
+      return Envelope_2D(10 + d, 40, 11 + d, 41);
+    case 2:
+      return Envelope_2D(10 + d, 10, 11 + d, 11);
+    case 3:
+      return Envelope_2D(40 + d, 10, 41 + d, 11);
+    default: // across both centre lines, across one, across the other
+      return n % 3 == 0   ? Envelope_2D(30, 30 - d, 34, 34 - d)
+             : n % 3 == 1 ? Envelope_2D(30, 5 + d, 34, 6 + d)
+                          : Envelope_2D(5 + d, 30, 6 + d, 34);
+    }
+  };
+  for (size_t c = 0; c < std::size(cases); ++c) {
+    Quad_tree_impl tree(tree_extent, 4);
+    const int root = tree.get_root();
+    std::vector<int> kinds = cases[c];
+    std::vector<int> handles;
+    std::map<int, int> made_of_kind;
+    auto add = [&](int kind) {
+      const int element = static_cast<int>(handles.size());
+      handles.push_back(tree.insert(element, box_of(kind, made_of_kind[kind]++)));
+      ASSERT_NE(handles.back(), -1);
+    };
+    for (int kind : kinds)
+      add(kind);
+    // Children are made in the order of their kinds' first boxes.
+    std::vector<int> first_seen;
+    for (int kind : kinds)
+      if (kind != across &&
+          std::find(first_seen.begin(), first_seen.end(), kind) == first_seen.end())
+        first_seen.push_back(kind);
+    for (size_t k = 1; k < first_seen.size(); ++k)
+      EXPECT_LT(tree.get_child_(root, first_seen[k - 1]), tree.get_child_(root, first_seen[k]))
+          << "case " << c;
+    // Then more boxes of each kind, the first box of the first kind and the
+    // last of the second taken out, and one more box of each kind: the
+    // lists and the walk must follow.
+    std::vector<bool> removed(kinds.size(), false);
+    auto add_one_of_each = [&] {
+      for (int kind : {across, 0, 1, 2, 3}) {
+        kinds.push_back(kind);
+        removed.push_back(false);
+        add(kind);
+      }
+    };
+    add_one_of_each();
+    const size_t first =
+        static_cast<size_t>(std::find(kinds.begin(), kinds.end(), kinds[0]) - kinds.begin());
+    const size_t last =
+        static_cast<size_t>(std::find(kinds.rbegin(), kinds.rend(), kinds[1]).base() -
+                            kinds.begin()) -
+        1;
+    for (size_t at : {first, last}) {
+      tree.remove_element(handles[at]);
+      removed[at] = true;
+    }
+    add_one_of_each();
+    std::vector<int> walk;
+    for (int kind : {across, 3, 2, 1, 0}) {
+      std::vector<int> expect;
+      for (size_t i = 0; i < kinds.size(); ++i)
+        if (kinds[i] == kind && !removed[i])
+          expect.push_back(static_cast<int>(i));
+      const int quad = kind == across ? root : tree.get_child_(root, kind);
+      ASSERT_NE(quad, -1) << "case " << c << " kind " << kind;
+      EXPECT_EQ(list_of(tree, quad), expect) << "case " << c << " kind " << kind;
+      for (int element : expect)
+        EXPECT_EQ(tree.get_quad(handles[static_cast<size_t>(element)]), quad);
+      if (kind != across) {
+        EXPECT_EQ(tree.get_sub_tree_element_count(quad), static_cast<int>(expect.size()))
+            << "case " << c << " kind " << kind;
+        EXPECT_EQ(tree.get_extent(quad), Quad_tree_impl::child_extent_(tree_extent, kind));
+      }
+      walk.insert(walk.end(), expect.begin(), expect.end());
+    }
+    EXPECT_EQ(tree.get_sub_tree_element_count(root), static_cast<int>(walk.size()));
+    auto it = tree.get_iterator(tree_extent, 0.0);
+    std::vector<int> order;
+    for (int h = it->next(); h != -1; h = it->next())
+      order.push_back(tree.get_element(h));
+    EXPECT_EQ(order, walk) << "case " << c;
   }
 }

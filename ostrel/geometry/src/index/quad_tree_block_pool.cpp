@@ -27,14 +27,14 @@ std::size_t Quad_tree_block_pool::class_bytes_(int c)
   return (line_classes_ * alignment) << (c - static_cast<int>(line_classes_));
 }
 
-std::size_t Quad_tree_block_pool::rounded_size(std::size_t bytes)
+std::size_t Quad_tree_block_pool::rounded_size_large_(std::size_t bytes)
 {
   if (bytes > largest_pooled_)
     return (bytes + alignment - 1) / alignment * alignment;
   return class_bytes_(class_of_(bytes));
 }
 
-void* Quad_tree_block_pool::allocate(std::size_t bytes)
+void* Quad_tree_block_pool::allocate_slow_(std::size_t bytes)
 {
   if (bytes > largest_pooled_) {
     const std::size_t size = rounded_size(bytes);

@@ -23,9 +23,32 @@ public:
   Quad_tree_block_pool& operator=(const Quad_tree_block_pool&) = delete;
 
   // The bytes a request of this size really gets; callers may use them all.
-  static std::size_t rounded_size(std::size_t bytes);
-  // Aligned memory of rounded_size(bytes); throws std::bad_alloc.
-  void* allocate(std::size_t bytes);
+  // Inline for the line classes, which nearly every block falls in.
+  static std::size_t rounded_size(std::size_t bytes)
+  {
+    if (bytes <= line_classes_ * alignment)
+      return static_cast<std::size_t>(line_class_(bytes)) * alignment;
+    return rounded_size_large_(bytes);
+  }
+  // Aligned memory of rounded_size(bytes); throws std::bad_alloc. A block of
+  // a line class comes inline from its free list or the current chunk.
+  void* allocate(std::size_t bytes)
+  {
+    if (bytes <= line_classes_ * alignment) {
+      const int c = line_class_(bytes);
+      if (Free_block* f = m_free[c]) {
+        m_free[c] = f->next;
+        return f;
+      }
+      const std::size_t size = static_cast<std::size_t>(c) * alignment;
+      if (static_cast<std::size_t>(m_end - m_next) >= size) {
+        void* p = m_next;
+        m_next += size;
+        return p;
+      }
+    }
+    return allocate_slow_(bytes);
+  }
   // Memory from allocate with the same size (or any size that rounds the
   // same way).
   void deallocate(void* p, std::size_t bytes);
@@ -46,6 +69,12 @@ private:
   static constexpr std::size_t largest_pooled_ = chunk_bytes_ / 4;
   static constexpr int class_count_ = 64 + 8; // 4 KiB * 2^k up to 512 KiB
   static int class_of_(std::size_t bytes);
+  static int line_class_(std::size_t bytes)
+  {
+    return bytes == 0 ? 1 : static_cast<int>((bytes + alignment - 1) / alignment);
+  }
+  static std::size_t rounded_size_large_(std::size_t bytes);
+  void* allocate_slow_(std::size_t bytes);
   static std::size_t class_bytes_(int c);
 
   struct Free_block {

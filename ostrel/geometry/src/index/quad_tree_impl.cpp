@@ -68,7 +68,7 @@ void Quad_tree_impl::reset_(const Envelope_2D& extent, int height)
     throw_invalid_argument_exception("invalid height");
   m_height = height;
   m_extent = extent;
-  m_root = new_quad_();
+  m_root = new_quad_(nullptr);
   set_qf_(m_root, q_path, 0);
   set_qf_(m_root, q_local_count, 0);
   set_qf_(m_root, q_sub_tree_count, 0);
@@ -83,11 +83,12 @@ void Quad_tree_impl::reset(const Envelope_2D& extent, int height)
   // Refused first, so that a bad height leaves the tree as it was.
   if (height < 0 || height > max_height)
     throw_invalid_argument_exception("invalid height");
-  m_quad_tree_nodes.delete_all(false);
+  m_quad_tree_nodes.delete_all();
   m_element_nodes.delete_all(false);
   m_data.resize(0);
   free_blocks_();
   m_hint_quad = -1;
+  m_last_handle = -1;
   reset_(extent, height);
 }
 
@@ -101,10 +102,14 @@ Quad_tree_impl::Quad_block* Quad_tree_impl::new_block_(int capacity[3], int grow
     b->child_block[i] = nullptr;
     b->child_lines[i] = 0;
   }
+  b->children = 0;
   for (int g = 0; g < 3; ++g) {
     b->size[g] = 0;
     b->capacity[g] = capacity[g];
   }
+  // Meets no finite query.
+  const float above = std::numeric_limits<float>::infinity();
+  b->tree_bounds = Coarse_box{{above, above, above, above}};
   return b;
 }
 
@@ -211,7 +216,7 @@ void Quad_tree_impl::prefetch_(const Envelope_2D& query) const
   }
 }
 
-int Quad_tree_impl::new_quad_()
+int Quad_tree_impl::new_quad_(const int* first_room)
 {
   int quad = m_quad_tree_nodes.new_element();
   const auto index = static_cast<size_t>(m_quad_tree_nodes.element_to_index(quad));
@@ -220,11 +225,13 @@ int Quad_tree_impl::new_quad_()
   else if (m_blocks.size() < index)
     m_blocks.resize(index + 1, nullptr);
   // Quads are only freed all at once, so a slot is never still taken. A
-  // new quad is made for the box that goes into it next, most often one of
-  // the rest group, so its first block has room for a few of those instead
-  // of being regrown at once.
-  int first_room[3] = {0, 0, 4};
-  m_blocks[index] = new_block_(first_room, 2);
+  // new quad is made for the boxes that go into it next, most often of the
+  // rest group, so without counts its first block has room for a few of
+  // those instead of being regrown at once.
+  int room[3] = {0, 0, 4};
+  if (first_room != nullptr)
+    std::copy(first_room, first_room + 3, room);
+  m_blocks[index] = new_block_(room, 2);
   return quad;
 }
 
@@ -240,10 +247,11 @@ void Quad_tree_impl::link_block_(int quad, Quad_block* b)
   Quad_block* parent_block =
       m_blocks[static_cast<size_t>(m_quad_tree_nodes.element_to_index(parent))];
   parent_block->child_block[quadrant] = b;
+  parent_block->children = static_cast<std::uint8_t>(parent_block->children | 1u << quadrant);
   parent_block->child_lines[quadrant] = static_cast<std::uint8_t>(hot_lines_(b));
 }
 
-void Quad_tree_impl::add_entry_(int quad, int group, const Envelope_2D& box, int element_handle)
+void Quad_tree_impl::add_entry_(int quad, int group, const Coarse_box& coarse, int element_handle)
 {
   const auto index = static_cast<size_t>(m_quad_tree_nodes.element_to_index(quad));
   Quad_block* b = m_blocks[index];
@@ -253,6 +261,8 @@ void Quad_tree_impl::add_entry_(int quad, int group, const Envelope_2D& box, int
     Quad_block* grown = new_block_(capacity, group);
     std::memcpy(grown->child_block, b->child_block, sizeof b->child_block);
     std::memcpy(grown->child_lines, b->child_lines, sizeof b->child_lines);
+    grown->children = b->children;
+    grown->tree_bounds = b->tree_bounds;
     for (int g = 0; g < 3; ++g) {
       grown->bounds[g] = b->bounds[g];
       grown->size[g] = b->size[g];
@@ -263,7 +273,9 @@ void Quad_tree_impl::add_entry_(int quad, int group, const Envelope_2D& box, int
     delete_block_(b);
     link_block_(quad, b = grown);
   }
-  const Coarse_box coarse = coarse_box_(box);
+  // The tree bounds of the quads above cover it already: it was inserted
+  // through them, or moves down from one of them.
+  coarse_merge_(b->tree_bounds, coarse);
   if (b->size[group] == 0)
     b->bounds[group] = coarse;
   else
@@ -291,24 +303,33 @@ void Quad_tree_impl::remove_entry_(int quad, int element_handle)
   }
 }
 
-int Quad_tree_impl::create_child_(int parent, int quadrant)
+int Quad_tree_impl::create_child_(int parent, int quadrant, const int* first_room)
 {
-  int child = new_quad_();
-  set_qf_(parent, quadrant, child);
-  set_qf_(child, q_parent, parent);
-  const int ph = qf_(parent, q_height);
-  set_qf_(child, q_height, ph + 1);
-  const unsigned path =
-      static_cast<unsigned>(qf_(parent, q_path)) | (static_cast<unsigned>(quadrant) << (2 * ph));
-  set_qf_(child, q_path, static_cast<int>(path));
-  set_qf_(child, q_local_count, 0);
-  set_qf_(child, q_sub_tree_count, 0);
+  const int child = new_quad_(first_room);
+  // Both located after the new record is made, which may move the table;
+  // a child is made about every third insert, so each field is written
+  // straight.
+  int* pr = m_quad_tree_nodes.record_(parent);
+  int* cr = m_quad_tree_nodes.record_(child);
+  pr[quadrant] = child;
+  cr[q_parent] = parent;
+  const int ph = pr[q_height];
+  cr[q_height] = ph + 1;
+  cr[q_path] = static_cast<int>(static_cast<unsigned>(pr[q_path]) |
+                                (static_cast<unsigned>(quadrant) << (2 * ph)));
+  cr[q_local_count] = 0;
+  cr[q_sub_tree_count] = 0;
   if (m_b_store_duplicates)
-    set_qf_(child, q_contained_count, 0);
+    cr[q_contained_count] = 0;
   Quad_block* parent_block =
       m_blocks[static_cast<size_t>(m_quad_tree_nodes.element_to_index(parent))];
+  Quad_block* b = m_blocks[static_cast<size_t>(m_quad_tree_nodes.element_to_index(child))];
   const bool first_child = parent_block->leaf();
-  link_block_(child, m_blocks[static_cast<size_t>(m_quad_tree_nodes.element_to_index(child))]);
+  if (ph + 1 >= first_table_level_ && ph + 1 <= last_table_level_)
+    set_level_block_(child, b);
+  parent_block->child_block[quadrant] = b;
+  parent_block->child_lines[quadrant] = static_cast<std::uint8_t>(hot_lines_(b));
+  parent_block->children = static_cast<std::uint8_t>(parent_block->children | 1u << quadrant);
   count_level_quad_(child);
   // With a child the parent's walk reads less of its block at once; later
   // children change nothing more there.
@@ -377,21 +398,25 @@ int Quad_tree_impl::insert(int element, const Envelope_2D& box, int hint_element
     int quad = m_root;
     int height = 0;
     Envelope_2D extent = m_extent;
-    // A removed or foreign hint would start from a freed record.
-    if (hint_element_handle != -1 && m_element_nodes.is_live_element(hint_element_handle)) {
+    // A removed or foreign hint would start from a freed record. Builders
+    // hint with the element stored just before, which is live without a
+    // look-up, and whose quad is mostly the one whose extent and height were
+    // last derived.
+    if (hint_element_handle != -1 && (hint_element_handle == m_last_handle ||
+                                      m_element_nodes.is_live_element(hint_element_handle))) {
       quad = get_quad(hint_element_handle);
-      height = get_height(quad);
-      // Builders hint with the element stored just before, whose quad is
-      // mostly the one whose extent was last derived.
       if (quad != m_hint_quad) {
         m_hint_quad = quad;
+        m_hint_height = get_height(quad);
         m_hint_extent = get_extent(quad);
       }
+      height = m_hint_height;
       extent = m_hint_extent;
     }
     handle = insert_(element, box, height, extent, quad, false, -1);
     if (handle == -1)
       return -1;
+    m_last_handle = handle;
   }
   // The box lay within the extent, so it is not empty (NaN) and merges
   // corner by corner, inline.
@@ -413,12 +438,14 @@ int Quad_tree_impl::insert_(int element, const Envelope_2D& box, int height,
       return -1;
     return insert_(element, box, 0, m_extent, m_root, b_flushing, flushed_element_handle);
   }
-  // Each quad's record is located once per visit: finding it takes a
-  // multiply, and records never move while the tree grows.
+  // Each quad's record is located once per visit. A record pointer is held
+  // only until the next quad is made, which may move the table.
+  const Coarse_box coarse = coarse_box_(box);
   if (!b_flushing)
     for (int q = quad; q != -1;) {
       int* r = m_quad_tree_nodes.record_(q);
       ++r[q_sub_tree_count];
+      widen_tree_bounds_(q, coarse);
       q = r[q_parent];
     }
   const int start = quad;
@@ -433,25 +460,27 @@ int Quad_tree_impl::insert_(int element, const Envelope_2D& box, int height,
       child = create_child_(quad, quadrant);
     int* child_record = m_quad_tree_nodes.record_(child);
     ++child_record[q_sub_tree_count];
+    widen_tree_bounds_(child, coarse);
     quad = child;
     r = child_record;
     current = child_extent_(current, quadrant);
     ++height;
   }
-  const int el = insert_at_quad_(element, box, height, current, quad, b_flushing, start,
+  const int el = insert_at_quad_(element, box, coarse, height, current, quad, b_flushing, start,
                                  flushed_element_handle);
   // The next insert hints with this element: keep its quad's extent, unless
   // a flush has just moved the element on.
   if (!b_flushing && get_quad(el) == quad) {
     m_hint_quad = quad;
+    m_hint_height = height;
     m_hint_extent = current;
   }
   return el;
 }
 
-int Quad_tree_impl::insert_at_quad_(int element, const Envelope_2D& box, int height,
-                                    const Envelope_2D& extent, int quad, bool b_flushing,
-                                    int flushed_quad, int flushed_element_handle)
+int Quad_tree_impl::insert_at_quad_(int element, const Envelope_2D& box, const Coarse_box& coarse,
+                                    int height, const Envelope_2D& extent, int quad,
+                                    bool b_flushing, int flushed_quad, int flushed_element_handle)
 {
   int el;
   if (b_flushing) {
@@ -474,7 +503,7 @@ int Quad_tree_impl::insert_at_quad_(int element, const Envelope_2D& box, int hei
     m_element_nodes.set_field(tail, e_next, el);
   qr[q_tail] = el;
   ++qr[q_local_count];
-  add_entry_(quad, group_of_(box, extent), box, el);
+  add_entry_(quad, group_of_(box, extent), coarse, el);
   if (can_flush_(qr))
     flush_(quad, height, extent);
   return el;
@@ -482,18 +511,21 @@ int Quad_tree_impl::insert_at_quad_(int element, const Envelope_2D& box, int hei
 
 void Quad_tree_impl::flush_(int quad, int height, const Envelope_2D& extent_in)
 {
-  Envelope_2D extent = extent_in;
-  if (!m_b_store_duplicates)
-    sink_together_(quad, height, extent);
-  for (int el = qf_(quad, q_head); el != -1;) {
-    const int next = get_next_element_(el);
-    const Envelope_2D box = get_element_extent(el);
-    if (m_b_store_duplicates)
-      insert_duplicates_(get_element(el), box, height, extent, quad, true, el);
-    else
-      insert_(get_element(el), box, height, extent, quad, true, el);
-    el = next;
+  if (m_b_store_duplicates) {
+    for (int el = qf_(quad, q_head); el != -1;) {
+      const int next = get_next_element_(el);
+      // A copy: storing the box's other copies adds boxes, which may move
+      // the block that holds it.
+      const Envelope_2D box = get_element_extent(el);
+      insert_duplicates_(get_element(el), box, height, extent_in, quad, true, el);
+      el = next;
+    }
+    return;
   }
+  Envelope_2D extent = extent_in;
+  sink_together_(quad, height, extent);
+  if (height < m_height)
+    split_(quad, extent);
 }
 
 // Eight boxes that all fit one quadrant would, reinserted one by one, each
@@ -505,14 +537,19 @@ void Quad_tree_impl::sink_together_(int& quad, int& height, Envelope_2D& extent)
 {
   while (height < m_height) {
     int quadrant = -2;
+    Envelope_2D child_extent;
+    int room[3] = {0, 0, 0};
     for (int el = qf_(quad, q_head); el != -1; el = get_next_element_(el)) {
-      const int q = quadrant_of_(get_element_extent(el), extent);
+      const Envelope_2D& box = get_element_extent(el);
+      const int q = quadrant_of_(box, extent);
       if (q == -1 || (quadrant != -2 && q != quadrant))
         return;
+      if (quadrant == -2)
+        child_extent = child_extent_(extent, q);
       quadrant = q;
+      ++room[group_of_(box, child_extent)];
     }
-    const int child = create_child_(quad, quadrant);
-    const Envelope_2D child_extent = child_extent_(extent, quadrant);
+    const int child = create_child_(quad, quadrant, room);
     const int head = qf_(quad, q_head);
     const int count = qf_(quad, q_local_count);
     Quad_block* b = m_blocks[static_cast<size_t>(m_quad_tree_nodes.element_to_index(quad))];
@@ -525,8 +562,8 @@ void Quad_tree_impl::sink_together_(int& quad, int& height, Envelope_2D& extent)
     int tail = -1;
     for (int el = head; el != -1; el = get_next_element_(el)) {
       m_element_nodes.set_field(el, e_quad, child);
-      add_entry_(child, group_of_(get_element_extent(el), child_extent), get_element_extent(el),
-                 el);
+      const Envelope_2D& box = get_element_extent(el);
+      add_entry_(child, group_of_(box, child_extent), coarse_box_(box), el);
       tail = el;
     }
     set_qf_(child, q_tail, tail);
@@ -538,13 +575,104 @@ void Quad_tree_impl::sink_together_(int& quad, int& height, Envelope_2D& extent)
   }
 }
 
+// Storing a full quad's boxes again one by one, in list order, would move
+// each box that fits a quadrant one level down into that child (made when
+// its first box comes) and leave the others; no child can fill up, as the
+// boxes part. The same happens here in one pass: the children's blocks are
+// made for the entries they take, each child's list and entries follow the
+// quad's order, and the quad keeps the rest of its list and entries.
+void Quad_tree_impl::split_(int quad, const Envelope_2D& extent)
+{
+  Envelope_2D child_extents[4];
+  set_child_extents_(extent, child_extents);
+  const int n = qf_(quad, q_local_count); // full: split_count_
+  int handles[split_count_];
+  int quadrants[split_count_];
+  int groups[split_count_];
+  int room[4][3] = {};
+  int el = qf_(quad, q_head);
+  for (int i = 0; i < n; ++i, el = get_next_element_(el)) {
+    const Envelope_2D& box = get_element_extent(el);
+    const int q = quadrant_of_(box, extent);
+    handles[i] = el;
+    quadrants[i] = q;
+    if (q != -1) {
+      groups[i] = group_of_(box, child_extents[q]);
+      ++room[q][groups[i]];
+    }
+  }
+  int children[4] = {-1, -1, -1, -1};
+  int tails[4] = {-1, -1, -1, -1};
+  int kept_head = -1, kept_tail = -1, kept = 0;
+  for (int i = 0; i < n; ++i) {
+    el = handles[i];
+    const int q = quadrants[i];
+    int* r = m_element_nodes.record_(el);
+    if (q == -1) {
+      r[e_prev] = kept_tail;
+      r[e_next] = -1;
+      if (kept_tail == -1)
+        kept_head = el;
+      else
+        m_element_nodes.set_field(kept_tail, e_next, el);
+      kept_tail = el;
+      ++kept;
+      continue;
+    }
+    if (children[q] == -1)
+      children[q] = create_child_(quad, q, room[q]);
+    const int child = children[q];
+    r[e_quad] = child;
+    r[e_prev] = tails[q];
+    r[e_next] = -1;
+    if (tails[q] == -1)
+      set_qf_(child, q_head, el);
+    else
+      m_element_nodes.set_field(tails[q], e_next, el);
+    tails[q] = el;
+    add_entry_(child, groups[i], coarse_box_(get_element_extent(el)), el);
+  }
+  for (int q = 0; q < 4; ++q) {
+    if (children[q] == -1)
+      continue;
+    int* cr = m_quad_tree_nodes.record_(children[q]);
+    const int count = room[q][0] + room[q][1] + room[q][2];
+    cr[q_tail] = tails[q];
+    cr[q_local_count] = count;
+    cr[q_sub_tree_count] += count;
+  }
+  int* qr = m_quad_tree_nodes.record_(quad);
+  qr[q_head] = kept_head;
+  qr[q_tail] = kept_tail;
+  qr[q_local_count] = kept;
+  // The entries of the boxes kept, in their order, with bounds of only
+  // those.
+  Quad_block* b = m_blocks[static_cast<size_t>(m_quad_tree_nodes.element_to_index(quad))];
+  for (int g = 0; g < 3; ++g) {
+    Quad_entry* entries = b->group(g);
+    int size = 0;
+    for (int i = 0, end = b->size[g]; i < end; ++i) {
+      if (m_element_nodes.get_field(entries[i].element_handle, e_quad) != quad)
+        continue;
+      if (size == 0)
+        b->bounds[g] = entries[i].coarse;
+      else
+        coarse_merge_(b->bounds[g], entries[i].coarse);
+      entries[size++] = entries[i];
+    }
+    b->size[g] = size;
+  }
+}
+
 void Quad_tree_impl::insert_duplicates_(int element, const Envelope_2D& box, int height,
                                         const Envelope_2D& extent, int quad, bool b_flushing,
                                         int flushed_element_handle)
 {
+  const Coarse_box coarse = coarse_box_(box);
   if (!b_flushing) {
     add_qf_(m_root, q_sub_tree_count, 1);
     add_qf_(m_root, q_contained_count, 1);
+    widen_tree_bounds_(m_root, coarse);
   }
   struct Entry {
     int quad;
@@ -565,10 +693,11 @@ void Quad_tree_impl::insert_duplicates_(int element, const Envelope_2D& box, int
     if (!split) {
       if (reuse) {
         reuse = false;
-        insert_at_quad_(element, box, entry.height, entry.extent, entry.quad, true, quad,
+        insert_at_quad_(element, box, coarse, entry.height, entry.extent, entry.quad, true, quad,
                         flushed_element_handle);
       } else {
-        insert_at_quad_(element, box, entry.height, entry.extent, entry.quad, false, -1, -1);
+        insert_at_quad_(element, box, coarse, entry.height, entry.extent, entry.quad, false, -1,
+                        -1);
       }
       continue;
     }
@@ -583,6 +712,7 @@ void Quad_tree_impl::insert_duplicates_(int element, const Envelope_2D& box, int
       if (child == -1)
         child = create_child_(entry.quad, quadrant);
       add_qf_(child, q_sub_tree_count, 1);
+      widen_tree_bounds_(child, coarse);
       if (inside)
         add_qf_(child, q_contained_count, 1);
       stack[top++] = Entry{child, entry.height + 1, children[quadrant]};
@@ -600,6 +730,8 @@ void Quad_tree_impl::remove_element(int element_handle)
     throw_invalid_argument_exception(
         message_text("no element with handle ", element_handle, " in the quad tree").c_str());
   const int quad = get_quad(element_handle);
+  if (element_handle == m_last_handle)
+    m_last_handle = -1;
   disconnect_element_handle_(element_handle);
   free_element_and_box_node_(element_handle);
   for (int q = quad; q != -1; q = qf_(q, q_parent))
@@ -622,8 +754,8 @@ int Quad_tree_impl::get_intersection_count(const Envelope_2D& query, double tole
   stack[top++] = Entry{m_root, m_extent};
   int n = 0;
   const bool capped = max_count > 0;
-  const Coarse_box coarse_query = coarse_query_(q);
-  const Coarse_box certain_query = certain_query_(q);
+  Coarse_box coarse_query, certain_query;
+  query_boxes_(q, coarse_query, certain_query);
   Envelope_2D children[4];
   while (top > 0) {
     const Entry entry = stack[--top];
@@ -739,18 +871,15 @@ Plain_iterator::Quad_tree_iterator_impl(const Quad_tree_impl* tree, const Envelo
 void Plain_iterator::start_()
 {
   m_top = 0;
-  m_current_element_handle = -1;
   const Envelope_2D& extent = m_quad_tree->get_quad_tree_extent();
   if (!m_query.is_intersecting(extent))
     return;
   if (m_b_linear && !meets_(extent))
     return;
-  m_coarse_query = coarse_query_(m_query);
+  query_boxes_(m_query, m_coarse_query, m_certain_query);
   if (m_b_linear) {
     const float below = -std::numeric_limits<float>::infinity();
     m_certain_query = Coarse_box{{below, below, below, below}};
-  } else {
-    m_certain_query = certain_query_(m_query);
   }
   push_(m_quad_tree->block_(m_quad_tree->get_root()), extent);
   m_prefetch = m_quad_tree->worth_prefetching_();
@@ -762,7 +891,12 @@ void Plain_iterator::start_()
 void Plain_iterator::reset_iterator(const Envelope_2D& query, double tolerance)
 {
   m_query = query;
-  m_query.inflate(tolerance, tolerance);
+  // Inflating by nothing, as most callers ask, only empties an inverted
+  // envelope; that much is done here without the call.
+  if (tolerance != 0.0)
+    m_query.inflate(tolerance, tolerance);
+  else if (m_query.xmin > m_query.xmax || m_query.ymin > m_query.ymax)
+    m_query.set_empty();
   m_tolerance = std::numeric_limits<double>::quiet_NaN();
   m_b_linear = false;
   start_();
@@ -795,6 +929,26 @@ bool Plain_iterator::meets_segment_(const Envelope_2D& box) const
   return widened.clip_line(a, b) >= 1;
 }
 
+namespace {
+
+// The quadrants whose two sides of the centre lines are reached, by the bits
+// of the sides (0 east, 1 north, 2 west, 3 south).
+constexpr std::uint8_t quadrant_mask_(int sides)
+{
+  const int east = sides & 1, north = (sides >> 1) & 1, west = (sides >> 2) & 1,
+            south = (sides >> 3) & 1;
+  return static_cast<std::uint8_t>((east & north) | (west & north) << 1 | (west & south) << 2 |
+                                   (east & south) << 3);
+}
+
+} // namespace
+
+const std::uint8_t Plain_iterator::quadrants_reached_[16] = {
+    quadrant_mask_(0),  quadrant_mask_(1),  quadrant_mask_(2),  quadrant_mask_(3),
+    quadrant_mask_(4),  quadrant_mask_(5),  quadrant_mask_(6),  quadrant_mask_(7),
+    quadrant_mask_(8),  quadrant_mask_(9),  quadrant_mask_(10), quadrant_mask_(11),
+    quadrant_mask_(12), quadrant_mask_(13), quadrant_mask_(14), quadrant_mask_(15)};
+
 // The children of the quad just taken from the stack that the query meets,
 // pushed in quadrant order so that quadrant 3 is walked first.
 inline void Plain_iterator::push_children_(const Quad_block& b)
@@ -809,17 +963,32 @@ inline void Plain_iterator::push_children_(const Quad_block& b)
   // count: that would cost the miss that the block layout saves.
   const double cx = (extent.xmin + extent.xmax) * 0.5;
   const double cy = (extent.ymin + extent.ymax) * 0.5;
-  const unsigned east = cx <= m_query.xmax, west = m_query.xmin <= cx;
-  const unsigned north = cy <= m_query.ymax, south = m_query.ymin <= cy;
-  unsigned enter = (east & north) | (west & north) << 1 | (west & south) << 2 | (east & south) << 3;
-  enter &= static_cast<unsigned>(b.child_block[0] != nullptr) |
-           static_cast<unsigned>(b.child_block[1] != nullptr) << 1 |
-           static_cast<unsigned>(b.child_block[2] != nullptr) << 2 |
-           static_cast<unsigned>(b.child_block[3] != nullptr) << 3;
+  // Sides of the centre lines the query reaches: bit 0 east, 1 north, 2 west,
+  // 3 south; a quadrant is entered when the query reaches both its sides.
+#if defined(__SSE2__)
+  const __m128d centre = _mm_set_pd(cy, cx);
+  const int sides = _mm_movemask_pd(_mm_cmple_pd(centre, _mm_loadu_pd(&m_query.xmax))) |
+                    _mm_movemask_pd(_mm_cmple_pd(_mm_loadu_pd(&m_query.xmin), centre)) << 2;
+#else
+  const int sides =
+      static_cast<int>(cx <= m_query.xmax) | static_cast<int>(cy <= m_query.ymax) << 1 |
+      static_cast<int>(m_query.xmin <= cx) << 2 | static_cast<int>(m_query.ymin <= cy) << 3;
+#endif
+  unsigned enter = quadrants_reached_[sides] & b.children;
+  // The child's sides picked from these by the quadrant's east and north
+  // bits, the same values child_extent_ gives.
+  const double xs[3] = {extent.xmin, cx, extent.xmax};
+  const double ys[3] = {extent.ymin, cy, extent.ymax};
   // In quadrant order, so that quadrant 3 is walked first.
   for (; enter != 0; enter &= enter - 1) {
-    const int quadrant = __builtin_ctz(enter);
-    const Envelope_2D child = child_extent_(extent, quadrant);
+    const auto quadrant = static_cast<unsigned>(__builtin_ctz(enter));
+    const unsigned east = ((quadrant ^ (quadrant >> 1)) & 1u) ^ 1u; // 0 and 3
+    const unsigned north = (quadrant >> 1) ^ 1u;                    // 0 and 1
+    Envelope_2D child;
+    child.xmin = xs[east];
+    child.ymin = ys[north];
+    child.xmax = xs[east + 1];
+    child.ymax = ys[north + 1];
     if (m_b_linear && !meets_segment_(child))
       continue;
     // Read when the child is entered: the header and the first coarse
@@ -841,9 +1010,8 @@ int Plain_iterator::next()
     const Quad_block& b = *m_blocks_stack[m_top - 1];
     int best = -1;
     std::uint32_t best_sequence = 0;
-    for (int g = 0; g < 3; ++g) {
-      if (!m_group_on[g])
-        continue;
+    for (unsigned on = m_groups_on; on != 0; on &= on - 1) {
+      const int g = __builtin_ctz(on);
       const Quad_entry* entries = b.group(g);
       const int n = b.size[g];
       int i = m_next_in_group[g];
@@ -855,7 +1023,7 @@ int Plain_iterator::next()
       }
       m_next_in_group[g] = i;
       if (i == n) {
-        m_group_on[g] = false;
+        m_groups_on &= ~(1u << g);
         continue;
       }
       const std::uint32_t sequence = entries[i].sequence;
@@ -864,18 +1032,14 @@ int Plain_iterator::next()
         best_sequence = sequence;
       }
     }
-    if (best != -1) {
-      m_current_element_handle = b.group(best)[m_next_in_group[best]++].element_handle;
-      return m_current_element_handle;
-    }
+    if (best != -1)
+      return b.group(best)[m_next_in_group[best]++].element_handle;
     --m_top;
     // Most quads a small query ends in are leaves, with nothing to split.
-    if (!b.leaf())
+    if (m_enter_children && !b.leaf())
       push_children_(b);
-    if (m_top == 0) {
-      m_current_element_handle = -1;
+    if (m_top == 0)
       return -1;
-    }
     enter_top_quad_();
   }
 }

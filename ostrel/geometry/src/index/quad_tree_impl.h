@@ -22,6 +22,9 @@
 // union of its boxes. A query skips a group whose union it misses (a box
 // away from the centre lines misses both straddling groups) and merges the
 // groups it scans back into list order by the entries' sequence numbers.
+// Each block also keeps the union of every box stored in its quad's
+// sub-tree: most quads a small query enters hold nothing it meets, below
+// them either, and the walk leaves them after one test.
 // The groups share one block per quad with the quad's children's blocks: a
 // query descends from block to block and reads nothing else, so a quad
 // costs it the lines of one block, which it prefetches when it pushes the
@@ -208,10 +211,75 @@ private:
     std::memcpy(&down, &bits, sizeof down);
     return down;
   }
+#if defined(__SSE2__)
+  // round_down_ of four lanes at once, (a.x, a.y, b.x, b.y), each side sign
+  // flipped first where flip has its sign bit: boxes and queries take their
+  // four roundings every insert and every query, and one at a time they
+  // were a tenth of a small round.
+  static Coarse_box round_down_4_(__m128d a, __m128d b, __m128d flip_a, __m128d flip_b)
+  {
+    const __m128d va = _mm_xor_pd(a, flip_a), vb = _mm_xor_pd(b, flip_b);
+    const __m128 f = _mm_movelh_ps(_mm_cvtpd_ps(va), _mm_cvtpd_ps(vb));
+    // Where the float came out above its double (never for a NaN).
+    const __m128i above = lanes_(_mm_cmpgt_pd(_mm_cvtps_pd(f), va),
+                                 _mm_cmpgt_pd(_mm_cvtps_pd(_mm_movehl_ps(f, f)), vb));
+    const __m128i bits = _mm_castps_si128(f);
+    return store_(select_(above, step_down_(bits), bits));
+  }
+  // The float one step down from each lane's, by its bits: a positive
+  // float's pattern minus one, a negative one's plus one, and from either
+  // zero the smallest negative subnormal. step_up_ mirrors it.
+  static __m128i step_down_(__m128i bits)
+  {
+    const __m128i down = _mm_sub_epi32(bits, away_from_zero_(bits));
+    return select_(zero_(bits), _mm_set1_epi32(int(0x80000001u)), down);
+  }
+  static __m128i step_up_(__m128i bits)
+  {
+    const __m128i up = _mm_add_epi32(bits, away_from_zero_(bits));
+    return select_(zero_(bits), _mm_set1_epi32(1), up);
+  }
+  // +1 in the lanes of positive floats, -1 in those of negative ones: the
+  // bit step that moves a float away from zero.
+  static __m128i away_from_zero_(__m128i bits)
+  {
+    return _mm_or_si128(_mm_slli_epi32(_mm_srai_epi32(bits, 31), 1), _mm_set1_epi32(1));
+  }
+  static __m128i zero_(__m128i bits)
+  {
+    return _mm_cmpeq_epi32(_mm_and_si128(bits, _mm_set1_epi32(0x7fffffff)), _mm_setzero_si128());
+  }
+  // Lanes of mask from a, the others from b.
+  static __m128i select_(__m128i mask, __m128i a, __m128i b)
+  {
+    return _mm_or_si128(_mm_and_si128(mask, a), _mm_andnot_si128(mask, b));
+  }
+  // Two masks of two double lanes as one of four float lanes.
+  static __m128i lanes_(__m128d low, __m128d high)
+  {
+    return _mm_castps_si128(
+        _mm_shuffle_ps(_mm_castpd_ps(low), _mm_castpd_ps(high), _MM_SHUFFLE(2, 0, 2, 0)));
+  }
+  static Coarse_box store_(__m128i bits)
+  {
+    Coarse_box c;
+    _mm_storeu_ps(c.lane, _mm_castsi128_ps(bits));
+    return c;
+  }
+  static __m128d sign_flip_()
+  {
+    return _mm_set1_pd(-0.0);
+  }
+#endif
   static Coarse_box coarse_box_(const Envelope_2D& box)
   {
+#if defined(__SSE2__)
+    return round_down_4_(_mm_loadu_pd(&box.xmin), _mm_loadu_pd(&box.xmax), _mm_setzero_pd(),
+                         sign_flip_());
+#else
     return Coarse_box{{round_down_(box.xmin), round_down_(box.ymin), round_down_(-box.xmax),
                        round_down_(-box.ymax)}};
+#endif
   }
   // The query's side of the compare, rounded up; a NaN query meets nothing.
   static Coarse_box coarse_query_(const Envelope_2D& query)
@@ -226,6 +294,26 @@ private:
   {
     return Coarse_box{{round_down_(query.xmax), round_down_(query.ymax), round_down_(-query.xmin),
                        round_down_(-query.ymin)}};
+  }
+  // Both of them at once: the lanes (xmax, ymax, -xmin, -ymin) rounded up
+  // and down from one conversion (rounding -v down and negating is rounding
+  // v up).
+  static void query_boxes_(const Envelope_2D& query, Coarse_box& coarse, Coarse_box& certain)
+  {
+#if defined(__SSE2__)
+    const __m128d va = _mm_loadu_pd(&query.xmax);
+    const __m128d vb = _mm_xor_pd(_mm_loadu_pd(&query.xmin), sign_flip_());
+    const __m128 f = _mm_movelh_ps(_mm_cvtpd_ps(va), _mm_cvtpd_ps(vb));
+    const __m128d fa = _mm_cvtps_pd(f), fb = _mm_cvtps_pd(_mm_movehl_ps(f, f));
+    const __m128i bits = _mm_castps_si128(f);
+    const __m128i above = lanes_(_mm_cmpgt_pd(fa, va), _mm_cmpgt_pd(fb, vb));
+    const __m128i below = lanes_(_mm_cmplt_pd(fa, va), _mm_cmplt_pd(fb, vb));
+    certain = store_(select_(above, step_down_(bits), bits));
+    coarse = store_(select_(below, step_up_(bits), bits));
+#else
+    coarse = coarse_query_(query);
+    certain = certain_query_(query);
+#endif
   }
   // 0: a miss; 1: meets the coarse box only; 3: a hit.
   static int coarse_test_(const Coarse_box& box, const Coarse_box& query, const Coarse_box& certain)
@@ -256,8 +344,12 @@ private:
   }
   static void coarse_merge_(Coarse_box& bounds, const Coarse_box& box)
   {
+#if defined(__SSE2__)
+    _mm_storeu_ps(bounds.lane, _mm_min_ps(_mm_loadu_ps(bounds.lane), _mm_loadu_ps(box.lane)));
+#else
     for (int k = 0; k < 4; ++k)
       bounds.lane[k] = std::min(bounds.lane[k], box.lane[k]);
+#endif
   }
   // A quad's query data in one allocation, aligned to a cache line: its
   // children's blocks, so that a descent reads one block per quad, then the
@@ -271,14 +363,14 @@ private:
     // How much of each child's block a walk reads at once: its header and
     // entries, in cache lines; loaded together when the child is pushed.
     std::uint8_t child_lines[4];
+    std::uint8_t children; // bit q: child_block[q] is set
     int size[3];
     int capacity[3];
     Coarse_box bounds[3]; // meaningful only while the group has entries
-    bool leaf() const
-    {
-      return child_block[0] == nullptr && child_block[1] == nullptr && child_block[2] == nullptr &&
-             child_block[3] == nullptr;
-    }
+    // Covers every box stored in the quad or below it since the block's
+    // quad was made (removals leave it as it was).
+    Coarse_box tree_bounds;
+    bool leaf() const { return children == 0; }
     Quad_entry* group(int g) { return entries_() + offset_(g); }
     const Quad_entry* group(int g) const { return entries_() + offset_(g); }
 
@@ -353,8 +445,10 @@ private:
   // going to enter at the levels that have a table.
   void prefetch_(const Envelope_2D& query) const;
   // Below this much block memory the tree stays in the cache between
-  // queries, and loading ahead costs more than it saves.
-  static constexpr std::size_t prefetch_min_bytes_ = std::size_t(1) << 20;
+  // queries, and loading ahead costs more than it saves: a tree of 10,000
+  // segment boxes holds about 2 MiB, and loading ahead made its queries an
+  // eighth slower.
+  static constexpr std::size_t prefetch_min_bytes_ = std::size_t(4) << 20;
   bool worth_prefetching_() const
   {
     return m_pool.held_bytes() >= prefetch_min_bytes_;
@@ -362,9 +456,15 @@ private:
   // Puts a quad's (new) block in its place, its level table and its
   // parent's header.
   void link_block_(int quad, Quad_block* b);
-  void add_entry_(int quad, int group, const Envelope_2D& box, int element_handle);
+  void add_entry_(int quad, int group, const Coarse_box& coarse, int element_handle);
+  void widen_tree_bounds_(int quad, const Coarse_box& box)
+  {
+    coarse_merge_(
+        m_blocks[static_cast<size_t>(m_quad_tree_nodes.element_to_index(quad))]->tree_bounds, box);
+  }
   void remove_entry_(int quad, int element_handle);
-  int new_quad_();
+  // With the entries per group it is about to take, or null.
+  int new_quad_(const int* first_room);
 
   enum {
     q_head = 4,
@@ -443,21 +543,26 @@ private:
   void insert_duplicates_(int element, const Envelope_2D& box, int height,
                           const Envelope_2D& extent, int quad, bool b_flushing,
                           int flushed_element_handle);
-  int insert_at_quad_(int element, const Envelope_2D& box, int height, const Envelope_2D& extent,
-                      int quad, bool b_flushing, int flushed_quad, int flushed_element_handle);
+  int insert_at_quad_(int element, const Envelope_2D& box, const Coarse_box& coarse, int height,
+                      const Envelope_2D& extent, int quad, bool b_flushing, int flushed_quad,
+                      int flushed_element_handle);
   void flush_(int quad, int height, const Envelope_2D& extent);
   // The first part of a flush: while every element of the childless quad
   // fits the same quadrant, moves them all into that (new) child and goes
   // on from there.
   void sink_together_(int& quad, int& height, Envelope_2D& extent);
+  // The rest: moves every element that fits a quadrant into that child.
+  void split_(int quad, const Envelope_2D& extent);
+  // The entries at which a childless quad pushes its boxes down.
+  static constexpr int split_count_ = 8;
   // On a quad's record, located once by the caller.
   static bool can_flush_(const int* quad_record)
   {
-    return quad_record[q_local_count] == 8 && !has_children_(quad_record);
+    return quad_record[q_local_count] == split_count_ && !has_children_(quad_record);
   }
   static bool can_push_down_(const int* quad_record)
   {
-    return quad_record[q_local_count] >= 8 || has_children_(quad_record);
+    return quad_record[q_local_count] >= split_count_ || has_children_(quad_record);
   }
   static bool has_children_(const int* quad_record)
   {
@@ -468,7 +573,7 @@ private:
   {
     return can_push_down_(m_quad_tree_nodes.record_(quad));
   }
-  int create_child_(int parent, int quadrant);
+  int create_child_(int parent, int quadrant, const int* first_room = nullptr);
   int create_element_and_box_node_(int element, const Envelope_2D& box);
   void free_element_and_box_node_(int element_handle);
   void disconnect_element_handle_(int element_handle);
@@ -476,7 +581,47 @@ private:
 
   Envelope_2D m_extent;
   Envelope_2D m_data_extent;
-  Strided_index_type_collection m_quad_tree_nodes;
+  // Quad records. A quad is only ever freed with all the others, so their
+  // handles run 1, 2, 3, ... and a record lies at a multiple of the stride:
+  // found by a multiply-add instead of the pool's block division, on every
+  // level of every insert. Records move when the table grows, so a pointer
+  // into one holds only until the next quad is made.
+  class Quad_records {
+  public:
+    explicit Quad_records(int fields) : m_stride(fields) {}
+    // A record with every field -1.
+    int new_element()
+    {
+      m_fields.insert(m_fields.end(), static_cast<std::size_t>(m_stride), -1);
+      return ++m_count;
+    }
+    // Forgets every record, keeping the memory; the handles start again.
+    void delete_all()
+    {
+      m_fields.clear();
+      m_count = 0;
+    }
+    int element_to_index(int quad) const { return quad - 1; }
+    bool is_live_element(int quad) const { return quad >= 1 && quad <= m_count; }
+    int* record_(int quad) { return m_fields.data() + offset_(quad); }
+    const int* record_(int quad) const { return m_fields.data() + offset_(quad); }
+    int get_field(int quad, int field) const { return record_(quad)[field]; }
+    void set_field(int quad, int field, int value) { record_(quad)[field] = value; }
+    int estimate_memory_size() const
+    {
+      return static_cast<int>(sizeof(*this) + m_fields.capacity() * sizeof(int));
+    }
+
+  private:
+    std::size_t offset_(int quad) const
+    {
+      return static_cast<std::size_t>(quad - 1) * static_cast<std::size_t>(m_stride);
+    }
+    std::vector<int> m_fields;
+    int m_stride;
+    int m_count = 0;
+  };
+  Quad_records m_quad_tree_nodes;
   Strided_index_type_collection m_element_nodes;
   Block_array<Envelope_2D> m_data;
   std::vector<Quad_block*> m_blocks; // by quad index, from the pool
@@ -492,9 +637,12 @@ private:
   Quad_block** m_level_blocks[last_table_level_ + 1] = {}; // null: no table
   int m_level_quad_count[last_table_level_ + 1] = {};
   std::uint32_t m_next_sequence = 0;
-  // The extent of the quad of the last hint (quad extents never change).
+  // The extent and height of the quad of the last hint (they never change).
   int m_hint_quad = -1;
+  int m_hint_height = 0;
   Envelope_2D m_hint_extent;
+  // The handle the last insert returned, unless removed since: live.
+  int m_last_handle = -1;
   int m_root = -1;
   int m_height = 0;
   bool m_b_store_duplicates;
@@ -519,14 +667,20 @@ public:
 
 private:
   void start_();
-  // Inline: they run once or more per quad of every query.
+  // Inline: it runs once or more per quad of every query. Most quads a
+  // small query passes hold nothing it meets, below them either: their
+  // bounds tell at once.
   void enter_top_quad_()
   {
     const Quad_block& b = *m_blocks_stack[m_top - 1];
-    for (int g = 0; g < 3; ++g) {
-      m_next_in_group[g] = 0;
-      m_group_on[g] = b.size[g] > 0 && coarse_meet_(b.bounds[g], m_coarse_query);
-    }
+    m_next_in_group[0] = m_next_in_group[1] = m_next_in_group[2] = 0;
+    m_enter_children = coarse_meet_(b.tree_bounds, m_coarse_query);
+    unsigned on = 0;
+    if (m_enter_children)
+      for (int g = 0; g < 3; ++g)
+        on |= static_cast<unsigned>(b.size[g] > 0 && coarse_meet_(b.bounds[g], m_coarse_query))
+              << g;
+    m_groups_on = on;
   }
   // The box test of every candidate: the envelope always, and for a
   // segment query the segment as well.
@@ -536,6 +690,7 @@ private:
   }
   bool meets_segment_(const Envelope_2D& box) const;
   void push_children_(const Quad_block& b);
+  static const std::uint8_t quadrants_reached_[16];
   void push_(const Quad_block* block, const Envelope_2D& extent)
   {
     m_blocks_stack[m_top] = block;
@@ -552,11 +707,11 @@ private:
   // coarse hit is checked exactly against the segment.
   Coarse_box m_certain_query;
   double m_tolerance;
-  int m_current_element_handle = -1;
-  // Position in each group of the top quad's entries, and whether the
-  // query can meet that group at all.
+  // Position in each group of the top quad's entries, the groups the query
+  // can meet at all (bits), and whether anything below the quad can meet it.
   int m_next_in_group[3] = {0, 0, 0};
-  bool m_group_on[3] = {false, false, false};
+  unsigned m_groups_on = 0;
+  bool m_enter_children = false;
   // Whether the walk loads blocks ahead: a tree small enough to stay in
   // the cache only pays for the loads.
   bool m_prefetch = false;
