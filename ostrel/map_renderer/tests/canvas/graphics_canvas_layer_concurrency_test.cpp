@@ -134,6 +134,11 @@ TEST(Graphics_canvas_layer_concurrency, temporal_passes_while_observations_chang
   stop = true;
   drawer.join();
   reader.join();
+  // The pulses started drawings of their own on the engine's threads, which
+  // settle the latest observations too: the set is read once they end.
+  ASSERT_TRUE(gavlin_test::wait_until("the map's drawings to end", [&] {
+    return Wexo_ostrel::Common::pending_engine_tasks() <= m.running.tasks_before;
+  }));
   EXPECT_EQ(layer.latest_observations_().size(), 7u);
 }
 
