@@ -11,14 +11,16 @@ if [ -n "$ASAN_OPTIONS" ]; then
   ASAN_OPTIONS="$ASAN_OPTIONS:strict_string_checks=0"
   export ASAN_OPTIONS
 fi
-# Under ThreadSanitizer, test discovery gets no per-test environment: it
-# takes the suppressions of the Qt tests here, so that races inside the
-# uninstrumented system Qt do not fail the listing.
+# Under ThreadSanitizer the programs started here are Qt programs: they take
+# the Qt tests' suppressions (which hold the core engine's list too) in place
+# of any the preset gave, so that races inside the uninstrumented system Qt
+# fail neither the test discovery, which gets no per-test environment, nor
+# the tests.
 if [ -n "$TSAN_OPTIONS" ]; then
   case "$TSAN_OPTIONS" in
-    *suppressions=*) ;;
+    *qt_api/core/tests/tsan.supp*) ;;
     *)
-      TSAN_OPTIONS="$TSAN_OPTIONS:suppressions=$(dirname "$0")/../qt_api/core/tests/tsan.supp"
+      TSAN_OPTIONS="$(printf '%s' "$TSAN_OPTIONS" | sed 's/:*suppressions=[^:]*//g'):suppressions=$(dirname "$0")/../qt_api/core/tests/tsan.supp"
       export TSAN_OPTIONS
       ;;
   esac
