@@ -300,8 +300,13 @@ void Table::raise_generator_(long long object_id)
 
 void Table::grow_extent_(const Geometry::Envelope& envelope)
 {
-  if (envelope.is_empty() || !definition_.update_extent_(envelope))
+  if (envelope.is_empty())
     return;
+  {
+    const std::lock_guard<std::mutex> lock(extent_mutex_);
+    if (!definition_.update_extent_(envelope))
+      return;
+  }
   // Rows of one batch widen the stored extent many times over: it is
   // written once, when the batch ends.
   if (in_index_batch_) {

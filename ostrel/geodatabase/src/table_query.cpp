@@ -12,6 +12,7 @@
 
 #include "geometry/envelope.h"
 
+#include <mutex>
 #include <utility>
 
 namespace Wexo_ostrel {
@@ -150,7 +151,11 @@ bool Table::has_spindex() const
 
 std::shared_ptr<Geometry::Envelope> Table::get_extent()
 {
-  auto result = std::make_shared<Geometry::Envelope>(definition_.get_extent_());
+  std::shared_ptr<Geometry::Envelope> result;
+  {
+    const std::lock_guard<std::mutex> lock(extent_mutex_);
+    result = std::make_shared<Geometry::Envelope>(definition_.get_extent_());
+  }
   if (!result->is_empty())
     return result;
   const std::string geometry = definition_.get_field_name(Value_type::geometry);
@@ -172,8 +177,13 @@ std::shared_ptr<Geometry::Envelope> Table::get_extent()
     read->query_envelope(envelope);
     result->merge(envelope);
   }
-  if (definition_.update_extent_(*result))
-    widen_stored_extent(db_, definition_.get_name(), definition_.get_extent_());
+  Geometry::Envelope widened;
+  {
+    const std::lock_guard<std::mutex> lock(extent_mutex_);
+    if (definition_.update_extent_(*result))
+      widened = definition_.get_extent_();
+  }
+  widen_stored_extent(db_, definition_.get_name(), widened);
   return result;
 }
 

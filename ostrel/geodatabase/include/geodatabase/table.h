@@ -32,6 +32,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <string>
 #include <utility>
@@ -454,6 +455,11 @@ private:
   long long batch_highest_id_ = 0;
   // And the growth of the table's extent, stored once at its end.
   Geometry::Envelope batch_extent_;
+  // Guards the extent kept in the definition: tables of a network are shared
+  // by the threads that solve on it, and the first ones to ask compute and
+  // widen it together. Held only around the envelope, never around SQL, so
+  // that it nests inside the connection's lock either way round.
+  std::mutex extent_mutex_;
   // The insert statement's parameter (from 0) of each unquoted field name,
   // and of the object-id and GlobalID fields (-1: none).
   struct Insert_positions_ {
