@@ -293,7 +293,8 @@ private:
   void drop_factories_();
   // Builds one batch; false when the layer has no map to build for.
   bool sequence_update_batch_();
-  void sequence_update_task_();
+  // binding: the count of bindings when the task was started.
+  void sequence_update_task_(std::uint64_t binding);
   void start_sequence_update_task_();
   void select_graphic_(const std::shared_ptr<Graphic>& graphic, bool selected);
   void move_graphic_(const std::shared_ptr<Graphic>& graphic, double x, double y);
@@ -344,6 +345,10 @@ private:
   // clears this under the mutex when it finds the queue empty, so work
   // queued at any moment is seen either by it or by a new task.
   bool m_sequence_task_active = false;
+  // Bindings so far. A task that found no map goes on only when a binding
+  // came after it started: that binding queued its graphics while the task
+  // still counted as active, so it started no task of its own.
+  std::uint64_t m_bindings = 0;
   std::atomic<std::thread::id> m_sequence_task_thread{};
   bool m_async_sequence_updates = true;
   Build_counts m_build_counts;

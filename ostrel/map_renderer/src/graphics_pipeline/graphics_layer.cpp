@@ -273,6 +273,7 @@ bool Graphics_layer::on_bind_to_map_()
     // A task of an earlier binding that still runs keeps its place.
     if (!m_sequence_task_active)
       m_sequence_update_task = pplx::task_from_result();
+    ++m_bindings;
     create_or_recreate_graphic_buffer_(map);
     for (auto& entry : m_graphics) {
       set_entry_selection_mode_(*entry.second);

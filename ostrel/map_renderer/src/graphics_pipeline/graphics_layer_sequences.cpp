@@ -54,13 +54,13 @@ void Graphics_layer::start_sequence_update_task_()
   // layer holds its last task, which must not hold the layer back.
   std::weak_ptr<Graphics_layer> weak = self_();
   m_sequence_task_active = true;
-  m_sequence_update_task = pplx::create_task([weak] {
+  m_sequence_update_task = pplx::create_task([weak, binding = m_bindings] {
     if (auto self = weak.lock())
-      self->sequence_update_task_();
+      self->sequence_update_task_(binding);
   });
 }
 
-void Graphics_layer::sequence_update_task_()
+void Graphics_layer::sequence_update_task_(std::uint64_t binding)
 {
   m_sequence_task_thread = std::this_thread::get_id();
   try {
@@ -70,8 +70,10 @@ void Graphics_layer::sequence_update_task_()
     // Without a map nothing can be built: the chain ends here, and the next
     // binding queues every graphic again and starts a new task. Going on
     // would spin until the layer went, and a task scheduled while the
-    // process tears its schedulers down is lost with its memory.
-    if (!bound || m_sequence_update_queue.empty())
+    // process tears its schedulers down is lost with its memory. A binding
+    // made between this task's look at the map and now found the task
+    // active and started none: its queue is this task's to hand on.
+    if (m_sequence_update_queue.empty() || (!bound && binding == m_bindings))
       m_sequence_task_active = false;
     else
       start_sequence_update_task_();
