@@ -60,12 +60,11 @@ Envelope Geometry_impl::envelopeOfCore() const
 {
   if (!m_sp_impl)
     return Envelope();
-  Envelope out(m_spatial_reference);
   core::Envelope_2D e;
   m_sp_impl->query_envelope(e);
-  if (!e.is_empty())
-    out.setCoords(e.xmin, e.ymin, e.xmax, e.ymax);
-  return out;
+  if (e.is_empty())
+    return Envelope(m_spatial_reference);
+  return Envelope(e.xmin, e.ymin, e.xmax, e.ymax, m_spatial_reference);
 }
 
 bool Geometry_impl::isEmpty() const { return !m_sp_impl || m_sp_impl->is_empty(); }
@@ -157,7 +156,7 @@ void Geometry::release_() noexcept
 void Geometry::destroy_() noexcept
 {
   // The count lives in the implementation and goes with it.
-  delete impl_;
+  impl_->destroy();
 }
 
 Geometry_impl* Geometry::detachShared_()

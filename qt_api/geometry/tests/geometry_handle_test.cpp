@@ -388,3 +388,50 @@ TEST(GeometryHandle, WrappingCoreGeometriesSharesThemAndGivesTheirKind)
   EXPECT_EQ(e.xMax(), 3.0);
   EXPECT_EQ(e.yMax(), 4.0);
 }
+
+// An envelope shares one block with its core: the core must stay whole for
+// whoever still holds it, whichever of handles, copies and sharers go first.
+TEST(GeometryHandle, AnEnvelopesCoreOutlivesItsHandlesInEveryOrder)
+{
+  namespace core = Wexo_ostrel::Geometry;
+  const auto coords = [](const core::Geometry& g) {
+    core::Envelope_2D e;
+    g.query_envelope(e);
+    return std::vector<double>{e.xmin, e.ymin, e.xmax, e.ymax};
+  };
+  const std::vector<double> made{1, 2, 3, 4};
+  const std::vector<std::function<Envelope()>> sources = {
+      [] { return Envelope(1, 2, 3, 4, SpatialReference(4326)); },
+      [] {
+        Envelope e{SpatialReference(4326)};
+        e.setCoords(1, 2, 3, 4);
+        return e;
+      },
+      [] {
+        Polyline line;
+        line.startPath(1, 2);
+        line.lineTo(3, 4);
+        return line.queryEnvelope();
+      },
+  };
+  for (std::size_t i = 0; i < sources.size(); ++i) {
+    SCOPED_TRACE(i);
+    std::shared_ptr<core::Geometry> kept;
+    {
+      const Envelope e = sources[i]();
+      kept = e.core();
+    }
+    EXPECT_EQ(coords(*kept), made) << "the core kept after its only handle went";
+
+    Envelope first = sources[i]();
+    Envelope copy = first;
+    const Geometry sharer = create_geometry_from_core(first.core(), SpatialReference());
+    copy.setCoords(5, 6, 7, 8);
+    first = Envelope();
+    EXPECT_EQ(coords(*sharer.core()), made) << "a handle over the core of one that went";
+    EXPECT_EQ(copy.xMin(), 5.0) << "the changed copy has its own";
+    copy = Envelope();
+    EXPECT_EQ(Envelope(sharer).yMax(), 4.0);
+  }
+  EXPECT_TRUE(std::isnan(Envelope().xMin())) << "an envelope without coordinates";
+}
