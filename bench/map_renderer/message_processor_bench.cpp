@@ -109,11 +109,10 @@ const std::vector<Kept>& expected_graphics()
     const auto& messages = point_messages();
     std::vector<Kept> out;
     for (int i = 0; i < message_count; ++i)
-      out.emplace_back(messages.second[i].first, messages.second[i].second,
-                       std::vector<std::pair<std::string, std::string>>{
-                           {"SIC", "SFGPUCI----K"},
-                           {"_ID", "unit-" + std::to_string(i)},
-                           {"_Type", "Unit"}});
+      out.emplace_back(
+          messages.second[i].first, messages.second[i].second,
+          std::vector<std::pair<std::string, std::string>>{
+              {"SIC", "SFGPUCI----K"}, {"_ID", "unit-" + std::to_string(i)}, {"_Type", "Unit"}});
     std::sort(out.begin(), out.end());
     return out;
   }();
