@@ -47,7 +47,8 @@ constexpr int view_width = 12000, view_height = 6000;
 // every label has room, inside the view at 10 map units per pixel.
 geo::Point_2D grid_point(int i)
 {
-  return {600.0 + (i % 100) * 1200.0, 300.0 + (i / 100) * 600.0};
+  const int column = i % 100, row = i / 100;
+  return {600.0 + column * 1200.0, 300.0 + row * 600.0};
 }
 std::string name_of(int i)
 {

@@ -108,6 +108,7 @@ const std::vector<Kept>& expected_graphics()
   static const std::vector<Kept> expected = [] {
     const auto& messages = point_messages();
     std::vector<Kept> out;
+    out.reserve(message_count);
     for (int i = 0; i < message_count; ++i)
       out.emplace_back(
           messages.second[i].first, messages.second[i].second,
