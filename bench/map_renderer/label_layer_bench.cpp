@@ -1,16 +1,21 @@
 // What the label layer costs on top of the label engine, on the fake clock:
-// from adding 10,000 labelled point graphics to a graphics layer until
-// every label is placed and faded in, against the engine alone reloading
-// and placing the same 10,000 points from a plain data source into a label
-// layer that keeps nothing; the floor under the first: the engine's same
-// pass into a layer that only builds each label's graphic and its text
-// sequences and fades them in; a prepare of the label layer with nothing
-// changed; and one animation step over 2,000 moving labels.
+// from switching labels on for a graphics layer holding 10,000 labelled
+// point graphics (their own markers already built) until every label is
+// placed and faded in, against the engine alone reloading and placing the
+// same 10,000 points from a plain data source into a label layer that keeps
+// only what it is told; the floor under the first: the engine's same pass
+// into a layer that only builds each label's graphic and its text sequences
+// and fades them in; a prepare of the label layer with nothing changed; and
+// one animation step over 2,000 moving labels. Every row that places checks
+// that it placed the engine's labels: the same texts at the same anchors.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
+#include <tuple>
 #include <vector>
 
 #include "../../ostrel/map_renderer/tests/fake_clock.h"
@@ -26,6 +31,7 @@
 #include "map_renderer/label_extent_2d.h"
 #include "map_renderer/label_layer.h"
 #include "map_renderer/label_text_symbol.h"
+#include "map_renderer/graphics_pipeline/text_symbol.h"
 #include "map_renderer/symbol.h"
 
 namespace {
@@ -41,7 +47,8 @@ constexpr int view_width = 12000, view_height = 6000;
 // every label has room, inside the view at 10 map units per pixel.
 geo::Point_2D grid_point(int i)
 {
-  return {600.0 + (i % 100) * 1200.0, 300.0 + (i / 100) * 600.0};
+  const int column = i % 100, row = i / 100;
+  return {600.0 + column * 1200.0, 300.0 + row * 600.0};
 }
 std::string name_of(int i)
 {
@@ -68,7 +75,6 @@ struct Labelled_map {
     layer->initialize(nullptr, nullptr, nullptr);
     map->add_layer(layer);
     layer->add_label_class(label_class());
-    layer->set_labels_enabled(true);
   }
   bool settled() const
   {
@@ -91,6 +97,24 @@ struct Labelled_map {
   std::shared_ptr<mr::Graphics_layer> layer = mr::Graphics_layer::create(nullptr);
 };
 
+// A placed label: its text and where it is anchored.
+using Placed = std::tuple<std::string, double, double>;
+
+// The labels a label layer shows, in order.
+std::vector<Placed> shown_labels(const mr::Label_layer& labels)
+{
+  std::vector<Placed> shown;
+  for (const int id : labels.get_graphics_ids()) {
+    const auto g = labels.graphic(id);
+    const auto* symbol = dynamic_cast<const mr::Texture_font_symbol*>(g->symbol().get());
+    const auto* point = dynamic_cast<const geo::Point*>(g->geometry().get());
+    if (symbol && point)
+      shown.emplace_back(symbol->text(), point->get_x(), point->get_y());
+  }
+  std::sort(shown.begin(), shown.end());
+  return shown;
+}
+
 std::vector<std::shared_ptr<mr::Graphic>> labelled_points()
 {
   const auto dot =
@@ -105,7 +129,11 @@ std::vector<std::shared_ptr<mr::Graphic>> labelled_points()
   return graphics;
 }
 
-// Fade frames 0 (the second run) shows what the fading itself costs.
+const std::vector<Placed>& engine_labels();
+
+// Fade frames 0 (the second run) shows what the fading itself costs. The
+// graphics and their markers are in the layer before the clock runs: the
+// row measures their labels, not the graphics layer's drawing of them.
 void label_layer_place_and_fade_10000(benchmark::State& state)
 {
   std::size_t placed = 0;
@@ -113,14 +141,18 @@ void label_layer_place_and_fade_10000(benchmark::State& state)
     state.PauseTiming();
     auto setup = std::make_unique<Labelled_map>();
     setup->labels->set_animation_fade_frames(static_cast<std::uint8_t>(state.range(0)));
-    setup->pulse_until_settled();
-    auto graphics = labelled_points();
-    state.ResumeTiming();
     int first = 0, last = 0;
-    setup->layer->add_graphics(graphics, first, last);
+    setup->layer->add_graphics(labelled_points(), first, last);
+    setup->pulse_until_settled();
+    while (setup->layer->processing_())
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    state.ResumeTiming();
+    setup->layer->set_labels_enabled(true);
     setup->pulse_until_settled();
     state.PauseTiming();
     placed = setup->labels->graphics_count();
+    if (shown_labels(*setup->labels) != engine_labels())
+      state.SkipWithError("the label layer placed other labels than the engine");
     setup.reset();
     state.ResumeTiming();
   }
@@ -128,12 +160,13 @@ void label_layer_place_and_fade_10000(benchmark::State& state)
 }
 
 // The engine's side alone: the same points from a data source into a label
-// layer that only counts.
+// layer that only counts and keeps each label's text and anchor.
 class Counting_layer : public L::Label_layer_interface<2> {
 public:
-  int add_graphic_label(const std::string&, const L::Label_class&,
-                        const L::Render_position<2>&) override
+  int add_graphic_label(const std::string& text, const L::Label_class&,
+                        const L::Render_position<2>& position) override
   {
+    placed.emplace_back(text, position.get_feature_anchor().x, position.get_feature_anchor().y);
     return ++added;
   }
   void set_graphic_label_position(int, const geo::Point_2D&) override {}
@@ -144,7 +177,14 @@ public:
   void set_graphic_label_visibility(int, bool) override {}
   void set_graphic_label_opacity(int, double) override {}
   void remove_graphic_label(int) override {}
+  std::vector<Placed> sorted() const
+  {
+    std::vector<Placed> out = placed;
+    std::sort(out.begin(), out.end());
+    return out;
+  }
   int added = 0;
+  std::vector<Placed> placed;
 };
 
 class Point_source : public L::Label_data_source<2> {
@@ -183,16 +223,35 @@ void reload_and_pass(L::Label_engine<2>& engine)
   engine.update_labels();
 }
 
+// What the engine places, once: the labels every placing row must show.
+const std::vector<Placed>& engine_labels()
+{
+  static const std::vector<Placed> labels = [] {
+    Counting_layer layer;
+    auto engine = L::create_label_engine_2d(layer);
+    reload_and_pass(*engine);
+    return layer.sorted();
+  }();
+  return labels;
+}
+
 void engine_reload_and_pass_10000(benchmark::State& state)
 {
   int placed = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    Counting_layer layer;
-    auto engine = L::create_label_engine_2d(layer);
+    auto layer = std::make_unique<Counting_layer>();
+    layer->placed.reserve(point_count);
+    auto engine = L::create_label_engine_2d(*layer);
     state.ResumeTiming();
     reload_and_pass(*engine);
-    placed = layer.added;
+    state.PauseTiming();
+    placed = layer->added;
+    if (layer->sorted() != engine_labels())
+      state.SkipWithError("the engine placed other labels than it did before");
+    engine.reset();
+    layer.reset();
+    state.ResumeTiming();
   }
   state.counters["labels"] = placed;
 }
@@ -226,7 +285,7 @@ public:
     graphic->set_alpha(0);
     layer_->add_graphic(graphic);
     graphics.push_back(std::move(graphic));
-    return ++added;
+    return Counting_layer::add_graphic_label(text, cls, position);
   }
   // Frames 0 still show each label with one write.
   void fade_in(int frames)
@@ -263,6 +322,8 @@ void engine_reload_and_pass_10000_into_label_graphics(benchmark::State& state)
     layer->fade_in(static_cast<int>(state.range(0)));
     state.PauseTiming();
     built = layer->graphics.size();
+    if (layer->sorted() != engine_labels())
+      state.SkipWithError("the floor placed other labels than the engine");
     engine.reset();
     layer.reset();
     setup.reset();
@@ -274,6 +335,7 @@ void engine_reload_and_pass_10000_into_label_graphics(benchmark::State& state)
 void label_layer_idle_prepare(benchmark::State& state)
 {
   Labelled_map setup;
+  setup.layer->set_labels_enabled(true);
   int first = 0, last = 0;
   setup.layer->add_graphics(labelled_points(), first, last);
   setup.pulse_until_settled();
@@ -288,6 +350,7 @@ void label_layer_step_2000_moves(benchmark::State& state)
   Labelled_map setup;
   std::vector<std::shared_ptr<mr::Graphic>> graphics = labelled_points();
   graphics.resize(2000);
+  setup.layer->set_labels_enabled(true);
   int first = 0, last = 0;
   setup.layer->add_graphics(graphics, first, last);
   setup.pulse_until_settled();

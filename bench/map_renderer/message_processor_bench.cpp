@@ -5,7 +5,9 @@
 // bare std::from_chars loop over the same numbers. Both sides run against
 // a group layer bound to a map, with the tests' rule engine. A third row
 // is the floor under the first: the direct adds and moves plus only the
-// work no processor of these messages can leave out.
+// work no processor of these messages can leave out. Each row that keeps
+// graphics checks that it left the same ones: the same points with the
+// same attributes.
 #include "map_renderer/graphics_layer.h"
 #include "map_renderer/graphics_pipeline/dictionary_adapter.h"
 #include "map_renderer/message_processor_keys.h"
@@ -13,9 +15,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <charconv>
 #include <random>
 #include <string>
+#include <tuple>
 #include <unordered_map>
 #include <vector>
 
@@ -73,6 +77,55 @@ struct Setting {
   map_renderer_test::Message_dictionary_folder folder;
 };
 
+// A graphic as the rows leave it: its point and its attributes as texts.
+using Kept = std::tuple<double, double, std::vector<std::pair<std::string, std::string>>>;
+
+// Every graphic of the group's graphics layers, in order.
+std::vector<Kept> kept_graphics(const mr::Group_layer_2D& group)
+{
+  std::vector<Kept> kept;
+  for (const auto& child : group.get_layers()) {
+    const auto layer = std::dynamic_pointer_cast<mr::Graphics_layer>(child);
+    if (!layer)
+      continue;
+    for (const int id : layer->get_graphics_ids()) {
+      const auto* point = dynamic_cast<const geo::Point*>(layer->get_geometry(id).get());
+      std::vector<std::pair<std::string, std::string>> attributes;
+      for (const auto& entry : layer->get_attributes(id))
+        attributes.emplace_back(entry.first, entry.second.value_as_string());
+      kept.emplace_back(point ? point->get_x() : -1e300, point ? point->get_y() : -1e300,
+                        std::move(attributes));
+    }
+  }
+  std::sort(kept.begin(), kept.end());
+  return kept;
+}
+
+// What a client keeping these messages as graphics must end with: each
+// unit at its second place, with its id, type and symbol id.
+const std::vector<Kept>& expected_graphics()
+{
+  static const std::vector<Kept> expected = [] {
+    const auto& messages = point_messages();
+    std::vector<Kept> out;
+    out.reserve(message_count);
+    for (int i = 0; i < message_count; ++i)
+      out.emplace_back(
+          messages.second[i].first, messages.second[i].second,
+          std::vector<std::pair<std::string, std::string>>{
+              {"SIC", "SFGPUCI----K"}, {"_ID", "unit-" + std::to_string(i)}, {"_Type", "Unit"}});
+    std::sort(out.begin(), out.end());
+    return out;
+  }();
+  return expected;
+}
+
+void check_graphics(benchmark::State& state, const mr::Group_layer_2D& group)
+{
+  if (kept_graphics(group) != expected_graphics())
+    state.SkipWithError("the graphics left are not the messages' graphics");
+}
+
 void BM_messages_processed(benchmark::State& state)
 {
   const auto& messages = point_messages();
@@ -88,6 +141,7 @@ void BM_messages_processed(benchmark::State& state)
     for (const auto& message : messages.updates)
       processor->process_message(message);
     state.PauseTiming();
+    check_graphics(state, *bound->group);
     processor.reset();
     bound.reset();
     state.ResumeTiming();
@@ -122,6 +176,7 @@ void BM_graphics_added_and_moved_directly(benchmark::State& state)
     for (int i = 0; i < message_count; ++i)
       layer->move_graphic(ids[i], messages.second[i].first, messages.second[i].second);
     state.PauseTiming();
+    check_graphics(state, *bound->group);
     layer.reset();
     bound.reset();
     state.ResumeTiming();
@@ -225,6 +280,7 @@ void BM_messages_floor(benchmark::State& state)
       layer->move_graphic(graphic_id, point->get_x(), point->get_y());
     }
     state.PauseTiming();
+    check_graphics(state, *bound->group);
     layer.reset();
     bound.reset();
     state.ResumeTiming();

@@ -54,6 +54,21 @@ int Graphics_container::highest_graphic_id_in_use() const
   return ms_graphic_id.load();
 }
 
+bool Graphics_container::read_for_labels(int id, bool& visible,
+                                         std::shared_ptr<Geometry::Geometry>& geometry,
+                                         const std::vector<std::string>& names,
+                                         std::vector<Variant>& values) const
+{
+  if (!has_graphic(id))
+    return false;
+  visible = is_graphic_visible(id);
+  geometry = get_geometry(id);
+  values.resize(names.size());
+  for (std::size_t i = 0; i < names.size(); ++i)
+    values[i] = get_attribute(id, names[i]);
+  return true;
+}
+
 void Graphics_container::select_graphics(const std::vector<std::int64_t>& ids, bool append)
 {
   std::vector<int> narrowed;

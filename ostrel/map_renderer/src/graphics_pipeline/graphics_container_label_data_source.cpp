@@ -3,6 +3,10 @@
 #include "map_renderer/graphics_pipeline/graphics_container_label_data_source.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <set>
+#include <string>
+#include <vector>
 
 #include "common/exception.h"
 #include "geometry/multi_point.h"
@@ -24,13 +28,22 @@ namespace Map_renderer {
 
 namespace {
 
-Labeling::Attribute_map attributes_for(const Graphics_container& container, int id,
-                                       const std::set<std::string>& names)
+// The entries are made once per query, in the order of the names read;
+// each graphic's values are moved into them, so no map is built per graphic.
+void name_entries(const std::set<std::string>& names, Labeling::Attribute_map& attributes,
+                  std::vector<std::string>& read)
 {
-  Labeling::Attribute_map attributes;
-  for (const std::string& name : names)
-    attributes.emplace(name, container.get_attribute(id, name));
-  return attributes;
+  attributes.clear();
+  for (const std::string& name : names) {
+    attributes.emplace_hint(attributes.end(), name, Variant());
+    read.push_back(name);
+  }
+}
+
+void fill_entries(Labeling::Attribute_map& attributes, std::vector<Variant>::iterator value)
+{
+  for (auto& entry : attributes)
+    entry.second = std::move(*value++);
 }
 
 // Exterior rings are clockwise, which this geometry model counts as a
@@ -76,6 +89,12 @@ void Graphics_container_label_data_source::set_query(
       cls.get_where_clause_evaluator().function_use() == Labeling::Where_clause::no_functions;
   m_cursor = -1;
   m_graphic_ids.clear();
+  m_names.clear();
+  if (m_apply_where_clause)
+    name_entries(cls.get_where_clause_evaluator().attribute_names(), m_where_attributes, m_names);
+  else
+    m_where_attributes.clear();
+  name_entries(cls.get_label_expression().attributes_used(), m_text_attributes, m_names);
 
   m_extent = normalized_label_view(extent);
 
@@ -123,28 +142,25 @@ bool Graphics_container_label_data_source::get_next_feature(Labeling::Feature_da
   }
 }
 
-bool Graphics_container_label_data_source::passes_where_clause_(const Graphics_container& container,
-                                                                int id) const
-{
-  if (!m_apply_where_clause)
-    return true;
-  const Labeling::Where_clause& clause = m_label_class->get_where_clause_evaluator();
-  return clause.eval(attributes_for(container, id, clause.attribute_names()));
-}
-
 bool Graphics_container_label_data_source::get_feature_(
     const std::shared_ptr<Graphics_container>& container, int id, Labeling::Feature_data<2>& out)
 {
-  if (!m_label_class || !container->has_graphic(id) || !container->is_graphic_visible(id))
+  if (!m_label_class)
     return false;
-  const std::shared_ptr<Geometry::Geometry> geometry = container->get_geometry(id);
+  bool visible = false;
+  std::shared_ptr<Geometry::Geometry> geometry;
+  if (!container->read_for_labels(id, visible, geometry, m_names, m_values) || !visible)
+    return false;
   if (!geometry || geometry->is_empty())
     return false;
   const int dimension = geometry->get_dimension();
   if (dimension < 0 || dimension > 2)
     return false;
-  if (!passes_where_clause_(*container, id))
-    return false;
+  if (m_apply_where_clause) {
+    fill_entries(m_where_attributes, m_values.begin());
+    if (!m_label_class->get_where_clause_evaluator().eval(m_where_attributes))
+      return false;
+  }
   const Labeling::Feature_id feature_id(m_id, id);
   if (m_recognizer && m_recognizer->is_feature_known(feature_id))
     return false;
@@ -175,10 +191,10 @@ bool Graphics_container_label_data_source::get_feature_(
     m_last_symbol = symbol.get();
   }
 
-  const Labeling::Label_expression& expression = m_label_class->get_label_expression();
+  fill_entries(m_text_attributes,
+               m_values.begin() + static_cast<std::ptrdiff_t>(m_where_attributes.size()));
   const std::string text =
-      expression.eval(attributes_for(*container, id, expression.attributes_used()))
-          .value_as_string();
+      m_label_class->get_label_expression().eval(m_text_attributes).value_as_string();
 
   out.set_id(feature_id);
   out.set_width_pixel(m_last_width_pixel);

@@ -669,6 +669,25 @@ std::shared_ptr<Geometry::Geometry> Graphics_layer::get_geometry(int id) const
   return get_graphic_by_id_(id)->geometry();
 }
 
+// One lock and one look-up for what the label source would otherwise ask
+// for in as many calls.
+bool Graphics_layer::read_for_labels(int id, bool& visible,
+                                     std::shared_ptr<Geometry::Geometry>& geometry,
+                                     const std::vector<std::string>& names,
+                                     std::vector<Variant>& values) const
+{
+  Lock lock(m_mutex);
+  const std::shared_ptr<Graphic> g = try_get_graphic_by_id_(id);
+  if (!g)
+    return false;
+  visible = g->visible();
+  geometry = g->geometry();
+  values.resize(names.size());
+  for (std::size_t i = 0; i < names.size(); ++i)
+    values[i] = g->get_attribute(names[i]);
+  return true;
+}
+
 void Graphics_layer::set_geometry(int id, const std::shared_ptr<Geometry::Geometry>& geometry)
 {
   Lock lock(m_mutex);

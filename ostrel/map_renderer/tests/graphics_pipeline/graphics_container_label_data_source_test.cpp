@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <set>
 
 #include "geometry/cubic_bezier.h"
@@ -236,6 +237,55 @@ TEST(Graphics_container_label_data_source, where_clauses_filter_by_the_graphics_
   f.container->add_graphic(graphic(point(1, 1), "a"));
   f.container->add_graphic(graphic(point(2, 1), "x"));
   EXPECT_EQ(f.query().size(), 2u);
+}
+
+// The source keeps the attributes it reads from one graphic to the next
+// and from one query to the next: each graphic must still be read with
+// its own values, a name it lacks read as empty, on a graphics layer and
+// on a container that reads through its separate calls.
+TEST(Graphics_container_label_data_source, each_graphic_is_read_with_its_own_attributes_only)
+{
+  const std::vector<std::shared_ptr<mr::Graphics_container>> containers{
+      mr::Graphics_layer::create(nullptr), mr::Graphics_canvas_layer::create(nullptr)};
+  for (const auto& container : containers) {
+    Fixture f(container);
+    f.cls = label_test::text_class("[NAME]", "FLAG");
+    struct Row {
+      const char* name; // null: no NAME attribute
+      mr::Variant flag;
+      bool labelled;
+    };
+    const Row rows[] = {{"a", mr::Variant(2), true},      {nullptr, mr::Variant("TRUE"), true},
+                        {"c", mr::Variant(0), false},     {"d", mr::Variant(), false},
+                        {"e", mr::Variant("true"), true}, {nullptr, mr::Variant(1), true},
+                        {"g", mr::Variant("yes"), false}};
+    std::map<std::int64_t, std::string> expected;
+    for (const Row& row : rows) {
+      auto g = mr::Graphic_2D::create(marker(), point(1, 1));
+      if (row.name)
+        g->set_attribute("NAME", mr::Variant(row.name));
+      if (!row.flag.is_empty())
+        g->set_attribute("FLAG", row.flag);
+      const int id = f.container->add_graphic(g);
+      if (row.labelled)
+        expected[id] = row.name ? row.name : "";
+    }
+    const auto read = [&f] {
+      std::map<std::int64_t, std::string> texts;
+      for (const auto& feature : f.query())
+        texts[feature.get_id().object_id] = feature.get_text();
+      return texts;
+    };
+    EXPECT_EQ(read(), expected);
+
+    // Another class on the same source reads its own names: every graphic,
+    // by its flag's text.
+    f.cls = label_test::text_class("[FLAG]");
+    std::map<std::int64_t, std::string> flags;
+    for (const int id : f.container->get_graphics_ids())
+      flags[id] = f.container->get_attribute(id, "FLAG").value_as_string();
+    EXPECT_EQ(read(), flags);
+  }
 }
 
 TEST(Graphics_container_label_data_source, a_failing_graphic_is_logged_and_skipped)

@@ -121,6 +121,14 @@ public:
   virtual void set_symbol(int id, const std::shared_ptr<Symbol>& symbol) = 0;
   virtual int geometry_type(int id) const = 0;
   virtual std::shared_ptr<Geometry::Geometry> get_geometry(int id) const = 0;
+  // What a label source reads of one graphic, all at once: its visibility,
+  // its geometry and the values of the named attributes (empty for names
+  // it lacks), each value to the slot of its name. False, with nothing
+  // read, when there is no such graphic. The label engine reads every
+  // graphic this way on every pass; a layer answers with one look-up.
+  virtual bool read_for_labels(int id, bool& visible, std::shared_ptr<Geometry::Geometry>& geometry,
+                               const std::vector<std::string>& names,
+                               std::vector<Variant>& values) const;
   virtual void set_geometry(int id, const std::shared_ptr<Geometry::Geometry>& geometry) = 0;
   virtual void set_info_template(int id, const std::string& name, const std::string& text) = 0;
   // First the template text, then its name.

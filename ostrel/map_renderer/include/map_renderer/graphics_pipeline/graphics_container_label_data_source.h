@@ -12,8 +12,10 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
+#include "labeling/attribute_map.h"
 #include "labeling/label_data_source.h"
 #include "map_renderer/graphics_pipeline/graphics_container.h"
 #include "map_renderer/label_extent_2d.h"
@@ -47,7 +49,6 @@ public:
 private:
   bool get_feature_(const std::shared_ptr<Graphics_container>& container, int id,
                     Labeling::Feature_data<2>& out);
-  bool passes_where_clause_(const Graphics_container& container, int id) const;
   bool add_point_to_feature_(Labeling::Feature_data<2>& out, Geometry::Point_2D& p) const;
   // Hands the geometry and its wrap-around copies in the view to the
   // engine; a copy that is not of the accepted type, curved or shorter than
@@ -71,6 +72,13 @@ private:
   // Compared by address only; never dereferenced after the measurement.
   const Symbol* m_last_symbol = nullptr;
   double m_last_width_pixel = 0.0;
+  // Made once per query: the attributes each graphic's where clause
+  // (when applied) and label text read, their names in that order, and
+  // the values of the graphic being read.
+  Labeling::Attribute_map m_where_attributes;
+  Labeling::Attribute_map m_text_attributes;
+  std::vector<std::string> m_names;
+  std::vector<Variant> m_values;
 };
 
 // Tells the engine about added, changed and removed graphics; each call
