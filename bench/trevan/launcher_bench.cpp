@@ -91,13 +91,20 @@ void check_equal_stops()
   }
 }
 
+// One timed turn: the results are made and freed. Kept out of line so an
+// instruction count of this function (callgrind, inclusive) counts the
+// same work as the clock does, freeing included.
+[[gnu::noinline]] void execute_and_free()
+{
+  trevan::Recognition_results lists = side().execute();
+  benchmark::DoNotOptimize(lists.data());
+}
+
 void Launcher_execute_desktop_2000_records(benchmark::State& state)
 {
   check_equal_stops();
-  for (auto _ : state) {
-    trevan::Recognition_results lists = side().execute();
-    benchmark::DoNotOptimize(lists.data());
-  }
+  for (auto _ : state)
+    execute_and_free();
 }
 BENCHMARK(Launcher_execute_desktop_2000_records)->Unit(benchmark::kMicrosecond);
 

@@ -192,20 +192,27 @@ void check_worded()
   }
 }
 
+// One timed turn: the maneuvers are made and freed, as the launcher's
+// benchmark makes and frees its results. Kept out of line so an
+// instruction count of this function (callgrind, inclusive) counts the
+// same work as the clock does, freeing included.
+[[gnu::noinline]] void generate_and_free(trevan::Recognition_results& lists)
+{
+  auto maneuvers = side().generate(lists);
+  benchmark::DoNotOptimize(maneuvers.data());
+}
+
 void Maneuvers_generate_desktop_2000_records(benchmark::State& state)
 {
   check_worded();
-  // Each side pays for its own output only: the launcher's benchmark makes
-  // and frees its results, so here the results of the turn before are
-  // freed while the clock is stopped (assigning over them), and only the
-  // maneuvers, this side's output, are freed on the clock.
+  // Each side pays for its own output only: the results of the turn
+  // before are freed while the clock is stopped (assigning over them).
   trevan::Recognition_results lists;
   for (auto _ : state) {
     state.PauseTiming();
     lists = side().execute();
     state.ResumeTiming();
-    auto maneuvers = side().generate(lists);
-    benchmark::DoNotOptimize(maneuvers.data());
+    generate_and_free(lists);
   }
 }
 BENCHMARK(Maneuvers_generate_desktop_2000_records)->Unit(benchmark::kMicrosecond);

@@ -310,6 +310,7 @@ void Directions_maneuvers_generator::set_style(const Directions_configuration::S
                                                const Directions_resources::Language& language)
 {
   m_factory = std::make_unique<Text_generator_factory>(style, language);
+  m_result_generators.clear();
   // Generators of the factory before are not this style's.
   for (Texts* texts : {&m_maneuver_texts, &m_stop_texts})
     for (Text_slot& slot : texts->slots)
@@ -604,7 +605,11 @@ bool Directions_maneuvers_generator::generate_text_(const std::string& string_id
                                                     const Text_generator::Context& context,
                                                     std::string& text)
 {
-  const Text_generator_ptr generator = m_factory->create(string_id, context.get_data());
+  auto found = m_result_generators.find(string_id);
+  if (found == m_result_generators.end())
+    found = m_result_generators.emplace(string_id, m_factory->create(string_id, context.get_data()))
+                .first;
+  const Text_generator* generator = found->second.get();
   return generator != nullptr && generator->generate(context, text);
 }
 

@@ -31,6 +31,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace Wexo_ostrel {
@@ -160,6 +161,11 @@ private:
   static bool is_start_stop_with_stay_time_(const Text_generator::Context& context);
 
   std::unique_ptr<Text_generator_factory> m_factory;
+  // The factory's generators of the results' own texts by string id, as
+  // it made them: each result names its text, and a lookup by the id
+  // itself costs less than the factory's hash of it. Emptied with a new
+  // factory.
+  std::unordered_map<std::string, Text_generator_ptr> m_result_generators;
   // The pass of the route being worded (see Text_generator::Context).
   std::uint64_t m_pass = 0;
   // The places of LENGTH and TIME in the route's data, for the sums its

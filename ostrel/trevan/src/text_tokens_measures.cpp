@@ -251,7 +251,9 @@ double Accumulated_token_data::get_result_value(const Context& context) const
 Threshold_token_base::Threshold_token_base(double threshold, Text_generator_ptr below,
                                            Text_generator_ptr standard)
     : m_threshold(threshold), m_below_threshold_generator(std::move(below)),
-      m_standard_generator(std::move(standard))
+      m_standard_generator(std::move(standard)),
+      m_below_threshold_shape(Measure_shape::compile(m_below_threshold_generator)),
+      m_standard_shape(Measure_shape::compile(m_standard_generator))
 {
 }
 
@@ -290,6 +292,14 @@ void Threshold_token_base::generate_by_standard_text_generator_(const Context& c
 
 void Threshold_token_base::append_text_(const Context& context, std::string& result) const
 {
+  // The text runs under the same units as context: a shape words it
+  // without the nested context.
+  const bool below = m_below_threshold_generator && get_threshold_condition_(context);
+  const Measure_shape* shape = below ? m_below_threshold_shape.get() : m_standard_shape.get();
+  if (shape != nullptr) {
+    shape->append(below ? m_threshold : m_total_value, context, result);
+    return;
+  }
   Context nested(context, context.get_distance_units(), context.get_time_units(),
                  context.get_length_units(), context.get_first_flag(), false);
   if (m_below_threshold_generator) {
@@ -447,11 +457,8 @@ std::string Days_token::get_text_(const Context& context) const
 
 // Every time text states its hours and minutes: written in place, as
 // std::to_string writes them.
-void Total_hours::append_text_(const Context& context, std::string& result) const
+void append_total_hours(double seconds, std::string& result)
 {
-  double seconds = 0.0;
-  if (!number_0(context, seconds))
-    return;
   const double minutes = std::fabs(seconds) / 60.0;
   std::int64_t hours = truncate_64(minutes / 60.0);
   // Minutes that round up to 60 carry into the hour.
@@ -460,14 +467,25 @@ void Total_hours::append_text_(const Context& context, std::string& result) cons
     append_whole(hours, result);
 }
 
-void Rounded_minutes_of_hour::append_text_(const Context& context, std::string& result) const
+void append_rounded_minutes_of_hour(double seconds, std::string& result)
 {
-  double seconds = 0.0;
-  if (!number_0(context, seconds))
-    return;
   const std::int64_t minutes = truncate_64(std::fmod(std::fabs(seconds), 3600.0) / 60.0 + 0.5) % 60;
   if (minutes != 0)
     append_whole(minutes, result);
+}
+
+void Total_hours::append_text_(const Context& context, std::string& result) const
+{
+  double seconds = 0.0;
+  if (number_0(context, seconds))
+    append_total_hours(seconds, result);
+}
+
+void Rounded_minutes_of_hour::append_text_(const Context& context, std::string& result) const
+{
+  double seconds = 0.0;
+  if (number_0(context, seconds))
+    append_rounded_minutes_of_hour(seconds, result);
 }
 
 std::string Sign_token::get_text_(const Context& context) const
@@ -511,11 +529,23 @@ Distance_units_token::Distance_units_token(const std::vector<Directions_configur
   }
 }
 
+const Text_generator_ptr& Distance_units_token::get_neutral_generator(Distance_units units) const
+{
+  static const Text_generator_ptr none;
+  const auto place = static_cast<std::size_t>(units);
+  return place < m_neutral_generators.size() ? m_neutral_generators[place] : none;
+}
+
 void Distance_units_token::append_text_(const Context& context, std::string& result) const
 {
   const auto units = static_cast<std::size_t>(context.get_distance_units());
   if (units < m_neutral_generators.size())
     run(m_neutral_generators[units], context, result);
+}
+
+Cumulative_distance_token::Cumulative_distance_token(Text_generator_ptr text)
+    : m_text_generator(std::move(text)), m_text_shape(Measure_shape::compile(m_text_generator))
+{
 }
 
 void Cumulative_distance_token::append_text_(const Context& context, std::string& result) const
@@ -532,6 +562,10 @@ void Cumulative_distance_token::append_text_(const Context& context, std::string
     if (Values::edge(data, Recognition_data::s_stops_evaluator, 0, stops) && !stops.empty() &&
         Values::stop(data, Recognition_data::s_length_evaluator, stops.front(), first_stop_length))
       value -= first_stop_length;
+  }
+  if (m_text_shape != nullptr) {
+    m_text_shape->append(value, context, result);
+    return;
   }
   Context nested(context, context.get_distance_units(), context.get_time_units(),
                  context.get_length_units(), context.get_first_flag(), false);

@@ -15,6 +15,7 @@
 
 #include "directions_configuration.h"
 #include "text_generator.h"
+#include "text_measure_shape.h"
 #include "text_token_values.h"
 
 #include "common/date_time.h"
@@ -33,6 +34,12 @@ namespace Trevan {
 std::string format_distance_number(double value);
 // The same text appended to result.
 void append_distance_number(double value, std::string& result);
+// The whole hours of the absolute seconds, the minutes rounding into the
+// hour, appended to result; nothing for 0.
+void append_total_hours(double seconds, std::string& result);
+// The rounded minutes past the hour appended to result; nothing for 0 (or
+// 60).
+void append_rounded_minutes_of_hour(double seconds, std::string& result);
 // A wall-clock time (already shifted) by the locale's "%X" (with "%x %X"
 // with_date) without its seconds; the epoch gives the empty text.
 std::string format_time_stamp(const Common::Date_time& time, const std::locale& locale,
@@ -75,6 +82,9 @@ private:
   double m_threshold;
   Text_generator_ptr m_below_threshold_generator;
   Text_generator_ptr m_standard_generator;
+  // The two texts' shapes, where they have one.
+  std::unique_ptr<const Measure_shape> m_below_threshold_shape;
+  std::unique_ptr<const Measure_shape> m_standard_shape;
   double m_total_value = 0.0;
   bool m_total_value_inited = false;
   bool m_total_is_distance = false;
@@ -251,6 +261,9 @@ public:
   Distance_units_token(const std::vector<Directions_configuration::Unit>& units,
                        std::map<std::string, Text_generator_ptr> unit_generators);
 
+  // The text naming that output unit; null when the style has none.
+  const Text_generator_ptr& get_neutral_generator(Distance_units units) const;
+
 protected:
   void append_text_(const Context& context, std::string& result) const override;
 
@@ -271,13 +284,14 @@ find_unit(Distance_units units, const std::vector<Directions_configuration::Unit
 // start, less the first stop's added length.
 class Cumulative_distance_token : public Token_generator<Restrict_empty> {
 public:
-  explicit Cumulative_distance_token(Text_generator_ptr text) : m_text_generator(std::move(text)) {}
+  explicit Cumulative_distance_token(Text_generator_ptr text);
 
 protected:
   void append_text_(const Context& context, std::string& result) const override;
 
 private:
   Text_generator_ptr m_text_generator;
+  std::unique_ptr<const Measure_shape> m_text_shape;
   Text_token_values::Key_place m_cumulative_length{Recognition_data::s_cumulative_length};
 };
 

@@ -157,6 +157,8 @@ public:
   }
 
   bool generate(const Context& context, std::string& result) const override;
+  const Text_generator_ptr& get_first() const { return m_first_generator; }
+  const Text_generator_ptr& get_second() const { return m_second_generator; }
 
 private:
   Text_generator_ptr m_first_generator;

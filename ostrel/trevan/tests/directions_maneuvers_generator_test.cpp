@@ -283,6 +283,22 @@ TEST_F(Maneuvers_generator_test, a_maneuver_group_without_a_street_gives_no_stre
   EXPECT_EQ("general:turn summary:sum length:len time:tim", strings_text(maneuvers[0].m_strings));
 }
 
+TEST_F(Maneuvers_generator_test, a_new_style_words_the_same_results_in_its_own_language)
+{
+  Recognition_results first = one(result("T maneuver 1:0-2:0 turn=90", "Turn"));
+  ASSERT_EQ("general:turn summary:sum length:len time:tim street:street",
+            strings_text(run(first)[0].m_strings));
+  // The same string ids, worded again by another language's templates.
+  Directions_resources::Language other = test_language();
+  for (auto& entry : other.strings)
+    if (entry.first == "Turn" || entry.first == "Sum")
+      entry.second = "{" + entry.first + " again}";
+  generator.set_style(style, other);
+  Recognition_results second = one(result("T maneuver 1:0-2:0 turn=90", "Turn"));
+  EXPECT_EQ("general:Turn again summary:Sum again length:len time:tim street:street",
+            strings_text(run(second)[0].m_strings));
+}
+
 TEST_F(Maneuvers_generator_test, arrival_times_are_worded_when_asked)
 {
   Recognition_results lists = one(result("T maneuver 1:0-2:0 turn=90", "Turn"));

@@ -1,0 +1,382 @@
+// Reading a measure template's tree into steps, and running them the way
+// the tree's generators run.
+#include "text_measure_shape.h"
+
+#include "attribute_units_converter.h"
+#include "text_tokens_measures.h"
+#include "text_tokens_words.h"
+
+#include <array>
+#include <limits>
+#include <typeinfo>
+
+namespace Wexo_ostrel {
+namespace Trevan {
+
+enum class Measure_kind : std::uint8_t {
+  constant,
+  allow_sequence,
+  restrict_sequence,
+  select,
+  distance,
+  min_distance,
+  total_hours,
+  rounded_minutes,
+  units
+};
+
+struct Measure_shape::Node {
+  Measure_kind kind = Measure_kind::constant;
+  // Whether a sequence holding it counts it among its tokens.
+  bool token = false;
+  // Sequences and selections: their items' places in the item list.
+  std::uint32_t first_item = 0;
+  std::uint32_t item_count = 0;
+  // A constant's text.
+  std::string text;
+  // The unit name: its text for each output unit, empty for none.
+  std::array<std::string, 4> unit_texts;
+};
+
+struct Measure_shape::Piece {
+  // A constant text, or the number a number kind writes. An hour or a
+  // minute count stands with the constants of its group around it, all
+  // left out when the count is none.
+  Measure_kind kind = Measure_kind::constant;
+  std::string text;
+  std::string after;
+};
+
+namespace {
+
+using Node = Measure_shape::Node;
+using Piece = Measure_shape::Piece;
+using Kind = Measure_kind;
+
+// Only the classes themselves: a class derived from one may word another
+// text.
+template <class T>
+const T* exactly(const Text_generator& generator)
+{
+  return typeid(generator) == typeid(T) ? static_cast<const T*>(&generator) : nullptr;
+}
+
+struct Number_units {
+  Distance_units distance;
+  Text_generator::Attribute_units length;
+};
+
+// The text of a number token for value.
+void append_number(Kind kind, double value, const Number_units& units, std::string& result)
+{
+  switch (kind) {
+  case Kind::distance:
+    append_distance_number(Attribute_units_converter(units.length, value).to(units.distance),
+                           result);
+    break;
+  case Kind::min_distance:
+    append_distance_number(value, result);
+    break;
+  case Kind::total_hours:
+    append_total_hours(value, result);
+    break;
+  case Kind::rounded_minutes:
+    append_rounded_minutes_of_hour(value, result);
+    break;
+  default:
+    break;
+  }
+}
+
+// Constants next to each other are one piece.
+void add_constant(const std::string& text, std::vector<Piece>& pieces)
+{
+  if (!pieces.empty() && pieces.back().kind == Measure_kind::constant)
+    pieces.back().text += text;
+  else
+    pieces.push_back({Measure_kind::constant, text, std::string()});
+}
+
+// The nodes of one shape run under one value and units, in calls of this
+// file only, which the compiler is free to fold into one another.
+struct Steps {
+  const std::vector<Node>& nodes;
+  const std::vector<std::uint32_t>& items;
+  double value;
+  Number_units units;
+
+  bool run(std::uint32_t at, std::string& result) const
+  {
+    const Node& node = nodes[at];
+    const std::size_t start = result.size();
+    switch (node.kind) {
+    case Kind::constant:
+      result += node.text;
+      return true;
+    case Kind::allow_sequence:
+    case Kind::restrict_sequence: {
+      // The rule of Sequence_generator::generate, kept apart from it: one
+      // template for both costs the sequences' own loop, the hottest one
+      // of every text, its inlining.
+      const bool allow = node.kind == Kind::allow_sequence;
+      bool all_tokens_empty = true;
+      bool some_token_empty = false;
+      for (std::uint32_t i = 0; i < node.item_count; ++i) {
+        const std::uint32_t item = items[node.first_item + i];
+        const std::size_t before = result.size();
+        if (!run(item, result)) {
+          result.resize(start);
+          return allow;
+        }
+        if (nodes[item].token) {
+          if (result.size() == before)
+            some_token_empty = true;
+          else
+            all_tokens_empty = false;
+        }
+      }
+      if (all_tokens_empty && some_token_empty)
+        result.resize(start);
+      return allow || result.size() > start;
+    }
+    case Kind::select:
+      if (run(items[node.first_item], result) && result.size() > start)
+        return true;
+      result.resize(start);
+      return run(items[node.first_item + 1], result);
+    case Kind::distance:
+    case Kind::min_distance:
+    case Kind::total_hours:
+    case Kind::rounded_minutes:
+      append_number(node.kind, value, units, result);
+      break;
+    case Kind::units: {
+      const auto u = static_cast<std::size_t>(units.distance);
+      if (u < node.unit_texts.size())
+        result += node.unit_texts[u];
+      break;
+    }
+    }
+    // The tokens fail on empty text.
+    return result.size() > start;
+  }
+
+  // A group of constants around one hour or minute count ("(#TotalHours(0)
+  // { hr })"): the group's text when the count says something, else
+  // nothing; it never fails.
+  bool flatten_count_group(const Node& group, std::vector<Piece>& pieces) const
+  {
+    Piece piece;
+    bool counted = false;
+    for (std::uint32_t i = 0; i < group.item_count; ++i) {
+      const Node& item = nodes[items[group.first_item + i]];
+      if (item.kind == Kind::constant) {
+        (counted ? piece.after : piece.text) += item.text;
+      } else if (!counted &&
+                 (item.kind == Kind::total_hours || item.kind == Kind::rounded_minutes)) {
+        piece.kind = item.kind;
+        counted = true;
+      } else {
+        return false;
+      }
+    }
+    if (!counted)
+      return false;
+    pieces.push_back(std::move(piece));
+    return true;
+  }
+
+  // The pieces in order, when the node's text under these units is its
+  // constants and numbers as they stand: nothing in it can fail or fall
+  // silent (a unit name, a restricted group, a whole hour that may be
+  // none). non_empty tells whether that text always has a character.
+  bool flatten(std::uint32_t at, std::vector<Piece>& pieces, bool& non_empty) const
+  {
+    const Node& node = nodes[at];
+    non_empty = false;
+    switch (node.kind) {
+    case Kind::constant:
+      add_constant(node.text, pieces);
+      non_empty = !node.text.empty();
+      return true;
+    case Kind::allow_sequence:
+    case Kind::restrict_sequence:
+      if (node.kind == Kind::allow_sequence && flatten_count_group(node, pieces))
+        return true;
+      for (std::uint32_t i = 0; i < node.item_count; ++i) {
+        bool item_non_empty = false;
+        if (!flatten(items[node.first_item + i], pieces, item_non_empty))
+          return false;
+        non_empty = non_empty || item_non_empty;
+      }
+      // A restricted group that may say nothing fails: not plain.
+      return non_empty || node.kind == Kind::allow_sequence;
+    case Kind::select: {
+      // The first text is taken whenever it says something.
+      return flatten(items[node.first_item], pieces, non_empty) && non_empty;
+    }
+    case Kind::distance:
+    case Kind::min_distance:
+      // A number is never written as nothing.
+      pieces.push_back({node.kind, std::string(), std::string()});
+      non_empty = true;
+      return true;
+    case Kind::units: {
+      const auto u = static_cast<std::size_t>(units.distance);
+      if (u >= node.unit_texts.size() || node.unit_texts[u].empty())
+        return false;
+      add_constant(node.unit_texts[u], pieces);
+      non_empty = true;
+      return true;
+    }
+    case Kind::total_hours:
+    case Kind::rounded_minutes:
+      break;
+    }
+    return false;
+  }
+};
+
+// Runs pieces flattened under the same units.
+void run_pieces(const std::vector<Piece>& pieces, double value, const Number_units& units,
+                std::string& result)
+{
+  for (const Piece& piece : pieces) {
+    switch (piece.kind) {
+    case Kind::constant:
+      result += piece.text;
+      break;
+    case Kind::distance:
+    case Kind::min_distance:
+      append_number(piece.kind, value, units, result);
+      break;
+    case Kind::total_hours:
+    case Kind::rounded_minutes: {
+      const std::size_t start = result.size();
+      result += piece.text;
+      const std::size_t counted = result.size();
+      append_number(piece.kind, value, units, result);
+      if (result.size() == counted)
+        result.resize(start);
+      else
+        result += piece.after;
+      break;
+    }
+    default:
+      break;
+    }
+  }
+}
+
+} // namespace
+
+Measure_shape::Measure_shape() = default;
+Measure_shape::~Measure_shape() = default;
+
+std::unique_ptr<const Measure_shape> Measure_shape::compile(const Text_generator_ptr& generator)
+{
+  auto shape = std::unique_ptr<Measure_shape>(new Measure_shape());
+  if (!shape->add_(generator.get(), shape->m_root))
+    return nullptr;
+  for (std::size_t u = 0; u < shape->m_plain.size(); ++u) {
+    const Steps steps{shape->m_nodes,
+                      shape->m_items,
+                      0.0,
+                      {static_cast<Distance_units>(u), Text_generator::Attribute_units::unknown}};
+    std::vector<Piece> pieces;
+    bool non_empty = false;
+    if (steps.flatten(shape->m_root, pieces, non_empty)) {
+      shape->m_plain[u].pieces = std::move(pieces);
+      shape->m_plain[u].flat = true;
+    }
+  }
+  return shape;
+}
+
+bool Measure_shape::add_(const Text_generator* generator, std::uint32_t& node)
+{
+  if (generator == nullptr || m_nodes.size() >= std::numeric_limits<std::uint32_t>::max() / 2)
+    return false;
+  Node made;
+  made.token = true;
+  std::vector<const Text_generator*> items;
+  if (const auto* constant = exactly<Constant_generator>(*generator)) {
+    made.kind = Kind::constant;
+    made.token = false;
+    made.text = constant->get_text();
+  } else if (const auto* allow = exactly<Sequence_generator<Allow_empty>>(*generator)) {
+    made.kind = Kind::allow_sequence;
+    made.token = false;
+    for (const Text_generator_ptr& item : allow->get_items())
+      items.push_back(item.get());
+  } else if (const auto* restrict = exactly<Sequence_generator<Restrict_empty>>(*generator)) {
+    made.kind = Kind::restrict_sequence;
+    made.token = false;
+    for (const Text_generator_ptr& item : restrict->get_items())
+      items.push_back(item.get());
+  } else if (const auto* select = exactly<Select_token>(*generator)) {
+    made.kind = Kind::select;
+    items = {select->get_first().get(), select->get_second().get()};
+  } else if (exactly<Distance_paramater>(*generator) != nullptr) {
+    made.kind = Kind::distance;
+  } else if (exactly<Min_distance_parameter>(*generator) != nullptr) {
+    made.kind = Kind::min_distance;
+  } else if (exactly<Total_hours>(*generator) != nullptr) {
+    made.kind = Kind::total_hours;
+  } else if (exactly<Rounded_minutes_of_hour>(*generator) != nullptr) {
+    made.kind = Kind::rounded_minutes;
+  } else if (const auto* units = exactly<Distance_units_token>(*generator)) {
+    made.kind = Kind::units;
+    // Each unit's name is a text of its own, the same for every value: it
+    // is worded here once, and only a name of constants can be.
+    for (std::size_t u = 0; u < made.unit_texts.size(); ++u) {
+      const Text_generator_ptr& name = units->get_neutral_generator(static_cast<Distance_units>(u));
+      if (name == nullptr)
+        continue;
+      const auto name_shape = compile(name);
+      if (name_shape == nullptr)
+        return false;
+      for (const Node& part : name_shape->m_nodes)
+        if (part.kind != Kind::constant && part.kind != Kind::allow_sequence &&
+            part.kind != Kind::restrict_sequence && part.kind != Kind::select)
+          return false;
+      const Steps steps{name_shape->m_nodes,
+                        name_shape->m_items,
+                        0.0,
+                        {Distance_units::miles, Text_generator::Attribute_units::unknown}};
+      std::string text;
+      if (steps.run(name_shape->m_root, text))
+        made.unit_texts[u] = std::move(text);
+    }
+  } else {
+    return false;
+  }
+  // The items first, then the node over them, its items in a run of their
+  // own.
+  std::vector<std::uint32_t> item_nodes(items.size());
+  for (std::size_t i = 0; i < items.size(); ++i)
+    if (!add_(items[i], item_nodes[i]))
+      return false;
+  made.first_item = static_cast<std::uint32_t>(m_items.size());
+  made.item_count = static_cast<std::uint32_t>(items.size());
+  m_items.insert(m_items.end(), item_nodes.begin(), item_nodes.end());
+  node = static_cast<std::uint32_t>(m_nodes.size());
+  m_nodes.push_back(std::move(made));
+  return true;
+}
+
+bool Measure_shape::append(double value, const Text_generator::Context& context,
+                           std::string& result) const
+{
+  const Number_units units{context.get_distance_units(), context.get_length_units()};
+  const auto u = static_cast<std::size_t>(units.distance);
+  if (u < m_plain.size() && m_plain[u].flat) {
+    run_pieces(m_plain[u].pieces, value, units, result);
+    return true;
+  }
+  const Steps steps{m_nodes, m_items, value, units};
+  return steps.run(m_root, result);
+}
+
+} // namespace Trevan
+} // namespace Wexo_ostrel

@@ -1,0 +1,63 @@
+// A measure's text template ("#Distance(1) ({ } #DistanceUnits)",
+// "(#TotalHours(0) { hr }) (#RoundedMinutesOfHour(0) { min})") read once
+// into plain steps over the one number it states. Every maneuver words its
+// length, time and cumulative length through such a template; run as a
+// tree, each text costs a nested context, a virtual call per item and the
+// unit's own template again. Here the unit's name is resolved once per
+// output unit and the steps run without a context of their own.
+//
+// Only templates of constants, groups, selections, the length and duration
+// number tokens and the unit name have a shape; any other generator in the
+// tree leaves it to the tree. A shape words exactly what its tree words.
+#pragma once
+
+#include "text_generator.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Wexo_ostrel {
+namespace Trevan {
+
+class Measure_shape {
+public:
+  // The shape of generator's tree; null when the tree holds a generator
+  // it cannot follow (or generator is null).
+  static std::unique_ptr<const Measure_shape> compile(const Text_generator_ptr& generator);
+  ~Measure_shape();
+  Measure_shape(const Measure_shape&) = delete;
+  Measure_shape& operator=(const Measure_shape&) = delete;
+
+  // What the tree appends, and its success, when it generates under a
+  // context with the same units as context and value as number 0.
+  bool append(double value, const Text_generator::Context& context, std::string& result) const;
+
+  // One step: a constant, a group or a token. Defined beside the code
+  // that runs the steps.
+  struct Node;
+  // One piece of a text with nothing left to decide: a constant or a
+  // number.
+  struct Piece;
+
+private:
+  Measure_shape();
+  // The node made of generator, or false when it has none.
+  bool add_(const Text_generator* generator, std::uint32_t& node);
+
+  std::vector<Node> m_nodes;
+  std::vector<std::uint32_t> m_items;
+  std::uint32_t m_root = 0;
+  // For each output unit, the text as pieces when nothing in it is left
+  // to decide (a length with its unit's name): run without the nodes.
+  struct Plain {
+    bool flat = false;
+    std::vector<Piece> pieces;
+  };
+  std::array<Plain, 4> m_plain;
+};
+
+} // namespace Trevan
+} // namespace Wexo_ostrel
