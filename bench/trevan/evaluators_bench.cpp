@@ -28,6 +28,13 @@
 //   taskset -c 10 build/release/bench/trevan/bench_trevan
 //     --benchmark_filter=Evaluators --benchmark_repetitions=5
 //     --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true
+//
+// and the instructions of one pass of either side (one iteration at
+// --benchmark_min_time=0; the passes of the checks are not counted):
+//   valgrind --tool=callgrind --collect-atstart=no
+//     --toggle-collect='*manager_pass*' (or '*loop_pass*')
+//     build/release/bench/trevan/bench_trevan --benchmark_filter=Evaluators_(update|hand)
+//     --benchmark_min_time=0
 #include "directions_configuration.h"
 #include "directions_evaluators.h"
 #include "evaluated_leg.h"
@@ -316,25 +323,35 @@ void check_equal_answers()
   }
 }
 
+// One timed pass of each side, kept out of line so that an instruction
+// count (callgrind's --toggle-collect) can take exactly one of them.
+[[gnu::noinline]] void manager_pass(Manager_side& side)
+{
+  side.update();
+  side.read_all();
+}
+
+[[gnu::noinline]] void loop_pass()
+{
+  Answers answers = hand_written(leg().traversal());
+  benchmark::DoNotOptimize(answers.headings.data());
+  benchmark::DoNotOptimize(answers.valencies.data());
+}
+
 void Evaluators_update_and_read_2000_records(benchmark::State& state)
 {
   check_equal_answers();
   Manager_side side;
-  for (auto _ : state) {
-    side.update();
-    side.read_all();
-  }
+  for (auto _ : state)
+    manager_pass(side);
 }
 BENCHMARK(Evaluators_update_and_read_2000_records)->Unit(benchmark::kMicrosecond);
 
 void Evaluators_hand_written_loop_2000_records(benchmark::State& state)
 {
   check_equal_answers();
-  for (auto _ : state) {
-    Answers answers = hand_written(leg().traversal());
-    benchmark::DoNotOptimize(answers.headings.data());
-    benchmark::DoNotOptimize(answers.valencies.data());
-  }
+  for (auto _ : state)
+    loop_pass();
 }
 BENCHMARK(Evaluators_hand_written_loop_2000_records)->Unit(benchmark::kMicrosecond);
 

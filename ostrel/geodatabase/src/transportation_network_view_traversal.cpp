@@ -13,6 +13,7 @@
 #include "common/exception.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace Wexo_ostrel {
 namespace Geodatabase {
@@ -214,11 +215,7 @@ void Transportation_network_view::query_traversable_adjacencies(
     bool forward, std::int32_t max_hierarchy_value, std::vector<Adjacency>& out) const
 {
   constexpr const char* operation = VIEW_OPERATION("query_traversable_adjacencies");
-  check_junction_eid_(junction_eid, operation);
-  if (from_edge_eid != null_eid)
-    check_edge_eid_(from_edge_eid, operation);
-  if (turn_start_edge_eid != null_eid)
-    check_edge_eid_(turn_start_edge_eid, operation);
+  check_adjacency_query_(junction_eid, from_edge_eid, turn_start_edge_eid, operation);
   if (max_hierarchy_value <= 0)
     invalid(operation);
   out.clear();
@@ -284,6 +281,30 @@ void Transportation_network_view::query_traversable_adjacencies(
     result.junction_penalty_factor = junction_factor;
     result.turn_penalty_factor = turn_factor;
   }
+}
+
+void Transportation_network_view::query_adjacent_edges(std::int64_t junction_eid,
+                                                       std::int64_t from_edge_eid,
+                                                       std::int64_t turn_start_edge_eid,
+                                                       bool forward,
+                                                       std::vector<Adjacent_edge>& out) const
+{
+  constexpr const char* operation = VIEW_OPERATION("query_adjacent_edges");
+  check_adjacency_query_(junction_eid, from_edge_eid, turn_start_edge_eid, operation);
+  out.clear();
+  std::int32_t count = 0;
+  const Memory_mapped_network_index::Network_index::Fast_adjacency* first = nullptr;
+  bool has_turn_restrictions = false;
+  m_index->query_adjacencies(
+      static_cast<std::int32_t>(junction_eid), index_edge(from_edge_eid), is_along(from_edge_eid),
+      index_edge(turn_start_edge_eid), is_along(turn_start_edge_eid), forward,
+      std::numeric_limits<std::int32_t>::max(), count, first, has_turn_restrictions);
+  // Appended after a reserve: growing an emptied list by resize would
+  // construct every entry before it is written.
+  out.reserve(static_cast<std::size_t>(count));
+  for (std::int32_t k = 0; k < count; ++k)
+    out.push_back({Network_view_ids::directed_eid(first[k].adjacent_edge_eid, !first[k].is_along),
+                   first[k].turn_eid});
 }
 
 // ---------------------------------------------------------------- barriers

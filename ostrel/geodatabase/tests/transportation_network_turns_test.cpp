@@ -12,6 +12,7 @@
 #include "geodatabase/geodatabase_exception.h"
 
 #include <algorithm>
+#include <limits>
 #include <map>
 #include <string>
 #include <tuple>
@@ -270,6 +271,39 @@ TEST_F(View_turns, continuations_take_the_turns_their_start_edge_begins)
                                        [&](std::int32_t r) { return factor[r] < 0; });
     EXPECT_EQ(prohibits, refused > 0) << c.label;
   }
+}
+
+TEST_F(View_turns, adjacent_edges_are_the_continuations_of_a_plain_view)
+{
+  // Every junction from every edge arriving (forward) or leaving (back),
+  // as the edge turned from, the turn start, both or neither: the lean
+  // query keeps the order, the edges and the turns.
+  View view(network_);
+  std::vector<View::Adjacency> full;
+  std::vector<View::Adjacent_edge> lean;
+  int with_turns = 0;
+  for (std::int64_t eid = 1; eid <= 2 * town_edges; ++eid) {
+    const std::int64_t tail = eid % 2 ? town_->edge_of(eid).from : town_->edge_of(eid).to;
+    for (const bool forward : {true, false}) {
+      const std::int64_t j = forward ? town_->head(eid) : tail;
+      for (const auto& [from, start] : {std::pair<std::int64_t, std::int64_t>{eid, eid},
+                                        {View::null_eid, eid},
+                                        {View::null_eid, View::null_eid}}) {
+        view.query_traversable_adjacencies(j, from, start, forward,
+                                           std::numeric_limits<std::int32_t>::max(), full);
+        view.query_adjacent_edges(j, from, start, forward, lean);
+        ASSERT_EQ(full.size(), lean.size()) << "junction " << j << " from " << from;
+        for (std::size_t k = 0; k < full.size(); ++k) {
+          EXPECT_EQ(full[k].edge_range.eid, lean[k].edge_eid) << "junction " << j << " at " << k;
+          EXPECT_EQ(full[k].turn_eid, lean[k].turn_eid) << "junction " << j << " at " << k;
+          with_turns += lean[k].turn_eid > 0 ? 1 : 0;
+        }
+      }
+    }
+  }
+  EXPECT_GT(with_turns, 150);
+  EXPECT_THROW(view.query_adjacent_edges(0, View::null_eid, View::null_eid, true, lean),
+               Invalid_argument_exception);
 }
 
 } // namespace

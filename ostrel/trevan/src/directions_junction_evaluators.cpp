@@ -49,46 +49,42 @@ void Adjacencies_evaluator::update(const Evaluators_manager::Evaluators_settings
 {
   Traversal_result_access_evaluator::update(settings);
   restriction_indexes_ = restriction_indexes_of(settings);
-  // The records in travel order: the traversal result keeps one record's
-  // edges at a time, so each junction is asked of the network once.
-  records_.resize(static_cast<std::size_t>(settings.traversal_result.get_record_count()));
-  for (std::size_t record = 0; record < records_.size(); ++record)
-    fill_outgoing_(static_cast<std::int32_t>(record), records_[record]);
+  const auto count = static_cast<std::size_t>(settings.traversal_result.get_record_count());
+  ways_.clear();
+  outgoing_.resize(count);
+  incoming_.assign(count, Ways());
+  // Each junction asked of the network once, in one pass over the leg.
+  for (std::size_t record = 0; record < count; ++record)
+    fill_outgoing_(static_cast<std::int32_t>(record), outgoing_[record]);
 }
 
-bool Adjacencies_evaluator::is_restricted_adjacency_(std::int32_t record,
-                                                     std::int32_t adjacent) const
+bool Adjacencies_evaluator::is_restricted_(const Candidate& candidate) const
 {
   for (std::int32_t index : restriction_indexes_)
-    if (traversal_result_().get_is_adjacent_edge_element_restricted(record, adjacent, index))
+    if (traversal_result_().is_edge_or_turn_restricted(candidate.edge, candidate.turn, index))
       return true;
   return false;
 }
 
-void Adjacencies_evaluator::add_adjacencies_(std::int32_t record,
-                                             const std::vector<std::int32_t>& candidates,
-                                             std::vector<std::int32_t>& open,
-                                             std::vector<std::int32_t>& restricted) const
+void Adjacencies_evaluator::add_ways_(const std::vector<Candidate>& candidates, Ways& ways) const
 {
-  const Details::Traversal_result& traversal = traversal_result_();
-  // Holds every candidate: entering ones are picked only after the list
-  // was filled with them.
-  const auto& adjacent = traversal.get_leaving_adjacent_edges(record);
   // Two edges of one feature can only meet here in one direction if that
   // direction has more than one candidate; the others need no look-up of
   // their feature, which costs more than the rest of the walk.
   std::int32_t along_count = 0;
-  for (std::int32_t k : candidates)
-    if (!adjacent[static_cast<std::size_t>(k)].against)
+  for (const Candidate& candidate : candidates)
+    if (!candidate.against)
       ++along_count;
   const auto against_count = static_cast<std::int32_t>(candidates.size()) - along_count;
   seen_.clear();
-  const View& view = traversal.get_view();
-  for (std::int32_t k : candidates) {
-    const Details::Traversal_result::Adjacent_edge& edge = adjacent[static_cast<std::size_t>(k)];
-    const bool against = edge.against;
+  restricted_.clear();
+  const View& view = traversal_result_().get_view();
+  const bool restrictions = !restriction_indexes_.empty();
+  ways.begin = static_cast<std::uint32_t>(ways_.size());
+  for (const Candidate& candidate : candidates) {
+    const bool against = candidate.against;
     if ((against ? against_count : along_count) > 1) {
-      const View::Source_object source = view.get_source_object_for_edge(edge.edge_range.eid);
+      const View::Source_object source = view.get_source_object_for_edge(candidate.edge);
       const auto found = std::find_if(seen_.begin(), seen_.end(), [&](const Feature_direction& f) {
         return f.against == against && f.source_index == source.source_index &&
                f.object_id == source.object_id;
@@ -102,60 +98,69 @@ void Adjacencies_evaluator::add_adjacencies_(std::int32_t record,
       feature.object_id = source.object_id;
       feature.against = against;
     }
-    (!restriction_indexes_.empty() && is_restricted_adjacency_(record, k) ? restricted : open)
-        .push_back(k);
+    (restrictions && is_restricted_(candidate) ? restricted_ : ways_).push_back(candidate.adjacent);
   }
+  ways.open_end = static_cast<std::uint32_t>(ways_.size());
+  ways_.insert(ways_.end(), restricted_.begin(), restricted_.end());
+  ways.end = static_cast<std::uint32_t>(ways_.size());
 }
 
-void Adjacencies_evaluator::fill_outgoing_(std::int32_t record, Junction_lists& lists) const
+void Adjacencies_evaluator::fill_outgoing_(std::int32_t record, Ways& ways) const
 {
-  lists.entering = false;
-  lists.incoming_open.clear();
-  lists.incoming_restricted.clear();
-  lists.outgoing_open.clear();
-  lists.outgoing_restricted.clear();
   const Details::Traversal_result& traversal = traversal_result_();
   const std::int64_t edge = traversal.get_record(record).edge.eid;
-  if (edge < 0)
+  if (edge < 0) {
+    ways.begin = ways.open_end = ways.end = static_cast<std::uint32_t>(ways_.size());
     return;
+  }
   const std::int64_t back = traversal.get_view().get_edge_in_other_direction(edge);
-  outgoing_candidates_.clear();
-  const auto& adjacent = traversal.get_leaving_adjacent_edges(record);
-  for (std::size_t k = 0; k < adjacent.size(); ++k)
-    if (adjacent[k].outgoing && adjacent[k].edge_range.eid != back)
-      outgoing_candidates_.push_back(static_cast<std::int32_t>(k));
-  add_adjacencies_(record, outgoing_candidates_, lists.outgoing_open, lists.outgoing_restricted);
+  traversal.query_leaving_edges(record, leaving_);
+  candidates_.clear();
+  for (std::size_t k = 0; k < leaving_.size(); ++k) {
+    const View::Adjacent_edge& adjacent = leaving_[k];
+    if (adjacent.edge_eid == back)
+      continue;
+    // A directed edge against its feature's digitizing has an even number.
+    Candidate& candidate = candidates_.emplace_back();
+    candidate.adjacent = static_cast<std::int32_t>(k);
+    candidate.against = (adjacent.edge_eid & 1) == 0;
+    candidate.edge = adjacent.edge_eid;
+    candidate.turn = adjacent.turn_eid;
+  }
+  add_ways_(candidates_, ways);
 }
 
-const Adjacencies_evaluator::Junction_lists&
-Adjacencies_evaluator::get_adjacencies_(std::int32_t record) const
+const Adjacencies_evaluator::Ways& Adjacencies_evaluator::get_entering_(std::int32_t record) const
 {
   assert_record_(record);
-  return records_[static_cast<std::size_t>(record)];
-}
-
-const Adjacencies_evaluator::Junction_lists&
-Adjacencies_evaluator::get_entering_adjacencies_(std::int32_t record) const
-{
-  assert_record_(record);
-  Junction_lists& lists = records_[static_cast<std::size_t>(record)];
-  if (lists.entering)
-    return lists;
-  lists.entering = true;
+  Ways& ways = incoming_[static_cast<std::size_t>(record)];
+  if (ways.filled)
+    return ways;
+  ways.filled = true;
   const Details::Traversal_result& traversal = traversal_result_();
-  if (traversal.get_record(record).edge.eid < 0)
-    return lists;
-  const std::int64_t next =
-      record + 1 < traversal.get_record_count() ? traversal.get_record(record + 1).edge.eid : -1;
-  const std::int64_t next_back =
-      next < 0 ? -1 : traversal.get_view().get_edge_in_other_direction(next);
-  incoming_candidates_.clear();
-  const auto& adjacent = traversal.get_adjacent_edges(record);
-  for (std::size_t k = 0; k < adjacent.size(); ++k)
-    if (!adjacent[k].outgoing && adjacent[k].edge_range.eid != next_back)
-      incoming_candidates_.push_back(static_cast<std::int32_t>(k));
-  add_adjacencies_(record, incoming_candidates_, lists.incoming_open, lists.incoming_restricted);
-  return lists;
+  candidates_.clear();
+  if (traversal.get_record(record).edge.eid >= 0) {
+    const std::int64_t next =
+        record + 1 < traversal.get_record_count() ? traversal.get_record(record + 1).edge.eid : -1;
+    const std::int64_t next_back =
+        next < 0 ? -1 : traversal.get_view().get_edge_in_other_direction(next);
+    const auto& adjacent = traversal.get_adjacent_edges(record);
+    for (std::size_t k = 0; k < adjacent.size(); ++k)
+      if (!adjacent[k].outgoing && adjacent[k].edge_range.eid != next_back)
+        candidates_.push_back({static_cast<std::int32_t>(k), adjacent[k].against,
+                               adjacent[k].edge_range.eid, adjacent[k].turn_eid});
+  }
+  add_ways_(candidates_, ways);
+  return ways;
+}
+
+const std::vector<std::int32_t>&
+Adjacencies_evaluator::list_of_(const Ways& ways, bool open, std::vector<std::int32_t>& list) const
+{
+  const auto first = ways_.begin() + (open ? ways.begin : ways.open_end);
+  const auto last = ways_.begin() + (open ? ways.open_end : ways.end);
+  list.assign(first, last);
+  return list;
 }
 
 void Adjacencies_evaluator::get_edge_info(std::int32_t record, std::int32_t& value) const
@@ -166,23 +171,27 @@ void Adjacencies_evaluator::get_edge_info(std::int32_t record, std::int32_t& val
 void Adjacencies_evaluator::get_edge_info(std::int32_t record,
                                           std::vector<std::int32_t>& value) const
 {
-  // Both lists were filled in ascending order of their candidates, so a
+  assert_record_(record);
+  // Both parts were filled in ascending order of their candidates, so a
   // merge gives the ascending whole; mostly nothing is restricted.
-  const Junction_lists& lists = get_adjacencies_(record);
-  if (lists.outgoing_restricted.empty()) {
-    value = lists.outgoing_open;
+  const Ways& ways = outgoing_[static_cast<std::size_t>(record)];
+  const auto begin = ways_.begin() + ways.begin;
+  const auto open_end = ways_.begin() + ways.open_end;
+  const auto end = ways_.begin() + ways.end;
+  if (open_end == end) {
+    value.assign(begin, end);
     return;
   }
-  value.resize(lists.outgoing_open.size() + lists.outgoing_restricted.size());
-  std::merge(lists.outgoing_open.begin(), lists.outgoing_open.end(),
-             lists.outgoing_restricted.begin(), lists.outgoing_restricted.end(), value.begin());
+  value.resize(ways.end - ways.begin);
+  std::merge(begin, open_end, open_end, end, value.begin());
 }
 
 const std::vector<std::int32_t>& Adjacencies_evaluator::get_outgoing_adjacents(std::int32_t record,
                                                                                bool open) const
 {
-  const Junction_lists& lists = get_adjacencies_(record);
-  return open ? lists.outgoing_open : lists.outgoing_restricted;
+  assert_record_(record);
+  return list_of_(outgoing_[static_cast<std::size_t>(record)], open,
+                  open ? outgoing_open_ : outgoing_restricted_);
 }
 
 const std::vector<std::int32_t>& Adjacencies_evaluator::get_incoming_adjacents(std::int32_t record,
@@ -190,8 +199,7 @@ const std::vector<std::int32_t>& Adjacencies_evaluator::get_incoming_adjacents(s
 {
   if (record <= 0)
     return none_;
-  const Junction_lists& lists = get_entering_adjacencies_(record - 1);
-  return open ? lists.incoming_open : lists.incoming_restricted;
+  return list_of_(get_entering_(record - 1), open, open ? incoming_open_ : incoming_restricted_);
 }
 
 Valency_evaluator::Valency_evaluator(Adjacencies_evaluator& adjacencies, bool from)

@@ -10,6 +10,8 @@
 
 #include "directions_evaluators.h"
 
+#include "geodatabase/transportation_network_view.h"
+
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -33,16 +35,17 @@ public:
   std::int32_t get_way_count(std::int32_t record) const
   {
     assert_record_(record);
-    const Junction_lists& lists = records_[static_cast<std::size_t>(record)];
-    return static_cast<std::int32_t>(lists.outgoing_open.size() + lists.outgoing_restricted.size());
+    const Ways& ways = outgoing_[static_cast<std::size_t>(record)];
+    return static_cast<std::int32_t>(ways.end - ways.begin);
   }
 
-  // The edges leaving the record's end junction, open or restricted.
-  // Virtual so that a test can draw a junction the town does not have.
+  // The edges leaving the record's end junction, open or restricted; the
+  // list lasts until the next call for the same kind of list. Virtual so
+  // that a test can draw a junction the town does not have.
   virtual const std::vector<std::int32_t>& get_outgoing_adjacents(std::int32_t record,
                                                                   bool open) const;
   // The edges entering the junction where the record starts; none at
-  // record 0.
+  // record 0. Lasts as above.
   virtual const std::vector<std::int32_t>& get_incoming_adjacents(std::int32_t record,
                                                                   bool open) const;
 
@@ -55,36 +58,57 @@ private:
     std::int64_t object_id;
     bool against;
   };
-  struct Junction_lists {
-    // The incoming lists are filled: only a fork's side asks for them.
-    bool entering = false;
-    std::vector<std::int32_t> incoming_open;
-    std::vector<std::int32_t> incoming_restricted;
-    std::vector<std::int32_t> outgoing_open;
-    std::vector<std::int32_t> outgoing_restricted;
+  // The ways of one junction in the flat table: the open ones from begin,
+  // then the restricted ones from open_end, each ascending.
+  struct Ways {
+    std::uint32_t begin = 0;
+    std::uint32_t open_end = 0;
+    std::uint32_t end = 0;
+    // For the entering ways: worked out (only a fork's side asks).
+    bool filled = false;
+  };
+  // An adjacent edge that may count as a way: its index in the traversal
+  // result's list of the record, the edge and the turn onto it.
+  struct Candidate {
+    std::int32_t adjacent;
+    bool against;
+    std::int64_t edge;
+    std::int64_t turn;
   };
 
-  // The lists of the record, worked out for every record at update: the
-  // recognizers ask a record's valency over and over (every fact between
-  // two records reads the junction between them), in no fixed order. The
-  // incoming lists stay empty until asked for through the second.
-  const Junction_lists& get_adjacencies_(std::int32_t record) const;
-  const Junction_lists& get_entering_adjacencies_(std::int32_t record) const;
-  void fill_outgoing_(std::int32_t record, Junction_lists& lists) const;
-  // Sorts the candidates (adjacent indexes, ascending) into open and
-  // restricted, each feature counted once per direction.
-  void add_adjacencies_(std::int32_t record, const std::vector<std::int32_t>& candidates,
-                        std::vector<std::int32_t>& open,
-                        std::vector<std::int32_t>& restricted) const;
-  bool is_restricted_adjacency_(std::int32_t record, std::int32_t adjacent) const;
+  void fill_outgoing_(std::int32_t record, Ways& ways) const;
+  // The entering ways of the record's end junction, worked out on first
+  // use.
+  const Ways& get_entering_(std::int32_t record) const;
+  // Appends the candidates (ascending adjacent indexes) to the table,
+  // open ones first, each feature counted once per direction.
+  void add_ways_(const std::vector<Candidate>& candidates, Ways& ways) const;
+  bool is_restricted_(const Candidate& candidate) const;
+  const std::vector<std::int32_t>& list_of_(const Ways& ways, bool open,
+                                            std::vector<std::int32_t>& list) const;
 
   std::vector<std::int32_t> restriction_indexes_;
-  // One entry per record of the leg; their vectors keep their storage
-  // from leg to leg.
-  mutable std::vector<Junction_lists> records_;
+  // The ways of every record of the leg, worked out at update in one pass
+  // over its junctions: the recognizers ask a record's valency over and
+  // over (every fact between two records reads the junction between
+  // them), in no fixed order. One flat table of adjacent indexes, the
+  // leaving ways of all records and the entering ones asked so far, with
+  // a range per record; the storage stays from leg to leg.
+  mutable std::vector<std::int32_t> ways_;
+  std::vector<Ways> outgoing_;
+  mutable std::vector<Ways> incoming_;
   mutable std::vector<Feature_direction> seen_;
-  mutable std::vector<std::int32_t> outgoing_candidates_;
-  mutable std::vector<std::int32_t> incoming_candidates_;
+  // The edges leaving one junction, asked of the network straight: the
+  // traversal result's own list of a record works out far more than the
+  // ways need.
+  mutable std::vector<Geodatabase::Transportation_network_view::Adjacent_edge> leaving_;
+  mutable std::vector<Candidate> candidates_;
+  mutable std::vector<std::int32_t> restricted_;
+  // What the list getters hand out, per kind.
+  mutable std::vector<std::int32_t> outgoing_open_;
+  mutable std::vector<std::int32_t> outgoing_restricted_;
+  mutable std::vector<std::int32_t> incoming_open_;
+  mutable std::vector<std::int32_t> incoming_restricted_;
   const std::vector<std::int32_t> none_;
 };
 

@@ -207,6 +207,10 @@ void Name::set_component(Component_type type, std::string_view value)
 
 int Name::compare(const Name& other) const
 {
+  // Neighbours along a route are often the same feature's names, equal to
+  // the byte.
+  if (same_as_(other))
+    return 0;
   // Names of different roads, the common case along a route, differ in
   // the street name or the prefix type.
   if (!same_component_(other, eCTStreetName) || !same_component_(other, eCTPrefixType))
@@ -281,6 +285,12 @@ Directions_name_generator::Directions_name_generator(std::vector<Name::Evaluator
       list.push_back({entry.first, entry.second.get(), field ? &field->get_field() : nullptr});
     }
   }
+  names_by_feature_ = std::all_of(
+      evaluator_lists_.begin(), evaluator_lists_.end(), [](const Name::Evaluator_list& list) {
+        return std::all_of(list.begin(), list.end(), [](const Name::Evaluator_entry& entry) {
+          return entry.field != nullptr;
+        });
+      });
 }
 
 void Directions_name_generator::update(const Evaluators_manager::Evaluators_settings& settings)
@@ -300,10 +310,18 @@ void Directions_name_generator::update(const Evaluators_manager::Evaluators_sett
   const std::size_t key_count = m_names_keys.size();
   for (std::int32_t record = 0; record < record_count; ++record) {
     Names& names = m_road_names[static_cast<std::size_t>(record)];
+    const auto& source = traversal.get_record(record).edge_source.source_object;
+    if (names_by_feature_ && record > 0 && source.source_index >= 0) {
+      const auto& before = traversal.get_record(record - 1).edge_source.source_object;
+      if (before.source_index == source.source_index && before.object_id == source.object_id) {
+        // Reordered already: the language is the same for both.
+        names = m_road_names[static_cast<std::size_t>(record) - 1];
+        continue;
+      }
+    }
     names.resize(key_count);
     for (Name& name : names)
       name.clear();
-    const auto& source = traversal.get_record(record).edge_source.source_object;
     if (source.source_index >= 0)
       for (std::size_t index = 0; index < key_count; ++index) {
         // Built in its place, which with every later place holds a

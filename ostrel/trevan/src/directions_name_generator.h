@@ -109,6 +109,13 @@ public:
     }
     bool has_component(Component_type type) const { return (present_ >> type) & 1u; }
 
+    // The same layout and text, so every component compares equal.
+    bool same_as_(const Name& other) const
+    {
+      return present_ == other.present_ && composed_ == other.composed_ && ends_ == other.ends_ &&
+             text_ == other.text_;
+    }
+
     // Every value empty (so also a placeholder); a language alone is a name.
     // The text holds blanks only between two values.
     bool is_empty() const { return text_.empty(); }
@@ -219,6 +226,12 @@ private:
   std::vector<Name::Evaluators> evaluators_;
   // evaluators_ flattened per name index; the pointers are the maps' own.
   std::vector<Name::Evaluator_list> evaluator_lists_;
+  // Every component of every name index is a plain source field, so a
+  // record's names depend on its source feature alone: a record of the
+  // same feature as the one before (both directions of a street, the
+  // parts of one edge) takes that record's names instead of reading them
+  // again.
+  bool names_by_feature_ = false;
   Road_names m_road_names;
   // Every field value of an update passes through it on its way into a
   // name's text.

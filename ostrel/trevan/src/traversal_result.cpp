@@ -242,17 +242,39 @@ void Traversal_result::fill_adjacencies_(std::int32_t record_index, bool enterin
   }
 }
 
+// Inline: the traversal's own query of a record pays no call for it.
+inline std::int64_t Traversal_result::adjacency_from_edge_(std::int32_t record_index,
+                                                           bool outgoing) const
+{
+  const std::int64_t edge = outgoing ? get_record(record_index).edge.eid
+                            : record_index + 1 < get_record_count()
+                                ? get_record(record_index + 1).edge.eid
+                                : View::null_eid;
+  if (edge != View::null_eid && adjacency_view_.get_turn_participation_type(edge) != 1)
+    return View::null_eid;
+  return edge;
+}
+
+void Traversal_result::query_leaving_edges(std::int32_t record_index,
+                                           std::vector<View::Adjacent_edge>& out) const
+{
+  const std::int64_t junction = get_record(record_index).junction;
+  if (junction == View::null_eid) {
+    out.clear();
+    return;
+  }
+  // The plain adjacency view has no barriers or restrictions, so its
+  // continuations are the index's, in the same order.
+  const std::int64_t edge = adjacency_from_edge_(record_index, true);
+  adjacency_view_.query_adjacent_edges(junction, edge, edge, true, out);
+}
+
 void Traversal_result::query_adjacencies_(std::int32_t record_index, bool outgoing) const
 {
   const Traversal_result_record& record = get_record(record_index);
   if (record.junction == View::null_eid)
     return;
-  std::int64_t edge = outgoing ? record.edge.eid
-                      : record_index + 1 < get_record_count()
-                          ? get_record(record_index + 1).edge.eid
-                          : View::null_eid;
-  if (edge != View::null_eid && adjacency_view_.get_turn_participation_type(edge) != 1)
-    edge = View::null_eid;
+  const std::int64_t edge = adjacency_from_edge_(record_index, outgoing);
   adjacency_view_.query_traversable_adjacencies(record.junction, edge, edge, outgoing,
                                                 std::numeric_limits<std::int32_t>::max(),
                                                 found_adjacencies_);
@@ -313,16 +335,22 @@ bool Traversal_result::get_is_adjacent_edge_element_restricted(
     std::int32_t record_index, std::int32_t adjacent_index,
     std::int32_t restriction_attribute_index) const
 {
+  const Adjacent_edge& adjacent = adjacent_edge_(record_index, adjacent_index);
+  return is_edge_or_turn_restricted(adjacent.edge_range.eid, adjacent.turn_eid,
+                                    restriction_attribute_index);
+}
+
+bool Traversal_result::is_edge_or_turn_restricted(std::int64_t edge_eid, std::int64_t turn,
+                                                  std::int32_t restriction_attribute_index) const
+{
   using Element_type = View::Element_type;
   using Value_type_code = View::Attribute_value_type;
-  const Adjacent_edge& adjacent = adjacent_edge_(record_index, adjacent_index);
-  const View::Attribute_value edge = view_.get_attribute_value(
-      Element_type::edge, adjacent.edge_range.eid, restriction_attribute_index);
+  const View::Attribute_value edge =
+      view_.get_attribute_value(Element_type::edge, edge_eid, restriction_attribute_index);
   if (edge.type != Value_type_code::boolean)
     throw std::runtime_error("Invalid restriction attribute index.");
   if (edge.value.boolean)
     return true;
-  const std::int64_t turn = adjacent.turn_eid;
   if (turn < 0)
     return false;
   const View::Attribute_value taken =

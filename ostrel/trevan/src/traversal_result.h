@@ -129,6 +129,16 @@ public:
   bool get_is_adjacent_edge_element_outgoing(std::int32_t record_index,
                                              std::int32_t adjacent_index) const;
 
+  // The edges leaving the record's junction at the indexes
+  // get_leaving_adjacent_edges gives them, asked of the network without
+  // the one-record list (which stays as it was): for a caller that walks
+  // every junction of the leg once and keeps what it needs itself.
+  void query_leaving_edges(std::int32_t record_index, std::vector<View::Adjacent_edge>& out) const;
+  // Whether the restriction attribute closes the edge, or the turn onto it
+  // (null_eid for none), as get_is_adjacent_edge_element_restricted asks.
+  bool is_edge_or_turn_restricted(std::int64_t edge_eid, std::int64_t turn_eid,
+                                  std::int32_t restriction_attribute_index) const;
+
   // The travelled part of the record's edge, or of an adjacent edge.
   void get_partial_edge_geometry(std::int32_t record_index,
                                  std::shared_ptr<Geometry::Polyline>& result, bool with_m,
@@ -164,6 +174,10 @@ private:
   // when asked.
   void fill_adjacencies_(std::int32_t record_index, bool entering) const;
   void query_adjacencies_(std::int32_t record_index, bool outgoing) const;
+  // The edge a query of the record's adjacencies turns from: the record's
+  // own (leaving) or the next record's (entering), when turns may start on
+  // it.
+  std::int64_t adjacency_from_edge_(std::int32_t record_index, bool outgoing) const;
   // An adjacent edge of the record, from the list as filled so far when
   // it is there.
   const Adjacent_edge& adjacent_edge_(std::int32_t record_index, std::int32_t adjacent_index) const;

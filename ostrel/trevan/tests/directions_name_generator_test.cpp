@@ -162,6 +162,27 @@ TEST_F(Name_generator_test, every_record_gets_a_name_per_key_from_its_sources_fi
   EXPECT_TRUE(generator_->get_road_names().empty());
 }
 
+TEST_F(Name_generator_test, records_of_one_feature_in_a_row_share_its_names_per_source)
+{
+  make();
+  set_name("Street_lines", 4, 0, "N| Main |St|en");
+  set_name("Street_lines", 4, 2, "|Oak||de");
+  set_name("Avenue_lines", 4, 0, "|Fifth|Ave");
+  set_name("Avenue_lines", 4, 1, "|Broadway");
+  set_name("Street_lines", 6, 0, "|Elm");
+  // Both directions of street 4, then the avenue numbered alike in the
+  // other source, street 4 again and another street: each record answers
+  // its own source's feature, whatever the record before it named.
+  update(route({street(4), street(4, 50.0, false), avenue(4), street(4), street(6)}));
+  const std::string street_4 = "N Main St,~,Oak,-,-";
+  const std::string avenue_4 = "Fifth Ave,Broadway,~,-,-";
+  EXPECT_EQ(street_4 + "; " + street_4 + "; " + avenue_4 + "; " + street_4 + "; Elm,~,-,-,-",
+            names_text());
+  // The next route's first record reads afresh, not from the last route's.
+  update(route({street(6), street(6, 50.0, false)}));
+  EXPECT_EQ("Elm,~,-,-,-; Elm,~,-,-,-", names_text());
+}
+
 TEST_F(Name_generator_test, names_in_the_preferred_language_come_first)
 {
   make();

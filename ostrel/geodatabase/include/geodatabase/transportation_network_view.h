@@ -256,6 +256,22 @@ public:
                                      std::int32_t max_hierarchy_value,
                                      std::vector<Adjacency>& out) const;
 
+  // One continuation as the index stores it: the directed edge that
+  // begins at the junction and the turn onto it (null_eid without one).
+  struct Adjacent_edge {
+    std::int64_t edge_eid = null_eid;
+    std::int64_t turn_eid = null_eid;
+  };
+  // Every continuation the index gives at a junction, in its order, at
+  // any hierarchy value, without the view's own tests of barriers and
+  // restrictions: on a view with neither the edges and turns
+  // query_traversable_adjacencies answers, without the penalty factors,
+  // for callers that read a whole route's junctions and need only the
+  // edges. Checked and emptied as above.
+  void query_adjacent_edges(std::int64_t junction_eid, std::int64_t from_edge_eid,
+                            std::int64_t turn_start_edge_eid, bool forward,
+                            std::vector<Adjacent_edge>& out) const;
+
   static double interpolate_value_(double a, double b, double t) { return (1 - t) * a + t * b; }
 
 private:
@@ -349,6 +365,17 @@ private:
       invalid_argument_(operation);
   }
   void check_turn_eid_(std::int64_t eid, const char* operation) const;
+  // The junction and the edges (each may be null_eid) of an adjacency
+  // query.
+  void check_adjacency_query_(std::int64_t junction_eid, std::int64_t from_edge_eid,
+                              std::int64_t turn_start_edge_eid, const char* operation) const
+  {
+    check_junction_eid_(junction_eid, operation);
+    if (from_edge_eid != null_eid)
+      check_edge_eid_(from_edge_eid, operation);
+    if (turn_start_edge_eid != null_eid)
+      check_edge_eid_(turn_start_edge_eid, operation);
+  }
   void check_element_type_and_eid_(Element_type type, std::int64_t eid,
                                    const char* operation) const;
   void check_edge_position_(const Edge_position& position, const char* operation) const;
