@@ -276,6 +276,11 @@ bool segment_meets_box(double ax, double ay, double bx, double by, double x0, do
 
 void SkCanvas::record_outline_(const SkPath& path)
 {
+  // Every drawing under the clip walks the outline's edges: a clip of
+  // more points is left to Cairo alone rather than walked each time.
+  constexpr int max_outline_points = 1024;
+  if (path.countPoints() > max_outline_points)
+    return;
   if (outlines_.size() <= outline_count_)
     outlines_.resize(outline_count_ + 1);
   Clip_outline& o = outlines_[outline_count_];

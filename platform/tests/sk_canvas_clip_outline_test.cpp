@@ -3,14 +3,16 @@
 // out byte for byte as Cairo draws the same path under the same clips —
 // paths inside a clip, across its edge, just outside it within reach of the
 // antialiasing, in the bounds of a concave clip but outside it, in a hole
-// that the winding rule leaves out, under a clip restored away, and under a
-// turned and scaled matrix; and a clip lands where the canvas's matrix puts
+// that the winding rule leaves out, under a clip restored away, under a
+// turned and scaled matrix and under a clip of more corners than the canvas
+// keeps an outline of; and a clip lands where the canvas's matrix puts
 // it even when it is the first thing asked of the canvas.
 #include "platform/sk_canvas.h"
 
 #include <cairo.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -37,6 +39,22 @@ SkPath polygon(std::initializer_list<SkPoint> corners)
     else
       p.lineTo(c.fX, c.fY);
     first = false;
+  }
+  p.close();
+  return p;
+}
+
+// A circle of `corners` straight sides about (32, 32).
+SkPath circle(int corners, float radius)
+{
+  SkPath p;
+  for (int i = 0; i < corners; ++i) {
+    const double a = 2 * M_PI * i / corners;
+    const float x = float(32 + radius * std::cos(a)), y = float(32 + radius * std::sin(a));
+    if (i == 0)
+      p.moveTo(x, y);
+    else
+      p.lineTo(x, y);
   }
   p.close();
   return p;
@@ -236,6 +254,18 @@ TEST(Sk_canvas_clip_outline, drawings_under_clips_come_out_as_cairo_draws_them)
        line(33, 12, 38, 12),
        SkPaint::kStroke_Style,
        turned},
+      {"outside a clip of many corners",
+       {circle(2000, 20)},
+       {},
+       line(2, 3, 9, 3),
+       SkPaint::kStroke_Style,
+       SkMatrix()},
+      {"across a clip of many corners",
+       {circle(2000, 20)},
+       {},
+       line(4, 32, 20, 32),
+       SkPaint::kStroke_Style,
+       SkMatrix()},
   };
   long skipped_cases = 0;
   for (const Case& c : cases) {
@@ -253,8 +283,8 @@ TEST(Sk_canvas_clip_outline, drawings_under_clips_come_out_as_cairo_draws_them)
   }
   // Both kinds are in the table: drawings that paint and drawings that
   // paint nothing.
-  EXPECT_GE(skipped_cases, 4);
-  EXPECT_LE(skipped_cases, 6);
+  EXPECT_GE(skipped_cases, 5);
+  EXPECT_LE(skipped_cases, 7);
 }
 
 // The matrix set before the first clip places the clip (the context's own
