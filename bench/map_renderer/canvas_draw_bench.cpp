@@ -270,23 +270,35 @@ BENCHMARK(BM_pick_tap_10000_lines)->Unit(benchmark::kMillisecond);
 
 // Every geometry drawn with the symbol's drawn forms through one canvas
 // helper, the canvas cleared before each frame.
-template <typename Geometries>
-void draw_every_frame(benchmark::State& state, const mr::Symbol_2D::Cim_list& cims,
-                      const Geometries& geometries, bool direct_layers)
-{
-  SkBitmap b = target();
-  auto canvas = std::make_shared<SkCanvas>(b);
-  mr::Canvas_draw_helper helper(true);
-  helper.set_device_scale(1, 1);
-  helper.set_canvas(canvas);
-  helper.set_direct_layers(direct_layers);
-  for (auto _ : state) {
+struct Symbol_frame {
+  SkBitmap bitmap = target();
+  std::shared_ptr<SkCanvas> canvas = std::make_shared<SkCanvas>(bitmap);
+  mr::Canvas_draw_helper helper{true};
+
+  explicit Symbol_frame(bool direct_layers)
+  {
+    helper.set_device_scale(1, 1);
+    helper.set_canvas(canvas);
+    helper.set_direct_layers(direct_layers);
+  }
+  template <typename Geometries>
+  void draw(const mr::Symbol_2D::Cim_list& cims, const Geometries& geometries)
+  {
     canvas->clear(0);
     for (const auto& g : geometries)
       for (const auto& [cim, overrides] : cims)
         helper.draw(cim, g, overrides);
-    benchmark::DoNotOptimize(b.getPixels());
+    benchmark::DoNotOptimize(bitmap.getPixels());
   }
+};
+
+template <typename Geometries>
+void draw_every_frame(benchmark::State& state, const mr::Symbol_2D::Cim_list& cims,
+                      const Geometries& geometries, bool direct_layers)
+{
+  Symbol_frame frame(direct_layers);
+  for (auto _ : state)
+    frame.draw(cims, geometries);
   state.SetItemsProcessed(state.iterations() * count);
 }
 
@@ -433,19 +445,8 @@ void BM_hatched_paired(benchmark::State& state)
   const bool direct = state.range(0) != 0;
   const Scene& s = scene(false);
   const mr::Symbol_2D::Cim_list cims = hatch_cims();
-  SkBitmap b = target();
-  auto canvas = std::make_shared<SkCanvas>(b);
-  mr::Canvas_draw_helper helper(true);
-  helper.set_device_scale(1, 1);
-  helper.set_canvas(canvas);
-  helper.set_direct_layers(direct);
-  const auto ours = [&] {
-    canvas->clear(0);
-    for (const auto& g : s.polygon_geometries)
-      for (const auto& [cim, overrides] : cims)
-        helper.draw(cim, g, overrides);
-    benchmark::DoNotOptimize(b.getPixels());
-  };
+  Symbol_frame frame(direct);
+  const auto ours = [&] { frame.draw(cims, s.polygon_geometries); };
   Cairo_hatch_side cairo;
   const auto peer = [&] {
     if (direct)
@@ -454,7 +455,7 @@ void BM_hatched_paired(benchmark::State& state)
       cairo.draw_pattern(s);
     benchmark::DoNotOptimize(cairo.bitmap.getPixels());
   };
-  bench_picture::time_if_same_picture(state, b, cairo.bitmap, ours, peer, 2 * count);
+  bench_picture::time_if_same_picture(state, frame.bitmap, cairo.bitmap, ours, peer, 2 * count);
 }
 BENCHMARK(BM_hatched_paired)
     ->Arg(0)
