@@ -11,6 +11,7 @@
 // drawn tile by tile as vectors (direct layers), and by Cairo filling each
 // with a repeating pattern of the same tile.
 #include "../paired_timing.h"
+#include "picture_compare.h"
 
 #include <benchmark/benchmark.h>
 
@@ -193,35 +194,9 @@ struct Cairo_side {
   }
 };
 
-// The two rasterisers' antialiasing differs along edges, not in what they
-// cover: the painted coverage (alpha summed) must agree to 0.25%, and
-// pixels differing by more than half their range must be under one in
-// 10,000 painted. (Cairo given every vertex of the dense lines misses
-// both: 0.7% more coverage, 364 pixels far apart.)
-bool same_picture(const SkBitmap& a, const SkBitmap& b, char* why, std::size_t why_size)
-{
-  double alpha_a = 0, alpha_b = 0;
-  long painted = 0, far = 0;
-  for (int y = 0; y < side; ++y) {
-    const auto* p = static_cast<const unsigned char*>(a.getPixels()) + y * a.rowBytes();
-    const auto* q = static_cast<const unsigned char*>(b.getPixels()) + y * b.rowBytes();
-    for (int x = 0; x < 4 * side; x += 4) {
-      alpha_a += p[x + 3];
-      alpha_b += q[x + 3];
-      painted += p[x + 3] != 0 || q[x + 3] != 0;
-      int worst = 0;
-      for (int c = 0; c < 4; ++c)
-        worst = std::max(worst, std::abs(int(p[x + c]) - int(q[x + c])));
-      far += worst > 128;
-    }
-  }
-  if (painted > 0 && std::fabs(alpha_a - alpha_b) <= 0.0025 * std::max(alpha_a, alpha_b) &&
-      far < painted / 10000)
-    return true;
-  std::snprintf(why, why_size, "pictures differ: coverage %.0f against %.0f, %ld of %ld far apart",
-                alpha_a, alpha_b, far, painted);
-  return false;
-}
+// Cairo given every vertex of the dense lines misses the picture check:
+// 0.7% more coverage, 364 pixels far apart.
+using bench_picture::same_picture;
 
 // The helper and Cairo taking turns; `speedup` is Cairo's time over the
 // helper's.
@@ -295,23 +270,35 @@ BENCHMARK(BM_pick_tap_10000_lines)->Unit(benchmark::kMillisecond);
 
 // Every geometry drawn with the symbol's drawn forms through one canvas
 // helper, the canvas cleared before each frame.
-template <typename Geometries>
-void draw_every_frame(benchmark::State& state, const mr::Symbol_2D::Cim_list& cims,
-                      const Geometries& geometries, bool direct_layers)
-{
-  SkBitmap b = target();
-  auto canvas = std::make_shared<SkCanvas>(b);
-  mr::Canvas_draw_helper helper(true);
-  helper.set_device_scale(1, 1);
-  helper.set_canvas(canvas);
-  helper.set_direct_layers(direct_layers);
-  for (auto _ : state) {
+struct Symbol_frame {
+  SkBitmap bitmap = target();
+  std::shared_ptr<SkCanvas> canvas = std::make_shared<SkCanvas>(bitmap);
+  mr::Canvas_draw_helper helper{true};
+
+  explicit Symbol_frame(bool direct_layers)
+  {
+    helper.set_device_scale(1, 1);
+    helper.set_canvas(canvas);
+    helper.set_direct_layers(direct_layers);
+  }
+  template <typename Geometries>
+  void draw(const mr::Symbol_2D::Cim_list& cims, const Geometries& geometries)
+  {
     canvas->clear(0);
     for (const auto& g : geometries)
       for (const auto& [cim, overrides] : cims)
         helper.draw(cim, g, overrides);
-    benchmark::DoNotOptimize(b.getPixels());
+    benchmark::DoNotOptimize(bitmap.getPixels());
   }
+};
+
+template <typename Geometries>
+void draw_every_frame(benchmark::State& state, const mr::Symbol_2D::Cim_list& cims,
+                      const Geometries& geometries, bool direct_layers)
+{
+  Symbol_frame frame(direct_layers);
+  for (auto _ : state)
+    frame.draw(cims, geometries);
   state.SetItemsProcessed(state.iterations() * count);
 }
 
@@ -326,15 +313,22 @@ void BM_draw_10000_lines(benchmark::State& state)
 }
 BENCHMARK(BM_draw_10000_lines)->Unit(benchmark::kMillisecond);
 
-// Hatched polygons, the hatch a 7.5-point tile of one horizontal line.
-void BM_hatched_10000_polygons(benchmark::State& state)
+// The drawn forms of a fill hatched with horizontal lines: a 7.5-point tile
+// of one line.
+mr::Symbol_2D::Cim_list hatch_cims()
 {
-  const Scene& s = scene(false);
   auto fill = mr::Simple_fill_symbol::create();
   fill->set_color({40, 120, 200, 255});
   fill->set_style(mr::Simple_fill_symbol::Style::horizontal);
   mr::Symbol_2D::Cim_list cims;
   fill->push_symbols(cims, 0, mr::Symbol_2D::use_draw);
+  return cims;
+}
+
+void BM_hatched_10000_polygons(benchmark::State& state)
+{
+  const Scene& s = scene(false);
+  const mr::Symbol_2D::Cim_list cims = hatch_cims();
   draw_every_frame(state, cims, s.polygon_geometries, state.range(0) != 0);
 }
 BENCHMARK(BM_hatched_10000_polygons)
@@ -343,44 +337,131 @@ BENCHMARK(BM_hatched_10000_polygons)
     ->ArgName("direct")
     ->Unit(benchmark::kMillisecond);
 
-void BM_cairo_hatched_10000_polygons(benchmark::State& state)
-{
-  const Scene& s = scene(false);
-  SkBitmap b = target();
+// Cairo's side of the hatch: each polygon filled with a repeating pattern
+// of the tile (8 pixels standing for 7.5, a 1-point line across its
+// middle, on the helper's lattice), or, as the direct layers draw it, clipped without antialiasing
+// and one 7.5-pixel line of round caps stroked per tile of the lattice
+// over its bounds. Red and blue swapped as in Cairo_side.
+struct Cairo_hatch_side {
+  SkBitmap bitmap = target();
   cairo_surface_t* surface =
-      cairo_image_surface_create_for_data(static_cast<unsigned char*>(b.getPixels()),
-                                          CAIRO_FORMAT_ARGB32, side, side, int(b.rowBytes()));
+      cairo_image_surface_create_for_data(static_cast<unsigned char*>(bitmap.getPixels()),
+                                          CAIRO_FORMAT_ARGB32, side, side, int(bitmap.rowBytes()));
   cairo_t* cr = cairo_create(surface);
-  // The tile: 8 pixels standing for 7.5, a 1-pixel line across its middle.
   cairo_surface_t* tile = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 8, 8);
-  cairo_t* tc = cairo_create(tile);
-  cairo_set_source_rgba(tc, 200 / 255.0, 120 / 255.0, 40 / 255.0, 1);
-  cairo_set_line_width(tc, 1);
-  cairo_move_to(tc, 0, 4);
-  cairo_line_to(tc, 8, 4);
-  cairo_stroke(tc);
-  cairo_destroy(tc);
-  cairo_pattern_t* pattern = cairo_pattern_create_for_surface(tile);
-  cairo_pattern_set_extend(pattern, CAIRO_EXTEND_REPEAT);
-  cairo_pattern_set_filter(pattern, CAIRO_FILTER_BILINEAR);
-  cairo_matrix_t m;
-  cairo_matrix_init_scale(&m, 8 / 7.5, 8 / 7.5);
-  cairo_pattern_set_matrix(pattern, &m);
-  for (auto _ : state) {
+  cairo_pattern_t* pattern = nullptr;
+
+  Cairo_hatch_side()
+  {
+    cairo_t* tc = cairo_create(tile);
+    cairo_set_source_rgba(tc, 200 / 255.0, 120 / 255.0, 40 / 255.0, 1);
+    cairo_set_line_width(tc, 8 / 7.5);
+    cairo_move_to(tc, 0, 4);
+    cairo_line_to(tc, 8, 4);
+    cairo_stroke(tc);
+    cairo_destroy(tc);
+    pattern = cairo_pattern_create_for_surface(tile);
+    cairo_pattern_set_extend(pattern, CAIRO_EXTEND_REPEAT);
+    cairo_pattern_set_filter(pattern, CAIRO_FILTER_BILINEAR);
+    cairo_matrix_t m;
+    // The helper's lattice is fixed to the geometry's origin with a tile's
+    // centre line on it: the pattern is shifted by half a tile to match.
+    cairo_matrix_init_scale(&m, 8 / 7.5, 8 / 7.5);
+    cairo_matrix_translate(&m, 3.75, 3.75);
+    cairo_pattern_set_matrix(pattern, &m);
+  }
+  ~Cairo_hatch_side()
+  {
+    cairo_pattern_destroy(pattern);
+    cairo_surface_destroy(tile);
+    cairo_destroy(cr);
+    cairo_surface_destroy(surface);
+  }
+  void clear()
+  {
     cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
     cairo_paint(cr);
     cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+  }
+  void draw_pattern(const Scene& s)
+  {
+    clear();
     cairo_set_source(cr, pattern);
     cairo_fill_rings(cr, s.polygons);
     cairo_surface_flush(surface);
-    benchmark::DoNotOptimize(b.getPixels());
   }
-  cairo_pattern_destroy(pattern);
-  cairo_surface_destroy(tile);
-  cairo_destroy(cr);
-  cairo_surface_destroy(surface);
+  void draw_tiles(const Scene& s)
+  {
+    clear();
+    cairo_set_source_rgba(cr, 200 / 255.0, 120 / 255.0, 40 / 255.0, 1);
+    cairo_set_line_width(cr, 1);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    constexpr double t = 7.5, half = t / 2;
+    for (const auto& ring : s.polygons) {
+      double x0 = ring[0].x, y0 = ring[0].y, x1 = x0, y1 = y0;
+      for (const auto& p : ring) {
+        x0 = std::min(x0, p.x), x1 = std::max(x1, p.x);
+        y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
+      }
+      cairo_save(cr);
+      cairo_helper_path(cr, ring, true);
+      cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+      cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+      cairo_clip(cr);
+      cairo_set_antialias(cr, CAIRO_ANTIALIAS_DEFAULT);
+      const int nx = int(std::floor((x1 - x0) / t)), ny = int(std::floor((y1 - y0) / t));
+      for (int i = 0; i <= ny; ++i)
+        for (int j = 0; j <= nx; ++j) {
+          const double cx = x0 + half + j * t, cy = y0 + half + i * t;
+          cairo_move_to(cr, float(cx - half), float(cy));
+          cairo_line_to(cr, float(cx + half), float(cy));
+          cairo_stroke(cr);
+        }
+      cairo_restore(cr);
+    }
+    cairo_surface_flush(surface);
+  }
+};
+
+void BM_cairo_hatched_10000_polygons(benchmark::State& state)
+{
+  const Scene& s = scene(false);
+  Cairo_hatch_side cairo;
+  for (auto _ : state) {
+    cairo.draw_pattern(s);
+    benchmark::DoNotOptimize(cairo.bitmap.getPixels());
+  }
   state.SetItemsProcessed(state.iterations() * count);
 }
 BENCHMARK(BM_cairo_hatched_10000_polygons)->Unit(benchmark::kMillisecond);
+
+// The hatched polygons drawn by the helper and by Cairo in turns: the
+// one-tile form beside Cairo's repeating pattern (direct:0), the tiles one
+// by one beside Cairo stroking the same tiles under the same clips
+// (direct:1); the two pictures are compared before timing.
+void BM_hatched_paired(benchmark::State& state)
+{
+  const bool direct = state.range(0) != 0;
+  const Scene& s = scene(false);
+  const mr::Symbol_2D::Cim_list cims = hatch_cims();
+  Symbol_frame frame(direct);
+  const auto ours = [&] { frame.draw(cims, s.polygon_geometries); };
+  Cairo_hatch_side cairo;
+  const auto peer = [&] {
+    if (direct)
+      cairo.draw_tiles(s);
+    else
+      cairo.draw_pattern(s);
+    benchmark::DoNotOptimize(cairo.bitmap.getPixels());
+  };
+  bench_picture::time_if_same_picture(state, frame.bitmap, cairo.bitmap, ours, peer, 2 * count);
+}
+BENCHMARK(BM_hatched_paired)
+    ->Arg(0)
+    ->Arg(1)
+    ->ArgName("direct")
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

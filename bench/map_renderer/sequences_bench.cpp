@@ -10,9 +10,12 @@
 // buffer and once from the per-size glyph images) — all are mostly
 // the cost of new atlas storage, so each depends on whether the heap
 // still holds storage an earlier run gave back: run each alone as well as
-// side by side; stroking 10,000 polylines of 100 vertices into line
-// sequences beside a bare loop that writes the same number of 32-byte
-// vertices into a vector.
+// side by side, and the paired row times ours and the peer's in turns in
+// one loop, after checking that both drew every glyph; stroking 10,000 polylines of 100 vertices
+// into line sequences beside a bare loop that writes the same number of 32-byte vertices into a
+// vector.
+#include "../paired_timing.h"
+
 #include <benchmark/benchmark.h>
 
 #if GAVLIN_BENCH_HAVE_STB_RECT_PACK
@@ -171,26 +174,33 @@ Images_by_size per_size_images(const std::vector<std::pair<int, int>>& sizes)
   return by_size;
 }
 
+// The glyphs packed into our atlases, a new 2048 x 1024 one begun when
+// one is full.
+std::vector<std::shared_ptr<mr::Texture_mosaic>>
+pack_into_mosaics(const std::vector<std::pair<int, int>>& sizes, const Images_by_size& by_size)
+{
+  std::vector<std::shared_ptr<mr::Texture_mosaic>> mosaics{
+      mr::Texture_mosaic::create(2048, 1024, false)};
+  std::uint32_t n = 0;
+  for (const auto& s : sizes) {
+    auto glyph = mr::Texture_glyph::create(Wexo_ostrel::Common::Fixed_128(0, 0, 0, ++n),
+                                           float(s.first), float(s.second));
+    const auto& image = by_size[std::size_t(s.first) * 65 + s.second];
+    if (!mosaics.back()->try_add_glyph(glyph, image, nullptr)) {
+      mosaics.push_back(mr::Texture_mosaic::create(2048, 1024, false));
+      mosaics.back()->try_add_glyph(glyph, image, nullptr);
+    }
+  }
+  return mosaics;
+}
+
 void BM_glyph_packing(benchmark::State& state)
 {
   const std::vector<std::pair<int, int>> sizes = glyph_sizes();
   const Images_by_size by_size = per_size_images(sizes);
   std::size_t atlases = 0;
-  for (auto _ : state) {
-    std::vector<std::shared_ptr<mr::Texture_mosaic>> mosaics{
-        mr::Texture_mosaic::create(2048, 1024, false)};
-    std::uint32_t n = 0;
-    for (const auto& s : sizes) {
-      auto glyph = mr::Texture_glyph::create(Wexo_ostrel::Common::Fixed_128(0, 0, 0, ++n),
-                                             float(s.first), float(s.second));
-      const auto& image = by_size[std::size_t(s.first) * 65 + s.second];
-      if (!mosaics.back()->try_add_glyph(glyph, image, nullptr)) {
-        mosaics.push_back(mr::Texture_mosaic::create(2048, 1024, false));
-        mosaics.back()->try_add_glyph(glyph, image, nullptr);
-      }
-    }
-    atlases = mosaics.size();
-  }
+  for (auto _ : state)
+    atlases = pack_into_mosaics(sizes, by_size).size();
   state.counters["atlases"] = double(atlases);
 }
 BENCHMARK(BM_glyph_packing)->Unit(benchmark::kMillisecond);
@@ -201,32 +211,41 @@ BENCHMARK(BM_glyph_packing)->Unit(benchmark::kMillisecond);
 // 2048 x 1024 atlas begun when one is full: the work an atlas does. Row
 // `r` of a glyph of size `s` is read from `row_of(s, r)`.
 template <typename Row_of>
+std::vector<std::vector<std::uint32_t>> stb_pack(const std::vector<std::pair<int, int>>& sizes,
+                                                 std::vector<stbrp_node>& nodes, Row_of row_of)
+{
+  std::vector<std::vector<std::uint32_t>> atlas_pixels;
+  stbrp_context context;
+  const auto begin_atlas = [&] {
+    atlas_pixels.emplace_back(std::size_t(2048) * 1024, 0u);
+    stbrp_init_target(&context, 2048, 1024, nodes.data(), int(nodes.size()));
+  };
+  begin_atlas();
+  for (const auto& s : sizes) {
+    stbrp_rect rect{};
+    rect.w = s.first + 8;
+    rect.h = s.second + 8;
+    if (!stbrp_pack_rects(&context, &rect, 1)) {
+      begin_atlas();
+      if (!stbrp_pack_rects(&context, &rect, 1))
+        continue; // no room even in a new atlas: not drawn
+    }
+    std::uint32_t* out = atlas_pixels.back().data();
+    for (int row = 0; row < s.second; ++row)
+      std::memcpy(out + std::size_t(rect.y + row) * 2048 + std::size_t(rect.x), row_of(s, row),
+                  std::size_t(s.first) * 4);
+  }
+  return atlas_pixels;
+}
+
+template <typename Row_of>
 void time_stb_packing(benchmark::State& state, const std::vector<std::pair<int, int>>& sizes,
                       Row_of row_of)
 {
   std::vector<stbrp_node> nodes(2048);
   std::size_t atlases = 0;
   for (auto _ : state) {
-    std::vector<std::vector<std::uint32_t>> atlas_pixels;
-    stbrp_context context;
-    const auto begin_atlas = [&] {
-      atlas_pixels.emplace_back(std::size_t(2048) * 1024, 0u);
-      stbrp_init_target(&context, 2048, 1024, nodes.data(), int(nodes.size()));
-    };
-    begin_atlas();
-    for (const auto& s : sizes) {
-      stbrp_rect rect{};
-      rect.w = s.first + 8;
-      rect.h = s.second + 8;
-      if (!stbrp_pack_rects(&context, &rect, 1)) {
-        begin_atlas();
-        stbrp_pack_rects(&context, &rect, 1);
-      }
-      std::uint32_t* out = atlas_pixels.back().data();
-      for (int row = 0; row < s.second; ++row)
-        std::memcpy(out + std::size_t(rect.y + row) * 2048 + std::size_t(rect.x), row_of(s, row),
-                    std::size_t(s.first) * 4);
-    }
+    const auto atlas_pixels = stb_pack(sizes, nodes, row_of);
     atlases = atlas_pixels.size();
     benchmark::DoNotOptimize(atlas_pixels.back().data());
   }
@@ -255,6 +274,62 @@ void BM_glyph_packing_stb_rect_pack_from_glyph_images(benchmark::State& state)
   });
 }
 BENCHMARK(BM_glyph_packing_stb_rect_pack_from_glyph_images)->Unit(benchmark::kMillisecond);
+
+// Pixels painted (alpha not 0) in 32-bit atlases, read as bytes red,
+// green, blue, alpha.
+std::uint64_t painted_pixels(const std::uint32_t* pixels, std::size_t count)
+{
+  std::uint64_t painted = 0;
+  for (std::size_t i = 0; i < count; ++i)
+    painted += (pixels[i] >> 24) != 0;
+  return painted;
+}
+
+// Our atlases and stb_rect_pack's taking turns in one loop, both drawing
+// every glyph from the same per-size images into new atlases on every
+// turn, so both meet the same heap (whether the storage of 100-odd
+// 8-MiB atlases is fresh from the system or given back by the last turn
+// decides most of either side's time). Before timing, both sides must
+// have drawn every glyph: as many painted pixels as the glyphs have.
+void BM_glyph_packing_paired(benchmark::State& state)
+{
+  const std::vector<std::pair<int, int>> sizes = glyph_sizes();
+  const Images_by_size by_size = per_size_images(sizes);
+  std::vector<stbrp_node> nodes(2048);
+  const auto row_of = [&](const std::pair<int, int>& s, int row) {
+    const SkBitmap& from = *by_size[std::size_t(s.first) * 65 + s.second]->sk_bitmap();
+    return static_cast<const unsigned char*>(from.getPixels()) + std::size_t(row) * from.rowBytes();
+  };
+  std::uint64_t glyph_pixels = 0;
+  for (const auto& s : sizes)
+    glyph_pixels += std::uint64_t(s.first) * std::uint64_t(s.second);
+  {
+    std::uint64_t ours = 0, peer = 0;
+    std::size_t ours_glyphs = 0;
+    for (const auto& mosaic : pack_into_mosaics(sizes, by_size)) {
+      const SkBitmap& b = *mosaic->image()->sk_bitmap();
+      ours += painted_pixels(static_cast<const std::uint32_t*>(b.getPixels()),
+                             b.rowBytes() / 4 * std::size_t(b.height()));
+      ours_glyphs += mosaic->glyph_count();
+    }
+    for (const auto& atlas : stb_pack(sizes, nodes, row_of))
+      peer += painted_pixels(atlas.data(), atlas.size());
+    if (ours != glyph_pixels || peer != glyph_pixels || ours_glyphs != sizes.size()) {
+      state.SkipWithError("a side lost glyphs");
+      return;
+    }
+  }
+  bench_pair::Paired_clock clock;
+  std::size_t ours_atlases = 0, peer_atlases = 0;
+  for (auto _ : state)
+    clock.turn(
+        state, [&] { ours_atlases = pack_into_mosaics(sizes, by_size).size(); },
+        [&] { peer_atlases = stb_pack(sizes, nodes, row_of).size(); });
+  clock.report(state);
+  state.counters["ours_atlases"] = double(ours_atlases);
+  state.counters["peer_atlases"] = double(peer_atlases);
+}
+BENCHMARK(BM_glyph_packing_paired)->UseManualTime()->Iterations(6)->Unit(benchmark::kMillisecond);
 #endif
 
 // The places our packer gives the packing row's glyphs, each with the

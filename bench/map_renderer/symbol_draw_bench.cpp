@@ -3,9 +3,12 @@
 // dashes 6 on 3) by the canvas back end into a 1024 x 1024 bitmap, beside
 // Cairo stroking the same lines with cairo_set_dash at the same widths and
 // Cairo stroking the same dashes cut beforehand (the floor under any
-// drawing through Cairo); and
+// drawing through Cairo), the helper and set_dash also in turns in one
+// loop with their pictures compared first; and
 // the graphic envelopes of 100,000 marker symbols measured by drawing them
 // into the envelope-only back end.
+#include "picture_compare.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cairo.h>
@@ -105,21 +108,36 @@ void BM_helper_dashed_symbol(benchmark::State& state)
 }
 BENCHMARK(BM_helper_dashed_symbol)->Unit(benchmark::kMillisecond);
 
-// Each line's pieces stroked by Cairo as one path at each width, with the
-// dash pattern given or none.
-void stroke_with_cairo(benchmark::State& state,
-                       const std::vector<std::vector<std::vector<geo::Point_2D>>>& lines_pieces,
-                       const double* dashes)
+SkBitmap target()
 {
-  std::vector<unsigned char> pixels(side * side * 4);
+  SkBitmap b;
+  b.setConfig(SkBitmap::kARGB_8888_Config, side, side);
+  b.allocPixels();
+  return b;
+}
+
+// Each line's pieces stroked by Cairo as one path at each width, with the
+// dash pattern given or none, into a bitmap of its own; red and blue
+// swapped, since Cairo's words are the kit's bytes read backwards.
+struct Cairo_strokes {
+  SkBitmap bitmap = target();
   cairo_surface_t* surface =
-      cairo_image_surface_create_for_data(pixels.data(), CAIRO_FORMAT_ARGB32, side, side, side * 4);
+      cairo_image_surface_create_for_data(static_cast<unsigned char*>(bitmap.getPixels()),
+                                          CAIRO_FORMAT_ARGB32, side, side, int(bitmap.rowBytes()));
   cairo_t* cr = cairo_create(surface);
-  for (auto _ : state) {
+
+  ~Cairo_strokes()
+  {
+    cairo_destroy(cr);
+    cairo_surface_destroy(surface);
+  }
+  void draw(const std::vector<std::vector<std::vector<geo::Point_2D>>>& lines_pieces,
+            const double* dashes)
+  {
     cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
     cairo_paint(cr);
     cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
-    cairo_set_source_rgba(cr, 40 / 255.0, 40 / 255.0, 200 / 255.0, 1);
+    cairo_set_source_rgba(cr, 200 / 255.0, 40 / 255.0, 40 / 255.0, 1);
     cairo_set_dash(cr, dashes, dashes ? 2 : 0, 0);
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
@@ -134,23 +152,67 @@ void stroke_with_cairo(benchmark::State& state,
         cairo_stroke(cr);
       }
     cairo_surface_flush(surface);
-    benchmark::DoNotOptimize(pixels.data());
   }
-  cairo_destroy(cr);
-  cairo_surface_destroy(surface);
+};
+
+void stroke_with_cairo(benchmark::State& state,
+                       const std::vector<std::vector<std::vector<geo::Point_2D>>>& lines_pieces,
+                       const double* dashes)
+{
+  Cairo_strokes cairo;
+  for (auto _ : state) {
+    cairo.draw(lines_pieces, dashes);
+    benchmark::DoNotOptimize(cairo.bitmap.getPixels());
+  }
   state.SetItemsProcessed(state.iterations() * count);
+}
+
+std::vector<std::vector<std::vector<geo::Point_2D>>> whole_lines()
+{
+  std::vector<std::vector<std::vector<geo::Point_2D>>> whole;
+  for (const auto& line : lines().points)
+    whole.push_back({line});
+  return whole;
 }
 
 void BM_cairo_dashed(benchmark::State& state)
 {
-  const Lines& l = lines();
-  std::vector<std::vector<std::vector<geo::Point_2D>>> whole;
-  for (const auto& line : l.points)
-    whole.push_back({line});
   const double dashes[2] = {6, 3};
-  stroke_with_cairo(state, whole, dashes);
+  stroke_with_cairo(state, whole_lines(), dashes);
 }
 BENCHMARK(BM_cairo_dashed)->Unit(benchmark::kMillisecond);
+
+// The helper's dashed symbol and Cairo's set_dash taking turns in one
+// loop, their pictures compared first.
+void BM_dashed_paired(benchmark::State& state)
+{
+  const Lines& l = lines();
+  SkBitmap b = target();
+  auto canvas = std::make_shared<SkCanvas>(b);
+  mr::Canvas_draw_helper helper(true);
+  helper.set_device_scale(1, 1);
+  helper.set_canvas(canvas);
+  const auto symbol = dashed_symbol();
+  cim::Symbol_draw_helper& base = helper;
+  const auto ours = [&] {
+    canvas->clear(0);
+    for (const auto& g : l.geometries)
+      base.draw(symbol, g);
+    benchmark::DoNotOptimize(b.getPixels());
+  };
+  const auto whole = whole_lines();
+  const double dashes[2] = {6, 3};
+  Cairo_strokes cairo;
+  const auto peer = [&] {
+    cairo.draw(whole, dashes);
+    benchmark::DoNotOptimize(cairo.bitmap.getPixels());
+  };
+  // The helper drops a vertex that falls into the pixel of the one kept
+  // before, a dash's last one too, so a dash may stop up to a pixel short
+  // of set_dash's: coverage to 0.5%, far pixels under one in 500.
+  bench_picture::time_if_same_picture(state, b, cairo.bitmap, ours, peer, 2 * count, 0.005, 500);
+}
+BENCHMARK(BM_dashed_paired)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // The floor under the helper's dashed lines: the same lines cut into their
 // 6-on-3 dashes beforehand (not timed) and each line's dashes stroked by

@@ -8,7 +8,9 @@
 // whole pixels (sk_rect_fill), which need no scan conversion. Paths and
 // clips that reach beyond Cairo's fixed-point range are cut to the target
 // (plus what a stroke paints past its line) before Cairo sees them
-// (sk_far_paths).
+// (sk_far_paths). Under a clip of lines, a path whose reach keeps clear of
+// the clip's outline is not handed to Cairo at all: Cairo would paint
+// nothing, but only after building the stroke and a clip mask for it.
 //
 // Cairo reads 32-bit pixels as native-endian ARGB words, that is bytes
 // blue, green, red, alpha here, while the kit's bytes are red, green, blue,
@@ -244,10 +246,111 @@ cairo_line_join_t join_of(SkPaint::Join join)
 
 } // namespace
 
+namespace {
+
+// Whether the segment from (ax, ay) to (bx, by) meets the box.
+bool segment_meets_box(double ax, double ay, double bx, double by, double x0, double y0, double x1,
+                       double y1)
+{
+  double t0 = 0, t1 = 1;
+  const double dx = bx - ax, dy = by - ay;
+  const double p[4] = {-dx, dx, -dy, dy}, q[4] = {ax - x0, x1 - ax, ay - y0, y1 - ay};
+  for (int i = 0; i < 4; ++i) {
+    if (p[i] == 0) {
+      if (q[i] < 0)
+        return false;
+      continue;
+    }
+    const double t = q[i] / p[i];
+    if (p[i] < 0)
+      t0 = std::max(t0, t);
+    else
+      t1 = std::min(t1, t);
+    if (t0 > t1)
+      return false;
+  }
+  return true;
+}
+
+} // namespace
+
+void SkCanvas::record_outline_(const SkPath& path)
+{
+  // Every drawing under the clip walks the outline's edges: a clip of
+  // more points is left to Cairo alone rather than walked each time.
+  constexpr int max_outline_points = 1024;
+  if (path.countPoints() > max_outline_points)
+    return;
+  if (outlines_.size() <= outline_count_)
+    outlines_.resize(outline_count_ + 1);
+  Clip_outline& o = outlines_[outline_count_];
+  o.xy.clear();
+  o.starts.clear();
+  o.x0 = o.y0 = INFINITY;
+  o.x1 = o.y1 = -INFINITY;
+  const double a = matrix_.get(SkMatrix::kMScaleX), b = matrix_.get(SkMatrix::kMSkewX);
+  const double c = matrix_.get(SkMatrix::kMTransX), d = matrix_.get(SkMatrix::kMSkewY);
+  const double e = matrix_.get(SkMatrix::kMScaleY), f = matrix_.get(SkMatrix::kMTransY);
+  SkPath::Iter iter(path);
+  SkPoint p[4];
+  for (SkPath::Verb verb; (verb = iter.next(p)) != SkPath::kDone_Verb;) {
+    const SkPoint* to = nullptr;
+    if (verb == SkPath::kMove_Verb) {
+      o.starts.push_back(o.xy.size() / 2);
+      to = &p[0];
+    } else if (verb == SkPath::kLine_Verb) {
+      to = &p[1];
+    } else if (verb != SkPath::kClose_Verb) {
+      return; // curves: no outline, the clip is left to Cairo alone
+    }
+    if (!to)
+      continue;
+    const double x = a * to->fX + b * to->fY + c, y = d * to->fX + e * to->fY + f;
+    if (!std::isfinite(x) || !std::isfinite(y))
+      return;
+    o.xy.push_back(x);
+    o.xy.push_back(y);
+    o.x0 = std::min(o.x0, x), o.x1 = std::max(o.x1, x);
+    o.y0 = std::min(o.y0, y), o.y1 = std::max(o.y1, y);
+  }
+  ++outline_count_;
+}
+
+bool SkCanvas::clear_of_clip_(double x0, double y0, double x1, double y1) const
+{
+  if (outline_count_ == 0)
+    return false;
+  const Clip_outline& o = outlines_[outline_count_ - 1];
+  if (x1 < o.x0 || x0 > o.x1 || y1 < o.y0 || y0 > o.y1)
+    return true;
+  // Any edge (closing edges included) meeting the box touches it. When
+  // none does, the box lies wholly inside the clip or wholly outside it;
+  // the clip fills by winding, so its centre's winding number tells.
+  const double cx = (x0 + x1) / 2, cy = (y0 + y1) / 2;
+  const std::size_t points = o.xy.size() / 2;
+  int winding = 0;
+  for (std::size_t k = 0; k < o.starts.size(); ++k) {
+    const std::size_t first = o.starts[k];
+    const std::size_t end = k + 1 < o.starts.size() ? o.starts[k + 1] : points;
+    for (std::size_t i = first; i < end; ++i) {
+      const std::size_t j = i + 1 < end ? i + 1 : first;
+      const double ax = o.xy[2 * i], ay = o.xy[2 * i + 1], bx = o.xy[2 * j], by = o.xy[2 * j + 1];
+      if (segment_meets_box(ax, ay, bx, by, x0, y0, x1, y1))
+        return false;
+      const double side = (bx - ax) * (cy - ay) - (cx - ax) * (by - ay);
+      if (ay <= cy && by > cy && side > 0)
+        ++winding;
+      else if (ay > cy && by <= cy && side < 0)
+        --winding;
+    }
+  }
+  return winding == 0;
+}
+
 int SkCanvas::save(SaveFlags)
 {
   const int count = getSaveCount();
-  stack_.push_back({matrix_, clips_});
+  stack_.push_back({matrix_, clips_, outline_count_});
   if (Cairo* c = cairo_())
     cairo_save(c->cr);
   return count;
@@ -259,6 +362,7 @@ void SkCanvas::restore()
     return;
   matrix_ = stack_.back().matrix;
   clips_ = stack_.back().clips;
+  outline_count_ = stack_.back().outlines;
   stack_.pop_back();
   if (Cairo* c = cairo_())
     cairo_restore(c->cr);
@@ -272,19 +376,27 @@ bool SkCanvas::clipPath(const SkPath& path, SkRegion::Op op, bool antialias)
   if (!c)
     return false;
   ++clips_;
+  if (usable(matrix_))
+    record_outline_(path);
   cairo_t* cr = c->cr;
   std::vector<sk_far_paths::Contour> far;
   const sk_far_paths::Box target = sk_far_paths::grown_target(target_.width(), target_.height(), 1);
-  if (usable(matrix_) && sk_far_paths::far_contours(path, matrix_, target, far)) {
+  const bool drawable = usable(matrix_);
+  if (drawable && sk_far_paths::far_contours(path, matrix_, target, far)) {
     append_device_contours(cr, sk_far_paths::clip_area(far, target));
-  } else if (!usable(matrix_) || !append_path(cr, path)) {
-    // Nothing drawable is left: clip to nothing.
-    cairo_new_path(cr);
-    cairo_identity_matrix(cr);
-    cairo_rectangle(cr, 0, 0, 0, 0);
   } else {
-    const cairo_matrix_t m = to_cairo(matrix_);
-    cairo_set_matrix(cr, &m);
+    // The path is taken to the device by the matrix in force when it is
+    // appended: the canvas's, not whichever the last drawing left.
+    if (drawable) {
+      const cairo_matrix_t m = to_cairo(matrix_);
+      cairo_set_matrix(cr, &m);
+    }
+    if (!drawable || !append_path(cr, path)) {
+      // Nothing drawable is left: clip to nothing.
+      cairo_new_path(cr);
+      cairo_identity_matrix(cr);
+      cairo_rectangle(cr, 0, 0, 0, 0);
+    }
   }
   cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
   cairo_set_antialias(cr, antialias ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
@@ -337,12 +449,31 @@ void SkCanvas::drawPath(const SkPath& path, const SkPaint& paint)
       return;
     }
   }
+  const SkPaint::Style style = paint.getStyle();
+  if (outline_count_ > 0) {
+    // What the path paints lies within its reach (and a pixel of
+    // antialiasing) of its device bounds; two more pixels keep the test
+    // clear of how the clip's own edge is rasterised.
+    SkRect b = path.getBounds();
+    double x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
+    const float xs[2] = {b.fLeft, b.fRight}, ys[2] = {b.fTop, b.fBottom};
+    for (float x : xs)
+      for (float y : ys) {
+        SkPoint q;
+        matrix_.mapXY(x, y, &q);
+        x0 = std::min(x0, double(q.fX)), x1 = std::max(x1, double(q.fX));
+        y0 = std::min(y0, double(q.fY)), y1 = std::max(y1, double(q.fY));
+      }
+    const double margin = (style == SkPaint::kFill_Style ? 0.0 : stroke_reach(paint, matrix_)) + 3;
+    if (std::isfinite(x0 + y0 + x1 + y1) &&
+        clear_of_clip_(x0 - margin, y0 - margin, x1 + margin, y1 + margin))
+      return;
+  }
   Cairo* c = cairo_();
   if (!c)
     return;
   cairo_t* cr = c->cr;
   const cairo_matrix_t m = to_cairo(matrix_);
-  const SkPaint::Style style = paint.getStyle();
   // A far path is cut in device space, a pixel beyond the target for the
   // fill and beyond what the stroke paints past its line for the stroke;
   // the source and the stroke's pen still follow the user space.

@@ -71,10 +71,21 @@ private:
   struct State {
     SkMatrix matrix;
     int clips = 0;
+    std::size_t outlines = 0;
+  };
+  // A clip's path on the device, when it is made of lines only: x, y pairs,
+  // the first pair of each contour, and their bounds.
+  struct Clip_outline {
+    std::vector<double> xy;
+    std::vector<std::size_t> starts;
+    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
   };
 
   Cairo* cairo_();
   void composite_(const SkBitmap& bitmap, const SkMatrix& matrix, const SkPaint* paint);
+  void record_outline_(const SkPath& path);
+  // Whether the device box keeps clear of the innermost clip outline.
+  bool clear_of_clip_(double x0, double y0, double x1, double y1) const;
 
   SkBitmap target_;
   SkMatrix matrix_;
@@ -82,5 +93,12 @@ private:
   // clips, so bitmaps go through Cairo while any is in force.
   int clips_ = 0;
   std::vector<State> stack_;
+  // Outlines of the clips in force, innermost last (the first
+  // outline_count_ entries; the rest keep their storage for later clips).
+  // A drawing that reaches no point of one paints nothing, so it never
+  // goes to Cairo: tiles of a pattern laid over a polygon's bounds often
+  // fall wholly outside the polygon.
+  std::vector<Clip_outline> outlines_;
+  std::size_t outline_count_ = 0;
   std::unique_ptr<Cairo> cairo_state_;
 };
