@@ -1,8 +1,9 @@
 // Placement geometry beside GEOS (C API) doing the same work on the same
 // shapes, built once before timing: simplifying 10,000 lines of 1,000
 // vertices, 1,000,000 positions along lines, label points of 10,000
-// polygons with holes (GEOS: a point on the surface; also the label point's
-// stages one by one), and 1,000,000 footprint overlap tests (GEOS: the same
+// polygons with holes (GEOS: a point on the surface, each side's points
+// checked inside their polygons; also the label point's stages one by
+// one), and 1,000,000 footprint overlap tests (GEOS: the same
 // rectangles as polygons).
 #include "common/geometry.h"
 #include "common/points.h"
@@ -177,8 +178,34 @@ const std::vector<Polygon>& polygons()
   return p;
 }
 
+// The two sides choose different points by different methods, so their
+// answers cannot be compared with each other; before timing, each side's
+// point of every polygon is checked to lie inside it (GEOS decides).
+bool label_points_inside(benchmark::State& state, bool ours)
+{
+  Geos geos;
+  for (const Polygon& polygon : polygons()) {
+    GEOSGeometry* shape = geos.polygon(polygon.outer, polygon.holes);
+    GEOSGeometry* point = nullptr;
+    if (ours) {
+      const Point_2D p = L::calculate_centroid_triangulate_method(polygon.outer, polygon.holes);
+      point = geos.keep(GEOSGeom_createPointFromXY_r(geos.h, p.x, p.y));
+    } else {
+      point = geos.keep(GEOSPointOnSurface_r(geos.h, shape));
+    }
+    if (GEOSContains_r(geos.h, shape, point) != 1) {
+      state.SkipWithError(ours ? "a label point lies outside its polygon"
+                               : "a GEOS point on the surface lies outside its polygon");
+      return false;
+    }
+  }
+  return true;
+}
+
 void label_points_ours(benchmark::State& state)
 {
+  if (!label_points_inside(state, true))
+    return;
   for (auto _ : state)
     for (const Polygon& polygon : polygons())
       benchmark::DoNotOptimize(
@@ -191,6 +218,8 @@ void label_points_geos(benchmark::State& state)
   std::vector<GEOSGeometry*> shapes;
   for (const Polygon& polygon : polygons())
     shapes.push_back(geos.polygon(polygon.outer, polygon.holes));
+  if (!label_points_inside(state, false))
+    return;
   for (auto _ : state)
     for (GEOSGeometry* g : shapes)
       GEOSGeom_destroy_r(geos.h, GEOSPointOnSurface_r(geos.h, g));

@@ -2,8 +2,9 @@
 // the same: parallel copies of lines (the offset-curve effect, one copy,
 // round joins) against GEOSOffsetCurve with the same distance and join,
 // and the polygon-centre placement's label point against
-// GEOSPointOnSurface (and beside the floor of its method: the passes over
-// the edges it takes, as plain loops). The sinus wave is timed per vertex
+// GEOSPointOnSurface (both sides' points checked inside their rings first;
+// and beside the floor of its method: the passes over the edges it takes,
+// as plain loops). The sinus wave is timed per vertex
 // it makes.
 #include "cim_rasterizer/carto_operator_factory.h"
 #include "cim_rasterizer/property_set.h"
@@ -330,9 +331,39 @@ void BM_offset_curve_GEOS(benchmark::State& state)
 }
 BENCHMARK(BM_offset_curve_GEOS)->Unit(benchmark::kMillisecond);
 
+// The two methods choose different points, so before timing each side's
+// point of every ring is checked to lie inside it (GEOS decides).
+bool centre_points_inside(benchmark::State& state, const Geos_geometries& g)
+{
+  const auto op = std::static_pointer_cast<Marker_placement_operator>(
+      Carto_operator_factory::get_instance()->get_operator(Carto_operator::polygon_center));
+  Property_set p;
+  p.set_as_integer(2, 1); // label point
+  const auto cursor = op->execute(
+      std::make_shared<Geometry::Simple_geometry_cursor>(geometries<Geometry::Polygon>(rings())),
+      &p, 1);
+  for (GEOSGeometry* r : g.items) {
+    const auto t = cursor->next();
+    GEOSGeometry* ours = t ? GEOSGeom_createPointFromXY_r(g.h, t->xd, t->yd) : nullptr;
+    GEOSGeometry* theirs = GEOSPointOnSurface_r(g.h, r);
+    const bool inside =
+        ours && GEOSContains_r(g.h, r, ours) == 1 && GEOSContains_r(g.h, r, theirs) == 1;
+    if (ours)
+      GEOSGeom_destroy_r(g.h, ours);
+    GEOSGeom_destroy_r(g.h, theirs);
+    if (!inside) {
+      state.SkipWithError("a label point lies outside its ring");
+      return false;
+    }
+  }
+  return true;
+}
+
 void BM_point_on_surface_GEOS(benchmark::State& state)
 {
   const Geos_geometries g(rings(), true);
+  if (!centre_points_inside(state, g))
+    return;
   for (auto _ : state)
     for (GEOSGeometry* r : g.items) {
       GEOSGeometry* out = GEOSPointOnSurface_r(g.h, r);

@@ -16,6 +16,8 @@
 #include <limits>
 #include <random>
 #include <sstream>
+#include <string>
+#include <thread>
 
 namespace L = Wexo_ostrel::Labeling;
 using Wexo_ostrel::Geometry::Point_2D;
@@ -306,6 +308,36 @@ TEST(Points, fan_of_a_hexagon_becomes_its_outline)
   EXPECT_EQ(L::find_largest_connect_set_in_fan(links), -1);
   links.clear();
   EXPECT_EQ(L::find_largest_connect_set_in_fan(links), -1);
+}
+
+// A ring that runs back along itself to a corner it has already passed
+// (here the square's corner (20, 20), reached five times) gives a fan round
+// that corner whose chain closes into a loop away from the link it started
+// from; walking the chain for a link must still end. The triangles are the
+// tessellator's for the ring, so the whole method is checked on the ring
+// and the fan steps on the triangles alone.
+TEST(Points, a_ring_that_runs_back_to_a_corner_it_passed_still_gets_a_label_point)
+{
+  const Pts ring{{20, 20}, {20, 20}, {0, 20}, {20, 20}, {0, 20}, {0, 20}, {0, 0},
+                 {0, 0},   {20, 20}, {0, 0},  {20, 0},  {20, 0}, {20, 20}};
+  const std::vector<L::Triangle> triangles{
+      {{{20, 20}, {0, 20}, {20, 20}}}, {{{20, 20}, {20, 20}, {0, 20}}},
+      {{{20, 20}, {0, 20}, {0, 0}}},   {{{20, 20}, {0, 0}, {20, 20}}},
+      {{{20, 20}, {20, 20}, {0, 0}}},  {{{20, 20}, {0, 0}, {20, 0}}}};
+  const Pts square{{0, 0}, {0, 20}, {20, 20}, {20, 0}, {0, 0}};
+  for (const Point_2D& p : {L::label_point_of_triangles(ring, triangles),
+                            L::calculate_centroid_triangulate_method(ring, {})}) {
+    EXPECT_TRUE(L::is_pnt_on_polygon(square, p)) << p;
+    EXPECT_GT(p.x, 0.0) << p;
+    EXPECT_GT(p.y, 0.0) << p;
+  }
+  // The chain walk itself: a loop b -> c -> b that does not pass through a.
+  L::Link a, b, c, elsewhere;
+  a.next = &b;
+  b.next = &c;
+  c.next = &b;
+  EXPECT_TRUE(L::is_link_in_connected_set(&c, &a, 4));
+  EXPECT_FALSE(L::is_link_in_connected_set(&elsewhere, &a, 4));
 }
 
 TEST(Points, label_point_without_a_chain_with_area)
@@ -601,4 +633,52 @@ TEST(Points, label_points_of_polygons_with_holes_stay_as_recorded)
     EXPECT_EQ(points[k], expected)
         << "polygon " << k << ": " << points[k] << " recorded " << expected;
   }
+}
+
+// Each thread keeps one tessellator for all its label points. Whatever came
+// before (a small polygon, a large one that makes the thread let its
+// tessellator go, a ring with too few points), a polygon's triangles and
+// label point must be those a thread that has done nothing else finds.
+TEST(Points, label_points_do_not_depend_on_the_polygons_before_them)
+{
+  std::mt19937_64 rng(4410);
+  std::vector<Holed_polygon> polygons;
+  for (int k = 0; k < 6; ++k)
+    polygons.push_back(recorded_polygon(rng, 3 * k + 1));
+  // More points than a kept tessellator may hold (the rings are
+  // tessellated as they are, and simplified for the label point).
+  polygons.push_back({"large", star_ring(rng, 20000, 50.0, 50.0, 1000.0, true), {}});
+  polygons.push_back({"bow tie", {{0, 0}, {10, 6}, {10, 0}, {0, 10}}, {}});
+  polygons.push_back({"two points", {{1, 2}, {3, 4}}, {}});
+  polygons.push_back(
+      {"holes", rect_ring(0, 0, 20, 10), {rect_ring(2, 2, 12, 8), rect_ring(8, 1, 18, 9)}});
+
+  struct Result {
+    std::vector<L::Triangle> triangles;
+    Point_2D label;
+  };
+  auto result_of = [](const Holed_polygon& p) {
+    return Result{L::tesselate_polygon(p.outer, p.holes),
+                  L::calculate_centroid_triangulate_method(p.outer, p.holes)};
+  };
+  auto expect_same = [](const Result& got, const Result& alone) {
+    ASSERT_EQ(got.triangles.size(), alone.triangles.size());
+    for (std::size_t t = 0; t < got.triangles.size(); ++t)
+      for (int v = 0; v < 3; ++v)
+        EXPECT_EQ(got.triangles[t].v[v], alone.triangles[t].v[v]) << "triangle " << t;
+    EXPECT_EQ(got.label, alone.label);
+  };
+  std::vector<Result> alone;
+  for (const Holed_polygon& p : polygons) {
+    std::thread fresh([&] { alone.push_back(result_of(p)); });
+    fresh.join();
+  }
+  // Forwards, then backwards, on this one thread.
+  for (int pass = 0; pass < 2; ++pass)
+    for (std::size_t i = 0; i < polygons.size(); ++i) {
+      const std::size_t k = pass == 0 ? i : polygons.size() - 1 - i;
+      SCOPED_TRACE(std::string(polygons[k].name) + " #" + std::to_string(k) + " pass " +
+                   std::to_string(pass));
+      expect_same(result_of(polygons[k]), alone[k]);
+    }
 }

@@ -5,11 +5,17 @@
 // the heaviest chain's outline is taken.
 //
 // The triangles come from the map core's polygon tessellator; its code is
-// linked where the engine and the map core meet (see CMakeLists.txt).
+// linked where the engine and the map core meet (see CMakeLists.txt). Each
+// thread keeps one tessellator for all its polygons: making one (GLU's
+// tessellator, the first point block, lists grown from empty) cost more
+// than feeding a small polygon's points, and GLU carries nothing from one
+// polygon to the next, so the triangles are the same.
 #include "common/points.h"
 
 #include "geometry/envelope_3d.h"
 #include "graphics_pipeline/low_level_renderer/tessellator.h"
+
+#include <memory>
 
 namespace Wexo_ostrel {
 namespace Labeling {
@@ -62,19 +68,54 @@ void run_tessellator(Simple_2Dtessellator& tess, const std::vector<Point_2D>& ou
   tess.end_polygon();
 }
 
+// The thread's tessellator, with the triangles of its last polygon. One
+// that grew for a very large polygon is let go after it, so that a thread
+// does not hold its blocks for good.
+class Thread_tessellator {
+public:
+  Thread_tessellator()
+  {
+    thread_local std::unique_ptr<Simple_2Dtessellator> kept;
+    if (!kept)
+      kept = std::make_unique<Simple_2Dtessellator>(Map_renderer::Tessellator::winding_odd);
+    kept_ = &kept;
+  }
+  Thread_tessellator(const Thread_tessellator&) = delete;
+  Thread_tessellator& operator=(const Thread_tessellator&) = delete;
+  ~Thread_tessellator()
+  {
+    if ((*kept_)->point_block_count() > max_kept_blocks_ ||
+        (*kept_)->triangles.capacity() > max_kept_triangles_)
+      kept_->reset();
+  }
+
+  // Tessellates the rings; the triangles stay valid until the next call.
+  const std::vector<Triangle>& run(const std::vector<Point_2D>& outer,
+                                   const std::vector<Ring>& holes)
+  {
+    Simple_2Dtessellator& tess = **kept_;
+    // Rings of n points in all give at most n - 2 + 2 x holes triangles.
+    std::size_t points = 0;
+    for (const Ring& hole : holes)
+      points += hole.size() + 2;
+    tess.triangles.reserve(outer.size() + points);
+    run_tessellator(tess, outer, holes);
+    return tess.triangles;
+  }
+
+private:
+  static constexpr std::size_t max_kept_blocks_ = 16;
+  static constexpr std::size_t max_kept_triangles_ = std::size_t{1} << 14;
+  std::unique_ptr<Simple_2Dtessellator>* kept_;
+};
+
 } // namespace
 
 std::vector<Triangle> tesselate_polygon(const std::vector<Point_2D>& outer,
                                         const std::vector<Ring>& holes)
 {
-  Simple_2Dtessellator tess(Map_renderer::Tessellator::winding_odd);
-  // Rings of n points in all give at most n - 2 + 2 x holes triangles.
-  std::size_t points = 0;
-  for (const Ring& hole : holes)
-    points += hole.size() + 2;
-  tess.triangles.reserve(outer.size() + points);
-  run_tessellator(tess, outer, holes);
-  return std::move(tess.triangles);
+  Thread_tessellator tess;
+  return tess.run(outer, holes);
 }
 
 Point_2D calculate_centroid_triangulate_method(const std::vector<Point_2D>& outer,
@@ -89,7 +130,8 @@ Point_2D calculate_centroid_triangulate_method(const std::vector<Point_2D>& oute
   for (const Ring& hole : holes)
     if (!hole.empty() && is_pnt_on_polygon(outer, hole.front()))
       hole_inputs.push_back(create_polygon_for_tesselation(hole));
-  return label_point_of_triangles(outer, tesselate_polygon(outer_input, hole_inputs));
+  Thread_tessellator tess;
+  return label_point_of_triangles(outer, tess.run(outer_input, hole_inputs));
 }
 
 Point_2D Points::get_centroid(const std::vector<Ring>& holes) const

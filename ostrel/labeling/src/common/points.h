@@ -147,7 +147,9 @@ void make_coincident_point_first_point(std::vector<Triangle>& fan, const Point_2
 void ensure_triangles_have_same_winding(std::vector<Triangle>& fan);
 // One link per fan triangle; the links point into fan.
 void link_triangles_in_fan(std::vector<Triangle>& fan, std::vector<Link>& links);
-bool is_link_in_connected_set(const Link* link, const Link* start);
+// Whether link is start or is reached from it along next or prev, taking
+// at most link_count steps each way (the links may form a loop).
+bool is_link_in_connected_set(const Link* link, const Link* start, std::size_t link_count);
 // -1 when there is no link or no chain with area.
 int find_largest_connect_set_in_fan(const std::vector<Link>& links);
 void create_polygon_from_links(const std::vector<Link>& links, int head, Points& out);

@@ -81,14 +81,23 @@ void ensure_triangles_have_same_winding(std::vector<Triangle>& fan)
       std::swap(t.v[1], t.v[2]);
 }
 
-bool is_link_in_connected_set(const Link* link, const Link* start)
+bool is_link_in_connected_set(const Link* link, const Link* start, std::size_t link_count)
 {
   if (link == start)
     return true;
-  for (const Link* l = start->next; l != nullptr && l != start; l = l->next)
+  // A fan whose point is a corner twice over (a ring running back along
+  // itself) can link a chain into a loop that does not pass through start,
+  // and an unbounded walk would go round it for ever. A walk that ends
+  // meets each link at most once, so link_count steps give it the same
+  // answer; a walk caught in a loop has met every link it can reach by then.
+  std::size_t steps = 0;
+  for (const Link* l = start->next; l != nullptr && l != start && steps < link_count;
+       l = l->next, ++steps)
     if (l == link)
       return true;
-  for (const Link* l = start->prev; l != nullptr && l != start; l = l->prev)
+  steps = 0;
+  for (const Link* l = start->prev; l != nullptr && l != start && steps < link_count;
+       l = l->prev, ++steps)
     if (l == link)
       return true;
   return false;
@@ -108,12 +117,13 @@ void link_triangles_in_fan(std::vector<Triangle>& fan, std::vector<Link>& links)
         continue;
       const Triangle& ut = *u.triangle;
       if (ut.v[1] == tt.v[1] || ut.v[2] == tt.v[1]) {
-        if (is_link_in_connected_set(&t, &u))
+        if (is_link_in_connected_set(&t, &u, links.size()))
           continue;
         t.next = &u;
         u.prev = &t;
       }
-      if ((ut.v[1] == tt.v[2] || ut.v[2] == tt.v[2]) && !is_link_in_connected_set(&t, &u)) {
+      if ((ut.v[1] == tt.v[2] || ut.v[2] == tt.v[2]) &&
+          !is_link_in_connected_set(&t, &u, links.size())) {
         u.next = &t;
         t.prev = &u;
       }
