@@ -55,6 +55,88 @@ TEST(Dynamic_array, inline_and_heap_storage)
   EXPECT_EQ(a.size(), 40);
 }
 
+// Assigning a copy over an array frees the heap storage it had (the leak
+// checker reports the storage lost otherwise), whether the copy is inline
+// or on the heap.
+TEST(Dynamic_array, copy_assignment_frees_the_storage_it_replaces)
+{
+  Dynamic_array<double, 4> small;
+  small.resize(2, 3.0);
+  Dynamic_array<double, 4> large;
+  large.resize(12, 4.0);
+  Dynamic_array<double, 4> a;
+  a.resize(20, 1.0);
+  a = small;
+  EXPECT_TRUE(a.is_inline());
+  ASSERT_EQ(a.size(), 2);
+  EXPECT_EQ(a[1], 3.0);
+  a.resize(30, 1.0);
+  a = large;
+  ASSERT_EQ(a.size(), 12);
+  EXPECT_EQ(a[11], 4.0);
+}
+
+// Storage the array does not own is never freed or reallocated (a stack
+// buffer here, which the address sanitizer reports if either happens), and
+// whatever the array does next keeps the values.
+TEST(Dynamic_array, unowned_storage_is_left_to_its_owner)
+{
+  double room[8];
+  {
+    Dynamic_array<double, 4> grown;
+    grown.use_unowned_storage_(room, 8);
+    EXPECT_TRUE(grown.is_unowned_());
+    for (int i = 0; i < 8; ++i)
+      grown.add(i);
+    EXPECT_EQ(grown.data(), room);
+    grown.add(8); // past the room: storage of its own
+    EXPECT_FALSE(grown.is_unowned_());
+    EXPECT_NE(grown.data(), room);
+    for (int i = 0; i < 9; ++i)
+      EXPECT_EQ(grown[i], i);
+  }
+  {
+    Dynamic_array<double, 4> moved_from;
+    moved_from.use_unowned_storage_(room, 8);
+    moved_from.resize(6, 2.5);
+    Dynamic_array<double, 4> moved(std::move(moved_from));
+    EXPECT_TRUE(moved.is_unowned_());
+    EXPECT_EQ(moved.data(), room);
+    moved.trim_excess(); // keeps the room it does not own
+    EXPECT_EQ(moved.data(), room);
+    moved.resize(3);
+    moved.set_capacity(4); // back inline
+    EXPECT_TRUE(moved.is_inline());
+    EXPECT_EQ(moved[2], 2.5);
+    moved.resize(20, 1.0); // heap storage taken after inline: owned
+    EXPECT_FALSE(moved.is_unowned_());
+  }
+  {
+    Dynamic_array<double, 4> assigned;
+    assigned.resize(12, 1.0); // owned heap storage, freed by the assignment
+    Dynamic_array<double, 4> source;
+    source.use_unowned_storage_(room, 8);
+    source.resize(5, 3.0);
+    assigned = std::move(source);
+    EXPECT_EQ(assigned.data(), room);
+    Dynamic_array<double, 4> copy(assigned); // a copy owns its storage
+    EXPECT_FALSE(copy.is_unowned_());
+    EXPECT_EQ(copy[4], 3.0);
+  }
+  Block_array<double> blocks(16);
+  EXPECT_FALSE(blocks.use_unowned_storage_(room, 4)); // inline room holds 4
+  double wide[32];
+  EXPECT_FALSE(blocks.use_unowned_storage_(wide, 32)); // more than a block
+  ASSERT_TRUE(blocks.use_unowned_storage_(wide, 16));  // a whole block
+  EXPECT_FALSE(blocks.use_unowned_storage_(room, 8));  // has its block
+  for (int i = 0; i < 40; ++i)
+    blocks.add(i);
+  EXPECT_EQ(blocks.address_of(0), wide); // the first block stays in it
+  EXPECT_EQ(blocks.block_count(), 3);
+  for (int i = 0; i < 40; ++i)
+    EXPECT_EQ(blocks[i], i);
+}
+
 namespace {
 
 // Counts the objects alive, so that an element ended twice or never shows.

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -1100,6 +1101,75 @@ TEST(Multi_path_building, setting_paths_refuses_what_it_cannot_take)
                  Common::Invalid_argument_exception);
     EXPECT_EQ(g.get_point_count(), 0);
     EXPECT_EQ(g.get_path_count(), 0);
+  }
+}
+
+// A line set whole keeps its vertices in the block that holds its path
+// streams, when short. Whatever happens to the line or its streams after,
+// they must keep their values and that block must be freed once, by its
+// owner (the address sanitizer reports a free of the room inside it).
+TEST(Multi_path_building, a_line_set_whole_outlives_every_change_of_owner)
+{
+  for (const int n : {2, 3, 2048, 2049}) {
+    SCOPED_TRACE(n);
+    std::vector<Point_2D> v;
+    for (int i = 0; i < n; ++i)
+      v.push_back({10.0 * i, i % 2 == 0 ? 0.0 : 5.0});
+    const auto make = [&] {
+      auto line = std::make_unique<Polyline>();
+      line->set_path(v.data(), n);
+      return line;
+    };
+    const auto expect_vertices = [&](const Multi_path& line, int count) {
+      ASSERT_EQ(line.get_point_count(), count);
+      for (int i = 0; i < std::min(count, n); ++i)
+        ASSERT_EQ(line.get_xy(i), v[static_cast<std::size_t>(i)]) << i;
+    };
+
+    // Grown past its room, by vertices and by a second path, then cut.
+    auto grown = make();
+    grown->line_to(-1.0, -1.0);
+    expect_vertices(*grown, n + 1);
+    grown->start_path(7.0, 7.0);
+    grown->line_to(8.0, 8.0);
+    EXPECT_EQ(grown->get_path_count(), 2);
+    expect_vertices(*grown, n + 3);
+    grown->remove_path(1);
+    grown->remove_point(0, n);
+    expect_vertices(*grown, n);
+
+    // Copied, moved and swapped, the original gone first.
+    auto original = make();
+    Polyline copy(*original);
+    Polyline moved(std::move(*make()));
+    Polyline swapped;
+    swapped.swap(*original);
+    original.reset();
+    expect_vertices(copy, n);
+    expect_vertices(moved, n);
+    expect_vertices(swapped, n);
+    copy = moved;
+    moved = std::move(swapped);
+    expect_vertices(copy, n);
+    expect_vertices(moved, n);
+
+    // A stream held past its geometry, then written.
+    auto held = make();
+    auto position = held->get_attribute_stream_ref(VD::enum_xy);
+    held.reset();
+    ASSERT_EQ(position->get_size(), 2 * n);
+    EXPECT_EQ(position->read_as_dbl(2 * n - 2), v.back().x);
+    position->resize(2 * n + 10, 1.0);
+    EXPECT_EQ(position->read_as_dbl(2), v[1].x);
+    position.reset();
+
+    // Emptied, then built again by appending.
+    auto emptied = make();
+    emptied->set_empty();
+    emptied->start_path(1.0, 2.0);
+    emptied->line_to(3.0, 4.0);
+    EXPECT_EQ(emptied->get_point_count(), 2);
+    EXPECT_DOUBLE_EQ(emptied->calculate_length_2D(), std::hypot(2.0, 2.0));
   }
 }
 

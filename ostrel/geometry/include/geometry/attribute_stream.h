@@ -27,8 +27,10 @@ class Attribute_stream_of_dbl;
 class Attribute_stream_base : public std::enable_shared_from_this<Attribute_stream_base> {
 public:
   Attribute_stream_base() = default;
-  Attribute_stream_base(const Attribute_stream_base&)
-      : std::enable_shared_from_this<Attribute_stream_base>()
+  // A copy is not owned by the original's owners: the base's copy starts
+  // with no owner, as a new object does.
+  Attribute_stream_base(const Attribute_stream_base& other)
+      : std::enable_shared_from_this<Attribute_stream_base>(other)
   {
   }
   virtual ~Attribute_stream_base();
@@ -109,6 +111,9 @@ public:
   void add(T value) { m_array.add(value); }
   void add(const T* values, int count);
   const Block_array<T>& block_array() const { return m_array; }
+  // Room for up to n elements, not owned, for an empty stream to fill
+  // first (Block_array::use_unowned_storage_).
+  bool use_unowned_storage_(T* storage, int n) { return m_array.use_unowned_storage_(storage, n); }
 
   int get_size() const override { return m_array.size(); }
   Vertex_description::Persistence get_persistence() const override { return P; }

@@ -103,6 +103,18 @@ public:
     m_size = n;
   }
 
+  // Gives an empty array room for up to n elements that it does not own
+  // (Dynamic_array::use_unowned_storage_) as its one block; false, changing
+  // nothing, when the array is not empty and blockless, when n elements
+  // exceed a block or when a block's inline room holds them.
+  bool use_unowned_storage_(T* storage, int n)
+  {
+    if (m_size != 0 || m_blocks.size() != 0 || n > block_size() || n <= 4)
+      return false;
+    add_block_(1).use_unowned_storage_(storage, n);
+    return true;
+  }
+
   // Appends one empty block of capacity at least n.
   Block& add_block_(int n)
   {

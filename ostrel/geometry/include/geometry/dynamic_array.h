@@ -2,6 +2,11 @@
 // heap storage beyond that. Plain element types are moved with memmove and
 // their heap storage is managed with malloc/realloc/free; other element types
 // (the block list of Block_array) are moved member-wise.
+//
+// An array of a plain type may also be given storage it does not own (room
+// laid out after an object in one allocation with it): that storage is never
+// freed or reallocated here, and growing past it moves the elements to heap
+// storage of the array's own.
 #pragma once
 
 #include "geometry/geometry_exception.h"
@@ -38,7 +43,7 @@ public:
   {
     if (this != &x) {
       Dynamic_array copy(x);
-      clear();
+      release_(); // frees storage of its own, which take_ would overwrite
       take_(copy);
     }
     return *this;
@@ -59,6 +64,18 @@ public:
   int capacity() const { return m_capacity; }
   bool empty() const { return m_size == 0; }
   bool is_inline() const { return m_data == inline_ptr_(); }
+  // Storage is the room for capacity elements the array is to use from now
+  // on without owning it; the caller keeps it alive as long as the array
+  // (and any array this one is moved into) lives. Precondition: the array
+  // is empty and inline, and capacity > N.
+  void use_unowned_storage_(T* storage, int capacity) noexcept
+  {
+    static_assert(plain_, "unowned storage holds plain elements only");
+    m_data = storage;
+    m_capacity = capacity;
+    m_inline_buffer[0] = unowned_mark_;
+  }
+  bool is_unowned_() const { return !is_inline() && m_inline_buffer[0] == unowned_mark_; }
   T* data() { return m_data; }
   const T* data() const { return m_data; }
   T& operator[](int i) { return m_data[i]; }
@@ -74,14 +91,16 @@ public:
         return;
       // Back to the inline buffer; callers guarantee size ≤ N here.
       T* heap = m_data;
+      const bool owned = !is_unowned_();
       move_construct_(inline_ptr_(), heap, m_size);
-      free_heap_(heap, m_size);
+      if (owned)
+        free_heap_(heap, m_size);
       m_data = inline_ptr_();
       m_capacity = N;
       return;
     }
     if constexpr (plain_) {
-      if (!is_inline()) {
+      if (owns_heap_()) {
         void* p = std::realloc(static_cast<void*>(m_data), static_cast<std::size_t>(n) * sizeof(T));
         if (p == nullptr)
           throw std::bad_alloc();
@@ -95,10 +114,11 @@ public:
       throw std::bad_alloc();
     // The moved-from elements are gone: move_construct_ ended them.
     move_construct_(p, m_data, m_size);
-    if (!is_inline())
+    if (owns_heap_())
       free_heap_(m_data, m_size);
     m_data = p;
     m_capacity = n;
+    m_inline_buffer[0] = 0; // owned from here on, whatever the old bytes were
   }
 
   // New elements of a plain type are not initialised.
@@ -179,7 +199,7 @@ public:
   // Gives back heap storage beyond the size.
   void trim_excess()
   {
-    if (m_size < m_capacity && !is_inline())
+    if (m_size < m_capacity && owns_heap_())
       set_capacity(m_size > N ? m_size : N);
   }
 
@@ -238,10 +258,15 @@ private:
   // still need destroying (others: move_construct_ destroyed them already).
   static void free_heap_(T* p, int) { std::free(p); }
 
+  // Marks, in the inline buffer (unused while the elements are elsewhere),
+  // storage the array does not own.
+  static constexpr unsigned char unowned_mark_ = 0xA5;
+  bool owns_heap_() const { return !is_inline() && m_inline_buffer[0] != unowned_mark_; }
+
   void release_()
   {
     destroy_(m_data, m_size);
-    if (!is_inline())
+    if (owns_heap_())
       std::free(m_data);
     m_data = inline_ptr_();
     m_capacity = N;
@@ -258,6 +283,7 @@ private:
     } else {
       m_data = x.m_data;
       m_capacity = x.m_capacity;
+      m_inline_buffer[0] = x.m_inline_buffer[0]; // owned or not, as it was there
       x.m_data = x.inline_ptr_();
       x.m_capacity = N;
     }

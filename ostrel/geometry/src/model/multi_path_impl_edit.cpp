@@ -5,6 +5,10 @@
 
 #include "geometry/geometry_exception.h"
 
+#include <cstddef>
+#include <memory>
+#include <new>
+
 namespace Wexo_ostrel {
 namespace Geometry {
 
@@ -22,10 +26,61 @@ int components(const Vertex_description* d, int attribute)
 // memory until the other two go); a geometry copy clones its streams and
 // never shares them. Such a stream has no shared_from_this: nothing asks a
 // stream for one.
+//
+// A short line's vertices go in the same block, in room after the streams
+// that the position stream uses without owning it (it moves to storage of
+// its own if it grows past it): one allocation for the line's whole storage
+// behind the geometry object. Longer lines take storage of their own, so
+// that room a replaced stream leaves stays small.
 struct Path_streams {
   Attribute_stream_of_dbl position{0};
   Attribute_stream_of_int32 paths{0};
   Attribute_stream_of_int_8 flags{0};
+};
+
+// The most x, y values laid out after the streams.
+constexpr int max_values_in_room = 4096;
+
+// Allocates the one block of a Path_streams with room for a number of
+// doubles after it, and says where the room begins.
+template <class T>
+struct Room_after_allocator {
+  using value_type = T;
+
+  Room_after_allocator(std::size_t room_values, double** room)
+      : m_room_values(room_values), m_room(room)
+  {
+  }
+  // Implicit, as rebinding an allocator needs.
+  template <class U>
+  Room_after_allocator(const Room_after_allocator<U>& other)
+      : m_room_values(other.m_room_values), m_room(other.m_room)
+  {
+  }
+
+  T* allocate(std::size_t n)
+  {
+    const std::size_t head =
+        (n * sizeof(T) + alignof(double) - 1) / alignof(double) * alignof(double);
+    char* block = static_cast<char*>(::operator new(head + m_room_values * sizeof(double)));
+    *m_room = reinterpret_cast<double*>(block + head);
+    return reinterpret_cast<T*>(block);
+  }
+  void deallocate(T* p, std::size_t) noexcept { ::operator delete(p); }
+
+  template <class U>
+  bool operator==(const Room_after_allocator<U>&) const noexcept
+  {
+    return true;
+  }
+  template <class U>
+  bool operator!=(const Room_after_allocator<U>&) const noexcept
+  {
+    return false;
+  }
+
+  std::size_t m_room_values;
+  double** m_room;
 };
 
 } // namespace
@@ -107,10 +162,17 @@ void Multi_path_impl::set_paths(const Point_2D* points, int point_count, const i
 
   // Appended to empty streams: one copy into room taken once, without the
   // fill and the checks a resize and a write of ranges go through.
-  const auto streams = std::make_shared<Path_streams>();
+  const int values = 2 * point_count;
+  double* room = nullptr;
+  const std::size_t room_values =
+      values > 4 && values <= max_values_in_room ? static_cast<std::size_t>(values) : 0;
+  const auto streams =
+      std::allocate_shared<Path_streams>(Room_after_allocator<Path_streams>(room_values, &room));
   std::shared_ptr<Attribute_stream_of_dbl> position(streams, &streams->position);
+  if (room_values != 0)
+    position->use_unowned_storage_(room, values);
   static_assert(sizeof(Point_2D) == 2 * sizeof(double), "a vertex is its two numbers");
-  position->add(reinterpret_cast<const double*>(points), 2 * point_count);
+  position->add(reinterpret_cast<const double*>(points), values);
   m_vertex_attributes.resize(1);
   m_vertex_attributes[0] = std::move(position);
 
