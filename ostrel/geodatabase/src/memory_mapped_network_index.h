@@ -286,6 +286,9 @@ public:
   void get_junction_source_oid(std::int32_t eid, std::int32_t& source_index,
                                std::int32_t& object_id);
   void get_edge_source_oid(std::int32_t eid, std::int32_t& source_index, std::int32_t& object_id);
+  // The feature's handle, numbered across the edge sources, without the
+  // source and object id worked out from it; -1 when there is none.
+  std::int32_t get_edge_source_handle(std::int32_t eid);
   void get_turn_source_oid(std::int32_t eid, std::int32_t& source_index, std::int32_t& object_id);
 
   // Invalid_argument_exception named after the operation for a source index,

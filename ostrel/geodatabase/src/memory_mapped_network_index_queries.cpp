@@ -327,8 +327,7 @@ void Network_index::get_turn_source_oid(std::int32_t eid, std::int32_t& source_i
                    source_index, object_id);
 }
 
-void Network_index::get_edge_source_oid(std::int32_t eid, std::int32_t& source_index,
-                                        std::int32_t& object_id)
+std::int32_t Network_index::get_edge_source_handle(std::int32_t eid)
 {
   const std::int32_t offset = sections_.edge_chain_offsets.get_value(eid - 1);
   if (offset < 0 ||
@@ -336,7 +335,13 @@ void Network_index::get_edge_source_oid(std::int32_t eid, std::int32_t& source_i
     corrupt("Network_index::get_edge_source_oid");
   const Byte* bytes =
       sections_.edge_chain_records.get_little_endian_data(offset, 4, edge_chain_scratch_);
-  source_object_of(m_schema.source_defs, 1, load_le<std::int32_t>(bytes), source_index, object_id);
+  return std::max(load_le<std::int32_t>(bytes), -1);
+}
+
+void Network_index::get_edge_source_oid(std::int32_t eid, std::int32_t& source_index,
+                                        std::int32_t& object_id)
+{
+  source_object_of(m_schema.source_defs, 1, get_edge_source_handle(eid), source_index, object_id);
 }
 
 std::int32_t Network_index::check_source_(std::int32_t source_index, std::int32_t object_id,

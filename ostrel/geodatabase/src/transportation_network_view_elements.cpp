@@ -196,6 +196,12 @@ Transportation_network_view::get_source_object_for_edge(std::int64_t edge_eid) c
   return {source_index, object_id};
 }
 
+std::int32_t Transportation_network_view::get_source_key_for_edge(std::int64_t edge_eid) const
+{
+  check_edge_eid_(edge_eid, VIEW_OPERATION("get_source_key_for_edge"));
+  return m_index->get_edge_source_handle(index_edge(edge_eid));
+}
+
 bool Transportation_network_view::find_edge_info_(std::int32_t edge, std::int32_t& source_index,
                                                   std::int32_t& object_id, double& from_position,
                                                   double& to_position, std::int32_t& from_junction,

@@ -306,4 +306,34 @@ TEST_F(View_turns, adjacent_edges_are_the_continuations_of_a_plain_view)
                Invalid_argument_exception);
 }
 
+TEST_F(View_turns, edges_share_a_source_key_exactly_when_they_share_a_feature)
+{
+  // Over every pair of directed edges, with features of one object id in
+  // two sources among them: the key tells the feature apart as the source
+  // object does.
+  View view(network_);
+  std::vector<View::Source_object> objects;
+  std::vector<std::int32_t> keys;
+  for (std::int64_t eid = 1; eid <= 2 * town_edges; ++eid) {
+    objects.push_back(view.get_source_object_for_edge(eid));
+    keys.push_back(view.get_source_key_for_edge(eid));
+  }
+  int shared = 0;
+  int same_id_other_source = 0;
+  int wrong = 0;
+  for (std::size_t a = 0; a < keys.size(); ++a)
+    for (std::size_t b = a + 1; b < keys.size(); ++b) {
+      const bool same = objects[a].source_index == objects[b].source_index &&
+                        objects[a].object_id == objects[b].object_id;
+      if (same != (keys[a] == keys[b]) && ++wrong <= 5)
+        ADD_FAILURE() << "edges " << a + 1 << " and " << b + 1;
+      shared += same ? 1 : 0;
+      same_id_other_source += !same && objects[a].object_id == objects[b].object_id ? 1 : 0;
+    }
+  EXPECT_EQ(0, wrong);
+  EXPECT_GE(shared, static_cast<int>(town_edges));
+  EXPECT_GT(same_id_other_source, 0);
+  EXPECT_THROW(view.get_source_key_for_edge(0), Invalid_argument_exception);
+}
+
 } // namespace

@@ -58,6 +58,11 @@ const Row_value& Simple_field::get_source_info(const Traversal_result& traversal
   return traversal.get_field_value(source, field);
 }
 
+const std::string& Simple_field::get_field_name(std::int32_t source_index) const
+{
+  return field_of(m_fields, source_index);
+}
+
 const Row_value& Simple_field::get_adjacent_edge_info(const Traversal_result& traversal,
                                                       std::int32_t record,
                                                       std::int32_t adjacent) const

@@ -50,6 +50,9 @@ public:
   const Row_value& get_source_info(const Details::Traversal_result& traversal,
                                    const Source_object& source) const;
   const Row_value& get_default_value() const { return m_default_value; }
+  // The field read for a source's features; empty when its features take
+  // the default.
+  const std::string& get_field_name(std::int32_t source_index) const;
 
 private:
   std::vector<std::string> m_fields;

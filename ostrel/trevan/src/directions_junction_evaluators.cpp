@@ -66,42 +66,49 @@ bool Adjacencies_evaluator::is_restricted_(const Candidate& candidate) const
   return false;
 }
 
-void Adjacencies_evaluator::add_ways_(const std::vector<Candidate>& candidates, Ways& ways) const
+template <class Candidate_at>
+void Adjacencies_evaluator::add_ways_(std::size_t count, Candidate_at candidate_at,
+                                      Ways& ways) const
 {
   // Two edges of one feature can only meet here in one direction if that
-  // direction has more than one candidate; the others need no look-up of
-  // their feature, which costs more than the rest of the walk.
-  std::int32_t along_count = 0;
-  for (const Candidate& candidate : candidates)
-    if (!candidate.against)
-      ++along_count;
-  const auto against_count = static_cast<std::int32_t>(candidates.size()) - along_count;
+  // direction has more than one candidate, so a direction's features are
+  // looked up (which costs more than the rest of the walk) from its second
+  // candidate on, the first one's then too. The first is kept either way.
+  std::int64_t first_edge[2] = {0, 0};
+  bool first_seen[2] = {false, false};
+  bool first_keyed[2] = {false, false};
   seen_.clear();
   restricted_.clear();
   const View& view = traversal_result_().get_view();
   const bool restrictions = !restriction_indexes_.empty();
   ways.begin = static_cast<std::uint32_t>(ways_.size());
-  for (const Candidate& candidate : candidates) {
+  Candidate candidate{};
+  for (std::size_t k = 0; k < count; ++k) {
+    if (!candidate_at(k, candidate))
+      continue;
     const bool against = candidate.against;
-    if ((against ? against_count : along_count) > 1) {
-      const View::Source_object source = view.get_source_object_for_edge(candidate.edge);
+    const std::size_t direction = against ? 1 : 0;
+    if (!first_seen[direction]) {
+      first_seen[direction] = true;
+      first_edge[direction] = candidate.edge;
+    } else {
+      if (!first_keyed[direction]) {
+        first_keyed[direction] = true;
+        seen_.push_back({view.get_source_key_for_edge(first_edge[direction]), against});
+      }
+      const std::int32_t key = view.get_source_key_for_edge(candidate.edge);
       const auto found = std::find_if(seen_.begin(), seen_.end(), [&](const Feature_direction& f) {
-        return f.against == against && f.source_index == source.source_index &&
-               f.object_id == source.object_id;
+        return f.source_key == key && f.against == against;
       });
       if (found != seen_.end())
         continue;
-      // Filled in place: a record built aside and copied in stalls on the
-      // copy's wide loads of the look-up's narrow stores.
-      Feature_direction& feature = seen_.emplace_back();
-      feature.source_index = source.source_index;
-      feature.object_id = source.object_id;
-      feature.against = against;
+      seen_.push_back({key, against});
     }
     (restrictions && is_restricted_(candidate) ? restricted_ : ways_).push_back(candidate.adjacent);
   }
   ways.open_end = static_cast<std::uint32_t>(ways_.size());
-  ways_.insert(ways_.end(), restricted_.begin(), restricted_.end());
+  if (!restricted_.empty())
+    ways_.insert(ways_.end(), restricted_.begin(), restricted_.end());
   ways.end = static_cast<std::uint32_t>(ways_.size());
 }
 
@@ -115,19 +122,19 @@ void Adjacencies_evaluator::fill_outgoing_(std::int32_t record, Ways& ways) cons
   }
   const std::int64_t back = traversal.get_view().get_edge_in_other_direction(edge);
   traversal.query_leaving_edges(record, leaving_);
-  candidates_.clear();
-  for (std::size_t k = 0; k < leaving_.size(); ++k) {
-    const View::Adjacent_edge& adjacent = leaving_[k];
-    if (adjacent.edge_eid == back)
-      continue;
-    // A directed edge against its feature's digitizing has an even number.
-    Candidate& candidate = candidates_.emplace_back();
-    candidate.adjacent = static_cast<std::int32_t>(k);
-    candidate.against = (adjacent.edge_eid & 1) == 0;
-    candidate.edge = adjacent.edge_eid;
-    candidate.turn = adjacent.turn_eid;
-  }
-  add_ways_(candidates_, ways);
+  add_ways_(
+      leaving_.size(),
+      [&](std::size_t k, Candidate& candidate) {
+        const View::Adjacent_edge& adjacent = leaving_[k];
+        candidate.adjacent = static_cast<std::int32_t>(k);
+        // A directed edge against its feature's digitizing has an even
+        // number.
+        candidate.against = (adjacent.edge_eid & 1) == 0;
+        candidate.edge = adjacent.edge_eid;
+        candidate.turn = adjacent.turn_eid;
+        return adjacent.edge_eid != back;
+      },
+      ways);
 }
 
 const Adjacencies_evaluator::Ways& Adjacencies_evaluator::get_entering_(std::int32_t record) const
@@ -150,7 +157,13 @@ const Adjacencies_evaluator::Ways& Adjacencies_evaluator::get_entering_(std::int
         candidates_.push_back({static_cast<std::int32_t>(k), adjacent[k].against,
                                adjacent[k].edge_range.eid, adjacent[k].turn_eid});
   }
-  add_ways_(candidates_, ways);
+  add_ways_(
+      candidates_.size(),
+      [&](std::size_t k, Candidate& candidate) {
+        candidate = candidates_[k];
+        return true;
+      },
+      ways);
   return ways;
 }
 

@@ -39,13 +39,17 @@ public:
     return static_cast<std::int32_t>(ways.end - ways.begin);
   }
 
-  // The edges leaving the record's end junction, open or restricted; the
-  // list lasts until the next call for the same kind of list. Virtual so
-  // that a test can draw a junction the town does not have.
+  // The edges leaving the record's end junction, open or restricted.
+  // The list handed out is storage of the evaluator that the next call of
+  // the same getter with the same `open` overwrites (whatever the record),
+  // as does the next update: a caller that needs it past another such call
+  // copies it. Virtual so that a test can draw a junction the town does
+  // not have.
   virtual const std::vector<std::int32_t>& get_outgoing_adjacents(std::int32_t record,
                                                                   bool open) const;
   // The edges entering the junction where the record starts; none at
-  // record 0. Lasts as above.
+  // record 0. The same holds for the list handed out: the next call of
+  // this getter with the same `open` overwrites it.
   virtual const std::vector<std::int32_t>& get_incoming_adjacents(std::int32_t record,
                                                                   bool open) const;
 
@@ -54,8 +58,8 @@ private:
   // number their features alike) counted once per direction at a
   // junction; a junction has few edges, so a list searched in order.
   struct Feature_direction {
-    std::int32_t source_index;
-    std::int64_t object_id;
+    // The view's key of the feature.
+    std::int32_t source_key;
     bool against;
   };
   // The ways of one junction in the flat table: the open ones from begin,
@@ -81,8 +85,11 @@ private:
   // use.
   const Ways& get_entering_(std::int32_t record) const;
   // Appends the candidates (ascending adjacent indexes) to the table,
-  // open ones first, each feature counted once per direction.
-  void add_ways_(const std::vector<Candidate>& candidates, Ways& ways) const;
+  // open ones first, each feature counted once per direction; candidate_at
+  // (k, candidate) fills the k-th of count entries and says whether it is
+  // one, so that the network's list is walked as it is.
+  template <class Candidate_at>
+  void add_ways_(std::size_t count, Candidate_at candidate_at, Ways& ways) const;
   bool is_restricted_(const Candidate& candidate) const;
   const std::vector<std::int32_t>& list_of_(const Ways& ways, bool open,
                                             std::vector<std::int32_t>& list) const;

@@ -142,6 +142,9 @@ struct Edge_field_query {
   const Details::Traversal_result& traversal;
   std::int32_t record;
   const Simple_field::Source_object& source;
+  const std::vector<Geodatabase::Row_value>* values;
+  const std::int32_t* places;
+  const Name::Evaluator_entry* first;
   std::string& scratch;
   std::string_view operator()(const Name::Evaluator_entry& entry) const
   {
@@ -149,7 +152,10 @@ struct Edge_field_query {
       entry.second->get_edge_info(record, scratch);
       return scratch;
     }
-    const Geodatabase::Row_value& value = entry.field->get_source_info(traversal, source);
+    const std::int32_t place = values == nullptr ? -1 : places[&entry - first];
+    const Geodatabase::Row_value& value = place >= 0
+                                              ? (*values)[static_cast<std::size_t>(place)]
+                                              : entry.field->get_source_info(traversal, source);
     value.check_valid_(Geodatabase::Value_type::text);
     return value.get_text_();
   }
@@ -164,10 +170,13 @@ Name Name::from_edge(std::int32_t record, const Evaluators& evaluators)
 
 void Name::fill_from_edge_(const Details::Traversal_result& traversal, std::int32_t record,
                            const Simple_field::Source_object& source,
-                           const Evaluator_list& evaluators, const std::ctype<char>& classes,
-                           std::string& scratch)
+                           const std::vector<Geodatabase::Row_value>* values,
+                           const std::int32_t* places, const Evaluator_list& evaluators,
+                           const std::ctype<char>& classes, std::string& scratch)
 {
-  fill_(evaluators, Edge_field_query{traversal, record, source, scratch}, classes);
+  fill_(evaluators,
+        Edge_field_query{traversal, record, source, values, places, evaluators.data(), scratch},
+        classes);
 }
 
 Name Name::from_adjacent_edge(std::int32_t record, std::int32_t adjacent,
@@ -308,6 +317,8 @@ void Directions_name_generator::update(const Evaluators_manager::Evaluators_sett
   // The lists of the last route are refilled, keeping their storage.
   m_road_names.resize(static_cast<std::size_t>(record_count));
   const std::size_t key_count = m_names_keys.size();
+  for (std::vector<std::int32_t>& places : field_places_)
+    places.clear();
   for (std::int32_t record = 0; record < record_count; ++record) {
     Names& names = m_road_names[static_cast<std::size_t>(record)];
     const auto& source = traversal.get_record(record).edge_source.source_object;
@@ -322,14 +333,18 @@ void Directions_name_generator::update(const Evaluators_manager::Evaluators_sett
     names.resize(key_count);
     for (Name& name : names)
       name.clear();
+    // The feature found once for all its fields.
+    const auto* values = source.source_index >= 0 ? traversal.find_read_values(source) : nullptr;
     if (source.source_index >= 0)
       for (std::size_t index = 0; index < key_count; ++index) {
         // Built in its place, which with every later place holds a
         // placeholder until then. An alternate that repeats an earlier
         // name (or lacks a street name) keeps its placeholder.
         Name& candidate = names[index];
-        candidate.fill_from_edge_(traversal, record, source, evaluator_lists_[index], classes,
-                                  scratch_);
+        const std::int32_t* places =
+            values == nullptr ? nullptr : places_of_(traversal, source.source_index, index).data();
+        candidate.fill_from_edge_(traversal, record, source, values, places,
+                                  evaluator_lists_[index], classes, scratch_);
         bool new_road = candidate.names_a_road_();
         for (std::size_t stored = 0; new_road && stored < index; ++stored)
           new_road = names[stored].compare(candidate) == 3;
@@ -341,6 +356,30 @@ void Directions_name_generator::update(const Evaluators_manager::Evaluators_sett
   if (plugin_ != nullptr)
     plugin_->update_names(m_road_names);
   Names_sort::sort(m_road_names);
+}
+
+const std::vector<std::int32_t>&
+Directions_name_generator::places_of_(const Details::Traversal_result& traversal,
+                                      std::int32_t source_index, std::size_t name_index)
+{
+  const std::size_t slot =
+      static_cast<std::size_t>(source_index) * m_names_keys.size() + name_index;
+  if (slot >= field_places_.size())
+    field_places_.resize(slot + 1);
+  std::vector<std::int32_t>& places = field_places_[slot];
+  const Name::Evaluator_list& list = evaluator_lists_[name_index];
+  if (places.size() == list.size())
+    return places;
+  places.clear();
+  for (const Name::Evaluator_entry& entry : list) {
+    // No field: the evaluator's own read, or the default the field's own
+    // read gives.
+    const std::string* field =
+        entry.field == nullptr ? nullptr : &entry.field->get_field_name(source_index);
+    places.push_back(
+        field == nullptr || field->empty() ? -1 : traversal.find_read_field(source_index, *field));
+  }
+  return places;
 }
 
 void Directions_name_generator::check_name_index_(std::int32_t name_index) const
@@ -448,9 +487,26 @@ void Directions_name_generator::reorder_local_names_(Names& names) const
 
 void Names_sort::sort(Road_names& road_names)
 {
+  if (!road_names.empty() && road_names.front().size() == 1) {
+    sort_primaries_(road_names);
+    return;
+  }
   std::vector<int> levels;
   pass_forward_(road_names, levels);
   pass_backward_(road_names, levels);
+}
+
+void Names_sort::sort_primaries_(Road_names& road_names)
+{
+  // With no alternates to bring forward, the forward pass only writes a
+  // road's name as the record before wrote it, and leaves no pair at level
+  // 1, where alone the backward pass would change anything.
+  for (std::size_t j = 1; j < road_names.size(); ++j) {
+    const Name& current = road_names[j - 1].front();
+    Name& next = road_names[j].front();
+    if (current.compare(next) == 1)
+      next = current;
+  }
 }
 
 Names_sort::Names::iterator Names_sort::find_next_alt_name_equal_to_current_name_(const Name& name,

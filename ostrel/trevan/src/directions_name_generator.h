@@ -146,10 +146,14 @@ public:
     // locale's classes looked up once per route and one scratch text.
     template <class List, class Query>
     void fill_(const List& evaluators, Query query, const std::ctype<char>& classes);
+    // The record's feature's values as the traversal result read them
+    // (nullptr for none) and where each field evaluator's value sits among
+    // them (one place per entry of the list, -1 for none).
     void fill_from_edge_(const Details::Traversal_result& traversal, std::int32_t record,
                          const Simple_field::Source_object& source,
-                         const Evaluator_list& evaluators, const std::ctype<char>& classes,
-                         std::string& scratch);
+                         const std::vector<Geodatabase::Row_value>* values,
+                         const std::int32_t* places, const Evaluator_list& evaluators,
+                         const std::ctype<char>& classes, std::string& scratch);
     // Whether a component that tells roads apart is present: only then does
     // the name differ from a placeholder at the road level.
     bool names_a_road_() const
@@ -232,6 +236,13 @@ private:
   // parts of one edge) takes that record's names instead of reading them
   // again.
   bool names_by_feature_ = false;
+  // Where each entry of a name index's list finds its field among the
+  // values the traversal result read of a source's features, per source
+  // and name index (source * name indexes + name index), worked out on
+  // first use after an update: empty until then.
+  std::vector<std::vector<std::int32_t>> field_places_;
+  const std::vector<std::int32_t>& places_of_(const Details::Traversal_result& traversal,
+                                              std::int32_t source_index, std::size_t name_index);
   Road_names m_road_names;
   // Every field value of an update passes through it on its way into a
   // name's text.
@@ -263,6 +274,9 @@ private:
   // name changed since.
   static void pass_forward_(Road_names& road_names, std::vector<int>& levels);
   static void pass_backward_(Road_names& road_names, const std::vector<int>& levels);
+  // Both passes when every record has one name, which cuts them to the
+  // forward pass's copies.
+  static void sort_primaries_(Road_names& road_names);
   // Whether a record's primary stops at the next record, or the alternate
   // goes on there as an alternate.
   static bool is_name_changes_(const Name& primary, const Name& alternate, Names& next);

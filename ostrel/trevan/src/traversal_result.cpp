@@ -14,6 +14,7 @@
 
 #include "geometry/polyline.h"
 
+#include <algorithm>
 #include <limits>
 #include <stdexcept>
 
@@ -226,6 +227,28 @@ Traversal_result::get_field_value(const View::Source_object& source,
     throw std::runtime_error("Unable to retrieve the requested source object information");
   last_field_value_ = Row_value(rows[field_name], empty_text());
   return last_field_value_;
+}
+
+const std::vector<Traversal_result::Row_value>*
+Traversal_result::find_read_values(const View::Source_object& source) const
+{
+  if (source.source_index < 0 ||
+      static_cast<std::size_t>(source.source_index) >= field_values_.size())
+    return nullptr;
+  const Field_values& cached = field_values_[static_cast<std::size_t>(source.source_index)];
+  const auto feature = cached.rows.find(source.object_id);
+  return feature == cached.rows.end() ? nullptr : &feature->second;
+}
+
+std::int32_t Traversal_result::find_read_field(std::int32_t source_index,
+                                               const std::string& field_name) const
+{
+  if (source_index < 0 || static_cast<std::size_t>(source_index) >= field_values_.size())
+    return -1;
+  const std::vector<std::string>& names =
+      field_values_[static_cast<std::size_t>(source_index)].names;
+  const auto found = std::find(names.begin(), names.end(), field_name);
+  return found == names.end() ? -1 : static_cast<std::int32_t>(found - names.begin());
 }
 
 void Traversal_result::fill_adjacencies_(std::int32_t record_index, bool entering) const

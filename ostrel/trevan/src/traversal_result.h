@@ -82,6 +82,14 @@ public:
   // did not read is queried on its own (valid until the next such read).
   const Row_value& get_field_value(const View::Source_object& source,
                                    const std::string& field_name) const;
+  // The same values for a caller that reads several fields of each of
+  // many features: the values the batches read of a feature on the route
+  // (nullptr when they did not read it), and a field's place among them
+  // (-1 when they read no such field of the source), found once per source
+  // rather than matched by name on every read. A feature or field not
+  // found is asked of get_field_value.
+  const std::vector<Row_value>* find_read_values(const View::Source_object& source) const;
+  std::int32_t find_read_field(std::int32_t source_index, const std::string& field_name) const;
 
   // One edge meeting the path at a junction, with what a walk over a
   // junction asks of each: whether it leaves the junction and whether it

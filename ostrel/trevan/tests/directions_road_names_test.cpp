@@ -313,6 +313,10 @@ TEST(Names_sort, primaries_are_aligned_along_the_route)
       {"an empty alternate equal to the current name is never promoted", "~,-; B,~", "~,-; B,~"},
       {"of two equal alternates the lower position wins", "A,-,-; B,A=A1,A=A2", "A,-,-; A,B,A=A2"},
       {"different roads without alternates stay", "A,C; B,D", "A,C; B,D"},
+      {"one name a record: a level-1 run takes its first writing, up to another road",
+       "A=A Street; A=A St; A=A Str; B; A=A Rd", "A=A Street; A=A Street; A=A Street; B; A=A Rd"},
+      {"one name a record: a road left and met again keeps each writing", "A=A1; B; A=A2; A=A2",
+       "A=A1; B; A=A2; A=A2"},
   };
   for (const Case& c : cases) {
     Road_names route = parse_route(c.route);

@@ -181,6 +181,10 @@ public:
   Source_object get_source_object_for_junction(std::int64_t junction_eid) const;
   Source_object get_source_object_for_turn(std::int64_t turn_eid) const;
   Source_object get_source_object_for_edge(std::int64_t edge_eid) const;
+  // A number that two edges of this view share exactly when they come from
+  // one source feature (-1 for none): cheaper than the feature itself when
+  // all that is asked is whether two edges belong together.
+  std::int32_t get_source_key_for_edge(std::int64_t edge_eid) const;
   Source_object_position get_source_object_for_edge(const Edge_position& position) const;
   Source_object_range get_source_object_for_edge(const Edge_range& range) const;
   // Both directions of every edge at the feature position, in index order.
