@@ -8,6 +8,7 @@
 // keeps an outline of; and a clip lands where the canvas's matrix puts
 // it even when it is the first thing asked of the canvas.
 #include "platform/sk_canvas.h"
+#include "sk_path_helpers.h"
 
 #include <cairo.h>
 #include <gtest/gtest.h>
@@ -60,27 +61,12 @@ SkPath circle(int corners, float radius)
   return p;
 }
 
-SkPath line(float x0, float y0, float x1, float y1)
-{
-  SkPath p;
-  p.moveTo(x0, y0);
-  p.lineTo(x1, y1);
-  return p;
-}
+using sk_test::line;
 
 void cairo_path_of(cairo_t* cr, const SkPath& path)
 {
   cairo_new_path(cr);
-  SkPath::Iter it(path);
-  SkPoint p[4];
-  for (SkPath::Verb v; (v = it.next(p)) != SkPath::kDone_Verb;) {
-    if (v == SkPath::kMove_Verb)
-      cairo_move_to(cr, p[0].fX, p[0].fY);
-    else if (v == SkPath::kLine_Verb && !it.isCloseLine())
-      cairo_line_to(cr, p[1].fX, p[1].fY);
-    else if (v == SkPath::kClose_Verb)
-      cairo_close_path(cr);
-  }
+  sk_test::append_to_cairo(cr, path);
 }
 
 struct Case {

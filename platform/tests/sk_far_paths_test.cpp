@@ -6,6 +6,7 @@
 #include "platform/sk_canvas.h"
 
 #include "sk_far_paths.h"
+#include "sk_path_helpers.h"
 
 #include <gtest/gtest.h>
 
@@ -102,13 +103,7 @@ SkPath far_cubic_line()
   return p;
 }
 
-SkPath line(float x0, float y0, float x1, float y1)
-{
-  SkPath p;
-  p.moveTo(x0, y0);
-  p.lineTo(x1, y1);
-  return p;
-}
+using sk_test::line;
 
 } // namespace
 

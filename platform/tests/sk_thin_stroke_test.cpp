@@ -4,6 +4,7 @@
 // a background, and the strokes it must leave to Cairo (other caps and
 // joins, wide lines, clips, curves) drawn exactly as Cairo draws them.
 #include "platform/sk_canvas.h"
+#include "sk_path_helpers.h"
 
 #include <cairo.h>
 #include <gtest/gtest.h>
@@ -42,16 +43,7 @@ SkBitmap cairo_stroke(const SkPath& path, const SkPaint& paint, const SkMatrix& 
                     matrix.get(SkMatrix::kMSkewX), matrix.get(SkMatrix::kMScaleY),
                     matrix.get(SkMatrix::kMTransX), matrix.get(SkMatrix::kMTransY));
   cairo_set_matrix(cr, &m);
-  SkPath::Iter it(path);
-  SkPoint p[4];
-  for (SkPath::Verb v; (v = it.next(p)) != SkPath::kDone_Verb;) {
-    if (v == SkPath::kMove_Verb)
-      cairo_move_to(cr, p[0].fX, p[0].fY);
-    else if (v == SkPath::kLine_Verb && !it.isCloseLine())
-      cairo_line_to(cr, p[1].fX, p[1].fY);
-    else if (v == SkPath::kClose_Verb)
-      cairo_close_path(cr);
-  }
+  sk_test::append_to_cairo(cr, path);
   const SkColor c = paint.getColor();
   cairo_set_source_rgba(cr, SkColorGetB(c) / 255.0, SkColorGetG(c) / 255.0, SkColorGetR(c) / 255.0,
                         SkColorGetA(c) / 255.0);

@@ -212,8 +212,7 @@ bool Sequence_generator<Policy>::generate(const Context& context, std::string& r
   // Items append in place; a failure or a silent sequence cuts the text
   // back to where this sequence began.
   const std::size_t start = result.size();
-  bool all_tokens_empty = true;
-  bool some_token_empty = false;
+  Sequence_tokens tokens;
   for (const Step& step : m_steps) {
     if (step.constant != nullptr) {
       result += *step.constant;
@@ -224,16 +223,12 @@ bool Sequence_generator<Policy>::generate(const Context& context, std::string& r
       result.resize(start);
       return std::is_same_v<Policy, Allow_empty>;
     }
-    if (step.token) {
-      if (result.size() == before)
-        some_token_empty = true;
-      else
-        all_tokens_empty = false;
-    }
+    if (step.token)
+      tokens.token_gave(result.size() != before);
   }
   // There was a token and every token was silent: the constants around
   // them say nothing either.
-  if (all_tokens_empty && some_token_empty)
+  if (tokens.silent())
     result.resize(start);
   return std::is_same_v<Policy, Allow_empty> || result.size() > start;
 }

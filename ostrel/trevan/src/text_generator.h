@@ -40,6 +40,25 @@ class Recognition_data;
 struct Allow_empty {};
 struct Restrict_empty {};
 
+// The second rule above, kept while a sequence appends its items: each
+// token tells whether it gave text; silent() when there was a token and
+// every token gave none. Inline, for the sequences run for every text.
+class Sequence_tokens {
+public:
+  void token_gave(bool text)
+  {
+    if (text)
+      all_empty_ = false;
+    else
+      some_empty_ = true;
+  }
+  bool silent() const { return all_empty_ && some_empty_; }
+
+private:
+  bool all_empty_ = true;
+  bool some_empty_ = false;
+};
+
 class Text_generator {
 public:
   using Attribute_units = Geodatabase::Transportation_network_definition::Attribute_units;

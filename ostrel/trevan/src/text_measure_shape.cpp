@@ -115,12 +115,12 @@ struct Steps {
       return true;
     case Kind::allow_sequence:
     case Kind::restrict_sequence: {
-      // The rule of Sequence_generator::generate, kept apart from it: one
-      // template for both costs the sequences' own loop, the hottest one
-      // of every text, its inlining.
+      // The rule of Sequence_generator::generate over the shape's own
+      // nodes: one function for both cost the sequences' own loop, the
+      // hottest one of every text, its inlining; they share the token
+      // rule (Sequence_tokens).
       const bool allow = node.kind == Kind::allow_sequence;
-      bool all_tokens_empty = true;
-      bool some_token_empty = false;
+      Sequence_tokens tokens;
       for (std::uint32_t i = 0; i < node.item_count; ++i) {
         const std::uint32_t item = items[node.first_item + i];
         const std::size_t before = result.size();
@@ -128,14 +128,10 @@ struct Steps {
           result.resize(start);
           return allow;
         }
-        if (nodes[item].token) {
-          if (result.size() == before)
-            some_token_empty = true;
-          else
-            all_tokens_empty = false;
-        }
+        if (nodes[item].token)
+          tokens.token_gave(result.size() != before);
       }
-      if (all_tokens_empty && some_token_empty)
+      if (tokens.silent())
         result.resize(start);
       return allow || result.size() > start;
     }
