@@ -96,7 +96,23 @@ bool far_contours(const SkPath& path, const SkMatrix& matrix, const Box& near,
     return Point{sx * double(p.fX) + kx * double(p.fY) + tx,
                  ky * double(p.fX) + sy * double(p.fY) + ty};
   };
-  // First whether anything is far at all: most paths are not.
+  // Most paths lie near, which the corners of their bounds show in one
+  // tight pass over the points: every point maps inside the image of its
+  // bounds, and half the limit leaves room for rounding. A point that is not
+  // a number may drop out of the bounds, but such a path is not cut either;
+  // bounds that are not finite, or reach further, are left to the walk.
+  const SkRect b = path.getBounds();
+  const float xs[2] = {b.fLeft, b.fRight}, ys[2] = {b.fTop, b.fBottom};
+  bool near_bounds = true;
+  for (float x : xs)
+    for (float y : ys) {
+      const Point q = map(SkPoint{x, y});
+      near_bounds =
+          near_bounds && std::fabs(q.x) <= near_limit / 2 && std::fabs(q.y) <= near_limit / 2;
+    }
+  if (near_bounds)
+    return false;
+  // Then whether anything is far at all.
   bool far = false;
   SkPath::Iter scan(path);
   SkPoint p[4];

@@ -10,8 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -189,4 +191,56 @@ TEST(Sk_far_paths, cut_closed_lines_join_again_at_their_first_point)
   ASSERT_EQ(kept.size(), 1u);
   EXPECT_TRUE(kept[0].closed);
   EXPECT_EQ(kept[0].points.size(), 3u);
+}
+
+// Which paths are cut and which are handed on as they are: a far point,
+// however it comes about, is cut; a path near everywhere is not, even when
+// its bounds reach more than halfway to the limit; and a path holding a
+// point that is not finite is never cut, wherever its other points lie.
+TEST(Sk_far_paths, only_a_finite_path_with_a_far_point_is_cut)
+{
+  const float limit = float(sk_far_paths::near_limit);
+  const float nan = std::nanf("");
+  const float inf = INFINITY;
+  struct Case {
+    const char* name;
+    std::vector<SkPoint> points;
+    SkMatrix matrix;
+    bool cut;
+  };
+  SkMatrix identity, scaled, moved, turned;
+  scaled.setScale(1000, 1000);
+  moved.setTranslate(0.9f * limit, 0);
+  turned.setRotate(45);
+  const std::vector<Case> cases = {
+      {"near", {{10, 10}, {500, 300}, {-20, 900}}, identity, false},
+      {"near, bounds past half the limit",
+       {{-0.9f * limit, 0}, {0.9f * limit, 0.9f * limit}},
+       identity,
+       false},
+      {"one point past the limit", {{10, 10}, {1.5f * limit, 20}, {30, 30}}, identity, true},
+      {"far under a scale", {{10, 10}, {5000, 20}}, scaled, true},
+      {"near under a scale", {{10, 10}, {400, 20}}, scaled, false},
+      {"far under a translation", {{0, 0}, {0.2f * limit, 0}}, moved, true},
+      {"near under a turn, bounds' corners further",
+       {{0, 0}, {0.7f * limit, 0.7f * limit}},
+       turned,
+       false},
+      {"far under a turn", {{0, 0}, {0.8f * limit, 0.8f * limit}}, turned, true},
+      {"a NaN among near points", {{10, 10}, {nan, 20}, {30, 30}}, identity, false},
+      {"a NaN first, then a far point", {{nan, nan}, {2 * limit, 0}}, identity, false},
+      {"a far point, then a NaN", {{2 * limit, 0}, {nan, 0}}, identity, false},
+      {"an infinite point", {{10, 10}, {inf, 20}}, identity, false},
+  };
+  const sk_far_paths::Box box = sk_far_paths::grown_target(100, 100, 3);
+  for (const Case& c : cases) {
+    SkPath path;
+    path.moveTo(c.points[0].fX, c.points[0].fY);
+    for (std::size_t i = 1; i < c.points.size(); ++i)
+      path.lineTo(c.points[i].fX, c.points[i].fY);
+    std::vector<sk_far_paths::Contour> out{sk_far_paths::Contour{}};
+    const bool cut = sk_far_paths::far_contours(path, c.matrix, box, out);
+    EXPECT_EQ(cut, c.cut) << c.name;
+    EXPECT_EQ(out.empty(), !c.cut) << c.name;
+  }
 }
