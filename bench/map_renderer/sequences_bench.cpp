@@ -23,6 +23,7 @@
 #include <stb/stb_rect_pack.h>
 #endif
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -30,7 +31,10 @@
 #include <random>
 #include <vector>
 
+#include <sys/resource.h>
+
 #include "graphics_pipeline/low_level_renderer/area_sequence.h"
+#include "graphics_pipeline/low_level_renderer/atlas_storage_pool.h"
 #include "graphics_pipeline/low_level_renderer/line_sequence.h"
 #include "graphics_pipeline/low_level_renderer/sequence_tessellator.h"
 #include "graphics_pipeline/low_level_renderer/texture_mosaic.h"
@@ -175,19 +179,20 @@ Images_by_size per_size_images(const std::vector<std::pair<int, int>>& sizes)
 }
 
 // The glyphs packed into our atlases, a new 2048 x 1024 one begun when
-// one is full.
+// one is full, its storage from `pool` when there is one.
 std::vector<std::shared_ptr<mr::Texture_mosaic>>
-pack_into_mosaics(const std::vector<std::pair<int, int>>& sizes, const Images_by_size& by_size)
+pack_into_mosaics(const std::vector<std::pair<int, int>>& sizes, const Images_by_size& by_size,
+                  const std::shared_ptr<mr::Atlas_storage_pool>& pool = nullptr)
 {
   std::vector<std::shared_ptr<mr::Texture_mosaic>> mosaics{
-      mr::Texture_mosaic::create(2048, 1024, false)};
+      mr::Texture_mosaic::create(2048, 1024, false, pool)};
   std::uint32_t n = 0;
   for (const auto& s : sizes) {
     auto glyph = mr::Texture_glyph::create(Wexo_ostrel::Common::Fixed_128(0, 0, 0, ++n),
                                            float(s.first), float(s.second));
     const auto& image = by_size[std::size_t(s.first) * 65 + s.second];
     if (!mosaics.back()->try_add_glyph(glyph, image, nullptr)) {
-      mosaics.push_back(mr::Texture_mosaic::create(2048, 1024, false));
+      mosaics.push_back(mr::Texture_mosaic::create(2048, 1024, false, pool));
       mosaics.back()->try_add_glyph(glyph, image, nullptr);
     }
   }
@@ -210,15 +215,28 @@ BENCHMARK(BM_glyph_packing)->Unit(benchmark::kMillisecond);
 // the same 8-pixel gaps), each drawn into its atlas's pixels, a new
 // 2048 x 1024 atlas begun when one is full: the work an atlas does. Row
 // `r` of a glyph of size `s` is read from `row_of(s, r)`.
+// With `kept`, a new atlas takes the storage of one that a former call
+// handed back there (see keep_stb_atlases) instead of new memory.
 template <typename Row_of>
-std::vector<std::vector<std::uint32_t>> stb_pack(const std::vector<std::pair<int, int>>& sizes,
-                                                 std::vector<stbrp_node>& nodes, Row_of row_of)
+std::vector<std::vector<std::uint32_t>>
+stb_pack(const std::vector<std::pair<int, int>>& sizes, std::vector<stbrp_node>& nodes,
+         Row_of row_of, std::vector<std::vector<std::uint32_t>>* kept = nullptr,
+         std::vector<std::vector<stbrp_rect>>* drawn = nullptr)
 {
+  if (drawn)
+    drawn->clear();
   std::vector<std::vector<std::uint32_t>> atlas_pixels;
   stbrp_context context;
   const auto begin_atlas = [&] {
-    atlas_pixels.emplace_back(std::size_t(2048) * 1024, 0u);
+    if (kept && !kept->empty()) {
+      atlas_pixels.push_back(std::move(kept->back()));
+      kept->pop_back();
+    } else {
+      atlas_pixels.emplace_back(std::size_t(2048) * 1024, 0u);
+    }
     stbrp_init_target(&context, 2048, 1024, nodes.data(), int(nodes.size()));
+    if (drawn)
+      drawn->emplace_back();
   };
   begin_atlas();
   for (const auto& s : sizes) {
@@ -230,12 +248,31 @@ std::vector<std::vector<std::uint32_t>> stb_pack(const std::vector<std::pair<int
       if (!stbrp_pack_rects(&context, &rect, 1))
         continue; // no room even in a new atlas: not drawn
     }
+    if (drawn)
+      drawn->back().push_back({0, s.first, s.second, rect.x, rect.y, 1});
     std::uint32_t* out = atlas_pixels.back().data();
     for (int row = 0; row < s.second; ++row)
       std::memcpy(out + std::size_t(rect.y + row) * 2048 + std::size_t(rect.x), row_of(s, row),
                   std::size_t(s.first) * 4);
   }
   return atlas_pixels;
+}
+
+// The peer's counterpart of our atlas storage pool: each atlas cleared
+// where its glyphs were drawn (`drawn`, from stb_pack) and kept, up to
+// `capacity`.
+void keep_stb_atlases(std::vector<std::vector<std::uint32_t>>&& atlases,
+                      const std::vector<std::vector<stbrp_rect>>& drawn,
+                      std::vector<std::vector<std::uint32_t>>& kept, std::size_t capacity)
+{
+  for (std::size_t i = 0; i < atlases.size() && kept.size() < capacity; ++i) {
+    std::uint32_t* pixels = atlases[i].data();
+    for (const stbrp_rect& r : drawn[i])
+      for (int row = 0; row < r.h; ++row)
+        std::memset(pixels + std::size_t(r.y + row) * 2048 + std::size_t(r.x), 0,
+                    std::size_t(r.w) * 4);
+    kept.push_back(std::move(atlases[i]));
+  }
 }
 
 template <typename Row_of>
@@ -285,14 +322,27 @@ std::uint64_t painted_pixels(const std::uint32_t* pixels, std::size_t count)
   return painted;
 }
 
+// Minor page faults this thread has taken so far.
+long minor_faults()
+{
+  rusage usage{};
+  getrusage(RUSAGE_THREAD, &usage);
+  return usage.ru_minflt;
+}
+
 // Our atlases and stb_rect_pack's taking turns in one loop, both drawing
 // every glyph from the same per-size images into new atlases on every
 // turn, so both meet the same heap (whether the storage of 100-odd
 // 8-MiB atlases is fresh from the system or given back by the last turn
 // decides most of either side's time). Before timing, both sides must
-// have drawn every glyph: as many painted pixels as the glyphs have.
+// have drawn every glyph: as many painted pixels as the glyphs have. With
+// argument 1 our atlases take their storage from a pool that the last
+// turn's atlases gave back to, as a textures manager's would, and the
+// peer keeps its atlases' storage the same way (else it would meet fresh
+// memory that our pool keeps from the heap).
 void BM_glyph_packing_paired(benchmark::State& state)
 {
+  const auto pool = state.range(0) != 0 ? std::make_shared<mr::Atlas_storage_pool>(160) : nullptr;
   const std::vector<std::pair<int, int>> sizes = glyph_sizes();
   const Images_by_size by_size = per_size_images(sizes);
   std::vector<stbrp_node> nodes(2048);
@@ -303,33 +353,71 @@ void BM_glyph_packing_paired(benchmark::State& state)
   std::uint64_t glyph_pixels = 0;
   for (const auto& s : sizes)
     glyph_pixels += std::uint64_t(s.first) * std::uint64_t(s.second);
-  {
+  // The peer's kept atlases, when ours are pooled.
+  std::vector<std::vector<std::uint32_t>> peer_kept;
+  std::vector<std::vector<stbrp_rect>> peer_drawn;
+  // Run before timing and after it, when kept storage is being reused.
+  const auto both_drew_every_glyph = [&] {
     std::uint64_t ours = 0, peer = 0;
     std::size_t ours_glyphs = 0;
-    for (const auto& mosaic : pack_into_mosaics(sizes, by_size)) {
+    for (const auto& mosaic : pack_into_mosaics(sizes, by_size, pool)) {
       const SkBitmap& b = *mosaic->image()->sk_bitmap();
       ours += painted_pixels(static_cast<const std::uint32_t*>(b.getPixels()),
                              b.rowBytes() / 4 * std::size_t(b.height()));
       ours_glyphs += mosaic->glyph_count();
     }
-    for (const auto& atlas : stb_pack(sizes, nodes, row_of))
+    auto atlases = stb_pack(sizes, nodes, row_of, pool ? &peer_kept : nullptr, &peer_drawn);
+    for (const auto& atlas : atlases)
       peer += painted_pixels(atlas.data(), atlas.size());
-    if (ours != glyph_pixels || peer != glyph_pixels || ours_glyphs != sizes.size()) {
-      state.SkipWithError("a side lost glyphs");
-      return;
-    }
+    if (pool)
+      keep_stb_atlases(std::move(atlases), peer_drawn, peer_kept, 160);
+    return ours == glyph_pixels && peer == glyph_pixels && ours_glyphs == sizes.size();
+  };
+  if (!both_drew_every_glyph()) {
+    state.SkipWithError("a side lost glyphs");
+    return;
   }
   bench_pair::Paired_clock clock;
   std::size_t ours_atlases = 0, peer_atlases = 0;
+  // Page faults each side takes: the first touch of fresh atlas memory is
+  // most of either side's time.
+  long ours_faults = 0, peer_faults = 0;
   for (auto _ : state)
     clock.turn(
-        state, [&] { ours_atlases = pack_into_mosaics(sizes, by_size).size(); },
-        [&] { peer_atlases = stb_pack(sizes, nodes, row_of).size(); });
+        state,
+        [&] {
+          const long before = minor_faults();
+          ours_atlases = pack_into_mosaics(sizes, by_size, pool).size();
+          ours_faults += minor_faults() - before;
+        },
+        [&] {
+          const long before = minor_faults();
+          if (pool) {
+            auto atlases = stb_pack(sizes, nodes, row_of, &peer_kept, &peer_drawn);
+            peer_atlases = atlases.size();
+            keep_stb_atlases(std::move(atlases), peer_drawn, peer_kept, 160);
+          } else {
+            peer_atlases = stb_pack(sizes, nodes, row_of).size();
+          }
+          peer_faults += minor_faults() - before;
+        });
+  if (!both_drew_every_glyph()) {
+    state.SkipWithError("a side lost glyphs on kept storage");
+    return;
+  }
   clock.report(state);
   state.counters["ours_atlases"] = double(ours_atlases);
   state.counters["peer_atlases"] = double(peer_atlases);
+  const double turns = double(state.iterations());
+  state.counters["ours_faults"] = double(ours_faults) / turns;
+  state.counters["peer_faults"] = double(peer_faults) / turns;
 }
-BENCHMARK(BM_glyph_packing_paired)->UseManualTime()->Iterations(6)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_glyph_packing_paired)
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Iterations(6)
+    ->Unit(benchmark::kMillisecond);
 #endif
 
 // The places our packer gives the packing row's glyphs, each with the

@@ -6,6 +6,7 @@
 // device) is the whole image, later ones only the rectangles added since.
 #include "graphics_pipeline/low_level_renderer/texture_mosaic.h"
 
+#include "graphics_pipeline/low_level_renderer/atlas_storage_pool.h"
 #include "graphics_pipeline/low_level_renderer/textures_manager.h"
 
 #include "common/exception.h"
@@ -92,6 +93,16 @@ std::shared_ptr<Texture_mosaic> Texture_mosaic::create(int width, int height, bo
 }
 
 std::shared_ptr<Texture_mosaic>
+Texture_mosaic::create(int width, int height, bool halo_area,
+                       const std::shared_ptr<Atlas_storage_pool>& pool)
+{
+  if (!pool)
+    return create(width, height, halo_area);
+  return std::make_shared<Texture_mosaic>(Private_key{}, pool->take(width, height), halo_area,
+                                          pool);
+}
+
+std::shared_ptr<Texture_mosaic>
 Texture_mosaic::create(const std::shared_ptr<Texture_glyph>& glyph,
                        const std::shared_ptr<HAL::Image_ARGB_32>& image,
                        Graphics_abstraction::Texture_wrap_mode wrap)
@@ -119,7 +130,23 @@ Texture_mosaic::Texture_mosaic(Private_key, int width, int height, bool halo_are
   // is all zeros.
 }
 
-Texture_mosaic::~Texture_mosaic() = default;
+Texture_mosaic::Texture_mosaic(Private_key, std::shared_ptr<HAL::Image_ARGB_32> image,
+                               bool halo_area, const std::shared_ptr<Atlas_storage_pool>& pool)
+    : image_(std::move(image)), pool_(pool), pooled_(pool != nullptr), halo_area_(halo_area)
+{
+}
+
+Texture_mosaic::~Texture_mosaic()
+{
+  const auto pool = pool_.lock();
+  if (!pool || !image_)
+    return;
+  std::vector<Atlas_storage_pool::Rect> drawn;
+  drawn.reserve(drawn_.size());
+  for (const auto& r : drawn_)
+    drawn.push_back({r[0], r[1], r[2], r[3]});
+  pool->give_back(std::move(image_), drawn);
+}
 
 int Texture_mosaic::mosaic_width() const
 {
@@ -198,9 +225,13 @@ bool Texture_mosaic::try_add_glyph(const std::shared_ptr<Texture_glyph>& glyph,
   // transparent and drawing over it is a copy.
   image_->copy_other_image_into_image(image, top, left);
   pending_updates_.push_back({image, atlas_height - top, left, atlas_height - bottom, right});
+  if (pooled_)
+    drawn_.push_back({top, left, bottom, right});
   if (halo) {
     const int half = atlas_height / 2;
     image_->copy_other_image_into_image(halo, top + half, left);
+    if (pooled_)
+      drawn_.push_back({top + half, left, top + half + halo->height(), left + halo->width()});
     pending_updates_.push_back(
         {halo, atlas_height - (top + half), left, atlas_height - (bottom + half), right});
   }

@@ -15,6 +15,7 @@
 #include "geometry/point_2d.h"
 #include "hal/graphics_abstraction.h"
 
+#include <array>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -28,6 +29,7 @@ class Texture;
 
 namespace Map_renderer {
 
+class Atlas_storage_pool;
 class Texture_mosaic;
 class Textures_manager;
 
@@ -103,6 +105,11 @@ public:
   // A shareable atlas of transparent white pixels; `halo_area` reserves the
   // lower half for halos.
   static std::shared_ptr<Texture_mosaic> create(int width, int height, bool halo_area);
+  // The same, its storage taken from `pool` and given back to it (while
+  // the pool lives) when the mosaic goes. Nothing but the packer may draw
+  // into such a mosaic's image.
+  static std::shared_ptr<Texture_mosaic> create(int width, int height, bool halo_area,
+                                                const std::shared_ptr<Atlas_storage_pool>& pool);
   // A mosaic of just this glyph (and its halo below it, when given). Throws
   // Invalid_argument_exception when the image is not usable.
   static std::shared_ptr<Texture_mosaic> create(const std::shared_ptr<Texture_glyph>& glyph,
@@ -113,6 +120,8 @@ public:
                                                 const std::shared_ptr<HAL::Image_ARGB_32>& image,
                                                 Graphics_abstraction::Texture_wrap_mode wrap);
   Texture_mosaic(Private_key, int width, int height, bool halo_area);
+  Texture_mosaic(Private_key, std::shared_ptr<HAL::Image_ARGB_32> image, bool halo_area,
+                 const std::shared_ptr<Atlas_storage_pool>& pool);
   virtual ~Texture_mosaic();
 
   std::shared_ptr<Texture_glyph> glyph(const Common::Fixed_128& id) const;
@@ -169,6 +178,13 @@ private:
   float usable_height_() const;
 
   std::shared_ptr<HAL::Image_ARGB_32> image_;
+  // Where the image's storage goes back to; held weakly, so that the pool
+  // goes with its owner.
+  std::weak_ptr<Atlas_storage_pool> pool_;
+  // What the packer drew (images and halos), kept only for a pooled mosaic
+  // so that just those pixels are cleared when its storage goes back.
+  std::vector<std::array<int, 4>> drawn_;
+  bool pooled_ = false;
   std::shared_ptr<HAL::Texture> texture_;
   Graphics_abstraction::Texture_wrap_mode wrap_mode_ =
       Graphics_abstraction::Texture_wrap_mode::clamp;

@@ -5,6 +5,7 @@
 // only alpha varies, so the pipeline tints them with the symbol colour).
 #include "graphics_pipeline/low_level_renderer/textures_manager.h"
 
+#include "graphics_pipeline/low_level_renderer/atlas_storage_pool.h"
 #include "graphics_pipeline/low_level_renderer/glyph_rasterizer.h"
 #include "graphics_pipeline/low_level_renderer/sequence_factory.h"
 #include "graphics_pipeline/low_level_renderer/symbol_data_provider.h"
@@ -34,6 +35,13 @@ int halo_pixels()
 std::shared_ptr<Textures_manager> Textures_manager::create()
 {
   return std::make_shared<Textures_manager>(Private_key{});
+}
+
+// Four atlases (32 MiB) cover the churn of a few dropped at one prepare;
+// more would hold memory that a quiet map never asks for again.
+Textures_manager::Textures_manager(Private_key)
+    : atlas_storage_(std::make_shared<Atlas_storage_pool>(4))
+{
 }
 
 Textures_manager::~Textures_manager() = default;
@@ -112,7 +120,7 @@ void Textures_manager::find_glyphs(const Common::Fixed_128* keys, std::size_t co
 
 std::shared_ptr<Texture_mosaic> Textures_manager::add_new_mosaic_()
 {
-  auto mosaic = Texture_mosaic::create(atlas_width, atlas_height, true);
+  auto mosaic = Texture_mosaic::create(atlas_width, atlas_height, true, atlas_storage_);
   mosaics_.push_front(mosaic);
   mosaic->set_owner(weak_from_this());
   if (!mosaic->owner())

@@ -51,7 +51,7 @@ public:
       std::function<std::shared_ptr<HAL::Image_ARGB_32>(std::shared_ptr<Texture_glyph>&)>;
 
   static std::shared_ptr<Textures_manager> create();
-  explicit Textures_manager(Private_key) {}
+  explicit Textures_manager(Private_key);
   ~Textures_manager();
 
   bool initialize();
@@ -127,6 +127,10 @@ private:
 
   mutable Common::Read_write_lock lock_;
   std::deque<std::shared_ptr<Texture_mosaic>> mosaics_;
+  // Storage of atlases dropped at prepare, for the next new atlas. Declared
+  // after the mosaics so that it goes first: atlases still held when the
+  // manager goes free their own storage instead of clearing it for nobody.
+  std::shared_ptr<Atlas_storage_pool> atlas_storage_;
 };
 
 } // namespace Map_renderer

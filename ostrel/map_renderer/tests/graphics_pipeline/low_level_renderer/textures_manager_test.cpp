@@ -260,6 +260,35 @@ TEST(Textures_manager, released_glyphs_leave_and_empty_mosaics_go_at_prepare)
   gb->release(); // its mosaic is gone: nothing happens
 }
 
+TEST(Textures_manager, a_new_atlas_reuses_a_dropped_ones_storage_and_starts_transparent)
+{
+  const auto bytes_of = [](const Texture_mosaic& mosaic) {
+    const SkBitmap& b = *mosaic.image()->sk_bitmap();
+    const auto* p = static_cast<const unsigned char*>(b.getPixels());
+    return std::vector<unsigned char>(p, p + b.rowBytes() * std::size_t(b.height()));
+  };
+  auto m = Textures_manager::create();
+  const Fixed_128 a(1, 0, 0, 0), b(2, 0, 0, 0);
+  auto ga =
+      m->get_marker_glyph(a, true, keyed_image_of(a, 40, 30), Textures_manager::storage_atlas);
+  ASSERT_TRUE(ga && ga->mosaic());
+  const void* storage = ga->mosaic()->image()->sk_bitmap()->getPixels();
+  ga->release();
+  m->prepare(nullptr); // the emptied atlas goes
+  ASSERT_EQ(0u, m->mosaic_count());
+
+  auto gb = m->get_marker_glyph(b, true, keyed_image_of(b, 8, 8), Textures_manager::storage_atlas);
+  ASSERT_TRUE(gb && gb->mosaic());
+  EXPECT_EQ(gb->mosaic()->image()->sk_bitmap()->getPixels(), storage);
+  // The same glyph in a fresh manager's atlas: no pixel of the first glyph
+  // or its halo may be left over.
+  auto fresh = Textures_manager::create();
+  auto gf =
+      fresh->get_marker_glyph(b, true, keyed_image_of(b, 8, 8), Textures_manager::storage_atlas);
+  ASSERT_TRUE(gf && gf->mosaic());
+  EXPECT_TRUE(bytes_of(*gb->mosaic()) == bytes_of(*gf->mosaic()));
+}
+
 TEST(Textures_manager, mosaics_upload_at_prepare_and_again_after_a_release)
 {
   std::string why;
