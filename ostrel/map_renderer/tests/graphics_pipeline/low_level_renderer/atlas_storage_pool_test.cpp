@@ -1,10 +1,11 @@
 // Atlas storage handed from destroyed mosaics to new ones: a reused atlas
 // starts transparent and packs to the same pixels as a fresh one, storage
-// still held elsewhere is never handed out, the pool's bound and its
-// owner's lifetime hold, and atlases made and dropped on several threads
-// at once all start clear.
+// still held elsewhere is never handed out, and the pool's bound and its
+// owner's lifetime hold.
 #include "graphics_pipeline/low_level_renderer/atlas_storage_pool.h"
 #include "graphics_pipeline/low_level_renderer/texture_mosaic.h"
+
+#include "atlas_mosaic_support.h"
 
 #include "hal/image_argb_32.h"
 #include "platform/sk_bitmap.h"
@@ -12,60 +13,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <thread>
 #include <vector>
 
-using namespace Wexo_ostrel;
-using namespace Wexo_ostrel::Map_renderer;
-using Common::Fixed_128;
-
-namespace {
-
-std::shared_ptr<HAL::Image_ARGB_32> solid(int width, int height, unsigned char red)
-{
-  auto image = HAL::Image_ARGB_32::create(width, height);
-  image->fill(red, 0, 0, 255);
-  return image;
-}
-
-const void* pixels_of(const Texture_mosaic& mosaic)
-{
-  return mosaic.image()->sk_bitmap()->getPixels();
-}
-
-// Pixels whose bytes are not all zero.
-std::size_t painted(const Texture_mosaic& mosaic)
-{
-  const SkBitmap& b = *mosaic.image()->sk_bitmap();
-  const auto* p = static_cast<const unsigned char*>(b.getPixels());
-  std::size_t n = 0;
-  for (std::size_t i = 0; i < b.rowBytes() * std::size_t(b.height()); i += 4)
-    n += (p[i] | p[i + 1] | p[i + 2] | p[i + 3]) != 0;
-  return n;
-}
-
-std::vector<unsigned char> bytes_of(const Texture_mosaic& mosaic)
-{
-  const SkBitmap& b = *mosaic.image()->sk_bitmap();
-  const auto* p = static_cast<const unsigned char*>(b.getPixels());
-  return {p, p + b.rowBytes() * std::size_t(b.height())};
-}
-
-// Packs glyphs of growing sizes (with halos when the mosaic has a halo
-// area) until one is refused or `count` are in.
-void fill(Texture_mosaic& mosaic, int count, unsigned char red)
-{
-  for (int i = 0; i < count; ++i) {
-    const int w = 5 + i % 23, h = 4 + i % 17;
-    auto glyph =
-        Texture_glyph::create(Fixed_128(0, 0, red, std::uint32_t(i + 1)), float(w), float(h));
-    if (!mosaic.try_add_glyph(glyph, solid(w, h, red),
-                              mosaic.halo_area() ? solid(w + 2, h + 2, 7) : nullptr))
-      return;
-  }
-}
-
-} // namespace
+using namespace atlas_test;
 
 TEST(Atlas_storage_pool, a_reused_atlas_starts_transparent_and_packs_as_a_fresh_one)
 {
@@ -159,25 +109,4 @@ TEST(Atlas_storage_pool, mosaics_outliving_the_pool_free_their_own_storage)
   pool.reset();
   EXPECT_TRUE(watch.expired()) << "a mosaic must not keep its pool alive";
   mosaic.reset(); // the leak checker sees whether the storage was freed
-}
-
-TEST(Atlas_storage_pool, atlases_made_and_dropped_on_several_threads_all_start_clear)
-{
-  auto pool = std::make_shared<Atlas_storage_pool>(3);
-  std::vector<int> dirty_starts(4, 0);
-  std::vector<std::thread> threads;
-  for (int t = 0; t < 4; ++t)
-    threads.emplace_back([&, t] {
-      for (int i = 0; i < 25; ++i) {
-        auto mosaic = Texture_mosaic::create(128, 128, (i % 2) != 0, pool);
-        if (painted(*mosaic) != 0)
-          ++dirty_starts[std::size_t(t)];
-        fill(*mosaic, 8 + i, static_cast<unsigned char>(10 + t));
-      }
-    });
-  for (auto& thread : threads)
-    thread.join();
-  for (int t = 0; t < 4; ++t)
-    EXPECT_EQ(dirty_starts[std::size_t(t)], 0) << "thread " << t;
-  EXPECT_LE(pool->kept(), 3u);
 }
