@@ -244,10 +244,6 @@ cairo_line_join_t join_of(SkPaint::Join join)
                                         : CAIRO_LINE_JOIN_MITER;
 }
 
-} // namespace
-
-namespace {
-
 // Whether the segment from (ax, ay) to (bx, by) meets the box.
 bool segment_meets_box(double ax, double ay, double bx, double by, double x0, double y0, double x1,
                        double y1)
@@ -376,12 +372,12 @@ bool SkCanvas::clipPath(const SkPath& path, SkRegion::Op op, bool antialias)
   if (!c)
     return false;
   ++clips_;
-  if (usable(matrix_))
+  const bool drawable = usable(matrix_);
+  if (drawable)
     record_outline_(path);
   cairo_t* cr = c->cr;
   std::vector<sk_far_paths::Contour> far;
   const sk_far_paths::Box target = sk_far_paths::grown_target(target_.width(), target_.height(), 1);
-  const bool drawable = usable(matrix_);
   if (drawable && sk_far_paths::far_contours(path, matrix_, target, far)) {
     append_device_contours(cr, sk_far_paths::clip_area(far, target));
   } else {
@@ -454,16 +450,8 @@ void SkCanvas::drawPath(const SkPath& path, const SkPaint& paint)
     // What the path paints lies within its reach (and a pixel of
     // antialiasing) of its device bounds; two more pixels keep the test
     // clear of how the clip's own edge is rasterised.
-    SkRect b = path.getBounds();
-    double x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
-    const float xs[2] = {b.fLeft, b.fRight}, ys[2] = {b.fTop, b.fBottom};
-    for (float x : xs)
-      for (float y : ys) {
-        SkPoint q;
-        matrix_.mapXY(x, y, &q);
-        x0 = std::min(x0, double(q.fX)), x1 = std::max(x1, double(q.fX));
-        y0 = std::min(y0, double(q.fY)), y1 = std::max(y1, double(q.fY));
-      }
+    const SkRect b = matrix_.mapRect(path.getBounds());
+    const double x0 = b.fLeft, y0 = b.fTop, x1 = b.fRight, y1 = b.fBottom;
     const double margin = (style == SkPaint::kFill_Style ? 0.0 : stroke_reach(paint, matrix_)) + 3;
     if (std::isfinite(x0 + y0 + x1 + y1) &&
         clear_of_clip_(x0 - margin, y0 - margin, x1 + margin, y1 + margin))

@@ -304,7 +304,7 @@ void Transportation_network_view::query_adjacent_edges(std::int64_t junction_eid
   out.reserve(static_cast<std::size_t>(count));
   for (std::int32_t k = 0; k < count; ++k)
     out.push_back({Network_view_ids::directed_eid(first[k].adjacent_edge_eid, !first[k].is_along),
-                   first[k].turn_eid});
+                   first[k].turn_eid, !first[k].is_along});
 }
 
 // ---------------------------------------------------------------- barriers

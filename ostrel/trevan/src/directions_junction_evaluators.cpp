@@ -127,9 +127,7 @@ void Adjacencies_evaluator::fill_outgoing_(std::int32_t record, Ways& ways) cons
       [&](std::size_t k, Candidate& candidate) {
         const View::Adjacent_edge& adjacent = leaving_[k];
         candidate.adjacent = static_cast<std::int32_t>(k);
-        // A directed edge against its feature's digitizing has an even
-        // number.
-        candidate.against = (adjacent.edge_eid & 1) == 0;
+        candidate.against = adjacent.against;
         candidate.edge = adjacent.edge_eid;
         candidate.turn = adjacent.turn_eid;
         return adjacent.edge_eid != back;

@@ -52,6 +52,11 @@ struct Envelope_block {
   alignas(Envelope_in_block_impl) unsigned char impl[sizeof(Envelope_in_block_impl)];
 };
 
+// A new envelope implementation over a new core envelope, empty or of the
+// given corners, the two in one allocation: an envelope is made for every
+// envelope query, and the second allocation and its release cost as much
+// as the query. The block lasts while the implementation or any shared
+// copy of its core does.
 template <typename... Args>
 Geometry_impl* envelope_impl_in_block(const SpatialReference& sr, Args... args)
 {
@@ -63,19 +68,12 @@ Geometry_impl* envelope_impl_in_block(const SpatialReference& sr, Args... args)
 
 } // namespace
 
-Geometry_impl* new_envelope_impl(const SpatialReference& sr) { return envelope_impl_in_block(sr); }
-
-Geometry_impl* new_envelope_impl(const SpatialReference& sr, double xmin, double ymin, double xmax, double ymax)
-{
-  return envelope_impl_in_block(sr, xmin, ymin, xmax, ymax);
-}
-
 Envelope::Envelope() : Envelope(SpatialReference()) {}
 
-Envelope::Envelope(const SpatialReference& sr) : Geometry(new_envelope_impl(sr)) {}
+Envelope::Envelope(const SpatialReference& sr) : Geometry(envelope_impl_in_block(sr)) {}
 
 Envelope::Envelope(double xmin, double ymin, double xmax, double ymax, const SpatialReference& sr)
-    : Geometry(new_envelope_impl(sr, xmin, ymin, xmax, ymax))
+    : Geometry(envelope_impl_in_block(sr, xmin, ymin, xmax, ymax))
 {
 }
 
@@ -84,8 +82,7 @@ Envelope::Envelope(const Point& point) : Envelope(point.x(), point.y(), point.x(
 }
 
 Envelope::Envelope(const Point& center, double width, double height)
-    : Geometry(new Envelope_impl(std::make_shared<core::Envelope>(core::Point(center.x(), center.y()), width, height),
-                                 center.spatialReference()))
+    : Geometry(envelope_impl_in_block(center.spatialReference(), core::Point(center.x(), center.y()), width, height))
 {
 }
 

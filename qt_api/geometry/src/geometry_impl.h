@@ -86,14 +86,6 @@ using Polyline_impl = Kind_impl<5, 1>;
 using Polygon_impl = Kind_impl<6, 2>;
 using Segment_impl = Kind_impl<-1, 1>;
 
-// A new envelope implementation over a new core envelope, empty or of the
-// given corners, the two in one allocation: an envelope is made for every
-// envelope query, and the second allocation and its release cost as much
-// as the query. The block lasts while the implementation or any shared
-// copy of its core does.
-Geometry_impl* new_envelope_impl(const SpatialReference& sr);
-Geometry_impl* new_envelope_impl(const SpatialReference& sr, double xmin, double ymin, double xmax, double ymax);
-
 // The core line always has two ends; a public line is empty until both are
 // set (a new line's ends are NaN).
 class Line_impl : public Kind_impl<2, 1> {

@@ -261,10 +261,12 @@ public:
                                      std::vector<Adjacency>& out) const;
 
   // One continuation as the index stores it: the directed edge that
-  // begins at the junction and the turn onto it (null_eid without one).
+  // begins at the junction, the turn onto it (null_eid without one) and
+  // whether the edge runs against its digitized direction.
   struct Adjacent_edge {
     std::int64_t edge_eid = null_eid;
     std::int64_t turn_eid = null_eid;
+    bool against = false;
   };
   // Every continuation the index gives at a junction, in its order, at
   // any hierarchy value, without the view's own tests of barriers and

@@ -6,7 +6,6 @@
 // device) is the whole image, later ones only the rectangles added since.
 #include "graphics_pipeline/low_level_renderer/texture_mosaic.h"
 
-#include "graphics_pipeline/low_level_renderer/atlas_storage_pool.h"
 #include "graphics_pipeline/low_level_renderer/textures_manager.h"
 
 #include "common/exception.h"
@@ -141,11 +140,7 @@ Texture_mosaic::~Texture_mosaic()
   const auto pool = pool_.lock();
   if (!pool || !image_)
     return;
-  std::vector<Atlas_storage_pool::Rect> drawn;
-  drawn.reserve(drawn_.size());
-  for (const auto& r : drawn_)
-    drawn.push_back({r[0], r[1], r[2], r[3]});
-  pool->give_back(std::move(image_), drawn);
+  pool->give_back(std::move(image_), drawn_);
 }
 
 int Texture_mosaic::mosaic_width() const

@@ -11,11 +11,12 @@
 // fixed once it is placed.
 #pragma once
 
+#include "graphics_pipeline/low_level_renderer/atlas_storage_pool.h"
+
 #include "common/fixed_128.h"
 #include "geometry/point_2d.h"
 #include "hal/graphics_abstraction.h"
 
-#include <array>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -29,7 +30,6 @@ class Texture;
 
 namespace Map_renderer {
 
-class Atlas_storage_pool;
 class Texture_mosaic;
 class Textures_manager;
 
@@ -183,7 +183,7 @@ private:
   std::weak_ptr<Atlas_storage_pool> pool_;
   // What the packer drew (images and halos), kept only for a pooled mosaic
   // so that just those pixels are cleared when its storage goes back.
-  std::vector<std::array<int, 4>> drawn_;
+  std::vector<Atlas_storage_pool::Rect> drawn_;
   bool pooled_ = false;
   std::shared_ptr<HAL::Texture> texture_;
   Graphics_abstraction::Texture_wrap_mode wrap_mode_ =
