@@ -196,7 +196,9 @@ unsigned Internal_convex_hull_generator::segment_tests(int i, int j) const
 {
   constexpr std::uint8_t known = 4;
   std::uint8_t* kept =
-      kept_tests_.empty() ? nullptr : &kept_tests_[static_cast<std::size_t>(i * n + j)];
+      kept_tests_.empty() ? nullptr
+                          : &kept_tests_[static_cast<std::size_t>(i) * static_cast<std::size_t>(n) +
+                                         static_cast<std::size_t>(j)];
   if (kept != nullptr && (*kept & known))
     return *kept & 3u;
   if (points.empty())
