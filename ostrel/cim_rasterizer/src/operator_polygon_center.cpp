@@ -8,7 +8,6 @@
 #include "cim_rasterizer/transformation_cursor.h"
 #include "geometry/envelope_2d.h"
 #include "geometry/operators/operator_label_point.h"
-#include "geometry/point.h"
 
 #include <cmath>
 
@@ -53,11 +52,11 @@ public:
       at = {(e.xmin + e.xmax) / 2, (e.ymin + e.ymax) / 2};
     } else {
       static const auto label_point = Geometry::Operator_label_point::local();
-      const auto point = label_point ? label_point->execute(polygon, nullptr) : nullptr;
-      if (!point || point->is_empty() ||
-          point->get_geometry_type() != Geometry::Geometry::enum_point)
+      if (!label_point)
         return nullptr;
-      at = static_cast<const Geometry::Point&>(*point).get_xy();
+      at = label_point->execute_xy(polygon);
+      if (std::isnan(at.x) || std::isnan(at.y))
+        return nullptr;
     }
     auto& t = *transformation_;
     t.set_zero();

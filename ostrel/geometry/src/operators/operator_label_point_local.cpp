@@ -315,6 +315,101 @@ Depth depth_of(Rings& rings, const Polygon& polygon, const Point_2D& query, doub
   return depth;
 }
 
+// The depths of several points, each as depth_of gives it, from one walk
+// over the edges of a small polygon: the label method's centroid and its
+// probes' first points. Each edge is loaded once for all of them; the
+// arithmetic per edge and point is depth_of's.
+constexpr std::size_t batch = 4;
+
+void depths_of(Rings& rings, const Polygon& polygon, const Point_2D (&queries)[batch],
+               const double (&tolerances)[batch], Depth (&out)[batch])
+{
+  const std::size_t n = rings.edges.size();
+  if (n == 0 || n > measure_all_up_to || !rings.line_walk.applies) {
+    for (std::size_t p = 0; p < batch; ++p)
+      out[p] = depth_of(rings, polygon, queries[p], tolerances[p]);
+    return;
+  }
+  for (const Point_2D& q : queries)
+    if (std::isnan(q.x) || std::isnan(q.y))
+      throw_invalid_argument_exception("NAN xy coordinates are not allowed");
+  const Rings::Edge* edges = rings.edges.data();
+  int* picked = rings.picked.data();
+  for (std::size_t p = 0; p < batch; ++p) {
+    const Point_2D q = queries[p];
+    const bool walk =
+        PointInPolygonHelper::grown_envelope_(rings.line_walk.loose, tolerances[p]).contains(q);
+    PointInPolygonHelper crossings(rings.line_walk.even_odd, walk ? tolerances[p] : 0.0);
+    crossings.SetInputPoint(q);
+    int where = 0;
+    if (walk) {
+      const std::size_t k = pick_meeting(rings.ymin.data(), rings.ymax.data(), n,
+                                         crossings.band_lower_(), crossings.band_upper_(), picked);
+      bool on_border = false;
+      for (std::size_t j = 0; j < k && !on_border; ++j)
+        on_border = crossings.process_line_(edges[picked[j]].a, edges[picked[j]].b);
+      where = on_border ? -1 : (crossings.get_crossing_count() != 0 ? 1 : 0);
+    }
+    out[p].where = where;
+  }
+  double best[batch];
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  const double* ax = rings.ax.data();
+  const double* ay = rings.ay.data();
+  const double* bx = rings.bx.data();
+  const double* by = rings.by.data();
+  const double* dx = rings.dx.data();
+  const double* dy = rings.dy.data();
+  const double* dd = rings.dd.data();
+  const __m128d zero = _mm_setzero_pd(), half = _mm_set1_pd(0.5), one = _mm_set1_pd(1.0);
+  auto select = [](__m128d mask, __m128d yes, __m128d no) {
+    return _mm_or_pd(_mm_and_pd(mask, yes), _mm_andnot_pd(mask, no));
+  };
+  __m128d low_best[batch];
+  for (__m128d& b : low_best)
+    b = _mm_set1_pd(largest);
+  for (; i + 2 <= n; i += 2) {
+    const __m128d ex = _mm_loadu_pd(ax + i), ey = _mm_loadu_pd(ay + i);
+    const __m128d fx = _mm_loadu_pd(bx + i), fy = _mm_loadu_pd(by + i);
+    const __m128d vx = _mm_loadu_pd(dx + i), vy = _mm_loadu_pd(dy + i), vv = _mm_loadu_pd(dd + i);
+    const __m128d point_edge = _mm_cmpeq_pd(vv, zero);
+    const __m128d divisor = select(point_edge, one, vv);
+    for (std::size_t p = 0; p < batch; ++p) {
+      const __m128d qx = _mm_set1_pd(queries[p].x), qy = _mm_set1_pd(queries[p].y);
+      // As in min_sqr_distance_to_edges.
+      const __m128d along =
+          _mm_add_pd(_mm_mul_pd(_mm_sub_pd(qx, ex), vx), _mm_mul_pd(_mm_sub_pd(qy, ey), vy));
+      __m128d t = _mm_div_pd(along, divisor);
+      t = _mm_min_pd(_mm_max_pd(t, zero), one);
+      t = select(point_edge, half, t);
+      const __m128d low = _mm_cmple_pd(t, half), rest = _mm_sub_pd(one, t);
+      const __m128d cx =
+          select(low, _mm_add_pd(ex, _mm_mul_pd(t, vx)), _mm_sub_pd(fx, _mm_mul_pd(vx, rest)));
+      const __m128d cy =
+          select(low, _mm_add_pd(ey, _mm_mul_pd(t, vy)), _mm_sub_pd(fy, _mm_mul_pd(vy, rest)));
+      const __m128d gx = _mm_sub_pd(cx, qx), gy = _mm_sub_pd(cy, qy);
+      low_best[p] = _mm_min_pd(_mm_add_pd(_mm_mul_pd(gx, gx), _mm_mul_pd(gy, gy)), low_best[p]);
+    }
+  }
+  for (std::size_t p = 0; p < batch; ++p) {
+    double lanes[2];
+    _mm_storeu_pd(lanes, low_best[p]);
+    best[p] = lanes[0] < lanes[1] ? lanes[0] : lanes[1];
+  }
+#else
+  for (double& b : best)
+    b = largest;
+#endif
+  for (; i < n; ++i)
+    for (std::size_t p = 0; p < batch; ++p) {
+      const double d2 = sqr_distance_to_edge(edges[i], queries[p]);
+      best[p] = d2 < best[p] ? d2 : best[p];
+    }
+  for (std::size_t p = 0; p < batch; ++p)
+    out[p].distance = std::sqrt(best[p]);
+}
+
 // The centroid of one ring, from its first vertex.
 Point_2D ring_centroid(const Rings& rings, int path, double tolerance)
 {
@@ -354,6 +449,62 @@ double crossing_reach_below(const Rings& rings, const Envelope_2D& extent, doubl
   if (rings.has_nan || !std::isfinite(scale) || !(reach < 0.25))
     return -1.0;
   return reach;
+}
+
+// Where the vertical probe s→e crosses the edge a→b, decided as
+// Line::intersect_line_line_ decides it for a pair of which no end lies
+// within its margin of the other line's box, which is nearly every pair a
+// probe meets: the same expressions, in the same order, on the same
+// values, so the same bits, without the general test's lines, result
+// vectors and end tests. 1 with the crossing's y, 0 for no crossing, −1
+// where the general test has to decide: an end near the other line, or
+// computed points too far apart for its first check.
+static_assert(eps == 2.220446049250313e-16, "the line tests' rounding unit");
+int probe_crossing(const Point_2D& s, const Point_2D& e, const Point_2D& a, const Point_2D& b,
+                   double tolerance, double& y)
+{
+  auto magnitudes = [](const Point_2D& p) { return std::fabs(p.x) + std::fabs(p.y); };
+  const double margin =
+      tolerance * (1.0 + 64.0 * eps) +
+      64.0 * eps * (magnitudes(s) + magnitudes(e) + magnitudes(a) + magnitudes(b));
+  auto beyond_box = [margin](const Point_2D& from, const Point_2D& to, const Point_2D& p) {
+    return p.x < std::min(from.x, to.x) - margin || p.x > std::max(from.x, to.x) + margin ||
+           p.y < std::min(from.y, to.y) - margin || p.y > std::max(from.y, to.y) + margin;
+  };
+  if (!beyond_box(s, e, a) || !beyond_box(s, e, b) || !beyond_box(a, b, s) || !beyond_box(a, b, e))
+    return -1;
+  const Point_2D d1 = e - s, d2 = b - a, w = a - s;
+  const double det = d2.x * d1.y - d1.x * d2.y;
+  if (det == 0.0)
+    return 0;
+  const double e_det = 4.0 * eps * (std::fabs(d2.x * d1.y) + std::fabs(d1.x * d2.y));
+  const double det2 = det * det;
+  const double num1 = d2.x * w.y - w.x * d2.y;
+  double t1 = num1 / det;
+  const double e1 = 4.0 * eps * (std::fabs(d2.x * w.y) + std::fabs(w.x * d2.y));
+  const double err1 = (e_det * std::fabs(num1) + e1 * std::fabs(det)) / det2 + eps * std::fabs(t1);
+  if (t1 < -err1 || t1 > 1.0 + err1)
+    return 0;
+  const double num2 = d1.x * w.y - w.x * d1.y;
+  double t2 = num2 / det;
+  const double e2 = 4.0 * eps * (std::fabs(d1.x * w.y) + std::fabs(w.x * d1.y));
+  const double err2 = (e_det * std::fabs(num2) + e2 * std::fabs(det)) / det2 + eps * std::fabs(t2);
+  if (t2 < -err2 || t2 > 1.0 + err2)
+    return 0;
+  t1 = std::min(1.0, std::max(0.0, t1));
+  t2 = std::min(1.0, std::max(0.0, t2));
+  Point_2D p1, p2;
+  Line::query_coord_2D_(t1, s, e, p1);
+  Line::query_coord_2D_(t2, a, b, p2);
+  auto max_norm = [](const Point_2D& p) {
+    return p.is_NAN() ? nan_value : std::max(std::fabs(p.x), std::fabs(p.y));
+  };
+  const double bound =
+      err1 * d1.length() + err2 * d2.length() + 4.0 * eps * (max_norm(p1) + max_norm(p2));
+  if (!(Point_2D::distance(p1, p2) <= std::max(tolerance, bound)))
+    return -1;
+  y = p1.y;
+  return 1;
 }
 
 // The middle of the lowest inside stretch of the vertical line at x,
@@ -410,11 +561,18 @@ struct Prober {
         if (se.clip_line(pa, pb) == 0)
           continue;
       }
-      edge.set_start_xy(a);
-      edge.set_end_xy(b);
-      if (Line::intersect_line_line_(probe, edge, &points, nullptr, nullptr, tolerance) != 1)
+      double y = 0.0;
+      const int crossing =
+          probe_crossing(probe.get_start_xy(), probe.get_end_xy(), a, b, tolerance, y);
+      if (crossing == 0)
         continue;
-      const double y = points[0].y;
+      if (crossing < 0) {
+        edge.set_start_xy(a);
+        edge.set_end_xy(b);
+        if (Line::intersect_line_line_(probe, edge, &points, nullptr, nullptr, tolerance) != 1)
+          continue;
+        y = points[0].y;
+      }
       // Keep the two lowest crossings.
       if (y < y1 || y < y2) {
         if (y1 > y2)
@@ -509,6 +667,22 @@ Operator_label_point_local::execute(const std::shared_ptr<Geometry>& geometry,
                                     Progress_tracker*) const
 {
   return label_point(geometry);
+}
+
+Point_2D Operator_label_point::execute_xy(const std::shared_ptr<Geometry>& geometry) const
+{
+  const std::shared_ptr<Geometry> point = execute(geometry, nullptr);
+  if (!point || point->get_geometry_type() != Geometry::enum_point || point->is_empty())
+    return Point_2D(nan_value, nan_value);
+  return static_cast<const Point&>(*point).get_xy();
+}
+
+Point_2D Operator_label_point_local::execute_xy(const std::shared_ptr<Geometry>& geometry) const
+{
+  // A polygon's point straight from the method; the rest as execute.
+  if (geometry && geometry->get_geometry_type() == Geometry::enum_polygon && !geometry->is_empty())
+    return polygon_label_point_(static_cast<const Polygon&>(*geometry));
+  return Operator_label_point::execute_xy(geometry);
 }
 
 std::shared_ptr<Geometry>
@@ -648,20 +822,30 @@ Point_2D Operator_label_point_local::polygon_label_point_(const Polygon& input)
   // takes for its interior test.
   const double interior_tolerance =
       Internal_utils::calculate_tolerance_from_geometry(nullptr, extent, false);
-  const Depth centroid = depth_of(rings, *polygon, g, interior_tolerance);
-  const bool centroid_inside = centroid.where != 0 || centroid.distance == 0.0;
-  if (centroid_inside)
-    candidates[candidate_count++] = {g, centroid.distance, 0.0, 0};
   static const std::vector<double> fractions[3] = {probe_fractions(1), probe_fractions(2),
                                                    probe_fractions(3)};
   Prober& prober = work.prober;
+  auto probe = [&](double f) {
+    return prober.paracentroid(rings, extent, e.xmin + f * (e.xmax - e.xmin), tolerance);
+  };
+  // Every probe but the first of each candidate depends on the one before;
+  // the centroid and the three first probes are measured together.
+  const Point_2D firsts[batch] = {g, probe(fractions[0][0]), probe(fractions[1][0]),
+                                  probe(fractions[2][0])};
+  Depth first_depths[batch];
+  depths_of(rings, *polygon, firsts, {interior_tolerance, tolerance, tolerance, tolerance},
+            first_depths);
+  const Depth centroid = first_depths[0];
+  const bool centroid_inside = centroid.where != 0 || centroid.distance == 0.0;
+  if (centroid_inside)
+    candidates[candidate_count++] = {g, centroid.distance, 0.0, 0};
   for (int c = 1; c <= 3; ++c) {
     Point_2D best(nan_value, nan_value);
     double best_depth = -1.0;
-    for (const double f : fractions[c - 1]) {
-      const Point_2D q =
-          prober.paracentroid(rings, extent, e.xmin + f * (e.xmax - e.xmin), tolerance);
-      const Depth at = depth_of(rings, *polygon, q, tolerance);
+    const std::vector<double>& tries = fractions[c - 1];
+    for (std::size_t k = 0; k < tries.size(); ++k) {
+      const Point_2D q = k == 0 ? firsts[c] : probe(tries[k]);
+      const Depth at = k == 0 ? first_depths[c] : depth_of(rings, *polygon, q, tolerance);
       const double d = at.distance;
       if (d > tolerance && at.where == 1) {
         best = q;

@@ -19,6 +19,7 @@ public:
                                            Progress_tracker* progress) const override;
   std::shared_ptr<Geometry> execute(const std::shared_ptr<Geometry>& geometry,
                                     Progress_tracker* progress) const override;
+  Point_2D execute_xy(const std::shared_ptr<Geometry>& geometry) const override;
 
   static std::shared_ptr<Geometry> label_point(const std::shared_ptr<Geometry>& geometry);
   // The x fractions a probe tries, in order, for candidates 1 to 3.

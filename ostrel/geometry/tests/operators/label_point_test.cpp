@@ -17,7 +17,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
 #include <random>
+#include <utility>
 
 using namespace Wexo_ostrel::Geometry;
 using Geom = Wexo_ostrel::Geometry::Geometry;
@@ -80,6 +83,46 @@ TEST(Label_point, errors)
   EXPECT_EQ(thrown_message([&] {
               op->execute(std::make_shared<Line>(Point_2D(0, 0), Point_2D(1, 1)), nullptr);
             }),
+            "geometry is not supported");
+}
+
+// The coordinates the renderer takes must be execute's point to the bit, and
+// NaN wherever execute gives an empty point; the errors stay execute's.
+TEST(Label_point, coordinates_are_the_point_execute_gives)
+{
+  const auto op = Operator_label_point::local();
+  auto bow_tie = multi_path<Polygon>({{{0, 0}, {4, 4}, {4, 0}, {0, 4}}});
+  auto holed =
+      multi_path<Polygon>({{{0, 0}, {0, 10}, {10, 10}, {10, 0}}, {{2, 2}, {8, 2}, {8, 8}, {2, 8}}});
+  auto two_parts =
+      multi_path<Polygon>({{{0, 0}, {0, 1}, {1, 1}, {1, 0}}, {{5, 5}, {5, 9}, {9, 9}, {9, 5}}});
+  const std::vector<std::pair<const char*, std::shared_ptr<Geom>>> cases = {
+      {"C-shape", multi_path<Polygon>({c_shape(20, 10, 2)})},
+      {"holed square", holed},
+      {"two parts", two_parts},
+      {"bow tie", bow_tie},
+      {"zero-area ring", multi_path<Polygon>({{{0, 0}, {2, 2}, {4, 4}, {1, 1}}})},
+      {"empty polygon", std::make_shared<Polygon>()},
+      {"point", std::make_shared<Point>(1, 2)},
+      {"empty point", std::make_shared<Point>()},
+      {"polyline", multi_path<Polyline>({{{0, 0}, {1, 0}, {3, 2}}})},
+      {"envelope", std::make_shared<Envelope>(0, 0, 4, 6)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.first);
+    const auto point = op->execute(c.second, nullptr);
+    const Point_2D xy = op->execute_xy(c.second);
+    if (point->is_empty()) {
+      EXPECT_TRUE(std::isnan(xy.x) && std::isnan(xy.y));
+      continue;
+    }
+    const Point_2D expect = static_cast<const Point&>(*point).get_xy();
+    EXPECT_EQ(std::memcmp(&xy, &expect, sizeof xy), 0) << xy.x << " " << xy.y;
+  }
+  EXPECT_EQ(thrown_message([&] { op->execute_xy(std::shared_ptr<Geom>()); }),
+            "null pointer is not allowed");
+  EXPECT_EQ(thrown_message(
+                [&] { op->execute_xy(std::make_shared<Line>(Point_2D(0, 0), Point_2D(1, 1))); }),
             "geometry is not supported");
 }
 

@@ -4,6 +4,7 @@
 
 #include "geometry/geometry_cursor.h"
 #include "geometry/operator.h"
+#include "geometry/point_2d.h"
 
 #include <memory>
 
@@ -24,6 +25,10 @@ public:
   // "geometry is not supported"; a Point comes back itself.
   virtual std::shared_ptr<Geometry> execute(const std::shared_ptr<Geometry>& geometry,
                                             Progress_tracker* progress) const = 0;
+  // The point execute gives, as coordinates: NaN where it gives an empty
+  // point. The renderer centres a marker on every polygon it draws and
+  // needs no Point made for each.
+  virtual Point_2D execute_xy(const std::shared_ptr<Geometry>& geometry) const;
 
 protected:
   using Operator::Operator;
