@@ -26,6 +26,7 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <utility>
 
 #if defined(__SSE2__)
@@ -43,6 +44,9 @@ constexpr double inf_value = std::numeric_limits<double>::infinity();
 constexpr double eps = std::numeric_limits<double>::epsilon();
 // Polygons with at most this many edges have every edge measured.
 constexpr std::size_t measure_all_up_to = 256;
+// How many points one walk over the edges measures: the centroid and the
+// three probes' first points.
+constexpr std::size_t batch = 4;
 
 // A polygon's vertices and path starts (with the end after the last path),
 // its edges in path order with their boxes, and whether any coordinate is
@@ -128,7 +132,8 @@ struct Rings {
     has_nan = nan;
     magnitude = largest_magnitude;
     gaps.resize(m);
-    picked.resize(m);
+    // Room for one list per point a batched walk measures.
+    picked.resize(batch * m);
     line_walk = PointInPolygonHelper::line_walk_(polygon, envelope);
   }
 };
@@ -158,6 +163,41 @@ std::size_t pick_meeting(const double* low, const double* high, std::size_t n, d
     k += static_cast<std::size_t>(!(low[i] > upper) & !(high[i] < lower));
   }
   return k;
+}
+
+// pick_meeting for several ranges at once, each range's indices written to
+// its own array: the ends are loaded once for all of them.
+template <std::size_t N>
+void pick_meeting(const double* low, const double* high, std::size_t n, const double (&lower)[N],
+                  const double (&upper)[N], int* const (&out)[N], std::size_t (&counts)[N])
+{
+  std::size_t k[N] = {};
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  __m128d top[N], bottom[N];
+  for (std::size_t p = 0; p < N; ++p) {
+    top[p] = _mm_set1_pd(upper[p]);
+    bottom[p] = _mm_set1_pd(lower[p]);
+  }
+  for (; i + 2 <= n; i += 2) {
+    const __m128d l = _mm_loadu_pd(low + i), h = _mm_loadu_pd(high + i);
+    for (std::size_t p = 0; p < N; ++p) {
+      const __m128d miss = _mm_or_pd(_mm_cmpgt_pd(l, top[p]), _mm_cmplt_pd(h, bottom[p]));
+      const int meet = ~_mm_movemask_pd(miss);
+      out[p][k[p]] = static_cast<int>(i);
+      k[p] += static_cast<std::size_t>(meet & 1);
+      out[p][k[p]] = static_cast<int>(i + 1);
+      k[p] += static_cast<std::size_t>((meet >> 1) & 1);
+    }
+  }
+#endif
+  for (; i < n; ++i)
+    for (std::size_t p = 0; p < N; ++p) {
+      out[p][k[p]] = static_cast<int>(i);
+      k[p] += static_cast<std::size_t>(!(low[i] > upper[p]) & !(high[i] < lower[p]));
+    }
+  for (std::size_t p = 0; p < N; ++p)
+    counts[p] = k[p];
 }
 
 // The squared distance from q to the nearest point of an edge, as the
@@ -319,7 +359,6 @@ Depth depth_of(Rings& rings, const Polygon& polygon, const Point_2D& query, doub
 // over the edges of a small polygon: the label method's centroid and its
 // probes' first points. Each edge is loaded once for all of them; the
 // arithmetic per edge and point is depth_of's.
-constexpr std::size_t batch = 4;
 
 void depths_of(Rings& rings, const Polygon& polygon, const Point_2D (&queries)[batch],
                const double (&tolerances)[batch], Depth (&out)[batch])
@@ -334,23 +373,36 @@ void depths_of(Rings& rings, const Polygon& polygon, const Point_2D (&queries)[b
     if (std::isnan(q.x) || std::isnan(q.y))
       throw_invalid_argument_exception("NAN xy coordinates are not allowed");
   const Rings::Edge* edges = rings.edges.data();
-  int* picked = rings.picked.data();
+  std::optional<PointInPolygonHelper> crossings[batch];
+  double lower[batch], upper[batch];
   for (std::size_t p = 0; p < batch; ++p) {
     const Point_2D q = queries[p];
     const bool walk =
         PointInPolygonHelper::grown_envelope_(rings.line_walk.loose, tolerances[p]).contains(q);
-    PointInPolygonHelper crossings(rings.line_walk.even_odd, walk ? tolerances[p] : 0.0);
-    crossings.SetInputPoint(q);
-    int where = 0;
-    if (walk) {
-      const std::size_t k = pick_meeting(rings.ymin.data(), rings.ymax.data(), n,
-                                         crossings.band_lower_(), crossings.band_upper_(), picked);
-      bool on_border = false;
-      for (std::size_t j = 0; j < k && !on_border; ++j)
-        on_border = crossings.process_line_(edges[picked[j]].a, edges[picked[j]].b);
-      where = on_border ? -1 : (crossings.get_crossing_count() != 0 ? 1 : 0);
+    out[p].where = 0;
+    if (!walk) {
+      // Outside the grown box: what this empty band picks is not used.
+      lower[p] = inf_value;
+      upper[p] = -inf_value;
+      continue;
     }
-    out[p].where = where;
+    crossings[p].emplace(rings.line_walk.even_odd, tolerances[p]);
+    crossings[p]->SetInputPoint(q);
+    lower[p] = crossings[p]->band_lower_();
+    upper[p] = crossings[p]->band_upper_();
+  }
+  int* picked[batch];
+  for (std::size_t p = 0; p < batch; ++p)
+    picked[p] = rings.picked.data() + p * n;
+  std::size_t counts[batch];
+  pick_meeting(rings.ymin.data(), rings.ymax.data(), n, lower, upper, picked, counts);
+  for (std::size_t p = 0; p < batch; ++p) {
+    if (!crossings[p])
+      continue;
+    bool on_border = false;
+    for (std::size_t j = 0; j < counts[p] && !on_border; ++j)
+      on_border = crossings[p]->process_line_(edges[picked[p][j]].a, edges[picked[p][j]].b);
+    out[p].where = on_border ? -1 : (crossings[p]->get_crossing_count() != 0 ? 1 : 0);
   }
   double best[batch];
   std::size_t i = 0;
@@ -790,7 +842,13 @@ Point_2D Operator_label_point_local::polygon_label_point_(const Polygon& input)
   rings.read(*polygon, &extent);
   Envelope_2D e;
   e.set_empty();
-  if (rings.has_nan) {
+  if (rings.starts.size() == 2 && !rings.has_nan && extent.xmin != 0.0 && extent.xmax != 0.0 &&
+      extent.ymin != 0.0 && extent.ymax != 0.0) {
+    // One ring: its box is the polygon's. With no side at zero no minimum
+    // or maximum can come out as the other zero, so the values are the
+    // same to the bit.
+    e = extent;
+  } else if (rings.has_nan) {
     for (int i = rings.starts[0]; i < rings.starts[1]; ++i)
       e.merge(rings.xy[static_cast<std::size_t>(i)]);
   } else {
