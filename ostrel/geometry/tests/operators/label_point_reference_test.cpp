@@ -332,6 +332,57 @@ TEST(Label_point_reference, probes_match_cutting_every_edge)
   }
 }
 
+// Probes a few rounding units beside a vertex, where the line test's end
+// margins decide between an end on the probe and a crossing inside an
+// edge: the middle must be the one the line test gives cutting every edge,
+// at small and large coordinates, with and without a tolerance.
+TEST(Label_point_reference, probes_beside_a_vertex_match_the_line_test)
+{
+  auto every_edge_y = [](const Pts& ring, double x, double tolerance) {
+    double ymin = ring[0].y, ymax = ring[0].y;
+    for (const Point_2D& p : ring) {
+      ymin = std::min(ymin, p.y);
+      ymax = std::max(ymax, p.y);
+    }
+    const Line probe(Point_2D(x, ymin - 1.0), Point_2D(x, ymax + 1.0));
+    double y1 = std::numeric_limits<double>::max(), y2 = y1;
+    std::vector<Point_2D> points(2);
+    for (std::size_t i = 0; i < ring.size(); ++i) {
+      const Point_2D a = ring[i], b = ring[(i + 1) % ring.size()];
+      if (x < std::min(a.x, b.x) || x > std::max(a.x, b.x))
+        continue;
+      if (Line::intersect_line_line_(probe, Line(a, b), &points, nullptr, nullptr, tolerance) != 1)
+        continue;
+      const double y = points[0].y;
+      if (y < y1 || y < y2)
+        (y1 > y2 ? y1 : y2) = y;
+    }
+    return (y1 + y2) * 0.5;
+  };
+  for (const double scale : {1.0, 1e3, 1e6}) {
+    // A dent whose tip v the probes pass, and a steep edge beside it.
+    const Point_2D o(0.37 * scale, -0.21 * scale);
+    const Point_2D v = o + Point_2D(2.0, 1.0) * scale * 1e-3;
+    const Pts ring = {o,
+                      o + Point_2D(0.0, 3.0) * scale * 1e-3,
+                      o + Point_2D(4.0, 3.0) * scale * 1e-3,
+                      o + Point_2D(4.0, 0.0) * scale * 1e-3,
+                      v,
+                      v + Point_2D(1e-9, -1.0) * scale * 1e-3};
+    const auto polygon = rings({ring});
+    for (const double tolerance : {0.0, 1e-12 * scale, 1e-6 * scale})
+      for (int k = -300; k <= 300; k += (k > -40 && k < 40) ? 1 : 13) {
+        double x = v.x;
+        for (int step = 0; step < std::abs(k); ++step)
+          x = std::nextafter(x, k < 0 ? -INFINITY : INFINITY);
+        SCOPED_TRACE(testing::Message()
+                     << "scale " << scale << " tolerance " << tolerance << " step " << k);
+        EXPECT_EQ(hex(Operator_label_point_local::calculate_paracentroid(*polygon, x, tolerance).y),
+                  hex(every_edge_y(ring, x, tolerance)));
+      }
+  }
+}
+
 // The depth that scores a candidate, against the proximity operator's
 // distance to the boundary, bit for bit: small polygons have every edge
 // measured two at a time, large ones only the edges within reach. Repeated
