@@ -138,35 +138,11 @@ struct Rings {
   }
 };
 
-// The indices of the ranges [low[i], high[i]] that reach into [lower, upper]
-// (NaN ends never dismiss a range), in order, written to out; returns how
-// many. The tests of two ranges are taken at once, so that the running
-// count, on which every store waits, is not held up by the comparisons.
-std::size_t pick_meeting(const double* low, const double* high, std::size_t n, double lower,
-                         double upper, int* out)
-{
-  std::size_t k = 0, i = 0;
-#if defined(__SSE2__)
-  const __m128d top = _mm_set1_pd(upper), bottom = _mm_set1_pd(lower);
-  for (; i + 2 <= n; i += 2) {
-    const __m128d miss = _mm_or_pd(_mm_cmpgt_pd(_mm_loadu_pd(low + i), top),
-                                   _mm_cmplt_pd(_mm_loadu_pd(high + i), bottom));
-    const int meet = ~_mm_movemask_pd(miss);
-    out[k] = static_cast<int>(i);
-    k += static_cast<std::size_t>(meet & 1);
-    out[k] = static_cast<int>(i + 1);
-    k += static_cast<std::size_t>((meet >> 1) & 1);
-  }
-#endif
-  for (; i < n; ++i) {
-    out[k] = static_cast<int>(i);
-    k += static_cast<std::size_t>(!(low[i] > upper) & !(high[i] < lower));
-  }
-  return k;
-}
-
-// pick_meeting for several ranges at once, each range's indices written to
-// its own array: the ends are loaded once for all of them.
+// The indices of the ranges [low[i], high[i]] that reach into each range
+// [lower[p], upper[p]] (NaN ends never dismiss a range), in order, written
+// to out[p], and how many to counts[p]. The tests of two ranges are taken
+// at once, so that the running count, on which every store waits, is not
+// held up by the comparisons; several query ranges share the loads.
 template <std::size_t N>
 void pick_meeting(const double* low, const double* high, std::size_t n, const double (&lower)[N],
                   const double (&upper)[N], int* const (&out)[N], std::size_t (&counts)[N])
@@ -200,6 +176,16 @@ void pick_meeting(const double* low, const double* high, std::size_t n, const do
     counts[p] = k[p];
 }
 
+std::size_t pick_meeting(const double* low, const double* high, std::size_t n, double lower,
+                         double upper, int* out)
+{
+  const double lowers[1] = {lower}, uppers[1] = {upper};
+  int* const outs[1] = {out};
+  std::size_t counts[1];
+  pick_meeting(low, high, n, lowers, uppers, outs, counts);
+  return counts[0];
+}
+
 // The squared distance from q to the nearest point of an edge, as the
 // proximity operator computes it.
 double sqr_distance_to_edge(const Rings::Edge& edge, const Point_2D& q)
@@ -209,15 +195,18 @@ double sqr_distance_to_edge(const Rings::Edge& edge, const Point_2D& q)
   return Point_2D::sqr_distance(c, q);
 }
 
-// The smallest squared distance from q to an edge, every edge measured.
-// With SSE2 two edges at a time: the arithmetic of sqr_distance_to_edge,
-// each of its choices taken between two computed values (the packed
-// maximum and minimum choose as its clamps do, NaNs included), so the
-// values are the same to the bit. A NaN distance never becomes the minimum.
-double min_sqr_distance_to_edges(const Rings& rings, const Point_2D& q)
+// The smallest squared distance from each point q[p] to an edge, every
+// edge measured. With SSE2 two edges at a time: the arithmetic of
+// sqr_distance_to_edge, each of its choices taken between two computed
+// values (the packed maximum and minimum choose as its clamps do, NaNs
+// included), so the values are the same to the bit. A NaN distance never
+// becomes the minimum. Several points share the loads of each edge.
+template <std::size_t N>
+void min_sqr_distances_to_edges(const Rings& rings, const Point_2D (&q)[N], double (&best)[N])
 {
   const std::size_t n = rings.edges.size();
-  double best = largest;
+  for (double& b : best)
+    b = largest;
   std::size_t i = 0;
 #if defined(__SSE2__)
   const double* ax = rings.ax.data();
@@ -227,12 +216,13 @@ double min_sqr_distance_to_edges(const Rings& rings, const Point_2D& q)
   const double* dx = rings.dx.data();
   const double* dy = rings.dy.data();
   const double* dd = rings.dd.data();
-  const __m128d qx = _mm_set1_pd(q.x), qy = _mm_set1_pd(q.y);
   const __m128d zero = _mm_setzero_pd(), half = _mm_set1_pd(0.5), one = _mm_set1_pd(1.0);
   auto select = [](__m128d mask, __m128d yes, __m128d no) {
     return _mm_or_pd(_mm_and_pd(mask, yes), _mm_andnot_pd(mask, no));
   };
-  __m128d low_best = _mm_set1_pd(largest);
+  __m128d low_best[N];
+  for (__m128d& b : low_best)
+    b = _mm_set1_pd(largest);
   for (; i + 2 <= n; i += 2) {
     const __m128d ex = _mm_loadu_pd(ax + i), ey = _mm_loadu_pd(ay + i);
     const __m128d fx = _mm_loadu_pd(bx + i), fy = _mm_loadu_pd(by + i);
@@ -240,29 +230,43 @@ double min_sqr_distance_to_edges(const Rings& rings, const Point_2D& q)
     // The nearest point's parameter, clamped to the edge; 0.5 on an edge
     // of zero length.
     const __m128d point_edge = _mm_cmpeq_pd(vv, zero);
-    const __m128d along =
-        _mm_add_pd(_mm_mul_pd(_mm_sub_pd(qx, ex), vx), _mm_mul_pd(_mm_sub_pd(qy, ey), vy));
-    __m128d t = _mm_div_pd(along, select(point_edge, one, vv));
-    t = _mm_min_pd(_mm_max_pd(t, zero), one);
-    t = select(point_edge, half, t);
-    // The point there, evaluated from the nearer end.
-    const __m128d low = _mm_cmple_pd(t, half), rest = _mm_sub_pd(one, t);
-    const __m128d cx =
-        select(low, _mm_add_pd(ex, _mm_mul_pd(t, vx)), _mm_sub_pd(fx, _mm_mul_pd(vx, rest)));
-    const __m128d cy =
-        select(low, _mm_add_pd(ey, _mm_mul_pd(t, vy)), _mm_sub_pd(fy, _mm_mul_pd(vy, rest)));
-    const __m128d gx = _mm_sub_pd(cx, qx), gy = _mm_sub_pd(cy, qy);
-    low_best = _mm_min_pd(_mm_add_pd(_mm_mul_pd(gx, gx), _mm_mul_pd(gy, gy)), low_best);
+    const __m128d divisor = select(point_edge, one, vv);
+    for (std::size_t p = 0; p < N; ++p) {
+      const __m128d qx = _mm_set1_pd(q[p].x), qy = _mm_set1_pd(q[p].y);
+      const __m128d along =
+          _mm_add_pd(_mm_mul_pd(_mm_sub_pd(qx, ex), vx), _mm_mul_pd(_mm_sub_pd(qy, ey), vy));
+      __m128d t = _mm_div_pd(along, divisor);
+      t = _mm_min_pd(_mm_max_pd(t, zero), one);
+      t = select(point_edge, half, t);
+      // The point there, evaluated from the nearer end.
+      const __m128d low = _mm_cmple_pd(t, half), rest = _mm_sub_pd(one, t);
+      const __m128d cx =
+          select(low, _mm_add_pd(ex, _mm_mul_pd(t, vx)), _mm_sub_pd(fx, _mm_mul_pd(vx, rest)));
+      const __m128d cy =
+          select(low, _mm_add_pd(ey, _mm_mul_pd(t, vy)), _mm_sub_pd(fy, _mm_mul_pd(vy, rest)));
+      const __m128d gx = _mm_sub_pd(cx, qx), gy = _mm_sub_pd(cy, qy);
+      low_best[p] = _mm_min_pd(_mm_add_pd(_mm_mul_pd(gx, gx), _mm_mul_pd(gy, gy)), low_best[p]);
+    }
   }
-  double lanes[2];
-  _mm_storeu_pd(lanes, low_best);
-  best = lanes[0] < lanes[1] ? lanes[0] : lanes[1];
+  for (std::size_t p = 0; p < N; ++p) {
+    double lanes[2];
+    _mm_storeu_pd(lanes, low_best[p]);
+    best[p] = lanes[0] < lanes[1] ? lanes[0] : lanes[1];
+  }
 #endif
-  for (; i < n; ++i) {
-    const double d2 = sqr_distance_to_edge(rings.edges[i], q);
-    best = d2 < best ? d2 : best;
-  }
-  return best;
+  for (; i < n; ++i)
+    for (std::size_t p = 0; p < N; ++p) {
+      const double d2 = sqr_distance_to_edge(rings.edges[i], q[p]);
+      best[p] = d2 < best[p] ? d2 : best[p];
+    }
+}
+
+double min_sqr_distance_to_edges(const Rings& rings, const Point_2D& q)
+{
+  const Point_2D points[1] = {q};
+  double best[1];
+  min_sqr_distances_to_edges(rings, points, best);
+  return best[0];
 }
 
 // How deep q lies: its distance to the nearest edge, as the proximity
@@ -405,59 +409,7 @@ void depths_of(Rings& rings, const Polygon& polygon, const Point_2D (&queries)[b
     out[p].where = on_border ? -1 : (crossings[p]->get_crossing_count() != 0 ? 1 : 0);
   }
   double best[batch];
-  std::size_t i = 0;
-#if defined(__SSE2__)
-  const double* ax = rings.ax.data();
-  const double* ay = rings.ay.data();
-  const double* bx = rings.bx.data();
-  const double* by = rings.by.data();
-  const double* dx = rings.dx.data();
-  const double* dy = rings.dy.data();
-  const double* dd = rings.dd.data();
-  const __m128d zero = _mm_setzero_pd(), half = _mm_set1_pd(0.5), one = _mm_set1_pd(1.0);
-  auto select = [](__m128d mask, __m128d yes, __m128d no) {
-    return _mm_or_pd(_mm_and_pd(mask, yes), _mm_andnot_pd(mask, no));
-  };
-  __m128d low_best[batch];
-  for (__m128d& b : low_best)
-    b = _mm_set1_pd(largest);
-  for (; i + 2 <= n; i += 2) {
-    const __m128d ex = _mm_loadu_pd(ax + i), ey = _mm_loadu_pd(ay + i);
-    const __m128d fx = _mm_loadu_pd(bx + i), fy = _mm_loadu_pd(by + i);
-    const __m128d vx = _mm_loadu_pd(dx + i), vy = _mm_loadu_pd(dy + i), vv = _mm_loadu_pd(dd + i);
-    const __m128d point_edge = _mm_cmpeq_pd(vv, zero);
-    const __m128d divisor = select(point_edge, one, vv);
-    for (std::size_t p = 0; p < batch; ++p) {
-      const __m128d qx = _mm_set1_pd(queries[p].x), qy = _mm_set1_pd(queries[p].y);
-      // As in min_sqr_distance_to_edges.
-      const __m128d along =
-          _mm_add_pd(_mm_mul_pd(_mm_sub_pd(qx, ex), vx), _mm_mul_pd(_mm_sub_pd(qy, ey), vy));
-      __m128d t = _mm_div_pd(along, divisor);
-      t = _mm_min_pd(_mm_max_pd(t, zero), one);
-      t = select(point_edge, half, t);
-      const __m128d low = _mm_cmple_pd(t, half), rest = _mm_sub_pd(one, t);
-      const __m128d cx =
-          select(low, _mm_add_pd(ex, _mm_mul_pd(t, vx)), _mm_sub_pd(fx, _mm_mul_pd(vx, rest)));
-      const __m128d cy =
-          select(low, _mm_add_pd(ey, _mm_mul_pd(t, vy)), _mm_sub_pd(fy, _mm_mul_pd(vy, rest)));
-      const __m128d gx = _mm_sub_pd(cx, qx), gy = _mm_sub_pd(cy, qy);
-      low_best[p] = _mm_min_pd(_mm_add_pd(_mm_mul_pd(gx, gx), _mm_mul_pd(gy, gy)), low_best[p]);
-    }
-  }
-  for (std::size_t p = 0; p < batch; ++p) {
-    double lanes[2];
-    _mm_storeu_pd(lanes, low_best[p]);
-    best[p] = lanes[0] < lanes[1] ? lanes[0] : lanes[1];
-  }
-#else
-  for (double& b : best)
-    b = largest;
-#endif
-  for (; i < n; ++i)
-    for (std::size_t p = 0; p < batch; ++p) {
-      const double d2 = sqr_distance_to_edge(edges[i], queries[p]);
-      best[p] = d2 < best[p] ? d2 : best[p];
-    }
+  min_sqr_distances_to_edges(rings, queries, best);
   for (std::size_t p = 0; p < batch; ++p)
     out[p].distance = std::sqrt(best[p]);
 }
@@ -531,17 +483,17 @@ int probe_crossing(const Point_2D& s, const Point_2D& e, const Point_2D& a, cons
     return 0;
   const double e_det = 4.0 * eps * (std::fabs(d2.x * d1.y) + std::fabs(d1.x * d2.y));
   const double det2 = det * det;
-  const double num1 = d2.x * w.y - w.x * d2.y;
-  double t1 = num1 / det;
-  const double e1 = 4.0 * eps * (std::fabs(d2.x * w.y) + std::fabs(w.x * d2.y));
-  const double err1 = (e_det * std::fabs(num1) + e1 * std::fabs(det)) / det2 + eps * std::fabs(t1);
-  if (t1 < -err1 || t1 > 1.0 + err1)
-    return 0;
-  const double num2 = d1.x * w.y - w.x * d1.y;
-  double t2 = num2 / det;
-  const double e2 = 4.0 * eps * (std::fabs(d1.x * w.y) + std::fabs(w.x * d1.y));
-  const double err2 = (e_det * std::fabs(num2) + e2 * std::fabs(det)) / det2 + eps * std::fabs(t2);
-  if (t2 < -err2 || t2 > 1.0 + err2)
+  // The crossing's parameter on one line, with its error bound; false when
+  // it falls off the line by more than that.
+  auto parameter = [&](const Point_2D& d, double& t, double& err) {
+    const double num = d.x * w.y - w.x * d.y;
+    const double e_num = 4.0 * eps * (std::fabs(d.x * w.y) + std::fabs(w.x * d.y));
+    t = num / det;
+    err = (e_det * std::fabs(num) + e_num * std::fabs(det)) / det2 + eps * std::fabs(t);
+    return !(t < -err || t > 1.0 + err);
+  };
+  double t1 = 0.0, err1 = 0.0, t2 = 0.0, err2 = 0.0;
+  if (!parameter(d2, t1, err1) || !parameter(d1, t2, err2))
     return 0;
   t1 = std::min(1.0, std::max(0.0, t1));
   t2 = std::min(1.0, std::max(0.0, t2));
