@@ -521,9 +521,6 @@ struct Prober {
 
   Point_2D paracentroid(Rings& rings, const Envelope_2D& extent, double x, double tolerance)
   {
-    probe.set_start_xy(Point_2D(x, extent.ymin - 1.0));
-    probe.set_end_xy(Point_2D(x, extent.ymax + 1.0));
-    double y1 = largest, y2 = largest;
     const std::size_t n = rings.edges.size();
     // A NaN may leave an edge's box empty; every edge is then cut.
     int* picked = rings.picked.data();
@@ -533,6 +530,17 @@ struct Prober {
         picked[i] = static_cast<int>(i);
     else
       k = pick_meeting(rings.xmin.data(), rings.xmax.data(), n, x, x, picked);
+    return paracentroid(rings, extent, x, tolerance, picked, k);
+  }
+
+  // The same with the edges whose x range holds x (every edge where a
+  // coordinate is NaN) already picked, in order; the list is reordered.
+  Point_2D paracentroid(Rings& rings, const Envelope_2D& extent, double x, double tolerance,
+                        int* picked, std::size_t k)
+  {
+    probe.set_start_xy(Point_2D(x, extent.ymin - 1.0));
+    probe.set_end_xy(Point_2D(x, extent.ymax + 1.0));
+    double y1 = largest, y2 = largest;
     // Lowest edges first: once two crossings are known, an edge that
     // starts too high above both cannot give a lower one and is passed
     // over. The two lowest of a set of crossings, and their sum, do not
@@ -839,9 +847,25 @@ Point_2D Operator_label_point_local::polygon_label_point_(const Polygon& input)
     return prober.paracentroid(rings, extent, e.xmin + f * (e.xmax - e.xmin), tolerance);
   };
   // Every probe but the first of each candidate depends on the one before;
-  // the centroid and the three first probes are measured together.
-  const Point_2D firsts[batch] = {g, probe(fractions[0][0]), probe(fractions[1][0]),
-                                  probe(fractions[2][0])};
+  // the three first probes pick their edges in one pass, and they and the
+  // centroid are measured together.
+  Point_2D firsts[batch] = {g};
+  if (rings.has_nan) {
+    for (std::size_t c = 1; c < batch; ++c)
+      firsts[c] = probe(fractions[c - 1][0]);
+  } else {
+    constexpr std::size_t probes = batch - 1;
+    double xs[probes];
+    int* picked[probes];
+    for (std::size_t c = 0; c < probes; ++c) {
+      xs[c] = e.xmin + fractions[c][0] * (e.xmax - e.xmin);
+      picked[c] = rings.picked.data() + c * rings.edges.size();
+    }
+    std::size_t counts[probes];
+    pick_meeting(rings.xmin.data(), rings.xmax.data(), rings.edges.size(), xs, xs, picked, counts);
+    for (std::size_t c = 0; c < probes; ++c)
+      firsts[c + 1] = prober.paracentroid(rings, extent, xs[c], tolerance, picked[c], counts[c]);
+  }
   Depth first_depths[batch];
   depths_of(rings, *polygon, firsts, {interior_tolerance, tolerance, tolerance, tolerance},
             first_depths);
