@@ -9,7 +9,9 @@
 // probes and depths computed on them with the same line arithmetic the
 // segment and proximity code uses, so the answers stay the same to the bit.
 // A small polygon has every edge measured, two at a time in vector
-// registers; a large one only the edges near enough to matter.
+// registers; a large one only the edges near enough to matter. Most
+// polygons take each candidate's first probe, so the centroid and the
+// three first probes are measured in one walk over the edges.
 #include "operator_label_point_local.h"
 
 #include "geometry/envelope.h"
@@ -363,7 +365,6 @@ Depth depth_of(Rings& rings, const Polygon& polygon, const Point_2D& query, doub
 // over the edges of a small polygon: the label method's centroid and its
 // probes' first points. Each edge is loaded once for all of them; the
 // arithmetic per edge and point is depth_of's.
-
 void depths_of(Rings& rings, const Polygon& polygon, const Point_2D (&queries)[batch],
                const double (&tolerances)[batch], Depth (&out)[batch])
 {
