@@ -584,8 +584,7 @@ GeodatabaseFeature* Geodatabase_feature_table_impl::feature_of(Read_block& block
     row.shape.reset();
     impl->spatial_reference = SpatialReference();
   }
-  impl->core_graphic = Container_graphic::create(
-      pending_row_attributes(block.names, block.values.data() + row.values_at, block.texts), std::move(shape));
+  impl->core_graphic = graphic_of_row(block.names, block.values.data() + row.values_at, block.texts, std::move(shape));
   return feature;
 }
 
@@ -717,8 +716,8 @@ void Geodatabase_feature_table_impl::query_features_and_wait(const Query& query)
       } else {
         queried.ids = query_local_feature_ids(query, *source, &error);
       }
-      iterator = new GeodatabaseFeatureTableIterator(new Iterator_impl(public_table(), std::move(queried), chosen),
-                                                     nullptr);
+      iterator =
+          new GeodatabaseFeatureTableIterator(new Iterator_impl(public_table(), std::move(queried), chosen), nullptr);
     }
     if (iterator)
       result = iterator_feature_result(iterator, query.outSpatialReference(), chosen);
