@@ -543,10 +543,10 @@ bool Geodatabase_feature_table_impl::read_row(const Row_reader& reader, Read_blo
   }
   row.values_at = block.values.size();
   try {
-    block.values.resize(row.values_at + reader.columns.size());
-    Read_value* value = block.values.data() + row.values_at;
+    // One value at a time: growing the buffer by a row's values each time
+    // cost as much as reading a number.
     for (const Row_reader::Column& column : reader.columns)
-      read_row_value(column.type, *column.value, *value++, block.texts);
+      read_row_value(column.type, *column.value, block.values.emplace_back(), block.texts);
   } catch (...) {
     block.values.resize(row.values_at);
     return false;
