@@ -15,7 +15,10 @@
 #include "qt_api/geodatabase_feature_table_iterator.h"
 #include "qt_api/geometry/geometry.h"
 
+#include "geodatabase/database.h"
 #include "geodatabase/geodatabase_exception.h"
+#include "geodatabase/sqlite_database.h"
+#include "geodatabase/table.h"
 #include "qt_api/json_conversion.h"
 #include "qt_api/spatial_reference_impl.h"
 #include "qt_api/symbols/renderer.h"
@@ -248,6 +251,111 @@ void Geodatabase_feature_table_impl::rows_of(const QList<qint64>& ids, int from,
   block.rows.resize(used);
 }
 
+namespace {
+
+// The SQLite connection of the source's table; null for any other kind.
+sqlite3* sqlite_handle_of(const Data_source& source)
+{
+  const std::shared_ptr<gdb::Table>& table = source.get_table();
+  if (!table || !table->get_database_())
+    return nullptr;
+  const auto* sqlite = dynamic_cast<const gdb::Sqlite_database*>(&table->get_database_()->connection());
+  return sqlite ? sqlite->handle() : nullptr;
+}
+
+// What PRAGMA data_version answers; -1 when it cannot be read.
+long long data_version_of(sqlite3* handle)
+{
+  sqlite3_stmt* statement = nullptr;
+  long long version = -1;
+  if (sqlite3_prepare_v2(handle, "PRAGMA data_version", -1, &statement, nullptr) == SQLITE_OK &&
+      sqlite3_step(statement) == SQLITE_ROW)
+    version = sqlite3_column_int64(statement, 0);
+  sqlite3_finalize(statement);
+  return version;
+}
+
+// The bytes a block of rows holds on to.
+std::size_t bytes_of(const Geodatabase_feature_table_impl::Read_block& block)
+{
+  return block.rows.size() * sizeof(Geodatabase_feature_table_impl::Read_row) +
+         block.values.size() * sizeof(Read_value) + block.texts.size() + block.shape_bytes.size();
+}
+
+} // namespace
+
+bool Geodatabase_feature_table_impl::read_moment(Read_moment& moment) const
+{
+  if (!data_source_)
+    return false;
+  const auto connection = data_source_->lock_connection();
+  sqlite3* handle = sqlite_handle_of(*data_source_);
+  if (!handle || sqlite3_get_autocommit(handle) == 0)
+    return false;
+  moment.data_version = data_version_of(handle);
+  moment.changes = sqlite3_total_changes64(handle);
+  return moment.data_version != -1;
+}
+
+bool Geodatabase_feature_table_impl::unchanged_since(const Read_moment& moment) const
+{
+  Read_moment now;
+  return read_moment(now) && now.changes == moment.changes && now.data_version == moment.data_version;
+}
+
+bool Geodatabase_feature_table_impl::read_queried_rows(const std::string& condition, const QList<Field>& fields,
+                                                       int block_ids, std::size_t budget, Queried_rows& queried) const
+{
+  queried = Queried_rows();
+  if (condition.empty() || block_ids <= 0 || !data_source_)
+    return false;
+  try {
+    const auto connection = data_source_->lock_connection();
+    if (!read_moment(queried.taken_at))
+      return false;
+    // The statement of rows_of without its range: the same rows, read the
+    // same way.
+    gdb::Query_filter filter;
+    filter.set_where_clause(condition);
+    gdb::Cursor cursor = data_source_->query(filter);
+    cursor.reset();
+    const Row_reader reader = row_reader(cursor, fields, true);
+    std::size_t held = 0;
+    bool reading = true;
+    // The pass's many engine calls re-enter the connection's own lock.
+    const auto hold = cursor.hold_connection();
+    while (cursor.next()) {
+      const qint64 id = cursor.get_id();
+      // The budget is looked at between blocks: a block is whole or not read.
+      if (reading && queried.ids.size() % block_ids == 0) {
+        if (!queried.blocks.empty())
+          held += bytes_of(queried.blocks.back());
+        reading = held < budget;
+        if (reading) {
+          queried.blocks.emplace_back();
+          start_block(queried.blocks.back(), reader);
+          queried.blocks.back().rows.reserve(static_cast<std::size_t>(block_ids));
+        }
+      }
+      queried.ids.append(id);
+      if (!reading)
+        continue;
+      Read_block& block = queried.blocks.back();
+      Read_row& row = block.rows.emplace_back();
+      row.id = id;
+      // A row that cannot be read is missing from its block, and read on
+      // its own when asked for, as from rows_of.
+      if (!read_row(reader, block, row))
+        block.rows.pop_back();
+    }
+  } catch (...) {
+    // The caller runs the query again the usual way, which tells why.
+    queried = Queried_rows();
+    return false;
+  }
+  return true;
+}
+
 QList<qint64> Geodatabase_feature_table_impl::existing_ids(const QList<qint64>& ids) const
 {
   QList<qint64> found;
@@ -435,10 +543,10 @@ bool Geodatabase_feature_table_impl::read_row(const Row_reader& reader, Read_blo
   }
   row.values_at = block.values.size();
   try {
-    block.values.resize(row.values_at + reader.columns.size());
-    Read_value* value = block.values.data() + row.values_at;
+    // One value at a time: growing the buffer by a row's values each time
+    // cost as much as reading a number.
     for (const Row_reader::Column& column : reader.columns)
-      read_row_value(column.type, *column.value, *value++, block.texts);
+      read_row_value(column.type, *column.value, block.values.emplace_back(), block.texts);
   } catch (...) {
     block.values.resize(row.values_at);
     return false;
@@ -476,8 +584,7 @@ GeodatabaseFeature* Geodatabase_feature_table_impl::feature_of(Read_block& block
     row.shape.reset();
     impl->spatial_reference = SpatialReference();
   }
-  impl->core_graphic = Container_graphic::create(
-      pending_row_attributes(block.names, block.values.data() + row.values_at, block.texts), std::move(shape));
+  impl->core_graphic = graphic_of_row(block.names, block.values.data() + row.values_at, block.texts, std::move(shape));
   return feature;
 }
 
@@ -591,13 +698,26 @@ void Geodatabase_feature_table_impl::query_features_and_wait(const Query& query)
         iterator = nullptr;
       }
     } else {
-      iterator = new GeodatabaseFeatureTableIterator(
-          new Geodatabase_feature_table_iterator_impl(
-              public_table(),
-              Geodatabase_feature_table_iterator_impl::Queried_ids{query_local_feature_ids(query, *source, &error),
-                                                                   local_block_condition(query, *source)},
-              chosen),
-          nullptr);
+      using Iterator_impl = Geodatabase_feature_table_iterator_impl;
+      Iterator_impl::Queried_ids queried;
+      queried.condition = local_block_condition(query, *source);
+      // A query on the table's own thread is mostly read there: its rows
+      // are read with their ids, in one pass over the rows the condition
+      // looks at, where reading them by block would look at them again.
+      // Off that thread the features would be read again anyway.
+      Queried_rows rows;
+      if (QThread::currentThread() == thread() &&
+          read_queried_rows(queried.condition, chosen, Iterator_impl::batch_size, Iterator_impl::queried_rows_budget,
+                            rows)) {
+        queried.ids = std::move(rows.ids);
+        queried.blocks = std::move(rows.blocks);
+        queried.taken_at = rows.taken_at;
+        queried.thread = QThread::currentThread();
+      } else {
+        queried.ids = query_local_feature_ids(query, *source, &error);
+      }
+      iterator =
+          new GeodatabaseFeatureTableIterator(new Iterator_impl(public_table(), std::move(queried), chosen), nullptr);
     }
     if (iterator)
       result = iterator_feature_result(iterator, query.outSpatialReference(), chosen);

@@ -91,6 +91,31 @@ public:
   // their range, the rows of other ids passed over.
   void rows_of(const QList<qint64>& ids, int from, int count, const QList<Field>& fields, Read_block& block,
                const std::string& condition = std::string()) const;
+  // What the file held at one moment, as far as a reader can tell that it
+  // changed since: rows read then stand for the rows now while it holds.
+  struct Read_moment {
+    // The connection's count of rows it changed, committed or not.
+    long long changes = -1;
+    // Moves on with every commit of another connection.
+    long long data_version = -1;
+  };
+  // False when it cannot be told (no SQLite file) or the connection is
+  // within a transaction, whose rows a rollback may still take back.
+  bool read_moment(Read_moment& moment) const;
+  // True while nothing was written to the file since moment.
+  bool unchanged_since(const Read_moment& moment) const;
+  // The ids of the rows condition picks, in the order SQLite hands them
+  // out, and their rows read in the same pass: blocks[b] holds those of
+  // the ids from b * block_ids on, as rows_of reads them, until the blocks
+  // hold budget bytes; the ids after that have no block. False, ids and
+  // blocks empty, when the pass could not run, or taken_at cannot be told.
+  struct Queried_rows {
+    QList<qint64> ids;
+    std::vector<Read_block> blocks;
+    Read_moment taken_at;
+  };
+  bool read_queried_rows(const std::string& condition, const QList<Field>& fields, int block_ids, std::size_t budget,
+                         Queried_rows& queried) const;
   // The feature of a row of block, a child of this object, as
   // row_to_feature makes it; the row is taken.
   GeodatabaseFeature* feature_of(Read_block& block, Read_row& row) const;

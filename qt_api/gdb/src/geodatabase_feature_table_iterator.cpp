@@ -34,7 +34,7 @@ Geodatabase_feature_table_iterator_impl::Geodatabase_feature_table_iterator_impl
 }
 
 Geodatabase_feature_table_iterator_impl::Geodatabase_feature_table_iterator_impl(FeatureTable* table,
-                                                                                 const Queried_ids& queried,
+                                                                                 Queried_ids queried,
                                                                                  const QList<Field>& fields,
                                                                                  QObject* parent)
     : Feature_table_iterator_impl(table, table_impl_of(table) ? QList<qint64>() : queried.ids, parent)
@@ -46,6 +46,10 @@ Geodatabase_feature_table_iterator_impl::Geodatabase_feature_table_iterator_impl
   if (impl->ids_as_checked(queried.ids)) {
     feature_ids_ = queried.ids;
     batch_condition_ = queried.condition;
+    // Only ids the iterator walks as they are match the blocks' places.
+    queried_blocks_ = std::move(queried.blocks);
+    queried_at_ = queried.taken_at;
+    queried_thread_ = queried.thread;
   } else {
     feature_ids_ = impl->existing_ids(queried.ids);
   }
@@ -124,6 +128,23 @@ Feature* Geodatabase_feature_table_iterator_impl::take_from_batch_(Geodatabase_f
   return nullptr;
 }
 
+bool Geodatabase_feature_table_iterator_impl::take_queried_block_(const Geodatabase_feature_table_impl& impl,
+                                                                  int block) const
+{
+  const auto at = static_cast<std::size_t>(block);
+  if (at >= queried_blocks_.size() || queried_blocks_[at].rows.empty())
+    return false;
+  // Rows written since the query are read again, as they are now; so are
+  // a block's rows on another thread, whose objects are that thread's own.
+  if (queried_thread_ != QThread::currentThread() || !impl.unchanged_since(queried_at_)) {
+    queried_blocks_.clear();
+    return false;
+  }
+  batch_ = std::move(queried_blocks_[at]);
+  queried_blocks_[at] = Geodatabase_feature_table_impl::Read_block();
+  return true;
+}
+
 Feature* Geodatabase_feature_table_iterator_impl::feature_at_(int index) const
 {
   if (!table_ || index < 0 || index >= feature_ids_.size())
@@ -131,10 +152,11 @@ Feature* Geodatabase_feature_table_iterator_impl::feature_at_(int index) const
   const qint64 id = feature_ids_.at(index);
   if (Geodatabase_feature_table_impl* impl = table_impl_of(table_)) {
     QMutexLocker lock(&batch_mutex_);
-    const int block = index / batch_size_;
+    const int block = index / batch_size;
     if (block != batch_block_ || batch_thread_ != QThread::currentThread()) {
       batch_next_ = 0;
-      impl->rows_of(feature_ids_, block * batch_size_, batch_size_, fields_, batch_, batch_condition_);
+      if (!take_queried_block_(*impl, block))
+        impl->rows_of(feature_ids_, block * batch_size, batch_size, fields_, batch_, batch_condition_);
       batch_block_ = block;
       batch_thread_ = QThread::currentThread();
     }

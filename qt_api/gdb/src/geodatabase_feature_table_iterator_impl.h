@@ -39,9 +39,22 @@ public:
     // What the query picked them by (local_block_condition): a block of
     // rising ids is read again by it over the block's range of ids.
     std::string condition;
+    // The rows of the first blocks of ids, when the query read them with
+    // the ids (read_queried_rows), on the thread named, at the moment
+    // named: each is taken as its block, on that thread and while the file
+    // is as it was, instead of being read again.
+    std::vector<Geodatabase_feature_table_impl::Read_block> blocks;
+    Geodatabase_feature_table_impl::Read_moment taken_at;
+    QThread* thread = nullptr;
   };
-  Geodatabase_feature_table_iterator_impl(FeatureTable* table, const Queried_ids& queried, const QList<Field>& fields,
+  Geodatabase_feature_table_iterator_impl(FeatureTable* table, Queried_ids queried, const QList<Field>& fields,
                                           QObject* parent = nullptr);
+  // Blocks of a thousand ids: each block's query is prepared anew, which
+  // showed at five hundred.
+  static constexpr int batch_size = 1000;
+  // What the rows read with the ids may hold: about sixty thousand small
+  // polygons, which are read a second time when more of them are asked for.
+  static constexpr std::size_t queried_rows_budget = std::size_t(16) << 20;
 
   // Over the rows of the cursor, which it takes; they are counted now.
   Geodatabase_feature_table_iterator_impl(FeatureTable* table, Wexo_ostrel::Geodatabase::Cursor cursor,
@@ -89,9 +102,7 @@ private:
   // query per block instead of one per feature, no statement left open
   // between calls; each feature is made from its row when it is asked for.
   // A feature already handed out, or one asked for from another thread
-  // than the block was read on, is read on its own. Blocks of a thousand:
-  // each block's query is prepared anew, which showed at five hundred.
-  static constexpr int batch_size_ = 1000;
+  // than the block was read on, is read on its own.
   mutable QMutex batch_mutex_;
   // The block's rows in the order they were read, mostly the order of the
   // ids; the next one asked for is looked for at batch_next_ first.
@@ -100,6 +111,12 @@ private:
   Feature* take_from_batch_(Geodatabase_feature_table_impl& impl, qint64 id) const;
   void clear_batch_() const;
   std::string batch_condition_;
+  // The block of rows the query read with the ids into batch_, when it is
+  // there to take; false when the block is to be read.
+  bool take_queried_block_(const Geodatabase_feature_table_impl& impl, int block) const;
+  mutable std::vector<Geodatabase_feature_table_impl::Read_block> queried_blocks_;
+  Geodatabase_feature_table_impl::Read_moment queried_at_;
+  QThread* queried_thread_ = nullptr;
   mutable int batch_block_ = -1;
   mutable QThread* batch_thread_ = nullptr;
 };

@@ -1,5 +1,6 @@
 // A read row's values, kept for its feature in one allocation: the object,
-// its values and their texts side by side.
+// its values and their texts side by side, alone or behind the feature's
+// graphic record.
 #include "row_attributes.h"
 
 #include <cstring>
@@ -13,15 +14,23 @@ using Variant = Wexo_ostrel::Map_renderer::Variant;
 
 class Row_attributes final : public Container_graphic::Pending_attributes {
 public:
-  static std::unique_ptr<Row_attributes> make(std::shared_ptr<const std::vector<std::string>> names,
-                                              const Read_value* values, const std::string& texts)
+  // The bytes the object and what follows it take.
+  static std::size_t size_for(const std::vector<std::string>& names, const Read_value* values)
   {
-    const std::size_t count = names->size();
+    const std::size_t count = names.size();
     std::size_t text_size = 0;
     for (std::size_t at = 0; at < count; ++at)
       if (values[at].kind == Read_value::text || values[at].kind == Read_value::bytes)
         text_size += values[at].text_size;
-    void* memory = ::operator new(values_offset() + count * sizeof(Read_value) + text_size);
+    return values_offset() + count * sizeof(Read_value) + text_size;
+  }
+
+  // In memory of size_for's bytes, aligned for any object; throws nothing.
+  // Never deleted: the graphic record it lives behind ends it.
+  static Row_attributes* make_at(void* memory, std::shared_ptr<const std::vector<std::string>> names,
+                                 const Read_value* values, const std::string& texts) noexcept
+  {
+    const std::size_t count = names->size();
     auto* row = new (memory) Row_attributes(std::move(names));
     Read_value* kept = row->kept_();
     char* text = row->texts_();
@@ -34,11 +43,8 @@ public:
       std::memcpy(text, texts.data() + values[at].text_at, out.text_size);
       text += out.text_size;
     }
-    return std::unique_ptr<Row_attributes>(row);
+    return row;
   }
-
-  // The object and what follows it are one block.
-  static void operator delete(void* memory) { ::operator delete(memory); }
 
   std::size_t size() const override { return names_->size(); }
   const std::string& name(std::size_t at) const override { return (*names_)[at]; }
@@ -87,11 +93,17 @@ private:
 
 } // namespace
 
-std::unique_ptr<Container_graphic::Pending_attributes>
-pending_row_attributes(std::shared_ptr<const std::vector<std::string>> names, const Read_value* values,
-                       const std::string& texts)
+std::shared_ptr<Container_graphic> graphic_of_row(std::shared_ptr<const std::vector<std::string>> names,
+                                                  const Read_value* values, const std::string& texts,
+                                                  std::shared_ptr<Wexo_ostrel::Geometry::Geometry> shape)
 {
-  return Row_attributes::make(std::move(names), values, texts);
+  const std::size_t size = Row_attributes::size_for(*names, values);
+  return Container_graphic::create_with_room(
+      size,
+      [&](void* room) noexcept -> Container_graphic::Pending_attributes* {
+        return Row_attributes::make_at(room, std::move(names), values, texts);
+      },
+      std::move(shape));
 }
 
 } // namespace Gavlin

@@ -12,11 +12,12 @@
 
 namespace Gavlin {
 
-// The values from values (texts in texts), one for each of names, which
-// are in the attributes' order, each once; each becomes the attribute a
-// feature holds when it is asked for. One allocation holds them all.
-std::unique_ptr<Container_graphic::Pending_attributes>
-pending_row_attributes(std::shared_ptr<const std::vector<std::string>> names, const Read_value* values,
-                       const std::string& texts);
+// A graphic record of shape with pending attributes: the values from
+// values (texts in texts), one for each of names, which are in the
+// attributes' order, each once; each becomes the attribute a feature holds
+// when it is asked for. The record's own allocation holds them all.
+std::shared_ptr<Container_graphic> graphic_of_row(std::shared_ptr<const std::vector<std::string>> names,
+                                                  const Read_value* values, const std::string& texts,
+                                                  std::shared_ptr<Wexo_ostrel::Geometry::Geometry> shape);
 
 } // namespace Gavlin

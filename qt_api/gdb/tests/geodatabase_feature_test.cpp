@@ -453,6 +453,70 @@ TEST_F(Local_features, rows_edited_after_a_where_query_keep_its_id_set)
   EXPECT_EQ(walked, expected);
 }
 
+// A where query on the table's thread reads its first rows along with
+// their ids. Once another connection has written to the file, each row
+// must still come as the table reads it now: renamed, or gone, in the
+// first block or a later one; walking back reads the blocks again.
+TEST_F(Local_features, a_where_querys_rows_come_as_the_file_holds_them_when_read)
+{
+  QList<Feature*> wells;
+  for (int i = 0; i < 3200; ++i)
+    wells.append(new GeodatabaseFeature({{"Name", QString("q%1").arg(i)}, {"Kind", 1 + i % 3}}, table_,
+                                        Point(40 + i * 0.001, 40, SpatialReference(4326))));
+  ASSERT_FALSE(table_->addFeatures(wells).contains(-1));
+  Query query;
+  query.setWhere("Kind = 2");
+  query.setOutFields({"*"});
+  const QList<qint64> picked = table_->queryIdsAndWait(query);
+  ASSERT_GT(picked.size(), 1050);
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(file_.c_str(), &db), SQLITE_OK);
+  std::unique_ptr<sqlite3, int (*)(sqlite3*)> closer(db, sqlite3_close);
+  struct Case {
+    const char* name;
+    const char* change;
+    int at;
+  };
+  const Case cases[] = {
+      {"nothing written", nullptr, 0},
+      {"a row of the first block renamed", "UPDATE Wells SET Name = 'renamed' WHERE OBJECTID = %1", 10},
+      {"a row of the second block renamed", "UPDATE Wells SET Name = 'renamed again' WHERE OBJECTID = %1", 1040},
+      {"a row of the first block deleted", "DELETE FROM Wells WHERE OBJECTID = %1", 500},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::unique_ptr<FeatureResult> result = features_of(*table_, query);
+    ASSERT_NE(result, nullptr);
+    if (c.change) {
+      const std::string sql = QString(c.change).arg(picked.at(c.at)).toStdString();
+      ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+    }
+    auto* iterator = static_cast<FeatureQueryIterator*>(result->iterator());
+    // Every case's query runs before its change.
+    QList<qint64> ids = picked;
+    std::sort(ids.begin(), ids.end());
+    // Each feature as the table reads its row alone now; none for a row
+    // that has gone.
+    auto check = [&](Feature* got, int index) {
+      std::unique_ptr<Feature> feature(got);
+      std::unique_ptr<Feature> alone(table_->feature(ids.at(index)));
+      ASSERT_EQ(feature == nullptr, alone == nullptr) << "at " << index;
+      if (!alone)
+        return;
+      EXPECT_EQ(feature->uniqueId(), ids.at(index)) << "at " << index;
+      EXPECT_EQ(feature->attributes(), alone->attributes()) << "at " << index;
+      EXPECT_EQ(Point(feature->geometry()).x(), Point(alone->geometry()).x()) << "at " << index;
+    };
+    for (int i = 0; i < ids.size(); ++i) {
+      ASSERT_TRUE(iterator->hasNext()) << "at " << i;
+      check(iterator->next(), i);
+    }
+    EXPECT_FALSE(iterator->hasNext());
+    for (int i = ids.size() - 1; i >= 0; --i)
+      check(iterator->previous(), i);
+  }
+}
+
 // The ids of the rows another connection steps for the condition.
 QList<qint64> stepped_ids(sqlite3* db, const std::string& where)
 {

@@ -19,7 +19,7 @@ std::shared_ptr<Container_graphic> Container_graphic::create(std::unique_ptr<Pen
   auto record = create();
   // Nobody else holds it yet, nor observes it.
   record->revision_ = geometry ? 2 : 1;
-  record->pending_ = std::move(pending);
+  record->pending_.reset(pending.release());
   record->geometry_ = std::move(geometry);
   return record;
 }
@@ -137,7 +137,7 @@ void Container_graphic::set_pending_attributes(std::unique_ptr<Pending_attribute
     Lock lock(mutex_);
     ++revision_;
     attributes_.clear();
-    pending_ = std::move(pending);
+    pending_ = std::unique_ptr<Pending_attributes, Pending_release>(pending.release(), Pending_release{});
   }
   changed_();
 }

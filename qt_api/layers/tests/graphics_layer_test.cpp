@@ -108,6 +108,91 @@ TEST(Graphics_layer, a_replacement_takes_the_id_and_the_old_graphic_is_deleted)
   EXPECT_FALSE(replacement.isNull());
 }
 
+// Pending attributes made behind a record, in its own allocation, count
+// how often they end; ending them by delete is a fault ASan reports.
+class Counted_pending final : public Gavlin::Container_graphic::Pending_attributes {
+public:
+  Counted_pending(int& ended, long long value) : ended_(ended), value_(value) {}
+  ~Counted_pending() override { ++ended_; }
+  std::size_t size() const override { return 1; }
+  const std::string& name(std::size_t) const override { return name_; }
+  mr::Variant value(std::size_t) const override { return mr::Variant(value_); }
+
+private:
+  int& ended_;
+  long long value_;
+  std::string name_ = "n";
+};
+
+// Every way a record lets go of attributes made in its room ends them
+// once, and leaves the record answering with what it holds then.
+TEST(Graphic_record, attributes_made_in_its_room_end_once_whichever_way_they_go)
+{
+  using Record = Gavlin::Container_graphic;
+  // What each way is given: the record, the count of the room's
+  // attributes ended, and that of attributes it brings itself.
+  using Let_go = void (*)(std::shared_ptr<Record>&, const int& ended, int& brought_ended);
+  struct Case {
+    const char* name;
+    Let_go let_go;
+    // The value of "n" after it, or -1 for no record.
+    long long after;
+    int brought_ended;
+  };
+  const Case cases[] = {
+      {"read", [](std::shared_ptr<Record>& r, const int&, int&) { EXPECT_EQ(r->get_attributes().size(), 1u); }, 7, 0},
+      {"replaced by attributes",
+       [](std::shared_ptr<Record>& r, const int&, int&) {
+         Record::Attributes other;
+         other["n"] = mr::Variant(8LL);
+         r->set_attributes(other);
+       },
+       8, 0},
+      {"replaced by pending attributes of the heap",
+       [](std::shared_ptr<Record>& r, const int&, int& brought) {
+         r->set_pending_attributes(std::make_unique<Counted_pending>(brought, 9));
+       },
+       9, 1},
+      {"one set", [](std::shared_ptr<Record>& r, const int&, int&) { r->set_attribute("n", mr::Variant(10LL)); }, 10,
+       0},
+      {"cloned, then the record dropped",
+       [](std::shared_ptr<Record>& r, const int&, int&) {
+         std::shared_ptr<Record> copy = r->clone();
+         r = copy;
+       },
+       7, 0},
+      {"the record dropped while a weak pointer keeps its memory",
+       [](std::shared_ptr<Record>& r, const int& ended, int&) {
+         const std::weak_ptr<Record> kept = r;
+         r.reset();
+         EXPECT_TRUE(kept.expired());
+         EXPECT_EQ(ended, 1);
+       },
+       -1, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    int ended = 0;
+    int brought_ended = 0;
+    std::shared_ptr<Record> record = Record::create_with_room(
+        sizeof(Counted_pending),
+        [&ended](void* room) noexcept -> Record::Pending_attributes* { return new (room) Counted_pending(ended, 7); },
+        nullptr);
+    c.let_go(record, ended, brought_ended);
+    EXPECT_EQ(ended, 1);
+    if (c.after >= 0) {
+      ASSERT_NE(record, nullptr);
+      const Record::Attributes attributes = record->get_attributes();
+      ASSERT_EQ(attributes.count("n"), 1u);
+      EXPECT_EQ(attributes.find("n")->second.value_as_int64(), c.after);
+      record.reset();
+    }
+    EXPECT_EQ(record, nullptr);
+    EXPECT_EQ(ended, 1);
+    EXPECT_EQ(brought_ended, c.brought_ended);
+  }
+}
+
 TEST(Graphics_layer, a_graphic_added_by_id_only_gets_one_wrapper_that_shares_its_data)
 {
   Test_graphics_layer layer;

@@ -5,9 +5,11 @@
 // the record's lock: hit tests and drawing read it from other threads.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <string>
 
 #include "qt_api/internal/attribute_list.h"
@@ -23,6 +25,20 @@ class Symbol;
 } // namespace Wexo_ostrel
 
 namespace Gavlin {
+
+// How a graphic record ends its pending attributes: those made in the
+// record's room are only ended, their memory being the record's.
+struct Pending_attributes_release {
+  bool in_room = false;
+  template <typename Pending>
+  void operator()(Pending* pending) const noexcept
+  {
+    if (in_room)
+      pending->~Pending();
+    else
+      delete pending;
+  }
+};
 
 class Container_graphic {
 public:
@@ -55,6 +71,13 @@ public:
   // each: a query makes one for every feature.
   static std::shared_ptr<Container_graphic> create(std::unique_ptr<Pending_attributes> pending,
                                                    std::shared_ptr<Wexo_ostrel::Geometry::Geometry> geometry);
+  // The same, the pending attributes made by make(room) in size bytes
+  // behind the record, in its own allocation: one allocation a feature
+  // fewer. make must not throw; the record ends them, and they never
+  // leave it.
+  template <typename Make>
+  static std::shared_ptr<Container_graphic> create_with_room(std::size_t size, Make&& make,
+                                                             std::shared_ptr<Wexo_ostrel::Geometry::Geometry> geometry);
 
   // −1 until a container adds it.
   int id() const;
@@ -146,8 +169,62 @@ private:
   bool selected_ = false;
   // Made from pending_ when first needed; one of the two holds them.
   mutable Attributes attributes_;
-  mutable std::unique_ptr<Pending_attributes> pending_;
+  using Pending_release = Pending_attributes_release;
+  mutable std::unique_ptr<Pending_attributes, Pending_release> pending_;
   std::uint64_t revision_ = 0;
+
+  // What allocate_shared asks for, and behind it size bytes whose place it
+  // writes to room on allocating.
+  template <typename T>
+  struct Room_allocator {
+    using value_type = T;
+    Room_allocator(std::size_t room_size, void** room_out) : size(room_size), room(room_out) {}
+    // Not explicit: the standard rebinds allocators by conversion.
+    template <typename U>
+    Room_allocator(const Room_allocator<U>& other) : size(other.size), room(other.room)
+    {
+    }
+    // The room starts where any object may.
+    static std::size_t head(std::size_t count)
+    {
+      constexpr std::size_t align = alignof(std::max_align_t);
+      return (count * sizeof(T) + align - 1) / align * align;
+    }
+    T* allocate(std::size_t count)
+    {
+      char* memory = static_cast<char*>(::operator new(head(count) + size));
+      *room = memory + head(count);
+      return reinterpret_cast<T*>(memory);
+    }
+    void deallocate(T* memory, std::size_t) noexcept { ::operator delete(memory); }
+    template <typename U>
+    bool operator==(const Room_allocator<U>& other) const
+    {
+      return size == other.size;
+    }
+    template <typename U>
+    bool operator!=(const Room_allocator<U>& other) const
+    {
+      return size != other.size;
+    }
+    std::size_t size;
+    // Written by allocate only, while create_with_room runs.
+    void** room;
+  };
 };
+
+template <typename Make>
+std::shared_ptr<Container_graphic>
+Container_graphic::create_with_room(std::size_t size, Make&& make,
+                                    std::shared_ptr<Wexo_ostrel::Geometry::Geometry> geometry)
+{
+  void* room = nullptr;
+  auto record = std::allocate_shared<Container_graphic>(Room_allocator<Container_graphic>(size, &room));
+  // Nobody else holds it yet, nor observes it.
+  record->revision_ = geometry ? 2 : 1;
+  record->pending_ = std::unique_ptr<Pending_attributes, Pending_release>(make(room), Pending_release{true});
+  record->geometry_ = std::move(geometry);
+  return record;
+}
 
 } // namespace Gavlin
