@@ -8,6 +8,7 @@
 #include "geometry/envelope_2d.h"
 #include "geometry/point_2d.h"
 
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -52,6 +53,23 @@ private:
   std::vector<std::uint32_t> m_start;
   std::vector<std::uint32_t> m_items;
 };
+
+// Inline: every candidate's point test asks four of them.
+inline std::int64_t Point_feature_grid::column_(double x) const
+{
+  const double i = std::floor((x - m_x0) / m_cell);
+  if (!(i > 0.0))
+    return 0;
+  return i >= static_cast<double>(m_columns - 1) ? m_columns - 1 : static_cast<std::int64_t>(i);
+}
+
+inline std::int64_t Point_feature_grid::row_(double y) const
+{
+  const double j = std::floor((y - m_y0) / m_cell);
+  if (!(j > 0.0))
+    return 0;
+  return j >= static_cast<double>(m_rows - 1) ? m_rows - 1 : static_cast<std::int64_t>(j);
+}
 
 } // namespace Labeling
 } // namespace Wexo_ostrel
