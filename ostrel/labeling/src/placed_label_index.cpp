@@ -117,12 +117,21 @@ void Placed_label_index::file_(std::int64_t i, std::int64_t j, const Entry& entr
 
 inline bool Placed_label_index::cell_(double v, std::int64_t& i) const
 {
-  // Also false for a coordinate that is not finite.
-  const double limit = 1e15;
-  const double f = std::floor(v / m_cell_size);
-  if (!(std::fabs(f) <= limit))
+  // The quotient rounded down to at most 1e15 cells either way; also false
+  // for a coordinate that is not finite. Rounded down by hand (truncated,
+  // one less where that went up), exact for quotients below 2e15: every
+  // collision test and every label added asks for four of these, and
+  // std::floor without SSE4.1 is a long sequence.
+  constexpr std::int64_t limit = 1000000000000000;
+  const double q = v / m_cell_size;
+  if (!(std::fabs(q) < 2e15))
     return false;
-  i = static_cast<std::int64_t>(f);
+  auto f = static_cast<std::int64_t>(q);
+  if (static_cast<double>(f) > q)
+    --f;
+  if (f > limit || f < -limit)
+    return false;
+  i = f;
   return true;
 }
 
