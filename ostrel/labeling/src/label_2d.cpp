@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
 
 namespace Wexo_ostrel {
 namespace Labeling {
@@ -98,7 +99,11 @@ bool same_graphemes(const std::vector<Grapheme_position<2>>& a,
 
 void Label_2D::set_render_position(const Render_position<2>& position, double W)
 {
-  const Render_position_2D_& p = dynamic_cast<const Render_position_2D_&>(position);
+  // The pass hands over exactly this type: a type comparison where the
+  // cast would walk the class hierarchy for every label shown.
+  const Render_position_2D_& p = typeid(position) == typeid(Render_position_2D_)
+                                     ? static_cast<const Render_position_2D_&>(position)
+                                     : dynamic_cast<const Render_position_2D_&>(position);
   Render_position_2D_& r = m_render_position;
   if (!m_has_render_position) {
     r.m_feature_anchor = p.m_feature_anchor;

@@ -417,13 +417,20 @@ bool Label_engine_2D_::run_waiting_updates()
 
 bool Label_engine_2D_::add_feature(Feature_data<2>& data, Label_class_& cls)
 {
-  Feature_family* family = family_of(data.get_id());
+  // One look-up finds the family or the slot for a new one.
+  auto slot = m_family_index.try_emplace(data.get_id(), nullptr).first;
+  Feature_family* family = slot->second;
   if (family == nullptr) {
-    auto created = make_family<Feature_family>(m_family_pool);
-    created->m_id = data.get_id();
-    m_feature_families.push_back(created);
-    family = created.get();
-    m_family_index[created->m_id] = family;
+    try {
+      auto created = make_family<Feature_family>(m_family_pool);
+      created->m_id = data.get_id();
+      m_feature_families.push_back(created);
+      family = created.get();
+    } catch (...) {
+      m_family_index.erase(slot);
+      throw;
+    }
+    slot->second = family;
   }
   // The engine's own readers hand over exactly this type: the type check
   // is a comparison where the cast would walk the class hierarchy for

@@ -179,10 +179,10 @@ void Label_engine_2D_::setup_caches()
   likely.set_empty();
   for (const ref_ptr<Label_2D>& label : m_placed_labels)
     if (!label->m_footprint.envelope.is_empty())
-      likely.merge(label->m_footprint.envelope);
+      merge_envelope(likely, label->m_footprint.envelope);
   for (const auto& feature : m_feature_families)
     if (!feature->m_envelope.is_empty())
-      likely.merge(feature->m_envelope);
+      merge_envelope(likely, feature->m_envelope);
   m_placed_index.clear(128.0 * resolution, likely);
   std::vector<Label_2D*> settled_labels;
   settled_labels.reserve(m_placed_labels.size());

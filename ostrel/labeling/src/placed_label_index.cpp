@@ -115,29 +115,39 @@ void Placed_label_index::file_(std::int64_t i, std::int64_t j, const Entry& entr
   m_cells[key(i, j)].push_back(entry);
 }
 
-bool Placed_label_index::cell_range(const Geometry::Envelope_2D& e, std::int64_t& i0,
-                                    std::int64_t& j0, std::int64_t& i1, std::int64_t& j1) const
+inline bool Placed_label_index::cell_(double v, std::int64_t& i) const
 {
-  return cell_range(e, i0, j0, i1, j1, max_cells_per_side);
-}
-
-bool Placed_label_index::cell_(double v, std::int64_t& i) const
-{
-  // Also false for a coordinate that is not finite.
-  const double limit = 1e15;
-  const double f = std::floor(v / m_cell_size);
-  if (!(std::fabs(f) <= limit))
+  // The quotient rounded down to at most 1e15 cells either way; also false
+  // for a coordinate that is not finite. Rounded down by hand (truncated,
+  // one less where that went up), exact for quotients below 2e15: every
+  // collision test and every label added asks for four of these, and
+  // std::floor without SSE4.1 is a long sequence.
+  constexpr std::int64_t limit = 1000000000000000;
+  const double q = v / m_cell_size;
+  if (!(std::fabs(q) < 2e15))
     return false;
-  i = static_cast<std::int64_t>(f);
+  auto f = static_cast<std::int64_t>(q);
+  if (static_cast<double>(f) > q)
+    --f;
+  if (f > limit || f < -limit)
+    return false;
+  i = f;
   return true;
 }
 
-bool Placed_label_index::cell_range(const Geometry::Envelope_2D& e, std::int64_t& i0,
-                                    std::int64_t& j0, std::int64_t& i1, std::int64_t& j1,
-                                    std::int64_t most) const
+inline bool Placed_label_index::cell_range(const Geometry::Envelope_2D& e, std::int64_t& i0,
+                                           std::int64_t& j0, std::int64_t& i1, std::int64_t& j1,
+                                           std::int64_t most) const
 {
   return m_cell_size != 0.0 && !e.is_empty() && cell_(e.xmin, i0) && cell_(e.xmax, i1) &&
          cell_(e.ymin, j0) && cell_(e.ymax, j1) && i1 - i0 < most && j1 - j0 < most;
+}
+
+inline bool Placed_label_index::cell_range(const Geometry::Envelope_2D& e, std::int64_t& i0,
+                                           std::int64_t& j0, std::int64_t& i1,
+                                           std::int64_t& j1) const
+{
+  return cell_range(e, i0, j0, i1, j1, max_cells_per_side);
 }
 
 bool Placed_label_index::enter_(Label_2D& label, Entry& entry, std::int64_t& i0, std::int64_t& j0,
@@ -157,7 +167,7 @@ bool Placed_label_index::enter_(Label_2D& label, Entry& entry, std::int64_t& i0,
   const bool ranged = cell_range(e, i0, j0, i1, j1, std::numeric_limits<std::int64_t>::max());
   if (!e.is_empty()) {
     const bool first = m_bounds.is_empty();
-    m_bounds.merge(e);
+    merge_envelope(m_bounds, e);
     // The cells of the bounds are those of the labels' cells together
     // (the cell of a coordinate grows with it); a label without cells
     // leaves the minimum scales the plain walk.

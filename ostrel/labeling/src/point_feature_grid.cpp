@@ -22,9 +22,17 @@ void Point_feature_grid::build(const std::vector<Geometry::Point_2D>& points, do
   m_items.clear();
   Geometry::Envelope_2D bounds;
   bounds.set_empty();
-  for (const Geometry::Point_2D& p : points)
-    if (std::isfinite(p.x) && std::isfinite(p.y))
-      bounds.merge(p);
+  // Envelope_2D::merge written out: it is called for every point.
+  for (const Geometry::Point_2D& p : points) {
+    if (!std::isfinite(p.x) || !std::isfinite(p.y))
+      continue;
+    if (bounds.is_empty()) {
+      bounds.xmin = bounds.xmax = p.x;
+      bounds.ymin = bounds.ymax = p.y;
+    } else {
+      bounds.merge_ne(p);
+    }
+  }
   if (bounds.is_empty())
     return;
   // Without a size (a view of no resolution) one cell holds them all.
@@ -61,22 +69,6 @@ void Point_feature_grid::build(const std::vector<Geometry::Point_2D>& points, do
   for (std::size_t k = 0; k < points.size(); ++k)
     if (cell_of[k] < cells)
       m_items[next[cell_of[k]]++] = static_cast<std::uint32_t>(k);
-}
-
-std::int64_t Point_feature_grid::column_(double x) const
-{
-  const double i = std::floor((x - m_x0) / m_cell);
-  if (!(i > 0.0))
-    return 0;
-  return i >= static_cast<double>(m_columns - 1) ? m_columns - 1 : static_cast<std::int64_t>(i);
-}
-
-std::int64_t Point_feature_grid::row_(double y) const
-{
-  const double j = std::floor((y - m_y0) / m_cell);
-  if (!(j > 0.0))
-    return 0;
-  return j >= static_cast<double>(m_rows - 1) ? m_rows - 1 : static_cast<std::int64_t>(j);
 }
 
 } // namespace Labeling

@@ -53,5 +53,25 @@ private:
   std::vector<std::uint32_t> m_items;
 };
 
+// Inline: every candidate's point test asks four of them. The quotient
+// is rounded down and clamped at once: below 1 (or not a number) it is the
+// first cell, from the last cell's index on the last, and in between its
+// truncation is its floor.
+inline std::int64_t Point_feature_grid::column_(double x) const
+{
+  const double i = (x - m_x0) / m_cell;
+  if (!(i >= 1.0))
+    return 0;
+  return i >= static_cast<double>(m_columns - 1) ? m_columns - 1 : static_cast<std::int64_t>(i);
+}
+
+inline std::int64_t Point_feature_grid::row_(double y) const
+{
+  const double j = (y - m_y0) / m_cell;
+  if (!(j >= 1.0))
+    return 0;
+  return j >= static_cast<double>(m_rows - 1) ? m_rows - 1 : static_cast<std::int64_t>(j);
+}
+
 } // namespace Labeling
 } // namespace Wexo_ostrel

@@ -51,6 +51,21 @@ struct Rect {
 
 bool overlaps_circle(const Rect& r, const Geometry::Point_2D& centre, double radius);
 bool overlap(const std::vector<Rect>& a, const std::vector<Rect>& b);
+
+// Envelope_2D::merge of a box, written out here: the pass merges every
+// label's and every feature's box, and the call costs more than the work.
+inline void merge_envelope(Geometry::Envelope_2D& into, const Geometry::Envelope_2D& e)
+{
+  if (e.is_empty())
+    return;
+  if (into.is_empty()) {
+    into.xmin = into.xmax = e.xmin;
+    into.ymin = into.ymax = e.ymin;
+  } else {
+    into.merge_ne(e.xmin, e.ymin);
+  }
+  into.merge_ne(e.xmax, e.ymax);
+}
 std::ostream& operator<<(std::ostream& out, const Rect& r);
 
 struct Footprint {
