@@ -115,7 +115,7 @@ void Adjacencies_evaluator::add_ways_(std::size_t count, Candidate_at candidate_
 void Adjacencies_evaluator::fill_outgoing_(std::int32_t record, Ways& ways) const
 {
   const Details::Traversal_result& traversal = traversal_result_();
-  const std::int64_t edge = traversal.get_record(record).edge.eid;
+  const std::int64_t edge = traversal.get_record_unchecked(record).edge.eid;
   if (edge < 0) {
     ways.begin = ways.open_end = ways.end = static_cast<std::uint32_t>(ways_.size());
     return;
@@ -144,9 +144,10 @@ const Adjacencies_evaluator::Ways& Adjacencies_evaluator::get_entering_(std::int
   ways.filled = true;
   const Details::Traversal_result& traversal = traversal_result_();
   candidates_.clear();
-  if (traversal.get_record(record).edge.eid >= 0) {
-    const std::int64_t next =
-        record + 1 < traversal.get_record_count() ? traversal.get_record(record + 1).edge.eid : -1;
+  if (traversal.get_record_unchecked(record).edge.eid >= 0) {
+    const std::int64_t next = record + 1 < traversal.get_record_count()
+                                  ? traversal.get_record_unchecked(record + 1).edge.eid
+                                  : -1;
     const std::int64_t next_back =
         next < 0 ? -1 : traversal.get_view().get_edge_in_other_direction(next);
     const auto& adjacent = traversal.get_adjacent_edges(record);
@@ -257,8 +258,8 @@ bool Oneway_fact_evaluator::is_oneway_(std::int64_t edge) const
 
 void Oneway_fact_evaluator::get_edge_info(std::int32_t record, bool& value) const
 {
-  value =
-      !restriction_indexes_.empty() && is_oneway_(traversal_result_().get_record(record).edge.eid);
+  value = !restriction_indexes_.empty() &&
+          is_oneway_(traversal_result_().get_record_unchecked(record).edge.eid);
 }
 
 void Oneway_fact_evaluator::get_adjacent_info(std::int32_t record, std::int32_t adjacent,

@@ -265,13 +265,14 @@ void Traversal_result::fill_adjacencies_(std::int32_t record_index, bool enterin
   }
 }
 
-// Inline: the traversal's own query of a record pays no call for it.
+// Inline: the traversal's own query of a record pays no call for it. Its
+// callers have read the record through the checked getter already.
 inline std::int64_t Traversal_result::adjacency_from_edge_(std::int32_t record_index,
                                                            bool outgoing) const
 {
-  const std::int64_t edge = outgoing ? get_record(record_index).edge.eid
+  const std::int64_t edge = outgoing ? get_record_unchecked(record_index).edge.eid
                             : record_index + 1 < get_record_count()
-                                ? get_record(record_index + 1).edge.eid
+                                ? get_record_unchecked(record_index + 1).edge.eid
                                 : View::null_eid;
   if (edge != View::null_eid && adjacency_view_.get_turn_participation_type(edge) != 1)
     return View::null_eid;

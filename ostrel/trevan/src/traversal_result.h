@@ -16,6 +16,7 @@
 #include "geodatabase/row_value.h"
 #include "geodatabase/transportation_network_view.h"
 
+#include <cassert>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -73,6 +74,15 @@ public:
   const Traversal_result_record& get_record(std::int32_t index) const
   {
     return records_.at(static_cast<std::size_t>(index));
+  }
+  // The same without the range check, for callers that keep their record
+  // indexes in range themselves (the directions evaluators, whose reads
+  // leave them unchecked for speed); a debug build asserts the range.
+  const Traversal_result_record& get_record_unchecked(std::int32_t index) const
+  {
+    assert(index >= 0 && static_cast<std::size_t>(index) < records_.size() &&
+           "record out of range");
+    return records_[static_cast<std::size_t>(index)];
   }
   const std::vector<double>& get_total_costs() const { return total_costs_; }
   // Raises std::runtime_error for a name editing did not start with.
