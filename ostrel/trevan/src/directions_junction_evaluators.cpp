@@ -121,6 +121,14 @@ void Adjacencies_evaluator::fill_outgoing_(std::int32_t record, Ways& ways) cons
     return;
   }
   const std::int64_t back = traversal.get_view().get_edge_in_other_direction(edge);
+  if (restriction_indexes_.empty()) {
+    // Nothing restricted: every way is open, and the network counts them
+    // straight into the table.
+    ways.begin = static_cast<std::uint32_t>(ways_.size());
+    traversal.append_leaving_ways(record, back, ways_);
+    ways.open_end = ways.end = static_cast<std::uint32_t>(ways_.size());
+    return;
+  }
   traversal.query_leaving_edges(record, leaving_);
   add_ways_(
       leaving_.size(),

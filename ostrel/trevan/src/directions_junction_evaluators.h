@@ -105,9 +105,10 @@ private:
   std::vector<Ways> outgoing_;
   mutable std::vector<Ways> incoming_;
   mutable std::vector<Feature_direction> seen_;
-  // The edges leaving one junction, asked of the network straight: the
-  // traversal result's own list of a record works out far more than the
-  // ways need.
+  // The edges leaving one junction, asked of the network straight where a
+  // restriction is in force (without one the network counts the ways on
+  // itself): the traversal result's own list of a record works out far
+  // more than the ways need.
   mutable std::vector<Geodatabase::Transportation_network_view::Adjacent_edge> leaving_;
   mutable std::vector<Candidate> candidates_;
   mutable std::vector<std::int32_t> restricted_;

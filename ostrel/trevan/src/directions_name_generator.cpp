@@ -622,8 +622,14 @@ Road_name_evaluator::~Road_name_evaluator() = default;
 
 void Road_name_evaluator::get_edge_info(std::int32_t record, std::string& value) const
 {
-  value = m_generator.generate_road_name(m_name_index, record, source_index_evaluator_)
-              .get_component(component_);
+  const std::string_view text =
+      m_generator.generate_road_name(m_name_index, record, source_index_evaluator_)
+          .get_component(component_);
+  // Emptied and appended to: the caller's string mostly has room, and an
+  // append into it costs less than a replacement (the name's text is never
+  // the caller's).
+  value.clear();
+  value.append(text.data(), text.size());
 }
 
 void Road_name_evaluator::get_adjacent_info(std::int32_t record, std::int32_t adjacent,

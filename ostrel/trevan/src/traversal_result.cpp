@@ -293,6 +293,17 @@ void Traversal_result::query_leaving_edges(std::int32_t record_index,
   adjacency_view_.query_adjacent_edges(junction, edge, edge, true, out);
 }
 
+void Traversal_result::append_leaving_ways(std::int32_t record_index, std::int64_t back_edge_eid,
+                                           std::vector<std::int32_t>& out) const
+{
+  const std::int64_t junction = get_record(record_index).junction;
+  if (junction == View::null_eid)
+    return;
+  // The same plain view and edge turned from as query_leaving_edges.
+  const std::int64_t edge = adjacency_from_edge_(record_index, true);
+  adjacency_view_.append_ways_on(junction, edge, edge, true, back_edge_eid, out);
+}
+
 void Traversal_result::query_adjacencies_(std::int32_t record_index, bool outgoing) const
 {
   const Traversal_result_record& record = get_record(record_index);

@@ -152,6 +152,11 @@ public:
   // the one-record list (which stays as it was): for a caller that walks
   // every junction of the leg once and keeps what it needs itself.
   void query_leaving_edges(std::int32_t record_index, std::vector<View::Adjacent_edge>& out) const;
+  // Of those edges, the ways on other than the given edge back, each source
+  // feature once per direction (the view's append_ways_on): their indexes,
+  // ascending, appended to out; none where the record has no junction.
+  void append_leaving_ways(std::int32_t record_index, std::int64_t back_edge_eid,
+                           std::vector<std::int32_t>& out) const;
   // Whether the restriction attribute closes the edge, or the turn onto it
   // (null_eid for none), as get_is_adjacent_edge_element_restricted asks.
   bool is_edge_or_turn_restricted(std::int64_t edge_eid, std::int64_t turn_eid,
