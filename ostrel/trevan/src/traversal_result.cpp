@@ -304,6 +304,26 @@ void Traversal_result::append_leaving_ways(std::int32_t record_index, std::int64
   adjacency_view_.append_ways_on(junction, edge, edge, true, back_edge_eid, out);
 }
 
+void Traversal_result::append_entering_ways(std::int32_t record_index, std::int64_t back_edge_eid,
+                                            std::vector<std::int32_t>& out) const
+{
+  const std::int64_t junction = get_record(record_index).junction;
+  if (junction == View::null_eid)
+    return;
+  // The record's list holds the leaving edges first, then the entering
+  // ones as the plain view's continuations back from the junction.
+  const std::vector<Adjacent_edge>& adjacent = get_adjacent_edges(record_index);
+  const auto leaving = static_cast<std::int32_t>(
+      std::find_if(adjacent.begin(), adjacent.end(),
+                   [](const Adjacent_edge& edge) { return !edge.outgoing; }) -
+      adjacent.begin());
+  const std::size_t first = out.size();
+  const std::int64_t edge = adjacency_from_edge_(record_index, false);
+  adjacency_view_.append_ways_on(junction, edge, edge, false, back_edge_eid, out);
+  for (std::size_t i = first; i < out.size(); ++i)
+    out[i] += leaving;
+}
+
 void Traversal_result::query_adjacencies_(std::int32_t record_index, bool outgoing) const
 {
   const Traversal_result_record& record = get_record(record_index);

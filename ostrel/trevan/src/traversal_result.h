@@ -157,6 +157,10 @@ public:
   // ascending, appended to out; none where the record has no junction.
   void append_leaving_ways(std::int32_t record_index, std::int64_t back_edge_eid,
                            std::vector<std::int32_t>& out) const;
+  // The same of the edges entering the junction (seen from the next
+  // record's edge), at their indexes in get_adjacent_edges, which it fills.
+  void append_entering_ways(std::int32_t record_index, std::int64_t back_edge_eid,
+                            std::vector<std::int32_t>& out) const;
   // Whether the restriction attribute closes the edge, or the turn onto it
   // (null_eid for none), as get_is_adjacent_edge_element_restricted asks.
   bool is_edge_or_turn_restricted(std::int64_t edge_eid, std::int64_t turn_eid,
