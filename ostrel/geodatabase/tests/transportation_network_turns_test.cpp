@@ -326,6 +326,11 @@ TEST_F(View_turns, ways_on_are_the_continuations_less_the_way_back_one_per_featu
   std::vector<std::int32_t> ways;
   int dropped_back = 0;
   int dropped_repeat = 0;
+  // The forward queries turning from where turns start again, asked all
+  // at once, with a junction left out every so often.
+  std::vector<View::Ways_query> route;
+  std::vector<std::int32_t> route_ways;
+  std::vector<std::uint32_t> route_ends;
   for_each_adjacency_query(
       [&](std::int64_t eid, std::int64_t j, std::int64_t from, std::int64_t start, bool forward) {
         for (const std::int64_t back : {view.get_edge_in_other_direction(eid), View::null_eid}) {
@@ -354,8 +359,21 @@ TEST_F(View_turns, ways_on_are_the_continuations_less_the_way_back_one_per_featu
           ways.assign(1, -7);
           view.append_ways_on(j, from, start, forward, back, ways);
           EXPECT_EQ(expected, ways) << "junction " << j << " from " << from << " back " << back;
+          if (forward && from == start) {
+            const bool left_out = route.size() % 5 == 2;
+            route.push_back({left_out ? View::null_eid : j, from, back});
+            if (!left_out)
+              route_ways.insert(route_ways.end(), expected.begin() + 1, expected.end());
+            route_ends.push_back(static_cast<std::uint32_t>(route_ways.size()));
+          }
         }
       });
+  ASSERT_GT(route.size(), 1000u);
+  std::vector<std::uint32_t> ends{99};
+  ways.clear();
+  view.append_ways_on(route, ways, ends);
+  EXPECT_EQ(route_ways, ways);
+  EXPECT_EQ(route_ends, ends);
   EXPECT_GT(dropped_back, 0);
   // The town has features that leave a junction twice in one direction.
   EXPECT_GT(dropped_repeat, 0);

@@ -53,9 +53,28 @@ void Adjacencies_evaluator::update(const Evaluators_manager::Evaluators_settings
   ways_.clear();
   outgoing_.resize(count);
   incoming_.assign(count, Ways());
-  // Each junction asked of the network once, in one pass over the leg.
-  for (std::size_t record = 0; record < count; ++record)
-    fill_outgoing_(static_cast<std::int32_t>(record), outgoing_[record]);
+  // Each junction asked of the network once, in one pass over the leg,
+  // the network counting the ways straight into the table.
+  const Details::Traversal_result& traversal = settings.traversal_result;
+  traversal.append_leaving_ways(queries_, ways_, ends_);
+  std::uint32_t begin = 0;
+  for (std::size_t record = 0; record < count; ++record) {
+    Ways& ways = outgoing_[record];
+    ways.begin = begin;
+    ways.open_end = ways.end = begin = ends_[record];
+  }
+  if (restriction_indexes_.empty())
+    return;
+  for (std::size_t record = 0; record < count; ++record) {
+    if (outgoing_[record].begin == outgoing_[record].end)
+      continue;
+    // The edges and turns of the ways, at the indexes the ways hold.
+    traversal.query_leaving_edges(static_cast<std::int32_t>(record), leaving_);
+    split_restricted_(outgoing_[record], [this](std::int32_t k) {
+      const View::Adjacent_edge& adjacent = leaving_[static_cast<std::size_t>(k)];
+      return std::make_pair(adjacent.edge_eid, adjacent.turn_eid);
+    });
+  }
 }
 
 bool Adjacencies_evaluator::is_restricted_(std::int64_t edge, std::int64_t turn) const
@@ -71,7 +90,7 @@ void Adjacencies_evaluator::split_restricted_(Ways& ways, Edge_and_turn edge_and
 {
   restricted_.clear();
   std::size_t open = ways.begin;
-  for (std::size_t i = ways.begin; i < ways_.size(); ++i) {
+  for (std::size_t i = ways.begin; i < ways.end; ++i) {
     const std::int32_t k = ways_[i];
     const std::pair<std::int64_t, std::int64_t> at = edge_and_turn(k);
     if (is_restricted_(at.first, at.second))
@@ -82,28 +101,6 @@ void Adjacencies_evaluator::split_restricted_(Ways& ways, Edge_and_turn edge_and
   std::copy(restricted_.begin(), restricted_.end(),
             ways_.begin() + static_cast<std::ptrdiff_t>(open));
   ways.open_end = static_cast<std::uint32_t>(open);
-  ways.end = static_cast<std::uint32_t>(ways_.size());
-}
-
-void Adjacencies_evaluator::fill_outgoing_(std::int32_t record, Ways& ways) const
-{
-  const Details::Traversal_result& traversal = traversal_result_();
-  ways.begin = ways.open_end = ways.end = static_cast<std::uint32_t>(ways_.size());
-  const std::int64_t edge = traversal.get_record_unchecked(record).edge.eid;
-  if (edge < 0)
-    return;
-  // The network counts the ways straight into the table.
-  const std::int64_t back = traversal.get_view().get_edge_in_other_direction(edge);
-  traversal.append_leaving_ways(record, back, ways_);
-  ways.open_end = ways.end = static_cast<std::uint32_t>(ways_.size());
-  if (restriction_indexes_.empty())
-    return;
-  // The edges and turns of the ways, at the indexes the ways hold.
-  traversal.query_leaving_edges(record, leaving_);
-  split_restricted_(ways, [this](std::int32_t k) {
-    const View::Adjacent_edge& adjacent = leaving_[static_cast<std::size_t>(k)];
-    return std::make_pair(adjacent.edge_eid, adjacent.turn_eid);
-  });
 }
 
 const Adjacencies_evaluator::Ways& Adjacencies_evaluator::get_entering_(std::int32_t record) const

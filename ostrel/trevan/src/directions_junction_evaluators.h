@@ -63,13 +63,12 @@ private:
     // For the entering ways: worked out (only a fork's side asks).
     bool filled = false;
   };
-  void fill_outgoing_(std::int32_t record, Ways& ways) const;
   // The entering ways of the record's end junction, worked out on first
   // use.
   const Ways& get_entering_(std::int32_t record) const;
-  // Moves the restricted ways of the junction's range (from ways.begin to
-  // the table's end) behind the open ones, each part in its order;
-  // edge_and_turn(k) gives way k's edge and the turn onto it.
+  // Moves the restricted ways of the junction's range behind the open
+  // ones, each part in its order; edge_and_turn(k) gives way k's edge and
+  // the turn onto it.
   template <class Edge_and_turn>
   void split_restricted_(Ways& ways, Edge_and_turn edge_and_turn) const;
   bool is_restricted_(std::int64_t edge, std::int64_t turn) const;
@@ -86,6 +85,10 @@ private:
   mutable std::vector<std::int32_t> ways_;
   std::vector<Ways> outgoing_;
   mutable std::vector<Ways> incoming_;
+  // The network's queries of the leg's junctions and where each one's
+  // ways end in the table, kept from leg to leg.
+  std::vector<Geodatabase::Transportation_network_view::Ways_query> queries_;
+  std::vector<std::uint32_t> ends_;
   // The edges and turns leaving one junction, at the indexes its ways
   // hold, asked of the network straight where a restriction is in force
   // (the network counts the ways themselves): the traversal result's own

@@ -266,7 +266,8 @@ void Traversal_result::fill_adjacencies_(std::int32_t record_index, bool enterin
 }
 
 // Inline: the traversal's own query of a record pays no call for it. Its
-// callers have read the record through the checked getter already.
+// callers have read the record through the checked getter already, or
+// walk the records themselves.
 inline std::int64_t Traversal_result::adjacency_from_edge_(std::int32_t record_index,
                                                            bool outgoing) const
 {
@@ -293,15 +294,25 @@ void Traversal_result::query_leaving_edges(std::int32_t record_index,
   adjacency_view_.query_adjacent_edges(junction, edge, edge, true, out);
 }
 
-void Traversal_result::append_leaving_ways(std::int32_t record_index, std::int64_t back_edge_eid,
-                                           std::vector<std::int32_t>& out) const
+void Traversal_result::append_leaving_ways(std::vector<View::Ways_query>& queries,
+                                           std::vector<std::int32_t>& out,
+                                           std::vector<std::uint32_t>& ends) const
 {
-  const std::int64_t junction = get_record(record_index).junction;
-  if (junction == View::null_eid)
-    return;
-  // The same plain view and edge turned from as query_leaving_edges.
-  const std::int64_t edge = adjacency_from_edge_(record_index, true);
-  adjacency_view_.append_ways_on(junction, edge, edge, true, back_edge_eid, out);
+  // The same plain view and edges turned from as query_leaving_edges, all
+  // records asked of the network in one call.
+  queries.resize(records_.size());
+  for (std::size_t r = 0; r < records_.size(); ++r) {
+    const Traversal_result_record& record = records_[r];
+    View::Ways_query& query = queries[r];
+    if (record.edge.eid < 0 || record.junction == View::null_eid) {
+      query.junction_eid = View::null_eid;
+      continue;
+    }
+    query.junction_eid = record.junction;
+    query.from_edge_eid = adjacency_from_edge_(static_cast<std::int32_t>(r), true);
+    query.back_edge_eid = view_.get_edge_in_other_direction(record.edge.eid);
+  }
+  adjacency_view_.append_ways_on(queries, out, ends);
 }
 
 void Traversal_result::append_entering_ways(std::int32_t record_index, std::int64_t back_edge_eid,

@@ -152,13 +152,16 @@ public:
   // the one-record list (which stays as it was): for a caller that walks
   // every junction of the leg once and keeps what it needs itself.
   void query_leaving_edges(std::int32_t record_index, std::vector<View::Adjacent_edge>& out) const;
-  // Of those edges, the ways on other than the given edge back, each source
-  // feature once per direction (the view's append_ways_on): their indexes,
-  // ascending, appended to out; none where the record has no junction.
-  void append_leaving_ways(std::int32_t record_index, std::int64_t back_edge_eid,
-                           std::vector<std::int32_t>& out) const;
-  // The same of the edges entering the junction (seen from the next
-  // record's edge), at their indexes in get_adjacent_edges, which it fills.
+  // Of those edges of every record in turn, the ways on other than the way
+  // back along the record's own edge, each source feature once per
+  // direction (the view's append_ways_on): their indexes, ascending, into
+  // one table, ends[r] where record r's end; none for a record without
+  // edge or junction. queries is the caller's scratch, refilled.
+  void append_leaving_ways(std::vector<View::Ways_query>& queries, std::vector<std::int32_t>& out,
+                           std::vector<std::uint32_t>& ends) const;
+  // The ways on among the edges entering the record's junction (seen from
+  // the next record's edge) other than the given edge back: their indexes
+  // in get_adjacent_edges, which it fills, appended to out.
   void append_entering_ways(std::int32_t record_index, std::int64_t back_edge_eid,
                             std::vector<std::int32_t>& out) const;
   // Whether the restriction attribute closes the edge, or the turn onto it

@@ -288,6 +288,18 @@ public:
   void append_ways_on(std::int64_t junction_eid, std::int64_t from_edge_eid,
                       std::int64_t turn_start_edge_eid, bool forward, std::int64_t back_edge_eid,
                       std::vector<std::int32_t>& out) const;
+  // One junction of a whole route's ways query, forward from the edge
+  // turned from (also where turns start; each may be null_eid), without
+  // the way back; a null junction has no ways.
+  struct Ways_query {
+    std::int64_t junction_eid = null_eid;
+    std::int64_t from_edge_eid = null_eid;
+    std::int64_t back_edge_eid = null_eid;
+  };
+  // The ways on of every query in turn into one table, as above: ends[i]
+  // is where query i's end in out (ends is emptied first).
+  void append_ways_on(const std::vector<Ways_query>& queries, std::vector<std::int32_t>& out,
+                      std::vector<std::uint32_t>& ends) const;
 
   static double interpolate_value_(double a, double b, double t) { return (1 - t) * a + t * b; }
 
