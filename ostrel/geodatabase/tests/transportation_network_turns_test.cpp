@@ -16,6 +16,7 @@
 #include <map>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 using namespace network_test;
@@ -86,6 +87,24 @@ protected:
   {
     return forward ? std::make_tuple(turn.junctions.back(), turn.edges.front(), turn.edges.back())
                    : std::make_tuple(turn.junctions.front(), turn.edges.back(), turn.edges.front());
+  }
+
+  // Every junction from every edge arriving (forward) or leaving (back),
+  // as the edge turned from, the turn start, both or neither:
+  // query(eid, junction, from, start, forward).
+  template <class Query>
+  void for_each_adjacency_query(Query query) const
+  {
+    for (std::int64_t eid = 1; eid <= 2 * town_edges; ++eid) {
+      const std::int64_t tail = eid % 2 ? town_->edge_of(eid).from : town_->edge_of(eid).to;
+      for (const bool forward : {true, false}) {
+        const std::int64_t j = forward ? town_->head(eid) : tail;
+        for (const auto& [from, start] : {std::pair<std::int64_t, std::int64_t>{eid, eid},
+                                          {View::null_eid, eid},
+                                          {View::null_eid, View::null_eid}})
+          query(eid, j, from, start, forward);
+      }
+    }
   }
 
   std::shared_ptr<Network> network_;
@@ -275,20 +294,13 @@ TEST_F(View_turns, continuations_take_the_turns_their_start_edge_begins)
 
 TEST_F(View_turns, adjacent_edges_are_the_continuations_of_a_plain_view)
 {
-  // Every junction from every edge arriving (forward) or leaving (back),
-  // as the edge turned from, the turn start, both or neither: the lean
-  // query keeps the order, the edges and the turns.
+  // Every query: the lean query keeps the order, the edges and the turns.
   View view(network_);
   std::vector<View::Adjacency> full;
   std::vector<View::Adjacent_edge> lean;
   int with_turns = 0;
-  for (std::int64_t eid = 1; eid <= 2 * town_edges; ++eid) {
-    const std::int64_t tail = eid % 2 ? town_->edge_of(eid).from : town_->edge_of(eid).to;
-    for (const bool forward : {true, false}) {
-      const std::int64_t j = forward ? town_->head(eid) : tail;
-      for (const auto& [from, start] : {std::pair<std::int64_t, std::int64_t>{eid, eid},
-                                        {View::null_eid, eid},
-                                        {View::null_eid, View::null_eid}}) {
+  for_each_adjacency_query(
+      [&](std::int64_t, std::int64_t j, std::int64_t from, std::int64_t start, bool forward) {
         view.query_traversable_adjacencies(j, from, start, forward,
                                            std::numeric_limits<std::int32_t>::max(), full);
         view.query_adjacent_edges(j, from, start, forward, lean);
@@ -298,11 +310,74 @@ TEST_F(View_turns, adjacent_edges_are_the_continuations_of_a_plain_view)
           EXPECT_EQ(full[k].turn_eid, lean[k].turn_eid) << "junction " << j << " at " << k;
           with_turns += lean[k].turn_eid > 0 ? 1 : 0;
         }
-      }
-    }
-  }
+      });
   EXPECT_GT(with_turns, 150);
   EXPECT_THROW(view.query_adjacent_edges(0, View::null_eid, View::null_eid, true, lean),
+               Invalid_argument_exception);
+}
+
+TEST_F(View_turns, ways_on_are_the_continuations_less_the_way_back_one_per_feature_and_direction)
+{
+  // The same queries, with the way back the edge's other direction or
+  // none: the ways on are the lean query's continuations in order, less
+  // the way back, each source object kept at its first edge per direction.
+  View view(network_);
+  std::vector<View::Adjacent_edge> lean;
+  std::vector<std::int32_t> ways;
+  int dropped_back = 0;
+  int dropped_repeat = 0;
+  // The forward queries turning from where turns start again, asked all
+  // at once, with a junction left out every so often.
+  std::vector<View::Ways_query> route;
+  std::vector<std::int32_t> route_ways;
+  std::vector<std::uint32_t> route_ends;
+  for_each_adjacency_query(
+      [&](std::int64_t eid, std::int64_t j, std::int64_t from, std::int64_t start, bool forward) {
+        for (const std::int64_t back : {view.get_edge_in_other_direction(eid), View::null_eid}) {
+          view.query_adjacent_edges(j, from, start, forward, lean);
+          std::vector<std::int32_t> expected{-7};
+          std::vector<std::pair<View::Source_object, bool>> seen;
+          for (std::size_t k = 0; k < lean.size(); ++k) {
+            if (lean[k].edge_eid == back) {
+              ++dropped_back;
+              continue;
+            }
+            const View::Source_object object = view.get_source_object_for_edge(lean[k].edge_eid);
+            const bool repeated = std::any_of(seen.begin(), seen.end(), [&](const auto& other) {
+              return other.second == lean[k].against &&
+                     other.first.source_index == object.source_index &&
+                     other.first.object_id == object.object_id;
+            });
+            if (repeated) {
+              ++dropped_repeat;
+              continue;
+            }
+            seen.emplace_back(object, lean[k].against);
+            expected.push_back(static_cast<std::int32_t>(k));
+          }
+          // Appended after what the table held.
+          ways.assign(1, -7);
+          view.append_ways_on(j, from, start, forward, back, ways);
+          EXPECT_EQ(expected, ways) << "junction " << j << " from " << from << " back " << back;
+          if (forward && from == start) {
+            const bool left_out = route.size() % 5 == 2;
+            route.push_back({left_out ? View::null_eid : j, from, back});
+            if (!left_out)
+              route_ways.insert(route_ways.end(), expected.begin() + 1, expected.end());
+            route_ends.push_back(static_cast<std::uint32_t>(route_ways.size()));
+          }
+        }
+      });
+  ASSERT_GT(route.size(), 1000u);
+  std::vector<std::uint32_t> ends{99};
+  ways.clear();
+  view.append_ways_on(route, ways, ends);
+  EXPECT_EQ(route_ways, ways);
+  EXPECT_EQ(route_ends, ends);
+  EXPECT_GT(dropped_back, 0);
+  // The town has features that leave a junction twice in one direction.
+  EXPECT_GT(dropped_repeat, 0);
+  EXPECT_THROW(view.append_ways_on(0, View::null_eid, View::null_eid, true, View::null_eid, ways),
                Invalid_argument_exception);
 }
 

@@ -58,7 +58,7 @@ void Cost_evaluator_ex::fill_edge_seconds_() const
   const std::int32_t count = traversal.get_record_count();
   edge_seconds_.resize(static_cast<std::size_t>(count));
   for (std::int32_t r = 0; r < count; ++r) {
-    const std::vector<double>& costs = traversal.get_record(r).edge_costs;
+    const std::vector<double>& costs = traversal.get_record_unchecked(r).edge_costs;
     edge_seconds_[static_cast<std::size_t>(r)] =
         index < costs.size() ? in_seconds_(costs[index]) : std::numeric_limits<double>::quiet_NaN();
   }
@@ -74,15 +74,16 @@ void Cost_evaluator_ex::get_edge_info(std::int32_t record, double& value) const
     fill_edge_seconds_();
   assert_record_(record);
   const double seconds = edge_seconds_[static_cast<std::size_t>(record)];
-  value = std::isnan(seconds) ? record_cost_(traversal_result_().get_record(record).edge_costs)
-                              : seconds;
+  value = std::isnan(seconds)
+              ? record_cost_(traversal_result_().get_record_unchecked(record).edge_costs)
+              : seconds;
 }
 
 void Cost_evaluator_ex::get_to_junction_info(std::int32_t record, double& value) const
 {
   value = m_attribute_index == Recognition_data::s_invalid_key_index
               ? 0.0
-              : record_cost_(traversal_result_().get_record(record).junction_costs);
+              : record_cost_(traversal_result_().get_record_unchecked(record).junction_costs);
 }
 
 void Cost_evaluator_ex::get_adjacent_info(std::int32_t record, std::int32_t adjacent,

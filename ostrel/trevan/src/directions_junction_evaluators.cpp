@@ -53,86 +53,54 @@ void Adjacencies_evaluator::update(const Evaluators_manager::Evaluators_settings
   ways_.clear();
   outgoing_.resize(count);
   incoming_.assign(count, Ways());
-  // Each junction asked of the network once, in one pass over the leg.
-  for (std::size_t record = 0; record < count; ++record)
-    fill_outgoing_(static_cast<std::int32_t>(record), outgoing_[record]);
+  // Each junction asked of the network once, in one pass over the leg,
+  // the network counting the ways straight into the table.
+  const Details::Traversal_result& traversal = settings.traversal_result;
+  traversal.append_leaving_ways(queries_, ways_, ends_);
+  std::uint32_t begin = 0;
+  for (std::size_t record = 0; record < count; ++record) {
+    Ways& ways = outgoing_[record];
+    ways.begin = begin;
+    ways.open_end = ways.end = begin = ends_[record];
+  }
+  if (restriction_indexes_.empty())
+    return;
+  for (std::size_t record = 0; record < count; ++record) {
+    if (outgoing_[record].begin == outgoing_[record].end)
+      continue;
+    // The edges and turns of the ways, at the indexes the ways hold.
+    traversal.query_leaving_edges(static_cast<std::int32_t>(record), leaving_);
+    split_restricted_(outgoing_[record], [this](std::int32_t k) {
+      const View::Adjacent_edge& adjacent = leaving_[static_cast<std::size_t>(k)];
+      return std::make_pair(adjacent.edge_eid, adjacent.turn_eid);
+    });
+  }
 }
 
-bool Adjacencies_evaluator::is_restricted_(const Candidate& candidate) const
+bool Adjacencies_evaluator::is_restricted_(std::int64_t edge, std::int64_t turn) const
 {
   for (std::int32_t index : restriction_indexes_)
-    if (traversal_result_().is_edge_or_turn_restricted(candidate.edge, candidate.turn, index))
+    if (traversal_result_().is_edge_or_turn_restricted(edge, turn, index))
       return true;
   return false;
 }
 
-template <class Candidate_at>
-void Adjacencies_evaluator::add_ways_(std::size_t count, Candidate_at candidate_at,
-                                      Ways& ways) const
+template <class Edge_and_turn>
+void Adjacencies_evaluator::split_restricted_(Ways& ways, Edge_and_turn edge_and_turn) const
 {
-  // Two edges of one feature can only meet here in one direction if that
-  // direction has more than one candidate, so a direction's features are
-  // looked up (which costs more than the rest of the walk) from its second
-  // candidate on, the first one's then too. The first is kept either way.
-  std::int64_t first_edge[2] = {0, 0};
-  bool first_seen[2] = {false, false};
-  bool first_keyed[2] = {false, false};
-  seen_.clear();
   restricted_.clear();
-  const View& view = traversal_result_().get_view();
-  const bool restrictions = !restriction_indexes_.empty();
-  ways.begin = static_cast<std::uint32_t>(ways_.size());
-  Candidate candidate{};
-  for (std::size_t k = 0; k < count; ++k) {
-    if (!candidate_at(k, candidate))
-      continue;
-    const bool against = candidate.against;
-    const std::size_t direction = against ? 1 : 0;
-    if (!first_seen[direction]) {
-      first_seen[direction] = true;
-      first_edge[direction] = candidate.edge;
-    } else {
-      if (!first_keyed[direction]) {
-        first_keyed[direction] = true;
-        seen_.push_back({view.get_source_key_for_edge(first_edge[direction]), against});
-      }
-      const std::int32_t key = view.get_source_key_for_edge(candidate.edge);
-      const auto found = std::find_if(seen_.begin(), seen_.end(), [&](const Feature_direction& f) {
-        return f.source_key == key && f.against == against;
-      });
-      if (found != seen_.end())
-        continue;
-      seen_.push_back({key, against});
-    }
-    (restrictions && is_restricted_(candidate) ? restricted_ : ways_).push_back(candidate.adjacent);
+  std::size_t open = ways.begin;
+  for (std::size_t i = ways.begin; i < ways.end; ++i) {
+    const std::int32_t k = ways_[i];
+    const std::pair<std::int64_t, std::int64_t> at = edge_and_turn(k);
+    if (is_restricted_(at.first, at.second))
+      restricted_.push_back(k);
+    else
+      ways_[open++] = k;
   }
-  ways.open_end = static_cast<std::uint32_t>(ways_.size());
-  if (!restricted_.empty())
-    ways_.insert(ways_.end(), restricted_.begin(), restricted_.end());
-  ways.end = static_cast<std::uint32_t>(ways_.size());
-}
-
-void Adjacencies_evaluator::fill_outgoing_(std::int32_t record, Ways& ways) const
-{
-  const Details::Traversal_result& traversal = traversal_result_();
-  const std::int64_t edge = traversal.get_record(record).edge.eid;
-  if (edge < 0) {
-    ways.begin = ways.open_end = ways.end = static_cast<std::uint32_t>(ways_.size());
-    return;
-  }
-  const std::int64_t back = traversal.get_view().get_edge_in_other_direction(edge);
-  traversal.query_leaving_edges(record, leaving_);
-  add_ways_(
-      leaving_.size(),
-      [&](std::size_t k, Candidate& candidate) {
-        const View::Adjacent_edge& adjacent = leaving_[k];
-        candidate.adjacent = static_cast<std::int32_t>(k);
-        candidate.against = adjacent.against;
-        candidate.edge = adjacent.edge_eid;
-        candidate.turn = adjacent.turn_eid;
-        return adjacent.edge_eid != back;
-      },
-      ways);
+  std::copy(restricted_.begin(), restricted_.end(),
+            ways_.begin() + static_cast<std::ptrdiff_t>(open));
+  ways.open_end = static_cast<std::uint32_t>(open);
 }
 
 const Adjacencies_evaluator::Ways& Adjacencies_evaluator::get_entering_(std::int32_t record) const
@@ -143,25 +111,23 @@ const Adjacencies_evaluator::Ways& Adjacencies_evaluator::get_entering_(std::int
     return ways;
   ways.filled = true;
   const Details::Traversal_result& traversal = traversal_result_();
-  candidates_.clear();
-  if (traversal.get_record(record).edge.eid >= 0) {
-    const std::int64_t next =
-        record + 1 < traversal.get_record_count() ? traversal.get_record(record + 1).edge.eid : -1;
-    const std::int64_t next_back =
-        next < 0 ? -1 : traversal.get_view().get_edge_in_other_direction(next);
-    const auto& adjacent = traversal.get_adjacent_edges(record);
-    for (std::size_t k = 0; k < adjacent.size(); ++k)
-      if (!adjacent[k].outgoing && adjacent[k].edge_range.eid != next_back)
-        candidates_.push_back({static_cast<std::int32_t>(k), adjacent[k].against,
-                               adjacent[k].edge_range.eid, adjacent[k].turn_eid});
-  }
-  add_ways_(
-      candidates_.size(),
-      [&](std::size_t k, Candidate& candidate) {
-        candidate = candidates_[k];
-        return true;
-      },
-      ways);
+  ways.begin = ways.open_end = ways.end = static_cast<std::uint32_t>(ways_.size());
+  if (traversal.get_record_unchecked(record).edge.eid < 0)
+    return ways;
+  const std::int64_t next = record + 1 < traversal.get_record_count()
+                                ? traversal.get_record_unchecked(record + 1).edge.eid
+                                : -1;
+  const std::int64_t next_back =
+      next < 0 ? -1 : traversal.get_view().get_edge_in_other_direction(next);
+  traversal.append_entering_ways(record, next_back, ways_);
+  ways.open_end = ways.end = static_cast<std::uint32_t>(ways_.size());
+  if (restriction_indexes_.empty())
+    return ways;
+  const auto& adjacent = traversal.get_adjacent_edges(record);
+  split_restricted_(ways, [&adjacent](std::int32_t k) {
+    const auto& entering = adjacent[static_cast<std::size_t>(k)];
+    return std::make_pair(entering.edge_range.eid, entering.turn_eid);
+  });
   return ways;
 }
 
@@ -257,8 +223,8 @@ bool Oneway_fact_evaluator::is_oneway_(std::int64_t edge) const
 
 void Oneway_fact_evaluator::get_edge_info(std::int32_t record, bool& value) const
 {
-  value =
-      !restriction_indexes_.empty() && is_oneway_(traversal_result_().get_record(record).edge.eid);
+  value = !restriction_indexes_.empty() &&
+          is_oneway_(traversal_result_().get_record_unchecked(record).edge.eid);
 }
 
 void Oneway_fact_evaluator::get_adjacent_info(std::int32_t record, std::int32_t adjacent,

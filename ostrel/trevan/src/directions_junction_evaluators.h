@@ -54,14 +54,6 @@ public:
                                                                   bool open) const;
 
 private:
-  // One source feature (its source and object id, since two sources may
-  // number their features alike) counted once per direction at a
-  // junction; a junction has few edges, so a list searched in order.
-  struct Feature_direction {
-    // The view's key of the feature.
-    std::int32_t source_key;
-    bool against;
-  };
   // The ways of one junction in the flat table: the open ones from begin,
   // then the restricted ones from open_end, each ascending.
   struct Ways {
@@ -71,26 +63,15 @@ private:
     // For the entering ways: worked out (only a fork's side asks).
     bool filled = false;
   };
-  // An adjacent edge that may count as a way: its index in the traversal
-  // result's list of the record, the edge and the turn onto it.
-  struct Candidate {
-    std::int32_t adjacent;
-    bool against;
-    std::int64_t edge;
-    std::int64_t turn;
-  };
-
-  void fill_outgoing_(std::int32_t record, Ways& ways) const;
   // The entering ways of the record's end junction, worked out on first
   // use.
   const Ways& get_entering_(std::int32_t record) const;
-  // Appends the candidates (ascending adjacent indexes) to the table,
-  // open ones first, each feature counted once per direction; candidate_at
-  // (k, candidate) fills the k-th of count entries and says whether it is
-  // one, so that the network's list is walked as it is.
-  template <class Candidate_at>
-  void add_ways_(std::size_t count, Candidate_at candidate_at, Ways& ways) const;
-  bool is_restricted_(const Candidate& candidate) const;
+  // Moves the restricted ways of the junction's range behind the open
+  // ones, each part in its order; edge_and_turn(k) gives way k's edge and
+  // the turn onto it.
+  template <class Edge_and_turn>
+  void split_restricted_(Ways& ways, Edge_and_turn edge_and_turn) const;
+  bool is_restricted_(std::int64_t edge, std::int64_t turn) const;
   const std::vector<std::int32_t>& list_of_(const Ways& ways, bool open,
                                             std::vector<std::int32_t>& list) const;
 
@@ -104,12 +85,15 @@ private:
   mutable std::vector<std::int32_t> ways_;
   std::vector<Ways> outgoing_;
   mutable std::vector<Ways> incoming_;
-  mutable std::vector<Feature_direction> seen_;
-  // The edges leaving one junction, asked of the network straight: the
-  // traversal result's own list of a record works out far more than the
-  // ways need.
+  // The network's queries of the leg's junctions and where each one's
+  // ways end in the table, kept from leg to leg.
+  std::vector<Geodatabase::Transportation_network_view::Ways_query> queries_;
+  std::vector<std::uint32_t> ends_;
+  // The edges and turns leaving one junction, at the indexes its ways
+  // hold, asked of the network straight where a restriction is in force
+  // (the network counts the ways themselves): the traversal result's own
+  // list of a record works out far more than that needs.
   mutable std::vector<Geodatabase::Transportation_network_view::Adjacent_edge> leaving_;
-  mutable std::vector<Candidate> candidates_;
   mutable std::vector<std::int32_t> restricted_;
   // What the list getters hand out, per kind.
   mutable std::vector<std::int32_t> outgoing_open_;

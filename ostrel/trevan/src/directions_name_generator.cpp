@@ -216,14 +216,14 @@ void Name::set_component(Component_type type, std::string_view value)
 
 int Name::compare(const Name& other) const
 {
+  // Names of different roads, the common case along a route, differ in
+  // the street name or the prefix type: told apart before anything else.
+  if (!same_component_(other, eCTStreetName) || !same_component_(other, eCTPrefixType))
+    return 3;
   // Neighbours along a route are often the same feature's names, equal to
   // the byte.
   if (same_as_(other))
     return 0;
-  // Names of different roads, the common case along a route, differ in
-  // the street name or the prefix type.
-  if (!same_component_(other, eCTStreetName) || !same_component_(other, eCTPrefixType))
-    return 3;
   if (!same_component_(other, eCTSuffixType))
     return 2;
   // The same road, written alike or not: a composed and a read full name
@@ -319,14 +319,25 @@ void Directions_name_generator::update(const Evaluators_manager::Evaluators_sett
   const std::size_t key_count = m_names_keys.size();
   for (std::vector<std::int32_t>& places : field_places_)
     places.clear();
+  repeats_.assign(static_cast<std::size_t>(record_count), 0);
+  // The field places of the source read last, per name index: records
+  // of one source mostly follow one another. The places' storage stays
+  // where it is when field_places_ grows (a vector moves its buffer).
+  std::int32_t places_source = -1;
+  std::vector<const std::int32_t*> source_places(key_count, nullptr);
   for (std::int32_t record = 0; record < record_count; ++record) {
     Names& names = m_road_names[static_cast<std::size_t>(record)];
-    const auto& source = traversal.get_record(record).edge_source.source_object;
+    const auto& source = traversal.get_record_unchecked(record).edge_source.source_object;
     if (names_by_feature_ && record > 0 && source.source_index >= 0) {
-      const auto& before = traversal.get_record(record - 1).edge_source.source_object;
+      const auto& before = traversal.get_record_unchecked(record - 1).edge_source.source_object;
       if (before.source_index == source.source_index && before.object_id == source.object_id) {
-        // Reordered already: the language is the same for both.
-        names = m_road_names[static_cast<std::size_t>(record) - 1];
+        // Reordered already: the language is the same for both. Name by
+        // name, into the storage the record's names had.
+        const Names& names_before = m_road_names[static_cast<std::size_t>(record) - 1];
+        names.resize(names_before.size());
+        for (std::size_t index = 0; index < names_before.size(); ++index)
+          names[index] = names_before[index];
+        repeats_[static_cast<std::size_t>(record)] = 1;
         continue;
       }
     }
@@ -335,14 +346,18 @@ void Directions_name_generator::update(const Evaluators_manager::Evaluators_sett
       name.clear();
     // The feature found once for all its fields.
     const auto* values = source.source_index >= 0 ? traversal.find_read_values(source) : nullptr;
+    if (values != nullptr && source.source_index != places_source) {
+      places_source = source.source_index;
+      for (std::size_t index = 0; index < key_count; ++index)
+        source_places[index] = places_of_(traversal, source.source_index, index).data();
+    }
     if (source.source_index >= 0)
       for (std::size_t index = 0; index < key_count; ++index) {
         // Built in its place, which with every later place holds a
         // placeholder until then. An alternate that repeats an earlier
         // name (or lacks a street name) keeps its placeholder.
         Name& candidate = names[index];
-        const std::int32_t* places =
-            values == nullptr ? nullptr : places_of_(traversal, source.source_index, index).data();
+        const std::int32_t* places = values == nullptr ? nullptr : source_places[index];
         candidate.fill_from_edge_(traversal, record, source, values, places,
                                   evaluator_lists_[index], classes, scratch_);
         bool new_road = candidate.names_a_road_();
@@ -351,11 +366,17 @@ void Directions_name_generator::update(const Evaluators_manager::Evaluators_sett
         if (!new_road)
           candidate.clear();
       }
-    reorder_local_names_(names);
+    // Without a language nothing is reordered: no call per record.
+    if (!language_.empty())
+      reorder_local_names_(names);
   }
-  if (plugin_ != nullptr)
+  if (plugin_ != nullptr) {
+    // The plugin's fills may part records that were read alike.
     plugin_->update_names(m_road_names);
-  Names_sort::sort(m_road_names);
+    Names_sort::sort(m_road_names);
+    return;
+  }
+  Names_sort::sort(m_road_names, repeats_);
 }
 
 const std::vector<std::int32_t>&
@@ -380,23 +401,6 @@ Directions_name_generator::places_of_(const Details::Traversal_result& traversal
         field == nullptr || field->empty() ? -1 : traversal.find_read_field(source_index, *field));
   }
   return places;
-}
-
-void Directions_name_generator::check_name_index_(std::int32_t name_index) const
-{
-  (void)name_index;
-  assert(name_index >= 0 && static_cast<std::size_t>(name_index) < m_names_keys.size() &&
-         "name index outside the names keys");
-}
-
-const Name& Directions_name_generator::generate_road_name(std::int32_t name_index,
-                                                          std::int32_t record,
-                                                          Recognition_data::Evaluator_base&)
-{
-  check_name_index_(name_index);
-  assert(record >= 0 && static_cast<std::size_t>(record) < m_road_names.size() &&
-         "record outside the route");
-  return m_road_names[static_cast<std::size_t>(record)][static_cast<std::size_t>(name_index)];
 }
 
 const Name& Directions_name_generator::generate_adjacent_road_name(
@@ -488,7 +492,7 @@ void Directions_name_generator::reorder_local_names_(Names& names) const
 void Names_sort::sort(Road_names& road_names)
 {
   if (!road_names.empty() && road_names.front().size() == 1) {
-    sort_primaries_(road_names);
+    sort_primaries_(road_names, nullptr);
     return;
   }
   std::vector<int> levels;
@@ -496,15 +500,37 @@ void Names_sort::sort(Road_names& road_names)
   pass_backward_(road_names, levels);
 }
 
-void Names_sort::sort_primaries_(Road_names& road_names)
+void Names_sort::sort(Road_names& road_names, const std::vector<std::uint8_t>& repeats)
+{
+  assert(repeats.size() == road_names.size() && "one repeat flag per record");
+  if (!road_names.empty() && road_names.front().size() == 1) {
+    sort_primaries_(road_names, repeats.data());
+    return;
+  }
+  sort(road_names);
+}
+
+void Names_sort::sort_primaries_(Road_names& road_names, const std::uint8_t* repeats)
 {
   // With no alternates to bring forward, the forward pass only writes a
   // road's name as the record before wrote it, and leaves no pair at level
   // 1, where alone the backward pass would change anything.
+  //
+  // A record that repeats the one before, as that one was read, compares
+  // 0 with it when the record before kept its name; when that one took
+  // its own predecessor's writing (level 1, and the levels are symmetric)
+  // the repeat is at level 1 from the new writing too, and takes it.
+  bool written = false;
   for (std::size_t j = 1; j < road_names.size(); ++j) {
     const Name& current = road_names[j - 1].front();
     Name& next = road_names[j].front();
-    if (current.compare(next) == 1)
+    if (repeats != nullptr && repeats[j] != 0) {
+      if (written)
+        next = current;
+      continue;
+    }
+    written = current.compare(next) == 1;
+    if (written)
       next = current;
   }
 }
@@ -596,8 +622,14 @@ Road_name_evaluator::~Road_name_evaluator() = default;
 
 void Road_name_evaluator::get_edge_info(std::int32_t record, std::string& value) const
 {
-  value = m_generator.generate_road_name(m_name_index, record, source_index_evaluator_)
-              .get_component(component_);
+  const std::string_view text =
+      m_generator.generate_road_name(m_name_index, record, source_index_evaluator_)
+          .get_component(component_);
+  // Emptied and appended to: the caller's string mostly has room, and an
+  // append into it costs less than a replacement (the name's text is never
+  // the caller's).
+  value.clear();
+  value.append(text.data(), text.size());
 }
 
 void Road_name_evaluator::get_adjacent_info(std::int32_t record, std::int32_t adjacent,

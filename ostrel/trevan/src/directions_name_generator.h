@@ -19,6 +19,7 @@
 #include "directions_field_evaluators.h"
 
 #include <array>
+#include <cassert>
 #include <cstdint>
 #include <locale>
 #include <map>
@@ -204,9 +205,16 @@ public:
   // Rebuilds every record's names for the route the settings carry.
   void update(const Evaluators_manager::Evaluators_settings& settings);
 
-  // The stored name; the source-index evaluator is not read.
+  // The stored name; the source-index evaluator is not read. Inline: the
+  // road-name evaluators read every record's names through it.
   const Name& generate_road_name(std::int32_t name_index, std::int32_t record,
-                                 Recognition_data::Evaluator_base& source_index_evaluator);
+                                 Recognition_data::Evaluator_base&) const
+  {
+    check_name_index_(name_index);
+    assert(record >= 0 && static_cast<std::size_t>(record) < m_road_names.size() &&
+           "record outside the route");
+    return m_road_names[static_cast<std::size_t>(record)][static_cast<std::size_t>(name_index)];
+  }
   // The names of an adjacent edge: the next record's road names when it is
   // the edge the route takes next.
   const Name& generate_adjacent_road_name(std::int32_t name_index, std::int32_t record,
@@ -223,7 +231,11 @@ public:
 
 private:
   void reorder_local_names_(Names& names) const;
-  void check_name_index_(std::int32_t name_index) const;
+  void check_name_index_([[maybe_unused]] std::int32_t name_index) const
+  {
+    assert(name_index >= 0 && static_cast<std::size_t>(name_index) < m_names_keys.size() &&
+           "name index outside the names keys");
+  }
 
   std::vector<std::string> m_names_keys;
   std::string language_;
@@ -244,6 +256,10 @@ private:
   const std::vector<std::int32_t>& places_of_(const Details::Traversal_result& traversal,
                                               std::int32_t source_index, std::size_t name_index);
   Road_names m_road_names;
+  // Per record of the last update, whether it took the names of the
+  // record before as they were read (1) or read its own (0): the sort
+  // then knows those two are equal without comparing them.
+  std::vector<std::uint8_t> repeats_;
   // Every field value of an update passes through it on its way into a
   // name's text.
   std::string scratch_;
@@ -267,6 +283,11 @@ public:
   // A forward pass, then a backward one; every record has the same number
   // of names, at least one.
   static void sort(Road_names& road_names);
+  // The same for names of which the caller knows some records to hold
+  // the very names of the record before (repeats[j] not 0 for record j;
+  // one entry per record): with one name per record, each such record
+  // takes what the sort made of the one before without a comparison.
+  static void sort(Road_names& road_names, const std::vector<std::uint8_t>& repeats);
 
 private:
   // The forward pass leaves the level of each pair of neighbours, which
@@ -275,8 +296,8 @@ private:
   static void pass_forward_(Road_names& road_names, std::vector<int>& levels);
   static void pass_backward_(Road_names& road_names, const std::vector<int>& levels);
   // Both passes when every record has one name, which cuts them to the
-  // forward pass's copies.
-  static void sort_primaries_(Road_names& road_names);
+  // forward pass's copies; repeats as above, or null.
+  static void sort_primaries_(Road_names& road_names, const std::uint8_t* repeats);
   // Whether a record's primary stops at the next record, or the alternate
   // goes on there as an alternate.
   static bool is_name_changes_(const Name& primary, const Name& alternate, Names& next);

@@ -33,12 +33,12 @@ Sid_evaluator::Sid_evaluator()
 
 void Sid_evaluator::get_edge_info(std::int32_t record, std::int32_t& value) const
 {
-  value = traversal_result_().get_record(record).edge_source.source_object.source_index;
+  value = traversal_result_().get_record_unchecked(record).edge_source.source_object.source_index;
 }
 
 void Sid_evaluator::get_to_junction_info(std::int32_t record, std::int32_t& value) const
 {
-  value = traversal_result_().get_record(record).junction_source.source_index;
+  value = traversal_result_().get_record_unchecked(record).junction_source.source_index;
 }
 
 void Sid_evaluator::get_adjacent_info(std::int32_t record, std::int32_t adjacent,
@@ -54,7 +54,7 @@ Eid_evaluator::Eid_evaluator()
 
 void Eid_evaluator::get_edge_info(std::int32_t record, std::int64_t& value) const
 {
-  value = traversal_result_().get_record(record).edge.eid;
+  value = traversal_result_().get_record_unchecked(record).edge.eid;
 }
 
 void Eid_evaluator::get_adjacent_info(std::int32_t record, std::int32_t adjacent,
@@ -70,7 +70,7 @@ Oid_evaluator::Oid_evaluator()
 
 void Oid_evaluator::get_edge_info(std::int32_t record, std::int64_t& value) const
 {
-  value = traversal_result_().get_record(record).edge_source.source_object.object_id;
+  value = traversal_result_().get_record_unchecked(record).edge_source.source_object.object_id;
 }
 
 void Oid_evaluator::get_adjacent_info(std::int32_t record, std::int32_t adjacent,
@@ -102,8 +102,8 @@ std::int32_t road_class_of(const Details::Traversal_result& traversal, std::int6
 void Road_class_evaluator::get_edge_info(std::int32_t record, std::int32_t& value) const
 {
   const Details::Traversal_result& traversal = traversal_result_();
-  value =
-      road_class_of(traversal, traversal.get_record(record).edge.eid, m_road_class_attribute_index);
+  value = road_class_of(traversal, traversal.get_record_unchecked(record).edge.eid,
+                        m_road_class_attribute_index);
 }
 
 void Road_class_evaluator::get_adjacent_info(std::int32_t record, std::int32_t adjacent,
@@ -126,7 +126,7 @@ Position_difference_evaluator::Position_difference_evaluator()
 
 void Position_difference_evaluator::get_edge_info(std::int32_t record, double& value) const
 {
-  const auto& edge = traversal_result_().get_record(record).edge;
+  const auto& edge = traversal_result_().get_record_unchecked(record).edge;
   value = edge.eid < 0 ? 0.0 : edge.to_position - edge.from_position;
 }
 
@@ -137,7 +137,7 @@ Edge_position_evaluator::Edge_position_evaluator(std::string key, bool from)
 
 void Edge_position_evaluator::get_edge_info(std::int32_t record, double& value) const
 {
-  const auto& edge = traversal_result_().get_record(record).edge;
+  const auto& edge = traversal_result_().get_record_unchecked(record).edge;
   value = from_ ? edge.from_position : edge.to_position;
 }
 
@@ -173,19 +173,19 @@ void replace_names(const std::vector<std::string>& names, std::vector<std::strin
 void Violated_restrictions_evaluator::get_edge_info(std::int32_t record,
                                                     std::vector<std::string>& value) const
 {
-  replace_names(traversal_result_().get_record(record).edge_restrictions, value);
+  replace_names(traversal_result_().get_record_unchecked(record).edge_restrictions, value);
 }
 
 void Violated_restrictions_evaluator::get_to_junction_info(std::int32_t record,
                                                            std::vector<std::string>& value) const
 {
-  replace_names(traversal_result_().get_record(record).junction_restrictions, value);
+  replace_names(traversal_result_().get_record_unchecked(record).junction_restrictions, value);
 }
 
 void Violated_restrictions_evaluator::get_turn_info(std::int32_t record,
                                                     std::vector<std::string>& value) const
 {
-  replace_names(traversal_result_().get_record(record).turn_restrictions, value);
+  replace_names(traversal_result_().get_record_unchecked(record).turn_restrictions, value);
 }
 
 Signpost_evaluator::Signpost_evaluator(std::shared_ptr<Signpost_cache> cache)

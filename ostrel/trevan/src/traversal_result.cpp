@@ -265,13 +265,15 @@ void Traversal_result::fill_adjacencies_(std::int32_t record_index, bool enterin
   }
 }
 
-// Inline: the traversal's own query of a record pays no call for it.
+// Inline: the traversal's own query of a record pays no call for it. Its
+// callers have read the record through the checked getter already, or
+// walk the records themselves.
 inline std::int64_t Traversal_result::adjacency_from_edge_(std::int32_t record_index,
                                                            bool outgoing) const
 {
-  const std::int64_t edge = outgoing ? get_record(record_index).edge.eid
+  const std::int64_t edge = outgoing ? get_record_unchecked(record_index).edge.eid
                             : record_index + 1 < get_record_count()
-                                ? get_record(record_index + 1).edge.eid
+                                ? get_record_unchecked(record_index + 1).edge.eid
                                 : View::null_eid;
   if (edge != View::null_eid && adjacency_view_.get_turn_participation_type(edge) != 1)
     return View::null_eid;
@@ -290,6 +292,47 @@ void Traversal_result::query_leaving_edges(std::int32_t record_index,
   // continuations are the index's, in the same order.
   const std::int64_t edge = adjacency_from_edge_(record_index, true);
   adjacency_view_.query_adjacent_edges(junction, edge, edge, true, out);
+}
+
+void Traversal_result::append_leaving_ways(std::vector<View::Ways_query>& queries,
+                                           std::vector<std::int32_t>& out,
+                                           std::vector<std::uint32_t>& ends) const
+{
+  // The same plain view and edges turned from as query_leaving_edges, all
+  // records asked of the network in one call.
+  queries.resize(records_.size());
+  for (std::size_t r = 0; r < records_.size(); ++r) {
+    const Traversal_result_record& record = records_[r];
+    View::Ways_query& query = queries[r];
+    if (record.edge.eid < 0 || record.junction == View::null_eid) {
+      query.junction_eid = View::null_eid;
+      continue;
+    }
+    query.junction_eid = record.junction;
+    query.from_edge_eid = adjacency_from_edge_(static_cast<std::int32_t>(r), true);
+    query.back_edge_eid = view_.get_edge_in_other_direction(record.edge.eid);
+  }
+  adjacency_view_.append_ways_on(queries, out, ends);
+}
+
+void Traversal_result::append_entering_ways(std::int32_t record_index, std::int64_t back_edge_eid,
+                                            std::vector<std::int32_t>& out) const
+{
+  const std::int64_t junction = get_record(record_index).junction;
+  if (junction == View::null_eid)
+    return;
+  // The record's list holds the leaving edges first, then the entering
+  // ones as the plain view's continuations back from the junction.
+  const std::vector<Adjacent_edge>& adjacent = get_adjacent_edges(record_index);
+  const auto leaving = static_cast<std::int32_t>(
+      std::find_if(adjacent.begin(), adjacent.end(),
+                   [](const Adjacent_edge& edge) { return !edge.outgoing; }) -
+      adjacent.begin());
+  const std::size_t first = out.size();
+  const std::int64_t edge = adjacency_from_edge_(record_index, false);
+  adjacency_view_.append_ways_on(junction, edge, edge, false, back_edge_eid, out);
+  for (std::size_t i = first; i < out.size(); ++i)
+    out[i] += leaving;
 }
 
 void Traversal_result::query_adjacencies_(std::int32_t record_index, bool outgoing) const

@@ -16,6 +16,7 @@
 #include "geodatabase/row_value.h"
 #include "geodatabase/transportation_network_view.h"
 
+#include <cassert>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -73,6 +74,15 @@ public:
   const Traversal_result_record& get_record(std::int32_t index) const
   {
     return records_.at(static_cast<std::size_t>(index));
+  }
+  // The same without the range check, for callers that keep their record
+  // indexes in range themselves (the directions evaluators, whose reads
+  // leave them unchecked for speed); a debug build asserts the range.
+  const Traversal_result_record& get_record_unchecked(std::int32_t index) const
+  {
+    assert(index >= 0 && static_cast<std::size_t>(index) < records_.size() &&
+           "record out of range");
+    return records_[static_cast<std::size_t>(index)];
   }
   const std::vector<double>& get_total_costs() const { return total_costs_; }
   // Raises std::runtime_error for a name editing did not start with.
@@ -142,6 +152,18 @@ public:
   // the one-record list (which stays as it was): for a caller that walks
   // every junction of the leg once and keeps what it needs itself.
   void query_leaving_edges(std::int32_t record_index, std::vector<View::Adjacent_edge>& out) const;
+  // Of those edges of every record in turn, the ways on other than the way
+  // back along the record's own edge, each source feature once per
+  // direction (the view's append_ways_on): their indexes, ascending, into
+  // one table, ends[r] where record r's end; none for a record without
+  // edge or junction. queries is the caller's scratch, refilled.
+  void append_leaving_ways(std::vector<View::Ways_query>& queries, std::vector<std::int32_t>& out,
+                           std::vector<std::uint32_t>& ends) const;
+  // The ways on among the edges entering the record's junction (seen from
+  // the next record's edge) other than the given edge back: their indexes
+  // in get_adjacent_edges, which it fills, appended to out.
+  void append_entering_ways(std::int32_t record_index, std::int64_t back_edge_eid,
+                            std::vector<std::int32_t>& out) const;
   // Whether the restriction attribute closes the edge, or the turn onto it
   // (null_eid for none), as get_is_adjacent_edge_element_restricted asks.
   bool is_edge_or_turn_restricted(std::int64_t edge_eid, std::int64_t turn_eid,

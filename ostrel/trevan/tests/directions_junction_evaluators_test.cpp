@@ -164,6 +164,31 @@ TEST_F(Directions_junction_evaluators_test, adjacencies_valencies_and_one_way_at
     }
     EXPECT_TRUE(next) << in_force;
     EXPECT_GE(count, 2);
+    // At both junctions, the open ways and those the restriction closes,
+    // each ascending, make up the ways; nothing is closed while no
+    // restriction is in force.
+    const std::int32_t oneway_index =
+        view_->get_network()->get_definition().find_attribute("Oneway");
+    std::size_t closed_count = 0;
+    for (const std::int32_t r : {0, 1}) {
+      adjacencies.get_edge_info(r, ways);
+      const std::vector<std::int32_t> open = adjacencies.get_outgoing_adjacents(r, true);
+      const std::vector<std::int32_t> closed = adjacencies.get_outgoing_adjacents(r, false);
+      EXPECT_TRUE(std::is_sorted(open.begin(), open.end()));
+      EXPECT_TRUE(std::is_sorted(closed.begin(), closed.end()));
+      std::vector<std::int32_t> both(open.size() + closed.size());
+      std::merge(open.begin(), open.end(), closed.begin(), closed.end(), both.begin());
+      EXPECT_EQ(ways, both) << r << " " << in_force;
+      for (const std::int32_t k : open)
+        EXPECT_FALSE(in_force &&
+                     traversal_->get_is_adjacent_edge_element_restricted(r, k, oneway_index))
+            << r << " " << k;
+      for (const std::int32_t k : closed)
+        EXPECT_TRUE(traversal_->get_is_adjacent_edge_element_restricted(r, k, oneway_index))
+            << r << " " << k;
+      closed_count += closed.size();
+    }
+    EXPECT_EQ(0u, closed_count) << "the one-way edges there are the ways back";
 
     std::int32_t value = -1;
     from_valency.get_edge_info(0, value);
@@ -182,6 +207,32 @@ TEST_F(Directions_junction_evaluators_test, adjacencies_valencies_and_one_way_at
     bool back = true;
     oneway.get_edge_info(2, back);
     EXPECT_FALSE(back) << "no edge";
+  }
+
+  // Back along street 2 to junction 2: street 1 leaves there against its
+  // one way, closed while the restriction is in force, after the open ways.
+  Record reverse = street(2, 100.0, false);
+  reverse.edge.eid = 2 * (380 + 2);
+  reverse.junction = 2;
+  Settings back_leg = route({reverse});
+  const std::int64_t street_1_against = 2 * (380 + 1);
+  for (trevan::Route_settings* settings : {&free, &restricted}) {
+    back_leg.route_settings = settings;
+    adjacencies.update(back_leg);
+    const bool in_force = settings == &restricted;
+    std::vector<std::int32_t> ways;
+    adjacencies.get_edge_info(0, ways);
+    const std::vector<std::int32_t> open = adjacencies.get_outgoing_adjacents(0, true);
+    const std::vector<std::int32_t> closed = adjacencies.get_outgoing_adjacents(0, false);
+    std::vector<std::int32_t> both(open.size() + closed.size());
+    std::merge(open.begin(), open.end(), closed.begin(), closed.end(), both.begin());
+    EXPECT_EQ(ways, both) << in_force;
+    const auto is_street_1 = [&](std::int32_t k) {
+      return traversal_->get_adjacent_edge_element_info(0, k).eid == street_1_against;
+    };
+    EXPECT_EQ(in_force ? 1 : 0, std::count_if(closed.begin(), closed.end(), is_street_1));
+    EXPECT_EQ(in_force ? 0 : 1, std::count_if(open.begin(), open.end(), is_street_1));
+    EXPECT_GE(open.size(), 1u) << in_force;
   }
 }
 

@@ -317,12 +317,24 @@ TEST(Names_sort, primaries_are_aligned_along_the_route)
        "A=A Street; A=A St; A=A Str; B; A=A Rd", "A=A Street; A=A Street; A=A Street; B; A=A Rd"},
       {"one name a record: a road left and met again keeps each writing", "A=A1; B; A=A2; A=A2",
        "A=A1; B; A=A2; A=A2"},
+      {"one name a record: records read alike follow the writing their first one takes",
+       "A=A Street; A=A St; A=A St; A=A St; B; B",
+       "A=A Street; A=A Street; A=A Street; A=A Street; B; B"},
   };
   for (const Case& c : cases) {
-    Road_names route = parse_route(c.route);
-    ASSERT_EQ(c.route, route_text(route)) << "the case reads back";
+    const Road_names read = parse_route(c.route);
+    ASSERT_EQ(c.route, route_text(read)) << "the case reads back";
+    Road_names route = read;
     trevan::Names_sort::sort(route);
     EXPECT_EQ(c.sorted, route_text(route)) << c.what;
+    // Told which records were read exactly as the one before, the sort
+    // gives the same route without comparing those.
+    std::vector<std::uint8_t> repeats(read.size(), 0);
+    for (std::size_t j = 1; j < read.size(); ++j)
+      repeats[j] = route_text({read[j]}) == route_text({read[j - 1]}) ? 1 : 0;
+    Road_names told = read;
+    trevan::Names_sort::sort(told, repeats);
+    EXPECT_EQ(c.sorted, route_text(told)) << c.what << " (told the repeats)";
   }
 }
 

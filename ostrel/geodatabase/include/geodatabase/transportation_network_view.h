@@ -277,6 +277,29 @@ public:
   void query_adjacent_edges(std::int64_t junction_eid, std::int64_t from_edge_eid,
                             std::int64_t turn_start_edge_eid, bool forward,
                             std::vector<Adjacent_edge>& out) const;
+  // The ways on from a junction, as a walk along a route counts them: of
+  // the continuations query_adjacent_edges gives for the same arguments,
+  // those other than back_edge_eid (null_eid for none), each source
+  // feature once per direction of travel (its first edge in the index's
+  // order; edges without a feature are one feature). Their indexes among
+  // those continuations, ascending, are appended to out, which is not
+  // emptied: for callers that count a whole route's junctions into one
+  // table and need nothing else of each way. Checked as above.
+  void append_ways_on(std::int64_t junction_eid, std::int64_t from_edge_eid,
+                      std::int64_t turn_start_edge_eid, bool forward, std::int64_t back_edge_eid,
+                      std::vector<std::int32_t>& out) const;
+  // One junction of a whole route's ways query, forward from the edge
+  // turned from (also where turns start; each may be null_eid), without
+  // the way back; a null junction has no ways.
+  struct Ways_query {
+    std::int64_t junction_eid = null_eid;
+    std::int64_t from_edge_eid = null_eid;
+    std::int64_t back_edge_eid = null_eid;
+  };
+  // The ways on of every query in turn into one table, as above: ends[i]
+  // is where query i's end in out (ends is emptied first).
+  void append_ways_on(const std::vector<Ways_query>& queries, std::vector<std::int32_t>& out,
+                      std::vector<std::uint32_t>& ends) const;
 
   static double interpolate_value_(double a, double b, double t) { return (1 - t) * a + t * b; }
 
