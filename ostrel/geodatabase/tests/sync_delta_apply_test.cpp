@@ -592,4 +592,88 @@ TEST_F(Sync_delta_apply_more, a_refused_row_in_the_middle_of_a_statement_ends_th
   EXPECT_EQ("Insert error. ", errors[0].description);
 }
 
+// New rows of a table without pending edits are stored in one statement,
+// whether the table holds no row (nothing is looked up) or rows the delta
+// updates (those are passed over). What each field's value becomes must be
+// what the edit view stores for the same row: integers wrapped to their
+// width, single floats rounded, GUIDs of any written form braced, dates to
+// whole milliseconds, empty blobs NULL, empty texts and zeros kept apart
+// from NULL, and the ids and versions numbered in the delta's order.
+TEST_F(Sync_delta_apply_more, new_rows_stored_in_one_statement_equal_those_the_edit_view_stores)
+{
+  const std::vector<std::string> tables = {"Empty", "Empty_view", "Filled", "Filled_view"};
+  for (const std::string& table : tables) {
+    gdb::Table_definition typed = typed_table(table);
+    typed.set_change_tracked(true);
+    create(typed);
+    set_generator(table, 30);
+  }
+  at(loaded_, [&] {
+    for (const std::string table : {"Filled", "Filled_view"}) {
+      std::shared_ptr<gdb::Table> opened = db_->open<gdb::Table>(table);
+      for (int n : {3, 6, 9})
+        opened->insert({{"GlobalID", gdb::Row_value(guid(n))},
+                        {"Label", gdb::Row_value("local " + std::to_string(n))}});
+    }
+  });
+  for (const std::string table : {"Empty_view", "Filled_view"})
+    db_->execute_sql_("create trigger " + table + "_evw_noted instead of insert on " + table +
+                      "_evw begin select 1; end");
+  gdb::Sync_replica_definition replica = store_replica(tables, gdb::Sync_model::per_layer);
+  new_delta();
+  for (std::size_t i = 0; i < tables.size(); ++i) {
+    changed_dataset(tables[i], static_cast<std::int64_t>(i), 11,
+                    {i < 2 ? DataChangesDelta_type::inserts : DataChangesDelta_type::updates},
+                    gdb::DataChangesDatasets_type::table);
+    // Delta ids out of order and apart; the replica's follow the rowids.
+    delta_->execute_sql_(
+        "with recursive n(i) as (select 1 union all select i + 1 from n where i < 40) insert "
+        "into T_" +
+        std::to_string(i + 1) + (i < 2 ? "_inserts" : "_updates") +
+        " (OBJECTID, GlobalID, Small, Medium, Large, Other, Single, Double, Stamp, Label, Bytes) "
+        "select 1000 - 7 * i, case i % 3 when 0 then '{' || (10000000 + i) || "
+        "'-0000-4000-8000-000000000000}' when 1 then lower('{' || (10000000 + i) || "
+        "'-0000-4000-8000-00000000000A}') else (10000000 + i) || '-0000-4000-8000-00000000000B' "
+        "end, case i % 4 when 0 then null when 1 then 0 else i * 40000 - 70000 end, case i % 5 "
+        "when 0 then null when 1 then 0 when 2 then i * 3000000000 else i - 20 end, case when i % "
+        "6 = 0 then null else i * 10000000000 - 7 end, case i % 4 when 0 then null when 1 then "
+        "'abcdef01-0000-4000-8000-00000000000c' else '{ABCDEF02-0000-4000-8000-00000000000D}' "
+        "end, case when i % 7 = 0 then null else i / 3.0 end, case i % 3 when 0 then null when 1 "
+        "then 0.0 else i / 7.0 end, case when i % 8 = 0 then null else julianday('2024-03-01') + "
+        "i / 7.0 end, case i % 5 when 0 then null when 1 then '' else 'L' || i end, case i % 4 "
+        "when 0 then null when 1 then x'' else cast('b' || i as blob) end from n");
+  }
+  std::vector<gdb::Sync_error> errors;
+  apply(replica, errors);
+  EXPECT_TRUE(errors.empty());
+
+  const std::string columns =
+      "OBJECTID, GlobalID, Small, Medium, Large, Other, Single, Double, Stamp, Label, hex(Bytes), "
+      "typeof(Small), typeof(Medium), typeof(Single), typeof(Double), typeof(Stamp), "
+      "typeof(Label), typeof(Bytes), gdb_from_date, gdb_to_date, gdb_archive_oid";
+  for (const std::string table : {"Empty", "Filled"}) {
+    const std::vector<std::string> stored =
+        rows("select " + columns + " from " + table + " order by gdb_archive_oid");
+    EXPECT_EQ(rows("select " + columns + " from " + table + "_view order by gdb_archive_oid"),
+              stored)
+        << table;
+    EXPECT_EQ(generator(table + "_view"), generator(table)) << table;
+    EXPECT_EQ(value("select seq from sqlite_sequence where name = '" + table + "_view'"),
+              value("select seq from sqlite_sequence where name = '" + table + "'"))
+        << table;
+  }
+  // The empty table takes all 40 from id 30 on; the filled one holds its
+  // three loaded rows (30 to 32, updated in place) and the 37 new ones.
+  for (const std::string table : {"Empty", "Filled"})
+    EXPECT_EQ("40|30|69", value("select count(*) || '|' || min(OBJECTID) || '|' || max(OBJECTID) "
+                                "from " +
+                                table + "_evw"))
+        << table;
+  EXPECT_EQ("70", generator("Empty"));
+  for (const std::string& table : tables)
+    EXPECT_EQ(0, db_->open<gdb::Table>(table)->get_inserted_rows_count(
+                     gdb::Difference_from::last_acknowledged_upload))
+        << table;
+}
+
 } // namespace

@@ -170,6 +170,17 @@ void copy_new_rows_in_batches(Database_command& batch, int rows_per_statement,
                               const Table_definition& definition, Cursor& source,
                               const Sync_properties& properties, std::vector<Sync_error>& errors,
                               std::int64_t& next_oid, const Global_id_map* known);
+// The insert of copy_new_rows_in_batches in one statement of
+// version_insert_select_sql, the replica's connection reading the source
+// rows as a table with each field's value as the batches bind it: the
+// same rows, values and ids stored, next_oid moved past them. False, with
+// nothing stored and next_oid as it was, when any row fails or when
+// pending edits or the fields (a geometry; dates in a file that does not
+// keep day numbers) call for the batches: they then tell the rows apart.
+bool copy_new_rows_at_once(std::shared_ptr<Database>& replica_db,
+                           const Table_definition& definition, Cursor& source,
+                           const Sync_properties& properties, std::int64_t& next_oid,
+                           const Global_id_map* known);
 // The source's value of the field at the position, by the field's type; a
 // raster is never bound.
 void copy_field_value(Database_command& command, const Field_definition& field, Cursor& source,
