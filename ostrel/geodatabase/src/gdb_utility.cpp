@@ -500,19 +500,22 @@ constexpr std::array<bool, 256> upper_hex_digits()
 } // namespace
 
 // Every GUID a block of rows reads goes through here: the hyphens are
-// tested at their places and the digits group by group, by a table.
+// tested at their places, and the 32 digits by a table at places known
+// beforehand, without a branch a digit.
 bool is_braced_guid_text(const char* text, std::size_t size)
 {
   static constexpr std::array<bool, 256> digits = upper_hex_digits();
+  static constexpr std::array<unsigned char, 32> places = {
+      1,  2,  3,  4,  5,  6,  7,  8,  10, 11, 12, 13, 15, 16, 17, 18,
+      20, 21, 22, 23, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36};
   if (size != 38 || text[0] != '{' || text[37] != '}' || text[9] != '-' || text[14] != '-' ||
       text[19] != '-' || text[24] != '-')
     return false;
   const auto* bytes = reinterpret_cast<const unsigned char*>(text);
-  for (const auto& group : {std::pair<int, int>{1, 9}, {10, 14}, {15, 19}, {20, 24}, {25, 37}})
-    for (int i = group.first; i < group.second; ++i)
-      if (!digits[bytes[i]])
-        return false;
-  return true;
+  bool all = true;
+  for (const unsigned char place : places)
+    all &= digits[bytes[place]];
+  return all;
 }
 
 bool iless::operator()(const std::string& a, const std::string& b) const
