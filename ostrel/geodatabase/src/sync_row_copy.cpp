@@ -23,6 +23,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <limits>
 #include <new>
 
 namespace Wexo_ostrel {
@@ -658,6 +659,61 @@ int new_rows_end(sqlite3_vtab_cursor* cursor)
   return static_cast<New_rows_cursor*>(cursor)->rows->at_end ? 1 : 0;
 }
 
+// A value whose stored form is what the typed read and the binding make
+// of it, put as it is stored: one engine call for the column instead of a
+// read and a NULL test, and no copy between. False where only the typed
+// reads can tell (a value they would change, the editor fields, a blob):
+// the value then goes through them.
+bool put_as_stored(sqlite3_context* context, Value_type type, const Bound_row_value& value)
+{
+  Stored_value stored;
+  value.read_stored(stored);
+  switch (stored.kind) {
+  case Stored_value::null:
+    // Left NULL, as the binding leaves it unbound; an object id is counted.
+    return type != Value_type::OID;
+  case Stored_value::integer: {
+    const long long number = stored.integer_value;
+    if ((type == Value_type::int16 && number >= std::numeric_limits<short>::min() &&
+         number <= std::numeric_limits<short>::max()) ||
+        (type == Value_type::int32 && number >= std::numeric_limits<int>::min() &&
+         number <= std::numeric_limits<int>::max()) ||
+        type == Value_type::int64) {
+      sqlite3_result_int64(context, number);
+      return true;
+    }
+    break;
+  }
+  case Stored_value::real: {
+    const double number = stored.real_value;
+    if (type == Value_type::float64 ||
+        (type == Value_type::float32 &&
+         static_cast<double>(static_cast<float>(number)) == number)) {
+      sqlite3_result_double(context, number);
+      return true;
+    }
+    break;
+  }
+  case Stored_value::text:
+    if (type == Value_type::text || type == Value_type::XML ||
+        ((type == Value_type::GUID || type == Value_type::globalID) &&
+         is_braced_guid_text(stored.text_data, stored.text_size))) {
+      sqlite3_result_text64(context, stored.text_data, stored.text_size, SQLITE_TRANSIENT,
+                            SQLITE_UTF8);
+      return true;
+    }
+    break;
+  default:
+    break;
+  }
+  Common::Date_time time;
+  if (type == Value_type::date && value.time_of_stored(stored, time)) {
+    sqlite3_result_double(context, time.to_julian_date());
+    return true;
+  }
+  return false;
+}
+
 int new_row_value(sqlite3_vtab_cursor* cursor, sqlite3_context* context, int column)
 {
   const New_rows& rows = *static_cast<New_rows_cursor*>(cursor)->rows;
@@ -665,6 +721,8 @@ int new_row_value(sqlite3_vtab_cursor* cursor, sqlite3_context* context, int col
   if (column < 0 || field >= rows.fields.size())
     return SQLITE_OK;
   try {
+    if (put_as_stored(context, rows.fields[field].get_type(), *rows.values[field]))
+      return SQLITE_OK;
     Result_sink sink(context);
     std::int64_t id = rows.first_oid + rows.count - 1;
     put_field_value(sink, rows.fields[field], *rows.values[field], column + 1, false, &id, true);
@@ -736,6 +794,9 @@ bool copy_new_rows_at_once(std::shared_ptr<Database>& replica_db,
     rows.schema += (i == 0 ? "column" : ", column") + std::to_string(i + 1);
   rows.schema += ')';
   sqlite3* handle = connection->handle();
+  // The source's values are read as stored only while its connection is
+  // held; held, each read re-enters the lock at the cost of a count.
+  const Cursor::Connection_hold hold = source.hold_connection();
   if (sqlite3_create_module_v2(handle, new_rows_name, &new_rows_module(), &rows, nullptr) !=
       SQLITE_OK)
     return false;
