@@ -666,12 +666,15 @@ int new_rows_end(sqlite3_vtab_cursor* cursor)
 // the value then goes through them.
 bool put_as_stored(sqlite3_context* context, Value_type type, const Bound_row_value& value)
 {
+  // An object id is counted, never read.
+  if (type == Value_type::OID)
+    return false;
   Stored_value stored;
   value.read_stored(stored);
   switch (stored.kind) {
   case Stored_value::null:
-    // Left NULL, as the binding leaves it unbound; an object id is counted.
-    return type != Value_type::OID;
+    // Left NULL, as the binding leaves it unbound.
+    return true;
   case Stored_value::integer: {
     const long long number = stored.integer_value;
     if ((type == Value_type::int16 && number >= std::numeric_limits<short>::min() &&
