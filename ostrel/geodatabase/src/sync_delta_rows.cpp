@@ -238,8 +238,8 @@ void copy_delta_table_inserts(std::shared_ptr<Database>& replica_db,
 }
 
 void copy_delta_table_updates(std::shared_ptr<Database>& replica_db,
-                              const Table_definition& definition, Cursor& rows,
-                              std::shared_ptr<Table>& /*delta_table*/, std::int64_t& next_oid,
+                              const Table_definition& definition, Cursor& rows, Table& table,
+                              std::int64_t& next_oid,
                               std::vector<Sync_error>& errors, const Sync_properties& properties)
 {
   const std::string target = write_target(replica_db, definition);
@@ -258,7 +258,7 @@ void copy_delta_table_updates(std::shared_ptr<Database>& replica_db,
   const Global_id_map map = get_id_map(replica_db, definition, rows, missing);
   // Only rows the map pairs are updated: none to pair, no pass.
   if (!map.empty())
-    copy_rows(*command, definition, rows, properties, errors, true, nullptr, &map);
+    copy_updated_rows(*command, table, definition, rows, properties, errors, map);
   // Rows the replica does not have yet are new to it: a second pass over
   // the delta rows takes them.
   if (!missing.empty())

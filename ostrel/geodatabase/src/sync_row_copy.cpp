@@ -342,14 +342,21 @@ void find_columns(Cursor& source, const std::vector<Field_definition>& fields,
 }
 
 // The row copy; with known, the source rows whose GlobalID it pairs are
-// passed over.
+// passed over. With versions (an update), each row goes by the table's
+// direct version update where that takes it: the same fields bound at the
+// same places, the object id after them.
 void copy_rows_(Database_command& command, const Table_definition& definition, Cursor& source,
                 const Sync_properties& properties, std::vector<Sync_error>& errors, bool update,
-                std::int64_t* next_oid, const Global_id_map* map, const Global_id_map* known)
+                std::int64_t* next_oid, const Global_id_map* map, const Global_id_map* known,
+                Table* versions = nullptr)
 {
   const std::vector<Field_definition>& fields = definition.get_fields_();
   const Copy_setup setup(definition, properties);
   std::vector<const Bound_row_value*> values;
+  std::vector<std::string> names;
+  if (versions != nullptr)
+    for (const std::string& name : get_fields_to_copy(definition, true, false))
+      names.push_back(unquote_name(name));
   source.reset();
   while (source.next()) {
     const boost::uuids::uuid global_id = source.get_global_id();
@@ -359,20 +366,28 @@ void copy_rows_(Database_command& command, const Table_definition& definition, C
     if (update && target == -1)
       continue;
     try {
-      command.clear_bindings();
       if (setup.is_pending(properties, global_id))
         throw Feature_has_pending_edits_exception("", Common::component_geodatabase);
+      // Comes with the kept values bound; the others start unbound.
+      Database_command* const version =
+          versions != nullptr ? versions->version_update_command_(names, target) : nullptr;
+      Database_command& into = version != nullptr ? *version : command;
+      if (version == nullptr)
+        command.clear_bindings();
       find_columns(source, fields, values);
       int position = 1;
       for (std::size_t i = 0; i < fields.size(); ++i) {
         if (fields[i].get_type() == Value_type::OID && update)
           continue;
-        bind_field_value(command, fields[i], *values[i], position, update, next_oid, true);
+        bind_field_value(into, fields[i], *values[i], position, update, next_oid, true);
         ++position;
       }
       if (update)
-        command.bind(position, static_cast<long long>(target));
-      command.execute();
+        into.bind(position, static_cast<long long>(target));
+      if (version != nullptr)
+        versions->update_version_();
+      else
+        command.execute();
     } catch (const Common::Exception& failure) {
       const bool pending_row = record_failure(failure, identity_of(source, setup, properties),
                                               definition, properties, update, target, errors);
@@ -396,6 +411,13 @@ void copy_rows(Database_command& command, const Table_definition& definition, Cu
                std::int64_t* next_oid, const Global_id_map* map)
 {
   copy_rows_(command, definition, source, properties, errors, update, next_oid, map, nullptr);
+}
+
+void copy_updated_rows(Database_command& command, Table& table, const Table_definition& definition,
+                       Cursor& source, const Sync_properties& properties,
+                       std::vector<Sync_error>& errors, const Global_id_map& map)
+{
+  copy_rows_(command, definition, source, properties, errors, true, nullptr, &map, nullptr, &table);
 }
 
 void copy_new_rows(Database_command& command, const Table_definition& definition, Cursor& source,

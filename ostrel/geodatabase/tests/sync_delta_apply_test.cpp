@@ -676,4 +676,95 @@ TEST_F(Sync_delta_apply_more, new_rows_stored_in_one_statement_equal_those_the_e
         << table;
 }
 
+// Updated rows of a tracked table are stored by the table's own version
+// statements, not by the edit view's trigger; a twin whose view carries
+// one more trigger goes the view's way. The two must store the same
+// versions and report the same errors: a row updated by two delta tables
+// in one apply (the second version replaces the first's of the same
+// moment), NULLs over values and a row a trigger of the table refuses
+// (its old version stays current).
+TEST_F(Sync_delta_apply_more, updated_rows_stored_directly_equal_those_the_edit_view_stores)
+{
+  const std::vector<std::string> tables = {"Direct", "Direct_view"};
+  for (const std::string& table : tables) {
+    gdb::Table_definition typed = typed_table(table);
+    typed.set_change_tracked(true);
+    create(typed);
+    db_->execute_sql_("create trigger " + table + "_refused before insert on " + table +
+                      " when new.Label = 'refused' begin select raise(abort, 'refused'); end");
+  }
+  at(loaded_, [&] {
+    for (const std::string& table : tables) {
+      std::shared_ptr<gdb::Table> opened = db_->open<gdb::Table>(table);
+      for (int n = 1; n <= 7; ++n)
+        opened->insert({{"GlobalID", gdb::Row_value(guid(n))},
+                        {"Medium", gdb::Row_value(n)},
+                        {"Double", gdb::Row_value(n / 4.0)},
+                        {"Label", gdb::Row_value("local " + std::to_string(n))}});
+    }
+  });
+  db_->execute_sql_("create trigger Direct_view_evw_noted instead of insert on Direct_view_evw "
+                    "begin select 1; end");
+  gdb::Sync_replica_definition replica = store_replica(tables, gdb::Sync_model::per_layer);
+  new_delta();
+  for (std::size_t i = 0; i < tables.size(); ++i) {
+    changed_dataset(tables[i], static_cast<std::int64_t>(i), 11,
+                    {DataChangesDelta_type::inserts, DataChangesDelta_type::updates},
+                    gdb::DataChangesDatasets_type::table);
+    const std::string prefix = "T_" + std::to_string(i + 1);
+    // Every loaded row once, NULLs in turn, 5 refused; 2 and 3 again.
+    delta_->execute_sql_(
+        "with recursive n(i) as (select 1 union all select i + 1 from n where i < 7) insert into " +
+        prefix +
+        "_inserts (OBJECTID, GlobalID, Small, Medium, Double, Stamp, Label, Bytes) select 100 + "
+        "i, '{' || (10000000 + i) || '-0000-4000-8000-000000000000}', case when i % 2 = 0 then "
+        "null else i * 40000 end, i * 3000000000, case when i % 3 = 0 then null else i / 3.0 "
+        "end, julianday('2024-03-01') + i / 7.0, case i when 5 then 'refused' when 4 then null "
+        "else 'first ' || i end, case i % 3 when 1 then x'' when 2 then cast('b' || i as blob) "
+        "end from n");
+    delta_->execute_sql_("insert into " + prefix +
+                         "_updates (OBJECTID, GlobalID, Small, Label) values (200, '" +
+                         guid_text(2) + "', 7, 'second 2'), (201, '" + guid_text(3) +
+                         "', null, null)");
+  }
+  std::vector<gdb::Sync_error> errors;
+  apply(replica, errors);
+
+  const std::string columns =
+      "OBJECTID, GlobalID, Small, Medium, Large, Other, Single, Double, Stamp, Label, hex(Bytes), "
+      "typeof(Small), typeof(Double), typeof(Label), typeof(Bytes), gdb_from_date, gdb_to_date, "
+      "gdb_archive_oid";
+  const std::vector<std::string> stored =
+      rows("select " + columns + " from Direct order by gdb_archive_oid");
+  EXPECT_EQ(rows("select " + columns + " from Direct_view order by gdb_archive_oid"), stored);
+  EXPECT_EQ(value("select seq from sqlite_sequence where name = 'Direct_view'"),
+            value("select seq from sqlite_sequence where name = 'Direct'"));
+  EXPECT_EQ(generator("Direct_view"), generator("Direct"));
+  // 7 loaded versions, 6 of them ended by a new one (all but the refused
+  // 5), and 2 and 3 stored again at the same moment in place of their
+  // first new ones: 7 + 6.
+  EXPECT_EQ(13u, stored.size());
+  for (const std::string& table : tables) {
+    // Small wraps at 16 bits.
+    EXPECT_EQ((std::vector<std::string>{"1|first 1|-25536", "2|second 2|7", "3||", "4||",
+                                        "5|local 5|", "6|first 6|", "7|first 7|17856"}),
+              rows("select OBJECTID, Label, Small from " + table + "_evw order by OBJECTID"))
+        << table;
+    EXPECT_EQ("1", value("select count(*) from " + table + " where OBJECTID = 5")) << table;
+    EXPECT_EQ(0, db_->open<gdb::Table>(table)->get_changed_rows_count(
+                     gdb::Difference_from::last_acknowledged_upload))
+        << table;
+  }
+  // The refused row, in both tables alike.
+  ASSERT_EQ(2u, errors.size());
+  for (std::size_t i = 0; i < tables.size(); ++i) {
+    EXPECT_EQ(tables[i], errors[i].table_name);
+    EXPECT_EQ(guid(5), errors[i].global_id);
+    EXPECT_EQ(5, errors[i].object_id);
+    EXPECT_EQ(0u, errors[i].description.rfind("Update failure. ", 0)) << errors[i].description;
+  }
+  EXPECT_EQ(errors[0].error_code, errors[1].error_code);
+  EXPECT_EQ(errors[0].description, errors[1].description);
+}
+
 } // namespace

@@ -156,6 +156,13 @@ std::vector<std::string> get_fields_to_copy(const Table_definition& definition, 
 void copy_rows(Database_command& command, const Table_definition& definition, Cursor& source,
                const Sync_properties& properties, std::vector<Sync_error>& errors, bool update,
                std::int64_t* next_oid, const Global_id_map* map);
+// The update of copy_rows for a tracked table inside a transaction: each
+// row's new version is stored by the table's direct version update where
+// it takes the row, else through the command (an update of the edit view).
+// The versions, ids and errors are those of the view's update.
+void copy_updated_rows(Database_command& command, Table& table, const Table_definition& definition,
+                       Cursor& source, const Sync_properties& properties,
+                       std::vector<Sync_error>& errors, const Global_id_map& map);
 // The insert of copy_rows for the source rows whose GlobalID the map does
 // not pair: one pass over the source, whatever its size.
 void copy_new_rows(Database_command& command, const Table_definition& definition, Cursor& source,
@@ -215,11 +222,12 @@ void copy_delta_table_inserts(std::shared_ptr<Database>& replica_db,
                               const Table_definition& definition, Cursor& rows,
                               std::int64_t& next_oid, std::vector<Sync_error>& errors,
                               const Sync_properties& properties);
-// Rows whose GlobalID the replica has update it; the others are inserted,
+// Rows whose GlobalID the replica has update it (the replica's table,
+// of that definition, stores their versions); the others are inserted,
 // taken from the rows again (the delta table itself is not queried again).
 void copy_delta_table_updates(std::shared_ptr<Database>& replica_db,
                               const Table_definition& definition, Cursor& rows,
-                              std::shared_ptr<Table>& delta_table, std::int64_t& next_oid,
+                              Table& table, std::int64_t& next_oid,
                               std::vector<Sync_error>& errors, const Sync_properties& properties);
 // Deletes the rows of those GlobalIDs from the base table (no local
 // edit); rows with pending edits stay and are reported.
