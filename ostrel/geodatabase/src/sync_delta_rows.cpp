@@ -239,8 +239,8 @@ void copy_delta_table_inserts(std::shared_ptr<Database>& replica_db,
 
 void copy_delta_table_updates(std::shared_ptr<Database>& replica_db,
                               const Table_definition& definition, Cursor& rows, Table& table,
-                              std::int64_t& next_oid,
-                              std::vector<Sync_error>& errors, const Sync_properties& properties)
+                              std::int64_t& next_oid, std::vector<Sync_error>& errors,
+                              const Sync_properties& properties)
 {
   const std::string target = write_target(replica_db, definition);
   // A table without current rows has nothing to pair: every delta row is

@@ -722,10 +722,9 @@ TEST_F(Sync_delta_apply_more, updated_rows_stored_directly_equal_those_the_edit_
         "end, julianday('2024-03-01') + i / 7.0, case i when 5 then 'refused' when 4 then null "
         "else 'first ' || i end, case i % 3 when 1 then x'' when 2 then cast('b' || i as blob) "
         "end from n");
-    delta_->execute_sql_("insert into " + prefix +
-                         "_updates (OBJECTID, GlobalID, Small, Label) values (200, '" +
-                         guid_text(2) + "', 7, 'second 2'), (201, '" + guid_text(3) +
-                         "', null, null)");
+    delta_->execute_sql_(
+        "insert into " + prefix + "_updates (OBJECTID, GlobalID, Small, Label) values (200, '" +
+        guid_text(2) + "', 7, 'second 2'), (201, '" + guid_text(3) + "', null, null)");
   }
   std::vector<gdb::Sync_error> errors;
   apply(replica, errors);

@@ -226,9 +226,9 @@ void copy_delta_table_inserts(std::shared_ptr<Database>& replica_db,
 // of that definition, stores their versions); the others are inserted,
 // taken from the rows again (the delta table itself is not queried again).
 void copy_delta_table_updates(std::shared_ptr<Database>& replica_db,
-                              const Table_definition& definition, Cursor& rows,
-                              Table& table, std::int64_t& next_oid,
-                              std::vector<Sync_error>& errors, const Sync_properties& properties);
+                              const Table_definition& definition, Cursor& rows, Table& table,
+                              std::int64_t& next_oid, std::vector<Sync_error>& errors,
+                              const Sync_properties& properties);
 // Deletes the rows of those GlobalIDs from the base table (no local
 // edit); rows with pending edits stay and are reported.
 void copy_delta_table_deletes(std::shared_ptr<Database>& replica_db,
