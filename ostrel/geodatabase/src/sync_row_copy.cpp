@@ -7,6 +7,9 @@
 // New rows of a tracked table can also go in one statement, the replica's
 // connection reading the source cursor as a table through the same reads
 // the binding takes; any failure sends them the row by row way instead.
+// Updated rows of a tracked table inside a transaction are stored by the
+// table's own version statements, bound at the places the edit view's
+// update takes, rather than through the view's trigger for each row.
 #include "geodatabase/sync_exchange.h"
 
 #include "geodatabase/change_tracking.h"
