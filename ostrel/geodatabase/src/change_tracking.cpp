@@ -195,16 +195,27 @@ std::string version_insert_sql(const Table_definition& definition, int rows)
   return version_insert(definition, std::max(rows, 1));
 }
 
-std::string version_insert_rows_sql(const Table_definition& definition, int rows)
+namespace {
+
+// The insert of new current versions whose field values a relation's
+// columns columnN, columnN+1, ... hold in the fields' order, up to its FROM.
+std::string version_insert_select(const Table_definition& definition, int first_column)
 {
   const std::string table = quote_name(definition.get_name());
-  const int fields = static_cast<int>(definition.get_fields_().size());
   std::string sql = "insert into " + table + " (" + column_list(definition) + " select ";
-  // The VALUES rows name their columns column1 (the place), column2, ...
-  int column = 1;
+  int column = first_column;
   for (const Field_definition& field : definition.get_fields_())
-    sql += stored_value(field, "column" + std::to_string(++column), table) + ",";
-  sql += "gdb_transaction_time()," + infinite + " from (values ";
+    sql += stored_value(field, "column" + std::to_string(column++), table) + ",";
+  return sql + "gdb_transaction_time()," + infinite + " from ";
+}
+
+} // namespace
+
+std::string version_insert_rows_sql(const Table_definition& definition, int rows)
+{
+  const int fields = static_cast<int>(definition.get_fields_().size());
+  // The VALUES rows name their columns column1 (the place), column2, ...
+  std::string sql = version_insert_select(definition, 2) + "(values ";
   int parameter = 0;
   for (int row = 0; row < std::max(rows, 1); ++row) {
     sql += (row == 0 ? "(" : ",(") + std::to_string(row + 1);
@@ -214,6 +225,12 @@ std::string version_insert_rows_sql(const Table_definition& definition, int rows
   }
   return sql + ") where column1 between ?" + std::to_string(parameter + 1) + " and ?" +
          std::to_string(parameter + 2);
+}
+
+std::string version_insert_select_sql(const Table_definition& definition,
+                                      const std::string& relation)
+{
+  return version_insert_select(definition, 1) + relation;
 }
 
 bool versions_update_directly(std::shared_ptr<Database>& db, const Table_definition& definition)

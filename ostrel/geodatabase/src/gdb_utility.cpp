@@ -12,7 +12,9 @@
 #include <algorithm>
 #include <array>
 #include <clocale>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <locale>
 
 #include <locale.h>
@@ -486,33 +488,62 @@ boost::uuids::uuid from_string(const char* text, std::size_t size)
 
 namespace {
 
-// Upper-case hexadecimal digits, as uuid_to_text writes them.
-constexpr std::array<bool, 256> upper_hex_digits()
+// Eight bytes at once, in any order: the loads below pick the digits.
+std::uint64_t load8(const unsigned char* bytes)
 {
-  std::array<bool, 256> digits{};
-  for (char c = '0'; c <= '9'; ++c)
-    digits[static_cast<unsigned char>(c)] = true;
-  for (char c = 'A'; c <= 'F'; ++c)
-    digits[static_cast<unsigned char>(c)] = true;
-  return digits;
+  std::uint64_t word = 0;
+  std::memcpy(&word, bytes, sizeof word);
+  return word;
+}
+
+std::uint64_t load4_pair(const unsigned char* first, const unsigned char* second)
+{
+  std::uint32_t low = 0;
+  std::uint32_t high = 0;
+  std::memcpy(&low, first, sizeof low);
+  std::memcpy(&high, second, sizeof high);
+  return static_cast<std::uint64_t>(low) | (static_cast<std::uint64_t>(high) << 32U);
+}
+
+constexpr std::uint64_t each_byte(std::uint64_t byte)
+{
+  return byte * 0x0101010101010101ULL;
+}
+
+// The high bit of each byte set where the byte is an upper-case
+// hexadecimal digit, as uuid_to_text writes them; bytes of 0x80 and up
+// are told apart by the caller. Below 0x80 no byte's sum carries into the
+// next one.
+std::uint64_t upper_hex_bytes(std::uint64_t word)
+{
+  constexpr std::uint64_t high = each_byte(0x80);
+  const std::uint64_t from_zero = word + each_byte(0x80 - '0');
+  const std::uint64_t past_nine = word + each_byte(0x80 - '9' - 1);
+  const std::uint64_t from_a = word + each_byte(0x80 - 'A');
+  const std::uint64_t past_f = word + each_byte(0x80 - 'F' - 1);
+  return ((from_zero & ~past_nine) | (from_a & ~past_f)) & high;
 }
 
 } // namespace
 
 // Every GUID a block of rows reads goes through here: the hyphens are
-// tested at their places and the digits group by group, by a table.
+// tested at their places, and the 32 digits eight at a time.
 bool is_braced_guid_text(const char* text, std::size_t size)
 {
-  static constexpr std::array<bool, 256> digits = upper_hex_digits();
   if (size != 38 || text[0] != '{' || text[37] != '}' || text[9] != '-' || text[14] != '-' ||
       text[19] != '-' || text[24] != '-')
     return false;
   const auto* bytes = reinterpret_cast<const unsigned char*>(text);
-  for (const auto& group : {std::pair<int, int>{1, 9}, {10, 14}, {15, 19}, {20, 24}, {25, 37}})
-    for (int i = group.first; i < group.second; ++i)
-      if (!digits[bytes[i]])
-        return false;
-  return true;
+  const std::uint64_t words[] = {load8(bytes + 1), load4_pair(bytes + 10, bytes + 15),
+                                 load4_pair(bytes + 20, bytes + 25), load8(bytes + 29)};
+  constexpr std::uint64_t high = each_byte(0x80);
+  std::uint64_t digits = high;
+  std::uint64_t wide = 0;
+  for (const std::uint64_t word : words) {
+    digits &= upper_hex_bytes(word);
+    wide |= word;
+  }
+  return digits == high && (wide & high) == 0;
 }
 
 bool iless::operator()(const std::string& a, const std::string& b) const

@@ -95,8 +95,7 @@ void copy_delta_tables(std::shared_ptr<Database>& replica_db,
       // changes, which are undone first.
       if (!check_pending_edits)
         table->revert_changes(Difference_from::last_acknowledged_upload);
-      copy_delta_table_updates(replica_db, definition, rows, delta_table, next_oid, errors,
-                               properties);
+      copy_delta_table_updates(replica_db, definition, rows, *table, next_oid, errors, properties);
       break;
     case DataChangesDelta_type::deletes:
       copy_delta_table_deletes(replica_db, definition, rows, errors, properties);

@@ -132,17 +132,17 @@ Global_id_map select_pairs(std::shared_ptr<Database>& db, const Table_definition
   return map;
 }
 
-// The statement storing new rows in batches, or none where the edit view
-// carries triggers other than those this system writes: then each row
-// goes through the view. The versions go into the table itself exactly as
-// the view's insert trigger stores them; a trigger would also make SQLite
-// keep a statement journal for every row, which costs more than the row.
+// The statement storing new rows in batches, or none for a table whose
+// two rows would not fit one statement's parameters. It is used only
+// where the edit view carries no triggers but those this system writes
+// (else each row goes through the view): the versions go into the table
+// itself exactly as the view's insert trigger stores them; a trigger would
+// also make SQLite keep a statement journal for every row, which costs
+// more than the row.
 std::unique_ptr<Database_command> prepare_batch_insert(std::shared_ptr<Database>& replica_db,
                                                        const Table_definition& definition,
                                                        int& rows_per_statement)
 {
-  if (!versions_insert_directly(replica_db, definition))
-    return nullptr;
   // Two parameters give the range.
   const int fields = static_cast<int>(definition.get_fields_().size());
   rows_per_statement = std::min(200, (parameters_per_statement - 2) / std::max(fields, 1));
@@ -161,15 +161,27 @@ std::unique_ptr<Database_command> prepare_batch_insert(std::shared_ptr<Database>
 
 // Inserts rows with ids from the counter (only those known does not pair,
 // when given) and moves the generator past every id handed out, also when
-// a row fails.
+// a row fails. Versions stored in the table itself go in one statement
+// where that stores every row, else in batches, which tell the failing
+// rows apart.
 void insert_rows(std::shared_ptr<Database>& replica_db, const Table_definition& definition,
                  Cursor& rows, std::int64_t& next_oid, std::vector<Sync_error>& errors,
                  const Sync_properties& properties, const Global_id_map* known)
 {
   const std::int64_t first = next_oid;
+  const auto advance = [&] {
+    if (next_oid > first)
+      update_rowid_generator(replica_db.get(), unquote_name(definition.get_name()),
+                             static_cast<int>(next_oid - first));
+  };
+  const bool direct = versions_insert_directly(replica_db, definition);
+  if (direct && copy_new_rows_at_once(replica_db, definition, rows, properties, next_oid, known)) {
+    advance();
+    return;
+  }
   int rows_per_statement = 0;
   std::unique_ptr<Database_command> batch =
-      prepare_batch_insert(replica_db, definition, rows_per_statement);
+      direct ? prepare_batch_insert(replica_db, definition, rows_per_statement) : nullptr;
   std::unique_ptr<Database_command> command;
   if (!batch)
     command = prepare_command(replica_db, get_fields_to_copy(definition, false, false),
@@ -177,11 +189,6 @@ void insert_rows(std::shared_ptr<Database>& replica_db, const Table_definition& 
                               definition.get_field_name(Value_type::OID),
                               definition.get_spatial_index_name(),
                               write_target(replica_db, definition), Database_command::Type::insert);
-  const auto advance = [&] {
-    if (next_oid > first)
-      update_rowid_generator(replica_db.get(), unquote_name(definition.get_name()),
-                             static_cast<int>(next_oid - first));
-  };
   try {
     if (batch)
       copy_new_rows_in_batches(*batch, rows_per_statement, definition, rows, properties, errors,
@@ -231,9 +238,9 @@ void copy_delta_table_inserts(std::shared_ptr<Database>& replica_db,
 }
 
 void copy_delta_table_updates(std::shared_ptr<Database>& replica_db,
-                              const Table_definition& definition, Cursor& rows,
-                              std::shared_ptr<Table>& /*delta_table*/, std::int64_t& next_oid,
-                              std::vector<Sync_error>& errors, const Sync_properties& properties)
+                              const Table_definition& definition, Cursor& rows, Table& table,
+                              std::int64_t& next_oid, std::vector<Sync_error>& errors,
+                              const Sync_properties& properties)
 {
   const std::string target = write_target(replica_db, definition);
   // A table without current rows has nothing to pair: every delta row is
@@ -251,7 +258,7 @@ void copy_delta_table_updates(std::shared_ptr<Database>& replica_db,
   const Global_id_map map = get_id_map(replica_db, definition, rows, missing);
   // Only rows the map pairs are updated: none to pair, no pass.
   if (!map.empty())
-    copy_rows(*command, definition, rows, properties, errors, true, nullptr, &map);
+    copy_updated_rows(*command, table, definition, rows, properties, errors, map);
   // Rows the replica does not have yet are new to it: a second pass over
   // the delta rows takes them.
   if (!missing.empty())

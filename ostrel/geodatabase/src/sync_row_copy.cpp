@@ -3,17 +3,31 @@
 // field by field. A row that fails is recorded as a sync error rather than
 // lost silently; whether the copy then goes on is the caller's choice, but
 // a row refused for pending local edits never ends it.
+//
+// New rows of a tracked table can also go in one statement, the replica's
+// connection reading the source cursor as a table through the same reads
+// the binding takes; any failure sends them the row by row way instead.
+// Updated rows of a tracked table inside a transaction are stored by the
+// table's own version statements, bound at the places the edit view's
+// update takes, rather than through the view's trigger for each row.
 #include "geodatabase/sync_exchange.h"
 
+#include "geodatabase/change_tracking.h"
 #include "geodatabase/database.h"
 #include "geodatabase/field_definition.h"
 #include "geodatabase/gdb_utility.h"
 #include "geodatabase/geodatabase_exception.h"
+#include "geodatabase/sqlite_command.h"
+#include "geodatabase/sqlite_database.h"
 #include "geodatabase/table.h"
 
 #include "common/exception.h"
 
+#include <sqlite3.h>
+
 #include <algorithm>
+#include <limits>
+#include <new>
 
 namespace Wexo_ostrel {
 namespace Geodatabase {
@@ -141,14 +155,36 @@ void unset_value(bool skip_null)
     throw Common::Null_value_exception("", Common::component_geodatabase);
 }
 
-// A number read as the typed read of Read reads it, bound as Bound.
-template <typename Read, typename Bound>
-void bind_number(Database_command& command, const Bound_row_value& value, int position,
-                 bool skip_null)
+// Where a copied value goes: a command's parameter. The value of one
+// source row goes through the same reads whichever way it is written.
+class Command_sink {
+public:
+  explicit Command_sink(Database_command& command) : command_(command) {}
+  template <typename Value>
+  void put(int position, const Value& value)
+  {
+    command_.bind(position, value);
+  }
+  void put(int position, const Common::Date_time& value) { command_.bind(position, value, true); }
+  void put_geometry(int position, const Field_definition& field, const Bound_row_value& value)
+  {
+    command_.set_spatial_ref(field.get_spatial_ref());
+    command_.set_geometry_storage(field.get_geometry_storage());
+    command_.bind_geometry(position, static_cast<std::shared_ptr<Geometry::Geometry>>(value),
+                           false);
+  }
+
+private:
+  Database_command& command_;
+};
+
+// A number read as the typed read of Read reads it, put as Bound.
+template <typename Read, typename Bound, typename Sink>
+void put_number(Sink& sink, const Bound_row_value& value, int position, bool skip_null)
 {
   Read number{};
   if (value.read_if_set(number))
-    command.bind(position, static_cast<Bound>(number));
+    sink.put(position, static_cast<Bound>(number));
   else
     unset_value(skip_null);
 }
@@ -157,19 +193,19 @@ void bind_number(Database_command& command, const Bound_row_value& value, int po
 // NULL value is left unbound, else it raises as the typed reads do. The
 // numbers, texts and GUIDs are read once, the read telling NULL apart, so
 // a row of such fields costs no type test a column besides.
-void bind_field_value(Database_command& command, const Field_definition& field,
-                      const Bound_row_value& value, int position, bool update,
-                      std::int64_t* next_oid, bool skip_null)
+template <typename Sink>
+void put_field_value(Sink& sink, const Field_definition& field, const Bound_row_value& value,
+                     int position, bool update, std::int64_t* next_oid, bool skip_null)
 {
   switch (field.get_type()) {
   case Value_type::int16:
-    bind_number<int, short>(command, value, position, skip_null);
+    put_number<int, short>(sink, value, position, skip_null);
     break;
   case Value_type::int32:
-    bind_number<int, int>(command, value, position, skip_null);
+    put_number<int, int>(sink, value, position, skip_null);
     break;
   case Value_type::int64:
-    bind_number<long long, long long>(command, value, position, skip_null);
+    put_number<long long, long long>(sink, value, position, skip_null);
     break;
   case Value_type::GUID:
   case Value_type::globalID: {
@@ -179,23 +215,23 @@ void bind_field_value(Database_command& command, const Field_definition& field,
     if (!value.read_text_if_set(text))
       unset_value(skip_null);
     else if (is_braced_guid_text(text.data(), text.size()))
-      command.bind(position, text);
+      sink.put(position, text);
     else
-      command.bind(position, static_cast<boost::uuids::uuid>(value));
+      sink.put(position, static_cast<boost::uuids::uuid>(value));
     break;
   }
   case Value_type::float32:
-    bind_number<double, float>(command, value, position, skip_null);
+    put_number<double, float>(sink, value, position, skip_null);
     break;
   case Value_type::float64:
-    bind_number<double, double>(command, value, position, skip_null);
+    put_number<double, double>(sink, value, position, skip_null);
     break;
   case Value_type::text:
   case Value_type::XML: {
     // Kept between rows, so that a long text reuses the room of the last.
     thread_local std::string text;
     if (value.read_text_if_set(text))
-      command.bind(position, text);
+      sink.put(position, text);
     else
       unset_value(skip_null);
     break;
@@ -205,29 +241,35 @@ void bind_field_value(Database_command& command, const Field_definition& field,
     if (update)
       break;
     if (next_oid != nullptr)
-      command.bind(position, static_cast<long long>((*next_oid)++));
+      sink.put(position, static_cast<long long>((*next_oid)++));
     else
-      command.bind(position, static_cast<long long>(value));
+      sink.put(position, static_cast<long long>(value));
     break;
   case Value_type::date:
     if (!skip_null || !value.is_null())
-      command.bind(position, static_cast<Common::Date_time>(value), true);
+      sink.put(position, static_cast<Common::Date_time>(value));
     break;
   case Value_type::blob:
     if (!skip_null || !value.is_null())
-      command.bind(position, static_cast<std::vector<unsigned char>>(value));
+      sink.put(position, static_cast<std::vector<unsigned char>>(value));
     break;
   case Value_type::geometry:
     if (skip_null && value.is_null())
       break;
-    command.set_spatial_ref(field.get_spatial_ref());
-    command.set_geometry_storage(field.get_geometry_storage());
-    command.bind_geometry(position, static_cast<std::shared_ptr<Geometry::Geometry>>(value), false);
+    sink.put_geometry(position, field, value);
     break;
   default:
     // Rasters have no stored form in a delta.
     break;
   }
+}
+
+void bind_field_value(Database_command& command, const Field_definition& field,
+                      const Bound_row_value& value, int position, bool update,
+                      std::int64_t* next_oid, bool skip_null)
+{
+  Command_sink sink(command);
+  put_field_value(sink, field, value, position, update, next_oid, skip_null);
 }
 
 // What a row copy knows of the fields before its first row: the GlobalID
@@ -303,14 +345,21 @@ void find_columns(Cursor& source, const std::vector<Field_definition>& fields,
 }
 
 // The row copy; with known, the source rows whose GlobalID it pairs are
-// passed over.
+// passed over. With versions (an update), each row goes by the table's
+// direct version update where that takes it: the same fields bound at the
+// same places, the object id after them.
 void copy_rows_(Database_command& command, const Table_definition& definition, Cursor& source,
                 const Sync_properties& properties, std::vector<Sync_error>& errors, bool update,
-                std::int64_t* next_oid, const Global_id_map* map, const Global_id_map* known)
+                std::int64_t* next_oid, const Global_id_map* map, const Global_id_map* known,
+                Table* versions = nullptr)
 {
   const std::vector<Field_definition>& fields = definition.get_fields_();
   const Copy_setup setup(definition, properties);
   std::vector<const Bound_row_value*> values;
+  std::vector<std::string> names;
+  if (versions != nullptr)
+    for (const std::string& name : get_fields_to_copy(definition, true, false))
+      names.push_back(unquote_name(name));
   source.reset();
   while (source.next()) {
     const boost::uuids::uuid global_id = source.get_global_id();
@@ -320,20 +369,28 @@ void copy_rows_(Database_command& command, const Table_definition& definition, C
     if (update && target == -1)
       continue;
     try {
-      command.clear_bindings();
       if (setup.is_pending(properties, global_id))
         throw Feature_has_pending_edits_exception("", Common::component_geodatabase);
+      // Comes with the kept values bound; the others start unbound.
+      Database_command* const version =
+          versions != nullptr ? versions->version_update_command_(names, target) : nullptr;
+      Database_command& into = version != nullptr ? *version : command;
+      if (version == nullptr)
+        command.clear_bindings();
       find_columns(source, fields, values);
       int position = 1;
       for (std::size_t i = 0; i < fields.size(); ++i) {
         if (fields[i].get_type() == Value_type::OID && update)
           continue;
-        bind_field_value(command, fields[i], *values[i], position, update, next_oid, true);
+        bind_field_value(into, fields[i], *values[i], position, update, next_oid, true);
         ++position;
       }
       if (update)
-        command.bind(position, static_cast<long long>(target));
-      command.execute();
+        into.bind(position, static_cast<long long>(target));
+      if (version != nullptr)
+        versions->update_version_();
+      else
+        command.execute();
     } catch (const Common::Exception& failure) {
       const bool pending_row = record_failure(failure, identity_of(source, setup, properties),
                                               definition, properties, update, target, errors);
@@ -357,6 +414,13 @@ void copy_rows(Database_command& command, const Table_definition& definition, Cu
                std::int64_t* next_oid, const Global_id_map* map)
 {
   copy_rows_(command, definition, source, properties, errors, update, next_oid, map, nullptr);
+}
+
+void copy_updated_rows(Database_command& command, Table& table, const Table_definition& definition,
+                       Cursor& source, const Sync_properties& properties,
+                       std::vector<Sync_error>& errors, const Global_id_map& map)
+{
+  copy_rows_(command, definition, source, properties, errors, true, nullptr, &map, nullptr, &table);
 }
 
 void copy_new_rows(Database_command& command, const Table_definition& definition, Cursor& source,
@@ -443,6 +507,348 @@ void copy_new_rows_in_batches(Database_command& batch, int rows_per_statement,
       store_held();
   }
   store_held();
+}
+
+namespace {
+
+// Where a copied value goes when the replica reads the rows as a table:
+// the column's result, written as the command would bind it (dates as day
+// numbers, the only form this is used for; empty blobs as NULL; GUIDs in
+// braces). A column left without a result reads NULL, as an unbound
+// parameter does.
+class Result_sink {
+public:
+  explicit Result_sink(sqlite3_context* context) : context_(context) {}
+  void put(int, short value) { sqlite3_result_int(context_, value); }
+  void put(int, int value) { sqlite3_result_int(context_, value); }
+  void put(int, long long value) { sqlite3_result_int64(context_, value); }
+  void put(int, float value) { sqlite3_result_double(context_, static_cast<double>(value)); }
+  void put(int, double value) { sqlite3_result_double(context_, value); }
+  void put(int, const std::string& value)
+  {
+    sqlite3_result_text64(context_, value.data(), value.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+  }
+  void put(int, const boost::uuids::uuid& value)
+  {
+    char text[guid_text_size];
+    const std::size_t size = write_guid_text(value, Guid_option::braced, text);
+    sqlite3_result_text64(context_, text, size, SQLITE_TRANSIENT, SQLITE_UTF8);
+  }
+  void put(int, const Common::Date_time& value)
+  {
+    sqlite3_result_double(context_, value.to_julian_date());
+  }
+  void put(int, const std::vector<unsigned char>& value)
+  {
+    if (value.empty())
+      sqlite3_result_null(context_);
+    else
+      sqlite3_result_blob64(context_, value.data(), value.size(), SQLITE_TRANSIENT);
+  }
+  // Tables with geometries never take this way (see copy_new_rows_at_once).
+  void put_geometry(int, const Field_definition&, const Bound_row_value&)
+  {
+    throw Invalid_argument_exception("a geometry is written by its command",
+                                     Common::component_geodatabase);
+  }
+
+private:
+  sqlite3_context* context_;
+};
+
+// The source's new rows as the replica's connection reads them: a table
+// without a file of its own whose columns column1, column2, ... give each
+// field's value as the row copy binds it, the object ids counted on from
+// the first one handed out. One scan at a time.
+struct New_rows {
+  Cursor& source;
+  const std::vector<Field_definition>& fields;
+  const Global_id_map* known;
+  std::int64_t first_oid;
+  std::string schema;
+  std::vector<const Bound_row_value*> values;
+  std::int64_t count = 0;
+  bool at_end = true;
+  bool scanning = false;
+};
+
+struct New_rows_table : sqlite3_vtab {
+  New_rows* rows = nullptr;
+};
+
+struct New_rows_cursor : sqlite3_vtab_cursor {
+  New_rows* rows = nullptr;
+};
+
+constexpr char new_rows_name[] = "gdb_new_rows";
+
+// No exception may leave a function SQLite calls: each becomes the
+// statement's error.
+void fail(sqlite3_vtab* table, const char* message)
+{
+  sqlite3_free(table->zErrMsg);
+  table->zErrMsg = sqlite3_mprintf("%s", message);
+}
+
+int connect_new_rows(sqlite3* db, void* aux, int, const char* const*, sqlite3_vtab** table, char**)
+{
+  auto* rows = static_cast<New_rows*>(aux);
+  const int declared = sqlite3_declare_vtab(db, rows->schema.c_str());
+  if (declared != SQLITE_OK)
+    return declared;
+  auto* made = new (std::nothrow) New_rows_table();
+  if (made == nullptr)
+    return SQLITE_NOMEM;
+  made->rows = rows;
+  *table = made;
+  return SQLITE_OK;
+}
+
+int plan_new_rows(sqlite3_vtab*, sqlite3_index_info* info)
+{
+  // A whole scan, whatever the statement asks.
+  info->estimatedCost = 1e6;
+  return SQLITE_OK;
+}
+
+int disconnect_new_rows(sqlite3_vtab* table)
+{
+  sqlite3_free(table->zErrMsg);
+  delete static_cast<New_rows_table*>(table);
+  return SQLITE_OK;
+}
+
+int open_new_rows(sqlite3_vtab* table, sqlite3_vtab_cursor** cursor)
+{
+  New_rows* rows = static_cast<New_rows_table*>(table)->rows;
+  // The source cursor stands on one row at a time.
+  if (rows->scanning) {
+    fail(table, "the new rows are read by one scan at a time");
+    return SQLITE_ERROR;
+  }
+  auto* made = new (std::nothrow) New_rows_cursor();
+  if (made == nullptr)
+    return SQLITE_NOMEM;
+  made->rows = rows;
+  rows->scanning = true;
+  *cursor = made;
+  return SQLITE_OK;
+}
+
+int close_new_rows(sqlite3_vtab_cursor* cursor)
+{
+  auto* made = static_cast<New_rows_cursor*>(cursor);
+  made->rows->scanning = false;
+  delete made;
+  return SQLITE_OK;
+}
+
+// The next source row the known ids do not pair, as the batches take them.
+int next_new_row(sqlite3_vtab_cursor* cursor)
+{
+  New_rows& rows = *static_cast<New_rows_cursor*>(cursor)->rows;
+  try {
+    while (rows.source.next()) {
+      if (rows.known != nullptr && rows.known->contains(rows.source.get_global_id()))
+        continue;
+      find_columns(rows.source, rows.fields, rows.values);
+      ++rows.count;
+      return SQLITE_OK;
+    }
+    rows.at_end = true;
+    return SQLITE_OK;
+  } catch (const std::exception& failure) {
+    fail(cursor->pVtab, failure.what());
+  } catch (...) {
+    fail(cursor->pVtab, "the delta row could not be read");
+  }
+  return SQLITE_ERROR;
+}
+
+int filter_new_rows(sqlite3_vtab_cursor* cursor, int, const char*, int, sqlite3_value**)
+{
+  New_rows& rows = *static_cast<New_rows_cursor*>(cursor)->rows;
+  try {
+    rows.source.reset();
+  } catch (const std::exception& failure) {
+    fail(cursor->pVtab, failure.what());
+    return SQLITE_ERROR;
+  }
+  rows.count = 0;
+  rows.at_end = false;
+  return next_new_row(cursor);
+}
+
+int new_rows_end(sqlite3_vtab_cursor* cursor)
+{
+  return static_cast<New_rows_cursor*>(cursor)->rows->at_end ? 1 : 0;
+}
+
+// A value whose stored form is what the typed read and the binding make
+// of it, put as it is stored: one engine call for the column instead of a
+// read and a NULL test, and no copy between. False where only the typed
+// reads can tell (a value they would change, the editor fields, a blob):
+// the value then goes through them.
+bool put_as_stored(sqlite3_context* context, Value_type type, const Bound_row_value& value)
+{
+  // An object id is counted, never read.
+  if (type == Value_type::OID)
+    return false;
+  Stored_value stored;
+  value.read_stored(stored);
+  switch (stored.kind) {
+  case Stored_value::null:
+    // Left NULL, as the binding leaves it unbound.
+    return true;
+  case Stored_value::integer: {
+    const long long number = stored.integer_value;
+    if ((type == Value_type::int16 && number >= std::numeric_limits<short>::min() &&
+         number <= std::numeric_limits<short>::max()) ||
+        (type == Value_type::int32 && number >= std::numeric_limits<int>::min() &&
+         number <= std::numeric_limits<int>::max()) ||
+        type == Value_type::int64) {
+      sqlite3_result_int64(context, number);
+      return true;
+    }
+    break;
+  }
+  case Stored_value::real: {
+    const double number = stored.real_value;
+    if (type == Value_type::float64 ||
+        (type == Value_type::float32 &&
+         static_cast<double>(static_cast<float>(number)) == number)) {
+      sqlite3_result_double(context, number);
+      return true;
+    }
+    break;
+  }
+  case Stored_value::text:
+    if (type == Value_type::text || type == Value_type::XML ||
+        ((type == Value_type::GUID || type == Value_type::globalID) &&
+         is_braced_guid_text(stored.text_data, stored.text_size))) {
+      sqlite3_result_text64(context, stored.text_data, stored.text_size, SQLITE_TRANSIENT,
+                            SQLITE_UTF8);
+      return true;
+    }
+    break;
+  default:
+    break;
+  }
+  Common::Date_time time;
+  if (type == Value_type::date && value.time_of_stored(stored, time)) {
+    sqlite3_result_double(context, time.to_julian_date());
+    return true;
+  }
+  return false;
+}
+
+int new_row_value(sqlite3_vtab_cursor* cursor, sqlite3_context* context, int column)
+{
+  const New_rows& rows = *static_cast<New_rows_cursor*>(cursor)->rows;
+  const auto field = static_cast<std::size_t>(column);
+  if (column < 0 || field >= rows.fields.size())
+    return SQLITE_OK;
+  try {
+    if (put_as_stored(context, rows.fields[field].get_type(), *rows.values[field]))
+      return SQLITE_OK;
+    Result_sink sink(context);
+    std::int64_t id = rows.first_oid + rows.count - 1;
+    put_field_value(sink, rows.fields[field], *rows.values[field], column + 1, false, &id, true);
+  } catch (const std::exception& failure) {
+    sqlite3_result_error(context, failure.what(), -1);
+  } catch (...) {
+    sqlite3_result_error(context, "the delta value could not be read", -1);
+  }
+  return SQLITE_OK;
+}
+
+int new_row_id(sqlite3_vtab_cursor* cursor, sqlite3_int64* rowid)
+{
+  *rowid = static_cast<New_rows_cursor*>(cursor)->rows->count;
+  return SQLITE_OK;
+}
+
+// Read only, and known only by name: no CREATE VIRTUAL TABLE makes one.
+const sqlite3_module& new_rows_module()
+{
+  static const sqlite3_module module = [] {
+    sqlite3_module made{};
+    made.xConnect = connect_new_rows;
+    made.xBestIndex = plan_new_rows;
+    made.xDisconnect = disconnect_new_rows;
+    made.xOpen = open_new_rows;
+    made.xClose = close_new_rows;
+    made.xFilter = filter_new_rows;
+    made.xNext = next_new_row;
+    made.xEof = new_rows_end;
+    made.xColumn = new_row_value;
+    made.xRowid = new_row_id;
+    return made;
+  }();
+  return module;
+}
+
+// Whether the one statement writes these fields as the row copy binds
+// them: geometries are written by their command, and dates are put as
+// day numbers.
+bool fields_stored_at_once(Database& db, const std::vector<Field_definition>& fields)
+{
+  const auto julian = static_cast<int>(Sqlite_command::Date_format::julian_day);
+  for (const Field_definition& field : fields) {
+    if (field.get_type() == Value_type::geometry)
+      return false;
+    if (field.get_type() == Value_type::date && db.get_database_type() != julian)
+      return false;
+  }
+  return !fields.empty();
+}
+
+} // namespace
+
+bool copy_new_rows_at_once(std::shared_ptr<Database>& replica_db,
+                           const Table_definition& definition, Cursor& source,
+                           const Sync_properties& properties, std::int64_t& next_oid,
+                           const Global_id_map* known)
+{
+  auto* connection = dynamic_cast<Sqlite_database*>(&replica_db->connection());
+  const std::vector<Field_definition>& fields = definition.get_fields_();
+  // Rows refused for pending edits are told apart one by one.
+  if (connection == nullptr ||
+      (properties.check_pending_edits && !properties.pending_edit_ids.empty()) ||
+      !fields_stored_at_once(*replica_db, fields))
+    return false;
+  New_rows rows{source, fields, known, next_oid, "create table x(", {}};
+  for (std::size_t i = 0; i < fields.size(); ++i)
+    rows.schema += (i == 0 ? "column" : ", column") + std::to_string(i + 1);
+  rows.schema += ')';
+  sqlite3* handle = connection->handle();
+  // The source's values are read as stored only while its connection is
+  // held; held, each read re-enters the lock at the cost of a count.
+  const Cursor::Connection_hold hold = source.hold_connection();
+  if (sqlite3_create_module_v2(handle, new_rows_name, &new_rows_module(), &rows, nullptr) !=
+      SQLITE_OK)
+    return false;
+  // Gone again on every way out: the rows it reads live on this stack.
+  struct Module_removal {
+    sqlite3* handle;
+    ~Module_removal()
+    {
+      sqlite3_create_module_v2(handle, new_rows_name, nullptr, nullptr, nullptr);
+    }
+  } removal{handle};
+  // A statement that fails leaves nothing behind, so that the row by row
+  // copy finds the replica as it was.
+  replica_db->execute_sql_("savepoint gdb_new_rows");
+  try {
+    replica_db->execute_sql_(version_insert_select_sql(definition, new_rows_name));
+  } catch (const Common::Exception&) {
+    replica_db->execute_sql_("rollback to gdb_new_rows");
+    replica_db->execute_sql_("release gdb_new_rows");
+    return false;
+  }
+  replica_db->execute_sql_("release gdb_new_rows");
+  next_oid += rows.count;
+  return true;
 }
 
 } // namespace Geodatabase

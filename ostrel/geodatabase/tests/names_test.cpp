@@ -297,6 +297,19 @@ TEST(Sql_names, braced_guid_text_is_upper_case_hex_in_the_braced_hyphen_layout)
   };
   for (const auto& c : cases)
     EXPECT_EQ(is_braced_guid_text(c.first, std::strlen(c.first)), c.second) << c.first;
+  // Every byte at every digit place, the neighbours of the digit ranges
+  // and bytes of 0x80 and up among them, against the plain rule.
+  const std::string braced = "{0123ABCD-EF01-2345-6789-ABCDEF012345}";
+  for (std::size_t place = 1; place < 37; ++place) {
+    if (braced[place] == '-')
+      continue;
+    for (int byte = 1; byte < 256; ++byte) {
+      std::string text = braced;
+      text[place] = static_cast<char>(byte);
+      const bool digit = (byte >= '0' && byte <= '9') || (byte >= 'A' && byte <= 'F');
+      ASSERT_EQ(digit, is_braced_guid_text(text.data(), text.size())) << place << " " << byte;
+    }
+  }
 }
 
 TEST(Sql_names, guid_and_byte_texts_match_pythons)

@@ -592,4 +592,178 @@ TEST_F(Sync_delta_apply_more, a_refused_row_in_the_middle_of_a_statement_ends_th
   EXPECT_EQ("Insert error. ", errors[0].description);
 }
 
+// New rows of a table without pending edits are stored in one statement,
+// whether the table holds no row (nothing is looked up) or rows the delta
+// updates (those are passed over). What each field's value becomes must be
+// what the edit view stores for the same row: integers wrapped to their
+// width, single floats rounded, GUIDs of any written form braced, dates to
+// whole milliseconds, empty blobs NULL, empty texts and zeros kept apart
+// from NULL, and the ids and versions numbered in the delta's order.
+TEST_F(Sync_delta_apply_more, new_rows_stored_in_one_statement_equal_those_the_edit_view_stores)
+{
+  const std::vector<std::string> tables = {"Empty", "Empty_view", "Filled", "Filled_view"};
+  for (const std::string& table : tables) {
+    gdb::Table_definition typed = typed_table(table);
+    typed.set_change_tracked(true);
+    create(typed);
+    set_generator(table, 30);
+  }
+  at(loaded_, [&] {
+    for (const std::string table : {"Filled", "Filled_view"}) {
+      std::shared_ptr<gdb::Table> opened = db_->open<gdb::Table>(table);
+      for (int n : {3, 6, 9})
+        opened->insert({{"GlobalID", gdb::Row_value(guid(n))},
+                        {"Label", gdb::Row_value("local " + std::to_string(n))}});
+    }
+  });
+  for (const std::string table : {"Empty_view", "Filled_view"})
+    db_->execute_sql_("create trigger " + table + "_evw_noted instead of insert on " + table +
+                      "_evw begin select 1; end");
+  gdb::Sync_replica_definition replica = store_replica(tables, gdb::Sync_model::per_layer);
+  new_delta();
+  for (std::size_t i = 0; i < tables.size(); ++i) {
+    changed_dataset(tables[i], static_cast<std::int64_t>(i), 11,
+                    {i < 2 ? DataChangesDelta_type::inserts : DataChangesDelta_type::updates},
+                    gdb::DataChangesDatasets_type::table);
+    // Delta ids out of order and apart; the replica's follow the rowids.
+    delta_->execute_sql_(
+        "with recursive n(i) as (select 1 union all select i + 1 from n where i < 40) insert "
+        "into T_" +
+        std::to_string(i + 1) + (i < 2 ? "_inserts" : "_updates") +
+        " (OBJECTID, GlobalID, Small, Medium, Large, Other, Single, Double, Stamp, Label, Bytes) "
+        "select 1000 - 7 * i, case i % 3 when 0 then '{' || (10000000 + i) || "
+        "'-0000-4000-8000-000000000000}' when 1 then lower('{' || (10000000 + i) || "
+        "'-0000-4000-8000-00000000000A}') else (10000000 + i) || '-0000-4000-8000-00000000000B' "
+        "end, case i % 4 when 0 then null when 1 then 0 else i * 40000 - 70000 end, case i % 5 "
+        "when 0 then null when 1 then 0 when 2 then i * 3000000000 else i - 20 end, case when i % "
+        "6 = 0 then null else i * 10000000000 - 7 end, case i % 4 when 0 then null when 1 then "
+        "'abcdef01-0000-4000-8000-00000000000c' else '{ABCDEF02-0000-4000-8000-00000000000D}' "
+        "end, case when i % 7 = 0 then null else i / 3.0 end, case i % 3 when 0 then null when 1 "
+        "then 0.0 else i / 7.0 end, case when i % 8 = 0 then null else julianday('2024-03-01') + "
+        "i / 7.0 end, case i % 5 when 0 then null when 1 then '' else 'L' || i end, case i % 4 "
+        "when 0 then null when 1 then x'' else cast('b' || i as blob) end from n");
+  }
+  std::vector<gdb::Sync_error> errors;
+  apply(replica, errors);
+  EXPECT_TRUE(errors.empty());
+
+  const std::string columns =
+      "OBJECTID, GlobalID, Small, Medium, Large, Other, Single, Double, Stamp, Label, hex(Bytes), "
+      "typeof(Small), typeof(Medium), typeof(Single), typeof(Double), typeof(Stamp), "
+      "typeof(Label), typeof(Bytes), gdb_from_date, gdb_to_date, gdb_archive_oid";
+  for (const std::string table : {"Empty", "Filled"}) {
+    const std::vector<std::string> stored =
+        rows("select " + columns + " from " + table + " order by gdb_archive_oid");
+    EXPECT_EQ(rows("select " + columns + " from " + table + "_view order by gdb_archive_oid"),
+              stored)
+        << table;
+    EXPECT_EQ(generator(table + "_view"), generator(table)) << table;
+    EXPECT_EQ(value("select seq from sqlite_sequence where name = '" + table + "_view'"),
+              value("select seq from sqlite_sequence where name = '" + table + "'"))
+        << table;
+  }
+  // The empty table takes all 40 from id 30 on; the filled one holds its
+  // three loaded rows (30 to 32, updated in place) and the 37 new ones.
+  for (const std::string table : {"Empty", "Filled"})
+    EXPECT_EQ("40|30|69", value("select count(*) || '|' || min(OBJECTID) || '|' || max(OBJECTID) "
+                                "from " +
+                                table + "_evw"))
+        << table;
+  EXPECT_EQ("70", generator("Empty"));
+  for (const std::string& table : tables)
+    EXPECT_EQ(0, db_->open<gdb::Table>(table)->get_inserted_rows_count(
+                     gdb::Difference_from::last_acknowledged_upload))
+        << table;
+}
+
+// Updated rows of a tracked table are stored by the table's own version
+// statements, not by the edit view's trigger; a twin whose view carries
+// one more trigger goes the view's way. The two must store the same
+// versions and report the same errors: a row updated by two delta tables
+// in one apply (the second version replaces the first's of the same
+// moment), NULLs over values and a row a trigger of the table refuses
+// (its old version stays current).
+TEST_F(Sync_delta_apply_more, updated_rows_stored_directly_equal_those_the_edit_view_stores)
+{
+  const std::vector<std::string> tables = {"Direct", "Direct_view"};
+  for (const std::string& table : tables) {
+    gdb::Table_definition typed = typed_table(table);
+    typed.set_change_tracked(true);
+    create(typed);
+    db_->execute_sql_("create trigger " + table + "_refused before insert on " + table +
+                      " when new.Label = 'refused' begin select raise(abort, 'refused'); end");
+  }
+  at(loaded_, [&] {
+    for (const std::string& table : tables) {
+      std::shared_ptr<gdb::Table> opened = db_->open<gdb::Table>(table);
+      for (int n = 1; n <= 7; ++n)
+        opened->insert({{"GlobalID", gdb::Row_value(guid(n))},
+                        {"Medium", gdb::Row_value(n)},
+                        {"Double", gdb::Row_value(n / 4.0)},
+                        {"Label", gdb::Row_value("local " + std::to_string(n))}});
+    }
+  });
+  db_->execute_sql_("create trigger Direct_view_evw_noted instead of insert on Direct_view_evw "
+                    "begin select 1; end");
+  gdb::Sync_replica_definition replica = store_replica(tables, gdb::Sync_model::per_layer);
+  new_delta();
+  for (std::size_t i = 0; i < tables.size(); ++i) {
+    changed_dataset(tables[i], static_cast<std::int64_t>(i), 11,
+                    {DataChangesDelta_type::inserts, DataChangesDelta_type::updates},
+                    gdb::DataChangesDatasets_type::table);
+    const std::string prefix = "T_" + std::to_string(i + 1);
+    // Every loaded row once, NULLs in turn, 5 refused; 2 and 3 again.
+    delta_->execute_sql_(
+        "with recursive n(i) as (select 1 union all select i + 1 from n where i < 7) insert into " +
+        prefix +
+        "_inserts (OBJECTID, GlobalID, Small, Medium, Double, Stamp, Label, Bytes) select 100 + "
+        "i, '{' || (10000000 + i) || '-0000-4000-8000-000000000000}', case when i % 2 = 0 then "
+        "null else i * 40000 end, i * 3000000000, case when i % 3 = 0 then null else i / 3.0 "
+        "end, julianday('2024-03-01') + i / 7.0, case i when 5 then 'refused' when 4 then null "
+        "else 'first ' || i end, case i % 3 when 1 then x'' when 2 then cast('b' || i as blob) "
+        "end from n");
+    delta_->execute_sql_(
+        "insert into " + prefix + "_updates (OBJECTID, GlobalID, Small, Label) values (200, '" +
+        guid_text(2) + "', 7, 'second 2'), (201, '" + guid_text(3) + "', null, null)");
+  }
+  std::vector<gdb::Sync_error> errors;
+  apply(replica, errors);
+
+  const std::string columns =
+      "OBJECTID, GlobalID, Small, Medium, Large, Other, Single, Double, Stamp, Label, hex(Bytes), "
+      "typeof(Small), typeof(Double), typeof(Label), typeof(Bytes), gdb_from_date, gdb_to_date, "
+      "gdb_archive_oid";
+  const std::vector<std::string> stored =
+      rows("select " + columns + " from Direct order by gdb_archive_oid");
+  EXPECT_EQ(rows("select " + columns + " from Direct_view order by gdb_archive_oid"), stored);
+  EXPECT_EQ(value("select seq from sqlite_sequence where name = 'Direct_view'"),
+            value("select seq from sqlite_sequence where name = 'Direct'"));
+  EXPECT_EQ(generator("Direct_view"), generator("Direct"));
+  // 7 loaded versions, 6 of them ended by a new one (all but the refused
+  // 5), and 2 and 3 stored again at the same moment in place of their
+  // first new ones: 7 + 6.
+  EXPECT_EQ(13u, stored.size());
+  for (const std::string& table : tables) {
+    // Small wraps at 16 bits.
+    EXPECT_EQ((std::vector<std::string>{"1|first 1|-25536", "2|second 2|7", "3||", "4||",
+                                        "5|local 5|", "6|first 6|", "7|first 7|17856"}),
+              rows("select OBJECTID, Label, Small from " + table + "_evw order by OBJECTID"))
+        << table;
+    EXPECT_EQ("1", value("select count(*) from " + table + " where OBJECTID = 5")) << table;
+    EXPECT_EQ(0, db_->open<gdb::Table>(table)->get_changed_rows_count(
+                     gdb::Difference_from::last_acknowledged_upload))
+        << table;
+  }
+  // The refused row, in both tables alike.
+  ASSERT_EQ(2u, errors.size());
+  for (std::size_t i = 0; i < tables.size(); ++i) {
+    EXPECT_EQ(tables[i], errors[i].table_name);
+    EXPECT_EQ(guid(5), errors[i].global_id);
+    EXPECT_EQ(5, errors[i].object_id);
+    EXPECT_EQ(0u, errors[i].description.rfind("Update failure. ", 0)) << errors[i].description;
+  }
+  EXPECT_EQ(errors[0].error_code, errors[1].error_code);
+  EXPECT_EQ(errors[0].description, errors[1].description);
+}
+
 } // namespace

@@ -56,6 +56,11 @@ std::string version_insert_sql(const Table_definition& definition, int rows = 1)
 // the range follows all rows. A statement that fails can so be run again
 // for one row at a time without binding anything anew.
 std::string version_insert_rows_sql(const Table_definition& definition, int rows);
+// The same for every row of the relation (a table name or a table-valued
+// source, written as given), whose columns column1, column2, ... hold the
+// fields in the definition's order, stored in the relation's order.
+std::string version_insert_select_sql(const Table_definition& definition,
+                                      const std::string& relation);
 
 // Whether updates may write new versions in the table itself: the file's
 // edit view reads as create_table_view makes it, its update trigger has the

@@ -156,6 +156,13 @@ std::vector<std::string> get_fields_to_copy(const Table_definition& definition, 
 void copy_rows(Database_command& command, const Table_definition& definition, Cursor& source,
                const Sync_properties& properties, std::vector<Sync_error>& errors, bool update,
                std::int64_t* next_oid, const Global_id_map* map);
+// The update of copy_rows for a tracked table inside a transaction: each
+// row's new version is stored by the table's direct version update where
+// it takes the row, else through the command (an update of the edit view).
+// The versions, ids and errors are those of the view's update.
+void copy_updated_rows(Database_command& command, Table& table, const Table_definition& definition,
+                       Cursor& source, const Sync_properties& properties,
+                       std::vector<Sync_error>& errors, const Global_id_map& map);
 // The insert of copy_rows for the source rows whose GlobalID the map does
 // not pair: one pass over the source, whatever its size.
 void copy_new_rows(Database_command& command, const Table_definition& definition, Cursor& source,
@@ -170,6 +177,17 @@ void copy_new_rows_in_batches(Database_command& batch, int rows_per_statement,
                               const Table_definition& definition, Cursor& source,
                               const Sync_properties& properties, std::vector<Sync_error>& errors,
                               std::int64_t& next_oid, const Global_id_map* known);
+// The insert of copy_new_rows_in_batches in one statement of
+// version_insert_select_sql, the replica's connection reading the source
+// rows as a table with each field's value as the batches bind it: the
+// same rows, values and ids stored, next_oid moved past them. False, with
+// nothing stored and next_oid as it was, when any row fails or when
+// pending edits or the fields (a geometry; dates in a file that does not
+// keep day numbers) call for the batches: they then tell the rows apart.
+bool copy_new_rows_at_once(std::shared_ptr<Database>& replica_db,
+                           const Table_definition& definition, Cursor& source,
+                           const Sync_properties& properties, std::int64_t& next_oid,
+                           const Global_id_map* known);
 // The source's value of the field at the position, by the field's type; a
 // raster is never bound.
 void copy_field_value(Database_command& command, const Field_definition& field, Cursor& source,
@@ -204,12 +222,13 @@ void copy_delta_table_inserts(std::shared_ptr<Database>& replica_db,
                               const Table_definition& definition, Cursor& rows,
                               std::int64_t& next_oid, std::vector<Sync_error>& errors,
                               const Sync_properties& properties);
-// Rows whose GlobalID the replica has update it; the others are inserted,
+// Rows whose GlobalID the replica has update it (the replica's table,
+// of that definition, stores their versions); the others are inserted,
 // taken from the rows again (the delta table itself is not queried again).
 void copy_delta_table_updates(std::shared_ptr<Database>& replica_db,
-                              const Table_definition& definition, Cursor& rows,
-                              std::shared_ptr<Table>& delta_table, std::int64_t& next_oid,
-                              std::vector<Sync_error>& errors, const Sync_properties& properties);
+                              const Table_definition& definition, Cursor& rows, Table& table,
+                              std::int64_t& next_oid, std::vector<Sync_error>& errors,
+                              const Sync_properties& properties);
 // Deletes the rows of those GlobalIDs from the base table (no local
 // edit); rows with pending edits stay and are reported.
 void copy_delta_table_deletes(std::shared_ptr<Database>& replica_db,

@@ -134,6 +134,17 @@ public:
   // a geometry without its own reference is stored unsimplified).
   long long insert(const Row_values& values, bool raw = false);
   void update(long long object_id, const Row_values& values);
+  // The kept statement that stores the object's new version with these
+  // fields (unquoted names, bound at 1..n, the object id at n+1) inside a
+  // transaction, the values it keeps from the old version bound; null while
+  // its update must go through the view (also for versions only the view's
+  // trigger updates as that file means). Sync applies use it too.
+  Database_command* version_update_command_(const std::vector<std::string>& names,
+                                            long long object_id);
+  // Ends the current version version_update_command_ found and stores the
+  // bound new one; nothing when the object had none. A refused new version
+  // leaves the old one current and raises.
+  void update_version_();
   // With the cascades of the table's relationship classes.
   void delete_rows(const std::vector<long long>& object_ids);
   // Without the ownership check; through_view routes the delete through
@@ -558,14 +569,6 @@ private:
     long long old_row = 0;
   };
   Version_update_ version_update_;
-  // The kept statement that stores the object's new version with these
-  // fields, ready to bind; null while its update must go through the view
-  // (also for versions only the view's trigger updates as that file means).
-  Database_command* version_update_command_(const std::vector<std::string>& names,
-                                            long long object_id);
-  // Ends the current version version_update_command_ found and stores the
-  // bound new one; nothing when the object had none.
-  void update_version_();
   // An update of the table or its view, geometries bound as stored.
   std::unique_ptr<Database_command> make_update_command_();
   // What the names of an update's values come to. Edits of many rows name
