@@ -67,6 +67,15 @@ private:
   // rebuild vertex for vertex: the circles and areas of a few vertices that
   // graphics build one at a time skip the edit shape.
   bool is_small_ring_left_as_it_is_() const;
+  // A larger lone ring that winds once clockwise around its vertices' mean,
+  // each vertex a step of less than a right angle on from the one before
+  // and far from the rays through its neighbours: star-shaped, so simple,
+  // with nothing for cracking or clustering to do (circles, buffers,
+  // sectors, traced outlines around a centre).
+  bool is_star_ring_left_as_it_is_() const;
+  // One path of three or more straight xy vertices: the rings the two
+  // tests above may leave as they are.
+  bool is_lone_plain_ring_() const;
   // The early answers both rule sets share: empty, point, envelope, segment;
   // null when the geometry needs the rule set's own work.
   static std::shared_ptr<Geometry> simplify_trivial_(const std::shared_ptr<Geometry>& geometry,

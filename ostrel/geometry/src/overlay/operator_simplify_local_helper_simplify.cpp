@@ -1,9 +1,9 @@
 // Simplify by rule set. The feature rules drop exact duplicate points and
 // short segments and rebuild polygons on a cracked and clustered edit shape
-// (a small lone ring that plainly needs neither is copied instead, since
-// building the edit shape costs many times the checks); results are marked
-// strongly simple with the conservative tolerance, so a later feature test
-// answers from the cache.
+// (a lone ring that plainly needs neither, small or star-shaped around its
+// centre, is copied instead, since building the edit shape costs many times
+// the checks); results are marked strongly simple with the conservative
+// tolerance, so a later feature test answers from the cache.
 #include "overlay/operator_simplify_local_helper.h"
 
 #include "model/internal_utils.h"
@@ -36,6 +36,15 @@ namespace Wexo_ostrel {
 namespace Geometry {
 
 namespace {
+// Past this many vertices a ring's pair tests (n² / 2) cost more than the
+// edit shape's sweeps.
+constexpr int small_ring_vertices = 64;
+// How many times the rebuild's tolerance a ring left as it is keeps its
+// vertices from the other segments: at one times, about one random ring in
+// a hundred near the tolerance still comes out of the rebuild changed.
+constexpr double ring_clearance_tolerance = 8.0;
+constexpr double pi = 3.14159265358979323846;
+
 void mark_strongly_simple(const Geometry& g, double tolerance)
 {
   static_cast<const Multi_vertex_geometry_impl*>(g.get_impl_())->set_is_simple(2, tolerance, false);
@@ -255,36 +264,37 @@ std::shared_ptr<Geometry> OperatorSimplifyLocalHelper::_PolylineSimplifyAsFeatur
   return result;
 }
 
+bool OperatorSimplifyLocalHelper::is_lone_plain_ring_() const
+{
+  return m_multi_path->get_path_count() == 1 &&
+         static_cast<const Multi_path&>(m_geometry).get_point_count() >= 3 &&
+         !m_multi_path->has_non_linear_segments() &&
+         m_geometry.get_description()->get_attribute_count() == 1;
+}
+
 bool OperatorSimplifyLocalHelper::is_small_ring_left_as_it_is_() const
 {
-  // Pair tests cost n² / 2; past this many vertices the edit shape's sweeps
-  // pay for themselves.
-  constexpr int most_vertices = 64;
   const Multi_path& ring = static_cast<const Multi_path&>(m_geometry);
   const int n = ring.get_point_count();
-  if (m_multi_path->get_path_count() != 1 || n < 3 || n > most_vertices ||
-      m_multi_path->has_non_linear_segments() ||
-      m_geometry.get_description()->get_attribute_count() != 1)
+  if (n > small_ring_vertices || !is_lone_plain_ring_())
     return false;
   // The tests are stricter than the cracking and clustering they stand for:
-  // eight times their tolerance (at one times, about one random ring in a
-  // hundred near the tolerance still comes out of the rebuild changed), and
-  // no two vertices may coincide. A ring that passes has nothing for those
-  // steps to do, and the ring rebuild gives a lone ring of positive area
-  // back vertex for vertex.
-  const double tolerance = 8 * m_conservative_tolerance;
+  // the clearance above, and no two vertices may coincide. A ring that
+  // passes has nothing for those steps to do, and the ring rebuild gives a
+  // lone ring of positive area back vertex for vertex.
+  const double tolerance = ring_clearance_tolerance * m_conservative_tolerance;
   // The vertices after and before k around the ring, without a division.
   const auto next = [n](int k) { return static_cast<std::size_t>(k + 1 == n ? 0 : k + 1); };
   const auto previous = [n](int k) { return static_cast<std::size_t>(k == 0 ? n - 1 : k - 1); };
   // On the stack: the ring is small, and this test runs for every ring.
-  std::array<Point_2D, most_vertices> xy;
+  std::array<Point_2D, small_ring_vertices> xy;
   ring.query_coordinates(xy.data(), n, 0, -1);
   // Plain bounds, left unset until written: an envelope starts empty, and
   // emptying all the room would cost more than the n boxes themselves.
   struct Box {
     double xmin, ymin, xmax, ymax;
   };
-  std::array<Box, most_vertices> boxes;
+  std::array<Box, small_ring_vertices> boxes;
   for (int i = 0; i < n; ++i) {
     const Point_2D& a = xy[static_cast<std::size_t>(i)];
     const Point_2D& b = xy[next(i)];
@@ -338,6 +348,62 @@ bool OperatorSimplifyLocalHelper::is_small_ring_left_as_it_is_() const
   return m_multi_path->calculate_area_2D() > 0.0;
 }
 
+bool OperatorSimplifyLocalHelper::is_star_ring_left_as_it_is_() const
+{
+  const Multi_path& ring = static_cast<const Multi_path&>(m_geometry);
+  const int count = ring.get_point_count();
+  if (count <= small_ring_vertices || !is_lone_plain_ring_())
+    return false;
+  const auto n = static_cast<std::size_t>(count);
+  std::vector<Point_2D> xy(n);
+  ring.query_coordinates(xy.data(), count, 0, -1);
+  // Seen from the vertices' mean, each vertex must come clockwise after the
+  // one before it, by less than a right angle, the turns adding up to one
+  // full clockwise turn. Each segment then lies in the wedge between the
+  // rays through its ends, the wedges tile the plane once, and no segment
+  // meets another but at their shared vertex: the ring is simple.
+  Point_2D centre(0.0, 0.0);
+  double magnitude = 0.0;
+  for (const Point_2D& p : xy) {
+    if (!std::isfinite(p.x) || !std::isfinite(p.y))
+      return false;
+    centre.x += p.x;
+    centre.y += p.y;
+    magnitude = std::fmax(magnitude, std::fmax(std::fabs(p.x), std::fabs(p.y)));
+  }
+  centre.x /= static_cast<double>(n);
+  centre.y /= static_cast<double>(n);
+  for (Point_2D& p : xy) {
+    p.x -= centre.x;
+    p.y -= centre.y;
+  }
+  // The cracking and clustering reach no farther than the tolerance: a
+  // vertex farther than this from both rays next to it is farther from
+  // every segment but its own two, since those lie beyond the rays. The
+  // rounding of the shift and of the products below is far inside it.
+  const double clearance =
+      std::fmax(ring_clearance_tolerance * m_conservative_tolerance, 1e-12 * magnitude);
+  double turn = 0.0;
+  for (std::size_t i = 0; i < n; ++i) {
+    const Point_2D& a = xy[i];
+    const Point_2D& b = xy[i + 1 == n ? 0 : i + 1];
+    const double cross = a.x * b.y - a.y * b.x;
+    const double dot = a.x * b.x + a.y * b.y;
+    if (!(cross < 0.0 && dot > 0.0))
+      return false;
+    // Within a right angle, the distance from a to the ray through b is
+    // that to its line, and so the other way round.
+    if (!(-cross > clearance * b.length() && -cross > clearance * a.length()))
+      return false;
+    turn += std::atan2(cross, dot);
+  }
+  // The steps add up to one clockwise turn for each time the ring goes
+  // round; each is less than a quarter of one.
+  if (!(std::fabs(turn + 2 * pi) < 1.0))
+    return false;
+  return m_multi_path->calculate_area_2D() > 0.0;
+}
+
 std::shared_ptr<Geometry> OperatorSimplifyLocalHelper::_SimplifyPlanar()
 {
   const Polygon& polygon = static_cast<const Polygon&>(m_geometry);
@@ -349,7 +415,8 @@ std::shared_ptr<Geometry> OperatorSimplifyLocalHelper::_SimplifyPlanar()
     return Topological_operations::planar_simplify(borrowed, m_conservative_tolerance, true, false,
                                                    m_tracker);
   }
-  if (m_known_simple_result == -1 && is_small_ring_left_as_it_is_()) {
+  if (m_known_simple_result == -1 &&
+      (is_small_ring_left_as_it_is_() || is_star_ring_left_as_it_is_())) {
     std::shared_ptr<Geometry> copy(m_geometry.clone());
     static_cast<const Multi_path_impl*>(copy->get_impl_())->update_OGC_flags_unsafe_();
     mark_strongly_simple(*copy, m_conservative_tolerance);
