@@ -284,11 +284,12 @@ TEST(Simplify, small_lone_rings_match_the_edit_shape_rebuild)
   EXPECT_EQ(path_of(static_cast<const Polygon&>(*simplify(make<Polygon>({circle}))), 0), circle);
 }
 
-// A larger lone ring that winds once clockwise around its centre, far from
-// the tolerance, skips the edit shape too; rings that wind twice, fold back,
-// turn the other way or come near the tolerance do not. Whatever the path,
-// the result is the rebuild's, vertex for vertex.
-TEST(Simplify, large_star_shaped_rings_match_the_edit_shape_rebuild)
+// A larger lone ring far from the tolerance skips the edit shape too: one
+// that winds once clockwise around its centre, or whose segments all keep
+// apart; rings that wind twice, fold back, cross, turn the other way or come
+// near the tolerance do not. Whatever the path, the result is the
+// rebuild's, vertex for vertex.
+TEST(Simplify, large_lone_rings_match_the_edit_shape_rebuild)
 {
   // n vertices at angles going clockwise from the y axis, radius(k) from
   // (1e6, -1e6); turns: how many times the ring goes round.
@@ -337,6 +338,64 @@ TEST(Simplify, large_star_shaped_rings_match_the_edit_shape_rebuild)
          return r;
        }()},
   };
+  // Combs: teeth of the given widths and heights standing on a bar, run
+  // clockwise; no centre sees the whole outline.
+  const auto comb = [](const std::vector<double>& widths, const std::vector<double>& heights) {
+    Path ring;
+    double x = 0;
+    for (std::size_t k = 0; k < widths.size(); ++k) {
+      ring.emplace_back(1e6 + x, -1e6);
+      ring.emplace_back(1e6 + x, -1e6 + heights[k]);
+      ring.emplace_back(1e6 + x + widths[k], -1e6 + heights[k]);
+      ring.emplace_back(1e6 + x + widths[k], -1e6);
+      x += 2 * widths[k];
+    }
+    ring.emplace_back(1e6 + x, -1e6);
+    ring.emplace_back(1e6 + x, -1e6 - 50);
+    ring.emplace_back(1e6, -1e6 - 50);
+    return ring;
+  };
+  const std::vector<double> widths(100, 10.0);
+  std::vector<double> heights(100);
+  for (double& h : heights)
+    h = 100 + 900 * unit(random);
+  const double comb_tolerance = conservative_tolerance(*make<Polygon>({comb(widths, heights)}));
+  cases.push_back({"comb of 100 teeth", comb(widths, heights)});
+  cases.push_back({"comb on a bar of 300 collinear vertices", [&] {
+                     Path r = comb(widths, heights);
+                     const Point_2D from = r.back();
+                     for (int k = 1; k < 300; ++k)
+                       r.emplace_back(from.x, from.y + 50.0 * k / 300);
+                     return r;
+                   }()});
+  // Densified, a square's sides are runs of collinear vertices.
+  Path square_of_400;
+  for (int side = 0; side < 4; ++side)
+    for (int k = 0; k < 100; ++k) {
+      const double u = 1e3 * k / 100;
+      const Point_2D corners[] = {{0, 0}, {0, 1e3}, {1e3, 1e3}, {1e3, 0}};
+      const Point_2D& a = corners[side];
+      const Point_2D& b = corners[(side + 1) % 4];
+      square_of_400.push_back(a + (b - a) * (u / 1e3));
+    }
+  cases.push_back({"square densified to 400 vertices", square_of_400});
+  cases.push_back({"counterclockwise comb", [&] {
+                     Path r = comb(widths, heights);
+                     std::reverse(r.begin(), r.end());
+                     return r;
+                   }()});
+  for (double gap : {0.5, 3.0, 20.0}) {
+    // One tooth widened to within gap tolerances of the next one.
+    Path r = comb(widths, heights);
+    r[4 * 40 + 2].x = r[4 * 40 + 3].x = r[4 * 41].x - gap * comb_tolerance;
+    cases.push_back({"comb with teeth a few tolerances apart", r});
+  }
+  cases.push_back({"comb with a tooth leaning over the next", [&] {
+                     Path r = comb(widths, heights);
+                     r[4 * 40 + 2].x += 15;
+                     r[4 * 40 + 2].y = r[4 * 41 + 1].y + 10;
+                     return r;
+                   }()});
   // Seeded stars of 65 to 1500 vertices and both orientations, from a
   // micrometre to ten kilometres across, some with two vertices a few
   // tolerances apart (within the rebuild's reach) or within a rounding of

@@ -73,6 +73,11 @@ private:
   // with nothing for cracking or clustering to do (circles, buffers,
   // sectors, traced outlines around a centre).
   bool is_star_ring_left_as_it_is_() const;
+  // A larger lone ring of positive area whose segments all keep clear of
+  // each other but at their shared vertices, found on a grid with the work
+  // bounded by some tens of times the vertex count (outlines traced from a
+  // map).
+  bool is_spread_ring_left_as_it_is_() const;
   // One path of three or more straight xy vertices: the rings the two
   // tests above may leave as they are.
   bool is_lone_plain_ring_() const;

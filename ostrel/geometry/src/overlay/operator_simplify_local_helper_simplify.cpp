@@ -348,41 +348,88 @@ bool OperatorSimplifyLocalHelper::is_small_ring_left_as_it_is_() const
   return m_multi_path->calculate_area_2D() > 0.0;
 }
 
-bool OperatorSimplifyLocalHelper::is_star_ring_left_as_it_is_() const
+namespace {
+
+// A large ring's vertices about their mean, and how far apart the tests
+// that leave it as it is want its parts: the clearance times the rebuild's
+// tolerance, and far more than the rounding of the coordinates and of the
+// shift (and of the products the tests take of the shifted ones).
+struct Shifted_ring {
+  std::vector<Point_2D> xy;
+  double clearance = 0.0;
+};
+
+bool read_shifted_ring(const Multi_path& ring, double tolerance, Shifted_ring& out)
 {
-  const Multi_path& ring = static_cast<const Multi_path&>(m_geometry);
   const int count = ring.get_point_count();
-  if (count <= small_ring_vertices || !is_lone_plain_ring_())
-    return false;
-  const auto n = static_cast<std::size_t>(count);
-  std::vector<Point_2D> xy(n);
-  ring.query_coordinates(xy.data(), count, 0, -1);
-  // Seen from the vertices' mean, each vertex must come clockwise after the
-  // one before it, by less than a right angle, the turns adding up to one
-  // full clockwise turn. Each segment then lies in the wedge between the
-  // rays through its ends, the wedges tile the plane once, and no segment
-  // meets another but at their shared vertex: the ring is simple.
+  out.xy.resize(static_cast<std::size_t>(count));
+  ring.query_coordinates(out.xy.data(), count, 0, -1);
   Point_2D centre(0.0, 0.0);
   double magnitude = 0.0;
-  for (const Point_2D& p : xy) {
+  for (const Point_2D& p : out.xy) {
     if (!std::isfinite(p.x) || !std::isfinite(p.y))
       return false;
     centre.x += p.x;
     centre.y += p.y;
     magnitude = std::fmax(magnitude, std::fmax(std::fabs(p.x), std::fabs(p.y)));
   }
-  centre.x /= static_cast<double>(n);
-  centre.y /= static_cast<double>(n);
-  for (Point_2D& p : xy) {
+  centre.x /= static_cast<double>(count);
+  centre.y /= static_cast<double>(count);
+  for (Point_2D& p : out.xy) {
     p.x -= centre.x;
     p.y -= centre.y;
   }
-  // The cracking and clustering reach no farther than the tolerance: a
-  // vertex farther than this from both rays next to it is farther from
-  // every segment but its own two, since those lie beyond the rays. The
-  // rounding of the shift and of the products below is far inside it.
-  const double clearance =
-      std::fmax(ring_clearance_tolerance * m_conservative_tolerance, 1e-12 * magnitude);
+  out.clearance = std::fmax(ring_clearance_tolerance * tolerance, 1e-12 * magnitude);
+  return true;
+}
+
+// The distance from p to the segment a→b.
+double distance_to_segment(const Point_2D& p, const Point_2D& a, const Point_2D& b)
+{
+  const Point_2D ab = b - a, ap = p - a;
+  const double length2 = ab.sqr_length();
+  const double t =
+      length2 > 0.0 ? std::fmax(0.0, std::fmin(1.0, (ap.x * ab.x + ap.y * ab.y) / length2)) : 0.0;
+  return Point_2D::distance(p, a + ab * t);
+}
+
+// Whether a→b and c→d cross or some end of one is within d_min of the
+// other: segments farther apart than that are apart by more than d_min.
+bool segments_near(const Point_2D& a, const Point_2D& b, const Point_2D& c, const Point_2D& d,
+                   double d_min)
+{
+  if (distance_to_segment(a, c, d) <= d_min || distance_to_segment(b, c, d) <= d_min ||
+      distance_to_segment(c, a, b) <= d_min || distance_to_segment(d, a, b) <= d_min)
+    return true;
+  const auto orientation = [](const Point_2D& p, const Point_2D& q, const Point_2D& r) {
+    return (q.x - p.x) * (r.y - p.y) - (q.y - p.y) * (r.x - p.x);
+  };
+  const double c_side = orientation(a, b, c), d_side = orientation(a, b, d);
+  const double a_side = orientation(c, d, a), b_side = orientation(c, d, b);
+  // Ends this far from the other segment sit clearly on one side of its
+  // line or beyond its ends; a crossing puts each pair on both sides.
+  return ((c_side < 0.0) != (d_side < 0.0)) && ((a_side < 0.0) != (b_side < 0.0));
+}
+
+} // namespace
+
+bool OperatorSimplifyLocalHelper::is_star_ring_left_as_it_is_() const
+{
+  const Multi_path& ring = static_cast<const Multi_path&>(m_geometry);
+  if (ring.get_point_count() <= small_ring_vertices || !is_lone_plain_ring_())
+    return false;
+  Shifted_ring shifted;
+  if (!read_shifted_ring(ring, m_conservative_tolerance, shifted))
+    return false;
+  // Seen from the vertices' mean, each vertex must come clockwise after the
+  // one before it, by less than a right angle, the turns adding up to one
+  // full clockwise turn. Each segment then lies in the wedge between the
+  // rays through its ends, the wedges tile the plane once, and no segment
+  // meets another but at their shared vertex: the ring is simple. A vertex
+  // farther than the clearance from both rays next to it is farther from
+  // every segment but its own two, since those lie beyond the rays.
+  const std::vector<Point_2D>& xy = shifted.xy;
+  const std::size_t n = xy.size();
   double turn = 0.0;
   for (std::size_t i = 0; i < n; ++i) {
     const Point_2D& a = xy[i];
@@ -393,7 +440,7 @@ bool OperatorSimplifyLocalHelper::is_star_ring_left_as_it_is_() const
       return false;
     // Within a right angle, the distance from a to the ray through b is
     // that to its line, and so the other way round.
-    if (!(-cross > clearance * b.length() && -cross > clearance * a.length()))
+    if (!(-cross > shifted.clearance * b.length() && -cross > shifted.clearance * a.length()))
       return false;
     turn += std::atan2(cross, dot);
   }
@@ -401,6 +448,105 @@ bool OperatorSimplifyLocalHelper::is_star_ring_left_as_it_is_() const
   // round; each is less than a quarter of one.
   if (!(std::fabs(turn + 2 * pi) < 1.0))
     return false;
+  return m_multi_path->calculate_area_2D() > 0.0;
+}
+
+bool OperatorSimplifyLocalHelper::is_spread_ring_left_as_it_is_() const
+{
+  const Multi_path& ring = static_cast<const Multi_path&>(m_geometry);
+  if (ring.get_point_count() <= small_ring_vertices || !is_lone_plain_ring_())
+    return false;
+  Shifted_ring shifted;
+  if (!read_shifted_ring(ring, m_conservative_tolerance, shifted))
+    return false;
+  const std::vector<Point_2D>& xy = shifted.xy;
+  const std::size_t n = xy.size();
+  const double d_min = shifted.clearance;
+  const auto next = [n](std::size_t k) { return k + 1 == n ? std::size_t{0} : k + 1; };
+  // Boxes of the segments grown by the clearance, on a grid of about one
+  // cell per vertex (no finer than a quarter of the mean segment): only
+  // segments whose boxes share a cell can come that close.
+  Envelope_2D extent;
+  extent.set_empty();
+  double total_length = 0.0;
+  for (std::size_t i = 0; i < n; ++i) {
+    const double length = Point_2D::distance(xy[i], xy[next(i)]);
+    if (!(length > d_min))
+      return false;
+    total_length += length;
+    extent.merge(xy[i]);
+  }
+  extent.inflate(d_min, d_min);
+  const double area_per_cell = extent.get_width() * extent.get_height() / static_cast<double>(n);
+  const double cell =
+      std::fmax(0.25 * total_length / static_cast<double>(n), std::sqrt(area_per_cell));
+  const auto columns = static_cast<std::size_t>(extent.get_width() / cell) + 1;
+  const auto rows = static_cast<std::size_t>(extent.get_height() / cell) + 1;
+  const auto column_of = [&](double x) {
+    return std::min(columns - 1,
+                    static_cast<std::size_t>(std::fmax(0.0, (x - extent.xmin) / cell)));
+  };
+  const auto row_of = [&](double y) {
+    return std::min(rows - 1, static_cast<std::size_t>(std::fmax(0.0, (y - extent.ymin) / cell)));
+  };
+  struct Cells {
+    std::size_t c0, c1, r0, r1;
+  };
+  std::vector<Cells> covered(n);
+  // The work is bounded: a ring whose segments crowd into the same cells
+  // (long zig-zags, slivers) goes to the edit shape instead.
+  const std::size_t most_entries = 16 * n, most_pairs = 64 * n;
+  std::size_t entries = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    const Point_2D& a = xy[i];
+    const Point_2D& b = xy[next(i)];
+    Cells& k = covered[i];
+    k = {column_of(std::fmin(a.x, b.x) - d_min), column_of(std::fmax(a.x, b.x) + d_min),
+         row_of(std::fmin(a.y, b.y) - d_min), row_of(std::fmax(a.y, b.y) + d_min)};
+    entries += (k.c1 - k.c0 + 1) * (k.r1 - k.r0 + 1);
+    if (entries > most_entries)
+      return false;
+  }
+  // The segments of each cell, grouped by cell (a counting sort).
+  std::vector<std::size_t> start(columns * rows + 1, 0), members(entries);
+  for (const Cells& k : covered)
+    for (std::size_t r = k.r0; r <= k.r1; ++r)
+      for (std::size_t c = k.c0; c <= k.c1; ++c)
+        ++start[r * columns + c + 1];
+  for (std::size_t q = 1; q < start.size(); ++q)
+    start[q] += start[q - 1];
+  std::vector<std::size_t> fill(start.begin(), start.end() - 1);
+  for (std::size_t i = 0; i < n; ++i) {
+    const Cells& k = covered[i];
+    for (std::size_t r = k.r0; r <= k.r1; ++r)
+      for (std::size_t c = k.c0; c <= k.c1; ++c)
+        members[fill[r * columns + c]++] = i;
+  }
+  std::size_t pairs = 0;
+  for (std::size_t r = 0; r < rows; ++r) {
+    for (std::size_t c = 0; c < columns; ++c) {
+      const std::size_t cell_index = r * columns + c;
+      for (std::size_t u = start[cell_index]; u < start[cell_index + 1]; ++u) {
+        for (std::size_t v = u + 1; v < start[cell_index + 1]; ++v) {
+          if (++pairs > most_pairs)
+            return false;
+          const std::size_t i = members[u], j = members[v];
+          const Cells& p = covered[i];
+          const Cells& q = covered[j];
+          // Each pair once: in the first cell the two share.
+          if (std::max(p.c0, q.c0) != c || std::max(p.r0, q.r0) != r)
+            continue;
+          const std::size_t lo = std::min(i, j), hi = std::max(i, j);
+          // Neighbours meet at their shared vertex; each far end is kept
+          // clear of the other by the pair of segments one further apart.
+          if (hi == lo + 1 || (lo == 0 && hi + 1 == n))
+            continue;
+          if (segments_near(xy[lo], xy[next(lo)], xy[hi], xy[next(hi)], d_min))
+            return false;
+        }
+      }
+    }
+  }
   return m_multi_path->calculate_area_2D() > 0.0;
 }
 
@@ -416,7 +562,8 @@ std::shared_ptr<Geometry> OperatorSimplifyLocalHelper::_SimplifyPlanar()
                                                    m_tracker);
   }
   if (m_known_simple_result == -1 &&
-      (is_small_ring_left_as_it_is_() || is_star_ring_left_as_it_is_())) {
+      (is_small_ring_left_as_it_is_() || is_star_ring_left_as_it_is_() ||
+       is_spread_ring_left_as_it_is_())) {
     std::shared_ptr<Geometry> copy(m_geometry.clone());
     static_cast<const Multi_path_impl*>(copy->get_impl_())->update_OGC_flags_unsafe_();
     mark_strongly_simple(*copy, m_conservative_tolerance);
