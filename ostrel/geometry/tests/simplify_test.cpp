@@ -79,6 +79,32 @@ Path xy_rebuilt(const Path& ring)
   return out;
 }
 
+// Simplifies a lone ring and expects the rebuild's vertices, the result
+// marked as the rebuild marks it (the next test answers from the cache) and
+// the input left as it was; the result, null if there was none.
+std::shared_ptr<Polygon> simplified_as_rebuilt(const Path& ring)
+{
+  auto in = make<Polygon>({ring});
+  auto out = std::static_pointer_cast<Polygon>(simplify(in));
+  if (!out || out == in) {
+    ADD_FAILURE() << "no new polygon";
+    return nullptr;
+  }
+  Path out_xy;
+  for (int i = 0; i < out->get_point_count(); ++i)
+    out_xy.push_back(out->get_xy(i));
+  EXPECT_EQ(out_xy, xy_rebuilt(ring));
+  EXPECT_EQ(out->get_fill_rule(), enum_fill_rule_odd_even);
+  double stored = 0;
+  if (!out->is_empty()) {
+    EXPECT_EQ(static_cast<const Multi_vertex_geometry_impl*>(out->get_impl_())
+                  ->get_is_simple(conservative_tolerance(*in), stored),
+              2);
+  }
+  EXPECT_EQ(path_of(*in, 0), ring);
+  return out;
+}
+
 } // namespace
 
 TEST(Simplify, inputs_that_come_back_as_they_are)
@@ -258,27 +284,10 @@ TEST(Simplify, small_lone_rings_match_the_edit_shape_rebuild)
   }
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    auto in = make<Polygon>({c.ring});
-    auto out = std::static_pointer_cast<Polygon>(simplify(in));
-    ASSERT_TRUE(out);
-    ASSERT_NE(out, in);
-    Path out_xy;
-    for (int i = 0; i < out->get_point_count(); ++i)
-      out_xy.push_back(out->get_xy(i));
-    EXPECT_EQ(out_xy, xy_rebuilt(c.ring));
-    if (c.points_out >= 0) {
+    const auto out = simplified_as_rebuilt(c.ring);
+    if (out && c.points_out >= 0) {
       EXPECT_EQ(out->get_point_count(), c.points_out);
     }
-    EXPECT_EQ(out->get_fill_rule(), enum_fill_rule_odd_even);
-    // Marked as the rebuild marks it: the next test answers from the cache.
-    double stored = 0;
-    if (!out->is_empty()) {
-      EXPECT_EQ(static_cast<const Multi_vertex_geometry_impl*>(out->get_impl_())
-                    ->get_is_simple(conservative_tolerance(*in), stored),
-                2);
-    }
-    // The input is left as it was.
-    EXPECT_EQ(path_of(*in, 0), c.ring);
   }
   // Untouched, the circle keeps its vertices in their order.
   EXPECT_EQ(path_of(static_cast<const Polygon&>(*simplify(make<Polygon>({circle}))), 0), circle);
@@ -431,22 +440,7 @@ TEST(Simplify, large_lone_rings_match_the_edit_shape_rebuild)
   }
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    auto in = make<Polygon>({c.ring});
-    auto out = std::static_pointer_cast<Polygon>(simplify(in));
-    ASSERT_TRUE(out);
-    ASSERT_NE(out, in);
-    Path out_xy;
-    for (int i = 0; i < out->get_point_count(); ++i)
-      out_xy.push_back(out->get_xy(i));
-    EXPECT_EQ(out_xy, xy_rebuilt(c.ring));
-    EXPECT_EQ(out->get_fill_rule(), enum_fill_rule_odd_even);
-    double stored = 0;
-    if (!out->is_empty()) {
-      EXPECT_EQ(static_cast<const Multi_vertex_geometry_impl*>(out->get_impl_())
-                    ->get_is_simple(conservative_tolerance(*in), stored),
-                2);
-    }
-    EXPECT_EQ(path_of(*in, 0), c.ring);
+    simplified_as_rebuilt(c.ring);
   }
 }
 

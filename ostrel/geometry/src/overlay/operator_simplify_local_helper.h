@@ -67,17 +67,15 @@ private:
   // rebuild vertex for vertex: the circles and areas of a few vertices that
   // graphics build one at a time skip the edit shape.
   bool is_small_ring_left_as_it_is_() const;
-  // A larger lone ring that winds once clockwise around its vertices' mean,
-  // each vertex a step of less than a right angle on from the one before
-  // and far from the rays through its neighbours: star-shaped, so simple,
-  // with nothing for cracking or clustering to do (circles, buffers,
-  // sectors, traced outlines around a centre).
-  bool is_star_ring_left_as_it_is_() const;
-  // A larger lone ring of positive area whose segments all keep clear of
-  // each other but at their shared vertices, found on a grid with the work
-  // bounded by some tens of times the vertex count (outlines traced from a
-  // map).
-  bool is_spread_ring_left_as_it_is_() const;
+  // A larger lone ring of positive area, far from the tolerance, that is
+  // simple by one of two cheap tests: it winds once clockwise around its
+  // vertices' mean, each vertex a step of less than a right angle on from
+  // the one before (circles, buffers, sectors, outlines traced around a
+  // centre), or its segments all keep clear of each other but at their
+  // shared vertices, as a grid of cells finds (outlines traced from a map).
+  // Cracking and clustering would find nothing to do, and the rebuild
+  // gives it back vertex for vertex.
+  bool is_large_ring_left_as_it_is_() const;
   // One path of three or more straight xy vertices: the rings the two
   // tests above may leave as they are.
   bool is_lone_plain_ring_() const;

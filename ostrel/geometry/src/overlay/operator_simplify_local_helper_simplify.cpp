@@ -411,23 +411,15 @@ bool segments_near(const Point_2D& a, const Point_2D& b, const Point_2D& c, cons
   return ((c_side < 0.0) != (d_side < 0.0)) && ((a_side < 0.0) != (b_side < 0.0));
 }
 
-} // namespace
-
-bool OperatorSimplifyLocalHelper::is_star_ring_left_as_it_is_() const
+// Whether, seen from the vertices' mean, each vertex comes clockwise after the
+// one before it, by less than a right angle, the turns adding up to one
+// full clockwise turn. Each segment then lies in the wedge between the
+// rays through its ends, the wedges tile the plane once, and no segment
+// meets another but at their shared vertex: the ring is simple. A vertex
+// farther than the clearance from both rays next to it is farther from
+// every segment but its own two, since those lie beyond the rays.
+bool winds_once_around_its_centre(const Shifted_ring& shifted)
 {
-  const Multi_path& ring = static_cast<const Multi_path&>(m_geometry);
-  if (ring.get_point_count() <= small_ring_vertices || !is_lone_plain_ring_())
-    return false;
-  Shifted_ring shifted;
-  if (!read_shifted_ring(ring, m_conservative_tolerance, shifted))
-    return false;
-  // Seen from the vertices' mean, each vertex must come clockwise after the
-  // one before it, by less than a right angle, the turns adding up to one
-  // full clockwise turn. Each segment then lies in the wedge between the
-  // rays through its ends, the wedges tile the plane once, and no segment
-  // meets another but at their shared vertex: the ring is simple. A vertex
-  // farther than the clearance from both rays next to it is farther from
-  // every segment but its own two, since those lie beyond the rays.
   const std::vector<Point_2D>& xy = shifted.xy;
   const std::size_t n = xy.size();
   double turn = 0.0;
@@ -446,19 +438,15 @@ bool OperatorSimplifyLocalHelper::is_star_ring_left_as_it_is_() const
   }
   // The steps add up to one clockwise turn for each time the ring goes
   // round; each is less than a quarter of one.
-  if (!(std::fabs(turn + 2 * pi) < 1.0))
-    return false;
-  return m_multi_path->calculate_area_2D() > 0.0;
+  return std::fabs(turn + 2 * pi) < 1.0;
 }
 
-bool OperatorSimplifyLocalHelper::is_spread_ring_left_as_it_is_() const
+// Whether no two segments but neighbours come within the clearance of each
+// other, their pairs found on a grid; false too when the segments crowd
+// into the same cells (long zig-zags, slivers), so that the work stays
+// within some tens of times the vertex count.
+bool segments_keep_apart(const Shifted_ring& shifted)
 {
-  const Multi_path& ring = static_cast<const Multi_path&>(m_geometry);
-  if (ring.get_point_count() <= small_ring_vertices || !is_lone_plain_ring_())
-    return false;
-  Shifted_ring shifted;
-  if (!read_shifted_ring(ring, m_conservative_tolerance, shifted))
-    return false;
   const std::vector<Point_2D>& xy = shifted.xy;
   const std::size_t n = xy.size();
   const double d_min = shifted.clearance;
@@ -547,7 +535,20 @@ bool OperatorSimplifyLocalHelper::is_spread_ring_left_as_it_is_() const
       }
     }
   }
-  return m_multi_path->calculate_area_2D() > 0.0;
+  return true;
+}
+
+} // namespace
+
+bool OperatorSimplifyLocalHelper::is_large_ring_left_as_it_is_() const
+{
+  const Multi_path& ring = static_cast<const Multi_path&>(m_geometry);
+  if (ring.get_point_count() <= small_ring_vertices || !is_lone_plain_ring_())
+    return false;
+  Shifted_ring shifted;
+  return read_shifted_ring(ring, m_conservative_tolerance, shifted) &&
+         (winds_once_around_its_centre(shifted) || segments_keep_apart(shifted)) &&
+         m_multi_path->calculate_area_2D() > 0.0;
 }
 
 std::shared_ptr<Geometry> OperatorSimplifyLocalHelper::_SimplifyPlanar()
@@ -562,8 +563,7 @@ std::shared_ptr<Geometry> OperatorSimplifyLocalHelper::_SimplifyPlanar()
                                                    m_tracker);
   }
   if (m_known_simple_result == -1 &&
-      (is_small_ring_left_as_it_is_() || is_star_ring_left_as_it_is_() ||
-       is_spread_ring_left_as_it_is_())) {
+      (is_small_ring_left_as_it_is_() || is_large_ring_left_as_it_is_())) {
     std::shared_ptr<Geometry> copy(m_geometry.clone());
     static_cast<const Multi_path_impl*>(copy->get_impl_())->update_OGC_flags_unsafe_();
     mark_strongly_simple(*copy, m_conservative_tolerance);
