@@ -3,6 +3,7 @@
 #include "geodesy/geodetic_area_calculator.h"
 
 #include "curves/chord_area_refiner.h"
+#include "geodesy/geodesic_edge_area.h"
 #include "spatial_reference/gcs_spheroid.h"
 #include "geodesy/geodetic_curve_line.h"
 #include "geometry/envelope.h"
@@ -11,6 +12,7 @@
 #include "geometry/operators/operator_project.h"
 #include "geometry/operators/operator_simplify.h"
 #include "geometry/polygon.h"
+#include "geometry/progress_tracker.h"
 #include "geometry/projection_transformation.h"
 #include "geometry/spatial_reference.h"
 #include "numerics/kahan_summator.h"
@@ -239,6 +241,11 @@ double Geodetic_area_calculator::execute_polygon_geodetic_area_(const Polygon& i
   }
   radian_gcs->Delete();
   spheroid_of(*radian_sr, m_semi_major_axis, m_eccentricity_squared);
+  if (m_curve_type == Geodetic_curve::geodesic) {
+    double area = 0.0;
+    if (geodesic_area_in_closed_form_(*radian_polygon, area))
+      return area;
+  }
 
   Envelope_2D envelope;
   radian_polygon->query_envelope(envelope);
@@ -366,6 +373,50 @@ Geodetic_area_calculator::execute_clipped_polygon_geodetic_area_(const Equal_are
   std::swap(memo.previous, memo.current);
   std::swap(memo.previous_start, memo.current_start);
   return std::fabs(refiner.get_sum() + polygon.short_correction + polygon.total_area);
+}
+
+bool Geodetic_area_calculator::geodesic_area_in_closed_form_(const Polygon& polygon, double& area)
+{
+  const Geodesic_edge_area edges(m_semi_major_axis, m_eccentricity_squared);
+  if (!edges.usable())
+    return false;
+  // The ring bounds its area in the longitude-latitude plane, edge by edge
+  // the area between the edge and the equator. An edge on a pole runs along
+  // the pole's line of that plane: its geodesic is a meridian, with no area,
+  // and the rest is the band between the pole and the equator.
+  Kahan_summator sum;
+  int evaluations = 0;
+  for (int path = 0, paths = polygon.get_path_count(); path < paths; ++path) {
+    const int first = polygon.get_path_start(path);
+    const int end = polygon.get_path_end(path);
+    for (int i = first, prev = end - 1; i < end; prev = i++) {
+      if (evaluations++ % 1000 == 0)
+        geometry_progress(m_progress_tracker);
+      Point_2D g1 = polygon.get_xy(prev), g2 = polygon.get_xy(i);
+      g1.y = std::fmax(-pi / 2, std::fmin(pi / 2, g1.y));
+      g2.y = std::fmax(-pi / 2, std::fmin(pi / 2, g2.y));
+      const double dl = g2.x - g1.x;
+      const bool pole1 = std::fabs(g1.y) == pi / 2, pole2 = std::fabs(g2.y) == pi / 2;
+      if (pole1 || pole2) {
+        // From one pole to the other the meridian is not known.
+        if (pole1 && pole2 && g1.y != g2.y)
+          return false;
+        if (!std::isfinite(dl))
+          return false;
+        sum.add(std::copysign(edges.polar_band(), pole1 ? g1.y : g2.y) * dl);
+        continue;
+      }
+      // An edge over half the globe in the plane does not follow its
+      // geodesic, which takes the other way round: the projected measure
+      // keeps such rings.
+      double e = 0.0;
+      if (!(std::fabs(dl) < pi) || !edges.edge(dl, g1.y, g2.y, e))
+        return false;
+      sum.add(e);
+    }
+  }
+  area = std::fabs(sum.get_result());
+  return true;
 }
 
 double Geodetic_area_calculator::loxodrome_area_(const Polygon& polygon)
