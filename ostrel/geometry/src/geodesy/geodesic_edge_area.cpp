@@ -107,22 +107,36 @@ struct Auxiliary_arc {
   double ssig2, csig2; // σ2 = σ1 + σ12
 };
 
-Auxiliary_arc auxiliary_arc(double omega, double su1, double cu1, double su2, double cu2)
+// atan2(y, x), by its series where the angle is small and x positive: the
+// arcs and excesses of short edges, which would otherwise pay most of
+// their cost here. Past z^15 the terms are below 2^-80 of the result.
+double angle_of(double y, double x)
+{
+  if (!(x > 0.0 && std::fabs(y) <= x * (1.0 / 32)))
+    return std::atan2(y, x);
+  const double z = y / x, z2 = z * z;
+  double sum = 1.0 / 15;
+  for (int k = 13; k >= 1; k -= 2)
+    sum = 1.0 / k - z2 * sum;
+  return z * sum;
+}
+
+// sl, cl: sine and cosine of the longitude difference ω on the sphere.
+Auxiliary_arc auxiliary_arc(double sl, double cl, double su1, double cu1, double su2, double cu2)
 {
   Auxiliary_arc arc{};
-  const double sl = std::sin(omega), cl = std::cos(omega);
   const double x = cu2 * sl, y = cu1 * su2 - su1 * cu2 * cl;
-  arc.ss = std::hypot(x, y);
+  arc.ss = std::sqrt(x * x + y * y);
   arc.cs = su1 * su2 + cu1 * cu2 * cl;
-  arc.sigma12 = std::atan2(arc.ss, arc.cs);
+  arc.sigma12 = angle_of(arc.ss, arc.cs);
   if (arc.ss == 0.0)
     return arc;
   const double sa1 = x / arc.ss, ca1 = y / arc.ss;
   // Clairaut's constant.
   arc.sa0 = sa1 * cu1;
-  arc.ca0 = std::hypot(ca1, sa1 * su1);
+  arc.ca0 = std::sqrt(ca1 * ca1 + sa1 * su1 * sa1 * su1);
   double ssig1 = su1, csig1 = ca1 * cu1;
-  const double r = std::hypot(ssig1, csig1);
+  const double r = std::sqrt(ssig1 * ssig1 + csig1 * csig1);
   if (r > 0.0) {
     ssig1 /= r;
     csig1 /= r;
@@ -169,32 +183,51 @@ double even_sine_sum(const double (&coefficient)[n], double c1, double s1)
 
 } // namespace
 
-bool Geodesic_edge_area::edge(double lambda12, double phi1, double phi2, double& area) const
+Geodesic_edge_area::Latitude Geodesic_edge_area::reduced(double phi) const
 {
-  const double one_f = 1.0 - m_f;
-  if (phi1 == 0.0 && phi2 == 0.0) {
+  const double su = (1.0 - m_f) * std::sin(phi), cu = std::cos(phi);
+  const double r = std::sqrt(su * su + cu * cu);
+  return Latitude{phi, su / r, cu / r};
+}
+
+bool Geodesic_edge_area::edge(double lambda12, const Latitude& p1, const Latitude& p2,
+                              double& area) const
+{
+  if (p1.phi == 0.0 && p2.phi == 0.0) {
     // Along the equator the area is none, as far as the geodesic keeps to it.
     area = 0.0;
-    return std::fabs(lambda12) <= one_f * pi;
+    return std::fabs(lambda12) <= (1.0 - m_f) * pi;
   }
-  // Reduced latitudes.
-  double su1 = one_f * std::sin(phi1), cu1 = std::cos(phi1);
-  double su2 = one_f * std::sin(phi2), cu2 = std::cos(phi2);
-  double r = std::hypot(su1, cu1);
-  su1 /= r;
-  cu1 /= r;
-  r = std::hypot(su2, cu2);
-  su2 /= r;
-  cu2 /= r;
+  const double su1 = p1.su, cu1 = p1.cu, su2 = p2.su, cu2 = p2.cu;
 
   // The longitude difference ω on the auxiliary sphere solves
   // ω = λ12 + f sin α0 ∫ (2 − f) / (1 + (1 − f) sqrt(1 + k² sin² σ)) dσ
-  // over the arc; the fixed point contracts by about f per step.
-  double omega = lambda12;
+  // over the arc. The right side is near λ12 + f ω cos² U on a short arc,
+  // so that is where ω starts, and each step divides the residual by the
+  // slope that gives: the steps then shrink by f times that slope's error
+  // rather than by f.
+  const double slope = 1.0 - m_f * cu1 * cu2;
+  double omega = lambda12 / slope;
   Auxiliary_arc arc{};
   bool settled = false;
+  double sl = std::sin(omega), cl = std::cos(omega);
+  // A small step turns (sl, cl) on by the sine and cosine's series, which
+  // past d³ and d⁴ are below 2^-80 for |d| ≤ 1e-5.
+  auto step_to = [&](double next) {
+    const double d = next - omega;
+    if (std::fabs(d) <= 1e-5) {
+      const double sd = d - d * d * d / 6, cd = 1.0 - 0.5 * d * d;
+      const double s = sl * cd + cl * sd;
+      cl = cl * cd - sl * sd;
+      sl = s;
+    } else {
+      sl = std::sin(next);
+      cl = std::cos(next);
+    }
+    omega = next;
+  };
   for (int iteration = 0; iteration < 50 && !settled; ++iteration) {
-    arc = auxiliary_arc(omega, su1, cu1, su2, cu2);
+    arc = auxiliary_arc(sl, cl, su1, cu1, su2, cu2);
     if (arc.ss == 0.0) {
       // The same point: no area. Antipodes have no single geodesic.
       area = 0.0;
@@ -211,15 +244,15 @@ bool Geodesic_edge_area::edge(double lambda12, double phi1, double phi2, double&
     const double integral = coefficient[0] * arc.sigma12 +
                             even_sine_sum(coefficient, arc.csig2, arc.ssig2) -
                             even_sine_sum(coefficient, arc.csig1, arc.ssig1);
-    const double next = lambda12 + m_f * arc.sa0 * integral;
+    const double next = omega + (lambda12 + m_f * arc.sa0 * integral - omega) / slope;
     if (!(std::fabs(next) <= pi))
       return false;
     settled = std::fabs(next - omega) <= 1e-15;
-    omega = next;
+    step_to(next);
   }
   if (!settled)
     return false;
-  arc = auxiliary_arc(omega, su1, cu1, su2, cu2);
+  arc = auxiliary_arc(sl, cl, su1, cu1, su2, cu2);
   if (arc.ss == 0.0)
     return false;
 
@@ -228,7 +261,7 @@ bool Geodesic_edge_area::edge(double lambda12, double phi1, double phi2, double&
   const double sa0 = arc.sa0, ca0 = arc.ca0;
   const double one_minus_cs = arc.cs > 0.0 ? arc.ss * arc.ss / (1.0 + arc.cs) : 1.0 - arc.cs;
   const double dcos = arc.csig1 * one_minus_cs + arc.ssig1 * arc.ss;
-  const double excess = std::atan2(sa0 * ca0 * dcos, ca0 * ca0 * arc.csig1 * arc.csig2 + sa0 * sa0);
+  const double excess = angle_of(sa0 * ca0 * dcos, ca0 * ca0 * arc.csig1 * arc.csig2 + sa0 * sa0);
 
   double correction = 0.0;
   if (m_e2 != 0.0 && ca0 != 0.0 && sa0 != 0.0) {

@@ -24,7 +24,18 @@ public:
   // positive when the geodesic runs east north of the equator. False when
   // the inverse solution does not settle (nearly antipodal ends), or for
   // equator points so far apart that the geodesic leaves the equator.
-  bool edge(double lambda12, double phi1, double phi2, double& area) const;
+  bool edge(double lambda12, double phi1, double phi2, double& area) const
+  {
+    return edge(lambda12, reduced(phi1), reduced(phi2), area);
+  }
+
+  // A latitude with the sine and cosine of its reduced latitude, made once
+  // for a vertex that two edges share.
+  struct Latitude {
+    double phi, su, cu;
+  };
+  Latitude reduced(double phi) const;
+  bool edge(double lambda12, const Latitude& p1, const Latitude& p2, double& area) const;
 
   // The area between a pole and the equator per radian of longitude, the
   // share of an edge that runs along the pole of the longitude-latitude

@@ -386,33 +386,35 @@ bool Geodetic_area_calculator::geodesic_area_in_closed_form_(const Polygon& poly
   // and the rest is the band between the pole and the equator.
   Kahan_summator sum;
   int evaluations = 0;
+  auto latitude_of = [&](int vertex) {
+    return edges.reduced(std::fmax(-pi / 2, std::fmin(pi / 2, polygon.get_xy(vertex).y)));
+  };
   for (int path = 0, paths = polygon.get_path_count(); path < paths; ++path) {
     const int first = polygon.get_path_start(path);
     const int end = polygon.get_path_end(path);
+    if (end <= first)
+      continue;
+    Geodesic_edge_area::Latitude p1 = latitude_of(end - 1);
     for (int i = first, prev = end - 1; i < end; prev = i++) {
       if (evaluations++ % 1000 == 0)
         geometry_progress(m_progress_tracker);
-      Point_2D g1 = polygon.get_xy(prev), g2 = polygon.get_xy(i);
-      g1.y = std::fmax(-pi / 2, std::fmin(pi / 2, g1.y));
-      g2.y = std::fmax(-pi / 2, std::fmin(pi / 2, g2.y));
-      const double dl = g2.x - g1.x;
-      const bool pole1 = std::fabs(g1.y) == pi / 2, pole2 = std::fabs(g2.y) == pi / 2;
+      const Geodesic_edge_area::Latitude p2 = latitude_of(i);
+      const double dl = polygon.get_xy(i).x - polygon.get_xy(prev).x;
+      const bool pole1 = std::fabs(p1.phi) == pi / 2, pole2 = std::fabs(p2.phi) == pi / 2;
+      double e = 0.0;
       if (pole1 || pole2) {
         // From one pole to the other the meridian is not known.
-        if (pole1 && pole2 && g1.y != g2.y)
+        if ((pole1 && pole2 && p1.phi != p2.phi) || !std::isfinite(dl))
           return false;
-        if (!std::isfinite(dl))
-          return false;
-        sum.add(std::copysign(edges.polar_band(), pole1 ? g1.y : g2.y) * dl);
-        continue;
-      }
-      // An edge over half the globe in the plane does not follow its
-      // geodesic, which takes the other way round: the projected measure
-      // keeps such rings.
-      double e = 0.0;
-      if (!(std::fabs(dl) < pi) || !edges.edge(dl, g1.y, g2.y, e))
+        e = std::copysign(edges.polar_band(), pole1 ? p1.phi : p2.phi) * dl;
+      } else if (!(std::fabs(dl) < pi) || !edges.edge(dl, p1, p2, e)) {
+        // An edge over half the globe in the plane does not follow its
+        // geodesic, which takes the other way round: the projected measure
+        // keeps such rings.
         return false;
+      }
       sum.add(e);
+      p1 = p2;
     }
   }
   area = std::fabs(sum.get_result());
