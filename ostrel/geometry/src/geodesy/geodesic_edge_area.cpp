@@ -181,6 +181,20 @@ double even_sine_sum(const double (&coefficient)[n], double c1, double s1)
   return multiple_angle_sum(coefficient, 1, 0.0, 2.0 * s1 * c1, c1, s1);
 }
 
+// C_l = Σ_(m ≥ l) series[m][l] k2^m, each by Horner's rule.
+template <int n>
+void in_powers_of(const double (&series)[n][n], double k2, double (&coefficient)[n])
+{
+  double power = 1.0;
+  for (int l = 0; l < n; ++l) {
+    double c = series[n - 1][l];
+    for (int m = n - 2; m >= l; --m)
+      c = c * k2 + series[m][l];
+    coefficient[l] = c * power;
+    power *= k2;
+  }
+}
+
 } // namespace
 
 Geodesic_edge_area::Latitude Geodesic_edge_area::reduced(double phi) const
@@ -234,13 +248,8 @@ bool Geodesic_edge_area::edge(double lambda12, const Latitude& p1, const Latitud
       return arc.cs > 0.0;
     }
     const double k2 = m_ep2 * arc.ca0 * arc.ca0;
-    double coefficient[order + 1] = {};
-    double power = 1.0;
-    for (int m = 0; m <= order; ++m) {
-      for (int l = 0; l <= m; ++l)
-        coefficient[l] += m_longitude_series[m][l] * power;
-      power *= k2;
-    }
+    double coefficient[order + 1];
+    in_powers_of(m_longitude_series, k2, coefficient);
     const double integral = coefficient[0] * arc.sigma12 +
                             even_sine_sum(coefficient, arc.csig2, arc.ssig2) -
                             even_sine_sum(coefficient, arc.csig1, arc.ssig1);
@@ -266,13 +275,8 @@ bool Geodesic_edge_area::edge(double lambda12, const Latitude& p1, const Latitud
   double correction = 0.0;
   if (m_e2 != 0.0 && ca0 != 0.0 && sa0 != 0.0) {
     const double k2 = m_ep2 * ca0 * ca0;
-    double coefficient[order] = {};
-    double power = 1.0;
-    for (int m = 0; m < order; ++m) {
-      for (int l = 0; l <= m; ++l)
-        coefficient[l] += m_series[m][l] * power;
-      power *= k2;
-    }
+    double coefficient[order];
+    in_powers_of(m_series, k2, coefficient);
     correction = m_e2 * m_a2 * ca0 * sa0 *
                  (odd_cosine_sum(coefficient, arc.csig2, arc.ssig2) -
                   odd_cosine_sum(coefficient, arc.csig1, arc.ssig1));
