@@ -84,6 +84,33 @@ Point_2D geodesic_midpoint(double e2, const Point_2D& g1, const Point_2D& g2)
   return Point_2D(0.5 * (g1.x + g2.x) + 0.125 * curve_lambda, phi + 0.125 * curve_phi);
 }
 
+// Whether at most one edge in 32 is beyond the short chords' length on the
+// ground or near a pole. Such a polygon is measured in the equal-area
+// plane, the short chords' slivers from their curves' midpoints: about the
+// cost of the inverse solutions there with the few long edges refined, and
+// nearer the exact area, its coordinates being local, than a sum of areas
+// reaching down to the equator.
+bool has_few_long_edges(const Polygon& polygon, double a)
+{
+  const double limit = 0.9 * short_chord_length / a; // radians of arc
+  const std::size_t edges = static_cast<std::size_t>(polygon.get_point_count());
+  std::size_t long_edges = 0;
+  for (int path = 0, paths = polygon.get_path_count(); path < paths; ++path) {
+    const int first = polygon.get_path_start(path);
+    const int end = polygon.get_path_end(path);
+    for (int i = first, prev = end - 1; i < end; prev = i++) {
+      const Point_2D g1 = polygon.get_xy(prev), g2 = polygon.get_xy(i);
+      const double dl = (g2.x - g1.x) * std::cos(0.5 * (g1.y + g2.y)), dp = g2.y - g1.y;
+      const bool short_edge = std::fabs(g1.y) <= short_chord_latitude &&
+                              std::fabs(g2.y) <= short_chord_latitude &&
+                              dl * dl + dp * dp <= limit * limit;
+      if (!short_edge && 32 * ++long_edges > edges)
+        return false;
+    }
+  }
+  return true;
+}
+
 } // namespace
 
 // A short chord and its curve's midpoint, geographic until projected.
@@ -378,7 +405,7 @@ Geodetic_area_calculator::execute_clipped_polygon_geodetic_area_(const Equal_are
 bool Geodetic_area_calculator::geodesic_area_in_closed_form_(const Polygon& polygon, double& area)
 {
   const Geodesic_edge_area edges(m_semi_major_axis, m_eccentricity_squared);
-  if (!edges.usable())
+  if (!edges.usable() || has_few_long_edges(polygon, m_semi_major_axis))
     return false;
   // The ring bounds its area in the longitude-latitude plane, edge by edge
   // the area between the edge and the equator. An edge on a pole runs along
