@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <random>
 #include <vector>
@@ -60,6 +61,49 @@ double conservative_tolerance(const Geometry& g)
 }
 
 const Path square = {{0, 0}, {0, 10}, {10, 10}, {10, 0}};
+
+// What simplify would give a lone ring without its shortcuts: cracking,
+// clustering and the ring rebuild on an edit shape.
+Path xy_rebuilt(const Path& ring)
+{
+  const auto polygon = make<Polygon>({ring});
+  Edit_shape shape;
+  const int g = shape.add_geometry(*polygon);
+  Crack_and_cluster::execute(shape, conservative_tolerance(*polygon), nullptr);
+  Simplificator::execute(shape, g, -1, false);
+  const auto built = shape.get_geometry(g);
+  const auto& rebuilt = static_cast<const Polygon&>(*built);
+  Path out;
+  for (int i = 0; i < rebuilt.get_point_count(); ++i)
+    out.push_back(rebuilt.get_xy(i));
+  return out;
+}
+
+// Simplifies a lone ring and expects the rebuild's vertices, the result
+// marked as the rebuild marks it (the next test answers from the cache) and
+// the input left as it was; the result, null if there was none.
+std::shared_ptr<Polygon> simplified_as_rebuilt(const Path& ring)
+{
+  auto in = make<Polygon>({ring});
+  auto out = std::static_pointer_cast<Polygon>(simplify(in));
+  if (!out || out == in) {
+    ADD_FAILURE() << "no new polygon";
+    return nullptr;
+  }
+  Path out_xy;
+  for (int i = 0; i < out->get_point_count(); ++i)
+    out_xy.push_back(out->get_xy(i));
+  EXPECT_EQ(out_xy, xy_rebuilt(ring));
+  EXPECT_EQ(out->get_fill_rule(), enum_fill_rule_odd_even);
+  double stored = 0;
+  if (!out->is_empty()) {
+    EXPECT_EQ(static_cast<const Multi_vertex_geometry_impl*>(out->get_impl_())
+                  ->get_is_simple(conservative_tolerance(*in), stored),
+              2);
+  }
+  EXPECT_EQ(path_of(*in, 0), ring);
+  return out;
+}
 
 } // namespace
 
@@ -194,19 +238,6 @@ TEST(Simplify, polygons_are_rebuilt_with_the_alternate_rule)
 // rebuild itself: cracking, clustering and the ring rebuild on an edit shape.
 TEST(Simplify, small_lone_rings_match_the_edit_shape_rebuild)
 {
-  const auto xy_rebuilt = [](const Path& ring) {
-    const auto polygon = make<Polygon>({ring});
-    Edit_shape shape;
-    const int g = shape.add_geometry(*polygon);
-    Crack_and_cluster::execute(shape, conservative_tolerance(*polygon), nullptr);
-    Simplificator::execute(shape, g, -1, false);
-    const auto built = shape.get_geometry(g);
-    const auto& rebuilt = static_cast<const Polygon&>(*built);
-    Path out;
-    for (int i = 0; i < rebuilt.get_point_count(); ++i)
-      out.push_back(rebuilt.get_xy(i));
-    return out;
-  };
   struct Case {
     const char* name;
     Path ring;
@@ -253,30 +284,164 @@ TEST(Simplify, small_lone_rings_match_the_edit_shape_rebuild)
   }
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    auto in = make<Polygon>({c.ring});
-    auto out = std::static_pointer_cast<Polygon>(simplify(in));
-    ASSERT_TRUE(out);
-    ASSERT_NE(out, in);
-    Path out_xy;
-    for (int i = 0; i < out->get_point_count(); ++i)
-      out_xy.push_back(out->get_xy(i));
-    EXPECT_EQ(out_xy, xy_rebuilt(c.ring));
-    if (c.points_out >= 0) {
+    const auto out = simplified_as_rebuilt(c.ring);
+    if (out && c.points_out >= 0) {
       EXPECT_EQ(out->get_point_count(), c.points_out);
     }
-    EXPECT_EQ(out->get_fill_rule(), enum_fill_rule_odd_even);
-    // Marked as the rebuild marks it: the next test answers from the cache.
-    double stored = 0;
-    if (!out->is_empty()) {
-      EXPECT_EQ(static_cast<const Multi_vertex_geometry_impl*>(out->get_impl_())
-                    ->get_is_simple(conservative_tolerance(*in), stored),
-                2);
-    }
-    // The input is left as it was.
-    EXPECT_EQ(path_of(*in, 0), c.ring);
   }
   // Untouched, the circle keeps its vertices in their order.
   EXPECT_EQ(path_of(static_cast<const Polygon&>(*simplify(make<Polygon>({circle}))), 0), circle);
+}
+
+// A larger lone ring far from the tolerance skips the edit shape too: one
+// that winds once clockwise around its centre, or whose segments all keep
+// apart; rings that wind twice, fold back, cross, turn the other way or come
+// near the tolerance do not. Whatever the path, the result is the
+// rebuild's, vertex for vertex.
+TEST(Simplify, large_lone_rings_match_the_edit_shape_rebuild)
+{
+  // n vertices at angles going clockwise from the y axis, radius(k) from
+  // (1e6, -1e6); turns: how many times the ring goes round.
+  const auto star = [](int n, double turns, const std::function<double(int)>& radius) {
+    Path ring;
+    for (int k = 0; k < n; ++k) {
+      const double a = turns * 2 * M_PI * k / n;
+      ring.emplace_back(1e6 + radius(k) * std::sin(a), -1e6 + radius(k) * std::cos(a));
+    }
+    return ring;
+  };
+  std::mt19937 random(191);
+  std::uniform_real_distribution<double> unit(0, 1);
+  std::vector<double> spikes(5000);
+  for (double& r : spikes)
+    r = 5e4 * (0.7 + 0.3 * unit(random));
+  const auto spiky = [&](int k) { return spikes[static_cast<std::size_t>(k)]; };
+  const auto round = [](int) { return 1e4; };
+  struct Case {
+    const char* name;
+    Path ring;
+  };
+  std::vector<Case> cases = {
+      {"clockwise circle of 2000 vertices", star(2000, 1, round)},
+      {"zig-zag of 5000 vertices at random radii", star(5000, 1, spiky)},
+      {"counterclockwise zig-zag",
+       [&] {
+         Path r = star(5000, 1, spiky);
+         std::reverse(r.begin(), r.end());
+         return r;
+       }()},
+      // Each step a quarter of the circle's, the radius changing on the
+      // second turn: the ring crosses itself where the turns meet.
+      {"ring winding twice", star(400, 2, [](int k) { return k < 200 ? 1e4 : 8e3; })},
+      {"vertex folding back",
+       [&] {
+         Path r = star(300, 1, round);
+         r[100] = Point_2D(0.5 * (r[99].x + r[101].x), 0.5 * (r[99].y + r[101].y));
+         std::swap(r[100], r[101]);
+         return r;
+       }()},
+      {"one step over a right angle",
+       [&] {
+         Path r = star(300, 1, round);
+         r.erase(r.begin() + 10, r.begin() + 100);
+         return r;
+       }()},
+  };
+  // Combs: teeth of the given widths and heights standing on a bar, run
+  // clockwise; no centre sees the whole outline.
+  const auto comb = [](const std::vector<double>& widths, const std::vector<double>& heights) {
+    Path ring;
+    double x = 0;
+    for (std::size_t k = 0; k < widths.size(); ++k) {
+      ring.emplace_back(1e6 + x, -1e6);
+      ring.emplace_back(1e6 + x, -1e6 + heights[k]);
+      ring.emplace_back(1e6 + x + widths[k], -1e6 + heights[k]);
+      ring.emplace_back(1e6 + x + widths[k], -1e6);
+      x += 2 * widths[k];
+    }
+    ring.emplace_back(1e6 + x, -1e6);
+    ring.emplace_back(1e6 + x, -1e6 - 50);
+    ring.emplace_back(1e6, -1e6 - 50);
+    return ring;
+  };
+  const std::vector<double> widths(100, 10.0);
+  std::vector<double> heights(100);
+  for (double& h : heights)
+    h = 100 + 900 * unit(random);
+  const double comb_tolerance = conservative_tolerance(*make<Polygon>({comb(widths, heights)}));
+  cases.push_back({"comb of 100 teeth", comb(widths, heights)});
+  cases.push_back({"comb on a bar of 300 collinear vertices", [&] {
+                     Path r = comb(widths, heights);
+                     const Point_2D from = r.back();
+                     for (int k = 1; k < 300; ++k)
+                       r.emplace_back(from.x, from.y + 50.0 * k / 300);
+                     return r;
+                   }()});
+  // Densified, a square's sides are runs of collinear vertices.
+  Path square_of_400;
+  for (int side = 0; side < 4; ++side)
+    for (int k = 0; k < 100; ++k) {
+      const double u = 1e3 * k / 100;
+      const Point_2D corners[] = {{0, 0}, {0, 1e3}, {1e3, 1e3}, {1e3, 0}};
+      const Point_2D& a = corners[side];
+      const Point_2D& b = corners[(side + 1) % 4];
+      square_of_400.push_back(a + (b - a) * (u / 1e3));
+    }
+  cases.push_back({"square densified to 400 vertices", square_of_400});
+  cases.push_back({"counterclockwise comb", [&] {
+                     Path r = comb(widths, heights);
+                     std::reverse(r.begin(), r.end());
+                     return r;
+                   }()});
+  for (double gap : {0.5, 3.0, 20.0}) {
+    // One tooth widened to within gap tolerances of the next one.
+    Path r = comb(widths, heights);
+    r[4 * 40 + 2].x = r[4 * 40 + 3].x = r[4 * 41].x - gap * comb_tolerance;
+    cases.push_back({"comb with teeth a few tolerances apart", r});
+  }
+  cases.push_back({"comb with a tooth leaning over the next", [&] {
+                     Path r = comb(widths, heights);
+                     r[4 * 40 + 2].x += 15;
+                     r[4 * 40 + 2].y = r[4 * 41 + 1].y + 10;
+                     return r;
+                   }()});
+  // Seeded stars of 65 to 1500 vertices and both orientations, from a
+  // micrometre to ten kilometres across, some with two vertices a few
+  // tolerances apart (within the rebuild's reach) or within a rounding of
+  // a neighbour's ray.
+  for (int t = 0; t < 60; ++t) {
+    const int n = 65 + static_cast<int>(unit(random) * 1435);
+    const double scale = std::pow(10.0, -6 + 10 * unit(random));
+    // Each vertex somewhere in its own n-th of the circle.
+    std::vector<double> angles(static_cast<std::size_t>(n));
+    for (std::size_t k = 0; k < angles.size(); ++k)
+      angles[k] = (static_cast<double>(k) + 0.9 * unit(random)) * 2 * M_PI / n;
+    if (t % 2)
+      std::reverse(angles.begin(), angles.end());
+    Path ring;
+    for (double a : angles) {
+      const double r = scale * (0.5 + 0.5 * unit(random));
+      ring.emplace_back(1e6 + r * std::sin(a), -1e6 + r * std::cos(a));
+    }
+    const auto polygon = make<Polygon>({ring});
+    const double tolerance = conservative_tolerance(*polygon);
+    const auto k = static_cast<std::size_t>(t) % ring.size();
+    const Point_2D& next = ring[(k + 1) % ring.size()];
+    if (t % 5 == 1) {
+      // A few tolerances from the next vertex, towards it.
+      const double d = Point_2D::distance(ring[k], next);
+      ring[k] = ring[k] + (next - ring[k]) * (1.0 - 3 * tolerance / d);
+    } else if (t % 5 == 3) {
+      // On the ray through the next vertex, short of it.
+      const Point_2D centre(1e6, -1e6);
+      ring[k] = centre + (next - centre) * 0.9;
+    }
+    cases.push_back({"seeded star", ring});
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    simplified_as_rebuilt(c.ring);
+  }
 }
 
 TEST(Simplify, crossings_overlaps_and_orientation_are_mended_by_relinking)

@@ -3,6 +3,7 @@
 #include "geodesy/geodetic_area_calculator.h"
 
 #include "curves/chord_area_refiner.h"
+#include "geodesy/geodesic_edge_area.h"
 #include "spatial_reference/gcs_spheroid.h"
 #include "geodesy/geodetic_curve_line.h"
 #include "geometry/envelope.h"
@@ -11,6 +12,7 @@
 #include "geometry/operators/operator_project.h"
 #include "geometry/operators/operator_simplify.h"
 #include "geometry/polygon.h"
+#include "geometry/progress_tracker.h"
 #include "geometry/projection_transformation.h"
 #include "geometry/spatial_reference.h"
 #include "numerics/kahan_summator.h"
@@ -80,6 +82,33 @@ Point_2D geodesic_midpoint(double e2, const Point_2D& g1, const Point_2D& g2)
   const double curve_phi = 3.0 * e2 * s * c / w2 * dp * dp + s * c / m * dl * dl;
   const double curve_lambda = -2.0 * m * s / c * dl * dp;
   return Point_2D(0.5 * (g1.x + g2.x) + 0.125 * curve_lambda, phi + 0.125 * curve_phi);
+}
+
+// Whether at most one edge in 32 is beyond the short chords' length on the
+// ground or near a pole. Such a polygon is measured in the equal-area
+// plane, the short chords' slivers from their curves' midpoints: about the
+// cost of the inverse solutions there with the few long edges refined, and
+// nearer the exact area, its coordinates being local, than a sum of areas
+// reaching down to the equator.
+bool has_few_long_edges(const Polygon& polygon, double a)
+{
+  const double limit = 0.9 * short_chord_length / a; // radians of arc
+  const std::size_t edges = static_cast<std::size_t>(polygon.get_point_count());
+  std::size_t long_edges = 0;
+  for (int path = 0, paths = polygon.get_path_count(); path < paths; ++path) {
+    const int first = polygon.get_path_start(path);
+    const int end = polygon.get_path_end(path);
+    for (int i = first, prev = end - 1; i < end; prev = i++) {
+      const Point_2D g1 = polygon.get_xy(prev), g2 = polygon.get_xy(i);
+      const double dl = (g2.x - g1.x) * std::cos(0.5 * (g1.y + g2.y)), dp = g2.y - g1.y;
+      const bool short_edge = std::fabs(g1.y) <= short_chord_latitude &&
+                              std::fabs(g2.y) <= short_chord_latitude &&
+                              dl * dl + dp * dp <= limit * limit;
+      if (!short_edge && 32 * ++long_edges > edges)
+        return false;
+    }
+  }
+  return true;
 }
 
 } // namespace
@@ -239,6 +268,11 @@ double Geodetic_area_calculator::execute_polygon_geodetic_area_(const Polygon& i
   }
   radian_gcs->Delete();
   spheroid_of(*radian_sr, m_semi_major_axis, m_eccentricity_squared);
+  if (m_curve_type == Geodetic_curve::geodesic) {
+    double area = 0.0;
+    if (geodesic_area_in_closed_form_(*radian_polygon, area))
+      return area;
+  }
 
   Envelope_2D envelope;
   radian_polygon->query_envelope(envelope);
@@ -366,6 +400,52 @@ Geodetic_area_calculator::execute_clipped_polygon_geodetic_area_(const Equal_are
   std::swap(memo.previous, memo.current);
   std::swap(memo.previous_start, memo.current_start);
   return std::fabs(refiner.get_sum() + polygon.short_correction + polygon.total_area);
+}
+
+bool Geodetic_area_calculator::geodesic_area_in_closed_form_(const Polygon& polygon, double& area)
+{
+  const Geodesic_edge_area edges(m_semi_major_axis, m_eccentricity_squared);
+  if (!edges.usable() || has_few_long_edges(polygon, m_semi_major_axis))
+    return false;
+  // The ring bounds its area in the longitude-latitude plane, edge by edge
+  // the area between the edge and the equator. An edge on a pole runs along
+  // the pole's line of that plane: its geodesic is a meridian, with no area,
+  // and the rest is the band between the pole and the equator.
+  Kahan_summator sum;
+  int evaluations = 0;
+  auto latitude_of = [&](int vertex) {
+    return edges.reduced(std::fmax(-pi / 2, std::fmin(pi / 2, polygon.get_xy(vertex).y)));
+  };
+  for (int path = 0, paths = polygon.get_path_count(); path < paths; ++path) {
+    const int first = polygon.get_path_start(path);
+    const int end = polygon.get_path_end(path);
+    if (end <= first)
+      continue;
+    Geodesic_edge_area::Latitude p1 = latitude_of(end - 1);
+    for (int i = first, prev = end - 1; i < end; prev = i++) {
+      if (evaluations++ % 1000 == 0)
+        geometry_progress(m_progress_tracker);
+      const Geodesic_edge_area::Latitude p2 = latitude_of(i);
+      const double dl = polygon.get_xy(i).x - polygon.get_xy(prev).x;
+      const bool pole1 = std::fabs(p1.phi) == pi / 2, pole2 = std::fabs(p2.phi) == pi / 2;
+      double e = 0.0;
+      if (pole1 || pole2) {
+        // From one pole to the other the meridian is not known.
+        if ((pole1 && pole2 && p1.phi != p2.phi) || !std::isfinite(dl))
+          return false;
+        e = std::copysign(edges.polar_band(), pole1 ? p1.phi : p2.phi) * dl;
+      } else if (!(std::fabs(dl) < pi) || !edges.edge(dl, p1, p2, e)) {
+        // An edge over half the globe in the plane does not follow its
+        // geodesic, which takes the other way round: the projected measure
+        // keeps such rings.
+        return false;
+      }
+      sum.add(e);
+      p1 = p2;
+    }
+  }
+  area = std::fabs(sum.get_result());
+  return true;
 }
 
 double Geodetic_area_calculator::loxodrome_area_(const Polygon& polygon)

@@ -1,9 +1,11 @@
 // The area of a polygon on the ellipsoid with its vertices joined by
-// geodetic curves. Loxodromes have a closed form (the area between each
-// segment and the equator); geodesics, great ellipses and normal sections
-// are measured as the planar area in an equal-area projection plus, for
-// every long edge, the sliver between the projected chord and the projected
-// curve, refined until it settles. One calculator serves one call.
+// geodetic curves. Loxodromes and geodesics have closed forms (the area
+// between each segment and the equator). Great ellipses, normal sections,
+// geodesic polygons of mostly short edges and the few the closed form does
+// not cover are measured as the planar area in an equal-area projection
+// plus, for every long edge, the sliver between the projected chord and
+// the projected curve, refined until it settles. One calculator serves
+// one call.
 #pragma once
 
 #include "geodesy/geodetic_curve_line.h"
@@ -115,6 +117,12 @@ private:
   get_equal_area_PCS_instance_(const std::shared_ptr<Spatial_reference>& radians,
                                const Envelope_2D& envelope);
   double loxodrome_area_(const Polygon& polygon);
+  // The geodesic area summed in closed form over the edges of a polygon in
+  // radians; false, with nothing summed, for a polygon it does not cover
+  // (an edge over 180° of longitude, nearly antipodal ends, a pole to pole
+  // edge) or one of mostly short edges, which the projected measure takes
+  // as fast and nearer the exact area.
+  bool geodesic_area_in_closed_form_(const Polygon& polygon, double& area);
 
   double m_semi_major_axis = 0.0;
   double m_eccentricity_squared = 0.0;

@@ -67,6 +67,18 @@ private:
   // rebuild vertex for vertex: the circles and areas of a few vertices that
   // graphics build one at a time skip the edit shape.
   bool is_small_ring_left_as_it_is_() const;
+  // A larger lone ring of positive area, far from the tolerance, that is
+  // simple by one of two cheap tests: it winds once clockwise around its
+  // vertices' mean, each vertex a step of less than a right angle on from
+  // the one before (circles, buffers, sectors, outlines traced around a
+  // centre), or its segments all keep clear of each other but at their
+  // shared vertices, as a grid of cells finds (outlines traced from a map).
+  // Cracking and clustering would find nothing to do, and the rebuild
+  // gives it back vertex for vertex.
+  bool is_large_ring_left_as_it_is_() const;
+  // One path of three or more straight xy vertices: the rings the two
+  // tests above may leave as they are.
+  bool is_lone_plain_ring_() const;
   // The early answers both rule sets share: empty, point, envelope, segment;
   // null when the geometry needs the rule set's own work.
   static std::shared_ptr<Geometry> simplify_trivial_(const std::shared_ptr<Geometry>& geometry,

@@ -1,9 +1,9 @@
 // Simplify by rule set. The feature rules drop exact duplicate points and
 // short segments and rebuild polygons on a cracked and clustered edit shape
-// (a small lone ring that plainly needs neither is copied instead, since
-// building the edit shape costs many times the checks); results are marked
-// strongly simple with the conservative tolerance, so a later feature test
-// answers from the cache.
+// (a lone ring that plainly needs neither, small or star-shaped around its
+// centre, is copied instead, since building the edit shape costs many times
+// the checks); results are marked strongly simple with the conservative
+// tolerance, so a later feature test answers from the cache.
 #include "overlay/operator_simplify_local_helper.h"
 
 #include "model/internal_utils.h"
@@ -36,6 +36,15 @@ namespace Wexo_ostrel {
 namespace Geometry {
 
 namespace {
+// Past this many vertices a ring's pair tests (n² / 2) cost more than the
+// edit shape's sweeps.
+constexpr int small_ring_vertices = 64;
+// How many times the rebuild's tolerance a ring left as it is keeps its
+// vertices from the other segments: at one times, about one random ring in
+// a hundred near the tolerance still comes out of the rebuild changed.
+constexpr double ring_clearance_tolerance = 8.0;
+constexpr double pi = 3.14159265358979323846;
+
 void mark_strongly_simple(const Geometry& g, double tolerance)
 {
   static_cast<const Multi_vertex_geometry_impl*>(g.get_impl_())->set_is_simple(2, tolerance, false);
@@ -255,36 +264,37 @@ std::shared_ptr<Geometry> OperatorSimplifyLocalHelper::_PolylineSimplifyAsFeatur
   return result;
 }
 
+bool OperatorSimplifyLocalHelper::is_lone_plain_ring_() const
+{
+  return m_multi_path->get_path_count() == 1 &&
+         static_cast<const Multi_path&>(m_geometry).get_point_count() >= 3 &&
+         !m_multi_path->has_non_linear_segments() &&
+         m_geometry.get_description()->get_attribute_count() == 1;
+}
+
 bool OperatorSimplifyLocalHelper::is_small_ring_left_as_it_is_() const
 {
-  // Pair tests cost n² / 2; past this many vertices the edit shape's sweeps
-  // pay for themselves.
-  constexpr int most_vertices = 64;
   const Multi_path& ring = static_cast<const Multi_path&>(m_geometry);
   const int n = ring.get_point_count();
-  if (m_multi_path->get_path_count() != 1 || n < 3 || n > most_vertices ||
-      m_multi_path->has_non_linear_segments() ||
-      m_geometry.get_description()->get_attribute_count() != 1)
+  if (n > small_ring_vertices || !is_lone_plain_ring_())
     return false;
   // The tests are stricter than the cracking and clustering they stand for:
-  // eight times their tolerance (at one times, about one random ring in a
-  // hundred near the tolerance still comes out of the rebuild changed), and
-  // no two vertices may coincide. A ring that passes has nothing for those
-  // steps to do, and the ring rebuild gives a lone ring of positive area
-  // back vertex for vertex.
-  const double tolerance = 8 * m_conservative_tolerance;
+  // the clearance above, and no two vertices may coincide. A ring that
+  // passes has nothing for those steps to do, and the ring rebuild gives a
+  // lone ring of positive area back vertex for vertex.
+  const double tolerance = ring_clearance_tolerance * m_conservative_tolerance;
   // The vertices after and before k around the ring, without a division.
   const auto next = [n](int k) { return static_cast<std::size_t>(k + 1 == n ? 0 : k + 1); };
   const auto previous = [n](int k) { return static_cast<std::size_t>(k == 0 ? n - 1 : k - 1); };
   // On the stack: the ring is small, and this test runs for every ring.
-  std::array<Point_2D, most_vertices> xy;
+  std::array<Point_2D, small_ring_vertices> xy;
   ring.query_coordinates(xy.data(), n, 0, -1);
   // Plain bounds, left unset until written: an envelope starts empty, and
   // emptying all the room would cost more than the n boxes themselves.
   struct Box {
     double xmin, ymin, xmax, ymax;
   };
-  std::array<Box, most_vertices> boxes;
+  std::array<Box, small_ring_vertices> boxes;
   for (int i = 0; i < n; ++i) {
     const Point_2D& a = xy[static_cast<std::size_t>(i)];
     const Point_2D& b = xy[next(i)];
@@ -338,6 +348,209 @@ bool OperatorSimplifyLocalHelper::is_small_ring_left_as_it_is_() const
   return m_multi_path->calculate_area_2D() > 0.0;
 }
 
+namespace {
+
+// A large ring's vertices about their mean, and how far apart the tests
+// that leave it as it is want its parts: the clearance times the rebuild's
+// tolerance, and far more than the rounding of the coordinates and of the
+// shift (and of the products the tests take of the shifted ones).
+struct Shifted_ring {
+  std::vector<Point_2D> xy;
+  double clearance = 0.0;
+};
+
+bool read_shifted_ring(const Multi_path& ring, double tolerance, Shifted_ring& out)
+{
+  const int count = ring.get_point_count();
+  out.xy.resize(static_cast<std::size_t>(count));
+  ring.query_coordinates(out.xy.data(), count, 0, -1);
+  Point_2D centre(0.0, 0.0);
+  double magnitude = 0.0;
+  for (const Point_2D& p : out.xy) {
+    if (!std::isfinite(p.x) || !std::isfinite(p.y))
+      return false;
+    centre.x += p.x;
+    centre.y += p.y;
+    magnitude = std::fmax(magnitude, std::fmax(std::fabs(p.x), std::fabs(p.y)));
+  }
+  centre.x /= static_cast<double>(count);
+  centre.y /= static_cast<double>(count);
+  for (Point_2D& p : out.xy) {
+    p.x -= centre.x;
+    p.y -= centre.y;
+  }
+  out.clearance = std::fmax(ring_clearance_tolerance * tolerance, 1e-12 * magnitude);
+  return true;
+}
+
+// The distance from p to the segment a→b.
+double distance_to_segment(const Point_2D& p, const Point_2D& a, const Point_2D& b)
+{
+  const Point_2D ab = b - a, ap = p - a;
+  const double length2 = ab.sqr_length();
+  const double t =
+      length2 > 0.0 ? std::fmax(0.0, std::fmin(1.0, (ap.x * ab.x + ap.y * ab.y) / length2)) : 0.0;
+  return Point_2D::distance(p, a + ab * t);
+}
+
+// Whether a→b and c→d cross or some end of one is within d_min of the
+// other: segments farther apart than that are apart by more than d_min.
+bool segments_near(const Point_2D& a, const Point_2D& b, const Point_2D& c, const Point_2D& d,
+                   double d_min)
+{
+  if (distance_to_segment(a, c, d) <= d_min || distance_to_segment(b, c, d) <= d_min ||
+      distance_to_segment(c, a, b) <= d_min || distance_to_segment(d, a, b) <= d_min)
+    return true;
+  const auto orientation = [](const Point_2D& p, const Point_2D& q, const Point_2D& r) {
+    return (q.x - p.x) * (r.y - p.y) - (q.y - p.y) * (r.x - p.x);
+  };
+  const double c_side = orientation(a, b, c), d_side = orientation(a, b, d);
+  const double a_side = orientation(c, d, a), b_side = orientation(c, d, b);
+  // Ends this far from the other segment sit clearly on one side of its
+  // line or beyond its ends; a crossing puts each pair on both sides.
+  return ((c_side < 0.0) != (d_side < 0.0)) && ((a_side < 0.0) != (b_side < 0.0));
+}
+
+// Whether, seen from the vertices' mean, each vertex comes clockwise after the
+// one before it, by less than a right angle, the turns adding up to one
+// full clockwise turn. Each segment then lies in the wedge between the
+// rays through its ends, the wedges tile the plane once, and no segment
+// meets another but at their shared vertex: the ring is simple. A vertex
+// farther than the clearance from both rays next to it is farther from
+// every segment but its own two, since those lie beyond the rays.
+bool winds_once_around_its_centre(const Shifted_ring& shifted)
+{
+  const std::vector<Point_2D>& xy = shifted.xy;
+  const std::size_t n = xy.size();
+  double turn = 0.0;
+  for (std::size_t i = 0; i < n; ++i) {
+    const Point_2D& a = xy[i];
+    const Point_2D& b = xy[i + 1 == n ? 0 : i + 1];
+    const double cross = a.x * b.y - a.y * b.x;
+    const double dot = a.x * b.x + a.y * b.y;
+    if (!(cross < 0.0 && dot > 0.0))
+      return false;
+    // Within a right angle, the distance from a to the ray through b is
+    // that to its line, and so the other way round.
+    if (!(-cross > shifted.clearance * b.length() && -cross > shifted.clearance * a.length()))
+      return false;
+    turn += std::atan2(cross, dot);
+  }
+  // The steps add up to one clockwise turn for each time the ring goes
+  // round; each is less than a quarter of one.
+  return std::fabs(turn + 2 * pi) < 1.0;
+}
+
+// Whether no two segments but neighbours come within the clearance of each
+// other, their pairs found on a grid; false too when the segments crowd
+// into the same cells (long zig-zags, slivers), so that the work stays
+// within some tens of times the vertex count.
+bool segments_keep_apart(const Shifted_ring& shifted)
+{
+  const std::vector<Point_2D>& xy = shifted.xy;
+  const std::size_t n = xy.size();
+  const double d_min = shifted.clearance;
+  const auto next = [n](std::size_t k) { return k + 1 == n ? std::size_t{0} : k + 1; };
+  // Boxes of the segments grown by the clearance, on a grid of about one
+  // cell per vertex (no finer than a quarter of the mean segment): only
+  // segments whose boxes share a cell can come that close.
+  Envelope_2D extent;
+  extent.set_empty();
+  double total_length = 0.0;
+  for (std::size_t i = 0; i < n; ++i) {
+    const double length = Point_2D::distance(xy[i], xy[next(i)]);
+    if (!(length > d_min))
+      return false;
+    total_length += length;
+    extent.merge(xy[i]);
+  }
+  extent.inflate(d_min, d_min);
+  const double area_per_cell = extent.get_width() * extent.get_height() / static_cast<double>(n);
+  const double cell =
+      std::fmax(0.25 * total_length / static_cast<double>(n), std::sqrt(area_per_cell));
+  const auto columns = static_cast<std::size_t>(extent.get_width() / cell) + 1;
+  const auto rows = static_cast<std::size_t>(extent.get_height() / cell) + 1;
+  const auto column_of = [&](double x) {
+    return std::min(columns - 1,
+                    static_cast<std::size_t>(std::fmax(0.0, (x - extent.xmin) / cell)));
+  };
+  const auto row_of = [&](double y) {
+    return std::min(rows - 1, static_cast<std::size_t>(std::fmax(0.0, (y - extent.ymin) / cell)));
+  };
+  struct Cells {
+    std::size_t c0, c1, r0, r1;
+  };
+  std::vector<Cells> covered(n);
+  // The work is bounded: a ring whose segments crowd into the same cells
+  // (long zig-zags, slivers) goes to the edit shape instead.
+  const std::size_t most_entries = 16 * n, most_pairs = 64 * n;
+  std::size_t entries = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    const Point_2D& a = xy[i];
+    const Point_2D& b = xy[next(i)];
+    Cells& k = covered[i];
+    k = {column_of(std::fmin(a.x, b.x) - d_min), column_of(std::fmax(a.x, b.x) + d_min),
+         row_of(std::fmin(a.y, b.y) - d_min), row_of(std::fmax(a.y, b.y) + d_min)};
+    entries += (k.c1 - k.c0 + 1) * (k.r1 - k.r0 + 1);
+    if (entries > most_entries)
+      return false;
+  }
+  // The segments of each cell, grouped by cell (a counting sort).
+  std::vector<std::size_t> start(columns * rows + 1, 0), members(entries);
+  for (const Cells& k : covered)
+    for (std::size_t r = k.r0; r <= k.r1; ++r)
+      for (std::size_t c = k.c0; c <= k.c1; ++c)
+        ++start[r * columns + c + 1];
+  for (std::size_t q = 1; q < start.size(); ++q)
+    start[q] += start[q - 1];
+  std::vector<std::size_t> fill(start.begin(), start.end() - 1);
+  for (std::size_t i = 0; i < n; ++i) {
+    const Cells& k = covered[i];
+    for (std::size_t r = k.r0; r <= k.r1; ++r)
+      for (std::size_t c = k.c0; c <= k.c1; ++c)
+        members[fill[r * columns + c]++] = i;
+  }
+  std::size_t pairs = 0;
+  for (std::size_t r = 0; r < rows; ++r) {
+    for (std::size_t c = 0; c < columns; ++c) {
+      const std::size_t cell_index = r * columns + c;
+      for (std::size_t u = start[cell_index]; u < start[cell_index + 1]; ++u) {
+        for (std::size_t v = u + 1; v < start[cell_index + 1]; ++v) {
+          if (++pairs > most_pairs)
+            return false;
+          const std::size_t i = members[u], j = members[v];
+          const Cells& p = covered[i];
+          const Cells& q = covered[j];
+          // Each pair once: in the first cell the two share.
+          if (std::max(p.c0, q.c0) != c || std::max(p.r0, q.r0) != r)
+            continue;
+          const std::size_t lo = std::min(i, j), hi = std::max(i, j);
+          // Neighbours meet at their shared vertex; each far end is kept
+          // clear of the other by the pair of segments one further apart.
+          if (hi == lo + 1 || (lo == 0 && hi + 1 == n))
+            continue;
+          if (segments_near(xy[lo], xy[next(lo)], xy[hi], xy[next(hi)], d_min))
+            return false;
+        }
+      }
+    }
+  }
+  return true;
+}
+
+} // namespace
+
+bool OperatorSimplifyLocalHelper::is_large_ring_left_as_it_is_() const
+{
+  const Multi_path& ring = static_cast<const Multi_path&>(m_geometry);
+  if (ring.get_point_count() <= small_ring_vertices || !is_lone_plain_ring_())
+    return false;
+  Shifted_ring shifted;
+  return read_shifted_ring(ring, m_conservative_tolerance, shifted) &&
+         (winds_once_around_its_centre(shifted) || segments_keep_apart(shifted)) &&
+         m_multi_path->calculate_area_2D() > 0.0;
+}
+
 std::shared_ptr<Geometry> OperatorSimplifyLocalHelper::_SimplifyPlanar()
 {
   const Polygon& polygon = static_cast<const Polygon&>(m_geometry);
@@ -349,7 +562,8 @@ std::shared_ptr<Geometry> OperatorSimplifyLocalHelper::_SimplifyPlanar()
     return Topological_operations::planar_simplify(borrowed, m_conservative_tolerance, true, false,
                                                    m_tracker);
   }
-  if (m_known_simple_result == -1 && is_small_ring_left_as_it_is_()) {
+  if (m_known_simple_result == -1 &&
+      (is_small_ring_left_as_it_is_() || is_large_ring_left_as_it_is_())) {
     std::shared_ptr<Geometry> copy(m_geometry.clone());
     static_cast<const Multi_path_impl*>(copy->get_impl_())->update_OGC_flags_unsafe_();
     mark_strongly_simple(*copy, m_conservative_tolerance);

@@ -13,12 +13,18 @@
 #include "../throwing_progress.h"
 #include "curves/chord_area_refiner.h"
 #include "geoarea_shapes.h"
+#include "geodesy/geodesic_edge_area.h"
 #include "geodesy/geodetic_area_calculator.h"
+#include "geodesy/geodetic_curve_line.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
 
 using namespace Wexo_ostrel;
 using namespace Wexo_ostrel::Geometry;
@@ -79,6 +85,125 @@ TEST(Geodetic_area, short_edges_match_planimeter_closely)
                 expected, 1e-9 * expected);
   }
   EXPECT_EQ(seen, 4);
+}
+
+// A zig-zag of 2000 vertices around (40°W, 30°S), every edge a long
+// chord at a radius between 1.8° and 3°.
+std::string spiky_ring()
+{
+  std::ostringstream text;
+  text.precision(17);
+  const int n = 2000;
+  for (int i = 0; i < n; ++i) {
+    const double t = -2 * pi * i / n;
+    const double r = 3 * (0.6 + 0.4 * (0.5 + 0.5 * std::sin(7919.0 * i)));
+    text << (i ? ";" : "") << -40 + r * std::cos(t) / std::cos(pi / 6) << " "
+         << -30 + r * std::sin(t);
+  }
+  return text.str();
+}
+
+// Geodesic rings against GeographicLib's PolygonArea to within the
+// rounding of the sums (a few hundredths of a square metre on the largest
+// terms), both ways round: far below the refinement's tolerance, which the
+// projected measure leaves behind on large rings.
+TEST(Geodetic_area, geodesic_rings_match_polygon_area_to_rounding)
+{
+  struct Case {
+    const char* name;
+    std::string rings;
+    int wkid;
+    double expected; // |PolygonArea|
+  };
+  const Case cases[] = {
+      {"2 km square", "10 50;10 50.02;10.02 50.02;10.02 50", 4326, 3189204.4128894806},
+      {"edges of 100 m", "10 50;10.001 50.0005;10.002 50;10.001 49.9995", 4326, 7974.6515709161758},
+      {"mid latitudes", "10 20;10 50;60 50;60 20", 4326, 15012160992740.354},
+      {"120 degrees square", "60 -40;-60 -40;-60 60;60 60", 4326, 147783689022262.41},
+      {"cap over the pole", "-180 70;-180 90;180 90;180 70;90 72;0 70;-90 72", 4326,
+       9141045169726.6562},
+      {"near the south pole", "0 -80;120 -80;60 -85", 4326, 4105326417.609375},
+      {"across the equator", "-10 -20;30 10;50 -5", 4326, 8114550468769.4639},
+      {"170 degrees of equator", "0 0;90 -10;170 0", 4326, 12997526924549.961},
+      {"across 180", "170 10;170 20;190 20;190 10", 4326, 2396553402237.1162},
+      {"with a hole", "0 10;0 30;20 30;20 10|10 15;10 20;5 20;5 15", 4326,
+       4640797565947.8799 - 293884987336.82349},
+      {"Clarke 1866", "-100 30;-100 45;-80 45;-80 30", 4267, 2932449667348.9482},
+      {"spiky", spiky_ring(), 4326, 219405106641.57822},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto sr = Spatial_reference::create(c.wkid);
+    const auto forward = polygon_of(c.rings);
+    // The same rings run the other way.
+    std::string reversed;
+    std::size_t start = 0;
+    while (start <= c.rings.size()) {
+      const std::size_t bar = std::min(c.rings.find('|', start), c.rings.size());
+      std::vector<std::string> points;
+      for (std::size_t p = start; p < bar;) {
+        const std::size_t semi = std::min(c.rings.find(';', p), bar);
+        points.push_back(c.rings.substr(p, semi - p));
+        p = semi + 1;
+      }
+      std::reverse(points.begin(), points.end());
+      for (std::size_t i = 0; i < points.size(); ++i)
+        reversed += (i ? ";" : "") + points[i];
+      if (bar < c.rings.size())
+        reversed += "|";
+      start = bar + 1;
+    }
+    const double tolerance = 1e-13 * c.expected + 0.02;
+    EXPECT_NEAR(area(*forward, sr, Geodetic_curve::geodesic), c.expected, tolerance);
+    EXPECT_NEAR(area(*polygon_of(reversed), sr, Geodetic_curve::geodesic), c.expected, tolerance);
+  }
+}
+
+// The area under one geodesic, on its own: it changes sign with the
+// direction and adds up over the two halves of the curve, wherever the
+// edge lies and however long it is.
+TEST(Geodesic_edge_area, reverses_with_the_direction_and_adds_over_halves)
+{
+  const double a = 6378137.0, f = 1 / 298.257223563, e2 = f * (2 - f);
+  const Geodesic_edge_area edges(a, e2);
+  ASSERT_TRUE(edges.usable());
+  struct Edge {
+    double lambda1, phi1, lambda2, phi2; // degrees
+  };
+  const Edge table[] = {
+      {0, 50, 0.01, 50.005}, {10, 20, 60, 50}, {-60, -40, 60, -40}, {0, -80, 120, -80},
+      {-10, -20, 30, 10},    {0, 0, 170, 0.5}, {5, 10, 5, 60},      {0, 89.9, 179, 89.9},
+      {0, 30, 179, -29},     {0, 0, 100, 0},
+  };
+  const double d = pi / 180;
+  for (const Edge& e : table) {
+    SCOPED_TRACE(std::to_string(e.lambda1) + " " + std::to_string(e.phi1) + " -> " +
+                 std::to_string(e.lambda2) + " " + std::to_string(e.phi2));
+    double there = 0.0, back = 0.0;
+    ASSERT_TRUE(edges.edge((e.lambda2 - e.lambda1) * d, e.phi1 * d, e.phi2 * d, there));
+    ASSERT_TRUE(edges.edge((e.lambda1 - e.lambda2) * d, e.phi2 * d, e.phi1 * d, back));
+    const double scale = a * a * 1e-15 * 64;
+    EXPECT_NEAR(there, -back, scale);
+    double length = 0.0, azimuth = 0.0;
+    WEXO_Torvik_PE::PeLineType::geodetic_distance(a, e2, e.lambda1 * d, e.phi1 * d, e.lambda2 * d,
+                                                  e.phi2 * d, &length, &azimuth, nullptr, 0);
+    const Geodetic_curve_line line(a, e2, 0, e.lambda1 * d, e.phi1 * d, azimuth);
+    double lm = 0.0, pm = 0.0;
+    line.position(0.5 * length, lm, pm);
+    lm = std::remainder(lm - e.lambda1 * d, 2 * pi);
+    double first = 0.0, second = 0.0;
+    ASSERT_TRUE(edges.edge(lm, e.phi1 * d, pm, first));
+    ASSERT_TRUE(edges.edge((e.lambda2 - e.lambda1) * d - lm, pm, e.phi2 * d, second));
+    // The midpoint is the engine's, good to a fraction of a millimetre.
+    EXPECT_NEAR(first + second, there, 1e-9 * std::fabs(there) + 1.0);
+  }
+  // Equator points: nothing under the geodesic while it keeps to the
+  // equator, no answer once it leaves it; antipodes have no geodesic.
+  double none = 1.0;
+  EXPECT_TRUE(edges.edge(100 * d, 0, 0, none));
+  EXPECT_EQ(none, 0.0);
+  EXPECT_FALSE(edges.edge(179.5 * d, 0, 0, none));
+  EXPECT_FALSE(edges.edge(pi, 10 * d, -10 * d, none));
 }
 
 TEST(Geodetic_area, long_equator_edge_is_refined)
