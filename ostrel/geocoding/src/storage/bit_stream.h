@@ -35,16 +35,19 @@ public:
   // are: decoders look ahead inside the word without a fetch.
   unsigned int bits_left_in_word() const { return 32u - bit_position_; }
   std::uint32_t unread_word_bits() const { return bit_position_ < 32 ? word_ >> bit_position_ : 0; }
-  void consume_word_bits(unsigned int n)
-  {
-    bit_position_ = static_cast<std::uint8_t>(bit_position_ + n);
-  }
+  void consume_word_bits(unsigned int n) { bit_position_ += n; }
   // Fetches the next word when the current one is used up.
   void fill_word()
   {
     if (bit_position_ == 32)
       read_buffer();
   }
+  // For a decoder that reads a run of values with the current word and
+  // its used bits in registers: the word, how many of its bits are used
+  // (32: none left, the next read fetches), and handing the count back.
+  std::uint32_t word() const { return word_; }
+  unsigned int word_bits_used() const { return bit_position_; }
+  void set_word_bits_used(unsigned int n) { bit_position_ = n; }
 
   // Writes ceil(n / 8) bytes, least significant bits first; returns n.
   unsigned int read_bits(void* destination, unsigned int n);
@@ -53,7 +56,7 @@ public:
   {
     if (n != 0 && n < 32 && bit_position_ + n <= 32) {
       std::uint32_t value = (word_ >> bit_position_) & ((1u << n) - 1);
-      bit_position_ = static_cast<std::uint8_t>(bit_position_ + n);
+      bit_position_ += n;
       return value;
     }
     return read_value_slow_(n);
@@ -80,7 +83,10 @@ private:
   std::uint64_t read_value_slow_(unsigned int n);
 
   std::shared_ptr<Input_stream> stream_;
-  std::uint8_t bit_position_ = 32;
+  // A word-sized count rather than a byte: a store to a byte may alias any
+  // object, which would make every decoder reload its tables after each
+  // value it reads.
+  std::uint32_t bit_position_ = 32;
   std::uint32_t word_ = 0;
   long long size_ = -1; // the stream's size when it can tell, else -1
 };

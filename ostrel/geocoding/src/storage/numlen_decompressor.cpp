@@ -56,6 +56,72 @@ void Numlen_decompressor_dispatcher<T>::start_processing()
   started_ = true;
 }
 
+template <typename T>
+void Numlen_decompressor_dispatcher<T>::next_values(T* out, std::uint32_t count)
+{
+  if (repeat_flag_ || scale_flag_) {
+    for (std::uint32_t i = 0; i < count; ++i)
+      out[i] = next();
+    return;
+  }
+  Bit_stream& stream = *stream_;
+  std::uint32_t word = stream.word();
+  unsigned int used = stream.word_bits_used();
+  T previous = previous_;
+  const T base = base_value_;
+  const bool from_base = base_flag_;
+  for (std::uint32_t i = 0; i < count; ++i) {
+    if (used == 32) {
+      stream.read_buffer();
+      word = stream.word();
+      used = 0;
+    }
+    std::uint32_t symbol = 0;
+    unsigned int taken = 0;
+    if (!decoder_.read_symbol_in(word >> used, 32 - used, symbol, taken)) {
+      // A code across the word's end, a deep one or an unknown leaf: the
+      // value bit by bit, with the stream as next() expects it.
+      stream.set_word_bits_used(used);
+      previous_ = previous;
+      out[i] = next();
+      word = stream.word();
+      used = stream.word_bits_used();
+      previous = previous_;
+      continue;
+    }
+    used += taken;
+    const std::uint32_t code_len = symbol >> 2;
+    if (code_len > sizeof(T) * 8) {
+      stream.set_word_bits_used(used);
+      previous_ = previous;
+      throw_invalid_array_format();
+    }
+    T magnitude = 0;
+    if (code_len != 0) {
+      T r = 0;
+      const unsigned int n = code_len - 1;
+      if (n != 0 && n < 32 && used + n <= 32) {
+        r = static_cast<T>((word >> used) & ((1u << n) - 1));
+        used += n;
+      } else if (n != 0) {
+        stream.set_word_bits_used(used);
+        r = static_cast<T>(stream.read_value(n));
+        word = stream.word();
+        used = stream.word_bits_used();
+      }
+      magnitude = static_cast<T>((T(1) << n) + r);
+    }
+    if (symbol & 2u)
+      magnitude = static_cast<T>(~magnitude);
+    const T difference = static_cast<T>((magnitude << 1) | (symbol & 1u));
+    const T value = static_cast<T>((from_base ? base : previous) + difference);
+    previous = value;
+    out[i] = value;
+  }
+  stream.set_word_bits_used(used);
+  previous_ = previous;
+}
+
 template class Numlen_decompressor_dispatcher<std::uint32_t>;
 template class Numlen_decompressor_dispatcher<std::uint64_t>;
 

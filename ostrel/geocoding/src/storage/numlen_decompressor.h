@@ -50,6 +50,25 @@ public:
     return symbols_[leaf];
   }
 
+  // The symbol read_symbol would give when the step table finds it in the
+  // available bits (see Decoding_tree::find_code_in); false otherwise,
+  // also for a leaf the symbol table lacks, which read_symbol refuses.
+  bool read_symbol_in(std::uint32_t bits, unsigned int available, std::uint32_t& symbol,
+                      unsigned int& taken) const
+  {
+    std::uint32_t leaf = 0;
+    if (!tree_.find_code_in(bits, available, leaf, taken))
+      return false;
+    if (direct_) {
+      symbol = leaf;
+      return true;
+    }
+    if (leaf >= symbols_.size())
+      return false;
+    symbol = symbols_[leaf];
+    return true;
+  }
+
 private:
   Decoding_tree tree_;
   Data_table table_;
@@ -84,6 +103,12 @@ public:
   // reader needs to go on decoding from a value it passed before.
   T previous() const { return previous_; }
   void set_previous(T previous) { previous_ = previous; }
+
+  // The next count values into out, as count calls of next() would give
+  // them and leave the stream: the stream's word and position stay in
+  // registers between word fetches, which a run of values (a record's
+  // coordinates) spends most of its time on otherwise.
+  void next_values(T* out, std::uint32_t count);
 
   // The next decoded value.
   T next()
