@@ -101,6 +101,30 @@ TEST(Bit_stream, every_reader_agrees_with_the_bit_order)
   EXPECT_EQ(c.read_uint64(), low | high << 32);
 }
 
+// Fields read in a row are the values read one at a time, from any bit,
+// of every width, and leave the stream where those reads leave it.
+TEST(Bit_stream, fields_in_a_row_are_values_one_at_a_time)
+{
+  const auto bytes = counting_bytes(600);
+  std::mt19937 random(17);
+  for (int round = 0; round < 400; ++round) {
+    const auto start = static_cast<unsigned>(random() % 100);
+    const auto width = static_cast<unsigned>(random() % 34);
+    const std::size_t count = random() % 100;
+    Bit_stream one(stream_of(bytes)), row(stream_of(bytes));
+    one.skip_bits(start);
+    row.skip_bits(start);
+    std::vector<std::uint32_t> expected(count), got(count);
+    for (auto& v : expected)
+      v = static_cast<std::uint32_t>(one.read_value(width));
+    row.read_fields(width, got.data(), count);
+    ASSERT_EQ(got, expected) << start << " " << width << " " << count;
+    ASSERT_EQ(row.get_position(), one.get_position()) << start << " " << width << " " << count;
+    ASSERT_EQ(row.get_bit_offset(), one.get_bit_offset()) << start << " " << width;
+    ASSERT_EQ(row.read_value(7), one.read_value(7)) << start << " " << width << " " << count;
+  }
+}
+
 TEST(Bit_stream, positions_and_skips)
 {
   auto bytes = counting_bytes(40);

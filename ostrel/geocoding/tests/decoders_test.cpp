@@ -289,7 +289,7 @@ void expect_runs_read_as_single_values(const Header& header, std::mt19937& rando
 {
   Bit_builder b;
   write_header(b, header);
-  for (int k = 0; k < 40000; ++k)
+  for (int k = 0; k < 100000; ++k)
     b.bit((random() & 1u) != 0);
   auto single_bits = bits_of(b);
   auto run_bits = bits_of(b);
@@ -299,7 +299,7 @@ void expect_runs_read_as_single_values(const Header& header, std::mt19937& rando
   single.start_processing();
   runs.start_processing();
   std::vector<T> one_by_one, in_runs;
-  while (in_runs.size() < 600) {
+  while (in_runs.size() < 1500) {
     const auto n = static_cast<std::uint32_t>(random() % 40);
     for (std::uint32_t k = 0; k < n; ++k)
       one_by_one.push_back(single.next());
@@ -397,7 +397,7 @@ TEST(Index_decoders, a_decoder_started_again_decodes_with_the_new_tree)
   // child, not after it, stops the reading.
   Header damaged = chain;
   damaged.children[24] = 5;
-  std::vector<bool> stream(3000);
+  std::vector<bool> stream(20000);
   for (std::size_t k = 0; k < stream.size(); ++k)
     stream[k] = (random() & 1u) != 0;
 
@@ -407,7 +407,7 @@ TEST(Index_decoders, a_decoder_started_again_decodes_with_the_new_tree)
     write_header(b, h);
     for (bool bit : stream)
       b.bit(bit);
-    return decode<std::uint32_t>(b, 100);
+    return decode<std::uint32_t>(b, 700);
   };
   // One decoder over one stream holding every header in turn, each
   // followed by the same values.
@@ -431,9 +431,12 @@ TEST(Index_decoders, a_decoder_started_again_decodes_with_the_new_tree)
       continue;
     }
     decoder.start_processing();
-    std::vector<std::uint32_t> values(100);
-    decoder.next_values(values.data(), 50);
-    for (std::size_t i = 50; i < values.size(); ++i)
+    // Enough values in runs for the decoder to make the most of a tree
+    // it keeps reading.
+    std::vector<std::uint32_t> values(700);
+    for (std::size_t i = 0; i < 650; i += 50)
+      decoder.next_values(values.data() + i, 50);
+    for (std::size_t i = 650; i < values.size(); ++i)
       values[i] = decoder.next();
     EXPECT_EQ(values, fresh(*order[k]));
   }

@@ -75,6 +75,32 @@ std::uint64_t Bit_stream::read_value_slow_(unsigned int n)
   return value;
 }
 
+void Bit_stream::read_fields(unsigned int width, std::uint32_t* out, std::size_t count)
+{
+  if (width == 0 || width > 32) {
+    for (std::size_t i = 0; i < count; ++i)
+      out[i] = static_cast<std::uint32_t>(read_value(width));
+    return;
+  }
+  // The unread bits, lowest first, in a register: every one of them lies
+  // in the current word, since a fetch comes only when fewer than width
+  // are left and the value then takes them all.
+  std::uint64_t bits = bit_position_ < 32 ? word_ >> bit_position_ : 0;
+  unsigned int have = 32u - bit_position_;
+  const std::uint64_t mask = (std::uint64_t{1} << width) - 1;
+  for (std::size_t i = 0; i < count; ++i) {
+    if (have < width) {
+      read_buffer();
+      bits |= static_cast<std::uint64_t>(word_) << have;
+      have += 32;
+    }
+    out[i] = static_cast<std::uint32_t>(bits & mask);
+    bits >>= width;
+    have -= width;
+  }
+  bit_position_ = 32u - have;
+}
+
 std::uint16_t Bit_stream::read_uint16()
 {
   if (bit_position_ <= 16) {

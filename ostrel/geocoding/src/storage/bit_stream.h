@@ -8,6 +8,7 @@
 
 #include "storage/input_stream.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
@@ -61,6 +62,9 @@ public:
     }
     return read_value_slow_(n);
   }
+  // The next count values of width bits each (at most 32), as count
+  // calls of read_value(width) would give them, into out.
+  void read_fields(unsigned int width, std::uint32_t* out, std::size_t count);
   std::uint16_t read_uint16();
   std::uint32_t read_uint32();
   std::uint64_t read_uint64();

@@ -66,26 +66,42 @@ void Decoding_tree::_init(Bit_stream& stream, std::uint32_t leafs, std::uint32_t
   // whole storage) start without rebuilding it.
   bool same = steps_built_ && nodes == nodes_ && leafs == leafs_;
   steps_built_ = false;
+  unchanged_ = false;
   nodes_ = nodes;
   leafs_ = leafs;
   leaf_bit_len_ = leaf_bit_len;
   std::uint64_t limit = static_cast<std::uint64_t>(nodes) + leafs;
-  for (std::uint32_t i = 0; i < nodes; ++i) {
-    for (int side = 0; side < 2; ++side) {
-      std::uint64_t child = stream.read_value(node_bit_len);
+  const std::size_t children = 2 * static_cast<std::size_t>(nodes);
+  if (node_bit_len <= 32) {
+    // All children at once, checked and compared after.
+    incoming_.resize(children);
+    stream.read_fields(node_bit_len, incoming_.data(), children);
+    for (std::size_t k = 0; k < children; ++k) {
       // Children point strictly forward, so every walk ends at a leaf.
-      if (child <= i || child >= limit) {
+      if (incoming_[k] <= k / 2 || incoming_[k] >= limit) {
         nodes_ = leafs_ = 0;
         throw_invalid_array_format();
       }
-      std::uint32_t& entry = buffer_[2 * i + static_cast<std::uint32_t>(side)];
-      same = same && entry == child;
-      entry = static_cast<std::uint32_t>(child);
     }
+    same = same && std::equal(incoming_.begin(), incoming_.end(), buffer_.begin());
+    std::copy(incoming_.begin(), incoming_.end(), buffer_.begin());
+  } else {
+    // Node numbers wider than 32 bits (trees of 2^31 nodes or more, which
+    // only a stream that large gets past check_fits with), one at a time.
+    for (std::size_t k = 0; k < children; ++k) {
+      const std::uint64_t child = stream.read_value(node_bit_len);
+      if (child <= k / 2 || child >= limit) {
+        nodes_ = leafs_ = 0;
+        throw_invalid_array_format();
+      }
+      buffer_[k] = static_cast<std::uint32_t>(child);
+    }
+    same = false;
   }
-  for (std::uint32_t k = 0; k < leafs; ++k)
-    buffer_[2 * static_cast<std::size_t>(nodes) + k] =
-        static_cast<std::uint32_t>(stream.read_value(leaf_bit_len));
+  incoming_.resize(leafs);
+  stream.read_fields(leaf_bit_len, incoming_.data(), leafs);
+  unchanged_ = same && std::equal(incoming_.begin(), incoming_.end(), buffer_.begin() + children);
+  std::copy(incoming_.begin(), incoming_.end(), buffer_.begin() + children);
   // The table holds leaf numbers, not values, so new leaf values need no
   // new table.
   if (!same)

@@ -66,6 +66,8 @@ public:
     return true;
   }
   std::uint32_t leaf_count() const { return leafs_; }
+  // The last _init read the tree it held before, leaf values and all.
+  bool unchanged() const { return unchanged_; }
 
 private:
   struct Step {
@@ -82,6 +84,8 @@ private:
   std::uint32_t leaf_bit_len_ = 0;
   // steps_ was built for the nodes buffer_ holds.
   bool steps_built_ = false;
+  bool unchanged_ = false;
+  std::vector<std::uint32_t> incoming_; // children read, before they are checked
   // 2 * nodes_ child indexes, then the leaf values.
   std::vector<std::uint32_t> buffer_;
 };
