@@ -213,19 +213,23 @@ void Geometry_storage_impl::Shape_line_decompressor_dispatcher::process(Shape_mu
   }
   record.part_count = part_count;
   record.point_count = static_cast<std::uint32_t>(point_count);
-  // The first point is coded even for a record without points.
+  // The first point is coded even for a record without points; when it
+  // is, its differences lead the run of the others', x then y for each
+  // point, decoded a run at a time.
+  const std::uint32_t coded = std::max<std::uint32_t>(record.point_count, 1);
   Shape_point p = previous_;
-  if (!(first_may_repeat_ && s.read_bit())) {
-    p.x = static_cast<std::int32_t>(static_cast<std::uint32_t>(p.x) + coordinates_.next());
-    p.y = static_cast<std::int32_t>(static_cast<std::uint32_t>(p.y) + coordinates_.next());
-  }
-  points[0] = p;
+  std::uint32_t k = 0;
+  if (first_may_repeat_ && s.read_bit())
+    points[k++] = p;
   std::int64_t xmin = p.x, xmax = p.x, ymin = p.y, ymax = p.y;
-  // The differences come a run at a time, x then y for each point.
+  if (k == 0) {
+    xmin = ymin = std::numeric_limits<std::int64_t>::max();
+    xmax = ymax = std::numeric_limits<std::int64_t>::min();
+  }
   constexpr std::uint32_t run = 32;
   std::uint32_t differences[2 * run];
-  for (std::uint32_t k = 1; k < record.point_count;) {
-    const std::uint32_t n = std::min(run, record.point_count - k);
+  while (k < coded) {
+    const std::uint32_t n = std::min(run, coded - k);
     coordinates_.next_values(differences, 2 * n);
     for (std::uint32_t j = 0; j < n; ++j, ++k) {
       p.x = static_cast<std::int32_t>(static_cast<std::uint32_t>(p.x) + differences[2 * j]);
