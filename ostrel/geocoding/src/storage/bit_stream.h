@@ -1,7 +1,9 @@
 // Bit-level reading of the index streams. The bytes are taken as 32-bit
 // little-endian words, each consumed from its lowest bit up, so a value of
-// n bits arrives least significant bit first. The stream is touched once
-// per word; set_position and skip_bits are the only random moves.
+// n bits arrives least significant bit first. The first word after a
+// move is read alone; words read on from there come from bytes fetched
+// ahead in one stream read per few words, which positions account for.
+// set_position and skip_bits are the only random moves.
 //
 // Threading: one thread at a time per bit stream (and per storage below it).
 #pragma once
@@ -24,7 +26,19 @@ public:
     bit_position_ = 32;
     word_ = 0;
   }
-  void read_buffer();
+  // Fetches the next word: from the bytes read ahead when they hold one.
+  void read_buffer()
+  {
+    if (ahead_end_ - ahead_at_ >= 4) {
+      const unsigned char* b = ahead_ + ahead_at_;
+      word_ = static_cast<std::uint32_t>(b[0]) | static_cast<std::uint32_t>(b[1]) << 8 |
+              static_cast<std::uint32_t>(b[2]) << 16 | static_cast<std::uint32_t>(b[3]) << 24;
+      ahead_at_ += 4;
+      bit_position_ = 0;
+      return;
+    }
+    read_buffer_slow_();
+  }
 
   bool read_bit()
   {
@@ -85,6 +99,7 @@ public:
 
 private:
   std::uint64_t read_value_slow_(unsigned int n);
+  void read_buffer_slow_();
 
   std::shared_ptr<Input_stream> stream_;
   // A word-sized count rather than a byte: a store to a byte may alias any
@@ -93,6 +108,20 @@ private:
   std::uint32_t bit_position_ = 32;
   std::uint32_t word_ = 0;
   long long size_ = -1; // the stream's size when it can tell, else -1
+  // Bytes read from the stream past the current word and not yet taken:
+  // [ahead_at_, ahead_end_) of ahead_. Filled only by a word fetched on
+  // from the last, so that a read after a move costs one word's read.
+  static constexpr std::uint32_t ahead_bytes = 32;
+  unsigned char ahead_[ahead_bytes] = {};
+  std::uint32_t ahead_at_ = 0, ahead_end_ = 0;
+  bool reading_on_ = false;
+  void forget_ahead_()
+  {
+    ahead_at_ = ahead_end_ = 0;
+    reading_on_ = false;
+  }
+  // Where the stream would stand without the bytes read ahead.
+  long long stream_position_() const;
 };
 
 } // namespace Geocoding
