@@ -57,6 +57,16 @@ public:
     if (bit_position_ == 32)
       read_buffer();
   }
+  // Whether the next fetch takes its word from the bytes read ahead, and
+  // giving such a fetch back: the word before it again, with used of its
+  // bits used.
+  bool word_ahead() const { return ahead_end_ - ahead_at_ >= 4; }
+  void unread_word(std::uint32_t previous, unsigned int used)
+  {
+    ahead_at_ -= 4;
+    word_ = previous;
+    bit_position_ = used;
+  }
   // For a decoder that reads a run of values with the current word and
   // its used bits in registers: the word, how many of its bits are used
   // (32: none left, the next read fetches), and handing the count back.

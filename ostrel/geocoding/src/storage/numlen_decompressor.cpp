@@ -122,12 +122,32 @@ void Numlen_decompressor_dispatcher<T>::next_values(T* out, std::uint32_t count)
     if (whole != nullptr) {
       // Bits past the word's end read as zeros here; an entry that takes
       // no more bits than are left depends on none of them.
-      const Whole_value& entry = whole[(word >> used) & ((1u << whole_value_bits) - 1)];
-      if (entry.bits != 0 && entry.bits <= 32 - used) {
+      constexpr std::uint32_t mask = (1u << whole_value_bits) - 1;
+      const Whole_value& entry = whole[(word >> used) & mask];
+      const unsigned int left = 32 - used;
+      if (entry.bits != 0 && entry.bits <= left) {
         used += entry.bits;
         previous = static_cast<T>((from_base ? base : previous) + entry.difference);
         out[i] = previous;
         continue;
+      }
+      // An entry longer than the bits left means the value runs into the
+      // next word (one that ended sooner would have been found in them):
+      // it is looked up again over both words, and when that finds no
+      // short code the fetch is given back for the value bit by bit.
+      if (entry.bits != 0 && stream.word_ahead()) {
+        const std::uint64_t low = word >> used;
+        stream.read_buffer();
+        const std::uint32_t next = stream.word();
+        const Whole_value& across = whole[(low | std::uint64_t{next} << left) & mask];
+        if (across.bits != 0) {
+          word = next;
+          used = across.bits - left;
+          previous = static_cast<T>((from_base ? base : previous) + across.difference);
+          out[i] = previous;
+          continue;
+        }
+        stream.unread_word(word, used);
       }
     }
     std::uint32_t symbol = 0;
