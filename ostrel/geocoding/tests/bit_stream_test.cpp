@@ -101,6 +101,30 @@ TEST(Bit_stream, every_reader_agrees_with_the_bit_order)
   EXPECT_EQ(c.read_uint64(), low | high << 32);
 }
 
+// Fields read in a row are the values read one at a time, from any bit,
+// of every width, and leave the stream where those reads leave it.
+TEST(Bit_stream, fields_in_a_row_are_values_one_at_a_time)
+{
+  const auto bytes = counting_bytes(600);
+  std::mt19937 random(17);
+  for (int round = 0; round < 400; ++round) {
+    const auto start = static_cast<unsigned>(random() % 100);
+    const auto width = static_cast<unsigned>(random() % 34);
+    const std::size_t count = random() % 100;
+    Bit_stream one(stream_of(bytes)), row(stream_of(bytes));
+    one.skip_bits(start);
+    row.skip_bits(start);
+    std::vector<std::uint32_t> expected(count), got(count);
+    for (auto& v : expected)
+      v = static_cast<std::uint32_t>(one.read_value(width));
+    row.read_fields(width, got.data(), count);
+    ASSERT_EQ(got, expected) << start << " " << width << " " << count;
+    ASSERT_EQ(row.get_position(), one.get_position()) << start << " " << width << " " << count;
+    ASSERT_EQ(row.get_bit_offset(), one.get_bit_offset()) << start << " " << width;
+    ASSERT_EQ(row.read_value(7), one.read_value(7)) << start << " " << width << " " << count;
+  }
+}
+
 TEST(Bit_stream, positions_and_skips)
 {
   auto bytes = counting_bytes(40);
@@ -135,6 +159,68 @@ TEST(Bit_stream, positions_and_skips)
   source->set_position(12);
   Bit_stream later(source);
   EXPECT_EQ(later.get_position(), 12);
+}
+
+namespace {
+
+// Hands out at most five bytes a read: a whole word, but not every byte a
+// reader asks for ahead of it, as a stream may at its block ends.
+class Trickle_stream : public Memory_stream {
+public:
+  using Memory_stream::Memory_stream;
+  int read(void* buffer, unsigned int count) override
+  {
+    return Memory_stream::read(buffer, count < 5 ? count : 5);
+  }
+};
+
+} // namespace
+
+// Reading on word after word, with moves and skips between, gives the
+// stream's bits and positions (the first byte none of whose bits is used)
+// whether the stream hands out whole reads or a few bytes at a time.
+TEST(Bit_stream, reads_on_after_moves_give_the_bits_and_positions)
+{
+  const auto bytes = counting_bytes(400);
+  auto bit_at = [&](std::size_t k) { return (bytes[k / 8] >> (k % 8)) & 1u; };
+  std::mt19937 random(23);
+  Bit_stream whole(stream_of(bytes));
+  Bit_stream trickle(std::make_shared<Trickle_stream>(bytes));
+  std::size_t at = 0; // bits used so far
+  for (int step = 0; step < 3000; ++step) {
+    const unsigned what = random() % 10;
+    if (what == 0) {
+      at = 8 * (random() % 300);
+      whole.set_position(static_cast<long long>(at / 8));
+      trickle.set_position(static_cast<long long>(at / 8));
+    } else if (what == 1) {
+      const unsigned n = random() % 150;
+      whole.skip_bits(n);
+      trickle.skip_bits(n);
+      at += n;
+    } else {
+      const unsigned n = random() % 65;
+      std::uint64_t expected = 0;
+      for (unsigned k = 0; k < n; ++k)
+        expected |= static_cast<std::uint64_t>(bit_at(at + k)) << k;
+      ASSERT_EQ(whole.read_value(n), expected) << step;
+      ASSERT_EQ(trickle.read_value(n), expected) << step;
+      at += n;
+    }
+    ASSERT_EQ(whole.get_position(), static_cast<long long>((at + 7) / 8)) << step;
+    ASSERT_EQ(trickle.get_position(), whole.get_position()) << step;
+    ASSERT_EQ(trickle.remaining_bits(), whole.remaining_bits()) << step;
+    if (at > 8 * 300) {
+      at = 0;
+      whole.set_position(0);
+      trickle.set_position(0);
+    }
+  }
+  // Past the end a fetch keeps the bytes it had: both read the same.
+  whole.set_position(392);
+  trickle.set_position(392);
+  for (int k = 0; k < 6; ++k)
+    ASSERT_EQ(trickle.read_uint32(), whole.read_uint32()) << k;
 }
 
 TEST(Bit_stream, float64_is_the_same_bits_as_uint64)

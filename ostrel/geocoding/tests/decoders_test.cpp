@@ -11,7 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
+#include <random>
 #include <stdexcept>
 
 using namespace Wexo_ostrel::Geocoding;
@@ -240,6 +242,203 @@ TEST(Index_decoders, symbol_tables_fixed_and_variable)
     b.bit(1).bit(0).bit(0).bit(0).bit(1).bit(1); // leaf 0; leaf 1; leaf 2 with extra bit 1
     EXPECT_EQ(decode<std::uint32_t>(b, 3), (std::vector<std::uint32_t>{0, 0, 7}))
         << (variable ? "variable" : "fixed");
+  }
+}
+
+namespace {
+
+// Children lists of trees of leafs leaves (see Header::children). Balanced:
+// node i has children 2i + 1 and 2i + 2. A chain: bit 0 goes one node
+// deeper, bit 1 ends at a leaf, so the last leaves lie deeper than any
+// step table reaches.
+std::vector<std::uint32_t> balanced_children(std::uint32_t leafs)
+{
+  std::vector<std::uint32_t> children;
+  for (std::uint32_t i = 0; i + 1 < leafs; ++i)
+    children.insert(children.end(), {2 * i + 1, 2 * i + 2});
+  return children;
+}
+
+std::vector<std::uint32_t> chain_children(std::uint32_t leafs)
+{
+  const std::uint32_t nodes = leafs - 1;
+  std::vector<std::uint32_t> children;
+  for (std::uint32_t i = 0; i < nodes; ++i) {
+    if (i + 1 < nodes)
+      children.insert(children.end(), {i + 1, nodes + i});
+    else
+      children.insert(children.end(), {nodes + i, nodes + i + 1});
+  }
+  return children;
+}
+
+// Leaf values that are symbols of codes up to max_code bits long, among
+// them the code of no bits.
+std::vector<std::uint32_t> symbols(std::uint32_t count, std::uint32_t max_code,
+                                   std::mt19937& random)
+{
+  std::vector<std::uint32_t> out(count);
+  for (auto& v : out)
+    v = static_cast<std::uint32_t>(random() % ((max_code + 1) * 4));
+  out[0] = 1;
+  return out;
+}
+
+template <typename T>
+void expect_runs_read_as_single_values(const Header& header, std::mt19937& random)
+{
+  Bit_builder b;
+  write_header(b, header);
+  for (int k = 0; k < 100000; ++k)
+    b.bit((random() & 1u) != 0);
+  auto single_bits = bits_of(b);
+  auto run_bits = bits_of(b);
+  const auto version =
+      header.version == 0 ? Compressor_version::version_0 : Compressor_version::version_1;
+  Numlen_decompressor_dispatcher<T> single(*single_bits, version), runs(*run_bits, version);
+  single.start_processing();
+  runs.start_processing();
+  std::vector<T> one_by_one, in_runs;
+  while (in_runs.size() < 1500) {
+    const auto n = static_cast<std::uint32_t>(random() % 40);
+    for (std::uint32_t k = 0; k < n; ++k)
+      one_by_one.push_back(single.next());
+    in_runs.resize(in_runs.size() + n);
+    runs.next_values(in_runs.data() + in_runs.size() - n, n);
+    ASSERT_EQ(in_runs, one_by_one);
+    ASSERT_EQ(run_bits->get_position(), single_bits->get_position()) << in_runs.size();
+    ASSERT_EQ(run_bits->get_bit_offset(), single_bits->get_bit_offset()) << in_runs.size();
+    ASSERT_EQ(runs.previous(), single.previous());
+  }
+}
+
+} // namespace
+
+// A run of values read at once gives what reading them one at a time
+// gives and leaves the stream where those reads leave it: codes within a
+// word and across its end, chains deeper than the step table, a tree of
+// one leaf, symbol tables, base and running values, repeats and scales,
+// 32- and 64-bit values.
+TEST(Index_decoders, runs_of_values_read_as_value_after_value)
+{
+  std::mt19937 random(191);
+  struct Row {
+    const char* what;
+    Header header;
+    bool wide;
+  };
+  std::vector<Row> rows;
+  auto add = [&](const char* what, std::vector<std::uint32_t> children, std::uint32_t leafs,
+                 std::uint32_t max_code, bool wide) {
+    Header h;
+    h.children = std::move(children);
+    h.leaves = symbols(leafs, max_code, random);
+    h.leaf_bit_len = 9;
+    h.version = wide ? 1 : 0;
+    rows.push_back({what, h, wide});
+  };
+  add("balanced, 32 leaves", balanced_children(32), 32, 31, false);
+  add("balanced, 37 leaves", balanced_children(37), 37, 31, false);
+  add("chain of 24 leaves", chain_children(24), 24, 20, false);
+  add("balanced, 64-bit codes", balanced_children(40), 40, 63, true);
+  Row based = rows[0];
+  based.what = "from a base";
+  based.header.base = 1000;
+  Row repeats = rows[1];
+  repeats.what = "repeats and scales";
+  repeats.header.repeat = true;
+  repeats.header.scale = 3;
+  Row table = rows[2];
+  table.what = "symbol table";
+  table.header.table = symbols(24, 31, random);
+  for (auto& leaf : table.header.leaves)
+    leaf %= 24;
+  Row single = {"one leaf", one_leaf(19 << 2), false};
+  single.header.leaf_bit_len = 9;
+  rows.insert(rows.end(), {based, repeats, table, single});
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    if (row.wide)
+      expect_runs_read_as_single_values<std::uint64_t>(row.header, random);
+    else
+      expect_runs_read_as_single_values<std::uint32_t>(row.header, random);
+  }
+
+  // A symbol longer than the value is refused in a run as alone.
+  Header long_code = two_leaves(1 << 2, 33 << 2);
+  long_code.leaf_bit_len = 8;
+  Bit_builder b;
+  write_header(b, long_code);
+  b.bit(0).bit(0).bit(1).value(0, 64);
+  auto bits = bits_of(b);
+  Numlen_decompressor_dispatcher<std::uint32_t> decoder(*bits, Compressor_version::version_0);
+  decoder.start_processing();
+  std::uint32_t out[3] = {};
+  EXPECT_THROW(decoder.next_values(out, 3), std::invalid_argument);
+}
+
+// A decoder started again on another tree decodes with that tree, though
+// it has as many nodes and leaves as the one before or differs only in its
+// leaf values, and also after a damaged tree broke off its reading midway.
+TEST(Index_decoders, a_decoder_started_again_decodes_with_the_new_tree)
+{
+  std::mt19937 random(7);
+  const std::uint32_t leafs = 16;
+  Header balanced;
+  balanced.children = balanced_children(leafs);
+  balanced.leaves = symbols(leafs, 9, random);
+  balanced.leaf_bit_len = 6;
+  balanced.base = 0;
+  Header chain = balanced;
+  chain.children = chain_children(leafs);
+  Header relabelled = balanced;
+  std::reverse(relabelled.leaves.begin(), relabelled.leaves.end());
+  // Its first nodes overwrite those the decoder holds before node 12's
+  // child, not after it, stops the reading.
+  Header damaged = chain;
+  damaged.children[24] = 5;
+  std::vector<bool> stream(20000);
+  for (std::size_t k = 0; k < stream.size(); ++k)
+    stream[k] = (random() & 1u) != 0;
+
+  // The values each tree gives from a decoder of its own.
+  auto fresh = [&](const Header& h) {
+    Bit_builder b;
+    write_header(b, h);
+    for (bool bit : stream)
+      b.bit(bit);
+    return decode<std::uint32_t>(b, 700);
+  };
+  // One decoder over one stream holding every header in turn, each
+  // followed by the same values.
+  Bit_builder b;
+  const Header* order[] = {&balanced, &chain, &balanced, &relabelled, &damaged, &balanced};
+  std::vector<long long> starts;
+  for (const Header* h : order) {
+    b.align();
+    starts.push_back(static_cast<long long>(b.bits() / 8));
+    write_header(b, *h);
+    for (bool bit : stream)
+      b.bit(bit);
+  }
+  auto bits = bits_of(b);
+  Numlen_decompressor_dispatcher<std::uint32_t> decoder(*bits, Compressor_version::version_0);
+  for (std::size_t k = 0; k < starts.size(); ++k) {
+    SCOPED_TRACE(k);
+    bits->set_position(starts[k]);
+    if (order[k] == &damaged) {
+      EXPECT_THROW(decoder.start_processing(), std::invalid_argument);
+      continue;
+    }
+    decoder.start_processing();
+    // Enough values in runs for the decoder to make the most of a tree
+    // it keeps reading.
+    std::vector<std::uint32_t> values(700);
+    for (std::size_t i = 0; i < 650; i += 50)
+      decoder.next_values(values.data() + i, 50);
+    for (std::size_t i = 650; i < values.size(); ++i)
+      values[i] = decoder.next();
+    EXPECT_EQ(values, fresh(*order[k]));
   }
 }
 

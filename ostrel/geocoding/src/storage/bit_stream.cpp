@@ -1,6 +1,7 @@
 // Bit_stream: word fetches and the multi-bit reads over them.
 #include "storage/bit_stream.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace Wexo_ostrel {
@@ -12,14 +13,35 @@ Bit_stream::Bit_stream(std::shared_ptr<Input_stream> stream) : stream_(std::move
   reset();
 }
 
-void Bit_stream::read_buffer()
+void Bit_stream::read_buffer_slow_()
 {
   // A fetch at the end keeps the previous bytes where none arrive; the
   // formats never use bits from beyond their own end.
   unsigned char bytes[4] = {
       static_cast<unsigned char>(word_), static_cast<unsigned char>(word_ >> 8),
       static_cast<unsigned char>(word_ >> 16), static_cast<unsigned char>(word_ >> 24)};
-  stream_->read(bytes, 4);
+  if (!reading_on_) {
+    stream_->read(bytes, 4);
+    reading_on_ = true;
+  } else {
+    if (ahead_end_ - ahead_at_ < 4) {
+      // The few bytes left move to the front, and one read fills the rest
+      // (a short read before the end is read on from).
+      const std::uint32_t left = ahead_end_ - ahead_at_;
+      std::memmove(ahead_, ahead_ + ahead_at_, left);
+      ahead_at_ = 0;
+      ahead_end_ = left;
+      while (ahead_end_ < 4) {
+        const int got = stream_->read(ahead_ + ahead_end_, ahead_bytes - ahead_end_);
+        if (got <= 0)
+          break;
+        ahead_end_ += static_cast<std::uint32_t>(got);
+      }
+    }
+    const std::uint32_t n = std::min<std::uint32_t>(4, ahead_end_ - ahead_at_);
+    std::memcpy(bytes, ahead_ + ahead_at_, n);
+    ahead_at_ += n;
+  }
   word_ = static_cast<std::uint32_t>(bytes[0]) | static_cast<std::uint32_t>(bytes[1]) << 8 |
           static_cast<std::uint32_t>(bytes[2]) << 16 | static_cast<std::uint32_t>(bytes[3]) << 24;
   bit_position_ = 0;
@@ -73,6 +95,32 @@ std::uint64_t Bit_stream::read_value_slow_(unsigned int n)
     bit_position_ = static_cast<std::uint8_t>(take);
   }
   return value;
+}
+
+void Bit_stream::read_fields(unsigned int width, std::uint32_t* out, std::size_t count)
+{
+  if (width == 0 || width > 32) {
+    for (std::size_t i = 0; i < count; ++i)
+      out[i] = static_cast<std::uint32_t>(read_value(width));
+    return;
+  }
+  // The unread bits, lowest first, in a register: every one of them lies
+  // in the current word, since a fetch comes only when fewer than width
+  // are left and the value then takes them all.
+  std::uint64_t bits = bit_position_ < 32 ? word_ >> bit_position_ : 0;
+  unsigned int have = 32u - bit_position_;
+  const std::uint64_t mask = (std::uint64_t{1} << width) - 1;
+  for (std::size_t i = 0; i < count; ++i) {
+    if (have < width) {
+      read_buffer();
+      bits |= static_cast<std::uint64_t>(word_) << have;
+      have += 32;
+    }
+    out[i] = static_cast<std::uint32_t>(bits & mask);
+    bits >>= width;
+    have -= width;
+  }
+  bit_position_ = 32u - have;
 }
 
 std::uint16_t Bit_stream::read_uint16()
@@ -136,7 +184,9 @@ void Bit_stream::skip_bits(unsigned int n)
   unsigned int words = rest / 32;
   unsigned int bits = rest % 32;
   if (words >= 1) {
-    stream_->set_position(stream_->get_position() + 4LL * words);
+    const long long from = stream_position_();
+    forget_ahead_();
+    stream_->set_position(from + 4LL * words);
     reset();
     read_buffer();
     bit_position_ = static_cast<std::uint8_t>(bits);
@@ -147,14 +197,20 @@ void Bit_stream::skip_bits(unsigned int n)
   }
 }
 
+long long Bit_stream::stream_position_() const
+{
+  return stream_->get_position() - static_cast<long long>(ahead_end_ - ahead_at_);
+}
+
 long long Bit_stream::get_position()
 {
-  return stream_->get_position() - (32 - bit_position_) / 8;
+  return stream_position_() - (32 - bit_position_) / 8;
 }
 
 void Bit_stream::set_position(long long position)
 {
   reset();
+  forget_ahead_();
   long long r = position % 4;
   stream_->set_position(position - r);
   read_buffer();
@@ -165,7 +221,7 @@ long long Bit_stream::remaining_bits()
 {
   if (size_ < 0)
     return -1;
-  long long left = (size_ - stream_->get_position()) * 8 + (32 - bit_position_);
+  long long left = (size_ - stream_position_()) * 8 + (32 - bit_position_);
   return left < 0 ? 0 : left;
 }
 

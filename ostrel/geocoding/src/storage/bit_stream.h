@@ -1,13 +1,16 @@
 // Bit-level reading of the index streams. The bytes are taken as 32-bit
 // little-endian words, each consumed from its lowest bit up, so a value of
-// n bits arrives least significant bit first. The stream is touched once
-// per word; set_position and skip_bits are the only random moves.
+// n bits arrives least significant bit first. The first word after a
+// move is read alone; words read on from there come from bytes fetched
+// ahead in one stream read per few words, which positions account for.
+// set_position and skip_bits are the only random moves.
 //
 // Threading: one thread at a time per bit stream (and per storage below it).
 #pragma once
 
 #include "storage/input_stream.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
@@ -23,7 +26,19 @@ public:
     bit_position_ = 32;
     word_ = 0;
   }
-  void read_buffer();
+  // Fetches the next word: from the bytes read ahead when they hold one.
+  void read_buffer()
+  {
+    if (ahead_end_ - ahead_at_ >= 4) {
+      const unsigned char* b = ahead_ + ahead_at_;
+      word_ = static_cast<std::uint32_t>(b[0]) | static_cast<std::uint32_t>(b[1]) << 8 |
+              static_cast<std::uint32_t>(b[2]) << 16 | static_cast<std::uint32_t>(b[3]) << 24;
+      ahead_at_ += 4;
+      bit_position_ = 0;
+      return;
+    }
+    read_buffer_slow_();
+  }
 
   bool read_bit()
   {
@@ -35,16 +50,29 @@ public:
   // are: decoders look ahead inside the word without a fetch.
   unsigned int bits_left_in_word() const { return 32u - bit_position_; }
   std::uint32_t unread_word_bits() const { return bit_position_ < 32 ? word_ >> bit_position_ : 0; }
-  void consume_word_bits(unsigned int n)
-  {
-    bit_position_ = static_cast<std::uint8_t>(bit_position_ + n);
-  }
+  void consume_word_bits(unsigned int n) { bit_position_ += n; }
   // Fetches the next word when the current one is used up.
   void fill_word()
   {
     if (bit_position_ == 32)
       read_buffer();
   }
+  // Whether the next fetch takes its word from the bytes read ahead, and
+  // giving such a fetch back: the word before it again, with used of its
+  // bits used.
+  bool word_ahead() const { return ahead_end_ - ahead_at_ >= 4; }
+  void unread_word(std::uint32_t previous, unsigned int used)
+  {
+    ahead_at_ -= 4;
+    word_ = previous;
+    bit_position_ = used;
+  }
+  // For a decoder that reads a run of values with the current word and
+  // its used bits in registers: the word, how many of its bits are used
+  // (32: none left, the next read fetches), and handing the count back.
+  std::uint32_t word() const { return word_; }
+  unsigned int word_bits_used() const { return bit_position_; }
+  void set_word_bits_used(unsigned int n) { bit_position_ = n; }
 
   // Writes ceil(n / 8) bytes, least significant bits first; returns n.
   unsigned int read_bits(void* destination, unsigned int n);
@@ -53,11 +81,14 @@ public:
   {
     if (n != 0 && n < 32 && bit_position_ + n <= 32) {
       std::uint32_t value = (word_ >> bit_position_) & ((1u << n) - 1);
-      bit_position_ = static_cast<std::uint8_t>(bit_position_ + n);
+      bit_position_ += n;
       return value;
     }
     return read_value_slow_(n);
   }
+  // The next count values of width bits each (at most 32), as count
+  // calls of read_value(width) would give them, into out.
+  void read_fields(unsigned int width, std::uint32_t* out, std::size_t count);
   std::uint16_t read_uint16();
   std::uint32_t read_uint32();
   std::uint64_t read_uint64();
@@ -78,11 +109,29 @@ public:
 
 private:
   std::uint64_t read_value_slow_(unsigned int n);
+  void read_buffer_slow_();
 
   std::shared_ptr<Input_stream> stream_;
-  std::uint8_t bit_position_ = 32;
+  // A word-sized count rather than a byte: a store to a byte may alias any
+  // object, which would make every decoder reload its tables after each
+  // value it reads.
+  std::uint32_t bit_position_ = 32;
   std::uint32_t word_ = 0;
   long long size_ = -1; // the stream's size when it can tell, else -1
+  // Bytes read from the stream past the current word and not yet taken:
+  // [ahead_at_, ahead_end_) of ahead_. Filled only by a word fetched on
+  // from the last, so that a read after a move costs one word's read.
+  static constexpr std::uint32_t ahead_bytes = 32;
+  unsigned char ahead_[ahead_bytes] = {};
+  std::uint32_t ahead_at_ = 0, ahead_end_ = 0;
+  bool reading_on_ = false;
+  void forget_ahead_()
+  {
+    ahead_at_ = ahead_end_ = 0;
+    reading_on_ = false;
+  }
+  // Where the stream would stand without the bytes read ahead.
+  long long stream_position_() const;
 };
 
 } // namespace Geocoding

@@ -61,25 +61,52 @@ void Decoding_tree::_init(Bit_stream& stream, std::uint32_t leafs, std::uint32_t
   std::size_t needed = 2 * static_cast<std::size_t>(nodes) + leafs;
   if (buffer_.size() < needed)
     buffer_.resize(needed);
+  // A tree read again with the same nodes and leaves keeps the step table
+  // built for it: blocks whose coders share their trees (one code for a
+  // whole storage) start without rebuilding it.
+  bool same = steps_built_ && nodes == nodes_ && leafs == leafs_;
+  steps_built_ = false;
+  unchanged_ = false;
   nodes_ = nodes;
   leafs_ = leafs;
   leaf_bit_len_ = leaf_bit_len;
   std::uint64_t limit = static_cast<std::uint64_t>(nodes) + leafs;
-  for (std::uint32_t i = 0; i < nodes; ++i) {
-    for (int side = 0; side < 2; ++side) {
-      std::uint64_t child = stream.read_value(node_bit_len);
+  const std::size_t children = 2 * static_cast<std::size_t>(nodes);
+  if (node_bit_len <= 32) {
+    // All children at once, checked and compared after.
+    incoming_.resize(children);
+    stream.read_fields(node_bit_len, incoming_.data(), children);
+    for (std::size_t k = 0; k < children; ++k) {
       // Children point strictly forward, so every walk ends at a leaf.
-      if (child <= i || child >= limit) {
+      if (incoming_[k] <= k / 2 || incoming_[k] >= limit) {
         nodes_ = leafs_ = 0;
         throw_invalid_array_format();
       }
-      buffer_[2 * i + static_cast<std::uint32_t>(side)] = static_cast<std::uint32_t>(child);
     }
+    same = same && std::equal(incoming_.begin(), incoming_.end(), buffer_.begin());
+    std::copy(incoming_.begin(), incoming_.end(), buffer_.begin());
+  } else {
+    // Node numbers wider than 32 bits (trees of 2^31 nodes or more, which
+    // only a stream that large gets past check_fits with), one at a time.
+    for (std::size_t k = 0; k < children; ++k) {
+      const std::uint64_t child = stream.read_value(node_bit_len);
+      if (child <= k / 2 || child >= limit) {
+        nodes_ = leafs_ = 0;
+        throw_invalid_array_format();
+      }
+      buffer_[k] = static_cast<std::uint32_t>(child);
+    }
+    same = false;
   }
-  for (std::uint32_t k = 0; k < leafs; ++k)
-    buffer_[2 * static_cast<std::size_t>(nodes) + k] =
-        static_cast<std::uint32_t>(stream.read_value(leaf_bit_len));
-  build_steps_();
+  incoming_.resize(leafs);
+  stream.read_fields(leaf_bit_len, incoming_.data(), leafs);
+  unchanged_ = same && std::equal(incoming_.begin(), incoming_.end(), buffer_.begin() + children);
+  std::copy(incoming_.begin(), incoming_.end(), buffer_.begin() + children);
+  // The table holds leaf numbers, not values, so new leaf values need no
+  // new table.
+  if (!same)
+    build_steps_();
+  steps_built_ = true;
 }
 
 void Decoding_tree::build_steps_()
@@ -93,18 +120,36 @@ void Decoding_tree::build_steps_()
   unsigned int table_bits = 1;
   while (table_bits < 10 && (1u << table_bits) < 4 * leafs_)
     ++table_bits;
-  steps_.assign(std::size_t{1} << table_bits, Step{});
-  step_mask_ = (1u << table_bits) - 1;
-  // Every walk of up to table_bits steps once, from the root: a walk that
-  // takes d bits fills the entries whose low d bits are its path, so the
-  // table costs one visit per entry instead of one walk per entry (blocks
-  // of the geometry storage start three decoders each).
   struct Walk {
     std::uint32_t node, path;
     unsigned int depth;
   };
   Walk stack[2 * 10 + 2];
   std::size_t top = 0;
+  // Nor larger than the deepest leaf needs: entries past it would repeat
+  // the same walks (a block's coders are often shallow trees, and a read
+  // of a few records after a block start decodes few values with them).
+  unsigned int deepest = 1;
+  stack[top++] = {0, 0, 0};
+  while (top > 0 && deepest < table_bits) {
+    const Walk w = stack[--top];
+    for (std::uint32_t side = 0; side < 2; ++side) {
+      const std::uint32_t child = buffer_[2 * w.node + side];
+      const unsigned int depth = w.depth + 1;
+      if (child >= nodes_ || depth >= table_bits)
+        deepest = std::max(deepest, depth);
+      else
+        stack[top++] = {child, 0, depth};
+    }
+  }
+  table_bits = deepest;
+  steps_.assign(std::size_t{1} << table_bits, Step{});
+  step_mask_ = (1u << table_bits) - 1;
+  // Every walk of up to table_bits steps once, from the root: a walk that
+  // takes d bits fills the entries whose low d bits are its path, so the
+  // table costs one visit per entry instead of one walk per entry (blocks
+  // of the geometry storage start three decoders each).
+  top = 0;
   stack[top++] = {0, 0, 0};
   while (top > 0) {
     const Walk w = stack[--top];

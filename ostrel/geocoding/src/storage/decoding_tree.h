@@ -50,7 +50,24 @@ public:
       node = child;
     }
   }
+  // The walk the step table gives for the low bits of bits, when it ends
+  // at a leaf within the available bits: the leaf's value and the bits it
+  // took. False otherwise, and for a tree of one leaf.
+  bool find_code_in(std::uint32_t bits, unsigned int available, std::uint32_t& value,
+                    unsigned int& taken) const
+  {
+    if (nodes_ == 0)
+      return false;
+    const Step& step = steps_[bits & step_mask_];
+    if (!step.leaf || step.bits > available)
+      return false;
+    value = buffer_[2 * nodes_ + step.target];
+    taken = step.bits;
+    return true;
+  }
   std::uint32_t leaf_count() const { return leafs_; }
+  // The last _init read the tree it held before, leaf values and all.
+  bool unchanged() const { return unchanged_; }
 
 private:
   struct Step {
@@ -65,6 +82,10 @@ private:
   std::uint32_t nodes_ = 0;
   std::uint32_t leafs_ = 0;
   std::uint32_t leaf_bit_len_ = 0;
+  // steps_ was built for the nodes buffer_ holds.
+  bool steps_built_ = false;
+  bool unchanged_ = false;
+  std::vector<std::uint32_t> incoming_; // children read, before they are checked
   // 2 * nodes_ child indexes, then the leaf values.
   std::vector<std::uint32_t> buffer_;
 };

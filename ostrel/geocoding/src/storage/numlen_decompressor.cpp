@@ -29,6 +29,12 @@ void Numlen_decompressor_dispatcher<T>::start_processing()
   base_value_ = base_flag_ ? read_header_value_() : T(0);
   scale_flag_ = stream.read_bit();
   scale_ = scale_flag_ ? read_header_value_() : T(0);
+  // The whole values stay only if the same tree comes again.
+  std::vector<Whole_value> kept;
+  kept.swap(whole_values_);
+  const std::uint32_t kept_count = values_with_tree_;
+  values_with_tree_ = 0;
+  const bool was_direct = decoder_.direct_codes();
   bool direct = stream.read_bit();
   std::uint64_t leafs = 0;
   std::uint64_t leaf_bit_len = 0;
@@ -52,8 +58,142 @@ void Numlen_decompressor_dispatcher<T>::start_processing()
     bool fixed_form = version_ == Compressor_version::version_0 ? stream.read_bit() : true;
     decoder_.init_table(stream, static_cast<std::uint32_t>(count), fixed_form);
   }
+  if (direct && was_direct && decoder_.tree_unchanged()) {
+    whole_values_.swap(kept);
+    values_with_tree_ = kept_count;
+  }
   previous_ = 0;
   started_ = true;
+}
+
+template <typename T>
+void Numlen_decompressor_dispatcher<T>::build_whole_values_()
+{
+  constexpr std::uint32_t size = 1u << whole_value_bits;
+  whole_values_.assign(size, Whole_value());
+  for (std::uint32_t pattern = 0; pattern < size; ++pattern) {
+    std::uint32_t symbol = 0;
+    unsigned int taken = 0;
+    if (!decoder_.read_symbol_in(pattern, whole_value_bits, symbol, taken))
+      continue;
+    const std::uint32_t code_len = symbol >> 2;
+    if (code_len > sizeof(T) * 8)
+      continue; // next() refuses it
+    const unsigned int n = code_len >= 2 ? code_len - 1 : 0;
+    if (taken + n > whole_value_bits)
+      continue;
+    T magnitude = 0;
+    if (code_len != 0)
+      magnitude = static_cast<T>((T(1) << (code_len - 1)) + ((pattern >> taken) & ((1u << n) - 1)));
+    if (symbol & 2u)
+      magnitude = static_cast<T>(~magnitude);
+    Whole_value& entry = whole_values_[pattern];
+    entry.difference = static_cast<T>((magnitude << 1) | (symbol & 1u));
+    entry.bits = taken + n;
+  }
+}
+
+template <typename T>
+void Numlen_decompressor_dispatcher<T>::next_values(T* out, std::uint32_t count)
+{
+  if (repeat_flag_ || scale_flag_) {
+    for (std::uint32_t i = 0; i < count; ++i)
+      out[i] = next();
+    return;
+  }
+  if (whole_values_.empty() && decoder_.direct_codes()) {
+    values_with_tree_ += count;
+    if (values_with_tree_ >= values_before_whole_values)
+      build_whole_values_();
+  }
+  const Whole_value* whole = whole_values_.empty() ? nullptr : whole_values_.data();
+  Bit_stream& stream = *stream_;
+  std::uint32_t word = stream.word();
+  unsigned int used = stream.word_bits_used();
+  T previous = previous_;
+  const T base = base_value_;
+  const bool from_base = base_flag_;
+  for (std::uint32_t i = 0; i < count; ++i) {
+    if (used == 32) {
+      stream.read_buffer();
+      word = stream.word();
+      used = 0;
+    }
+    if (whole != nullptr) {
+      // Bits past the word's end read as zeros here; an entry that takes
+      // no more bits than are left depends on none of them.
+      constexpr std::uint32_t mask = (1u << whole_value_bits) - 1;
+      const Whole_value& entry = whole[(word >> used) & mask];
+      const unsigned int left = 32 - used;
+      if (entry.bits != 0 && entry.bits <= left) {
+        used += entry.bits;
+        previous = static_cast<T>((from_base ? base : previous) + entry.difference);
+        out[i] = previous;
+        continue;
+      }
+      // An entry longer than the bits left means the value runs into the
+      // next word (one that ended sooner would have been found in them):
+      // it is looked up again over both words, and when that finds no
+      // short code the fetch is given back for the value bit by bit.
+      if (entry.bits != 0 && stream.word_ahead()) {
+        const std::uint64_t low = word >> used;
+        stream.read_buffer();
+        const std::uint32_t next = stream.word();
+        const Whole_value& across = whole[(low | std::uint64_t{next} << left) & mask];
+        if (across.bits != 0) {
+          word = next;
+          used = across.bits - left;
+          previous = static_cast<T>((from_base ? base : previous) + across.difference);
+          out[i] = previous;
+          continue;
+        }
+        stream.unread_word(word, used);
+      }
+    }
+    std::uint32_t symbol = 0;
+    unsigned int taken = 0;
+    if (!decoder_.read_symbol_in(word >> used, 32 - used, symbol, taken)) {
+      // A code across the word's end, a deep one or an unknown leaf: the
+      // value bit by bit, with the stream as next() expects it.
+      stream.set_word_bits_used(used);
+      previous_ = previous;
+      out[i] = next();
+      word = stream.word();
+      used = stream.word_bits_used();
+      previous = previous_;
+      continue;
+    }
+    used += taken;
+    const std::uint32_t code_len = symbol >> 2;
+    if (code_len > sizeof(T) * 8) {
+      stream.set_word_bits_used(used);
+      previous_ = previous;
+      throw_invalid_array_format();
+    }
+    T magnitude = 0;
+    if (code_len != 0) {
+      T r = 0;
+      const unsigned int n = code_len - 1;
+      if (n != 0 && n < 32 && used + n <= 32) {
+        r = static_cast<T>((word >> used) & ((1u << n) - 1));
+        used += n;
+      } else if (n != 0) {
+        stream.set_word_bits_used(used);
+        r = static_cast<T>(stream.read_value(n));
+        word = stream.word();
+        used = stream.word_bits_used();
+      }
+      magnitude = static_cast<T>((T(1) << n) + r);
+    }
+    if (symbol & 2u)
+      magnitude = static_cast<T>(~magnitude);
+    const T difference = static_cast<T>((magnitude << 1) | (symbol & 1u));
+    const T value = static_cast<T>((from_base ? base : previous) + difference);
+    previous = value;
+    out[i] = value;
+  }
+  stream.set_word_bits_used(used);
+  previous_ = previous;
 }
 
 template class Numlen_decompressor_dispatcher<std::uint32_t>;

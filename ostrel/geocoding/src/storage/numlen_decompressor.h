@@ -39,6 +39,9 @@ public:
     symbols_.clear();
     direct_ = true;
   }
+  bool direct_codes() const { return direct_; }
+  // The last init read the tree held before (see Decoding_tree::unchanged).
+  bool tree_unchanged() const { return tree_.unchanged(); }
 
   std::uint32_t read_symbol(Bit_stream& stream) const
   {
@@ -48,6 +51,25 @@ public:
     if (leaf >= symbols_.size())
       throw_invalid_array_format();
     return symbols_[leaf];
+  }
+
+  // The symbol read_symbol would give when the step table finds it in the
+  // available bits (see Decoding_tree::find_code_in); false otherwise,
+  // also for a leaf the symbol table lacks, which read_symbol refuses.
+  bool read_symbol_in(std::uint32_t bits, unsigned int available, std::uint32_t& symbol,
+                      unsigned int& taken) const
+  {
+    std::uint32_t leaf = 0;
+    if (!tree_.find_code_in(bits, available, leaf, taken))
+      return false;
+    if (direct_) {
+      symbol = leaf;
+      return true;
+    }
+    if (leaf >= symbols_.size())
+      return false;
+    symbol = symbols_[leaf];
+    return true;
   }
 
 private:
@@ -85,6 +107,12 @@ public:
   T previous() const { return previous_; }
   void set_previous(T previous) { previous_ = previous; }
 
+  // The next count values into out, as count calls of next() would give
+  // them and leave the stream: the stream's word and position stay in
+  // registers between word fetches, which a run of values (a record's
+  // coordinates) spends most of its time on otherwise.
+  void next_values(T* out, std::uint32_t count);
+
   // The next decoded value.
   T next()
   {
@@ -110,6 +138,22 @@ public:
 
 private:
   T read_header_value_() { return static_cast<T>(read_group_number(*stream_, 5)); }
+  void build_whole_values_();
+
+  // The difference of a whole value (symbol and extra bits) by its next
+  // whole_value_bits bits, and the bits it takes (0: a code longer than
+  // those bits), for direct codes: a value of a short code is then one
+  // lookup. Built once values_before_whole_values were decoded in runs
+  // with one tree, so that it repays itself; kept while blocks restart the
+  // decoder on the same tree.
+  struct Whole_value {
+    T difference = 0;
+    std::uint32_t bits = 0;
+  };
+  static constexpr unsigned int whole_value_bits = 10;
+  static constexpr std::uint32_t values_before_whole_values = 512;
+  std::vector<Whole_value> whole_values_;
+  std::uint32_t values_with_tree_ = 0;
 
   Bit_stream* stream_;
   Compressor_version version_;

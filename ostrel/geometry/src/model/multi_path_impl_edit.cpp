@@ -192,10 +192,28 @@ void Multi_path_impl::set_paths(const Point_2D* points, int point_count, const i
   m_flags.fetch_or(dirty_all_internal & ~dirty_verified_streams);
   // The box the vertex streams would give (no curves here), taken from the
   // caller's array: reading it back through the stream costs more.
+  // Merged as Envelope_2D::merge does, with the comparisons written as
+  // selections: once a box holds a number its minimum never exceeds its
+  // maximum, so a value below the minimum is never above the maximum, and
+  // a NaN changes neither. A vertex run that wanders does not mispredict
+  // a branch at every new extreme.
   Envelope_2D box;
   box.set_empty();
-  for (int i = 0; i < point_count; ++i)
+  int i = 0;
+  for (; i < point_count && box.is_empty(); ++i)
     box.merge(points[i]);
+  double xmin = box.xmin, xmax = box.xmax, ymin = box.ymin, ymax = box.ymax;
+  for (; i < point_count; ++i) {
+    const double x = points[i].x, y = points[i].y;
+    xmin = x < xmin ? x : xmin;
+    xmax = x > xmax ? x : xmax;
+    ymin = y < ymin ? y : ymin;
+    ymax = y > ymax ? y : ymax;
+  }
+  box.xmin = xmin;
+  box.xmax = xmax;
+  box.ymin = ymin;
+  box.ymax = ymax;
   set_xy_envelope_unshared_(box);
 }
 

@@ -213,22 +213,33 @@ void Geometry_storage_impl::Shape_line_decompressor_dispatcher::process(Shape_mu
   }
   record.part_count = part_count;
   record.point_count = static_cast<std::uint32_t>(point_count);
-  // The first point is coded even for a record without points.
+  // The first point is coded even for a record without points; when it
+  // is, its differences lead the run of the others', x then y for each
+  // point, decoded a run at a time.
+  const std::uint32_t coded = std::max<std::uint32_t>(record.point_count, 1);
   Shape_point p = previous_;
-  if (!(first_may_repeat_ && s.read_bit())) {
-    p.x = static_cast<std::int32_t>(static_cast<std::uint32_t>(p.x) + coordinates_.next());
-    p.y = static_cast<std::int32_t>(static_cast<std::uint32_t>(p.y) + coordinates_.next());
-  }
-  points[0] = p;
+  std::uint32_t k = 0;
+  if (first_may_repeat_ && s.read_bit())
+    points[k++] = p;
   std::int64_t xmin = p.x, xmax = p.x, ymin = p.y, ymax = p.y;
-  for (std::uint32_t k = 1; k < record.point_count; ++k) {
-    p.x = static_cast<std::int32_t>(static_cast<std::uint32_t>(p.x) + coordinates_.next());
-    p.y = static_cast<std::int32_t>(static_cast<std::uint32_t>(p.y) + coordinates_.next());
-    points[k] = p;
-    xmin = std::min<std::int64_t>(xmin, p.x);
-    xmax = std::max<std::int64_t>(xmax, p.x);
-    ymin = std::min<std::int64_t>(ymin, p.y);
-    ymax = std::max<std::int64_t>(ymax, p.y);
+  if (k == 0) {
+    xmin = ymin = std::numeric_limits<std::int64_t>::max();
+    xmax = ymax = std::numeric_limits<std::int64_t>::min();
+  }
+  constexpr std::uint32_t run = 32;
+  std::uint32_t differences[2 * run];
+  while (k < coded) {
+    const std::uint32_t n = std::min(run, coded - k);
+    coordinates_.next_values(differences, 2 * n);
+    for (std::uint32_t j = 0; j < n; ++j, ++k) {
+      p.x = static_cast<std::int32_t>(static_cast<std::uint32_t>(p.x) + differences[2 * j]);
+      p.y = static_cast<std::int32_t>(static_cast<std::uint32_t>(p.y) + differences[2 * j + 1]);
+      points[k] = p;
+      xmin = std::min<std::int64_t>(xmin, p.x);
+      xmax = std::max<std::int64_t>(xmax, p.x);
+      ymin = std::min<std::int64_t>(ymin, p.y);
+      ymax = std::max<std::int64_t>(ymax, p.y);
+    }
   }
   record.xmin = xmin;
   record.xmax1 = xmax + 1;
@@ -334,6 +345,9 @@ void Geometry_storage_impl::initialize(std::shared_ptr<Bit_stream> stream,
   // Every record must lie in a block.
   if (previous_end != num_records_)
     malformed();
+  uniform_blocks_ = records_per_block_ > 0;
+  for (std::uint32_t b = 0; uniform_blocks_ && b + 1 < blocks; ++b)
+    uniform_blocks_ = record_ends_[b] == std::uint64_t{b + 1} * records_per_block_;
 
   // Every record costs at least its header in the block buffer, so a block
   // that could not hold its records even empty is refused now.
@@ -407,6 +421,8 @@ void Geometry_storage_impl::initialize(std::shared_ptr<Bit_stream> stream,
 std::pair<std::uint32_t, std::uint32_t>
 Geometry_storage_impl::block_info_for_record(std::uint32_t record) const
 {
+  if (uniform_blocks_)
+    return {record / records_per_block_, record % records_per_block_};
   const auto it = std::upper_bound(record_ends_.begin(), record_ends_.end(), record);
   const auto b = static_cast<std::uint32_t>(it - record_ends_.begin());
   return {b, b == 0 ? record : record - record_ends_[b - 1]};
@@ -619,6 +635,15 @@ Geometry_storage_impl::shape_to_geometry_(const Shape_multipart& xy,
     path = std::make_shared<Polygon>();
   else
     path = std::make_shared<Polyline>();
+  if (!zm && xy.part_count == 1 && xy.parts[0] == xy.point_count) {
+    // One path, the common street: its vertices given in one step, into
+    // streams sized for them at once.
+    world_points_.resize(xy.point_count);
+    for (std::uint32_t k = 0; k < xy.point_count; ++k)
+      world_points_[k] = world_xy_(xy.points[k]);
+    path->set_path(world_points_.data(), static_cast<int>(xy.point_count));
+    return path;
+  }
   path->reserve(static_cast<int>(xy.point_count));
   std::uint32_t start = 0;
   for (std::uint32_t part = 0; part < xy.part_count; ++part) {

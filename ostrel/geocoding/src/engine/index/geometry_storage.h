@@ -253,6 +253,9 @@ private:
   std::uint32_t own_consumption_ = 0;
   std::uint32_t field_id_ = 0;
   std::uint32_t records_per_block_ = 0;
+  // Every block but the last holds records_per_block_ records, so a
+  // record's block is a division away.
+  bool uniform_blocks_ = false;
   std::uint32_t max_block_size_bytes_ = 0;
   std::uint32_t num_records_ = 0;
   std::uint32_t max_parts_ = 0;
