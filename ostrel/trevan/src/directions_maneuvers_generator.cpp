@@ -122,13 +122,17 @@ double bearing(const Geometry::Point_2D& from, const Geometry::Point_2D& to)
 }
 
 // Clockwise from north, from the geometry's first vertex to its last; 0
-// for a point or a line with no vertex.
+// for a point or a line with no vertex. The type code tells a line (only
+// the multipath classes carry its bit) for less than a cast's search.
 double geometry_azimuth(const Geometry::Geometry& geometry)
 {
-  const auto* line = dynamic_cast<const Geometry::Multi_path*>(&geometry);
-  if (line == nullptr || line->get_point_count() == 0)
+  if (!Geometry::Geometry::is_multi_path(geometry.get_geometry_type()))
     return 0.0;
-  return bearing(line->get_xy(0), line->get_xy(line->get_point_count() - 1));
+  const auto& line = static_cast<const Geometry::Multi_path&>(geometry);
+  const int count = line.get_point_count();
+  if (count == 0)
+    return 0.0;
+  return bearing(line.get_xy(0), line.get_xy(count - 1));
 }
 
 // The azimuth of a result the builder gave no geometry: from the first
@@ -399,8 +403,10 @@ std::vector<Directions_maneuvers_generator::Maneuver> Directions_maneuvers_gener
           maneuvers.back().m_events.push_back(std::move(event));
         continue;
       }
-      maneuvers.push_back(create_maneuver_(data, distance_units, time_units, length_units, arrival,
-                                           time_windows, builder, slot));
+      // Made in its place in the list: a maneuver moved there would be
+      // made twice over and its first self destroyed.
+      fill_maneuver_(data, distance_units, time_units, length_units, arrival, time_windows,
+                     builder, slot, maneuvers.emplace_back());
       if (!early_events.empty()) {
         maneuvers.back().m_events = std::move(early_events);
         early_events.clear();
@@ -410,12 +416,12 @@ std::vector<Directions_maneuvers_generator::Maneuver> Directions_maneuvers_gener
   return maneuvers;
 }
 
-Directions_maneuvers_generator::Maneuver Directions_maneuvers_generator::create_maneuver_(
+void Directions_maneuvers_generator::fill_maneuver_(
     const Recognition_data& data, Distance_units distance_units, Attribute_units time_units,
     Attribute_units length_units, bool arrival, bool time_windows,
-    const Maneuver_geometry_builder& builder, std::unique_ptr<Recognition_result>& slot)
+    const Maneuver_geometry_builder& builder, std::unique_ptr<Recognition_result>& slot,
+    Maneuver& maneuver)
 {
-  Maneuver maneuver;
   Recognition_result& result = *slot;
   // The builder makes a new geometry for each result: it is the
   // maneuver's own.
@@ -470,7 +476,6 @@ Directions_maneuvers_generator::Maneuver Directions_maneuvers_generator::create_
   maneuver.m_turn_angle = result.maneuver_type == Maneuver_type::uturn ? 180.0 : result.turn_angle;
   maneuver.m_bearing = result.depart_bearing_angle;
   maneuver.m_azimuth = azimuth;
-  return maneuver;
 }
 
 Directions_maneuvers_generator::Event Directions_maneuvers_generator::create_event_(
@@ -482,9 +487,9 @@ Directions_maneuvers_generator::Event Directions_maneuvers_generator::create_eve
   Text_generator::Context context(slot, data, distance_units, time_units, length_units, arrival,
                                   false);
   context.set_pass(m_pass);
-  std::string text;
-  if (generate_text_(slot->string_id, context, text))
-    event.m_strings.emplace_back(std::move(text), String_type::general);
+  m_text.clear();
+  if (generate_text_(slot->string_id, context, m_text))
+    event.m_strings.emplace_back(m_text, String_type::general);
   if (arrival)
     add_event_text_(String_type::estimated_arrival_time, context, event);
   event.m_eta = slot->local_arrive_time;
@@ -498,12 +503,14 @@ void Directions_maneuvers_generator::add_strings_(const Text_generator::Context&
   const Recognition_result& result = context.get_result();
   // Room for the main text and each kind the group words, made once.
   maneuver.m_strings.reserve(1 + (stop ? m_stop_texts : m_maneuver_texts).worded_count);
-  std::string text;
-  if (generate_text_(result.string_id, context, text)) {
+  // Worded in the kept buffer, as the other texts are (add_text_), and
+  // copied at its size: a string of its own would grow step by step.
+  m_text.clear();
+  if (generate_text_(result.string_id, context, m_text)) {
     const String_type type = result.maneuver_type == Maneuver_type::depart ? String_type::depart
                              : result.maneuver_type == Maneuver_type::stop ? String_type::arrive
                                                                            : String_type::general;
-    maneuver.m_strings.emplace_back(std::move(text), type);
+    maneuver.m_strings.emplace_back(m_text, type);
   }
   add_maneuver_text_(String_type::cumulative_length, context, maneuver);
   if (context.get_first_flag())
@@ -522,9 +529,9 @@ void Directions_maneuvers_generator::add_maneuver_strings_(const Text_generator:
   if (has_length || has_time) {
     std::string keyed;
     if (context.get_result().get_extra(Extra::keyed_string_id, keyed)) {
-      std::string text;
-      if (generate_text_(keyed, context, text))
-        maneuver.m_strings.emplace_back(std::move(text), String_type::summary);
+      m_text.clear();
+      if (generate_text_(keyed, context, m_text))
+        maneuver.m_strings.emplace_back(m_text, String_type::summary);
     } else {
       add_maneuver_text_(String_type::summary, context, maneuver);
     }

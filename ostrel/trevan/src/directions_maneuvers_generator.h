@@ -132,10 +132,11 @@ private:
     }
   };
 
-  Maneuver create_maneuver_(const Recognition_data& data, Distance_units distance_units,
-                            Attribute_units time_units, Attribute_units length_units, bool arrival,
-                            bool time_windows, const Maneuver_geometry_builder& builder,
-                            std::unique_ptr<Recognition_result>& slot);
+  // Words the result into maneuver, a new one.
+  void fill_maneuver_(const Recognition_data& data, Distance_units distance_units,
+                      Attribute_units time_units, Attribute_units length_units, bool arrival,
+                      bool time_windows, const Maneuver_geometry_builder& builder,
+                      std::unique_ptr<Recognition_result>& slot, Maneuver& maneuver);
   Event create_event_(const Recognition_data& data, const Maneuver_geometry_builder& builder,
                       std::unique_ptr<Recognition_result>& slot, Distance_units distance_units,
                       Attribute_units time_units, Attribute_units length_units, bool arrival);
