@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <optional>
 #include <stdexcept>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -307,6 +308,68 @@ std::shared_ptr<Geometry::Point> Maneuver_geometry_builder::get_event_geometry(
   return std::dynamic_pointer_cast<Geometry::Point>(projected);
 }
 
+namespace {
+
+// The one item of a sequence of exactly that class holding one, else null.
+template <class Policy>
+const Text_generator* single_item_of(const Text_generator& generator)
+{
+  if (typeid(generator) != typeid(Sequence_generator<Policy>))
+    return nullptr;
+  const auto& items = static_cast<const Sequence_generator<Policy>&>(generator).get_items();
+  return items.size() == 1 ? items.front().get() : nullptr;
+}
+
+const Text_generator* single_item_of(const Text_generator& generator)
+{
+  const Text_generator* item = single_item_of<Allow_empty>(generator);
+  return item != nullptr ? item : single_item_of<Restrict_empty>(generator);
+}
+
+} // namespace
+
+Directions_maneuvers_generator::Text_runner
+Directions_maneuvers_generator::Text_runner::of(Text_generator_ptr generator)
+{
+  Text_runner runner;
+  runner.generator = std::move(generator);
+  runner.item = runner.generator.get();
+  if (runner.item == nullptr)
+    return runner;
+  const Text_generator* item = single_item_of(*runner.item);
+  if (item == nullptr)
+    return runner;
+  runner.rule = single_item_of<Allow_empty>(*runner.item) != nullptr ? Rule::allow_empty
+                                                                      : Rule::restrict_empty;
+  // Sequences of one item within it add nothing to the outermost one's
+  // rule: a failure or an empty text of the innermost item comes out of
+  // each as a failure or an empty text.
+  for (const Text_generator* inner = item; inner != nullptr; inner = single_item_of(*inner))
+    item = inner;
+  runner.item = item;
+  return runner;
+}
+
+bool Directions_maneuvers_generator::Text_runner::run(const Text_generator::Context& context,
+                                                      std::string& text) const
+{
+  if (item == nullptr)
+    return false;
+  if (rule == Rule::none)
+    return item->generate(context, text);
+  const std::size_t start = text.size();
+  const bool worded = item->generate(context, text);
+  if (rule == Rule::allow_empty) {
+    if (!worded)
+      text.resize(start);
+    return true;
+  }
+  if (worded && text.size() > start)
+    return true;
+  text.resize(start);
+  return false;
+}
+
 Directions_maneuvers_generator::Directions_maneuvers_generator() = default;
 Directions_maneuvers_generator::~Directions_maneuvers_generator() = default;
 
@@ -317,8 +380,10 @@ void Directions_maneuvers_generator::set_style(const Directions_configuration::S
   m_result_generators.clear();
   // Generators of the factory before are not this style's.
   for (Texts* texts : {&m_maneuver_texts, &m_stop_texts})
-    for (Text_slot& slot : texts->slots)
-      slot.generator.reset();
+    for (Text_slot& slot : texts->slots) {
+      slot.built = false;
+      slot.runner = Text_runner();
+    }
   for (const auto& group : style.formatting.groups) {
     if (group->type == Directions_configuration::Output_group_type::Maneuver)
       initialize_maneuver_generators_(*group);
@@ -594,15 +659,15 @@ bool Directions_maneuvers_generator::add_text_(Texts& texts, String_type type,
   if (found == nullptr || found->string_id.empty())
     return false;
   Text_slot& slot = *found;
-  if (slot.generator == nullptr)
-    slot.generator = m_factory->create(slot.string_id, context.get_data());
-  if (slot.generator == nullptr)
-    return false;
+  if (!slot.built) {
+    slot.runner = Text_runner::of(m_factory->create(slot.string_id, context.get_data()));
+    slot.built = slot.runner.generator != nullptr;
+  }
   // Worded in the generator's own buffer, which keeps its room from text
   // to text: a text joins the list only when there is one (many kinds say
   // nothing for most maneuvers), in a string of its exact size.
   m_text.clear();
-  if (!slot.generator->generate(context, m_text) || m_text.empty())
+  if (!slot.runner.run(context, m_text) || m_text.empty())
     return false;
   strings.emplace_back(m_text, type);
   return true;
@@ -614,10 +679,11 @@ bool Directions_maneuvers_generator::generate_text_(const std::string& string_id
 {
   auto found = m_result_generators.find(string_id);
   if (found == m_result_generators.end())
-    found = m_result_generators.emplace(string_id, m_factory->create(string_id, context.get_data()))
+    found = m_result_generators
+                .emplace(string_id,
+                         Text_runner::of(m_factory->create(string_id, context.get_data())))
                 .first;
-  const Text_generator* generator = found->second.get();
-  return generator != nullptr && generator->generate(context, text);
+  return found->second.run(context, text);
 }
 
 bool Directions_maneuvers_generator::is_start_stop_with_stay_time_(

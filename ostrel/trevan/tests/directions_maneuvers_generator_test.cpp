@@ -299,6 +299,54 @@ TEST_F(Maneuvers_generator_test, a_new_style_words_the_same_results_in_its_own_l
             strings_text(run(second)[0].m_strings));
 }
 
+TEST_F(Maneuvers_generator_test, templates_of_one_item_word_as_their_item_under_the_templates_rule)
+{
+  // The main text joins the maneuver whenever its template succeeds, even
+  // empty; the street name only when it says something. Each template is
+  // worded as the main text ("Turn") and as the street name ("Street").
+  // The route has no NAME and the result no stop: both tokens fail.
+  struct Case {
+    const char* name;
+    const char* rule;
+    const char* strings;
+  };
+  const Case cases[] = {
+      {"a constant", "{word}", "general:word street:word"},
+      {"a failing token", "NAME", "general:"},
+      {"a failing token of another kind", "#StopName", "general:"},
+      {"a group of a failing token", "(NAME)", "general:"},
+      {"groups within groups", "((({word})))", "general:word street:word"},
+      {"groups within groups around a failure", "((({word} NAME)))", "general:"},
+      {"a restricted reference that fails", "@@Failing", "general:"},
+      {"a restricted reference that words", "@@Worded", "general:worded street:worded"},
+      {"a plain reference that fails", "@Failing", "general:"},
+      {"two items", "{word} ({ and} NAME)", "general:word street:word"},
+      {"two items, one failing", "{word} NAME", "general:"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Directions_resources::Language words = text_generator_test::make_language(
+        {{"Turn", c.rule},
+         {"Street", c.rule},
+         {"Failing", "NAME"},
+         {"Worded", "{worded}"},
+         {"Sum", "{sum}"},
+         {"Len", "{len}"},
+         {"Tim", "{tim}"},
+         {"Eta", "{eta}"}});
+    generator.set_style(style, words);
+    route.key("LENGTH").doubles[1] = 0.0;
+    route.key("TIME").doubles[1] = 0.0;
+    // Twice: the generators kept from the first result word the second.
+    for (int pass = 0; pass < 2; ++pass) {
+      Recognition_results lists = one(result("T maneuver 1:0-2:0 turn=90", "Turn"));
+      const auto maneuvers = run(lists);
+      ASSERT_EQ(1u, maneuvers.size());
+      EXPECT_EQ(c.strings, strings_text(maneuvers[0].m_strings));
+    }
+  }
+}
+
 TEST_F(Maneuvers_generator_test, arrival_times_are_worded_when_asked)
 {
   Recognition_results lists = one(result("T maneuver 1:0-2:0 turn=90", "Turn"));
