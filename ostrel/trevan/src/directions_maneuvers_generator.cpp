@@ -502,7 +502,7 @@ void Directions_maneuvers_generator::fill_maneuver_(
   }
 
   Text_generator::Context context(slot, data, distance_units, time_units, length_units, arrival,
-                                  time_windows);
+                                  time_windows, m_result_room);
   context.set_pass(m_pass);
   double time = 0.0;
   double length = 0.0;
@@ -550,7 +550,7 @@ Directions_maneuvers_generator::Event Directions_maneuvers_generator::create_eve
 {
   Event event;
   Text_generator::Context context(slot, data, distance_units, time_units, length_units, arrival,
-                                  false);
+                                  false, m_result_room);
   context.set_pass(m_pass);
   m_text.clear();
   if (generate_text_(slot->string_id, context, m_text))

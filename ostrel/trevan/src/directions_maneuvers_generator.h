@@ -195,6 +195,9 @@ private:
   Texts m_stop_texts;
   // Room each text is worded in before it joins its maneuver.
   std::string m_text;
+  // What the texts of a result read more than once, kept in storage that
+  // serves result after result.
+  Text_generator::Context::Result_room m_result_room;
 };
 
 } // namespace Trevan
