@@ -64,11 +64,6 @@ void Text_generator::Context::Result_memo::start_over()
 Text_generator::Context::Result_room::Result_room() : m_memo(std::make_unique<Result_memo>()) {}
 Text_generator::Context::Result_room::~Result_room() = default;
 
-std::vector<std::int32_t>& Text_generator::Context::get_records_list() const
-{
-  return m_memo->records;
-}
-
 bool Text_generator::Context::find_result_sum(int key, double& sum) const
 {
   for (unsigned i = 0; i < m_memo->sum_count; ++i)

@@ -141,10 +141,6 @@ public:
     bool append_kept_text(const Text_generator& token, std::string& result) const;
     // Keeps what the token appended to result from start.
     void keep_text(const Text_generator& token, const std::string& result, std::size_t start) const;
-    // A list of records for a token to fill and read before it runs any
-    // other generator (which may fill it again), its storage kept with
-    // the room's.
-    std::vector<std::int32_t>& get_records_list() const;
 
     void add_additional_data(const std::string& text) { m_additional_texts.push_back(text); }
     void add_additional_data(double number);
@@ -194,7 +190,6 @@ public:
       };
       Token_text token_texts[s_token_texts];
       unsigned token_text_count = 0;
-      std::vector<std::int32_t> records;
     };
     const Result_memo::Token_text* find_token_text_(const Text_generator& token) const;
 

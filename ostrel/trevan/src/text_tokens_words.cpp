@@ -392,13 +392,11 @@ void Cross_names::append_text_(const Context& context, std::string& result) cons
   int left_on = junction;
   recognition.get_extra(Extra::road_record, left_on);
   const std::string& left = context.get_edge_text(name_key, left_on);
-  // The context's list, whose storage lives as long as its result room
-  // (one kept in the token from junction to junction was measured to
-  // leave the heap's top free at the end of a route, which the allocator
-  // then hands back to the system and faults in again for the next one).
-  // It is read up before the names' generator runs.
-  std::vector<std::int32_t>& adjacents = context.get_records_list();
-  adjacents.clear();
+  // A list of its own each time: one kept in the token from junction to
+  // junction was measured to leave the heap's top free at the end of a
+  // route, which the allocator then hands back to the system and faults in
+  // again for the next one.
+  std::vector<std::int32_t> adjacents;
   Values::edge(data, adjacencies_key, junction - 1, adjacents);
   Context nested = names_context(context);
   // Most junctions add no name: the list of added ones is made for the

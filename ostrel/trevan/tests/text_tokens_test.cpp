@@ -520,8 +520,8 @@ TEST_F(Text_tokens, cross_names_of_one_tree_read_each_junction_afresh)
     EXPECT_EQ(generate(*generator, result, set.data()).text, c.text) << c.junction;
   }
   // The same through contexts made one after another over one room, as
-  // the maneuvers generator words a route: the room's list of adjacent
-  // edges is the junction's own each time.
+  // the maneuvers generator words a route: the roads arrived and left on
+  // are each junction's own, not those the room kept for the one before.
   const Recognition_data& data = set.data();
   Text_generator::Context::Result_room room;
   for (const Case& c : cases) {
