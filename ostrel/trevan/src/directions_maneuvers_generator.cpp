@@ -340,7 +340,7 @@ Directions_maneuvers_generator::Text_runner::of(Text_generator_ptr generator)
   if (item == nullptr)
     return runner;
   runner.rule = single_item_of<Allow_empty>(*runner.item) != nullptr ? Rule::allow_empty
-                                                                      : Rule::restrict_empty;
+                                                                     : Rule::restrict_empty;
   // Sequences of one item within it add nothing to the outermost one's
   // rule: a failure or an empty text of the innermost item comes out of
   // each as a failure or an empty text.
@@ -470,8 +470,8 @@ std::vector<Directions_maneuvers_generator::Maneuver> Directions_maneuvers_gener
       }
       // Made in its place in the list: a maneuver moved there would be
       // made twice over and its first self destroyed.
-      fill_maneuver_(data, distance_units, time_units, length_units, arrival, time_windows,
-                     builder, slot, maneuvers.emplace_back());
+      fill_maneuver_(data, distance_units, time_units, length_units, arrival, time_windows, builder,
+                     slot, maneuvers.emplace_back());
       if (!early_events.empty()) {
         maneuvers.back().m_events = std::move(early_events);
         early_events.clear();
@@ -679,10 +679,10 @@ bool Directions_maneuvers_generator::generate_text_(const std::string& string_id
 {
   auto found = m_result_generators.find(string_id);
   if (found == m_result_generators.end())
-    found = m_result_generators
-                .emplace(string_id,
-                         Text_runner::of(m_factory->create(string_id, context.get_data())))
-                .first;
+    found =
+        m_result_generators
+            .emplace(string_id, Text_runner::of(m_factory->create(string_id, context.get_data())))
+            .first;
   return found->second.run(context, text);
 }
 

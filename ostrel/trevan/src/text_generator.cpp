@@ -43,9 +43,9 @@ Text_generator::Context::Context(std::unique_ptr<Recognition_result>& result,
                                  const Recognition_data& data, Distance_units distance_units,
                                  Attribute_units time_units, Attribute_units length_units,
                                  bool first_flag, bool second_flag, Result_room& room)
-    : m_result(result), m_data(data), m_memo(room.m_memo.get()),
-      m_distance_units(distance_units), m_first_flag(first_flag), m_second_flag(second_flag),
-      m_time_units(time_units), m_length_units(length_units), m_locale(&s_module_locale)
+    : m_result(result), m_data(data), m_memo(room.m_memo.get()), m_distance_units(distance_units),
+      m_first_flag(first_flag), m_second_flag(second_flag), m_time_units(time_units),
+      m_length_units(length_units), m_locale(&s_module_locale)
 {
   m_memo->start_over();
 }

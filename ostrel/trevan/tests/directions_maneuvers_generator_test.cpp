@@ -325,15 +325,15 @@ TEST_F(Maneuvers_generator_test, templates_of_one_item_word_as_their_item_under_
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const Directions_resources::Language words = text_generator_test::make_language(
-        {{"Turn", c.rule},
-         {"Street", c.rule},
-         {"Failing", "NAME"},
-         {"Worded", "{worded}"},
-         {"Sum", "{sum}"},
-         {"Len", "{len}"},
-         {"Tim", "{tim}"},
-         {"Eta", "{eta}"}});
+    const Directions_resources::Language words =
+        text_generator_test::make_language({{"Turn", c.rule},
+                                            {"Street", c.rule},
+                                            {"Failing", "NAME"},
+                                            {"Worded", "{worded}"},
+                                            {"Sum", "{sum}"},
+                                            {"Len", "{len}"},
+                                            {"Tim", "{tim}"},
+                                            {"Eta", "{eta}"}});
     generator.set_style(style, words);
     route.key("LENGTH").doubles[1] = 0.0;
     route.key("TIME").doubles[1] = 0.0;
@@ -381,8 +381,7 @@ TEST_F(Maneuvers_generator_test, each_result_is_worded_from_its_own_values_only)
     SCOPED_TRACE(letter);
     // Longer than a string holds in itself.
     for (int r = 0; r < record_count; ++r)
-      named.key("NAME").texts[r] =
-          "Road " + std::string(static_cast<std::size_t>(r + 12), letter);
+      named.key("NAME").texts[r] = "Road " + std::string(static_cast<std::size_t>(r + 12), letter);
     Recognition_results lists(record_count);
     for (const char* text : texts) {
       auto made = result(text, "Turn");
