@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <optional>
 #include <stdexcept>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -122,13 +123,17 @@ double bearing(const Geometry::Point_2D& from, const Geometry::Point_2D& to)
 }
 
 // Clockwise from north, from the geometry's first vertex to its last; 0
-// for a point or a line with no vertex.
+// for a point or a line with no vertex. The type code tells a line (only
+// the multipath classes carry its bit) for less than a cast's search.
 double geometry_azimuth(const Geometry::Geometry& geometry)
 {
-  const auto* line = dynamic_cast<const Geometry::Multi_path*>(&geometry);
-  if (line == nullptr || line->get_point_count() == 0)
+  if (!Geometry::Geometry::is_multi_path(geometry.get_geometry_type()))
     return 0.0;
-  return bearing(line->get_xy(0), line->get_xy(line->get_point_count() - 1));
+  const auto& line = static_cast<const Geometry::Multi_path&>(geometry);
+  const int count = line.get_point_count();
+  if (count == 0)
+    return 0.0;
+  return bearing(line.get_xy(0), line.get_xy(count - 1));
 }
 
 // The azimuth of a result the builder gave no geometry: from the first
@@ -303,6 +308,68 @@ std::shared_ptr<Geometry::Point> Maneuver_geometry_builder::get_event_geometry(
   return std::dynamic_pointer_cast<Geometry::Point>(projected);
 }
 
+namespace {
+
+// The one item of a sequence of exactly that class holding one, else null.
+template <class Policy>
+const Text_generator* single_item_of(const Text_generator& generator)
+{
+  if (typeid(generator) != typeid(Sequence_generator<Policy>))
+    return nullptr;
+  const auto& items = static_cast<const Sequence_generator<Policy>&>(generator).get_items();
+  return items.size() == 1 ? items.front().get() : nullptr;
+}
+
+const Text_generator* single_item_of(const Text_generator& generator)
+{
+  const Text_generator* item = single_item_of<Allow_empty>(generator);
+  return item != nullptr ? item : single_item_of<Restrict_empty>(generator);
+}
+
+} // namespace
+
+Directions_maneuvers_generator::Text_runner
+Directions_maneuvers_generator::Text_runner::of(Text_generator_ptr generator)
+{
+  Text_runner runner;
+  runner.generator = std::move(generator);
+  runner.item = runner.generator.get();
+  if (runner.item == nullptr)
+    return runner;
+  const Text_generator* item = single_item_of(*runner.item);
+  if (item == nullptr)
+    return runner;
+  runner.rule = single_item_of<Allow_empty>(*runner.item) != nullptr ? Rule::allow_empty
+                                                                     : Rule::restrict_empty;
+  // Sequences of one item within it add nothing to the outermost one's
+  // rule: a failure or an empty text of the innermost item comes out of
+  // each as a failure or an empty text.
+  for (const Text_generator* inner = item; inner != nullptr; inner = single_item_of(*inner))
+    item = inner;
+  runner.item = item;
+  return runner;
+}
+
+bool Directions_maneuvers_generator::Text_runner::run(const Text_generator::Context& context,
+                                                      std::string& text) const
+{
+  if (item == nullptr)
+    return false;
+  if (rule == Rule::none)
+    return item->generate(context, text);
+  const std::size_t start = text.size();
+  const bool worded = item->generate(context, text);
+  if (rule == Rule::allow_empty) {
+    if (!worded)
+      text.resize(start);
+    return true;
+  }
+  if (worded && text.size() > start)
+    return true;
+  text.resize(start);
+  return false;
+}
+
 Directions_maneuvers_generator::Directions_maneuvers_generator() = default;
 Directions_maneuvers_generator::~Directions_maneuvers_generator() = default;
 
@@ -313,8 +380,10 @@ void Directions_maneuvers_generator::set_style(const Directions_configuration::S
   m_result_generators.clear();
   // Generators of the factory before are not this style's.
   for (Texts* texts : {&m_maneuver_texts, &m_stop_texts})
-    for (Text_slot& slot : texts->slots)
-      slot.generator.reset();
+    for (Text_slot& slot : texts->slots) {
+      slot.built = false;
+      slot.runner = Text_runner();
+    }
   for (const auto& group : style.formatting.groups) {
     if (group->type == Directions_configuration::Output_group_type::Maneuver)
       initialize_maneuver_generators_(*group);
@@ -399,8 +468,10 @@ std::vector<Directions_maneuvers_generator::Maneuver> Directions_maneuvers_gener
           maneuvers.back().m_events.push_back(std::move(event));
         continue;
       }
-      maneuvers.push_back(create_maneuver_(data, distance_units, time_units, length_units, arrival,
-                                           time_windows, builder, slot));
+      // Made in its place in the list: a maneuver moved there would be
+      // made twice over and its first self destroyed.
+      fill_maneuver_(data, distance_units, time_units, length_units, arrival, time_windows, builder,
+                     slot, maneuvers.emplace_back());
       if (!early_events.empty()) {
         maneuvers.back().m_events = std::move(early_events);
         early_events.clear();
@@ -410,12 +481,12 @@ std::vector<Directions_maneuvers_generator::Maneuver> Directions_maneuvers_gener
   return maneuvers;
 }
 
-Directions_maneuvers_generator::Maneuver Directions_maneuvers_generator::create_maneuver_(
+void Directions_maneuvers_generator::fill_maneuver_(
     const Recognition_data& data, Distance_units distance_units, Attribute_units time_units,
     Attribute_units length_units, bool arrival, bool time_windows,
-    const Maneuver_geometry_builder& builder, std::unique_ptr<Recognition_result>& slot)
+    const Maneuver_geometry_builder& builder, std::unique_ptr<Recognition_result>& slot,
+    Maneuver& maneuver)
 {
-  Maneuver maneuver;
   Recognition_result& result = *slot;
   // The builder makes a new geometry for each result: it is the
   // maneuver's own.
@@ -431,7 +502,7 @@ Directions_maneuvers_generator::Maneuver Directions_maneuvers_generator::create_
   }
 
   Text_generator::Context context(slot, data, distance_units, time_units, length_units, arrival,
-                                  time_windows);
+                                  time_windows, m_result_room);
   context.set_pass(m_pass);
   double time = 0.0;
   double length = 0.0;
@@ -470,7 +541,6 @@ Directions_maneuvers_generator::Maneuver Directions_maneuvers_generator::create_
   maneuver.m_turn_angle = result.maneuver_type == Maneuver_type::uturn ? 180.0 : result.turn_angle;
   maneuver.m_bearing = result.depart_bearing_angle;
   maneuver.m_azimuth = azimuth;
-  return maneuver;
 }
 
 Directions_maneuvers_generator::Event Directions_maneuvers_generator::create_event_(
@@ -480,11 +550,11 @@ Directions_maneuvers_generator::Event Directions_maneuvers_generator::create_eve
 {
   Event event;
   Text_generator::Context context(slot, data, distance_units, time_units, length_units, arrival,
-                                  false);
+                                  false, m_result_room);
   context.set_pass(m_pass);
-  std::string text;
-  if (generate_text_(slot->string_id, context, text))
-    event.m_strings.emplace_back(std::move(text), String_type::general);
+  m_text.clear();
+  if (generate_text_(slot->string_id, context, m_text))
+    event.m_strings.emplace_back(m_text, String_type::general);
   if (arrival)
     add_event_text_(String_type::estimated_arrival_time, context, event);
   event.m_eta = slot->local_arrive_time;
@@ -498,12 +568,14 @@ void Directions_maneuvers_generator::add_strings_(const Text_generator::Context&
   const Recognition_result& result = context.get_result();
   // Room for the main text and each kind the group words, made once.
   maneuver.m_strings.reserve(1 + (stop ? m_stop_texts : m_maneuver_texts).worded_count);
-  std::string text;
-  if (generate_text_(result.string_id, context, text)) {
+  // Worded in the kept buffer, as the other texts are (add_text_), and
+  // copied at its size: a string of its own would grow step by step.
+  m_text.clear();
+  if (generate_text_(result.string_id, context, m_text)) {
     const String_type type = result.maneuver_type == Maneuver_type::depart ? String_type::depart
                              : result.maneuver_type == Maneuver_type::stop ? String_type::arrive
                                                                            : String_type::general;
-    maneuver.m_strings.emplace_back(std::move(text), type);
+    maneuver.m_strings.emplace_back(m_text, type);
   }
   add_maneuver_text_(String_type::cumulative_length, context, maneuver);
   if (context.get_first_flag())
@@ -522,9 +594,9 @@ void Directions_maneuvers_generator::add_maneuver_strings_(const Text_generator:
   if (has_length || has_time) {
     std::string keyed;
     if (context.get_result().get_extra(Extra::keyed_string_id, keyed)) {
-      std::string text;
-      if (generate_text_(keyed, context, text))
-        maneuver.m_strings.emplace_back(std::move(text), String_type::summary);
+      m_text.clear();
+      if (generate_text_(keyed, context, m_text))
+        maneuver.m_strings.emplace_back(m_text, String_type::summary);
     } else {
       add_maneuver_text_(String_type::summary, context, maneuver);
     }
@@ -587,15 +659,15 @@ bool Directions_maneuvers_generator::add_text_(Texts& texts, String_type type,
   if (found == nullptr || found->string_id.empty())
     return false;
   Text_slot& slot = *found;
-  if (slot.generator == nullptr)
-    slot.generator = m_factory->create(slot.string_id, context.get_data());
-  if (slot.generator == nullptr)
-    return false;
+  if (!slot.built) {
+    slot.runner = Text_runner::of(m_factory->create(slot.string_id, context.get_data()));
+    slot.built = slot.runner.generator != nullptr;
+  }
   // Worded in the generator's own buffer, which keeps its room from text
   // to text: a text joins the list only when there is one (many kinds say
   // nothing for most maneuvers), in a string of its exact size.
   m_text.clear();
-  if (!slot.generator->generate(context, m_text) || m_text.empty())
+  if (!slot.runner.run(context, m_text) || m_text.empty())
     return false;
   strings.emplace_back(m_text, type);
   return true;
@@ -607,10 +679,11 @@ bool Directions_maneuvers_generator::generate_text_(const std::string& string_id
 {
   auto found = m_result_generators.find(string_id);
   if (found == m_result_generators.end())
-    found = m_result_generators.emplace(string_id, m_factory->create(string_id, context.get_data()))
-                .first;
-  const Text_generator* generator = found->second.get();
-  return generator != nullptr && generator->generate(context, text);
+    found =
+        m_result_generators
+            .emplace(string_id, Text_runner::of(m_factory->create(string_id, context.get_data())))
+            .first;
+  return found->second.run(context, text);
 }
 
 bool Directions_maneuvers_generator::is_start_stop_with_stay_time_(

@@ -109,14 +109,32 @@ public:
                                  Recognition_results& results);
 
 private:
+  // A text's generator and what is run for it. A template is a sequence,
+  // and most hold one item (a token or a group): such a sequence words
+  // exactly what its item does, cut to nothing where the item fails (and,
+  // for a restricted one, fails on empty text), so the item runs in its
+  // place, one call and a pass of the sequence's loop fewer per text.
+  struct Text_runner {
+    Text_generator_ptr generator;
+    // Null for no generator.
+    const Text_generator* item = nullptr;
+    // The template's own rule once its one item has run: none (the item
+    // is the template), cut a failure and succeed, or also fail on empty.
+    enum class Rule : unsigned char { none, allow_empty, restrict_empty } rule = Rule::none;
+
+    static Text_runner of(Text_generator_ptr generator);
+    bool run(const Text_generator::Context& context, std::string& text) const;
+  };
   // The string id a kind of text is worded from, and its generator once
   // the factory has built it (the factory's generators hold no route
   // data, so one serves every result until the next style).
   struct Text_slot {
     // Whether the group words this kind of text at all.
     bool worded = false;
+    // Whether the factory was asked for the generator yet.
+    bool built = false;
     std::string string_id;
-    Text_generator_ptr generator;
+    Text_runner runner;
   };
   // Every kind of text has its slot, found by its number: a text is
   // looked up several times a maneuver.
@@ -132,10 +150,11 @@ private:
     }
   };
 
-  Maneuver create_maneuver_(const Recognition_data& data, Distance_units distance_units,
-                            Attribute_units time_units, Attribute_units length_units, bool arrival,
-                            bool time_windows, const Maneuver_geometry_builder& builder,
-                            std::unique_ptr<Recognition_result>& slot);
+  // Words the result into maneuver, a new one.
+  void fill_maneuver_(const Recognition_data& data, Distance_units distance_units,
+                      Attribute_units time_units, Attribute_units length_units, bool arrival,
+                      bool time_windows, const Maneuver_geometry_builder& builder,
+                      std::unique_ptr<Recognition_result>& slot, Maneuver& maneuver);
   Event create_event_(const Recognition_data& data, const Maneuver_geometry_builder& builder,
                       std::unique_ptr<Recognition_result>& slot, Distance_units distance_units,
                       Attribute_units time_units, Attribute_units length_units, bool arrival);
@@ -165,7 +184,7 @@ private:
   // it made them: each result names its text, and a lookup by the id
   // itself costs less than the factory's hash of it. Emptied with a new
   // factory.
-  std::unordered_map<std::string, Text_generator_ptr> m_result_generators;
+  std::unordered_map<std::string, Text_runner> m_result_generators;
   // The pass of the route being worded (see Text_generator::Context).
   std::uint64_t m_pass = 0;
   // The places of LENGTH and TIME in the route's data, for the sums its
@@ -176,6 +195,9 @@ private:
   Texts m_stop_texts;
   // Room each text is worded in before it joins its maneuver.
   std::string m_text;
+  // What the texts of a result read more than once, kept in storage that
+  // serves result after result.
+  Text_generator::Context::Result_room m_result_room;
 };
 
 } // namespace Trevan

@@ -69,10 +69,33 @@ public:
   // values a token hands down to the generators it runs (a distance, a
   // number of seconds, names), read back by position.
   class Context {
+    struct Result_memo;
+
   public:
+    // Where a context keeps what it reads about its result (see
+    // find_result_sum), for a caller that words one result after another:
+    // a context made over the room starts it empty but keeps the storage
+    // its texts and lists took for the results before.
+    class Result_room {
+    public:
+      Result_room();
+      ~Result_room();
+      Result_room(const Result_room&) = delete;
+      Result_room& operator=(const Result_room&) = delete;
+
+    private:
+      friend class Context;
+      std::unique_ptr<Result_memo> m_memo;
+    };
+
     Context(std::unique_ptr<Recognition_result>& result, const Recognition_data& data,
             Distance_units distance_units, Attribute_units time_units, Attribute_units length_units,
             bool first_flag, bool second_flag);
+    // The same, keeping what it reads in room, which must outlive it and
+    // serve one outermost context at a time.
+    Context(std::unique_ptr<Recognition_result>& result, const Recognition_data& data,
+            Distance_units distance_units, Attribute_units time_units, Attribute_units length_units,
+            bool first_flag, bool second_flag, Result_room& room);
     // A context a token hands down: the outer one's result, data and
     // route, other units and flags, no additional data.
     Context(const Context& outer, Distance_units distance_units, Attribute_units time_units,
@@ -135,6 +158,8 @@ public:
       // Declared, so that the optional below sees it constructible while
       // this class is still being defined.
       Result_memo();
+      // Empty again, keeping the entries' storage.
+      void start_over();
 
       static constexpr unsigned s_sums = 2;
       static constexpr unsigned s_texts = 4;

@@ -299,6 +299,117 @@ TEST_F(Maneuvers_generator_test, a_new_style_words_the_same_results_in_its_own_l
             strings_text(run(second)[0].m_strings));
 }
 
+TEST_F(Maneuvers_generator_test, templates_of_one_item_word_as_their_item_under_the_templates_rule)
+{
+  // The main text joins the maneuver whenever its template succeeds, even
+  // empty; the street name only when it says something. Each template is
+  // worded as the main text ("Turn") and as the street name ("Street").
+  // The route has no NAME and the result no stop: both tokens fail.
+  struct Case {
+    const char* name;
+    const char* rule;
+    const char* strings;
+  };
+  const Case cases[] = {
+      {"a constant", "{word}", "general:word street:word"},
+      {"a failing token", "NAME", "general:"},
+      {"a failing token of another kind", "#StopName", "general:"},
+      {"a group of a failing token", "(NAME)", "general:"},
+      {"groups within groups", "((({word})))", "general:word street:word"},
+      {"groups within groups around a failure", "((({word} NAME)))", "general:"},
+      {"a restricted reference that fails", "@@Failing", "general:"},
+      {"a restricted reference that words", "@@Worded", "general:worded street:worded"},
+      {"a plain reference that fails", "@Failing", "general:"},
+      {"two items", "{word} ({ and} NAME)", "general:word street:word"},
+      {"two items, one failing", "{word} NAME", "general:"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Directions_resources::Language words =
+        text_generator_test::make_language({{"Turn", c.rule},
+                                            {"Street", c.rule},
+                                            {"Failing", "NAME"},
+                                            {"Worded", "{worded}"},
+                                            {"Sum", "{sum}"},
+                                            {"Len", "{len}"},
+                                            {"Tim", "{tim}"},
+                                            {"Eta", "{eta}"}});
+    generator.set_style(style, words);
+    route.key("LENGTH").doubles[1] = 0.0;
+    route.key("TIME").doubles[1] = 0.0;
+    // Twice: the generators kept from the first result word the second.
+    for (int pass = 0; pass < 2; ++pass) {
+      Recognition_results lists = one(result("T maneuver 1:0-2:0 turn=90", "Turn"));
+      const auto maneuvers = run(lists);
+      ASSERT_EQ(1u, maneuvers.size());
+      EXPECT_EQ(c.strings, strings_text(maneuvers[0].m_strings));
+    }
+  }
+}
+
+TEST_F(Maneuvers_generator_test, each_result_is_worded_from_its_own_values_only)
+{
+  // Lengths, times and names that differ from record to record, worded by
+  // templates that read each value more than once (the summary states the
+  // length and time again): the maneuvers of a route, with an event among
+  // them, and of the same route renamed right after, must word as each
+  // result does alone in a generator of its own.
+  Drawn_route named{record_count, {"STOP_STAY_TIME", "NAME"}};
+  for (int r = 0; r < record_count; ++r) {
+    named.key("SHAPE").shapes[r] = bump(r);
+    named.key("LENGTH").doubles[r] = 400.0 * (r + 1);
+    named.key("TIME").doubles[r] = 45.0 * (r + 1);
+  }
+  const Directions_resources::Language words = text_generator_test::make_english(
+      {{"Turn", "{turn} ({ on } NAME)"},
+       {"Event", "{event} ({ at } NAME)"},
+       {"Sum", "{drive} ({ } #ItemLength) ({ ~ } #ItemTime) ({ on } NAME)"},
+       {"Len", "#ItemLength"},
+       {"Tim", "#ItemTime"},
+       {"Eta", "{eta}"},
+       {"Street", "NAME"}});
+  const auto word = [&](Directions_maneuvers_generator& generator, Recognition_results& lists) {
+    const Recognition_data& data = named.data();
+    const Maneuver_geometry_builder builder(data, Route_shape_type::true_shape, nullptr, nullptr);
+    return generator.generate(data, Distance_units::miles, Units::minutes, Units::meters, false,
+                              false, builder, lists);
+  };
+  const char* const texts[] = {"T maneuver 1:0-2:0 turn=90", "T maneuver 2:0-5:0 turn=270",
+                               "T maneuver 5:0-6:0 turn=30", "T maneuver 6:0-7:1 turn=90"};
+  generator.set_style(style, words);
+  for (const char letter : {'x', 'y'}) {
+    SCOPED_TRACE(letter);
+    // Longer than a string holds in itself.
+    for (int r = 0; r < record_count; ++r)
+      named.key("NAME").texts[r] = "Road " + std::string(static_cast<std::size_t>(r + 12), letter);
+    Recognition_results lists(record_count);
+    for (const char* text : texts) {
+      auto made = result(text, "Turn");
+      lists[static_cast<std::size_t>(made->from.record_index)].push_back(std::move(made));
+    }
+    auto event = result("E event 1:0.5-1:0.5", "Event");
+    event->instruction_type = Config::Instruction_type::eITEvent;
+    lists[1].push_back(std::move(event));
+    const auto together = word(generator, lists);
+    ASSERT_EQ(4u, together.size());
+    for (std::size_t i = 0; i < 4; ++i) {
+      SCOPED_TRACE(texts[i]);
+      Directions_maneuvers_generator alone;
+      alone.set_style(style, words);
+      Recognition_results own_lists = one(result(texts[i], "Turn"));
+      const auto own = word(alone, own_lists);
+      ASSERT_EQ(1u, own.size());
+      EXPECT_EQ(strings_text(own[0].m_strings), strings_text(together[i].m_strings));
+    }
+    // The texts do differ from result to result and from route to route.
+    EXPECT_EQ("general:turn on Road " + std::string(14, letter),
+              strings_text({together[1].m_strings.front()}));
+    ASSERT_EQ(1u, together[0].m_events.size());
+    EXPECT_EQ("general:event at Road " + std::string(13, letter),
+              strings_text(together[0].m_events[0].m_strings));
+  }
+}
+
 TEST_F(Maneuvers_generator_test, arrival_times_are_worded_when_asked)
 {
   Recognition_results lists = one(result("T maneuver 1:0-2:0 turn=90", "Turn"));

@@ -519,6 +519,20 @@ TEST_F(Text_tokens, cross_names_of_one_tree_read_each_junction_afresh)
     auto result = at_junction(c.junction);
     EXPECT_EQ(generate(*generator, result, set.data()).text, c.text) << c.junction;
   }
+  // The same through contexts made one after another over one room, as
+  // the maneuvers generator words a route: the roads arrived and left on
+  // are each junction's own, not those the room kept for the one before.
+  const Recognition_data& data = set.data();
+  Text_generator::Context::Result_room room;
+  for (const Case& c : cases) {
+    auto result = at_junction(c.junction);
+    const Text_generator::Context context(result, data, Distance_units::miles,
+                                          Attribute_units::minutes, Attribute_units::miles, false,
+                                          false, room);
+    std::string text;
+    EXPECT_TRUE(generator->generate(context, text));
+    EXPECT_EQ(text, c.text) << c.junction;
+  }
 }
 
 TEST_F(Text_tokens, attributes_of_roads_and_junctions)
