@@ -52,6 +52,37 @@ struct Placed_points {
   }
 };
 
+// An index's cells: their size and the area of the array.
+struct Index_case {
+  const char* name;
+  double cell;
+  G::Envelope_2D likely;
+};
+
+// The minimum scale of a label of each size centred at each probe, for
+// each own minimum scale and scale factor: what the walk over the added
+// labels gives.
+void expect_probes_match_the_walk(const L::Placed_label_index& index,
+                                  const std::vector<L::ref_ptr<L::Label_2D>>& added,
+                                  const std::vector<G::Point_2D>& probes,
+                                  const std::vector<G::Point_2D>& sizes,
+                                  const std::vector<double>& minscales,
+                                  const std::vector<double>& factors, const char* name)
+{
+  for (const G::Point_2D& at : probes)
+    for (const G::Point_2D& size : sizes) {
+      L::Footprint footprint;
+      footprint.envelope = G::Envelope_2D(at.x - 0.5 * size.x, at.y - 0.5 * size.y,
+                                          at.x + 0.5 * size.x, at.y + 0.5 * size.y);
+      for (double minscale : minscales)
+        for (double factor : factors)
+          EXPECT_EQ(index.minscale(footprint, size, minscale, factor),
+                    L::calc_label_visiblity_minscale(footprint, size, added, minscale, factor))
+              << name << ", at " << at.x << " " << at.y << ", size " << size.x << ", minscale "
+              << minscale << ", factor " << factor;
+    }
+}
+
 } // namespace
 
 TEST(Placed_label_index, minimum_scales_away_from_the_placed_labels_match_the_plain_walk)
@@ -80,7 +111,7 @@ TEST(Placed_label_index, minimum_scales_away_from_the_placed_labels_match_the_pl
   const G::Point_2D probes[] = {{500, 500},      {480, 530},   {-4000, 500}, {500, 1e6},
                                 {-1e9, -1e9},    {1000, 1000}, {0, 0},       {1010, -10},
                                 {250.5, 740.25}, {130, 120},   {270, 100},   {500, 650}};
-  const G::Point_2D sizes[] = {{0, 0}, {30, 12}, {200, 40}};
+  const std::vector<G::Point_2D> sizes = {{0, 0}, {30, 12}, {200, 40}};
   for (const Case& k : cases) {
     L::Placed_label_index index;
     index.clear(k.cell, k.likely);
@@ -111,17 +142,7 @@ TEST(Placed_label_index, minimum_scales_away_from_the_placed_labels_match_the_pl
       at_points.emplace_back(c.x < middle.x ? e.xmax + d : e.xmin - d, c.y);
       at_points.emplace_back(c.x, c.y < middle.y ? e.ymax + d : e.ymin - d);
     }
-    for (const G::Point_2D& at : at_points)
-      for (const G::Point_2D& size : sizes) {
-        L::Footprint footprint;
-        footprint.envelope = G::Envelope_2D(at.x - 0.5 * size.x, at.y - 0.5 * size.y,
-                                            at.x + 0.5 * size.x, at.y + 0.5 * size.y);
-        for (double minscale : {0.0, 2.0, 1e9})
-          EXPECT_EQ(index.minscale(footprint, size, minscale, 1.0),
-                    L::calc_label_visiblity_minscale(footprint, size, added, minscale, 1.0))
-              << k.name << ", at " << at.x << " " << at.y << ", size " << size.x << ", minscale "
-              << minscale;
-      }
+    expect_probes_match_the_walk(index, added, at_points, sizes, {0.0, 2.0, 1e9}, {1.0}, k.name);
   }
 }
 
@@ -131,18 +152,13 @@ TEST(Placed_label_index, minimum_scales_while_labels_are_added_match_the_plain_w
   const std::vector<L::ref_ptr<L::Label_2D>>& placed = points.placed;
   ASSERT_GT(placed.size(), 150u);
 
-  struct Case {
-    const char* name;
-    double cell;
-    G::Envelope_2D likely;
-  };
-  const Case cases[] = {
+  const Index_case cases[] = {
       {"array over the map", 128.0, G::Envelope_2D(0, 0, 1000, 1000)},
       {"array over a corner", 32.0, G::Envelope_2D(0, 0, 150, 150)},
       {"no array", 64.0, G::Envelope_2D()},
       {"tiny cells", 4.0, G::Envelope_2D(0, 0, 1000, 1000)},
   };
-  for (const Case& k : cases) {
+  for (const Index_case& k : cases) {
     L::Placed_label_index index;
     index.clear(k.cell, k.likely);
     std::vector<L::ref_ptr<L::Label_2D>> added;
@@ -217,12 +233,7 @@ TEST(Placed_label_index, minimum_scales_over_mixed_classes_and_sizes_match_the_p
                                             c.x + 0.5 * f.m_width, c.y + 0.5 * f.m_height);
     labels.emplace_back(l);
   }
-  struct Case {
-    const char* name;
-    double cell;
-    G::Envelope_2D likely;
-  };
-  const Case cases[] = {
+  const Index_case cases[] = {
       {"array over the map", 16.0, G::Envelope_2D(0, 0, 1000, 1000)},
       {"wide cells", 128.0, G::Envelope_2D(0, 0, 1000, 1000)},
       {"tiny cells", 2.0, G::Envelope_2D(0, 0, 1000, 1000)},
@@ -232,8 +243,8 @@ TEST(Placed_label_index, minimum_scales_over_mixed_classes_and_sizes_match_the_p
   std::vector<G::Point_2D> probes;
   for (int i = 0; i < 60; ++i)
     probes.emplace_back(1200.0 * unit(random) - 100.0, 1200.0 * unit(random) - 100.0);
-  const G::Point_2D sizes[] = {{0, 0}, {10, 6}, {300, 30}};
-  for (const Case& k : cases) {
+  const std::vector<G::Point_2D> sizes = {{0, 0}, {10, 6}, {300, 30}};
+  for (const Index_case& k : cases) {
     L::Placed_label_index index;
     index.clear(k.cell, k.likely);
     std::vector<L::ref_ptr<L::Label_2D>> added;
@@ -249,17 +260,6 @@ TEST(Placed_label_index, minimum_scales_over_mixed_classes_and_sizes_match_the_p
             L::calc_label_visiblity_minscale(labels[i]->m_footprint, size, added, 0.0, factor))
             << k.name << ", label " << i << ", factor " << factor;
     }
-    for (const G::Point_2D& at : probes)
-      for (const G::Point_2D& size : sizes) {
-        L::Footprint footprint;
-        footprint.envelope = G::Envelope_2D(at.x - 0.5 * size.x, at.y - 0.5 * size.y,
-                                            at.x + 0.5 * size.x, at.y + 0.5 * size.y);
-        for (double minscale : {0.0, 1.0, 1e9})
-          for (double factor : {1.0, 3.0})
-            EXPECT_EQ(index.minscale(footprint, size, minscale, factor),
-                      L::calc_label_visiblity_minscale(footprint, size, added, minscale, factor))
-                << k.name << ", at " << at.x << " " << at.y << ", size " << size.x << ", minscale "
-                << minscale << ", factor " << factor;
-      }
+    expect_probes_match_the_walk(index, added, probes, sizes, {0.0, 1.0, 1e9}, {1.0, 3.0}, k.name);
   }
 }
