@@ -5,14 +5,18 @@
 // the search goes past its first cells into growing boxes or blocks of
 // cells; also for labels centred away from every placed one (outside the
 // array, far beyond the labels, in an empty part of the map, just beside
-// the labels round a hole) and for labels filling only part of the array.
+// the labels round a hole) and for labels filling only part of the array;
+// and over a field where the nearest label is often not the one that
+// decides (classes gone at different scales, sizes from none to wide).
 #include "engine_fakes.h"
+#include "family_fixture.h"
 #include "placed_label_index.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <iterator>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -48,6 +52,37 @@ struct Placed_points {
   }
 };
 
+// An index's cells: their size and the area of the array.
+struct Index_case {
+  const char* name;
+  double cell;
+  G::Envelope_2D likely;
+};
+
+// The minimum scale of a label of each size centred at each probe, for
+// each own minimum scale and scale factor: what the walk over the added
+// labels gives.
+void expect_probes_match_the_walk(const L::Placed_label_index& index,
+                                  const std::vector<L::ref_ptr<L::Label_2D>>& added,
+                                  const std::vector<G::Point_2D>& probes,
+                                  const std::vector<G::Point_2D>& sizes,
+                                  const std::vector<double>& minscales,
+                                  const std::vector<double>& factors, const char* name)
+{
+  for (const G::Point_2D& at : probes)
+    for (const G::Point_2D& size : sizes) {
+      L::Footprint footprint;
+      footprint.envelope = G::Envelope_2D(at.x - 0.5 * size.x, at.y - 0.5 * size.y,
+                                          at.x + 0.5 * size.x, at.y + 0.5 * size.y);
+      for (double minscale : minscales)
+        for (double factor : factors)
+          EXPECT_EQ(index.minscale(footprint, size, minscale, factor),
+                    L::calc_label_visiblity_minscale(footprint, size, added, minscale, factor))
+              << name << ", at " << at.x << " " << at.y << ", size " << size.x << ", minscale "
+              << minscale << ", factor " << factor;
+    }
+}
+
 } // namespace
 
 TEST(Placed_label_index, minimum_scales_away_from_the_placed_labels_match_the_plain_walk)
@@ -76,7 +111,7 @@ TEST(Placed_label_index, minimum_scales_away_from_the_placed_labels_match_the_pl
   const G::Point_2D probes[] = {{500, 500},      {480, 530},   {-4000, 500}, {500, 1e6},
                                 {-1e9, -1e9},    {1000, 1000}, {0, 0},       {1010, -10},
                                 {250.5, 740.25}, {130, 120},   {270, 100},   {500, 650}};
-  const G::Point_2D sizes[] = {{0, 0}, {30, 12}, {200, 40}};
+  const std::vector<G::Point_2D> sizes = {{0, 0}, {30, 12}, {200, 40}};
   for (const Case& k : cases) {
     L::Placed_label_index index;
     index.clear(k.cell, k.likely);
@@ -107,17 +142,7 @@ TEST(Placed_label_index, minimum_scales_away_from_the_placed_labels_match_the_pl
       at_points.emplace_back(c.x < middle.x ? e.xmax + d : e.xmin - d, c.y);
       at_points.emplace_back(c.x, c.y < middle.y ? e.ymax + d : e.ymin - d);
     }
-    for (const G::Point_2D& at : at_points)
-      for (const G::Point_2D& size : sizes) {
-        L::Footprint footprint;
-        footprint.envelope = G::Envelope_2D(at.x - 0.5 * size.x, at.y - 0.5 * size.y,
-                                            at.x + 0.5 * size.x, at.y + 0.5 * size.y);
-        for (double minscale : {0.0, 2.0, 1e9})
-          EXPECT_EQ(index.minscale(footprint, size, minscale, 1.0),
-                    L::calc_label_visiblity_minscale(footprint, size, added, minscale, 1.0))
-              << k.name << ", at " << at.x << " " << at.y << ", size " << size.x << ", minscale "
-              << minscale;
-      }
+    expect_probes_match_the_walk(index, added, at_points, sizes, {0.0, 2.0, 1e9}, {1.0}, k.name);
   }
 }
 
@@ -127,18 +152,13 @@ TEST(Placed_label_index, minimum_scales_while_labels_are_added_match_the_plain_w
   const std::vector<L::ref_ptr<L::Label_2D>>& placed = points.placed;
   ASSERT_GT(placed.size(), 150u);
 
-  struct Case {
-    const char* name;
-    double cell;
-    G::Envelope_2D likely;
-  };
-  const Case cases[] = {
+  const Index_case cases[] = {
       {"array over the map", 128.0, G::Envelope_2D(0, 0, 1000, 1000)},
       {"array over a corner", 32.0, G::Envelope_2D(0, 0, 150, 150)},
       {"no array", 64.0, G::Envelope_2D()},
       {"tiny cells", 4.0, G::Envelope_2D(0, 0, 1000, 1000)},
   };
-  for (const Case& k : cases) {
+  for (const Index_case& k : cases) {
     L::Placed_label_index index;
     index.clear(k.cell, k.likely);
     std::vector<L::ref_ptr<L::Label_2D>> added;
@@ -172,5 +192,74 @@ TEST(Placed_label_index, minimum_scales_while_labels_are_added_match_the_plain_w
                 L::calc_label_visiblity_minscale(l->m_footprint, size, kept, 0.0, 1.0))
           << k.name;
     }
+  }
+}
+
+TEST(Placed_label_index, minimum_scales_over_mixed_classes_and_sizes_match_the_plain_walk)
+{
+  // Labels of four classes, gone from 0 (never), 0.5, 2 and 8 on, with
+  // sizes from none to 400 pixels wide, in clusters and scattered: the
+  // nearest centre is often skipped for its class, or beaten by a farther,
+  // wider label.
+  using namespace label_fakes;
+  const double class_minscales[] = {0.0, 0.5, 2.0, 8.0};
+  std::vector<std::unique_ptr<L::Label_class_>> classes;
+  for (double m : class_minscales) {
+    classes.push_back(label_class(L::Wexo_server_point_placement_above_right));
+    classes.back()->set_scale_range(0.0, m);
+  }
+  std::mt19937 random(23);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  std::vector<std::unique_ptr<L::Feature_family>> features;
+  std::vector<std::shared_ptr<L::Label_family>> families;
+  std::vector<L::ref_ptr<L::Label_2D>> labels;
+  const G::Point_2D clusters[] = {{200, 200}, {700, 300}, {450, 800}};
+  for (std::size_t i = 0; i < 500; ++i) {
+    G::Point_2D c(1000.0 * unit(random), 1000.0 * unit(random));
+    if (i % 3 != 0) {
+      const G::Point_2D& m = clusters[i % 3 == 1 ? (i / 3) % 3 : (i / 3 + 1) % 3];
+      c = G::Point_2D(m.x + 60.0 * (unit(random) - 0.5), m.y + 60.0 * (unit(random) - 0.5));
+    }
+    features.push_back(feature_family({{c}}));
+    families.push_back(label_family(*features.back(), *classes[i % 4], "A"));
+    L::Label_family& f = *families.back();
+    // Mostly small, some wide, a few without size.
+    const double r = unit(random);
+    f.m_width = i % 37 == 0 ? 0.0 : r < 0.8 ? 4.0 + 40.0 * r : 400.0 * r;
+    f.m_height = i % 37 == 0 ? 0.0 : 3.0 + 20.0 * unit(random);
+    f.resize_labels(1, [](int) {});
+    L::Label_2D& l = f.get_labels()[0];
+    l.m_footprint.envelope = G::Envelope_2D(c.x - 0.5 * f.m_width, c.y - 0.5 * f.m_height,
+                                            c.x + 0.5 * f.m_width, c.y + 0.5 * f.m_height);
+    labels.emplace_back(l);
+  }
+  const Index_case cases[] = {
+      {"array over the map", 16.0, G::Envelope_2D(0, 0, 1000, 1000)},
+      {"wide cells", 128.0, G::Envelope_2D(0, 0, 1000, 1000)},
+      {"tiny cells", 2.0, G::Envelope_2D(0, 0, 1000, 1000)},
+      {"array over a corner", 32.0, G::Envelope_2D(0, 0, 150, 150)},
+      {"no array", 64.0, G::Envelope_2D()},
+  };
+  std::vector<G::Point_2D> probes;
+  for (int i = 0; i < 60; ++i)
+    probes.emplace_back(1200.0 * unit(random) - 100.0, 1200.0 * unit(random) - 100.0);
+  const std::vector<G::Point_2D> sizes = {{0, 0}, {10, 6}, {300, 30}};
+  for (const Index_case& k : cases) {
+    L::Placed_label_index index;
+    index.clear(k.cell, k.likely);
+    std::vector<L::ref_ptr<L::Label_2D>> added;
+    for (std::size_t i = 0; i < labels.size(); ++i) {
+      index.add(*labels[i]);
+      added.push_back(labels[i]);
+      // Each label as it is added, against those before it.
+      const L::Label_family& f = *labels[i]->m_label_family;
+      const G::Point_2D size(f.m_width, f.m_height);
+      for (double factor : {1.0, 0.25})
+        ASSERT_EQ(
+            index.minscale(labels[i]->m_footprint, size, 0.0, factor),
+            L::calc_label_visiblity_minscale(labels[i]->m_footprint, size, added, 0.0, factor))
+            << k.name << ", label " << i << ", factor " << factor;
+    }
+    expect_probes_match_the_walk(index, added, probes, sizes, {0.0, 1.0, 1e9}, {1.0, 3.0}, k.name);
   }
 }
