@@ -42,7 +42,8 @@ public:
   virtual double calculateLength2D() const;
   virtual Envelope queryEnvelope() const;
   virtual bool isEmpty() const;
-  void clear();
+  // Drops the spatial reference and empties the core.
+  virtual void clear();
   bool isValid() const { return !isEmpty() && !m_spatial_reference.isEmpty(); }
   bool isNull() const { return !m_sp_impl; }
 
@@ -93,6 +94,8 @@ public:
   using Kind_impl::Kind_impl;
   Geometry_impl* clone() const override { return new Line_impl(cloneCore(), m_spatial_reference); }
   bool isEmpty() const override;
+  // A core segment cannot be emptied: the ends go back to NaN instead.
+  void clear() override;
 };
 
 // The implementation behind a handle (null for an unbound one).
