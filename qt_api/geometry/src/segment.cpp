@@ -169,7 +169,7 @@ void Line_impl::clear()
 }
 
 Line::Line(const SpatialReference& sr)
-    : Segment(new Line_impl(std::make_shared<core::Line>(std::nan(""), std::nan(""), std::nan(""), std::nan("")), sr))
+    : Segment(impl_in_core_block<Line_impl, core::Line>(sr, std::nan(""), std::nan(""), std::nan(""), std::nan("")))
 {
 }
 
