@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <limits>
 #include <memory>
-#include <new>
 
 namespace Gavlin {
 
@@ -23,57 +22,14 @@ constexpr double nan_ = std::numeric_limits<double>::quiet_NaN();
 
 core::Envelope* envelope_of(const Geometry& g) { return core_of<core::Envelope>(g); }
 
-// An envelope implementation placed in the block of its core envelope. It
-// holds the block itself as well as its core, which a change of core (an
-// assignment) replaces; when its last handle goes it lets go of the block
-// only after its own destructor has run.
-class Envelope_in_block_impl final : public Envelope_impl {
-public:
-  Envelope_in_block_impl(std::shared_ptr<void> block, std::shared_ptr<core::Geometry> core, const SpatialReference& sr)
-      : Envelope_impl(std::move(core), sr), block_(std::move(block))
-  {
-  }
-  void destroy() noexcept override
-  {
-    const std::shared_ptr<void> block = std::move(block_);
-    this->~Envelope_in_block_impl();
-  }
-
-private:
-  std::shared_ptr<void> block_;
-};
-
-struct Envelope_block {
-  template <typename... Args>
-  explicit Envelope_block(Args... args) : value(args...)
-  {
-  }
-  core::Envelope value;
-  alignas(Envelope_in_block_impl) unsigned char impl[sizeof(Envelope_in_block_impl)];
-};
-
-// A new envelope implementation over a new core envelope, empty or of the
-// given corners, the two in one allocation: an envelope is made for every
-// envelope query, and the second allocation and its release cost as much
-// as the query. The block lasts while the implementation or any shared
-// copy of its core does.
-template <typename... Args>
-Geometry_impl* envelope_impl_in_block(const SpatialReference& sr, Args... args)
-{
-  auto block = std::make_shared<Envelope_block>(args...);
-  std::shared_ptr<core::Geometry> value(block, &block->value);
-  void* place = block->impl;
-  return new (place) Envelope_in_block_impl(std::move(block), std::move(value), sr);
-}
-
 } // namespace
 
 Envelope::Envelope() : Envelope(SpatialReference()) {}
 
-Envelope::Envelope(const SpatialReference& sr) : Geometry(envelope_impl_in_block(sr)) {}
+Envelope::Envelope(const SpatialReference& sr) : Geometry(impl_in_core_block<Envelope_impl, core::Envelope>(sr)) {}
 
 Envelope::Envelope(double xmin, double ymin, double xmax, double ymax, const SpatialReference& sr)
-    : Geometry(envelope_impl_in_block(sr, xmin, ymin, xmax, ymax))
+    : Geometry(impl_in_core_block<Envelope_impl, core::Envelope>(sr, xmin, ymin, xmax, ymax))
 {
 }
 
@@ -82,7 +38,8 @@ Envelope::Envelope(const Point& point) : Envelope(point.x(), point.y(), point.x(
 }
 
 Envelope::Envelope(const Point& center, double width, double height)
-    : Geometry(envelope_impl_in_block(center.spatialReference(), core::Point(center.x(), center.y()), width, height))
+    : Geometry(impl_in_core_block<Envelope_impl, core::Envelope>(center.spatialReference(),
+                                                                 core::Point(center.x(), center.y()), width, height))
 {
 }
 

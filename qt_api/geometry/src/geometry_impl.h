@@ -1,13 +1,18 @@
 // The private side of the public geometry values: one implementation class
 // per kind over a shared core geometry and a spatial reference. Each
 // implementation carries the use count of the handles sharing it (declared
-// with the handle), so a handle costs one allocation, not two.
+// with the handle), so a handle costs one allocation, not two; a handle
+// made with a new core shares one allocation with it as well.
 #pragma once
 
 #include "qt_api/geometry/envelope.h"
 #include "qt_api/geometry/geometry.h"
 
 #include "geometry/geometry.h"
+
+#include <memory>
+#include <new>
+#include <utility>
 
 namespace Wexo_ostrel {
 namespace Geometry {
@@ -42,7 +47,8 @@ public:
   virtual double calculateLength2D() const;
   virtual Envelope queryEnvelope() const;
   virtual bool isEmpty() const;
-  void clear();
+  // Drops the spatial reference and empties the core.
+  virtual void clear();
   bool isValid() const { return !isEmpty() && !m_spatial_reference.isEmpty(); }
   bool isNull() const { return !m_sp_impl; }
 
@@ -93,7 +99,55 @@ public:
   using Kind_impl::Kind_impl;
   Geometry_impl* clone() const override { return new Line_impl(cloneCore(), m_spatial_reference); }
   bool isEmpty() const override;
+  // A core segment cannot be emptied: the ends go back to NaN instead.
+  void clear() override;
 };
+
+// An implementation placed in the block of its core geometry. It holds the
+// block itself as well as its core, which a change of core (an assignment)
+// replaces; when its last handle goes it lets go of the block only after its
+// own destructor has run, so the core lasts for whoever still shares it.
+template <class Impl>
+class In_block_impl final : public Impl {
+public:
+  In_block_impl(std::shared_ptr<void> block, std::shared_ptr<Wexo_ostrel::Geometry::Geometry> core,
+                const SpatialReference& sr)
+      : Impl(std::move(core), sr), block_(std::move(block))
+  {
+  }
+  void destroy() noexcept override
+  {
+    const std::shared_ptr<void> block = std::move(block_);
+    this->~In_block_impl();
+  }
+
+private:
+  std::shared_ptr<void> block_;
+};
+
+// A new core geometry and its implementation in one allocation: handles are
+// made by the thousand (a point per vertex asked for, an envelope per
+// query), and a second allocation and its release cost as much as the rest
+// of making one. The block lasts while the implementation or any shared
+// copy of its core does.
+template <class Impl, class Core>
+struct Core_block {
+  template <typename... Args>
+  explicit Core_block(Args... args) : core(args...)
+  {
+  }
+  Core core;
+  alignas(In_block_impl<Impl>) unsigned char impl[sizeof(In_block_impl<Impl>)];
+};
+
+template <class Impl, class Core, typename... Args>
+Geometry_impl* impl_in_core_block(const SpatialReference& sr, Args... args)
+{
+  auto block = std::make_shared<Core_block<Impl, Core>>(args...);
+  std::shared_ptr<Wexo_ostrel::Geometry::Geometry> core(block, &block->core);
+  void* place = block->impl;
+  return new (place) In_block_impl<Impl>(std::move(block), std::move(core), sr);
+}
 
 // The implementation behind a handle (null for an unbound one).
 Geometry_impl* geometry_impl_of(const Geometry& g);

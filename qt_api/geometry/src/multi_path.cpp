@@ -29,8 +29,8 @@ core::Multi_path* path_of(const Geometry& g) { return core_of<core::Multi_path>(
 Geometry_impl* new_multipath_impl(const GeometryType& type, const SpatialReference& sr)
 {
   if (type == GeometryType::Polygon)
-    return new Multipath_impl(std::make_shared<core::Polygon>(), sr);
-  return new Multipath_impl(std::make_shared<core::Polyline>(), sr);
+    return impl_in_core_block<Multipath_impl, core::Polygon>(sr);
+  return impl_in_core_block<Multipath_impl, core::Polyline>(sr);
 }
 
 } // namespace

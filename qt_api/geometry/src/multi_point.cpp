@@ -30,7 +30,7 @@ void guarded(Change&& change)
 MultiPoint::MultiPoint() : MultiPoint(SpatialReference()) {}
 
 MultiPoint::MultiPoint(const SpatialReference& sr)
-    : Geometry(new Multipoint_impl(std::make_shared<core::Multi_point>(), sr))
+    : Geometry(impl_in_core_block<Multipoint_impl, core::Multi_point>(sr))
 {
 }
 

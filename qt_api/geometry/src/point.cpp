@@ -38,15 +38,15 @@ double attribute_or_nan(const core::Point* p, core::Vertex_description::Semantic
 
 Point::Point() : Point(SpatialReference()) {}
 
-Point::Point(const SpatialReference& sr) : Geometry(new Point_impl(std::make_shared<core::Point>(), sr)) {}
+Point::Point(const SpatialReference& sr) : Geometry(impl_in_core_block<Point_impl, core::Point>(sr)) {}
 
 Point::Point(double x, double y, const SpatialReference& sr)
-    : Geometry(new Point_impl(std::make_shared<core::Point>(x, y), sr))
+    : Geometry(impl_in_core_block<Point_impl, core::Point>(sr, x, y))
 {
 }
 
 Point::Point(double x, double y, double z, const SpatialReference& sr)
-    : Geometry(new Point_impl(std::make_shared<core::Point>(x, y, z), sr))
+    : Geometry(impl_in_core_block<Point_impl, core::Point>(sr, x, y, z))
 {
 }
 

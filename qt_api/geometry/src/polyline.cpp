@@ -35,7 +35,7 @@ void add_paths(MultiPath& target, const QList<QList<Point>>& paths)
 
 Polyline::Polyline() : Polyline(SpatialReference()) {}
 
-Polyline::Polyline(const SpatialReference& sr) : MultiPath(new Polyline_impl(std::make_shared<core::Polyline>(), sr)) {}
+Polyline::Polyline(const SpatialReference& sr) : MultiPath(impl_in_core_block<Polyline_impl, core::Polyline>(sr)) {}
 
 Polyline::Polyline(const QList<QList<QPointF>>& paths, const SpatialReference& sr) : Polyline(sr)
 {
@@ -46,7 +46,7 @@ Polyline::Polyline(const QList<QList<Point>>& paths) : Polyline() { add_paths(*t
 
 Polygon::Polygon() : Polygon(SpatialReference()) {}
 
-Polygon::Polygon(const SpatialReference& sr) : MultiPath(new Polygon_impl(std::make_shared<core::Polygon>(), sr)) {}
+Polygon::Polygon(const SpatialReference& sr) : MultiPath(impl_in_core_block<Polygon_impl, core::Polygon>(sr)) {}
 
 Polygon::Polygon(const QList<QList<QPointF>>& rings, const SpatialReference& sr) : Polygon(sr)
 {

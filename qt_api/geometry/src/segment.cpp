@@ -159,8 +159,17 @@ bool Line_impl::isEmpty() const
   return !line || std::isnan(line->get_start_xy().x) || std::isnan(line->get_end_xy().x);
 }
 
+void Line_impl::clear()
+{
+  Geometry_impl::clear();
+  if (auto* line = dynamic_cast<core::Line*>(m_sp_impl.get())) {
+    line->set_start_xy(std::nan(""), std::nan(""));
+    line->set_end_xy(std::nan(""), std::nan(""));
+  }
+}
+
 Line::Line(const SpatialReference& sr)
-    : Segment(new Line_impl(std::make_shared<core::Line>(std::nan(""), std::nan(""), std::nan(""), std::nan("")), sr))
+    : Segment(impl_in_core_block<Line_impl, core::Line>(sr, std::nan(""), std::nan(""), std::nan(""), std::nan("")))
 {
 }
 

@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -434,4 +435,101 @@ TEST(GeometryHandle, AnEnvelopesCoreOutlivesItsHandlesInEveryOrder)
     EXPECT_EQ(Envelope(sharer).yMax(), 4.0);
   }
   EXPECT_TRUE(std::isnan(Envelope().xMin())) << "an envelope without coordinates";
+}
+
+// Every kind made here shares one block with its core, as envelopes do: the
+// core must stay whole for whoever still holds it, in every order in which
+// a handle, a copy of it, another handle over its core and a plain shared
+// pointer to the core let go.
+TEST(GeometryHandle, EveryKindsCoreOutlivesItsHandlesInEveryOrder)
+{
+  namespace core = Wexo_ostrel::Geometry;
+  // The kind, the corners and whether it is empty, read from the core.
+  const auto state = [](const core::Geometry& g) {
+    if (g.is_empty())
+      return std::to_string(g.get_geometry_type()) + " empty";
+    core::Envelope_2D e;
+    g.query_envelope(e);
+    return std::to_string(g.get_geometry_type()) + " " + std::to_string(e.xmin) + " " + std::to_string(e.ymin) + " " +
+           std::to_string(e.xmax) + " " + std::to_string(e.ymax);
+  };
+  const SpatialReference wgs(4326);
+  const auto path = [](MultiPath g) {
+    g.startPath(1, 2);
+    g.lineTo(3, 2);
+    g.lineTo(3, 4);
+    return Geometry(g);
+  };
+  const std::vector<std::pair<std::string, std::function<Geometry()>>> sources = {
+      {"empty point", [&] { return Point(wgs); }},
+      {"point", [&] { return Point(1, 2, wgs); }},
+      {"point with z", [&] { return Point(1, 2, 3, wgs); }},
+      {"polyline", [&] { return path(Polyline(wgs)); }},
+      {"polygon", [&] { return path(Polygon(wgs)); }},
+      {"multipath of rings", [&] { return path(MultiPath(GeometryType::Polygon, wgs)); }},
+      {"multipath of lines", [&] { return path(MultiPath(GeometryType::Polyline, wgs)); }},
+      {"multipoint",
+       [&] {
+         MultiPoint points(wgs);
+         points.add(1, 2);
+         points.add(3, 4);
+         return Geometry(points);
+       }},
+      {"line",
+       [&] {
+         Line line(wgs);
+         line.setStartXY(1, 2);
+         line.setEnd(Point(3, 4));
+         return Geometry(line);
+       }},
+  };
+  for (const auto& [name, make] : sources) {
+    SCOPED_TRACE(name);
+    const std::string made = state(*make().core());
+    EXPECT_EQ(make().spatialReference().wkid(), 4326);
+
+    // Holders 0 to 3: the handle, its copy, a handle over its core, the core.
+    std::vector<int> order{0, 1, 2, 3};
+    do {
+      SCOPED_TRACE(::testing::PrintToString(order));
+      Geometry handle = make();
+      Geometry copy = handle;
+      Geometry sharer = create_geometry_from_core(handle.core(), SpatialReference());
+      std::shared_ptr<core::Geometry> kept = handle.core();
+      bool held[4] = {true, true, true, true};
+      for (const int dropped : order) {
+        switch (dropped) {
+        case 0:
+          handle = Geometry();
+          break;
+        case 1:
+          copy = Geometry();
+          break;
+        case 2:
+          sharer = Geometry();
+          break;
+        default:
+          kept.reset();
+        }
+        held[dropped] = false;
+        const core::Geometry* still[4] = {handle.core().get(), copy.core().get(), sharer.core().get(), kept.get()};
+        for (std::size_t h = 0; h < 4; ++h) {
+          EXPECT_EQ(still[h] != nullptr, held[h]) << "holder " << h;
+          if (still[h]) {
+            EXPECT_EQ(state(*still[h]), made) << "holder " << h;
+          }
+        }
+      }
+    } while (std::next_permutation(order.begin(), order.end()));
+
+    // A copy that changes takes a core of its own and leaves the block's.
+    Geometry handle = make();
+    Geometry copy = handle;
+    copy.clear();
+    EXPECT_TRUE(copy.isEmpty());
+    EXPECT_TRUE(copy.spatialReference().isEmpty());
+    handle = Geometry(handle);
+    EXPECT_EQ(state(*handle.core()), made);
+    EXPECT_EQ(handle.spatialReference().wkid(), 4326);
+  }
 }

@@ -142,6 +142,25 @@ TEST(PublicSegment, EmptyPointKeepsTheLineButLendsItsSpatialReference)
   EXPECT_EQ(l.spatialReference().wkid(), 3857);
 }
 
+TEST(PublicSegment, ClearingALineEmptiesItAndLeavesItsCopies)
+{
+  Line l(SpatialReference(4326));
+  l.setStart(Point(0, 0));
+  l.setEnd(Point(3, 4));
+  const Line copy = l;
+  l.clear();
+  EXPECT_TRUE(l.isEmpty());
+  EXPECT_TRUE(l == Line()) << "the same value as a new line";
+  EXPECT_TRUE(l.queryEnvelope().isEmpty());
+  EXPECT_TRUE(l.spatialReference().isEmpty());
+  EXPECT_EQ(copy.calculateLength2D(), 5.0);
+  EXPECT_EQ(copy.spatialReference().wkid(), 4326);
+  l.setStart(Point(1, 1));
+  EXPECT_TRUE(l.isEmpty()) << "one end set again";
+  l.setEnd(Point(1, 2));
+  EXPECT_EQ(l.calculateLength2D(), 1.0);
+}
+
 TEST(PublicSegment, CrossingAnAxis)
 {
   struct Case {

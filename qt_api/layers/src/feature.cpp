@@ -11,6 +11,8 @@
 #include "qt_api/geometry_engine.h"
 #include "qt_api/json_conversion.h"
 
+#include <QVarLengthArray>
+
 #include <algorithm>
 #include <string>
 
@@ -294,19 +296,32 @@ QVariant Feature::attributeValue(const QString& name) const
 {
   if (!impl_->core_graphic)
     return {};
-  // ASCII names, what nearly every one is, compare character by
-  // character, without a UTF-8 copy of the name asked for; the others as
-  // text, folding case as QString does.
+  // ASCII names, what nearly every one is, compare byte by byte with the
+  // name asked for, lowered once here, without a UTF-8 copy of it; the
+  // others as text, folding case as QString does.
   const QChar* wanted = name.constData();
   const std::size_t wanted_size = static_cast<std::size_t>(name.size());
-  const bool wanted_ascii = std::all_of(wanted, wanted + wanted_size, [](QChar c) { return c.unicode() < 0x80; });
+  QVarLengthArray<char, 32> lowered(name.size());
+  bool wanted_ascii = true;
+  for (std::size_t at = 0; at < wanted_size && wanted_ascii; ++at) {
+    const char16_t c = wanted[at].unicode();
+    wanted_ascii = c < 0x80;
+    lowered[at] = ascii_lower(static_cast<char>(c));
+  }
   QVariant value;
   impl_->core_graphic->find_attribute(
       [&](const std::string& key) {
-        if (wanted_ascii && is_ascii(key))
-          return key.size() == wanted_size && std::equal(key.cbegin(), key.cend(), wanted, [](char a, QChar b) {
-                   return ascii_lower(a) == ascii_lower(static_cast<char>(b.unicode()));
-                 });
+        if (!wanted_ascii)
+          return QString::fromStdString(key).compare(name, Qt::CaseInsensitive) == 0;
+        // A key reads as no more UTF-16 units than it has bytes, and folding
+        // keeps the count: a shorter key cannot match, one of as many bytes
+        // only byte for byte (a byte beyond ASCII equals none of the name's),
+        // and a longer one only when it is not ASCII.
+        if (key.size() == wanted_size)
+          return std::equal(key.cbegin(), key.cend(), lowered.cbegin(),
+                            [](char a, char b) { return ascii_lower(a) == b; });
+        if (key.size() < wanted_size || is_ascii(key))
+          return false;
         return QString::fromStdString(key).compare(name, Qt::CaseInsensitive) == 0;
       },
       [&](const Wexo_ostrel::Map_renderer::Variant& found) { value = from_core_value(found); });

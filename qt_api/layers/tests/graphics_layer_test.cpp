@@ -468,8 +468,11 @@ TEST(Graphics_layer, attribute_values_convert_both_ways)
 TEST(Graphics_layer, an_attribute_is_found_by_its_name_in_any_case)
 {
   Gavlin::Graphic graphic;
-  graphic.setAttributes(
-      {{"Depth", 4.5}, {QString::fromUtf8("Br\xc3\xb8nn"), 1}, {QString(QChar(0x212A)) + "ind", 2}, {"DepthMax", 9}});
+  graphic.setAttributes({{"Depth", 4.5},
+                         {QString::fromUtf8("Br\xc3\xb8nn"), 1},
+                         {QString(QChar(0x212A)) + "ind", 2},
+                         {"DepthMax", 9},
+                         {QString::fromUtf8("n\xc3\xa9t"), 5}});
   const std::pair<QString, QVariant> cases[] = {
       {"Depth", 4.5},
       {"DEPTH", 4.5},
@@ -481,6 +484,10 @@ TEST(Graphics_layer, an_attribute_is_found_by_its_name_in_any_case)
       // The Kelvin sign folds to an ASCII k.
       {"kind", 2},
       {"KIND", 2},
+      // Four bytes, three letters: no ASCII name of four letters is it.
+      {QString::fromUtf8("N\xc3\x89T"), 5},
+      {"net", QVariant()},
+      {"neet", QVariant()},
       {"", QVariant()},
   };
   for (const auto& [name, value] : cases)
