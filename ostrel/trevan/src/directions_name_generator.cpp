@@ -335,8 +335,7 @@ void Directions_name_generator::update(const Evaluators_manager::Evaluators_sett
       if (before.source_index == source.source_index && before.object_id == source.object_id) {
         // Reordered already: the language is the same for both. Shared,
         // not copied.
-        owners_[static_cast<std::size_t>(record)] =
-            owners_[static_cast<std::size_t>(record) - 1];
+        owners_[static_cast<std::size_t>(record)] = owners_[static_cast<std::size_t>(record) - 1];
         shared_ = true;
         continue;
       }

@@ -321,7 +321,8 @@ TEST(Names_sort, primaries_are_aligned_along_the_route)
        "A=A Street; A=A St; A=A St; A=A St; B; B",
        "A=A Street; A=A Street; A=A Street; A=A Street; B; B"},
       {"one name a record: a road's new writing after records read alike takes their writing",
-       "A=A Street; A=A St; A=A St; A=A Str; B", "A=A Street; A=A Street; A=A Street; A=A Street; B"},
+       "A=A Street; A=A St; A=A St; A=A Str; B",
+       "A=A Street; A=A Street; A=A Street; A=A Street; B"},
   };
   for (const Case& c : cases) {
     const Road_names read = parse_route(c.route);
