@@ -288,7 +288,19 @@ public:
   void get_edge_source_oid(std::int32_t eid, std::int32_t& source_index, std::int32_t& object_id);
   // The feature's handle, numbered across the edge sources, without the
   // source and object id worked out from it; -1 when there is none.
-  std::int32_t get_edge_source_handle(std::int32_t eid);
+  // Inline: the network view looks up the features of a junction's edges
+  // for every junction of a route it counts the ways on of.
+  std::int32_t get_edge_source_handle(std::int32_t eid)
+  {
+    const std::int32_t offset = sections_.edge_chain_offsets.get_value(eid - 1);
+    if (offset < 0 ||
+        static_cast<std::int64_t>(offset) + 4 > sections_.edge_chain_records.get_byte_length())
+      edge_chain_corrupt_();
+    const Byte* bytes =
+        sections_.edge_chain_records.get_little_endian_data(offset, 4, edge_chain_scratch_);
+    const std::int32_t handle = load_le<std::int32_t>(bytes);
+    return handle < 0 ? -1 : handle;
+  }
   void get_turn_source_oid(std::int32_t eid, std::int32_t& source_index, std::int32_t& object_id);
 
   // Invalid_argument_exception named after the operation for a source index,
@@ -362,6 +374,10 @@ private:
                                     bool& has_turn_restrictions);
 
   const Schema& m_schema;
+  // Transportation_network_corrupt_exception for an edge's chain record
+  // outside its section.
+  [[noreturn]] static void edge_chain_corrupt_();
+
   const File_sections& sections_;
   Jtopo_rec_list_decoder adjacency_decoder_;
   Jturn_rec_decoder turn_decoder_;

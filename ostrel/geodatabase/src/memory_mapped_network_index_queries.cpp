@@ -327,15 +327,9 @@ void Network_index::get_turn_source_oid(std::int32_t eid, std::int32_t& source_i
                    source_index, object_id);
 }
 
-std::int32_t Network_index::get_edge_source_handle(std::int32_t eid)
+void Network_index::edge_chain_corrupt_()
 {
-  const std::int32_t offset = sections_.edge_chain_offsets.get_value(eid - 1);
-  if (offset < 0 ||
-      static_cast<std::int64_t>(offset) + 4 > sections_.edge_chain_records.get_byte_length())
-    corrupt("Network_index::get_edge_source_oid");
-  const Byte* bytes =
-      sections_.edge_chain_records.get_little_endian_data(offset, 4, edge_chain_scratch_);
-  return std::max(load_le<std::int32_t>(bytes), -1);
+  corrupt("Network_index::get_edge_source_oid");
 }
 
 void Network_index::get_edge_source_oid(std::int32_t eid, std::int32_t& source_index,

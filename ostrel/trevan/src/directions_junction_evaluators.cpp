@@ -156,7 +156,11 @@ void Adjacencies_evaluator::get_edge_info(std::int32_t record,
   const auto open_end = ways_.begin() + ways.open_end;
   const auto end = ways_.begin() + ways.end;
   if (open_end == end) {
-    value.assign(begin, end);
+    // A junction has a handful of ways: appended one by one into the
+    // caller's storage, which costs less than a block copy's call.
+    value.clear();
+    for (auto way = begin; way != end; ++way)
+      value.push_back(*way);
     return;
   }
   value.resize(ways.end - ways.begin);

@@ -319,7 +319,8 @@ void Directions_name_generator::update(const Evaluators_manager::Evaluators_sett
   const std::size_t key_count = m_names_keys.size();
   for (std::vector<std::int32_t>& places : field_places_)
     places.clear();
-  repeats_.assign(static_cast<std::size_t>(record_count), 0);
+  owners_.resize(static_cast<std::size_t>(record_count));
+  shared_ = false;
   // The field places of the source read last, per name index: records
   // of one source mostly follow one another. The places' storage stays
   // where it is when field_places_ grows (a vector moves its buffer).
@@ -327,17 +328,15 @@ void Directions_name_generator::update(const Evaluators_manager::Evaluators_sett
   std::vector<const std::int32_t*> source_places(key_count, nullptr);
   for (std::int32_t record = 0; record < record_count; ++record) {
     Names& names = m_road_names[static_cast<std::size_t>(record)];
+    owners_[static_cast<std::size_t>(record)] = record;
     const auto& source = traversal.get_record_unchecked(record).edge_source.source_object;
     if (names_by_feature_ && record > 0 && source.source_index >= 0) {
       const auto& before = traversal.get_record_unchecked(record - 1).edge_source.source_object;
       if (before.source_index == source.source_index && before.object_id == source.object_id) {
-        // Reordered already: the language is the same for both. Name by
-        // name, into the storage the record's names had.
-        const Names& names_before = m_road_names[static_cast<std::size_t>(record) - 1];
-        names.resize(names_before.size());
-        for (std::size_t index = 0; index < names_before.size(); ++index)
-          names[index] = names_before[index];
-        repeats_[static_cast<std::size_t>(record)] = 1;
+        // Reordered already: the language is the same for both. Shared,
+        // not copied.
+        owners_[static_cast<std::size_t>(record)] = owners_[static_cast<std::size_t>(record) - 1];
+        shared_ = true;
         continue;
       }
     }
@@ -370,13 +369,28 @@ void Directions_name_generator::update(const Evaluators_manager::Evaluators_sett
     if (!language_.empty())
       reorder_local_names_(names);
   }
-  if (plugin_ != nullptr) {
-    // The plugin's fills may part records that were read alike.
-    plugin_->update_names(m_road_names);
-    Names_sort::sort(m_road_names);
+  if (plugin_ == nullptr && key_count == 1) {
+    Names_sort::sort_shared_primaries(m_road_names, owners_);
     return;
   }
-  Names_sort::sort(m_road_names, repeats_);
+  // The plugin's fills, and alternates brought forward, may part records
+  // that were read alike.
+  unshare_();
+  if (plugin_ != nullptr)
+    plugin_->update_names(m_road_names);
+  Names_sort::sort(m_road_names);
+}
+
+void Directions_name_generator::unshare_() const
+{
+  if (!shared_)
+    return;
+  for (std::size_t record = 0; record < owners_.size(); ++record)
+    if (owners_[record] != static_cast<std::int32_t>(record))
+      m_road_names[record] = m_road_names[static_cast<std::size_t>(owners_[record])];
+  // Each record owns its list now; the owners stay true, the copies being
+  // equal.
+  shared_ = false;
 }
 
 const std::vector<std::int32_t>&
@@ -427,7 +441,7 @@ const Name& Directions_name_generator::generate_adjacent_road_name(
     element_id_evaluator.get_edge_info(record + 1, next_id);
     element_id_evaluator.get_adjacent_info(record, adjacent, adjacent_id);
     if (next_id == adjacent_id) {
-      names = m_road_names[static_cast<std::size_t>(record) + 1];
+      names = m_road_names[owner_of_(record + 1)];
       next_edge = true;
     }
   }
@@ -531,6 +545,23 @@ void Names_sort::sort_primaries_(Road_names& road_names, const std::uint8_t* rep
     }
     written = current.compare(next) == 1;
     if (written)
+      next = current;
+  }
+}
+
+void Names_sort::sort_shared_primaries(Road_names& road_names,
+                                       const std::vector<std::int32_t>& owners)
+{
+  // As sort_primaries_: a run's first record compares with the record
+  // before as the sort left it, which is its run's first record's list;
+  // a run's later records, read alike, end as their first one does.
+  assert(owners.size() == road_names.size() && "one owner per record");
+  for (std::size_t j = 1; j < road_names.size(); ++j) {
+    if (owners[j] != static_cast<std::int32_t>(j))
+      continue;
+    const Name& current = road_names[static_cast<std::size_t>(owners[j - 1])].front();
+    Name& next = road_names[j].front();
+    if (current.compare(next) == 1)
       next = current;
   }
 }

@@ -213,7 +213,7 @@ public:
     check_name_index_(name_index);
     assert(record >= 0 && static_cast<std::size_t>(record) < m_road_names.size() &&
            "record outside the route");
-    return m_road_names[static_cast<std::size_t>(record)][static_cast<std::size_t>(name_index)];
+    return m_road_names[owner_of_(record)][static_cast<std::size_t>(name_index)];
   }
   // The names of an adjacent edge: the next record's road names when it is
   // the edge the route takes next.
@@ -225,7 +225,12 @@ public:
                                          Recognition_data::Evaluator_base& source_index_evaluator);
 
   const std::vector<std::string>& get_names_keys() const { return m_names_keys; }
-  const Road_names& get_road_names() const { return m_road_names; }
+  // Every record's own names: those a record shares are copied in first.
+  const Road_names& get_road_names() const
+  {
+    unshare_();
+    return m_road_names;
+  }
   // Names whose language begins with it come first in every list.
   void set_language(const std::string& language) { language_ = language; }
 
@@ -236,6 +241,14 @@ private:
     assert(name_index >= 0 && static_cast<std::size_t>(name_index) < m_names_keys.size() &&
            "name index outside the names keys");
   }
+
+  // The record whose stored names a record reads (see owners_).
+  std::size_t owner_of_(std::int32_t record) const
+  {
+    return static_cast<std::size_t>(owners_[static_cast<std::size_t>(record)]);
+  }
+  // Copies the names of every record that shares them into its own list.
+  void unshare_() const;
 
   std::vector<std::string> m_names_keys;
   std::string language_;
@@ -255,11 +268,16 @@ private:
   std::vector<std::vector<std::int32_t>> field_places_;
   const std::vector<std::int32_t>& places_of_(const Details::Traversal_result& traversal,
                                               std::int32_t source_index, std::size_t name_index);
-  Road_names m_road_names;
-  // Per record of the last update, whether it took the names of the
-  // record before as they were read (1) or read its own (0): the sort
-  // then knows those two are equal without comparing them.
-  std::vector<std::uint8_t> repeats_;
+  // A record's list is its own only where owners_ names the record
+  // itself, or once unshare_ copied the rest (shared_ false); the copies
+  // are made only for readers of the whole table and for the sorts and
+  // plugin fills that may part records.
+  mutable Road_names m_road_names;
+  // Per record of the last update, the first record of its run of one
+  // feature (itself when it read its own names): its names are that
+  // record's, which the sort aligns for the whole run at once.
+  std::vector<std::int32_t> owners_;
+  mutable bool shared_ = false;
   // Every field value of an update passes through it on its way into a
   // name's text.
   std::string scratch_;
@@ -288,6 +306,12 @@ public:
   // one entry per record): with one name per record, each such record
   // takes what the sort made of the one before without a comparison.
   static void sort(Road_names& road_names, const std::vector<std::uint8_t>& repeats);
+  // The same with one name per record, for records of which the caller
+  // keeps one list per run of records read alike: record j's list is
+  // that of record owners[j] (owners[j] <= j, a run's first record its
+  // own owner), and only the runs' first lists are sorted and read.
+  static void sort_shared_primaries(Road_names& road_names,
+                                    const std::vector<std::int32_t>& owners);
 
 private:
   // The forward pass leaves the level of each pair of neighbours, which

@@ -320,6 +320,9 @@ TEST(Names_sort, primaries_are_aligned_along_the_route)
       {"one name a record: records read alike follow the writing their first one takes",
        "A=A Street; A=A St; A=A St; A=A St; B; B",
        "A=A Street; A=A Street; A=A Street; A=A Street; B; B"},
+      {"one name a record: a road's new writing after records read alike takes their writing",
+       "A=A Street; A=A St; A=A St; A=A Str; B",
+       "A=A Street; A=A Street; A=A Street; A=A Street; B"},
   };
   for (const Case& c : cases) {
     const Road_names read = parse_route(c.route);
@@ -335,6 +338,23 @@ TEST(Names_sort, primaries_are_aligned_along_the_route)
     Road_names told = read;
     trevan::Names_sort::sort(told, repeats);
     EXPECT_EQ(c.sorted, route_text(told)) << c.what << " (told the repeats)";
+    if (!read.empty() && read.front().size() != 1)
+      continue;
+    // Kept as one list per run of repeats (the later lists of a run hold
+    // anything, here a placeholder), the sort gives the same route read
+    // through each record's run.
+    std::vector<std::int32_t> owners(read.size(), 0);
+    Road_names shared = read;
+    for (std::size_t j = 0; j < read.size(); ++j) {
+      owners[j] = j > 0 && repeats[j] != 0 ? owners[j - 1] : static_cast<std::int32_t>(j);
+      if (owners[j] != static_cast<std::int32_t>(j))
+        shared[j].front() = trevan::Names_sort::Name();
+    }
+    trevan::Names_sort::sort_shared_primaries(shared, owners);
+    Road_names through_runs;
+    for (const std::int32_t owner : owners)
+      through_runs.push_back(shared[static_cast<std::size_t>(owner)]);
+    EXPECT_EQ(c.sorted, route_text(through_runs)) << c.what << " (one list a run)";
   }
 }
 
