@@ -506,11 +506,17 @@ void Geometry_storage_impl::decode_up_to_(Shape_block& slot, std::uint32_t recor
   if (slot.last_decoded >= wanted)
     return;
   Bit_stream& s = *stream_;
-  long long byte = slot.position / 4 * 4;
-  if (slot.bit_offset > 24)
-    byte -= 4;
-  s.set_position(byte);
-  s.skip_bits(slot.bit_offset);
+  // The position and bit offset name one bit, so a stream that reports the
+  // slot's pair stands where its decoding stopped, as it does when records
+  // are read in order: moving it there again would only drop the bytes it
+  // has read ahead.
+  if (s.get_bit_offset() != slot.bit_offset || s.get_position() != slot.position) {
+    long long byte = slot.position / 4 * 4;
+    if (slot.bit_offset > 24)
+      byte -= 4;
+    s.set_position(byte);
+    s.skip_bits(slot.bit_offset);
+  }
   for (auto k = static_cast<std::uint32_t>(slot.last_decoded + 1); k <= record_in_block; ++k) {
     if (resume != nullptr && k % resume_step == 0 && k / resume_step == resume->size()) {
       Resume_point point;
