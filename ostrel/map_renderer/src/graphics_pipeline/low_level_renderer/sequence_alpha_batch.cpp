@@ -12,16 +12,18 @@
 namespace Wexo_ostrel {
 namespace Map_renderer {
 
-void Sequence_alpha_batch::add(const std::shared_ptr<Sequence>& sequence, std::uint8_t alpha)
+void Sequence_alpha_batch::add(const std::shared_ptr<Sequence>& sequence, std::uint8_t alpha,
+                              const std::shared_ptr<Sequence_fade_group>& fade_group)
 {
   if (sequence)
-    changes_.push_back(Sequence_alpha_change{sequence, alpha, false});
+    changes_.push_back(Sequence_alpha_change{sequence, fade_group, alpha, false, false});
 }
 
-void Sequence_alpha_batch::add(const Multi_sequence& group, std::uint8_t alpha)
+void Sequence_alpha_batch::add(const Multi_sequence& sequences, std::uint8_t alpha,
+                              const std::shared_ptr<Sequence_fade_group>& fade_group)
 {
-  for (const Multi_sequence::Member& m : group.members())
-    add(m, alpha);
+  for (const Multi_sequence::Member& m : sequences.members())
+    add(m, alpha, fade_group);
 }
 
 void Sequence_alpha_batch::apply()
@@ -43,7 +45,7 @@ void Sequence_alpha_batch::apply()
       buffer->apply_alphas(&*begin, &*begin + (end - begin));
     } else {
       for (auto c = begin; c != end; ++c)
-        c->sequence->apply_alpha(c->alpha);
+        c->sequence->apply_fade(c->alpha, c->fade_group);
     }
     begin = end;
   }

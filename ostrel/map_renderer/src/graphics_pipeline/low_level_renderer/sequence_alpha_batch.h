@@ -9,7 +9,8 @@
 //
 // Not thread-safe: one owner fills and applies it, and changes nothing
 // else of those sequences (their membership above all) until it has
-// applied it. Changes wait until apply.
+// applied it. Changes wait until apply. The alpha of a fade group given
+// here is the caller's to set, before apply.
 #pragma once
 
 #include "graphics_pipeline/low_level_renderer/sequence.h"
@@ -22,25 +23,32 @@ namespace Wexo_ostrel {
 namespace Map_renderer {
 
 class Multi_sequence;
+class Sequence_fade_group;
 
-// One sequence's new alpha. `applied` is the buffer's mark for the changes
-// it wrote itself.
+// One sequence's new alpha, in its vertices or (with a fade group, where
+// the sequence can fade in the draw) through the group, as
+// Sequence::apply_fade takes them. `applied` and `regrouped` are the
+// buffer's marks for the changes it wrote itself.
 struct Sequence_alpha_change {
   std::shared_ptr<Sequence> sequence;
+  std::shared_ptr<Sequence_fade_group> fade_group;
   std::uint8_t alpha = 255;
   bool applied = false;
+  bool regrouped = false;
 };
 
 class Sequence_alpha_batch {
 public:
-  void add(const std::shared_ptr<Sequence>& sequence, std::uint8_t alpha);
-  // Every member of the group.
-  void add(const Multi_sequence& group, std::uint8_t alpha);
+  void add(const std::shared_ptr<Sequence>& sequence, std::uint8_t alpha,
+           const std::shared_ptr<Sequence_fade_group>& fade_group = nullptr);
+  // Every member of the multi-sequence.
+  void add(const Multi_sequence& sequences, std::uint8_t alpha,
+           const std::shared_ptr<Sequence_fade_group>& fade_group = nullptr);
   bool empty() const { return changes_.empty(); }
   std::size_t size() const { return changes_.size(); }
 
   // Applies every change and empties the batch. Sequences outside any
-  // buffer are changed one by one, as apply_alpha does.
+  // buffer are changed one by one, as apply_fade does.
   void apply();
 
 private:
