@@ -88,16 +88,9 @@ protected:
     Frame f(static_cast<std::size_t>(map_renderer_test::gl_host_width) *
             map_renderer_test::gl_host_height * 4);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, map_renderer_test::gl_host_width, map_renderer_test::gl_host_height,
-                 GL_RGBA, GL_UNSIGNED_BYTE, f.data());
+    glReadPixels(0, 0, map_renderer_test::gl_host_width, map_renderer_test::gl_host_height, GL_RGBA,
+                 GL_UNSIGNED_BYTE, f.data());
     return f;
-  }
-  std::vector<std::shared_ptr<mr::Graphic>> label_graphics() const
-  {
-    std::vector<std::shared_ptr<mr::Graphic>> out;
-    for (const int id : labels_->get_graphics_ids())
-      out.push_back(labels_->graphic(id));
-    return out;
   }
   // The frame drawn now, and the frame once every label's alpha is written
   // into its vertices (which ends its membership of a group).

@@ -232,8 +232,7 @@ bool Seq_shaders_point_ogl::initialize_pick_uniforms(const Device_ptr&, const Pr
   const bool ok = find_uniforms_(
       program, {{0, "world_matrix"}, {0, "matrix_anti_sr"}, {0, "fade_out"}, {1, "sampler2d"}},
       found);
-  l.world_matrix = found[0], l.matrix_anti_sr = found[1], l.fade = found[2],
-  l.sampler = found[3];
+  l.world_matrix = found[0], l.matrix_anti_sr = found[1], l.fade = found[2], l.sampler = found[3];
   return ok;
 }
 

@@ -13,14 +13,14 @@ namespace Wexo_ostrel {
 namespace Map_renderer {
 
 void Sequence_alpha_batch::add(const std::shared_ptr<Sequence>& sequence, std::uint8_t alpha,
-                              const std::shared_ptr<Sequence_fade_group>& fade_group)
+                               const std::shared_ptr<Sequence_fade_group>& fade_group)
 {
   if (sequence)
     changes_.push_back(Sequence_alpha_change{sequence, fade_group, alpha, false, false});
 }
 
 void Sequence_alpha_batch::add(const Multi_sequence& sequences, std::uint8_t alpha,
-                              const std::shared_ptr<Sequence_fade_group>& fade_group)
+                               const std::shared_ptr<Sequence_fade_group>& fade_group)
 {
   for (const Multi_sequence::Member& m : sequences.members())
     add(m, alpha, fade_group);

@@ -1,8 +1,8 @@
 // Runs split where the program, the texture or the program's inputs would
 // change: layout, mosaic, orientation (mode and angle), nearest sampling,
-// halo style and fade group (its alpha is the program's). Invisible sequences are left out without splitting a
-// run. Texture binds are skipped while consecutive runs share a texture
-// and a sampling mode.
+// halo style and fade group (its alpha is the program's). Invisible
+// sequences are left out without splitting a run. Texture binds are
+// skipped while consecutive runs share a texture and a sampling mode.
 #include "graphics_pipeline/low_level_renderer/sequence_draw_visitor.h"
 
 #include "graphics_pipeline/low_level_renderer/graphic_buffer.h"

@@ -142,12 +142,8 @@ std::vector<Pixel_vertex> pixel_quads(const std::vector<std::uint8_t>& alphas)
     const float y0 = static_cast<float>(i / width) * 2.0f / height - 1.0f;
     const float x1 = x0 + 2.0f / width, y1 = y0 + 2.0f / height;
     const std::uint8_t r = static_cast<std::uint8_t>(i * 7), g = static_cast<std::uint8_t>(i * 13);
-    for (const auto& [x, y] : {std::pair<float, float>{x0, y0},
-                               {x1, y0},
-                               {x1, y1},
-                               {x0, y0},
-                               {x1, y1},
-                               {x0, y1}})
+    for (const auto& [x, y] :
+         {std::pair<float, float>{x0, y0}, {x1, y0}, {x1, y1}, {x0, y0}, {x1, y1}, {x0, y1}})
       v.push_back({x, y, {r, g, 200, alphas[i]}});
   }
   return v;
@@ -239,8 +235,8 @@ TEST(Fade_in_draw, point_programs_give_the_pixels_of_the_rewritten_vertex_byte)
         };
         for (const bool picking : {false, true}) {
           const GLuint program = picking ? pick : normal;
-          const Frame expected = frame(picking ? plain_pick : plain_normal, quads_rewritten,
-                                       false, picking);
+          const Frame expected =
+              frame(picking ? plain_pick : plain_normal, quads_rewritten, false, picking);
           const Frame faded = frame(program, quads_base, true, picking);
           const Frame unfaded = frame(program, quads_rewritten, false, picking);
           ASSERT_EQ(differing_bytes(expected, faded), 0u)
