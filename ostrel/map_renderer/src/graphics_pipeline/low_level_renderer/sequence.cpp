@@ -336,12 +336,17 @@ void Sequence::transfer_vertices(Sequence& other)
         "Vertices can only be taken from a sequence of the same type", component);
   Content_shared_lock lock(weak_buffer_());
   Sequence_vertex_list previous;
+  bool regrouped;
   {
     std::lock_guard<std::mutex> vertices(vertex_mutex_);
     std::lock_guard<std::mutex> other_vertices(other.vertex_mutex_);
     previous = std::move(vertices_);
     vertices_ = std::move(other.vertices_);
     world_width_ = other.world_width_;
+    // The vertices come with the other's alpha in them, which no group
+    // may fade again.
+    regrouped = fade_group_ != nullptr;
+    fade_group_.reset();
     if (other.scale_dependent())
       flags_.fetch_or(flag_scale_dependent_);
     else
@@ -358,6 +363,8 @@ void Sequence::transfer_vertices(Sequence& other)
   else
     flags = vf_transformed_in_place;
   sequence_content_changed_(flags, &previous);
+  if (regrouped)
+    sequence_properties_changed_(pc_fade_group);
 }
 
 Geometry::Point_2D Sequence::normalize_(const Geometry::Point_2D& point) const

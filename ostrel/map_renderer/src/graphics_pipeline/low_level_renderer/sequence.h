@@ -203,7 +203,8 @@ public:
   }
 
   // Takes over the vertices, world width and scale dependence of another
-  // sequence of the same type, which is left empty.
+  // sequence of the same type, which is left empty; the vertices carry
+  // their alpha, so the sequence leaves its fade group.
   void transfer_vertices(Sequence& other);
   void change_z_order(const Sequence_z_order& order);
   const Sequence_z_order& z_order() const { return z_order_; }

@@ -404,6 +404,16 @@ TEST_F(Fade_group_test, runs_split_at_group_changes_and_vertex_alphas_end_member
   draw(b);
   EXPECT_EQ(run_count(*b), 2) << "{1} {2, 3, 4}";
 
+  // Vertices taken over from another sequence carry its alpha.
+  auto donor = Point_sequence::create(mosaic_, {0, 0}, 0.0, {}, {250, 120, 30, 200}, 1, 1);
+  donor->add_glyph(glyph_, {-24, 0}, {0, 0}, {250, 120, 30, 200}, 0.0, {0, 0});
+  donor->apply_alpha(30);
+  s1->transfer_vertices(*donor);
+  EXPECT_EQ(s1->fade_group(), nullptr);
+  EXPECT_EQ(vertex_alpha(*s1), 30u * 200u / 255u);
+  draw(b);
+  EXPECT_EQ(run_count(*b), 1) << "{1, 2, 3, 4}";
+
   // Kinds whose programs cannot fade in the draw take the alpha into their
   // vertices and stay out of the group, as do sequences outside a buffer.
   auto area = Area_sequence::create(mosaic_, {0, 0}, 0.0, {}, {0, 0, 255, 180}, 9, 0);
