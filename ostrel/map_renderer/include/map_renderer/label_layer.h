@@ -180,8 +180,6 @@ private:
   pplx::task<void> m_animation_task;
   mutable std::mutex m_animation_mutex;
   std::unordered_set<int> m_animated_ids;
-  // Counts the steps, under m_mutex: a fade group's mark.
-  std::uint32_t m_fade_step = 0;
   pplx::task<void> m_labelling_task;
 };
 

@@ -5,6 +5,7 @@
 // animation steps that fade, move and turn label graphics.
 #include "map_renderer/label_layer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 #include <typeinfo>
@@ -156,25 +157,33 @@ bool task_done(const pplx::task<void>& task)
 // one whose fade went another way (turned back, restarted) and one without
 // a group join the step's new group of their fade, made on first need.
 // A label whose fade ends leaves its group: its final alpha goes into its
-// vertices.
+// vertices. The groups' new alphas are set with the step's changes.
 struct Label_layer::Fade_groups {
-  std::uint32_t step = 0;
+  // This step's alpha of each group met, and the groups made in it (no
+  // draw sees those before the step's changes, so they start at theirs).
+  std::vector<std::pair<const Sequence_fade_group*, std::uint8_t>> given;
   std::vector<std::pair<Fade_key, std::shared_ptr<Sequence_fade_group>>> fresh;
 
   std::shared_ptr<Sequence_fade_group> for_label(const std::shared_ptr<Graphic>& g,
-                                                 const Fade_key& key)
+                                                 const Fade_key& key, Sequence_alpha_batch& alphas)
   {
     const std::shared_ptr<Sequence_fade_group>& current = Graphic_2D::Access::fade_group(g);
-    if (current && (current->mark != step || current->alpha() == key.alpha)) {
-      current->mark = step;
-      current->set_alpha(key.alpha);
-      return current;
+    if (current) {
+      const auto at = std::find_if(given.begin(), given.end(),
+                                   [&](const auto& e) { return e.first == current.get(); });
+      if (at == given.end()) {
+        given.emplace_back(current.get(), key.alpha);
+        alphas.set_group_alpha(current, key.alpha);
+        return current;
+      }
+      if (at->second == key.alpha)
+        return current;
     }
     for (const auto& [k, group] : fresh)
       if (k == key)
         return group;
     auto group = std::make_shared<Sequence_fade_group>(key.alpha);
-    group->mark = step;
+    given.emplace_back(group.get(), key.alpha);
     fresh.emplace_back(key, group);
     return group;
   }
@@ -401,7 +410,6 @@ void Label_layer::step_animation_()
   Fade_groups groups;
   {
     Lock lock(m_mutex);
-    groups.step = ++m_fade_step;
     for (const int id : ids) {
       if (token.is_canceled())
         break;
@@ -536,7 +544,8 @@ bool Label_layer::step_label_(const std::shared_ptr<Graphic>& g, double elapsed,
       Graphic_2D::Access::fade_in_batch_(
           g, alpha, alphas,
           fade_done ? nullptr
-                    : groups.for_label(g, Fade_key{alpha, full, fading_in, f & fade_frames_mask}));
+                    : groups.for_label(g, Fade_key{alpha, full, fading_in, f & fade_frames_mask},
+                                       alphas));
     else
       g->set_alpha(alpha);
     if (fade_done) {

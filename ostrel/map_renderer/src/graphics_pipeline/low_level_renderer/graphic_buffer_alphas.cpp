@@ -7,6 +7,7 @@
 #include "graphics_pipeline/low_level_renderer/graphic_buffer.h"
 #include "graphics_pipeline/low_level_renderer/immediate_graphic_buffer.h"
 #include "graphics_pipeline/low_level_renderer/sequence_alpha_batch.h"
+#include "graphics_pipeline/low_level_renderer/sequence_fade_group.h"
 #include "graphics_pipeline/low_level_renderer/sequence_runs.h"
 
 #include <cassert>
@@ -25,9 +26,11 @@ bool to_report(const Sequence_alpha_change& c, const Graphic_buffer& buffer)
 
 } // namespace
 
-void Graphic_buffer::apply_alphas(Sequence_alpha_change* first, Sequence_alpha_change* last)
+void Graphic_buffer::apply_alphas(Sequence_alpha_change* first, Sequence_alpha_change* last,
+                                  const Sequence_fade_alpha* first_group,
+                                  const Sequence_fade_alpha* last_group)
 {
-  if (first == last)
+  if (first == last && first_group == last_group)
     return;
   {
     // The visit holds the lock exclusively and it is not re-entrant.
@@ -36,6 +39,8 @@ void Graphic_buffer::apply_alphas(Sequence_alpha_change* first, Sequence_alpha_c
     // content, then runs and pending queue): a visit in between would
     // draw a sequence's new fade group over its vertices not yet queued.
     Common::Scoped_read_write_lock content(m_content_lock, false);
+    for (const Sequence_fade_alpha* g = first_group; g != last_group; ++g)
+      g->group->set_alpha(g->alpha);
     for (Sequence_alpha_change* c = first; c != last; ++c) {
       c->applied = c->sequence->owner() == this;
       if (c->applied)

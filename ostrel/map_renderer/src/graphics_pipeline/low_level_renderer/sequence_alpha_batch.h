@@ -9,8 +9,9 @@
 //
 // Not thread-safe: one owner fills and applies it, and changes nothing
 // else of those sequences (their membership above all) until it has
-// applied it. Changes wait until apply. The alpha of a fade group given
-// here is the caller's to set, before apply.
+// applied it. Changes wait until apply, and so do the alphas of fade
+// groups given to set_group_alpha; a group that no visit can see yet (no
+// member) may have its alpha set by the caller at once.
 #pragma once
 
 #include "graphics_pipeline/low_level_renderer/sequence.h"
@@ -37,6 +38,12 @@ struct Sequence_alpha_change {
   bool regrouped = false;
 };
 
+// A fade group's new alpha, set with the batch's changes.
+struct Sequence_fade_alpha {
+  std::shared_ptr<Sequence_fade_group> group;
+  std::uint8_t alpha = 255;
+};
+
 class Sequence_alpha_batch {
 public:
   void add(const std::shared_ptr<Sequence>& sequence, std::uint8_t alpha,
@@ -44,7 +51,12 @@ public:
   // Every member of the multi-sequence.
   void add(const Multi_sequence& sequences, std::uint8_t alpha,
            const std::shared_ptr<Sequence_fade_group>& fade_group = nullptr);
-  bool empty() const { return changes_.empty(); }
+  // The group's alpha, set when the changes are applied: under the
+  // content lock of the first buffer the batch changes (a visit sees the
+  // members that join or leave and the group's new alpha together), else
+  // at once in apply.
+  void set_group_alpha(const std::shared_ptr<Sequence_fade_group>& group, std::uint8_t alpha);
+  bool empty() const { return changes_.empty() && group_alphas_.empty(); }
   std::size_t size() const { return changes_.size(); }
 
   // Applies every change and empties the batch. Sequences outside any
@@ -53,6 +65,7 @@ public:
 
 private:
   std::vector<Sequence_alpha_change> changes_;
+  std::vector<Sequence_fade_alpha> group_alphas_;
 };
 
 } // namespace Map_renderer

@@ -6,8 +6,9 @@
 // the arithmetic the vertex rewrite uses, floor(alpha * base / 255), so
 // the pixels are those the rewritten vertices would give.
 //
-// Threads: set_alpha and the mark from the owner (the fading layer), alpha
-// from the drawing thread, any time.
+// Threads: set_alpha from the owner (the fading layer, mostly through
+// Sequence_alpha_batch::set_group_alpha), alpha from the drawing thread,
+// any time.
 #pragma once
 
 #include <atomic>
@@ -24,10 +25,6 @@ public:
 
   std::uint8_t alpha() const { return alpha_.load(std::memory_order_relaxed); }
   void set_alpha(std::uint8_t alpha) { alpha_.store(alpha, std::memory_order_relaxed); }
-
-  // The owner's own, unread here (the fading layer's: the step that last
-  // set the alpha).
-  std::uint32_t mark = 0;
 
 private:
   std::atomic<std::uint8_t> alpha_;
