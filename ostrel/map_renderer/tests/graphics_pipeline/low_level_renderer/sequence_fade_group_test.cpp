@@ -428,3 +428,33 @@ TEST_F(Fade_group_test, runs_split_at_group_changes_and_vertex_alphas_end_member
   EXPECT_EQ(vertex_alpha(*loose), 180u);
   EXPECT_EQ(loose->draw_fade_alpha(), 90);
 }
+
+// A step's group alphas wait for its changes: a draw between the two would
+// show a member that is leaving at the group's new alpha.
+TEST_F(Fade_group_test, group_alphas_are_set_with_the_changes)
+{
+  auto b = buffer();
+  auto stays = point(b, -8, 200, 1), leaves = point(b, 8, 200, 2);
+  auto group = std::make_shared<Sequence_fade_group>(60);
+  Sequence_alpha_batch batch;
+  batch.add(stays, 60, group);
+  batch.add(leaves, 60, group);
+  batch.apply();
+
+  batch.set_group_alpha(group, 80);
+  batch.add(leaves, 50);
+  EXPECT_EQ(group->alpha(), 60);
+  EXPECT_EQ(vertex_alpha(*leaves), 200u);
+  batch.apply();
+  EXPECT_EQ(group->alpha(), 80);
+  EXPECT_EQ(leaves->fade_group(), nullptr);
+  EXPECT_EQ(vertex_alpha(*leaves), 50u * 200u / 255u);
+
+  // Without vertex changes the alphas are set by apply alone.
+  batch.set_group_alpha(group, 90);
+  EXPECT_FALSE(batch.empty());
+  EXPECT_EQ(group->alpha(), 80);
+  batch.apply();
+  EXPECT_EQ(group->alpha(), 90);
+  EXPECT_TRUE(batch.empty());
+}
