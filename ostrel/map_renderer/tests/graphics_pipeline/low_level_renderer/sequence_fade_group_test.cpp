@@ -95,26 +95,11 @@ void main()
 }
 )";
 
-GLuint compile(GLenum type, const char* source)
-{
-  const GLuint shader = glCreateShader(type);
-  glShaderSource(shader, 1, &source, nullptr);
-  glCompileShader(shader);
-  GLint ok = 0;
-  glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-  if (!ok) {
-    char log[1024] = {};
-    glGetShaderInfoLog(shader, sizeof log, nullptr, log);
-    ADD_FAILURE() << log << "\n" << source;
-  }
-  return shader;
-}
-
 GLuint link_program(const char* vertex, const char* fragment)
 {
   const GLuint p = glCreateProgram();
-  glAttachShader(p, compile(GL_VERTEX_SHADER, vertex));
-  glAttachShader(p, compile(GL_FRAGMENT_SHADER, fragment));
+  glAttachShader(p, map_renderer_test::compile_shader(GL_VERTEX_SHADER, vertex));
+  glAttachShader(p, map_renderer_test::compile_shader(GL_FRAGMENT_SHADER, fragment));
   glBindAttribLocation(p, 0, "mapcoor");
   glBindAttribLocation(p, 1, "color");
   glBindAttribLocation(p, 2, "vertex");

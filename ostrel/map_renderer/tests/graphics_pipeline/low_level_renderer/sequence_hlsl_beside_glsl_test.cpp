@@ -33,22 +33,6 @@ std::string read_text(const std::string& name)
   return text.str();
 }
 
-GLuint compile(GLenum type, const std::string& source)
-{
-  const GLuint shader = glCreateShader(type);
-  const char* text = source.c_str();
-  glShaderSource(shader, 1, &text, nullptr);
-  glCompileShader(shader);
-  GLint ok = 0;
-  glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-  if (!ok) {
-    char log[1024] = {};
-    glGetShaderInfoLog(shader, sizeof log, nullptr, log);
-    ADD_FAILURE() << log << "\n" << source;
-  }
-  return shader;
-}
-
 // Two opaque texels one above the other: t below 0.5 samples the first.
 GLuint make_two_row_texture()
 {
@@ -98,8 +82,8 @@ Rgba draw(const std::string& vertex, const std::string& fragment, const Names& n
           GLuint texture, const Sequence_draw& d, Uniforms uniforms)
 {
   const GLuint program = glCreateProgram();
-  const GLuint vs = compile(GL_VERTEX_SHADER, vertex);
-  const GLuint fs = compile(GL_FRAGMENT_SHADER, fragment);
+  const GLuint vs = map_renderer_test::compile_shader(GL_VERTEX_SHADER, vertex);
+  const GLuint fs = map_renderer_test::compile_shader(GL_FRAGMENT_SHADER, fragment);
   glAttachShader(program, vs);
   glAttachShader(program, fs);
   glLinkProgram(program);
