@@ -159,8 +159,8 @@ public:
   // sequence's membership of a fade group.
   virtual void apply_alpha(std::uint8_t alpha);
   // Joins `group` (vertices back to the base alpha, the group's alpha
-  // applied in the draw) when the sequence's program can fade in the
-  // draw (point format) and the group is given; else `alpha` goes into
+  // applied in the draw) when the sequence's programs can fade in the
+  // draw and the group is given; else `alpha` goes into
   // the vertices as apply_alpha puts it. The caller gives the group
   // `alpha` first. A change of group is reported as a property change.
   void apply_fade(std::uint8_t alpha, const std::shared_ptr<Sequence_fade_group>& group);
@@ -170,7 +170,8 @@ public:
   // changed.
   bool apply_fade_unreported_(std::uint8_t alpha,
                               const std::shared_ptr<Sequence_fade_group>& group);
-  bool can_fade_in_draw() const { return vertex_attributes_format() == 1; }
+  // Every drawn kind: the point, line and area programs all take it.
+  bool can_fade_in_draw() const { return vertex_attributes_format() != 0; }
   // Read inside a buffer visit (runs split where it changes) or by the
   // sequence's owner: the changes hold the content lock shared.
   const Sequence_fade_group* fade_group() const { return fade_group_.get(); }

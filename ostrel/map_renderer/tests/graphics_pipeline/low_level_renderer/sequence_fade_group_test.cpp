@@ -5,12 +5,13 @@
 // rewritten twins, the group's alpha changed alone; runs split where the
 // group changes; an alpha given to the vertices ends the membership, and
 // kinds whose programs cannot fade in the draw never join.
-#include "graphics_pipeline/low_level_renderer/area_sequence.h"
 #include "graphics_pipeline/low_level_renderer/graphic_buffer.h"
+#include "graphics_pipeline/low_level_renderer/multi_sequence.h"
 #include "graphics_pipeline/low_level_renderer/point_sequence.h"
 #include "graphics_pipeline/low_level_renderer/seq_shaders_point.h"
 #include "graphics_pipeline/low_level_renderer/sequence_alpha_batch.h"
 #include "graphics_pipeline/low_level_renderer/sequence_draw_visitor.h"
+#include "graphics_pipeline/low_level_renderer/sequence_factory.h"
 #include "graphics_pipeline/low_level_renderer/sequence_fade_group.h"
 #include "graphics_pipeline/low_level_renderer/sequence_pick_visitor.h"
 #include "graphics_pipeline/low_level_renderer/sequence_runs.h"
@@ -18,6 +19,8 @@
 
 #include "../../gl_host.h"
 
+#include "geometry/polygon.h"
+#include "geometry/polyline.h"
 #include "hal/image_argb_32.h"
 #include "map_renderer/display_properties.h"
 #include "map_renderer/vector_pipeline.h"
@@ -399,11 +402,11 @@ TEST_F(Fade_group_test, runs_split_at_group_changes_and_vertex_alphas_end_member
   draw(b);
   EXPECT_EQ(run_count(*b), 1) << "{1, 2, 3, 4}";
 
-  // Kinds whose programs cannot fade in the draw take the alpha into their
-  // vertices and stay out of the group, as do sequences outside a buffer.
-  auto area = Area_sequence::create(mosaic_, {0, 0}, 0.0, {}, {0, 0, 255, 180}, 9, 0);
-  area->apply_fade(70, group);
-  EXPECT_EQ(area->fade_group(), nullptr);
+  // A placeholder has no program to fade it: it stays out of the group.
+  // A sequence outside a buffer joins as one inside.
+  auto placeholder = Placeholder_sequence::create(Common::Fixed_128(9, 0, 0, 0), 1);
+  placeholder->apply_fade(70, group);
+  EXPECT_EQ(placeholder->fade_group(), nullptr);
   auto loose = Point_sequence::create(mosaic_, {0, 0}, 0.0, {}, {0, 0, 255, 180}, 10, 1);
   loose->add_glyph(glyph_, {0, 0}, {0, 0}, {0, 0, 255, 180}, 0.0, {0, 0});
   Sequence_alpha_batch outside;
@@ -442,4 +445,53 @@ TEST_F(Fade_group_test, group_alphas_are_set_with_the_changes)
   batch.apply();
   EXPECT_EQ(group->alpha(), 90);
   EXPECT_TRUE(batch.empty());
+}
+
+// Lines and areas, built by the factory with translucent colours, fade
+// through a group as points do.
+TEST_F(Fade_group_test, lines_and_areas_draw_as_twins_with_rewritten_vertices)
+{
+  const auto line =
+      Simple_line_symbol::create({0, 0, 255, 200}, 3, Simple_line_symbol::Style::solid);
+  auto fill = Simple_fill_symbol::create();
+  fill->set_color({0, 160, 0, 77});
+  auto path = std::make_shared<Geometry::Polyline>();
+  path->start_path(-30, -15);
+  path->line_to(30, 10);
+  auto square = std::make_shared<Geometry::Polygon>();
+  square->start_path(-10, -10);
+  square->line_to(10, -10);
+  square->line_to(10, 10);
+  square->line_to(-10, 10);
+  const auto build = [&](const std::shared_ptr<Graphic_buffer>& b) {
+    auto all = Multi_sequence::create();
+    for (const auto& [symbol, geometry] :
+         {std::pair<std::shared_ptr<Symbol>, std::shared_ptr<Geometry::Geometry>>{fill, square},
+          {line, path}}) {
+      auto made =
+          b->create_sequence_factory(Sequence_factory_mode::all, -1.0, 1.0)
+              ->create(symbol, geometry, {0, 0, 0}, 0, 7, {}, Line_connector_mode::as_symbol);
+      EXPECT_TRUE(made);
+      made->add_to_buffer(b);
+      for (const auto& m : made->members())
+        all->add(m);
+    }
+    return all;
+  };
+  auto twins = buffer(), members = buffer();
+  const auto twin = build(twins), member = build(members);
+  ASSERT_TRUE(member->find(sequence_type_line) && member->find(sequence_type_area));
+  auto group = std::make_shared<Sequence_fade_group>(10);
+  Sequence_alpha_batch batch;
+  batch.add(*member, 10, group);
+  batch.apply();
+  for (const auto& m : member->members())
+    EXPECT_EQ(m->fade_group(), group.get());
+  for (const std::uint8_t fade : {0, 10, 99, 128, 255}) {
+    group->set_alpha(fade);
+    twin->apply_alpha(fade);
+    const Frame expected = draw(twins);
+    EXPECT_EQ(differing_bytes(expected, draw(members)), 0u) << "fade " << int(fade);
+    EXPECT_EQ(pick(twins), pick(members)) << "fade " << int(fade);
+  }
 }
