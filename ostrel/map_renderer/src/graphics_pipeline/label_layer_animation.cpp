@@ -187,6 +187,11 @@ struct Label_layer::Fade_groups {
     fresh.emplace_back(key, group);
     return group;
   }
+  // Whether this step sets the group's alpha.
+  bool gives(const Sequence_fade_group* group) const
+  {
+    return std::any_of(given.begin(), given.end(), [&](const auto& e) { return e.first == group; });
+  }
 };
 
 std::size_t Label_layer::fade_groups_in_use() const
@@ -410,7 +415,9 @@ void Label_layer::step_animation_()
   Fade_groups groups;
   {
     Lock lock(m_mutex);
-    for (const int id : ids) {
+    std::size_t reached = 0;
+    for (; reached < ids.size(); ++reached) {
+      const int id = ids[reached];
       if (token.is_canceled())
         break;
       const std::shared_ptr<Graphic> g = try_get_graphic_by_id_(id);
@@ -436,6 +443,15 @@ void Label_layer::step_animation_()
           Graphic_2D::Access::fade_in_batch_(g, g->alpha(), alphas, nullptr);
         take_from_animation_list_(id);
       }
+    }
+    // A cancelled step (a pause) stops short of some labels: those that
+    // share a group whose alpha the step sets leave it at the alpha they
+    // have, so that until the next step they draw as before it.
+    for (std::size_t i = reached; i < ids.size(); ++i) {
+      const std::shared_ptr<Graphic> g = try_get_graphic_by_id_(ids[i]);
+      if (g && typeid(*g) == typeid(Graphic_2D) &&
+          groups.gives(Graphic_2D::Access::fade_group(g).get()))
+        Graphic_2D::Access::fade_in_batch_(g, g->alpha(), alphas, nullptr);
     }
     // Before the lock goes: a later change of a label's alpha must not be
     // overwritten by this step's.

@@ -2,15 +2,19 @@
 // fade together share one fade group, whose alpha the draw applies, and
 // each frame is the one their alphas written into their vertices give.
 // Labels placed at different steps, and labels whose fade turns back, are
-// drawn at their own alphas.
+// drawn at their own alphas; so are the labels a step cut short by a
+// pause did not reach.
 #include "map_renderer/label_layer.h"
 
 #include <gtest/gtest.h>
 
 #include <GLES2/gl2.h>
 
+#include <atomic>
+#include <functional>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "../fake_clock.h"
@@ -19,6 +23,7 @@
 #include "geometry/point.h"
 #include "label_test_support.h"
 #include "map_renderer/symbol.h"
+#include "wait_until.h"
 
 namespace {
 
@@ -26,6 +31,21 @@ namespace mr = Wexo_ostrel::Map_renderer;
 namespace geo = Wexo_ostrel::Geometry;
 
 using Frame = std::vector<unsigned char>;
+
+// A label graphic of a kind of its own: the step sets its alpha through
+// set_alpha, which calls back.
+class Watched_graphic : public mr::Graphic_2D {
+public:
+  // The key of Graphic_2D's constructor is private to it; braces make one.
+  Watched_graphic() : mr::Graphic_2D({}) {}
+  void set_alpha(std::uint8_t alpha) override
+  {
+    mr::Graphic_2D::set_alpha(alpha);
+    if (on_alpha)
+      on_alpha();
+  }
+  std::function<void()> on_alpha;
+};
 
 class Labels_fade_draw : public testing::Test {
 protected:
@@ -177,4 +197,77 @@ TEST_F(Labels_fade_draw, labels_placed_later_or_turned_back_fade_at_their_own_al
   EXPECT_LT(labels_->graphic(ahead)->alpha(), before);
   EXPECT_EQ(labels_->fade_groups_in_use(), 3u);
   expect_frame_of_vertex_alphas("one turned back");
+}
+
+TEST_F(Labels_fade_draw, a_step_cut_short_by_a_pause_leaves_the_labels_it_did_not_reach_as_before)
+{
+  // Three named labels fade out together, with labels of a kind of their
+  // own between them in the step's order (each starts to animate between
+  // two of them). In turn, one of those pauses the map from another
+  // thread as the step reaches it and goes on only once the pause has
+  // cancelled the step, until a step stops between members of the named
+  // labels' group.
+  std::atomic<int> armed{-1};
+  std::thread pausing;
+  std::set<int> watched_ids;
+  int watched_count = 0;
+  const auto add_watched = [&] {
+    const int index = watched_count++;
+    auto g = std::make_shared<Watched_graphic>();
+    g->set_symbol(
+        mr::Simple_marker_symbol::create(mr::Simple_marker_symbol::Style::circle, 2, {0, 0, 0, 0}));
+    g->set_geometry(std::make_shared<geo::Point>(20.0 + 25.0 * index, 20));
+    g->set_attribute("o", mr::Variant(255));
+    g->on_alpha = [&, index] {
+      int expected = index;
+      if (!armed.compare_exchange_strong(expected, -1))
+        return;
+      pausing = std::thread([this] { labels_->on_map_pause_(); });
+      EXPECT_TRUE(gavlin_test::wait_until("the pause to reach the layer",
+                                          [this] { return labels_->stopping(); }));
+    };
+    watched_ids.insert(labels_->add_graphic(g));
+  };
+  add_named(160, 360);
+  add_named(480, 360);
+  add_named(320, 120);
+  pulse_until_placed(3);
+  pulse(70);
+  ASSERT_EQ(alphas(), std::set<int>{255});
+  const std::vector<int> named = labels_->get_graphics_ids();
+  for (const int id : named) {
+    add_watched();
+    labels_->set_graphic_visibility(id, false);
+    add_watched();
+  }
+  pulse();
+  const auto named_alphas = [&] {
+    std::vector<int> out;
+    for (const int id : named)
+      out.push_back(labels_->graphic(id)->alpha());
+    return out;
+  };
+  const std::vector<int> first = named_alphas();
+  ASSERT_EQ(std::set<int>(first.begin(), first.end()).size(), 1u);
+  ASSERT_LT(first[0], 255);
+  ASSERT_EQ(labels_->fade_groups_in_use(), 1u) << "the named labels share a group";
+
+  bool cut = false;
+  for (int k = 0; k < watched_count && !cut; ++k) {
+    const std::vector<int> before = named_alphas();
+    armed = k;
+    pulse();
+    armed = -1;
+    ASSERT_TRUE(pausing.joinable()) << "the step reached label " << k;
+    pausing.join();
+    const std::vector<int> after = named_alphas();
+    std::size_t moved = 0;
+    for (std::size_t i = 0; i < named.size(); ++i)
+      moved += after[i] != before[i];
+    cut = moved > 0 && moved < named.size();
+    if (cut)
+      expect_frame_of_vertex_alphas("paused between members of a group");
+    labels_->on_map_unpause_();
+  }
+  EXPECT_TRUE(cut) << "no step stopped between the group's members";
 }
