@@ -11,7 +11,6 @@
 #include <GLES2/gl2.h>
 
 #include <atomic>
-#include <functional>
 #include <set>
 #include <string>
 #include <thread>
@@ -31,21 +30,6 @@ namespace mr = Wexo_ostrel::Map_renderer;
 namespace geo = Wexo_ostrel::Geometry;
 
 using Frame = std::vector<unsigned char>;
-
-// A label graphic of a kind of its own: the step sets its alpha through
-// set_alpha, which calls back.
-class Watched_graphic : public mr::Graphic_2D {
-public:
-  // The key of Graphic_2D's constructor is private to it; braces make one.
-  Watched_graphic() : mr::Graphic_2D({}) {}
-  void set_alpha(std::uint8_t alpha) override
-  {
-    mr::Graphic_2D::set_alpha(alpha);
-    if (on_alpha)
-      on_alpha();
-  }
-  std::function<void()> on_alpha;
-};
 
 class Labels_fade_draw : public testing::Test {
 protected:
@@ -213,7 +197,7 @@ TEST_F(Labels_fade_draw, a_step_cut_short_by_a_pause_leaves_the_labels_it_did_no
   int watched_count = 0;
   const auto add_watched = [&] {
     const int index = watched_count++;
-    auto g = std::make_shared<Watched_graphic>();
+    auto g = std::make_shared<label_test::Watched_graphic>();
     g->set_symbol(
         mr::Simple_marker_symbol::create(mr::Simple_marker_symbol::Style::circle, 2, {0, 0, 0, 0}));
     g->set_geometry(std::make_shared<geo::Point>(20.0 + 25.0 * index, 20));
