@@ -1,6 +1,7 @@
 // Drawing tests on the software rasteriser: the process's one headless
 // context (64 x 48 pixels, as the map drawing tests use), bound with its
-// host frame buffer, and a device over it.
+// host frame buffer, and a device over it; shader compilation for tests
+// that build programs of their own.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -33,6 +34,24 @@ inline std::shared_ptr<Wexo_ostrel::HAL::Device> bind_gl_host(std::string& why_n
   hal::load_GL_functions();
   context.bind_host();
   return hal::Device::create(Wexo_ostrel::Common::Graphics_API::OpenGL, nullptr);
+}
+
+// A compiled shader of the bound context; a test failure with the log
+// when it does not compile.
+inline GLuint compile_shader(GLenum type, const std::string& source)
+{
+  const GLuint shader = glCreateShader(type);
+  const char* text = source.c_str();
+  glShaderSource(shader, 1, &text, nullptr);
+  glCompileShader(shader);
+  GLint ok = 0;
+  glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+  if (!ok) {
+    char log[1024] = {};
+    glGetShaderInfoLog(shader, sizeof log, nullptr, log);
+    ADD_FAILURE() << log << "\n" << source;
+  }
+  return shader;
 }
 
 // The bound target's pixel at (x, y), rows from the bottom, as R, G, B, A.

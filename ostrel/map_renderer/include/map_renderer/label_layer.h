@@ -126,6 +126,9 @@ public:
   std::pair<float, float> scale_thresholds() const;
   // Finished when no labelling runs.
   bool labelling_done() const;
+  // The fade groups the labels' draws share now: labels that fade
+  // together take their alpha from one group instead of their vertices.
+  std::size_t fade_groups_in_use() const;
   void wait_for_tasks();
 
 protected:
@@ -135,9 +138,11 @@ private:
   void step_animation_();
   // Under m_mutex; false when the label's animation is over. The fade's
   // alpha goes into `alphas`, which the step applies for all its labels
-  // before it lets go of m_mutex.
+  // before it lets go of m_mutex, or into the fade group the label shares
+  // with the labels that fade as it does (`groups`).
+  struct Fade_groups;
   bool step_label_(const std::shared_ptr<Graphic>& g, double elapsed_ms, std::vector<int>& removals,
-                   Sequence_alpha_batch& alphas);
+                   Sequence_alpha_batch& alphas, Fade_groups& groups);
   void stop_labeling_();
   void track_nearest_scale_thresholds_(float scale, float limit);
   void add_to_animation_list_(int id);

@@ -3,6 +3,7 @@
 // so that animation never waits for a rebuild.
 #include "map_renderer/graphics_pipeline/graphic_2d.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -128,20 +129,38 @@ void Graphic_2D::set_text_visible(bool visible)
 
 void Graphic_2D::set_alpha(std::uint8_t alpha)
 {
-  if (alpha == alpha_)
+  if (alpha == alpha_ && !fade_group_)
     return;
   alpha_ = alpha;
+  fade_group_.reset();
   if (multi_sequence_)
     multi_sequence_->apply_alpha(alpha);
 }
 
 void Graphic_2D::set_alpha_in_batch_(std::uint8_t alpha, Sequence_alpha_batch& batch)
 {
-  if (alpha == alpha_)
+  fade_in_batch_(alpha, batch, nullptr);
+}
+
+void Graphic_2D::fade_in_batch_(std::uint8_t alpha, Sequence_alpha_batch& batch,
+                                const std::shared_ptr<Sequence_fade_group>& group)
+{
+  if (group && group == fade_group_) {
+    alpha_ = alpha;
+    return;
+  }
+  // Only a group every sequence can fade through: one left out would
+  // keep its old alpha while the group's changes.
+  const bool joins =
+      group && multi_sequence_ &&
+      std::all_of(multi_sequence_->members().begin(), multi_sequence_->members().end(),
+                  [](const Multi_sequence::Member& m) { return m->can_fade_in_draw(); });
+  if (!joins && !fade_group_ && alpha == alpha_)
     return;
   alpha_ = alpha;
+  fade_group_ = joins ? group : nullptr;
   if (multi_sequence_)
-    batch.add(*multi_sequence_, alpha);
+    batch.add(*multi_sequence_, alpha, fade_group_);
 }
 
 void Graphic_2D::set_draw_index(std::int32_t index)
@@ -218,6 +237,7 @@ void Graphic_2D::create_or_update_sequences_(const std::shared_ptr<Sequence_fact
     auto fresh = create_graphic_sequences_(factory, symbol, extra_angle, anchor);
     auto previous = std::move(multi_sequence_);
     multi_sequence_ = fresh;
+    fade_group_.reset();
     if (fresh && !fresh->empty()) {
       fresh->add_to_buffer(factory->graphic_buffer());
       scale_dependent_sequences_ = fresh->scale_dependent();
@@ -248,6 +268,8 @@ void Graphic_2D::refresh_scale_dependent_sequences_(
     if (!fresh)
       fresh = Multi_sequence::create();
     const bool transfer = (symbol->kind() & line_or_fill_bits) != 0;
+    // The fresh sequences carry the alpha in their vertices.
+    fade_group_.reset();
     auto dropped = multi_sequence_->replace_scale_dependent(fresh, transfer);
     if (dropped)
       dropped->remove_from_buffer();
@@ -266,6 +288,7 @@ void Graphic_2D::delete_sequences_()
     return;
   multi_sequence_->remove_from_buffer();
   multi_sequence_.reset();
+  fade_group_.reset();
 }
 
 bool Graphic_2D::update_for_time_extent_(const Time_extent& extent, const std::string& start_field,
@@ -304,6 +327,7 @@ bool Graphic_2D::scale_(float factor, const Geometry::Point_2D& anchor)
 bool Graphic_2D::set_graphic_alpha_(std::uint8_t alpha)
 {
   alpha_ = alpha;
+  fade_group_.reset();
   if (is_null_or_empty(geometry_) || !multi_sequence_)
     return false;
   multi_sequence_->apply_alpha(alpha);
@@ -400,6 +424,7 @@ bool Graphic_2D::transform_(const Transform_info& info, const Geometry::Point_2D
   if (fade) {
     alpha = info.alpha;
     alpha_ = alpha;
+    fade_group_.reset();
   }
   // Without sequences the state is kept for the build that comes: an
   // animation step is never lost while the graphic waits for it.

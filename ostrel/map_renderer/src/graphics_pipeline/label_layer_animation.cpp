@@ -5,12 +5,15 @@
 // animation steps that fade, move and turn label graphics.
 #include "map_renderer/label_layer.h"
 
+#include <algorithm>
 #include <cmath>
+#include <set>
 #include <typeinfo>
 
 #include "common/exception.h"
 #include "common/pplx_extensions.h"
 #include "graphics_pipeline/low_level_renderer/sequence_alpha_batch.h"
+#include "graphics_pipeline/low_level_renderer/sequence_fade_group.h"
 #include "labeling/label_engine.h"
 #include "map_renderer/angle_deg.h"
 #include "map_renderer/animation.h"
@@ -129,12 +132,80 @@ private:
 
 const std::string fade_key = "f", move_time_key = "mf", turn_time_key = "rf";
 
+// What makes two fading labels take the same alpha on every step from now
+// on: the same alpha, direction, length and full alpha.
+struct Fade_key {
+  std::uint8_t alpha;
+  std::uint8_t full;
+  bool fading_in;
+  std::uint32_t frames;
+  bool operator==(const Fade_key& o) const
+  {
+    return alpha == o.alpha && full == o.full && fading_in == o.fading_in && frames == o.frames;
+  }
+};
+
 bool task_done(const pplx::task<void>& task)
 {
   return task.is_done();
 }
 
 } // namespace
+
+// One step's fade groups. A label keeps its group while it takes the alpha
+// the group was given this step (the first member to come gives it);
+// one whose fade went another way (turned back, restarted) and one without
+// a group join the step's new group of their fade, made on first need.
+// A label whose fade ends leaves its group: its final alpha goes into its
+// vertices. The groups' new alphas are set with the step's changes.
+struct Label_layer::Fade_groups {
+  // This step's alpha of each group met, and the groups made in it (no
+  // draw sees those before the step's changes, so they start at theirs).
+  std::vector<std::pair<const Sequence_fade_group*, std::uint8_t>> given;
+  std::vector<std::pair<Fade_key, std::shared_ptr<Sequence_fade_group>>> fresh;
+
+  std::shared_ptr<Sequence_fade_group> for_label(const std::shared_ptr<Graphic>& g,
+                                                 const Fade_key& key, Sequence_alpha_batch& alphas)
+  {
+    const std::shared_ptr<Sequence_fade_group>& current = Graphic_2D::Access::fade_group(g);
+    if (current) {
+      const auto at = std::find_if(given.begin(), given.end(),
+                                   [&](const auto& e) { return e.first == current.get(); });
+      if (at == given.end()) {
+        given.emplace_back(current.get(), key.alpha);
+        alphas.set_group_alpha(current, key.alpha);
+        return current;
+      }
+      if (at->second == key.alpha)
+        return current;
+    }
+    for (const auto& [k, group] : fresh)
+      if (k == key)
+        return group;
+    auto group = std::make_shared<Sequence_fade_group>(key.alpha);
+    given.emplace_back(group.get(), key.alpha);
+    fresh.emplace_back(key, group);
+    return group;
+  }
+  // Whether this step sets the group's alpha.
+  bool gives(const Sequence_fade_group* group) const
+  {
+    return std::any_of(given.begin(), given.end(), [&](const auto& e) { return e.first == group; });
+  }
+};
+
+std::size_t Label_layer::fade_groups_in_use() const
+{
+  Lock lock(m_mutex);
+  std::set<const Sequence_fade_group*> groups;
+  for (const int id : graphic_ids_()) {
+    const std::shared_ptr<Graphic> g = try_get_graphic_by_id_(id);
+    if (g && typeid(*g) == typeid(Graphic_2D))
+      if (const auto& group = Graphic_2D::Access::fade_group(g))
+        groups.insert(group.get());
+  }
+  return groups.size();
+}
 
 bool Label_layer::labelling_done() const
 {
@@ -341,16 +412,19 @@ void Label_layer::step_animation_()
   }
   std::vector<int> removals;
   Sequence_alpha_batch alphas;
+  Fade_groups groups;
   {
     Lock lock(m_mutex);
-    for (const int id : ids) {
+    std::size_t reached = 0;
+    for (; reached < ids.size(); ++reached) {
+      const int id = ids[reached];
       if (token.is_canceled())
         break;
       const std::shared_ptr<Graphic> g = try_get_graphic_by_id_(id);
       bool running = false;
       if (g) {
         try {
-          running = step_label_(g, elapsed, removals, alphas);
+          running = step_label_(g, elapsed, removals, alphas, groups);
         } catch (const Common::Exception& e) {
           Platform::log_print(
               Platform::log_error, "Ostrel",
@@ -362,8 +436,22 @@ void Label_layer::step_animation_()
                               e.what());
         }
       }
-      if (!running)
+      if (!running) {
+        // A label left by the animation (its step threw) must not follow
+        // its group's later alphas.
+        if (g && typeid(*g) == typeid(Graphic_2D) && Graphic_2D::Access::fade_group(g))
+          Graphic_2D::Access::fade_in_batch_(g, g->alpha(), alphas, nullptr);
         take_from_animation_list_(id);
+      }
+    }
+    // A cancelled step (a pause) stops short of some labels: those that
+    // share a group whose alpha the step sets leave it at the alpha they
+    // have, so that until the next step they draw as before it.
+    for (std::size_t i = reached; i < ids.size(); ++i) {
+      const std::shared_ptr<Graphic> g = try_get_graphic_by_id_(ids[i]);
+      if (g && typeid(*g) == typeid(Graphic_2D) &&
+          groups.gives(Graphic_2D::Access::fade_group(g).get()))
+        Graphic_2D::Access::fade_in_batch_(g, g->alpha(), alphas, nullptr);
     }
     // Before the lock goes: a later change of a label's alpha must not be
     // overwritten by this step's.
@@ -381,7 +469,8 @@ void Label_layer::step_animation_()
 }
 
 bool Label_layer::step_label_(const std::shared_ptr<Graphic>& g, double elapsed,
-                              std::vector<int>& removals, Sequence_alpha_batch& alphas)
+                              std::vector<int>& removals, Sequence_alpha_batch& alphas,
+                              Fade_groups& groups)
 {
   const Label_state state(*g);
 
@@ -465,12 +554,16 @@ bool Label_layer::step_label_(const std::shared_ptr<Graphic>& g, double elapsed,
       amount = value < 0.0f ? 0 : value > v ? full : static_cast<std::uint8_t>(value);
     }
     const std::uint8_t alpha = fading_in ? amount : static_cast<std::uint8_t>(full - amount);
+    fade_done = fading_in ? alpha >= full : alpha == 0;
     // A graphic kind of its own may watch its alpha: it is given the call.
     if (typeid(*g) == typeid(Graphic_2D))
-      Graphic_2D::Access::set_alpha_in_batch_(g, alpha, alphas);
+      Graphic_2D::Access::fade_in_batch_(
+          g, alpha, alphas,
+          fade_done ? nullptr
+                    : groups.for_label(g, Fade_key{alpha, full, fading_in, f & fade_frames_mask},
+                                       alphas));
     else
       g->set_alpha(alpha);
-    fade_done = fading_in ? alpha >= full : alpha == 0;
     if (fade_done) {
       f &= ~fade_running;
       Label_state::store(state.fade, *g, fade_key, Variant(f));

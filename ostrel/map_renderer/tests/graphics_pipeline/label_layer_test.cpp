@@ -482,24 +482,6 @@ TEST_F(Label_layer_test, a_paused_map_stops_the_steps_and_they_go_on_after)
   EXPECT_EQ(alpha(id), 255);
 }
 
-namespace {
-
-// A label graphic that calls back whenever a step sets its alpha.
-class Watched_graphic : public mr::Graphic_2D {
-public:
-  // The key of Graphic_2D's constructor is private to it; braces make one.
-  Watched_graphic() : mr::Graphic_2D({}) {}
-  void set_alpha(std::uint8_t alpha) override
-  {
-    mr::Graphic_2D::set_alpha(alpha);
-    if (on_alpha)
-      on_alpha();
-  }
-  std::function<void()> on_alpha;
-};
-
-} // namespace
-
 TEST_F(Label_layer_test, a_cancelled_step_stops_before_its_next_label_and_the_rest_go_on_after)
 {
   // Whichever label the step takes first pauses the map from another
@@ -510,7 +492,7 @@ TEST_F(Label_layer_test, a_cancelled_step_stops_before_its_next_label_and_the_re
       std::dynamic_pointer_cast<mr::Label_text_symbol_impl>(cls->get_label_symbol())->text_symbol();
   std::vector<int> ids;
   for (int i = 0; i < 5; ++i) {
-    auto g = std::make_shared<Watched_graphic>();
+    auto g = std::make_shared<label_test::Watched_graphic>();
     g->set_symbol(class_symbol->clone());
     g->set_geometry(std::make_shared<geo::Point>(100.0 * i, 240.0));
     g->set_attribute("o", mr::Variant(255));

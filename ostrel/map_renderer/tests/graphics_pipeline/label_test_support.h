@@ -1,12 +1,15 @@
 // What the label tests share: a label engine that records the features it
 // is told to update and can answer "reload" and stall its update on demand,
 // a label class over the map core's label text symbol, and a placed label's
-// render position with settable answers.
+// render position with settable answers, and a label graphic that calls
+// back whenever a step sets its alpha.
 #pragma once
 
 #include <atomic>
 #include <condition_variable>
+#include <cstdint>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <sstream>
@@ -16,6 +19,7 @@
 #include "../labels/labelable_fakes.h"
 #include "labeling/label_class.h"
 #include "labeling/render_position.h"
+#include "map_renderer/graphics_pipeline/graphic_2d.h"
 #include "map_renderer/label_text_symbol.h"
 #include "test_data_dir.h"
 
@@ -133,6 +137,21 @@ public:
     return graphemes;
   }
   const L::Grapheme_metrics& get_grapheme_metrics() const override { return metrics; }
+};
+
+// A label graphic of a kind of its own: the step sets its alpha through
+// set_alpha (not through a fade group), which calls back.
+class Watched_graphic : public M::Graphic_2D {
+public:
+  // The key of Graphic_2D's constructor is private to it; braces make one.
+  Watched_graphic() : M::Graphic_2D({}) {}
+  void set_alpha(std::uint8_t alpha) override
+  {
+    M::Graphic_2D::set_alpha(alpha);
+    if (on_alpha)
+      on_alpha();
+  }
+  std::function<void()> on_alpha;
 };
 
 } // namespace label_test

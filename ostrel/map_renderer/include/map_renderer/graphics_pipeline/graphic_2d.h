@@ -27,6 +27,7 @@ namespace Map_renderer {
 class Multi_sequence;
 class Sequence_alpha_batch;
 class Sequence_factory;
+class Sequence_fade_group;
 class Symbol;
 struct Transform_info;
 
@@ -83,7 +84,11 @@ private:
                                           const Geometry::Point_2D& anchor);
   void delete_sequences_();
   // Drops the reference only; the sequences stay in their buffer.
-  void forget_sequences_() { multi_sequence_.reset(); }
+  void forget_sequences_()
+  {
+    multi_sequence_.reset();
+    fade_group_.reset();
+  }
   bool update_for_time_extent_(const Time_extent& extent, const std::string& start_field,
                                const std::string& end_field, std::int64_t time_offset);
   bool rotate_(float degrees, const Geometry::Point_2D& anchor);
@@ -93,6 +98,13 @@ private:
   // As set_alpha, the sequences' change left in `batch` for the caller to
   // apply before it lets go of the graphic.
   void set_alpha_in_batch_(std::uint8_t alpha, Sequence_alpha_batch& batch);
+  // The same through `group`, whose alpha the caller has set to `alpha`:
+  // the sequences join it once (when every one can fade in the draw, else
+  // they take the alpha into their vertices), and while they stay in it
+  // an alpha change writes nothing. A null group, or any vertex alpha
+  // given to the sequences, ends the membership.
+  void fade_in_batch_(std::uint8_t alpha, Sequence_alpha_batch& batch,
+                      const std::shared_ptr<Sequence_fade_group>& group);
   bool set_symbol_offset_(const Geometry::Point_2D& offset);
   bool move_to_(const Geometry::Point_2D& position);
   bool transform_(const Transform_info& info, const Geometry::Point_2D& anchor);
@@ -103,6 +115,9 @@ private:
   void apply_visibility_();
 
   std::shared_ptr<Multi_sequence> multi_sequence_;
+  // The fade group all of multi_sequence_ belongs to, or null: reset
+  // whenever the sequences change or take an alpha of their own.
+  std::shared_ptr<Sequence_fade_group> fade_group_;
   Selection_draw_mode selection_draw_mode_ = sdm_halo;
   bool in_time_extent_ = true;
 };
@@ -154,6 +169,15 @@ public:
   static void set_alpha_in_batch_(const G& g, std::uint8_t a, Sequence_alpha_batch& batch)
   {
     of(g).set_alpha_in_batch_(a, batch);
+  }
+  static void fade_in_batch_(const G& g, std::uint8_t a, Sequence_alpha_batch& batch,
+                             const std::shared_ptr<Sequence_fade_group>& group)
+  {
+    of(g).fade_in_batch_(a, batch, group);
+  }
+  static const std::shared_ptr<Sequence_fade_group>& fade_group(const G& g)
+  {
+    return of(g).fade_group_;
   }
   static bool need_sequence_refresh_for_halo(const G& g)
   {

@@ -54,6 +54,7 @@ class Sequence_factory;
 enum class Sequence_factory_mode : int;
 class Sequence_runs;
 struct Sequence_alpha_change;
+struct Sequence_fade_alpha;
 class Sequence_tessellator;
 class Sequence_visitor;
 class Vector_pipeline;
@@ -149,8 +150,11 @@ public:
   // New alphas of many sequences at once (Sequence_alpha_batch), the same
   // vertex words as apply_alpha on each: one content lock, one report.
   // Each change this buffer writes is marked applied; those of sequences
-  // not its own are made through apply_alpha.
-  void apply_alphas(Sequence_alpha_change* first, Sequence_alpha_change* last);
+  // not its own are made through apply_alpha. The fade groups' new alphas
+  // are set under the same hold, so a visit sees them with the changes.
+  void apply_alphas(Sequence_alpha_change* first, Sequence_alpha_change* last,
+                    const Sequence_fade_alpha* first_group = nullptr,
+                    const Sequence_fade_alpha* last_group = nullptr);
 
   // Moves the origin the uploaded map coordinates are relative to; every
   // drawn sequence is re-uploaded in place at the next visit.

@@ -1,6 +1,7 @@
 // Area programs in GLSL ES. The texture matrix carries the pattern's turn,
 // its scale and the sequence's tile aspect; the pick program samples
-// nothing.
+// nothing. The normal and halo programs take the vertex alpha through the
+// sequence's fade alpha as the point programs do (see there).
 #include "graphics_pipeline/low_level_renderer/seq_shaders_area.h"
 
 #include "graphics_pipeline/low_level_renderer/area_sequence.h"
@@ -19,13 +20,16 @@ attribute lowp vec4 color;
 uniform highp mat4 pos_matrix;
 uniform highp mat4 tex_matrix;
 uniform lowp float opacity;
+uniform highp float fade_out;
 varying highp vec2 my_tex;
 varying lowp vec4 my_color;
 void main()
 {
   gl_Position = pos_matrix * vec4(mapcoor, 0.0, 1.0);
   my_tex = (tex_matrix * vec4(tex_coord, 0.0, 0.0)).xy + vec2(0.5);
-  my_color = vec4(color.rgb, color.a * opacity);
+  highp float base = floor(color.a * 255.0 + 0.5);
+  highp float a = floor(base * (255.0 - fade_out) / 255.0) * (1.0 / 255.0);
+  my_color = vec4(color.rgb, a * opacity);
 }
 )";
 const char* const area_normal_fragment_source = R"(#extension GL_OES_standard_derivatives : enable
@@ -47,13 +51,16 @@ attribute lowp vec4 color;
 uniform highp mat4 pos_matrix;
 uniform highp mat4 tex_matrix;
 uniform lowp float opacity;
+uniform highp float fade_out;
 varying mediump vec2 my_tex;
 varying lowp vec4 my_color;
 void main()
 {
   gl_Position = pos_matrix * vec4(mapcoor, 0.0, 1.0);
   my_tex = (tex_matrix * vec4(tex_coord, 0.0, 0.0)).xy;
-  my_color = vec4(color.rgb, color.a * opacity);
+  highp float base = floor(color.a * 255.0 + 0.5);
+  highp float a = floor(base * (255.0 - fade_out) / 255.0) * (1.0 / 255.0);
+  my_color = vec4(color.rgb, a * opacity);
 }
 )";
 const char* const area_halo_fragment_source = R"(#extension GL_OES_standard_derivatives : enable
@@ -134,6 +141,8 @@ void Seq_shaders_area::activate_program(const Device_ptr& device,
   if (type == shader_type_normal || type == shader_type_halo) {
     p->set_uniform_matrix4f(device, GA::vertex_shader, l.tex_matrix, tex);
     p->set_uniform1f(device, GA::vertex_shader, l.opacity, 1.0f);
+    p->set_uniform1f(device, GA::vertex_shader, l.fade,
+                     static_cast<float>(255 - sequence->draw_fade_alpha()));
     if (texture)
       p->set_texture(device, GA::fragment_shader, l.sampler, texture, 0);
   }
@@ -162,20 +171,22 @@ bool Seq_shaders_area_ogl::initialize_renderer_uniforms(const Device_ptr&,
                                                         const Program_ptr& program)
 {
   Locations& l = locations_[shader_type_normal];
-  int f[4];
+  int f[5];
   const bool ok = find_uniforms_(
-      program, {{0, "pos_matrix"}, {0, "tex_matrix"}, {0, "opacity"}, {1, "sampler2d"}}, f);
-  l.pos_matrix = f[0], l.tex_matrix = f[1], l.opacity = f[2], l.sampler = f[3];
+      program,
+      {{0, "pos_matrix"}, {0, "tex_matrix"}, {0, "opacity"}, {0, "fade_out"}, {1, "sampler2d"}}, f);
+  l.pos_matrix = f[0], l.tex_matrix = f[1], l.opacity = f[2], l.fade = f[3], l.sampler = f[4];
   return ok;
 }
 
 bool Seq_shaders_area_ogl::initialize_halo_uniforms(const Device_ptr&, const Program_ptr& program)
 {
   Locations& l = locations_[shader_type_halo];
-  int f[4];
+  int f[5];
   const bool ok = find_uniforms_(
-      program, {{0, "pos_matrix"}, {0, "tex_matrix"}, {0, "opacity"}, {1, "sampler2d"}}, f);
-  l.pos_matrix = f[0], l.tex_matrix = f[1], l.opacity = f[2], l.sampler = f[3];
+      program,
+      {{0, "pos_matrix"}, {0, "tex_matrix"}, {0, "opacity"}, {0, "fade_out"}, {1, "sampler2d"}}, f);
+  l.pos_matrix = f[0], l.tex_matrix = f[1], l.opacity = f[2], l.fade = f[3], l.sampler = f[4];
   return ok;
 }
 

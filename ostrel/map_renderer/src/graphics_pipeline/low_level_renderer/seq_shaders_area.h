@@ -38,7 +38,7 @@ public:
 
 protected:
   struct Locations {
-    int pos_matrix = -1, tex_matrix = -1, opacity = -1, sampler = -1;
+    int pos_matrix = -1, tex_matrix = -1, opacity = -1, sampler = -1, fade = -1;
   };
   Locations locations_[4];
 };

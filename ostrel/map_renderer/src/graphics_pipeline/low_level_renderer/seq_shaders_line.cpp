@@ -1,6 +1,7 @@
 // Line programs in GLSL ES. Alpha steps: the normal program clears texels
 // below 0.005882 (1.5 / 255) before premultiplying, the pick program keeps
-// texels of at least one 256th.
+// texels of at least one 256th. The normal program takes the vertex alpha
+// through the sequence's fade alpha as the point programs do (see there).
 #include "graphics_pipeline/low_level_renderer/seq_shaders_line.h"
 
 #include "graphics_pipeline/low_level_renderer/sequence.h"
@@ -21,13 +22,16 @@ uniform highp mat4 pos_matrix;
 uniform highp mat4 o_matrix;
 uniform highp mat4 tex_matrix;
 uniform lowp vec2 opacityXoffsetY;
+uniform highp float fade_out;
 varying highp vec2 my_tex;
 varying lowp vec4 my_color;
 void main()
 {
   gl_Position = pos_matrix * (vec4(coord, 0.0, 1.0) + o_matrix * vec4(vertex, 0.0, 0.0));
   my_tex = (tex_matrix * vec4(tex_coord, 0.0, 1.0)).xy;
-  my_color = vec4(color.rgb, color.a * opacityXoffsetY.x);
+  highp float base = floor(color.a * 255.0 + 0.5);
+  highp float a = floor(base * (255.0 - fade_out) / 255.0) * (1.0 / 255.0);
+  my_color = vec4(color.rgb, a * opacityXoffsetY.x);
 }
 )";
 const char* const line_normal_fragment_source = R"(#extension GL_OES_standard_derivatives : enable
@@ -148,6 +152,9 @@ void Seq_shaders_line::activate_program(const Device_ptr& device,
   p->set_uniform_matrix4f(device, GA::vertex_shader, l.tex_matrix, tex);
   if (type == shader_type_normal || type == shader_type_halo)
     p->set_uniform2f(device, GA::vertex_shader, l.opacity_offset, 1.0f, halo_texture_offset);
+  if (type == shader_type_normal)
+    p->set_uniform1f(device, GA::vertex_shader, l.fade,
+                     static_cast<float>(255 - sequence->draw_fade_alpha()));
   if (type == shader_type_halo) {
     float c[4];
     highlight_color_(c);
@@ -180,16 +187,17 @@ bool Seq_shaders_line_ogl::initialize_renderer_uniforms(const Device_ptr&,
                                                         const Program_ptr& program)
 {
   Locations& l = locations_[shader_type_normal];
-  int f[5];
+  int f[6];
   const bool ok = find_uniforms_(program,
                                  {{0, "pos_matrix"},
                                   {0, "o_matrix"},
                                   {0, "tex_matrix"},
                                   {0, "opacityXoffsetY"},
+                                  {0, "fade_out"},
                                   {1, "sampler2d"}},
                                  f);
   l.pos_matrix = f[0], l.o_matrix = f[1], l.tex_matrix = f[2], l.opacity_offset = f[3],
-  l.sampler = f[4];
+  l.fade = f[4], l.sampler = f[5];
   return ok;
 }
 

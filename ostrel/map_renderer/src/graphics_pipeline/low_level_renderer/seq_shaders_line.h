@@ -40,7 +40,7 @@ public:
 protected:
   struct Locations {
     int pos_matrix = -1, o_matrix = -1, tex_matrix = -1, opacity_offset = -1, highlight_color = -1,
-        sampler = -1;
+        sampler = -1, fade = -1;
   };
   Locations locations_[4];
 };

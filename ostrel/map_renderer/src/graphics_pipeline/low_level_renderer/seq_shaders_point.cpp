@@ -1,6 +1,13 @@
 // Point and text programs in GLSL ES. The normal program premultiplies the
 // texel by the vertex alpha before tinting; the pick program keeps texels
-// whose tinted alpha reaches one 256th, so only visible pixels pick.
+// whose tinted alpha reaches one 256th, so only visible pixels pick. Both
+// take the vertex alpha through the sequence's fade alpha in the vertex
+// stage (given as 255 minus it, so that a program whose uniform is left
+// unset, 0, draws unfaded), in full precision, as the byte
+// floor(base * fade / 255) a vertex rewrite would store; the division by
+// 255 is a multiplication by its reciprocal, which is how the GL turns a
+// colour byte into a float, so the result is the very float the rewritten
+// byte would give.
 #include "graphics_pipeline/low_level_renderer/seq_shaders_point.h"
 
 #include "graphics_pipeline/low_level_renderer/sequence.h"
@@ -20,13 +27,16 @@ attribute mediump vec2 tex_coord;
 uniform highp mat4 world_matrix;
 uniform highp mat4 matrix_anti_sr;
 uniform lowp float opacity;
+uniform highp float fade_out;
 varying mediump vec2 my_tex;
 varying lowp vec4 my_color;
 void main()
 {
   gl_Position = world_matrix * (vec4(mapcoor, 0.0, 1.0) + matrix_anti_sr * vec4(vertex, 0.0, 0.0));
   my_tex = tex_coord;
-  my_color = vec4(color.rgb, color.a * opacity);
+  highp float base = floor(color.a * 255.0 + 0.5);
+  highp float a = floor(base * (255.0 - fade_out) / 255.0) * (1.0 / 255.0);
+  my_color = vec4(color.rgb, a * opacity);
 }
 )";
 const char* const point_normal_fragment_source = R"(#extension GL_OES_standard_derivatives : enable
@@ -73,6 +83,7 @@ attribute mediump vec2 vertex;
 attribute mediump vec2 tex_coord;
 uniform highp mat4 world_matrix;
 uniform highp mat4 matrix_anti_sr;
+uniform highp float fade_out;
 varying mediump vec2 my_tex;
 varying lowp vec4 my_color;
 varying mediump vec4 my_id;
@@ -80,7 +91,8 @@ void main()
 {
   gl_Position = world_matrix * (vec4(mapcoor, 0.0, 1.0) + matrix_anti_sr * vec4(vertex, 0.0, 0.0));
   my_tex = tex_coord;
-  my_color = color;
+  highp float base = floor(color.a * 255.0 + 0.5);
+  my_color = vec4(color.rgb, floor(base * (255.0 - fade_out) / 255.0) * (1.0 / 255.0));
   my_id = vec4(id.rgb, 1.0);
 }
 )";
@@ -149,6 +161,9 @@ void Seq_shaders_point::activate_program(const Device_ptr& device,
   p->set_uniform_matrix4f(device, GA::vertex_shader, l.matrix_anti_sr, anti_sr);
   if (type == shader_type_normal || type == shader_type_halo)
     p->set_uniform1f(device, GA::vertex_shader, l.opacity, 1.0f);
+  if (type == shader_type_normal || type == shader_type_pick)
+    p->set_uniform1f(device, GA::vertex_shader, l.fade,
+                     static_cast<float>(255 - sequence->draw_fade_alpha()));
   if (type == shader_type_halo) {
     float c[4];
     highlight_color_(c);
@@ -181,12 +196,16 @@ bool Seq_shaders_point_ogl::initialize_renderer_uniforms(const Device_ptr&,
                                                          const Program_ptr& program)
 {
   Locations& l = locations_[shader_type_normal];
-  int found[4];
-  const bool ok = find_uniforms_(
-      program, {{0, "world_matrix"}, {0, "matrix_anti_sr"}, {0, "opacity"}, {1, "sampler2d"}},
-      found);
-  l.world_matrix = found[0], l.matrix_anti_sr = found[1], l.opacity = found[2],
-  l.sampler = found[3];
+  int found[5];
+  const bool ok = find_uniforms_(program,
+                                 {{0, "world_matrix"},
+                                  {0, "matrix_anti_sr"},
+                                  {0, "opacity"},
+                                  {0, "fade_out"},
+                                  {1, "sampler2d"}},
+                                 found);
+  l.world_matrix = found[0], l.matrix_anti_sr = found[1], l.opacity = found[2], l.fade = found[3],
+  l.sampler = found[4];
   return ok;
 }
 
@@ -209,10 +228,11 @@ bool Seq_shaders_point_ogl::initialize_halo_uniforms(const Device_ptr&, const Pr
 bool Seq_shaders_point_ogl::initialize_pick_uniforms(const Device_ptr&, const Program_ptr& program)
 {
   Locations& l = locations_[shader_type_pick];
-  int found[3];
+  int found[4];
   const bool ok = find_uniforms_(
-      program, {{0, "world_matrix"}, {0, "matrix_anti_sr"}, {1, "sampler2d"}}, found);
-  l.world_matrix = found[0], l.matrix_anti_sr = found[1], l.sampler = found[2];
+      program, {{0, "world_matrix"}, {0, "matrix_anti_sr"}, {0, "fade_out"}, {1, "sampler2d"}},
+      found);
+  l.world_matrix = found[0], l.matrix_anti_sr = found[1], l.fade = found[2], l.sampler = found[3];
   return ok;
 }
 

@@ -37,7 +37,8 @@ public:
 
 protected:
   struct Locations {
-    int world_matrix = -1, matrix_anti_sr = -1, opacity = -1, highlight_color = -1, sampler = -1;
+    int world_matrix = -1, matrix_anti_sr = -1, opacity = -1, highlight_color = -1, sampler = -1,
+        fade = -1;
   };
   Locations locations_[4];
 };

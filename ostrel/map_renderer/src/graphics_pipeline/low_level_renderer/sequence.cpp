@@ -3,6 +3,7 @@
 // buffer's content lock held shared, so that no change lands while the
 // buffer copies vertex words during a visit.
 #include "graphics_pipeline/low_level_renderer/sequence.h"
+#include "graphics_pipeline/low_level_renderer/sequence_fade_group.h"
 
 #include "graphics_pipeline/low_level_renderer/graphic_buffer.h"
 #include "graphics_pipeline/low_level_renderer/sequence_visitor.h"
@@ -196,18 +197,43 @@ void Sequence::change_z_order(const Sequence_z_order& order)
 
 void Sequence::apply_alpha(std::uint8_t alpha)
 {
+  apply_fade(alpha, nullptr);
+}
+
+void Sequence::apply_fade(std::uint8_t alpha, const std::shared_ptr<Sequence_fade_group>& group)
+{
+  bool regrouped;
   {
     Content_shared_lock lock(weak_buffer_());
     std::lock_guard<std::mutex> vertices(vertex_mutex_);
-    vertices_.apply_alpha(alpha, base_alpha_);
+    regrouped = apply_fade_locked_(alpha, group);
   }
   sequence_content_changed_(vf_transformed_in_place, nullptr);
+  if (regrouped)
+    sequence_properties_changed_(pc_fade_group);
 }
 
-void Sequence::apply_alpha_unreported_(std::uint8_t alpha)
+bool Sequence::apply_fade_unreported_(std::uint8_t alpha,
+                                      const std::shared_ptr<Sequence_fade_group>& group)
 {
   std::lock_guard<std::mutex> vertices(vertex_mutex_);
-  vertices_.apply_alpha(alpha, base_alpha_);
+  return apply_fade_locked_(alpha, group);
+}
+
+bool Sequence::apply_fade_locked_(std::uint8_t alpha,
+                                  const std::shared_ptr<Sequence_fade_group>& group)
+{
+  const bool joins = group && can_fade_in_draw();
+  vertices_.apply_alpha(joins ? 255 : alpha, base_alpha_);
+  if (joins ? fade_group_ == group : !fade_group_)
+    return false;
+  fade_group_ = joins ? group : nullptr;
+  return true;
+}
+
+std::uint8_t Sequence::draw_fade_alpha() const
+{
+  return fade_group_ ? fade_group_->alpha() : 255;
 }
 
 void Sequence::scale_locked_(double ratio, const Geometry::Point_2D& center)
@@ -269,6 +295,7 @@ void Sequence::transform(const Geometry::Point_2D& map_offset, double degrees, d
                          std::uint8_t alpha, bool move, bool rotate, bool scale, bool fade,
                          const Geometry::Point_2D& center)
 {
+  bool regrouped = false;
   {
     Content_shared_lock lock(weak_buffer_());
     std::lock_guard<std::mutex> vertices(vertex_mutex_);
@@ -277,7 +304,7 @@ void Sequence::transform(const Geometry::Point_2D& map_offset, double degrees, d
       vertices_.set_origin(Geometry::Point_2D(origin.x + map_offset.x, origin.y + map_offset.y));
     }
     if (fade)
-      vertices_.apply_alpha(alpha, base_alpha_);
+      regrouped = apply_fade_locked_(alpha, nullptr);
     if (vertex_attributes_format() == 1) {
       if (rotate)
         rotate_locked_(degrees, center);
@@ -286,6 +313,8 @@ void Sequence::transform(const Geometry::Point_2D& map_offset, double degrees, d
     }
   }
   sequence_content_changed_(vf_transformed_in_place, nullptr);
+  if (regrouped)
+    sequence_properties_changed_(pc_fade_group);
 }
 
 void Sequence::convert_to_map_coordinates(double factor)
@@ -307,12 +336,17 @@ void Sequence::transfer_vertices(Sequence& other)
         "Vertices can only be taken from a sequence of the same type", component);
   Content_shared_lock lock(weak_buffer_());
   Sequence_vertex_list previous;
+  bool regrouped;
   {
     std::lock_guard<std::mutex> vertices(vertex_mutex_);
     std::lock_guard<std::mutex> other_vertices(other.vertex_mutex_);
     previous = std::move(vertices_);
     vertices_ = std::move(other.vertices_);
     world_width_ = other.world_width_;
+    // The vertices come with the other's alpha in them, which no group
+    // may fade again.
+    regrouped = fade_group_ != nullptr;
+    fade_group_.reset();
     if (other.scale_dependent())
       flags_.fetch_or(flag_scale_dependent_);
     else
@@ -329,6 +363,8 @@ void Sequence::transfer_vertices(Sequence& other)
   else
     flags = vf_transformed_in_place;
   sequence_content_changed_(flags, &previous);
+  if (regrouped)
+    sequence_properties_changed_(pc_fade_group);
 }
 
 Geometry::Point_2D Sequence::normalize_(const Geometry::Point_2D& point) const

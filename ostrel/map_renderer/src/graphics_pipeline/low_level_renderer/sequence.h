@@ -39,6 +39,7 @@ namespace Map_renderer {
 
 class Buffer_link;
 class Graphic_buffer;
+class Sequence_fade_group;
 class Texture_mosaic;
 
 enum Sequence_type : int {
@@ -56,7 +57,8 @@ enum Property_change_flags : std::uint32_t {
   pc_z_order = 8,
   pc_nearest_optimizable = 16,
   pc_scale_dependent = 64,
-  pc_orientation = 128
+  pc_orientation = 128,
+  pc_fade_group = 256
 };
 
 enum Vertex_data_change_flags : std::uint32_t {
@@ -152,12 +154,30 @@ public:
   }
   bool symbol_text() const { return (flags_.load() & flag_symbol_text_) != 0; }
 
-  // Vertex-value changes, each reported as an in-place transform.
+  // Vertex-value changes, each reported as an in-place transform. An
+  // alpha given to the vertices (here or by transform) ends the
+  // sequence's membership of a fade group.
   virtual void apply_alpha(std::uint8_t alpha);
-  // The vertex rewrite of apply_alpha alone, for a buffer's batch of
-  // alphas (Graphic_buffer::apply_alphas), which holds the content lock
-  // and reports the change itself.
-  void apply_alpha_unreported_(std::uint8_t alpha);
+  // Joins `group` (vertices back to the base alpha, the group's alpha
+  // applied in the draw) when the sequence's programs can fade in the
+  // draw and the group is given; else `alpha` goes into
+  // the vertices as apply_alpha puts it. The caller gives the group
+  // `alpha` first. A change of group is reported as a property change.
+  void apply_fade(std::uint8_t alpha, const std::shared_ptr<Sequence_fade_group>& group);
+  // The vertex rewrite and membership change of apply_fade alone, for a
+  // buffer's batch of alphas (Graphic_buffer::apply_alphas), which holds
+  // the content lock and reports the change itself. True when the group
+  // changed.
+  bool apply_fade_unreported_(std::uint8_t alpha,
+                              const std::shared_ptr<Sequence_fade_group>& group);
+  // Every drawn kind: the point, line and area programs all take it.
+  bool can_fade_in_draw() const { return vertex_attributes_format() != 0; }
+  // Read inside a buffer visit (runs split where it changes) or by the
+  // sequence's owner: the changes hold the content lock shared.
+  const Sequence_fade_group* fade_group() const { return fade_group_.get(); }
+  // The alpha the draw applies over the vertices' own: the group's, or
+  // 255 outside any group.
+  std::uint8_t draw_fade_alpha() const;
   // Point format only (screen offsets).
   virtual void scale(double ratio, const Geometry::Point_2D& center);
   virtual void rotate(double degrees, const Geometry::Point_2D& center);
@@ -184,7 +204,8 @@ public:
   }
 
   // Takes over the vertices, world width and scale dependence of another
-  // sequence of the same type, which is left empty.
+  // sequence of the same type, which is left empty; the vertices carry
+  // their alpha, so the sequence leaves its fade group.
   void transfer_vertices(Sequence& other);
   void change_z_order(const Sequence_z_order& order);
   const Sequence_z_order& z_order() const { return z_order_; }
@@ -357,6 +378,8 @@ protected:
 private:
   void rotate_locked_(double degrees, const Geometry::Point_2D& center);
   void scale_locked_(double ratio, const Geometry::Point_2D& center);
+  // Under the vertex mutex; true when the group changed.
+  bool apply_fade_locked_(std::uint8_t alpha, const std::shared_ptr<Sequence_fade_group>& group);
   std::weak_ptr<Graphic_buffer> weak_buffer_() const;
 
   // What a buffer's addition and placement read and write comes first,
@@ -394,6 +417,8 @@ private:
   Sequence_vertex_list vertices_;
 
   std::shared_ptr<Texture_mosaic> texture_mosaic_;
+  // Written under the content lock (shared) and the vertex mutex.
+  std::shared_ptr<Sequence_fade_group> fade_group_;
   std::uint8_t base_alpha_ = 255;
   std::uint32_t id_ = 0;
   std::atomic<float> orientation_{0.0f};

@@ -9,7 +9,9 @@
 //
 // Not thread-safe: one owner fills and applies it, and changes nothing
 // else of those sequences (their membership above all) until it has
-// applied it. Changes wait until apply.
+// applied it. Changes wait until apply, and so do the alphas of fade
+// groups given to set_group_alpha; a group that no visit can see yet (no
+// member) may have its alpha set by the caller at once.
 #pragma once
 
 #include "graphics_pipeline/low_level_renderer/sequence.h"
@@ -22,29 +24,48 @@ namespace Wexo_ostrel {
 namespace Map_renderer {
 
 class Multi_sequence;
+class Sequence_fade_group;
 
-// One sequence's new alpha. `applied` is the buffer's mark for the changes
-// it wrote itself.
+// One sequence's new alpha, in its vertices or (with a fade group, where
+// the sequence can fade in the draw) through the group, as
+// Sequence::apply_fade takes them. `applied` and `regrouped` are the
+// buffer's marks for the changes it wrote itself.
 struct Sequence_alpha_change {
   std::shared_ptr<Sequence> sequence;
+  std::shared_ptr<Sequence_fade_group> fade_group;
   std::uint8_t alpha = 255;
   bool applied = false;
+  bool regrouped = false;
+};
+
+// A fade group's new alpha, set with the batch's changes.
+struct Sequence_fade_alpha {
+  std::shared_ptr<Sequence_fade_group> group;
+  std::uint8_t alpha = 255;
 };
 
 class Sequence_alpha_batch {
 public:
-  void add(const std::shared_ptr<Sequence>& sequence, std::uint8_t alpha);
-  // Every member of the group.
-  void add(const Multi_sequence& group, std::uint8_t alpha);
-  bool empty() const { return changes_.empty(); }
+  void add(const std::shared_ptr<Sequence>& sequence, std::uint8_t alpha,
+           const std::shared_ptr<Sequence_fade_group>& fade_group = nullptr);
+  // Every member of the multi-sequence.
+  void add(const Multi_sequence& sequences, std::uint8_t alpha,
+           const std::shared_ptr<Sequence_fade_group>& fade_group = nullptr);
+  // The group's alpha, set when the changes are applied: under the
+  // content lock of the first buffer the batch changes (a visit sees the
+  // members that join or leave and the group's new alpha together), else
+  // at once in apply.
+  void set_group_alpha(const std::shared_ptr<Sequence_fade_group>& group, std::uint8_t alpha);
+  bool empty() const { return changes_.empty() && group_alphas_.empty(); }
   std::size_t size() const { return changes_.size(); }
 
   // Applies every change and empties the batch. Sequences outside any
-  // buffer are changed one by one, as apply_alpha does.
+  // buffer are changed one by one, as apply_fade does.
   void apply();
 
 private:
   std::vector<Sequence_alpha_change> changes_;
+  std::vector<Sequence_fade_alpha> group_alphas_;
 };
 
 } // namespace Map_renderer

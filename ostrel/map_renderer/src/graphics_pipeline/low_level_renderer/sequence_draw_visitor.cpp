@@ -1,8 +1,8 @@
 // Runs split where the program, the texture or the program's inputs would
-// change: layout, mosaic, orientation (mode and angle), nearest sampling
-// and halo style. Invisible sequences are left out without splitting a
-// run. Texture binds are skipped while consecutive runs share a texture
-// and a sampling mode.
+// change: layout, mosaic, orientation (mode and angle), nearest sampling,
+// halo style and fade group (its alpha is the program's). Invisible
+// sequences are left out without splitting a run. Texture binds are
+// skipped while consecutive runs share a texture and a sampling mode.
 #include "graphics_pipeline/low_level_renderer/sequence_draw_visitor.h"
 
 #include "graphics_pipeline/low_level_renderer/graphic_buffer.h"
@@ -114,7 +114,7 @@ bool Sequence_draw_visitor::are_run_compatible_(const Sequence& a, const Sequenc
   return a.vertex_attributes_format() == b.vertex_attributes_format() &&
          a.texture_mosaic() == b.texture_mosaic() && a.orientation_mode() == b.orientation_mode() &&
          a.orientation() == b.orientation() && a.nearest_optimizable() == b.nearest_optimizable() &&
-         a.halo() == b.halo();
+         a.halo() == b.halo() && a.fade_group() == b.fade_group();
 }
 
 void Sequence_draw_visitor::finalize_runs(const std::shared_ptr<Sequence_runs>& runs)

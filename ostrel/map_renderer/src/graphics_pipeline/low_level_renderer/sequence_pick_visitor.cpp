@@ -110,7 +110,7 @@ bool Sequence_pick_visitor::begin(Graphic_buffer& buffer)
 bool Sequence_pick_visitor::run_compatible_(const Sequence& a, const Sequence& b)
 {
   return a.vertex_attributes_format() == b.vertex_attributes_format() &&
-         a.texture_mosaic() == b.texture_mosaic();
+         a.texture_mosaic() == b.texture_mosaic() && a.fade_group() == b.fade_group();
 }
 
 bool Sequence_pick_visitor::visit(const std::shared_ptr<Sequence>& sequence)

@@ -10,7 +10,7 @@ varying vec4 varying1;
 void main()
 {
     varying0 = (vec4(v_tex_coord, 0.0, 0.0) * mat4(constants[4], constants[5], constants[6], constants[7])).xy + vec2(0.5);
-    varying1 = v_color * vec4(1.0, 1.0, 1.0, constants[8].x);
+    varying1 = vec4(v_color.xyz, (floor((floor(v_color.w * 255.0 + 0.5) * (255.0 - constants[8].y)) * 0.0039215688593685626983642578125) * 0.0039215688593685626983642578125) * constants[8].x);
     gl_Position = vec4(v_coord, 0.0, 1.0) * mat4(constants[0], constants[1], constants[2], constants[3]);
 }
 

@@ -2,8 +2,8 @@
 // GLSL ES forms (tests/data/hlsl_glsl_es, kept equal to the texts by
 // tools/shaders/check_hlsl.sh) on llvmpipe beside the map core's GLSL
 // programs for the same vertices, uniforms and texture, and against the
-// values the programs must give: the halo's texture offset, the opacity
-// and the pick identifier.
+// values the programs must give: the halo's texture offset, the opacity,
+// the fade group's alpha and the pick identifier.
 #include "graphics_pipeline/low_level_renderer/seq_shaders_area.h"
 #include "graphics_pipeline/low_level_renderer/seq_shaders_line.h"
 #include "graphics_pipeline/low_level_renderer/seq_shaders_point.h"
@@ -33,22 +33,6 @@ std::string read_text(const std::string& name)
   return text.str();
 }
 
-GLuint compile(GLenum type, const std::string& source)
-{
-  const GLuint shader = glCreateShader(type);
-  const char* text = source.c_str();
-  glShaderSource(shader, 1, &text, nullptr);
-  glCompileShader(shader);
-  GLint ok = 0;
-  glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-  if (!ok) {
-    char log[1024] = {};
-    glGetShaderInfoLog(shader, sizeof log, nullptr, log);
-    ADD_FAILURE() << log << "\n" << source;
-  }
-  return shader;
-}
-
 // Two opaque texels one above the other: t below 0.5 samples the first.
 GLuint make_two_row_texture()
 {
@@ -72,6 +56,8 @@ struct Sequence_draw {
   float opacity, offset_y; // offset_y: the line halo's texture offset
   std::array<float, 4> highlight;
   std::array<float, 4> id;
+  float alpha = 1;    // the vertex colour's alpha
+  float fade_out = 0; // 255 minus the fade group's alpha byte
 };
 
 // The attribute names of a program; the GLSL ES forms of the HLSL texts
@@ -98,8 +84,8 @@ Rgba draw(const std::string& vertex, const std::string& fragment, const Names& n
           GLuint texture, const Sequence_draw& d, Uniforms uniforms)
 {
   const GLuint program = glCreateProgram();
-  const GLuint vs = compile(GL_VERTEX_SHADER, vertex);
-  const GLuint fs = compile(GL_FRAGMENT_SHADER, fragment);
+  const GLuint vs = map_renderer_test::compile_shader(GL_VERTEX_SHADER, vertex);
+  const GLuint fs = map_renderer_test::compile_shader(GL_FRAGMENT_SHADER, fragment);
   glAttachShader(program, vs);
   glAttachShader(program, fs);
   glLinkProgram(program);
@@ -115,7 +101,7 @@ Rgba draw(const std::string& vertex, const std::string& fragment, const Names& n
   glVertexAttribPointer(GLuint(coord), 2, GL_FLOAT, GL_FALSE, 0, corners);
   set_constant_attribute(program, names.tex_coord, {0.5f, d.t, 0, 1});
   set_constant_attribute(program, names.offset, {0, 0, 0, 0});
-  set_constant_attribute(program, names.color, {1, 1, 1, 1});
+  set_constant_attribute(program, names.color, {1, 1, 1, d.alpha});
   set_constant_attribute(program, names.id, d.id);
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, texture);
@@ -161,6 +147,7 @@ void set_glsl_uniforms(GLuint program, const Sequence_draw& d)
     glUniformMatrix4fv(glGetUniformLocation(program, name), 1, GL_FALSE, identity);
   glUniform2f(glGetUniformLocation(program, "opacityXoffsetY"), d.opacity, d.offset_y);
   glUniform1f(glGetUniformLocation(program, "opacity"), d.opacity);
+  glUniform1f(glGetUniformLocation(program, "fade_out"), d.fade_out);
   glUniform4f(glGetUniformLocation(program, "highlight_color"), d.highlight[0], d.highlight[1],
               d.highlight[2], d.highlight[3]);
 }
@@ -349,6 +336,77 @@ TEST_F(Sequence_hlsl_beside_glsl, area_programs_draw_as_the_glsl_programs)
        {0.25f, 1, 0, orange, an_id},
        picked},
   });
+}
+
+// Every program that reads the vertex alpha applies the fade group's alpha
+// g to its byte b as a rewrite of the vertex would store it,
+// floor(b*g/255): the Direct3D forms as the GLSL programs, to the byte.
+TEST_F(Sequence_hlsl_beside_glsl, programs_apply_the_fade_as_the_rewritten_vertex_byte)
+{
+  struct Program {
+    const char* what;
+    const char* hlsl;
+    int matrices;
+    std::vector<float> (*members)(float fade_out); // after the matrices
+    const char *glsl_vertex, *glsl_fragment;
+    const Names& glsl_names;
+    bool pick; // writes the identifier where the faded alpha is at least one byte
+  };
+  const Program programs[] = {
+      {"point", "seq_render_point", 2,
+       [](float f) {
+         return std::vector<float>{1, f};
+       },
+       mr::point_normal_vertex_source, mr::point_normal_fragment_source, point_and_area_names,
+       false},
+      {"point pick", "seq_render_point_pick", 2, [](float f) { return std::vector<float>{f}; },
+       mr::point_pick_vertex_source, mr::point_pick_fragment_source, point_and_area_names, true},
+      {"line", "seq_render_line", 3,
+       [](float f) {
+         return std::vector<float>{1, 0, f};
+       },
+       mr::line_normal_vertex_source, mr::line_normal_fragment_source, line_names, false},
+      {"area", "seq_render_area", 2,
+       [](float f) {
+         return std::vector<float>{1, f};
+       },
+       mr::area_normal_vertex_source, mr::area_normal_fragment_source, point_and_area_names, false},
+      {"area halo (the renderer program)", "seq_render_area", 2,
+       [](float f) {
+         return std::vector<float>{1, f};
+       },
+       mr::area_halo_vertex_source, mr::area_halo_fragment_source, point_and_area_names, false},
+  };
+  // (base byte, group byte): floor, not rounding (200, 200 gives 156, not
+  // 157); the pick threshold (2, 127 gives 0 and 2, 128 gives 1); the ends.
+  const int fades[][2] = {{200, 200}, {255, 128}, {2, 127}, {2, 128}, {77, 0},
+                          {128, 255}, {255, 255}, {1, 254}, {254, 1}};
+  for (const Program& p : programs) {
+    for (const auto& bg : fades) {
+      const int expected = bg[0] * bg[1] / 255;
+      // Both texels are opaque: where a program samples does not matter.
+      Sequence_draw d{0.25f, 1, 0, orange, an_id};
+      d.alpha = float(bg[0]) / 255.0f;
+      d.fade_out = float(255 - bg[1]);
+      const std::string base = p.hlsl;
+      const Rgba hlsl = draw(
+          read_text(base + ".vs.glsl"), read_text(base + ".ps.glsl"), hlsl_names, texture_, d,
+          [&](GLuint program) { set_hlsl_constants(program, p.matrices, p.members(d.fade_out)); });
+      const Rgba glsl = draw(p.glsl_vertex, p.glsl_fragment, p.glsl_names, texture_, d,
+                             [&](GLuint program) { set_glsl_uniforms(program, d); });
+      const std::string where = std::string(p.what) + ", base " + std::to_string(bg[0]) +
+                                ", group " + std::to_string(bg[1]);
+      if (p.pick) {
+        EXPECT_EQ(hlsl, (expected > 0 ? picked : Rgba{0, 0, 0, 0})) << where;
+        EXPECT_EQ(hlsl, glsl) << where;
+      } else {
+        // The colour channels part by design (the OpenGL programs
+        // premultiply by the faded alpha); the alpha is the fade.
+        EXPECT_EQ(hlsl[3], expected) << where;
+        EXPECT_EQ(hlsl[3], glsl[3]) << where;
+      }
+    }
+  }
 }
 
 } // namespace

@@ -6,15 +6,18 @@
 float4x4 pos_matrix : register(c0);
 float4x4 tex_matrix : register(c4);
 float opacity : register(c8);
+float fade_out : register(c9);
 #define world_matrix_ pos_matrix
 #define texture_matrix_ tex_matrix
 #define opacity_ opacity
+#define fade_out_ fade_out
 #else
 cbuffer constants : register(b0)
 {
   float4x4 world_matrix_;
   float4x4 texture_matrix_;
   float opacity_;
+  float fade_out_; // 255 minus the fade group's alpha byte; 0 draws unfaded
 };
 #endif
 
@@ -38,7 +41,7 @@ Pixel_in vs_main(Vertex_in v, out float4 position : CLIP_POSITION)
   Pixel_in p;
   position = mul(float4(v.coord, 0.0, 1.0), world_matrix_);
   p.tex_coord = mul(float4(v.tex_coord, 0.0, 0.0), texture_matrix_).xy + float2(0.5, 0.5);
-  p.color = v.color * float4(1.0, 1.0, 1.0, opacity_);
+  p.color = float4(v.color.rgb, faded_alpha(v.color.a, fade_out_) * opacity_);
   return p;
 }
 

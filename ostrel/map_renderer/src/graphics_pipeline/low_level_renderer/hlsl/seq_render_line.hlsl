@@ -6,10 +6,12 @@ float4x4 pos_matrix : register(c0);
 float4x4 o_matrix : register(c4);
 float4x4 tex_matrix : register(c8);
 float2 opacityXoffsetY : register(c12);
+float fade_out : register(c13);
 #define world_matrix_ pos_matrix
 #define anti_scale_rotate_ o_matrix
 #define texture_matrix_ tex_matrix
 #define opacity_x_offset_y_ opacityXoffsetY
+#define fade_out_ fade_out
 #else
 cbuffer constants : register(b0)
 {
@@ -17,6 +19,7 @@ cbuffer constants : register(b0)
   float4x4 anti_scale_rotate_;
   float4x4 texture_matrix_;
   float2 opacity_x_offset_y_; // opacity, then the halo's texture offset
+  float fade_out_; // 255 minus the fade group's alpha byte; 0 draws unfaded
 };
 #endif
 
@@ -43,7 +46,7 @@ Pixel_in vs_main(Vertex_in v, out float4 position : CLIP_POSITION)
   float4 o = float4(v.offset, 0.0, 0.0);
   position = mul(m + mul(o, anti_scale_rotate_), world_matrix_);
   p.tex_coord = mul(float4(v.tex_coord, 0.0, 1.0), texture_matrix_).xy;
-  p.color = v.color * float4(1.0, 1.0, 1.0, opacity_x_offset_y_.x);
+  p.color = float4(v.color.rgb, faded_alpha(v.color.a, fade_out_) * opacity_x_offset_y_.x);
   return p;
 }
 

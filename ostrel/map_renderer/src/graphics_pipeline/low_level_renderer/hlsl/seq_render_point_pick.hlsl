@@ -4,13 +4,16 @@
 #if defined(DIRECT3D_9)
 float4x4 world_matrix : register(c0);
 float4x4 matrix_anti_sr : register(c4);
+float fade_out : register(c8);
 #define world_matrix_ world_matrix
 #define anti_scale_rotate_ matrix_anti_sr
+#define fade_out_ fade_out
 #else
 cbuffer constants : register(b0)
 {
   float4x4 world_matrix_;
   float4x4 anti_scale_rotate_;
+  float fade_out_; // 255 minus the fade group's alpha byte; 0 draws unfaded
 };
 #endif
 
@@ -39,7 +42,7 @@ Pixel_in vs_main(Vertex_in v, out float4 position : CLIP_POSITION)
   float4 o = float4(v.offset, 0.0, 0.0);
   position = mul(m + mul(o, anti_scale_rotate_), world_matrix_);
   p.tex_coord = v.tex_coord;
-  p.color = v.color;
+  p.color = float4(v.color.rgb, faded_alpha(v.color.a, fade_out_));
   p.id = float4(v.id.rgb, 1.0);
   return p;
 }

@@ -17,3 +17,12 @@ SamplerState point_sample : register(s0);
 #define VERTEX_ID COLOR1
 #define PIXEL_TARGET SV_TARGET
 #endif
+
+// The vertex alpha under a fade group's alpha (fade_out = 255 minus its
+// byte): the byte a rewrite of the vertex would store, floor(b*g/255), so
+// that members of a group draw as labels whose vertices were rewritten.
+float faded_alpha(float a, float fade_out)
+{
+  float base = floor(a * 255.0 + 0.5);
+  return floor(base * (255.0 - fade_out) / 255.0) * (1.0 / 255.0);
+}
