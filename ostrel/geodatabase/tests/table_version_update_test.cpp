@@ -12,6 +12,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
+#include <utility>
+#include <vector>
 
 using namespace Wexo_ostrel;
 using namespace Wexo_ostrel::Geodatabase;
@@ -27,13 +30,15 @@ protected:
       expect_sound_file();
     Catalog_test::TearDown();
   }
-  // The fixture's tracked feature class with a nullable Depth.
-  std::shared_ptr<Table> tracked(const std::string& name)
+  // The fixture's tracked feature class, with a nullable Depth after its
+  // shape unless plain.
+  std::shared_ptr<Table> tracked(const std::string& name, bool plain = false)
   {
     Table_definition definition = storage_test::feature_class(name, true);
-    definition.add_field(
-        Field_definition("Depth", Value_type::float64, Field_definition::nullable, 0),
-        Create_option::fail_existing);
+    if (!plain)
+      definition.add_field(
+          Field_definition("Depth", Value_type::float64, Field_definition::nullable, 0),
+          Create_option::fail_existing);
     return Table_schema::create(db_, definition, Create_option::fail_existing);
   }
   // Every version in rowid order, its GlobalID told by whether it is the
@@ -139,14 +144,23 @@ TEST_F(Table_version_update, updates_store_the_versions_the_view_trigger_stores)
 TEST_F(Table_version_update, a_view_with_a_trigger_of_its_own_keeps_updating_through_it)
 {
   // Made after the table has updated directly once, so that the change of
-  // the schema must be noticed.
-  for (const std::string kind : {"", "temp "}) {
-    SCOPED_TRACE(kind);
-    const std::string name = kind.empty() ? "Wells" : "Springs";
-    std::shared_ptr<Table> table = tracked(name);
+  // the schema must be noticed; also when those updates read the schema
+  // once under a hold, which must not outlive the hold.
+  const std::vector<std::pair<std::string, bool>> runs = {
+      {"", false}, {"temp ", false}, {"", true}, {"temp ", true}};
+  for (const std::pair<std::string, bool>& run : runs) {
+    const std::string& kind = run.first;
+    const bool held = run.second;
+    SCOPED_TRACE(kind + (held ? "held" : ""));
+    const std::string name = (kind.empty() ? "Wells" : "Springs") + std::string(held ? "Held" : "");
+    std::shared_ptr<Table> table = tracked(name, true);
     in_transaction([&] {
       table->insert({{"NAME", "a"}});
+      std::optional<Table::Version_schema_hold> hold;
+      if (held)
+        hold.emplace(*table);
       table->update(1, {{"NAME", "b"}});
+      table->update(1, {{"NAME", "b2"}});
     });
     db_->execute_sql_("create table " + name + "_seen (NAME text)");
     db_->execute_sql_("create " + kind + "trigger " + name + "_evw_seen instead of update on " +
