@@ -5,12 +5,14 @@
 // view carries a trigger of its own keeps going through the view.
 #include "catalog_fixture.h"
 
+#include "geodatabase/change_tracking.h"
 #include "geodatabase/geodatabase_exception.h"
 #include "geodatabase/table.h"
 #include "geodatabase/table_schema.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <utility>
@@ -55,6 +57,12 @@ protected:
         " v order by gdb_archive_oid");
     all.push_back(value("select seq from sqlite_sequence where name = '" + table + "'"));
     return all;
+  }
+  // How often a log saw the update trigger of the table's edit view start.
+  static long update_trigger_runs(const storage_test::Sql_log& log, const std::string& table)
+  {
+    const std::vector<std::string>& statements = log.statements();
+    return std::count(statements.begin(), statements.end(), "-- TRIGGER " + table + "_evw_update");
   }
   void in_transaction(const std::function<void()>& work)
   {
@@ -115,6 +123,7 @@ TEST_F(Table_version_update, updates_store_the_versions_the_view_trigger_stores)
       for (const Update_case& update : updates) {
         SCOPED_TRACE(update.set);
         bool refused = false;
+        storage_test::Sql_log log(storage_test::connection_of(db_).handle());
         try {
           ours->update(update.object_id, update.values);
         } catch (const No_rows_affected_exception&) {
@@ -122,6 +131,9 @@ TEST_F(Table_version_update, updates_store_the_versions_the_view_trigger_stores)
         } catch (const Common::Exception&) {
           refused = true;
         }
+        // Ours writes its versions itself, without the trigger.
+        EXPECT_EQ(0, update_trigger_runs(log, "Ours"));
+        log.clear();
         bool theirs_refused = false;
         try {
           db_->execute_sql_("update Theirs_evw set " + update.set +
@@ -129,6 +141,8 @@ TEST_F(Table_version_update, updates_store_the_versions_the_view_trigger_stores)
         } catch (const Common::Exception&) {
           theirs_refused = true;
         }
+        // The log does see the trigger run, wherever the view has the row.
+        EXPECT_EQ(update.object_id != 9 ? 1 : 0, update_trigger_runs(log, "Theirs"));
         EXPECT_EQ(theirs_refused, refused);
         refusal_met = refusal_met || refused;
       }
@@ -139,6 +153,32 @@ TEST_F(Table_version_update, updates_store_the_versions_the_view_trigger_stores)
   EXPECT_EQ((std::vector<std::string>{"1|'c'|7.25", "2|'b'|0.5", "4|'taken'|6.0"}),
             rows("select OBJECTID || '|' || quote(NAME) || '|' || quote(Depth) from Ours_evw "
                  "order by OBJECTID"));
+}
+
+TEST_F(Table_version_update, a_file_whose_update_trigger_was_made_again_still_updates_directly)
+{
+  // The view keeps the order the table was made with (Depth after the
+  // shape); the upgrade of an older file makes the update trigger again
+  // from the opened table, in the stored table's order (the shape last).
+  std::shared_ptr<Table> ours = tracked("Ours");
+  tracked("Theirs");
+  in_transaction([&] {
+    for (const std::string table : {"Ours", "Theirs"})
+      db_->execute_sql_("insert into " + table +
+                        "_evw (OBJECTID, NAME, GlobalID, Depth) values "
+                        "(1, 'a', '{00000000-0000-4000-8000-000000000001}', 1.5)");
+  });
+  const std::string made = value("select sql from sqlite_master where name = 'Ours_evw_update'");
+  update_change_tracking_update_triggers(db_);
+  ASSERT_NE(made, value("select sql from sqlite_master where name = 'Ours_evw_update'"));
+  in_transaction([&] {
+    storage_test::Sql_log log(handle());
+    ours->update(1, {{"NAME", "b"}, {"Depth", 2.5}});
+    EXPECT_EQ(0, update_trigger_runs(log, "Ours"));
+    db_->execute_sql_("update Theirs_evw set NAME = 'b', Depth = 2.5 where OBJECTID = 1");
+    EXPECT_EQ(1, update_trigger_runs(log, "Theirs"));
+  });
+  EXPECT_EQ(versions("Theirs"), versions("Ours"));
 }
 
 TEST_F(Table_version_update, a_view_with_a_trigger_of_its_own_keeps_updating_through_it)
