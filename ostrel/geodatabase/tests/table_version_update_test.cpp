@@ -181,6 +181,38 @@ TEST_F(Table_version_update, a_file_whose_update_trigger_was_made_again_still_up
   EXPECT_EQ(versions("Theirs"), versions("Ours"));
 }
 
+TEST_F(Table_version_update, a_view_of_other_text_than_the_librarys_updates_through_it)
+{
+  // Views made again by hand: the library's text in another column order
+  // still updates directly; a view that picks other rows does not.
+  struct View_case {
+    std::string name, columns, condition;
+    bool direct;
+  };
+  const std::string current = "gdb_to_date = julianday('9999-12-31 23:59:59')";
+  const std::vector<View_case> cases = {
+      {"Shape_last", R"("OBJECTID","NAME","GlobalID","Depth","SHAPE")", current, true},
+      {"Depth_first", R"("Depth","OBJECTID","NAME","GlobalID","SHAPE")", current, true},
+      {"Narrowed", R"("OBJECTID","NAME","GlobalID","SHAPE","Depth")",
+       current + " and NAME <> 'hidden'", false},
+  };
+  for (const View_case& view : cases) {
+    SCOPED_TRACE(view.name);
+    std::shared_ptr<Table> table = tracked(view.name);
+    table->insert({{"NAME", "a"}});
+    db_->execute_sql_("drop view " + view.name + "_evw");
+    db_->execute_sql_("create view \"" + view.name + "_evw\" as select " + view.columns +
+                      " from \"" + view.name + "\" where " + view.condition);
+    set_trigger_for_update(db_, table->describe());
+    in_transaction([&] {
+      storage_test::Sql_log log(handle());
+      table->update(1, {{"NAME", "b"}});
+      EXPECT_EQ(view.direct ? 0 : 1, update_trigger_runs(log, view.name));
+    });
+    EXPECT_EQ((std::vector<std::string>{"b"}), rows("select NAME from " + view.name + "_evw"));
+  }
+}
+
 TEST_F(Table_version_update, a_view_with_a_trigger_of_its_own_keeps_updating_through_it)
 {
   // Made after the table has updated directly once, so that the change of
