@@ -16,6 +16,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <optional>
 
 namespace Wexo_ostrel {
 namespace Geodatabase {
@@ -233,19 +234,67 @@ std::string version_insert_select_sql(const Table_definition& definition,
   return version_insert_select(definition, 1) + relation;
 }
 
+namespace {
+
+// The definition with its fields in the order the stored edit view lists
+// them. The view is written from the definition it was made with, whose
+// order an opened table does not keep (its fields come in the stored
+// table's order, the shape last), so the texts are built again in the
+// view's own order. Empty when the view's columns are not the definition's
+// fields, each once.
+std::optional<Table_definition> in_view_order(std::shared_ptr<Database>& db,
+                                              const Table_definition& definition)
+{
+  const std::vector<Field_definition>& fields = definition.get_fields_();
+  std::vector<bool> taken(fields.size(), false);
+  std::vector<Field_definition> ordered;
+  Cursor columns = db->query("select name from pragma_table_info(?1, 'main')");
+  columns.bind(1, view_of(definition));
+  while (columns.next()) {
+    const std::string name = columns["name"];
+    std::size_t at = 0;
+    while (at < fields.size() && (taken[at] || is_change_tracking_field(fields[at].get_name()) ||
+                                  !names_equal(unquote_name(fields[at].get_name()), name)))
+      ++at;
+    if (at == fields.size())
+      return std::nullopt;
+    taken[at] = true;
+    ordered.push_back(fields[at]);
+  }
+  // The fields the view leaves out keep their places after its columns.
+  for (std::size_t at = 0; at < fields.size(); ++at)
+    if (!taken[at]) {
+      if (!is_change_tracking_field(fields[at].get_name()))
+        return std::nullopt;
+      ordered.push_back(fields[at]);
+    }
+  Table_definition result = definition;
+  result.get_fields_() = std::move(ordered);
+  return result;
+}
+
+} // namespace
+
 bool versions_update_directly(std::shared_ptr<Database>& db, const Table_definition& definition)
 {
   if (!definition.get_change_tracked() || definition.get_fields_().empty())
     return false;
   const std::string view = view_of(definition);
+  const std::optional<Table_definition> written = in_view_order(db, definition);
+  if (!written)
+    return false;
   std::string view_sql;
   try {
-    view_sql = table_view_sql(definition);
+    view_sql = table_view_sql(*written);
   } catch (const Invalid_argument_exception&) {
     return false;
   }
   const std::string expected_view = stored_schema_text(view_sql, "create view ", "CREATE VIEW ");
-  const std::string expected_update = stored_trigger_text(update_trigger_sql(definition));
+  // The update trigger is written with the view, in its order; the upgrade
+  // of an older file at its open makes it again from the opened table, in
+  // the stored table's order.
+  const std::string expected_update = stored_trigger_text(update_trigger_sql(*written));
+  const std::string refreshed_update = stored_trigger_text(update_trigger_sql(definition));
   bool view_found = false;
   bool update_found = false;
   Cursor items = db->query(
@@ -274,7 +323,7 @@ bool versions_update_directly(std::shared_ptr<Database>& db, const Table_definit
     // trigger on the view might.
     if (name == view + "_insert" || name == view + "_delete")
       continue;
-    if (name != view + "_update" || sql != expected_update)
+    if (name != view + "_update" || (sql != expected_update && sql != refreshed_update))
       return false;
     update_found = true;
   }

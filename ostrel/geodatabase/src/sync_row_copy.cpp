@@ -28,6 +28,7 @@
 #include <algorithm>
 #include <limits>
 #include <new>
+#include <optional>
 
 namespace Wexo_ostrel {
 namespace Geodatabase {
@@ -360,6 +361,10 @@ void copy_rows_(Database_command& command, const Table_definition& definition, C
   if (versions != nullptr)
     for (const std::string& name : get_fields_to_copy(definition, true, false))
       names.push_back(unquote_name(name));
+  // The copy changes no schema: the table's check of it is made once.
+  std::optional<Table::Version_schema_hold> schema_hold;
+  if (versions != nullptr)
+    schema_hold.emplace(*versions);
   source.reset();
   while (source.next()) {
     const boost::uuids::uuid global_id = source.get_global_id();

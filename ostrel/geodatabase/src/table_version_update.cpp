@@ -64,6 +64,8 @@ Database_command* Table::version_update_command_(const std::vector<std::string>&
   if (!definition_.get_change_tracked() || !db_->in_transaction() ||
       dynamic_cast<const Sqlite_database*>(&db_->connection()) == nullptr)
     return nullptr;
+  if (kept.held && kept.checked)
+    return version_for_(names, object_id);
   // Any change of the file's schema or of the connection's temporary one
   // (a trigger made or dropped, from here or another connection) has the
   // view and its triggers read again.
@@ -97,6 +99,13 @@ Database_command* Table::version_update_command_(const std::vector<std::string>&
     kept.schema_version = schema_version;
     kept.temp_schema_version = temp_schema_version;
   }
+  kept.checked = kept.held;
+  return version_for_(names, object_id);
+}
+
+Database_command* Table::version_for_(const std::vector<std::string>& names, long long object_id)
+{
+  Version_update_& kept = version_update_;
   if (!kept.allowed)
     return nullptr;
   if (!kept.store || kept.fields != names) {
@@ -144,6 +153,18 @@ Database_command* Table::version_update_command_(const std::vector<std::string>&
   if (near > 1 || (near == 1 && kept.old_row == 0))
     return nullptr;
   return &store;
+}
+
+Table::Version_schema_hold::Version_schema_hold(Table& table) : table_(table)
+{
+  table_.version_update_.held = true;
+  table_.version_update_.checked = false;
+}
+
+Table::Version_schema_hold::~Version_schema_hold()
+{
+  table_.version_update_.held = false;
+  table_.version_update_.checked = false;
 }
 
 void Table::update_version_()

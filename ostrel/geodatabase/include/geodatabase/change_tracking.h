@@ -63,9 +63,11 @@ std::string version_insert_select_sql(const Table_definition& definition,
                                       const std::string& relation);
 
 // Whether updates may write new versions in the table itself: the file's
-// edit view reads as create_table_view makes it, its update trigger has the
-// current text, and no other trigger on the view, in the file or among the
-// connection's temporary ones, could act on an update.
+// edit view reads as create_table_view makes it (with the fields in the
+// order the view lists them, which may be other than the definition's), its
+// update trigger has the current text in that order or the definition's,
+// and no other trigger on the view, in the file or among the connection's
+// temporary ones, could act on an update.
 bool versions_update_directly(std::shared_ptr<Database>& db, const Table_definition& definition);
 // The versions of object id ?1 whose end date the update trigger takes for
 // the infinite one: per version its rowid, 1 where the end date is the

@@ -145,6 +145,20 @@ public:
   // bound new one; nothing when the object had none. A refused new version
   // leaves the old one current and raises.
   void update_version_();
+  // While one lives, version_update_command_ reads the file's schema
+  // version once, at its first call, instead of at every call: for a run of
+  // updates inside one transaction that makes no schema change of its own
+  // (a sync apply's updated rows). The next call after it goes reads again.
+  class Version_schema_hold {
+  public:
+    explicit Version_schema_hold(Table& table);
+    ~Version_schema_hold();
+    Version_schema_hold(const Version_schema_hold&) = delete;
+    Version_schema_hold& operator=(const Version_schema_hold&) = delete;
+
+  private:
+    Table& table_;
+  };
   // With the cascades of the table's relationship classes.
   void delete_rows(const std::vector<long long>& object_ids);
   // Without the ownership check; through_view routes the delete through
@@ -567,10 +581,15 @@ private:
     std::vector<int> kept;
     // The current version's rowid found for the update under way; 0: none.
     long long old_row = 0;
+    // Set by a Version_schema_hold; checked: the schema was read under it.
+    bool held = false;
+    bool checked = false;
   };
   Version_update_ version_update_;
   // An update of the table or its view, geometries bound as stored.
   std::unique_ptr<Database_command> make_update_command_();
+  // version_update_command_ past its schema check.
+  Database_command* version_for_(const std::vector<std::string>& names, long long object_id);
   // What the names of an update's values come to. Edits of many rows name
   // the same fields each time: it is worked out again only when the names,
   // the read-only fields or the geometry rule differ from the last call's.
