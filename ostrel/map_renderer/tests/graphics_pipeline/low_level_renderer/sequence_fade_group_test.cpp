@@ -463,14 +463,21 @@ TEST_F(Fade_group_test, lines_and_areas_draw_as_twins_with_rewritten_vertices)
   square->line_to(10, -10);
   square->line_to(10, 10);
   square->line_to(-10, 10);
+  // The line crosses the area's corner, so the two must draw in one order
+  // in both buffers: sequences of equal z-order keys draw by address, which
+  // would make the frames depend on what the process allocated before.
+  struct Part {
+    std::shared_ptr<Symbol> symbol;
+    std::shared_ptr<Geometry::Geometry> geometry;
+    Sequence_z_order z;
+  };
+  const std::array<Part, 2> parts{{{fill, square, {0, 0, 0}}, {line, path, {1, 0, 0}}}};
   const auto build = [&](const std::shared_ptr<Graphic_buffer>& b) {
     auto all = Multi_sequence::create();
-    for (const auto& [symbol, geometry] :
-         {std::pair<std::shared_ptr<Symbol>, std::shared_ptr<Geometry::Geometry>>{fill, square},
-          {line, path}}) {
-      auto made =
-          b->create_sequence_factory(Sequence_factory_mode::all, -1.0, 1.0)
-              ->create(symbol, geometry, {0, 0, 0}, 0, 7, {}, Line_connector_mode::as_symbol);
+    for (const Part& part : parts) {
+      auto made = b->create_sequence_factory(Sequence_factory_mode::all, -1.0, 1.0)
+                      ->create(part.symbol, part.geometry, part.z, 0, 7, {},
+                               Line_connector_mode::as_symbol);
       EXPECT_TRUE(made);
       made->add_to_buffer(b);
       for (const auto& m : made->members())
