@@ -106,7 +106,8 @@ std::string spiky_ring()
 // Geodesic rings against GeographicLib's PolygonArea to within the
 // rounding of the sums (a few hundredths of a square metre on the largest
 // terms), both ways round: far below the refinement's tolerance, which the
-// projected measure leaves behind on large rings.
+// projected measure leaves behind on large rings. The expected areas are
+// printed by tests/data/polygon_area_fixture_generator.cc.
 TEST(Geodetic_area, geodesic_rings_match_polygon_area_to_rounding)
 {
   struct Case {
