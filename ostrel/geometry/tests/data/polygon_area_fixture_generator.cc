@@ -64,7 +64,8 @@ int main()
   };
   for (const auto& ring : rings)
     std::printf("%s: %.17g\n", ring[0], ring_area(wgs84, parse(ring[1])));
-  std::printf("Clarke 1866: %.17g\n", ring_area(clarke1866, parse("-100 30;-100 45;-80 45;-80 30")));
+  std::printf("Clarke 1866: %.17g\n",
+              ring_area(clarke1866, parse("-100 30;-100 45;-80 45;-80 30")));
 
   // The test's spiky ring: 2,000 vertices round (-40, -30) at radii 1.8-3 degrees.
   Ring spiky;
