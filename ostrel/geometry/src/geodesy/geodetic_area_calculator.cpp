@@ -404,8 +404,12 @@ Geodetic_area_calculator::execute_clipped_polygon_geodetic_area_(const Equal_are
 
 bool Geodetic_area_calculator::geodesic_area_in_closed_form_(const Polygon& polygon, double& area)
 {
+  // The edge scan first: most polygons go to the projected measure, and
+  // need none of the series the edge areas set up.
+  if (has_few_long_edges(polygon, m_semi_major_axis))
+    return false;
   const Geodesic_edge_area edges(m_semi_major_axis, m_eccentricity_squared);
-  if (!edges.usable() || has_few_long_edges(polygon, m_semi_major_axis))
+  if (!edges.usable())
     return false;
   // The ring bounds its area in the longitude-latitude plane, edge by edge
   // the area between the edge and the equator. An edge on a pole runs along
