@@ -506,7 +506,7 @@ void Directions_name_generator::reorder_local_names_(Names& names) const
 void Names_sort::sort(Road_names& road_names)
 {
   if (!road_names.empty() && road_names.front().size() == 1) {
-    sort_primaries_(road_names, nullptr);
+    sort_primaries_(road_names);
     return;
   }
   std::vector<int> levels;
@@ -514,37 +514,15 @@ void Names_sort::sort(Road_names& road_names)
   pass_backward_(road_names, levels);
 }
 
-void Names_sort::sort(Road_names& road_names, const std::vector<std::uint8_t>& repeats)
-{
-  assert(repeats.size() == road_names.size() && "one repeat flag per record");
-  if (!road_names.empty() && road_names.front().size() == 1) {
-    sort_primaries_(road_names, repeats.data());
-    return;
-  }
-  sort(road_names);
-}
-
-void Names_sort::sort_primaries_(Road_names& road_names, const std::uint8_t* repeats)
+void Names_sort::sort_primaries_(Road_names& road_names)
 {
   // With no alternates to bring forward, the forward pass only writes a
   // road's name as the record before wrote it, and leaves no pair at level
   // 1, where alone the backward pass would change anything.
-  //
-  // A record that repeats the one before, as that one was read, compares
-  // 0 with it when the record before kept its name; when that one took
-  // its own predecessor's writing (level 1, and the levels are symmetric)
-  // the repeat is at level 1 from the new writing too, and takes it.
-  bool written = false;
   for (std::size_t j = 1; j < road_names.size(); ++j) {
     const Name& current = road_names[j - 1].front();
     Name& next = road_names[j].front();
-    if (repeats != nullptr && repeats[j] != 0) {
-      if (written)
-        next = current;
-      continue;
-    }
-    written = current.compare(next) == 1;
-    if (written)
+    if (current.compare(next) == 1)
       next = current;
   }
 }
@@ -555,6 +533,11 @@ void Names_sort::sort_shared_primaries(Road_names& road_names,
   // As sort_primaries_: a run's first record compares with the record
   // before as the sort left it, which is its run's first record's list;
   // a run's later records, read alike, end as their first one does.
+  //
+  // A record that repeats the one before, as that one was read, compares
+  // 0 with it when the record before kept its name; when that one took
+  // its own predecessor's writing (level 1, and the levels are symmetric)
+  // the repeat is at level 1 from the new writing too, and takes it.
   assert(owners.size() == road_names.size() && "one owner per record");
   for (std::size_t j = 1; j < road_names.size(); ++j) {
     if (owners[j] != static_cast<std::int32_t>(j))

@@ -301,11 +301,6 @@ public:
   // A forward pass, then a backward one; every record has the same number
   // of names, at least one.
   static void sort(Road_names& road_names);
-  // The same for names of which the caller knows some records to hold
-  // the very names of the record before (repeats[j] not 0 for record j;
-  // one entry per record): with one name per record, each such record
-  // takes what the sort made of the one before without a comparison.
-  static void sort(Road_names& road_names, const std::vector<std::uint8_t>& repeats);
   // The same with one name per record, for records of which the caller
   // keeps one list per run of records read alike: record j's list is
   // that of record owners[j] (owners[j] <= j, a run's first record its
@@ -320,8 +315,8 @@ private:
   static void pass_forward_(Road_names& road_names, std::vector<int>& levels);
   static void pass_backward_(Road_names& road_names, const std::vector<int>& levels);
   // Both passes when every record has one name, which cuts them to the
-  // forward pass's copies; repeats as above, or null.
-  static void sort_primaries_(Road_names& road_names, const std::uint8_t* repeats);
+  // forward pass's copies.
+  static void sort_primaries_(Road_names& road_names);
   // Whether a record's primary stops at the next record, or the alternate
   // goes on there as an alternate.
   static bool is_name_changes_(const Name& primary, const Name& alternate, Names& next);

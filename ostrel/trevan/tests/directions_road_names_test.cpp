@@ -330,19 +330,14 @@ TEST(Names_sort, primaries_are_aligned_along_the_route)
     Road_names route = read;
     trevan::Names_sort::sort(route);
     EXPECT_EQ(c.sorted, route_text(route)) << c.what;
-    // Told which records were read exactly as the one before, the sort
-    // gives the same route without comparing those.
+    if (!read.empty() && read.front().size() != 1)
+      continue;
+    // Kept as one list per run of records read exactly as the one before
+    // (the later lists of a run hold anything, here a placeholder), the
+    // sort gives the same route read through each record's run.
     std::vector<std::uint8_t> repeats(read.size(), 0);
     for (std::size_t j = 1; j < read.size(); ++j)
       repeats[j] = route_text({read[j]}) == route_text({read[j - 1]}) ? 1 : 0;
-    Road_names told = read;
-    trevan::Names_sort::sort(told, repeats);
-    EXPECT_EQ(c.sorted, route_text(told)) << c.what << " (told the repeats)";
-    if (!read.empty() && read.front().size() != 1)
-      continue;
-    // Kept as one list per run of repeats (the later lists of a run hold
-    // anything, here a placeholder), the sort gives the same route read
-    // through each record's run.
     std::vector<std::int32_t> owners(read.size(), 0);
     Road_names shared = read;
     for (std::size_t j = 0; j < read.size(); ++j) {
