@@ -60,9 +60,9 @@ unsigned int Bit_stream::read_bits(void* destination, unsigned int n)
     if (32 - old < b) {
       read_buffer();
       value |= word_ << (32 - old);
-      bit_position_ = static_cast<std::uint8_t>(old + b - 32);
+      bit_position_ = old + b - 32;
     } else {
-      bit_position_ = static_cast<std::uint8_t>(old + b);
+      bit_position_ = old + b;
     }
     out[j] = static_cast<unsigned char>(value & (0xFFu >> (8 - b)));
     left -= b;
@@ -81,7 +81,7 @@ std::uint64_t Bit_stream::read_value_slow_(unsigned int n)
   unsigned int available = 32u - bit_position_;
   if (n <= available) {
     std::uint64_t value = word_ >> bit_position_;
-    bit_position_ = static_cast<std::uint8_t>(bit_position_ + n);
+    bit_position_ += n;
     return n == 64 ? value : value & ((std::uint64_t{1} << n) - 1);
   }
   std::uint64_t value = available == 0 ? 0 : (word_ >> bit_position_);
@@ -92,7 +92,7 @@ std::uint64_t Bit_stream::read_value_slow_(unsigned int n)
     std::uint64_t part = take == 32 ? word_ : (word_ & ((std::uint32_t{1} << take) - 1));
     value |= part << got;
     got += take;
-    bit_position_ = static_cast<std::uint8_t>(take);
+    bit_position_ = take;
   }
   return value;
 }
@@ -127,7 +127,7 @@ std::uint16_t Bit_stream::read_uint16()
 {
   if (bit_position_ <= 16) {
     std::uint16_t value = static_cast<std::uint16_t>(word_ >> bit_position_);
-    bit_position_ = static_cast<std::uint8_t>(bit_position_ + 16);
+    bit_position_ += 16;
     return value;
   }
   if (bit_position_ == 32) {
@@ -139,7 +139,7 @@ std::uint16_t Bit_stream::read_uint16()
   std::uint32_t low = word_ >> bit_position_;
   read_buffer();
   std::uint32_t high = word_ & ((1u << (16 - r)) - 1);
-  bit_position_ = static_cast<std::uint8_t>(16 - r);
+  bit_position_ = 16 - r;
   return static_cast<std::uint16_t>(low | (high << r));
 }
 
@@ -155,7 +155,7 @@ std::uint32_t Bit_stream::read_uint32()
   std::uint32_t low = word_ >> old;
   read_buffer();
   std::uint32_t high = r == 32 ? 0 : (word_ & ((1u << (32 - r)) - 1));
-  bit_position_ = static_cast<std::uint8_t>(old);
+  bit_position_ = old;
   return r == 32 ? low : (low | (high << r));
 }
 
@@ -179,7 +179,7 @@ void Bit_stream::skip_bits(unsigned int n)
   unsigned int take = 32u - bit_position_;
   if (take > n)
     take = n;
-  bit_position_ = static_cast<std::uint8_t>(bit_position_ + take);
+  bit_position_ += take;
   unsigned int rest = n - take;
   unsigned int words = rest / 32;
   unsigned int bits = rest % 32;
@@ -189,11 +189,11 @@ void Bit_stream::skip_bits(unsigned int n)
     stream_->set_position(from + 4LL * words);
     reset();
     read_buffer();
-    bit_position_ = static_cast<std::uint8_t>(bits);
+    bit_position_ = bits;
   } else if (bits >= 1) {
     reset();
     read_buffer();
-    bit_position_ = static_cast<std::uint8_t>(bits);
+    bit_position_ = bits;
   }
 }
 
@@ -214,7 +214,7 @@ void Bit_stream::set_position(long long position)
   long long r = position % 4;
   stream_->set_position(position - r);
   read_buffer();
-  bit_position_ = static_cast<std::uint8_t>(8 * r);
+  bit_position_ = static_cast<std::uint32_t>(8 * r);
 }
 
 long long Bit_stream::remaining_bits()
