@@ -692,8 +692,8 @@ int new_rows_end(sqlite3_vtab_cursor* cursor)
 // A value whose stored form is what the typed read and the binding make
 // of it, put as it is stored: one engine call for the column instead of a
 // read and a NULL test, and no copy between. False where only the typed
-// reads can tell (a value they would change, the editor fields, a blob):
-// the value then goes through them.
+// reads can tell (a value they would change, a blob): the value then goes
+// through them.
 bool put_as_stored(sqlite3_context* context, Value_type type, const Bound_row_value& value)
 {
   // An object id is counted, never read.
