@@ -10,7 +10,6 @@
 // polygons hatched with horizontal lines: painted by one repeated tile,
 // drawn tile by tile as vectors (direct layers), and by Cairo filling each
 // with a repeating pattern of the same tile.
-#include "../paired_timing.h"
 #include "picture_compare.h"
 
 #include <benchmark/benchmark.h>
@@ -18,7 +17,6 @@
 #include <cairo.h>
 
 #include <cmath>
-#include <cstdio>
 #include <memory>
 #include <random>
 #include <vector>
@@ -194,38 +192,26 @@ struct Cairo_side {
   }
 };
 
-// Cairo given every vertex of the dense lines misses the picture check:
-// 0.7% more coverage, 364 pixels far apart.
-using bench_picture::same_picture;
-
-// The helper and Cairo taking turns; `speedup` is Cairo's time over the
-// helper's.
+// The helper and Cairo taking turns, their pictures compared first;
+// `speedup` is Cairo's time over the helper's. (Cairo given every vertex
+// of the dense lines misses the picture check: 0.7% more coverage, 364
+// pixels far apart.)
 void BM_canvas_draw(benchmark::State& state)
 {
   const Scene& s = scene(state.range(0) != 0);
   Helper_side ours;
   Cairo_side cairo;
-  ours.draw(s);
-  cairo.draw(s);
-  char why[160];
-  if (!same_picture(ours.bitmap, cairo.bitmap, why, sizeof why)) {
-    state.SkipWithError(why);
-    return;
-  }
-  bench_pair::Paired_clock clock;
-  for (auto _ : state)
-    clock.turn(
-        state,
-        [&] {
-          ours.draw(s);
-          benchmark::DoNotOptimize(ours.bitmap.getPixels());
-        },
-        [&] {
-          cairo.draw(s);
-          benchmark::DoNotOptimize(cairo.bitmap.getPixels());
-        });
-  clock.report(state);
-  state.SetItemsProcessed(state.iterations() * 2 * count);
+  bench_picture::time_if_same_picture(
+      state, ours.bitmap, cairo.bitmap,
+      [&] {
+        ours.draw(s);
+        benchmark::DoNotOptimize(ours.bitmap.getPixels());
+      },
+      [&] {
+        cairo.draw(s);
+        benchmark::DoNotOptimize(cairo.bitmap.getPixels());
+      },
+      2 * count);
 }
 BENCHMARK(BM_canvas_draw)
     ->Arg(0)
