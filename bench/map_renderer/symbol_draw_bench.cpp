@@ -86,28 +86,6 @@ std::shared_ptr<cim::Symbol> dashed_symbol()
   return symbol;
 }
 
-void BM_helper_dashed_symbol(benchmark::State& state)
-{
-  const Lines& l = lines();
-  SkBitmap b;
-  b.setConfig(SkBitmap::kARGB_8888_Config, side, side);
-  b.allocPixels();
-  auto canvas = std::make_shared<SkCanvas>(b);
-  mr::Canvas_draw_helper helper(true);
-  helper.set_device_scale(1, 1); // one point a pixel, y down
-  helper.set_canvas(canvas);
-  const auto symbol = dashed_symbol();
-  cim::Symbol_draw_helper& base = helper;
-  for (auto _ : state) {
-    canvas->clear(0);
-    for (const auto& g : l.geometries)
-      base.draw(symbol, g);
-    benchmark::DoNotOptimize(b.getPixels());
-  }
-  state.SetItemsProcessed(state.iterations() * count);
-}
-BENCHMARK(BM_helper_dashed_symbol)->Unit(benchmark::kMillisecond);
-
 SkBitmap target()
 {
   SkBitmap b;
@@ -115,6 +93,39 @@ SkBitmap target()
   b.allocPixels();
   return b;
 }
+
+// The lines drawn with the dashed symbol through the canvas helper into a
+// bitmap of its own, cleared before each frame.
+struct Helper_dashes {
+  SkBitmap bitmap = target();
+  std::shared_ptr<SkCanvas> canvas = std::make_shared<SkCanvas>(bitmap);
+  mr::Canvas_draw_helper helper{true};
+  std::shared_ptr<cim::Symbol> symbol = dashed_symbol();
+
+  Helper_dashes()
+  {
+    helper.set_device_scale(1, 1); // one point a pixel, y down
+    helper.set_canvas(canvas);
+  }
+  void draw(const Lines& l)
+  {
+    canvas->clear(0);
+    cim::Symbol_draw_helper& base = helper;
+    for (const auto& g : l.geometries)
+      base.draw(symbol, g);
+    benchmark::DoNotOptimize(bitmap.getPixels());
+  }
+};
+
+void BM_helper_dashed_symbol(benchmark::State& state)
+{
+  const Lines& l = lines();
+  Helper_dashes ours;
+  for (auto _ : state)
+    ours.draw(l);
+  state.SetItemsProcessed(state.iterations() * count);
+}
+BENCHMARK(BM_helper_dashed_symbol)->Unit(benchmark::kMillisecond);
 
 // Each line's pieces stroked by Cairo as one path at each width, with the
 // dash pattern given or none, into a bitmap of its own; red and blue
@@ -187,19 +198,8 @@ BENCHMARK(BM_cairo_dashed)->Unit(benchmark::kMillisecond);
 void BM_dashed_paired(benchmark::State& state)
 {
   const Lines& l = lines();
-  SkBitmap b = target();
-  auto canvas = std::make_shared<SkCanvas>(b);
-  mr::Canvas_draw_helper helper(true);
-  helper.set_device_scale(1, 1);
-  helper.set_canvas(canvas);
-  const auto symbol = dashed_symbol();
-  cim::Symbol_draw_helper& base = helper;
-  const auto ours = [&] {
-    canvas->clear(0);
-    for (const auto& g : l.geometries)
-      base.draw(symbol, g);
-    benchmark::DoNotOptimize(b.getPixels());
-  };
+  Helper_dashes helper;
+  const auto ours = [&] { helper.draw(l); };
   const auto whole = whole_lines();
   const double dashes[2] = {6, 3};
   Cairo_strokes cairo;
@@ -210,7 +210,8 @@ void BM_dashed_paired(benchmark::State& state)
   // The helper drops a vertex that falls into the pixel of the one kept
   // before, a dash's last one too, so a dash may stop up to a pixel short
   // of set_dash's: coverage to 0.5%, far pixels under one in 500.
-  bench_picture::time_if_same_picture(state, b, cairo.bitmap, ours, peer, 2 * count, 0.005, 500);
+  bench_picture::time_if_same_picture(state, helper.bitmap, cairo.bitmap, ours, peer, 2 * count,
+                                      0.005, 500);
 }
 BENCHMARK(BM_dashed_paired)->UseManualTime()->Unit(benchmark::kMillisecond);
 
