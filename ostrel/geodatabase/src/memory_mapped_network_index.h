@@ -262,6 +262,21 @@ public:
                          std::int32_t& count, const Fast_adjacency*& first,
                          bool& has_turn_restrictions);
 
+  // The ways on among count continuations from first, as a walk along a
+  // route counts them: those other than the way back (back_edge_eid in
+  // the back_along direction; 0 for none), each edge feature once per
+  // direction of travel at its first edge (edges without a feature are
+  // one feature). Their indexes, ascending, are appended to out.
+  void append_ways(const Fast_adjacency* first, std::int32_t count, std::int32_t back_edge_eid,
+                   bool back_along, std::vector<std::int32_t>& out);
+  // The same for a junction asked with no arrival edge or turns at every
+  // level, read straight from the flat adjacency table without the
+  // query's answer being written out first: false, with nothing appended,
+  // where the table does not answer it plainly (restrictions in use, or
+  // the junction's record must be read; query_adjacencies then).
+  bool append_plain_ways(std::int32_t at_junction_eid, bool forward, std::int32_t back_edge_eid,
+                         bool back_along, std::vector<std::int32_t>& out);
+
   std::int32_t get_edge_hierarchy_value(std::int32_t edge_eid) const
   {
     return edge_levels_.of(edge_eid);
@@ -449,6 +464,11 @@ private:
   template <bool restricted>
   std::int32_t keep_compact_adjacencies_(std::uint32_t begin, std::uint32_t end, bool forward,
                                          std::int32_t max_hierarchy);
+  // append_ways over count continuations, the k-th one's edge edge_of(k)
+  // and its direction along_of(k).
+  template <typename Edge_of, typename Along_of>
+  void append_ways_(std::int32_t count, Edge_of edge_of, Along_of along_of,
+                    std::int32_t back_edge_eid, bool back_along, std::vector<std::int32_t>& out);
 };
 
 // The common question, without an arrival edge or turns, about a record
@@ -607,6 +627,110 @@ inline std::int32_t Network_index::keep_compact_adjacencies_(std::uint32_t begin
     written += !(h > max_hierarchy || edge_restricted);
   }
   return written;
+}
+
+template <typename Edge_of, typename Along_of>
+inline void Network_index::append_ways_(std::int32_t count, Edge_of edge_of, Along_of along_of,
+                                        std::int32_t back_edge_eid, bool back_along,
+                                        std::vector<std::int32_t>& out)
+{
+  // Two edges of one feature can only leave here in one direction when
+  // that direction has a second way, so a direction's features are looked
+  // up (which costs more than the rest of the walk) from its second way on,
+  // its first one's then too. The first is kept either way.
+  struct Seen {
+    std::int32_t handle;
+    bool along;
+  };
+  constexpr std::int32_t local_size = 16;
+  Seen local[local_size];
+  std::vector<Seen> spilled;
+  if (count > local_size)
+    spilled.resize(static_cast<std::size_t>(count));
+  Seen* const seen = count > local_size ? spilled.data() : local;
+  std::size_t seen_count = 0;
+  std::int32_t first_edge[2] = {0, 0};
+  bool first_seen[2] = {false, false};
+  bool first_keyed[2] = {false, false};
+  for (std::int32_t k = 0; k < count; ++k) {
+    const std::int32_t edge = edge_of(k);
+    const bool along = along_of(k);
+    if (edge == back_edge_eid && along == back_along)
+      continue;
+    const std::size_t direction = along ? 0 : 1;
+    if (!first_seen[direction]) {
+      first_seen[direction] = true;
+      first_edge[direction] = edge;
+    } else {
+      if (!first_keyed[direction]) {
+        first_keyed[direction] = true;
+        seen[seen_count++] = {get_edge_source_handle(first_edge[direction]), along};
+      }
+      const std::int32_t handle = get_edge_source_handle(edge);
+      bool repeated = false;
+      for (std::size_t i = 0; i < seen_count && !repeated; ++i)
+        repeated = seen[i].handle == handle && seen[i].along == along;
+      if (repeated)
+        continue;
+      seen[seen_count++] = {handle, along};
+    }
+    out.push_back(k);
+  }
+}
+
+inline void Network_index::append_ways(const Fast_adjacency* first, std::int32_t count,
+                                       std::int32_t back_edge_eid, bool back_along,
+                                       std::vector<std::int32_t>& out)
+{
+  append_ways_(
+      count,
+      [first](std::int32_t k) { return first[static_cast<std::size_t>(k)].adjacent_edge_eid; },
+      [first](std::int32_t k) { return first[static_cast<std::size_t>(k)].is_along; },
+      back_edge_eid, back_along, out);
+}
+
+inline bool Network_index::append_plain_ways(std::int32_t at_junction_eid, bool forward,
+                                             std::int32_t back_edge_eid, bool back_along,
+                                             std::vector<std::int32_t>& out)
+{
+  assert(at_junction_eid >= 1 && at_junction_eid <= m_schema.max_junction_eid);
+  if (!compact_asked_)
+    ask_for_compact_adjacencies_();
+  // Where query_adjacencies would take them from, in the same order: at
+  // every level with no restrictions in use, each entry is kept.
+  if (plain_slot_heads_ != nullptr) {
+    const auto j = static_cast<std::size_t>(at_junction_eid);
+    const unsigned head = plain_slot_heads_[j];
+    const auto count = static_cast<std::int32_t>(head & Compact_adjacency_table::slot_count_mask);
+    if (count != 0) {
+      const Compact_adjacency_table::Slot& slot = plain_slots_[j];
+      const unsigned along = (forward ? head : ~head) >> Compact_adjacency_table::slot_count_bits;
+      append_ways_(
+          count,
+          [&slot](std::int32_t k) { return slot.entries[static_cast<std::size_t>(k)].edge_eid; },
+          [along](std::int32_t k) { return ((along >> k) & 1u) != 0; }, back_edge_eid, back_along,
+          out);
+      return true;
+    }
+  }
+  if (compact_ == nullptr || !plain_restrictions_)
+    return false;
+  const std::uint32_t begin = compact_->begin_of(at_junction_eid);
+  const std::uint32_t stop = compact_->end_of(at_junction_eid);
+  if (begin == stop)
+    return false;
+  const Compact_adjacency_table::Entry* const entries = compact_->entries() + begin;
+  append_ways_(
+      static_cast<std::int32_t>(stop - begin),
+      [entries](std::int32_t k) {
+        const std::int32_t signed_edge = entries[static_cast<std::size_t>(k)].signed_edge_eid;
+        return signed_edge < 0 ? -signed_edge : signed_edge;
+      },
+      [entries, forward](std::int32_t k) {
+        return (entries[static_cast<std::size_t>(k)].signed_edge_eid > 0) == forward;
+      },
+      back_edge_eid, back_along, out);
+  return true;
 }
 
 // Weight values are inline: route searches read one per adjacency.

@@ -47,53 +47,36 @@ const Fast_adjacency* every_adjacency(Memory_mapped_network_index::Network_index
   return first;
 }
 
-// The ways on among count continuations from first (see append_ways_on):
-// their indexes, appended to out.
-void append_ways_of(Memory_mapped_network_index::Network_index& index, const Fast_adjacency* first,
-                    std::int32_t count, std::int64_t back_edge_eid, std::vector<std::int32_t>& out)
+// The ways on at a junction (see append_ways_on) from its continuations,
+// appended to out.
+[[gnu::noinline]] void append_queried_ways(Memory_mapped_network_index::Network_index& index,
+                                           std::int64_t junction_eid, std::int64_t from_edge_eid,
+                                           std::int64_t turn_start_edge_eid, bool forward,
+                                           std::int32_t back_edge_eid, bool back_along,
+                                           std::vector<std::int32_t>& out)
 {
-  // Two edges of one feature can only leave here in one direction when
-  // that direction has a second way, so a direction's features are looked
-  // up (which costs more than the rest of the walk) from its second way on,
-  // its first one's then too. The first is kept either way.
-  struct Seen {
-    std::int32_t handle;
-    bool against;
-  };
-  constexpr std::int32_t local_size = 16;
-  Seen local[local_size];
-  std::vector<Seen> spilled;
-  if (count > local_size)
-    spilled.resize(static_cast<std::size_t>(count));
-  Seen* const seen = count > local_size ? spilled.data() : local;
-  std::size_t seen_count = 0;
-  std::int32_t first_edge[2] = {0, 0};
-  bool first_seen[2] = {false, false};
-  bool first_keyed[2] = {false, false};
-  for (std::int32_t k = 0; k < count; ++k) {
-    const auto& adjacency = first[k];
-    const bool against = !adjacency.is_along;
-    if (Network_view_ids::directed_eid(adjacency.adjacent_edge_eid, against) == back_edge_eid)
-      continue;
-    const std::size_t direction = against ? 1 : 0;
-    if (!first_seen[direction]) {
-      first_seen[direction] = true;
-      first_edge[direction] = adjacency.adjacent_edge_eid;
-    } else {
-      if (!first_keyed[direction]) {
-        first_keyed[direction] = true;
-        seen[seen_count++] = {index.get_edge_source_handle(first_edge[direction]), against};
-      }
-      const std::int32_t handle = index.get_edge_source_handle(adjacency.adjacent_edge_eid);
-      bool repeated = false;
-      for (std::size_t i = 0; i < seen_count && !repeated; ++i)
-        repeated = seen[i].handle == handle && seen[i].against == against;
-      if (repeated)
-        continue;
-      seen[seen_count++] = {handle, against};
-    }
-    out.push_back(k);
-  }
+  std::int32_t count = 0;
+  const Fast_adjacency* first =
+      every_adjacency(index, junction_eid, from_edge_eid, turn_start_edge_eid, forward, count);
+  index.append_ways(first, count, back_edge_eid, back_along, out);
+}
+
+// The same, a plain junction's straight from the index's flat table:
+// inline, since a route's every junction is asked in one loop.
+inline void append_ways_at(Memory_mapped_network_index::Network_index& index,
+                           std::int64_t junction_eid, std::int64_t from_edge_eid,
+                           std::int64_t turn_start_edge_eid, bool forward,
+                           std::int64_t back_edge_eid, std::vector<std::int32_t>& out)
+{
+  const std::int32_t back = index_edge(back_edge_eid);
+  const bool back_along = is_along(back_edge_eid);
+  if (from_edge_eid == Transportation_network_view::null_eid &&
+      turn_start_edge_eid == Transportation_network_view::null_eid &&
+      index.append_plain_ways(static_cast<std::int32_t>(junction_eid), forward, back, back_along,
+                              out))
+    return;
+  append_queried_ways(index, junction_eid, from_edge_eid, turn_start_edge_eid, forward, back,
+                      back_along, out);
 }
 
 [[noreturn]] void invalid(const char* operation)
@@ -380,10 +363,8 @@ void Transportation_network_view::append_ways_on(std::int64_t junction_eid,
 {
   constexpr const char* operation = VIEW_OPERATION("append_ways_on");
   check_adjacency_query_(junction_eid, from_edge_eid, turn_start_edge_eid, operation);
-  std::int32_t count = 0;
-  const Fast_adjacency* first =
-      every_adjacency(*m_index, junction_eid, from_edge_eid, turn_start_edge_eid, forward, count);
-  append_ways_of(*m_index, first, count, back_edge_eid, out);
+  append_ways_at(*m_index, junction_eid, from_edge_eid, turn_start_edge_eid, forward, back_edge_eid,
+                 out);
 }
 
 void Transportation_network_view::append_ways_on(const std::vector<Ways_query>& queries,
@@ -397,10 +378,8 @@ void Transportation_network_view::append_ways_on(const std::vector<Ways_query>& 
     if (query.junction_eid != null_eid) {
       check_adjacency_query_(query.junction_eid, query.from_edge_eid, query.from_edge_eid,
                              operation);
-      std::int32_t count = 0;
-      const Fast_adjacency* first = every_adjacency(
-          *m_index, query.junction_eid, query.from_edge_eid, query.from_edge_eid, true, count);
-      append_ways_of(*m_index, first, count, query.back_edge_eid, out);
+      append_ways_at(*m_index, query.junction_eid, query.from_edge_eid, query.from_edge_eid, true,
+                     query.back_edge_eid, out);
     }
     ends.push_back(static_cast<std::uint32_t>(out.size()));
   }

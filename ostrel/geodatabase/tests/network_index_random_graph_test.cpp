@@ -147,7 +147,10 @@ struct Written {
   std::int32_t mapped_adjacency_bytes = 0;
 };
 
-Written write_model(const Model& m, const Levels& levels, const std::string& base)
+// Each edge's feature handle (negative: none) by edge eid, where given, is
+// written as the first word of the edge's chain record.
+Written write_model(const Model& m, const Levels& levels, const std::string& base,
+                    const std::vector<std::int32_t>* handles = nullptr)
 {
   Bytes records, offsets;
   put<std::int32_t>(offsets, 0);
@@ -189,8 +192,21 @@ Written write_model(const Model& m, const Levels& levels, const std::string& bas
   f.mapped_adjacency_bytes = static_cast<std::int32_t>(records.size() / 2);
   f.mapped_profile_bytes = 0;
   f.mapped_edge_chain_bytes = 0;
+  std::int64_t chain_bytes = 0;
+  if (handles != nullptr) {
+    Bytes chains, chain_offsets;
+    for (std::int32_t e = 1; e <= max_edge_eid; ++e) {
+      put<std::int32_t>(chain_offsets, static_cast<std::int32_t>(chains.size()));
+      put<std::int32_t>(chains, (*handles)[static_cast<std::size_t>(e)]);
+    }
+    chain_bytes = static_cast<std::int64_t>(chains.size() + chain_offsets.size());
+    f.mapped_edge_chain_bytes = static_cast<std::int32_t>(chains.size());
+    f.max_edge_chain_record_bytes = 4;
+    f.contents[8] = std::move(chains);
+    f.contents[9] = std::move(chain_offsets);
+  }
   write_files(base, f);
-  return {static_cast<std::int64_t>(records.size() + offsets.size() + weights.size()),
+  return {static_cast<std::int64_t>(records.size() + offsets.size() + weights.size()) + chain_bytes,
           f.mapped_adjacency_bytes};
 }
 
@@ -434,4 +450,115 @@ TEST(Network_index_random_graph, one_level_answers_follow_restrictions_taken_and
   check_all(true);
   index.set_in_use_restrictions({}, {}, {}, unmatched_j, unmatched_e, unmatched_t);
   check_all(false);
+}
+
+// The ways on at a junction, as a walk along a route counts them: of the
+// continuations at every level, those other than the way back, each
+// feature once per direction at its first edge (edges without one are one
+// feature). Over any query's answer, and read straight from the flat
+// table where it answers plainly: one level (most junctions from a block
+// of their own, the others from the table's entries) and three (the
+// entries only), and not at all with restrictions in use or nothing
+// mapped.
+TEST(Network_index_random_graph, ways_on_drop_the_way_back_and_repeated_features_per_direction)
+{
+  const Model m = make_model(43);
+  // Few features, a quarter of the edges without one, so that two edges
+  // of one feature (or of none) often meet at a junction.
+  std::mt19937 random(7);
+  std::vector<std::int32_t> handles(max_edge_eid + 1, -1);
+  for (std::int32_t& handle : handles)
+    handle = random() % 4 == 0 ? -1 - static_cast<std::int32_t>(random() % 3)
+                               : static_cast<std::int32_t>(random() % 5);
+  const auto feature = [&](std::int32_t edge) {
+    return std::max(-1, handles[static_cast<std::size_t>(edge)]);
+  };
+  const Levels hierarchies[] = {{{max_edge_eid, 2}}, {{13000, 1}, {26000, 2}, {max_edge_eid, 3}}};
+  std::size_t dropped_back = 0, dropped_repeat = 0;
+  for (const Levels& levels : hierarchies)
+    for (const std::int64_t cap : {std::int64_t{-1}, std::int64_t{0}}) {
+      Temp_dir dir;
+      write_model(m, levels, dir.base(), &handles);
+      Schema schema;
+      File_sections sections;
+      {
+        Cap_guard guard(cap);
+        Network_index::open(dir.base(), schema, sections);
+      }
+      Network_index index(schema, sections);
+      std::vector<std::int32_t> unmatched_j, unmatched_e, unmatched_t;
+      for (const bool restrictions_in_use : {false, true}) {
+        SCOPED_TRACE(testing::Message() << levels.size() << " levels, cap " << cap
+                                        << (restrictions_in_use ? ", restricted" : ", plain"));
+        if (restrictions_in_use)
+          index.set_in_use_restrictions({8}, edges_in_use, {}, unmatched_j, unmatched_e,
+                                        unmatched_t);
+        else
+          index.set_in_use_restrictions({}, {}, {}, unmatched_j, unmatched_e, unmatched_t);
+        std::size_t plain_few = 0, plain_many = 0, plain_none = 0;
+        for (std::int32_t j = 1; j <= max_junction_eid; j += 3) {
+          const std::size_t n = m.at[static_cast<std::size_t>(j)].size();
+          for (const bool forward : {true, false}) {
+            const Answer continuations =
+                expected(m, levels, j, forward, INT_MAX, -1, 0, restrictions_in_use);
+            // No way back, one of the continuations, and its edge the
+            // other way, which is not among them unless it comes twice.
+            std::vector<std::pair<std::int32_t, bool>> backs{{0, true}};
+            if (!continuations.empty()) {
+              const auto& picked = continuations[random() % continuations.size()];
+              backs.emplace_back(std::get<0>(picked), std::get<2>(picked));
+              backs.emplace_back(std::get<0>(picked), !std::get<2>(picked));
+            }
+            for (const auto& [back_edge, back_along] : backs) {
+              std::vector<std::int32_t> ways{-7};
+              std::vector<std::pair<std::int32_t, bool>> seen;
+              for (std::size_t k = 0; k < continuations.size(); ++k) {
+                const std::int32_t edge = std::get<0>(continuations[k]);
+                const bool along = std::get<2>(continuations[k]);
+                if (edge == back_edge && along == back_along) {
+                  ++dropped_back;
+                  continue;
+                }
+                const std::pair<std::int32_t, bool> key{feature(edge), along};
+                if (std::find(seen.begin(), seen.end(), key) != seen.end()) {
+                  ++dropped_repeat;
+                  continue;
+                }
+                seen.push_back(key);
+                ways.push_back(static_cast<std::int32_t>(k));
+              }
+
+              std::int32_t count = -1;
+              const Network_index::Fast_adjacency* first = nullptr;
+              bool turn_restricted = true;
+              index.query_adjacencies(j, 0, true, 0, true, forward, INT_MAX, count, first,
+                                      turn_restricted);
+              std::vector<std::int32_t> queried{-7};
+              index.append_ways(first, count, back_edge, back_along, queried);
+              ASSERT_EQ(ways, queried) << j << " " << forward << " " << back_edge;
+
+              std::vector<std::int32_t> plain{-7};
+              if (index.append_plain_ways(j, forward, back_edge, back_along, plain)) {
+                ASSERT_EQ(ways, plain) << j << " " << forward << " " << back_edge;
+                plain_few += n >= 1 && n <= 4;
+                plain_many += n > 4;
+              } else {
+                ASSERT_EQ(std::vector<std::int32_t>{-7}, plain) << j;
+                ++plain_none;
+              }
+            }
+          }
+        }
+        if (cap < 0 && !restrictions_in_use) {
+          EXPECT_GT(plain_few, 100u);
+          EXPECT_GT(plain_many, 100u);
+        } else {
+          EXPECT_EQ(0u, plain_few + plain_many);
+        }
+        // Junctions without entries are the record's to answer.
+        EXPECT_GT(plain_none, 0u);
+      }
+    }
+  EXPECT_GT(dropped_back, 1000u);
+  EXPECT_GT(dropped_repeat, 1000u);
 }

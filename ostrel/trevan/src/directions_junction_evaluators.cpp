@@ -149,20 +149,30 @@ void Adjacencies_evaluator::get_edge_info(std::int32_t record,
                                           std::vector<std::int32_t>& value) const
 {
   assert_record_(record);
-  // Both parts were filled in ascending order of their candidates, so a
-  // merge gives the ascending whole; mostly nothing is restricted.
+  // Mostly nothing is restricted: the merge of the two parts is kept out
+  // of the common case's way.
   const Ways& ways = outgoing_[static_cast<std::size_t>(record)];
   const auto begin = ways_.begin() + ways.begin;
   const auto open_end = ways_.begin() + ways.open_end;
   const auto end = ways_.begin() + ways.end;
-  if (open_end == end) {
-    // A junction has a handful of ways: appended one by one into the
-    // caller's storage, which costs less than a block copy's call.
-    value.clear();
-    for (auto way = begin; way != end; ++way)
-      value.push_back(*way);
+  if (open_end != end) {
+    merge_ways_(ways, value);
     return;
   }
+  // A junction has a handful of ways: appended one by one into the
+  // caller's storage, which costs less than a block copy's call.
+  value.clear();
+  for (auto way = begin; way != end; ++way)
+    value.push_back(*way);
+}
+
+void Adjacencies_evaluator::merge_ways_(const Ways& ways, std::vector<std::int32_t>& value) const
+{
+  // Both parts were filled in ascending order of their candidates, so a
+  // merge gives the ascending whole.
+  const auto begin = ways_.begin() + ways.begin;
+  const auto open_end = ways_.begin() + ways.open_end;
+  const auto end = ways_.begin() + ways.end;
   value.resize(ways.end - ways.begin);
   std::merge(begin, open_end, open_end, end, value.begin());
 }

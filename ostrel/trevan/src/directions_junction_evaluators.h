@@ -74,6 +74,8 @@ private:
   bool is_restricted_(std::int64_t edge, std::int64_t turn) const;
   const std::vector<std::int32_t>& list_of_(const Ways& ways, bool open,
                                             std::vector<std::int32_t>& list) const;
+  // A junction's open and restricted ways merged into value, ascending.
+  void merge_ways_(const Ways& ways, std::vector<std::int32_t>& value) const;
 
   std::vector<std::int32_t> restriction_indexes_;
   // The ways of every record of the leg, worked out at update in one pass
