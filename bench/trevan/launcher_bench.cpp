@@ -17,6 +17,7 @@
 //     --benchmark_filter='Launcher' --benchmark_repetitions=5
 //     --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true
 #include "desktop_launcher.h"
+#include "page_faults.h"
 #include "recognition_launcher.h"
 #include "recognizers_factory.h"
 
@@ -103,6 +104,7 @@ void check_equal_stops()
 void Launcher_execute_desktop_2000_records(benchmark::State& state)
 {
   check_equal_stops();
+  const trevan_bench::Page_faults_per_turn faults(state);
   for (auto _ : state)
     execute_and_free();
 }

@@ -7,6 +7,10 @@
 // than finding them. Before timing, every maneuver is checked to carry its
 // geometry and main text.
 //
+// Each of these rows also counts the minor page faults of a turn
+// (page_faults.h): the allocator handing the heap's top back between turns
+// shows there before it is mistaken for the code's own cost.
+//
 // Also the geometry builder's true shape of the whole leg beside GEOS's
 // GEOSLineMerge of the same record shapes; both sides' vertex counts are
 // checked equal first.
@@ -19,6 +23,7 @@
 //     --benchmark_filter='Maneuvers|Launcher_execute' --benchmark_repetitions=5
 //     --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true
 #include "desktop_launcher.h"
+#include "page_faults.h"
 
 #include "directions_maneuvers_generator.h"
 #include "directions_resources.h"
@@ -208,6 +213,9 @@ void Maneuvers_generate_desktop_2000_records(benchmark::State& state)
   // Each side pays for its own output only: the results of the turn
   // before are freed while the clock is stopped (assigning over them).
   trevan::Recognition_results lists;
+  // The paused execute's faults are counted too: its row below has them
+  // alone.
+  const trevan_bench::Page_faults_per_turn faults(state);
   for (auto _ : state) {
     state.PauseTiming();
     lists = side().execute();
@@ -224,6 +232,7 @@ BENCHMARK(Maneuvers_generate_desktop_2000_records)->Unit(benchmark::kMicrosecond
 void Maneuvers_input_execute_desktop_2000_records(benchmark::State& state)
 {
   check_worded();
+  const trevan_bench::Page_faults_per_turn faults(state);
   for (auto _ : state) {
     trevan::Recognition_results lists = side().execute();
     benchmark::DoNotOptimize(lists.data());

@@ -1173,6 +1173,86 @@ TEST(Multi_path_building, a_line_set_whole_outlives_every_change_of_owner)
   }
 }
 
+// A line made in one block with its storage: the storage may outlive the
+// line there (moved or swapped into another line), the line may take other
+// storage, and two such lines may hold each other's. Each line must read its
+// own vertices to the end, and each block must be freed once, after the
+// storage in it is gone (the address sanitizer reports a use after free, a
+// double free or a leak).
+TEST(Multi_path_building, a_line_made_in_one_block_hands_its_storage_on_as_any_line)
+{
+  const std::vector<Point_2D> a = {{0, 0}, {50, 10}, {100, 0}};
+  const std::vector<Point_2D> b = {{5, 5}, {6, 6}, {7, 5}, {8, 6}};
+  const auto make = [](const std::vector<Point_2D>& v) {
+    auto line = Polyline::make_shared_line();
+    line->set_path(v.data(), static_cast<int>(v.size()));
+    return line;
+  };
+  const auto expect_vertices = [](const Multi_path& line, const std::vector<Point_2D>& v) {
+    ASSERT_EQ(line.get_point_count(), static_cast<int>(v.size()));
+    for (std::size_t i = 0; i < v.size(); ++i)
+      ASSERT_EQ(line.get_xy(static_cast<int>(i)), v[i]) << i;
+  };
+
+  Polyline plain;
+  plain.set_path(a.data(), static_cast<int>(a.size()));
+  const auto made = make(a);
+  EXPECT_TRUE(made->equals(plain));
+  EXPECT_TRUE(plain.equals(*made));
+  EXPECT_EQ(made->get_geometry_type(), Wexo_ostrel::Geometry::Geometry::enum_polyline);
+  const auto cloned = made->clone();
+  expect_vertices(static_cast<const Polyline&>(*cloned), a);
+
+  {
+    SCOPED_TRACE("moved out, the block's line gone first");
+    auto block = make(a);
+    const std::weak_ptr<Polyline> watch = block;
+    Polyline taken(std::move(*block));
+    block.reset();
+    EXPECT_TRUE(watch.expired());
+    expect_vertices(taken, a);
+    taken.line_to(1.0, 1.0);
+    EXPECT_EQ(taken.get_point_count(), 4);
+  }
+  {
+    SCOPED_TRACE("moved out, the taker gone first");
+    auto block = make(a);
+    auto taker = std::make_unique<Polyline>(std::move(*block));
+    expect_vertices(*taker, a);
+    taker.reset();
+    block.reset();
+  }
+  {
+    SCOPED_TRACE("given other storage, by a move and by a copy");
+    auto moved_into = make(a);
+    Polyline other;
+    other.set_path(b.data(), static_cast<int>(b.size()));
+    *moved_into = std::move(other);
+    expect_vertices(*moved_into, b);
+    auto copied_into = make(a);
+    *copied_into = plain;
+    expect_vertices(*copied_into, a);
+    *copied_into = *moved_into;
+    expect_vertices(*copied_into, b);
+  }
+  for (const bool first_gone_first : {true, false}) {
+    SCOPED_TRACE(first_gone_first ? "swapped, first block gone first" : "swapped, second first");
+    auto first = make(a);
+    auto second = make(b);
+    first->swap(*second);
+    expect_vertices(*first, b);
+    expect_vertices(*second, a);
+    (first_gone_first ? first : second).reset();
+    expect_vertices(first_gone_first ? *second : *first, first_gone_first ? a : b);
+  }
+  {
+    SCOPED_TRACE("a line held in a shared geometry");
+    std::shared_ptr<Wexo_ostrel::Geometry::Geometry> held = make(b);
+    auto again = std::move(held);
+    expect_vertices(static_cast<const Polyline&>(*again), b);
+  }
+}
+
 TEST(Multi_path_building, one_path_set_from_a_buffer_is_the_added_path)
 {
   const std::vector<Point_2D> v = {{0, 0}, {50, 10}, {100, 0}, {150, 10}, {200, 0}};

@@ -160,8 +160,11 @@ void Adjacencies_evaluator::get_edge_info(std::int32_t record,
     return;
   }
   // A junction has a handful of ways: appended one by one into the
-  // caller's storage, which costs less than a block copy's call.
+  // caller's storage, which costs less than a block copy's call. Room
+  // for all of them first: a caller with a fresh list (the cross names,
+  // one a junction) would otherwise grow it way by way.
   value.clear();
+  value.reserve(static_cast<std::size_t>(end - begin));
   for (auto way = begin; way != end; ++way)
     value.push_back(*way);
 }

@@ -217,7 +217,7 @@ std::shared_ptr<Geometry::Polyline> Maneuver_geometry_builder::joined_shapes_(
     next_shapes.push_back(std::move(next));
   }
 
-  auto line = std::make_shared<Geometry::Polyline>();
+  auto line = Geometry::Polyline::make_shared_line();
   if (plain) {
     // Plain xy shapes (the usual case) are read into one run of points
     // and laid down as one path: no copy of the first shape to grow, no
@@ -279,7 +279,7 @@ std::shared_ptr<Geometry::Geometry> Maneuver_geometry_builder::get_maneuver_geom
     const Geometry::Point_2D xy = first_shape->get_xy(vertex);
     geometry = std::make_shared<Geometry::Point>(xy.x, xy.y);
   } else if (m_shape_type == Route_shape_type::straight_line) {
-    auto line = std::make_shared<Geometry::Polyline>();
+    auto line = Geometry::Polyline::make_shared_line();
     if (static_cast<double>(first) < end) {
       const auto last_shape = shape_(static_cast<int>(end - 1.0));
       if (!has_vertex(last_shape))

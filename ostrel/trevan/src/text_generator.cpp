@@ -121,6 +121,14 @@ bool Text_generator::Context::get_additional_data(unsigned index, std::string& v
   return true;
 }
 
+bool Text_generator::Context::append_additional_data(unsigned index, std::string& result) const
+{
+  if (index >= m_additional_texts.size())
+    return false;
+  result += m_additional_texts[index];
+  return true;
+}
+
 const Text_generator::Context::Result_memo::Token_text*
 Text_generator::Context::find_token_text_(const Text_generator& token) const
 {

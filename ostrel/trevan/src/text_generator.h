@@ -143,10 +143,14 @@ public:
     void keep_text(const Text_generator& token, const std::string& result, std::size_t start) const;
 
     void add_additional_data(const std::string& text) { m_additional_texts.push_back(text); }
+    void add_additional_data(std::string&& text) { m_additional_texts.push_back(std::move(text)); }
     void add_additional_data(double number);
     // False, with value unchanged, past the last value added.
     bool get_additional_data(unsigned index, std::string& value) const;
     bool get_additional_data(unsigned index, double& value) const;
+    // Appends the text added at index to result; false, appending nothing,
+    // past the last text added.
+    bool append_additional_data(unsigned index, std::string& result) const;
 
     Context(const Context&) = delete;
     Context& operator=(const Context&) = delete;

@@ -352,23 +352,23 @@ std::string Exit_number::get_text_(const Context& context) const
   return std::to_string(exit);
 }
 
-std::string Signpost_exit_token::get_text_(const Context& context) const
+void Signpost_exit_token::append_text_(const Context& context, std::string& result) const
 {
   std::string name;
   Values::edge(context.get_data(), m_exit_name_key, context.get_result().from.record_index, name);
-  return trimmed(std::move(name));
+  append_trimmed(name, result);
 }
 
-std::string Signpost_texts_token::get_text_(const Context& context) const
+void Signpost_texts_token::append_text_(const Context& context, std::string& result) const
 {
   std::vector<std::string> texts;
   Values::edge(context.get_data(), m_key, context.get_result().from.record_index, texts);
   if (texts.empty())
-    return std::string();
+    return;
   Context nested = names_context(context);
   for (std::string& text : texts)
     nested.add_additional_data(trimmed(std::move(text)));
-  return run(m_text_generator, nested);
+  run(m_text_generator, nested, result);
 }
 
 void Cross_names::append_text_(const Context& context, std::string& result) const
@@ -395,7 +395,8 @@ void Cross_names::append_text_(const Context& context, std::string& result) cons
   // A list of its own each time: one kept in the token from junction to
   // junction was measured to leave the heap's top free at the end of a
   // route, which the allocator then hands back to the system and faults in
-  // again for the next one.
+  // again for the next one. Reading the ways into room on the stack
+  // instead (no allocation at all) was measured to do the same.
   std::vector<std::int32_t> adjacents;
   Values::edge(data, adjacencies_key, junction - 1, adjacents);
   Context nested = names_context(context);
@@ -414,12 +415,10 @@ void Cross_names::append_text_(const Context& context, std::string& result) cons
   m_text_generator->generate(nested, result);
 }
 
-std::string String_paramater::get_text_(const Context& context) const
+void String_paramater::append_text_(const Context& context, std::string& result) const
 {
-  std::string text;
   if (m_index >= 0)
-    context.get_additional_data(static_cast<unsigned>(m_index), text);
-  return text;
+    context.append_additional_data(static_cast<unsigned>(m_index), result);
 }
 
 void Attribute_token::append_text_(const Context& context, std::string& result) const

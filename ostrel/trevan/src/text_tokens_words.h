@@ -253,7 +253,7 @@ public:
   explicit Signpost_exit_token(int exit_name_key) : m_exit_name_key(exit_name_key) {}
 
 protected:
-  std::string get_text_(const Context& context) const override;
+  void append_text_(const Context& context, std::string& result) const override;
 
 private:
   int m_exit_name_key;
@@ -268,7 +268,7 @@ public:
   }
 
 protected:
-  std::string get_text_(const Context& context) const override;
+  void append_text_(const Context& context, std::string& result) const override;
 
 private:
   int m_key;
@@ -305,7 +305,7 @@ public:
   explicit String_paramater(int index) : m_index(index) {}
 
 protected:
-  std::string get_text_(const Context& context) const override;
+  void append_text_(const Context& context, std::string& result) const override;
 
 private:
   int m_index;

@@ -255,11 +255,21 @@ public:
   Segment_iterator query_segment_iterator_at_vertex(int vertex) const;
 
 protected:
+  // Deletes the storage, or destroys in place storage made in a block with
+  // its line and lets that block go.
+  struct Impl_release {
+    void operator()(Multi_path_impl* impl) const noexcept;
+  };
+
+  // An empty multipath whose storage is made in room (the size and
+  // alignment of Multi_path_impl) inside a block that outlives it.
+  Multi_path(bool polygon, void* room);
+
   // Takes other's storage; a self move leaves the geometry intact.
   void move_assign_(Multi_path&& other) noexcept;
   void copy_assign_(const Multi_path& other);
 
-  std::unique_ptr<Multi_path_impl> m_impl;
+  std::unique_ptr<Multi_path_impl, Impl_release> m_impl;
 };
 
 } // namespace Geometry

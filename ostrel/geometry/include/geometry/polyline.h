@@ -3,6 +3,8 @@
 
 #include "geometry/multi_path.h"
 
+#include <memory>
+
 namespace Wexo_ostrel {
 namespace Geometry {
 
@@ -15,6 +17,12 @@ public:
   Polyline& operator=(const Polyline& other);
   Polyline& operator=(Polyline&& other) noexcept;
   ~Polyline() override;
+
+  // A new empty line made in one allocation with its storage, for makers
+  // of lines by the thousand. The block's memory lasts while the line or
+  // its storage does: a line moved from or swapped with another hands its
+  // storage on as any line does.
+  static std::shared_ptr<Polyline> make_shared_line();
 
   Geometry_type get_geometry_type() const override { return enum_polyline; }
   int get_dimension() const override { return 1; }
@@ -31,6 +39,10 @@ public:
   void interpolate_attributes(int from_path, int from_vertex, int to_path, int to_vertex);
   void interpolate_attributes(Semantics s, int from_path, int from_vertex, int to_path,
                               int to_vertex);
+
+private:
+  struct Shared_block;
+  explicit Polyline(void* impl_room);
 };
 
 } // namespace Geometry

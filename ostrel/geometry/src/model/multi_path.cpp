@@ -11,6 +11,7 @@
 #include "model/multi_path_segment_iterator_impl.h"
 
 #include <exception>
+#include <new>
 
 namespace Wexo_ostrel {
 namespace Geometry {
@@ -20,6 +21,23 @@ Multi_path::Multi_path(bool polygon) : m_impl(new Multi_path_impl(polygon)) {}
 Multi_path::Multi_path(const Vertex_description* d, bool polygon)
     : m_impl(new Multi_path_impl(polygon, d))
 {
+}
+
+Multi_path::Multi_path(bool polygon, void* room) : m_impl(::new (room) Multi_path_impl(polygon))
+{
+  m_impl->set_in_home_block_();
+}
+
+void Multi_path::Impl_release::operator()(Multi_path_impl* impl) const noexcept
+{
+  if (!impl->is_in_home_block_()) {
+    delete impl;
+    return;
+  }
+  // The block's memory may go with this last hold on it: only once the
+  // storage in it is destroyed.
+  const std::weak_ptr<void> block = impl->take_home_block_();
+  impl->~Multi_path_impl();
 }
 
 Multi_path::Multi_path(const Multi_path& other)
@@ -624,6 +642,34 @@ Polyline::Polyline(const Polyline& other) : Multi_path(other.get_description(), 
 }
 Polyline::Polyline(Polyline&& other) noexcept : Multi_path(std::move(other)) {}
 Polyline::~Polyline() = default;
+
+Polyline::Polyline(void* impl_room) : Multi_path(false, impl_room) {}
+
+namespace {
+// The room a line's storage is made in, set up before the line is built.
+struct Impl_room {
+  alignas(Multi_path_impl) unsigned char bytes[sizeof(Multi_path_impl)];
+};
+} // namespace
+
+// A line and the room its storage is made in while the line is built. The
+// storage is destroyed by whichever line holds it last; the block's memory
+// goes once neither that line nor the storage is left.
+struct Polyline::Shared_block : Impl_room {
+  Shared_block() : line(bytes) {}
+  Shared_block(const Shared_block&) = delete;
+  Shared_block& operator=(const Shared_block&) = delete;
+  ~Shared_block() = default;
+
+  Polyline line;
+};
+
+std::shared_ptr<Polyline> Polyline::make_shared_line()
+{
+  const auto block = std::make_shared<Shared_block>();
+  block->line.m_impl->set_home_block_(block);
+  return std::shared_ptr<Polyline>(block, &block->line);
+}
 
 Polyline& Polyline::operator=(const Polyline& other)
 {

@@ -17,6 +17,7 @@
 #include <atomic>
 #include <memory>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 namespace Wexo_ostrel {
@@ -264,6 +265,14 @@ public:
   {
     return m_segment_params.get();
   }
+  // Storage made in a block with its line (Polyline::make_shared_line) is
+  // destroyed in place, and keeps the block's memory while it lives: the
+  // line there may have handed it to another and gone.
+  void set_in_home_block_() { m_in_home_block = true; }
+  bool is_in_home_block_() const { return m_in_home_block; }
+  void set_home_block_(std::weak_ptr<void> block) { m_home_block = std::move(block); }
+  std::weak_ptr<void> take_home_block_() { return std::move(m_home_block); }
+
   const Attribute_stream_of_int32* get_paths_stream_() const { return m_paths.get(); }
   const Attribute_stream_of_int_8* get_path_flags_stream_() const { return m_path_flags.get(); }
   int path_start_unchecked_(int path) const { return m_paths->read(path); }
@@ -359,6 +368,8 @@ private:
   int m_bezier_count = 0;
   int m_arc_count = 0;
   int m_fill_rule = 0;
+  bool m_in_home_block = false;
+  std::weak_ptr<void> m_home_block;
 };
 
 } // namespace Geometry
