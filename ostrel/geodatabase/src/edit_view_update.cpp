@@ -309,7 +309,10 @@ bool Edit_view_update::find_table_(Database& db)
 
 bool Edit_view_update::run(Database& db)
 {
-  if (!db.in_transaction())
+  // The table's two writes are one change only inside the caller's
+  // transaction, which SQLite must still have open (a rollback raised by a
+  // trigger ends it under the database's feet).
+  if (!db.in_transaction() || sqlite3_get_autocommit(handle_) != 0)
     return false;
   const Value& object_id = values_.back();
   if (object_id.kind != Value::integer)
