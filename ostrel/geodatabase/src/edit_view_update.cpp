@@ -11,10 +11,8 @@
 #include "geodatabase/gdb_utility.h"
 #include "geodatabase/table.h"
 
-#include "common/exception.h"
-
 #include <algorithm>
-#include <cctype>
+#include <exception>
 #include <optional>
 
 namespace Wexo_ostrel {
@@ -35,14 +33,25 @@ bool is_space(char c)
   return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
 }
 
+// ASCII only, whatever the locale: a name with other bytes is left to SQLite.
+bool is_letter(char c)
+{
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+bool is_digit(char c)
+{
+  return c >= '0' && c <= '9';
+}
+
 bool starts_name(char c)
 {
-  return std::isalpha(static_cast<unsigned char>(c)) != 0 || c == '_';
+  return is_letter(c) || c == '_';
 }
 
 bool continues_name(char c)
 {
-  return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_' || c == '$';
+  return is_letter(c) || is_digit(c) || c == '_' || c == '$';
 }
 
 // A quoted name from its opening quote at `at`; `at` ends past the closing
@@ -98,7 +107,7 @@ std::vector<Token> tokens_of(const std::string& sql)
                               : Token::parameter;
       ++at;
       // "==", "?1": forms of their own.
-      if (at < sql.size() && (sql[at] == '=' || std::isdigit(static_cast<unsigned char>(sql[at]))))
+      if (at < sql.size() && (sql[at] == '=' || is_digit(sql[at])))
         return {};
     } else {
       return {};
@@ -115,8 +124,7 @@ bool is_keyword(const Token& token, const char* word)
   const std::string& text = token.text;
   std::size_t i = 0;
   for (; word[i] != '\0'; ++i)
-    if (i >= text.size() ||
-        std::tolower(static_cast<unsigned char>(text[i])) != static_cast<unsigned char>(word[i]))
+    if (i >= text.size() || (text[i] | 0x20) != word[i])
       return false;
   return i == text.size();
 }
@@ -271,16 +279,17 @@ bool Edit_view_update::find_table_(Database& db)
   table_sought_ = true;
   const std::string name = view_.substr(0, view_.size() - (sizeof(view_suffix) - 1));
   std::shared_ptr<Table> table;
+  // Whatever keeps the table from opening leaves the statement to SQLite.
   try {
     table = db.open<Table>(name);
-  } catch (const Common::Exception&) {
+    // A view name made from a shortened table name is some other table's.
+    if (!table->describe().get_change_tracked() ||
+        !names_equal(construct_table_view_name(table->describe().get_name()), view_))
+      return false;
+  } catch (const std::exception&) {
     return false;
   }
   const Table_definition& definition = table->describe();
-  // A view name made from a shortened table name is some other table's.
-  if (!definition.get_change_tracked() ||
-      !names_equal(construct_table_view_name(definition.get_name()), view_))
-    return false;
   const std::string oid = unquote_name(definition.get_field_name(Value_type::OID));
   if (oid.empty() || !names_equal(oid, object_id_))
     return false;
@@ -354,7 +363,7 @@ bool Edit_view_update::run(Database& db)
     // A refused version is undone; the statement then meets the same
     // refusal and reports it as the trigger does.
     table_->update_version_();
-  } catch (const Common::Exception&) {
+  } catch (const std::exception&) {
     return false;
   }
   sqlite3_step(no_change_);

@@ -523,6 +523,25 @@ TEST_F(Table_version_update_statements, a_command_runs_the_trigger_where_the_tab
   in_transaction([&] { EXPECT_EQ(0, trigger_runs("last")); });
   EXPECT_EQ((std::vector<std::string>{"last"}),
             rows("select NAME from Ours_evw where OBJECTID = 1"));
+
+  // A view of the same kind of name over a table without change tracking,
+  // and one whose table is missing, are left to SQLite.
+  db_->execute_sql_("create table Plain (OBJECTID integer, NAME text)");
+  db_->execute_sql_("insert into Plain values (1, 'p')");
+  for (const std::string view : {"Plain_evw", "Nothing_evw"}) {
+    SCOPED_TRACE(view);
+    db_->execute_sql_("create view " + view + " as select OBJECTID, NAME from Plain");
+    db_->execute_sql_("create trigger " + view + "_update instead of update on " + view +
+                      " begin insert into Seen values (NEW.NAME); end");
+    Command plain = db_->create_command("update " + view + " set NAME = ? where OBJECTID = ?");
+    in_transaction([&] {
+      plain.bind(1, view);
+      plain.bind(2, 1LL);
+      plain.execute();
+    });
+  }
+  EXPECT_EQ((std::vector<std::string>{"seen", "Plain_evw", "Nothing_evw"}),
+            rows("select NAME from Seen"));
 }
 
 } // namespace
