@@ -278,7 +278,9 @@ std::size_t current_names(Tracked_file& file, const char* table)
   return folded;
 }
 
-// The same 100,000 updates through the edit view (argument 0) or through
+// The same 100,000 updates through the edit view (argument 0: a command of
+// the one-object form, which the table writes itself inside the
+// transaction, as applications run it) or through
 // the stored trigger's statements run bare (argument 1) beside the same
 // updates straight into the table of a second file, in one loop, each side
 // on a file of its own filled anew before every round. Both sides' current

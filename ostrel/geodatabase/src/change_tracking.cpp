@@ -301,7 +301,7 @@ bool versions_update_directly(std::shared_ptr<Database>& db, const Table_definit
       "select 0 as temporary, type, name, sql from sqlite_master where type in ('view', 'trigger') "
       "and "
       "tbl_name = ?1 collate nocase union all select 1, type, name, sql from sqlite_temp_master "
-      "where type = 'trigger' and tbl_name = ?1 collate nocase");
+      "where (type = 'trigger' and tbl_name = ?1 collate nocase) or name = ?1 collate nocase");
   items.bind(1, view);
   while (items.next()) {
     const bool temporary = static_cast<int>(items["temporary"]) != 0;
@@ -309,6 +309,8 @@ bool versions_update_directly(std::shared_ptr<Database>& db, const Table_definit
     const std::string name = items["name"];
     const std::string sql =
         items["sql"].is_null() ? std::string() : static_cast<std::string>(items["sql"]);
+    // A temporary trigger on the view, or a temporary table or view of its
+    // name, which SQL naming the view reaches first.
     if (temporary)
       return false;
     if (type == "view") {

@@ -5,6 +5,8 @@
 // because a GeoPackage declares no GUID or object-id types of its own.
 #include "geodatabase/sqlite_command.h"
 
+#include "edit_view_update.h"
+
 #include "geodatabase/database.h"
 #include "geodatabase/field_definition.h"
 #include "geodatabase/gdb_utility.h"
@@ -146,6 +148,8 @@ void Sqlite_command::prepare(Type type, const Table_definition* table)
   statement_ = reuse_statement_
                    ? connection_->checkout_statement(sql_, table_statement_, &kept_bytes_)
                    : connection_->prepare(sql_);
+  if (type == Type::plain)
+    view_update_ = Edit_view_update::recognise(sql_, statement_);
   bind_search_envelopes_();
 }
 
@@ -159,18 +163,24 @@ void Sqlite_command::bind(int index, short value)
 {
   connection_->check_lock_();
   check_(sqlite3_bind_int(statement_, index, value));
+  if (view_update_)
+    view_update_->bound_integer(index, value);
 }
 
 void Sqlite_command::bind(int index, int value)
 {
   connection_->check_lock_();
   check_(sqlite3_bind_int(statement_, index, value));
+  if (view_update_)
+    view_update_->bound_integer(index, value);
 }
 
 void Sqlite_command::bind(int index, long long value)
 {
   connection_->check_lock_();
   check_(sqlite3_bind_int64(statement_, index, value));
+  if (view_update_)
+    view_update_->bound_integer(index, value);
 }
 
 void Sqlite_command::bind(int index, const boost::uuids::uuid& value)
@@ -180,18 +190,24 @@ void Sqlite_command::bind(int index, const boost::uuids::uuid& value)
   char text[guid_text_size];
   const std::size_t size = write_guid_text(value, Guid_option::braced, text);
   check_(sqlite3_bind_text64(statement_, index, text, size, SQLITE_TRANSIENT, SQLITE_UTF8));
+  if (view_update_)
+    view_update_->bound_text(index, text, size);
 }
 
 void Sqlite_command::bind(int index, float value)
 {
   connection_->check_lock_();
   check_(sqlite3_bind_double(statement_, index, static_cast<double>(value)));
+  if (view_update_)
+    view_update_->bound_real(index, static_cast<double>(value));
 }
 
 void Sqlite_command::bind(int index, double value)
 {
   connection_->check_lock_();
   check_(sqlite3_bind_double(statement_, index, value));
+  if (view_update_)
+    view_update_->bound_real(index, value);
 }
 
 void Sqlite_command::bind(int index, const std::string& value)
@@ -199,12 +215,16 @@ void Sqlite_command::bind(int index, const std::string& value)
   connection_->check_lock_();
   check_(sqlite3_bind_text64(statement_, index, value.data(), value.size(), SQLITE_TRANSIENT,
                              SQLITE_UTF8));
+  if (view_update_)
+    view_update_->bound_text(index, value.data(), value.size());
 }
 
 void Sqlite_command::bind_kept_text(int index, const char* data, std::size_t size)
 {
   connection_->check_lock_();
   check_(sqlite3_bind_text64(statement_, index, data, size, SQLITE_STATIC, SQLITE_UTF8));
+  if (view_update_)
+    view_update_->bound_text(index, data, size);
 }
 
 void Sqlite_command::bind_column(int index, Database_command& source, int column)
@@ -212,6 +232,8 @@ void Sqlite_command::bind_column(int index, Database_command& source, int column
   connection_->check_lock_();
   auto& from = dynamic_cast<Sqlite_command&>(source);
   check_(sqlite3_bind_value(statement_, index, sqlite3_column_value(from.statement_, column)));
+  if (view_update_)
+    view_update_->bound_unknown(index);
 }
 
 void Sqlite_command::bind(int index, const std::vector<unsigned char>& value)
@@ -221,6 +243,12 @@ void Sqlite_command::bind(int index, const std::vector<unsigned char>& value)
     check_(sqlite3_bind_null(statement_, index));
   else
     check_(sqlite3_bind_blob64(statement_, index, value.data(), value.size(), SQLITE_TRANSIENT));
+  if (!view_update_)
+    return;
+  if (value.empty())
+    view_update_->bound_null(index);
+  else
+    view_update_->bound_blob(index, value.data(), value.size());
 }
 
 void Sqlite_command::bind(int index, const Common::Date_time& value, bool with_time)
@@ -258,6 +286,8 @@ void Sqlite_command::clear_bindings()
   connection_->check_lock_();
   sqlite3_reset(statement_);
   sqlite3_clear_bindings(statement_);
+  if (view_update_)
+    view_update_->cleared();
   search_geometry_.reset();
   row_geometry_.reset();
   row_point_read_ = false;
@@ -267,6 +297,10 @@ void Sqlite_command::clear_bindings()
 void Sqlite_command::execute()
 {
   connection_->check_lock_();
+  if (view_update_ && view_update_->run(*database_)) {
+    state_ = State::finished;
+    return;
+  }
   const int rc = sqlite3_step(statement_);
   if (rc == SQLITE_ROW || rc == SQLITE_DONE) {
     state_ = State::finished;

@@ -5,6 +5,8 @@
 // checks its lengths, so a damaged blob is refused, never over-read.
 #include "geodatabase/sqlite_command.h"
 
+#include "edit_view_update.h"
+
 #include "geodatabase/geodatabase_exception.h"
 #include "geodatabase/geometry_convert.h"
 #include "geodatabase/geopackage_blob.h"
@@ -205,6 +207,9 @@ Geometry::Envelope
 Sqlite_command::bind_geometry(int index, const std::shared_ptr<Geometry::Geometry>& geometry,
                               bool known_simple)
 {
+  // Bytes the edit-view update cannot tell: the statement writes them.
+  if (view_update_)
+    view_update_->bound_unknown(index);
   if (!geometry || !spatial_ref_)
     throw Invalid_argument_exception("a geometry bind needs a geometry and the column's "
                                      "spatial reference",

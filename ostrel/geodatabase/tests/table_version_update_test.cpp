@@ -2,7 +2,9 @@
 // versions itself: what it stores must be what the edit view's update
 // trigger stores for the same updates, version for version (ids, dates,
 // values, the autoincrement sequence), refusals included; and a file whose
-// view carries a trigger of its own keeps going through the view.
+// view carries a trigger of its own keeps going through the view. The same
+// holds for an application's own UPDATE of the view's rows one object at a
+// time, which the table writes when the statement is of that one form.
 #include "catalog_fixture.h"
 
 #include "geodatabase/change_tracking.h"
@@ -16,6 +18,7 @@
 #include <functional>
 #include <optional>
 #include <utility>
+#include <variant>
 #include <vector>
 
 using namespace Wexo_ostrel;
@@ -242,6 +245,303 @@ TEST_F(Table_version_update, a_view_with_a_trigger_of_its_own_keeps_updating_thr
     EXPECT_EQ((std::vector<std::string>{"c"}), rows("select NAME from " + name + "_evw"));
     db_->execute_sql_("drop trigger " + name + "_evw_seen");
   }
+}
+
+// A value bound to an update of the view: unbound (NULL), an integer, a
+// real, a text or a blob.
+using Bound =
+    std::variant<std::monostate, long long, double, std::string, std::vector<unsigned char>>;
+
+void bind_all(Command& command, const std::vector<Bound>& values)
+{
+  command.clear_bindings();
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    const int index = static_cast<int>(i) + 1;
+    if (const auto* number = std::get_if<long long>(&values[i]))
+      command.bind(index, *number);
+    else if (const auto* real = std::get_if<double>(&values[i]))
+      command.bind(index, *real);
+    else if (const auto* text = std::get_if<std::string>(&values[i]))
+      command.bind(index, *text);
+    else if (const auto* bytes = std::get_if<std::vector<unsigned char>>(&values[i]))
+      command.bind(index, *bytes);
+  }
+}
+
+// The statement as SQLite alone runs it; false when it fails.
+bool run_in_sqlite(sqlite3* handle, const std::string& sql, const std::vector<Bound>& values)
+{
+  sqlite3_stmt* statement = nullptr;
+  EXPECT_EQ(SQLITE_OK, sqlite3_prepare_v2(handle, sql.c_str(), -1, &statement, nullptr))
+      << sqlite3_errmsg(handle);
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    const int index = static_cast<int>(i) + 1;
+    if (const auto* number = std::get_if<long long>(&values[i]))
+      sqlite3_bind_int64(statement, index, *number);
+    else if (const auto* real = std::get_if<double>(&values[i]))
+      sqlite3_bind_double(statement, index, *real);
+    else if (const auto* text = std::get_if<std::string>(&values[i]))
+      sqlite3_bind_text(statement, index, text->c_str(), static_cast<int>(text->size()),
+                        SQLITE_TRANSIENT);
+    else if (const auto* bytes = std::get_if<std::vector<unsigned char>>(&values[i]))
+      sqlite3_bind_blob(statement, index, bytes->data(), static_cast<int>(bytes->size()),
+                        SQLITE_TRANSIENT);
+  }
+  const int step = sqlite3_step(statement);
+  sqlite3_finalize(statement);
+  return step == SQLITE_DONE || step == SQLITE_ROW;
+}
+
+// What a run of an update left for its caller to see.
+struct Run_outcome {
+  bool succeeded = false;
+  long long changes = -1;
+  long long total_changes = 0;
+  bool last_rowid_kept = false;
+  long trigger_runs = 0;
+};
+
+class Table_version_update_statements : public Table_version_update {
+protected:
+  void SetUp() override
+  {
+    Table_version_update::SetUp();
+    // Every run is preceded by a statement that changes rows, so that a
+    // run which left the connection's count as it was shows.
+    db_->execute_sql_("create table Scratch (a)");
+    db_->execute_sql_("insert into Scratch values (1), (2), (3)");
+  }
+  // The two tables, with four objects each, made through their views.
+  void make_twins(const std::string& ours, const std::string& theirs)
+  {
+    tracked(ours);
+    tracked(theirs);
+    in_transaction([&] {
+      for (const std::string& table : {ours, theirs})
+        for (int i = 1; i <= 4; ++i)
+          db_->execute_sql_("insert into " + table +
+                            "_evw (OBJECTID, NAME, GlobalID, Depth) "
+                            "values (" +
+                            std::to_string(i) + ", 'n" + std::to_string(i) +
+                            "', '{00000000-0000-4000-8000-00000000000" + std::to_string(i) +
+                            "}', " + std::to_string(1.5 * i) + ")");
+    });
+  }
+  template <typename Work>
+  Run_outcome observe(const std::string& table, Work&& work)
+  {
+    db_->execute_sql_("update Scratch set a = a");
+    Run_outcome outcome;
+    const long long total = sqlite3_total_changes64(handle());
+    const sqlite3_int64 rowid = sqlite3_last_insert_rowid(handle());
+    storage_test::Sql_log log(handle());
+    outcome.succeeded = work();
+    outcome.changes = sqlite3_changes64(handle());
+    outcome.total_changes = sqlite3_total_changes64(handle()) - total;
+    outcome.last_rowid_kept = sqlite3_last_insert_rowid(handle()) == rowid;
+    outcome.trigger_runs = update_trigger_runs(log, table);
+    return outcome;
+  }
+  Run_outcome run_command(Command& command, const std::string& table,
+                          const std::vector<Bound>& values)
+  {
+    return observe(table, [&] {
+      bind_all(command, values);
+      // Reset as a loop over rows resets it: a statement that returns rows
+      // ends there.
+      try {
+        command.execute();
+      } catch (const Common::Exception&) {
+        command.clear_bindings();
+        return false;
+      }
+      command.clear_bindings();
+      return true;
+    });
+  }
+  Run_outcome run_bare(const std::string& sql, const std::string& table,
+                       const std::vector<Bound>& values)
+  {
+    return observe(table, [&] { return run_in_sqlite(handle(), sql, values); });
+  }
+};
+
+TEST_F(Table_version_update_statements, store_the_versions_the_view_trigger_stores)
+{
+  make_twins("Ours", "Theirs");
+  // As in the table's own updates: a unique index that the new version's
+  // REPLACE settles, and a trigger of the table refusing one name.
+  for (const std::string table : {"Ours", "Theirs"}) {
+    db_->execute_sql_("create unique index " + table + "_name on " + table +
+                      " (NAME, gdb_to_date)");
+    db_->execute_sql_("create trigger " + table + "_refuse before insert on " + table +
+                      " when NEW.NAME = 'refused' begin select raise(abort, 'refused'); end");
+  }
+  const std::string update = "update {}_evw set NAME = ?, Depth = ? where OBJECTID = ?";
+  const auto text_for = [&](const std::string& table) {
+    std::string sql = update;
+    sql.replace(sql.find("{}"), 2, table);
+    return sql;
+  };
+  Command ours = db_->create_command(text_for("Ours"));
+  struct Case {
+    const char* what;
+    std::vector<Bound> values;
+  };
+  const std::vector<std::vector<Case>> transactions = {
+      {{"two values", {std::string("a"), 2.5, 1LL}},
+       {"a NULL left unbound", {std::string("b"), {}, 2LL}},
+       {"no such object", {std::string("x"), 1.0, 9LL}},
+       {"a text and an integer into the real field", {std::string("t"), std::string("7.5"), 3LL}},
+       {"a NULL name, an integer depth", {{}, 3LL, 4LL}}},
+      {{"the same object again", {std::string("c"), 7.25, 1LL}},
+       {"and once more, with a blob", {std::string("d"), std::vector<unsigned char>{1, 2}, 1LL}},
+       {"a name the unique index takes", {std::string("taken"), 1.0, 3LL}},
+       {"the same name for another object", {std::string("taken"), 2.0, 4LL}},
+       {"a name the table's trigger refuses", {std::string("refused"), 3.0, 2LL}},
+       {"after the refusal", {std::string("e"), 0.5, 2LL}}},
+  };
+  bool refusal_met = false;
+  for (const std::vector<Case>& cases : transactions) {
+    in_transaction([&] {
+      for (const Case& run : cases) {
+        SCOPED_TRACE(run.what);
+        const Run_outcome mine = run_command(ours, "Ours", run.values);
+        const Run_outcome bare = run_bare(text_for("Theirs"), "Theirs", run.values);
+        EXPECT_EQ(bare.succeeded, mine.succeeded);
+        EXPECT_EQ(bare.changes, mine.changes);
+        EXPECT_TRUE(mine.last_rowid_kept);
+        EXPECT_TRUE(bare.last_rowid_kept);
+        // The table writes the versions itself; a refused one is undone
+        // and the statement then meets the refusal in the trigger.
+        EXPECT_EQ(mine.succeeded ? 0 : 1, mine.trigger_runs);
+        if (mine.succeeded) {
+          EXPECT_EQ(bare.total_changes, mine.total_changes);
+        }
+        refusal_met = refusal_met || !mine.succeeded;
+      }
+    });
+    EXPECT_EQ(versions("Theirs"), versions("Ours"));
+  }
+  EXPECT_TRUE(refusal_met);
+  EXPECT_EQ((std::vector<std::string>{"1|'d'|X'0102'", "2|'e'|0.5", "4|'taken'|2.0"}),
+            rows("select OBJECTID || '|' || quote(NAME) || '|' || quote(Depth) from Ours_evw "
+                 "order by OBJECTID"));
+}
+
+TEST_F(Table_version_update_statements, only_the_one_form_is_written_by_the_table)
+{
+  // Each statement updates object 1 on both twins; "{}" stands for the
+  // table. The form is the keywords in any case, names plain or quoted,
+  // "= ?" for every value and a closing semicolon at most; anything else,
+  // and an object id not bound as an integer, is SQLite's to run.
+  struct Case {
+    std::string sql;
+    std::vector<Bound> values;
+    bool by_table;
+  };
+  const std::string one = "a";
+  const std::vector<Case> cases = {
+      {"update {}_evw set NAME = ? where OBJECTID = ?", {one, 1LL}, true},
+      {"UPDATE \"{}_evw\" SET \"NAME\" = ?, [Depth] = ? WHERE `OBJECTID` = ? ;",
+       {one, 2.0, 1LL},
+       true},
+      {"\n update {}_EVW\tset name=?\nwhere objectid=?", {one, 1LL}, true},
+      {"update {}_evw set NAME = ? where OBJECTID = ?", {one, std::string("1")}, false},
+      {"update {}_evw set NAME = ? where OBJECTID = ?", {one, 1.0}, false},
+      {"update {}_evw set NAME = upper(?) where OBJECTID = ?", {one, 1LL}, false},
+      {"update {}_evw set NAME = ? || '' where OBJECTID = ?", {one, 1LL}, false},
+      {"update {}_evw set NAME = 'a' where OBJECTID = ?", {1LL}, false},
+      {"update {}_evw set NAME = ? where OBJECTID = ? + 0", {one, 1LL}, false},
+      {"update {}_evw set NAME = ? where OBJECTID == ?", {one, 1LL}, false},
+      {"update {}_evw set NAME = ? where ? = OBJECTID", {one, 1LL}, false},
+      {"update {}_evw set NAME = ? where OBJECTID = ? and NAME is not null", {one, 1LL}, false},
+      {"update {}_evw set NAME = ? where NAME = ?", {one, one}, false},
+      {"update {}_evw set NAME = ?1 where OBJECTID = ?2", {one, 1LL}, false},
+      {"update {}_evw set NAME = :name where OBJECTID = :id", {one, 1LL}, false},
+      {"update {}_evw set (NAME, Depth) = (?, ?) where OBJECTID = ?", {one, 2.0, 1LL}, false},
+      {"update {}_evw set OBJECTID = ? where OBJECTID = ?", {1LL, 1LL}, false},
+      {"update or replace {}_evw set NAME = ? where OBJECTID = ?", {one, 1LL}, false},
+      {"update main.{}_evw set NAME = ? where OBJECTID = ?", {one, 1LL}, false},
+      {"update {}_evw set NAME = ? where OBJECTID = ? returning NAME", {one, 1LL}, false},
+      {"update {}_evw set NAME = ? where OBJECTID = ? -- one object", {one, 1LL}, false},
+      {"with o as (select 1) update {}_evw set NAME = ? where OBJECTID = ?", {one, 1LL}, false},
+  };
+  make_twins("Ours", "Theirs");
+  for (const Case& run : cases) {
+    const auto text_for = [&](const std::string& table) {
+      std::string sql = run.sql;
+      sql.replace(sql.find("{}"), 2, table);
+      return sql;
+    };
+    SCOPED_TRACE(run.sql);
+    in_transaction([&] {
+      Command ours = db_->create_command(text_for("Ours"));
+      const Run_outcome mine = run_command(ours, "Ours", run.values);
+      const Run_outcome bare = run_bare(text_for("Theirs"), "Theirs", run.values);
+      EXPECT_TRUE(mine.succeeded);
+      EXPECT_TRUE(bare.succeeded);
+      EXPECT_EQ(run.by_table ? 0 : 1, mine.trigger_runs);
+      EXPECT_EQ(1, bare.trigger_runs);
+      EXPECT_EQ(bare.changes, mine.changes);
+    });
+    EXPECT_EQ(versions("Theirs"), versions("Ours"));
+  }
+}
+
+TEST_F(Table_version_update_statements, a_command_runs_the_trigger_where_the_table_cannot_write)
+{
+  // One command, kept over runs: outside a transaction the statement is
+  // the update's one change; a trigger of the view's own made between two
+  // runs, or a temporary view of the same name, must be met.
+  make_twins("Ours", "Theirs");
+  Command ours = db_->create_command("update Ours_evw set NAME = ? where OBJECTID = ?");
+  const auto trigger_runs = [&](const std::string& name) {
+    return run_command(ours, "Ours", {name, 1LL}).trigger_runs;
+  };
+  EXPECT_EQ(1, trigger_runs("outside"));
+  in_transaction([&] { EXPECT_EQ(0, trigger_runs("inside")); });
+  EXPECT_EQ((std::vector<std::string>{"inside"}),
+            rows("select NAME from Ours_evw where OBJECTID = 1"));
+
+  db_->execute_sql_("create table Seen (NAME text)");
+  db_->execute_sql_("create trigger Ours_evw_seen instead of update on Ours_evw begin "
+                    "insert into Seen values (NEW.NAME); end");
+  in_transaction([&] { EXPECT_EQ(1, trigger_runs("seen")); });
+  EXPECT_EQ((std::vector<std::string>{"seen"}), rows("select NAME from Seen"));
+  db_->execute_sql_("drop trigger Ours_evw_seen");
+  in_transaction([&] { EXPECT_EQ(0, trigger_runs("again")); });
+
+  // A temporary view hides the file's, and SQLite refuses to update it.
+  db_->execute_sql_("create temp view Ours_evw as select OBJECTID, NAME from Ours");
+  in_transaction([&] {
+    EXPECT_FALSE(run_command(ours, "Ours", {std::string("hidden"), 1LL}).succeeded);
+  });
+  db_->execute_sql_("drop view temp.Ours_evw");
+  EXPECT_EQ((std::vector<std::string>{"again"}),
+            rows("select NAME from Ours_evw where OBJECTID = 1"));
+  in_transaction([&] { EXPECT_EQ(0, trigger_runs("last")); });
+  EXPECT_EQ((std::vector<std::string>{"last"}),
+            rows("select NAME from Ours_evw where OBJECTID = 1"));
+
+  // A view of the same kind of name over a table without change tracking,
+  // and one whose table is missing, are left to SQLite.
+  db_->execute_sql_("create table Plain (OBJECTID integer, NAME text)");
+  db_->execute_sql_("insert into Plain values (1, 'p')");
+  for (const std::string view : {"Plain_evw", "Nothing_evw"}) {
+    SCOPED_TRACE(view);
+    db_->execute_sql_("create view " + view + " as select OBJECTID, NAME from Plain");
+    db_->execute_sql_("create trigger " + view + "_update instead of update on " + view +
+                      " begin insert into Seen values (NEW.NAME); end");
+    Command plain = db_->create_command("update " + view + " set NAME = ? where OBJECTID = ?");
+    in_transaction([&] {
+      plain.bind(1, view);
+      plain.bind(2, 1LL);
+      plain.execute();
+    });
+  }
+  EXPECT_EQ((std::vector<std::string>{"seen", "Plain_evw", "Nothing_evw"}),
+            rows("select NAME from Seen"));
 }
 
 } // namespace

@@ -66,8 +66,9 @@ std::string version_insert_select_sql(const Table_definition& definition,
 // edit view reads as create_table_view makes it (with the fields in the
 // order the view lists them, which may be other than the definition's), its
 // update trigger has the current text in that order or the definition's,
-// and no other trigger on the view, in the file or among the connection's
-// temporary ones, could act on an update.
+// no other trigger on the view, in the file or among the connection's
+// temporary ones, could act on an update, and no temporary table or view
+// takes the view's name.
 bool versions_update_directly(std::shared_ptr<Database>& db, const Table_definition& definition);
 // The versions of object id ?1 whose end date the update trigger takes for
 // the infinite one: per version its rowid, 1 where the end date is the

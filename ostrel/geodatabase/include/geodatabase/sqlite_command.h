@@ -37,6 +37,7 @@ class Simple_polygon_WKB;
 
 namespace Geodatabase {
 
+class Edit_view_update;
 class Sqlite_database;
 class Sqlite_selection;
 
@@ -190,6 +191,9 @@ private:
   std::shared_ptr<Database> database_;
   Sqlite_database* connection_;
   sqlite3_stmt* statement_ = nullptr;
+  // For an update of one object through an edit view: the values bound,
+  // for the table to write the update itself (edit_view_update.h).
+  std::unique_ptr<Edit_view_update> view_update_;
   bool reuse_statement_ = false;
   bool table_statement_ = false;
   // What the kept statement holds, as the connection measured it; 0 for
