@@ -86,6 +86,36 @@ TEST(Geopackage_file, a_country_reads_with_its_attributes_and_outline)
   EXPECT_NEAR(box.yMax(), -10.7, 0.2);
 }
 
+// A read feature's outline lasts past the feature, its table and its file,
+// in the handle taken first (kept beside the feature's record) as in one
+// taken while that was held.
+TEST(Geopackage_file, a_read_outline_outlasts_its_feature_and_geodatabase)
+{
+  Geometry first;
+  Geometry second;
+  {
+    Geodatabase geodatabase(countries_file);
+    GeodatabaseFeatureTable* countries = geodatabase.geodatabaseFeatureTableByLayerName("countries");
+    ASSERT_NE(countries, nullptr);
+    Query query;
+    query.setWhere("name = 'Australia'");
+    const QList<qint64> ids = countries->queryIdsAndWait(query);
+    ASSERT_EQ(ids.size(), 1);
+    std::unique_ptr<Feature> australia(countries->feature(ids.at(0)));
+    ASSERT_NE(australia, nullptr);
+    first = australia->geometry();
+    second = australia->geometry();
+  }
+  for (const Geometry* outline : {&first, &second}) {
+    EXPECT_EQ(outline->geometryType(), GeometryType::Polygon);
+    EXPECT_EQ(outline->spatialReference().wkid(), 4326);
+    const Envelope box = outline->queryEnvelope();
+    EXPECT_NEAR(box.xMin(), 113.3, 0.2);
+    EXPECT_NEAR(box.yMax(), -10.7, 0.2);
+  }
+  EXPECT_TRUE(first == second);
+}
+
 // Web Mercator given to the writer as a projection string: the file names no
 // EPSG code for it (srs_id 100000, organization NONE), so the table's
 // reference comes from the definition text alone, which writes Web Mercator
