@@ -88,7 +88,7 @@ TEST(Geopackage_file, a_country_reads_with_its_attributes_and_outline)
 
 // A read feature's outline lasts past the feature, its table and its file,
 // in the handle taken first (kept beside the feature's record) as in one
-// taken while that was held.
+// taken while that was held: both equal the outline read again.
 TEST(Geopackage_file, a_read_outline_outlasts_its_feature_and_geodatabase)
 {
   Geometry first;
@@ -97,23 +97,22 @@ TEST(Geopackage_file, a_read_outline_outlasts_its_feature_and_geodatabase)
     Geodatabase geodatabase(countries_file);
     GeodatabaseFeatureTable* countries = geodatabase.geodatabaseFeatureTableByLayerName("countries");
     ASSERT_NE(countries, nullptr);
-    Query query;
-    query.setWhere("name = 'Australia'");
-    const QList<qint64> ids = countries->queryIdsAndWait(query);
-    ASSERT_EQ(ids.size(), 1);
-    std::unique_ptr<Feature> australia(countries->feature(ids.at(0)));
-    ASSERT_NE(australia, nullptr);
-    first = australia->geometry();
-    second = australia->geometry();
+    std::unique_ptr<Feature> country(countries->feature(1));
+    ASSERT_NE(country, nullptr);
+    first = country->geometry();
+    second = country->geometry();
   }
-  for (const Geometry* outline : {&first, &second}) {
-    EXPECT_EQ(outline->geometryType(), GeometryType::Polygon);
-    EXPECT_EQ(outline->spatialReference().wkid(), 4326);
-    const Envelope box = outline->queryEnvelope();
-    EXPECT_NEAR(box.xMin(), 113.3, 0.2);
-    EXPECT_NEAR(box.yMax(), -10.7, 0.2);
-  }
-  EXPECT_TRUE(first == second);
+  Geodatabase again(countries_file);
+  GeodatabaseFeatureTable* countries = again.geodatabaseFeatureTableByLayerName("countries");
+  ASSERT_NE(countries, nullptr);
+  std::unique_ptr<Feature> country(countries->feature(1));
+  ASSERT_NE(country, nullptr);
+  const Geometry outline = country->geometry();
+  ASSERT_FALSE(outline.isEmpty());
+  EXPECT_EQ(outline.geometryType(), GeometryType::Polygon);
+  EXPECT_TRUE(first == outline);
+  EXPECT_TRUE(second == outline);
+  EXPECT_EQ(first.spatialReference().wkid(), 4326);
 }
 
 // Web Mercator given to the writer as a projection string: the file names no

@@ -89,13 +89,13 @@ TEST(Geopackage_values, binary_columns_read_as_bytes_and_are_written_back_unchan
 }
 
 // Runs the statements on the file, false with SQLite's message on a failure.
-::testing::AssertionResult run_sql(const QString& file, const char* sql)
+::testing::AssertionResult run_sql(const QString& file, int open_flags, const std::string& sql)
 {
   sqlite3* db = nullptr;
   char* message = nullptr;
-  int rc = sqlite3_open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+  int rc = sqlite3_open_v2(file.toUtf8().constData(), &db, open_flags, nullptr);
   if (rc == SQLITE_OK)
-    rc = sqlite3_exec(db, sql, nullptr, nullptr, &message);
+    rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message);
   const std::string why = message ? message : sqlite3_errmsg(db);
   sqlite3_free(message);
   sqlite3_close(db);
@@ -112,18 +112,19 @@ TEST(Geopackage_values, a_value_asked_for_by_name_is_the_one_of_all_the_attribut
 {
   QTemporaryDir folder;
   ASSERT_TRUE(folder.isValid());
-  const QString file = QDir(folder.path()).filePath("photos.gpkg");
-  ASSERT_TRUE(QFile::copy(QStringLiteral(GDB_TEST_DATA_DIR "/photos.gpkg"), file));
-  QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+  const QString file = QDir(folder.path()).filePath("values.gpkg");
+  ASSERT_TRUE(run_sql(QStringLiteral(GDB_TEST_DATA_DIR "/photos.gpkg"), SQLITE_OPEN_READONLY,
+                      "VACUUM INTO '" + file.toStdString() + "'"));
   // The two triggers an update of other columns runs call spatial functions
   // a plain connection does not have; the reader needs neither.
-  ASSERT_TRUE(run_sql(file, "DROP TRIGGER rtree_photos_geom_update3; DROP TRIGGER rtree_photos_geom_update4;"
-                            "ALTER TABLE photos ADD COLUMN small MEDIUMINT; ALTER TABLE photos ADD COLUMN big INTEGER;"
-                            "ALTER TABLE photos ADD COLUMN depth REAL; ALTER TABLE photos ADD COLUMN label TEXT;"
-                            "ALTER TABLE photos ADD COLUMN day DATE;"
-                            "UPDATE photos SET small = -7, big = 5000000000, depth = 2.5, label = 'BrÃ¸nn',"
-                            " day = '2024-02-29' WHERE fid = 1;"
-                            "UPDATE photos SET small = 0, big = 0, depth = 0, label = '' WHERE fid = 2;"));
+  ASSERT_TRUE(run_sql(file, SQLITE_OPEN_READWRITE,
+                      "DROP TRIGGER rtree_photos_geom_update3; DROP TRIGGER rtree_photos_geom_update4;"
+                      "ALTER TABLE photos ADD COLUMN small MEDIUMINT; ALTER TABLE photos ADD COLUMN big INTEGER;"
+                      "ALTER TABLE photos ADD COLUMN depth REAL; ALTER TABLE photos ADD COLUMN label TEXT;"
+                      "ALTER TABLE photos ADD COLUMN day DATE;"
+                      "UPDATE photos SET small = -7, big = 5000000000, depth = 2.5, label = 'BrÃ¸nn',"
+                      " day = '2024-02-29' WHERE fid = 1;"
+                      "UPDATE photos SET small = 0, big = 0, depth = 0, label = '' WHERE fid = 2;"));
   Geodatabase geodatabase(file);
   ASSERT_TRUE(geodatabase.isValid());
   GeodatabaseFeatureTable* photos = geodatabase.geodatabaseFeatureTableByLayerName("photos");

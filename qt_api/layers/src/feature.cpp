@@ -308,7 +308,6 @@ QVariant Feature::attributeValue(const QString& name) const
     wanted_ascii = c < 0x80;
     lowered[at] = ascii_lower(static_cast<char>(c));
   }
-  const char* lowered_name = lowered.constData();
   return impl_->core_graphic->find_application_value([&](const std::string& key) {
     if (!wanted_ascii)
       return QString::fromStdString(key).compare(name, Qt::CaseInsensitive) == 0;
@@ -316,13 +315,8 @@ QVariant Feature::attributeValue(const QString& name) const
     // keeps the count: a shorter key cannot match, one of as many bytes
     // only byte for byte (a byte beyond ASCII equals none of the name's),
     // and a longer one only when it is not ASCII.
-    if (key.size() == wanted_size) {
-      const char* text = key.data();
-      for (std::size_t at = 0; at < wanted_size; ++at)
-        if (ascii_lower(text[at]) != lowered_name[at])
-          return false;
-      return true;
-    }
+    if (key.size() == wanted_size)
+      return std::equal(key.cbegin(), key.cend(), lowered.cbegin(), [](char a, char b) { return ascii_lower(a) == b; });
     if (key.size() < wanted_size || is_ascii(key))
       return false;
     return QString::fromStdString(key).compare(name, Qt::CaseInsensitive) == 0;

@@ -75,6 +75,11 @@ public:
     virtual QVariant application_value(std::size_t at) const;
   };
 
+  // Every member starts from its own initialiser; provided, so that the
+  // record is not zero-filled first wherever it is value-initialised (as
+  // make_shared does, once for every feature read).
+  Container_graphic() {}
+
   static std::shared_ptr<Container_graphic> create() { return std::make_shared<Container_graphic>(); }
   // A new record as set_pending_attributes and then set_geometry (when
   // there is one) would leave it, without the locks and change calls of
@@ -252,7 +257,8 @@ Container_graphic::create_with_room(std::size_t size, Make&& make,
   record->geometry_ = std::move(geometry);
   // Nothing ends it: it holds no handle once the record may end.
   static_assert(std::is_trivially_destructible<Geometry_handle_room>::value, "the handle room is never ended");
-  record->handle_room_ = new (static_cast<char*>(room) + handle_at) Geometry_handle_room();
+  // Default-initialised: the bytes wait for a handle, only the flag is set.
+  record->handle_room_ = new (static_cast<char*>(room) + handle_at) Geometry_handle_room;
   return record;
 }
 
