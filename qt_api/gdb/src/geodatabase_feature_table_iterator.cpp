@@ -26,21 +26,23 @@ Geodatabase_feature_table_iterator_impl::Geodatabase_feature_table_iterator_impl
                                                                                  const QList<qint64>& ids,
                                                                                  const QList<Field>& fields,
                                                                                  QObject* parent)
-    : Feature_table_iterator_impl(table, table_impl_of(table) ? QList<qint64>() : ids, parent)
+    : Feature_table_iterator_impl(table, table_impl_of(table) ? QList<qint64>() : ids, parent),
+      table_impl_(table_impl_of(table))
 {
   fields_ = fields;
-  if (Geodatabase_feature_table_impl* impl = table_impl_of(table))
-    feature_ids_ = impl->existing_ids(ids);
+  if (table_impl_)
+    feature_ids_ = table_impl_->existing_ids(ids);
 }
 
 Geodatabase_feature_table_iterator_impl::Geodatabase_feature_table_iterator_impl(FeatureTable* table,
                                                                                  Queried_ids queried,
                                                                                  const QList<Field>& fields,
                                                                                  QObject* parent)
-    : Feature_table_iterator_impl(table, table_impl_of(table) ? QList<qint64>() : queried.ids, parent)
+    : Feature_table_iterator_impl(table, table_impl_of(table) ? QList<qint64>() : queried.ids, parent),
+      table_impl_(table_impl_of(table))
 {
   fields_ = fields;
-  Geodatabase_feature_table_impl* impl = table_impl_of(table);
+  Geodatabase_feature_table_impl* impl = table_impl_;
   if (!impl)
     return;
   if (impl->ids_as_checked(queried.ids)) {
@@ -150,15 +152,16 @@ Feature* Geodatabase_feature_table_iterator_impl::feature_at_(int index) const
   if (!table_ || index < 0 || index >= feature_ids_.size())
     return nullptr;
   const qint64 id = feature_ids_.at(index);
-  if (Geodatabase_feature_table_impl* impl = table_impl_of(table_)) {
+  if (Geodatabase_feature_table_impl* impl = table_impl_) {
     QMutexLocker lock(&batch_mutex_);
     const int block = index / batch_size;
-    if (block != batch_block_ || batch_thread_ != QThread::currentThread()) {
+    const Qt::HANDLE thread = QThread::currentThreadId();
+    if (block != batch_block_ || batch_thread_ != thread) {
       batch_next_ = 0;
       if (!take_queried_block_(*impl, block))
         impl->rows_of(feature_ids_, block * batch_size, batch_size, fields_, batch_, batch_condition_);
       batch_block_ = block;
-      batch_thread_ = QThread::currentThread();
+      batch_thread_ = thread;
     }
     if (Feature* feature = take_from_batch_(*impl, id))
       return projected_(feature);

@@ -118,7 +118,12 @@ private:
   Geodatabase_feature_table_impl::Read_moment queried_at_;
   QThread* queried_thread_ = nullptr;
   mutable int batch_block_ = -1;
-  mutable QThread* batch_thread_ = nullptr;
+  // The thread batch_ was read on, by id: asked for with every feature,
+  // which QThread::currentThread() costs several times as much.
+  mutable Qt::HANDLE batch_thread_ = nullptr;
+  // The local table's private side over a list of ids, found once: a
+  // table keeps its own for its life. Null over any other table.
+  Geodatabase_feature_table_impl* table_impl_ = nullptr;
 };
 
 } // namespace Gavlin

@@ -3,6 +3,10 @@
 // graphic record.
 #include "row_attributes.h"
 
+#include <QByteArray>
+#include <QString>
+#include <QVariant>
+
 #include <cstring>
 #include <new>
 
@@ -48,6 +52,30 @@ public:
 
   std::size_t size() const override { return names_->size(); }
   const std::string& name(std::size_t at) const override { return (*names_)[at]; }
+  const std::string* names() const override { return names_->data(); }
+  // What from_core_value makes of value(at), made straight from the kept
+  // value.
+  QVariant application_value(std::size_t at) const override
+  {
+    const Read_value& kept = kept_()[at];
+    switch (kept.kind) {
+    case Read_value::int32:
+      return QVariant(kept.int32_value);
+    case Read_value::int64:
+      return QVariant(static_cast<qlonglong>(kept.int64_value));
+    case Read_value::float64:
+      return QVariant(kept.float64_value);
+    case Read_value::text:
+      return QVariant(QString::fromUtf8(texts_() + kept.text_at, static_cast<int>(kept.text_size)));
+    case Read_value::bytes:
+      // No bytes are still a value, told from NULL: never a null array.
+      return kept.text_size == 0 ? QVariant(QByteArray("", 0))
+                                 : QVariant(QByteArray(texts_() + kept.text_at, static_cast<int>(kept.text_size)));
+    case Read_value::null:
+      break;
+    }
+    return QVariant();
+  }
   // The attribute a feature holds for the value, without the detour
   // through QVariant and QString.
   Variant value(std::size_t at) const override

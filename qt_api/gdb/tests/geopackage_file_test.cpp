@@ -86,6 +86,35 @@ TEST(Geopackage_file, a_country_reads_with_its_attributes_and_outline)
   EXPECT_NEAR(box.yMax(), -10.7, 0.2);
 }
 
+// A read feature's outline lasts past the feature, its table and its file,
+// in the handle taken first (kept beside the feature's record) as in one
+// taken while that was held: both equal the outline read again.
+TEST(Geopackage_file, a_read_outline_outlasts_its_feature_and_geodatabase)
+{
+  Geometry first;
+  Geometry second;
+  {
+    Geodatabase geodatabase(countries_file);
+    GeodatabaseFeatureTable* countries = geodatabase.geodatabaseFeatureTableByLayerName("countries");
+    ASSERT_NE(countries, nullptr);
+    std::unique_ptr<Feature> country(countries->feature(1));
+    ASSERT_NE(country, nullptr);
+    first = country->geometry();
+    second = country->geometry();
+  }
+  Geodatabase again(countries_file);
+  GeodatabaseFeatureTable* countries = again.geodatabaseFeatureTableByLayerName("countries");
+  ASSERT_NE(countries, nullptr);
+  std::unique_ptr<Feature> country(countries->feature(1));
+  ASSERT_NE(country, nullptr);
+  const Geometry outline = country->geometry();
+  ASSERT_FALSE(outline.isEmpty());
+  EXPECT_EQ(outline.geometryType(), GeometryType::Polygon);
+  EXPECT_TRUE(first == outline);
+  EXPECT_TRUE(second == outline);
+  EXPECT_EQ(first.spatialReference().wkid(), 4326);
+}
+
 // Web Mercator given to the writer as a projection string: the file names no
 // EPSG code for it (srs_id 100000, organization NONE), so the table's
 // reference comes from the definition text alone, which writes Web Mercator

@@ -76,26 +76,72 @@ void Geometry_impl::clear()
     m_sp_impl->set_empty();
 }
 
-Geometry_impl* impl_for_core(std::shared_ptr<core::Geometry> core, const SpatialReference& sr)
+namespace {
+
+template <class Impl>
+struct Kind {
+  using type = Impl;
+};
+
+// The implementation of the kind matching the core's type code, made by
+// make(Kind<Impl>(), core, sr); without a core, or for an unknown kind, a
+// null one on the heap.
+template <typename Make>
+Geometry_impl* impl_of_kind(std::shared_ptr<core::Geometry> core, const SpatialReference& sr, Make&& make)
 {
   if (!core)
     return new Geometry_impl();
   switch (core->get_geometry_type()) {
   case core::Geometry::enum_point:
-    return new Point_impl(std::move(core), sr);
+    return make(Kind<Point_impl>(), std::move(core), sr);
   case core::Geometry::enum_envelope:
-    return new Envelope_impl(std::move(core), sr);
+    return make(Kind<Envelope_impl>(), std::move(core), sr);
   case core::Geometry::enum_line:
-    return new Line_impl(std::move(core), sr);
+    return make(Kind<Line_impl>(), std::move(core), sr);
   case core::Geometry::enum_multi_point:
-    return new Multipoint_impl(std::move(core), sr);
+    return make(Kind<Multipoint_impl>(), std::move(core), sr);
   case core::Geometry::enum_polyline:
-    return new Polyline_impl(std::move(core), sr);
+    return make(Kind<Polyline_impl>(), std::move(core), sr);
   case core::Geometry::enum_polygon:
-    return new Polygon_impl(std::move(core), sr);
+    return make(Kind<Polygon_impl>(), std::move(core), sr);
   default:
     return new Geometry_impl();
   }
+}
+
+// A handle adopting an implementation made here.
+struct Adopting_handle : Geometry {
+  explicit Adopting_handle(Geometry_impl* impl) : Geometry(impl) {}
+};
+
+} // namespace
+
+Geometry_impl* impl_for_core(std::shared_ptr<core::Geometry> core, const SpatialReference& sr)
+{
+  return impl_of_kind(
+      std::move(core), sr,
+      [](auto kind, std::shared_ptr<core::Geometry> shape, const SpatialReference& in) -> Geometry_impl* {
+        using Impl = typename decltype(kind)::type;
+        return new Impl(std::move(shape), in);
+      });
+}
+
+Geometry geometry_in_room(Geometry_handle_room& room, std::shared_ptr<const void> owner,
+                          std::shared_ptr<core::Geometry> core, const SpatialReference& sr)
+{
+  Geometry_impl* impl = impl_of_kind(
+      std::move(core), sr,
+      [&room, &owner](auto kind, std::shared_ptr<core::Geometry> shape, const SpatialReference& in) -> Geometry_impl* {
+        using Impl = typename decltype(kind)::type;
+        using Placed = In_room_impl<Impl>;
+        static_assert(sizeof(Placed) <= Geometry_handle_room::size && alignof(Placed) <= alignof(std::max_align_t),
+                      "a handle's implementation must fit its room");
+        void* place = room.take();
+        if (!place)
+          return new Impl(std::move(shape), in);
+        return new (place) Placed(room, std::move(owner), std::move(shape), in);
+      });
+  return Adopting_handle(impl);
 }
 
 Geometry create_geometry_from_core(std::shared_ptr<core::Geometry> core, const SpatialReference& sr)

@@ -2,11 +2,13 @@
 // per kind over a shared core geometry and a spatial reference. Each
 // implementation carries the use count of the handles sharing it (declared
 // with the handle), so a handle costs one allocation, not two; a handle
-// made with a new core shares one allocation with it as well.
+// made with a new core shares one allocation with it as well, and one over
+// a read feature's core can sit in room its record keeps.
 #pragma once
 
 #include "qt_api/geometry/envelope.h"
 #include "qt_api/geometry/geometry.h"
+#include "qt_api/internal/geometry_handle_room.h"
 
 #include "geometry/geometry.h"
 
@@ -123,6 +125,31 @@ public:
 
 private:
   std::shared_ptr<void> block_;
+};
+
+// An implementation placed in a room its core's owner keeps (a read
+// feature's record). It holds the owner while it sits there and gives the
+// room back only after its own destructor has run, then lets the owner go:
+// the room is the owner's memory.
+template <class Impl>
+class In_room_impl final : public Impl {
+public:
+  In_room_impl(Geometry_handle_room& room, std::shared_ptr<const void> owner,
+               std::shared_ptr<Wexo_ostrel::Geometry::Geometry> core, const SpatialReference& sr)
+      : Impl(std::move(core), sr), room_(&room), owner_(std::move(owner))
+  {
+  }
+  void destroy() noexcept override
+  {
+    const std::shared_ptr<const void> owner = std::move(owner_);
+    Geometry_handle_room* room = room_;
+    this->~In_room_impl();
+    room->give_back();
+  }
+
+private:
+  Geometry_handle_room* room_;
+  std::shared_ptr<const void> owner_;
 };
 
 // A new core geometry and its implementation in one allocation: handles are

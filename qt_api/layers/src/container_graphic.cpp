@@ -1,6 +1,8 @@
 // The shared graphic record: plain state under one lock.
 #include "qt_api/internal/container_graphic.h"
 
+#include "qt_api/internal/attribute_conversion.h"
+
 #include "geometry/envelope_2d.h"
 #include "geometry/geometry.h"
 #include "geometry/point.h"
@@ -12,6 +14,13 @@ namespace geo = Wexo_ostrel::Geometry;
 namespace mr = Wexo_ostrel::Map_renderer;
 
 using Lock = std::lock_guard<std::mutex>;
+
+QVariant Container_graphic::Pending_attributes::application_value(std::size_t at) const
+{
+  return from_core_value(value(at));
+}
+
+QVariant Container_graphic::application_value_(const mr::Variant& value) { return from_core_value(value); }
 
 std::shared_ptr<Container_graphic> Container_graphic::create(std::unique_ptr<Pending_attributes> pending,
                                                              std::shared_ptr<geo::Geometry> geometry)

@@ -308,24 +308,19 @@ QVariant Feature::attributeValue(const QString& name) const
     wanted_ascii = c < 0x80;
     lowered[at] = ascii_lower(static_cast<char>(c));
   }
-  QVariant value;
-  impl_->core_graphic->find_attribute(
-      [&](const std::string& key) {
-        if (!wanted_ascii)
-          return QString::fromStdString(key).compare(name, Qt::CaseInsensitive) == 0;
-        // A key reads as no more UTF-16 units than it has bytes, and folding
-        // keeps the count: a shorter key cannot match, one of as many bytes
-        // only byte for byte (a byte beyond ASCII equals none of the name's),
-        // and a longer one only when it is not ASCII.
-        if (key.size() == wanted_size)
-          return std::equal(key.cbegin(), key.cend(), lowered.cbegin(),
-                            [](char a, char b) { return ascii_lower(a) == b; });
-        if (key.size() < wanted_size || is_ascii(key))
-          return false;
-        return QString::fromStdString(key).compare(name, Qt::CaseInsensitive) == 0;
-      },
-      [&](const Wexo_ostrel::Map_renderer::Variant& found) { value = from_core_value(found); });
-  return value;
+  return impl_->core_graphic->find_application_value([&](const std::string& key) {
+    if (!wanted_ascii)
+      return QString::fromStdString(key).compare(name, Qt::CaseInsensitive) == 0;
+    // A key reads as no more UTF-16 units than it has bytes, and folding
+    // keeps the count: a shorter key cannot match, one of as many bytes
+    // only byte for byte (a byte beyond ASCII equals none of the name's),
+    // and a longer one only when it is not ASCII.
+    if (key.size() == wanted_size)
+      return std::equal(key.cbegin(), key.cend(), lowered.cbegin(), [](char a, char b) { return ascii_lower(a) == b; });
+    if (key.size() < wanted_size || is_ascii(key))
+      return false;
+    return QString::fromStdString(key).compare(name, Qt::CaseInsensitive) == 0;
+  });
 }
 
 void Feature::setAttributes(const QVariantMap& attributes)
@@ -349,7 +344,11 @@ Geometry Feature::geometry() const
 {
   if (!impl_->core_graphic)
     return Geometry();
-  return Geometry(impl_->core_graphic->geometry(), impl_->spatial_reference);
+  const Container_graphic& record = *impl_->core_graphic;
+  // A read feature's record keeps room for the handle most callers ask for.
+  if (Geometry_handle_room* room = record.geometry_handle_room())
+    return geometry_in_room(*room, impl_->core_graphic, record.geometry(), impl_->spatial_reference);
+  return Geometry(record.geometry(), impl_->spatial_reference);
 }
 
 SpatialReference Feature::spatialReference() const { return impl_->spatial_reference; }

@@ -11,6 +11,14 @@
 
 #include "graphics_layer_fixture.h"
 
+#include "qt_api/feature.h"
+#include "qt_api/geometry/point.h"
+
+#include <atomic>
+#include <memory>
+#include <thread>
+#include <vector>
+
 namespace {
 
 using Gavlin::Graphic;
@@ -119,6 +127,43 @@ TEST(Graphics_layer_concurrency, a_static_layer_draws_on_a_canvas_paced_at_half_
   Gavlin::GraphicsLayer dynamic_layer;
   auto* dynamic_impl = static_cast<Gavlin::Graphics_layer_impl*>(dynamic_layer.getImpl());
   EXPECT_EQ(dynamic_cast<Gavlin::Graphics_canvas_store*>(dynamic_impl->container()), nullptr);
+}
+
+// Threads asking one read feature for its geometry at once: the room its
+// record keeps for a handle goes to one of them at a time and comes back
+// as they drop theirs, the others' handles are made apart, and every one
+// reads the point, also those kept past the feature.
+TEST(Graphics_layer_concurrency, a_read_features_geometry_taken_on_many_threads_reads_its_point)
+{
+  using Record = Gavlin::Container_graphic;
+  auto record = Record::create_with_room(
+      0, [](void*) noexcept -> Record::Pending_attributes* { return nullptr; },
+      std::make_shared<Wexo_ostrel::Geometry::Point>(3, 4));
+  auto feature = std::make_unique<Gavlin::Feature>(new Gavlin::Feature_impl(std::move(record), nullptr), nullptr);
+  constexpr int threads = 4;
+  constexpr int rounds = 2000;
+  std::vector<std::vector<Gavlin::Geometry>> kept(threads);
+  std::atomic<int> wrong{0};
+  std::vector<std::thread> workers;
+  for (int t = 0; t < threads; ++t)
+    workers.emplace_back([&, t] {
+      for (int round = 0; round < rounds; ++round) {
+        const Gavlin::Geometry first = feature->geometry();
+        const Gavlin::Geometry copy = first;
+        const Gavlin::Geometry second = feature->geometry();
+        if (Gavlin::Point(copy).x() != 3.0 || Gavlin::Point(second).y() != 4.0)
+          ++wrong;
+        if (round % 100 == t)
+          kept[static_cast<std::size_t>(t)].push_back(round % 2 ? first : second);
+      }
+    });
+  for (std::thread& worker : workers)
+    worker.join();
+  EXPECT_EQ(wrong.load(), 0);
+  feature.reset();
+  for (const auto& handles : kept)
+    for (const Gavlin::Geometry& handle : handles)
+      EXPECT_EQ(Gavlin::Point(handle).x(), 3.0);
 }
 
 } // namespace

@@ -6,6 +6,13 @@
 #include <gtest/gtest.h>
 #include "graphics_layer_fixture.h"
 
+#include "qt_api/feature.h"
+#include "qt_api/geometry/point.h"
+
+#include <iterator>
+#include <memory>
+#include <optional>
+
 namespace {
 
 using Gavlin::Graphic;
@@ -191,6 +198,69 @@ TEST(Graphic_record, attributes_made_in_its_room_end_once_whichever_way_they_go)
     EXPECT_EQ(ended, 1);
     EXPECT_EQ(brought_ended, c.brought_ended);
   }
+}
+
+// A read feature's geometry handle sits in room its record keeps and holds
+// the record while it is there. Whichever of the feature, its first handle,
+// a copy of that and a second handle (taken while the room is) goes first,
+// the rest read the same point; the record ends once, when the feature and
+// the handles in its room have all gone.
+TEST(Graphic_record, a_geometry_handle_in_its_room_keeps_the_record_whatever_goes_first)
+{
+  using Record = Gavlin::Container_graphic;
+  enum Holder { feature_holder, first_handle, its_copy, second_handle };
+  int order[] = {feature_holder, first_handle, its_copy, second_handle};
+  do {
+    SCOPED_TRACE(::testing::PrintToString(order));
+    int ended = 0;
+    std::shared_ptr<Record> record = Record::create_with_room(
+        sizeof(Counted_pending),
+        [&ended](void* room) noexcept -> Record::Pending_attributes* { return new (room) Counted_pending(ended, 7); },
+        std::make_shared<Wexo_ostrel::Geometry::Point>(3, 4));
+    auto feature = std::make_unique<Gavlin::Feature>(new Gavlin::Feature_impl(std::move(record), nullptr), nullptr);
+    std::optional<Gavlin::Geometry> handles[4];
+    handles[first_handle] = feature->geometry();
+    handles[its_copy] = handles[first_handle];
+    handles[second_handle] = feature->geometry();
+    for (const int dropped : order) {
+      if (dropped == feature_holder)
+        feature.reset();
+      else
+        handles[dropped].reset();
+      for (const auto& handle : handles)
+        if (handle) {
+          EXPECT_EQ(Gavlin::Point(*handle).x(), 3.0);
+          EXPECT_EQ(Gavlin::Point(*handle).y(), 4.0);
+        }
+      if (feature) {
+        // The room again once the first handle and its copy have gone.
+        EXPECT_EQ(Gavlin::Point(feature->geometry()).y(), 4.0);
+        EXPECT_EQ(feature->attributeValue("N"), QVariant(7LL));
+      }
+      const bool record_held = feature || handles[first_handle] || handles[its_copy];
+      EXPECT_EQ(ended, record_held ? 0 : 1);
+    }
+    EXPECT_EQ(ended, 1);
+  } while (std::next_permutation(std::begin(order), std::end(order)));
+}
+
+// A handle in the room keeps the geometry it was given when the feature
+// takes another.
+TEST(Graphic_record, a_geometry_handle_in_its_room_keeps_its_point_when_the_feature_changes)
+{
+  using Record = Gavlin::Container_graphic;
+  int ended = 0;
+  std::shared_ptr<Record> record = Record::create_with_room(
+      sizeof(Counted_pending),
+      [&ended](void* room) noexcept -> Record::Pending_attributes* { return new (room) Counted_pending(ended, 7); },
+      std::make_shared<Wexo_ostrel::Geometry::Point>(3, 4));
+  Gavlin::Feature feature(new Gavlin::Feature_impl(record, nullptr), nullptr);
+  const Gavlin::Point kept(feature.geometry());
+  feature.setGeometry(Gavlin::Point(5, 6));
+  EXPECT_EQ(kept.x(), 3.0);
+  EXPECT_EQ(Gavlin::Point(feature.geometry()).x(), 5.0);
+  record.reset();
+  EXPECT_EQ(kept.y(), 4.0);
 }
 
 TEST(Graphics_layer, a_graphic_added_by_id_only_gets_one_wrapper_that_shares_its_data)

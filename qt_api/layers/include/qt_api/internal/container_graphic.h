@@ -5,14 +5,18 @@
 // the record's lock: hit tests and drawing read it from other threads.
 #pragma once
 
+#include <QVariant>
+
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <mutex>
 #include <new>
 #include <string>
+#include <type_traits>
 
 #include "qt_api/internal/attribute_list.h"
+#include "qt_api/internal/geometry_handle_room.h"
 #include "map_renderer/variant.h"
 
 namespace Wexo_ostrel {
@@ -63,7 +67,18 @@ public:
     virtual std::size_t size() const = 0;
     virtual const std::string& name(std::size_t at) const = 0;
     virtual Wexo_ostrel::Map_renderer::Variant value(std::size_t at) const = 0;
+    // The size() names side by side, when they are kept so (else null): a
+    // look-up then walks them without a call for each.
+    virtual const std::string* names() const { return nullptr; }
+    // The value as the application is handed it, as from_core_value makes
+    // it of value(at); attributes that can, make it without the Variant.
+    virtual QVariant application_value(std::size_t at) const;
   };
+
+  // Every member starts from its own initialiser; provided, so that the
+  // record is not zero-filled first wherever it is value-initialised (as
+  // make_shared does, once for every feature read).
+  Container_graphic() {}
 
   static std::shared_ptr<Container_graphic> create() { return std::make_shared<Container_graphic>(); }
   // A new record as set_pending_attributes and then set_geometry (when
@@ -74,7 +89,7 @@ public:
   // The same, the pending attributes made by make(room) in size bytes
   // behind the record, in its own allocation: one allocation a feature
   // fewer. make must not throw; the record ends them, and they never
-  // leave it.
+  // leave it. The record also keeps room for one geometry handle.
   template <typename Make>
   static std::shared_ptr<Container_graphic> create_with_room(std::size_t size, Make&& make,
                                                              std::shared_ptr<Wexo_ostrel::Geometry::Geometry> geometry);
@@ -84,6 +99,9 @@ public:
   void set_id(int id);
 
   std::shared_ptr<Wexo_ostrel::Geometry::Geometry> geometry() const;
+  // Room in the record's allocation for one public handle over its
+  // geometry; null for a record made without room. Fixed for its life.
+  Geometry_handle_room* geometry_handle_room() const { return handle_room_; }
   void set_geometry(std::shared_ptr<Wexo_ostrel::Geometry::Geometry> geometry);
   std::shared_ptr<Wexo_ostrel::Map_renderer::Symbol> symbol() const;
   void set_symbol(std::shared_ptr<Wexo_ostrel::Map_renderer::Symbol> symbol);
@@ -112,26 +130,31 @@ public:
     std::lock_guard<std::mutex> lock(mutex_);
     read(geometry_, static_cast<const Attributes&>(attributes_locked_()));
   }
-  // Calls found with the value of the first attribute, in the names'
-  // order, whose name match takes, under the lock; pending attributes
-  // stay pending. found must not call back into this record.
-  template <typename Match, typename Found>
-  void find_attribute(Match&& match, Found&& found) const
+  // The value, as the application is handed it, of the first attribute in
+  // the names' order whose name match takes, under the lock; null when none
+  // matches. Pending attributes stay pending. match must not call back
+  // into this record.
+  template <typename Match>
+  QVariant find_application_value(Match&& match) const
   {
     std::lock_guard<std::mutex> lock(mutex_);
     if (pending_) {
-      for (std::size_t at = 0; at < pending_->size(); ++at)
-        if (match(pending_->name(at))) {
-          found(pending_->value(at));
-          return;
-        }
-      return;
+      const std::size_t count = pending_->size();
+      if (const std::string* names = pending_->names()) {
+        for (std::size_t at = 0; at < count; ++at)
+          if (match(names[at]))
+            return pending_->application_value(at);
+        return QVariant();
+      }
+      for (std::size_t at = 0; at < count; ++at)
+        if (match(pending_->name(at)))
+          return pending_->application_value(at);
+      return QVariant();
     }
     for (const auto& entry : attributes_)
-      if (match(entry.first)) {
-        found(entry.second);
-        return;
-      }
+      if (match(entry.first))
+        return application_value_(entry.second);
+    return QVariant();
   }
   void set_attributes(Attributes attributes);
   // Replaces the attributes with pending ones, made on first need.
@@ -154,6 +177,7 @@ public:
   void set_observer(std::weak_ptr<Observer> observer);
 
 private:
+  static QVariant application_value_(const Wexo_ostrel::Map_renderer::Variant& value);
   void changed_();
   // Under the lock: the attributes, pending ones made first.
   Attributes& attributes_locked_() const;
@@ -172,6 +196,8 @@ private:
   using Pending_release = Pending_attributes_release;
   mutable std::unique_ptr<Pending_attributes, Pending_release> pending_;
   std::uint64_t revision_ = 0;
+  // Behind the pending attributes' room, in the same allocation.
+  Geometry_handle_room* handle_room_ = nullptr;
 
   // What allocate_shared asks for, and behind it size bytes whose place it
   // writes to room on allocating.
@@ -185,11 +211,7 @@ private:
     {
     }
     // The room starts where any object may.
-    static std::size_t head(std::size_t count)
-    {
-      constexpr std::size_t align = alignof(std::max_align_t);
-      return (count * sizeof(T) + align - 1) / align * align;
-    }
+    static std::size_t head(std::size_t count) { return aligned(count * sizeof(T)); }
     T* allocate(std::size_t count)
     {
       char* memory = static_cast<char*>(::operator new(head(count) + size));
@@ -211,6 +233,12 @@ private:
     // Written by allocate only, while create_with_room runs.
     void** room;
   };
+  // Rounded up to where any object may start.
+  static std::size_t aligned(std::size_t bytes)
+  {
+    constexpr std::size_t align = alignof(std::max_align_t);
+    return (bytes + align - 1) / align * align;
+  }
 };
 
 template <typename Make>
@@ -218,12 +246,19 @@ std::shared_ptr<Container_graphic>
 Container_graphic::create_with_room(std::size_t size, Make&& make,
                                     std::shared_ptr<Wexo_ostrel::Geometry::Geometry> geometry)
 {
+  // The attributes' room, then the handle's.
+  const std::size_t handle_at = aligned(size);
   void* room = nullptr;
-  auto record = std::allocate_shared<Container_graphic>(Room_allocator<Container_graphic>(size, &room));
+  auto record = std::allocate_shared<Container_graphic>(
+      Room_allocator<Container_graphic>(handle_at + sizeof(Geometry_handle_room), &room));
   // Nobody else holds it yet, nor observes it.
   record->revision_ = geometry ? 2 : 1;
   record->pending_ = std::unique_ptr<Pending_attributes, Pending_release>(make(room), Pending_release{true});
   record->geometry_ = std::move(geometry);
+  // Nothing ends it: it holds no handle once the record may end.
+  static_assert(std::is_trivially_destructible<Geometry_handle_room>::value, "the handle room is never ended");
+  // Default-initialised: the bytes wait for a handle, only the flag is set.
+  record->handle_room_ = new (static_cast<char*>(room) + handle_at) Geometry_handle_room;
   return record;
 }
 
