@@ -14,18 +14,13 @@
 namespace Wexo_ostrel {
 namespace Geometry {
 
-namespace {
-constexpr int box_block_size = 32768;
-}
-
 Quad_tree_impl::Quad_tree_impl(const Envelope_2D& extent, int height)
     : Quad_tree_impl(extent, height, false)
 {
 }
 
 Quad_tree_impl::Quad_tree_impl(const Envelope_2D& extent, int height, bool b_store_duplicates)
-    : m_quad_tree_nodes(b_store_duplicates ? 12 : 11), m_element_nodes(element_fields),
-      m_data(box_block_size), m_b_store_duplicates(b_store_duplicates)
+    : m_quad_tree_nodes(b_store_duplicates ? 12 : 11), m_b_store_duplicates(b_store_duplicates)
 {
   reset_(extent, height);
 }
@@ -84,8 +79,7 @@ void Quad_tree_impl::reset(const Envelope_2D& extent, int height)
   if (height < 0 || height > max_height)
     throw_invalid_argument_exception("invalid height");
   m_quad_tree_nodes.delete_all();
-  m_element_nodes.delete_all(false);
-  m_data.resize(0);
+  m_elements.delete_all();
   free_blocks_();
   m_hint_quad = -1;
   m_last_handle = -1;
@@ -126,6 +120,7 @@ void Quad_tree_impl::free_blocks_()
     m_level_blocks[k] = nullptr; // given back with the pool
     m_level_quad_count[k] = 0;
   }
+  m_tables_due = false;
 }
 
 void Quad_tree_impl::cell_of_(int quad, int& column, int& row) const
@@ -152,30 +147,31 @@ void Quad_tree_impl::set_level_block_(int quad, Quad_block* block)
       tag_lines_(block);
 }
 
-void Quad_tree_impl::count_level_quad_(int quad)
+void Quad_tree_impl::make_level_tables_()
 {
-  const int h = qf_(quad, q_height);
-  if (h < first_table_level_ || h > last_table_level_)
-    return;
-  if (m_level_blocks[h] != nullptr)
-    return; // linking the quad's block has entered it
-  const size_t cells = size_t(1) << (2 * h);
-  if (static_cast<size_t>(++m_level_quad_count[h]) * 4 < cells)
-    return;
-  // Filled enough: table every quad of the level from now on. The table
-  // only speeds queries up, so without memory for it the level goes on
-  // without one.
-  try {
-    // From the pool, so that lookups share the blocks' huge pages.
-    // NOLINTNEXTLINE(bugprone-sizeof-expression): a table of block pointers
-    m_level_blocks[h] = static_cast<Quad_block**>(m_pool.allocate(cells * sizeof(Quad_block*)));
+  m_tables_due = false;
+  bool made = false;
+  for (int h = first_table_level_; h <= last_table_level_; ++h) {
+    const size_t cells = size_t(1) << (2 * h);
+    if (m_level_blocks[h] != nullptr || static_cast<size_t>(m_level_quad_count[h]) * 4 < cells)
+      continue;
+    // The tables only speed queries up, so without memory for one the
+    // level goes on without it.
+    try {
+      // From the pool, so that lookups share the blocks' huge pages.
+      // NOLINTNEXTLINE(bugprone-sizeof-expression): a table of block pointers
+      m_level_blocks[h] = static_cast<Quad_block**>(m_pool.allocate(cells * sizeof(Quad_block*)));
+    } catch (const std::bad_alloc&) {
+      continue;
+    }
     std::fill(m_level_blocks[h], m_level_blocks[h] + cells, nullptr);
-  } catch (const std::bad_alloc&) {
-    return;
+    made = true;
   }
+  if (!made)
+    return;
   for (size_t i = 0; i < m_blocks.size(); ++i) {
     const int q = static_cast<int>(i) + 1;
-    if (m_quad_tree_nodes.is_live_element(q) && qf_(q, q_height) == h)
+    if (m_quad_tree_nodes.is_live_element(q))
       set_level_block_(q, m_blocks[i]);
   }
 }
@@ -325,12 +321,18 @@ int Quad_tree_impl::create_child_(int parent, int quadrant, const int* first_roo
       m_blocks[static_cast<size_t>(m_quad_tree_nodes.element_to_index(parent))];
   Quad_block* b = m_blocks[static_cast<size_t>(m_quad_tree_nodes.element_to_index(child))];
   const bool first_child = parent_block->leaf();
-  if (ph + 1 >= first_table_level_ && ph + 1 <= last_table_level_)
-    set_level_block_(child, b);
   parent_block->child_block[quadrant] = b;
   parent_block->child_lines[quadrant] = static_cast<std::uint8_t>(hot_lines_(b));
   parent_block->children = static_cast<std::uint8_t>(parent_block->children | 1u << quadrant);
-  count_level_quad_(child);
+  const int h = ph + 1;
+  if (h >= first_table_level_ && h <= last_table_level_) {
+    if (m_level_blocks[h] != nullptr)
+      set_level_block_(child, b);
+    else if (static_cast<size_t>(++m_level_quad_count[h]) * 4 >= size_t(1) << (2 * h))
+      m_tables_due = true;
+  }
+  if (m_tables_due && worth_prefetching_())
+    make_level_tables_();
   // With a child the parent's walk reads less of its block at once; later
   // children change nothing more there.
   if (first_child)
@@ -338,46 +340,61 @@ int Quad_tree_impl::create_child_(int parent, int quadrant, const int* first_roo
   return child;
 }
 
+void Quad_tree_impl::Element_records::grow_()
+{
+  // Whole blocks from the start: growing a first block by doubling copied
+  // it five times over in a small tree, and pages of a block are only
+  // touched as records fill it.
+  if (m_capacity > std::numeric_limits<int>::max() - block_records_)
+    throw std::bad_alloc(); // handles are ints
+  m_blocks.reserve(m_blocks.size() + 1);
+  m_blocks.push_back(static_cast<Element_record*>(
+      ::operator new(static_cast<std::size_t>(block_records_) * sizeof(Element_record))));
+  m_capacity += block_records_;
+}
+
+void Quad_tree_impl::Element_records::release_()
+{
+  for (Element_record* b : m_blocks)
+    ::operator delete(b);
+  m_blocks.clear();
+  m_capacity = 0;
+  delete_all();
+}
+
 int Quad_tree_impl::create_element_and_box_node_(int element, const Envelope_2D& box)
 {
-  const int el = m_element_nodes.new_element();
-  m_element_nodes.set_field(el, e_element, element);
-  // A record reused from the free list, or one the last record gave back,
-  // finds its box slot made already.
-  const int box_index = m_element_nodes.element_to_index(el);
-  if (box_index < m_data.size()) {
-    m_data[box_index] = box;
-  } else {
-    while (m_data.size() < box_index)
-      m_data.add(Envelope_2D());
-    m_data.add(box);
-  }
+  const int el = m_elements.new_element();
+  Element_record& r = m_elements[el];
+  r.box = box;
+  r.element = element;
+  r.prev = -1;
+  r.next = -1;
+  r.quad = -1;
   return el;
 }
 
 void Quad_tree_impl::free_element_and_box_node_(int element_handle)
 {
-  // The box slot stays for the next record of this index.
-  m_element_nodes.delete_element(element_handle);
+  m_elements.delete_element(element_handle);
 }
 
 void Quad_tree_impl::disconnect_element_handle_(int el)
 {
-  int* r = m_element_nodes.record_(el);
-  const int quad = r[e_quad];
-  const int prev = r[e_prev];
-  const int next = r[e_next];
+  Element_record& r = m_elements[el];
+  const int quad = r.quad;
+  const int prev = r.prev;
+  const int next = r.next;
   if (prev == -1)
     set_qf_(quad, q_head, next);
   else
-    m_element_nodes.set_field(prev, e_next, next);
+    m_elements[prev].next = next;
   if (next == -1)
     set_qf_(quad, q_tail, prev);
   else
-    m_element_nodes.set_field(next, e_prev, prev);
-  r = m_element_nodes.record_(el);
-  r[e_prev] = -1;
-  r[e_next] = -1;
+    m_elements[next].prev = prev;
+  r.prev = -1;
+  r.next = -1;
   add_qf_(quad, q_local_count, -1);
   remove_entry_(quad, el);
 }
@@ -402,8 +419,8 @@ int Quad_tree_impl::insert(int element, const Envelope_2D& box, int hint_element
     // hint with the element stored just before, which is live without a
     // look-up, and whose quad is mostly the one whose extent and height were
     // last derived.
-    if (hint_element_handle != -1 && (hint_element_handle == m_last_handle ||
-                                      m_element_nodes.is_live_element(hint_element_handle))) {
+    if (hint_element_handle != -1 &&
+        (hint_element_handle == m_last_handle || m_elements.is_live_element(hint_element_handle))) {
       quad = get_quad(hint_element_handle);
       if (quad != m_hint_quad) {
         m_hint_quad = quad;
@@ -493,14 +510,14 @@ int Quad_tree_impl::insert_at_quad_(int element, const Envelope_2D& box, const C
   }
   int* qr = m_quad_tree_nodes.record_(quad);
   const int tail = qr[q_tail];
-  int* r = m_element_nodes.record_(el);
-  r[e_quad] = quad;
-  r[e_prev] = tail;
-  r[e_next] = -1;
+  Element_record& r = m_elements[el];
+  r.quad = quad;
+  r.prev = tail;
+  r.next = -1;
   if (tail == -1)
     qr[q_head] = el;
   else
-    m_element_nodes.set_field(tail, e_next, el);
+    m_elements[tail].next = el;
   qr[q_tail] = el;
   ++qr[q_local_count];
   add_entry_(quad, group_of_(box, extent), coarse, el);
@@ -561,7 +578,7 @@ void Quad_tree_impl::sink_together_(int& quad, int& height, Envelope_2D& extent)
     set_qf_(child, q_head, head);
     int tail = -1;
     for (int el = head; el != -1; el = get_next_element_(el)) {
-      m_element_nodes.set_field(el, e_quad, child);
+      m_elements[el].quad = child;
       const Envelope_2D& box = get_element_extent(el);
       add_entry_(child, group_of_(box, child_extent), coarse_box_(box), el);
       tail = el;
@@ -607,14 +624,14 @@ void Quad_tree_impl::split_(int quad, const Envelope_2D& extent)
   for (int i = 0; i < n; ++i) {
     el = handles[i];
     const int q = quadrants[i];
-    int* r = m_element_nodes.record_(el);
+    Element_record& r = m_elements[el];
     if (q == -1) {
-      r[e_prev] = kept_tail;
-      r[e_next] = -1;
+      r.prev = kept_tail;
+      r.next = -1;
       if (kept_tail == -1)
         kept_head = el;
       else
-        m_element_nodes.set_field(kept_tail, e_next, el);
+        m_elements[kept_tail].next = el;
       kept_tail = el;
       ++kept;
       continue;
@@ -622,13 +639,13 @@ void Quad_tree_impl::split_(int quad, const Envelope_2D& extent)
     if (children[q] == -1)
       children[q] = create_child_(quad, q, room[q]);
     const int child = children[q];
-    r[e_quad] = child;
-    r[e_prev] = tails[q];
-    r[e_next] = -1;
+    r.quad = child;
+    r.prev = tails[q];
+    r.next = -1;
     if (tails[q] == -1)
       set_qf_(child, q_head, el);
     else
-      m_element_nodes.set_field(tails[q], e_next, el);
+      m_elements[tails[q]].next = el;
     tails[q] = el;
     add_entry_(child, groups[i], coarse_box_(get_element_extent(el)), el);
   }
@@ -652,7 +669,7 @@ void Quad_tree_impl::split_(int quad, const Envelope_2D& extent)
     Quad_entry* entries = b->group(g);
     int size = 0;
     for (int i = 0, end = b->size[g]; i < end; ++i) {
-      if (m_element_nodes.get_field(entries[i].element_handle, e_quad) != quad)
+      if (m_elements[entries[i].element_handle].quad != quad)
         continue;
       if (size == 0)
         b->bounds[g] = entries[i].coarse;
@@ -726,7 +743,7 @@ void Quad_tree_impl::remove_element(int element_handle)
 {
   if (m_b_store_duplicates)
     throw_invalid_call_exception("");
-  if (!m_element_nodes.is_live_element(element_handle))
+  if (!m_elements.is_live_element(element_handle))
     throw_invalid_argument_exception(
         message_text("no element with handle ", element_handle, " in the quad tree").c_str());
   const int quad = get_quad(element_handle);
@@ -802,8 +819,7 @@ int Quad_tree_impl::get_intersection_count(const Envelope_2D& query, double tole
 int Quad_tree_impl::estimate_memory_size() const
 {
   long long bytes = 376LL + m_quad_tree_nodes.estimate_memory_size() +
-                    m_element_nodes.estimate_memory_size() + 144LL * m_data.block_list_capacity() +
-                    8LL * m_data.size();
+                    static_cast<long long>(m_elements.held_bytes());
   // NOLINTNEXTLINE(bugprone-sizeof-expression): the table of block pointers
   bytes += static_cast<long long>(m_blocks.capacity() * sizeof(Quad_block*));
   bytes += static_cast<long long>(m_pool.held_bytes());

@@ -4,12 +4,13 @@
 // its segments and paths as accelerators; the relational, clipping and
 // point-in-polygon operators query them.
 //
-// Quads and elements are int records in pools, and boxes live apart in
-// blocks at their element record's index, reused with the record, so
-// inserting allocates only when a block fills, and a hit's box is read
-// straight from its handle, not after the record that held its place. A childless quad keeps up to
-// 8 elements in its own list; the eighth pushes every box that fits a quadrant down. Quadrants: 0
-// upper right, 1 upper left, 2 lower left, 3 lower right.
+// Quads are int records in a flat table; an element's record holds its box
+// beside its value, list links and quad, in blocks that never move, reused
+// when elements are removed, so inserting allocates only when a block
+// fills, and a hit's value and box come from one record found by its
+// handle. A childless quad keeps up to 8 elements in its own list; the
+// eighth pushes every box that fits a quadrant down. Quadrants: 0 upper
+// right, 1 upper left, 2 lower left, 3 lower right.
 //
 // In duplicates mode a box is stored in every quad it overlaps at the level
 // where it stops, so one element can be found more than once.
@@ -38,9 +39,7 @@
 
 #include "index/bucket_sort.h"
 #include "index/quad_tree_block_pool.h"
-#include "index/strided_index_type_collection.h"
 
-#include "geometry/block_array.h"
 #include "geometry/dynamic_array.h"
 #include "geometry/envelope_2d.h"
 #include "geometry/point_2d.h"
@@ -91,18 +90,12 @@ public:
   // Drops everything. An invalid height is refused before anything changes.
   void reset(const Envelope_2D& extent, int height);
 
-  int get_element(int element_handle) const
-  {
-    return m_element_nodes.get_field(element_handle, e_element);
-  }
+  int get_element(int element_handle) const { return m_elements[element_handle].element; }
   const Envelope_2D& get_element_extent(int element_handle) const
   {
-    return m_data[m_element_nodes.element_to_index(element_handle)];
+    return m_elements[element_handle].box;
   }
-  int get_quad(int element_handle) const
-  {
-    return m_element_nodes.get_field(element_handle, e_quad);
-  }
+  int get_quad(int element_handle) const { return m_elements[element_handle].quad; }
   int get_height(int quad) const { return m_quad_tree_nodes.get_field(quad, q_height); }
   Envelope_2D get_extent(int quad) const;
   int get_sub_tree_element_count(int quad) const
@@ -164,10 +157,7 @@ public:
     return m_quad_tree_nodes.get_field(quad, quadrant);
   }
   int get_first_element_(int quad) const { return m_quad_tree_nodes.get_field(quad, q_head); }
-  int get_next_element_(int element_handle) const
-  {
-    return m_element_nodes.get_field(element_handle, e_next);
-  }
+  int get_next_element_(int element_handle) const { return m_elements[element_handle].next; }
 
 private:
   // A box in floats rounded outward, so that it covers the exact box, kept
@@ -439,7 +429,8 @@ private:
   // The cell of a quad at its level: column and row from the left and the
   // bottom, each below 2^height.
   void cell_of_(int quad, int& column, int& row) const;
-  void count_level_quad_(int quad);
+  // Tables every level that is filled enough and has none yet.
+  void make_level_tables_();
   void set_level_block_(int quad, Quad_block* block);
   // Starts loading the blocks of the quads a query of this envelope is
   // going to enter at the levels that have a table.
@@ -476,8 +467,6 @@ private:
     q_height = 10,
     q_contained_count = 11
   };
-  // The box of an element is m_data[element_to_index(handle)].
-  enum { e_element = 0, e_prev = 1, e_next = 2, e_quad = 3, element_fields = 4 };
   // Fixed stacks of the count and of the duplicates insert: at most four
   // children are pushed per level and one is taken next, so 16 levels need
   // at most 49 entries.
@@ -592,24 +581,24 @@ private:
     // A record with every field -1.
     int new_element()
     {
-      m_fields.insert(m_fields.end(), static_cast<std::size_t>(m_stride), -1);
+      const std::size_t end = offset_(m_count + 1);
+      const auto stride = static_cast<std::size_t>(m_stride);
+      if (end + stride > m_capacity)
+        grow_();
+      std::fill_n(m_fields.get() + end, stride, -1);
       return ++m_count;
     }
     // Forgets every record, keeping the memory; the handles start again.
-    void delete_all()
-    {
-      m_fields.clear();
-      m_count = 0;
-    }
+    void delete_all() { m_count = 0; }
     int element_to_index(int quad) const { return quad - 1; }
     bool is_live_element(int quad) const { return quad >= 1 && quad <= m_count; }
-    int* record_(int quad) { return m_fields.data() + offset_(quad); }
-    const int* record_(int quad) const { return m_fields.data() + offset_(quad); }
+    int* record_(int quad) { return m_fields.get() + offset_(quad); }
+    const int* record_(int quad) const { return m_fields.get() + offset_(quad); }
     int get_field(int quad, int field) const { return record_(quad)[field]; }
     void set_field(int quad, int field, int value) { record_(quad)[field] = value; }
     int estimate_memory_size() const
     {
-      return static_cast<int>(sizeof(*this) + m_fields.capacity() * sizeof(int));
+      return static_cast<int>(sizeof(*this) + m_capacity * sizeof(int));
     }
 
   private:
@@ -617,13 +606,105 @@ private:
     {
       return static_cast<std::size_t>(quad - 1) * static_cast<std::size_t>(m_stride);
     }
-    std::vector<int> m_fields;
+    // Grown by hand, doubling, without filling the new room: a vector's
+    // insert or resize cost a new quad a tenth of its making.
+    void grow_()
+    {
+      const std::size_t capacity =
+          std::max<std::size_t>(2 * m_capacity, 64 * static_cast<std::size_t>(m_stride));
+      std::unique_ptr<int[]> grown(new int[capacity]);
+      if (m_capacity > 0)
+        std::memcpy(grown.get(), m_fields.get(), offset_(m_count + 1) * sizeof(int));
+      m_fields = std::move(grown);
+      m_capacity = capacity;
+    }
+    std::unique_ptr<int[]> m_fields;
+    std::size_t m_capacity = 0; // ints
     int m_stride;
     int m_count = 0;
   };
   Quad_records m_quad_tree_nodes;
-  Strided_index_type_collection m_element_nodes;
-  Block_array<Envelope_2D> m_data;
+  // An element's record: its box, the caller's value, its place in its
+  // quad's list and the quad. One record, so that a hit's element and box
+  // come from one line, and making one is a few stores.
+  struct Element_record {
+    Envelope_2D box;
+    int element;
+    int prev;
+    int next;
+    int quad; // 0 once freed
+  };
+  static_assert(std::is_trivially_copyable<Element_record>::value &&
+                    std::is_trivially_destructible<Element_record>::value,
+                "records move as bytes and need no destruction");
+  // Element records by handle (index plus one), in blocks that never move.
+  // A freed record goes on a free list and is
+  // handed out again first, except that freeing the newest one gives its
+  // index back, so handles come in the same order as ever.
+  class Element_records {
+  public:
+    Element_records() = default;
+    ~Element_records() { release_(); }
+    Element_records(const Element_records&) = delete;
+    Element_records& operator=(const Element_records&) = delete;
+
+    int new_element()
+    {
+      if (m_free_head != -1) {
+        const int handle = m_free_head;
+        m_free_head = (*this)[handle].next;
+        return handle;
+      }
+      if (m_last == m_capacity)
+        grow_();
+      return ++m_last;
+    }
+    void delete_element(int handle)
+    {
+      Element_record& r = (*this)[handle];
+      r.quad = 0;
+      if (handle == m_last) {
+        --m_last;
+      } else {
+        r.next = m_free_head;
+        m_free_head = handle;
+      }
+    }
+    // Forgets every record, keeping the memory; the handles start again.
+    void delete_all()
+    {
+      m_last = 0;
+      m_free_head = -1;
+    }
+    bool is_live_element(int handle) const
+    {
+      return handle >= 1 && handle <= m_last && (*this)[handle].quad != 0;
+    }
+    Element_record& operator[](int handle) { return at_(handle); }
+    const Element_record& operator[](int handle) const { return at_(handle); }
+    std::size_t held_bytes() const
+    {
+      return static_cast<std::size_t>(m_capacity) * sizeof(Element_record) +
+             m_blocks.capacity() * sizeof(Element_record*);
+    }
+
+  private:
+    static constexpr int block_shift_ = 10;
+    static constexpr int block_records_ = 1 << block_shift_; // 48 KiB
+    Element_record& at_(int handle) const
+    {
+      const auto i = static_cast<std::size_t>(handle - 1);
+      return m_blocks[i >> block_shift_][i & static_cast<std::size_t>(block_records_ - 1)];
+    }
+    void grow_();
+    void release_();
+
+    std::vector<Element_record*> m_blocks;
+    int m_capacity = 0;
+    int m_last = 0; // records ever handed out, less those given back
+    int m_free_head = -1;
+  };
+  Element_records m_elements;
   std::vector<Quad_block*> m_blocks; // by quad index, from the pool
   Quad_tree_block_pool m_pool;
   // A descent has to read a quad's block before it knows its children's,
@@ -631,11 +712,14 @@ private:
   // holds. Levels that are mostly filled get a table of their blocks by
   // cell, from which a query learns every block it will enter at the start
   // and loads them all at once. A table costs a pointer per cell, so a
-  // level gets one only once a quarter of its cells have quads.
+  // level gets one only once a quarter of its cells have quads; and only
+  // once the tree is large enough for queries to load ahead at all: below
+  // that the upkeep only costs the build.
   static constexpr int first_table_level_ = 4;
   static constexpr int last_table_level_ = 10;
   Quad_block** m_level_blocks[last_table_level_ + 1] = {}; // null: no table
   int m_level_quad_count[last_table_level_ + 1] = {};
+  bool m_tables_due = false; // a level is filled enough but has no table
   std::uint32_t m_next_sequence = 0;
   // The extent and height of the quad of the last hint (they never change).
   int m_hint_quad = -1;
