@@ -35,18 +35,6 @@ void Quad_tree_impl::stack_overflow_()
   throw_internal_error_exception("quad tree traversal stack overflow");
 }
 
-Envelope_2D Quad_tree_impl::child_extent_(const Envelope_2D& e, int quadrant)
-{
-  const double cx = (e.xmin + e.xmax) * 0.5;
-  const double cy = (e.ymin + e.ymax) * 0.5;
-  Envelope_2D c;
-  c.xmin = quadrant == 0 || quadrant == 3 ? cx : e.xmin;
-  c.xmax = quadrant == 0 || quadrant == 3 ? e.xmax : cx;
-  c.ymin = quadrant <= 1 ? cy : e.ymin;
-  c.ymax = quadrant <= 1 ? e.ymax : cy;
-  return c;
-}
-
 Envelope_2D Quad_tree_impl::get_extent(int quad) const
 {
   Envelope_2D e = m_extent;
@@ -247,37 +235,26 @@ void Quad_tree_impl::link_block_(int quad, Quad_block* b)
   parent_block->child_lines[quadrant] = static_cast<std::uint8_t>(hot_lines_(b));
 }
 
-void Quad_tree_impl::add_entry_(int quad, int group, const Coarse_box& coarse, int element_handle)
+Quad_tree_impl::Quad_block* Quad_tree_impl::grow_group_(int quad, int group)
 {
-  const auto index = static_cast<size_t>(m_quad_tree_nodes.element_to_index(quad));
-  Quad_block* b = m_blocks[index];
-  if (b->size[group] == b->capacity[group]) {
-    int capacity[3] = {b->capacity[0], b->capacity[1], b->capacity[2]};
-    capacity[group] = std::max(4, 2 * capacity[group]);
-    Quad_block* grown = new_block_(capacity, group);
-    std::memcpy(grown->child_block, b->child_block, sizeof b->child_block);
-    std::memcpy(grown->child_lines, b->child_lines, sizeof b->child_lines);
-    grown->children = b->children;
-    grown->tree_bounds = b->tree_bounds;
-    for (int g = 0; g < 3; ++g) {
-      grown->bounds[g] = b->bounds[g];
-      grown->size[g] = b->size[g];
-      const auto n = static_cast<size_t>(b->size[g]);
-      if (n > 0)
-        std::memcpy(grown->group(g), b->group(g), sizeof(Quad_entry) * n);
-    }
-    delete_block_(b);
-    link_block_(quad, b = grown);
+  Quad_block* b = m_blocks[static_cast<size_t>(m_quad_tree_nodes.element_to_index(quad))];
+  int capacity[3] = {b->capacity[0], b->capacity[1], b->capacity[2]};
+  capacity[group] = std::max(4, 2 * capacity[group]);
+  Quad_block* grown = new_block_(capacity, group);
+  std::memcpy(grown->child_block, b->child_block, sizeof b->child_block);
+  std::memcpy(grown->child_lines, b->child_lines, sizeof b->child_lines);
+  grown->children = b->children;
+  grown->tree_bounds = b->tree_bounds;
+  for (int g = 0; g < 3; ++g) {
+    grown->bounds[g] = b->bounds[g];
+    grown->size[g] = b->size[g];
+    const auto n = static_cast<size_t>(b->size[g]);
+    if (n > 0)
+      std::memcpy(grown->group(g), b->group(g), sizeof(Quad_entry) * n);
   }
-  // The tree bounds of the quads above cover it already: it was inserted
-  // through them, or moves down from one of them.
-  coarse_merge_(b->tree_bounds, coarse);
-  if (b->size[group] == 0)
-    b->bounds[group] = coarse;
-  else
-    coarse_merge_(b->bounds[group], coarse);
-  const int i = b->size[group]++;
-  b->group(group)[i] = Quad_entry{coarse, element_handle, m_next_sequence++};
+  delete_block_(b);
+  link_block_(quad, grown);
+  return grown;
 }
 
 // Flushes take elements from the front; removals from anywhere. A group's
@@ -412,61 +389,69 @@ int Quad_tree_impl::insert(int element, const Envelope_2D& box, int hint_element
       return -1;
     insert_duplicates_(element, box, 0, m_extent, m_root, false, -1);
   } else {
-    int quad = m_root;
-    int height = 0;
-    Envelope_2D extent = m_extent;
-    // A removed or foreign hint would start from a freed record. Builders
-    // hint with the element stored just before, which is live without a
-    // look-up, and whose quad is mostly the one whose extent and height were
-    // last derived.
-    if (hint_element_handle != -1 &&
-        (hint_element_handle == m_last_handle || m_elements.is_live_element(hint_element_handle))) {
-      quad = get_quad(hint_element_handle);
-      if (quad != m_hint_quad) {
-        m_hint_quad = quad;
-        m_hint_height = get_height(quad);
-        m_hint_extent = get_extent(quad);
-      }
-      height = m_hint_height;
-      extent = m_hint_extent;
-    }
-    handle = insert_(element, box, height, extent, quad, false, -1);
+    handle = insert_(element, box, hint_element_handle);
     if (handle == -1)
       return -1;
     m_last_handle = handle;
   }
-  // The box lay within the extent, so it is not empty (NaN) and merges
-  // corner by corner, inline.
+  // The box lay within the extent, so it is neither empty nor NaN.
   if (m_data_extent.is_empty()) {
     m_data_extent = box;
   } else {
+#if defined(__SSE2__)
+    // The box's side first: where the two are equal the extent keeps its
+    // own, as a merge by comparisons does (the sign of a zero included).
+    _mm_storeu_pd(&m_data_extent.xmin,
+                  _mm_min_pd(_mm_loadu_pd(&box.xmin), _mm_loadu_pd(&m_data_extent.xmin)));
+    _mm_storeu_pd(&m_data_extent.xmax,
+                  _mm_max_pd(_mm_loadu_pd(&box.xmax), _mm_loadu_pd(&m_data_extent.xmax)));
+#else
     m_data_extent.merge_ne(box.xmin, box.ymin);
     m_data_extent.merge_ne(box.xmax, box.ymax);
+#endif
   }
   return handle;
 }
 
-int Quad_tree_impl::insert_(int element, const Envelope_2D& box, int height,
-                            const Envelope_2D& extent, int quad, bool b_flushing,
-                            int flushed_element_handle)
+int Quad_tree_impl::insert_(int element, const Envelope_2D& box, int hint_element_handle)
 {
-  if (!lies_within_(box, extent)) {
-    if (height == 0)
+  int quad = m_root;
+  int height = 0;
+  const Envelope_2D* start_extent = &m_extent;
+  // A removed or foreign hint would start from a freed record. Builders
+  // hint with the element stored just before, which is live without a
+  // look-up, and whose quad is mostly the one whose extent and height were
+  // last derived.
+  if (hint_element_handle != -1 &&
+      (hint_element_handle == m_last_handle || m_elements.is_live_element(hint_element_handle))) {
+    quad = get_quad(hint_element_handle);
+    if (quad != m_hint_quad) {
+      m_hint_quad = quad;
+      m_hint_height = get_height(quad);
+      m_hint_extent = get_extent(quad);
+    }
+    height = m_hint_height;
+    start_extent = &m_hint_extent;
+  }
+  if (!lies_within_(box, *start_extent)) {
+    // Outside the hint's quad: from the root.
+    if (height == 0 || !lies_within_(box, m_extent))
       return -1;
-    return insert_(element, box, 0, m_extent, m_root, b_flushing, flushed_element_handle);
+    quad = m_root;
+    height = 0;
+    start_extent = &m_extent;
   }
   // Each quad's record is located once per visit. A record pointer is held
   // only until the next quad is made, which may move the table.
   const Coarse_box coarse = coarse_box_(box);
-  if (!b_flushing)
-    for (int q = quad; q != -1;) {
-      int* r = m_quad_tree_nodes.record_(q);
-      ++r[q_sub_tree_count];
-      widen_tree_bounds_(q, coarse);
-      q = r[q_parent];
-    }
+  for (int q = quad; q != -1;) {
+    int* r = m_quad_tree_nodes.record_(q);
+    ++r[q_sub_tree_count];
+    widen_tree_bounds_(q, coarse);
+    q = r[q_parent];
+  }
   const int start = quad;
-  Envelope_2D current = extent;
+  Envelope_2D current = *start_extent;
   const int* r = m_quad_tree_nodes.record_(quad);
   while (height < m_height && can_push_down_(r)) {
     const int quadrant = quadrant_of_(box, current);
@@ -483,11 +468,10 @@ int Quad_tree_impl::insert_(int element, const Envelope_2D& box, int height,
     current = child_extent_(current, quadrant);
     ++height;
   }
-  const int el = insert_at_quad_(element, box, coarse, height, current, quad, b_flushing, start,
-                                 flushed_element_handle);
+  const int el = insert_at_quad_(element, box, coarse, height, current, quad, false, start, -1);
   // The next insert hints with this element: keep its quad's extent, unless
   // a flush has just moved the element on.
-  if (!b_flushing && get_quad(el) == quad) {
+  if (get_quad(el) == quad) {
     m_hint_quad = quad;
     m_hint_height = height;
     m_hint_extent = current;

@@ -151,7 +151,17 @@ public:
     children[3].ymax = cy;
   }
   // One of them.
-  static Envelope_2D child_extent_(const Envelope_2D& extent, int quadrant);
+  static Envelope_2D child_extent_(const Envelope_2D& e, int quadrant)
+  {
+    const double cx = (e.xmin + e.xmax) * 0.5;
+    const double cy = (e.ymin + e.ymax) * 0.5;
+    Envelope_2D c;
+    c.xmin = quadrant == 0 || quadrant == 3 ? cx : e.xmin;
+    c.xmax = quadrant == 0 || quadrant == 3 ? e.xmax : cx;
+    c.ymin = quadrant <= 1 ? cy : e.ymin;
+    c.ymax = quadrant <= 1 ? e.ymax : cy;
+    return c;
+  }
   int get_child_(int quad, int quadrant) const
   {
     return m_quad_tree_nodes.get_field(quad, quadrant);
@@ -447,7 +457,26 @@ private:
   // Puts a quad's (new) block in its place, its level table and its
   // parent's header.
   void link_block_(int quad, Quad_block* b);
-  void add_entry_(int quad, int group, const Coarse_box& coarse, int element_handle);
+  // Inline: every insert and every box a split moves adds one; regrowing
+  // the block stays out of line.
+  void add_entry_(int quad, int group, const Coarse_box& coarse, int element_handle)
+  {
+    Quad_block* b = m_blocks[static_cast<size_t>(m_quad_tree_nodes.element_to_index(quad))];
+    if (b->size[group] == b->capacity[group])
+      b = grow_group_(quad, group);
+    // The tree bounds of the quads above cover it already: it was inserted
+    // through them, or moves down from one of them.
+    coarse_merge_(b->tree_bounds, coarse);
+    if (b->size[group] == 0)
+      b->bounds[group] = coarse;
+    else
+      coarse_merge_(b->bounds[group], coarse);
+    const int i = b->size[group]++;
+    b->group(group)[i] = Quad_entry{coarse, element_handle, m_next_sequence++};
+  }
+  // A block with room for at least one more entry in the group, in the
+  // quad's place.
+  Quad_block* grow_group_(int quad, int group);
   void widen_tree_bounds_(int quad, const Coarse_box& box)
   {
     coarse_merge_(
@@ -527,8 +556,8 @@ private:
   }
 
   void reset_(const Envelope_2D& extent, int height);
-  int insert_(int element, const Envelope_2D& box, int height, const Envelope_2D& extent, int quad,
-              bool b_flushing, int flushed_element_handle);
+  // The non-duplicates insert, from the hint's quad where the box fits it.
+  int insert_(int element, const Envelope_2D& box, int hint_element_handle);
   void insert_duplicates_(int element, const Envelope_2D& box, int height,
                           const Envelope_2D& extent, int quad, bool b_flushing,
                           int flushed_element_handle);
@@ -684,8 +713,9 @@ private:
     const Element_record& operator[](int handle) const { return at_(handle); }
     std::size_t held_bytes() const
     {
-      return static_cast<std::size_t>(m_capacity) * sizeof(Element_record) +
-             m_blocks.capacity() * sizeof(Element_record*);
+      const std::size_t records = static_cast<std::size_t>(m_capacity) * sizeof(Element_record);
+      // NOLINTNEXTLINE(bugprone-sizeof-expression): the table of block pointers
+      return records + m_blocks.capacity() * sizeof(Element_record*);
     }
 
   private:
