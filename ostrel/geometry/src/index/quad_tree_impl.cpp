@@ -20,7 +20,7 @@ Quad_tree_impl::Quad_tree_impl(const Envelope_2D& extent, int height)
 }
 
 Quad_tree_impl::Quad_tree_impl(const Envelope_2D& extent, int height, bool b_store_duplicates)
-    : m_quad_tree_nodes(b_store_duplicates ? 12 : 11), m_b_store_duplicates(b_store_duplicates)
+    : m_b_store_duplicates(b_store_duplicates)
 {
   reset_(extent, height);
 }
@@ -102,7 +102,6 @@ void Quad_tree_impl::delete_block_(Quad_block* b)
 
 void Quad_tree_impl::free_blocks_()
 {
-  m_blocks.clear();
   m_pool.release();
   for (int k = 0; k <= last_table_level_; ++k) {
     m_level_blocks[k] = nullptr; // given back with the pool
@@ -157,11 +156,8 @@ void Quad_tree_impl::make_level_tables_()
   }
   if (!made)
     return;
-  for (size_t i = 0; i < m_blocks.size(); ++i) {
-    const int q = static_cast<int>(i) + 1;
-    if (m_quad_tree_nodes.is_live_element(q))
-      set_level_block_(q, m_blocks[i]);
-  }
+  for (int q = 1; q <= m_quad_tree_nodes.count(); ++q)
+    set_level_block_(q, m_quad_tree_nodes.block(q));
 }
 
 void Quad_tree_impl::prefetch_(const Envelope_2D& query) const
@@ -203,33 +199,26 @@ void Quad_tree_impl::prefetch_(const Envelope_2D& query) const
 int Quad_tree_impl::new_quad_(const int* first_room)
 {
   int quad = m_quad_tree_nodes.new_element();
-  const auto index = static_cast<size_t>(m_quad_tree_nodes.element_to_index(quad));
-  if (m_blocks.size() == index)
-    m_blocks.push_back(nullptr);
-  else if (m_blocks.size() < index)
-    m_blocks.resize(index + 1, nullptr);
-  // Quads are only freed all at once, so a slot is never still taken. A
-  // new quad is made for the boxes that go into it next, most often of the
+  // A new quad is made for the boxes that go into it next, most often of the
   // rest group, so without counts its first block has room for a few of
   // those instead of being regrown at once.
   int room[3] = {0, 0, 4};
   if (first_room != nullptr)
     std::copy(first_room, first_room + 3, room);
-  m_blocks[index] = new_block_(room, 2);
+  m_quad_tree_nodes.block(quad) = new_block_(room, 2);
   return quad;
 }
 
 void Quad_tree_impl::link_block_(int quad, Quad_block* b)
 {
-  m_blocks[static_cast<size_t>(m_quad_tree_nodes.element_to_index(quad))] = b;
+  m_quad_tree_nodes.block(quad) = b;
   set_level_block_(quad, b);
   const int parent = qf_(quad, q_parent);
   if (parent == -1)
     return;
   const int quadrant = static_cast<int>(
       (static_cast<unsigned>(qf_(quad, q_path)) >> (2 * (qf_(quad, q_height) - 1))) & 3u);
-  Quad_block* parent_block =
-      m_blocks[static_cast<size_t>(m_quad_tree_nodes.element_to_index(parent))];
+  Quad_block* parent_block = m_quad_tree_nodes.block(parent);
   parent_block->child_block[quadrant] = b;
   parent_block->children = static_cast<std::uint8_t>(parent_block->children | 1u << quadrant);
   parent_block->child_lines[quadrant] = static_cast<std::uint8_t>(hot_lines_(b));
@@ -237,7 +226,7 @@ void Quad_tree_impl::link_block_(int quad, Quad_block* b)
 
 Quad_tree_impl::Quad_block* Quad_tree_impl::grow_group_(int quad, int group)
 {
-  Quad_block* b = m_blocks[static_cast<size_t>(m_quad_tree_nodes.element_to_index(quad))];
+  Quad_block* b = m_quad_tree_nodes.block(quad);
   int capacity[3] = {b->capacity[0], b->capacity[1], b->capacity[2]};
   capacity[group] = std::max(4, 2 * capacity[group]);
   Quad_block* grown = new_block_(capacity, group);
@@ -261,7 +250,7 @@ Quad_tree_impl::Quad_block* Quad_tree_impl::grow_group_(int quad, int group)
 // bounds stay as they were (still covering) until it empties.
 void Quad_tree_impl::remove_entry_(int quad, int element_handle)
 {
-  Quad_block* b = m_blocks[static_cast<size_t>(m_quad_tree_nodes.element_to_index(quad))];
+  Quad_block* b = m_quad_tree_nodes.block(quad);
   for (int g = 0; g < 3; ++g) {
     Quad_entry* entries = b->group(g);
     const int n = b->size[g];
@@ -294,9 +283,8 @@ int Quad_tree_impl::create_child_(int parent, int quadrant, const int* first_roo
   cr[q_sub_tree_count] = 0;
   if (m_b_store_duplicates)
     cr[q_contained_count] = 0;
-  Quad_block* parent_block =
-      m_blocks[static_cast<size_t>(m_quad_tree_nodes.element_to_index(parent))];
-  Quad_block* b = m_blocks[static_cast<size_t>(m_quad_tree_nodes.element_to_index(child))];
+  Quad_block* parent_block = m_quad_tree_nodes.block(parent);
+  Quad_block* b = m_quad_tree_nodes.block(child);
   const bool first_child = parent_block->leaf();
   parent_block->child_block[quadrant] = b;
   parent_block->child_lines[quadrant] = static_cast<std::uint8_t>(hot_lines_(b));
@@ -553,7 +541,7 @@ void Quad_tree_impl::sink_together_(int& quad, int& height, Envelope_2D& extent)
     const int child = create_child_(quad, quadrant, room);
     const int head = qf_(quad, q_head);
     const int count = qf_(quad, q_local_count);
-    Quad_block* b = m_blocks[static_cast<size_t>(m_quad_tree_nodes.element_to_index(quad))];
+    Quad_block* b = m_quad_tree_nodes.block(quad);
     for (int g = 0; g < 3; ++g)
       b->size[g] = 0;
     set_qf_(quad, q_head, -1);
@@ -648,7 +636,7 @@ void Quad_tree_impl::split_(int quad, const Envelope_2D& extent)
   qr[q_local_count] = kept;
   // The entries of the boxes kept, in their order, with bounds of only
   // those.
-  Quad_block* b = m_blocks[static_cast<size_t>(m_quad_tree_nodes.element_to_index(quad))];
+  Quad_block* b = m_quad_tree_nodes.block(quad);
   for (int g = 0; g < 3; ++g) {
     Quad_entry* entries = b->group(g);
     int size = 0;
@@ -804,8 +792,6 @@ int Quad_tree_impl::estimate_memory_size() const
 {
   long long bytes = 376LL + m_quad_tree_nodes.estimate_memory_size() +
                     static_cast<long long>(m_elements.held_bytes());
-  // NOLINTNEXTLINE(bugprone-sizeof-expression): the table of block pointers
-  bytes += static_cast<long long>(m_blocks.capacity() * sizeof(Quad_block*));
   bytes += static_cast<long long>(m_pool.held_bytes());
   return static_cast<int>(std::min<long long>(bytes, INT32_MAX));
 }

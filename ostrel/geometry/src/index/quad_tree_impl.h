@@ -49,6 +49,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <limits>
 #include <memory>
 #include <type_traits>
@@ -397,7 +398,7 @@ private:
   }
   const Quad_block* block_(int quad) const
   {
-    return m_blocks[static_cast<size_t>(m_quad_tree_nodes.element_to_index(quad))];
+    return m_quad_tree_nodes.block(quad);
   }
   static std::size_t block_bytes_(const int capacity[3])
   {
@@ -461,7 +462,7 @@ private:
   // the block stays out of line.
   void add_entry_(int quad, int group, const Coarse_box& coarse, int element_handle)
   {
-    Quad_block* b = m_blocks[static_cast<size_t>(m_quad_tree_nodes.element_to_index(quad))];
+    Quad_block* b = m_quad_tree_nodes.block(quad);
     if (b->size[group] == b->capacity[group])
       b = grow_group_(quad, group);
     // The tree bounds of the quads above cover it already: it was inserted
@@ -479,8 +480,7 @@ private:
   Quad_block* grow_group_(int quad, int group);
   void widen_tree_bounds_(int quad, const Coarse_box& box)
   {
-    coarse_merge_(
-        m_blocks[static_cast<size_t>(m_quad_tree_nodes.element_to_index(quad))]->tree_bounds, box);
+    coarse_merge_(m_quad_tree_nodes.block(quad)->tree_bounds, box);
   }
   void remove_entry_(int quad, int element_handle);
   // With the entries per group it is about to take, or null.
@@ -600,56 +600,60 @@ private:
   Envelope_2D m_extent;
   Envelope_2D m_data_extent;
   // Quad records. A quad is only ever freed with all the others, so their
-  // handles run 1, 2, 3, ... and a record lies at a multiple of the stride:
-  // found by a multiply-add instead of the pool's block division, on every
-  // level of every insert. Records move when the table grows, so a pointer
-  // into one holds only until the next quad is made.
+  // handles run 1, 2, 3, ... and a record lies at its index in a flat
+  // table: found by a shift and an add instead of the pool's block
+  // division, on every level of every insert. A record is the quad's fields
+  // and its block, one cache line, so the walk up an insert makes reads one
+  // line per level. Records move when the table grows, so a pointer into
+  // one holds only until the next quad is made.
+  struct alignas(64) Quad_record {
+    int fields[12];
+    Quad_block* block;
+  };
   class Quad_records {
   public:
-    explicit Quad_records(int fields) : m_stride(fields) {}
-    // A record with every field -1.
+    // A record with every field -1 and no block.
     int new_element()
     {
-      const std::size_t end = offset_(m_count + 1);
-      const auto stride = static_cast<std::size_t>(m_stride);
-      if (end + stride > m_capacity)
+      if (m_count == m_capacity)
         grow_();
-      std::fill_n(m_fields.get() + end, stride, -1);
+      Quad_record& r = m_records[static_cast<std::size_t>(m_count)];
+      std::fill(std::begin(r.fields), std::end(r.fields), -1);
+      r.block = nullptr;
       return ++m_count;
     }
     // Forgets every record, keeping the memory; the handles start again.
     void delete_all() { m_count = 0; }
+    int count() const { return m_count; }
     int element_to_index(int quad) const { return quad - 1; }
     bool is_live_element(int quad) const { return quad >= 1 && quad <= m_count; }
-    int* record_(int quad) { return m_fields.get() + offset_(quad); }
-    const int* record_(int quad) const { return m_fields.get() + offset_(quad); }
+    int* record_(int quad) { return at_(quad).fields; }
+    const int* record_(int quad) const { return at_(quad).fields; }
+    Quad_block*& block(int quad) { return at_(quad).block; }
+    Quad_block* block(int quad) const { return at_(quad).block; }
     int get_field(int quad, int field) const { return record_(quad)[field]; }
     void set_field(int quad, int field, int value) { record_(quad)[field] = value; }
     int estimate_memory_size() const
     {
-      return static_cast<int>(sizeof(*this) + m_capacity * sizeof(int));
+      return static_cast<int>(sizeof(*this) +
+                              static_cast<std::size_t>(m_capacity) * sizeof(Quad_record));
     }
 
   private:
-    std::size_t offset_(int quad) const
-    {
-      return static_cast<std::size_t>(quad - 1) * static_cast<std::size_t>(m_stride);
-    }
-    // Grown by hand, doubling, without filling the new room: a vector's
-    // insert or resize cost a new quad a tenth of its making.
+    Quad_record& at_(int quad) const { return m_records[static_cast<std::size_t>(quad - 1)]; }
+    // Doubling, without filling the new room.
     void grow_()
     {
-      const std::size_t capacity =
-          std::max<std::size_t>(2 * m_capacity, 64 * static_cast<std::size_t>(m_stride));
-      std::unique_ptr<int[]> grown(new int[capacity]);
-      if (m_capacity > 0)
-        std::memcpy(grown.get(), m_fields.get(), offset_(m_count + 1) * sizeof(int));
-      m_fields = std::move(grown);
+      const int capacity = std::max(2 * m_capacity, 64);
+      std::unique_ptr<Quad_record[]> grown(new Quad_record[static_cast<std::size_t>(capacity)]);
+      if (m_count > 0)
+        std::memcpy(static_cast<void*>(grown.get()), m_records.get(),
+                    static_cast<std::size_t>(m_count) * sizeof(Quad_record));
+      m_records = std::move(grown);
       m_capacity = capacity;
     }
-    std::unique_ptr<int[]> m_fields;
-    std::size_t m_capacity = 0; // ints
-    int m_stride;
+    std::unique_ptr<Quad_record[]> m_records;
+    int m_capacity = 0;
     int m_count = 0;
   };
   Quad_records m_quad_tree_nodes;
@@ -735,7 +739,6 @@ private:
     int m_free_head = -1;
   };
   Element_records m_elements;
-  std::vector<Quad_block*> m_blocks; // by quad index, from the pool
   Quad_tree_block_pool m_pool;
   // A descent has to read a quad's block before it knows its children's,
   // so a query pays one memory latency per level below what the cache
