@@ -541,9 +541,8 @@ void Quad_tree_impl::sink_together_(int& quad, int& height, Envelope_2D& extent)
     const int child = create_child_(quad, quadrant, room);
     const int head = qf_(quad, q_head);
     const int count = qf_(quad, q_local_count);
-    Quad_block* b = m_quad_tree_nodes.block(quad);
-    for (int g = 0; g < 3; ++g)
-      b->size[g] = 0;
+    // The quad keeps only boxes across its centre lines from now on.
+    give_rest_room_to_straddlers_(quad, nullptr, 0, nullptr, 0);
     set_qf_(quad, q_head, -1);
     set_qf_(quad, q_tail, -1);
     set_qf_(quad, q_local_count, 0);
@@ -634,23 +633,52 @@ void Quad_tree_impl::split_(int quad, const Envelope_2D& extent)
   qr[q_head] = kept_head;
   qr[q_tail] = kept_tail;
   qr[q_local_count] = kept;
-  // The entries of the boxes kept, in their order, with bounds of only
-  // those.
-  Quad_block* b = m_quad_tree_nodes.block(quad);
-  for (int g = 0; g < 3; ++g) {
-    Quad_entry* entries = b->group(g);
-    int size = 0;
-    for (int i = 0, end = b->size[g]; i < end; ++i) {
-      if (m_elements[entries[i].element_handle].quad != quad)
-        continue;
-      if (size == 0)
-        b->bounds[g] = entries[i].coarse;
-      else
-        coarse_merge_(b->bounds[g], entries[i].coarse);
-      entries[size++] = entries[i];
-    }
-    b->size[g] = size;
+  // The entries of the boxes kept, in their order: all across a centre
+  // line, as is every box the quad takes from now on.
+  const Quad_block* b = m_quad_tree_nodes.block(quad);
+  Quad_entry kept_entries[2][split_count_];
+  int kept_count[2] = {0, 0};
+  for (int g = 0; g < 2; ++g) {
+    const Quad_entry* entries = b->group(g);
+    for (int i = 0, end = b->size[g]; i < end; ++i)
+      if (m_elements[entries[i].element_handle].quad == quad)
+        kept_entries[g][kept_count[g]++] = entries[i];
   }
+  give_rest_room_to_straddlers_(quad, kept_entries[0], kept_count[0], kept_entries[1],
+                                kept_count[1]);
+}
+
+// A quad below the last level that has split (or passed its boxes down)
+// takes only boxes across its centre lines: every other box fits a
+// quadrant and goes on down. The room of its rest group, empty from then
+// on, goes to the two others, which would otherwise regrow the block at
+// their first boxes, and the walk reads only the header ahead.
+void Quad_tree_impl::give_rest_room_to_straddlers_(int quad, const Quad_entry* across_x,
+                                                   int across_x_count, const Quad_entry* across_y,
+                                                   int across_y_count)
+{
+  Quad_block* b = m_quad_tree_nodes.block(quad);
+  const int total = b->capacity[0] + b->capacity[1] + b->capacity[2];
+  const int spare = total - across_x_count - across_y_count;
+  b->capacity[2] = 0;
+  b->capacity[0] = across_x_count + spare / 2;
+  b->capacity[1] = total - b->capacity[0];
+  const Quad_entry* kept[2] = {across_x, across_y};
+  const int counts[3] = {across_x_count, across_y_count, 0};
+  for (int g = 0; g < 3; ++g) {
+    b->size[g] = counts[g];
+    if (counts[g] == 0)
+      continue;
+    Quad_entry* entries = b->group(g);
+    b->bounds[g] = kept[g][0].coarse;
+    for (int i = 0; i < counts[g]; ++i) {
+      entries[i] = kept[g][i];
+      coarse_merge_(b->bounds[g], kept[g][i].coarse);
+    }
+  }
+  // The parent's and the level table's line counts of the block change.
+  if (!b->leaf())
+    link_block_(quad, b);
 }
 
 void Quad_tree_impl::insert_duplicates_(int element, const Envelope_2D& box, int height,

@@ -571,6 +571,8 @@ private:
   void sink_together_(int& quad, int& height, Envelope_2D& extent);
   // The rest: moves every element that fits a quadrant into that child.
   void split_(int quad, const Envelope_2D& extent);
+  void give_rest_room_to_straddlers_(int quad, const Quad_entry* across_x, int across_x_count,
+                                     const Quad_entry* across_y, int across_y_count);
   // The entries at which a childless quad pushes its boxes down.
   static constexpr int split_count_ = 8;
   // On a quad's record, located once by the caller.
