@@ -74,12 +74,17 @@ void Quad_tree_impl::reset(const Envelope_2D& extent, int height)
   reset_(extent, height);
 }
 
-Quad_tree_impl::Quad_block* Quad_tree_impl::new_block_(int capacity[3], int grow_group)
+void* Quad_tree_impl::allocate_block_(int capacity[3], int grow_group)
 {
   const std::size_t bytes = block_bytes_(capacity);
   const std::size_t room = Quad_tree_block_pool::rounded_size(bytes) - bytes;
   capacity[grow_group] += static_cast<int>(room / sizeof(Quad_entry));
-  Quad_block* b = new (m_pool.allocate(block_bytes_(capacity))) Quad_block;
+  return m_pool.allocate(block_bytes_(capacity));
+}
+
+Quad_tree_impl::Quad_block* Quad_tree_impl::new_block_(int capacity[3], int grow_group)
+{
+  Quad_block* b = new (allocate_block_(capacity, grow_group)) Quad_block;
   for (int i = 0; i < 4; ++i) {
     b->child_block[i] = nullptr;
     b->child_lines[i] = 0;
@@ -108,6 +113,7 @@ void Quad_tree_impl::free_blocks_()
     m_level_quad_count[k] = 0;
   }
   m_tables_due = false;
+  m_level_tables_made = false;
 }
 
 void Quad_tree_impl::cell_of_(int quad, int& column, int& row) const
@@ -153,6 +159,7 @@ void Quad_tree_impl::make_level_tables_()
     }
     std::fill(m_level_blocks[h], m_level_blocks[h] + cells, nullptr);
     made = true;
+    m_level_tables_made = true;
   }
   if (!made)
     return;
@@ -212,7 +219,8 @@ int Quad_tree_impl::new_quad_(const int* first_room)
 void Quad_tree_impl::link_block_(int quad, Quad_block* b)
 {
   m_quad_tree_nodes.block(quad) = b;
-  set_level_block_(quad, b);
+  if (m_level_tables_made)
+    set_level_block_(quad, b);
   const int parent = qf_(quad, q_parent);
   if (parent == -1)
     return;
@@ -229,14 +237,11 @@ Quad_tree_impl::Quad_block* Quad_tree_impl::grow_group_(int quad, int group)
   Quad_block* b = m_quad_tree_nodes.block(quad);
   int capacity[3] = {b->capacity[0], b->capacity[1], b->capacity[2]};
   capacity[group] = std::max(4, 2 * capacity[group]);
-  Quad_block* grown = new_block_(capacity, group);
-  std::memcpy(grown->child_block, b->child_block, sizeof b->child_block);
-  std::memcpy(grown->child_lines, b->child_lines, sizeof b->child_lines);
-  grown->children = b->children;
-  grown->tree_bounds = b->tree_bounds;
+  // The header as it was (children, sizes, bounds), then the new room.
+  auto* grown = new (allocate_block_(capacity, group)) Quad_block(*b);
+  for (int g = 0; g < 3; ++g)
+    grown->capacity[g] = capacity[g];
   for (int g = 0; g < 3; ++g) {
-    grown->bounds[g] = b->bounds[g];
-    grown->size[g] = b->size[g];
     const auto n = static_cast<size_t>(b->size[g]);
     if (n > 0)
       std::memcpy(grown->group(g), b->group(g), sizeof(Quad_entry) * n);
@@ -325,18 +330,6 @@ void Quad_tree_impl::Element_records::release_()
   m_blocks.clear();
   m_capacity = 0;
   delete_all();
-}
-
-int Quad_tree_impl::create_element_and_box_node_(int element, const Envelope_2D& box)
-{
-  const int el = m_elements.new_element();
-  Element_record& r = m_elements[el];
-  r.box = box;
-  r.element = element;
-  r.prev = -1;
-  r.next = -1;
-  r.quad = -1;
-  return el;
 }
 
 void Quad_tree_impl::free_element_and_box_node_(int element_handle)
@@ -438,7 +431,6 @@ int Quad_tree_impl::insert_(int element, const Envelope_2D& box, int hint_elemen
     widen_tree_bounds_(q, coarse);
     q = r[q_parent];
   }
-  const int start = quad;
   Envelope_2D current = *start_extent;
   const int* r = m_quad_tree_nodes.record_(quad);
   while (height < m_height && can_push_down_(r)) {
@@ -456,7 +448,9 @@ int Quad_tree_impl::insert_(int element, const Envelope_2D& box, int hint_elemen
     current = child_extent_(current, quadrant);
     ++height;
   }
-  const int el = insert_at_quad_(element, box, coarse, height, current, quad, false, start, -1);
+  const int el = create_element_and_box_node_(element, box);
+  if (append_(el, box, coarse, current, quad))
+    flush_(quad, height, current);
   // The next insert hints with this element: keep its quad's extent, unless
   // a flush has just moved the element on.
   if (get_quad(el) == quad) {
@@ -480,20 +474,7 @@ int Quad_tree_impl::insert_at_quad_(int element, const Envelope_2D& box, const C
   } else {
     el = create_element_and_box_node_(element, box);
   }
-  int* qr = m_quad_tree_nodes.record_(quad);
-  const int tail = qr[q_tail];
-  Element_record& r = m_elements[el];
-  r.quad = quad;
-  r.prev = tail;
-  r.next = -1;
-  if (tail == -1)
-    qr[q_head] = el;
-  else
-    m_elements[tail].next = el;
-  qr[q_tail] = el;
-  ++qr[q_local_count];
-  add_entry_(quad, group_of_(box, extent), coarse, el);
-  if (can_flush_(qr))
+  if (append_(el, box, coarse, extent, quad))
     flush_(quad, height, extent);
   return el;
 }

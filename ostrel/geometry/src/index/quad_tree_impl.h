@@ -407,6 +407,7 @@ private:
                                                       static_cast<std::size_t>(capacity[2]));
   }
   // Group grow_group gets whatever room the pool's rounding leaves.
+  void* allocate_block_(int capacity[3], int grow_group);
   Quad_block* new_block_(int capacity[3], int grow_group);
   void delete_block_(Quad_block* b);
   // The lines of a block's header and entries, up to a bound. A quad with
@@ -564,6 +565,28 @@ private:
   int insert_at_quad_(int element, const Envelope_2D& box, const Coarse_box& coarse, int height,
                       const Envelope_2D& extent, int quad, bool b_flushing, int flushed_quad,
                       int flushed_element_handle);
+  // Puts an element (its record made, or taken out of its list) at the end
+  // of the quad's list and its entry in the quad's block; true when that
+  // fills the childless quad, which must then flush. Inline: every insert
+  // runs it.
+  bool append_(int el, const Envelope_2D& box, const Coarse_box& coarse, const Envelope_2D& extent,
+               int quad)
+  {
+    int* qr = m_quad_tree_nodes.record_(quad);
+    const int tail = qr[q_tail];
+    Element_record& r = m_elements[el];
+    r.quad = quad;
+    r.prev = tail;
+    r.next = -1;
+    if (tail == -1)
+      qr[q_head] = el;
+    else
+      m_elements[tail].next = el;
+    qr[q_tail] = el;
+    ++qr[q_local_count];
+    add_entry_(quad, group_of_(box, extent), coarse, el);
+    return can_flush_(qr);
+  }
   void flush_(int quad, int height, const Envelope_2D& extent);
   // The first part of a flush: while every element of the childless quad
   // fits the same quadrant, moves them all into that (new) child and goes
@@ -594,7 +617,17 @@ private:
     return can_push_down_(m_quad_tree_nodes.record_(quad));
   }
   int create_child_(int parent, int quadrant, const int* first_room = nullptr);
-  int create_element_and_box_node_(int element, const Envelope_2D& box);
+  int create_element_and_box_node_(int element, const Envelope_2D& box)
+  {
+    const int el = m_elements.new_element();
+    Element_record& r = m_elements[el];
+    r.box = box;
+    r.element = element;
+    r.prev = -1;
+    r.next = -1;
+    r.quad = -1;
+    return el;
+  }
   void free_element_and_box_node_(int element_handle);
   void disconnect_element_handle_(int element_handle);
   [[noreturn]] static void stack_overflow_();
@@ -755,6 +788,7 @@ private:
   Quad_block** m_level_blocks[last_table_level_ + 1] = {}; // null: no table
   int m_level_quad_count[last_table_level_ + 1] = {};
   bool m_tables_due = false; // a level is filled enough but has no table
+  bool m_level_tables_made = false;
   std::uint32_t m_next_sequence = 0;
   // The extent and height of the quad of the last hint (they never change).
   int m_hint_quad = -1;
