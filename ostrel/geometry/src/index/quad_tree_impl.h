@@ -706,9 +706,9 @@ private:
                     std::is_trivially_destructible<Element_record>::value,
                 "records move as bytes and need no destruction");
   // Element records by handle (index plus one), in blocks that never move.
-  // A freed record goes on a free list and is
-  // handed out again first, except that freeing the newest one gives its
-  // index back, so handles come in the same order as ever.
+  // A freed record goes on a free list and is handed out again first,
+  // except that freeing the newest one gives its index back: callers keep
+  // handles, and they come back in a fixed order.
   class Element_records {
   public:
     Element_records() = default;
