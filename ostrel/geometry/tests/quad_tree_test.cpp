@@ -379,6 +379,59 @@ TEST(Quad_tree, boxes_follow_their_handles_through_removals_and_reuse)
   }
 }
 
+// Callers keep handles, so the places of removed elements come back in a
+// fixed order: the newest one removed first, except that removing the
+// newest element of all gives its place back at the end. A removed handle
+// is no hint: the box it starts from is placed as without one.
+TEST(Quad_tree, removed_handles_come_back_in_a_fixed_order)
+{
+  struct Case {
+    const char* name;
+    std::vector<int> removed; // positions in insertion order, 1 first
+    std::vector<int> reused;  // the handles the next inserts return
+  };
+  const Case cases[] = {
+      {"others newest first", {2, 4}, {4, 2, 6}},
+      {"the newest gives its place back", {3, 5}, {3, 5, 6}},
+      {"the newest twice in a row", {5, 4}, {4, 5, 6}},
+      {"the newest between others", {1, 5, 2}, {2, 1, 5, 6}},
+  };
+  for (const Case& c : cases) {
+    Quad_tree_impl tree(tree_extent, 4);
+    std::vector<int> handles;
+    for (int i = 0; i < 5; ++i)
+      handles.push_back(tree.insert(i, Envelope_2D(10 * i + 1, 1, 10 * i + 2, 2)));
+    ASSERT_EQ(handles, (std::vector<int>{1, 2, 3, 4, 5}));
+    for (int position : c.removed)
+      tree.remove_element(handles[static_cast<size_t>(position - 1)]);
+    std::vector<int> got;
+    for (size_t k = 0; k < c.reused.size(); ++k) {
+      const Envelope_2D box(40 + static_cast<double>(k), 40, 41 + static_cast<double>(k), 41);
+      got.push_back(tree.insert(100 + static_cast<int>(k), box));
+      EXPECT_EQ(tree.get_element_extent(got.back()), box) << c.name;
+    }
+    EXPECT_EQ(got, c.reused) << c.name;
+  }
+
+  Quad_tree_impl hinted(tree_extent, 4), plain(tree_extent, 4);
+  int gone = -1;
+  for (int i = 0; i < 12; ++i) {
+    const Envelope_2D box(1 + (i % 4), 1 + (i / 4), 1.5 + (i % 4), 1.5 + (i / 4));
+    const int handle = hinted.insert(i, box);
+    plain.insert(i, box);
+    if (i == 5)
+      gone = handle; // not the newest: its place goes on the free list
+  }
+  hinted.remove_element(gone);
+  plain.remove_element(gone);
+  const Envelope_2D far(50, 50, 51, 51);
+  const int a = hinted.insert(13, far, gone);
+  const int b = plain.insert(13, far);
+  EXPECT_EQ(a, b);
+  EXPECT_EQ(hinted.get_quad(a), plain.get_quad(b));
+  EXPECT_EQ(hinted.get_height(hinted.get_quad(a)), plain.get_height(plain.get_quad(b)));
+}
+
 TEST(Quad_tree, invalid_heights_are_refused_without_harm)
 {
   for (int height : {-1, 17, 100})

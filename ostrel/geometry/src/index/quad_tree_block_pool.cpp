@@ -79,7 +79,7 @@ void* Quad_tree_block_pool::allocate_slow_(std::size_t bytes)
   return p;
 }
 
-void Quad_tree_block_pool::deallocate(void* p, std::size_t bytes)
+void Quad_tree_block_pool::deallocate_slow_(void* p, std::size_t bytes)
 {
   if (bytes > largest_pooled_) {
     for (void*& q : m_large)

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstddef>
+#include <new>
 #include <vector>
 
 namespace Wexo_ostrel {
@@ -50,8 +51,18 @@ public:
     return allocate_slow_(bytes);
   }
   // Memory from allocate with the same size (or any size that rounds the
-  // same way).
-  void deallocate(void* p, std::size_t bytes);
+  // same way). A block of a line class goes back inline, as it came.
+  void deallocate(void* p, std::size_t bytes)
+  {
+    if (bytes <= line_classes_ * alignment) {
+      Free_block* f = new (p) Free_block;
+      Free_block*& head = m_free[line_class_(bytes)];
+      f->next = head;
+      head = f;
+      return;
+    }
+    deallocate_slow_(p, bytes);
+  }
   // Gives every chunk and large block back; blocks handed out before are
   // all invalid.
   void release();
@@ -75,6 +86,7 @@ private:
   }
   static std::size_t rounded_size_large_(std::size_t bytes);
   void* allocate_slow_(std::size_t bytes);
+  void deallocate_slow_(void* p, std::size_t bytes);
   static std::size_t class_bytes_(int c);
 
   struct Free_block {

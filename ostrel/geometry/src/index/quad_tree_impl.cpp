@@ -14,18 +14,13 @@
 namespace Wexo_ostrel {
 namespace Geometry {
 
-namespace {
-constexpr int box_block_size = 32768;
-}
-
 Quad_tree_impl::Quad_tree_impl(const Envelope_2D& extent, int height)
     : Quad_tree_impl(extent, height, false)
 {
 }
 
 Quad_tree_impl::Quad_tree_impl(const Envelope_2D& extent, int height, bool b_store_duplicates)
-    : m_quad_tree_nodes(b_store_duplicates ? 12 : 11), m_element_nodes(element_fields),
-      m_data(box_block_size), m_b_store_duplicates(b_store_duplicates)
+    : m_b_store_duplicates(b_store_duplicates)
 {
   reset_(extent, height);
 }
@@ -38,18 +33,6 @@ Quad_tree_impl::~Quad_tree_impl()
 void Quad_tree_impl::stack_overflow_()
 {
   throw_internal_error_exception("quad tree traversal stack overflow");
-}
-
-Envelope_2D Quad_tree_impl::child_extent_(const Envelope_2D& e, int quadrant)
-{
-  const double cx = (e.xmin + e.xmax) * 0.5;
-  const double cy = (e.ymin + e.ymax) * 0.5;
-  Envelope_2D c;
-  c.xmin = quadrant == 0 || quadrant == 3 ? cx : e.xmin;
-  c.xmax = quadrant == 0 || quadrant == 3 ? e.xmax : cx;
-  c.ymin = quadrant <= 1 ? cy : e.ymin;
-  c.ymax = quadrant <= 1 ? e.ymax : cy;
-  return c;
 }
 
 Envelope_2D Quad_tree_impl::get_extent(int quad) const
@@ -84,20 +67,24 @@ void Quad_tree_impl::reset(const Envelope_2D& extent, int height)
   if (height < 0 || height > max_height)
     throw_invalid_argument_exception("invalid height");
   m_quad_tree_nodes.delete_all();
-  m_element_nodes.delete_all(false);
-  m_data.resize(0);
+  m_elements.delete_all();
   free_blocks_();
   m_hint_quad = -1;
   m_last_handle = -1;
   reset_(extent, height);
 }
 
-Quad_tree_impl::Quad_block* Quad_tree_impl::new_block_(int capacity[3], int grow_group)
+void* Quad_tree_impl::allocate_block_(int capacity[3], int grow_group)
 {
   const std::size_t bytes = block_bytes_(capacity);
   const std::size_t room = Quad_tree_block_pool::rounded_size(bytes) - bytes;
   capacity[grow_group] += static_cast<int>(room / sizeof(Quad_entry));
-  Quad_block* b = new (m_pool.allocate(block_bytes_(capacity))) Quad_block;
+  return m_pool.allocate(block_bytes_(capacity));
+}
+
+Quad_tree_impl::Quad_block* Quad_tree_impl::new_block_(int capacity[3], int grow_group)
+{
+  Quad_block* b = new (allocate_block_(capacity, grow_group)) Quad_block;
   for (int i = 0; i < 4; ++i) {
     b->child_block[i] = nullptr;
     b->child_lines[i] = 0;
@@ -120,12 +107,13 @@ void Quad_tree_impl::delete_block_(Quad_block* b)
 
 void Quad_tree_impl::free_blocks_()
 {
-  m_blocks.clear();
   m_pool.release();
   for (int k = 0; k <= last_table_level_; ++k) {
     m_level_blocks[k] = nullptr; // given back with the pool
     m_level_quad_count[k] = 0;
   }
+  m_tables_due = false;
+  m_level_tables_made = false;
 }
 
 void Quad_tree_impl::cell_of_(int quad, int& column, int& row) const
@@ -152,32 +140,31 @@ void Quad_tree_impl::set_level_block_(int quad, Quad_block* block)
       tag_lines_(block);
 }
 
-void Quad_tree_impl::count_level_quad_(int quad)
+void Quad_tree_impl::make_level_tables_()
 {
-  const int h = qf_(quad, q_height);
-  if (h < first_table_level_ || h > last_table_level_)
-    return;
-  if (m_level_blocks[h] != nullptr)
-    return; // linking the quad's block has entered it
-  const size_t cells = size_t(1) << (2 * h);
-  if (static_cast<size_t>(++m_level_quad_count[h]) * 4 < cells)
-    return;
-  // Filled enough: table every quad of the level from now on. The table
-  // only speeds queries up, so without memory for it the level goes on
-  // without one.
-  try {
-    // From the pool, so that lookups share the blocks' huge pages.
-    // NOLINTNEXTLINE(bugprone-sizeof-expression): a table of block pointers
-    m_level_blocks[h] = static_cast<Quad_block**>(m_pool.allocate(cells * sizeof(Quad_block*)));
+  m_tables_due = false;
+  bool made = false;
+  for (int h = first_table_level_; h <= last_table_level_; ++h) {
+    const size_t cells = size_t(1) << (2 * h);
+    if (m_level_blocks[h] != nullptr || static_cast<size_t>(m_level_quad_count[h]) * 4 < cells)
+      continue;
+    // The tables only speed queries up, so without memory for one the
+    // level goes on without it.
+    try {
+      // From the pool, so that lookups share the blocks' huge pages.
+      // NOLINTNEXTLINE(bugprone-sizeof-expression): a table of block pointers
+      m_level_blocks[h] = static_cast<Quad_block**>(m_pool.allocate(cells * sizeof(Quad_block*)));
+    } catch (const std::bad_alloc&) {
+      continue;
+    }
     std::fill(m_level_blocks[h], m_level_blocks[h] + cells, nullptr);
-  } catch (const std::bad_alloc&) {
+    made = true;
+    m_level_tables_made = true;
+  }
+  if (!made)
     return;
-  }
-  for (size_t i = 0; i < m_blocks.size(); ++i) {
-    const int q = static_cast<int>(i) + 1;
-    if (m_quad_tree_nodes.is_live_element(q) && qf_(q, q_height) == h)
-      set_level_block_(q, m_blocks[i]);
-  }
+  for (int q = 1; q <= m_quad_tree_nodes.count(); ++q)
+    set_level_block_(q, m_quad_tree_nodes.block(q));
 }
 
 void Quad_tree_impl::prefetch_(const Envelope_2D& query) const
@@ -219,76 +206,56 @@ void Quad_tree_impl::prefetch_(const Envelope_2D& query) const
 int Quad_tree_impl::new_quad_(const int* first_room)
 {
   int quad = m_quad_tree_nodes.new_element();
-  const auto index = static_cast<size_t>(m_quad_tree_nodes.element_to_index(quad));
-  if (m_blocks.size() == index)
-    m_blocks.push_back(nullptr);
-  else if (m_blocks.size() < index)
-    m_blocks.resize(index + 1, nullptr);
-  // Quads are only freed all at once, so a slot is never still taken. A
-  // new quad is made for the boxes that go into it next, most often of the
+  // A new quad is made for the boxes that go into it next, most often of the
   // rest group, so without counts its first block has room for a few of
   // those instead of being regrown at once.
   int room[3] = {0, 0, 4};
   if (first_room != nullptr)
     std::copy(first_room, first_room + 3, room);
-  m_blocks[index] = new_block_(room, 2);
+  m_quad_tree_nodes.block(quad) = new_block_(room, 2);
   return quad;
 }
 
 void Quad_tree_impl::link_block_(int quad, Quad_block* b)
 {
-  m_blocks[static_cast<size_t>(m_quad_tree_nodes.element_to_index(quad))] = b;
-  set_level_block_(quad, b);
+  m_quad_tree_nodes.block(quad) = b;
+  if (m_level_tables_made)
+    set_level_block_(quad, b);
   const int parent = qf_(quad, q_parent);
   if (parent == -1)
     return;
   const int quadrant = static_cast<int>(
       (static_cast<unsigned>(qf_(quad, q_path)) >> (2 * (qf_(quad, q_height) - 1))) & 3u);
-  Quad_block* parent_block =
-      m_blocks[static_cast<size_t>(m_quad_tree_nodes.element_to_index(parent))];
+  Quad_block* parent_block = m_quad_tree_nodes.block(parent);
   parent_block->child_block[quadrant] = b;
   parent_block->children = static_cast<std::uint8_t>(parent_block->children | 1u << quadrant);
   parent_block->child_lines[quadrant] = static_cast<std::uint8_t>(hot_lines_(b));
 }
 
-void Quad_tree_impl::add_entry_(int quad, int group, const Coarse_box& coarse, int element_handle)
+Quad_tree_impl::Quad_block* Quad_tree_impl::grow_group_(int quad, int group)
 {
-  const auto index = static_cast<size_t>(m_quad_tree_nodes.element_to_index(quad));
-  Quad_block* b = m_blocks[index];
-  if (b->size[group] == b->capacity[group]) {
-    int capacity[3] = {b->capacity[0], b->capacity[1], b->capacity[2]};
-    capacity[group] = std::max(4, 2 * capacity[group]);
-    Quad_block* grown = new_block_(capacity, group);
-    std::memcpy(grown->child_block, b->child_block, sizeof b->child_block);
-    std::memcpy(grown->child_lines, b->child_lines, sizeof b->child_lines);
-    grown->children = b->children;
-    grown->tree_bounds = b->tree_bounds;
-    for (int g = 0; g < 3; ++g) {
-      grown->bounds[g] = b->bounds[g];
-      grown->size[g] = b->size[g];
-      const auto n = static_cast<size_t>(b->size[g]);
-      if (n > 0)
-        std::memcpy(grown->group(g), b->group(g), sizeof(Quad_entry) * n);
-    }
-    delete_block_(b);
-    link_block_(quad, b = grown);
+  Quad_block* b = m_quad_tree_nodes.block(quad);
+  int capacity[3] = {b->capacity[0], b->capacity[1], b->capacity[2]};
+  capacity[group] = std::max(4, 2 * capacity[group]);
+  // The header as it was (children, sizes, bounds), then the new room.
+  auto* grown = new (allocate_block_(capacity, group)) Quad_block(*b);
+  for (int g = 0; g < 3; ++g)
+    grown->capacity[g] = capacity[g];
+  for (int g = 0; g < 3; ++g) {
+    const auto n = static_cast<size_t>(b->size[g]);
+    if (n > 0)
+      std::memcpy(grown->group(g), b->group(g), sizeof(Quad_entry) * n);
   }
-  // The tree bounds of the quads above cover it already: it was inserted
-  // through them, or moves down from one of them.
-  coarse_merge_(b->tree_bounds, coarse);
-  if (b->size[group] == 0)
-    b->bounds[group] = coarse;
-  else
-    coarse_merge_(b->bounds[group], coarse);
-  const int i = b->size[group]++;
-  b->group(group)[i] = Quad_entry{coarse, element_handle, m_next_sequence++};
+  delete_block_(b);
+  link_block_(quad, grown);
+  return grown;
 }
 
 // Flushes take elements from the front; removals from anywhere. A group's
 // bounds stay as they were (still covering) until it empties.
 void Quad_tree_impl::remove_entry_(int quad, int element_handle)
 {
-  Quad_block* b = m_blocks[static_cast<size_t>(m_quad_tree_nodes.element_to_index(quad))];
+  Quad_block* b = m_quad_tree_nodes.block(quad);
   for (int g = 0; g < 3; ++g) {
     Quad_entry* entries = b->group(g);
     const int n = b->size[g];
@@ -321,16 +288,21 @@ int Quad_tree_impl::create_child_(int parent, int quadrant, const int* first_roo
   cr[q_sub_tree_count] = 0;
   if (m_b_store_duplicates)
     cr[q_contained_count] = 0;
-  Quad_block* parent_block =
-      m_blocks[static_cast<size_t>(m_quad_tree_nodes.element_to_index(parent))];
-  Quad_block* b = m_blocks[static_cast<size_t>(m_quad_tree_nodes.element_to_index(child))];
+  Quad_block* parent_block = m_quad_tree_nodes.block(parent);
+  Quad_block* b = m_quad_tree_nodes.block(child);
   const bool first_child = parent_block->leaf();
-  if (ph + 1 >= first_table_level_ && ph + 1 <= last_table_level_)
-    set_level_block_(child, b);
   parent_block->child_block[quadrant] = b;
   parent_block->child_lines[quadrant] = static_cast<std::uint8_t>(hot_lines_(b));
   parent_block->children = static_cast<std::uint8_t>(parent_block->children | 1u << quadrant);
-  count_level_quad_(child);
+  const int h = ph + 1;
+  if (h >= first_table_level_ && h <= last_table_level_) {
+    if (m_level_blocks[h] != nullptr)
+      set_level_block_(child, b);
+    else if (static_cast<size_t>(++m_level_quad_count[h]) * 4 >= size_t(1) << (2 * h))
+      m_tables_due = true;
+  }
+  if (m_tables_due && worth_prefetching_())
+    make_level_tables_();
   // With a child the parent's walk reads less of its block at once; later
   // children change nothing more there.
   if (first_child)
@@ -338,46 +310,49 @@ int Quad_tree_impl::create_child_(int parent, int quadrant, const int* first_roo
   return child;
 }
 
-int Quad_tree_impl::create_element_and_box_node_(int element, const Envelope_2D& box)
+void Quad_tree_impl::Element_records::grow_()
 {
-  const int el = m_element_nodes.new_element();
-  m_element_nodes.set_field(el, e_element, element);
-  // A record reused from the free list, or one the last record gave back,
-  // finds its box slot made already.
-  const int box_index = m_element_nodes.element_to_index(el);
-  if (box_index < m_data.size()) {
-    m_data[box_index] = box;
-  } else {
-    while (m_data.size() < box_index)
-      m_data.add(Envelope_2D());
-    m_data.add(box);
-  }
-  return el;
+  // Whole blocks from the start: growing a first block by doubling copied
+  // it five times over in a small tree, and pages of a block are only
+  // touched as records fill it.
+  if (m_capacity > std::numeric_limits<int>::max() - block_records_)
+    throw std::bad_alloc(); // handles are ints
+  m_blocks.reserve(m_blocks.size() + 1);
+  m_blocks.push_back(static_cast<Element_record*>(
+      ::operator new(static_cast<std::size_t>(block_records_) * sizeof(Element_record))));
+  m_capacity += block_records_;
+}
+
+void Quad_tree_impl::Element_records::release_()
+{
+  for (Element_record* b : m_blocks)
+    ::operator delete(b);
+  m_blocks.clear();
+  m_capacity = 0;
+  delete_all();
 }
 
 void Quad_tree_impl::free_element_and_box_node_(int element_handle)
 {
-  // The box slot stays for the next record of this index.
-  m_element_nodes.delete_element(element_handle);
+  m_elements.delete_element(element_handle);
 }
 
 void Quad_tree_impl::disconnect_element_handle_(int el)
 {
-  int* r = m_element_nodes.record_(el);
-  const int quad = r[e_quad];
-  const int prev = r[e_prev];
-  const int next = r[e_next];
+  Element_record& r = m_elements[el];
+  const int quad = r.quad;
+  const int prev = r.prev;
+  const int next = r.next;
   if (prev == -1)
     set_qf_(quad, q_head, next);
   else
-    m_element_nodes.set_field(prev, e_next, next);
+    m_elements[prev].next = next;
   if (next == -1)
     set_qf_(quad, q_tail, prev);
   else
-    m_element_nodes.set_field(next, e_prev, prev);
-  r = m_element_nodes.record_(el);
-  r[e_prev] = -1;
-  r[e_next] = -1;
+    m_elements[next].prev = prev;
+  r.prev = -1;
+  r.next = -1;
   add_qf_(quad, q_local_count, -1);
   remove_entry_(quad, el);
 }
@@ -395,61 +370,68 @@ int Quad_tree_impl::insert(int element, const Envelope_2D& box, int hint_element
       return -1;
     insert_duplicates_(element, box, 0, m_extent, m_root, false, -1);
   } else {
-    int quad = m_root;
-    int height = 0;
-    Envelope_2D extent = m_extent;
-    // A removed or foreign hint would start from a freed record. Builders
-    // hint with the element stored just before, which is live without a
-    // look-up, and whose quad is mostly the one whose extent and height were
-    // last derived.
-    if (hint_element_handle != -1 && (hint_element_handle == m_last_handle ||
-                                      m_element_nodes.is_live_element(hint_element_handle))) {
-      quad = get_quad(hint_element_handle);
-      if (quad != m_hint_quad) {
-        m_hint_quad = quad;
-        m_hint_height = get_height(quad);
-        m_hint_extent = get_extent(quad);
-      }
-      height = m_hint_height;
-      extent = m_hint_extent;
-    }
-    handle = insert_(element, box, height, extent, quad, false, -1);
+    handle = insert_(element, box, hint_element_handle);
     if (handle == -1)
       return -1;
     m_last_handle = handle;
   }
-  // The box lay within the extent, so it is not empty (NaN) and merges
-  // corner by corner, inline.
+  // The box lay within the extent, so it is neither empty nor NaN.
   if (m_data_extent.is_empty()) {
     m_data_extent = box;
   } else {
+#if defined(__SSE2__)
+    // The box's side first: where the two are equal the extent keeps its
+    // own, as a merge by comparisons does (the sign of a zero included).
+    _mm_storeu_pd(&m_data_extent.xmin,
+                  _mm_min_pd(_mm_loadu_pd(&box.xmin), _mm_loadu_pd(&m_data_extent.xmin)));
+    _mm_storeu_pd(&m_data_extent.xmax,
+                  _mm_max_pd(_mm_loadu_pd(&box.xmax), _mm_loadu_pd(&m_data_extent.xmax)));
+#else
     m_data_extent.merge_ne(box.xmin, box.ymin);
     m_data_extent.merge_ne(box.xmax, box.ymax);
+#endif
   }
   return handle;
 }
 
-int Quad_tree_impl::insert_(int element, const Envelope_2D& box, int height,
-                            const Envelope_2D& extent, int quad, bool b_flushing,
-                            int flushed_element_handle)
+int Quad_tree_impl::insert_(int element, const Envelope_2D& box, int hint_element_handle)
 {
-  if (!lies_within_(box, extent)) {
-    if (height == 0)
+  int quad = m_root;
+  int height = 0;
+  const Envelope_2D* start_extent = &m_extent;
+  // A removed or foreign hint would start from a freed record. Builders
+  // hint with the element stored just before, which is live without a
+  // look-up, and whose quad is mostly the one whose extent and height were
+  // last derived.
+  if (hint_element_handle != -1 &&
+      (hint_element_handle == m_last_handle || m_elements.is_live_element(hint_element_handle))) {
+    quad = get_quad(hint_element_handle);
+    if (quad != m_hint_quad) {
+      m_hint_quad = quad;
+      m_hint_height = get_height(quad);
+      m_hint_extent = get_extent(quad);
+    }
+    height = m_hint_height;
+    start_extent = &m_hint_extent;
+  }
+  if (!lies_within_(box, *start_extent)) {
+    // Outside the hint's quad: from the root.
+    if (height == 0 || !lies_within_(box, m_extent))
       return -1;
-    return insert_(element, box, 0, m_extent, m_root, b_flushing, flushed_element_handle);
+    quad = m_root;
+    height = 0;
+    start_extent = &m_extent;
   }
   // Each quad's record is located once per visit. A record pointer is held
   // only until the next quad is made, which may move the table.
   const Coarse_box coarse = coarse_box_(box);
-  if (!b_flushing)
-    for (int q = quad; q != -1;) {
-      int* r = m_quad_tree_nodes.record_(q);
-      ++r[q_sub_tree_count];
-      widen_tree_bounds_(q, coarse);
-      q = r[q_parent];
-    }
-  const int start = quad;
-  Envelope_2D current = extent;
+  for (int q = quad; q != -1;) {
+    int* r = m_quad_tree_nodes.record_(q);
+    ++r[q_sub_tree_count];
+    widen_tree_bounds_(q, coarse);
+    q = r[q_parent];
+  }
+  Envelope_2D current = *start_extent;
   const int* r = m_quad_tree_nodes.record_(quad);
   while (height < m_height && can_push_down_(r)) {
     const int quadrant = quadrant_of_(box, current);
@@ -466,11 +448,12 @@ int Quad_tree_impl::insert_(int element, const Envelope_2D& box, int height,
     current = child_extent_(current, quadrant);
     ++height;
   }
-  const int el = insert_at_quad_(element, box, coarse, height, current, quad, b_flushing, start,
-                                 flushed_element_handle);
+  const int el = create_element_and_box_node_(element, box);
+  if (append_(el, box, coarse, current, quad))
+    flush_(quad, height, current);
   // The next insert hints with this element: keep its quad's extent, unless
   // a flush has just moved the element on.
-  if (!b_flushing && get_quad(el) == quad) {
+  if (get_quad(el) == quad) {
     m_hint_quad = quad;
     m_hint_height = height;
     m_hint_extent = current;
@@ -491,20 +474,7 @@ int Quad_tree_impl::insert_at_quad_(int element, const Envelope_2D& box, const C
   } else {
     el = create_element_and_box_node_(element, box);
   }
-  int* qr = m_quad_tree_nodes.record_(quad);
-  const int tail = qr[q_tail];
-  int* r = m_element_nodes.record_(el);
-  r[e_quad] = quad;
-  r[e_prev] = tail;
-  r[e_next] = -1;
-  if (tail == -1)
-    qr[q_head] = el;
-  else
-    m_element_nodes.set_field(tail, e_next, el);
-  qr[q_tail] = el;
-  ++qr[q_local_count];
-  add_entry_(quad, group_of_(box, extent), coarse, el);
-  if (can_flush_(qr))
+  if (append_(el, box, coarse, extent, quad))
     flush_(quad, height, extent);
   return el;
 }
@@ -552,16 +522,15 @@ void Quad_tree_impl::sink_together_(int& quad, int& height, Envelope_2D& extent)
     const int child = create_child_(quad, quadrant, room);
     const int head = qf_(quad, q_head);
     const int count = qf_(quad, q_local_count);
-    Quad_block* b = m_blocks[static_cast<size_t>(m_quad_tree_nodes.element_to_index(quad))];
-    for (int g = 0; g < 3; ++g)
-      b->size[g] = 0;
+    // The quad keeps only boxes across its centre lines from now on.
+    give_rest_room_to_straddlers_(quad, nullptr, 0, nullptr, 0);
     set_qf_(quad, q_head, -1);
     set_qf_(quad, q_tail, -1);
     set_qf_(quad, q_local_count, 0);
     set_qf_(child, q_head, head);
     int tail = -1;
     for (int el = head; el != -1; el = get_next_element_(el)) {
-      m_element_nodes.set_field(el, e_quad, child);
+      m_elements[el].quad = child;
       const Envelope_2D& box = get_element_extent(el);
       add_entry_(child, group_of_(box, child_extent), coarse_box_(box), el);
       tail = el;
@@ -607,14 +576,14 @@ void Quad_tree_impl::split_(int quad, const Envelope_2D& extent)
   for (int i = 0; i < n; ++i) {
     el = handles[i];
     const int q = quadrants[i];
-    int* r = m_element_nodes.record_(el);
+    Element_record& r = m_elements[el];
     if (q == -1) {
-      r[e_prev] = kept_tail;
-      r[e_next] = -1;
+      r.prev = kept_tail;
+      r.next = -1;
       if (kept_tail == -1)
         kept_head = el;
       else
-        m_element_nodes.set_field(kept_tail, e_next, el);
+        m_elements[kept_tail].next = el;
       kept_tail = el;
       ++kept;
       continue;
@@ -622,13 +591,13 @@ void Quad_tree_impl::split_(int quad, const Envelope_2D& extent)
     if (children[q] == -1)
       children[q] = create_child_(quad, q, room[q]);
     const int child = children[q];
-    r[e_quad] = child;
-    r[e_prev] = tails[q];
-    r[e_next] = -1;
+    r.quad = child;
+    r.prev = tails[q];
+    r.next = -1;
     if (tails[q] == -1)
       set_qf_(child, q_head, el);
     else
-      m_element_nodes.set_field(tails[q], e_next, el);
+      m_elements[tails[q]].next = el;
     tails[q] = el;
     add_entry_(child, groups[i], coarse_box_(get_element_extent(el)), el);
   }
@@ -645,23 +614,52 @@ void Quad_tree_impl::split_(int quad, const Envelope_2D& extent)
   qr[q_head] = kept_head;
   qr[q_tail] = kept_tail;
   qr[q_local_count] = kept;
-  // The entries of the boxes kept, in their order, with bounds of only
-  // those.
-  Quad_block* b = m_blocks[static_cast<size_t>(m_quad_tree_nodes.element_to_index(quad))];
-  for (int g = 0; g < 3; ++g) {
-    Quad_entry* entries = b->group(g);
-    int size = 0;
-    for (int i = 0, end = b->size[g]; i < end; ++i) {
-      if (m_element_nodes.get_field(entries[i].element_handle, e_quad) != quad)
-        continue;
-      if (size == 0)
-        b->bounds[g] = entries[i].coarse;
-      else
-        coarse_merge_(b->bounds[g], entries[i].coarse);
-      entries[size++] = entries[i];
-    }
-    b->size[g] = size;
+  // The entries of the boxes kept, in their order: all across a centre
+  // line, as is every box the quad takes from now on.
+  const Quad_block* b = m_quad_tree_nodes.block(quad);
+  Quad_entry kept_entries[2][split_count_];
+  int kept_count[2] = {0, 0};
+  for (int g = 0; g < 2; ++g) {
+    const Quad_entry* entries = b->group(g);
+    for (int i = 0, end = b->size[g]; i < end; ++i)
+      if (m_elements[entries[i].element_handle].quad == quad)
+        kept_entries[g][kept_count[g]++] = entries[i];
   }
+  give_rest_room_to_straddlers_(quad, kept_entries[0], kept_count[0], kept_entries[1],
+                                kept_count[1]);
+}
+
+// A quad below the last level that has split (or passed its boxes down)
+// takes only boxes across its centre lines: every other box fits a
+// quadrant and goes on down. The room of its rest group, empty from then
+// on, goes to the two others, which would otherwise regrow the block at
+// their first boxes, and the walk reads only the header ahead.
+void Quad_tree_impl::give_rest_room_to_straddlers_(int quad, const Quad_entry* across_x,
+                                                   int across_x_count, const Quad_entry* across_y,
+                                                   int across_y_count)
+{
+  Quad_block* b = m_quad_tree_nodes.block(quad);
+  const int total = b->capacity[0] + b->capacity[1] + b->capacity[2];
+  const int spare = total - across_x_count - across_y_count;
+  b->capacity[2] = 0;
+  b->capacity[0] = across_x_count + spare / 2;
+  b->capacity[1] = total - b->capacity[0];
+  const Quad_entry* kept[2] = {across_x, across_y};
+  const int counts[3] = {across_x_count, across_y_count, 0};
+  for (int g = 0; g < 3; ++g) {
+    b->size[g] = counts[g];
+    if (counts[g] == 0)
+      continue;
+    Quad_entry* entries = b->group(g);
+    b->bounds[g] = kept[g][0].coarse;
+    for (int i = 0; i < counts[g]; ++i) {
+      entries[i] = kept[g][i];
+      coarse_merge_(b->bounds[g], kept[g][i].coarse);
+    }
+  }
+  // The parent's and the level table's line counts of the block change.
+  if (!b->leaf())
+    link_block_(quad, b);
 }
 
 void Quad_tree_impl::insert_duplicates_(int element, const Envelope_2D& box, int height,
@@ -726,7 +724,7 @@ void Quad_tree_impl::remove_element(int element_handle)
 {
   if (m_b_store_duplicates)
     throw_invalid_call_exception("");
-  if (!m_element_nodes.is_live_element(element_handle))
+  if (!m_elements.is_live_element(element_handle))
     throw_invalid_argument_exception(
         message_text("no element with handle ", element_handle, " in the quad tree").c_str());
   const int quad = get_quad(element_handle);
@@ -802,10 +800,7 @@ int Quad_tree_impl::get_intersection_count(const Envelope_2D& query, double tole
 int Quad_tree_impl::estimate_memory_size() const
 {
   long long bytes = 376LL + m_quad_tree_nodes.estimate_memory_size() +
-                    m_element_nodes.estimate_memory_size() + 144LL * m_data.block_list_capacity() +
-                    8LL * m_data.size();
-  // NOLINTNEXTLINE(bugprone-sizeof-expression): the table of block pointers
-  bytes += static_cast<long long>(m_blocks.capacity() * sizeof(Quad_block*));
+                    static_cast<long long>(m_elements.held_bytes());
   bytes += static_cast<long long>(m_pool.held_bytes());
   return static_cast<int>(std::min<long long>(bytes, INT32_MAX));
 }

@@ -4,12 +4,13 @@
 // its segments and paths as accelerators; the relational, clipping and
 // point-in-polygon operators query them.
 //
-// Quads and elements are int records in pools, and boxes live apart in
-// blocks at their element record's index, reused with the record, so
-// inserting allocates only when a block fills, and a hit's box is read
-// straight from its handle, not after the record that held its place. A childless quad keeps up to
-// 8 elements in its own list; the eighth pushes every box that fits a quadrant down. Quadrants: 0
-// upper right, 1 upper left, 2 lower left, 3 lower right.
+// Quads are int records in a flat table; an element's record holds its box
+// beside its value, list links and quad, in blocks that never move, reused
+// when elements are removed, so inserting allocates only when a block
+// fills, and a hit's value and box come from one record found by its
+// handle. A childless quad keeps up to 8 elements in its own list; the
+// eighth pushes every box that fits a quadrant down. Quadrants: 0 upper
+// right, 1 upper left, 2 lower left, 3 lower right.
 //
 // In duplicates mode a box is stored in every quad it overlaps at the level
 // where it stops, so one element can be found more than once.
@@ -38,9 +39,7 @@
 
 #include "index/bucket_sort.h"
 #include "index/quad_tree_block_pool.h"
-#include "index/strided_index_type_collection.h"
 
-#include "geometry/block_array.h"
 #include "geometry/dynamic_array.h"
 #include "geometry/envelope_2d.h"
 #include "geometry/point_2d.h"
@@ -50,6 +49,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <limits>
 #include <memory>
 #include <type_traits>
@@ -91,18 +91,12 @@ public:
   // Drops everything. An invalid height is refused before anything changes.
   void reset(const Envelope_2D& extent, int height);
 
-  int get_element(int element_handle) const
-  {
-    return m_element_nodes.get_field(element_handle, e_element);
-  }
+  int get_element(int element_handle) const { return m_elements[element_handle].element; }
   const Envelope_2D& get_element_extent(int element_handle) const
   {
-    return m_data[m_element_nodes.element_to_index(element_handle)];
+    return m_elements[element_handle].box;
   }
-  int get_quad(int element_handle) const
-  {
-    return m_element_nodes.get_field(element_handle, e_quad);
-  }
+  int get_quad(int element_handle) const { return m_elements[element_handle].quad; }
   int get_height(int quad) const { return m_quad_tree_nodes.get_field(quad, q_height); }
   Envelope_2D get_extent(int quad) const;
   int get_sub_tree_element_count(int quad) const
@@ -158,16 +152,23 @@ public:
     children[3].ymax = cy;
   }
   // One of them.
-  static Envelope_2D child_extent_(const Envelope_2D& extent, int quadrant);
+  static Envelope_2D child_extent_(const Envelope_2D& e, int quadrant)
+  {
+    const double cx = (e.xmin + e.xmax) * 0.5;
+    const double cy = (e.ymin + e.ymax) * 0.5;
+    Envelope_2D c;
+    c.xmin = quadrant == 0 || quadrant == 3 ? cx : e.xmin;
+    c.xmax = quadrant == 0 || quadrant == 3 ? e.xmax : cx;
+    c.ymin = quadrant <= 1 ? cy : e.ymin;
+    c.ymax = quadrant <= 1 ? e.ymax : cy;
+    return c;
+  }
   int get_child_(int quad, int quadrant) const
   {
     return m_quad_tree_nodes.get_field(quad, quadrant);
   }
   int get_first_element_(int quad) const { return m_quad_tree_nodes.get_field(quad, q_head); }
-  int get_next_element_(int element_handle) const
-  {
-    return m_element_nodes.get_field(element_handle, e_next);
-  }
+  int get_next_element_(int element_handle) const { return m_elements[element_handle].next; }
 
 private:
   // A box in floats rounded outward, so that it covers the exact box, kept
@@ -397,7 +398,7 @@ private:
   }
   const Quad_block* block_(int quad) const
   {
-    return m_blocks[static_cast<size_t>(m_quad_tree_nodes.element_to_index(quad))];
+    return m_quad_tree_nodes.block(quad);
   }
   static std::size_t block_bytes_(const int capacity[3])
   {
@@ -406,6 +407,7 @@ private:
                                                       static_cast<std::size_t>(capacity[2]));
   }
   // Group grow_group gets whatever room the pool's rounding leaves.
+  void* allocate_block_(int capacity[3], int grow_group);
   Quad_block* new_block_(int capacity[3], int grow_group);
   void delete_block_(Quad_block* b);
   // The lines of a block's header and entries, up to a bound. A quad with
@@ -439,7 +441,8 @@ private:
   // The cell of a quad at its level: column and row from the left and the
   // bottom, each below 2^height.
   void cell_of_(int quad, int& column, int& row) const;
-  void count_level_quad_(int quad);
+  // Tables every level that is filled enough and has none yet.
+  void make_level_tables_();
   void set_level_block_(int quad, Quad_block* block);
   // Starts loading the blocks of the quads a query of this envelope is
   // going to enter at the levels that have a table.
@@ -456,11 +459,29 @@ private:
   // Puts a quad's (new) block in its place, its level table and its
   // parent's header.
   void link_block_(int quad, Quad_block* b);
-  void add_entry_(int quad, int group, const Coarse_box& coarse, int element_handle);
+  // Inline: every insert and every box a split moves adds one; regrowing
+  // the block stays out of line.
+  void add_entry_(int quad, int group, const Coarse_box& coarse, int element_handle)
+  {
+    Quad_block* b = m_quad_tree_nodes.block(quad);
+    if (b->size[group] == b->capacity[group])
+      b = grow_group_(quad, group);
+    // The tree bounds of the quads above cover it already: it was inserted
+    // through them, or moves down from one of them.
+    coarse_merge_(b->tree_bounds, coarse);
+    if (b->size[group] == 0)
+      b->bounds[group] = coarse;
+    else
+      coarse_merge_(b->bounds[group], coarse);
+    const int i = b->size[group]++;
+    b->group(group)[i] = Quad_entry{coarse, element_handle, m_next_sequence++};
+  }
+  // A block with room for at least one more entry in the group, in the
+  // quad's place.
+  Quad_block* grow_group_(int quad, int group);
   void widen_tree_bounds_(int quad, const Coarse_box& box)
   {
-    coarse_merge_(
-        m_blocks[static_cast<size_t>(m_quad_tree_nodes.element_to_index(quad))]->tree_bounds, box);
+    coarse_merge_(m_quad_tree_nodes.block(quad)->tree_bounds, box);
   }
   void remove_entry_(int quad, int element_handle);
   // With the entries per group it is about to take, or null.
@@ -476,8 +497,6 @@ private:
     q_height = 10,
     q_contained_count = 11
   };
-  // The box of an element is m_data[element_to_index(handle)].
-  enum { e_element = 0, e_prev = 1, e_next = 2, e_quad = 3, element_fields = 4 };
   // Fixed stacks of the count and of the duplicates insert: at most four
   // children are pushed per level and one is taken next, so 16 levels need
   // at most 49 entries.
@@ -538,14 +557,36 @@ private:
   }
 
   void reset_(const Envelope_2D& extent, int height);
-  int insert_(int element, const Envelope_2D& box, int height, const Envelope_2D& extent, int quad,
-              bool b_flushing, int flushed_element_handle);
+  // The non-duplicates insert, from the hint's quad where the box fits it.
+  int insert_(int element, const Envelope_2D& box, int hint_element_handle);
   void insert_duplicates_(int element, const Envelope_2D& box, int height,
                           const Envelope_2D& extent, int quad, bool b_flushing,
                           int flushed_element_handle);
   int insert_at_quad_(int element, const Envelope_2D& box, const Coarse_box& coarse, int height,
                       const Envelope_2D& extent, int quad, bool b_flushing, int flushed_quad,
                       int flushed_element_handle);
+  // Puts an element (its record made, or taken out of its list) at the end
+  // of the quad's list and its entry in the quad's block; true when that
+  // fills the childless quad, which must then flush. Inline: every insert
+  // runs it.
+  bool append_(int el, const Envelope_2D& box, const Coarse_box& coarse, const Envelope_2D& extent,
+               int quad)
+  {
+    int* qr = m_quad_tree_nodes.record_(quad);
+    const int tail = qr[q_tail];
+    Element_record& r = m_elements[el];
+    r.quad = quad;
+    r.prev = tail;
+    r.next = -1;
+    if (tail == -1)
+      qr[q_head] = el;
+    else
+      m_elements[tail].next = el;
+    qr[q_tail] = el;
+    ++qr[q_local_count];
+    add_entry_(quad, group_of_(box, extent), coarse, el);
+    return can_flush_(qr);
+  }
   void flush_(int quad, int height, const Envelope_2D& extent);
   // The first part of a flush: while every element of the childless quad
   // fits the same quadrant, moves them all into that (new) child and goes
@@ -553,6 +594,8 @@ private:
   void sink_together_(int& quad, int& height, Envelope_2D& extent);
   // The rest: moves every element that fits a quadrant into that child.
   void split_(int quad, const Envelope_2D& extent);
+  void give_rest_room_to_straddlers_(int quad, const Quad_entry* across_x, int across_x_count,
+                                     const Quad_entry* across_y, int across_y_count);
   // The entries at which a childless quad pushes its boxes down.
   static constexpr int split_count_ = 8;
   // On a quad's record, located once by the caller.
@@ -574,7 +617,17 @@ private:
     return can_push_down_(m_quad_tree_nodes.record_(quad));
   }
   int create_child_(int parent, int quadrant, const int* first_room = nullptr);
-  int create_element_and_box_node_(int element, const Envelope_2D& box);
+  int create_element_and_box_node_(int element, const Envelope_2D& box)
+  {
+    const int el = m_elements.new_element();
+    Element_record& r = m_elements[el];
+    r.box = box;
+    r.element = element;
+    r.prev = -1;
+    r.next = -1;
+    r.quad = -1;
+    return el;
+  }
   void free_element_and_box_node_(int element_handle);
   void disconnect_element_handle_(int element_handle);
   [[noreturn]] static void stack_overflow_();
@@ -582,60 +635,160 @@ private:
   Envelope_2D m_extent;
   Envelope_2D m_data_extent;
   // Quad records. A quad is only ever freed with all the others, so their
-  // handles run 1, 2, 3, ... and a record lies at a multiple of the stride:
-  // found by a multiply-add instead of the pool's block division, on every
-  // level of every insert. Records move when the table grows, so a pointer
-  // into one holds only until the next quad is made.
+  // handles run 1, 2, 3, ... and a record lies at its index in a flat
+  // table: found by a shift and an add instead of the pool's block
+  // division, on every level of every insert. A record is the quad's fields
+  // and its block, one cache line, so the walk up an insert makes reads one
+  // line per level. Records move when the table grows, so a pointer into
+  // one holds only until the next quad is made.
+  struct alignas(64) Quad_record {
+    int fields[12];
+    Quad_block* block;
+  };
   class Quad_records {
   public:
-    explicit Quad_records(int fields) : m_stride(fields) {}
-    // A record with every field -1.
+    // A record with every field -1 and no block.
     int new_element()
     {
-      m_fields.insert(m_fields.end(), static_cast<std::size_t>(m_stride), -1);
+      if (m_count == m_capacity)
+        grow_();
+      Quad_record& r = m_records[static_cast<std::size_t>(m_count)];
+      std::fill(std::begin(r.fields), std::end(r.fields), -1);
+      r.block = nullptr;
       return ++m_count;
     }
     // Forgets every record, keeping the memory; the handles start again.
-    void delete_all()
-    {
-      m_fields.clear();
-      m_count = 0;
-    }
+    void delete_all() { m_count = 0; }
+    int count() const { return m_count; }
     int element_to_index(int quad) const { return quad - 1; }
     bool is_live_element(int quad) const { return quad >= 1 && quad <= m_count; }
-    int* record_(int quad) { return m_fields.data() + offset_(quad); }
-    const int* record_(int quad) const { return m_fields.data() + offset_(quad); }
+    int* record_(int quad) { return at_(quad).fields; }
+    const int* record_(int quad) const { return at_(quad).fields; }
+    Quad_block*& block(int quad) { return at_(quad).block; }
+    Quad_block* block(int quad) const { return at_(quad).block; }
     int get_field(int quad, int field) const { return record_(quad)[field]; }
     void set_field(int quad, int field, int value) { record_(quad)[field] = value; }
     int estimate_memory_size() const
     {
-      return static_cast<int>(sizeof(*this) + m_fields.capacity() * sizeof(int));
+      return static_cast<int>(sizeof(*this) +
+                              static_cast<std::size_t>(m_capacity) * sizeof(Quad_record));
     }
 
   private:
-    std::size_t offset_(int quad) const
+    Quad_record& at_(int quad) const { return m_records[static_cast<std::size_t>(quad - 1)]; }
+    // Doubling, without filling the new room.
+    void grow_()
     {
-      return static_cast<std::size_t>(quad - 1) * static_cast<std::size_t>(m_stride);
+      const int capacity = std::max(2 * m_capacity, 64);
+      std::unique_ptr<Quad_record[]> grown(new Quad_record[static_cast<std::size_t>(capacity)]);
+      if (m_count > 0)
+        std::memcpy(static_cast<void*>(grown.get()), m_records.get(),
+                    static_cast<std::size_t>(m_count) * sizeof(Quad_record));
+      m_records = std::move(grown);
+      m_capacity = capacity;
     }
-    std::vector<int> m_fields;
-    int m_stride;
+    std::unique_ptr<Quad_record[]> m_records;
+    int m_capacity = 0;
     int m_count = 0;
   };
   Quad_records m_quad_tree_nodes;
-  Strided_index_type_collection m_element_nodes;
-  Block_array<Envelope_2D> m_data;
-  std::vector<Quad_block*> m_blocks; // by quad index, from the pool
+  // An element's record: its box, the caller's value, its place in its
+  // quad's list and the quad. One record, so that a hit's element and box
+  // come from one line, and making one is a few stores.
+  struct Element_record {
+    Envelope_2D box;
+    int element;
+    int prev;
+    int next;
+    int quad; // 0 once freed
+  };
+  static_assert(std::is_trivially_copyable<Element_record>::value &&
+                    std::is_trivially_destructible<Element_record>::value,
+                "records move as bytes and need no destruction");
+  // Element records by handle (index plus one), in blocks that never move.
+  // A freed record goes on a free list and is handed out again first,
+  // except that freeing the newest one gives its index back: callers keep
+  // handles, and they come back in a fixed order.
+  class Element_records {
+  public:
+    Element_records() = default;
+    ~Element_records() { release_(); }
+    Element_records(const Element_records&) = delete;
+    Element_records& operator=(const Element_records&) = delete;
+
+    int new_element()
+    {
+      if (m_free_head != -1) {
+        const int handle = m_free_head;
+        m_free_head = (*this)[handle].next;
+        return handle;
+      }
+      if (m_last == m_capacity)
+        grow_();
+      return ++m_last;
+    }
+    void delete_element(int handle)
+    {
+      Element_record& r = (*this)[handle];
+      r.quad = 0;
+      if (handle == m_last) {
+        --m_last;
+      } else {
+        r.next = m_free_head;
+        m_free_head = handle;
+      }
+    }
+    // Forgets every record, keeping the memory; the handles start again.
+    void delete_all()
+    {
+      m_last = 0;
+      m_free_head = -1;
+    }
+    bool is_live_element(int handle) const
+    {
+      return handle >= 1 && handle <= m_last && (*this)[handle].quad != 0;
+    }
+    Element_record& operator[](int handle) { return at_(handle); }
+    const Element_record& operator[](int handle) const { return at_(handle); }
+    std::size_t held_bytes() const
+    {
+      const std::size_t records = static_cast<std::size_t>(m_capacity) * sizeof(Element_record);
+      // NOLINTNEXTLINE(bugprone-sizeof-expression): the table of block pointers
+      return records + m_blocks.capacity() * sizeof(Element_record*);
+    }
+
+  private:
+    static constexpr int block_shift_ = 10;
+    static constexpr int block_records_ = 1 << block_shift_; // 48 KiB
+    Element_record& at_(int handle) const
+    {
+      const auto i = static_cast<std::size_t>(handle - 1);
+      return m_blocks[i >> block_shift_][i & static_cast<std::size_t>(block_records_ - 1)];
+    }
+    void grow_();
+    void release_();
+
+    std::vector<Element_record*> m_blocks;
+    int m_capacity = 0;
+    int m_last = 0; // records ever handed out, less those given back
+    int m_free_head = -1;
+  };
+  Element_records m_elements;
   Quad_tree_block_pool m_pool;
   // A descent has to read a quad's block before it knows its children's,
   // so a query pays one memory latency per level below what the cache
   // holds. Levels that are mostly filled get a table of their blocks by
   // cell, from which a query learns every block it will enter at the start
   // and loads them all at once. A table costs a pointer per cell, so a
-  // level gets one only once a quarter of its cells have quads.
+  // level gets one only once a quarter of its cells have quads; and only
+  // once the tree is large enough for queries to load ahead at all: below
+  // that the upkeep only costs the build.
   static constexpr int first_table_level_ = 4;
   static constexpr int last_table_level_ = 10;
   Quad_block** m_level_blocks[last_table_level_ + 1] = {}; // null: no table
   int m_level_quad_count[last_table_level_ + 1] = {};
+  bool m_tables_due = false; // a level is filled enough but has no table
+  bool m_level_tables_made = false;
   std::uint32_t m_next_sequence = 0;
   // The extent and height of the quad of the last hint (they never change).
   int m_hint_quad = -1;
