@@ -309,6 +309,14 @@ TEST(WKB_format, xy_records_read_as_their_zm_twins)
   const Ring open_triangle = {{0, 0}, {0, 1}, {1, 0}};
   const Ring signed_zeros = {{-0.0, 0.0}, {0.0, 5}, {5, -0.0}, {-0.0, 0.0}};
   const Ring with_nan = {{0, 0}, {nan, 1}, {1, 1}, {1, 0}, {0, 0}};
+  // Both the first and the last vertex NaN in x: the closing vertex goes.
+  const Ring nan_closing = {{nan, 0}, {0, 1}, {1, 1}, {nan, 0}};
+  // A square with more holes than one reading of a record notes at once.
+  std::vector<Ring> many_holes = {{{0, 0}, {0, 100}, {100, 100}, {100, 0}, {0, 0}}};
+  for (int h = 0; h < 40; ++h) {
+    const double x = 1 + 2 * h;
+    many_holes.push_back({{x, 1}, {x + 1, 1}, {x + 1, 2}, {x, 2}, {x, 1}});
+  }
   Ring long_ring;
   for (int i = 0; i <= 300; ++i) {
     const double a = 2 * M_PI * (i % 300) / 300;
@@ -331,6 +339,9 @@ TEST(WKB_format, xy_records_read_as_their_zm_twins)
       {"signed zeros", {{signed_zeros}}, false},
       {"a NaN vertex", {{with_nan}}, false},
       {"long ring", {{long_ring}}, false},
+      {"NaN closing vertex", {{nan_closing}}, false},
+      {"forty holes", {many_holes}, false},
+      {"forty holes in parts", {{square}, many_holes, {square_ccw}}, true},
       {"multipolygon", {{square, hole_ccw}, {square_ccw}, {}, {long_ring}}, true},
       {"empty multipolygon", {}, true},
   };
