@@ -482,7 +482,12 @@ std::shared_ptr<Geometry> Operator_import_from_WKB_local::execute(int flags,
   Auto_byte_order restore(buffer);
   if (buffer.size() < 5)
     truncated();
-  buffer.set_byte_order(buffer.read_byte(0) == 1);
+  // The record's own byte order is checked as each part's is.
+  const int order = buffer.read_byte(0);
+  if (order != 0 && order != 1)
+    throw_invalid_argument_exception(
+        ("WKB record with byte order " + std::to_string(order)).c_str());
+  buffer.set_byte_order(order == 1);
   const std::int64_t code = static_cast<std::uint32_t>(buffer.read_int32(1));
   const int base = static_cast<int>(code % 1000);
   const int dimension = static_cast<int>(code / 1000);

@@ -501,6 +501,15 @@ TEST(WKB_format, parts_are_read_by_their_own_headers)
       {"type 4096", polygon_with_part(1, 4096)},
       {"a polygon with z in a flat record", polygon_with_part(1, 1003)},
       {"byte order 7", polygon_with_part(7, 3)},
+      {"a record of byte order 7",
+       [] {
+         Record_bytes r;
+         r.header(0, 3).word(1).word(4);
+         for (double v : {0.0, 0.0, 0.0, 1.0, 1.0, 0.0, 0.0, 0.0})
+           r.number(v);
+         r.bytes[0] = 7;
+         return r.bytes;
+       }()},
       {"a line string as a point",
        [] {
          Record_bytes r;
