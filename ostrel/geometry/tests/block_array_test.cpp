@@ -7,6 +7,7 @@
 #include <climits>
 #include <utility>
 
+#include <algorithm>
 #include <numeric>
 #include <vector>
 
@@ -382,4 +383,50 @@ TEST(Block_array, exact_resize_takes_one_block)
     EXPECT_EQ(a[5], 3);
     EXPECT_EQ(a[a.size() - 1], c.n + 39);
   }
+}
+
+// An empty array extended in one step holds what add() leaves: the same
+// elements, blocks and capacity (the lent room where it has one), and
+// grows on alike; arrays it cannot take so are refused unchanged.
+TEST(Block_array, extending_an_empty_array_leaves_what_add_leaves)
+{
+  int room[2][12];
+  struct Case {
+    int n;
+    bool lent;
+  };
+  const Case cases[] = {{1, false},  {4, false}, {5, false}, {11, false},
+                        {16, false}, {5, true},  {12, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.n << (c.lent ? " in lent room" : ""));
+    std::vector<int> values(static_cast<std::size_t>(c.n));
+    std::iota(values.begin(), values.end(), 100);
+    Block_array<int> added(16), extended(16);
+    if (c.lent) {
+      ASSERT_TRUE(added.use_unowned_storage_(room[0], 12));
+      ASSERT_TRUE(extended.use_unowned_storage_(room[1], 12));
+    }
+    added.add(values.data(), c.n);
+    int* out = extended.extend_empty_(c.n);
+    std::copy(values.begin(), values.end(), out);
+    ASSERT_EQ(extended.size(), added.size());
+    ASSERT_EQ(extended.block_count(), added.block_count());
+    EXPECT_EQ(extended.block(0).capacity(), added.block(0).capacity());
+    EXPECT_EQ(extended.block(0).is_unowned_(), c.lent);
+    EXPECT_EQ(contents(extended), contents(added));
+    for (int i = 0; i < 40; ++i) {
+      added.add(i);
+      extended.add(i);
+    }
+    EXPECT_EQ(contents(extended), contents(added));
+    EXPECT_EQ(extended.block_count(), added.block_count());
+  }
+  Block_array<int> filled = iota_array(16, 3);
+  EXPECT_THROW(filled.extend_empty_(2), Common::Invalid_call_exception);
+  EXPECT_EQ(contents(filled), (std::vector<int>{0, 1, 2}));
+  Block_array<int> empty(16);
+  EXPECT_THROW(empty.extend_empty_(17), Common::Invalid_call_exception);
+  EXPECT_THROW(empty.extend_empty_(0), Common::Invalid_call_exception);
+  EXPECT_EQ(empty.size(), 0);
+  EXPECT_EQ(empty.block_count(), 0);
 }

@@ -987,6 +987,15 @@ TEST(Multi_path_building, paths_set_at_once_match_paths_added_one_by_one)
   std::vector<Point_2D> long_line;
   for (int i = 0; i < 40000; ++i)
     long_line.emplace_back(i * 0.5, (i % 17) - 8.0);
+  // The x, y values of 16,384 vertices fill one block exactly.
+  const std::vector<Point_2D> one_block(long_line.begin(), long_line.begin() + 16384);
+  // More paths than one block of path starts holds.
+  std::vector<int> many_starts;
+  for (int p = 0; p < 70000; ++p)
+    many_starts.push_back(p * 2);
+  std::vector<Point_2D> many_paths;
+  for (int i = 0; i < 140000; ++i)
+    many_paths.emplace_back(i, i % 2);
   const std::vector<Case> cases = {
       {"one ring", true, {{0, 0}, {0, 4}, {4, 4}, {4, 0}}, {0}},
       {"ring, hole and second exterior",
@@ -996,6 +1005,8 @@ TEST(Multi_path_building, paths_set_at_once_match_paths_added_one_by_one)
       {"paths with an empty one between", false, {{1, 1}, {2, 5}, {-3, 4}, {7, -2}}, {0, 2, 2}},
       {"a NaN vertex", false, {{1, 1}, {nan, 2}, {-3, -4}}, {0}},
       {"blocks of vertices", false, long_line, {0, 25000}},
+      {"one block of vertices", true, one_block, {0, 10000}},
+      {"blocks of paths", false, many_paths, many_starts},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

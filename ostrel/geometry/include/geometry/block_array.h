@@ -115,6 +115,24 @@ public:
     return true;
   }
 
+  // Makes an empty array n elements long (0 < n <= one block) in one
+  // block, with the storage add(values, n) would leave (the room it was
+  // lent, if any), and returns them for the caller to write: they are not
+  // initialised. A geometry made in one step fills its streams this way.
+  T* extend_empty_(int n)
+  {
+    if (m_size != 0 || n <= 0 || n > block_size() || m_blocks.size() > 1)
+      throw_invalid_call_exception("extending an array that is not empty, or past one block");
+    if (m_blocks.size() == 0)
+      m_blocks.resize(1);
+    Block& b = m_blocks[0];
+    if (b.capacity() < n)
+      b.set_capacity((3 * n >> 1) + 1);
+    b.resize(n);
+    m_size = n;
+    return b.data();
+  }
+
   // Appends one empty block of capacity at least n.
   Block& add_block_(int n)
   {

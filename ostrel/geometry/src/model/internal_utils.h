@@ -10,6 +10,7 @@
 
 #include "common/string_utils.h"
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -131,7 +132,23 @@ bool Internal_utils::is_clockwise_ring(int count, const Xy& xy)
     prev = prev == 0 ? count - 1 : prev - 1;
   for (int k = 1; k < count && xy(next) == top; ++k)
     next = next == count - 1 ? 0 : next + 1;
-  const int turn = Point_2D::orientation_robust(xy(prev), top, xy(next));
+  const Point_2D before = xy(prev), after = xy(next);
+  // Nearly every top turns clearly: the rounded determinant (the one
+  // orientation_robust forms) then exceeds a bound on its rounding error,
+  // (3 + 16 eps) eps of the sum of its products' magnitudes with eps =
+  // 2^-53, and has the exact sign. A bound near the subnormal range, where
+  // rounding is absolute, or an overflow (infinite or NaN terms fail the
+  // comparison) leaves the turn to the exact test.
+  {
+    const double left = (top.x - before.x) * (after.y - before.y);
+    const double right = (top.y - before.y) * (after.x - before.x);
+    const double det = left - right;
+    constexpr double error_factor = 3.3306690738754716e-16;
+    const double bound = error_factor * (std::fabs(left) + std::fabs(right));
+    if (bound >= 0x1p-960 && std::fabs(det) > bound)
+      return det < 0.0; // a right turn at the top
+  }
+  const int turn = Point_2D::orientation_robust(before, top, after);
   if (turn != 0)
     return turn < 0; // a right turn at the top
   // Twice the area about the first vertex, positive counter-clockwise.

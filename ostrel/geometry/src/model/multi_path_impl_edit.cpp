@@ -6,6 +6,7 @@
 #include "geometry/geometry_exception.h"
 
 #include <cstddef>
+#include <cstring>
 #include <memory>
 #include <new>
 
@@ -172,18 +173,36 @@ void Multi_path_impl::set_paths(const Point_2D* points, int point_count, const i
   if (room_values != 0)
     position->use_unowned_storage_(room, values);
   static_assert(sizeof(Point_2D) == 2 * sizeof(double), "a vertex is its two numbers");
-  position->add(reinterpret_cast<const double*>(points), values);
+  // Within a block each stream is written in place; beyond, appended.
+  if (values <= Attribute_stream_of_dbl::requested_block_size)
+    std::memcpy(position->extend_empty_(values), points,
+                static_cast<std::size_t>(values) * sizeof(double));
+  else
+    position->add(reinterpret_cast<const double*>(points), values);
   m_vertex_attributes.resize(1);
   m_vertex_attributes[0] = std::move(position);
 
   m_paths = std::shared_ptr<Attribute_stream_of_int32>(streams, &streams->paths);
-  m_paths->add(starts, path_count);
-  m_paths->add(point_count);
+  const auto count = static_cast<std::size_t>(path_count);
+  if (path_count < Attribute_stream_of_int32::requested_block_size) {
+    int* ends = m_paths->extend_empty_(path_count + 1);
+    std::memcpy(ends, starts, count * sizeof(int));
+    ends[count] = point_count;
+  } else {
+    m_paths->add(starts, path_count);
+    m_paths->add(point_count);
+  }
   m_path_flags = std::shared_ptr<Attribute_stream_of_int_8>(streams, &streams->flags);
   const auto flag = static_cast<signed char>(m_b_polygon ? enum_closed : 0);
-  for (int p = 0; p < path_count; ++p)
-    m_path_flags->add(flag);
-  m_path_flags->add(0);
+  if (path_count < Attribute_stream_of_int_8::requested_block_size) {
+    signed char* flags = m_path_flags->extend_empty_(path_count + 1);
+    std::memset(flags, flag, count);
+    flags[count] = 0;
+  } else {
+    for (int p = 0; p < path_count; ++p)
+      m_path_flags->add(flag);
+    m_path_flags->add(0);
+  }
 
   m_point_count = point_count;
   m_reserved_point_count = point_count;

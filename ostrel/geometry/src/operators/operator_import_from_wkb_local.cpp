@@ -14,8 +14,11 @@
 
 #include "index/thread_scratch.h"
 
+#include <climits>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -209,7 +212,8 @@ public:
   Kept_path_arrays() : m_kept(kept_())
   {
     if (m_kept.in_use) {
-      m_arrays = &m_own;
+      m_own = std::make_unique<Path_arrays>();
+      m_arrays = m_own.get();
       return;
     }
     m_kept.in_use = true;
@@ -247,7 +251,9 @@ private:
   }
 
   Kept& m_kept;
-  Path_arrays m_own;
+  // Made only for a read that finds the thread's arrays in use, so that the
+  // usual read does not make and end five empty arrays.
+  std::unique_ptr<Path_arrays> m_own;
   Path_arrays* m_arrays;
 };
 
@@ -287,13 +293,170 @@ void polygon_record(WKB_in& in, Vertex_gatherer& v, std::vector<int>& starts,
   }
 }
 
+// Polygons of x and y alone, nearly every stored polygon, read from the
+// record's bytes in two passes: the first walks the headers and counts,
+// checking each against the bytes left as polygon_record and part_header
+// do, the second copies the vertices into the arrays once, sized for them.
+// A record this does not take as it stands (a count the bytes cannot hold,
+// a part header other than a polygon's, more rings than it notes, more
+// vertices than a geometry holds) returns false with the arrays untouched,
+// and the checked reading then reads it and raises what it raises.
+class Xy_polygon_bytes {
+public:
+  Xy_polygon_bytes(const char* data, std::int64_t size) : m_data(data), m_size(size) {}
+
+  bool read(bool reversed, bool multi, Path_arrays& out)
+  {
+    std::int64_t at = 5;
+    if (!multi) {
+      if (!rings_(at, reversed))
+        return false;
+    } else {
+      std::int64_t parts = 0;
+      if (!count_(at, reversed, 9, parts))
+        return false;
+      for (std::int64_t i = 0; i < parts; ++i) {
+        if (at + 5 > m_size)
+          return false;
+        const unsigned char order = static_cast<unsigned char>(m_data[at]);
+        if (order > 1)
+          return false;
+        // As the buffer reads it: order 1 is this machine's.
+        const bool part_reversed = order != 1;
+        if (load32_(at + 1, part_reversed) != 3)
+          return false;
+        at += 5;
+        if (!rings_(at, part_reversed))
+          return false;
+      }
+    }
+    if (m_vertices > static_cast<std::size_t>(INT_MAX / 2))
+      return false;
+    copy_(out);
+    return true;
+  }
+
+private:
+  struct Ring {
+    std::int64_t at;
+    std::int64_t count;
+    bool reversed;
+    bool exterior;
+  };
+  static constexpr int most_rings = 32;
+
+  std::uint32_t load32_(std::int64_t at, bool reversed) const
+  {
+    std::uint32_t bits;
+    std::memcpy(&bits, m_data + at, sizeof bits);
+    return reversed ? __builtin_bswap32(bits) : bits;
+  }
+
+  // A count, checked against the bytes left for its items as WKB_in::count.
+  bool count_(std::int64_t& at, bool reversed, std::int64_t item_size, std::int64_t& n) const
+  {
+    if (at + 4 > m_size)
+      return false;
+    n = static_cast<std::int32_t>(load32_(at, reversed));
+    at += 4;
+    return n >= 0 && n * item_size <= m_size - at;
+  }
+
+  // One polygon's rings after its header; empty rings are no rings.
+  bool rings_(std::int64_t& at, bool reversed)
+  {
+    std::int64_t rings = 0;
+    if (!count_(at, reversed, 4, rings))
+      return false;
+    bool first = true;
+    for (std::int64_t r = 0; r < rings; ++r) {
+      std::int64_t n = 0;
+      if (!count_(at, reversed, 16, n))
+        return false;
+      if (n == 0)
+        continue;
+      if (m_ring_count == most_rings)
+        return false;
+      m_rings[m_ring_count++] = Ring{at, n, reversed, first};
+      first = false;
+      // A ring of one vertex gets it twice.
+      m_vertices += static_cast<std::size_t>(n == 1 ? 2 : n);
+      at += 16 * n;
+    }
+    return true;
+  }
+
+  // The rings' vertices as Vertex_gatherer::add_xy,
+  // complete_single_vertex_path and drop_closing_vertex leave them.
+  void copy_(Path_arrays& out) const
+  {
+    Vertex_gatherer& v = out.v;
+    v.xy.resize(m_vertices);
+    Point_2D* const xy = v.xy.data();
+    std::size_t k = 0;
+    for (int r = 0; r < m_ring_count; ++r) {
+      const Ring& ring = m_rings[r];
+      const std::size_t first = k;
+      const char* bytes = m_data + ring.at;
+      const auto n = static_cast<std::size_t>(ring.count);
+      if (!ring.reversed) {
+        std::memcpy(static_cast<void*>(xy + first), bytes, 16 * n);
+      } else {
+        for (std::size_t i = 0; i < n; ++i)
+          xy[first + i] = Point_2D(swapped_(bytes + 16 * i), swapped_(bytes + 16 * i + 8));
+      }
+      k += n;
+      if (n == 1) {
+        xy[k] = xy[first];
+        ++k;
+      } else if (n > 2 && same_(xy[first], xy[k - 1])) {
+        --k;
+      }
+      out.starts.push_back(static_cast<int>(first));
+      out.exterior.push_back(ring.exterior);
+    }
+    v.xy.resize(k);
+  }
+
+  static double swapped_(const char* bytes)
+  {
+    std::uint64_t bits;
+    std::memcpy(&bits, bytes, sizeof bits);
+    bits = __builtin_bswap64(bits);
+    double value;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+  }
+
+  // Equal, or NaN in the same places.
+  static bool same_(const Point_2D& a, const Point_2D& b)
+  {
+    auto same = [](double p, double q) { return p == q || (p != p && q != q); };
+    return same(a.x, b.x) && same(a.y, b.y);
+  }
+
+  const char* const m_data;
+  const std::int64_t m_size;
+  Ring m_rings[most_rings];
+  int m_ring_count = 0;
+  std::size_t m_vertices = 0;
+};
+
 std::shared_ptr<Geometry> polygon_(WKB_in& in, bool multi, int flags)
 {
   Kept_path_arrays kept;
   Vertex_gatherer& v = kept.arrays().v;
-  v.reserve(in.most_vertices(), in.numbers());
   std::vector<int>& starts = kept.arrays().starts;
   std::vector<bool>& exterior = kept.arrays().exterior;
+  if (!in.m_z && !in.m_m &&
+      Xy_polygon_bytes(in.m_b.data(), in.m_b.size())
+          .read(!in.m_b.is_native_byte_order(), multi, kept.arrays())) {
+    orient_rings(v, starts, exterior);
+    auto pg = make_multi_path(true, v, starts, false, false);
+    mark_imported_polygon(static_cast<Polygon&>(*pg), flags);
+    return pg;
+  }
+  v.reserve(in.most_vertices(), in.numbers());
   if (!multi) {
     polygon_record(in, v, starts, exterior);
   } else {
@@ -319,7 +482,12 @@ std::shared_ptr<Geometry> Operator_import_from_WKB_local::execute(int flags,
   Auto_byte_order restore(buffer);
   if (buffer.size() < 5)
     truncated();
-  buffer.set_byte_order(buffer.read_byte(0) == 1);
+  // The record's own byte order is checked as each part's is.
+  const int order = buffer.read_byte(0);
+  if (order != 0 && order != 1)
+    throw_invalid_argument_exception(
+        ("WKB record with byte order " + std::to_string(order)).c_str());
+  buffer.set_byte_order(order == 1);
   const std::int64_t code = static_cast<std::uint32_t>(buffer.read_int32(1));
   const int base = static_cast<int>(code % 1000);
   const int dimension = static_cast<int>(code / 1000);

@@ -82,30 +82,37 @@ std::shared_ptr<Multi_path> make_multi_path(bool polygon, const Vertex_gatherer&
 void orient_rings(Vertex_gatherer& v, const std::vector<int>& starts,
                   const std::vector<bool>& exterior)
 {
-  for (std::size_t r = 0; r < starts.size(); ++r) {
-    const int start = starts[r];
-    const int end = r + 1 < starts.size() ? starts[r + 1] : v.size();
+  Point_2D* const xy = v.xy.data();
+  const std::size_t rings = starts.size();
+  for (std::size_t r = 0; r < rings; ++r) {
+    const auto start = static_cast<std::size_t>(starts[r]);
+    const std::size_t end = r + 1 < rings ? static_cast<std::size_t>(starts[r + 1]) : v.xy.size();
+    const Point_2D* const ring = xy + start;
+    const int count = static_cast<int>(end - start);
     // An infinite coordinate gives a ring no orientation: the exact test
     // cannot take it, and the quick one decides by the order the vertices
     // come in, so the ring written back would read as another one. Such a
     // ring is refused on every reading alike.
-    for (int i = start; i < end; ++i) {
-      const Point_2D& p = v.xy[static_cast<std::size_t>(i)];
-      if (std::isinf(p.x) || std::isinf(p.y))
+    for (int i = 0; i < count; ++i)
+      if (std::isinf(ring[i].x) || std::isinf(ring[i].y))
         throw_invalid_argument_exception("infinite coordinate in a polygon ring");
-    }
+    // Fewer than three vertices have no orientation to set.
+    if (count < 3)
+      continue;
     // The writers' test, so that a ring read back keeps the role it was
     // written with.
-    const bool clockwise = Internal_utils::is_clockwise_ring(end - start, [&](int i) {
-      return v.xy[static_cast<std::size_t>(start) + static_cast<std::size_t>(i)];
-    });
-    if (exterior[r] == clockwise || end - start < 3)
+    const bool clockwise =
+        Internal_utils::is_clockwise_ring(count, [ring](int i) { return ring[i]; });
+    if (exterior[r] == clockwise)
       continue;
-    std::reverse(v.xy.begin() + start + 1, v.xy.begin() + end);
+    std::reverse(v.xy.begin() + static_cast<std::ptrdiff_t>(start) + 1,
+                 v.xy.begin() + static_cast<std::ptrdiff_t>(end));
     if (v.has_third)
-      std::reverse(v.third.begin() + start + 1, v.third.begin() + end);
+      std::reverse(v.third.begin() + static_cast<std::ptrdiff_t>(start) + 1,
+                   v.third.begin() + static_cast<std::ptrdiff_t>(end));
     if (v.has_fourth)
-      std::reverse(v.fourth.begin() + start + 1, v.fourth.begin() + end);
+      std::reverse(v.fourth.begin() + static_cast<std::ptrdiff_t>(start) + 1,
+                   v.fourth.begin() + static_cast<std::ptrdiff_t>(end));
   }
 }
 

@@ -158,3 +158,62 @@ TEST(Reader_ring_roles, nearly_flat_rings_keep_their_role)
   }
   EXPECT_GT(disagreeing, 0) << "the grid no longer holds a ring whose area sign is wrong";
 }
+
+// Every reader stores a ring clockwise by the exact sign of the turn at its
+// top, however close to flat the turn and whatever the coordinates'
+// magnitude: on many of these triangles the rounded determinant at the top
+// has the opposite sign, and a shortcut that trusts it there stores the
+// ring the wrong way round. Each ring starts at two of its vertices.
+TEST(Reader_ring_roles, rings_are_stored_clockwise_by_the_exact_turn_at_their_top)
+{
+  struct Family {
+    const char* what;
+    Point_2D a, b, c; // c is the top; a is moved by multiples of step
+    double step;
+  };
+  const double u = std::ldexp(1.0, -53), tiny = std::ldexp(1.0, -540);
+  const Family families[] = {
+      {"near the origin", {0.5, 0.5}, {17.3, 17.3}, {24.00000000000005, 24.00000000000005}, u},
+      {"far from the origin",
+       {1e15 + 0.5, 1e15 + 0.5},
+       {1e15 + 12, 1e15 + 12},
+       {1e15 + 24, 1e15 + 24},
+       0.125},
+      // The first family scaled by 2^-540: the same turns, with products
+      // in the subnormal range, where their rounding is absolute.
+      {"products subnormal",
+       {0.5 * tiny, 0.5 * tiny},
+       {17.3 * tiny, 17.3 * tiny},
+       {24.00000000000005 * tiny, 24.00000000000005 * tiny},
+       u * tiny},
+      {"differences that overflow", {-1.5e308, -1.5e308}, {0, 0}, {1.5e308, 1.5e308}, 1e292},
+  };
+  int rounded_sign_wrong = 0;
+  for (const Family& f : families) {
+    for (int i = -32; i <= 32; i += 2) {
+      for (int j = -32; j <= 32; ++j) {
+        const Point_2D a(f.a.x + i * f.step, f.a.y + j * f.step);
+        // The top c turns from a, the vertex before it, to b.
+        const int turn = Point_2D::orientation_robust(a, f.c, f.b);
+        if (turn == 0)
+          continue; // flat: the area decides
+        const double rounded = (f.c.x - a.x) * (f.b.y - a.y) - (f.c.y - a.y) * (f.b.x - a.x);
+        if (rounded * turn < 0)
+          ++rounded_sign_wrong;
+        for (const auto& reader : readers()) {
+          SCOPED_TRACE(testing::Message()
+                       << f.what << ", " << reader.first << " " << i << " " << j);
+          for (const Ring& ring : {Ring{f.b, a, f.c}, Ring{a, f.c, f.b}}) {
+            const auto read = reader.second({ring});
+            const Multi_path_impl& stored = storage(read);
+            ASSERT_EQ(stored.get_point_count(), 3);
+            EXPECT_LT(
+                Point_2D::orientation_robust(stored.get_xy(0), stored.get_xy(1), stored.get_xy(2)),
+                0);
+          }
+        }
+      }
+    }
+  }
+  EXPECT_GT(rounded_sign_wrong, 0) << "the grid no longer holds a turn whose rounded sign is wrong";
+}

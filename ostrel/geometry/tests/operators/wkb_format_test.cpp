@@ -309,6 +309,14 @@ TEST(WKB_format, xy_records_read_as_their_zm_twins)
   const Ring open_triangle = {{0, 0}, {0, 1}, {1, 0}};
   const Ring signed_zeros = {{-0.0, 0.0}, {0.0, 5}, {5, -0.0}, {-0.0, 0.0}};
   const Ring with_nan = {{0, 0}, {nan, 1}, {1, 1}, {1, 0}, {0, 0}};
+  // Both the first and the last vertex NaN in x: the closing vertex goes.
+  const Ring nan_closing = {{nan, 0}, {0, 1}, {1, 1}, {nan, 0}};
+  // A square with more holes than one reading of a record notes at once.
+  std::vector<Ring> many_holes = {{{0, 0}, {0, 100}, {100, 100}, {100, 0}, {0, 0}}};
+  for (int h = 0; h < 40; ++h) {
+    const double x = 1 + 2 * h;
+    many_holes.push_back({{x, 1}, {x + 1, 1}, {x + 1, 2}, {x, 2}, {x, 1}});
+  }
   Ring long_ring;
   for (int i = 0; i <= 300; ++i) {
     const double a = 2 * M_PI * (i % 300) / 300;
@@ -331,6 +339,9 @@ TEST(WKB_format, xy_records_read_as_their_zm_twins)
       {"signed zeros", {{signed_zeros}}, false},
       {"a NaN vertex", {{with_nan}}, false},
       {"long ring", {{long_ring}}, false},
+      {"NaN closing vertex", {{nan_closing}}, false},
+      {"forty holes", {many_holes}, false},
+      {"forty holes in parts", {{square}, many_holes, {square_ccw}}, true},
       {"multipolygon", {{square, hole_ccw}, {square_ccw}, {}, {long_ring}}, true},
       {"empty multipolygon", {}, true},
   };
@@ -490,6 +501,15 @@ TEST(WKB_format, parts_are_read_by_their_own_headers)
       {"type 4096", polygon_with_part(1, 4096)},
       {"a polygon with z in a flat record", polygon_with_part(1, 1003)},
       {"byte order 7", polygon_with_part(7, 3)},
+      {"a record of byte order 7",
+       [] {
+         Record_bytes r;
+         r.header(0, 3).word(1).word(4);
+         for (double v : {0.0, 0.0, 0.0, 1.0, 1.0, 0.0, 0.0, 0.0})
+           r.number(v);
+         r.bytes[0] = 7;
+         return r.bytes;
+       }()},
       {"a line string as a point",
        [] {
          Record_bytes r;
