@@ -1,10 +1,11 @@
 // Tessellating polygons into triangle lists: the map core's tessellator
-// (ear clipping, GLU past its limit) beside the two a user without the
-// toolkit would call: GLU's tessellator directly (with an edge-flag
+// (ear clipping, its sweep for large rings) beside the two a user without
+// the toolkit would call: GLU's tessellator directly (with an edge-flag
 // callback, so that GLU hands out plain triangles) and earcut (its
 // published algorithm, earcut_reference.h). The world map's countries, one
-// polygon each, and rough rings of 1k to 1M points (the peers to 100k:
-// both grow as n^2 on them). Each pair runs in one loop, the two sides
+// polygon each, rough rings of 1k to 1M points and rough coasts round
+// lakes of 10k to 1M points (the peers to 100k: both grow as n^2 on
+// them). Each pair runs in one loop, the two sides
 // taking turns (paired_timing.h); before timing both sides'
 // triangles are checked to cover the same area. The counters give each
 // side's time per iteration and `speedup`, the peer's time over ours.
@@ -163,16 +164,19 @@ struct Polygons {
   std::vector<std::vector<std::vector<std::array<double, 3>>>> glu;
   std::vector<Earcut_polygon> earcut; // one per part
   std::size_t points = 0;
-  double shoelace = 0.0; // of one ring each
+  double shoelace = 0.0; // the rings' area, holes taken off
 
   void add(const std::vector<Ring>& rings, const std::vector<std::size_t>& part_starts = {0})
   {
-    if (rings.size() == 1) {
+    // Rings turning the other way from the first are holes.
+    double first_sum = 0.0;
+    for (const Ring& r : rings) {
       double sum = 0.0;
-      const Ring& r = rings[0];
       for (std::size_t i = 0, j = r.size() - 1; i < r.size(); j = i++)
         sum += r[j][0] * r[i][1] - r[i][0] * r[j][1];
-      shoelace += 0.5 * std::fabs(sum);
+      if (first_sum == 0.0)
+        first_sum = sum;
+      shoelace += 0.5 * std::fabs(sum) * ((sum > 0.0) == (first_sum > 0.0) ? 1.0 : -1.0);
     }
     geo::Polygon p;
     glu.emplace_back();
@@ -218,6 +222,35 @@ const Polygons& rough(int n, int rough_percent)
     Polygons out;
     out.add({map_renderer_test::rough_ring(rng, n, 0, 0, 1000, rough_percent / 100.0)});
     found = sets.emplace(std::make_pair(n, rough_percent), std::move(out)).first;
+  }
+  return found->second;
+}
+
+// A rough coast of n / 2 points round lakes of 50 points each, n / 100
+// of them on a grid inside the coast's nearest reach.
+const Polygons& holed(int n)
+{
+  static std::map<int, Polygons> sets;
+  auto found = sets.find(n);
+  if (found == sets.end()) {
+    std::mt19937 rng(290 + n);
+    std::vector<Ring> rings{map_renderer_test::rough_ring(rng, n / 2, 0, 0, 1000, 0.2)};
+    const int lakes = n / 100;
+    const double reach = 700.0;
+    const int side = int(std::ceil(std::sqrt(lakes * 4.0 / M_PI))) + 2;
+    const double cell = 2.0 * reach / side;
+    for (int i = 0; i < side && int(rings.size()) <= lakes; ++i)
+      for (int j = 0; j < side && int(rings.size()) <= lakes; ++j) {
+        const double x = -reach + cell * (i + 0.5), y = -reach + cell * (j + 0.5);
+        if (x * x + y * y > reach * reach)
+          continue;
+        Ring lake = map_renderer_test::rough_ring(rng, 50, x, y, 0.4 * cell, 0.5);
+        std::reverse(lake.begin(), lake.end());
+        rings.push_back(std::move(lake));
+      }
+    Polygons out;
+    out.add(rings);
+    found = sets.emplace(n, std::move(out)).first;
   }
   return found->second;
 }
@@ -301,8 +334,21 @@ void BM_tessellate_rough(benchmark::State& state)
 }
 BENCHMARK(BM_tessellate_rough)
     ->ArgNames({"n", "rough", "peer"})
-    ->ArgsProduct({{1000, 10000, 100000}, {90, 20}, {int(Peer::earcut), int(Peer::glu)}})
-    ->ArgsProduct({{1000000}, {90, 20}, {int(Peer::none)}})
+    ->ArgsProduct({{1000, 10000, 30000, 100000}, {90, 20}, {int(Peer::earcut), int(Peer::glu)}})
+    ->ArgsProduct({{300000, 1000000}, {90, 20}, {int(Peer::none)}})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+// Rough coasts with lakes: n points in all, peer (0 none, 1 GLU, 2
+// earcut), the peers to 100k points.
+void BM_tessellate_holed(benchmark::State& state)
+{
+  measure(state, holed(int(state.range(0))), Peer(state.range(1)));
+}
+BENCHMARK(BM_tessellate_holed)
+    ->ArgNames({"n", "peer"})
+    ->ArgsProduct({{10000, 30000, 100000}, {int(Peer::earcut), int(Peer::glu)}})
+    ->ArgsProduct({{300000, 1000000}, {int(Peer::none)}})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 

@@ -162,14 +162,20 @@ struct Outcome {
 };
 
 // Both tessellations of one polygon, compared at per_side x per_side points.
-Outcome compare_with_glu(const std::vector<Ring>& rings, int per_side)
+Outcome compare_with_glu(const std::vector<Ring>& rings, int per_side,
+                         std::size_t sweep_from = Tessellator::default_sweep_from,
+                         bool* swept = nullptr)
 {
   Triangle_sink ears(true), glu(false);
+  ears.set_sweep_from(sweep_from);
   const Geometry::Polygon polygon = polygon_of(rings);
   Outcome out;
   EXPECT_EQ(0, ears.tesselate(polygon));
   EXPECT_EQ(0, glu.tesselate(polygon));
   EXPECT_FALSE(glu.last_polygon_ear_clipped());
+  EXPECT_FALSE(glu.last_polygon_swept());
+  if (swept)
+    *swept = ears.last_polygon_swept();
   out.ear_clipped = ears.last_polygon_ear_clipped();
   out.ear_area = area(ears.triangles);
   out.glu_area = area(glu.triangles);
@@ -369,6 +375,65 @@ TEST(Ear_clipping, large_rings_through_the_corner_index_match_glu)
     const Outcome o = compare_with_glu(c.rings, 40);
     const double expected = shoelace(c.rings);
     EXPECT_TRUE(o.ear_clipped) << c.what;
+    EXPECT_NEAR(expected, o.ear_area, 1e-6 * expected) << c.what;
+    EXPECT_EQ(0, o.coverage_differences) << c.what;
+    EXPECT_EQ(0, o.overlaps) << c.what;
+  }
+}
+
+TEST(Ear_clipping, large_rings_are_swept_and_ear_clipped_where_the_sweep_gives_up)
+{
+  // The sweep takes rings from a size on; where it gives up (a spike
+  // doubling back along its line), or its triangles miss the area (rings
+  // touching themselves), ear clipping cuts the whole polygon instead.
+  std::mt19937 rng(3190);
+  Ring spiky = rough_ring(rng, 20000, 0, 0, 100, 0.9);
+  Ring doubled = spiky;
+  const auto tip = doubled[100];
+  doubled.insert(doubled.begin() + 101, {{1.5 * tip[0], 1.5 * tip[1]}, tip});
+  std::vector<Ring> holed{rough_ring(rng, 4000, 0, 0, 100, 0.2)};
+  for (int h = 0; h < 24; ++h) {
+    const double a = 2 * M_PI * h / 24;
+    Ring hole = rough_ring(rng, 30, 50 * std::cos(a), 50 * std::sin(a), 6, 0.5);
+    std::reverse(hole.begin(), hole.end());
+    holed.push_back(hole);
+  }
+  // Two islands, one large enough for the sweep, the other not.
+  const std::vector<Ring> islands{rough_ring(rng, 3000, 0, 0, 100, 0.5),
+                                  rough_ring(rng, 300, 300, 0, 100, 0.5)};
+  struct Case {
+    const char* what;
+    std::vector<Ring> rings;
+    std::size_t sweep_from;
+    bool swept;
+  };
+  const Case cases[] = {
+      {"a spiky ring", {spiky}, Tessellator::default_sweep_from, true},
+      {"a spiky ring below the sweep's size", {spiky}, 30000, false},
+      {"a spike doubling back", {doubled}, Tessellator::default_sweep_from, false},
+      {"a rough ring with 24 holes", holed, Tessellator::default_sweep_from, true},
+      {"islands on either side of the sweep's size", islands, Tessellator::default_sweep_from,
+       true},
+      {"a ring touching itself, swept from 3 points",
+       {{{0, 0}, {10, 0}, {10, 10}, {5, 10}, {7, 5}, {5, 10}, {3, 5}, {5, 10}, {0, 10}}},
+       3,
+       false},
+      {"a zigzag edge, swept from 3 points", {[] {
+         Ring z;
+         for (int k = 0; k <= 120; ++k)
+           z.push_back({double(k), k % 2 ? -1.0 : 0.0});
+         z.insert(z.end(), {{120, 30}, {0, 30}});
+         return z;
+       }()},
+       3,
+       true},
+  };
+  for (const Case& c : cases) {
+    bool swept = false;
+    const Outcome o = compare_with_glu(c.rings, 40, c.sweep_from, &swept);
+    const double expected = shoelace(c.rings);
+    EXPECT_TRUE(o.ear_clipped) << c.what;
+    EXPECT_EQ(c.swept, swept) << c.what;
     EXPECT_NEAR(expected, o.ear_area, 1e-6 * expected) << c.what;
     EXPECT_EQ(0, o.coverage_differences) << c.what;
     EXPECT_EQ(0, o.overlaps) << c.what;
