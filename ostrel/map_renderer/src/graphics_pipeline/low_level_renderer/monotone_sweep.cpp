@@ -20,17 +20,10 @@ namespace Map_renderer {
 namespace {
 constexpr double two_pi = 6.283185307179586476925286766559;
 
-struct Sort_key {
-  double y, x;
-  std::uint32_t node;
-};
 } // namespace
 
-double Monotone_sweep::cross_(std::uint32_t a, std::uint32_t b, std::uint32_t c) const
+double Monotone_sweep::cross_(const Node& p, const Node& q, const Node& r)
 {
-  const Node& p = nodes_[a];
-  const Node& q = nodes_[b];
-  const Node& r = nodes_[c];
   return (q.x - p.x) * (r.y - p.y) - (q.y - p.y) * (r.x - p.x);
 }
 
@@ -41,7 +34,7 @@ bool Monotone_sweep::Edge_order::operator()(const Edge_key& a, const Edge_key& b
   // The edge whose upper corner comes later has that corner within the
   // other's height: its side of the other edge tells, or, when it lies on
   // the other's line, the side of its lower corner.
-  if (a.rank > b.rank) {
+  if (a.edge > b.edge) {
     const double side = side_of_(b, a.ux, a.uy);
     return side != 0.0 ? side < 0.0 : side_of_(b, a.lx, a.ly) < 0.0;
   }
@@ -62,27 +55,27 @@ void Monotone_sweep::link_ring_(const double* xy, const Ear_clipper::Ring& ring,
   if (twice_area == 0.0)
     return;
   const bool forward = (twice_area > 0.0) == counter_clockwise;
-  const auto base = static_cast<std::uint32_t>(nodes_.size());
+  const auto base = static_cast<std::uint32_t>(ring_nodes_.size());
   for (std::uint32_t k = 0; k < ring.count; ++k) {
     const std::uint32_t i = forward ? ring.first + k : end - 1 - k;
     const double x = xy[2 * i], y = xy[2 * i + 1];
     // Repeated points make no edge.
-    if (nodes_.size() > base && nodes_.back().x == x && nodes_.back().y == y)
+    if (ring_nodes_.size() > base && ring_nodes_.back().x == x && ring_nodes_.back().y == y)
       continue;
-    nodes_.push_back(Node{x, y, i, 0, 0});
+    ring_nodes_.push_back(Node{x, y, i, 0, 0});
   }
-  while (nodes_.size() > base + 1 && nodes_.back().x == nodes_[base].x &&
-         nodes_.back().y == nodes_[base].y)
-    nodes_.pop_back();
-  const std::size_t count = nodes_.size() - base;
+  while (ring_nodes_.size() > base + 1 && ring_nodes_.back().x == ring_nodes_[base].x &&
+         ring_nodes_.back().y == ring_nodes_[base].y)
+    ring_nodes_.pop_back();
+  const std::size_t count = ring_nodes_.size() - base;
   if (count < 3) {
-    nodes_.resize(base);
+    ring_nodes_.resize(base);
     return;
   }
-  const auto last = static_cast<std::uint32_t>(nodes_.size() - 1);
+  const auto last = static_cast<std::uint32_t>(ring_nodes_.size() - 1);
   for (std::uint32_t k = base; k <= last; ++k) {
-    nodes_[k].prev = k == base ? last : k - 1;
-    nodes_[k].next = k == last ? base : k + 1;
+    ring_nodes_[k].prev = k == base ? last : k - 1;
+    ring_nodes_[k].next = k == last ? base : k + 1;
   }
 }
 
@@ -90,9 +83,9 @@ bool Monotone_sweep::triangulate(const double* xy, const Ear_clipper::Ring& oute
                                  const std::vector<Ear_clipper::Ring>& holes,
                                  std::vector<std::uint32_t>& triangles, double& twice_area)
 {
-  nodes_.clear();
+  ring_nodes_.clear();
   link_ring_(xy, outer, true);
-  if (nodes_.empty())
+  if (ring_nodes_.empty())
     return true;
   for (const Ear_clipper::Ring& hole : holes)
     link_ring_(xy, hole, false);
@@ -112,106 +105,109 @@ bool Monotone_sweep::triangulate(const double* xy, const Ear_clipper::Ring& oute
 
 bool Monotone_sweep::sweep_()
 {
-  const std::size_t n = nodes_.size();
-  {
-    std::vector<Sort_key> keys(n);
-    for (std::size_t i = 0; i < n; ++i)
-      keys[i] = Sort_key{nodes_[i].y, nodes_[i].x, static_cast<std::uint32_t>(i)};
-    std::sort(keys.begin(), keys.end(), [](const Sort_key& a, const Sort_key& b) {
-      if (a.y != b.y)
-        return a.y > b.y;
-      if (a.x != b.x)
-        return a.x < b.x;
-      return a.node < b.node;
-    });
-    order_.resize(n);
-    rank_.resize(n);
-    for (std::size_t r = 0; r < n; ++r) {
-      order_[r] = keys[r].node;
-      rank_[keys[r].node] = static_cast<std::uint32_t>(r);
-    }
+  // The corners are numbered again from the top down, so that the sweep
+  // reads them in storage order and a corner's number is its place.
+  const std::size_t n = ring_nodes_.size();
+  keys_.resize(n);
+  for (std::size_t i = 0; i < n; ++i)
+    keys_[i] = Sort_key{ring_nodes_[i].y, ring_nodes_[i].x, static_cast<std::uint32_t>(i)};
+  std::sort(keys_.begin(), keys_.end(), [](const Sort_key& a, const Sort_key& b) {
+    if (a.y != b.y)
+      return a.y > b.y;
+    if (a.x != b.x)
+      return a.x < b.x;
+    return a.node < b.node;
+  });
+  place_.resize(n);
+  for (std::size_t r = 0; r < n; ++r)
+    place_[keys_[r].node] = static_cast<std::uint32_t>(r);
+  nodes_.resize(n);
+  for (std::size_t r = 0; r < n; ++r) {
+    const Node& a = ring_nodes_[keys_[r].node];
+    nodes_[r] = Node{a.x, a.y, a.point, place_[a.prev], place_[a.next]};
   }
-  helper_.assign(n, none_);
-  merge_.assign(n, 0);
-  in_tree_.assign(n, 0);
-  where_.resize(n);
+  edges_.assign(n, Edge_state{});
   diagonals_.clear();
   tree_.clear();
 
   auto insert = [this](std::uint32_t e) {
     const Node& u = nodes_[e];
     const Node& l = nodes_[u.next];
-    const auto placed = tree_.insert(Edge_key{u.x, u.y, l.x, l.y, rank_[e], e});
+    const auto placed = tree_.insert(Edge_key{u.x, u.y, l.x, l.y, e});
     if (!placed.second)
       return false; // an edge lying along another
-    where_[e] = placed.first;
-    in_tree_[e] = 1;
-    helper_[e] = e;
+    Edge_state& state = edges_[e];
+    state.where = placed.first;
+    state.in_tree = true;
+    state.helper = e;
+    state.helper_merge = false;
     return true;
+  };
+  auto help = [this](Edge_state& state, std::uint32_t v, bool merge) {
+    state.helper = v;
+    state.helper_merge = merge;
   };
   // The edge arriving at v leaves the tree, joined first to a merge
   // corner left as its helper.
   auto finish = [this](std::uint32_t v) {
-    const std::uint32_t e = nodes_[v].prev;
-    if (!in_tree_[e])
+    Edge_state& state = edges_[nodes_[v].prev];
+    if (!state.in_tree)
       return false;
-    if (merge_[helper_[e]])
-      diagonals_.insert(diagonals_.end(), {v, helper_[e]});
-    tree_.erase(where_[e]);
-    in_tree_[e] = 0;
+    if (state.helper_merge)
+      diagonals_.insert(diagonals_.end(), {v, state.helper});
+    tree_.erase(state.where);
+    state.in_tree = false;
     return true;
   };
-  // The edge directly left of v, or none_.
-  auto left_of = [this](std::uint32_t v) {
+  // The edge directly left of v, or null.
+  auto left_of = [this](std::uint32_t v) -> Edge_state* {
     auto it = tree_.lower_bound(Probe{nodes_[v].x, nodes_[v].y});
     if (it == tree_.begin())
-      return none_;
-    return (--it)->edge;
+      return nullptr;
+    return &edges_[(--it)->edge];
   };
 
-  for (std::size_t r = 0; r < n; ++r) {
-    const std::uint32_t v = order_[r];
+  for (std::uint32_t v = 0; v < n; ++v) {
     const std::uint32_t p = nodes_[v].prev, q = nodes_[v].next;
-    const bool p_below = rank_[p] > r, q_below = rank_[q] > r;
+    const bool p_below = p > v, q_below = q > v;
     if (p_below == q_below) {
-      const double turn = cross_(p, v, q);
+      const double turn = cross_(nodes_[p], nodes_[v], nodes_[q]);
       if (turn == 0.0)
         return false; // a spike doubling back along its line
       if (p_below && turn > 0.0) { // a start corner
         if (!insert(v))
           return false;
       } else if (p_below) { // a split corner
-        const std::uint32_t left = left_of(v);
-        if (left == none_)
+        Edge_state* left = left_of(v);
+        if (!left)
           return false;
-        diagonals_.insert(diagonals_.end(), {v, helper_[left]});
-        helper_[left] = v;
+        diagonals_.insert(diagonals_.end(), {v, left->helper});
+        help(*left, v, false);
         if (!insert(v))
           return false;
       } else if (turn > 0.0) { // an end corner
         if (!finish(v))
           return false;
       } else { // a merge corner
-        merge_[v] = 1;
         if (!finish(v))
           return false;
-        const std::uint32_t left = left_of(v);
-        if (left == none_)
+        Edge_state* left = left_of(v);
+        if (!left)
           return false;
-        if (merge_[helper_[left]])
-          diagonals_.insert(diagonals_.end(), {v, helper_[left]});
-        helper_[left] = v;
+        if (left->helper_merge)
+          diagonals_.insert(diagonals_.end(), {v, left->helper});
+        help(*left, v, true);
       }
     } else if (!p_below) { // on a left side: the inside to its right
       if (!finish(v) || !insert(v))
         return false;
     } else { // on a right side
-      const std::uint32_t left = left_of(v);
-      if (left == none_)
+      Edge_state* left = left_of(v);
+      if (!left)
         return false;
-      if (merge_[helper_[left]])
-        diagonals_.insert(diagonals_.end(), {v, helper_[left]});
-      helper_[left] = v;
+      if (left->helper_merge)
+        diagonals_.insert(diagonals_.end(), {v, left->helper});
+      help(*left, v, false);
     }
   }
   return tree_.empty();
@@ -219,9 +215,9 @@ bool Monotone_sweep::sweep_()
 
 double Monotone_sweep::turn_from_edge_(std::uint32_t v, std::uint32_t w) const
 {
-  const Node& a = nodes_[v];
-  const Node& e = nodes_[a.next];
-  const Node& b = nodes_[w];
+  const Node& a = ring_nodes_[v];
+  const Node& e = ring_nodes_[a.next];
+  const Node& b = ring_nodes_[w];
   const double ex = e.x - a.x, ey = e.y - a.y, dx = b.x - a.x, dy = b.y - a.y;
   double angle = std::atan2(ex * dy - ey * dx, ex * dx + ey * dy);
   if (angle < 0.0)
@@ -234,7 +230,11 @@ bool Monotone_sweep::cut_pieces_()
   // Half-edges: number v < n is the edge from corner v to its next; the
   // two ways of diagonal k are n + 2k and n + 2k + 1, from and to
   // diagonals_[2k] and diagonals_[2k + 1] in turn.
-  const auto n = static_cast<std::uint32_t>(nodes_.size());
+  // The pieces are walked round the rings as linked, in storage order
+  // along each ring: the diagonals' ends are named as there.
+  for (std::uint32_t& v : diagonals_)
+    v = keys_[v].node;
+  const auto n = static_cast<std::uint32_t>(ring_nodes_.size());
   const std::size_t half_edges = n + diagonals_.size();
   out_first_.assign(std::size_t{n} + 1, 0);
   for (const std::uint32_t v : diagonals_)
@@ -263,7 +263,7 @@ bool Monotone_sweep::cut_pieces_()
   auto origin = [this, n](std::uint32_t h) { return h < n ? h : diagonals_[h - n]; };
   auto next_of = [this, n, &origin](std::uint32_t h) -> std::uint32_t {
     const std::uint32_t u = origin(h);
-    const std::uint32_t v = h < n ? nodes_[h].next : diagonals_[(h - n) ^ 1];
+    const std::uint32_t v = h < n ? ring_nodes_[h].next : diagonals_[(h - n) ^ 1];
     const std::uint32_t first = out_first_[v], end = out_first_[std::size_t{v} + 1];
     if (first == end)
       return v;
@@ -297,12 +297,12 @@ bool Monotone_sweep::cut_pieces_()
 
 void Monotone_sweep::emit_(std::uint32_t a, std::uint32_t b, std::uint32_t c)
 {
-  const double turn = cross_(a, b, c);
+  const double turn = ring_cross_(a, b, c);
   if (turn < 0.0)
     std::swap(b, c);
-  out_->push_back(nodes_[a].point);
-  out_->push_back(nodes_[b].point);
-  out_->push_back(nodes_[c].point);
+  out_->push_back(ring_nodes_[a].point);
+  out_->push_back(ring_nodes_[b].point);
+  out_->push_back(ring_nodes_[c].point);
   twice_area_ += std::fabs(turn);
 }
 
@@ -313,9 +313,9 @@ bool Monotone_sweep::triangulate_piece_()
     return false;
   std::size_t top = 0, bottom = 0;
   for (std::size_t i = 1; i < k; ++i) {
-    if (rank_[piece_[i]] < rank_[piece_[top]])
+    if (place_[piece_[i]] < place_[piece_[top]])
       top = i;
-    if (rank_[piece_[i]] > rank_[piece_[bottom]])
+    if (place_[piece_[i]] > place_[piece_[bottom]])
       bottom = i;
   }
   // The corners from the top down, merged from the left side (forward
@@ -325,14 +325,14 @@ bool Monotone_sweep::triangulate_piece_()
   chain_.push_back(piece_[top]);
   left_.push_back(1);
   std::size_t f = (top + 1) % k, b = (top + k - 1) % k;
-  std::uint32_t last_left = rank_[piece_[top]], last_right = last_left;
+  std::uint32_t last_left = place_[piece_[top]], last_right = last_left;
   while (f != bottom || b != bottom) {
-    const bool take_left = b == bottom || (f != bottom && rank_[piece_[f]] < rank_[piece_[b]]);
+    const bool take_left = b == bottom || (f != bottom && place_[piece_[f]] < place_[piece_[b]]);
     const std::uint32_t v = take_left ? piece_[f] : piece_[b];
     std::uint32_t& last = take_left ? last_left : last_right;
-    if (rank_[v] < last)
+    if (place_[v] < last)
       return false; // not monotone
-    last = rank_[v];
+    last = place_[v];
     chain_.push_back(v);
     left_.push_back(take_left ? 1 : 0);
     if (take_left)
@@ -361,7 +361,7 @@ bool Monotone_sweep::triangulate_piece_()
     stack_.pop_back();
     while (!stack_.empty()) {
       const std::uint32_t above = stack_.back();
-      const double turn = cross_(chain_[above], chain_[last], chain_[j]);
+      const double turn = ring_cross_(chain_[above], chain_[last], chain_[j]);
       if (left_[j] ? turn <= 0.0 : turn >= 0.0)
         break;
       emit_(chain_[j], chain_[last], chain_[above]);

@@ -52,8 +52,7 @@ private:
   // else.
   struct Edge_key {
     double ux, uy, lx, ly;
-    std::uint32_t rank; // the upper corner's place from the top
-    std::uint32_t edge;
+    std::uint32_t edge; // also its upper corner's place from the top
   };
   // Positive where (x, y) is right of the edge (on its inside).
   static double side_of_(const Edge_key& e, double x, double y)
@@ -84,18 +83,34 @@ private:
   bool cut_pieces_();
   bool triangulate_piece_();
   void emit_(std::uint32_t a, std::uint32_t b, std::uint32_t c);
-  double cross_(std::uint32_t a, std::uint32_t b, std::uint32_t c) const;
+  static double cross_(const Node& p, const Node& q, const Node& r);
+  double ring_cross_(std::uint32_t a, std::uint32_t b, std::uint32_t c) const
+  {
+    return cross_(ring_nodes_[a], ring_nodes_[b], ring_nodes_[c]);
+  }
   // The angle, counter-clockwise from the edge leaving v, of the way from
   // v to w, in [0, 2 pi).
   double turn_from_edge_(std::uint32_t v, std::uint32_t w) const;
 
-  std::vector<Node> nodes_;
-  std::vector<std::uint32_t> order_;  // corners from the top down
-  std::vector<std::uint32_t> rank_;   // each corner's place in order_
-  std::vector<std::uint32_t> helper_; // per edge in the tree
-  std::vector<std::uint8_t> merge_;   // per corner: a merge corner
-  std::vector<Edge_tree::iterator> where_;
-  std::vector<std::uint8_t> in_tree_;
+  // The rings' corners as linked, then numbered from the top down (the
+  // first corner is the highest, of the highest the leftmost).
+  std::vector<Node> ring_nodes_, nodes_;
+  struct Sort_key {
+    double y, x;
+    std::uint32_t node;
+  };
+  std::vector<Sort_key> keys_;
+  std::vector<std::uint32_t> place_;
+  // Per edge while the sweep line crosses it: its place in the tree and
+  // the lowest corner seen so far between it and the next edge right
+  // (its helper), and whether that corner merges two pieces.
+  struct Edge_state {
+    Edge_tree::iterator where;
+    std::uint32_t helper = 0;
+    bool helper_merge = false;
+    bool in_tree = false;
+  };
+  std::vector<Edge_state> edges_;
   Edge_tree tree_;
   std::vector<std::uint32_t> diagonals_; // pairs of corners
   // The diagonals leaving each corner, sorted by turn_from_edge_ (ends
