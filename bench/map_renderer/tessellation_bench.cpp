@@ -29,6 +29,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <map>
 #include <utility>
 #include <random>
@@ -57,9 +58,12 @@ struct Corners {
 
 class Corner_tessellator : public mr::Tessellator {
 public:
-  Corner_tessellator() : Tessellator(winding_odd)
+  // Without the sweep every ring goes to ear clipping.
+  explicit Corner_tessellator(bool sweep = true) : Tessellator(winding_odd)
   {
     set_ear_clipping_limit(default_ear_clipping_limit);
+    if (!sweep)
+      set_sweep_from(std::numeric_limits<std::size_t>::max());
   }
   Corners out;
 
@@ -255,13 +259,16 @@ const Polygons& holed(int n)
   return found->second;
 }
 
-enum class Peer { none, glu, earcut };
+// `ears` is our own tessellator with its sweep off, as it was before the
+// sweep took large rings.
+enum class Peer { none, glu, earcut, ears };
 
 // Each side's whole set once, into its cleared store.
 struct Sides {
   Corner_tessellator ours;
   Glu_side glu;
   Earcut_side earcut;
+  Corner_tessellator ears{false};
 
   const Corners& run(Peer side, Polygons& set)
   {
@@ -281,6 +288,11 @@ struct Sides {
       for (const auto& p : set.earcut)
         earcut.tessellate(p);
       return earcut.out;
+    case Peer::ears:
+      ears.out.clear();
+      for (const auto& p : set.ours)
+        ears.tesselate(p);
+      return ears.out;
     }
     return ours.out;
   }
@@ -288,18 +300,21 @@ struct Sides {
 
 // Our side and the peer's taking turns in one loop. Before timing both
 // cover the same area (the triangle counts may differ by the slivers GLU
-// leaves where it merges points); without a peer ours is held to the
-// rings' own shoelace area.
-void measure(benchmark::State& state, const Polygons& const_set, Peer peer)
+// leaves where it merges points), and on the generated rings (one polygon
+// each, `own_area`) the rings' own shoelace area.
+void measure(benchmark::State& state, const Polygons& const_set, Peer peer,
+             bool own_area = true)
 {
   auto& set = const_cast<Polygons&>(const_set);
   Sides sides;
   const double a = sides.run(Peer::none, set).area();
   const double b = peer == Peer::none ? set.shoelace : sides.run(peer, set).area();
   state.counters["triangles"] = double(sides.ours.out.triangles());
-  if (std::fabs(a - b) > 1e-6 * b) {
-    char text[160];
-    std::snprintf(text, sizeof text, "outputs differ: area %.9g against %.9g", a, b);
+  const double c = own_area ? set.shoelace : b;
+  if (std::fabs(a - b) > 1e-6 * b || std::fabs(a - c) > 1e-6 * c) {
+    char text[200];
+    std::snprintf(text, sizeof text, "outputs differ: area %.9g against %.9g (rings %.9g)", a, b,
+                  c);
     state.SkipWithError(text);
     return;
   }
@@ -317,7 +332,7 @@ void measure(benchmark::State& state, const Polygons& const_set, Peer peer)
 
 void BM_tessellate_countries(benchmark::State& state)
 {
-  measure(state, countries(), Peer(state.range(0)));
+  measure(state, countries(), Peer(state.range(0)), false);
 }
 BENCHMARK(BM_tessellate_countries)
     ->ArgName("peer")
@@ -326,8 +341,9 @@ BENCHMARK(BM_tessellate_countries)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
-// Rough rings: n, roughness, peer (0 none, 1 GLU, 2 earcut). The peers
-// stop at 100k points, where they already take seconds a ring.
+// Rough rings: n, roughness, peer (0 none, 1 GLU, 2 earcut, 3 ear
+// clipping alone). GLU and earcut stop at 100k points, where they already
+// take seconds a ring.
 void BM_tessellate_rough(benchmark::State& state)
 {
   measure(state, rough(int(state.range(0)), int(state.range(1))), Peer(state.range(2)));
@@ -335,12 +351,12 @@ void BM_tessellate_rough(benchmark::State& state)
 BENCHMARK(BM_tessellate_rough)
     ->ArgNames({"n", "rough", "peer"})
     ->ArgsProduct({{1000, 10000, 30000, 100000}, {90, 20}, {int(Peer::earcut), int(Peer::glu)}})
-    ->ArgsProduct({{300000, 1000000}, {90, 20}, {int(Peer::none)}})
+    ->ArgsProduct({{10000, 30000, 100000, 300000, 1000000}, {90, 20}, {int(Peer::ears)}})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
 // Rough coasts with lakes: n points in all, peer (0 none, 1 GLU, 2
-// earcut), the peers to 100k points.
+// earcut, 3 ear clipping alone), GLU and earcut to 100k points.
 void BM_tessellate_holed(benchmark::State& state)
 {
   measure(state, holed(int(state.range(0))), Peer(state.range(1)));
@@ -348,7 +364,7 @@ void BM_tessellate_holed(benchmark::State& state)
 BENCHMARK(BM_tessellate_holed)
     ->ArgNames({"n", "peer"})
     ->ArgsProduct({{10000, 30000, 100000}, {int(Peer::earcut), int(Peer::glu)}})
-    ->ArgsProduct({{300000, 1000000}, {int(Peer::none)}})
+    ->ArgsProduct({{10000, 30000, 100000, 300000, 1000000}, {int(Peer::ears)}})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
