@@ -17,11 +17,6 @@
 namespace Wexo_ostrel {
 namespace Map_renderer {
 
-namespace {
-constexpr double two_pi = 6.283185307179586476925286766559;
-
-} // namespace
-
 double Monotone_sweep::cross_(const Node& p, const Node& q, const Node& r)
 {
   return (q.x - p.x) * (r.y - p.y) - (q.y - p.y) * (r.x - p.x);
@@ -219,10 +214,14 @@ double Monotone_sweep::turn_from_edge_(std::uint32_t v, std::uint32_t w) const
   const Node& e = ring_nodes_[a.next];
   const Node& b = ring_nodes_[w];
   const double ex = e.x - a.x, ey = e.y - a.y, dx = b.x - a.x, dy = b.y - a.y;
-  double angle = std::atan2(ex * dy - ey * dx, ex * dx + ey * dy);
-  if (angle < 0.0)
-    angle += two_pi;
-  return angle;
+  // Sine and cosine parts, each scaled by both lengths; their ratio,
+  // quarter by quarter, grows with the angle as the angle itself would.
+  const double s = ex * dy - ey * dx, c = ex * dx + ey * dy;
+  if (s == 0.0 && c == 0.0)
+    return 0.0;
+  if (s >= 0.0)
+    return c >= 0.0 ? s / (s + c) : 1.0 - c / (s - c);
+  return c < 0.0 ? 2.0 + s / (s + c) : 3.0 + c / (c - s);
 }
 
 bool Monotone_sweep::cut_pieces_()

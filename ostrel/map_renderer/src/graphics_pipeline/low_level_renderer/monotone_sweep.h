@@ -88,8 +88,8 @@ private:
   {
     return cross_(ring_nodes_[a], ring_nodes_[b], ring_nodes_[c]);
   }
-  // The angle, counter-clockwise from the edge leaving v, of the way from
-  // v to w, in [0, 2 pi).
+  // How far the way from v to w turns counter-clockwise from the edge
+  // leaving v, in [0, 4): a measure that orders ways as their angles do.
   double turn_from_edge_(std::uint32_t v, std::uint32_t w) const;
 
   // The rings' corners as linked, then numbered from the top down (the

@@ -211,6 +211,25 @@ TEST(Ear_clipping, every_country_is_ear_clipped_with_its_area_and_glus_coverage)
   EXPECT_GT(vertices, 10000u);
 }
 
+TEST(Ear_clipping, every_country_through_the_sweep_has_its_area_and_glus_coverage)
+{
+  // Real coasts, islands and lakes, every ring offered to the sweep.
+  const auto countries = map_renderer_test::read_countries(GAVLIN_WORLD_COUNTRIES_GPKG);
+  std::size_t swept = 0;
+  for (const auto& country : countries) {
+    bool was_swept = false;
+    const Outcome o = compare_with_glu(country.rings, 24, 3, &was_swept);
+    const double expected = shoelace(country.rings);
+    swept += was_swept;
+    EXPECT_TRUE(o.ear_clipped) << country.name;
+    EXPECT_NEAR(expected, o.ear_area, 1e-5 * expected) << country.name;
+    EXPECT_NEAR(o.glu_area, o.ear_area, 1e-5 * expected) << country.name;
+    EXPECT_EQ(0, o.coverage_differences) << country.name;
+    EXPECT_EQ(0, o.overlaps) << country.name;
+  }
+  EXPECT_EQ(countries.size(), swept);
+}
+
 TEST(Ear_clipping, random_rough_rings_with_holes_match_glu)
 {
   std::mt19937 rng(190);
@@ -240,17 +259,21 @@ TEST(Ear_clipping, random_rough_rings_with_holes_match_glu)
   }
 }
 
-TEST(Ear_clipping, degenerate_rings_are_covered_as_glu_covers_them)
+namespace {
+
+// Degenerate rings, and whether ear clipping takes them (else GLU).
+struct Degenerate_case {
+  const char* what;
+  std::vector<Ring> rings;
+  bool ear_clipped;
+};
+
+std::vector<Degenerate_case> degenerate_cases()
 {
-  struct Case {
-    const char* what;
-    std::vector<Ring> rings;
-    bool ear_clipped;
-  };
   const Ring square = {{0, 0}, {10, 0}, {10, 10}, {0, 10}};
   const Ring long_square = dense(square, 20);
   auto long_ring = [](const Ring& ring) { return dense(ring, 20); };
-  const Case cases[] = {
+  return {
       {"collinear runs and repeated points",
        {{{0, 0}, {2, 0}, {4, 0}, {4, 0}, {10, 0}, {10, 5}, {10, 10}, {5, 10}, {0, 10}, {0, 5}}},
        true},
@@ -322,8 +345,28 @@ TEST(Ear_clipping, degenerate_rings_are_covered_as_glu_covers_them)
         long_ring({{5, 5}, {10, 10}, {0, 10}})},
        true},
   };
-  for (const Case& c : cases) {
+}
+
+} // namespace
+
+TEST(Ear_clipping, degenerate_rings_are_covered_as_glu_covers_them)
+{
+  const std::vector<Degenerate_case> cases = degenerate_cases();
+  for (const Degenerate_case& c : cases) {
     const Outcome o = compare_with_glu(c.rings, 64);
+    EXPECT_EQ(c.ear_clipped, o.ear_clipped) << c.what;
+    EXPECT_EQ(0, o.coverage_differences) << c.what;
+    EXPECT_EQ(0, o.overlaps) << c.what;
+    EXPECT_NEAR(o.glu_area, o.ear_area, 1e-9) << c.what;
+  }
+}
+
+TEST(Ear_clipping, degenerate_rings_through_the_sweep_are_covered_as_glu_covers_them)
+{
+  // Every ring offered to the sweep: where it gives up or misses the
+  // area, ear clipping takes the polygon, so the outcome is the same.
+  for (const Degenerate_case& c : degenerate_cases()) {
+    const Outcome o = compare_with_glu(c.rings, 64, 3);
     EXPECT_EQ(c.ear_clipped, o.ear_clipped) << c.what;
     EXPECT_EQ(0, o.coverage_differences) << c.what;
     EXPECT_EQ(0, o.overlaps) << c.what;
@@ -416,6 +459,13 @@ TEST(Ear_clipping, large_rings_are_swept_and_ear_clipped_where_the_sweep_gives_u
        true},
       {"a ring touching itself, swept from 3 points",
        {{{0, 0}, {10, 0}, {10, 10}, {5, 10}, {7, 5}, {5, 10}, {3, 5}, {5, 10}, {0, 10}}},
+       3,
+       false},
+      // The sweep cuts these, but its triangles overlap where the ring
+      // passes through (1, -1) twice.
+      {"a ring through one point twice, swept from 3 points",
+       {{{6, 0}, {6, 2}, {1, 1}, {2, 6}, {0, 4}, {-1, 2}, {-1, 1}, {-7, 3}, {1, -1}, {-4, 0},
+         {-2, -1}, {-6, -6}, {-1, -2}, {0, -6}, {1, -2}, {1, -1}, {6, -2}}},
        3,
        false},
       {"a zigzag edge, swept from 3 points", {[] {
