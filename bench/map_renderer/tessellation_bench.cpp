@@ -302,8 +302,7 @@ struct Sides {
 // cover the same area (the triangle counts may differ by the slivers GLU
 // leaves where it merges points), and on the generated rings (one polygon
 // each, `own_area`) the rings' own shoelace area.
-void measure(benchmark::State& state, const Polygons& const_set, Peer peer,
-             bool own_area = true)
+void measure(benchmark::State& state, const Polygons& const_set, Peer peer, bool own_area = true)
 {
   auto& set = const_cast<Polygons&>(const_set);
   Sides sides;

@@ -138,10 +138,6 @@ bool Monotone_sweep::sweep_()
     state.helper_merge = false;
     return true;
   };
-  auto help = [this](Edge_state& state, std::uint32_t v, bool merge) {
-    state.helper = v;
-    state.helper_merge = merge;
-  };
   // The edge arriving at v leaves the tree, joined first to a merge
   // corner left as its helper.
   auto finish = [this](std::uint32_t v) {
@@ -154,12 +150,19 @@ bool Monotone_sweep::sweep_()
     state.in_tree = false;
     return true;
   };
-  // The edge directly left of v, or null.
-  auto left_of = [this](std::uint32_t v) -> Edge_state* {
+  // v becomes the helper of the edge directly left of it, joined first to
+  // the helper before when that one merges, or always (a split corner);
+  // false when no edge is left of v.
+  auto help_left = [this](std::uint32_t v, bool merge, bool join) {
     auto it = tree_.lower_bound(Probe{nodes_[v].x, nodes_[v].y});
     if (it == tree_.begin())
-      return nullptr;
-    return &edges_[(--it)->edge];
+      return false;
+    Edge_state& left = edges_[(--it)->edge];
+    if (join || left.helper_merge)
+      diagonals_.insert(diagonals_.end(), {v, left.helper});
+    left.helper = v;
+    left.helper_merge = merge;
+    return true;
   };
 
   for (std::uint32_t v = 0; v < n; ++v) {
@@ -167,42 +170,26 @@ bool Monotone_sweep::sweep_()
     const bool p_below = p > v, q_below = q > v;
     if (p_below == q_below) {
       const double turn = cross_(nodes_[p], nodes_[v], nodes_[q]);
+      // No turn: a spike doubling back along its line.
       if (turn == 0.0)
-        return false; // a spike doubling back along its line
+        return false;
       if (p_below && turn > 0.0) { // a start corner
         if (!insert(v))
           return false;
       } else if (p_below) { // a split corner
-        Edge_state* left = left_of(v);
-        if (!left)
-          return false;
-        diagonals_.insert(diagonals_.end(), {v, left->helper});
-        help(*left, v, false);
-        if (!insert(v))
+        if (!help_left(v, false, true) || !insert(v))
           return false;
       } else if (turn > 0.0) { // an end corner
         if (!finish(v))
           return false;
-      } else { // a merge corner
-        if (!finish(v))
-          return false;
-        Edge_state* left = left_of(v);
-        if (!left)
-          return false;
-        if (left->helper_merge)
-          diagonals_.insert(diagonals_.end(), {v, left->helper});
-        help(*left, v, true);
+      } else if (!finish(v) || !help_left(v, true, false)) { // a merge corner
+        return false;
       }
     } else if (!p_below) { // on a left side: the inside to its right
       if (!finish(v) || !insert(v))
         return false;
-    } else { // on a right side
-      Edge_state* left = left_of(v);
-      if (!left)
-        return false;
-      if (left->helper_merge)
-        diagonals_.insert(diagonals_.end(), {v, left->helper});
-      help(*left, v, false);
+    } else if (!help_left(v, false, false)) { // on a right side
+      return false;
     }
   }
   return tree_.empty();

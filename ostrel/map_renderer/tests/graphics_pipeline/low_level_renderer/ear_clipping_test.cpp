@@ -441,6 +441,13 @@ TEST(Ear_clipping, large_rings_are_swept_and_ear_clipped_where_the_sweep_gives_u
     std::reverse(hole.begin(), hole.end());
     holed.push_back(hole);
   }
+  const Ring through_twice = {{6, 0},   {6, 2},  {1, 1},  {2, 6},  {0, 4},   {-1, 2},
+                              {-1, 1},  {-7, 3}, {1, -1}, {-4, 0}, {-2, -1}, {-6, -6},
+                              {-1, -2}, {0, -6}, {1, -2}, {1, -1}, {6, -2}};
+  Ring zigzag;
+  for (int k = 0; k <= 120; ++k)
+    zigzag.push_back({double(k), k % 2 ? -1.0 : 0.0});
+  zigzag.insert(zigzag.end(), {{120, 30}, {0, 30}});
   // Two islands, one large enough for the sweep, the other not.
   const std::vector<Ring> islands{rough_ring(rng, 3000, 0, 0, 100, 0.5),
                                   rough_ring(rng, 300, 300, 0, 100, 0.5)};
@@ -461,22 +468,10 @@ TEST(Ear_clipping, large_rings_are_swept_and_ear_clipped_where_the_sweep_gives_u
        {{{0, 0}, {10, 0}, {10, 10}, {5, 10}, {7, 5}, {5, 10}, {3, 5}, {5, 10}, {0, 10}}},
        3,
        false},
-      // The sweep cuts these, but its triangles overlap where the ring
-      // passes through (1, -1) twice.
-      {"a ring through one point twice, swept from 3 points",
-       {{{6, 0}, {6, 2}, {1, 1}, {2, 6}, {0, 4}, {-1, 2}, {-1, 1}, {-7, 3}, {1, -1}, {-4, 0},
-         {-2, -1}, {-6, -6}, {-1, -2}, {0, -6}, {1, -2}, {1, -1}, {6, -2}}},
-       3,
-       false},
-      {"a zigzag edge, swept from 3 points", {[] {
-         Ring z;
-         for (int k = 0; k <= 120; ++k)
-           z.push_back({double(k), k % 2 ? -1.0 : 0.0});
-         z.insert(z.end(), {{120, 30}, {0, 30}});
-         return z;
-       }()},
-       3,
-       true},
+      // The sweep cuts it, but its triangles cover more than the ring
+      // where it passes through (1, -1) twice.
+      {"a ring through one point twice, swept from 3 points", {through_twice}, 3, false},
+      {"a zigzag edge, swept from 3 points", {zigzag}, 3, true},
   };
   for (const Case& c : cases) {
     bool swept = false;

@@ -209,8 +209,7 @@ TEST(Monotone_sweep, cuts_rings_with_many_corners_at_one_height_exactly)
       std::vector<std::uint32_t> triangles;
       double twice_area = 0.0;
       const std::string what = std::string(c.what) + ", move " + std::to_string(int(m));
-      ASSERT_TRUE(sweep.triangulate(p.xy.data(), p.outer, p.holes, triangles, twice_area))
-          << what;
+      ASSERT_TRUE(sweep.triangulate(p.xy.data(), p.outer, p.holes, triangles, twice_area)) << what;
       const Check k = check(p, triangles, twice_area, 60);
       const double expected = odd_rule_area(rings);
       EXPECT_EQ(0u, k.wrong_cover) << what;
@@ -256,7 +255,8 @@ TEST(Monotone_sweep, cuts_random_rough_rings_with_holes_exactly)
 
 TEST(Monotone_sweep, gives_up_on_a_spike_doubling_back_and_leaves_the_output_as_it_was)
 {
-  const std::vector<Ring> spiked = {{{0, 0}, {10, 0}, {10, 5}, {15, 5}, {10, 5}, {10, 10}, {0, 10}}};
+  const std::vector<Ring> spiked = {
+      {{0, 0}, {10, 0}, {10, 5}, {15, 5}, {10, 5}, {10, 10}, {0, 10}}};
   const Polygon p = polygon_of(spiked);
   Monotone_sweep sweep;
   std::vector<std::uint32_t> triangles{7, 8, 9};
