@@ -73,33 +73,34 @@ double odd_rule_area(const std::vector<Ring>& rings)
   return total;
 }
 
-struct Check {
-  std::size_t wrong_cover = 0;
-  std::size_t clockwise = 0;
-  double area = 0.0, twice_area = 0.0;
-};
-
-Check check(const Polygon& p, const std::vector<std::uint32_t>& triangles, double twice_area,
-            int per_side)
+// Expects the triangles to cut the polygon exactly: each sample point
+// inside covered once and none outside, every triangle counter-clockwise
+// on given points, their area (and twice_area, as the sweep added it up)
+// the rings' own.
+void expect_exact(const Polygon& p, const std::vector<std::uint32_t>& triangles, double twice_area,
+                  int per_side, const std::string& what)
 {
-  Check out;
-  out.twice_area = twice_area;
   const double* xy = p.xy.data();
+  const std::size_t points = p.xy.size() / 2;
   auto cross = [xy](std::uint32_t a, std::uint32_t b, std::uint32_t c) {
     return (xy[2 * b] - xy[2 * a]) * (xy[2 * c + 1] - xy[2 * a + 1]) -
            (xy[2 * b + 1] - xy[2 * a + 1]) * (xy[2 * c] - xy[2 * a]);
   };
+  std::size_t clockwise = 0, wrong_cover = 0;
+  double area = 0.0;
   for (std::size_t t = 0; t + 2 < triangles.size(); t += 3) {
+    for (std::size_t k = t; k < t + 3; ++k)
+      ASSERT_LT(triangles[k], points) << what;
     const double c = cross(triangles[t], triangles[t + 1], triangles[t + 2]);
-    out.clockwise += c < 0.0;
-    out.area += 0.5 * std::fabs(c);
+    clockwise += c < 0.0;
+    area += 0.5 * std::fabs(c);
   }
   double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
-  for (std::size_t i = 0; i + 1 < p.xy.size(); i += 2) {
-    x0 = std::min(x0, xy[i]);
-    x1 = std::max(x1, xy[i]);
-    y0 = std::min(y0, xy[i + 1]);
-    y1 = std::max(y1, xy[i + 1]);
+  for (std::size_t i = 0; i < points; ++i) {
+    x0 = std::min(x0, xy[2 * i]);
+    x1 = std::max(x1, xy[2 * i]);
+    y0 = std::min(y0, xy[2 * i + 1]);
+    y1 = std::max(y1, xy[2 * i + 1]);
   }
   for (int i = 0; i < per_side; ++i)
     for (int j = 0; j < per_side; ++j) {
@@ -114,9 +115,13 @@ Check check(const Polygon& p, const std::vector<std::uint32_t>& triangles, doubl
         };
         cover += side(a, b) > 0.0 && side(b, c) > 0.0 && side(c, a) > 0.0;
       }
-      out.wrong_cover += cover != (inside(p.rings, x, y) ? 1 : 0);
+      wrong_cover += cover != (inside(p.rings, x, y) ? 1 : 0);
     }
-  return out;
+  const double expected = odd_rule_area(p.rings);
+  EXPECT_EQ(0u, wrong_cover) << what;
+  EXPECT_EQ(0u, clockwise) << what;
+  EXPECT_NEAR(expected, area, 1e-9 * expected) << what;
+  EXPECT_NEAR(2 * expected, twice_area, 2e-9 * expected) << what;
 }
 
 // Teeth hanging from a bar: split corners at the top of each gap, in
@@ -210,14 +215,7 @@ TEST(Monotone_sweep, cuts_rings_with_many_corners_at_one_height_exactly)
       double twice_area = 0.0;
       const std::string what = std::string(c.what) + ", move " + std::to_string(int(m));
       ASSERT_TRUE(sweep.triangulate(p.xy.data(), p.outer, p.holes, triangles, twice_area)) << what;
-      const Check k = check(p, triangles, twice_area, 60);
-      const double expected = odd_rule_area(rings);
-      EXPECT_EQ(0u, k.wrong_cover) << what;
-      EXPECT_EQ(0u, k.clockwise) << what;
-      EXPECT_NEAR(expected, k.area, 1e-9 * expected) << what;
-      EXPECT_NEAR(2 * expected, k.twice_area, 2e-9 * expected) << what;
-      for (std::uint32_t v : triangles)
-        EXPECT_LT(v, p.xy.size() / 2) << what;
+      expect_exact(p, triangles, twice_area, 60, what);
     }
 }
 
@@ -243,11 +241,7 @@ TEST(Monotone_sweep, cuts_random_rough_rings_with_holes_exactly)
     double twice_area = 0.0;
     const std::string what = std::to_string(c.points) + " points, " + std::to_string(c.holes);
     ASSERT_TRUE(sweep.triangulate(p.xy.data(), p.outer, p.holes, triangles, twice_area)) << what;
-    const Check k = check(p, triangles, twice_area, 50);
-    const double expected = odd_rule_area(rings);
-    EXPECT_EQ(0u, k.wrong_cover) << what;
-    EXPECT_EQ(0u, k.clockwise) << what;
-    EXPECT_NEAR(expected, k.area, 1e-9 * expected) << what;
+    expect_exact(p, triangles, twice_area, 50, what);
     // A ring of n corners and h holes makes n + 2h - 2 triangles.
     EXPECT_EQ(3u * (p.xy.size() / 2 + 2 * p.holes.size() - 2), triangles.size()) << what;
   }
@@ -266,9 +260,8 @@ TEST(Monotone_sweep, gives_up_on_a_spike_doubling_back_and_leaves_the_output_as_
   EXPECT_EQ(1.5, twice_area);
   // The same sweep then cuts a good ring as if new.
   const Polygon q = polygon_of({comb(5)});
+  triangles.clear();
+  twice_area = 0.0;
   ASSERT_TRUE(sweep.triangulate(q.xy.data(), q.outer, q.holes, triangles, twice_area));
-  const Check k = check(q, std::vector<std::uint32_t>(triangles.begin() + 3, triangles.end()),
-                        twice_area - 1.5, 40);
-  EXPECT_EQ(0u, k.wrong_cover);
-  EXPECT_NEAR(2 * odd_rule_area({comb(5)}), k.twice_area, 1e-9);
+  expect_exact(q, triangles, twice_area, 40, "a comb after the spike");
 }
