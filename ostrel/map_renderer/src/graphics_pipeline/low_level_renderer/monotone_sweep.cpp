@@ -4,8 +4,8 @@
 // usual monotone partition does; a corner's kind follows from whether its
 // neighbours come before or after it and which way it turns. The pieces
 // are then walked: at a corner with diagonals, the way on from an edge
-// arriving there is the next edge leaving clockwise from it, found by
-// angle among that corner's few diagonals. Orientation tests are cross
+// arriving there is the next edge leaving clockwise from it, found among
+// that corner's few diagonals by a measure that grows with the angle. Orientation tests are cross
 // products of the given coordinates, positive for a left turn; rings are
 // linked with the inside on the left (outer rings counter-clockwise, holes
 // clockwise).

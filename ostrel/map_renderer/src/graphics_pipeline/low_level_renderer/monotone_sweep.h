@@ -11,7 +11,8 @@
 // tessellator's ring checks leave them. On input it cannot place (a ring
 // doubling back on itself along a line, pieces that come out not monotone)
 // it gives up, and the caller takes another way; triangles it made of
-// rings that cross are caught by the caller's area check.
+// rings that cross or pass through one point twice are caught by the
+// caller's area check.
 //
 // Not thread-safe: one sweep per tessellator; its storage is reused.
 #pragma once
