@@ -1,10 +1,11 @@
 // Tessellating polygons into triangle lists: the map core's tessellator
-// (ear clipping, GLU past its limit) beside the two a user without the
-// toolkit would call: GLU's tessellator directly (with an edge-flag
+// (ear clipping, its sweep for large rings) beside the two a user without
+// the toolkit would call: GLU's tessellator directly (with an edge-flag
 // callback, so that GLU hands out plain triangles) and earcut (its
 // published algorithm, earcut_reference.h). The world map's countries, one
-// polygon each, and rough rings of 1k to 1M points (the peers to 100k:
-// both grow as n^2 on them). Each pair runs in one loop, the two sides
+// polygon each, rough rings of 1k to 1M points and rough coasts round
+// lakes of 10k to 1M points (the peers to 100k: both grow as n^2 on
+// them). Each pair runs in one loop, the two sides
 // taking turns (paired_timing.h); before timing both sides'
 // triangles are checked to cover the same area. The counters give each
 // side's time per iteration and `speedup`, the peer's time over ours.
@@ -28,6 +29,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <map>
 #include <utility>
 #include <random>
@@ -56,9 +58,12 @@ struct Corners {
 
 class Corner_tessellator : public mr::Tessellator {
 public:
-  Corner_tessellator() : Tessellator(winding_odd)
+  // Without the sweep every ring goes to ear clipping.
+  explicit Corner_tessellator(bool sweep = true) : Tessellator(winding_odd)
   {
     set_ear_clipping_limit(default_ear_clipping_limit);
+    if (!sweep)
+      set_sweep_from(std::numeric_limits<std::size_t>::max());
   }
   Corners out;
 
@@ -163,16 +168,19 @@ struct Polygons {
   std::vector<std::vector<std::vector<std::array<double, 3>>>> glu;
   std::vector<Earcut_polygon> earcut; // one per part
   std::size_t points = 0;
-  double shoelace = 0.0; // of one ring each
+  double shoelace = 0.0; // the rings' area, holes taken off
 
   void add(const std::vector<Ring>& rings, const std::vector<std::size_t>& part_starts = {0})
   {
-    if (rings.size() == 1) {
+    // Rings turning the other way from the first are holes.
+    double first_sum = 0.0;
+    for (const Ring& r : rings) {
       double sum = 0.0;
-      const Ring& r = rings[0];
       for (std::size_t i = 0, j = r.size() - 1; i < r.size(); j = i++)
         sum += r[j][0] * r[i][1] - r[i][0] * r[j][1];
-      shoelace += 0.5 * std::fabs(sum);
+      if (first_sum == 0.0)
+        first_sum = sum;
+      shoelace += 0.5 * std::fabs(sum) * ((sum > 0.0) == (first_sum > 0.0) ? 1.0 : -1.0);
     }
     geo::Polygon p;
     glu.emplace_back();
@@ -222,13 +230,45 @@ const Polygons& rough(int n, int rough_percent)
   return found->second;
 }
 
-enum class Peer { none, glu, earcut };
+// A rough coast of n / 2 points round lakes of 50 points each, n / 100
+// of them on a grid inside the coast's nearest reach.
+const Polygons& holed(int n)
+{
+  static std::map<int, Polygons> sets;
+  auto found = sets.find(n);
+  if (found == sets.end()) {
+    std::mt19937 rng(290 + n);
+    std::vector<Ring> rings{map_renderer_test::rough_ring(rng, n / 2, 0, 0, 1000, 0.2)};
+    const int lakes = n / 100;
+    const double reach = 700.0;
+    const int side = int(std::ceil(std::sqrt(lakes * 4.0 / M_PI))) + 2;
+    const double cell = 2.0 * reach / side;
+    for (int i = 0; i < side && int(rings.size()) <= lakes; ++i)
+      for (int j = 0; j < side && int(rings.size()) <= lakes; ++j) {
+        const double x = -reach + cell * (i + 0.5), y = -reach + cell * (j + 0.5);
+        if (x * x + y * y > reach * reach)
+          continue;
+        Ring lake = map_renderer_test::rough_ring(rng, 50, x, y, 0.4 * cell, 0.5);
+        std::reverse(lake.begin(), lake.end());
+        rings.push_back(std::move(lake));
+      }
+    Polygons out;
+    out.add(rings);
+    found = sets.emplace(n, std::move(out)).first;
+  }
+  return found->second;
+}
+
+// `ears` is our own tessellator with its sweep off, as it was before the
+// sweep took large rings.
+enum class Peer { none, glu, earcut, ears };
 
 // Each side's whole set once, into its cleared store.
 struct Sides {
   Corner_tessellator ours;
   Glu_side glu;
   Earcut_side earcut;
+  Corner_tessellator ears{false};
 
   const Corners& run(Peer side, Polygons& set)
   {
@@ -248,6 +288,11 @@ struct Sides {
       for (const auto& p : set.earcut)
         earcut.tessellate(p);
       return earcut.out;
+    case Peer::ears:
+      ears.out.clear();
+      for (const auto& p : set.ours)
+        ears.tesselate(p);
+      return ears.out;
     }
     return ours.out;
   }
@@ -255,18 +300,20 @@ struct Sides {
 
 // Our side and the peer's taking turns in one loop. Before timing both
 // cover the same area (the triangle counts may differ by the slivers GLU
-// leaves where it merges points); without a peer ours is held to the
-// rings' own shoelace area.
-void measure(benchmark::State& state, const Polygons& const_set, Peer peer)
+// leaves where it merges points), and on the generated rings (one polygon
+// each, `own_area`) the rings' own shoelace area.
+void measure(benchmark::State& state, const Polygons& const_set, Peer peer, bool own_area = true)
 {
   auto& set = const_cast<Polygons&>(const_set);
   Sides sides;
   const double a = sides.run(Peer::none, set).area();
   const double b = peer == Peer::none ? set.shoelace : sides.run(peer, set).area();
   state.counters["triangles"] = double(sides.ours.out.triangles());
-  if (std::fabs(a - b) > 1e-6 * b) {
-    char text[160];
-    std::snprintf(text, sizeof text, "outputs differ: area %.9g against %.9g", a, b);
+  const double c = own_area ? set.shoelace : b;
+  if (std::fabs(a - b) > 1e-6 * b || std::fabs(a - c) > 1e-6 * c) {
+    char text[200];
+    std::snprintf(text, sizeof text, "outputs differ: area %.9g against %.9g (rings %.9g)", a, b,
+                  c);
     state.SkipWithError(text);
     return;
   }
@@ -284,7 +331,7 @@ void measure(benchmark::State& state, const Polygons& const_set, Peer peer)
 
 void BM_tessellate_countries(benchmark::State& state)
 {
-  measure(state, countries(), Peer(state.range(0)));
+  measure(state, countries(), Peer(state.range(0)), false);
 }
 BENCHMARK(BM_tessellate_countries)
     ->ArgName("peer")
@@ -293,16 +340,30 @@ BENCHMARK(BM_tessellate_countries)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
-// Rough rings: n, roughness, peer (0 none, 1 GLU, 2 earcut). The peers
-// stop at 100k points, where they already take seconds a ring.
+// Rough rings: n, roughness, peer (0 none, 1 GLU, 2 earcut, 3 ear
+// clipping alone). GLU and earcut stop at 100k points, where they already
+// take seconds a ring.
 void BM_tessellate_rough(benchmark::State& state)
 {
   measure(state, rough(int(state.range(0)), int(state.range(1))), Peer(state.range(2)));
 }
 BENCHMARK(BM_tessellate_rough)
     ->ArgNames({"n", "rough", "peer"})
-    ->ArgsProduct({{1000, 10000, 100000}, {90, 20}, {int(Peer::earcut), int(Peer::glu)}})
-    ->ArgsProduct({{1000000}, {90, 20}, {int(Peer::none)}})
+    ->ArgsProduct({{1000, 10000, 30000, 100000}, {90, 20}, {int(Peer::earcut), int(Peer::glu)}})
+    ->ArgsProduct({{10000, 30000, 100000, 300000, 1000000}, {90, 20}, {int(Peer::ears)}})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+// Rough coasts with lakes: n points in all, peer (0 none, 1 GLU, 2
+// earcut, 3 ear clipping alone), GLU and earcut to 100k points.
+void BM_tessellate_holed(benchmark::State& state)
+{
+  measure(state, holed(int(state.range(0))), Peer(state.range(1)));
+}
+BENCHMARK(BM_tessellate_holed)
+    ->ArgNames({"n", "peer"})
+    ->ArgsProduct({{10000, 30000, 100000}, {int(Peer::earcut), int(Peer::glu)}})
+    ->ArgsProduct({{10000, 30000, 100000, 300000, 1000000}, {int(Peer::ears)}})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 

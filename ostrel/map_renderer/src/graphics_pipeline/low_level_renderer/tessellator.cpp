@@ -222,9 +222,12 @@ int Tessellator::end_polygon()
     return error_;
   in_polygon_ = false;
   in_contour_ = false;
+  last_swept_ = false;
   last_ear_clipped_ = clip_ears_();
-  if (!last_ear_clipped_)
+  if (!last_ear_clipped_) {
+    last_swept_ = false;
     run_glu_();
+  }
   if (callback_exception_) {
     std::exception_ptr failure = callback_exception_;
     callback_exception_ = nullptr;
@@ -732,18 +735,34 @@ bool Tessellator::clip_ears_()
     return false;
   if (!group_rings_())
     return false;
-  triangles_.clear();
   // The triangles must cover exactly the rings' area; short of that (a
   // ring crossing itself or a hole sticking out) GLU cuts the polygon.
-  double covered = 0.0;
-  for (std::size_t g = 0; g < group_count_; ++g)
-    if (!ear_clipper_.triangulate(xy_.data(), groups_[g].outer, groups_[g].holes, triangles_,
-                                  covered, groups_[g].cover))
-      return false;
+  // Rings the sweep took are cut again by ear clipping first, which mends
+  // rings that touch themselves where the sweep does not.
   const double* box = points_box_;
   const double rounding = 1e-9 * ring_area_abs_ +
                           4e-16 * static_cast<double>(n) * (box[2] - box[0]) * (box[3] - box[1]);
-  if (std::fabs(covered - ring_area_) > rounding)
+  auto cut = [&](bool sweep) {
+    triangles_.clear();
+    last_swept_ = false;
+    double covered = 0.0;
+    for (std::size_t g = 0; g < group_count_; ++g) {
+      const Ring_group& group = groups_[g];
+      std::size_t points = group.outer.count;
+      for (const Ear_clipper::Ring& hole : group.holes)
+        points += hole.count;
+      if (sweep && points >= sweep_from_ &&
+          sweep_.triangulate(xy_.data(), group.outer, group.holes, triangles_, covered)) {
+        last_swept_ = true;
+        continue;
+      }
+      if (!ear_clipper_.triangulate(xy_.data(), group.outer, group.holes, triangles_, covered,
+                                    group.cover))
+        return false;
+    }
+    return std::fabs(covered - ring_area_) <= rounding;
+  };
+  if (!cut(true) && (!last_swept_ || !cut(false)))
     return false;
 
   primitive_ = GL_TRIANGLES;

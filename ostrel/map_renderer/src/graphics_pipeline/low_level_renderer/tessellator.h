@@ -1,7 +1,8 @@
 // The polygon tessellator: ear clipping of our own for the polygons maps
-// draw, GLU's sweep for the rest. Both work on single-precision points
-// relative to the centre of the polygon's envelope (GLU works in single
-// precision), moved back when the triangle corners are reported.
+// draw (and a sweep of our own for their large rings), GLU's sweep for
+// the rest. All work on single-precision points relative to the centre of
+// the polygon's envelope (GLU works in single precision), moved back when
+// the triangle corners are reported.
 //
 // The points are gathered until end_polygon, which picks the way: ear
 // clipping when the owner enabled it up to a number of points, the
@@ -22,6 +23,7 @@
 #pragma once
 
 #include "graphics_pipeline/low_level_renderer/ear_clipper.h"
+#include "graphics_pipeline/low_level_renderer/monotone_sweep.h"
 
 #include "geometry/envelope_3d.h"
 #include "geometry/point_2d.h"
@@ -80,6 +82,18 @@ public:
   static constexpr std::size_t default_ear_clipping_limit = 2000000;
   // Whether the last end_polygon ear clipped its polygon (else GLU cut it).
   bool last_polygon_ear_clipped() const { return last_ear_clipped_; }
+  // Of the polygons ear clipping takes, an outer ring with its holes of at
+  // least this many points goes to the sweep (Monotone_sweep) instead,
+  // which grows as n log n where ear clipping's slivers beside reflex
+  // corners grow faster; on input the sweep gives up on, ear clipping
+  // takes the ring after all. The default is where the two cost about the
+  // same on rough rings (spiky ones gain from the sweep from about 1,000
+  // points on).
+  void set_sweep_from(std::size_t points) { sweep_from_ = points; }
+  std::size_t sweep_from() const { return sweep_from_; }
+  static constexpr std::size_t default_sweep_from = 2000;
+  // Whether the sweep cut any ring of the last polygon ear clipping took.
+  bool last_polygon_swept() const { return last_swept_; }
 
   // One polygon of every path with three points or more; the first error
   // ends the walk through the paths. 0 when every triangle was delivered.
@@ -194,6 +208,8 @@ private:
   int triangle_count_ = 0;
   std::size_t ear_clipping_limit_ = 0;
   bool last_ear_clipped_ = false;
+  std::size_t sweep_from_ = default_sweep_from;
+  bool last_swept_ = false;
   std::vector<std::unique_ptr<float[]>> blocks_;
   // The polygon's points in the order given, and where each contour starts.
   std::vector<float*> polygon_slots_;
@@ -225,6 +241,7 @@ private:
   // The block of corners being handed over.
   std::vector<Polygon_corner> corner_block_;
   Ear_clipper ear_clipper_;
+  Monotone_sweep sweep_;
   // The coordinates of the multipath being tessellated.
   std::vector<Geometry::Point_3D> points_;
   std::vector<Geometry::Point_2D> plain_points_; // when it has no heights

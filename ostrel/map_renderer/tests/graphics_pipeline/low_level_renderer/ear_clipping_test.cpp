@@ -162,14 +162,20 @@ struct Outcome {
 };
 
 // Both tessellations of one polygon, compared at per_side x per_side points.
-Outcome compare_with_glu(const std::vector<Ring>& rings, int per_side)
+Outcome compare_with_glu(const std::vector<Ring>& rings, int per_side,
+                         std::size_t sweep_from = Tessellator::default_sweep_from,
+                         bool* swept = nullptr)
 {
   Triangle_sink ears(true), glu(false);
+  ears.set_sweep_from(sweep_from);
   const Geometry::Polygon polygon = polygon_of(rings);
   Outcome out;
   EXPECT_EQ(0, ears.tesselate(polygon));
   EXPECT_EQ(0, glu.tesselate(polygon));
   EXPECT_FALSE(glu.last_polygon_ear_clipped());
+  EXPECT_FALSE(glu.last_polygon_swept());
+  if (swept)
+    *swept = ears.last_polygon_swept();
   out.ear_clipped = ears.last_polygon_ear_clipped();
   out.ear_area = area(ears.triangles);
   out.glu_area = area(glu.triangles);
@@ -205,6 +211,25 @@ TEST(Ear_clipping, every_country_is_ear_clipped_with_its_area_and_glus_coverage)
   EXPECT_GT(vertices, 10000u);
 }
 
+TEST(Ear_clipping, every_country_through_the_sweep_has_its_area_and_glus_coverage)
+{
+  // Real coasts, islands and lakes, every ring offered to the sweep.
+  const auto countries = map_renderer_test::read_countries(GAVLIN_WORLD_COUNTRIES_GPKG);
+  std::size_t swept = 0;
+  for (const auto& country : countries) {
+    bool was_swept = false;
+    const Outcome o = compare_with_glu(country.rings, 24, 3, &was_swept);
+    const double expected = shoelace(country.rings);
+    swept += was_swept;
+    EXPECT_TRUE(o.ear_clipped) << country.name;
+    EXPECT_NEAR(expected, o.ear_area, 1e-5 * expected) << country.name;
+    EXPECT_NEAR(o.glu_area, o.ear_area, 1e-5 * expected) << country.name;
+    EXPECT_EQ(0, o.coverage_differences) << country.name;
+    EXPECT_EQ(0, o.overlaps) << country.name;
+  }
+  EXPECT_EQ(countries.size(), swept);
+}
+
 TEST(Ear_clipping, random_rough_rings_with_holes_match_glu)
 {
   std::mt19937 rng(190);
@@ -234,17 +259,21 @@ TEST(Ear_clipping, random_rough_rings_with_holes_match_glu)
   }
 }
 
-TEST(Ear_clipping, degenerate_rings_are_covered_as_glu_covers_them)
+namespace {
+
+// Degenerate rings, and whether ear clipping takes them (else GLU).
+struct Degenerate_case {
+  const char* what;
+  std::vector<Ring> rings;
+  bool ear_clipped;
+};
+
+std::vector<Degenerate_case> degenerate_cases()
 {
-  struct Case {
-    const char* what;
-    std::vector<Ring> rings;
-    bool ear_clipped;
-  };
   const Ring square = {{0, 0}, {10, 0}, {10, 10}, {0, 10}};
   const Ring long_square = dense(square, 20);
   auto long_ring = [](const Ring& ring) { return dense(ring, 20); };
-  const Case cases[] = {
+  return {
       {"collinear runs and repeated points",
        {{{0, 0}, {2, 0}, {4, 0}, {4, 0}, {10, 0}, {10, 5}, {10, 10}, {5, 10}, {0, 10}, {0, 5}}},
        true},
@@ -316,8 +345,28 @@ TEST(Ear_clipping, degenerate_rings_are_covered_as_glu_covers_them)
         long_ring({{5, 5}, {10, 10}, {0, 10}})},
        true},
   };
-  for (const Case& c : cases) {
+}
+
+} // namespace
+
+TEST(Ear_clipping, degenerate_rings_are_covered_as_glu_covers_them)
+{
+  const std::vector<Degenerate_case> cases = degenerate_cases();
+  for (const Degenerate_case& c : cases) {
     const Outcome o = compare_with_glu(c.rings, 64);
+    EXPECT_EQ(c.ear_clipped, o.ear_clipped) << c.what;
+    EXPECT_EQ(0, o.coverage_differences) << c.what;
+    EXPECT_EQ(0, o.overlaps) << c.what;
+    EXPECT_NEAR(o.glu_area, o.ear_area, 1e-9) << c.what;
+  }
+}
+
+TEST(Ear_clipping, degenerate_rings_through_the_sweep_are_covered_as_glu_covers_them)
+{
+  // Every ring offered to the sweep: where it gives up or misses the
+  // area, ear clipping takes the polygon, so the outcome is the same.
+  for (const Degenerate_case& c : degenerate_cases()) {
+    const Outcome o = compare_with_glu(c.rings, 64, 3);
     EXPECT_EQ(c.ear_clipped, o.ear_clipped) << c.what;
     EXPECT_EQ(0, o.coverage_differences) << c.what;
     EXPECT_EQ(0, o.overlaps) << c.what;
@@ -369,6 +418,67 @@ TEST(Ear_clipping, large_rings_through_the_corner_index_match_glu)
     const Outcome o = compare_with_glu(c.rings, 40);
     const double expected = shoelace(c.rings);
     EXPECT_TRUE(o.ear_clipped) << c.what;
+    EXPECT_NEAR(expected, o.ear_area, 1e-6 * expected) << c.what;
+    EXPECT_EQ(0, o.coverage_differences) << c.what;
+    EXPECT_EQ(0, o.overlaps) << c.what;
+  }
+}
+
+TEST(Ear_clipping, large_rings_are_swept_and_ear_clipped_where_the_sweep_gives_up)
+{
+  // The sweep takes rings from a size on; where it gives up (a spike
+  // doubling back along its line), or its triangles miss the area (rings
+  // touching themselves), ear clipping cuts the whole polygon instead.
+  std::mt19937 rng(3190);
+  Ring spiky = rough_ring(rng, 20000, 0, 0, 100, 0.9);
+  Ring doubled = spiky;
+  const auto tip = doubled[100];
+  doubled.insert(doubled.begin() + 101, {{1.5 * tip[0], 1.5 * tip[1]}, tip});
+  std::vector<Ring> holed{rough_ring(rng, 4000, 0, 0, 100, 0.2)};
+  for (int h = 0; h < 24; ++h) {
+    const double a = 2 * M_PI * h / 24;
+    Ring hole = rough_ring(rng, 30, 50 * std::cos(a), 50 * std::sin(a), 6, 0.5);
+    std::reverse(hole.begin(), hole.end());
+    holed.push_back(hole);
+  }
+  const Ring through_twice = {{6, 0},   {6, 2},  {1, 1},  {2, 6},  {0, 4},   {-1, 2},
+                              {-1, 1},  {-7, 3}, {1, -1}, {-4, 0}, {-2, -1}, {-6, -6},
+                              {-1, -2}, {0, -6}, {1, -2}, {1, -1}, {6, -2}};
+  Ring zigzag;
+  for (int k = 0; k <= 120; ++k)
+    zigzag.push_back({double(k), k % 2 ? -1.0 : 0.0});
+  zigzag.insert(zigzag.end(), {{120, 30}, {0, 30}});
+  // Two islands, one large enough for the sweep, the other not.
+  const std::vector<Ring> islands{rough_ring(rng, 3000, 0, 0, 100, 0.5),
+                                  rough_ring(rng, 300, 300, 0, 100, 0.5)};
+  struct Case {
+    const char* what;
+    std::vector<Ring> rings;
+    std::size_t sweep_from;
+    bool swept;
+  };
+  const Case cases[] = {
+      {"a spiky ring", {spiky}, Tessellator::default_sweep_from, true},
+      {"a spiky ring below the sweep's size", {spiky}, 30000, false},
+      {"a spike doubling back", {doubled}, Tessellator::default_sweep_from, false},
+      {"a rough ring with 24 holes", holed, Tessellator::default_sweep_from, true},
+      {"islands on either side of the sweep's size", islands, Tessellator::default_sweep_from,
+       true},
+      {"a ring touching itself, swept from 3 points",
+       {{{0, 0}, {10, 0}, {10, 10}, {5, 10}, {7, 5}, {5, 10}, {3, 5}, {5, 10}, {0, 10}}},
+       3,
+       false},
+      // The sweep cuts it, but its triangles cover more than the ring
+      // where it passes through (1, -1) twice.
+      {"a ring through one point twice, swept from 3 points", {through_twice}, 3, false},
+      {"a zigzag edge, swept from 3 points", {zigzag}, 3, true},
+  };
+  for (const Case& c : cases) {
+    bool swept = false;
+    const Outcome o = compare_with_glu(c.rings, 40, c.sweep_from, &swept);
+    const double expected = shoelace(c.rings);
+    EXPECT_TRUE(o.ear_clipped) << c.what;
+    EXPECT_EQ(c.swept, swept) << c.what;
     EXPECT_NEAR(expected, o.ear_area, 1e-6 * expected) << c.what;
     EXPECT_EQ(0, o.coverage_differences) << c.what;
     EXPECT_EQ(0, o.overlaps) << c.what;
