@@ -64,11 +64,16 @@ void Feature_family::detect_and_move_holes()
 
 bool connection_allowed_at_point(const Point_2D& p, const std::vector<Points>& parts)
 {
+  return connection_allowed_at_point(p, parts.data(), parts.data() + parts.size());
+}
+
+bool connection_allowed_at_point(const Point_2D& p, const Points* first, const Points* last)
+{
   int count = 0;
-  for (const Points& part : parts) {
-    if (part.empty())
+  for (const Points* part = first; part != last; ++part) {
+    if (part->empty())
       continue;
-    if (part.front() == p || part.back() == p)
+    if (part->front() == p || part->back() == p)
       if (++count > 2)
         return false;
   }
@@ -123,8 +128,10 @@ void Feature_family::connect_geometries(const Label_class_& cls)
     // Parts without points take part in no join.
     if (m_pntss[k].empty())
       continue;
-    const bool start_ok = connection_allowed_at_point(m_pntss[k].front(), m_pntss);
-    const bool end_ok = connection_allowed_at_point(m_pntss[k].back(), m_pntss);
+    const Points* first = m_pntss.data();
+    const Points* last = first + m_pntss.size();
+    const bool start_ok = connection_allowed_at_point(m_pntss[k].front(), first, last);
+    const bool end_ok = connection_allowed_at_point(m_pntss[k].back(), first, last);
     if (!start_ok && !end_ok)
       continue;
     for (std::size_t j = k + 1; j < m_pntss.size();) {
@@ -146,7 +153,7 @@ void Feature_family::simplify_coords(double scale_per_resolution)
   if (m_feature_type == type_point || m_feature_type == type_polygon)
     return;
   if (m_original_pntss.empty())
-    m_original_pntss = m_pntss;
+    m_original_pntss.assign(m_pntss.begin(), m_pntss.end());
   const Label_family* chosen = nullptr;
   double best = std::numeric_limits<double>::max();
   for (const Label_family_entry& entry : m_label_families) {

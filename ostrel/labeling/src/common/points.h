@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <functional>
 #include <iosfwd>
+#include <utility>
 #include <vector>
 
 namespace Wexo_ostrel {
@@ -52,6 +53,16 @@ public:
   }
 
   // Entry i is the length of the line up to point i.
+  // Exchanges everything, caches included, without moving the points.
+  friend void swap(Points& a, Points& b) noexcept
+  {
+    a.coords.swap(b.coords);
+    std::swap(a.cache_flags, b.cache_flags);
+    a.cum_lengths.swap(b.cum_lengths);
+    std::swap(a.longest_segment, b.longest_segment);
+    std::swap(a.centroid, b.centroid);
+  }
+
   const std::vector<double>& get_cum_lengths() const;
   // Total length; 0 for fewer than two points.
   double length() const;
