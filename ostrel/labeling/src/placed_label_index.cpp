@@ -121,16 +121,17 @@ inline bool Placed_label_index::cell_(double v, std::int64_t& i) const
   // for a coordinate that is not finite. Rounded down by hand (truncated,
   // one less where that went up), exact for quotients below 2e15: every
   // collision test and every label added asks for four of these, and
-  // std::floor without SSE4.1 is a long sequence.
-  constexpr std::int64_t limit = 1000000000000000;
+  // std::floor without SSE4.1 is a long sequence. The quotient rounds
+  // down into [-1e15, 1e15] exactly when it lies in [-1e15, 1e15 + 1)
+  // (both ends are exact doubles): one test on the quotient bounds it
+  // before the truncation and answers for NaN too.
+  constexpr double lowest = -1e15, beyond = 1e15 + 1.0;
   const double q = v / m_cell_size;
-  if (!(std::fabs(q) < 2e15))
+  if (!(q >= lowest && q < beyond))
     return false;
   auto f = static_cast<std::int64_t>(q);
   if (static_cast<double>(f) > q)
     --f;
-  if (f > limit || f < -limit)
-    return false;
   i = f;
   return true;
 }
