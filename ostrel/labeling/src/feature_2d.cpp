@@ -28,7 +28,7 @@ bool Feature_data_2D_::add_geometry(const std::vector<Point_2D>& points)
 
 bool Feature_data_2D_::add_point(const Point_2D& p)
 {
-  m_pntss.emplace_back(std::vector<Point_2D>{p});
+  m_pntss.emplace_back().coords.push_back(p);
   return true;
 }
 

@@ -58,7 +58,7 @@ void Feature_family::detect_and_move_holes()
     --back;
   }
   for (std::size_t i = front; i < m_pntss.size(); ++i)
-    m_holes.push_back(m_pntss[i].coords);
+    m_holes.emplace_back(m_pntss[i].begin(), m_pntss[i].end());
   m_pntss.erase(m_pntss.begin() + static_cast<std::ptrdiff_t>(front), m_pntss.end());
 }
 
@@ -96,21 +96,18 @@ std::vector<Point_2D> reversed_without_last(const Points& part)
 // Joins j onto k by the first rule that applies.
 bool join(Points& k, const Points& j, bool start_ok, bool end_ok)
 {
-  std::vector<Point_2D>& kc = k.coords;
-  const std::vector<Point_2D>& jc = j.coords;
+  Coords& kc = k.coords;
+  const Coords& jc = j.coords;
   if (k.front() == j.front() && start_ok) {
-    std::vector<Point_2D> joined = reversed_without_first(j);
-    joined.insert(joined.end(), kc.begin(), kc.end());
-    kc.swap(joined);
+    const std::vector<Point_2D> head = reversed_without_first(j);
+    kc.insert(kc.begin(), head.begin(), head.end());
   } else if (k.back() == j.back() && end_ok) {
     const std::vector<Point_2D> tail = reversed_without_last(j);
     kc.insert(kc.end(), tail.begin(), tail.end());
   } else if (k.back() == j.front() && end_ok) {
     kc.insert(kc.end(), jc.begin() + 1, jc.end());
   } else if (k.front() == j.back() && start_ok) {
-    std::vector<Point_2D> joined(jc.begin(), jc.end() - 1);
-    joined.insert(joined.end(), kc.begin(), kc.end());
-    kc.swap(joined);
+    kc.insert(kc.begin(), jc.begin(), jc.end() - 1);
   } else {
     return false;
   }
