@@ -80,14 +80,15 @@ struct By_point {
 constexpr By_point by_point{};
 
 // Sorts refs by_point. Every reload sorts all point features again, so a
-// group of some size is sorted by the bits of x in linear time: a stable
+// large group is sorted by the bits of x in linear time (below some four
+// thousand points the comparison sort runs fewer instructions): a stable
 // radix sort of x's order-preserving integer image (a zero of either sign
 // is one key), then each run of one x by y. Equal points then keep their
 // listed order, which by_point leaves open. A coordinate that is not a
 // number has no place in that order; such a group is sorted as before.
 void sort_by_point(std::vector<Point_ref>& refs)
 {
-  constexpr std::size_t radix_from = 256;
+  constexpr std::size_t radix_from = 4096;
   const std::size_t n = refs.size();
   if (n < radix_from) {
     std::sort(refs.begin(), refs.end(), by_point);

@@ -594,7 +594,8 @@ TEST(Label_engine_pass, point_features_sort_by_x_across_signs_zeros_and_ties)
                        1e-310, 2.5,    999.0,  3.0,       1e300, -3.0000000000000004};
   std::mt19937 random(3);
   std::uniform_real_distribution<double> c(-1000.0, 1000.0);
-  for (int i = 0; i < 600; ++i)
+  // Enough points for a group the size of a large view.
+  for (int i = 0; i < 4500; ++i)
     t.point(xs[static_cast<std::size_t>(i) % std::size(xs)], c(random), id, "P" + std::to_string(i));
   t.view(-1000, -1000, 1000, 1000);
   std::size_t seen = 0;
@@ -608,7 +609,7 @@ TEST(Label_engine_pass, point_features_sort_by_x_across_signs_zeros_and_ties)
           << "at " << i << ": (" << p.x << ", " << p.y << ") before (" << q.x << ", " << q.y << ")";
     }
   }
-  EXPECT_EQ(seen, 600u);
+  EXPECT_EQ(seen, 4500u);
 }
 
 TEST(Label_engine_pass, minimum_scales_from_the_grid_match_the_plain_walk)
