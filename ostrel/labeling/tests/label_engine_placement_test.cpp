@@ -590,13 +590,14 @@ TEST(Label_engine_pass, point_features_sort_by_x_across_signs_zeros_and_ties)
   Direct t;
   auto cls = decon_class(L::Label_class::deconfliction_alternative_positions);
   const int id = t.add_class(cls);
-  const double xs[] = {-1e300, -750.5, -3.0,   -4.9e-324, -0.0,  0.0,
-                       1e-310, 2.5,    999.0,  3.0,       1e300, -3.0000000000000004};
+  const double xs[] = {-1e300, -750.5, -3.0,  -4.9e-324, -0.0,  0.0,
+                       1e-310, 2.5,    999.0, 3.0,       1e300, -3.0000000000000004};
   std::mt19937 random(3);
   std::uniform_real_distribution<double> c(-1000.0, 1000.0);
   // Enough points for a group the size of a large view.
   for (int i = 0; i < 4500; ++i)
-    t.point(xs[static_cast<std::size_t>(i) % std::size(xs)], c(random), id, "P" + std::to_string(i));
+    t.point(xs[static_cast<std::size_t>(i) % std::size(xs)], c(random), id,
+            "P" + std::to_string(i));
   t.view(-1000, -1000, 1000, 1000);
   std::size_t seen = 0;
   for (const auto& group : t.engine.m_point_features) {
