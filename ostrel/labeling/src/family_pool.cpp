@@ -55,14 +55,21 @@ void* Family_block_pool::cut_(std::size_t size)
 void* Family_block_pool::do_allocate(std::size_t bytes, std::size_t alignment)
 {
   const std::size_t k = bytes == 0 ? 0 : (bytes - 1) / granule;
-  if (k >= size_classes || alignment > granule)
-    return ::operator new(bytes, std::align_val_t(alignment));
+  if (k >= size_classes || alignment > granule) {
+    void* p = ::operator new(bytes, std::align_val_t(alignment));
+    hold_();
+    return p;
+  }
+  void* p;
   if (Free_block* block = m_free[k]) {
     FAMILY_POOL_UNPOISON(block, (k + 1) * granule);
     m_free[k] = block->next;
-    return block;
+    p = block;
+  } else {
+    p = cut_((k + 1) * granule);
   }
-  return cut_((k + 1) * granule);
+  hold_();
+  return p;
 }
 
 void Family_block_pool::do_deallocate(void* p, std::size_t bytes, std::size_t alignment)
@@ -70,12 +77,14 @@ void Family_block_pool::do_deallocate(void* p, std::size_t bytes, std::size_t al
   const std::size_t k = bytes == 0 ? 0 : (bytes - 1) / granule;
   if (k >= size_classes || alignment > granule) {
     ::operator delete(p, std::align_val_t(alignment));
-    return;
+  } else {
+    auto* block = static_cast<Free_block*>(p);
+    block->next = m_free[k];
+    m_free[k] = block;
+    FAMILY_POOL_POISON(block, (k + 1) * granule);
   }
-  auto* block = static_cast<Free_block*>(p);
-  block->next = m_free[k];
-  m_free[k] = block;
-  FAMILY_POOL_POISON(block, (k + 1) * granule);
+  // The last block of a pool whose handles went deletes it.
+  release_();
 }
 
 } // namespace Labeling

@@ -8,15 +8,19 @@
 //
 // Memory kept: the chunks, as many as the most blocks alive at once
 // needed (the families of the largest view loaded), until the pool goes.
-// A family allocated through Family_allocator holds a share of its pool,
-// so a family still referred to after its engine went (a shared pointer
-// someone kept) frees its block into a pool that is still there. The pool
-// is not synchronised: it serves the labelling thread of its engine, the
-// only thread that makes, drops or refers to the engine's families.
+// The pool lives while a Family_pool handle or one of its blocks does, so a
+// family still referred to after its engine went (a shared pointer someone
+// kept) frees its block into a pool that is still there. It counts them
+// itself: a family's allocator is a plain pointer, and making or dropping
+// a family touches no shared count for its pool. The pool is not
+// synchronised, its count included: it serves the labelling thread of its
+// engine, the only thread that makes, drops or refers to the engine's
+// families.
 #pragma once
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <memory_resource>
 #include <utility>
@@ -25,14 +29,27 @@
 namespace Wexo_ostrel {
 namespace Labeling {
 
+class Family_pool;
+Family_pool make_family_pool();
+
 class Family_block_pool final : public std::pmr::memory_resource {
 public:
-  Family_block_pool() = default;
   Family_block_pool(const Family_block_pool&) = delete;
   Family_block_pool& operator=(const Family_block_pool&) = delete;
-  ~Family_block_pool() override;
 
 private:
+  friend class Family_pool;
+  friend Family_pool make_family_pool();
+  Family_block_pool() = default;
+  ~Family_block_pool() override;
+  void hold_() { ++m_holds; }
+  // The last hold deletes the pool.
+  void release_()
+  {
+    if (--m_holds == 0)
+      delete this;
+  }
+
   // Blocks are whole granules; larger or more aligned ones go to the heap.
   static constexpr std::size_t granule = 16;
   static constexpr std::size_t size_classes = 64;
@@ -57,13 +74,48 @@ private:
   std::byte* m_next = nullptr;
   std::byte* m_end = nullptr;
   std::size_t m_chunk_size = 0;
+  // The handles and the blocks handed out.
+  std::uintptr_t m_holds = 0;
 };
 
-using Family_pool = std::shared_ptr<std::pmr::memory_resource>;
+// A share of a pool, or none.
+class Family_pool {
+public:
+  Family_pool() = default;
+  Family_pool(std::nullptr_t) {} // NOLINT(google-explicit-constructor): no pool, as for a pointer
+  Family_pool(const Family_pool& other) : m_pool(other.m_pool)
+  {
+    if (m_pool)
+      m_pool->hold_();
+  }
+  Family_pool(Family_pool&& other) noexcept : m_pool(std::exchange(other.m_pool, nullptr)) {}
+  Family_pool& operator=(Family_pool other) noexcept
+  {
+    std::swap(m_pool, other.m_pool);
+    return *this;
+  }
+  ~Family_pool()
+  {
+    if (m_pool)
+      m_pool->release_();
+  }
+
+  std::pmr::memory_resource* get() const { return m_pool; }
+  std::pmr::memory_resource* operator->() const { return m_pool; }
+  explicit operator bool() const { return m_pool != nullptr; }
+
+  friend Family_pool make_family_pool();
+
+private:
+  Family_block_pool* m_pool = nullptr;
+};
 
 inline Family_pool make_family_pool()
 {
-  return std::make_shared<Family_block_pool>();
+  Family_pool pool;
+  pool.m_pool = new Family_block_pool();
+  pool.m_pool->hold_();
+  return pool;
 }
 
 template <typename T>
@@ -71,7 +123,7 @@ class Family_allocator {
 public:
   using value_type = T;
 
-  explicit Family_allocator(Family_pool pool) : m_pool(std::move(pool)) {}
+  explicit Family_allocator(std::pmr::memory_resource* pool) : m_pool(pool) {}
   template <typename U>
   Family_allocator(const Family_allocator<U>& other) : m_pool(other.pool())
   {
@@ -82,7 +134,7 @@ public:
     return static_cast<T*>(m_pool->allocate(n * sizeof(T), alignof(T)));
   }
   void deallocate(T* p, std::size_t n) { m_pool->deallocate(p, n * sizeof(T), alignof(T)); }
-  const Family_pool& pool() const { return m_pool; }
+  std::pmr::memory_resource* pool() const { return m_pool; }
 
   template <typename U>
   friend bool operator==(const Family_allocator& a, const Family_allocator<U>& b)
@@ -96,7 +148,7 @@ public:
   }
 
 private:
-  Family_pool m_pool;
+  std::pmr::memory_resource* m_pool;
 };
 
 // A shared T from the pool, or from the heap when there is none.
@@ -105,7 +157,7 @@ std::shared_ptr<T> make_family(const Family_pool& pool, Args&&... args)
 {
   if (!pool)
     return std::make_shared<T>(std::forward<Args>(args)...);
-  return std::allocate_shared<T>(Family_allocator<T>(pool), std::forward<Args>(args)...);
+  return std::allocate_shared<T>(Family_allocator<T>(pool.get()), std::forward<Args>(args)...);
 }
 
 } // namespace Labeling

@@ -28,7 +28,7 @@ bool Feature_data_2D_::add_geometry(const std::vector<Point_2D>& points)
 
 bool Feature_data_2D_::add_point(const Point_2D& p)
 {
-  m_pntss.emplace_back(std::vector<Point_2D>{p});
+  m_pntss.emplace_back().coords.push_back(p);
   return true;
 }
 
@@ -46,7 +46,35 @@ void Feature_data_2D_::swap_geometry(Feature_data<2>& other)
 
 void Feature_family::swap_geometry(Feature_data_2D_& data)
 {
-  m_pntss.swap(data.m_pntss);
+  // Part by part, in place: the record keeps its list's storage for the
+  // next feature it is filled with, and a part the family holds in place
+  // costs no allocation.
+  std::vector<Points>& incoming = data.m_pntss;
+  const std::size_t held = m_pntss.size(), taken = incoming.size();
+  if (held == taken) {
+    for (std::size_t i = 0; i < held; ++i)
+      swap(m_pntss[i], incoming[i]);
+  } else if (held == 0) {
+    m_pntss.reserve(taken);
+    for (Points& part : incoming)
+      m_pntss.emplace_back(std::move(part));
+    incoming.clear();
+  } else {
+    // Room first, so that nothing has moved when it cannot be had.
+    if (held > taken)
+      incoming.reserve(held);
+    else
+      m_pntss.reserve(taken);
+    const std::size_t common = std::min(held, taken);
+    for (std::size_t i = 0; i < common; ++i)
+      swap(m_pntss[i], incoming[i]);
+    for (std::size_t i = common; i < held; ++i)
+      incoming.push_back(std::move(m_pntss[i]));
+    for (std::size_t i = common; i < taken; ++i)
+      m_pntss.push_back(std::move(incoming[i]));
+    m_pntss.resize(taken);
+    incoming.resize(held);
+  }
   m_original_pntss.clear();
   // The old holes would pile up with every reload and keep the label point
   // away from places that are no longer holes.
@@ -87,11 +115,31 @@ void Feature_family::normalize_geometry(double resolution, double W)
   m_pntss[0].cache_flags = 0;
   if (m_pntss.size() == 1 && m_pntss[0].size() == 1) {
     Point_2D& p = m_pntss[0].coords[0];
-    const double h = p.x + r;
-    const double reduced = reduce_by_wrap(h, W);
-    if (reduced != h)
-      p.x += reduced - h;
-  } else if (W > 0.0) {
+    // Without wrap-around no point moves.
+    if (W > 0.0) {
+      const double h = p.x + r;
+      const double reduced = reduce_by_wrap(h, W);
+      if (reduced != h)
+        p.x += reduced - h;
+    }
+    // The envelope of the one point, inflated by the reach: what the
+    // general merge and inflate below give, without their calls (nearly
+    // every loaded feature is a point).
+    Geometry::Envelope_2D& e = m_envelope;
+    e.xmin = e.xmax = p.x;
+    e.ymin = e.ymax = p.y;
+    if (!e.is_empty()) {
+      const double reach = obstacle_reach(resolution);
+      e.xmin -= reach;
+      e.xmax += reach;
+      e.ymin -= reach;
+      e.ymax += reach;
+      if (e.xmin > e.xmax || e.ymin > e.ymax)
+        e.set_empty();
+    }
+    return;
+  }
+  if (W > 0.0) {
     double m = -std::numeric_limits<double>::infinity();
     for (const Points& part : m_pntss)
       for (const Point_2D& p : part)
@@ -188,8 +236,8 @@ Feature_family::Label_family_entry& Feature_family::get_label_family(const Label
   return m_label_families.back();
 }
 
-std::shared_ptr<Label_family> Feature_family::get_or_create_label_family(Label_class_& cls,
-                                                                         const Family_pool& pool)
+const std::shared_ptr<Label_family>&
+Feature_family::get_or_create_label_family(Label_class_& cls, const Family_pool& pool)
 {
   Label_family_entry& entry = get_label_family(cls);
   if (!entry) {

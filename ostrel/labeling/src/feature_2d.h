@@ -44,7 +44,9 @@ public:
   std::string& get_text() override { return m_text; }
   void set_offset_angle(double angle) override { m_offset_angle = angle; }
   double get_offset_angle() const override { return m_offset_angle; }
-  void clear() override { std::vector<Points>().swap(m_pntss); }
+  // The list keeps its storage: the engine fills one record feature after
+  // feature, and its parts move on into the families.
+  void clear() override { m_pntss.clear(); }
   // Exchanges the parts; the other record must be a Feature_data_2D_
   // (std::bad_cast otherwise, nothing changed).
   virtual void swap_geometry(Feature_data<2>& other);
@@ -63,6 +65,9 @@ public:
   // Nearly every feature has one class labelling it: its entry is kept in
   // place.
   using Label_family_entries = boost::container::small_vector<Label_family_entry, 1>;
+  // Nearly every feature is a point or a single line or ring: its part is
+  // kept in place, so that loading it allocates only its points.
+  using Parts = boost::container::small_vector<Points, 1>;
 
   Feature_family() = default;
   Feature_family(const Feature_family&) = delete;
@@ -87,8 +92,9 @@ public:
   {
     return std::max(buffered_radius(resolution), symbol_radius(resolution));
   }
-  // Takes the record's parts (the record gets the old ones); the simplified
-  // copy, the normalisation and the holes of the old geometry are dropped.
+  // Takes the record's parts (the record gets the old ones, and keeps its
+  // list's storage when there were none); the simplified copy, the
+  // normalisation and the holes of the old geometry are dropped.
   void swap_geometry(Feature_data_2D_& data);
   void setup_feature_type(const Label_class_& cls);
   // The first point of a part; (0, 0) for a part that does not exist or
@@ -123,9 +129,10 @@ public:
   std::shared_ptr<Label_family> get_label_family(const Label_class_& cls) const;
   // Appends an empty entry when the class has none, for the caller to fill.
   Label_family_entry& get_label_family(const Label_class_& cls);
-  // A new family comes from the pool when one is given.
-  std::shared_ptr<Label_family> get_or_create_label_family(Label_class_& cls,
-                                                           const Family_pool& pool = nullptr);
+  // A new family comes from the pool when one is given. The entry is held
+  // in the feature's list until a family is added or removed.
+  const std::shared_ptr<Label_family>&
+  get_or_create_label_family(Label_class_& cls, const Family_pool& pool = nullptr);
   // Calls on_family with the class's label family, then on_label with each
   // of its labels' graphic ids, and drops the family. False when the class
   // has no family here.
@@ -134,7 +141,7 @@ public:
 
   Feature_id m_id;
   std::vector<Points> m_original_pntss;
-  std::vector<Points> m_pntss;
+  Parts m_pntss;
   std::vector<std::vector<Geometry::Point_2D>> m_holes;
   double m_width_pixel = 0.0;
   Label_family_entries m_label_families;
@@ -147,6 +154,8 @@ public:
 
 // At most two parts start or end at p.
 bool connection_allowed_at_point(const Geometry::Point_2D& p, const std::vector<Points>& parts);
+bool connection_allowed_at_point(const Geometry::Point_2D& p, const Points* first,
+                                 const Points* last);
 
 } // namespace Labeling
 } // namespace Wexo_ostrel

@@ -58,17 +58,22 @@ void Feature_family::detect_and_move_holes()
     --back;
   }
   for (std::size_t i = front; i < m_pntss.size(); ++i)
-    m_holes.push_back(m_pntss[i].coords);
+    m_holes.emplace_back(m_pntss[i].begin(), m_pntss[i].end());
   m_pntss.erase(m_pntss.begin() + static_cast<std::ptrdiff_t>(front), m_pntss.end());
 }
 
 bool connection_allowed_at_point(const Point_2D& p, const std::vector<Points>& parts)
 {
+  return connection_allowed_at_point(p, parts.data(), parts.data() + parts.size());
+}
+
+bool connection_allowed_at_point(const Point_2D& p, const Points* first, const Points* last)
+{
   int count = 0;
-  for (const Points& part : parts) {
-    if (part.empty())
+  for (const Points* part = first; part != last; ++part) {
+    if (part->empty())
       continue;
-    if (part.front() == p || part.back() == p)
+    if (part->front() == p || part->back() == p)
       if (++count > 2)
         return false;
   }
@@ -91,21 +96,18 @@ std::vector<Point_2D> reversed_without_last(const Points& part)
 // Joins j onto k by the first rule that applies.
 bool join(Points& k, const Points& j, bool start_ok, bool end_ok)
 {
-  std::vector<Point_2D>& kc = k.coords;
-  const std::vector<Point_2D>& jc = j.coords;
+  Coords& kc = k.coords;
+  const Coords& jc = j.coords;
   if (k.front() == j.front() && start_ok) {
-    std::vector<Point_2D> joined = reversed_without_first(j);
-    joined.insert(joined.end(), kc.begin(), kc.end());
-    kc.swap(joined);
+    const std::vector<Point_2D> head = reversed_without_first(j);
+    kc.insert(kc.begin(), head.begin(), head.end());
   } else if (k.back() == j.back() && end_ok) {
     const std::vector<Point_2D> tail = reversed_without_last(j);
     kc.insert(kc.end(), tail.begin(), tail.end());
   } else if (k.back() == j.front() && end_ok) {
     kc.insert(kc.end(), jc.begin() + 1, jc.end());
   } else if (k.front() == j.back() && start_ok) {
-    std::vector<Point_2D> joined(jc.begin(), jc.end() - 1);
-    joined.insert(joined.end(), kc.begin(), kc.end());
-    kc.swap(joined);
+    kc.insert(kc.begin(), jc.begin(), jc.end() - 1);
   } else {
     return false;
   }
@@ -123,8 +125,10 @@ void Feature_family::connect_geometries(const Label_class_& cls)
     // Parts without points take part in no join.
     if (m_pntss[k].empty())
       continue;
-    const bool start_ok = connection_allowed_at_point(m_pntss[k].front(), m_pntss);
-    const bool end_ok = connection_allowed_at_point(m_pntss[k].back(), m_pntss);
+    const Points* first = m_pntss.data();
+    const Points* last = first + m_pntss.size();
+    const bool start_ok = connection_allowed_at_point(m_pntss[k].front(), first, last);
+    const bool end_ok = connection_allowed_at_point(m_pntss[k].back(), first, last);
     if (!start_ok && !end_ok)
       continue;
     for (std::size_t j = k + 1; j < m_pntss.size();) {
@@ -146,7 +150,7 @@ void Feature_family::simplify_coords(double scale_per_resolution)
   if (m_feature_type == type_point || m_feature_type == type_polygon)
     return;
   if (m_original_pntss.empty())
-    m_original_pntss = m_pntss;
+    m_original_pntss.assign(m_pntss.begin(), m_pntss.end());
   const Label_family* chosen = nullptr;
   double best = std::numeric_limits<double>::max();
   for (const Label_family_entry& entry : m_label_families) {

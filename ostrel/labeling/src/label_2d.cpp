@@ -70,7 +70,7 @@ const Points* Label_2D::get_geometry() const
   if (labels.empty() || this < labels.data() || this >= labels.data() + labels.size())
     return nullptr;
   const std::size_t index = static_cast<std::size_t>(this - labels.data());
-  const std::vector<Points>& parts = m_label_family->m_feature_family.m_pntss;
+  const Feature_family::Parts& parts = m_label_family->m_feature_family.m_pntss;
   return index < parts.size() ? &parts[index] : nullptr;
 }
 

@@ -461,18 +461,23 @@ bool Label_engine_2D_::add_feature(Feature_data<2>& data, Label_class_& cls)
   // its text can change, or they would keep references under the old key.
   m_connection.remove_feature_family(*family);
   if (!data.get_text().empty()) {
-    std::shared_ptr<Label_family> label_family =
-        family->get_or_create_label_family(cls, m_family_pool);
-    std::string text = data.get_text();
-    if (cls.get_stacking() == Label_class::stacking_on)
-      stack_string_if_needed(text, cls.get_stack_after_num_chars());
-    if (text != label_family->get_text()) {
-      label_family->set_text(text);
-      const Geometry::Envelope_2D box = cls.measure_text(text);
-      label_family->m_width = box.xmax - box.xmin;
-      label_family->m_height = box.ymax - box.ymin;
-      label_family->m_origin = Geometry::Point_2D(-box.xmin, -box.ymin);
-      label_family->set_offset_angle(data.get_offset_angle());
+    Label_family& label_family = *family->get_or_create_label_family(cls, m_family_pool);
+    // Only a stacked text differs from the record's: the others are
+    // compared and taken as they are.
+    std::string stacked;
+    const std::string* text = &data.get_text();
+    if (cls.get_stacking() == Label_class::stacking_on) {
+      stacked = *text;
+      stack_string_if_needed(stacked, cls.get_stack_after_num_chars());
+      text = &stacked;
+    }
+    if (*text != label_family.get_text()) {
+      label_family.set_text(*text);
+      const Geometry::Envelope_2D box = cls.measure_text(*text);
+      label_family.m_width = box.xmax - box.xmin;
+      label_family.m_height = box.ymax - box.ymin;
+      label_family.m_origin = Geometry::Point_2D(-box.xmin, -box.ymin);
+      label_family.set_offset_angle(data.get_offset_angle());
     }
   }
   const int n = family->num_geometries();

@@ -8,7 +8,10 @@
 #include "layout.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <utility>
 
 namespace Wexo_ostrel {
@@ -76,6 +79,76 @@ struct By_point {
 };
 constexpr By_point by_point{};
 
+// Sorts refs by_point. Every reload sorts all point features again, so a
+// large group is sorted by the bits of x in linear time (below some four
+// thousand points the comparison sort runs fewer instructions): a stable
+// radix sort of x's order-preserving integer image (a zero of either sign
+// is one key), then each run of one x by y. Equal points then keep their
+// listed order, which by_point leaves open. A coordinate that is not a
+// number has no place in that order; such a group is sorted as before.
+void sort_by_point(std::vector<Point_ref>& refs)
+{
+  constexpr std::size_t radix_from = 4096;
+  const std::size_t n = refs.size();
+  if (n < radix_from) {
+    std::sort(refs.begin(), refs.end(), by_point);
+    return;
+  }
+  struct Keyed {
+    std::uint64_t key;
+    std::uint32_t index;
+  };
+  std::vector<Keyed> keyed(n), spare(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    const Geometry::Point_2D& p = refs[i].point();
+    if (std::isnan(p.x) || std::isnan(p.y)) {
+      std::sort(refs.begin(), refs.end(), by_point);
+      return;
+    }
+    const double x = p.x + 0.0;
+    std::uint64_t bits;
+    std::memcpy(&bits, &x, sizeof bits);
+    constexpr std::uint64_t sign = std::uint64_t{1} << 63;
+    keyed[i] = Keyed{(bits & sign) != 0 ? ~bits : bits | sign, static_cast<std::uint32_t>(i)};
+  }
+  // Digits of 11 bits, least significant first; a digit all keys share
+  // needs no pass.
+  constexpr unsigned digit_bits = 11, digits = 6;
+  constexpr std::size_t buckets = std::size_t{1} << digit_bits;
+  std::vector<std::array<std::uint32_t, buckets>> counts(digits);
+  for (auto& c : counts)
+    c.fill(0);
+  for (const Keyed& k : keyed)
+    for (unsigned d = 0; d < digits; ++d)
+      ++counts[d][(k.key >> (d * digit_bits)) & (buckets - 1)];
+  for (unsigned d = 0; d < digits; ++d) {
+    auto& c = counts[d];
+    if (c[(keyed[0].key >> (d * digit_bits)) & (buckets - 1)] == n)
+      continue;
+    std::uint32_t at = 0;
+    for (std::uint32_t& count : c)
+      at += std::exchange(count, at);
+    for (const Keyed& k : keyed)
+      spare[c[(k.key >> (d * digit_bits)) & (buckets - 1)]++] = k;
+    keyed.swap(spare);
+  }
+  std::vector<Point_ref> sorted;
+  sorted.reserve(n);
+  for (const Keyed& k : keyed)
+    sorted.push_back(refs[k.index]);
+  for (std::size_t i = 0; i < n;) {
+    std::size_t j = i + 1;
+    while (j < n && keyed[j].key == keyed[i].key)
+      ++j;
+    if (j - i > 1)
+      std::stable_sort(sorted.begin() + static_cast<std::ptrdiff_t>(i),
+                       sorted.begin() + static_cast<std::ptrdiff_t>(j),
+                       [](const Point_ref& a, const Point_ref& b) { return a.at.y < b.at.y; });
+    i = j;
+  }
+  refs.swap(sorted);
+}
+
 bool same_point_feature(const Point_ref& a, const Point_ref& b)
 {
   return a.family == b.family && a.geometry_id == b.geometry_id && a.at.x == b.at.x &&
@@ -102,7 +175,7 @@ std::vector<Point_ref> sorted_group(const std::vector<Point_ref>& listed,
   // Few kept, or many new: sorting all is as quick.
   if (matched == 0 || (listed.size() - matched) * 8 > listed.size()) {
     sorted = listed;
-    std::sort(sorted.begin(), sorted.end(), by_point);
+    sort_by_point(sorted);
     return sorted;
   }
   std::vector<Point_ref> kept;
@@ -113,7 +186,7 @@ std::vector<Point_ref> sorted_group(const std::vector<Point_ref>& listed,
       kept.back().listed_index = now_at[static_cast<std::size_t>(ref.listed_index)];
     }
   std::vector<Point_ref> added(listed.begin() + static_cast<std::ptrdiff_t>(matched), listed.end());
-  std::sort(added.begin(), added.end(), by_point);
+  sort_by_point(added);
   sorted.reserve(listed.size());
   std::merge(kept.begin(), kept.end(), added.begin(), added.end(), std::back_inserter(sorted),
              by_point);

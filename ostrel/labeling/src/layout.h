@@ -49,7 +49,7 @@ enum Geometry_direction : int { direction_forward = 1, direction_backward = -1 }
 
 // A cursor on a line while curved text is laid out.
 struct Curve_helper {
-  explicit Curve_helper(const std::vector<Geometry::Point_2D>& l) : line(l) {}
+  explicit Curve_helper(const Coords& l) : line(l) {}
 
   void calc_cum_lengths();
   // Outside [0, L] the first or last segment is extrapolated; (0, 0) for
@@ -60,7 +60,7 @@ struct Curve_helper {
   void move_by(double delta) { move_to(distance + delta); }
 
   std::vector<double> cum_lengths;
-  const std::vector<Geometry::Point_2D>& line;
+  const Coords& line;
   double distance = 0.0;
   Geometry::Point_2D position;
   Geometry::Point_2D direction;

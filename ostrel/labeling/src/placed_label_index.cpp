@@ -49,7 +49,7 @@ Placed_label_index::Entry Placed_label_index::make_entry_(Label_2D& label, std::
 {
   const Label_family& family = *label.m_label_family;
   return Entry{&label, order, label.m_footprint.envelope,
-               Geometry::Point_2D(family.m_width, family.m_height).length(),
+               0.5 * Geometry::Point_2D(family.m_width, family.m_height).length(),
                family.get_label_class().get_minscale()};
 }
 
@@ -92,7 +92,7 @@ void Placed_label_index::clear(double cell_size, const Geometry::Envelope_2D& li
   m_held.clear();
   m_held_count = 0;
   m_everywhere.clear();
-  m_max_diagonal = 0.0;
+  m_max_half_diagonal = 0.0;
   m_bounds.set_empty();
   m_bounds_cells_known = true;
 }
@@ -121,16 +121,17 @@ inline bool Placed_label_index::cell_(double v, std::int64_t& i) const
   // for a coordinate that is not finite. Rounded down by hand (truncated,
   // one less where that went up), exact for quotients below 2e15: every
   // collision test and every label added asks for four of these, and
-  // std::floor without SSE4.1 is a long sequence.
-  constexpr std::int64_t limit = 1000000000000000;
+  // std::floor without SSE4.1 is a long sequence. The quotient rounds
+  // down into [-1e15, 1e15] exactly when it lies in [-1e15, 1e15 + 1)
+  // (both ends are exact doubles): one test on the quotient bounds it
+  // before the truncation and answers for NaN too.
+  constexpr double lowest = -1e15, beyond = 1e15 + 1.0;
   const double q = v / m_cell_size;
-  if (!(std::fabs(q) < 2e15))
+  if (!(q >= lowest && q < beyond))
     return false;
   auto f = static_cast<std::int64_t>(q);
   if (static_cast<double>(f) > q)
     --f;
-  if (f > limit || f < -limit)
-    return false;
   i = f;
   return true;
 }
@@ -162,7 +163,7 @@ bool Placed_label_index::enter_(Label_2D& label, Entry& entry, std::int64_t& i0,
   label.m_index_order = entry.order;
   m_held.push_back(&label);
   ++m_held_count;
-  m_max_diagonal = std::max(m_max_diagonal, entry.diagonal);
+  m_max_half_diagonal = std::max(m_max_half_diagonal, entry.half_diagonal);
   const Geometry::Envelope_2D& e = label.m_footprint.envelope;
   const bool ranged = cell_range(e, i0, j0, i1, j1, std::numeric_limits<std::int64_t>::max());
   if (!e.is_empty()) {
@@ -291,8 +292,11 @@ template <typename On_entry>
 inline void Placed_label_index::for_each_in_array_cell_(std::size_t k,
                                                         const On_entry& on_entry) const
 {
-  for (std::uint32_t b = m_bulk_start[k]; b < m_bulk_start[k + 1]; ++b)
-    on_entry(m_bulk[b]);
+  // A pass with no labels settled before it has nothing in bulk: its
+  // searches skip the bulk ranges without reading them.
+  if (!m_bulk.empty())
+    for (std::uint32_t b = m_bulk_start[k]; b < m_bulk_start[k + 1]; ++b)
+      on_entry(m_bulk[b]);
   for (std::uint32_t n = m_grid_head[k]; n != no_node; n = m_nodes[n].next)
     on_entry(m_nodes[n].entry);
 }
@@ -588,12 +592,12 @@ double Placed_label_index::minscale(const Footprint& footprint, const Geometry::
   if (m_held_count == 0)
     return minscale;
   const Geometry::Point_2D c0 = footprint.envelope.get_center();
-  const double d0 = size.length();
+  const double h0 = 0.5 * size.length();
   double result = minscale;
   // Whether the entry's term would lower the result, and then that term.
   auto lowers = [&](const Entry& entry, double& t) {
-    t = visibility_minscale_term(c0, d0, entry.envelope.get_center(), entry.diagonal,
-                                 entry.class_minscale, k);
+    t = visibility_minscale_term_by_halves(c0, h0, entry.envelope.get_center(), entry.half_diagonal,
+                                           entry.class_minscale, k);
     return t > 0.0 && (result == 0.0 || result > t);
   };
   auto take = [&](const Entry& entry) {
@@ -606,7 +610,7 @@ double Placed_label_index::minscale(const Footprint& footprint, const Geometry::
   // d cells away, so its term is at least d cells k / (d0 / 2 + the largest
   // diagonal / 2). A label far from every other one goes on in boxes c0 +-
   // R of doubling R, by the same argument.
-  const double reach = 0.5 * d0 + 0.5 * m_max_diagonal;
+  const double reach = h0 + m_max_half_diagonal;
   std::int64_t ci, cj;
   if (m_cell_size == 0.0 || !std::isfinite(c0.x) || !std::isfinite(c0.y) || reach == 0.0 ||
       !(k > 0.0) || m_bounds.is_empty() || !m_bounds_cells_known || !cell_(c0.x, ci) ||

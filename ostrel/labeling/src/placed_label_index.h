@@ -25,14 +25,14 @@ namespace Labeling {
 // scale is below the result).
 double visibility_minscale_term(const Geometry::Point_2D& c0, double d0, const Label_2D& q,
                                 double k);
-// The same from what it reads of q: its footprint's centre, its text
-// diagonal and its class's minimum scale.
+// The same from what it reads of q: its footprint's centre, half its text
+// diagonal and its class's minimum scale, with h0 half of d0.
 // Inline: the minimum scale search works it out for every entry it meets.
-inline double visibility_minscale_term(const Geometry::Point_2D& c0, double d0,
-                                       const Geometry::Point_2D& centre, double d,
-                                       double q_minscale, double k)
+inline double visibility_minscale_term_by_halves(const Geometry::Point_2D& c0, double h0,
+                                                 const Geometry::Point_2D& centre, double h,
+                                                 double q_minscale, double k)
 {
-  const double reach = 0.5 * d0 + 0.5 * d;
+  const double reach = h0 + h;
   // Two labels without size never touch.
   if (reach == 0.0)
     return 0.0;
@@ -42,6 +42,12 @@ inline double visibility_minscale_term(const Geometry::Point_2D& c0, double d0,
   if (q_minscale != 0.0 && t > q_minscale)
     return 0.0;
   return t;
+}
+inline double visibility_minscale_term(const Geometry::Point_2D& c0, double d0,
+                                       const Geometry::Point_2D& centre, double d,
+                                       double q_minscale, double k)
+{
+  return visibility_minscale_term_by_halves(c0, 0.5 * d0, centre, 0.5 * d, q_minscale, k);
 }
 
 class Placed_label_index {
@@ -75,7 +81,9 @@ private:
     // held label keeps its footprint and family for the pass), so that a
     // search reads one cache line per entry.
     Geometry::Envelope_2D envelope;
-    double diagonal;
+    // Half the text diagonal, the share of the label in a minimum scale's
+    // reach.
+    double half_diagonal;
     double class_minscale;
   };
   static Entry make_entry_(Label_2D& label, std::uint64_t order);
@@ -110,8 +118,8 @@ private:
   void for_each_near_(const Geometry::Envelope_2D& e, const On_entry& on_entry) const;
 
   double m_cell_size = 0.0;
-  // The largest text diagonal (pixels) of the labels added.
-  double m_max_diagonal = 0.0;
+  // Half the largest text diagonal (pixels) of the labels added.
+  double m_max_half_diagonal = 0.0;
   Geometry::Envelope_2D m_bounds;
   // The cells of m_bounds, kept as labels are added; unknown once a label
   // in the bounds has no cells (a coordinate too large).

@@ -1,8 +1,8 @@
 // The engine's pool of family blocks: blocks handed out at once never
 // share bytes, a freed block of a size is handed out again for that size,
-// sizes past the pooled ones and stricter alignments still work, and a
-// family kept after its engine went is still whole (the pool lives as long
-// as any of its families).
+// sizes past the pooled ones and stricter alignments still work, the pool
+// lives while a handle or a block does, and a family kept after its engine
+// went is still whole.
 #include "engine_fakes.h"
 #include "family_pool.h"
 
@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <memory_resource>
 #include <vector>
 
 using namespace engine_fakes;
@@ -79,6 +80,39 @@ TEST(Family_pool, blocks_stay_apart_and_freed_ones_come_back_for_their_size)
   for (const Block& b : blocks)
     if (b.p != nullptr)
       pool->deallocate(b.p, b.bytes, b.alignment);
+}
+
+// The pool goes with the last of its handles and blocks, whichever that is.
+// AddressSanitizer reports a pool deleted too soon as a use after free and
+// one never deleted as a leak.
+TEST(Family_pool, a_pool_lives_while_a_handle_or_a_block_does)
+{
+  for (const bool handle_last : {false, true}) {
+    SCOPED_TRACE(handle_last ? "a handle goes last" : "a block goes last");
+    L::Family_pool pool = L::make_family_pool();
+    ASSERT_TRUE(pool);
+    std::pmr::memory_resource* resource = pool.get();
+    void* small = resource->allocate(48, 8);
+    void* large = resource->allocate(4096, 8); // past the pooled sizes
+    L::Family_pool copy = pool;
+    L::Family_pool kept;
+    kept = std::move(copy);
+    EXPECT_EQ(kept.get(), resource);
+    pool = nullptr;
+    EXPECT_FALSE(pool);
+    if (!handle_last)
+      kept = L::Family_pool();
+    // Freed and taken again while only the blocks may hold the pool.
+    resource->deallocate(small, 48, 8);
+    small = resource->allocate(48, 8);
+    std::memset(small, 1, 48);
+    resource->deallocate(large, 4096, 8);
+    resource->deallocate(small, 48, 8);
+    if (handle_last) {
+      void* again = kept->allocate(16, 8);
+      kept->deallocate(again, 16, 8);
+    }
+  }
 }
 
 TEST(Family_pool, families_kept_after_their_engine_went_are_whole)

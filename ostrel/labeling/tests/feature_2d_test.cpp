@@ -8,8 +8,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
+#include <string>
 #include <typeinfo>
+#include <utility>
 
 using namespace label_fakes;
 using G::Point_2D;
@@ -35,6 +38,78 @@ TEST(Feature_data_2D, parts)
   data.swap_geometry(empty);
   EXPECT_TRUE(data.m_pntss.empty());
   EXPECT_EQ(empty.m_pntss.size(), 3u);
+}
+
+TEST(Feature_family, taking_a_records_parts_hands_it_the_old_ones)
+{
+  // Parts with their length caches filled, so that a cache left with the
+  // wrong points shows.
+  auto parts = [](std::size_t n, double base) {
+    std::vector<L::Points> out;
+    for (std::size_t i = 0; i < n; ++i) {
+      const double x = base + static_cast<double>(i);
+      out.emplace_back(Part{{x, 0}, {x, 1 + x}, {x + 2, 1 + x}});
+      out.back().get_cum_lengths();
+    }
+    return out;
+  };
+  auto expect_parts = [](const auto& got, const std::vector<L::Points>& want) {
+    ASSERT_EQ(got.size(), want.size());
+    for (std::size_t i = 0; i < want.size(); ++i) {
+      EXPECT_EQ(got[i].coords, want[i].coords) << i;
+      EXPECT_EQ(got[i].get_cum_lengths(), L::Points(want[i].coords).get_cum_lengths()) << i;
+    }
+  };
+  const std::pair<std::size_t, std::size_t> counts[] = {{0, 0}, {0, 1}, {0, 3}, {1, 0}, {1, 1},
+                                                        {2, 1}, {1, 3}, {3, 3}, {4, 2}};
+  for (const auto& [held, taken] : counts) {
+    SCOPED_TRACE(std::to_string(held) + " held, " + std::to_string(taken) + " taken");
+    L::Feature_family family;
+    L::Feature_data_2D_ first;
+    first.m_pntss = parts(held, 100.0);
+    family.swap_geometry(first);
+    family.normalize_geometry(1.0, 0.0);
+    L::Feature_data_2D_ record;
+    record.m_pntss = parts(taken, 0.0);
+    family.swap_geometry(record);
+    expect_parts(family.m_pntss, parts(taken, 0.0));
+    expect_parts(record.m_pntss, parts(held, 100.0));
+    EXPECT_EQ(family.m_normalized_resolution, 0.0);
+    // Filled again after a clear, the record hands over the new parts only.
+    record.clear();
+    record.m_pntss = parts(1, 50.0);
+    family.swap_geometry(record);
+    expect_parts(family.m_pntss, parts(1, 50.0));
+    expect_parts(record.m_pntss, parts(taken, 0.0));
+  }
+}
+
+TEST(Feature_family, a_single_point_is_normalized_as_a_part_of_that_point_twice)
+{
+  // One point takes a path of its own; a part holding it twice takes the
+  // general one, which must give the same point and envelope.
+  const double inf = std::numeric_limits<double>::infinity();
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const Point_2D points[] = {{100, 5}, {190, 5}, {-900, -3}, {179, 0},    {inf, 0},
+                             {0, inf}, {nan, 4}, {4, nan},   {-inf, -inf}};
+  auto same = [](double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); };
+  for (const Point_2D& p : points)
+    for (const double W : {0.0, 360.0})
+      for (const double width : {0.0, 10.0}) {
+        SCOPED_TRACE(::testing::Message()
+                     << p.x << ", " << p.y << " W " << W << " width " << width);
+        auto single = feature_family({{p}}, width);
+        auto twice = feature_family({{p, p}}, width);
+        single->normalize_geometry(2.0, W);
+        twice->normalize_geometry(2.0, W);
+        EXPECT_TRUE(same(single->m_pntss[0][0].x, twice->m_pntss[0][0].x));
+        EXPECT_TRUE(same(single->m_pntss[0][0].y, twice->m_pntss[0][0].y));
+        const G::Envelope_2D& a = single->m_envelope;
+        const G::Envelope_2D& b = twice->m_envelope;
+        EXPECT_EQ(a.is_empty(), b.is_empty());
+        EXPECT_TRUE(same(a.xmin, b.xmin) && same(a.xmax, b.xmax));
+        EXPECT_TRUE(same(a.ymin, b.ymin) && same(a.ymax, b.ymax));
+      }
 }
 
 TEST(Feature_family, normalize_into_the_central_world)

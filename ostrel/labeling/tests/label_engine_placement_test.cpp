@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iterator>
 #include <random>
 
 using namespace engine_fakes;
@@ -579,6 +580,37 @@ TEST(Label_engine_pass, point_features_stay_sorted_and_complete_as_features_come
     std::sort(got.begin(), got.end());
     EXPECT_EQ(got, want) << "round " << round;
   }
+}
+
+// Large groups are sorted by the bits of x: negative and positive values,
+// zeros of both signs (one x), values next to zero and far off, and many
+// points on one x must come out in the same order as compared as numbers.
+TEST(Label_engine_pass, point_features_sort_by_x_across_signs_zeros_and_ties)
+{
+  Direct t;
+  auto cls = decon_class(L::Label_class::deconfliction_alternative_positions);
+  const int id = t.add_class(cls);
+  const double xs[] = {-1e300, -750.5, -3.0,  -4.9e-324, -0.0,  0.0,
+                       1e-310, 2.5,    999.0, 3.0,       1e300, -3.0000000000000004};
+  std::mt19937 random(3);
+  std::uniform_real_distribution<double> c(-1000.0, 1000.0);
+  // Enough points for a group the size of a large view.
+  for (int i = 0; i < 4500; ++i)
+    t.point(xs[static_cast<std::size_t>(i) % std::size(xs)], c(random), id,
+            "P" + std::to_string(i));
+  t.view(-1000, -1000, 1000, 1000);
+  std::size_t seen = 0;
+  for (const auto& group : t.engine.m_point_features) {
+    const auto& refs = group.second;
+    seen += refs.size();
+    for (std::size_t i = 1; i < refs.size(); ++i) {
+      const G::Point_2D& p = refs[i - 1].point();
+      const G::Point_2D& q = refs[i].point();
+      EXPECT_TRUE(p.x < q.x || (p.x == q.x && p.y <= q.y))
+          << "at " << i << ": (" << p.x << ", " << p.y << ") before (" << q.x << ", " << q.y << ")";
+    }
+  }
+  EXPECT_EQ(seen, 4500u);
 }
 
 TEST(Label_engine_pass, minimum_scales_from_the_grid_match_the_plain_walk)

@@ -253,6 +253,41 @@ TEST(Points, simplify_keeps_rings_with_area)
   EXPECT_EQ(L::simplify(part, 100.0).size(), 5u);
 }
 
+// One point is held in place and longer parts on the heap: swapping,
+// growing and moving across the two keep each part's points and caches.
+TEST(Points, parts_in_place_and_on_the_heap_swap_grow_and_move_whole)
+{
+  auto part = [](std::size_t n, double base) {
+    Pts out;
+    for (std::size_t i = 0; i < n; ++i)
+      out.emplace_back(base + static_cast<double>(i), base - 2.0 * static_cast<double>(i * i));
+    return out;
+  };
+  const std::size_t sizes[] = {0, 1, 2, 5};
+  for (const std::size_t a : sizes)
+    for (const std::size_t b : sizes) {
+      SCOPED_TRACE(std::to_string(a) + " and " + std::to_string(b) + " points");
+      const Pts first = part(a, 10.0), second = part(b, 100.0);
+      L::Points x(first), y(second);
+      x.get_cum_lengths();
+      y.get_cum_lengths();
+      swap(x, y);
+      EXPECT_EQ(x.coords, second);
+      EXPECT_EQ(y.coords, first);
+      EXPECT_FALSE(x.coords == part(b + 1, 100.0));
+      EXPECT_EQ(x.get_cum_lengths(), L::Points(second).get_cum_lengths());
+      EXPECT_EQ(y.get_cum_lengths(), L::Points(first).get_cum_lengths());
+      Pts grown = second;
+      grown.emplace_back(-1.0, -1.0);
+      x.push_back(grown.back());
+      EXPECT_EQ(x.coords, grown);
+      EXPECT_EQ(x.length(), L::Points(grown).length());
+      const L::Points moved(std::move(y));
+      EXPECT_EQ(moved.coords, first);
+      EXPECT_EQ(moved.get_cum_lengths(), L::Points(first).get_cum_lengths());
+    }
+}
+
 TEST(Points, text_forms)
 {
   std::ostringstream points;

@@ -141,11 +141,14 @@ Point_2D Points::get_centroid(const std::vector<Ring>& holes) const
   Point_2D c;
   bool found = false;
   if (holes.empty()) {
-    c = Labeling::centroid(coords);
-    found = is_pnt_on_polygon(coords, c);
+    const Point_2D* first = coords.data();
+    const Point_2D* last = first + coords.size();
+    c = Labeling::centroid(first, last);
+    found = is_pnt_on_polygon(first, last, c);
   }
+  // Triangulating costs far more than copying the ring for it.
   if (!found)
-    c = calculate_centroid_triangulate_method(coords, holes);
+    c = calculate_centroid_triangulate_method(Ring(coords.begin(), coords.end()), holes);
   centroid = c;
   cache_flags |= centroid_valid;
   return c;

@@ -268,28 +268,40 @@ void next_douglas_poiker_iteration(double s, const Point_2D* first, const Point_
       out.push_back(first[i]);
 }
 
-std::vector<Point_2D> simplify(const std::vector<Point_2D>& points, double t)
+namespace {
+
+// The simplified form of [first, last) into candidate; false when the
+// points stay as they are.
+bool simplified(const Point_2D* first, const Point_2D* last, double t,
+                std::vector<Point_2D>& candidate)
 {
-  const std::size_t n = points.size();
+  const auto n = static_cast<std::size_t>(last - first);
   // A tolerance that halving never brings to 0 would repeat for ever.
   if (n <= 1 || !std::isfinite(t))
-    return points;
-  const bool ring = is_closed(points);
-  const double own_area = ring ? area(points) : 0.0;
-  std::vector<Point_2D> candidate;
+    return false;
+  const bool ring = is_closed(first, last);
+  const double own_area = ring ? area(first, last) : 0.0;
   candidate.reserve(n);
   bool accepted = false;
   for (double tol = t; tol != 0.0 && !accepted;) {
     candidate.clear();
-    candidate.push_back(points.front());
+    candidate.push_back(*first);
     if (n >= 3)
-      next_douglas_poiker_iteration(tol * tol, points.data(), points.data() + n - 1, candidate);
-    if (!(points.back() == points.front() && points.back() == candidate.back()))
-      candidate.push_back(points.back());
+      next_douglas_poiker_iteration(tol * tol, first, last - 1, candidate);
+    if (!(last[-1] == *first && last[-1] == candidate.back()))
+      candidate.push_back(last[-1]);
     tol /= 2.0;
     accepted = !(ring && own_area != 0.0 && area(candidate) == 0.0);
   }
-  if (accepted && candidate.size() < n)
+  return accepted && candidate.size() < n;
+}
+
+} // namespace
+
+std::vector<Point_2D> simplify(const std::vector<Point_2D>& points, double t)
+{
+  std::vector<Point_2D> candidate;
+  if (simplified(points.data(), points.data() + points.size(), t, candidate))
     return candidate;
   return points;
 }
@@ -298,9 +310,9 @@ Points simplify(const Points& points, double t)
 {
   if (points.size() < 2)
     return points;
-  std::vector<Point_2D> result = simplify(points.coords, t);
-  if (result.size() < points.size())
-    return Points(std::move(result));
+  std::vector<Point_2D> result;
+  if (simplified(points.data(), points.data() + points.size(), t, result))
+    return Points(Coords(result.begin(), result.end()));
   return points;
 }
 

@@ -13,9 +13,13 @@
 
 #include "geometry/point_2d.h"
 
+#include <boost/container/small_vector.hpp>
+
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <iosfwd>
+#include <utility>
 #include <vector>
 
 namespace Wexo_ostrel {
@@ -24,6 +28,27 @@ namespace Labeling {
 using Point_2D = Geometry::Point_2D;
 using Ring = std::vector<Point_2D>;
 
+// A part's points. Most parts are a single point (every point feature), so
+// one point is held in place and loading a point allocates nothing for it;
+// longer parts live on the heap as in a std::vector. Compares equal with a
+// std::vector of the same points.
+class Coords : public boost::container::small_vector<Point_2D, 1> {
+  using Base = boost::container::small_vector<Point_2D, 1>;
+
+public:
+  using Base::Base;
+  Coords() = default;
+  explicit Coords(const std::vector<Point_2D>& points) : Base(points.begin(), points.end()) {}
+
+  friend bool operator==(const Coords& a, const std::vector<Point_2D>& b)
+  {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end());
+  }
+  friend bool operator==(const std::vector<Point_2D>& a, const Coords& b) { return b == a; }
+  friend bool operator!=(const Coords& a, const std::vector<Point_2D>& b) { return !(a == b); }
+  friend bool operator!=(const std::vector<Point_2D>& a, const Coords& b) { return !(b == a); }
+};
+
 class Points {
 public:
   enum Cache_flag : std::uint8_t {
@@ -31,11 +56,12 @@ public:
     centroid_valid = 4,
     longest_segment_valid = 8
   };
-  using const_iterator = std::vector<Point_2D>::const_iterator;
+  using const_iterator = Coords::const_iterator;
 
   Points() = default;
   explicit Points(std::size_t n) : coords(n) {}
-  explicit Points(std::vector<Point_2D> points) : coords(std::move(points)) {}
+  explicit Points(const std::vector<Point_2D>& points) : coords(points) {}
+  explicit Points(Coords points) : coords(std::move(points)) {}
 
   std::size_t size() const { return coords.size(); }
   bool empty() const { return coords.empty(); }
@@ -52,6 +78,16 @@ public:
   }
 
   // Entry i is the length of the line up to point i.
+  // Exchanges everything, caches included, without moving the points.
+  friend void swap(Points& a, Points& b) noexcept
+  {
+    a.coords.swap(b.coords);
+    std::swap(a.cache_flags, b.cache_flags);
+    a.cum_lengths.swap(b.cum_lengths);
+    std::swap(a.longest_segment, b.longest_segment);
+    std::swap(a.centroid, b.centroid);
+  }
+
   const std::vector<double>& get_cum_lengths() const;
   // Total length; 0 for fewer than two points.
   double length() const;
@@ -60,7 +96,7 @@ public:
   // triangulation label point. Cached.
   Point_2D get_centroid(const std::vector<Ring>& holes) const;
 
-  std::vector<Point_2D> coords;
+  Coords coords;
   mutable std::uint8_t cache_flags = 0;
   mutable std::vector<double> cum_lengths;
   mutable std::int32_t longest_segment = 0;
@@ -81,6 +117,10 @@ inline double area(const std::vector<Point_2D>& ring)
 {
   return area(ring.data(), ring.data() + ring.size());
 }
+inline double area(const Coords& ring)
+{
+  return area(ring.data(), ring.data() + ring.size());
+}
 double area(const Points& points, const std::vector<int>& indices);
 Point_2D centroid(const Point_2D* first, const Point_2D* last);
 inline Point_2D centroid(const std::vector<Point_2D>& ring)
@@ -91,6 +131,10 @@ inline Point_2D centroid(const std::vector<Point_2D>& ring)
 Point_2D centroid(const Points& points, const std::vector<int>& indices);
 bool is_closed(const Point_2D* first, const Point_2D* last);
 inline bool is_closed(const std::vector<Point_2D>& ring)
+{
+  return is_closed(ring.data(), ring.data() + ring.size());
+}
+inline bool is_closed(const Coords& ring)
 {
   return is_closed(ring.data(), ring.data() + ring.size());
 }
