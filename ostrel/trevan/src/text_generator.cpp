@@ -166,7 +166,10 @@ void Text_generator::Context::keep_text(const Text_generator& token, const std::
   entry.length_units = m_length_units;
   entry.first_flag = m_first_flag;
   entry.second_flag = m_second_flag;
-  entry.value.assign(result, start, std::string::npos);
+  // Emptied and appended to: an assignment of a part goes through the
+  // general replace.
+  entry.value.clear();
+  entry.value.append(result, start, std::string::npos);
 }
 
 void Text_generator::Context::add_additional_data(double number)

@@ -90,7 +90,8 @@ void append_whole(std::int64_t value, std::string& result)
 {
   char digits[24];
   const auto written = std::to_chars(digits, digits + sizeof digits, value);
-  result.append(digits, written.ptr);
+  // By count: appending a pointer range goes through the general replace.
+  result.append(digits, static_cast<std::size_t>(written.ptr - digits));
 }
 
 // value written with decimals (0 or 1) places the way a classic stream
@@ -196,7 +197,7 @@ void append_distance_number(double value, bool global_classic, std::string& resu
     const auto written =
         std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
     if (written.ec == std::errc()) {
-      result.append(buffer, written.ptr);
+      result.append(buffer, static_cast<std::size_t>(written.ptr - buffer));
       return;
     }
   }
