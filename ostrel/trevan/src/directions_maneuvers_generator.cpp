@@ -337,8 +337,10 @@ Directions_maneuvers_generator::Text_runner::of(Text_generator_ptr generator)
   if (runner.item == nullptr)
     return runner;
   const Text_generator* item = single_item_of(*runner.item);
-  if (item == nullptr)
+  if (item == nullptr) {
+    runner.token = dynamic_cast<const Token_generator<Restrict_empty>*>(runner.item);
     return runner;
+  }
   runner.rule = single_item_of<Allow_empty>(*runner.item) != nullptr ? Rule::allow_empty
                                                                      : Rule::restrict_empty;
   // Sequences of one item within it add nothing to the outermost one's
@@ -347,6 +349,7 @@ Directions_maneuvers_generator::Text_runner::of(Text_generator_ptr generator)
   for (const Text_generator* inner = item; inner != nullptr; inner = single_item_of(*inner))
     item = inner;
   runner.item = item;
+  runner.token = dynamic_cast<const Token_generator<Restrict_empty>*>(item);
   return runner;
 }
 
@@ -356,9 +359,10 @@ bool Directions_maneuvers_generator::Text_runner::run(const Text_generator::Cont
   if (item == nullptr)
     return false;
   if (rule == Rule::none)
-    return item->generate(context, text);
+    return token != nullptr ? token->generate(context, text) : item->generate(context, text);
   const std::size_t start = text.size();
-  const bool worded = item->generate(context, text);
+  const bool worded =
+      token != nullptr ? token->generate(context, text) : item->generate(context, text);
   if (rule == Rule::allow_empty) {
     if (!worded)
       text.resize(start);

@@ -118,6 +118,9 @@ private:
     Text_generator_ptr generator;
     // Null for no generator.
     const Text_generator* item = nullptr;
+    // The item when it is a restricted token (most texts are one), run
+    // through its inline generate.
+    const Token_generator<Restrict_empty>* token = nullptr;
     // The template's own rule once its one item has run: none (the item
     // is the template), cut a failure and succeed, or also fail on empty.
     enum class Rule : unsigned char { none, allow_empty, restrict_empty } rule = Rule::none;

@@ -24,7 +24,7 @@ Text_generator::Context::Context(std::unique_ptr<Recognition_result>& result,
                                  bool first_flag, bool second_flag)
     : m_result(result), m_data(data), m_distance_units(distance_units), m_first_flag(first_flag),
       m_second_flag(second_flag), m_time_units(time_units), m_length_units(length_units),
-      m_locale(&s_module_locale)
+      m_locale(&s_module_locale), m_global_classic(std::locale() == std::locale::classic())
 {
   m_memo = &m_own_memo.emplace();
 }
@@ -35,7 +35,7 @@ Text_generator::Context::Context(const Context& outer, Distance_units distance_u
     : m_result(outer.m_result), m_data(outer.m_data), m_memo(outer.m_memo),
       m_distance_units(distance_units), m_first_flag(first_flag), m_second_flag(second_flag),
       m_time_units(time_units), m_length_units(length_units), m_locale(&s_module_locale),
-      m_pass(outer.m_pass)
+      m_global_classic(outer.m_global_classic), m_pass(outer.m_pass)
 {
 }
 
@@ -45,7 +45,8 @@ Text_generator::Context::Context(std::unique_ptr<Recognition_result>& result,
                                  bool first_flag, bool second_flag, Result_room& room)
     : m_result(result), m_data(data), m_memo(room.m_memo.get()), m_distance_units(distance_units),
       m_first_flag(first_flag), m_second_flag(second_flag), m_time_units(time_units),
-      m_length_units(length_units), m_locale(&s_module_locale)
+      m_length_units(length_units), m_locale(&s_module_locale),
+      m_global_classic(std::locale() == std::locale::classic())
 {
   m_memo->start_over();
 }
@@ -165,7 +166,10 @@ void Text_generator::Context::keep_text(const Text_generator& token, const std::
   entry.length_units = m_length_units;
   entry.first_flag = m_first_flag;
   entry.second_flag = m_second_flag;
-  entry.value.assign(result, start, std::string::npos);
+  // Emptied and appended to: an assignment of a part goes through the
+  // general replace.
+  entry.value.clear();
+  entry.value.append(result, start, std::string::npos);
 }
 
 void Text_generator::Context::add_additional_data(double number)
@@ -192,15 +196,6 @@ bool Constant_generator::generate(const Context&, std::string& result) const
 {
   result += m_text;
   return true;
-}
-
-template <class Policy>
-bool Token_generator<Policy>::generate(const Context& context, std::string& result) const
-{
-  const std::size_t start = result.size();
-  append_text_(context, result);
-  // A restricted token that said nothing appended nothing: no cut needed.
-  return std::is_same_v<Policy, Allow_empty> || result.size() > start;
 }
 
 template <class Policy>
@@ -232,9 +227,21 @@ Sequence_generator<Policy>::Sequence_generator(std::vector<Text_generator_ptr> i
     if (generator != nullptr && typeid(*generator) == typeid(Constant_generator))
       constant = &static_cast<const Constant_generator*>(generator)->get_text();
     m_steps.push_back(
-        {generator, constant,
+        {generator, constant, dynamic_cast<const Token_generator<Restrict_empty>*>(generator),
+         dynamic_cast<const Token_generator<Allow_empty>*>(generator),
          generator != nullptr && generator->get_result_type() == Result_type::eGRTToken});
   }
+}
+
+template <class Policy>
+bool Sequence_generator<Policy>::run_step_(const Step& step, const Context& context,
+                                           std::string& result) const
+{
+  if (step.restrict_token != nullptr)
+    return step.restrict_token->generate(context, result);
+  if (step.allow_token != nullptr)
+    return step.allow_token->generate(context, result);
+  return step.item->generate(context, result);
 }
 
 template <class Policy>
@@ -250,7 +257,7 @@ bool Sequence_generator<Policy>::generate(const Context& context, std::string& r
       continue;
     }
     const std::size_t before = result.size();
-    if (!step.item->generate(context, result)) {
+    if (!run_step_(step, context, result)) {
       result.resize(start);
       return std::is_same_v<Policy, Allow_empty>;
     }

@@ -29,6 +29,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -113,6 +114,11 @@ public:
     // The module's locale, a copy of the global locale at load: clock
     // times format with it.
     const std::locale& get_locale() const { return *m_locale; }
+    // Whether the global locale was the classic one when the outermost
+    // context was made. Numbers and capitals follow the global locale;
+    // under the classic one (the usual case) they are written without
+    // asking it, and one result's texts, worded together, ask once.
+    bool global_locale_is_classic() const { return m_global_classic; }
     // One pass of a generator over a route: the data stays the same
     // through it, so tokens may keep the places of their keys for the
     // pass. 0, the default, is no pass: keys are looked up at every use.
@@ -217,6 +223,7 @@ public:
     Attribute_units m_time_units;
     Attribute_units m_length_units;
     const std::locale* m_locale;
+    bool m_global_classic;
     std::uint64_t m_pass = 0;
   };
 
@@ -245,11 +252,21 @@ private:
   std::string m_text;
 };
 
-// The base of every text token: its text, and success by the policy.
+// The base of the text tokens: its text, and success by the policy.
+// Tokens word their text in append_text_ only, so that a sequence holding
+// one runs it without a second virtual call (see Sequence_generator).
 template <class Policy>
 class Token_generator : public Text_generator {
 public:
-  bool generate(const Context& context, std::string& result) const override;
+  // Inline, so that a caller holding the token as a Token_generator runs
+  // its text with one virtual call.
+  bool generate(const Context& context, std::string& result) const final
+  {
+    const std::size_t start = result.size();
+    append_text_(context, result);
+    // A restricted token that said nothing appended nothing: no cut needed.
+    return std::is_same_v<Policy, Allow_empty> || result.size() > start;
+  }
   Result_type get_result_type() const override { return Result_type::eGRTToken; }
 
 protected:
@@ -273,12 +290,17 @@ public:
 private:
   // Each item with whether it is a token, read once: a sequence runs for
   // every text of every result. A plain constant's text is appended from
-  // here, without a call (templates are mostly constants between tokens).
+  // here, without a call (templates are mostly constants between tokens),
+  // and a Token_generator is run through its own final generate, which
+  // the compiler calls directly.
   struct Step {
     const Text_generator* item;
     const std::string* constant;
+    const Token_generator<Restrict_empty>* restrict_token;
+    const Token_generator<Allow_empty>* allow_token;
     bool token;
   };
+  bool run_step_(const Step& step, const Context& context, std::string& result) const;
 
   std::vector<Text_generator_ptr> m_items;
   std::vector<Step> m_steps;

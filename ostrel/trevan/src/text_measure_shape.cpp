@@ -64,6 +64,8 @@ const T* exactly(const Text_generator& generator)
 struct Number_units {
   Distance_units distance;
   Text_generator::Attribute_units length;
+  // The context's Text_generator::Context::global_locale_is_classic.
+  bool global_classic;
 };
 
 // The text of a number token for value.
@@ -72,10 +74,10 @@ void append_number(Kind kind, double value, const Number_units& units, std::stri
   switch (kind) {
   case Kind::distance:
     append_distance_number(Attribute_units_converter(units.length, value).to(units.distance),
-                           result);
+                           units.global_classic, result);
     break;
   case Kind::min_distance:
-    append_distance_number(value, result);
+    append_distance_number(value, units.global_classic, result);
     break;
   case Kind::total_hours:
     append_total_hours(value, result);
@@ -275,10 +277,11 @@ std::unique_ptr<const Measure_shape> Measure_shape::compile(const Text_generator
   if (!shape->add_(generator.get(), shape->m_root))
     return nullptr;
   for (std::size_t u = 0; u < shape->m_plain.size(); ++u) {
-    const Steps steps{shape->m_nodes,
-                      shape->m_items,
-                      0.0,
-                      {static_cast<Distance_units>(u), Text_generator::Attribute_units::unknown}};
+    const Steps steps{
+        shape->m_nodes,
+        shape->m_items,
+        0.0,
+        {static_cast<Distance_units>(u), Text_generator::Attribute_units::unknown, true}};
     std::vector<Piece> pieces;
     bool non_empty = false;
     if (steps.flatten(shape->m_root, pieces, non_empty)) {
@@ -339,7 +342,7 @@ bool Measure_shape::add_(const Text_generator* generator, std::uint32_t& node)
       const Steps steps{name_shape->m_nodes,
                         name_shape->m_items,
                         0.0,
-                        {Distance_units::miles, Text_generator::Attribute_units::unknown}};
+                        {Distance_units::miles, Text_generator::Attribute_units::unknown, true}};
       std::string text;
       if (steps.run(name_shape->m_root, text))
         made.unit_texts[u] = std::move(text);
@@ -364,7 +367,8 @@ bool Measure_shape::add_(const Text_generator* generator, std::uint32_t& node)
 bool Measure_shape::append(double value, const Text_generator::Context& context,
                            std::string& result) const
 {
-  const Number_units units{context.get_distance_units(), context.get_length_units()};
+  const Number_units units{context.get_distance_units(), context.get_length_units(),
+                           context.global_locale_is_classic()};
   const auto u = static_cast<std::size_t>(units.distance);
   if (u < m_plain.size() && m_plain[u].flat) {
     run_pieces(m_plain[u].pieces, value, units, result);

@@ -90,7 +90,8 @@ void append_whole(std::int64_t value, std::string& result)
 {
   char digits[24];
   const auto written = std::to_chars(digits, digits + sizeof digits, value);
-  result.append(digits, written.ptr);
+  // By count: appending a pointer range goes through the general replace.
+  result.append(digits, static_cast<std::size_t>(written.ptr - digits));
 }
 
 // value written with decimals (0 or 1) places the way a classic stream
@@ -119,22 +120,47 @@ bool append_small_fixed(double value, int decimals, std::string& result)
     if (above_half > -error || (above_half == -error && (units & 1U) != 0))
       ++units;
   }
-  char digits[24];
-  const auto written = std::to_chars(digits, digits + sizeof digits, units);
-  std::size_t count = static_cast<std::size_t>(written.ptr - digits);
-  if (std::signbit(value))
-    result += '-';
-  if (decimals == 0) {
-    result.append(digits, count);
-    return true;
+  // The whole text is laid out here and appended once: the sign, the
+  // digits, and for one decimal the point moved in before the last digit
+  // (a leading 0 when there is no whole part).
+  char text[32];
+  char* const digits = text + 2;
+  const auto written = std::to_chars(digits, text + sizeof text - 1, units);
+  char* first = digits;
+  char* last = written.ptr;
+  if (decimals != 0) {
+    if (last - first == 1)
+      *--first = '0';
+    last[0] = last[-1];
+    last[-1] = '.';
+    ++last;
   }
-  if (count == 1)
-    result += '0';
-  else
-    result.append(digits, count - 1);
-  result += '.';
-  result += digits[count - 1];
+  if (std::signbit(value))
+    *--first = '-';
+  result.append(first, static_cast<std::size_t>(last - first));
   return true;
+}
+
+// std::fmod(magnitude, 3600.0), which is exact, for a non-negative
+// magnitude; every time text asks for it. Below 2^40 seconds it is worked
+// out without the library's remainder loop, to the same number: the
+// rounded quotient's floor is the true one or, just below a whole hour,
+// one more; its product with 3600 is exact, and so is the difference from
+// magnitude (the two are within a factor of two of each other, or the
+// product is 0). A remainder one hour off is brought back by a step of
+// 3600 onto the exact result, which is a representable number.
+double seconds_into_hour(double magnitude)
+{
+  constexpr double hour = 3600.0;
+  if (!(magnitude < 0x1p40))
+    return std::fmod(magnitude, hour);
+  const double hours = std::floor(magnitude / hour);
+  double rest = magnitude - hour * hours;
+  if (rest < 0.0)
+    rest += hour;
+  else if (rest >= hour)
+    rest -= hour;
+  return rest;
 }
 
 } // namespace
@@ -148,31 +174,35 @@ std::string format_distance_number(double value)
 
 void append_distance_number(double value, std::string& result)
 {
+  // Comparing with the classic locale builds no name string when the
+  // global locale is the classic one.
+  append_distance_number(value, std::locale() == std::locale::classic(), result);
+}
+
+void append_distance_number(double value, bool global_classic, std::string& result)
+{
   // In 64 bits: a 32-bit truncation has no defined result past about
   // 2.1e8 units.
   const double rounded = static_cast<double>(truncate_64(value * 10.0 + 0.5)) / 10.0;
   const int decimals = (rounded - std::floor(rounded)) * 100.0 >= 1.0 ? 1 : 0;
-  // Numbers follow the global locale at the time of the call. Under the
-  // classic one (the usual case, and a hot path) whole-number arithmetic,
-  // or std::to_chars past its range, writes the same correctly rounded
-  // text as a stream, with the classic point, without building a stream
-  // or going through printf's format parsing. Comparing with the classic
-  // locale builds no name string when the global locale is the classic
-  // one.
-  const std::locale global;
-  if (global == std::locale::classic()) {
+  // Numbers follow the global locale. Under the classic one (the usual
+  // case, and a hot path) whole-number arithmetic, or std::to_chars past
+  // its range, writes the same correctly rounded text as a stream, with
+  // the classic point, without building a stream or going through
+  // printf's format parsing.
+  if (global_classic) {
     if (append_small_fixed(value, decimals, result))
       return;
     char buffer[400];
     const auto written =
         std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
     if (written.ec == std::errc()) {
-      result.append(buffer, written.ptr);
+      result.append(buffer, static_cast<std::size_t>(written.ptr - buffer));
       return;
     }
   }
   std::ostringstream out;
-  out.imbue(global);
+  out.imbue(std::locale());
   out << std::fixed << std::setprecision(decimals) << value;
   result += out.str();
 }
@@ -436,7 +466,7 @@ void Distance_paramater::append_text_(const Context& context, std::string& resul
     return;
   append_distance_number(
       Attribute_units_converter(context.get_length_units(), value).to(context.get_distance_units()),
-      result);
+      context.global_locale_is_classic(), result);
 }
 
 void Min_distance_parameter::append_text_(const Context& context, std::string& result) const
@@ -444,7 +474,7 @@ void Min_distance_parameter::append_text_(const Context& context, std::string& r
   double value = 0.0;
   if (!number_0(context, value))
     return;
-  append_distance_number(value, result);
+  append_distance_number(value, context.global_locale_is_classic(), result);
 }
 
 std::string Days_token::get_text_(const Context& context) const
@@ -469,7 +499,7 @@ void append_total_hours(double seconds, std::string& result)
 
 void append_rounded_minutes_of_hour(double seconds, std::string& result)
 {
-  const std::int64_t minutes = truncate_64(std::fmod(std::fabs(seconds), 3600.0) / 60.0 + 0.5) % 60;
+  const std::int64_t minutes = truncate_64(seconds_into_hour(std::fabs(seconds)) / 60.0 + 0.5) % 60;
   if (minutes != 0)
     append_whole(minutes, result);
 }

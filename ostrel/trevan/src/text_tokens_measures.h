@@ -34,6 +34,9 @@ namespace Trevan {
 std::string format_distance_number(double value);
 // The same text appended to result.
 void append_distance_number(double value, std::string& result);
+// The same, told whether the global locale is the classic one (see
+// Text_generator::Context::global_locale_is_classic).
+void append_distance_number(double value, bool global_classic, std::string& result);
 // The whole hours of the absolute seconds, the minutes rounding into the
 // hour, appended to result; nothing for 0.
 void append_total_hours(double seconds, std::string& result);

@@ -239,10 +239,12 @@ void First_upper_token::append_text_(const Context& context, std::string& result
   // The classic locale's facet is found once; another global locale is
   // asked for its own at each call, as it may change between calls.
   static const auto& classic = std::use_facet<std::ctype<char>>(std::locale::classic());
+  if (context.global_locale_is_classic()) {
+    result[start] = classic.toupper(result[start]);
+    return;
+  }
   const std::locale global;
-  const auto& ctype =
-      global == std::locale::classic() ? classic : std::use_facet<std::ctype<char>>(global);
-  result[start] = ctype.toupper(result[start]);
+  result[start] = std::use_facet<std::ctype<char>>(global).toupper(result[start]);
 }
 
 Position_token::Position_token(Config::Origin_type origin, Config::Position_type position,
@@ -384,14 +386,6 @@ void Cross_names::append_text_(const Context& context, std::string& result) cons
       data.get_road_name_indexes().empty())
     return;
   const int name_key = data.get_road_name_indexes().front();
-  // The roads arrived and left on are read by the result's other texts
-  // too (its street names): the context reads each once. The name arrived
-  // on is copied, as reading the other may reuse its place.
-  // NOLINTNEXTLINE(performance-unnecessary-copy-initialization): a copy on purpose, see above
-  const std::string arrived = context.get_edge_text(name_key, junction - 1);
-  int left_on = junction;
-  recognition.get_extra(Extra::road_record, left_on);
-  const std::string& left = context.get_edge_text(name_key, left_on);
   // A list of its own each time: one kept in the token from junction to
   // junction was measured to leave the heap's top free at the end of a
   // route, which the allocator then hands back to the system and faults in
@@ -403,10 +397,25 @@ void Cross_names::append_text_(const Context& context, std::string& result) cons
   // Most junctions add no name: the list of added ones is made for the
   // first.
   std::vector<std::string> added;
+  // The names of the roads arrived and left on, read for the first way
+  // with a name (a junction of unnamed ways, or of none, reads neither).
+  // The result's other texts read them too (its street names): the
+  // context reads each once. The name arrived on is copied, as reading
+  // the other may reuse its place.
+  std::string arrived;
+  const std::string* left = nullptr;
   for (const std::int32_t adjacent : adjacents) {
     std::string name;
     data.get_evaluator(name_key).get_adjacent_info(junction - 1, adjacent, name);
-    if (name.empty() || name == arrived || name == left ||
+    if (name.empty())
+      continue;
+    if (left == nullptr) {
+      arrived = context.get_edge_text(name_key, junction - 1);
+      int left_on = junction;
+      recognition.get_extra(Extra::road_record, left_on);
+      left = &context.get_edge_text(name_key, left_on);
+    }
+    if (name == arrived || name == *left ||
         std::find(added.begin(), added.end(), name) != added.end())
       continue;
     nested.add_additional_data(name);

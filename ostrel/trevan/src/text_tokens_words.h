@@ -148,8 +148,10 @@ protected:
   int get_feed_value_(const Context& context) const override;
 };
 
-// The first text, or the second when the first fails or says nothing.
-class Select_token : public Token_generator<Restrict_empty> {
+// The first text, or the second when the first fails or says nothing. A
+// token of its own kind: its success is the second text's, which may be
+// empty, where a Token_generator's follows its policy.
+class Select_token : public Text_generator {
 public:
   Select_token(Text_generator_ptr first, Text_generator_ptr second)
       : m_first_generator(std::move(first)), m_second_generator(std::move(second))
@@ -157,6 +159,7 @@ public:
   }
 
   bool generate(const Context& context, std::string& result) const override;
+  Result_type get_result_type() const override { return Result_type::eGRTToken; }
   const Text_generator_ptr& get_first() const { return m_first_generator; }
   const Text_generator_ptr& get_second() const { return m_second_generator; }
 

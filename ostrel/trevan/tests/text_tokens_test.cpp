@@ -8,10 +8,15 @@
 
 #include "text_generator_factory.h"
 #include "text_generator_fixture.h"
+#include "text_measure_shape.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
 #include <functional>
+#include <ios>
+#include <locale>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -135,6 +140,77 @@ TEST(Text_token_numbers, hours_minutes_days_and_sign_of_a_number_of_seconds)
   for (const Text_generator* token :
        std::vector<const Text_generator*>{&hours, &minutes, &days, &sign})
     EXPECT_FALSE(generate(*token, result, data_set.data()).ok);
+}
+
+TEST(Text_token_numbers, minutes_of_the_hour_at_the_edges_of_hours_and_of_the_exact_range)
+{
+  // The minutes of the hour are the exact remainder of the seconds by an
+  // hour, rounded to the minute: worked out here with std::fmod, at and
+  // next to whole hours, half minutes and the 2^40 seconds where the
+  // token's own arithmetic hands over to it.
+  const auto expected = [](double seconds) {
+    const auto minutes =
+        static_cast<std::int64_t>(std::trunc(std::fmod(std::fabs(seconds), 3600.0) / 60.0 + 0.5)) %
+        60;
+    return minutes == 0 ? std::string() : std::to_string(minutes);
+  };
+  std::vector<double> cases{0.0, 1e-300, 29.999999999, 30.0, 3570.0, 3569.9999999};
+  for (const double hours : {1.0, 2.0, 7.0, 24.0, 1e3, 123457.0, 0x1p28, 305419896.0}) {
+    for (const double offset : {0.0, 29.5, 30.0, 59.5, 1770.0, 3569.5, 3570.0}) {
+      const double at = hours * 3600.0 + offset;
+      cases.insert(cases.end(), {at, std::nextafter(at, 0.0), std::nextafter(at, 1e300), -at});
+    }
+  }
+  for (const double at : {0x1p40, 0x1p52, 0x1p60})
+    cases.insert(cases.end(), {at, std::nextafter(at, 0.0), std::nextafter(at, 1e300)});
+  Data_set data_set;
+  auto result = make_result(0, 0.0, 0, 1.0);
+  const Rounded_minutes_of_hour minutes;
+  for (const double seconds : cases) {
+    const std::vector<double> numbers{seconds};
+    EXPECT_EQ(generate(minutes, result, data_set.data(), Units(), numbers).text, expected(seconds))
+        << std::hexfloat << seconds;
+  }
+}
+
+TEST(Text_token_numbers, distances_follow_the_global_locale_their_wording_starts_under)
+{
+  // A result's texts ask the global locale once, as their wording starts:
+  // under a decimal comma a distance has one, in a token and in a measure
+  // template, and back under the classic locale the point returns.
+  std::locale comma;
+  bool found = false;
+  for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8"}) {
+    try {
+      comma = std::locale(std::locale::classic(), name, std::locale::numeric);
+      found = true;
+      break;
+    } catch (const std::runtime_error&) {
+    }
+  }
+  if (!found)
+    GTEST_SKIP() << "no decimal-comma locale";
+  Data_set data_set;
+  auto result = make_result(0, 0.0, 0, 1.0);
+  const Min_distance_parameter distance(0);
+  const std::vector<double> numbers{2.5};
+  const auto shape_text = [&] {
+    const auto shape = Measure_shape::compile(std::make_shared<Min_distance_parameter>(0));
+    Text_generator::Context context(result, data_set.data(), Distance_units::miles,
+                                    Attribute_units::minutes, Attribute_units::miles, false, false);
+    std::string text;
+    EXPECT_TRUE(shape != nullptr && shape->append(2.5, context, text));
+    return text;
+  };
+  struct Classic_again {
+    ~Classic_again() { std::locale::global(std::locale::classic()); }
+  } classic_again;
+  std::locale::global(comma);
+  EXPECT_EQ(generate(distance, result, data_set.data(), Units(), numbers).text, "2,5");
+  EXPECT_EQ(shape_text(), "2,5");
+  std::locale::global(std::locale::classic());
+  EXPECT_EQ(generate(distance, result, data_set.data(), Units(), numbers).text, "2.5");
+  EXPECT_EQ(shape_text(), "2.5");
 }
 
 TEST(Text_token_numbers, a_distance_without_a_length_unit_is_an_unsupported_conversion)
