@@ -62,8 +62,11 @@ Database_command* Table::version_update_command_(const std::vector<std::string>&
 {
   Version_update_& kept = version_update_;
   // Outside a transaction the view's statement is the update's one change.
-  if (!definition_.get_change_tracked() || !db_->in_transaction() ||
-      dynamic_cast<const Sqlite_database*>(&db_->connection()) == nullptr)
+  if (!definition_.get_change_tracked() || !db_->in_transaction())
+    return nullptr;
+  if (kept.connection == nullptr)
+    kept.connection = dynamic_cast<const Sqlite_database*>(&db_->connection());
+  if (kept.connection == nullptr)
     return nullptr;
   if (kept.held && kept.checked)
     return version_for_(names, object_id);
@@ -72,7 +75,7 @@ Database_command* Table::version_update_command_(const std::vector<std::string>&
   // trigger made or dropped, from here or another connection). Every update
   // runs current first: while it has not been compiled again, the view and
   // its triggers are those read last.
-  const auto* const current = dynamic_cast<const Sqlite_command*>(kept.current.get());
+  const Sqlite_command* const current = kept.current_statement;
   if (kept.allowed && current != nullptr && current->recompiled_count() == kept.current_compiled) {
     Database_command* store = nullptr;
     bool found = true;
@@ -101,6 +104,7 @@ Database_command* Table::version_update_command_(const std::vector<std::string>&
     kept.allowed = false;
     kept.store.reset();
     kept.current.reset();
+    kept.current_statement = nullptr;
     kept.close.reset();
     kept.fields.clear();
     kept.kept.clear();
@@ -115,6 +119,7 @@ Database_command* Table::version_update_command_(const std::vector<std::string>&
         kept.current =
             kept_command(*db_, current_versions_sql(definition_), Database_command::Type::query);
         kept.current->bind(2, kept.infinite_date);
+        kept.current_statement = dynamic_cast<const Sqlite_command*>(kept.current.get());
         kept.close =
             kept_command(*db_, version_close_sql(definition_), Database_command::Type::plain);
       }
@@ -125,8 +130,8 @@ Database_command* Table::version_update_command_(const std::vector<std::string>&
     kept.schema_version = schema_version;
     kept.temp_schema_version = temp_schema_version;
   }
-  const auto* const kept_current = dynamic_cast<const Sqlite_command*>(kept.current.get());
-  kept.current_compiled = kept_current != nullptr ? kept_current->recompiled_count() : 0;
+  kept.current_compiled =
+      kept.current_statement != nullptr ? kept.current_statement->recompiled_count() : 0;
   kept.checked = kept.held;
   return version_for_(names, object_id);
 }
@@ -203,7 +208,8 @@ void Table::update_version_()
   // Without a row in the view the trigger never runs: nothing changes.
   if (kept.old_row == 0)
     return;
-  const auto& connection = dynamic_cast<const Sqlite_database&>(db_->connection());
+  // Set by version_update_command_, which found the version.
+  const Sqlite_database& connection = *kept.connection;
   // The trigger's inserts leave the connection's last rowid as it was.
   const sqlite3_int64 last_rowid = sqlite3_last_insert_rowid(connection.handle());
   Database_command& close = *kept.close;

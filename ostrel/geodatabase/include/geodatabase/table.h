@@ -45,6 +45,8 @@ class Attachment_manager;
 class Database;
 class Domain;
 class Query_filter;
+class Sqlite_command;
+class Sqlite_database;
 
 // A row's values by field name, letter case and quotes ignored.
 using Row_values = std::map<std::string, Row_value, iless>;
@@ -589,6 +591,10 @@ private:
     // How often SQLite had compiled current again when the schema was
     // last read: any schema change since shows as one more.
     int current_compiled = 0;
+    // current and the connection as SQLite's, found once instead of at
+    // every update.
+    const Sqlite_command* current_statement = nullptr;
+    const Sqlite_database* connection = nullptr;
     // Set by a Version_schema_hold; checked: the schema was read under it.
     bool held = false;
     bool checked = false;
