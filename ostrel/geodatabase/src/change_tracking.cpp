@@ -334,11 +334,12 @@ bool versions_update_directly(std::shared_ptr<Database>& db, const Table_definit
 
 std::string current_versions_sql(const Table_definition& definition)
 {
-  std::string sql = "select rowid, " + to_date + " = " + infinite;
+  std::string sql = "select rowid, " + to_date + " = ?2";
   for (const Field_definition& field : definition.get_fields_())
     sql += ", " + quote_name(field.get_name());
   return sql + " from " + quote_name(definition.get_name()) + " where " +
-         quote_name(oid_field_of(definition)) + " = ?1 and " + to_date + current_range;
+         quote_name(oid_field_of(definition)) + " = ?1 and " + to_date +
+         " between (?2 - 0.000001 ) and (?2 +  0.000001)";
 }
 
 std::string version_close_sql(const Table_definition& definition)
@@ -380,8 +381,9 @@ std::string version_update_sql(const Table_definition& definition,
     }
     sql += ",";
   }
+  const std::string infinite_date = "?" + std::to_string(names.size() + 2 + fields.size());
   return sql + "(select max(" + to_date + ") from " + table + " where " + oid + " = " + object_id +
-         " and " + to_date + " < " + infinite + ")," + infinite + ")";
+         " and " + to_date + " < " + infinite_date + ")," + infinite_date + ")";
 }
 
 std::string update_trigger_sql(const Table_definition& definition)

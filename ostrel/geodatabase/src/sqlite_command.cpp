@@ -153,6 +153,12 @@ void Sqlite_command::prepare(Type type, const Table_definition* table)
   bind_search_envelopes_();
 }
 
+int Sqlite_command::recompiled_count() const
+{
+  return statement_ == nullptr ? 0
+                               : sqlite3_stmt_status(statement_, SQLITE_STMTSTATUS_REPREPARE, 0);
+}
+
 void Sqlite_command::check_(int result_code) const
 {
   if (result_code != SQLITE_OK)

@@ -10,6 +10,7 @@
 #include "geodatabase/change_tracking.h"
 #include "geodatabase/database.h"
 #include "geodatabase/gdb_utility.h"
+#include "geodatabase/sqlite_command.h"
 #include "geodatabase/sqlite_database.h"
 
 #include "common/exception.h"
@@ -61,14 +62,36 @@ Database_command* Table::version_update_command_(const std::vector<std::string>&
 {
   Version_update_& kept = version_update_;
   // Outside a transaction the view's statement is the update's one change.
-  if (!definition_.get_change_tracked() || !db_->in_transaction() ||
-      dynamic_cast<const Sqlite_database*>(&db_->connection()) == nullptr)
+  if (!definition_.get_change_tracked() || !db_->in_transaction())
+    return nullptr;
+  if (kept.connection == nullptr)
+    kept.connection = dynamic_cast<const Sqlite_database*>(&db_->connection());
+  if (kept.connection == nullptr)
     return nullptr;
   if (kept.held && kept.checked)
     return version_for_(names, object_id);
-  // Any change of the file's schema or of the connection's temporary one
-  // (a trigger made or dropped, from here or another connection) has the
-  // view and its triggers read again.
+  // SQLite compiles a kept statement again at its first run after any
+  // change of the file's schema or of the connection's temporary one (a
+  // trigger made or dropped, from here or another connection). Every update
+  // runs current first: while it has not been compiled again, the view and
+  // its triggers are those read last.
+  const Sqlite_command* const current = kept.current_statement;
+  if (kept.allowed && current != nullptr && current->recompiled_count() == kept.current_compiled) {
+    Database_command* store = nullptr;
+    bool found = true;
+    try {
+      store = version_for_(names, object_id);
+    } catch (const Common::Exception&) {
+      // Whatever SQLite made of the changed schema is read below.
+      found = false;
+    }
+    if (found && current->recompiled_count() == kept.current_compiled) {
+      kept.checked = kept.held;
+      return store;
+    }
+  }
+  // The schema versions tell whether the view and its triggers are read
+  // again (a change rolled back leaves them as they were).
   if (!kept.schema_query) {
     kept.schema_query =
         kept_command(*db_, "pragma main.schema_version", Database_command::Type::query);
@@ -81,14 +104,22 @@ Database_command* Table::version_update_command_(const std::vector<std::string>&
     kept.allowed = false;
     kept.store.reset();
     kept.current.reset();
+    kept.current_statement = nullptr;
     kept.close.reset();
     kept.fields.clear();
     kept.kept.clear();
     try {
       kept.allowed = versions_update_directly(db_, definition_);
       if (kept.allowed) {
+        std::unique_ptr<Database_command> infinite =
+            kept_command(*db_, std::string("select ") + Change_tracking::GDB_INFINITE_DATE,
+                         Database_command::Type::query);
+        kept.allowed = infinite->next();
+        kept.infinite_date = kept.allowed ? infinite->get_as_float64(0) : 0;
         kept.current =
             kept_command(*db_, current_versions_sql(definition_), Database_command::Type::query);
+        kept.current->bind(2, kept.infinite_date);
+        kept.current_statement = dynamic_cast<const Sqlite_command*>(kept.current.get());
         kept.close =
             kept_command(*db_, version_close_sql(definition_), Database_command::Type::plain);
       }
@@ -99,6 +130,8 @@ Database_command* Table::version_update_command_(const std::vector<std::string>&
     kept.schema_version = schema_version;
     kept.temp_schema_version = temp_schema_version;
   }
+  kept.current_compiled =
+      kept.current_statement != nullptr ? kept.current_statement->recompiled_count() : 0;
   kept.checked = kept.held;
   return version_for_(names, object_id);
 }
@@ -120,6 +153,7 @@ Database_command* Table::version_for_(const std::vector<std::string>& names, lon
       command->set_sql(sql);
       command->prepare(Database_command::Type::update, &definition_);
       kept.store = std::move(command);
+      kept.infinite_place = static_cast<int>(names.size() + 2 + definition_.get_fields_().size());
     } catch (const Common::Exception&) {
       return nullptr;
     }
@@ -131,6 +165,7 @@ Database_command* Table::version_for_(const std::vector<std::string>& names, lon
   Database_command& current = *kept.current;
   Database_command& store = *kept.store;
   store.clear_bindings();
+  store.bind(kept.infinite_place, kept.infinite_date);
   current.bind(1, object_id);
   kept.old_row = 0;
   int near = 0;
@@ -173,7 +208,8 @@ void Table::update_version_()
   // Without a row in the view the trigger never runs: nothing changes.
   if (kept.old_row == 0)
     return;
-  const auto& connection = dynamic_cast<const Sqlite_database&>(db_->connection());
+  // Set by version_update_command_, which found the version.
+  const Sqlite_database& connection = *kept.connection;
   // The trigger's inserts leave the connection's last rowid as it was.
   const sqlite3_int64 last_rowid = sqlite3_last_insert_rowid(connection.handle());
   Database_command& close = *kept.close;

@@ -13,9 +13,11 @@
 #include "geodatabase/table_schema.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <variant>
@@ -542,6 +544,54 @@ TEST_F(Table_version_update_statements, a_command_runs_the_trigger_where_the_tab
   }
   EXPECT_EQ((std::vector<std::string>{"seen", "Plain_evw", "Nothing_evw"}),
             rows("select NAME from Seen"));
+}
+
+TEST_F(Table_version_update_statements, a_schema_change_made_by_another_connection_is_met)
+{
+  // The table reads the view and its triggers again once SQLite has had to
+  // compile its kept statements again. A trigger of the view's own made or
+  // dropped on the file by another connection between two transactions
+  // must be met as one made here, by a kept command and by Table::update.
+  make_twins("Ours", "Theirs");
+  db_->execute_sql_("create table Seen (NAME text)");
+  sqlite3* other_handle = nullptr;
+  ASSERT_EQ(SQLITE_OK, sqlite3_open_v2(sqlite3_db_filename(handle(), "main"), &other_handle,
+                                       SQLITE_OPEN_READWRITE, nullptr));
+  const std::unique_ptr<sqlite3, int (*)(sqlite3*)> other(other_handle, sqlite3_close);
+  sqlite3_busy_timeout(other.get(), 5000);
+  const auto on_other = [&](const std::string& sql) {
+    ASSERT_EQ(SQLITE_OK, sqlite3_exec(other.get(), sql.c_str(), nullptr, nullptr, nullptr))
+        << sqlite3_errmsg(other.get());
+  };
+  Command command = db_->create_command("update Ours_evw set NAME = ? where OBJECTID = ?");
+  std::shared_ptr<Table> table = db_->open<Table>("Ours");
+  // Trigger runs of the command's update of object 1, then of the table's
+  // of object 2.
+  const auto runs = [&](const std::string& name) {
+    std::pair<long, long> seen;
+    in_transaction([&] {
+      seen.first = run_command(command, "Ours", {name + "1", 1LL}).trigger_runs;
+      seen.second = observe("Ours", [&] {
+                      table->update(2, {{"NAME", name + "2"}});
+                      return true;
+                    }).trigger_runs;
+    });
+    return seen;
+  };
+  EXPECT_EQ(std::make_pair(0L, 0L), runs("a"));
+  on_other("create trigger Ours_evw_seen instead of update on Ours_evw begin "
+           "insert into Seen values (NEW.NAME); end");
+  EXPECT_EQ(std::make_pair(1L, 1L), runs("b"));
+  EXPECT_EQ((std::vector<std::string>{"b1", "b2"}), rows("select NAME from Seen"));
+  on_other("drop trigger Ours_evw_seen");
+  EXPECT_EQ(std::make_pair(0L, 0L), runs("c"));
+  EXPECT_EQ((std::vector<std::string>{"c1", "c2"}),
+            rows("select NAME from Ours_evw where OBJECTID in (1, 2) order by OBJECTID"));
+  // Each object's current version ends at exactly the infinite date, the
+  // number julianday gives, as the trigger ends it.
+  EXPECT_EQ("4", value("select count(*) from Ours where gdb_to_date = "
+                       "julianday('9999-12-31 23:59:59')"));
+  EXPECT_EQ("4", value("select count(*) from Ours where gdb_to_date > 5373484"));
 }
 
 } // namespace

@@ -71,9 +71,9 @@ std::string version_insert_select_sql(const Table_definition& definition,
 // takes the view's name.
 bool versions_update_directly(std::shared_ptr<Database>& db, const Table_definition& definition);
 // The versions of object id ?1 whose end date the update trigger takes for
-// the infinite one: per version its rowid, 1 where the end date is the
-// infinite date itself (a version of the edit view), then its fields in
-// the definition's order.
+// the infinite one, ?2 (the day number SQLite gives the infinite date):
+// per version its rowid, 1 where the end date is the infinite date itself
+// (a version of the edit view), then its fields in the definition's order.
 std::string current_versions_sql(const Table_definition& definition);
 // Ends the version of rowid ?1 at the transaction time, as the update
 // trigger ends the current one (a conflict leaves it current).
@@ -82,9 +82,9 @@ std::string version_close_sql(const Table_definition& definition);
 // update trigger stores it: the n fields named take ?1 ... ?n in the names'
 // order, except the object id and GlobalID, which are kept as every field
 // not named is; ?(n + 1) is the object id, and a kept field of place i in
-// the definition takes the old version's value as ?(n + 2 + i). The kept
-// fields' places are added to kept. Empty when a name is no field of the
-// definition.
+// the definition takes the old version's value as ?(n + 2 + i), and the
+// infinite date is ?(n + 2 + the number of fields). The kept fields' places
+// are added to kept. Empty when a name is no field of the definition.
 std::string version_update_sql(const Table_definition& definition,
                                const std::vector<std::string>& names, std::vector<int>& kept);
 

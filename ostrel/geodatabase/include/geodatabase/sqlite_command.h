@@ -146,6 +146,10 @@ public:
   std::shared_ptr<Database> get_database() override;
 
   const std::string& sql() const { return sql_; }
+  // How often SQLite has compiled the statement again since it was
+  // prepared: it does at the statement's first run after any change of
+  // the connection's schema, made by it or by another connection.
+  int recompiled_count() const;
   Date_format date_format() const { return date_format_; }
   // The geometry type code recorded from the table definition given to a
   // query's prepare; 0 when none was given.

@@ -45,6 +45,8 @@ class Attachment_manager;
 class Database;
 class Domain;
 class Query_filter;
+class Sqlite_command;
+class Sqlite_database;
 
 // A row's values by field name, letter case and quotes ignored.
 using Row_values = std::map<std::string, Row_value, iless>;
@@ -145,10 +147,11 @@ public:
   // bound new one; nothing when the object had none. A refused new version
   // leaves the old one current and raises.
   void update_version_();
-  // While one lives, version_update_command_ reads the file's schema
-  // version once, at its first call, instead of at every call: for a run of
-  // updates inside one transaction that makes no schema change of its own
-  // (a sync apply's updated rows). The next call after it goes reads again.
+  // While one lives, version_update_command_ checks the file's schema once,
+  // at its first call, instead of at every call (where it asks whether
+  // SQLite had to compile its kept statements again): for a run of updates
+  // inside one transaction that makes no schema change of its own (a sync
+  // apply's updated rows). The next call after it goes checks again.
   class Version_schema_hold {
   public:
     explicit Version_schema_hold(Table& table);
@@ -581,6 +584,17 @@ private:
     std::vector<int> kept;
     // The current version's rowid found for the update under way; 0: none.
     long long old_row = 0;
+    // The infinite end date as SQLite's julianday gives it, bound instead
+    // of computed at every run, and its place in store.
+    double infinite_date = 0;
+    int infinite_place = 0;
+    // How often SQLite had compiled current again when the schema was
+    // last read: any schema change since shows as one more.
+    int current_compiled = 0;
+    // current and the connection as SQLite's, found once instead of at
+    // every update.
+    const Sqlite_command* current_statement = nullptr;
+    const Sqlite_database* connection = nullptr;
     // Set by a Version_schema_hold; checked: the schema was read under it.
     bool held = false;
     bool checked = false;
