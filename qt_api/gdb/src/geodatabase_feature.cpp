@@ -10,7 +10,6 @@
 #include "qt_api/geodatabase_feature_table.h"
 #include "geometry/geometry.h"
 
-
 #include <cstddef>
 #include <mutex>
 #include <new>

@@ -274,7 +274,7 @@ TEST(Graphic_record, a_geometry_handle_in_its_room_follows_every_change_of_the_g
   const struct {
     Change change;
     bool room_held;
-  } cases[] = {{Change::feature_set, false}, {Change::feature_set, true}, {Change::moved, false},
+  } cases[] = {{Change::feature_set, false}, {Change::feature_set, true},     {Change::moved, false},
                {Change::moved, true},        {Change::record_cleared, false}, {Change::record_cleared, true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::Message() << "change " << static_cast<int>(c.change) << ", held " << c.room_held);

@@ -23,8 +23,7 @@ public:
   static constexpr std::size_t size = 96;
 
   // With the owner's core when the room is made, before anyone shares it.
-  explicit Geometry_handle_room(std::shared_ptr<Wexo_ostrel::Geometry::Geometry> core) noexcept
-      : core_(std::move(core))
+  explicit Geometry_handle_room(std::shared_ptr<Wexo_ostrel::Geometry::Geometry> core) noexcept : core_(std::move(core))
   {
   }
   Geometry_handle_room(const Geometry_handle_room&) = delete;
