@@ -10,8 +10,6 @@
 #include "qt_api/geodatabase_feature_table.h"
 #include "geometry/geometry.h"
 
-#include <QThread>
-
 #include <cstddef>
 #include <mutex>
 #include <new>
@@ -176,10 +174,8 @@ GeodatabaseFeature::~GeodatabaseFeature()
 
 GeodatabaseFeature* new_table_feature(QObject* owner)
 {
-  // On another thread than the owner's, Qt refuses the parent and says so,
-  // as it always has for these features.
-  if (!owner || owner->thread() != QThread::currentThread())
-    return new GeodatabaseFeature(owner);
+  if (!owner)
+    return new GeodatabaseFeature(nullptr);
   // The private part follows the feature in the block.
   constexpr std::size_t impl_at = (sizeof(GeodatabaseFeature) + alignof(Geodatabase_feature_impl) - 1) /
                                   alignof(Geodatabase_feature_impl) * alignof(Geodatabase_feature_impl);
@@ -195,6 +191,14 @@ GeodatabaseFeature* new_table_feature(QObject* owner)
       impl->~Geodatabase_feature_impl();
     ::operator delete(memory);
     throw;
+  }
+  // A new object belongs to the thread it is made on, which its own thread
+  // data already tells without asking for the current thread again. On
+  // another thread than the owner's, Qt refuses the parent and says so, as
+  // it always has for these features.
+  if (feature->thread() != owner->thread()) {
+    delete feature;
+    return new GeodatabaseFeature(owner);
   }
   QObjectData& data = Object_data::of(*feature);
   data.sendChildEvents = false;

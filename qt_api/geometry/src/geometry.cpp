@@ -126,21 +126,28 @@ Geometry_impl* impl_for_core(std::shared_ptr<core::Geometry> core, const Spatial
       });
 }
 
-Geometry geometry_in_room(Geometry_handle_room& room, std::shared_ptr<const void> owner,
-                          std::shared_ptr<core::Geometry> core, const SpatialReference& sr)
+Geometry geometry_in_room(Geometry_handle_room& room, std::shared_ptr<const void> owner, Owner_core current,
+                          const SpatialReference& sr)
 {
-  Geometry_impl* impl = impl_of_kind(
-      std::move(core), sr,
-      [&room, &owner](auto kind, std::shared_ptr<core::Geometry> shape, const SpatialReference& in) -> Geometry_impl* {
-        using Impl = typename decltype(kind)::type;
-        using Placed = In_room_impl<Impl>;
-        static_assert(sizeof(Placed) <= Geometry_handle_room::size && alignof(Placed) <= alignof(std::max_align_t),
-                      "a handle's implementation must fit its room");
-        void* place = room.take();
-        if (!place)
-          return new Impl(std::move(shape), in);
-        return new (place) Placed(room, std::move(owner), std::move(shape), in);
-      });
+  void* place = room.take();
+  if (!place)
+    return Geometry(current(owner.get()), sr);
+  const void* const of = owner.get();
+  bool placed = false;
+  Geometry_impl* impl = impl_of_kind(room.core([current, of] { return current(of); }), sr,
+                                     [place, &placed, &room, &owner](auto kind, std::shared_ptr<core::Geometry> shape,
+                                                                     const SpatialReference& in) -> Geometry_impl* {
+                                       using Impl = typename decltype(kind)::type;
+                                       using Placed = In_room_impl<Impl>;
+                                       static_assert(sizeof(Placed) <= Geometry_handle_room::size &&
+                                                         alignof(Placed) <= alignof(std::max_align_t),
+                                                     "a handle's implementation must fit its room");
+                                       placed = true;
+                                       return new (place) Placed(room, std::move(owner), std::move(shape), in);
+                                     });
+  // No core, or one of no kind a handle has: nothing sits in the room.
+  if (!placed)
+    room.give_back();
   return Adopting_handle(impl);
 }
 

@@ -33,6 +33,12 @@ std::shared_ptr<Container_graphic> Container_graphic::create(std::unique_ptr<Pen
   return record;
 }
 
+Container_graphic::~Container_graphic()
+{
+  if (handle_room_)
+    handle_room_->~Geometry_handle_room();
+}
+
 int Container_graphic::id() const
 {
   Lock lock(mutex_);
@@ -54,6 +60,7 @@ void Container_graphic::set_geometry(std::shared_ptr<geo::Geometry> geometry)
     Lock lock(mutex_);
     ++revision_;
     geometry_ = std::move(geometry);
+    geometry_changed_();
   }
   changed_();
 }
@@ -178,12 +185,19 @@ void Container_graphic::move_to(double x, double y)
   changed_();
 }
 
+void Container_graphic::geometry_changed_() noexcept
+{
+  if (handle_room_)
+    handle_room_->core_changed();
+}
+
 void Container_graphic::move_geometry_(double x, double y)
 {
   Lock lock(mutex_);
   ++revision_;
   if (!geometry_) {
     geometry_ = std::make_shared<geo::Point>(x, y);
+    geometry_changed_();
     return;
   }
   // The geometry may be shared with a public geometry value: move a copy.
@@ -200,6 +214,7 @@ void Container_graphic::move_geometry_(double x, double y)
     moved->apply_transformation(shift);
   }
   geometry_ = std::move(moved);
+  geometry_changed_();
 }
 
 std::uint64_t Container_graphic::revision() const

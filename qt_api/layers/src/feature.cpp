@@ -347,7 +347,10 @@ Geometry Feature::geometry() const
   const Container_graphic& record = *impl_->core_graphic;
   // A read feature's record keeps room for the handle most callers ask for.
   if (Geometry_handle_room* room = record.geometry_handle_room())
-    return geometry_in_room(*room, impl_->core_graphic, record.geometry(), impl_->spatial_reference);
+    return geometry_in_room(
+        *room, impl_->core_graphic,
+        [](const void* owner) { return static_cast<const Container_graphic*>(owner)->geometry(); },
+        impl_->spatial_reference);
   return Geometry(record.geometry(), impl_->spatial_reference);
 }
 

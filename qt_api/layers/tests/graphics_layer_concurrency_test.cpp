@@ -166,4 +166,46 @@ TEST(Graphics_layer_concurrency, a_read_features_geometry_taken_on_many_threads_
       EXPECT_EQ(Gavlin::Point(handle).x(), 3.0);
 }
 
+// One thread moves a read feature's point on while others ask it for its
+// geometry: a handle never reads a point older than one its thread has
+// already read, nor a half-made one, and once the moves are done every
+// thread reads the last point.
+TEST(Graphics_layer_concurrency, a_read_features_geometry_changed_while_taken_reads_the_newest_point)
+{
+  using Record = Gavlin::Container_graphic;
+  auto record = Record::create_with_room(
+      0, [](void*) noexcept -> Record::Pending_attributes* { return nullptr; },
+      std::make_shared<Wexo_ostrel::Geometry::Point>(0, 0));
+  const Gavlin::Feature feature(new Gavlin::Feature_impl(record, nullptr), nullptr);
+  constexpr int readers = 3;
+  constexpr int moves = 3000;
+  std::atomic<bool> moving{true};
+  std::atomic<int> wrong{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < readers; ++t)
+    threads.emplace_back([&] {
+      double last = 0;
+      auto read = [&] {
+        const Gavlin::Geometry handle = feature.geometry();
+        const Gavlin::Point point(handle);
+        if (handle.isEmpty() || point.x() != point.y() || point.x() < last)
+          ++wrong;
+        last = point.x();
+      };
+      while (moving.load())
+        read();
+      read();
+      if (last != moves)
+        ++wrong;
+    });
+  threads.emplace_back([&] {
+    for (int x = 1; x <= moves; ++x)
+      record->set_geometry(std::make_shared<Wexo_ostrel::Geometry::Point>(x, x));
+    moving.store(false);
+  });
+  for (std::thread& thread : threads)
+    thread.join();
+  EXPECT_EQ(wrong.load(), 0);
+}
+
 } // namespace

@@ -263,6 +263,60 @@ TEST(Graphic_record, a_geometry_handle_in_its_room_keeps_its_point_when_the_feat
   EXPECT_EQ(kept.y(), 4.0);
 }
 
+// The room keeps the record's core for the handles made in it. Whichever
+// way the record's geometry changes, and whether a handle holds the room
+// then or not, the next handle has the new geometry, and the old core is
+// not kept once that handle is made.
+TEST(Graphic_record, a_geometry_handle_in_its_room_follows_every_change_of_the_geometry)
+{
+  using Record = Gavlin::Container_graphic;
+  enum class Change { feature_set, moved, record_cleared };
+  const struct {
+    Change change;
+    bool room_held;
+  } cases[] = {{Change::feature_set, false}, {Change::feature_set, true},     {Change::moved, false},
+               {Change::moved, true},        {Change::record_cleared, false}, {Change::record_cleared, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "change " << static_cast<int>(c.change) << ", held " << c.room_held);
+    int ended = 0;
+    auto first = std::make_shared<Wexo_ostrel::Geometry::Point>(3, 4);
+    const std::weak_ptr<Wexo_ostrel::Geometry::Geometry> first_core = first;
+    std::shared_ptr<Record> record = Record::create_with_room(
+        sizeof(Counted_pending),
+        [&ended](void* room) noexcept -> Record::Pending_attributes* { return new (room) Counted_pending(ended, 7); },
+        std::move(first));
+    Gavlin::Feature feature(new Gavlin::Feature_impl(record, nullptr), nullptr);
+    std::optional<Gavlin::Geometry> holding;
+    if (c.room_held)
+      holding = feature.geometry();
+    switch (c.change) {
+    case Change::feature_set:
+      feature.setGeometry(Gavlin::Point(5, 6));
+      break;
+    case Change::moved:
+      record->move_to(5, 6);
+      break;
+    case Change::record_cleared:
+      record->set_geometry(nullptr);
+      break;
+    }
+    if (holding) {
+      EXPECT_EQ(Gavlin::Point(*holding).x(), 3.0);
+      holding.reset();
+    }
+    for (int asked = 0; asked < 2; ++asked) {
+      const Gavlin::Geometry now = feature.geometry();
+      if (c.change == Change::record_cleared) {
+        EXPECT_TRUE(now.isEmpty());
+      } else {
+        EXPECT_EQ(Gavlin::Point(now).x(), 5.0);
+        EXPECT_EQ(Gavlin::Point(now).y(), 6.0);
+      }
+      EXPECT_TRUE(first_core.expired());
+    }
+  }
+}
+
 TEST(Graphics_layer, a_graphic_added_by_id_only_gets_one_wrapper_that_shares_its_data)
 {
   Test_graphics_layer layer;

@@ -13,7 +13,6 @@
 #include <mutex>
 #include <new>
 #include <string>
-#include <type_traits>
 
 #include "qt_api/internal/attribute_list.h"
 #include "qt_api/internal/geometry_handle_room.h"
@@ -79,6 +78,10 @@ public:
   // record is not zero-filled first wherever it is value-initialised (as
   // make_shared does, once for every feature read).
   Container_graphic() {}
+  Container_graphic(const Container_graphic&) = delete;
+  Container_graphic& operator=(const Container_graphic&) = delete;
+  // Ends the handle room, which no handle holds once the record may end.
+  ~Container_graphic();
 
   static std::shared_ptr<Container_graphic> create() { return std::make_shared<Container_graphic>(); }
   // A new record as set_pending_attributes and then set_geometry (when
@@ -182,6 +185,9 @@ private:
   // Under the lock: the attributes, pending ones made first.
   Attributes& attributes_locked_() const;
   void move_geometry_(double x, double y);
+  // Under the lock: tells the handle room, when there is one, that
+  // geometry_ has changed.
+  void geometry_changed_() noexcept;
 
   std::weak_ptr<Observer> observer_;
   mutable std::mutex mutex_;
@@ -255,10 +261,8 @@ Container_graphic::create_with_room(std::size_t size, Make&& make,
   record->revision_ = geometry ? 2 : 1;
   record->pending_ = std::unique_ptr<Pending_attributes, Pending_release>(make(room), Pending_release{true});
   record->geometry_ = std::move(geometry);
-  // Nothing ends it: it holds no handle once the record may end.
-  static_assert(std::is_trivially_destructible<Geometry_handle_room>::value, "the handle room is never ended");
-  // Default-initialised: the bytes wait for a handle, only the flag is set.
-  record->handle_room_ = new (static_cast<char*>(room) + handle_at) Geometry_handle_room;
+  // The bytes wait for a handle; the room starts with the record's core.
+  record->handle_room_ = new (static_cast<char*>(room) + handle_at) Geometry_handle_room(record->geometry_);
   return record;
 }
 
