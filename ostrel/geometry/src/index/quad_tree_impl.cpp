@@ -938,6 +938,13 @@ constexpr std::uint8_t quadrant_mask_(int sides)
 
 } // namespace
 
+#if defined(__SSE2__)
+// All bits in the x lane for the quadrants east of the centre (0 and 3), in
+// the y lane for those north of it (0 and 1).
+alignas(16) const Plain_iterator::Lane_pair Plain_iterator::quadrant_sides_[4] = {
+    {{~0ull, ~0ull}}, {{0ull, ~0ull}}, {{0ull, 0ull}}, {{~0ull, 0ull}}};
+#endif
+
 const std::uint8_t Plain_iterator::quadrants_reached_[16] = {
     quadrant_mask_(0),  quadrant_mask_(1),  quadrant_mask_(2),  quadrant_mask_(3),
     quadrant_mask_(4),  quadrant_mask_(5),  quadrant_mask_(6),  quadrant_mask_(7),
@@ -948,7 +955,6 @@ const std::uint8_t Plain_iterator::quadrants_reached_[16] = {
 // pushed in quadrant order so that quadrant 3 is walked first.
 inline void Plain_iterator::push_children_(const Quad_block& b)
 {
-  const Envelope_2D extent = m_extents_stack[m_top];
   // Every quad on the stack meets the query's envelope, so a child does
   // exactly when the query reaches over the centre lines towards it; a
   // segment query also tests the child's extent against the segment. The
@@ -956,34 +962,47 @@ inline void Plain_iterator::push_children_(const Quad_block& b)
   // random query would mispredict. A child whose sub-tree holds nothing
   // (all removed) yields nothing either, so it is not worth reading its
   // count: that would cost the miss that the block layout saves.
-  const double cx = (extent.xmin + extent.xmax) * 0.5;
-  const double cy = (extent.ymin + extent.ymax) * 0.5;
   // Sides of the centre lines the query reaches: bit 0 east, 1 north, 2 west,
   // 3 south; a quadrant is entered when the query reaches both its sides.
 #if defined(__SSE2__)
-  const __m128d centre = _mm_set_pd(cy, cx);
+  // The extent's corners and centre as pairs (x, y); a child's corners are
+  // picked from them by its quadrant's east and north lanes, the same
+  // values child_extent_ gives.
+  const Envelope_2D& extent = m_extents_stack[m_top];
+  const __m128d low = _mm_loadu_pd(&extent.xmin), high = _mm_loadu_pd(&extent.xmax);
+  const __m128d centre = _mm_mul_pd(_mm_add_pd(low, high), _mm_set1_pd(0.5));
   const int sides = _mm_movemask_pd(_mm_cmple_pd(centre, _mm_loadu_pd(&m_query.xmax))) |
                     _mm_movemask_pd(_mm_cmple_pd(_mm_loadu_pd(&m_query.xmin), centre)) << 2;
 #else
+  const Envelope_2D extent = m_extents_stack[m_top];
+  const double cx = (extent.xmin + extent.xmax) * 0.5;
+  const double cy = (extent.ymin + extent.ymax) * 0.5;
   const int sides =
       static_cast<int>(cx <= m_query.xmax) | static_cast<int>(cy <= m_query.ymax) << 1 |
       static_cast<int>(m_query.xmin <= cx) << 2 | static_cast<int>(m_query.ymin <= cy) << 3;
-#endif
-  unsigned enter = quadrants_reached_[sides] & b.children;
-  // The child's sides picked from these by the quadrant's east and north
-  // bits, the same values child_extent_ gives.
   const double xs[3] = {extent.xmin, cx, extent.xmax};
   const double ys[3] = {extent.ymin, cy, extent.ymax};
-  // In quadrant order, so that quadrant 3 is walked first.
+#endif
+  unsigned enter = quadrants_reached_[sides] & b.children;
+  // In quadrant order, so that quadrant 3 is walked first. The child's
+  // extent goes straight into its slot, which the stack only keeps when the
+  // child is entered.
   for (; enter != 0; enter &= enter - 1) {
     const auto quadrant = static_cast<unsigned>(__builtin_ctz(enter));
+    Envelope_2D& child = m_extents_stack[m_top];
+#if defined(__SSE2__)
+    const __m128d side = _mm_castsi128_pd(
+        _mm_load_si128(reinterpret_cast<const __m128i*>(quadrant_sides_[quadrant].bits)));
+    _mm_storeu_pd(&child.xmin, _mm_or_pd(_mm_and_pd(side, centre), _mm_andnot_pd(side, low)));
+    _mm_storeu_pd(&child.xmax, _mm_or_pd(_mm_and_pd(side, high), _mm_andnot_pd(side, centre)));
+#else
     const unsigned east = ((quadrant ^ (quadrant >> 1)) & 1u) ^ 1u; // 0 and 3
     const unsigned north = (quadrant >> 1) ^ 1u;                    // 0 and 1
-    Envelope_2D child;
     child.xmin = xs[east];
     child.ymin = ys[north];
     child.xmax = xs[east + 1];
     child.ymax = ys[north + 1];
+#endif
     if (m_b_linear && !meets_segment_(child))
       continue;
     // Read when the child is entered: the header and the first coarse
@@ -991,7 +1010,8 @@ inline void Plain_iterator::push_children_(const Quad_block& b)
     const Quad_block* child_block = b.child_block[quadrant];
     if (m_prefetch)
       prefetch_block_(child_block, b.child_lines[quadrant]);
-    push_(child_block, child);
+    m_blocks_stack[m_top] = child_block;
+    ++m_top;
   }
 }
 
@@ -1030,8 +1050,7 @@ int Plain_iterator::next()
     if (best != -1)
       return b.group(best)[m_next_in_group[best]++].element_handle;
     --m_top;
-    // Most quads a small query ends in are leaves, with nothing to split.
-    if (m_enter_children && !b.leaf())
+    if (m_enter_children)
       push_children_(b);
     if (m_top == 0)
       return -1;

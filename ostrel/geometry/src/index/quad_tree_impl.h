@@ -823,17 +823,33 @@ private:
   // Inline: it runs once or more per quad of every query. Most quads a
   // small query passes hold nothing it meets, below them either: their
   // bounds tell at once.
+  // The four bounds are tested without a branch each: which of them meet a
+  // random query is as good as a coin, and one mispredicted test cost more
+  // than all four. The bounds of an empty group are stale or unset, so its
+  // size decides.
   void enter_top_quad_()
   {
     const Quad_block& b = *m_blocks_stack[m_top - 1];
     m_next_in_group[0] = m_next_in_group[1] = m_next_in_group[2] = 0;
-    m_enter_children = coarse_meet_(b.tree_bounds, m_coarse_query);
-    unsigned on = 0;
-    if (m_enter_children)
-      for (int g = 0; g < 3; ++g)
-        on |= static_cast<unsigned>(b.size[g] > 0 && coarse_meet_(b.bounds[g], m_coarse_query))
-              << g;
-    m_groups_on = on;
+    const unsigned below = static_cast<unsigned>(coarse_meet_(b.tree_bounds, m_coarse_query));
+#if defined(__SSE2__)
+    static_assert(offsetof(Quad_block, capacity) == offsetof(Quad_block, size) + 3 * sizeof(int),
+                  "the sizes are loaded as three lanes of four");
+    const unsigned filled = static_cast<unsigned>(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpgt_epi32(
+                                _mm_loadu_si128(reinterpret_cast<const __m128i*>(b.size)),
+                                _mm_setzero_si128())))) &
+                            7u;
+#else
+    const unsigned filled = static_cast<unsigned>(b.size[0] > 0) |
+                            static_cast<unsigned>(b.size[1] > 0) << 1 |
+                            static_cast<unsigned>(b.size[2] > 0) << 2;
+#endif
+    const unsigned meet = static_cast<unsigned>(coarse_meet_(b.bounds[0], m_coarse_query)) |
+                          static_cast<unsigned>(coarse_meet_(b.bounds[1], m_coarse_query)) << 1 |
+                          static_cast<unsigned>(coarse_meet_(b.bounds[2], m_coarse_query)) << 2;
+    // Nothing in the quad meets the query unless its tree bounds do.
+    m_groups_on = filled & meet & (0u - below);
+    m_enter_children = (below & static_cast<unsigned>(b.children != 0)) != 0;
   }
   // The box test of every candidate: the envelope always, and for a
   // segment query the segment as well.
@@ -844,6 +860,12 @@ private:
   bool meets_segment_(const Envelope_2D& box) const;
   void push_children_(const Quad_block& b);
   static const std::uint8_t quadrants_reached_[16];
+#if defined(__SSE2__)
+  struct alignas(16) Lane_pair {
+    std::uint64_t bits[2];
+  };
+  static const Lane_pair quadrant_sides_[4];
+#endif
   void push_(const Quad_block* block, const Envelope_2D& extent)
   {
     m_blocks_stack[m_top] = block;
@@ -861,7 +883,8 @@ private:
   Coarse_box m_certain_query;
   double m_tolerance;
   // Position in each group of the top quad's entries, the groups the query
-  // can meet at all (bits), and whether anything below the quad can meet it.
+  // can meet at all (bits), and whether the quad has children the query may
+  // meet.
   int m_next_in_group[3] = {0, 0, 0};
   unsigned m_groups_on = 0;
   bool m_enter_children = false;
