@@ -492,52 +492,73 @@ void Quad_tree_impl::flush_(int quad, int height, const Envelope_2D& extent_in)
     }
     return;
   }
+  Flushed_boxes boxes;
+  gather_flushed_(quad, extent_in, boxes);
   Envelope_2D extent = extent_in;
-  sink_together_(quad, height, extent);
+  sink_together_(quad, height, extent, boxes);
   if (height < m_height)
-    split_(quad, extent);
+    split_(quad, extent, boxes);
+}
+
+// The full quad's entries are in list order within each group, so each box
+// finds its rounded box as the next entry of its group: taken from there
+// instead of being rounded again at every level it moves down.
+void Quad_tree_impl::gather_flushed_(int quad, const Envelope_2D& extent, Flushed_boxes& boxes) const
+{
+  const Quad_block* b = m_quad_tree_nodes.block(quad);
+  int next_in_group[3] = {0, 0, 0};
+  int i = 0;
+  for (int el = qf_(quad, q_head); el != -1; el = get_next_element_(el), ++i) {
+    const int g = group_of_(get_element_extent(el), extent);
+    boxes.handles[i] = el;
+    boxes.coarse[i] = b->group(g)[next_in_group[g]++].coarse;
+  }
 }
 
 // Eight boxes that all fit one quadrant would, reinserted one by one, each
 // move to that child, whose eighth would flush it in turn, and so on down:
 // every box unlinked, relinked and its entry rebuilt at every level. They
 // move together instead, the list kept whole, in the same order and with
-// the same child made, until they part or reach the last level.
-void Quad_tree_impl::sink_together_(int& quad, int& height, Envelope_2D& extent)
+// the same child made, until they part or reach the last level. Where they
+// part, each box's quadrant is left for the split.
+void Quad_tree_impl::sink_together_(int& quad, int& height, Envelope_2D& extent,
+                                    Flushed_boxes& boxes)
 {
+  const int n = split_count_;
   while (height < m_height) {
-    int quadrant = -2;
-    Envelope_2D child_extent;
+    bool together = true;
+    for (int i = 0; i < n; ++i) {
+      const int q = quadrant_of_(get_element_extent(boxes.handles[i]), extent);
+      boxes.quadrants[i] = q;
+      together = together && q != -1 && q == boxes.quadrants[0];
+    }
+    if (!together)
+      return;
+    const int quadrant = boxes.quadrants[0];
+    const Envelope_2D child_extent = child_extent_(extent, quadrant);
     int room[3] = {0, 0, 0};
-    for (int el = qf_(quad, q_head); el != -1; el = get_next_element_(el)) {
-      const Envelope_2D& box = get_element_extent(el);
-      const int q = quadrant_of_(box, extent);
-      if (q == -1 || (quadrant != -2 && q != quadrant))
-        return;
-      if (quadrant == -2)
-        child_extent = child_extent_(extent, q);
-      quadrant = q;
-      ++room[group_of_(box, child_extent)];
+    int groups[split_count_];
+    for (int i = 0; i < n; ++i) {
+      groups[i] = group_of_(get_element_extent(boxes.handles[i]), child_extent);
+      ++room[groups[i]];
     }
     const int child = create_child_(quad, quadrant, room);
     const int head = qf_(quad, q_head);
-    const int count = qf_(quad, q_local_count);
+    const int tail = qf_(quad, q_tail);
     // The quad keeps only boxes across its centre lines from now on.
     give_rest_room_to_straddlers_(quad, nullptr, 0, nullptr, 0);
     set_qf_(quad, q_head, -1);
     set_qf_(quad, q_tail, -1);
     set_qf_(quad, q_local_count, 0);
     set_qf_(child, q_head, head);
-    int tail = -1;
-    for (int el = head; el != -1; el = get_next_element_(el)) {
+    for (int i = 0; i < n; ++i) {
+      const int el = boxes.handles[i];
       m_elements[el].quad = child;
-      const Envelope_2D& box = get_element_extent(el);
-      add_entry_(child, group_of_(box, child_extent), coarse_box_(box), el);
-      tail = el;
+      add_entry_(child, groups[i], boxes.coarse[i], el);
     }
     set_qf_(child, q_tail, tail);
-    set_qf_(child, q_local_count, count);
-    add_qf_(child, q_sub_tree_count, count);
+    set_qf_(child, q_local_count, n);
+    add_qf_(child, q_sub_tree_count, n);
     quad = child;
     extent = child_extent;
     ++height;
@@ -550,23 +571,18 @@ void Quad_tree_impl::sink_together_(int& quad, int& height, Envelope_2D& extent)
 // boxes part. The same happens here in one pass: the children's blocks are
 // made for the entries they take, each child's list and entries follow the
 // quad's order, and the quad keeps the rest of its list and entries.
-void Quad_tree_impl::split_(int quad, const Envelope_2D& extent)
+void Quad_tree_impl::split_(int quad, const Envelope_2D& extent, const Flushed_boxes& boxes)
 {
   Envelope_2D child_extents[4];
   set_child_extents_(extent, child_extents);
-  const int n = qf_(quad, q_local_count); // full: split_count_
-  int handles[split_count_];
-  int quadrants[split_count_];
+  const int n = split_count_;
+  const int* quadrants = boxes.quadrants;
   int groups[split_count_];
   int room[4][3] = {};
-  int el = qf_(quad, q_head);
-  for (int i = 0; i < n; ++i, el = get_next_element_(el)) {
-    const Envelope_2D& box = get_element_extent(el);
-    const int q = quadrant_of_(box, extent);
-    handles[i] = el;
-    quadrants[i] = q;
+  for (int i = 0; i < n; ++i) {
+    const int q = quadrants[i];
     if (q != -1) {
-      groups[i] = group_of_(box, child_extents[q]);
+      groups[i] = group_of_(get_element_extent(boxes.handles[i]), child_extents[q]);
       ++room[q][groups[i]];
     }
   }
@@ -574,7 +590,7 @@ void Quad_tree_impl::split_(int quad, const Envelope_2D& extent)
   int tails[4] = {-1, -1, -1, -1};
   int kept_head = -1, kept_tail = -1, kept = 0;
   for (int i = 0; i < n; ++i) {
-    el = handles[i];
+    const int el = boxes.handles[i];
     const int q = quadrants[i];
     Element_record& r = m_elements[el];
     if (q == -1) {
@@ -599,7 +615,7 @@ void Quad_tree_impl::split_(int quad, const Envelope_2D& extent)
     else
       m_elements[tails[q]].next = el;
     tails[q] = el;
-    add_entry_(child, groups[i], coarse_box_(get_element_extent(el)), el);
+    add_entry_(child, groups[i], boxes.coarse[i], el);
   }
   for (int q = 0; q < 4; ++q) {
     if (children[q] == -1)

@@ -588,16 +588,25 @@ private:
     return can_flush_(qr);
   }
   void flush_(int quad, int height, const Envelope_2D& extent);
+  // The boxes of a full quad, in list order: their handles, rounded boxes
+  // and, once they part, quadrants.
+  struct Flushed_boxes;
+  void gather_flushed_(int quad, const Envelope_2D& extent, Flushed_boxes& boxes) const;
   // The first part of a flush: while every element of the childless quad
   // fits the same quadrant, moves them all into that (new) child and goes
   // on from there.
-  void sink_together_(int& quad, int& height, Envelope_2D& extent);
+  void sink_together_(int& quad, int& height, Envelope_2D& extent, Flushed_boxes& boxes);
   // The rest: moves every element that fits a quadrant into that child.
-  void split_(int quad, const Envelope_2D& extent);
+  void split_(int quad, const Envelope_2D& extent, const Flushed_boxes& boxes);
   void give_rest_room_to_straddlers_(int quad, const Quad_entry* across_x, int across_x_count,
                                      const Quad_entry* across_y, int across_y_count);
   // The entries at which a childless quad pushes its boxes down.
   static constexpr int split_count_ = 8;
+  struct Flushed_boxes {
+    int handles[split_count_];
+    int quadrants[split_count_];
+    Coarse_box coarse[split_count_];
+  };
   // On a quad's record, located once by the caller.
   static bool can_flush_(const int* quad_record)
   {
