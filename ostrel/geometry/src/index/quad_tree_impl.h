@@ -840,24 +840,36 @@ private:
   {
     const Quad_block& b = *m_blocks_stack[m_top - 1];
     m_next_in_group[0] = m_next_in_group[1] = m_next_in_group[2] = 0;
-    const unsigned below = static_cast<unsigned>(coarse_meet_(b.tree_bounds, m_coarse_query));
 #if defined(__SSE2__)
     static_assert(offsetof(Quad_block, capacity) == offsetof(Quad_block, size) + 3 * sizeof(int),
                   "the sizes are loaded as three lanes of four");
+    const __m128 q = _mm_loadu_ps(m_coarse_query.lane);
+    const auto meets = [&q](const Coarse_box& box) {
+      return _mm_castps_si128(_mm_cmple_ps(_mm_loadu_ps(box.lane), q));
+    };
+    // The four masks narrowed to bytes, one 32-bit lane per box, each all
+    // ones only where the box meets the query in every lane: bits 0 to 2
+    // the groups, bit 3 the tree bounds.
+    const __m128i narrowed =
+        _mm_packs_epi16(_mm_packs_epi32(meets(b.bounds[0]), meets(b.bounds[1])),
+                        _mm_packs_epi32(meets(b.bounds[2]), meets(b.tree_bounds)));
+    const auto met = static_cast<unsigned>(_mm_movemask_ps(
+        _mm_castsi128_ps(_mm_cmpeq_epi32(narrowed, _mm_set1_epi32(-1)))));
     const unsigned filled = static_cast<unsigned>(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpgt_epi32(
-                                _mm_loadu_si128(reinterpret_cast<const __m128i*>(b.size)),
-                                _mm_setzero_si128())))) &
-                            7u;
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(b.size)), _mm_setzero_si128()))));
+    const unsigned below = met >> 3;
+    const unsigned meet = met;
 #else
+    const unsigned below = static_cast<unsigned>(coarse_meet_(b.tree_bounds, m_coarse_query));
     const unsigned filled = static_cast<unsigned>(b.size[0] > 0) |
                             static_cast<unsigned>(b.size[1] > 0) << 1 |
                             static_cast<unsigned>(b.size[2] > 0) << 2;
-#endif
     const unsigned meet = static_cast<unsigned>(coarse_meet_(b.bounds[0], m_coarse_query)) |
                           static_cast<unsigned>(coarse_meet_(b.bounds[1], m_coarse_query)) << 1 |
                           static_cast<unsigned>(coarse_meet_(b.bounds[2], m_coarse_query)) << 2;
+#endif
     // Nothing in the quad meets the query unless its tree bounds do.
-    m_groups_on = filled & meet & (0u - below);
+    m_groups_on = filled & meet & 7u & (0u - below);
     m_enter_children = (below & static_cast<unsigned>(b.children != 0)) != 0;
   }
   // The box test of every candidate: the envelope always, and for a
