@@ -503,7 +503,8 @@ void Quad_tree_impl::flush_(int quad, int height, const Envelope_2D& extent_in)
 // The full quad's entries are in list order within each group, so each box
 // finds its rounded box as the next entry of its group: taken from there
 // instead of being rounded again at every level it moves down.
-void Quad_tree_impl::gather_flushed_(int quad, const Envelope_2D& extent, Flushed_boxes& boxes) const
+void Quad_tree_impl::gather_flushed_(int quad, const Envelope_2D& extent,
+                                     Flushed_boxes& boxes) const
 {
   const Quad_block* b = m_quad_tree_nodes.block(quad);
   int next_in_group[3] = {0, 0, 0};

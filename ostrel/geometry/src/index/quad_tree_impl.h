@@ -832,10 +832,9 @@ private:
   // Inline: it runs once or more per quad of every query. Most quads a
   // small query passes hold nothing it meets, below them either: their
   // bounds tell at once.
-  // The four bounds are tested without a branch each: which of them meet a
-  // random query is as good as a coin, and one mispredicted test cost more
-  // than all four. The bounds of an empty group are stale or unset, so its
-  // size decides.
+  // Which of a quad's bounds meet a random query is hard to predict, so
+  // the four are tested together, without a branch each, and the group
+  // sizes as a second mask: an empty group's bounds are stale or unset.
   void enter_top_quad_()
   {
     const Quad_block& b = *m_blocks_stack[m_top - 1];
@@ -853,8 +852,8 @@ private:
     const __m128i narrowed =
         _mm_packs_epi16(_mm_packs_epi32(meets(b.bounds[0]), meets(b.bounds[1])),
                         _mm_packs_epi32(meets(b.bounds[2]), meets(b.tree_bounds)));
-    const auto met = static_cast<unsigned>(_mm_movemask_ps(
-        _mm_castsi128_ps(_mm_cmpeq_epi32(narrowed, _mm_set1_epi32(-1)))));
+    const auto met = static_cast<unsigned>(
+        _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(narrowed, _mm_set1_epi32(-1)))));
     const unsigned filled = static_cast<unsigned>(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpgt_epi32(
         _mm_loadu_si128(reinterpret_cast<const __m128i*>(b.size)), _mm_setzero_si128()))));
     const unsigned below = met >> 3;
