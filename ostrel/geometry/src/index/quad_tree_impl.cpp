@@ -893,7 +893,11 @@ void Plain_iterator::start_()
     const float below = -std::numeric_limits<float>::infinity();
     m_certain_query = Coarse_box{{below, below, below, below}};
   }
-  push_(m_quad_tree->block_(m_quad_tree->get_root()), extent);
+  // Every quad on the stack has tree bounds that meet the query.
+  const Quad_block* root = m_quad_tree->block_(m_quad_tree->get_root());
+  if (!coarse_meet_(root->tree_bounds, m_coarse_query))
+    return;
+  push_(root, extent);
   m_prefetch = m_quad_tree->worth_prefetching_();
   if (m_prefetch)
     m_quad_tree->prefetch_(m_query);
@@ -1027,8 +1031,10 @@ inline void Plain_iterator::push_children_(const Quad_block& b)
     const Quad_block* child_block = b.child_block[quadrant];
     if (m_prefetch)
       prefetch_block_(child_block, b.child_lines[quadrant]);
+    // A child whose tree bounds miss the query yields nothing: it takes its
+    // slot but the top does not move over it.
     m_blocks_stack[m_top] = child_block;
-    ++m_top;
+    m_top += static_cast<int>(coarse_meet_(child_block->tree_bounds, m_coarse_query));
   }
 }
 

@@ -829,12 +829,11 @@ public:
 
 private:
   void start_();
-  // Inline: it runs once or more per quad of every query. Most quads a
-  // small query passes hold nothing it meets, below them either: their
-  // bounds tell at once.
-  // Which of a quad's bounds meet a random query is hard to predict, so
-  // the four are tested together, without a branch each, and the group
-  // sizes as a second mask: an empty group's bounds are stale or unset.
+  // Inline: it runs once or more per quad of every query. The quad's tree
+  // bounds meet the query, or it would not be on the stack; which of its
+  // group bounds do is hard to predict, so the three are tested together,
+  // without a branch each, and the group sizes as a second mask: an empty
+  // group's bounds are stale or unset.
   void enter_top_quad_()
   {
     const Quad_block& b = *m_blocks_stack[m_top - 1];
@@ -846,20 +845,16 @@ private:
     const auto meets = [&q](const Coarse_box& box) {
       return _mm_castps_si128(_mm_cmple_ps(_mm_loadu_ps(box.lane), q));
     };
-    // The four masks narrowed to bytes, one 32-bit lane per box, each all
-    // ones only where the box meets the query in every lane: bits 0 to 2
-    // the groups, bit 3 the tree bounds.
-    const __m128i narrowed =
-        _mm_packs_epi16(_mm_packs_epi32(meets(b.bounds[0]), meets(b.bounds[1])),
-                        _mm_packs_epi32(meets(b.bounds[2]), meets(b.tree_bounds)));
-    const auto met = static_cast<unsigned>(
+    // The masks narrowed to bytes, one 32-bit lane per group, each all ones
+    // only where the group's bounds meet the query in every lane.
+    const __m128i groups = meets(b.bounds[2]);
+    const __m128i narrowed = _mm_packs_epi16(
+        _mm_packs_epi32(meets(b.bounds[0]), meets(b.bounds[1])), _mm_packs_epi32(groups, groups));
+    const auto meet = static_cast<unsigned>(
         _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(narrowed, _mm_set1_epi32(-1)))));
     const unsigned filled = static_cast<unsigned>(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpgt_epi32(
         _mm_loadu_si128(reinterpret_cast<const __m128i*>(b.size)), _mm_setzero_si128()))));
-    const unsigned below = met >> 3;
-    const unsigned meet = met;
 #else
-    const unsigned below = static_cast<unsigned>(coarse_meet_(b.tree_bounds, m_coarse_query));
     const unsigned filled = static_cast<unsigned>(b.size[0] > 0) |
                             static_cast<unsigned>(b.size[1] > 0) << 1 |
                             static_cast<unsigned>(b.size[2] > 0) << 2;
@@ -867,9 +862,8 @@ private:
                           static_cast<unsigned>(coarse_meet_(b.bounds[1], m_coarse_query)) << 1 |
                           static_cast<unsigned>(coarse_meet_(b.bounds[2], m_coarse_query)) << 2;
 #endif
-    // Nothing in the quad meets the query unless its tree bounds do.
-    m_groups_on = filled & meet & 7u & (0u - below);
-    m_enter_children = (below & static_cast<unsigned>(b.children != 0)) != 0;
+    m_groups_on = filled & meet & 7u;
+    m_enter_children = !b.leaf();
   }
   // The box test of every candidate: the envelope always, and for a
   // segment query the segment as well.
@@ -903,8 +897,7 @@ private:
   Coarse_box m_certain_query;
   double m_tolerance;
   // Position in each group of the top quad's entries, the groups the query
-  // can meet at all (bits), and whether the quad has children the query may
-  // meet.
+  // can meet at all (bits), and whether the quad has children.
   int m_next_in_group[3] = {0, 0, 0};
   unsigned m_groups_on = 0;
   bool m_enter_children = false;
