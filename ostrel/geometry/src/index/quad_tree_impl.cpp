@@ -492,52 +492,74 @@ void Quad_tree_impl::flush_(int quad, int height, const Envelope_2D& extent_in)
     }
     return;
   }
+  Flushed_boxes boxes;
+  gather_flushed_(quad, extent_in, boxes);
   Envelope_2D extent = extent_in;
-  sink_together_(quad, height, extent);
+  sink_together_(quad, height, extent, boxes);
   if (height < m_height)
-    split_(quad, extent);
+    split_(quad, extent, boxes);
+}
+
+// The full quad's entries are in list order within each group, so each box
+// finds its rounded box as the next entry of its group: taken from there
+// instead of being rounded again at every level it moves down.
+void Quad_tree_impl::gather_flushed_(int quad, const Envelope_2D& extent,
+                                     Flushed_boxes& boxes) const
+{
+  const Quad_block* b = m_quad_tree_nodes.block(quad);
+  int next_in_group[3] = {0, 0, 0};
+  int i = 0;
+  for (int el = qf_(quad, q_head); el != -1; el = get_next_element_(el), ++i) {
+    const int g = group_of_(get_element_extent(el), extent);
+    boxes.handles[i] = el;
+    boxes.coarse[i] = b->group(g)[next_in_group[g]++].coarse;
+  }
 }
 
 // Eight boxes that all fit one quadrant would, reinserted one by one, each
 // move to that child, whose eighth would flush it in turn, and so on down:
 // every box unlinked, relinked and its entry rebuilt at every level. They
 // move together instead, the list kept whole, in the same order and with
-// the same child made, until they part or reach the last level.
-void Quad_tree_impl::sink_together_(int& quad, int& height, Envelope_2D& extent)
+// the same child made, until they part or reach the last level. Where they
+// part, each box's quadrant is left for the split.
+void Quad_tree_impl::sink_together_(int& quad, int& height, Envelope_2D& extent,
+                                    Flushed_boxes& boxes)
 {
+  const int n = split_count_;
   while (height < m_height) {
-    int quadrant = -2;
-    Envelope_2D child_extent;
+    bool together = true;
+    for (int i = 0; i < n; ++i) {
+      const int q = quadrant_of_(get_element_extent(boxes.handles[i]), extent);
+      boxes.quadrants[i] = q;
+      together = together && q != -1 && q == boxes.quadrants[0];
+    }
+    if (!together)
+      return;
+    const int quadrant = boxes.quadrants[0];
+    const Envelope_2D child_extent = child_extent_(extent, quadrant);
     int room[3] = {0, 0, 0};
-    for (int el = qf_(quad, q_head); el != -1; el = get_next_element_(el)) {
-      const Envelope_2D& box = get_element_extent(el);
-      const int q = quadrant_of_(box, extent);
-      if (q == -1 || (quadrant != -2 && q != quadrant))
-        return;
-      if (quadrant == -2)
-        child_extent = child_extent_(extent, q);
-      quadrant = q;
-      ++room[group_of_(box, child_extent)];
+    int groups[split_count_];
+    for (int i = 0; i < n; ++i) {
+      groups[i] = group_of_(get_element_extent(boxes.handles[i]), child_extent);
+      ++room[groups[i]];
     }
     const int child = create_child_(quad, quadrant, room);
     const int head = qf_(quad, q_head);
-    const int count = qf_(quad, q_local_count);
+    const int tail = qf_(quad, q_tail);
     // The quad keeps only boxes across its centre lines from now on.
     give_rest_room_to_straddlers_(quad, nullptr, 0, nullptr, 0);
     set_qf_(quad, q_head, -1);
     set_qf_(quad, q_tail, -1);
     set_qf_(quad, q_local_count, 0);
     set_qf_(child, q_head, head);
-    int tail = -1;
-    for (int el = head; el != -1; el = get_next_element_(el)) {
+    for (int i = 0; i < n; ++i) {
+      const int el = boxes.handles[i];
       m_elements[el].quad = child;
-      const Envelope_2D& box = get_element_extent(el);
-      add_entry_(child, group_of_(box, child_extent), coarse_box_(box), el);
-      tail = el;
+      add_entry_(child, groups[i], boxes.coarse[i], el);
     }
     set_qf_(child, q_tail, tail);
-    set_qf_(child, q_local_count, count);
-    add_qf_(child, q_sub_tree_count, count);
+    set_qf_(child, q_local_count, n);
+    add_qf_(child, q_sub_tree_count, n);
     quad = child;
     extent = child_extent;
     ++height;
@@ -550,23 +572,18 @@ void Quad_tree_impl::sink_together_(int& quad, int& height, Envelope_2D& extent)
 // boxes part. The same happens here in one pass: the children's blocks are
 // made for the entries they take, each child's list and entries follow the
 // quad's order, and the quad keeps the rest of its list and entries.
-void Quad_tree_impl::split_(int quad, const Envelope_2D& extent)
+void Quad_tree_impl::split_(int quad, const Envelope_2D& extent, const Flushed_boxes& boxes)
 {
   Envelope_2D child_extents[4];
   set_child_extents_(extent, child_extents);
-  const int n = qf_(quad, q_local_count); // full: split_count_
-  int handles[split_count_];
-  int quadrants[split_count_];
+  const int n = split_count_;
+  const int* quadrants = boxes.quadrants;
   int groups[split_count_];
   int room[4][3] = {};
-  int el = qf_(quad, q_head);
-  for (int i = 0; i < n; ++i, el = get_next_element_(el)) {
-    const Envelope_2D& box = get_element_extent(el);
-    const int q = quadrant_of_(box, extent);
-    handles[i] = el;
-    quadrants[i] = q;
+  for (int i = 0; i < n; ++i) {
+    const int q = quadrants[i];
     if (q != -1) {
-      groups[i] = group_of_(box, child_extents[q]);
+      groups[i] = group_of_(get_element_extent(boxes.handles[i]), child_extents[q]);
       ++room[q][groups[i]];
     }
   }
@@ -574,7 +591,7 @@ void Quad_tree_impl::split_(int quad, const Envelope_2D& extent)
   int tails[4] = {-1, -1, -1, -1};
   int kept_head = -1, kept_tail = -1, kept = 0;
   for (int i = 0; i < n; ++i) {
-    el = handles[i];
+    const int el = boxes.handles[i];
     const int q = quadrants[i];
     Element_record& r = m_elements[el];
     if (q == -1) {
@@ -599,7 +616,7 @@ void Quad_tree_impl::split_(int quad, const Envelope_2D& extent)
     else
       m_elements[tails[q]].next = el;
     tails[q] = el;
-    add_entry_(child, groups[i], coarse_box_(get_element_extent(el)), el);
+    add_entry_(child, groups[i], boxes.coarse[i], el);
   }
   for (int q = 0; q < 4; ++q) {
     if (children[q] == -1)
@@ -876,7 +893,11 @@ void Plain_iterator::start_()
     const float below = -std::numeric_limits<float>::infinity();
     m_certain_query = Coarse_box{{below, below, below, below}};
   }
-  push_(m_quad_tree->block_(m_quad_tree->get_root()), extent);
+  // Every quad on the stack has tree bounds that meet the query.
+  const Quad_block* root = m_quad_tree->block_(m_quad_tree->get_root());
+  if (!coarse_meet_(root->tree_bounds, m_coarse_query))
+    return;
+  push_(root, extent);
   m_prefetch = m_quad_tree->worth_prefetching_();
   if (m_prefetch)
     m_quad_tree->prefetch_(m_query);
@@ -938,6 +959,13 @@ constexpr std::uint8_t quadrant_mask_(int sides)
 
 } // namespace
 
+#if defined(__SSE2__)
+// All bits in the x lane for the quadrants east of the centre (0 and 3), in
+// the y lane for those north of it (0 and 1).
+alignas(16) const Plain_iterator::Lane_pair Plain_iterator::quadrant_sides_[4] = {
+    {{~0ull, ~0ull}}, {{0ull, ~0ull}}, {{0ull, 0ull}}, {{~0ull, 0ull}}};
+#endif
+
 const std::uint8_t Plain_iterator::quadrants_reached_[16] = {
     quadrant_mask_(0),  quadrant_mask_(1),  quadrant_mask_(2),  quadrant_mask_(3),
     quadrant_mask_(4),  quadrant_mask_(5),  quadrant_mask_(6),  quadrant_mask_(7),
@@ -948,7 +976,6 @@ const std::uint8_t Plain_iterator::quadrants_reached_[16] = {
 // pushed in quadrant order so that quadrant 3 is walked first.
 inline void Plain_iterator::push_children_(const Quad_block& b)
 {
-  const Envelope_2D extent = m_extents_stack[m_top];
   // Every quad on the stack meets the query's envelope, so a child does
   // exactly when the query reaches over the centre lines towards it; a
   // segment query also tests the child's extent against the segment. The
@@ -956,34 +983,47 @@ inline void Plain_iterator::push_children_(const Quad_block& b)
   // random query would mispredict. A child whose sub-tree holds nothing
   // (all removed) yields nothing either, so it is not worth reading its
   // count: that would cost the miss that the block layout saves.
-  const double cx = (extent.xmin + extent.xmax) * 0.5;
-  const double cy = (extent.ymin + extent.ymax) * 0.5;
   // Sides of the centre lines the query reaches: bit 0 east, 1 north, 2 west,
   // 3 south; a quadrant is entered when the query reaches both its sides.
 #if defined(__SSE2__)
-  const __m128d centre = _mm_set_pd(cy, cx);
+  // The extent's corners and centre as pairs (x, y); a child's corners are
+  // picked from them by its quadrant's east and north lanes, the same
+  // values child_extent_ gives.
+  const Envelope_2D& extent = m_extents_stack[m_top];
+  const __m128d low = _mm_loadu_pd(&extent.xmin), high = _mm_loadu_pd(&extent.xmax);
+  const __m128d centre = _mm_mul_pd(_mm_add_pd(low, high), _mm_set1_pd(0.5));
   const int sides = _mm_movemask_pd(_mm_cmple_pd(centre, _mm_loadu_pd(&m_query.xmax))) |
                     _mm_movemask_pd(_mm_cmple_pd(_mm_loadu_pd(&m_query.xmin), centre)) << 2;
 #else
+  const Envelope_2D extent = m_extents_stack[m_top];
+  const double cx = (extent.xmin + extent.xmax) * 0.5;
+  const double cy = (extent.ymin + extent.ymax) * 0.5;
   const int sides =
       static_cast<int>(cx <= m_query.xmax) | static_cast<int>(cy <= m_query.ymax) << 1 |
       static_cast<int>(m_query.xmin <= cx) << 2 | static_cast<int>(m_query.ymin <= cy) << 3;
-#endif
-  unsigned enter = quadrants_reached_[sides] & b.children;
-  // The child's sides picked from these by the quadrant's east and north
-  // bits, the same values child_extent_ gives.
   const double xs[3] = {extent.xmin, cx, extent.xmax};
   const double ys[3] = {extent.ymin, cy, extent.ymax};
-  // In quadrant order, so that quadrant 3 is walked first.
+#endif
+  unsigned enter = quadrants_reached_[sides] & b.children;
+  // In quadrant order, so that quadrant 3 is walked first. The child's
+  // extent goes straight into its slot, which the stack only keeps when the
+  // child is entered.
   for (; enter != 0; enter &= enter - 1) {
     const auto quadrant = static_cast<unsigned>(__builtin_ctz(enter));
+    Envelope_2D& child = m_extents_stack[m_top];
+#if defined(__SSE2__)
+    const __m128d side = _mm_castsi128_pd(
+        _mm_load_si128(reinterpret_cast<const __m128i*>(quadrant_sides_[quadrant].bits)));
+    _mm_storeu_pd(&child.xmin, _mm_or_pd(_mm_and_pd(side, centre), _mm_andnot_pd(side, low)));
+    _mm_storeu_pd(&child.xmax, _mm_or_pd(_mm_and_pd(side, high), _mm_andnot_pd(side, centre)));
+#else
     const unsigned east = ((quadrant ^ (quadrant >> 1)) & 1u) ^ 1u; // 0 and 3
     const unsigned north = (quadrant >> 1) ^ 1u;                    // 0 and 1
-    Envelope_2D child;
     child.xmin = xs[east];
     child.ymin = ys[north];
     child.xmax = xs[east + 1];
     child.ymax = ys[north + 1];
+#endif
     if (m_b_linear && !meets_segment_(child))
       continue;
     // Read when the child is entered: the header and the first coarse
@@ -991,7 +1031,10 @@ inline void Plain_iterator::push_children_(const Quad_block& b)
     const Quad_block* child_block = b.child_block[quadrant];
     if (m_prefetch)
       prefetch_block_(child_block, b.child_lines[quadrant]);
-    push_(child_block, child);
+    // A child whose tree bounds miss the query yields nothing: it takes its
+    // slot but the top does not move over it.
+    m_blocks_stack[m_top] = child_block;
+    m_top += static_cast<int>(coarse_meet_(child_block->tree_bounds, m_coarse_query));
   }
 }
 
@@ -1030,8 +1073,7 @@ int Plain_iterator::next()
     if (best != -1)
       return b.group(best)[m_next_in_group[best]++].element_handle;
     --m_top;
-    // Most quads a small query ends in are leaves, with nothing to split.
-    if (m_enter_children && !b.leaf())
+    if (m_enter_children)
       push_children_(b);
     if (m_top == 0)
       return -1;

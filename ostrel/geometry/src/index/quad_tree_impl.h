@@ -588,16 +588,25 @@ private:
     return can_flush_(qr);
   }
   void flush_(int quad, int height, const Envelope_2D& extent);
+  // The boxes of a full quad, in list order: their handles, rounded boxes
+  // and, once they part, quadrants.
+  struct Flushed_boxes;
+  void gather_flushed_(int quad, const Envelope_2D& extent, Flushed_boxes& boxes) const;
   // The first part of a flush: while every element of the childless quad
   // fits the same quadrant, moves them all into that (new) child and goes
   // on from there.
-  void sink_together_(int& quad, int& height, Envelope_2D& extent);
+  void sink_together_(int& quad, int& height, Envelope_2D& extent, Flushed_boxes& boxes);
   // The rest: moves every element that fits a quadrant into that child.
-  void split_(int quad, const Envelope_2D& extent);
+  void split_(int quad, const Envelope_2D& extent, const Flushed_boxes& boxes);
   void give_rest_room_to_straddlers_(int quad, const Quad_entry* across_x, int across_x_count,
                                      const Quad_entry* across_y, int across_y_count);
   // The entries at which a childless quad pushes its boxes down.
   static constexpr int split_count_ = 8;
+  struct Flushed_boxes {
+    int handles[split_count_];
+    int quadrants[split_count_];
+    Coarse_box coarse[split_count_];
+  };
   // On a quad's record, located once by the caller.
   static bool can_flush_(const int* quad_record)
   {
@@ -820,20 +829,41 @@ public:
 
 private:
   void start_();
-  // Inline: it runs once or more per quad of every query. Most quads a
-  // small query passes hold nothing it meets, below them either: their
-  // bounds tell at once.
+  // Inline: it runs once or more per quad of every query. The quad's tree
+  // bounds meet the query, or it would not be on the stack; which of its
+  // group bounds do is hard to predict, so the three are tested together,
+  // without a branch each, and the group sizes as a second mask: an empty
+  // group's bounds are stale or unset.
   void enter_top_quad_()
   {
     const Quad_block& b = *m_blocks_stack[m_top - 1];
     m_next_in_group[0] = m_next_in_group[1] = m_next_in_group[2] = 0;
-    m_enter_children = coarse_meet_(b.tree_bounds, m_coarse_query);
-    unsigned on = 0;
-    if (m_enter_children)
-      for (int g = 0; g < 3; ++g)
-        on |= static_cast<unsigned>(b.size[g] > 0 && coarse_meet_(b.bounds[g], m_coarse_query))
-              << g;
-    m_groups_on = on;
+#if defined(__SSE2__)
+    static_assert(offsetof(Quad_block, capacity) == offsetof(Quad_block, size) + 3 * sizeof(int),
+                  "the sizes are loaded as three lanes of four");
+    const __m128 q = _mm_loadu_ps(m_coarse_query.lane);
+    const auto meets = [&q](const Coarse_box& box) {
+      return _mm_castps_si128(_mm_cmple_ps(_mm_loadu_ps(box.lane), q));
+    };
+    // The masks narrowed to bytes, one 32-bit lane per group, each all ones
+    // only where the group's bounds meet the query in every lane.
+    const __m128i groups = meets(b.bounds[2]);
+    const __m128i narrowed = _mm_packs_epi16(
+        _mm_packs_epi32(meets(b.bounds[0]), meets(b.bounds[1])), _mm_packs_epi32(groups, groups));
+    const auto meet = static_cast<unsigned>(
+        _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(narrowed, _mm_set1_epi32(-1)))));
+    const unsigned filled = static_cast<unsigned>(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpgt_epi32(
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(b.size)), _mm_setzero_si128()))));
+#else
+    const unsigned filled = static_cast<unsigned>(b.size[0] > 0) |
+                            static_cast<unsigned>(b.size[1] > 0) << 1 |
+                            static_cast<unsigned>(b.size[2] > 0) << 2;
+    const unsigned meet = static_cast<unsigned>(coarse_meet_(b.bounds[0], m_coarse_query)) |
+                          static_cast<unsigned>(coarse_meet_(b.bounds[1], m_coarse_query)) << 1 |
+                          static_cast<unsigned>(coarse_meet_(b.bounds[2], m_coarse_query)) << 2;
+#endif
+    m_groups_on = filled & meet & 7u;
+    m_enter_children = !b.leaf();
   }
   // The box test of every candidate: the envelope always, and for a
   // segment query the segment as well.
@@ -844,6 +874,12 @@ private:
   bool meets_segment_(const Envelope_2D& box) const;
   void push_children_(const Quad_block& b);
   static const std::uint8_t quadrants_reached_[16];
+#if defined(__SSE2__)
+  struct alignas(16) Lane_pair {
+    std::uint64_t bits[2];
+  };
+  static const Lane_pair quadrant_sides_[4];
+#endif
   void push_(const Quad_block* block, const Envelope_2D& extent)
   {
     m_blocks_stack[m_top] = block;
@@ -861,7 +897,7 @@ private:
   Coarse_box m_certain_query;
   double m_tolerance;
   // Position in each group of the top quad's entries, the groups the query
-  // can meet at all (bits), and whether anything below the quad can meet it.
+  // can meet at all (bits), and whether the quad has children.
   int m_next_in_group[3] = {0, 0, 0};
   unsigned m_groups_on = 0;
   bool m_enter_children = false;
