@@ -49,19 +49,69 @@ double Cost_evaluator_ex::record_cost_(const std::vector<double>& costs) const
   return in_seconds_(costs.at(static_cast<std::size_t>(cost_index_)));
 }
 
+void Cost_evaluator_ex::fill_together_with(Cost_evaluator_ex& partner)
+{
+  partner_ = &partner;
+  partner.partner_ = this;
+}
+
+const Cost_evaluator_ex*
+Cost_evaluator_ex::partner_to_fill_(const Details::Traversal_result& traversal) const
+{
+  if (partner_ == nullptr || partner_->m_attribute_index == Recognition_data::s_invalid_key_index ||
+      !partner_->reads_(traversal) || !partner_->edge_seconds_.empty())
+    return nullptr;
+  // Found without raising: a partner whose attribute the leg lacks raises
+  // at its own first read, as it would alone.
+  if (partner_->cost_index_ < 0)
+    partner_->cost_index_ = traversal.find_attribute_index(partner_->m_attribute.name);
+  return partner_->cost_index_ < 0 ? nullptr : partner_;
+}
+
+namespace {
+
+// A record's cost at index, times factor; NaN where the costs lack it.
+double seconds_at(const std::vector<double>& costs, std::size_t index, double factor)
+{
+  return index < costs.size() ? costs[index] * factor : std::numeric_limits<double>::quiet_NaN();
+}
+
+} // namespace
+
 void Cost_evaluator_ex::fill_edge_seconds_() const
 {
   const Details::Traversal_result& traversal = traversal_result_();
   if (cost_index_ < 0)
     cost_index_ = traversal.get_attribute_index(m_attribute.name);
   const auto index = static_cast<std::size_t>(cost_index_);
-  const std::int32_t count = traversal.get_record_count();
-  edge_seconds_.resize(static_cast<std::size_t>(count));
-  for (std::int32_t r = 0; r < count; ++r) {
-    const std::vector<double>& costs = traversal.get_record_unchecked(r).edge_costs;
-    edge_seconds_[static_cast<std::size_t>(r)] =
-        index < costs.size() ? in_seconds_(costs[index]) : std::numeric_limits<double>::quiet_NaN();
+  const auto count = static_cast<std::size_t>(traversal.get_record_count());
+  edge_seconds_.resize(count);
+  const Cost_evaluator_ex* const partner = partner_to_fill_(traversal);
+  if (partner == nullptr) {
+    for (std::size_t r = 0; r < count; ++r)
+      edge_seconds_[r] =
+          seconds_at(traversal.get_record_unchecked(static_cast<std::int32_t>(r)).edge_costs, index,
+                     seconds_per_unit_);
+    return;
   }
+  // Each record's costs are reached once for both.
+  const auto other = static_cast<std::size_t>(partner->cost_index_);
+  partner->edge_seconds_.resize(count);
+  for (std::size_t r = 0; r < count; ++r) {
+    const std::vector<double>& costs =
+        traversal.get_record_unchecked(static_cast<std::int32_t>(r)).edge_costs;
+    edge_seconds_[r] = seconds_at(costs, index, seconds_per_unit_);
+    partner->edge_seconds_[r] = seconds_at(costs, other, partner->seconds_per_unit_);
+  }
+}
+
+const double* Cost_evaluator_ex::edge_seconds() const
+{
+  if (m_attribute_index == Recognition_data::s_invalid_key_index)
+    return nullptr;
+  if (edge_seconds_.empty())
+    fill_edge_seconds_();
+  return edge_seconds_.data();
 }
 
 void Cost_evaluator_ex::get_edge_info(std::int32_t record, double& value) const
@@ -220,7 +270,8 @@ Cumulative_length_evaluator::Cumulative_length_evaluator(
     Recognition_data::Evaluator_base& length, Recognition_data::Evaluator_base& stops,
     Recognition_data::Evaluator_base& stop_type)
     : Evaluator_observer(Recognition_data::s_cumulative_length, Value_type::float64),
-      length_(length), stops_(stops), stop_type_(stop_type)
+      length_(length), length_costs_(dynamic_cast<const Cost_evaluator_ex*>(&length)),
+      stops_(stops), stop_type_(stop_type)
 {
 }
 
@@ -245,9 +296,13 @@ void Cumulative_length_evaluator::update(const Evaluators_manager::Evaluators_se
   }
   cumulative_lengths_.reserve(static_cast<std::size_t>(count) + 1);
   cumulative_lengths_.push_back(value);
+  const double* const seconds =
+      length_costs_ != nullptr && count > 0 ? length_costs_->edge_seconds() : nullptr;
   for (std::int32_t i = 0; i < count; ++i) {
-    double length = 0.0;
-    length_.get_edge_info(i, length);
+    double length = seconds != nullptr ? seconds[static_cast<std::size_t>(i)]
+                                       : std::numeric_limits<double>::quiet_NaN();
+    if (std::isnan(length))
+      length_.get_edge_info(i, length);
     value += length;
     cumulative_lengths_.push_back(value);
   }

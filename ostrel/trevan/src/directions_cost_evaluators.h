@@ -48,10 +48,24 @@ public:
   using Traversal_result_access_evaluator::get_to_junction_info;
   using Traversal_result_access_evaluator::get_turn_info;
 
+  // This evaluator's edge costs and the partner's from one walk over the
+  // leg's records, whichever of the two is read first (a leg's length and
+  // time are both read for every record). Both must live as long as
+  // either is read.
+  void fill_together_with(Cost_evaluator_ex& partner);
+  // Every record's edge cost in seconds as get_edge_info answers it, for a
+  // caller that reads the whole leg (NaN where a record's costs lack the
+  // attribute: get_edge_info answers those); null where the evaluator has
+  // no attribute. Valid until the next update.
+  const double* edge_seconds() const;
+
 private:
   double in_seconds_(double value) const;
   double record_cost_(const std::vector<double>& costs) const;
   void fill_edge_seconds_() const;
+  // The partner, where it has an attribute found in this leg and its
+  // costs are not filled yet; else nullptr.
+  const Cost_evaluator_ex* partner_to_fill_(const Details::Traversal_result& traversal) const;
 
   std::int32_t m_attribute_index;
   Attribute m_attribute;
@@ -67,6 +81,7 @@ private:
   // every record's once by the cumulative lengths. NaN marks a record
   // whose costs lack the attribute, read as before (and refused).
   mutable std::vector<double> edge_seconds_;
+  const Cost_evaluator_ex* partner_ = nullptr;
 };
 
 // Shares of cached polylines: callers read them and never change them.
@@ -125,6 +140,9 @@ public:
 private:
   double leg_start_length_ = 0.0;
   Recognition_data::Evaluator_base& length_;
+  // The same when it is a network attribute's costs, whose leg-wide
+  // lengths are added without a call per record; else null.
+  const Cost_evaluator_ex* length_costs_;
   Recognition_data::Evaluator_base& stops_;
   Recognition_data::Evaluator_base& stop_type_;
   std::vector<double> cumulative_lengths_;

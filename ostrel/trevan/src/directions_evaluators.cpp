@@ -280,6 +280,15 @@ Evaluators_manager::create(const Directions_configuration::Style& style,
       manager->attach_(std::make_unique<Intersection_evaluator>(*from_valency));
     }
   }
+  // Length and time are read for every record, so one walk over the leg
+  // fills both; not where a later evaluator took either key's place.
+  const auto attached = [&](const Evaluator_base* evaluator) {
+    return std::any_of(
+        manager->m_evaluators.begin(), manager->m_evaluators.end(),
+        [evaluator](const std::unique_ptr<Evaluator_observer>& e) { return e.get() == evaluator; });
+  };
+  if (length != time && attached(length) && attached(time))
+    as<Cost_evaluator_ex>(length).fill_together_with(as<Cost_evaluator_ex>(time));
   return manager;
 }
 

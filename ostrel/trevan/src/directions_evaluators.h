@@ -143,6 +143,11 @@ protected:
     assert(traversal_result_pointer_ != nullptr && "asked before the first route");
     return *traversal_result_pointer_;
   }
+  // Whether the last update was for this traversal result.
+  bool reads_(const Details::Traversal_result& traversal) const
+  {
+    return traversal_result_pointer_ == &traversal;
+  }
   // Records are not checked for speed; a debug build stops a caller that
   // asks about a record the leg does not have. Inline, so that a release
   // build's reads make no call for it.

@@ -194,10 +194,16 @@ void Traversal_result::stop_editing(const std::vector<double>& total_costs)
 
 std::int32_t Traversal_result::get_attribute_index(const std::string& name) const
 {
-  const auto found = attribute_indexes_.find(name);
-  if (found == attribute_indexes_.end())
+  const std::int32_t index = find_attribute_index(name);
+  if (index < 0)
     throw std::runtime_error("Invalid cost attribute name.");
-  return found->second;
+  return index;
+}
+
+std::int32_t Traversal_result::find_attribute_index(const std::string& name) const
+{
+  const auto found = attribute_indexes_.find(name);
+  return found == attribute_indexes_.end() ? -1 : found->second;
 }
 
 const Traversal_result::Row_value&

@@ -87,6 +87,8 @@ public:
   const std::vector<double>& get_total_costs() const { return total_costs_; }
   // Raises std::runtime_error for a name editing did not start with.
   std::int32_t get_attribute_index(const std::string& name) const;
+  // The same, -1 for such a name.
+  std::int32_t find_attribute_index(const std::string& name) const;
 
   // A null field reads as an empty text; a field or feature the batches
   // did not read is queried on its own (valid until the next such read).

@@ -21,6 +21,7 @@
 #include <functional>
 #include <memory>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -239,6 +240,52 @@ TEST_F(Directions_evaluators_test, record_evaluators_answer_the_second_leg_after
   EXPECT_EQ(0, edge<std::int32_t>("FROMVALENCY", 2, 9));
   EXPECT_EQ(1, edge<std::int32_t>("FROMVALENCY", 0, 9));
   EXPECT_FALSE(key("Intersection").get_fact(0, 0));
+}
+
+// Length and time come from one walk over a leg's records, whichever is
+// read first (the cumulative lengths read every length at the update):
+// each answers from its own attribute of the current leg, whatever the
+// attributes' places, a record without the time refuses only its time,
+// and a leg without the time attribute still answers its lengths.
+TEST_F(Directions_evaluators_test, length_and_time_answer_each_leg_from_their_own_attributes)
+{
+  open(length_directions());
+  trevan::Route_settings settings = two_stops();
+  settings.m_directions_time_attribute_name = "Minutes";
+  manager_ = Evaluators_manager::create(plain_style(), network_, settings);
+  const auto leg = [&](Traversal_result& traversal, const std::vector<std::string>& attributes,
+                       const std::vector<std::vector<double>>& costs) {
+    traversal.start_editing(attributes);
+    for (std::size_t i = 0; i < costs.size(); ++i) {
+      Record record = street(static_cast<std::int64_t>(i) + 3);
+      record.edge_costs = costs[i];
+      traversal.add_record(record);
+    }
+    traversal.stop_editing(std::vector<double>(attributes.size(), 0.0));
+    manager_->update(traversal, settings, 0, 1, {0, 1}, 0.0, 0.0, false);
+  };
+
+  // Metres first; the second record has no minutes.
+  Traversal_result metres_first(*view_);
+  leg(metres_first, {"TravelTime", "Minutes"}, {{30.0, 1.0}, {40.0}, {50.0, 2.0}});
+  EXPECT_DOUBLE_EQ(120.0, edge<double>("TIME", 2));
+  EXPECT_DOUBLE_EQ(60.0, edge<double>("TIME", 0));
+  EXPECT_THROW(edge<double>("TIME", 1), std::out_of_range);
+  EXPECT_DOUBLE_EQ(40.0, edge<double>("LENGTH", 1));
+  EXPECT_DOUBLE_EQ(120.0, edge<double>("CUMULATIVE_LENGTH", 3));
+
+  // The other way round, on the fixture's own traversal result.
+  leg(*traversal_, leg_attributes, {{0.5, 70.0}});
+  EXPECT_DOUBLE_EQ(30.0, edge<double>("TIME", 0));
+  EXPECT_DOUBLE_EQ(70.0, edge<double>("LENGTH", 0));
+
+  // No time attribute in the leg.
+  Traversal_result lengths_only(*view_);
+  leg(lengths_only, {"TravelTime"}, {{80.0}, {90.0}});
+  EXPECT_DOUBLE_EQ(90.0, edge<double>("LENGTH", 1));
+  EXPECT_THROW(edge<double>("TIME", 0), std::runtime_error);
+  EXPECT_DOUBLE_EQ(80.0, edge<double>("LENGTH", 0));
+  EXPECT_DOUBLE_EQ(170.0, edge<double>("CUMULATIVE_LENGTH", 2));
 }
 
 // A fact is worked out once per record and leg: a record asked on the
