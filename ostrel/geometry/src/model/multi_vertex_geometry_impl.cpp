@@ -655,9 +655,9 @@ void Multi_vertex_geometry_impl::set_xy_envelope_unshared_(const Envelope_2D& bo
 {
   if (m_description->get_attribute_count() != 1)
     throw_invalid_call_exception("an x, y envelope for a geometry with more than x and y");
-  // Set as the computed cache is, so both hold the same numbers.
-  m_envelope.emplace(m_description);
-  m_envelope->set_envelope(box);
+  // Normalised as the computed cache is, so both hold the same numbers;
+  // made with them, rather than made empty and then set.
+  m_envelope.emplace(m_description, box);
   set_dirty_flag_protected_(dirty_exact_intervals | dirty_loose_intervals, false);
 }
 
