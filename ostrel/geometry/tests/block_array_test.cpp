@@ -32,6 +32,26 @@ Block_array<int> iota_array(int block, int n)
   return a;
 }
 
+// An array filled another way holds the storage and the values appending
+// left in added (its one block lent room or not), and both grow alike.
+void expect_as_added(Block_array<int>& other, Block_array<int>& added, bool lent)
+{
+  ASSERT_EQ(other.size(), added.size());
+  ASSERT_EQ(other.block_count(), added.block_count());
+  ASSERT_EQ(other.block_size(), added.block_size());
+  if (added.block_count() > 0) {
+    EXPECT_EQ(other.block(0).capacity(), added.block(0).capacity());
+    EXPECT_EQ(other.block(0).is_unowned_(), lent);
+  }
+  EXPECT_EQ(contents(other), contents(added));
+  for (int i = 0; i < 40; ++i) {
+    added.add(i);
+    other.add(i);
+  }
+  EXPECT_EQ(contents(other), contents(added));
+  EXPECT_EQ(other.block_count(), added.block_count());
+}
+
 } // namespace
 
 TEST(Dynamic_array, inline_and_heap_storage)
@@ -388,6 +408,38 @@ TEST(Block_array, exact_resize_takes_one_block)
 // An empty array extended in one step holds what add() leaves: the same
 // elements, blocks and capacity (the lent room where it has one), and
 // grows on alike; arrays it cannot take so are refused unchanged.
+// A stream read from storage is made at its length and then written; it
+// must hold what appending the values to an empty array (lent the same
+// room) leaves, and grow from there the same way.
+TEST(Block_array, an_array_made_at_its_length_leaves_what_add_leaves)
+{
+  int room[2][16];
+  struct Case {
+    int n;
+    bool lent;
+  };
+  const Case cases[] = {{0, false},  {1, false},  {4, false}, {5, false},
+                        {11, false}, {16, false}, {5, true},  {16, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.n << (c.lent ? " in lent room" : ""));
+    std::vector<int> values(static_cast<std::size_t>(c.n));
+    std::iota(values.begin(), values.end(), 100);
+    Block_array<int> added(16);
+    if (c.lent) {
+      ASSERT_TRUE(added.use_unowned_storage_(room[0], c.n));
+    }
+    added.add(values.data(), c.n);
+    Block_array<int> made(16, c.n, c.lent ? room[1] : nullptr);
+    if (c.n > 0)
+      std::copy(values.begin(), values.end(), made.address_of(0));
+    expect_as_added(made, added, c.lent);
+  }
+  int small_room[4];
+  EXPECT_THROW(Block_array<int>(16, 17, nullptr), Common::Invalid_argument_exception);
+  EXPECT_THROW(Block_array<int>(16, -1, nullptr), Common::Invalid_argument_exception);
+  EXPECT_THROW(Block_array<int>(16, 4, small_room), Common::Invalid_argument_exception);
+}
+
 TEST(Block_array, extending_an_empty_array_leaves_what_add_leaves)
 {
   int room[2][12];
@@ -409,17 +461,7 @@ TEST(Block_array, extending_an_empty_array_leaves_what_add_leaves)
     added.add(values.data(), c.n);
     int* out = extended.extend_empty_(c.n);
     std::copy(values.begin(), values.end(), out);
-    ASSERT_EQ(extended.size(), added.size());
-    ASSERT_EQ(extended.block_count(), added.block_count());
-    EXPECT_EQ(extended.block(0).capacity(), added.block(0).capacity());
-    EXPECT_EQ(extended.block(0).is_unowned_(), c.lent);
-    EXPECT_EQ(contents(extended), contents(added));
-    for (int i = 0; i < 40; ++i) {
-      added.add(i);
-      extended.add(i);
-    }
-    EXPECT_EQ(contents(extended), contents(added));
-    EXPECT_EQ(extended.block_count(), added.block_count());
+    expect_as_added(extended, added, c.lent);
   }
   Block_array<int> filled = iota_array(16, 3);
   EXPECT_THROW(filled.extend_empty_(2), Common::Invalid_call_exception);

@@ -49,6 +49,48 @@ TEST(Multi_vertex_storage, simplicity_verdicts)
   EXPECT_EQ(e.xmax, 9);
 }
 
+// A reader marks what it has just made without taking the writer's turn:
+// the state left must be set_is_simple(1, 0, false)'s from any earlier
+// verdict, and appending afterwards must make the verdict stale again.
+TEST(Multi_vertex_storage, weak_simple_mark_of_a_builder_matches_the_published_verdict)
+{
+  struct Earlier {
+    const char* name;
+    int verdict; // -2: none
+    double tolerance;
+    bool ogc_known;
+  };
+  const Earlier earlier[] = {{"no verdict", -2, 0, false},
+                             {"strongly simple, OGC known", 2, 0.5, true},
+                             {"not simple", 0, 0.25, true},
+                             {"unknown", -1, 0, false}};
+  for (const Earlier& e : earlier) {
+    SCOPED_TRACE(e.name);
+    Multi_point_impl published, marked;
+    fill(published, 3);
+    fill(marked, 3);
+    if (e.verdict >= -1) {
+      published.set_is_simple(e.verdict, e.tolerance, e.ogc_known);
+      marked.set_is_simple(e.verdict, e.tolerance, e.ogc_known);
+    }
+    published.set_is_simple(1, 0.0, false);
+    marked.set_weak_simple_unshared_();
+    EXPECT_EQ(marked.get_flags_(), published.get_flags_());
+    double published_tolerance = -1, marked_tolerance = -1;
+    EXPECT_EQ(marked.get_is_simple(0, marked_tolerance), 1);
+    EXPECT_EQ(published.get_is_simple(0, published_tolerance), 1);
+    EXPECT_EQ(marked_tolerance, published_tolerance);
+    // A verdict published later still takes and still holds.
+    marked.set_is_simple(2, 0.125, true);
+    EXPECT_EQ(marked.get_is_simple(0.125, marked_tolerance), 2);
+    marked.set_weak_simple_unshared_();
+    published.add(7, 7);
+    marked.add(7, 7);
+    EXPECT_EQ(marked.get_flags_(), published.get_flags_());
+    EXPECT_EQ(marked.get_is_simple(0, marked_tolerance), -1);
+  }
+}
+
 TEST(Multi_vertex_storage, growth_rule_of_the_streams)
 {
   Multi_point_impl mp;

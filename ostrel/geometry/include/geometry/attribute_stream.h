@@ -93,6 +93,10 @@ public:
 
   explicit Attribute_stream_typed(int n);
   Attribute_stream_typed(int n, T value);
+  // n elements (0 <= n <= B), not initialised, in one block for the maker
+  // to write; in the room it is lent when room is not null (Block_array's
+  // sized constructor).
+  Attribute_stream_typed(T* room, int n) : m_array(B, n, room) {}
   Attribute_stream_typed(const Attribute_stream_typed& src)
       : Attribute_stream_base(src), m_array(src.m_array)
   {
@@ -215,6 +219,9 @@ class Attribute_stream_of_int_8 final
                                     Vertex_description::enum_int8, 262144> {
 public:
   using Attribute_stream_typed::Attribute_stream_typed;
+
+  // Valid until the stream is next resized or grown.
+  signed char* get_element_address(int i) { return m_array.address_of(i); }
 
   void set_bits(int i, signed char bits)
   {

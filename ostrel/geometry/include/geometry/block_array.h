@@ -23,6 +23,28 @@ public:
 
   explicit Block_array(int requested_block_size) { set_block_size_(requested_block_size); }
 
+  // An array made n elements long (0 <= n <= one block) for its maker to
+  // write: the elements are not initialised. Its storage is what
+  // extend_empty_(n) leaves in an empty array, in room it is lent when room
+  // is not null (n > 4 then; see use_unowned_storage_); n = 0 is an empty
+  // array. A geometry read from storage makes its streams this way, each
+  // in one step.
+  Block_array(int requested_block_size, int n, T* room)
+  {
+    set_block_size_(requested_block_size);
+    if (n < 0 || n > block_size() || (room != nullptr && n <= 4))
+      throw_invalid_argument_exception(message_text("an array of ", n, " elements in one block of ",
+                                                    block_size(),
+                                                    room != nullptr ? " in lent room" : "")
+                                           .c_str());
+    if (n == 0)
+      return;
+    m_blocks.resize(1);
+    if (room != nullptr)
+      m_blocks[0].use_unowned_storage_(room, n);
+    size_only_block_(n);
+  }
+
   // A copy uses a block size of at least 16.
   Block_array(const Block_array& src) : Block_array(src, src.m_size) {}
 
@@ -125,12 +147,7 @@ public:
       throw_invalid_call_exception("extending an array that is not empty, or past one block");
     if (m_blocks.size() == 0)
       m_blocks.resize(1);
-    Block& b = m_blocks[0];
-    if (b.capacity() < n)
-      b.set_capacity((3 * n >> 1) + 1);
-    b.resize(n);
-    m_size = n;
-    return b.data();
+    return size_only_block_(n);
   }
 
   // Appends one empty block of capacity at least n.
@@ -462,6 +479,17 @@ public:
   }
 
 private:
+  // Sizes the one block of an empty array to n elements, as add would.
+  T* size_only_block_(int n)
+  {
+    Block& b = m_blocks[0];
+    if (b.capacity() < n)
+      b.set_capacity((3 * n >> 1) + 1);
+    b.resize(n);
+    m_size = n;
+    return b.data();
+  }
+
   // The smallest power of two from 4 to 2^30 that holds requested: every
   // stream is made with one, so it is counted from the highest bit rather
   // than by doubling up to it.

@@ -47,9 +47,10 @@ Envelope::Envelope(const Vertex_description* d) : m_description(checked(d))
   ensure_attributes_();
 }
 
-Envelope::Envelope(const Vertex_description* d, const Envelope_2D& e) : Envelope(d)
+Envelope::Envelope(const Vertex_description* d, const Envelope_2D& e)
+    : m_description(checked(d)), m_envelope(e)
 {
-  m_envelope = e;
+  ensure_attributes_();
   m_envelope.normalize();
 }
 
@@ -101,7 +102,8 @@ Envelope::~Envelope()
 
 void Envelope::ensure_attributes_()
 {
-  if (!m_attributes)
+  // An envelope of x and y alone has no attribute block.
+  if (!m_attributes && attribute_block_() > 0)
     m_attributes = new_default_attributes(m_description, 2);
 }
 

@@ -33,17 +33,27 @@ int components(const Vertex_description* d, int attribute)
 // its own if it grows past it): one allocation for the line's whole storage
 // behind the geometry object. Longer lines take storage of their own, so
 // that room a replaced stream leaves stays small.
+//
+// Each stream is made at the length given, for the maker to fill (0: empty,
+// to be appended to). The position stream takes the room after the block
+// when *room is not null: the allocator sets it before the streams are
+// constructed.
 struct Path_streams {
-  Attribute_stream_of_dbl position{0};
-  Attribute_stream_of_int32 paths{0};
-  Attribute_stream_of_int_8 flags{0};
+  Path_streams(int values, double* const* room, int ends, int flag_count)
+      : position(*room, values), paths(nullptr, ends), flags(nullptr, flag_count)
+  {
+  }
+
+  Attribute_stream_of_dbl position;
+  Attribute_stream_of_int32 paths;
+  Attribute_stream_of_int_8 flags;
 };
 
 // The most x, y values laid out after the streams.
 constexpr int max_values_in_room = 4096;
 
 // Allocates the one block of a Path_streams with room for a number of
-// doubles after it, and says where the room begins.
+// doubles after it, and says where the room begins (null for no room).
 template <class T>
 struct Room_after_allocator {
   using value_type = T;
@@ -64,7 +74,7 @@ struct Room_after_allocator {
     const std::size_t head =
         (n * sizeof(T) + alignof(double) - 1) / alignof(double) * alignof(double);
     char* block = static_cast<char*>(::operator new(head + m_room_values * sizeof(double)));
-    *m_room = reinterpret_cast<double*>(block + head);
+    *m_room = m_room_values != 0 ? reinterpret_cast<double*>(block + head) : nullptr;
     return reinterpret_cast<T*>(block);
   }
   void deallocate(T* p, std::size_t) noexcept { ::operator delete(p); }
@@ -161,41 +171,42 @@ void Multi_path_impl::set_paths(const Point_2D* points, int point_count, const i
   m_segment_params.reset();
   m_curve_param_write_point = 0;
 
-  // Appended to empty streams: one copy into room taken once, without the
-  // fill and the checks a resize and a write of ranges go through.
+  // Written into streams made at their length: one copy into room taken
+  // once, without the fill and the checks a resize and a write of ranges go
+  // through. A stream longer than a block is appended to.
   const int values = 2 * point_count;
+  const int ends = path_count + 1;
   double* room = nullptr;
   const std::size_t room_values =
       values > 4 && values <= max_values_in_room ? static_cast<std::size_t>(values) : 0;
+  const int made_values = values <= Attribute_stream_of_dbl::requested_block_size ? values : 0;
+  const int made_ends = ends <= Attribute_stream_of_int32::requested_block_size ? ends : 0;
+  const int made_flags = ends <= Attribute_stream_of_int_8::requested_block_size ? ends : 0;
   const auto streams =
-      std::allocate_shared<Path_streams>(Room_after_allocator<Path_streams>(room_values, &room));
+      std::allocate_shared<Path_streams>(Room_after_allocator<Path_streams>(room_values, &room),
+                                         made_values, &room, made_ends, made_flags);
   std::shared_ptr<Attribute_stream_of_dbl> position(streams, &streams->position);
-  if (room_values != 0)
-    position->use_unowned_storage_(room, values);
   static_assert(sizeof(Point_2D) == 2 * sizeof(double), "a vertex is its two numbers");
-  // Within a block each stream is written in place; beyond, appended.
-  if (values <= Attribute_stream_of_dbl::requested_block_size)
-    std::memcpy(position->extend_empty_(values), points,
+  if (made_values != 0)
+    std::memcpy(position->get_element_address(0), points,
                 static_cast<std::size_t>(values) * sizeof(double));
   else
-    position->add(reinterpret_cast<const double*>(points), values);
-  m_vertex_attributes.resize(1);
-  m_vertex_attributes[0] = std::move(position);
+    position->add(reinterpret_cast<const double*>(points), values); // no room past a block
 
   m_paths = std::shared_ptr<Attribute_stream_of_int32>(streams, &streams->paths);
   const auto count = static_cast<std::size_t>(path_count);
-  if (path_count < Attribute_stream_of_int32::requested_block_size) {
-    int* ends = m_paths->extend_empty_(path_count + 1);
-    std::memcpy(ends, starts, count * sizeof(int));
-    ends[count] = point_count;
+  if (made_ends != 0) {
+    int* path_ends = m_paths->get_element_address(0);
+    std::memcpy(path_ends, starts, count * sizeof(int));
+    path_ends[count] = point_count;
   } else {
     m_paths->add(starts, path_count);
     m_paths->add(point_count);
   }
   m_path_flags = std::shared_ptr<Attribute_stream_of_int_8>(streams, &streams->flags);
   const auto flag = static_cast<signed char>(m_b_polygon ? enum_closed : 0);
-  if (path_count < Attribute_stream_of_int_8::requested_block_size) {
-    signed char* flags = m_path_flags->extend_empty_(path_count + 1);
+  if (made_flags != 0) {
+    signed char* flags = m_path_flags->get_element_address(0);
     std::memset(flags, flag, count);
     flags[count] = 0;
   } else {
@@ -203,6 +214,8 @@ void Multi_path_impl::set_paths(const Point_2D* points, int point_count, const i
       m_path_flags->add(flag);
     m_path_flags->add(0);
   }
+  m_vertex_attributes.resize(1);
+  m_vertex_attributes[0] = std::move(position);
 
   m_point_count = point_count;
   m_reserved_point_count = point_count;

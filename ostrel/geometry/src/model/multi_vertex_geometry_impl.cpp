@@ -490,6 +490,16 @@ void Multi_vertex_geometry_impl::set_is_simple(int verdict, double tolerance, bo
   m_version.store(v + 2);
 }
 
+void Multi_vertex_geometry_impl::set_weak_simple_unshared_()
+{
+  drop_append_cursor_();
+  // The version moves on by a whole turn, as set_is_simple leaves it.
+  m_version.store(m_version.load(std::memory_order_relaxed) + 2);
+  m_simple_tolerance.store(0.0);
+  const unsigned f = m_flags.load(std::memory_order_relaxed);
+  m_flags.store((f & ~(dirty_simplicity | simple_strong)) | simple_weak | dirty_ogc_flags);
+}
+
 int Multi_vertex_geometry_impl::get_is_simple(double tolerance, double& stored_tolerance) const
 {
   stored_tolerance = 0.0;
@@ -655,9 +665,9 @@ void Multi_vertex_geometry_impl::set_xy_envelope_unshared_(const Envelope_2D& bo
 {
   if (m_description->get_attribute_count() != 1)
     throw_invalid_call_exception("an x, y envelope for a geometry with more than x and y");
-  // Set as the computed cache is, so both hold the same numbers.
-  m_envelope.emplace(m_description);
-  m_envelope->set_envelope(box);
+  // Normalised as the computed cache is, so both hold the same numbers;
+  // made with them, rather than made empty and then set.
+  m_envelope.emplace(m_description, box);
   set_dirty_flag_protected_(dirty_exact_intervals | dirty_loose_intervals, false);
 }
 

@@ -166,6 +166,11 @@ public:
   void set_is_simple(int verdict, double tolerance, bool ogc_known) const;
   // −1, 1 or 2; a verdict holds for tolerances up to the stored one.
   int get_is_simple(double tolerance, double& stored_tolerance) const;
+  // set_is_simple(1, 0.0, false) for a geometry that its builder holds
+  // alone, as a reader does for what it has just made: with no reader to
+  // wait for or race, the verdict is stored without taking the writer's
+  // turn, leaving the same state.
+  void set_weak_simple_unshared_();
 
   // Envelope cache.
   void update_all_dirty_intervals_(bool exact) const;

@@ -119,7 +119,7 @@ void orient_rings(Vertex_gatherer& v, const std::vector<int>& starts,
 void mark_imported_polygon(Polygon& polygon, int import_flags)
 {
   if ((import_flags & import_leave_simplicity_unknown) == 0)
-    static_cast<Multi_vertex_geometry_impl*>(polygon.get_impl_())->set_is_simple(1, 0.0, false);
+    static_cast<Multi_vertex_geometry_impl*>(polygon.get_impl_())->set_weak_simple_unshared_();
 }
 
 std::shared_ptr<Multi_point> make_multi_point(const Vertex_gatherer& v, bool has_z, bool has_m)

@@ -168,8 +168,9 @@ std::shared_ptr<Multi_path> make_multi_path(bool polygon, const Vertex_gatherer&
 // an infinite x or y is refused (Invalid_argument_exception).
 void orient_rings(Vertex_gatherer& v, const std::vector<int>& starts,
                   const std::vector<bool>& exterior);
-// The simplicity mark of an imported polygon: simple at tolerance 0 unless
-// the import flags leave it unknown.
+// The simplicity mark of an imported polygon, just made and held by the
+// importer alone: simple at tolerance 0 unless the import flags leave it
+// unknown.
 void mark_imported_polygon(Polygon& polygon, int import_flags);
 std::shared_ptr<Multi_point> make_multi_point(const Vertex_gatherer& v, bool has_z, bool has_m);
 
