@@ -301,7 +301,8 @@ struct Sides {
 // Our side and the peer's taking turns in one loop. Before timing both
 // cover the same area (the triangle counts may differ by the slivers GLU
 // leaves where it merges points), and on the generated rings (one polygon
-// each, `own_area`) the rings' own shoelace area.
+// each, `own_area`) each side's area is held to the rings' own shoelace
+// area.
 void measure(benchmark::State& state, const Polygons& const_set, Peer peer, bool own_area = true)
 {
   auto& set = const_cast<Polygons&>(const_set);
@@ -310,7 +311,7 @@ void measure(benchmark::State& state, const Polygons& const_set, Peer peer, bool
   const double b = peer == Peer::none ? set.shoelace : sides.run(peer, set).area();
   state.counters["triangles"] = double(sides.ours.out.triangles());
   const double c = own_area ? set.shoelace : b;
-  if (std::fabs(a - b) > 1e-6 * b || std::fabs(a - c) > 1e-6 * c) {
+  if (std::fabs(a - b) > 1e-6 * b || std::fabs(a - c) > 1e-6 * c || std::fabs(b - c) > 1e-6 * c) {
     char text[200];
     std::snprintf(text, sizeof text, "outputs differ: area %.9g against %.9g (rings %.9g)", a, b,
                   c);

@@ -90,12 +90,56 @@ bool Monotone_sweep::triangulate(const double* xy, const Ear_clipper::Ring& oute
   const bool done = sweep_() && cut_pieces_();
   out_ = nullptr;
   tree_.clear();
+  if (ring_nodes_.capacity() > max_kept_corners)
+    let_go_storage_();
   if (!done) {
     triangles.resize(before);
     return false;
   }
   twice_area += twice_area_;
   return true;
+}
+
+namespace {
+
+template <class T> void let_go(std::vector<T>& v)
+{
+  std::vector<T>().swap(v);
+}
+
+template <class T> std::size_t bytes_of(const std::vector<T>& v)
+{
+  return v.capacity() * sizeof(T);
+}
+
+} // namespace
+
+// Every buffer grows with the corners of one polygon, so letting all go
+// when the rings' own list outgrew the bound keeps the rest bounded too.
+void Monotone_sweep::let_go_storage_()
+{
+  let_go(ring_nodes_);
+  let_go(nodes_);
+  let_go(keys_);
+  let_go(place_);
+  let_go(edges_);
+  let_go(diagonals_);
+  let_go(out_first_);
+  let_go(out_end_);
+  let_go(out_turn_);
+  let_go(walked_);
+  let_go(piece_);
+  let_go(chain_);
+  let_go(stack_);
+  let_go(left_);
+}
+
+std::size_t Monotone_sweep::kept_bytes() const
+{
+  return bytes_of(ring_nodes_) + bytes_of(nodes_) + bytes_of(keys_) + bytes_of(place_) +
+         bytes_of(edges_) + bytes_of(diagonals_) + bytes_of(out_first_) + bytes_of(out_end_) +
+         bytes_of(out_turn_) + bytes_of(walked_) + bytes_of(piece_) + bytes_of(chain_) +
+         bytes_of(stack_) + bytes_of(left_);
 }
 
 bool Monotone_sweep::sweep_()

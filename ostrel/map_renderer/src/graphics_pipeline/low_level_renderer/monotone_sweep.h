@@ -14,11 +14,13 @@
 // rings that cross or pass through one point twice are caught by the
 // caller's area check.
 //
-// Not thread-safe: one sweep per tessellator; its storage is reused.
+// Not thread-safe: one sweep per tessellator; its storage is reused, up
+// to a bound: after a polygon of more corners it is let go.
 #pragma once
 
 #include "graphics_pipeline/low_level_renderer/ear_clipper.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <set>
 #include <vector>
@@ -39,6 +41,14 @@ public:
   bool triangulate(const double* xy, const Ear_clipper::Ring& outer,
                    const std::vector<Ear_clipper::Ring>& holes,
                    std::vector<std::uint32_t>& triangles, double& twice_area);
+
+  // Storage is about 130 bytes a corner. Kept for the next polygon up to
+  // this many corners (about 8.5 MB); after a larger polygon it is let go,
+  // so that one very large ring does not hold its memory for good (a
+  // fresh 1M-corner ring costs a few percent more in page faults).
+  static constexpr std::size_t max_kept_corners = std::size_t{1} << 16;
+  // The bytes kept between polygons.
+  std::size_t kept_bytes() const;
 
 private:
   static constexpr std::uint32_t none_ = UINT32_MAX;
@@ -79,6 +89,7 @@ private:
   };
   using Edge_tree = std::set<Edge_key, Edge_order>;
 
+  void let_go_storage_();
   void link_ring_(const double* xy, const Ear_clipper::Ring& ring, bool counter_clockwise);
   bool sweep_();
   bool cut_pieces_();

@@ -265,3 +265,37 @@ TEST(Monotone_sweep, gives_up_on_a_spike_doubling_back_and_leaves_the_output_as_
   ASSERT_TRUE(sweep.triangulate(q.xy.data(), q.outer, q.holes, triangles, twice_area));
   expect_exact(q, triangles, twice_area, 40, "a comb after the spike");
 }
+
+TEST(Monotone_sweep, lets_go_of_the_storage_of_a_ring_above_its_bound)
+{
+  // Triangle count and area are the check here: sampling the cover of
+  // 100k triangles would take the test's time.
+  auto cut = [](Monotone_sweep& sweep, const Polygon& p, const std::string& what) {
+    std::vector<std::uint32_t> triangles;
+    double twice_area = 0.0;
+    ASSERT_TRUE(sweep.triangulate(p.xy.data(), p.outer, p.holes, triangles, twice_area)) << what;
+    EXPECT_EQ(3 * (p.xy.size() / 2 - 2), triangles.size()) << what;
+    const double expected = odd_rule_area(p.rings);
+    EXPECT_NEAR(2 * expected, twice_area, 2e-9 * expected) << what;
+  };
+  std::mt19937 rng(3190);
+  const std::size_t bound = Monotone_sweep::max_kept_corners;
+  const Polygon below = polygon_of({rough_ring(rng, int(bound / 4 * 3), 0, 0, 100, 0.9)});
+  const Polygon above = polygon_of({rough_ring(rng, int(2 * bound), 0, 0, 100, 0.9)});
+  Monotone_sweep sweep;
+  cut(sweep, below, "a ring below the bound");
+  // Kept for the next polygon: not letting go below the bound.
+  const std::size_t kept = sweep.kept_bytes();
+  EXPECT_GT(kept, 48 * bound);
+  EXPECT_LT(kept, 256 * bound);
+  cut(sweep, above, "a ring above the bound");
+  EXPECT_LE(sweep.kept_bytes(), kept);
+  // Again from nothing, after a large ring and before a small one.
+  cut(sweep, above, "the same ring again");
+  EXPECT_LE(sweep.kept_bytes(), kept);
+  const Polygon q = polygon_of({comb(5)});
+  std::vector<std::uint32_t> triangles;
+  double twice_area = 0.0;
+  ASSERT_TRUE(sweep.triangulate(q.xy.data(), q.outer, q.holes, triangles, twice_area));
+  expect_exact(q, triangles, twice_area, 40, "a comb after the large ring");
+}
