@@ -8,11 +8,12 @@
 //
 // It makes no new points (every corner is one of the given points, by
 // number) and expects rings that neither cross nor touch, as the
-// tessellator's ring checks leave them. On input it cannot place (a ring
-// doubling back on itself along a line, pieces that come out not monotone)
-// it gives up, and the caller takes another way; triangles it made of
-// rings that cross or pass through one point twice are caught by the
-// caller's area check.
+// tessellator's ring checks leave them. Spikes of no width (a ring
+// doubling back along its line) cover nothing and are left out. On input
+// it cannot place (edges lying along one another, pieces that come out
+// not monotone) it gives up, and the caller takes another way; triangles
+// it made of rings that cross or pass through one point twice are caught
+// by the caller's area check.
 //
 // Not thread-safe: one sweep per tessellator; its storage is reused, up
 // to a bound: after a polygon of more corners it is let go.
@@ -43,10 +44,11 @@ public:
                    std::vector<std::uint32_t>& triangles, double& twice_area);
 
   // Storage is about 130 bytes a corner. Kept for the next polygon up to
-  // this many corners (about 8.5 MB); after a larger polygon it is let go,
-  // so that one very large ring does not hold its memory for good (a
-  // fresh 1M-corner ring costs a few percent more in page faults).
-  static constexpr std::size_t max_kept_corners = std::size_t{1} << 16;
+  // this many corners (about 17 MB, so that rings of 100k points redrawn
+  // do not fault it in again each time: that cost 10-15 % on spiky ones);
+  // after a larger polygon it is let go, so that one very large ring does
+  // not hold its memory for good (a 1M-point ring then costs 5-10 % more).
+  static constexpr std::size_t max_kept_corners = std::size_t{1} << 17;
   // The bytes kept between polygons.
   std::size_t kept_bytes() const;
 
