@@ -3,9 +3,9 @@
 // the toolkit would call: GLU's tessellator directly (with an edge-flag
 // callback, so that GLU hands out plain triangles) and earcut (its
 // published algorithm, earcut_reference.h). The world map's countries, one
-// polygon each, rough rings of 1k to 1M points and rough coasts round
-// lakes of 10k to 1M points (the peers to 100k: both grow as n^2 on
-// them). Each pair runs in one loop, the two sides
+// polygon each, rough rings of 1k to 1M points (some with spikes of no
+// width) and rough coasts round lakes of 10k to 1M points (the peers to
+// 100k: both grow as n^2 on them). Each pair runs in one loop, the two sides
 // taking turns (paired_timing.h); before timing both sides'
 // triangles are checked to cover the same area. The counters give each
 // side's time per iteration and `speedup`, the peer's time over ours.
@@ -259,6 +259,31 @@ const Polygons& holed(int n)
   return found->second;
 }
 
+// A spiky ring of n points of which every 50th is the base of a spike of
+// no width, in halfway to the centre and straight back (the ring is star
+// shaped round the centre, so the spike stays inside): the sweep leaves
+// such spikes out, where before it gave the ring to ear clipping.
+const Polygons& flat_spiked(int n)
+{
+  static std::map<int, Polygons> sets;
+  auto found = sets.find(n);
+  if (found == sets.end()) {
+    std::mt19937 rng(390 + n);
+    const Ring round = map_renderer_test::rough_ring(rng, n - n / 50 * 2, 0, 0, 1000, 0.9);
+    Ring ring;
+    ring.reserve(std::size_t(n));
+    for (std::size_t k = 0; k < round.size(); ++k) {
+      ring.push_back(round[k]);
+      if (k % 48 == 0 && ring.size() + 2 <= std::size_t(n))
+        ring.insert(ring.end(), {{0.5 * round[k][0], 0.5 * round[k][1]}, round[k]});
+    }
+    Polygons out;
+    out.add({ring});
+    found = sets.emplace(n, std::move(out)).first;
+  }
+  return found->second;
+}
+
 // `ears` is our own tessellator with its sweep off, as it was before the
 // sweep took large rings.
 enum class Peer { none, glu, earcut, ears };
@@ -365,6 +390,19 @@ BENCHMARK(BM_tessellate_holed)
     ->ArgNames({"n", "peer"})
     ->ArgsProduct({{10000, 30000, 100000}, {int(Peer::earcut), int(Peer::glu)}})
     ->ArgsProduct({{10000, 30000, 100000, 300000, 1000000}, {int(Peer::ears)}})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+// Spiky rings with spikes of no width: n, peer (2 earcut to 10k, 3 ear
+// clipping alone).
+void BM_tessellate_flat_spiked(benchmark::State& state)
+{
+  measure(state, flat_spiked(int(state.range(0))), Peer(state.range(1)));
+}
+BENCHMARK(BM_tessellate_flat_spiked)
+    ->ArgNames({"n", "peer"})
+    ->Args({10000, int(Peer::earcut)})
+    ->ArgsProduct({{10000, 100000}, {int(Peer::ears)}})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
