@@ -215,28 +215,36 @@ const Polygons& countries()
   return set;
 }
 
+// The polygon of `rings()`'s rings, made on first use for each key. Each
+// caller's `rings` is a type of its own, and so are its kept sets.
+template <class Key, class Make> const Polygons& made_once(const Key& key, Make rings)
+{
+  static std::map<Key, Polygons> sets;
+  auto found = sets.find(key);
+  if (found == sets.end()) {
+    Polygons out;
+    out.add(rings());
+    found = sets.emplace(key, std::move(out)).first;
+  }
+  return found->second;
+}
+
 // One ring of n points, radii random down to (100 - rough_percent)% of
 // the largest: 90 is spiky, 20 a rough coast.
 const Polygons& rough(int n, int rough_percent)
 {
-  static std::map<std::pair<int, int>, Polygons> sets;
-  auto found = sets.find({n, rough_percent});
-  if (found == sets.end()) {
+  return made_once(std::make_pair(n, rough_percent), [&] {
     std::mt19937 rng(190 + n);
-    Polygons out;
-    out.add({map_renderer_test::rough_ring(rng, n, 0, 0, 1000, rough_percent / 100.0)});
-    found = sets.emplace(std::make_pair(n, rough_percent), std::move(out)).first;
-  }
-  return found->second;
+    return std::vector<Ring>{
+        map_renderer_test::rough_ring(rng, n, 0, 0, 1000, rough_percent / 100.0)};
+  });
 }
 
 // A rough coast of n / 2 points round lakes of 50 points each, n / 100
 // of them on a grid inside the coast's nearest reach.
 const Polygons& holed(int n)
 {
-  static std::map<int, Polygons> sets;
-  auto found = sets.find(n);
-  if (found == sets.end()) {
+  return made_once(n, [&] {
     std::mt19937 rng(290 + n);
     std::vector<Ring> rings{map_renderer_test::rough_ring(rng, n / 2, 0, 0, 1000, 0.2)};
     const int lakes = n / 100;
@@ -252,22 +260,17 @@ const Polygons& holed(int n)
         std::reverse(lake.begin(), lake.end());
         rings.push_back(std::move(lake));
       }
-    Polygons out;
-    out.add(rings);
-    found = sets.emplace(n, std::move(out)).first;
-  }
-  return found->second;
+    return rings;
+  });
 }
 
-// A spiky ring of n points of which every 50th is the base of a spike of
-// no width, in halfway to the centre and straight back (the ring is star
-// shaped round the centre, so the spike stays inside): the sweep leaves
-// such spikes out, where before it gave the ring to ear clipping.
+// A spiky ring of n points with a spike of no width at every 48th corner
+// of its round, in halfway to the centre and straight back (the ring is
+// star shaped round the centre, so the spike stays inside): the sweep
+// leaves such spikes out, where before it gave the ring to ear clipping.
 const Polygons& flat_spiked(int n)
 {
-  static std::map<int, Polygons> sets;
-  auto found = sets.find(n);
-  if (found == sets.end()) {
+  return made_once(n, [&] {
     std::mt19937 rng(390 + n);
     const Ring round = map_renderer_test::rough_ring(rng, n - n / 50 * 2, 0, 0, 1000, 0.9);
     Ring ring;
@@ -277,11 +280,8 @@ const Polygons& flat_spiked(int n)
       if (k % 48 == 0 && ring.size() + 2 <= std::size_t(n))
         ring.insert(ring.end(), {{0.5 * round[k][0], 0.5 * round[k][1]}, round[k]});
     }
-    Polygons out;
-    out.add({ring});
-    found = sets.emplace(n, std::move(out)).first;
-  }
-  return found->second;
+    return std::vector<Ring>{ring};
+  });
 }
 
 // `ears` is our own tessellator with its sweep off, as it was before the
