@@ -217,7 +217,8 @@ const Polygons& countries()
 
 // The polygon of `rings()`'s rings, made on first use for each key. Each
 // caller's `rings` is a type of its own, and so are its kept sets.
-template <class Key, class Make> const Polygons& made_once(const Key& key, Make rings)
+template <class Key, class Make>
+const Polygons& made_once(const Key& key, Make rings)
 {
   static std::map<Key, Polygons> sets;
   auto found = sets.find(key);

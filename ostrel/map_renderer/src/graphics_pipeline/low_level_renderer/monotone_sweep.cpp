@@ -79,8 +79,7 @@ void Monotone_sweep::link_ring_(const double* xy, const Ear_clipper::Ring& ring,
     const Node& f = ring_nodes_[first];
     const Node& last = ring_nodes_.back();
     changed = true;
-    if (same(last, f.x, f.y) ||
-        doubles_back(ring_nodes_[ring_nodes_.size() - 2], last, f.x, f.y))
+    if (same(last, f.x, f.y) || doubles_back(ring_nodes_[ring_nodes_.size() - 2], last, f.x, f.y))
       ring_nodes_.pop_back();
     else if (doubles_back(last, f, ring_nodes_[first + 1].x, ring_nodes_[first + 1].y))
       ++first;
@@ -134,12 +133,14 @@ bool Monotone_sweep::triangulate(const double* xy, const Ear_clipper::Ring& oute
 
 namespace {
 
-template <class T> void let_go(std::vector<T>& v)
+template <class T>
+void let_go(std::vector<T>& v)
 {
   std::vector<T>().swap(v);
 }
 
-template <class T> std::size_t bytes_of(const std::vector<T>& v)
+template <class T>
+std::size_t bytes_of(const std::vector<T>& v)
 {
   return v.capacity() * sizeof(T);
 }
