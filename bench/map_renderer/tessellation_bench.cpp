@@ -3,9 +3,9 @@
 // the toolkit would call: GLU's tessellator directly (with an edge-flag
 // callback, so that GLU hands out plain triangles) and earcut (its
 // published algorithm, earcut_reference.h). The world map's countries, one
-// polygon each, rough rings of 1k to 1M points and rough coasts round
-// lakes of 10k to 1M points (the peers to 100k: both grow as n^2 on
-// them). Each pair runs in one loop, the two sides
+// polygon each, rough rings of 1k to 1M points (some with spikes of no
+// width) and rough coasts round lakes of 10k to 1M points (the peers to
+// 100k: both grow as n^2 on them). Each pair runs in one loop, the two sides
 // taking turns (paired_timing.h); before timing both sides'
 // triangles are checked to cover the same area. The counters give each
 // side's time per iteration and `speedup`, the peer's time over ours.
@@ -215,28 +215,37 @@ const Polygons& countries()
   return set;
 }
 
+// The polygon of `rings()`'s rings, made on first use for each key. Each
+// caller's `rings` is a type of its own, and so are its kept sets.
+template <class Key, class Make>
+const Polygons& made_once(const Key& key, Make rings)
+{
+  static std::map<Key, Polygons> sets;
+  auto found = sets.find(key);
+  if (found == sets.end()) {
+    Polygons out;
+    out.add(rings());
+    found = sets.emplace(key, std::move(out)).first;
+  }
+  return found->second;
+}
+
 // One ring of n points, radii random down to (100 - rough_percent)% of
 // the largest: 90 is spiky, 20 a rough coast.
 const Polygons& rough(int n, int rough_percent)
 {
-  static std::map<std::pair<int, int>, Polygons> sets;
-  auto found = sets.find({n, rough_percent});
-  if (found == sets.end()) {
+  return made_once(std::make_pair(n, rough_percent), [&] {
     std::mt19937 rng(190 + n);
-    Polygons out;
-    out.add({map_renderer_test::rough_ring(rng, n, 0, 0, 1000, rough_percent / 100.0)});
-    found = sets.emplace(std::make_pair(n, rough_percent), std::move(out)).first;
-  }
-  return found->second;
+    return std::vector<Ring>{
+        map_renderer_test::rough_ring(rng, n, 0, 0, 1000, rough_percent / 100.0)};
+  });
 }
 
 // A rough coast of n / 2 points round lakes of 50 points each, n / 100
 // of them on a grid inside the coast's nearest reach.
 const Polygons& holed(int n)
 {
-  static std::map<int, Polygons> sets;
-  auto found = sets.find(n);
-  if (found == sets.end()) {
+  return made_once(n, [&] {
     std::mt19937 rng(290 + n);
     std::vector<Ring> rings{map_renderer_test::rough_ring(rng, n / 2, 0, 0, 1000, 0.2)};
     const int lakes = n / 100;
@@ -252,11 +261,28 @@ const Polygons& holed(int n)
         std::reverse(lake.begin(), lake.end());
         rings.push_back(std::move(lake));
       }
-    Polygons out;
-    out.add(rings);
-    found = sets.emplace(n, std::move(out)).first;
-  }
-  return found->second;
+    return rings;
+  });
+}
+
+// A spiky ring of n points with a spike of no width at every 48th corner
+// of its round, in halfway to the centre and straight back (the ring is
+// star shaped round the centre, so the spike stays inside): the sweep
+// leaves such spikes out, where before it gave the ring to ear clipping.
+const Polygons& flat_spiked(int n)
+{
+  return made_once(n, [&] {
+    std::mt19937 rng(390 + n);
+    const Ring round = map_renderer_test::rough_ring(rng, n - n / 50 * 2, 0, 0, 1000, 0.9);
+    Ring ring;
+    ring.reserve(std::size_t(n));
+    for (std::size_t k = 0; k < round.size(); ++k) {
+      ring.push_back(round[k]);
+      if (k % 48 == 0 && ring.size() + 2 <= std::size_t(n))
+        ring.insert(ring.end(), {{0.5 * round[k][0], 0.5 * round[k][1]}, round[k]});
+    }
+    return std::vector<Ring>{ring};
+  });
 }
 
 // `ears` is our own tessellator with its sweep off, as it was before the
@@ -301,7 +327,8 @@ struct Sides {
 // Our side and the peer's taking turns in one loop. Before timing both
 // cover the same area (the triangle counts may differ by the slivers GLU
 // leaves where it merges points), and on the generated rings (one polygon
-// each, `own_area`) the rings' own shoelace area.
+// each, `own_area`) each side's area is held to the rings' own shoelace
+// area.
 void measure(benchmark::State& state, const Polygons& const_set, Peer peer, bool own_area = true)
 {
   auto& set = const_cast<Polygons&>(const_set);
@@ -310,7 +337,7 @@ void measure(benchmark::State& state, const Polygons& const_set, Peer peer, bool
   const double b = peer == Peer::none ? set.shoelace : sides.run(peer, set).area();
   state.counters["triangles"] = double(sides.ours.out.triangles());
   const double c = own_area ? set.shoelace : b;
-  if (std::fabs(a - b) > 1e-6 * b || std::fabs(a - c) > 1e-6 * c) {
+  if (std::fabs(a - b) > 1e-6 * b || std::fabs(a - c) > 1e-6 * c || std::fabs(b - c) > 1e-6 * c) {
     char text[200];
     std::snprintf(text, sizeof text, "outputs differ: area %.9g against %.9g (rings %.9g)", a, b,
                   c);
@@ -364,6 +391,19 @@ BENCHMARK(BM_tessellate_holed)
     ->ArgNames({"n", "peer"})
     ->ArgsProduct({{10000, 30000, 100000}, {int(Peer::earcut), int(Peer::glu)}})
     ->ArgsProduct({{10000, 30000, 100000, 300000, 1000000}, {int(Peer::ears)}})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+// Spiky rings with spikes of no width: n, peer (2 earcut to 10k, 3 ear
+// clipping alone).
+void BM_tessellate_flat_spiked(benchmark::State& state)
+{
+  measure(state, flat_spiked(int(state.range(0))), Peer(state.range(1)));
+}
+BENCHMARK(BM_tessellate_flat_spiked)
+    ->ArgNames({"n", "peer"})
+    ->Args({10000, int(Peer::earcut)})
+    ->ArgsProduct({{10000, 100000}, {int(Peer::ears)}})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 
 namespace Wexo_ostrel {
 namespace Map_renderer {
@@ -51,17 +52,42 @@ void Monotone_sweep::link_ring_(const double* xy, const Ear_clipper::Ring& ring,
     return;
   const bool forward = (twice_area > 0.0) == counter_clockwise;
   const auto base = static_cast<std::uint32_t>(ring_nodes_.size());
+  // A corner where the ring doubles back along its line (the tip of a
+  // spike of no width) covers nothing but leaves the sweep no side to
+  // take; it is dropped, and again at the corner before when that one
+  // becomes such a tip. Repeated points make no edge.
+  auto same = [](const Node& a, double x, double y) { return a.x == x && a.y == y; };
+  auto doubles_back = [](const Node& a, const Node& b, double cx, double cy) {
+    const double ux = a.x - b.x, uy = a.y - b.y, vx = cx - b.x, vy = cy - b.y;
+    return ux * vy - uy * vx == 0.0 && ux * vx + uy * vy > 0.0;
+  };
   for (std::uint32_t k = 0; k < ring.count; ++k) {
     const std::uint32_t i = forward ? ring.first + k : end - 1 - k;
     const double x = xy[2 * i], y = xy[2 * i + 1];
-    // Repeated points make no edge.
-    if (ring_nodes_.size() > base && ring_nodes_.back().x == x && ring_nodes_.back().y == y)
-      continue;
-    ring_nodes_.push_back(Node{x, y, i, 0, 0});
+    bool repeated = ring_nodes_.size() > base && same(ring_nodes_.back(), x, y);
+    while (!repeated && ring_nodes_.size() >= std::size_t{base} + 2 &&
+           doubles_back(ring_nodes_[ring_nodes_.size() - 2], ring_nodes_.back(), x, y)) {
+      ring_nodes_.pop_back();
+      repeated = same(ring_nodes_.back(), x, y);
+    }
+    if (!repeated)
+      ring_nodes_.push_back(Node{x, y, i, 0, 0});
   }
-  while (ring_nodes_.size() > base + 1 && ring_nodes_.back().x == ring_nodes_[base].x &&
-         ring_nodes_.back().y == ring_nodes_[base].y)
-    ring_nodes_.pop_back();
+  // Where the ring closes: repeats and tips at its last or first corner.
+  std::size_t first = base;
+  for (bool changed = true; changed && ring_nodes_.size() - first >= 3;) {
+    const Node& f = ring_nodes_[first];
+    const Node& last = ring_nodes_.back();
+    changed = true;
+    if (same(last, f.x, f.y) || doubles_back(ring_nodes_[ring_nodes_.size() - 2], last, f.x, f.y))
+      ring_nodes_.pop_back();
+    else if (doubles_back(last, f, ring_nodes_[first + 1].x, ring_nodes_[first + 1].y))
+      ++first;
+    else
+      changed = false;
+  }
+  ring_nodes_.erase(ring_nodes_.begin() + static_cast<std::ptrdiff_t>(base),
+                    ring_nodes_.begin() + static_cast<std::ptrdiff_t>(first));
   const std::size_t count = ring_nodes_.size() - base;
   if (count < 3) {
     ring_nodes_.resize(base);
@@ -79,6 +105,11 @@ bool Monotone_sweep::triangulate(const double* xy, const Ear_clipper::Ring& oute
                                  std::vector<std::uint32_t>& triangles, double& twice_area)
 {
   ring_nodes_.clear();
+  // Grown once, not by doubling: after a large polygon it starts empty.
+  std::size_t corners = outer.count;
+  for (const Ear_clipper::Ring& hole : holes)
+    corners += hole.count;
+  ring_nodes_.reserve(corners);
   link_ring_(xy, outer, true);
   if (ring_nodes_.empty())
     return true;
@@ -90,12 +121,58 @@ bool Monotone_sweep::triangulate(const double* xy, const Ear_clipper::Ring& oute
   const bool done = sweep_() && cut_pieces_();
   out_ = nullptr;
   tree_.clear();
+  if (ring_nodes_.capacity() > max_kept_corners)
+    let_go_storage_();
   if (!done) {
     triangles.resize(before);
     return false;
   }
   twice_area += twice_area_;
   return true;
+}
+
+namespace {
+
+template <class T>
+void let_go(std::vector<T>& v)
+{
+  std::vector<T>().swap(v);
+}
+
+template <class T>
+std::size_t bytes_of(const std::vector<T>& v)
+{
+  return v.capacity() * sizeof(T);
+}
+
+} // namespace
+
+// Every buffer grows with the corners of one polygon, so letting all go
+// when the rings' own list outgrew the bound keeps the rest bounded too.
+void Monotone_sweep::let_go_storage_()
+{
+  let_go(ring_nodes_);
+  let_go(nodes_);
+  let_go(keys_);
+  let_go(place_);
+  let_go(edges_);
+  let_go(diagonals_);
+  let_go(out_first_);
+  let_go(out_end_);
+  let_go(out_turn_);
+  let_go(walked_);
+  let_go(piece_);
+  let_go(chain_);
+  let_go(stack_);
+  let_go(left_);
+}
+
+std::size_t Monotone_sweep::kept_bytes() const
+{
+  return bytes_of(ring_nodes_) + bytes_of(nodes_) + bytes_of(keys_) + bytes_of(place_) +
+         bytes_of(edges_) + bytes_of(diagonals_) + bytes_of(out_first_) + bytes_of(out_end_) +
+         bytes_of(out_turn_) + bytes_of(walked_) + bytes_of(piece_) + bytes_of(chain_) +
+         bytes_of(stack_) + bytes_of(left_);
 }
 
 bool Monotone_sweep::sweep_()
@@ -122,7 +199,10 @@ bool Monotone_sweep::sweep_()
     nodes_[r] = Node{a.x, a.y, a.point, place_[a.prev], place_[a.next]};
   }
   edges_.assign(n, Edge_state{});
+  // Room for a diagonal a corner, reserved rather than grown by doubling,
+  // so that a large polygon after storage was let go seldom copies.
   diagonals_.clear();
+  diagonals_.reserve(2 * n);
   tree_.clear();
 
   auto insert = [this](std::uint32_t e) {

@@ -8,17 +8,20 @@
 //
 // It makes no new points (every corner is one of the given points, by
 // number) and expects rings that neither cross nor touch, as the
-// tessellator's ring checks leave them. On input it cannot place (a ring
-// doubling back on itself along a line, pieces that come out not monotone)
-// it gives up, and the caller takes another way; triangles it made of
-// rings that cross or pass through one point twice are caught by the
-// caller's area check.
+// tessellator's ring checks leave them. Spikes of no width (a ring
+// doubling back along its line) cover nothing and are left out. On input
+// it cannot place (edges lying along one another, pieces that come out
+// not monotone) it gives up, and the caller takes another way; triangles
+// it made of rings that cross or pass through one point twice are caught
+// by the caller's area check.
 //
-// Not thread-safe: one sweep per tessellator; its storage is reused.
+// Not thread-safe: one sweep per tessellator; its storage is reused, up
+// to a bound: after a polygon of more corners it is let go.
 #pragma once
 
 #include "graphics_pipeline/low_level_renderer/ear_clipper.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <set>
 #include <vector>
@@ -39,6 +42,15 @@ public:
   bool triangulate(const double* xy, const Ear_clipper::Ring& outer,
                    const std::vector<Ear_clipper::Ring>& holes,
                    std::vector<std::uint32_t>& triangles, double& twice_area);
+
+  // Storage is about 130 bytes a corner. Kept for the next polygon up to
+  // this many corners (about 17 MB, so that rings of 100k points redrawn
+  // do not fault it in again each time: that cost 10-15 % on spiky ones);
+  // after a larger polygon it is let go, so that one very large ring does
+  // not hold its memory for good (a 1M-point ring then costs 5-10 % more).
+  static constexpr std::size_t max_kept_corners = std::size_t{1} << 17;
+  // The bytes kept between polygons.
+  std::size_t kept_bytes() const;
 
 private:
   static constexpr std::uint32_t none_ = UINT32_MAX;
@@ -79,6 +91,7 @@ private:
   };
   using Edge_tree = std::set<Edge_key, Edge_order>;
 
+  void let_go_storage_();
   void link_ring_(const double* xy, const Ear_clipper::Ring& ring, bool counter_clockwise);
   bool sweep_();
   bool cut_pieces_();

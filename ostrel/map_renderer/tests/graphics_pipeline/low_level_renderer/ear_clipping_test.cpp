@@ -426,9 +426,10 @@ TEST(Ear_clipping, large_rings_through_the_corner_index_match_glu)
 
 TEST(Ear_clipping, large_rings_are_swept_and_ear_clipped_where_the_sweep_gives_up)
 {
-  // The sweep takes rings from a size on; where it gives up (a spike
-  // doubling back along its line), or its triangles miss the area (rings
-  // touching themselves), ear clipping cuts the whole polygon instead.
+  // The sweep takes rings from a size on, leaving out spikes of no width
+  // (a ring doubling back along its line); where its triangles miss the
+  // area (rings touching themselves), ear clipping cuts the whole polygon
+  // instead.
   std::mt19937 rng(3190);
   Ring spiky = rough_ring(rng, 20000, 0, 0, 100, 0.9);
   Ring doubled = spiky;
@@ -460,14 +461,15 @@ TEST(Ear_clipping, large_rings_are_swept_and_ear_clipped_where_the_sweep_gives_u
   const Case cases[] = {
       {"a spiky ring", {spiky}, Tessellator::default_sweep_from, true},
       {"a spiky ring below the sweep's size", {spiky}, 30000, false},
-      {"a spike doubling back", {doubled}, Tessellator::default_sweep_from, false},
+      {"a spike doubling back", {doubled}, Tessellator::default_sweep_from, true},
       {"a rough ring with 24 holes", holed, Tessellator::default_sweep_from, true},
       {"islands on either side of the sweep's size", islands, Tessellator::default_sweep_from,
        true},
-      {"a ring touching itself, swept from 3 points",
+      // Spikes of no width out of one corner: left out, it is a square.
+      {"a ring touching itself at two spikes, swept from 3 points",
        {{{0, 0}, {10, 0}, {10, 10}, {5, 10}, {7, 5}, {5, 10}, {3, 5}, {5, 10}, {0, 10}}},
        3,
-       false},
+       true},
       // The sweep cuts it, but its triangles cover more than the ring
       // where it passes through (1, -1) twice.
       {"a ring through one point twice, swept from 3 points", {through_twice}, 3, false},

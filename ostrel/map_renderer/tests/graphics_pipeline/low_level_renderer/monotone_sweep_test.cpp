@@ -247,11 +247,61 @@ TEST(Monotone_sweep, cuts_random_rough_rings_with_holes_exactly)
   }
 }
 
-TEST(Monotone_sweep, gives_up_on_a_spike_doubling_back_and_leaves_the_output_as_it_was)
+TEST(Monotone_sweep, leaves_out_spikes_of_no_width_and_cuts_the_rest_exactly)
 {
-  const std::vector<Ring> spiked = {
-      {{0, 0}, {10, 0}, {10, 5}, {15, 5}, {10, 5}, {10, 10}, {0, 10}}};
-  const Polygon p = polygon_of(spiked);
+  // Spikes doubling back along their line, out of the ring or into it,
+  // with corners on the way out and back, at the ring's first corner (so
+  // that dropping it wraps round) and in a hole. Each cover is what the
+  // ring covers without them.
+  struct Case {
+    const char* what;
+    std::vector<Ring> rings;
+  };
+  const Ring out = {{0, 0}, {10, 0}, {10, 5}, {15, 5}, {10, 5}, {10, 10}, {0, 10}};
+  const Ring in = {{0, 0}, {10, 0}, {10, 5}, {4, 5}, {10, 5}, {10, 10}, {0, 10}};
+  const Ring there_and_back = {{0, 0},  {10, 0},  {10, 5}, {12, 5}, {15, 5}, {13, 5}, {11, 5},
+                               {10, 5}, {10, 10}, {0, 10}, {0, 7},  {3, 7},  {0, 7}};
+  const Ring from_the_tip = {{15, 5}, {10, 5}, {10, 10}, {0, 10}, {0, 0}, {10, 0}, {10, 5}};
+  const Ring tip_last = {{10, 5}, {10, 10}, {0, 10}, {0, 0}, {10, 0}, {10, 5}, {15, 5}};
+  const Ring spiked_hole = {{4, 4}, {4, 6}, {2, 6}, {6, 6}, {6, 4}};
+  const Case cases[] = {
+      {"a spike out of the ring", {out}},
+      {"a spike into the ring", {in}},
+      {"spikes with corners on the way out and back", {there_and_back}},
+      {"a ring starting at a spike's tip", {from_the_tip}},
+      {"a ring ending at a spike's tip", {tip_last}},
+      {"a hole with a spike into the ring", {square(0, 0, 10), spiked_hole}},
+      {"a comb with spikes on its teeth",
+       {{{0, 10}, {0, 0}, {1, 0}, {1, 4}, {1, -3}, {1, 8}, {2, 8}, {2, 0}, {3, 0}, {3, 10}}}},
+  };
+  Monotone_sweep sweep;
+  for (const Case& c : cases)
+    for (bool clockwise : {false, true})
+      for (Move m : {Move::none, Move::mirror, Move::quarter}) {
+        std::vector<Ring> rings = moved(c.rings, m);
+        if (clockwise)
+          for (Ring& r : rings)
+            r = reversed(r);
+        const Polygon p = polygon_of(rings);
+        std::vector<std::uint32_t> triangles{7, 8, 9};
+        double twice_area = 0.0;
+        const std::string what = std::string(c.what) + (clockwise ? ", clockwise" : "") +
+                                 ", move " + std::to_string(int(m));
+        ASSERT_TRUE(sweep.triangulate(p.xy.data(), p.outer, p.holes, triangles, twice_area))
+            << what;
+        ASSERT_EQ((std::vector<std::uint32_t>{7, 8, 9}),
+                  std::vector<std::uint32_t>(triangles.begin(), triangles.begin() + 3))
+            << what;
+        triangles.erase(triangles.begin(), triangles.begin() + 3);
+        expect_exact(p, triangles, twice_area, 60, what);
+      }
+}
+
+TEST(Monotone_sweep, gives_up_on_edges_along_one_another_and_leaves_the_output_as_it_was)
+{
+  // A hole lying along the outer ring's left edge.
+  const std::vector<Ring> touching = {square(0, 0, 10), reversed(square(0, 2, 3))};
+  const Polygon p = polygon_of(touching);
   Monotone_sweep sweep;
   std::vector<std::uint32_t> triangles{7, 8, 9};
   double twice_area = 1.5;
@@ -263,5 +313,39 @@ TEST(Monotone_sweep, gives_up_on_a_spike_doubling_back_and_leaves_the_output_as_
   triangles.clear();
   twice_area = 0.0;
   ASSERT_TRUE(sweep.triangulate(q.xy.data(), q.outer, q.holes, triangles, twice_area));
-  expect_exact(q, triangles, twice_area, 40, "a comb after the spike");
+  expect_exact(q, triangles, twice_area, 40, "a comb after giving up");
+}
+
+TEST(Monotone_sweep, lets_go_of_the_storage_of_a_ring_above_its_bound)
+{
+  // Triangle count and area are the check here: sampling the cover of
+  // 100k triangles would take the test's time.
+  auto cut = [](Monotone_sweep& sweep, const Polygon& p, const std::string& what) {
+    std::vector<std::uint32_t> triangles;
+    double twice_area = 0.0;
+    ASSERT_TRUE(sweep.triangulate(p.xy.data(), p.outer, p.holes, triangles, twice_area)) << what;
+    EXPECT_EQ(3 * (p.xy.size() / 2 - 2), triangles.size()) << what;
+    const double expected = odd_rule_area(p.rings);
+    EXPECT_NEAR(2 * expected, twice_area, 2e-9 * expected) << what;
+  };
+  std::mt19937 rng(3190);
+  const std::size_t bound = Monotone_sweep::max_kept_corners;
+  const Polygon below = polygon_of({rough_ring(rng, int(bound / 4 * 3), 0, 0, 100, 0.9)});
+  const Polygon above = polygon_of({rough_ring(rng, int(2 * bound), 0, 0, 100, 0.9)});
+  Monotone_sweep sweep;
+  cut(sweep, below, "a ring below the bound");
+  // Kept for the next polygon: not letting go below the bound.
+  const std::size_t kept = sweep.kept_bytes();
+  EXPECT_GT(kept, 48 * bound);
+  EXPECT_LT(kept, 256 * bound);
+  cut(sweep, above, "a ring above the bound");
+  EXPECT_LE(sweep.kept_bytes(), kept);
+  // Again from nothing, after a large ring and before a small one.
+  cut(sweep, above, "the same ring again");
+  EXPECT_LE(sweep.kept_bytes(), kept);
+  const Polygon q = polygon_of({comb(5)});
+  std::vector<std::uint32_t> triangles;
+  double twice_area = 0.0;
+  ASSERT_TRUE(sweep.triangulate(q.xy.data(), q.outer, q.holes, triangles, twice_area));
+  expect_exact(q, triangles, twice_area, 40, "a comb after the large ring");
 }
