@@ -168,9 +168,13 @@ bool Feature_family::does_wrap_around(double W) const
 
 bool Feature_family::is_outside_extent(const Extent& extent) const
 {
+  return is_outside_extent(extent, extent.get_wrap_around_width());
+}
+
+bool Feature_family::is_outside_extent(const Extent& extent, double W) const
+{
   if (m_feature_type != type_point)
     return false;
-  const double W = extent.get_wrap_around_width();
   for (const Points& part : m_pntss) {
     if (part.empty())
       continue;

@@ -111,6 +111,9 @@ public:
   // Only point features can be outside: true when no part's first point is
   // in the extent.
   bool is_outside_extent(const Extent& extent) const;
+  // The same with the extent's wrap-around width given, for a caller that
+  // tests many features against one extent.
+  bool is_outside_extent(const Extent& extent, double W) const;
   // Against the circle of 1.5 times the symbol width round each part's
   // first point (or one part's), after the envelope inflated by the
   // obstacle reach.
