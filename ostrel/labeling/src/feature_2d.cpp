@@ -54,6 +54,10 @@ void Feature_family::swap_geometry(Feature_data_2D_& data)
   if (held == taken) {
     for (std::size_t i = 0; i < held; ++i)
       swap(m_pntss[i], incoming[i]);
+  } else if (held == 0 && taken == 1) {
+    // A new family's single part (nearly every loaded feature).
+    m_pntss.emplace_back(std::move(incoming.back()));
+    incoming.pop_back();
   } else if (held == 0) {
     m_pntss.reserve(taken);
     for (Points& part : incoming)
@@ -178,7 +182,8 @@ bool Feature_family::is_outside_extent(const Extent& extent, double W) const
   for (const Points& part : m_pntss) {
     if (part.empty())
       continue;
-    const Point_2D p(reduce_by_wrap(part[0].x, W), part[0].y);
+    // Without wrap-around the point stands where it is.
+    const Point_2D p(W > 0.0 ? reduce_by_wrap(part[0].x, W) : part[0].x, part[0].y);
     if (extent.contains(p))
       return false;
   }

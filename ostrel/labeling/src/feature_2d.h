@@ -124,7 +124,13 @@ public:
   void close_geometries();
   void detect_and_move_holes();
   void connect_geometries(const Label_class_& cls);
-  void simplify_coords(double scale_per_resolution);
+  // Points and rings are kept as they are: the call costs them a test.
+  void simplify_coords(double scale_per_resolution)
+  {
+    if (m_feature_type != type_point && m_feature_type != type_polygon)
+      simplify_line_coords(scale_per_resolution);
+  }
+  void simplify_line_coords(double scale_per_resolution);
 
   const Label_family_entry* find_label_family(const Label_class& cls) const;
   Label_family_entry* find_label_family(const Label_class& cls);
