@@ -443,7 +443,8 @@ bool Label_engine_2D_::add_feature(Feature_data<2>& data, Label_class_& cls)
   family->swap_geometry(typeid(data) == typeid(Feature_data_2D_)
                             ? static_cast<Feature_data_2D_&>(data)
                             : dynamic_cast<Feature_data_2D_&>(data));
-  if (is_polygon(cls.get_placement_position())) {
+  const Label_position position = cls.get_placement_position();
+  if (is_polygon(position)) {
     family->close_geometries();
     family->detect_and_move_holes();
   }
@@ -496,8 +497,11 @@ bool Label_engine_2D_::add_feature(Feature_data<2>& data, Label_class_& cls)
     for (Label_2D& label : label_family->get_labels())
       label.m_needs_review = true;
   }
-  for (const auto& label_family : family->m_label_families)
-    m_connection.add_label(*label_family);
+  // A new family holds this class's label family only: it joins a line
+  // group when the class places along lines.
+  if (!fresh || is_line(position))
+    for (const auto& label_family : family->m_label_families)
+      m_connection.add_label(*label_family);
   family->simplify_coords(scale_factor());
   return true;
 }
