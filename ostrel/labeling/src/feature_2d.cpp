@@ -89,7 +89,7 @@ void Feature_family::swap_geometry(Feature_data_2D_& data)
 void Feature_family::setup_feature_type(const Label_class_& cls)
 {
   if (m_feature_type == type_none)
-    m_feature_type = get_feature_type(cls.get_placement_position());
+    setup_feature_type(cls.get_placement_position());
 }
 
 Point_2D Feature_family::get_point(int geometry_id) const

@@ -11,6 +11,7 @@
 #include "family_pool.h"
 #include "labeling/feature_data.h"
 #include "labeling/feature_id.h"
+#include "labeling/label_position.h"
 
 #include <boost/container/small_vector.hpp>
 
@@ -97,6 +98,12 @@ public:
   // normalisation and the holes of the old geometry are dropped.
   void swap_geometry(Feature_data_2D_& data);
   void setup_feature_type(const Label_class_& cls);
+  // The same for a class placing at the given position.
+  void setup_feature_type(Label_position position)
+  {
+    if (m_feature_type == type_none)
+      m_feature_type = get_feature_type(position);
+  }
   // The first point of a part; (0, 0) for a part that does not exist or
   // has no point.
   Geometry::Point_2D get_point(int geometry_id) const;

@@ -448,7 +448,7 @@ bool Label_engine_2D_::add_feature(Feature_data<2>& data, Label_class_& cls)
     family->close_geometries();
     family->detect_and_move_holes();
   }
-  family->setup_feature_type(cls);
+  family->setup_feature_type(position);
   family->connect_geometries(cls);
   family->m_width_pixel = data.get_width_pixel();
   if (family->m_feature_type == Feature_family::type_point && m_extent) {
