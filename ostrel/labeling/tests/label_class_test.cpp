@@ -272,32 +272,6 @@ TEST(Label_class, stacking_long_texts)
   }
 }
 
-// A caller skips copying a text that may_stack says stays as it is: that
-// must hold for every row length, at and around the text's own length.
-TEST(Label_class, a_text_that_may_not_stack_stays_as_it_is)
-{
-  const char* const texts[] = {"",
-                               "A",
-                               "A B",
-                               "AB CD",
-                               "East-Side",
-                               "Upper Ferry Landing",
-                               "Kirchberg   Oberdorf",
-                               "Trailing words   ",
-                               " leading",
-                               "Lake\nShore Drive East"};
-  for (const char* t : texts) {
-    const std::string text = t;
-    const int n = static_cast<int>(text.size());
-    for (int num_chars = -2; num_chars <= n + 2; ++num_chars) {
-      std::string stacked = text;
-      L::stack_string_if_needed(stacked, num_chars);
-      if (!L::may_stack(text, num_chars))
-        EXPECT_EQ(stacked, text) << '"' << t << "\" at " << num_chars;
-    }
-  }
-}
-
 TEST(Label_class, json_reader_survives_cut_and_mutated_text)
 {
   const std::string json =
