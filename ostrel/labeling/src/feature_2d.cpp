@@ -54,6 +54,10 @@ void Feature_family::swap_geometry(Feature_data_2D_& data)
   if (held == taken) {
     for (std::size_t i = 0; i < held; ++i)
       swap(m_pntss[i], incoming[i]);
+  } else if (held == 0 && taken == 1) {
+    // A new family's single part (nearly every loaded feature).
+    m_pntss.emplace_back(std::move(incoming.back()));
+    incoming.pop_back();
   } else if (held == 0) {
     m_pntss.reserve(taken);
     for (Points& part : incoming)
@@ -85,7 +89,7 @@ void Feature_family::swap_geometry(Feature_data_2D_& data)
 void Feature_family::setup_feature_type(const Label_class_& cls)
 {
   if (m_feature_type == type_none)
-    m_feature_type = get_feature_type(cls.get_placement_position());
+    setup_feature_type(cls.get_placement_position());
 }
 
 Point_2D Feature_family::get_point(int geometry_id) const
@@ -168,13 +172,18 @@ bool Feature_family::does_wrap_around(double W) const
 
 bool Feature_family::is_outside_extent(const Extent& extent) const
 {
+  return is_outside_extent(extent, extent.get_wrap_around_width());
+}
+
+bool Feature_family::is_outside_extent(const Extent& extent, double W) const
+{
   if (m_feature_type != type_point)
     return false;
-  const double W = extent.get_wrap_around_width();
   for (const Points& part : m_pntss) {
     if (part.empty())
       continue;
-    const Point_2D p(reduce_by_wrap(part[0].x, W), part[0].y);
+    // Without wrap-around the point stands where it is.
+    const Point_2D p(W > 0.0 ? reduce_by_wrap(part[0].x, W) : part[0].x, part[0].y);
     if (extent.contains(p))
       return false;
   }

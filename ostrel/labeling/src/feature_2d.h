@@ -11,6 +11,7 @@
 #include "family_pool.h"
 #include "labeling/feature_data.h"
 #include "labeling/feature_id.h"
+#include "labeling/label_position.h"
 
 #include <boost/container/small_vector.hpp>
 
@@ -97,6 +98,12 @@ public:
   // normalisation and the holes of the old geometry are dropped.
   void swap_geometry(Feature_data_2D_& data);
   void setup_feature_type(const Label_class_& cls);
+  // The same for a class placing at the given position.
+  void setup_feature_type(Label_position position)
+  {
+    if (m_feature_type == type_none)
+      m_feature_type = get_feature_type(position);
+  }
   // The first point of a part; (0, 0) for a part that does not exist or
   // has no point.
   Geometry::Point_2D get_point(int geometry_id) const;
@@ -111,6 +118,9 @@ public:
   // Only point features can be outside: true when no part's first point is
   // in the extent.
   bool is_outside_extent(const Extent& extent) const;
+  // The same with the extent's wrap-around width given, for a caller that
+  // tests many features against one extent.
+  bool is_outside_extent(const Extent& extent, double W) const;
   // Against the circle of 1.5 times the symbol width round each part's
   // first point (or one part's), after the envelope inflated by the
   // obstacle reach.
@@ -121,7 +131,13 @@ public:
   void close_geometries();
   void detect_and_move_holes();
   void connect_geometries(const Label_class_& cls);
-  void simplify_coords(double scale_per_resolution);
+  // Points and rings are kept as they are: the call costs them a test.
+  void simplify_coords(double scale_per_resolution)
+  {
+    if (m_feature_type != type_point && m_feature_type != type_polygon)
+      simplify_line_coords(scale_per_resolution);
+  }
+  void simplify_line_coords(double scale_per_resolution);
 
   const Label_family_entry* find_label_family(const Label_class& cls) const;
   Label_family_entry* find_label_family(const Label_class& cls);

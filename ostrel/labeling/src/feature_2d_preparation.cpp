@@ -145,10 +145,8 @@ void Feature_family::connect_geometries(const Label_class_& cls)
   }
 }
 
-void Feature_family::simplify_coords(double scale_per_resolution)
+void Feature_family::simplify_line_coords(double scale_per_resolution)
 {
-  if (m_feature_type == type_point || m_feature_type == type_polygon)
-    return;
   if (m_original_pntss.empty())
     m_original_pntss.assign(m_pntss.begin(), m_pntss.end());
   const Label_family* chosen = nullptr;

@@ -300,9 +300,12 @@ bool Label_engine_2D_::reload(const std::shared_ptr<const Extent>& extent)
       note_cancelled_reload();
       return false;
     }
-    if (family->m_feature_type == Feature_family::type_point)
+    if (family->m_feature_type != Feature_family::type_point)
+      continue;
+    // The points loaded above are normalised at this resolution already.
+    if (family->m_normalized_resolution != R)
       family->normalize_geometry(R, W);
-    if (family->m_num_unbound_label_families == 0 && family->is_outside_extent(view))
+    if (family->m_num_unbound_label_families == 0 && family->is_outside_extent(view, W))
       outside.push_back(family->m_id);
   }
   for (const Feature_id& id : outside) {
@@ -420,12 +423,14 @@ bool Label_engine_2D_::add_feature(Feature_data<2>& data, Label_class_& cls)
   // One look-up finds the family or the slot for a new one.
   auto slot = m_family_index.try_emplace(data.get_id(), nullptr).first;
   Feature_family* family = slot->second;
-  if (family == nullptr) {
+  // A family made here is in no line group and has no label family yet.
+  const bool fresh = family == nullptr;
+  if (fresh) {
     try {
       auto created = make_family<Feature_family>(m_family_pool);
       created->m_id = data.get_id();
-      m_feature_families.push_back(created);
       family = created.get();
+      m_feature_families.push_back(std::move(created));
     } catch (...) {
       m_family_index.erase(slot);
       throw;
@@ -438,11 +443,12 @@ bool Label_engine_2D_::add_feature(Feature_data<2>& data, Label_class_& cls)
   family->swap_geometry(typeid(data) == typeid(Feature_data_2D_)
                             ? static_cast<Feature_data_2D_&>(data)
                             : dynamic_cast<Feature_data_2D_&>(data));
-  if (is_polygon(cls.get_placement_position())) {
+  const Label_position position = cls.get_placement_position();
+  if (is_polygon(position)) {
     family->close_geometries();
     family->detect_and_move_holes();
   }
-  family->setup_feature_type(cls);
+  family->setup_feature_type(position);
   family->connect_geometries(cls);
   family->m_width_pixel = data.get_width_pixel();
   if (family->m_feature_type == Feature_family::type_point && m_extent) {
@@ -459,17 +465,21 @@ bool Label_engine_2D_::add_feature(Feature_data<2>& data, Label_class_& cls)
   }
   // The line groups are keyed by the text: the family leaves them before
   // its text can change, or they would keep references under the old key.
-  m_connection.remove_feature_family(*family);
+  if (!fresh)
+    m_connection.remove_feature_family(*family);
   if (!data.get_text().empty()) {
     Label_family& label_family = *family->get_or_create_label_family(cls, m_family_pool);
-    // Only a stacked text differs from the record's: the others are
-    // compared and taken as they are.
+    // Only a stacked text differs from the record's: the others (and a
+    // text that fits in one row) are compared and taken as they are.
     std::string stacked;
     const std::string* text = &data.get_text();
     if (cls.get_stacking() == Label_class::stacking_on) {
-      stacked = *text;
-      stack_string_if_needed(stacked, cls.get_stack_after_num_chars());
-      text = &stacked;
+      const int row = cls.get_stack_after_num_chars();
+      if (may_stack(*text, row)) {
+        stacked = *text;
+        stack_string_if_needed(stacked, row);
+        text = &stacked;
+      }
     }
     if (*text != label_family.get_text()) {
       label_family.set_text(*text);
@@ -487,8 +497,11 @@ bool Label_engine_2D_::add_feature(Feature_data<2>& data, Label_class_& cls)
     for (Label_2D& label : label_family->get_labels())
       label.m_needs_review = true;
   }
-  for (const auto& label_family : family->m_label_families)
-    m_connection.add_label(*label_family);
+  // A new family holds this class's label family only: it joins a line
+  // group when the class places along lines.
+  if (!fresh || is_line(position))
+    for (const auto& label_family : family->m_label_families)
+      m_connection.add_label(*label_family);
   family->simplify_coords(scale_factor());
   return true;
 }

@@ -27,8 +27,7 @@ std::size_t find_break(const std::string& text, std::size_t from)
 
 void stack_string_if_needed(std::string& text, int num_chars)
 {
-  if (num_chars < 0 || static_cast<std::size_t>(num_chars) >= text.size() ||
-      text.find_first_of("\n\r\t") != std::string::npos)
+  if (!may_stack(text, num_chars) || text.find_first_of("\n\r\t") != std::string::npos)
     return;
   const std::size_t n = static_cast<std::size_t>(num_chars);
   std::size_t row_start = 0;

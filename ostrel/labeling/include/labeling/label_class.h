@@ -137,6 +137,13 @@ void init_label_class_from_json(const std::string& json,
                                 Label_class& cls);
 // Breaks a long text into rows of about num_chars bytes in place.
 void stack_string_if_needed(std::string& text, int num_chars);
+// False when stack_string_if_needed would leave the text as it is because
+// it fits in one row (or no row length is set): a caller can then skip
+// copying it.
+inline bool may_stack(const std::string& text, int num_chars)
+{
+  return num_chars >= 0 && static_cast<std::size_t>(num_chars) < text.size();
+}
 
 } // namespace Labeling
 } // namespace Wexo_ostrel
