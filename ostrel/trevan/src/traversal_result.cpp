@@ -99,6 +99,8 @@ void Traversal_result::start_editing(const std::vector<std::string>& attribute_n
 {
   records_.clear();
   compact_records_.clear();
+  edge_cost_table_.clear();
+  cost_stride_ = attribute_names.size();
   total_costs_.clear();
   attribute_indexes_.clear();
   for (std::size_t i = 0; i < attribute_names.size(); ++i)
@@ -135,6 +137,10 @@ void Traversal_result::add_record(const Traversal_result_record& record)
   compact.edge_source_index = record.edge_source.source_object.source_index;
   compact.breaks_edge_restrictions = !record.edge_restrictions.empty();
   compact_records_.push_back(compact);
+  for (std::size_t i = 0; i < cost_stride_; ++i)
+    edge_cost_table_.push_back(i < record.edge_costs.size()
+                                   ? record.edge_costs[i]
+                                   : std::numeric_limits<double>::quiet_NaN());
   add_to_batch_(batches_, record.edge_source.source_object);
 }
 

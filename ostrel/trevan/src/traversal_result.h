@@ -104,6 +104,16 @@ public:
            "record out of range");
     return compact_records_[static_cast<std::size_t>(index)];
   }
+  // The record's edge cost at an attribute index (get_attribute_index),
+  // NaN where its costs stop short of it: one table of the leg's edge
+  // costs, so a walk over them reads no record and no list of its own.
+  double get_edge_cost_unchecked(std::int32_t index, std::int32_t attribute_index) const
+  {
+    assert(attribute_index >= 0 && static_cast<std::size_t>(attribute_index) < cost_stride_ &&
+           "attribute out of range");
+    return edge_cost_table_[static_cast<std::size_t>(index) * cost_stride_ +
+                            static_cast<std::size_t>(attribute_index)];
+  }
   const std::vector<double>& get_total_costs() const { return total_costs_; }
   // Raises std::runtime_error for a name editing did not start with.
   std::int32_t get_attribute_index(const std::string& name) const;
@@ -238,6 +248,9 @@ private:
   View adjacency_view_;
   std::vector<Traversal_result_record> records_;
   std::vector<Compact_record> compact_records_;
+  // One row of attribute names' count per record.
+  std::size_t cost_stride_ = 0;
+  std::vector<double> edge_cost_table_;
   std::vector<double> total_costs_;
   std::unordered_map<std::string, std::int32_t> attribute_indexes_;
   std::vector<Batch> batches_;
