@@ -68,40 +68,30 @@ Cost_evaluator_ex::partner_to_fill_(const Details::Traversal_result& traversal) 
   return partner_->cost_index_ < 0 ? nullptr : partner_;
 }
 
-namespace {
-
-// A record's cost at index, times factor; NaN where the costs lack it.
-double seconds_at(const std::vector<double>& costs, std::size_t index, double factor)
-{
-  return index < costs.size() ? costs[index] * factor : std::numeric_limits<double>::quiet_NaN();
-}
-
-} // namespace
-
 void Cost_evaluator_ex::fill_edge_seconds_() const
 {
   const Details::Traversal_result& traversal = traversal_result_();
   if (cost_index_ < 0)
     cost_index_ = traversal.get_attribute_index(m_attribute.name);
-  const auto index = static_cast<std::size_t>(cost_index_);
-  const auto count = static_cast<std::size_t>(traversal.get_record_count());
-  edge_seconds_.resize(count);
+  const std::int32_t index = cost_index_;
+  const std::int32_t count = traversal.get_record_count();
+  edge_seconds_.resize(static_cast<std::size_t>(count));
+  // A cost the record lacks reads as NaN and stays NaN times the factor.
   const Cost_evaluator_ex* const partner = partner_to_fill_(traversal);
   if (partner == nullptr) {
-    for (std::size_t r = 0; r < count; ++r)
-      edge_seconds_[r] =
-          seconds_at(traversal.get_record_unchecked(static_cast<std::int32_t>(r)).edge_costs, index,
-                     seconds_per_unit_);
+    for (std::int32_t r = 0; r < count; ++r)
+      edge_seconds_[static_cast<std::size_t>(r)] =
+          traversal.get_edge_cost_unchecked(r, index) * seconds_per_unit_;
     return;
   }
   // Each record's costs are reached once for both.
-  const auto other = static_cast<std::size_t>(partner->cost_index_);
-  partner->edge_seconds_.resize(count);
-  for (std::size_t r = 0; r < count; ++r) {
-    const std::vector<double>& costs =
-        traversal.get_record_unchecked(static_cast<std::int32_t>(r)).edge_costs;
-    edge_seconds_[r] = seconds_at(costs, index, seconds_per_unit_);
-    partner->edge_seconds_[r] = seconds_at(costs, other, partner->seconds_per_unit_);
+  const std::int32_t other = partner->cost_index_;
+  partner->edge_seconds_.resize(static_cast<std::size_t>(count));
+  for (std::int32_t r = 0; r < count; ++r) {
+    const auto i = static_cast<std::size_t>(r);
+    edge_seconds_[i] = traversal.get_edge_cost_unchecked(r, index) * seconds_per_unit_;
+    partner->edge_seconds_[i] =
+        traversal.get_edge_cost_unchecked(r, other) * partner->seconds_per_unit_;
   }
 }
 

@@ -33,7 +33,7 @@ Sid_evaluator::Sid_evaluator()
 
 void Sid_evaluator::get_edge_info(std::int32_t record, std::int32_t& value) const
 {
-  value = traversal_result_().get_record_unchecked(record).edge_source.source_object.source_index;
+  value = traversal_result_().get_compact_record(record).edge_source_index;
 }
 
 void Sid_evaluator::get_to_junction_info(std::int32_t record, std::int32_t& value) const
@@ -54,7 +54,7 @@ Eid_evaluator::Eid_evaluator()
 
 void Eid_evaluator::get_edge_info(std::int32_t record, std::int64_t& value) const
 {
-  value = traversal_result_().get_record_unchecked(record).edge.eid;
+  value = traversal_result_().get_compact_record(record).edge_eid;
 }
 
 void Eid_evaluator::get_adjacent_info(std::int32_t record, std::int32_t adjacent,
@@ -70,7 +70,7 @@ Oid_evaluator::Oid_evaluator()
 
 void Oid_evaluator::get_edge_info(std::int32_t record, std::int64_t& value) const
 {
-  value = traversal_result_().get_record_unchecked(record).edge_source.source_object.object_id;
+  value = traversal_result_().get_compact_record(record).edge_object_id;
 }
 
 void Oid_evaluator::get_adjacent_info(std::int32_t record, std::int32_t adjacent,
@@ -102,7 +102,7 @@ std::int32_t road_class_of(const Details::Traversal_result& traversal, std::int6
 void Road_class_evaluator::get_edge_info(std::int32_t record, std::int32_t& value) const
 {
   const Details::Traversal_result& traversal = traversal_result_();
-  value = road_class_of(traversal, traversal.get_record_unchecked(record).edge.eid,
+  value = road_class_of(traversal, traversal.get_compact_record(record).edge_eid,
                         m_road_class_attribute_index);
 }
 
@@ -126,8 +126,8 @@ Position_difference_evaluator::Position_difference_evaluator()
 
 void Position_difference_evaluator::get_edge_info(std::int32_t record, double& value) const
 {
-  const auto& edge = traversal_result_().get_record_unchecked(record).edge;
-  value = edge.eid < 0 ? 0.0 : edge.to_position - edge.from_position;
+  const auto& edge = traversal_result_().get_compact_record(record);
+  value = edge.edge_eid < 0 ? 0.0 : edge.edge_to_position - edge.edge_from_position;
 }
 
 Edge_position_evaluator::Edge_position_evaluator(std::string key, bool from)
@@ -137,8 +137,8 @@ Edge_position_evaluator::Edge_position_evaluator(std::string key, bool from)
 
 void Edge_position_evaluator::get_edge_info(std::int32_t record, double& value) const
 {
-  const auto& edge = traversal_result_().get_record_unchecked(record).edge;
-  value = from_ ? edge.from_position : edge.to_position;
+  const auto& edge = traversal_result_().get_compact_record(record);
+  value = from_ ? edge.edge_from_position : edge.edge_to_position;
 }
 
 From_position_evaluator::From_position_evaluator()
@@ -173,7 +173,12 @@ void replace_names(const std::vector<std::string>& names, std::vector<std::strin
 void Violated_restrictions_evaluator::get_edge_info(std::int32_t record,
                                                     std::vector<std::string>& value) const
 {
-  replace_names(traversal_result_().get_record_unchecked(record).edge_restrictions, value);
+  // Most records break nothing, and then the record itself stays untouched.
+  const Details::Traversal_result& traversal = traversal_result_();
+  if (!traversal.get_compact_record(record).breaks_edge_restrictions)
+    value.clear();
+  else
+    value = traversal.get_record_unchecked(record).edge_restrictions;
 }
 
 void Violated_restrictions_evaluator::get_to_junction_info(std::int32_t record,

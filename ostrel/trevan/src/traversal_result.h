@@ -84,6 +84,36 @@ public:
            "record out of range");
     return records_[static_cast<std::size_t>(index)];
   }
+  // The fields of a record that the per-record reads of a leg ask most,
+  // kept beside the records as they are added: a walk over every record
+  // then reads 48 bytes of each rather than the whole record with its
+  // lists, and the leg stays in cache between walks.
+  struct Compact_record {
+    std::int64_t edge_eid = View::null_eid;
+    std::int64_t junction = View::null_eid;
+    std::int64_t edge_object_id = -1;
+    double edge_from_position = 0.0;
+    double edge_to_position = 1.0;
+    std::int32_t edge_source_index = -1;
+    bool breaks_edge_restrictions = false;
+  };
+  // Unchecked like get_record_unchecked.
+  const Compact_record& get_compact_record(std::int32_t index) const
+  {
+    assert(index >= 0 && static_cast<std::size_t>(index) < compact_records_.size() &&
+           "record out of range");
+    return compact_records_[static_cast<std::size_t>(index)];
+  }
+  // The record's edge cost at an attribute index (get_attribute_index),
+  // NaN where its costs stop short of it: one table of the leg's edge
+  // costs, so a walk over them reads no record and no list of its own.
+  double get_edge_cost_unchecked(std::int32_t index, std::int32_t attribute_index) const
+  {
+    assert(attribute_index >= 0 && static_cast<std::size_t>(attribute_index) < cost_stride_ &&
+           "attribute out of range");
+    return edge_cost_table_[static_cast<std::size_t>(index) * cost_stride_ +
+                            static_cast<std::size_t>(attribute_index)];
+  }
   const std::vector<double>& get_total_costs() const { return total_costs_; }
   // Raises std::runtime_error for a name editing did not start with.
   std::int32_t get_attribute_index(const std::string& name) const;
@@ -217,6 +247,10 @@ private:
   const View& view_;
   View adjacency_view_;
   std::vector<Traversal_result_record> records_;
+  std::vector<Compact_record> compact_records_;
+  // One row of attribute names' count per record.
+  std::size_t cost_stride_ = 0;
+  std::vector<double> edge_cost_table_;
   std::vector<double> total_costs_;
   std::unordered_map<std::string, std::int32_t> attribute_indexes_;
   std::vector<Batch> batches_;

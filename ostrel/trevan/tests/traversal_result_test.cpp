@@ -42,6 +42,43 @@ TEST_F(Traversal_results, records_and_attribute_indexes)
   EXPECT_THROW(result.get_attribute_index("Scaled"), std::runtime_error);
 }
 
+// The compact copy of each record answers the reads that skip the record
+// itself, so every field must follow its record, through a new leg too.
+TEST_F(Traversal_results, compact_records_follow_their_records_across_legs)
+{
+  Record cut = street_record(21, 7);
+  cut.edge.from_position = 0.25;
+  cut.edge.to_position = 0.75;
+  Record broken = street_record(22, 9);
+  broken.edge_restrictions = {"Oneway"};
+  Record only_junction_breaks = street_record(23, 11);
+  only_junction_breaks.junction_restrictions = {"Barrier"};
+  only_junction_breaks.turn_restrictions = {"No turn"};
+  const std::vector<Record> first_leg{Record(), cut, broken, only_junction_breaks};
+  const std::vector<Record> second_leg{broken, Record()};
+
+  Traversal_result result(*view_);
+  for (const std::vector<Record>* leg : {&first_leg, &second_leg}) {
+    result.start_editing({"Minutes"});
+    for (const Record& record : *leg)
+      result.add_record(record);
+    result.stop_editing({1.0});
+    ASSERT_EQ(static_cast<std::int32_t>(leg->size()), result.get_record_count());
+    for (std::int32_t r = 0; r < result.get_record_count(); ++r) {
+      SCOPED_TRACE(r);
+      const Record& record = (*leg)[static_cast<std::size_t>(r)];
+      const auto& compact = result.get_compact_record(r);
+      EXPECT_EQ(record.edge.eid, compact.edge_eid);
+      EXPECT_EQ(record.junction, compact.junction);
+      EXPECT_EQ(record.edge.from_position, compact.edge_from_position);
+      EXPECT_EQ(record.edge.to_position, compact.edge_to_position);
+      EXPECT_EQ(record.edge_source.source_object.source_index, compact.edge_source_index);
+      EXPECT_EQ(record.edge_source.source_object.object_id, compact.edge_object_id);
+      EXPECT_EQ(!record.edge_restrictions.empty(), compact.breaks_edge_restrictions);
+    }
+  }
+}
+
 TEST_F(Traversal_results, one_query_per_source_reads_every_record_feature)
 {
   Traversal_result result(*view_);
