@@ -386,53 +386,21 @@ private:
     return true;
   }
 
-  // The rings' vertices as Vertex_gatherer::add_xy,
-  // complete_single_vertex_path and drop_closing_vertex leave them.
+  // The rings' vertices, read as polygon_record reads them, into arrays
+  // sized for them once.
   void copy_(Path_arrays& out) const
   {
     Vertex_gatherer& v = out.v;
-    v.xy.resize(m_vertices);
-    Point_2D* const xy = v.xy.data();
-    std::size_t k = 0;
+    v.xy.reserve(m_vertices);
     for (int r = 0; r < m_ring_count; ++r) {
       const Ring& ring = m_rings[r];
-      const std::size_t first = k;
-      const char* bytes = m_data + ring.at;
-      const auto n = static_cast<std::size_t>(ring.count);
-      if (!ring.reversed) {
-        std::memcpy(static_cast<void*>(xy + first), bytes, 16 * n);
-      } else {
-        for (std::size_t i = 0; i < n; ++i)
-          xy[first + i] = Point_2D(swapped_(bytes + 16 * i), swapped_(bytes + 16 * i + 8));
-      }
-      k += n;
-      if (n == 1) {
-        xy[k] = xy[first];
-        ++k;
-      } else if (n > 2 && same_(xy[first], xy[k - 1])) {
-        --k;
-      }
-      out.starts.push_back(static_cast<int>(first));
+      const int first = v.size();
+      v.add_xy(m_data + ring.at, static_cast<std::size_t>(ring.count), ring.reversed);
+      v.complete_single_vertex_path(first);
+      v.drop_closing_vertex(first, true);
+      out.starts.push_back(first);
       out.exterior.push_back(ring.exterior);
     }
-    v.xy.resize(k);
-  }
-
-  static double swapped_(const char* bytes)
-  {
-    std::uint64_t bits;
-    std::memcpy(&bits, bytes, sizeof bits);
-    bits = __builtin_bswap64(bits);
-    double value;
-    std::memcpy(&value, &bits, sizeof value);
-    return value;
-  }
-
-  // Equal, or NaN in the same places.
-  static bool same_(const Point_2D& a, const Point_2D& b)
-  {
-    auto same = [](double p, double q) { return p == q || (p != p && q != q); };
-    return same(a.x, b.x) && same(a.y, b.y);
   }
 
   const char* const m_data;

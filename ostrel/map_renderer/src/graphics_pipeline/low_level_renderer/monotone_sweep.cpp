@@ -111,8 +111,13 @@ bool Monotone_sweep::triangulate(const double* xy, const Ear_clipper::Ring& oute
     corners += hole.count;
   ring_nodes_.reserve(corners);
   link_ring_(xy, outer, true);
-  if (ring_nodes_.empty())
+  if (ring_nodes_.empty()) {
+    // An outer ring of no area has nothing to cut, but the room reserved
+    // for its corners is bounded as any polygon's.
+    if (ring_nodes_.capacity() > max_kept_corners)
+      let_go_storage_();
     return true;
+  }
   for (const Ear_clipper::Ring& hole : holes)
     link_ring_(xy, hole, false);
   const std::size_t before = triangles.size();

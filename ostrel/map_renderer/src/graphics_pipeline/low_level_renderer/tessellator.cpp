@@ -224,10 +224,8 @@ int Tessellator::end_polygon()
   in_contour_ = false;
   last_swept_ = false;
   last_ear_clipped_ = clip_ears_();
-  if (!last_ear_clipped_) {
-    last_swept_ = false;
+  if (!last_ear_clipped_)
     run_glu_();
-  }
   if (callback_exception_) {
     std::exception_ptr failure = callback_exception_;
     callback_exception_ = nullptr;

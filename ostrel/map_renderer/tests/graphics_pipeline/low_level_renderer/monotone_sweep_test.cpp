@@ -348,4 +348,15 @@ TEST(Monotone_sweep, lets_go_of_the_storage_of_a_ring_above_its_bound)
   double twice_area = 0.0;
   ASSERT_TRUE(sweep.triangulate(q.xy.data(), q.outer, q.holes, triangles, twice_area));
   expect_exact(q, triangles, twice_area, 40, "a comb after the large ring");
+  // An outer ring of no area above the bound: nothing is cut, and the room
+  // reserved for its corners goes as well.
+  Ring flat;
+  for (std::size_t i = 0; i < 2 * bound; ++i)
+    flat.push_back({static_cast<double>(i), 0.0});
+  const Polygon line = polygon_of({flat});
+  triangles.clear();
+  twice_area = 0.0;
+  ASSERT_TRUE(sweep.triangulate(line.xy.data(), line.outer, line.holes, triangles, twice_area));
+  EXPECT_TRUE(triangles.empty());
+  EXPECT_LT(sweep.kept_bytes(), 48 * bound);
 }
