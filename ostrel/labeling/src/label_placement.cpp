@@ -115,9 +115,8 @@ void sort_by_point(std::vector<Point_ref>& refs)
   // needs no pass.
   constexpr unsigned digit_bits = 11, digits = 6;
   constexpr std::size_t buckets = std::size_t{1} << digit_bits;
+  // Value-initialised: every count starts at 0.
   std::vector<std::array<std::uint32_t, buckets>> counts(digits);
-  for (auto& c : counts)
-    c.fill(0);
   for (const Keyed& k : keyed)
     for (unsigned d = 0; d < digits; ++d)
       ++counts[d][(k.key >> (d * digit_bits)) & (buckets - 1)];

@@ -358,11 +358,11 @@ bool Directions_maneuvers_generator::Text_runner::run(const Text_generator::Cont
 {
   if (item == nullptr)
     return false;
-  if (rule == Rule::none)
-    return token != nullptr ? token->generate(context, text) : item->generate(context, text);
   const std::size_t start = text.size();
   const bool worded =
       token != nullptr ? token->generate(context, text) : item->generate(context, text);
+  if (rule == Rule::none)
+    return worded;
   if (rule == Rule::allow_empty) {
     if (!worded)
       text.resize(start);

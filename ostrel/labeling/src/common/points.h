@@ -77,8 +77,8 @@ public:
     cache_flags = 0;
   }
 
-  // Entry i is the length of the line up to point i.
-  // Exchanges everything, caches included, without moving the points.
+  // Exchanges everything, caches included; points on the heap stay where
+  // they are.
   friend void swap(Points& a, Points& b) noexcept
   {
     a.coords.swap(b.coords);
@@ -88,6 +88,7 @@ public:
     std::swap(a.centroid, b.centroid);
   }
 
+  // Entry i is the length of the line up to point i.
   const std::vector<double>& get_cum_lengths() const;
   // Total length; 0 for fewer than two points.
   double length() const;
