@@ -12,6 +12,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -31,13 +32,12 @@ public:
   {
     const gdb::Transportation_network_view& view = file_.view();
     traversal_ = std::make_unique<trevan::Details::Traversal_result>(view);
-    traversal_->start_editing({"Minutes"});
     // The city's directed edges in turn, as often as a leg of this length
-    // needs them; hyperedges and
-    // edges of the other sources are passed over.
+    // needs them; hyperedges and edges of the other sources are passed
+    // over.
     const std::int64_t edges =
         view.get_element_count(gdb::Transportation_network_view::Element_type::edge);
-    for (std::int64_t i = 0, added = 0; added < record_count; ++i) {
+    for (std::int64_t i = 0; records_.size() < static_cast<std::size_t>(record_count); ++i) {
       const std::int64_t eid = 1 + i % edges;
       if (view.get_edge_is_hyperedge(eid))
         continue;
@@ -46,16 +46,15 @@ public:
       // Only the streets table has rows.
       if (source.source_index != 1)
         continue;
-      ++added;
       trevan::Details::Traversal_result::Traversal_result_record record;
       record.edge = {eid, 0.0, 1.0};
       record.edge_source = {source, 0.0, 1.0};
       record.junction = view.get_from_to_junctions(eid).second;
       record.edge_costs = {view.get_edge_cost(eid, 0)};
       record.junction_costs = {0.0};
-      traversal_->add_record(record);
+      records_.push_back(record);
     }
-    traversal_->stop_editing({1.0});
+    build(*traversal_);
     settings_.m_impedance_attribute_name = "Minutes";
     settings_.m_directions_time_attribute_name = "Minutes";
     settings_.m_output_lines = trevan::Route_shape_type::none;
@@ -64,6 +63,16 @@ public:
   ~Evaluated_leg() { traversal_.reset(); }
 
   const trevan::Details::Traversal_result& traversal() const { return *traversal_; }
+  const gdb::Transportation_network_view& view() const { return file_.view(); }
+  // Builds the leg in a traversal result of this leg's view, as a route
+  // search hands it over: its records added one by one, then closed.
+  void build(trevan::Details::Traversal_result& traversal) const
+  {
+    traversal.start_editing({"Minutes"});
+    for (const auto& record : records_)
+      traversal.add_record(record);
+    traversal.stop_editing({1.0});
+  }
   const trevan::Route_settings& settings() const { return settings_; }
   const std::shared_ptr<gdb::Transportation_network>& network() const { return file_.network(); }
 
@@ -81,6 +90,7 @@ private:
   }
 
   trevan_bench::Streets_network_file file_;
+  std::vector<trevan::Details::Traversal_result::Traversal_result_record> records_;
   std::unique_ptr<trevan::Details::Traversal_result> traversal_;
   trevan::Route_settings settings_;
 };

@@ -257,9 +257,10 @@ struct Manager_side {
     name = find("NAME");
     oneway = find("ONEWAY");
   }
-  void update()
+  void update() { update(leg().traversal()); }
+  void update(const Traversal_result& traversal)
   {
-    manager->update(leg().traversal(), leg().settings(), 0, 1, {0, 1}, 0.0, 0.0, false);
+    manager->update(traversal, leg().settings(), 0, 1, {0, 1}, 0.0, 0.0, false);
   }
   // One read of every key for each record.
   void read_all()
@@ -354,6 +355,42 @@ void Evaluators_hand_written_loop_2000_records(benchmark::State& state)
     loop_pass();
 }
 BENCHMARK(Evaluators_hand_written_loop_2000_records)->Unit(benchmark::kMicrosecond);
+
+// The same pair with the leg built first on both sides: a route search
+// hands over its result once for the two ways of reading it, so whatever
+// the traversal result keeps beside its records as each one is added is
+// paid here and not in the passes above. The build is kept out of line
+// so that callgrind can take it alone (--toggle-collect='*build_leg*').
+[[gnu::noinline]] void build_leg(Traversal_result& traversal)
+{
+  leg().build(traversal);
+}
+
+void Evaluators_build_update_and_read_2000_records(benchmark::State& state)
+{
+  check_equal_answers();
+  Manager_side side;
+  Traversal_result traversal(leg().view());
+  for (auto _ : state) {
+    build_leg(traversal);
+    side.update(traversal);
+    side.read_all();
+  }
+}
+BENCHMARK(Evaluators_build_update_and_read_2000_records)->Unit(benchmark::kMicrosecond);
+
+void Evaluators_build_hand_written_loop_2000_records(benchmark::State& state)
+{
+  check_equal_answers();
+  Traversal_result traversal(leg().view());
+  for (auto _ : state) {
+    build_leg(traversal);
+    Answers answers = hand_written(traversal);
+    benchmark::DoNotOptimize(answers.headings.data());
+    benchmark::DoNotOptimize(answers.valencies.data());
+  }
+}
+BENCHMARK(Evaluators_build_hand_written_loop_2000_records)->Unit(benchmark::kMicrosecond);
 
 // The extra pair: the manager side above beside the wider loop.
 void Evaluators_wide_hand_written_loop_2000_records(benchmark::State& state)

@@ -343,6 +343,13 @@ void Directions_name_generator::update(const Evaluators_manager::Evaluators_sett
         continue;
       }
     }
+    const std::int32_t first = compact.first_of_feature;
+    if (names_by_feature_ && first >= 0 && first < record) {
+      // A feature met earlier on the leg: its names as that record's run
+      // read them, before any sort, copied rather than read again.
+      names = m_road_names[static_cast<std::size_t>(owners_[static_cast<std::size_t>(first)])];
+      continue;
+    }
     names.resize(key_count);
     for (Name& name : names)
       name.clear();

@@ -115,14 +115,17 @@ void Traversal_result::start_editing(const std::vector<std::string>& attribute_n
   adjacent_edges_.clear();
 }
 
-void Traversal_result::add_to_batch_(std::vector<Batch>& batches, const View::Source_object& source)
+std::int32_t Traversal_result::add_to_batch_(std::vector<Batch>& batches,
+                                             const View::Source_object& source, std::int32_t record)
 {
   if (source.source_index < 0 || source.object_id < 0 ||
       static_cast<std::size_t>(source.source_index) >= batches.size())
-    return;
+    return -1;
   Batch& batch = batches[static_cast<std::size_t>(source.source_index)];
-  if (batch.seen.insert(source.object_id).second)
+  const auto [entry, added] = batch.seen.try_emplace(source.object_id, record);
+  if (added)
     batch.object_ids.push_back(source.object_id);
+  return entry->second;
 }
 
 void Traversal_result::add_record(const Traversal_result_record& record)
@@ -141,12 +144,13 @@ void Traversal_result::add_record(const Traversal_result_record& record)
     edge_cost_table_.push_back(i < record.edge_costs.size()
                                    ? record.edge_costs[i]
                                    : std::numeric_limits<double>::quiet_NaN());
-  add_to_batch_(batches_, record.edge_source.source_object);
+  compact_records_.back().first_of_feature = add_to_batch_(
+      batches_, record.edge_source.source_object, static_cast<std::int32_t>(records_.size() - 1));
 }
 
 void Traversal_result::add_adjacent_record(const View::Source_object& source)
 {
-  add_to_batch_(adjacent_batches_, source);
+  add_to_batch_(adjacent_batches_, source, -1);
 }
 
 void Traversal_result::run_batches_(std::vector<Batch>& batches, std::vector<Field_values>& values,

@@ -95,6 +95,10 @@ public:
     double edge_from_position = 0.0;
     double edge_to_position = 1.0;
     std::int32_t edge_source_index = -1;
+    // The leg's first record on the same source feature (the record
+    // itself where it is the first), -1 without a feature: a walk that
+    // works something out per feature does it once and reuses it.
+    std::int32_t first_of_feature = -1;
     bool breaks_edge_restrictions = false;
   };
   // Unchecked like get_record_unchecked.
@@ -225,10 +229,14 @@ private:
   // The features of one source a batch reads, in the order added.
   struct Batch {
     std::vector<std::int64_t> object_ids;
-    std::unordered_set<std::int64_t> seen;
+    // Each feature's first record (-1 for an adjacent feature's).
+    std::unordered_map<std::int64_t, std::int32_t> seen;
   };
 
-  void add_to_batch_(std::vector<Batch>& batches, const View::Source_object& source);
+  // Adds the feature to its source's batch once; returns the record that
+  // added it first (record where this is the first), -1 for no feature.
+  std::int32_t add_to_batch_(std::vector<Batch>& batches, const View::Source_object& source,
+                             std::int32_t record);
   void run_batches_(std::vector<Batch>& batches, std::vector<Field_values>& values,
                     bool with_geometry);
   const std::string& geometry_field_name_(std::int32_t source_index) const;

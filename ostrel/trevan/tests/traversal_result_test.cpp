@@ -79,6 +79,37 @@ TEST_F(Traversal_results, compact_records_follow_their_records_across_legs)
   }
 }
 
+// A walk that works something out once per feature goes back to the
+// feature's first record, so that record must be the first on the leg of
+// the same source and object, and a new leg must start afresh.
+TEST_F(Traversal_results, each_record_names_the_first_record_of_its_feature)
+{
+  Record other_source = street_record(21);
+  other_source.edge_source.source_object.source_index = streets + 1;
+  struct Leg {
+    std::vector<Record> records;
+    std::vector<std::int32_t> firsts;
+  };
+  const Leg legs[] = {
+      {{street_record(20), street_record(21), street_record(20), Record(), street_record(22),
+        street_record(21), other_source, street_record(22)},
+       {0, 1, 0, -1, 4, 1, 6, 4}},
+      // Ids of the last leg, met first here.
+      {{street_record(22), street_record(21), street_record(22)}, {0, 1, 0}},
+  };
+  Traversal_result result(*view_);
+  for (const Leg& leg : legs) {
+    result.start_editing({"Minutes"});
+    for (const Record& record : leg.records)
+      result.add_record(record);
+    result.stop_editing({1.0});
+    std::vector<std::int32_t> firsts;
+    for (std::int32_t r = 0; r < result.get_record_count(); ++r)
+      firsts.push_back(result.get_compact_record(r).first_of_feature);
+    EXPECT_EQ(leg.firsts, firsts);
+  }
+}
+
 TEST_F(Traversal_results, one_query_per_source_reads_every_record_feature)
 {
   Traversal_result result(*view_);
