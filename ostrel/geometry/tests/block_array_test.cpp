@@ -439,36 +439,3 @@ TEST(Block_array, an_array_made_at_its_length_leaves_what_add_leaves)
   EXPECT_THROW(Block_array<int>(16, -1, nullptr), Common::Invalid_argument_exception);
   EXPECT_THROW(Block_array<int>(16, 4, small_room), Common::Invalid_argument_exception);
 }
-
-TEST(Block_array, extending_an_empty_array_leaves_what_add_leaves)
-{
-  int room[2][12];
-  struct Case {
-    int n;
-    bool lent;
-  };
-  const Case cases[] = {{1, false},  {4, false}, {5, false}, {11, false},
-                        {16, false}, {5, true},  {12, true}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.n << (c.lent ? " in lent room" : ""));
-    std::vector<int> values(static_cast<std::size_t>(c.n));
-    std::iota(values.begin(), values.end(), 100);
-    Block_array<int> added(16), extended(16);
-    if (c.lent) {
-      ASSERT_TRUE(added.use_unowned_storage_(room[0], 12));
-      ASSERT_TRUE(extended.use_unowned_storage_(room[1], 12));
-    }
-    added.add(values.data(), c.n);
-    int* out = extended.extend_empty_(c.n);
-    std::copy(values.begin(), values.end(), out);
-    expect_as_added(extended, added, c.lent);
-  }
-  Block_array<int> filled = iota_array(16, 3);
-  EXPECT_THROW(filled.extend_empty_(2), Common::Invalid_call_exception);
-  EXPECT_EQ(contents(filled), (std::vector<int>{0, 1, 2}));
-  Block_array<int> empty(16);
-  EXPECT_THROW(empty.extend_empty_(17), Common::Invalid_call_exception);
-  EXPECT_THROW(empty.extend_empty_(0), Common::Invalid_call_exception);
-  EXPECT_EQ(empty.size(), 0);
-  EXPECT_EQ(empty.block_count(), 0);
-}

@@ -118,9 +118,6 @@ public:
   // Room for up to n elements, not owned, for an empty stream to fill
   // first (Block_array::use_unowned_storage_).
   bool use_unowned_storage_(T* storage, int n) { return m_array.use_unowned_storage_(storage, n); }
-  // An empty stream made n elements long (0 < n <= one block) for the
-  // caller to write (Block_array::extend_empty_).
-  T* extend_empty_(int n) { return m_array.extend_empty_(n); }
 
   int get_size() const override { return m_array.size(); }
   Vertex_description::Persistence get_persistence() const override { return P; }

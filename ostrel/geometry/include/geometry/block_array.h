@@ -24,11 +24,10 @@ public:
   explicit Block_array(int requested_block_size) { set_block_size_(requested_block_size); }
 
   // An array made n elements long (0 <= n <= one block) for its maker to
-  // write: the elements are not initialised. Its storage is what
-  // extend_empty_(n) leaves in an empty array, in room it is lent when room
-  // is not null (n > 4 then; see use_unowned_storage_); n = 0 is an empty
-  // array. A geometry read from storage makes its streams this way, each
-  // in one step.
+  // write: the elements are not initialised. Its storage is what add(values,
+  // n) leaves in an empty array, in room it is lent when room is not null
+  // (n > 4 then; see use_unowned_storage_); n = 0 is an empty array. A
+  // geometry read from storage makes its streams this way, each in one step.
   Block_array(int requested_block_size, int n, T* room)
   {
     set_block_size_(requested_block_size);
@@ -135,19 +134,6 @@ public:
       return false;
     add_block_(1).use_unowned_storage_(storage, n);
     return true;
-  }
-
-  // Makes an empty array n elements long (0 < n <= one block) in one
-  // block, with the storage add(values, n) would leave (the room it was
-  // lent, if any), and returns them for the caller to write: they are not
-  // initialised. A geometry made in one step fills its streams this way.
-  T* extend_empty_(int n)
-  {
-    if (m_size != 0 || n <= 0 || n > block_size() || m_blocks.size() > 1)
-      throw_invalid_call_exception("extending an array that is not empty, or past one block");
-    if (m_blocks.size() == 0)
-      m_blocks.resize(1);
-    return size_only_block_(n);
   }
 
   // Appends one empty block of capacity at least n.
