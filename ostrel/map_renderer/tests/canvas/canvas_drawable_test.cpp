@@ -199,22 +199,23 @@ TEST_F(Drawable_on_map, no_drawing_without_the_map)
 
 TEST_F(Drawable_on_map, prepare_reports_a_changed_image_once)
 {
-  add();
+  // The drawing is held until the pulses that start it are over: a drawing
+  // that ends within the pulse that started it is reported by that pulse.
+  auto layer = add();
+  layer->on_load = [this] { gate.pass(); };
   start(view_at(0, 0, 1));
-  ASSERT_TRUE(settle());
+  ASSERT_TRUE(gate.wait_for_arrivals(1));
   std::shared_ptr<mr::Drawable::Render_properties> unused;
   auto unmoved = view_at(0, 0, 1);
   unmoved->set_view_changed(false);
-  // The drawing's own change is reported by one of the next pulses (on a
-  // loaded machine the finished task may hand its image over a moment
-  // after the task count dropped), and by no later one.
+  EXPECT_FALSE(drawable->prepare(unused, unmoved)) << "nothing changed while drawing";
+  gate.open();
+  ASSERT_TRUE(settle());
+  // The finished drawing's image is reported by the next pulse, and by no
+  // later one.
   int reported = 0;
-  ASSERT_TRUE(gavlin_test::wait_until("a pulse to report the drawing's change", [&] {
-    reported += drawable->prepare(unused, unmoved);
-    return reported > 0;
-  }));
-  for (int i = 0; i < 4; ++i)
-    reported += drawable->prepare(unused, unmoved);
+  for (int i = 0; i < 5; ++i)
+    reported += drawable->prepare(unused, unmoved) ? 1 << i : 0;
   EXPECT_EQ(reported, 1);
   // A changed modifier marks the drawable dirty, reported once.
   drawable->set_brightness(0.5f);
