@@ -258,6 +258,10 @@ QString Torvik_runtime_impl::binary_locations_searched()
 
 bool Torvik_runtime_impl::initialize()
 {
+  // Background workers of several layers may start at once, each asking
+  // first: the process-wide paths are written by one of them, and none
+  // returns before they are.
+  std::lock_guard<std::mutex> once(initialise_mutex_);
   {
     std::lock_guard<std::mutex> lock(mutex_);
     if (initialised_)

@@ -1,5 +1,7 @@
 // The identity cache, credentials, runtime and network settings and the
-// path variables are read and written from every network thread at once.
+// path variables are read and written from every network thread at once,
+// and the runtime is first initialised by whichever workers start together.
+#include "common/runtime_environment.h"
 #include "qt_api/file_utility.h"
 #include "qt_api/identity_manager.h"
 #include "qt_api/network_settings.h"
@@ -8,6 +10,8 @@
 #include "qt_api/user_credentials.h"
 #include "qt_api/user_credentials_impl.h"
 
+#include <QDir>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -59,4 +63,34 @@ TEST(Shared_state_concurrency, cache_and_credentials_under_many_threads)
   EXPECT_EQ(IdentityManager::credential("https://h0.com/a/rest/services/X"), nullptr);
   TorvikRuntime::setDoPost(false);
   IdentityManager::setChallengeTimeoutSeconds(60);
+}
+
+// The layers' workers each initialise the runtime before their first
+// request; the first ones to start do so together. Each must return with
+// the process-wide paths written whole, once.
+TEST(Shared_state_concurrency, the_runtime_is_initialised_once_by_workers_starting_together)
+{
+  QTemporaryDir install;
+  ASSERT_TRUE(install.isValid());
+  TorvikRuntime::setInstallDirectory(install.path());
+  const std::string expected = QDir(install.path()).absolutePath().toStdString();
+  std::atomic<bool> go{false};
+  std::atomic<int> answered{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 8; ++t) {
+    threads.emplace_back([&] {
+      while (!go.load())
+        std::this_thread::yield();
+      if (!TorvikRuntime::initialize())
+        return;
+      const auto environment = Wexo_ostrel::Common::Runtime_environment::query_instance();
+      if (environment->install_path() == expected && environment->resource_path() == expected + "/resources" &&
+          environment->shader_path() == expected + "/resources/shaders")
+        ++answered;
+    });
+  }
+  go = true;
+  for (auto& t : threads)
+    t.join();
+  EXPECT_EQ(answered.load(), 8);
 }

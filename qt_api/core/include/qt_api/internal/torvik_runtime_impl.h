@@ -72,6 +72,9 @@ private:
   bool install_ok_ = false;
   std::atomic<bool> do_post_{false};
   bool initialised_ = false;
+  // Held through a whole initialisation (taken before mutex_, never inside
+  // it): the environment's paths are not locked.
+  std::mutex initialise_mutex_;
   QString local_server64_;
   QString local_server32_;
   QString local_server_executable_;
