@@ -206,13 +206,13 @@ QString Torvik_runtime_impl::find_in_local_server_folder_(const QString& install
     const QFileInfo file(dir, name);
     return file.exists() && QFile(file.absoluteFilePath()).exists();
   };
-  const QString candidate = install + folder_suffix_(platform_code_);
+  QString candidate = install + folder_suffix_(platform_code_);
   if (searched.isEmpty())
     searched += candidate + QLatin1Char('\n');
   if (fits(candidate))
     return candidate;
   if (platform_code_ == 2) {
-    const QString fallback = install + folder_suffix_(1);
+    QString fallback = install + folder_suffix_(1);
     if (fits(fallback))
       return fallback;
   }
