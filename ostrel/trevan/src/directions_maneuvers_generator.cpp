@@ -308,26 +308,6 @@ std::shared_ptr<Geometry::Point> Maneuver_geometry_builder::get_event_geometry(
   return std::dynamic_pointer_cast<Geometry::Point>(projected);
 }
 
-namespace {
-
-// The one item of a sequence of exactly that class holding one, else null.
-template <class Policy>
-const Text_generator* single_item_of(const Text_generator& generator)
-{
-  if (typeid(generator) != typeid(Sequence_generator<Policy>))
-    return nullptr;
-  const auto& items = static_cast<const Sequence_generator<Policy>&>(generator).get_items();
-  return items.size() == 1 ? items.front().get() : nullptr;
-}
-
-const Text_generator* single_item_of(const Text_generator& generator)
-{
-  const Text_generator* item = single_item_of<Allow_empty>(generator);
-  return item != nullptr ? item : single_item_of<Restrict_empty>(generator);
-}
-
-} // namespace
-
 Directions_maneuvers_generator::Text_runner
 Directions_maneuvers_generator::Text_runner::of(Text_generator_ptr generator)
 {

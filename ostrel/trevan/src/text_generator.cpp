@@ -215,6 +215,24 @@ std::string Token_generator<Policy>::get_text_(const Context&) const
   return std::string();
 }
 
+const Text_generator* single_item_of(const Text_generator& generator)
+{
+  const Text_generator* item = single_item_of<Allow_empty>(generator);
+  return item != nullptr ? item : single_item_of<Restrict_empty>(generator);
+}
+
+const std::string* fixed_text_of(const Text_generator* generator)
+{
+  // Only the classes themselves: one derived from them may word another
+  // text.
+  while (generator != nullptr && typeid(*generator) != typeid(Constant_generator))
+    generator = single_item_of(*generator);
+  if (generator == nullptr)
+    return nullptr;
+  const std::string& text = static_cast<const Constant_generator*>(generator)->get_text();
+  return text.empty() ? nullptr : &text;
+}
+
 template <class Policy>
 Sequence_generator<Policy>::Sequence_generator(std::vector<Text_generator_ptr> items)
     : m_items(std::move(items))
@@ -224,8 +242,11 @@ Sequence_generator<Policy>::Sequence_generator(std::vector<Text_generator_ptr> i
     const Text_generator* generator = item.get();
     const std::string* constant = nullptr;
     // Only the class itself: one derived from it may word another text.
+    // A constant in sequences of one item is appended as one too.
     if (generator != nullptr && typeid(*generator) == typeid(Constant_generator))
       constant = &static_cast<const Constant_generator*>(generator)->get_text();
+    else
+      constant = fixed_text_of(generator);
     m_steps.push_back(
         {generator, constant, dynamic_cast<const Token_generator<Restrict_empty>*>(generator),
          dynamic_cast<const Token_generator<Allow_empty>*>(generator),
