@@ -413,9 +413,14 @@ void Cross_names::append_text_(const Context& context, std::string& result) cons
   // the other may reuse its place.
   std::string arrived;
   const std::string* left = nullptr;
+  // The names' evaluator is found once, and one string is read into way
+  // after way: most ways have no name.
+  const Recognition_data::Evaluator_base* names =
+      adjacents.empty() ? nullptr : &data.get_evaluator(name_key);
+  std::string name;
   for (const std::int32_t adjacent : adjacents) {
-    std::string name;
-    data.get_evaluator(name_key).get_adjacent_info(junction - 1, adjacent, name);
+    name.clear();
+    names->get_adjacent_info(junction - 1, adjacent, name);
     if (name.empty())
       continue;
     if (left == nullptr) {
