@@ -333,27 +333,6 @@ Directions_maneuvers_generator::Text_runner::of(Text_generator_ptr generator)
   return runner;
 }
 
-bool Directions_maneuvers_generator::Text_runner::run(const Text_generator::Context& context,
-                                                      std::string& text) const
-{
-  if (item == nullptr)
-    return false;
-  const std::size_t start = text.size();
-  const bool worded =
-      token != nullptr ? token->generate(context, text) : item->generate(context, text);
-  if (rule == Rule::none)
-    return worded;
-  if (rule == Rule::allow_empty) {
-    if (!worded)
-      text.resize(start);
-    return true;
-  }
-  if (worded && text.size() > start)
-    return true;
-  text.resize(start);
-  return false;
-}
-
 Directions_maneuvers_generator::Directions_maneuvers_generator() = default;
 Directions_maneuvers_generator::~Directions_maneuvers_generator() = default;
 
@@ -611,27 +590,6 @@ void Directions_maneuvers_generator::add_stop_strings_(const Text_generator::Con
     add_stop_text_(String_type::service_time, context, maneuver);
   if (context.get_second_flag())
     add_stop_text_(String_type::time_window, context, maneuver);
-}
-
-bool Directions_maneuvers_generator::add_maneuver_text_(String_type type,
-                                                        const Text_generator::Context& context,
-                                                        Maneuver& maneuver)
-{
-  return add_text_(m_maneuver_texts, type, context, maneuver.m_strings);
-}
-
-bool Directions_maneuvers_generator::add_stop_text_(String_type type,
-                                                    const Text_generator::Context& context,
-                                                    Maneuver& maneuver)
-{
-  return add_text_(m_stop_texts, type, context, maneuver.m_strings);
-}
-
-bool Directions_maneuvers_generator::add_event_text_(String_type type,
-                                                     const Text_generator::Context& context,
-                                                     Event& event)
-{
-  return add_text_(m_maneuver_texts, type, context, event.m_strings);
 }
 
 bool Directions_maneuvers_generator::add_text_(Texts& texts, String_type type,
