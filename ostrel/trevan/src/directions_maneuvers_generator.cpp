@@ -36,7 +36,7 @@ constexpr double s_length_epsilon = 6.215040397762585e-7;
 struct Required_places {
   int records_count, eid, shape, length, time;
 };
-const Required_places& required_places()
+inline const Required_places& required_places()
 {
   static const Required_places places = [] {
     const auto keys = Recognition_data::get_required_keys();

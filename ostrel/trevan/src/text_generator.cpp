@@ -130,7 +130,9 @@ bool Text_generator::Context::append_additional_data(unsigned index, std::string
   return true;
 }
 
-const Text_generator::Context::Result_memo::Token_text*
+// Inline: the kept texts of a result are looked up for every length and
+// time text.
+inline const Text_generator::Context::Result_memo::Token_text*
 Text_generator::Context::find_token_text_(const Text_generator& token) const
 {
   for (unsigned i = 0; i < m_memo->token_text_count; ++i) {
