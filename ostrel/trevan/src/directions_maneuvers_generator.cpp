@@ -36,7 +36,7 @@ constexpr double s_length_epsilon = 6.215040397762585e-7;
 struct Required_places {
   int records_count, eid, shape, length, time;
 };
-const Required_places& required_places()
+inline const Required_places& required_places()
 {
   static const Required_places places = [] {
     const auto keys = Recognition_data::get_required_keys();
@@ -308,26 +308,6 @@ std::shared_ptr<Geometry::Point> Maneuver_geometry_builder::get_event_geometry(
   return std::dynamic_pointer_cast<Geometry::Point>(projected);
 }
 
-namespace {
-
-// The one item of a sequence of exactly that class holding one, else null.
-template <class Policy>
-const Text_generator* single_item_of(const Text_generator& generator)
-{
-  if (typeid(generator) != typeid(Sequence_generator<Policy>))
-    return nullptr;
-  const auto& items = static_cast<const Sequence_generator<Policy>&>(generator).get_items();
-  return items.size() == 1 ? items.front().get() : nullptr;
-}
-
-const Text_generator* single_item_of(const Text_generator& generator)
-{
-  const Text_generator* item = single_item_of<Allow_empty>(generator);
-  return item != nullptr ? item : single_item_of<Restrict_empty>(generator);
-}
-
-} // namespace
-
 Directions_maneuvers_generator::Text_runner
 Directions_maneuvers_generator::Text_runner::of(Text_generator_ptr generator)
 {
@@ -351,27 +331,6 @@ Directions_maneuvers_generator::Text_runner::of(Text_generator_ptr generator)
   runner.item = item;
   runner.token = dynamic_cast<const Token_generator<Restrict_empty>*>(item);
   return runner;
-}
-
-bool Directions_maneuvers_generator::Text_runner::run(const Text_generator::Context& context,
-                                                      std::string& text) const
-{
-  if (item == nullptr)
-    return false;
-  const std::size_t start = text.size();
-  const bool worded =
-      token != nullptr ? token->generate(context, text) : item->generate(context, text);
-  if (rule == Rule::none)
-    return worded;
-  if (rule == Rule::allow_empty) {
-    if (!worded)
-      text.resize(start);
-    return true;
-  }
-  if (worded && text.size() > start)
-    return true;
-  text.resize(start);
-  return false;
 }
 
 Directions_maneuvers_generator::Directions_maneuvers_generator() = default;
@@ -631,27 +590,6 @@ void Directions_maneuvers_generator::add_stop_strings_(const Text_generator::Con
     add_stop_text_(String_type::service_time, context, maneuver);
   if (context.get_second_flag())
     add_stop_text_(String_type::time_window, context, maneuver);
-}
-
-bool Directions_maneuvers_generator::add_maneuver_text_(String_type type,
-                                                        const Text_generator::Context& context,
-                                                        Maneuver& maneuver)
-{
-  return add_text_(m_maneuver_texts, type, context, maneuver.m_strings);
-}
-
-bool Directions_maneuvers_generator::add_stop_text_(String_type type,
-                                                    const Text_generator::Context& context,
-                                                    Maneuver& maneuver)
-{
-  return add_text_(m_stop_texts, type, context, maneuver.m_strings);
-}
-
-bool Directions_maneuvers_generator::add_event_text_(String_type type,
-                                                     const Text_generator::Context& context,
-                                                     Event& event)
-{
-  return add_text_(m_maneuver_texts, type, context, event.m_strings);
 }
 
 bool Directions_maneuvers_generator::add_text_(Texts& texts, String_type type,

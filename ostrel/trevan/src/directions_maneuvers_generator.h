@@ -126,7 +126,26 @@ private:
     enum class Rule : unsigned char { none, allow_empty, restrict_empty } rule = Rule::none;
 
     static Text_runner of(Text_generator_ptr generator);
-    bool run(const Text_generator::Context& context, std::string& text) const;
+    // Inline: it runs for every text of every result.
+    bool run(const Text_generator::Context& context, std::string& text) const
+    {
+      if (item == nullptr)
+        return false;
+      const std::size_t start = text.size();
+      const bool worded =
+          token != nullptr ? token->generate(context, text) : item->generate(context, text);
+      if (rule == Rule::none)
+        return worded;
+      if (rule == Rule::allow_empty) {
+        if (!worded)
+          text.resize(start);
+        return true;
+      }
+      if (worded && text.size() > start)
+        return true;
+      text.resize(start);
+      return false;
+    }
   };
   // The string id a kind of text is worded from, and its generator once
   // the factory has built it (the factory's generators hold no route
@@ -172,10 +191,21 @@ private:
   void add_strings_(const Text_generator::Context& context, bool stop, Maneuver& maneuver);
   void add_maneuver_strings_(const Text_generator::Context& context, Maneuver& maneuver);
   void add_stop_strings_(const Text_generator::Context& context, Maneuver& maneuver);
+  // The text of the kind from the maneuver, stop or event texts; inline,
+  // as each is asked for every result.
   bool add_maneuver_text_(String_type type, const Text_generator::Context& context,
-                          Maneuver& maneuver);
-  bool add_stop_text_(String_type type, const Text_generator::Context& context, Maneuver& maneuver);
-  bool add_event_text_(String_type type, const Text_generator::Context& context, Event& event);
+                          Maneuver& maneuver)
+  {
+    return add_text_(m_maneuver_texts, type, context, maneuver.m_strings);
+  }
+  bool add_stop_text_(String_type type, const Text_generator::Context& context, Maneuver& maneuver)
+  {
+    return add_text_(m_stop_texts, type, context, maneuver.m_strings);
+  }
+  bool add_event_text_(String_type type, const Text_generator::Context& context, Event& event)
+  {
+    return add_text_(m_maneuver_texts, type, context, event.m_strings);
+  }
   bool add_text_(Texts& texts, String_type type, const Text_generator::Context& context,
                  Route_result::Direction_strings& strings);
   bool generate_text_(const std::string& string_id, const Text_generator::Context& context,

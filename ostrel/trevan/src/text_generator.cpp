@@ -130,7 +130,9 @@ bool Text_generator::Context::append_additional_data(unsigned index, std::string
   return true;
 }
 
-const Text_generator::Context::Result_memo::Token_text*
+// Inline: the kept texts of a result are looked up for every length and
+// time text.
+inline const Text_generator::Context::Result_memo::Token_text*
 Text_generator::Context::find_token_text_(const Text_generator& token) const
 {
   for (unsigned i = 0; i < m_memo->token_text_count; ++i) {
@@ -215,6 +217,24 @@ std::string Token_generator<Policy>::get_text_(const Context&) const
   return std::string();
 }
 
+const Text_generator* single_item_of(const Text_generator& generator)
+{
+  const Text_generator* item = single_item_of<Allow_empty>(generator);
+  return item != nullptr ? item : single_item_of<Restrict_empty>(generator);
+}
+
+const std::string* fixed_text_of(const Text_generator* generator)
+{
+  // Only the classes themselves: one derived from them may word another
+  // text.
+  while (generator != nullptr && typeid(*generator) != typeid(Constant_generator))
+    generator = single_item_of(*generator);
+  if (generator == nullptr)
+    return nullptr;
+  const std::string& text = static_cast<const Constant_generator*>(generator)->get_text();
+  return text.empty() ? nullptr : &text;
+}
+
 template <class Policy>
 Sequence_generator<Policy>::Sequence_generator(std::vector<Text_generator_ptr> items)
     : m_items(std::move(items))
@@ -224,8 +244,11 @@ Sequence_generator<Policy>::Sequence_generator(std::vector<Text_generator_ptr> i
     const Text_generator* generator = item.get();
     const std::string* constant = nullptr;
     // Only the class itself: one derived from it may word another text.
+    // A constant in sequences of one item is appended as one too.
     if (generator != nullptr && typeid(*generator) == typeid(Constant_generator))
       constant = &static_cast<const Constant_generator*>(generator)->get_text();
+    else
+      constant = fixed_text_of(generator);
     m_steps.push_back(
         {generator, constant, dynamic_cast<const Token_generator<Restrict_empty>*>(generator),
          dynamic_cast<const Token_generator<Allow_empty>*>(generator),

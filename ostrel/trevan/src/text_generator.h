@@ -30,6 +30,7 @@
 #include <optional>
 #include <string>
 #include <type_traits>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -305,6 +306,25 @@ private:
   std::vector<Text_generator_ptr> m_items;
   std::vector<Step> m_steps;
 };
+
+// The one item of a sequence of exactly the class that holds one, else
+// null: such a sequence words what its item words, cut to nothing where
+// the item fails (and, when restricted, failing on empty text).
+template <class Policy>
+const Text_generator* single_item_of(const Text_generator& generator)
+{
+  if (typeid(generator) != typeid(Sequence_generator<Policy>))
+    return nullptr;
+  const auto& items = static_cast<const Sequence_generator<Policy>&>(generator).get_items();
+  return items.size() == 1 ? items.front().get() : nullptr;
+}
+// The same for either class.
+const Text_generator* single_item_of(const Text_generator& generator);
+// The text generator always gives, when it is a constant with text, alone
+// or as the one item of sequences of one item (each gives that text and
+// succeeds): appended as it is, with no call. Null for any other
+// generator, an empty constant or a class derived from these.
+const std::string* fixed_text_of(const Text_generator* generator);
 
 // The source's text looked up in a table ("3" to the text "third"); a text
 // without an entry is its own text.

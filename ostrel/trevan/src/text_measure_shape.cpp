@@ -6,7 +6,9 @@
 #include "text_tokens_measures.h"
 #include "text_tokens_words.h"
 
+#include <algorithm>
 #include <array>
+#include <cstring>
 #include <limits>
 #include <typeinfo>
 
@@ -45,6 +47,21 @@ struct Measure_shape::Piece {
   Measure_kind kind = Measure_kind::constant;
   std::string text;
   std::string after;
+  // The two texts again in room of a fixed length, when both fit there,
+  // so that laying out a text copies them whole with a few moves.
+  static constexpr std::size_t s_short = 16;
+  bool short_texts = false;
+  std::array<char, s_short> text_room{};
+  std::array<char, s_short> after_room{};
+
+  void make_short_texts()
+  {
+    short_texts = text.size() <= s_short && after.size() <= s_short;
+    if (!short_texts)
+      return;
+    std::copy(text.begin(), text.end(), text_room.begin());
+    std::copy(after.begin(), after.end(), after_room.begin());
+  }
 };
 
 namespace {
@@ -266,6 +283,60 @@ void run_pieces(const std::vector<Piece>& pieces, double value, const Number_uni
   }
 }
 
+// The same text laid out in room on the stack and appended once ("1.5 mi"
+// is a number and a constant, a time up to five pieces): false, having
+// appended nothing, when it does not fit or a number takes the general
+// path, for run_pieces to word it.
+bool run_pieces_at_once(const std::vector<Piece>& pieces, double value, const Number_units& units,
+                        std::string& result)
+{
+  constexpr std::size_t room_size = 128;
+  char room[room_size];
+  std::size_t size = 0;
+  for (const Piece& piece : pieces) {
+    // Every piece needs at most its two texts whole and a number.
+    if (!piece.short_texts || 2 * Piece::s_short + s_number_room > room_size - size)
+      return false;
+    switch (piece.kind) {
+    case Kind::constant:
+      std::memcpy(room + size, piece.text_room.data(), Piece::s_short);
+      size += piece.text.size();
+      break;
+    case Kind::distance:
+    case Kind::min_distance: {
+      const double number = piece.kind == Kind::distance
+                                ? Attribute_units_converter(units.length, value).to(units.distance)
+                                : value;
+      const std::size_t written = write_distance_number(number, units.global_classic, room + size);
+      if (written == 0)
+        return false;
+      size += written;
+      break;
+    }
+    case Kind::total_hours:
+    case Kind::rounded_minutes: {
+      // The group's constants stand around the count only when it says
+      // something.
+      char* const text = room + size;
+      std::memcpy(text, piece.text_room.data(), Piece::s_short);
+      char* const count = text + piece.text.size();
+      const std::size_t written = piece.kind == Kind::total_hours
+                                      ? write_total_hours(value, count)
+                                      : write_rounded_minutes_of_hour(value, count);
+      if (written == 0)
+        break;
+      std::memcpy(count + written, piece.after_room.data(), Piece::s_short);
+      size += piece.text.size() + written + piece.after.size();
+      break;
+    }
+    default:
+      break;
+    }
+  }
+  result.append(room, size);
+  return true;
+}
+
 } // namespace
 
 Measure_shape::Measure_shape() = default;
@@ -285,6 +356,8 @@ std::unique_ptr<const Measure_shape> Measure_shape::compile(const Text_generator
     std::vector<Piece> pieces;
     bool non_empty = false;
     if (steps.flatten(shape->m_root, pieces, non_empty)) {
+      for (Piece& piece : pieces)
+        piece.make_short_texts();
       shape->m_plain[u].pieces = std::move(pieces);
       shape->m_plain[u].flat = true;
     }
@@ -371,7 +444,8 @@ bool Measure_shape::append(double value, const Text_generator::Context& context,
                            context.global_locale_is_classic()};
   const auto u = static_cast<std::size_t>(units.distance);
   if (u < m_plain.size() && m_plain[u].flat) {
-    run_pieces(m_plain[u].pieces, value, units, result);
+    if (!run_pieces_at_once(m_plain[u].pieces, value, units, result))
+      run_pieces(m_plain[u].pieces, value, units, result);
     return true;
   }
   const Steps steps{m_nodes, m_items, value, units};

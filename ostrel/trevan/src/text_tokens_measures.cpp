@@ -10,6 +10,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <ctime>
 #include <iomanip>
 #include <limits>
@@ -85,25 +86,32 @@ std::string time_put(const std::tm& fields, const std::locale& locale, const std
   return out.str();
 }
 
-// A whole number in decimal digits, a minus sign before a negative one.
+// A whole number in decimal digits, a minus sign before a negative one,
+// written into room of s_number_room characters: the count written.
+std::size_t write_whole(std::int64_t value, char* room)
+{
+  const auto written = std::to_chars(room, room + s_number_room, value);
+  return static_cast<std::size_t>(written.ptr - room);
+}
+
 void append_whole(std::int64_t value, std::string& result)
 {
-  char digits[24];
-  const auto written = std::to_chars(digits, digits + sizeof digits, value);
+  char digits[s_number_room];
   // By count: appending a pointer range goes through the general replace.
-  result.append(digits, static_cast<std::size_t>(written.ptr - digits));
+  result.append(digits, write_whole(value, digits));
 }
 
 // value written with decimals (0 or 1) places the way a classic stream
 // writes it: the exact binary value rounded half to even. Done on whole
 // numbers, which is several times cheaper than the general conversion;
-// false, writing nothing, for values too large (or not finite) for the
-// arithmetic below to stay exact.
-bool append_small_fixed(double value, int decimals, std::string& result)
+// 0, writing nothing, for values too large (or not finite) for the
+// arithmetic below to stay exact. Written into room of s_number_room
+// characters.
+std::size_t write_small_fixed(double value, int decimals, char* room)
 {
   const double magnitude = std::fabs(value);
   if (!(magnitude < 1e14))
-    return false;
+    return 0;
   const double scale = decimals == 0 ? 1.0 : 10.0;
   // magnitude * scale is exactly product + error: the product is rounded,
   // the fused multiply-add gives back what the rounding took.
@@ -120,10 +128,11 @@ bool append_small_fixed(double value, int decimals, std::string& result)
     if (above_half > -error || (above_half == -error && (units & 1U) != 0))
       ++units;
   }
-  // The whole text is laid out here and appended once: the sign, the
-  // digits, and for one decimal the point moved in before the last digit
-  // (a leading 0 when there is no whole part).
-  char text[32];
+  // The text is laid out behind room for a sign and a leading 0: the
+  // digits, and for one decimal the point moved in before the last digit.
+  // Below 1e15 units it has at most 15 digits and a point.
+  // Cleared, as the whole room is copied out below.
+  char text[s_number_room] = {};
   char* const digits = text + 2;
   const auto written = std::to_chars(digits, text + sizeof text - 1, units);
   char* first = digits;
@@ -137,8 +146,30 @@ bool append_small_fixed(double value, int decimals, std::string& result)
   }
   if (std::signbit(value))
     *--first = '-';
-  result.append(first, static_cast<std::size_t>(last - first));
-  return true;
+  // A copy of fixed length compiles to a few moves: the text is at most a
+  // sign, 15 digits and a point, and both buffers hold that many.
+  constexpr std::size_t longest = 18;
+  static_assert(s_number_room >= longest + 2, "room for the longest text copied whole");
+  std::memcpy(room, first, longest);
+  return static_cast<std::size_t>(last - first);
+}
+
+// The decimals a distance is written with: one, unless it rounds away.
+int distance_decimals(double value)
+{
+  // In 64 bits: a 32-bit truncation has no defined result past about
+  // 2.1e8 units.
+  const double rounded = static_cast<double>(truncate_64(value * 10.0 + 0.5)) / 10.0;
+  return (rounded - std::floor(rounded)) * 100.0 >= 1.0 ? 1 : 0;
+}
+
+std::int64_t total_hours(double seconds)
+{
+  const double minutes = std::fabs(seconds) / 60.0;
+  std::int64_t hours = truncate_64(minutes / 60.0);
+  // Minutes that round up to 60 carry into the hour.
+  hours += truncate_64(minutes - 60.0 * static_cast<double>(hours) + 0.5) / 60;
+  return hours;
 }
 
 // std::fmod(magnitude, 3600.0), which is exact, for a non-negative
@@ -181,18 +212,19 @@ void append_distance_number(double value, std::string& result)
 
 void append_distance_number(double value, bool global_classic, std::string& result)
 {
-  // In 64 bits: a 32-bit truncation has no defined result past about
-  // 2.1e8 units.
-  const double rounded = static_cast<double>(truncate_64(value * 10.0 + 0.5)) / 10.0;
-  const int decimals = (rounded - std::floor(rounded)) * 100.0 >= 1.0 ? 1 : 0;
+  const int decimals = distance_decimals(value);
   // Numbers follow the global locale. Under the classic one (the usual
   // case, and a hot path) whole-number arithmetic, or std::to_chars past
   // its range, writes the same correctly rounded text as a stream, with
   // the classic point, without building a stream or going through
   // printf's format parsing.
   if (global_classic) {
-    if (append_small_fixed(value, decimals, result))
+    char text[s_number_room];
+    const std::size_t size = write_small_fixed(value, decimals, text);
+    if (size != 0) {
+      result.append(text, size);
       return;
+    }
     char buffer[400];
     const auto written =
         std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
@@ -205,6 +237,11 @@ void append_distance_number(double value, bool global_classic, std::string& resu
   out.imbue(std::locale());
   out << std::fixed << std::setprecision(decimals) << value;
   result += out.str();
+}
+
+std::size_t write_distance_number(double value, bool global_classic, char* room)
+{
+  return global_classic ? write_small_fixed(value, distance_decimals(value), room) : 0;
 }
 
 std::string format_time_stamp(const Common::Date_time& time, const std::locale& locale,
@@ -489,19 +526,37 @@ std::string Days_token::get_text_(const Context& context) const
 // std::to_string writes them.
 void append_total_hours(double seconds, std::string& result)
 {
-  const double minutes = std::fabs(seconds) / 60.0;
-  std::int64_t hours = truncate_64(minutes / 60.0);
-  // Minutes that round up to 60 carry into the hour.
-  hours += truncate_64(minutes - 60.0 * static_cast<double>(hours) + 0.5) / 60;
+  const std::int64_t hours = total_hours(seconds);
   if (hours != 0)
     append_whole(hours, result);
 }
 
+std::size_t write_total_hours(double seconds, char* room)
+{
+  const std::int64_t hours = total_hours(seconds);
+  return hours != 0 ? write_whole(hours, room) : 0;
+}
+
+namespace {
+
+std::int64_t rounded_minutes_of_hour(double seconds)
+{
+  return truncate_64(seconds_into_hour(std::fabs(seconds)) / 60.0 + 0.5) % 60;
+}
+
+} // namespace
+
 void append_rounded_minutes_of_hour(double seconds, std::string& result)
 {
-  const std::int64_t minutes = truncate_64(seconds_into_hour(std::fabs(seconds)) / 60.0 + 0.5) % 60;
+  const std::int64_t minutes = rounded_minutes_of_hour(seconds);
   if (minutes != 0)
     append_whole(minutes, result);
+}
+
+std::size_t write_rounded_minutes_of_hour(double seconds, char* room)
+{
+  const std::int64_t minutes = rounded_minutes_of_hour(seconds);
+  return minutes != 0 ? write_whole(minutes, room) : 0;
 }
 
 void Total_hours::append_text_(const Context& context, std::string& result) const

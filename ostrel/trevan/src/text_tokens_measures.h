@@ -21,6 +21,7 @@
 #include "common/date_time.h"
 
 #include <array>
+#include <cstddef>
 #include <locale>
 #include <map>
 #include <memory>
@@ -43,6 +44,17 @@ void append_total_hours(double seconds, std::string& result);
 // The rounded minutes past the hour appended to result; nothing for 0 (or
 // 60).
 void append_rounded_minutes_of_hour(double seconds, std::string& result);
+// The characters of those texts written into room of at least
+// s_number_room characters, for a caller laying out a whole text before it
+// appends it (a measure's number with the unit after it): the count
+// written. A distance writes nothing when it takes the general path (a
+// global locale other than the classic one, or a value too large for the
+// quick arithmetic), which append_distance_number takes; hours and
+// minutes write nothing for 0, as their append functions do.
+constexpr std::size_t s_number_room = 32;
+std::size_t write_distance_number(double value, bool global_classic, char* room);
+std::size_t write_total_hours(double seconds, char* room);
+std::size_t write_rounded_minutes_of_hour(double seconds, char* room);
 // A wall-clock time (already shifted) by the locale's "%X" (with "%x %X"
 // with_date) without its seconds; the epoch gives the empty text.
 std::string format_time_stamp(const Common::Date_time& time, const std::locale& locale,

@@ -63,7 +63,11 @@ std::string trimmed(std::string text)
 
 void append_trimmed(const std::string& text, std::string& result)
 {
-  if (text.empty() || (visible_ascii(text.front()) && visible_ascii(text.back())))
+  // Many names asked for are none (no other name, no name at the
+  // junction): nothing to append.
+  if (text.empty())
+    return;
+  if (visible_ascii(text.front()) && visible_ascii(text.back()))
     result += text;
   else
     result += trimmed(text);
@@ -82,6 +86,8 @@ Sector_token::Sector_token(const std::vector<Sector_description>& descriptions)
   std::sort(
       m_sectors.begin(), m_sectors.end(),
       [](const Sector_description& a, const Sector_description& b) { return a.from < b.from; });
+  for (const Sector_description& sector : m_sectors)
+    m_fixed_texts.push_back(fixed_text_of(sector.sector_text_generator.get()));
 }
 
 bool Sector_token::get_direction_(Maneuver type, bool& left) const
@@ -128,7 +134,10 @@ void Sector_token::append_text_(const Context& context, std::string& result) con
     run(m_other_sector_generator, context, result);
     return;
   }
-  if (!sector->sector_text_generator->generate(context, result))
+  const std::string* fixed = m_fixed_texts[static_cast<std::size_t>(sector - m_sectors.begin())];
+  if (fixed != nullptr)
+    result += *fixed;
+  else if (!sector->sector_text_generator->generate(context, result))
     return;
   if (sector->maneuver_type != Maneuver::unknown) {
     Recognition_result& recognition = context.get_result();
@@ -404,9 +413,14 @@ void Cross_names::append_text_(const Context& context, std::string& result) cons
   // the other may reuse its place.
   std::string arrived;
   const std::string* left = nullptr;
+  // The names' evaluator is found once, and one string is read into way
+  // after way: most ways have no name.
+  const Recognition_data::Evaluator_base* names =
+      adjacents.empty() ? nullptr : &data.get_evaluator(name_key);
+  std::string name;
   for (const std::int32_t adjacent : adjacents) {
-    std::string name;
-    data.get_evaluator(name_key).get_adjacent_info(junction - 1, adjacent, name);
+    name.clear();
+    names->get_adjacent_info(junction - 1, adjacent, name);
     if (name.empty())
       continue;
     if (left == nullptr) {

@@ -56,6 +56,9 @@ private:
   bool get_direction_(Direction_maneuver_type type, bool& left) const;
 
   std::vector<Sector_description> m_sectors;
+  // Each sector's text when it is a constant (see fixed_text_of), else
+  // null: most sectors word one action ("turn right").
+  std::vector<const std::string*> m_fixed_texts;
   Text_generator_ptr m_other_sector_generator;
 };
 

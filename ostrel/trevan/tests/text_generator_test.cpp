@@ -228,6 +228,52 @@ TEST_F(Text_generator_framework, nested_groups_word_alike_at_any_depth)
   }
 }
 
+// A constant alone in groups of one item is appended as a constant by the
+// sequences and sectors that hold it: only where its groups would give
+// exactly its text and succeed. An empty one in a restricted group fails
+// that group, and a class derived from a constant may word otherwise.
+TEST_F(Text_generator_framework, constants_in_groups_of_one_word_as_their_groups_do)
+{
+  const auto derived = std::make_shared<Counting_constant>();
+  struct Case {
+    const char* what;
+    Text_generator_ptr item;
+    const char* fixed; // null: not a fixed text
+  };
+  const Case cases[] = {
+      {"constant", constant("on"), "on"},
+      {"in a group", group({constant("on")}), "on"},
+      {"in a restricted group", restricted({constant("on")}), "on"},
+      {"in groups of both kinds", restricted({group({restricted({constant("on")})})}), "on"},
+      {"empty constant", constant(""), nullptr},
+      {"empty constant restricted", restricted({constant("")}), nullptr},
+      {"empty constant in a group", group({constant("")}), nullptr},
+      {"two constants", group({constant("o"), constant("n")}), nullptr},
+      {"a token", group({token("on")}), nullptr},
+      {"a derived constant", group({derived}), nullptr},
+  };
+  for (const Case& c : cases) {
+    const std::string* fixed = fixed_text_of(c.item.get());
+    ASSERT_EQ(fixed != nullptr, c.fixed != nullptr) << c.what;
+    const Generated alone = run_after_text(c.item);
+    if (fixed != nullptr) {
+      EXPECT_EQ(*fixed, c.fixed) << c.what;
+      EXPECT_TRUE(alone.ok) << c.what;
+      EXPECT_EQ(alone.text, std::string("before|") + c.fixed) << c.what;
+    }
+    // Held by a sequence, between a token and a constant, it words what it
+    // words alone: a failure wipes the sequence.
+    const std::string expected =
+        alone.ok ? "go" + alone.text.substr(std::string("before|").size()) + "." : "";
+    const Generated held = run(group({token("go"), c.item, constant(".")}));
+    EXPECT_TRUE(held.ok) << c.what;
+    EXPECT_EQ(held.text, expected) << c.what;
+  }
+  // The derived class ran each time it was asked, none skipped.
+  EXPECT_EQ(derived->runs, 2);
+  EXPECT_EQ(fixed_text_of(nullptr), nullptr);
+}
+
 TEST_F(Text_generator_framework, items_after_a_failure_are_not_run)
 {
   const auto after = std::make_shared<Counting_constant>();

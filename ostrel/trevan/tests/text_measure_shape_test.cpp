@@ -88,6 +88,13 @@ TEST_F(Measure_shapes, word_every_measure_template_as_its_tree_does)
       "#Select(#TotalHours(0), (#RoundedMinutesOfHour(0)))",
       "#Select(#RoundedMinutesOfHour(0), #Distance(1))",
       "(({ } #DistanceUnits) { per hour})",
+      // Texts laid out in room of their own: constants at and past the
+      // length copied whole, and more pieces than the room holds.
+      "{sixteen letters!} #Distance(1) {sixteen letters!}",
+      "{seventeen letters} #Distance(1) ({ } #DistanceUnits) {seventeen letters}",
+      "(#TotalHours(0) { hours, and more }) (#RoundedMinutesOfHour(0) {sixteen letters!})",
+      "({seventeen letters} #TotalHours(0)) {:} #RoundedMinutesOfHour(0)",
+      "#Distance(1) {, } #Distance(1) {, } #Distance(1) {, } #Distance(1) {, } #Distance(1) {, }",
   };
   for (const char* rule : rules) {
     const Text_generator_ptr tree = build(rule, {{"Hours", "#TotalHours(0) { hr }"}});
