@@ -157,6 +157,10 @@ struct Military_message_processor::Message_fields {
         sic_name = &name;
       } else if (equal_ascii_ignoring_case(name, msg_controlpoints))
         control_points = &value;
+      else if (equal_ascii_ignoring_case(name, Message_processor::msg_sr_WKID))
+        wkid = &value;
+      else if (equal_ascii_ignoring_case(name, Message_processor::msg_sr_WKT))
+        wkt = &value;
     });
   }
   const Variant* id = nullptr;
@@ -164,6 +168,8 @@ struct Military_message_processor::Message_fields {
   const Variant* type = nullptr;
   const Variant* sic = nullptr;
   const Variant* control_points = nullptr;
+  const Variant* wkid = nullptr;
+  const Variant* wkt = nullptr;
   // The message's spellings of the keys.
   const std::string* type_name = nullptr;
   const std::string* sic_name = nullptr;
@@ -227,7 +233,8 @@ bool Military_message_processor::insert_message_(const std::string& id, const st
     throw Common::Invalid_argument_exception("_Type property is required for update _Action",
                                              component);
   // Only checked: the geometry is made in the default spatial reference.
-  if (!get_spatial_reference_for_(message))
+  if (!get_spatial_reference_for_(fields.wkid ? *fields.wkid : Property_set::m_empty,
+                                  fields.wkt ? *fields.wkt : Property_set::m_empty))
     throw Common::Invalid_argument_exception("Invalid spatial reference", component);
   Message_scratch& scratch = scratch_();
   const Attributes& attributes = scratch.attributes_of(message);
