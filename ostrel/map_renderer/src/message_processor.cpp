@@ -399,8 +399,14 @@ std::shared_ptr<Graphics_layer>
 Message_processor::find_layer_containing_(std::int32_t graphic_id) const
 {
   // One copy of the child list: children added or removed meanwhile are
-  // simply not seen.
-  const auto children = m_group_layer->get_layers();
+  // simply not seen. The copy goes to storage kept per thread, emptied on
+  // the way out so that it holds no layer alive.
+  thread_local std::vector<std::shared_ptr<Layer>> children;
+  struct Emptied {
+    std::vector<std::shared_ptr<Layer>>& list;
+    ~Emptied() { list.clear(); }
+  } emptied{children};
+  m_group_layer->copy_layers_to(children);
   for (auto child = children.rbegin(); child != children.rend(); ++child) {
     // A shared pointer only for the layer returned, not one per child.
     auto* layer = as_graphics_layer_(*child);
