@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <memory>
 #include <random>
 #include <string>
 #include <tuple>
@@ -151,6 +152,30 @@ void BM_messages_processed(benchmark::State& state)
 BENCHMARK(BM_messages_processed)->Unit(benchmark::kMillisecond);
 
 // The peer: the client keeps the ids itself and changes the layer directly.
+// A function of its own, so that an instruction count can take the timed
+// part alone; the layer is left to the caller to free off the clock.
+__attribute__((noinline)) std::shared_ptr<mr::Graphics_layer>
+add_and_move_directly(const Point_messages& messages, mr::Group_layer_2D& group)
+{
+  auto layer = mr::Graphics_layer::create(nullptr);
+  layer->initialize(nullptr, nullptr, nullptr);
+  layer->set_name("Units");
+  group.add_layer(layer);
+  std::vector<int> ids;
+  ids.reserve(message_count);
+  for (int i = 0; i < message_count; ++i) {
+    auto graphic = mr::Graphic_2D::create(
+        nullptr, std::make_shared<geo::Point>(messages.first[i].first, messages.first[i].second));
+    graphic->set_attribute("_ID", "unit-" + std::to_string(i));
+    graphic->set_attribute("_Type", "Unit");
+    graphic->set_attribute("SIC", "SFGPUCI----K");
+    ids.push_back(layer->add_graphic(graphic));
+  }
+  for (int i = 0; i < message_count; ++i)
+    layer->move_graphic(ids[i], messages.second[i].first, messages.second[i].second);
+  return layer;
+}
+
 void BM_graphics_added_and_moved_directly(benchmark::State& state)
 {
   const auto& messages = point_messages();
@@ -159,22 +184,7 @@ void BM_graphics_added_and_moved_directly(benchmark::State& state)
     state.PauseTiming();
     auto bound = std::make_unique<map_renderer_test::Bound_group>();
     state.ResumeTiming();
-    auto layer = mr::Graphics_layer::create(nullptr);
-    layer->initialize(nullptr, nullptr, nullptr);
-    layer->set_name("Units");
-    bound->group->add_layer(layer);
-    std::vector<int> ids;
-    ids.reserve(message_count);
-    for (int i = 0; i < message_count; ++i) {
-      auto graphic = mr::Graphic_2D::create(
-          nullptr, std::make_shared<geo::Point>(messages.first[i].first, messages.first[i].second));
-      graphic->set_attribute("_ID", "unit-" + std::to_string(i));
-      graphic->set_attribute("_Type", "Unit");
-      graphic->set_attribute("SIC", "SFGPUCI----K");
-      ids.push_back(layer->add_graphic(graphic));
-    }
-    for (int i = 0; i < message_count; ++i)
-      layer->move_graphic(ids[i], messages.second[i].first, messages.second[i].second);
+    auto layer = add_and_move_directly(messages, *bound->group);
     state.PauseTiming();
     check_graphics(state, *bound->group);
     layer.reset();

@@ -125,6 +125,12 @@ std::vector<std::shared_ptr<Layer>> Group_layer::get_layers() const
   return layers_;
 }
 
+void Group_layer::copy_layers_to(std::vector<std::shared_ptr<Layer>>& layers) const
+{
+  std::lock_guard<Common::Mutex> lock(group_mutex_);
+  layers.assign(layers_.begin(), layers_.end());
+}
+
 int Group_layer::layer_count() const
 {
   std::lock_guard<Common::Mutex> lock(group_mutex_);

@@ -11,6 +11,7 @@
 #include <cctype>
 #include <charconv>
 #include <clocale>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <locale.h>
@@ -58,6 +59,182 @@ double c_locale_strtod(const char* first, const char* last)
   return strtod_l(token.c_str(), nullptr, c_locale);
 }
 
+using U128 = unsigned __int128;
+
+// The most digits the exact reading below takes: a significand of 36
+// digits stays below 2^120, and 5^27 is the last power of five below 2^64.
+constexpr int most_digits = 36;
+constexpr int most_fraction_digits = 27;
+
+struct Powers_of_five {
+  std::uint64_t values[most_fraction_digits + 1] = {};
+  constexpr Powers_of_five()
+  {
+    std::uint64_t power = 1;
+    for (auto& value : values) {
+      value = power;
+      power *= 5;
+    }
+  }
+};
+constexpr Powers_of_five powers_of_five;
+
+int bit_length(U128 value)
+{
+  const auto high = static_cast<std::uint64_t>(value >> 64);
+  if (high != 0)
+    return 128 - __builtin_clzll(high);
+  const auto low = static_cast<std::uint64_t>(value);
+  return low == 0 ? 0 : 64 - __builtin_clzll(low);
+}
+
+// (q + f) * 2^exponent rounded to the nearest double, ties to even, where
+// 0 <= f < 1 is nonzero exactly when inexact is set. q must have at least
+// 64 bits when inexact is set. The result must be a normal double.
+double round_to_double(U128 q, bool inexact, int exponent)
+{
+  const int length = bit_length(q);
+  std::uint64_t top = 0;
+  if (length > 64) {
+    const int shift = length - 64;
+    inexact = inexact || (q & ((static_cast<U128>(1) << shift) - 1)) != 0;
+    top = static_cast<std::uint64_t>(q >> shift);
+    exponent += shift;
+  } else {
+    top = static_cast<std::uint64_t>(q);
+  }
+  // With 64 bits in hand, a set lowest bit stands below the rounding bit
+  // of the 53 kept, so the conversion rounds as the exact value would.
+  if (inexact)
+    top |= 1;
+  const std::uint64_t scale_bits = static_cast<std::uint64_t>(1023 + exponent) << 52;
+  double scale = 0;
+  std::memcpy(&scale, &scale_bits, sizeof scale);
+  return static_cast<double>(top) * scale;
+}
+
+bool is_digit(char c)
+{
+  return c >= '0' && c <= '9';
+}
+
+// The eight characters at p as a number when all of them are digits;
+// false otherwise. The first character is the lowest byte of the word.
+bool read_eight_digits(const char* p, std::uint32_t& value)
+{
+#if !defined(__BYTE_ORDER__) || __BYTE_ORDER__ != __ORDER_LITTLE_ENDIAN__
+  (void)p;
+  (void)value;
+  return false;
+#else
+  std::uint64_t word = 0;
+  std::memcpy(&word, p, sizeof word);
+  // A byte is a digit when its high half is 3 and adding 6 keeps it so.
+  constexpr std::uint64_t high_halves = 0xF0F0F0F0F0F0F0F0u;
+  if (((word & high_halves) | (((word + 0x0606060606060606u) & high_halves) >> 4)) !=
+      0x3333333333333333u)
+    return false;
+  word -= 0x3030303030303030u;
+  // Neighbouring digits joined into pairs, pairs into fours, fours into
+  // the eight: each step leaves its numbers in the lower half of lanes
+  // twice as wide.
+  word = (word * 10 + (word >> 8)) & 0x00FF00FF00FF00FFu;
+  word = (word * 100 + (word >> 16)) & 0x0000FFFF0000FFFFu;
+  word = (word * 10000 + (word >> 32)) & 0xFFFFFFFFu;
+  value = static_cast<std::uint32_t>(word);
+  return true;
+#endif
+}
+
+// The digits at p (to at most last) appended to significand, which holds
+// count digits; returns where they end. The first 19 digits are taken in
+// 64 bits, the rest in 128. Kept in locals: written through references,
+// the significand and the position would go back to memory at every digit.
+const char* read_digits(const char* p, const char* last, U128& significand, int& count)
+{
+  constexpr int digits_in_64_bits = 19;
+  int taken = count;
+  std::uint32_t eight = 0;
+  if (taken < digits_in_64_bits) {
+    auto small = static_cast<std::uint64_t>(significand);
+    while (taken <= digits_in_64_bits - 8 && last - p >= 8 && read_eight_digits(p, eight)) {
+      small = small * 100000000u + eight;
+      p += 8;
+      taken += 8;
+    }
+    while (taken < digits_in_64_bits && p < last && is_digit(*p)) {
+      small = small * 10 + static_cast<unsigned>(*p - '0');
+      ++p;
+      ++taken;
+    }
+    significand = small;
+  }
+  if (p < last && is_digit(*p)) {
+    U128 value = significand;
+    while (last - p >= 8 && read_eight_digits(p, eight)) {
+      value = value * 100000000u + eight;
+      p += 8;
+      taken += 8;
+    }
+    while (p < last && is_digit(*p)) {
+      value = value * 10 + static_cast<unsigned>(*p - '0');
+      ++p;
+      ++taken;
+    }
+    significand = value;
+  }
+  count = taken;
+  return p;
+}
+
+// Reads digits[.digits] at first, the form control-point texts mostly
+// take, exactly as from_chars would: up to 36 digits, 27 of them after the
+// point, the significand kept exact in 128 bits and divided once by the
+// power of five, so that the rounding is decided on the exact quotient.
+// False, with nothing read, for anything else (exponents, a point without
+// digits on either side, longer numbers), which from_chars then reads.
+bool read_plain_decimal(const char* first, const char* last, bool negative, double& value,
+                        const char*& next)
+{
+  U128 significand = 0;
+  int digits = 0;
+  const char* p = read_digits(first, last, significand, digits);
+  if (digits == 0)
+    return false;
+  int fraction_digits = 0;
+  if (p < last && *p == '.') {
+    const char* fraction = ++p;
+    p = read_digits(p, last, significand, digits);
+    fraction_digits = static_cast<int>(p - fraction);
+    if (fraction_digits == 0 || fraction_digits > most_fraction_digits)
+      return false;
+  }
+  // Past 36 digits the significand may have wrapped.
+  if (digits > most_digits || (p < last && (*p == 'e' || *p == 'E')))
+    return false;
+  next = p;
+  if (significand == 0) {
+    value = negative ? -0.0 : 0.0;
+    return true;
+  }
+  double magnitude = 0;
+  if (fraction_digits == 0) {
+    magnitude = round_to_double(significand, false, 0);
+  } else {
+    // significand / 10^k = (significand * 2^t / 5^k) * 2^(-t-k), with t
+    // putting the significand's top bit at bit 126: the quotient then has
+    // more than 63 bits for every k up to 27.
+    const int t = 127 - bit_length(significand);
+    const U128 scaled = significand << t;
+    const std::uint64_t divisor = powers_of_five.values[fraction_digits];
+    const U128 quotient = scaled / divisor;
+    const bool inexact = scaled - quotient * divisor != 0;
+    magnitude = round_to_double(quotient, inexact, -t - fraction_digits);
+  }
+  value = negative ? -magnitude : magnitude;
+  return true;
+}
+
 // The leading number of the text at first as the C library reads it in
 // the C locale: blanks skipped, an optional sign, decimal or hexadecimal
 // digits, infinities and NaNs; 0 when there is no number. Numbers never
@@ -89,6 +266,8 @@ double read_number(const char* first, const char* last, const char*& next)
   // from_chars reads a minus itself, but no plus and no second sign.
   if (digits < last && (*digits == '+' || *digits == '-'))
     return 0.0;
+  if (read_plain_decimal(digits, last, negative, value, next))
+    return value;
   const auto result = std::from_chars(negative ? number : digits, last, value);
   next = result.ptr;
   if (result.ec == std::errc::result_out_of_range)
@@ -98,10 +277,10 @@ double read_number(const char* first, const char* last, const char*& next)
   return value;
 }
 
-void log_spatial_reference_failure(const Property_set& message, const char* reason_format,
+void log_spatial_reference_failure(const Variant& wkid_value, const char* reason_format,
                                    const Common::Exception* e, const char* reason)
 {
-  const std::string wkid = message.property(Message_processor::msg_sr_WKID).value_as_string();
+  const std::string wkid = wkid_value.value_as_string();
   if (e)
     Platform::log_print(Platform::log_error, "Ostrel", reason_format, wkid.c_str(), e->code(),
                         reason);
@@ -220,8 +399,14 @@ std::shared_ptr<Graphics_layer>
 Message_processor::find_layer_containing_(std::int32_t graphic_id) const
 {
   // One copy of the child list: children added or removed meanwhile are
-  // simply not seen.
-  const auto children = m_group_layer->get_layers();
+  // simply not seen. The copy goes to storage kept per thread, emptied on
+  // the way out so that it holds no layer alive.
+  thread_local std::vector<std::shared_ptr<Layer>> children;
+  struct Emptied {
+    std::vector<std::shared_ptr<Layer>>& list;
+    ~Emptied() { list.clear(); }
+  } emptied{children};
+  m_group_layer->copy_layers_to(children);
   for (auto child = children.rbegin(); child != children.rend(); ++child) {
     // A shared pointer only for the layer returned, not one per child.
     auto* layer = as_graphics_layer_(*child);
@@ -288,11 +473,15 @@ void Message_processor::remove_from_id_map_(const std::string& message_id)
 std::shared_ptr<Spatial_reference>
 Message_processor::get_spatial_reference_for_(const Property_set& message) const
 {
+  return get_spatial_reference_for_(message.property(msg_sr_WKID), message.property(msg_sr_WKT));
+}
+
+std::shared_ptr<Spatial_reference>
+Message_processor::get_spatial_reference_for_(const Variant& wkid, const Variant& wkt) const
+{
   try {
-    const Variant& wkid = message.property(msg_sr_WKID);
     if (!wkid.is_empty() && wkid.value_as_int32() > 0)
       return Spatial_reference_factory::create(wkid.value_as_int32());
-    const Variant& wkt = message.property(msg_sr_WKT);
     if (!wkt.is_empty()) {
       const std::string text = wkt.value_as_string();
       if (!text.empty())
@@ -306,12 +495,12 @@ Message_processor::get_spatial_reference_for_(const Property_set& message) const
     return Spatial_reference_factory::create(4326);
   } catch (const Geometry::Geometry_exception& e) {
     log_spatial_reference_failure(
-        message,
+        wkid,
         "Geometry  Exception constructing spatial reference from %s: Error code=%d; Reason=%s", &e,
         e.message());
   } catch (...) {
     log_spatial_reference_failure(
-        message, "Geometry  Exception constructing spatial reference from %s.", nullptr, nullptr);
+        wkid, "Geometry  Exception constructing spatial reference from %s.", nullptr, nullptr);
   }
   return nullptr;
 }

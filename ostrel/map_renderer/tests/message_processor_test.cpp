@@ -8,12 +8,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <charconv>
 #include <clocale>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <locale>
 #include <new>
+#include <random>
+#include <string>
+#include <vector>
 
 #include "common/exception.h"
 #include "geometry/multi_point.h"
@@ -195,6 +200,76 @@ TEST(Message_processor_control_points, are_written_with_twenty_digits_and_read_b
     }
   }
   EXPECT_EQ(mr::Message_processor::format_control_points(geo::Multi_point()), "");
+}
+
+// Plain decimal texts take a reading of their own; every number must
+// still come out as from_chars reads it, to the bit and with the sign of a
+// zero: the ties between two doubles, significands past 2^64, the longest
+// numbers and fractions that reading takes, runs of digits cut by the end
+// of the text, and the neighbouring forms that go on to from_chars.
+TEST(Message_processor_control_points, plain_decimals_read_to_the_bit_as_from_chars_reads_them)
+{
+  const auto from_chars_reading = [](const std::string& text) {
+    double value = 0;
+    if (std::from_chars(text.data(), text.data() + text.size(), value).ec != std::errc())
+      return 0.0;
+    return value;
+  };
+  const auto same_bits = [](double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+  std::vector<std::string> numbers = {
+      "0", "-0", "0.000", "-0.0", "00012.5000", "1", "-1", "0.1", "0.3", "-0.7",
+      // Exact ties: 2^53 + 1, 2^53 + 3, 2^52 + 1/2, 2^52 + 3/2, 2^51 + 1/4,
+      // 2^50 + 1/8, 2^50 + 3/8, and 2^64 + 1 with its twenty digits.
+      "9007199254740993", "9007199254740995", "4503599627370496.5", "4503599627370497.5",
+      "2251799813685248.25", "1125899906842624.125", "1125899906842624.375", "18446744073709551617",
+      "-18446744073709551615",
+      // Just beside ties, and the largest twenty-digit significands.
+      "9007199254740993.0000", "9007199254740992.9999", "99999999999999999999",
+      "9999999999.9999999999", "0.99999999999999999999",
+      // Twenty digits as the processor writes coordinates.
+      "-123.45678901234567890", "179.99999999999999999", "0.10000000000000000555",
+      "-123456.78900000000431", "1.7976931348623157081",
+      // Fractions of 27 digits, and of 28, 21 significant digits, forms
+      // with exponents, points without digits.
+      "0.000000000000000000000000001", "0.000000000000000000000000123",
+      "0.0000000000000000000000000001", "123456789012345678901", "1.00000000000000000001", "1e5",
+      "1.5E-3", "2.", ".5", "12abc", "3.5.5",
+      // 36 digits, 27 after the point, and one more of each.
+      "123456789012345678901234567890123456", "1234567890123456789012345678901234567",
+      "123456789.012345678901234567890123456", "12345678.9012345678901234567890123456",
+      "0.123456789012345678901234567", "0.1234567890123456789012345678",
+      // Eight digits and more beside non-digits.
+      "12345678", "1234567/", "12345678:9", "87654321.12345678", "0.00000000"};
+  std::mt19937_64 random(11);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  char buffer[128];
+  for (int i = 0; i < 20000; ++i) {
+    const double magnitude = std::pow(10.0, std::floor(unit(random) * 30) - 12);
+    const double value = (unit(random) - 0.5) * magnitude;
+    const int precision = 1 + static_cast<int>(random() % 20);
+    const auto general =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, precision);
+    numbers.emplace_back(buffer, general.ptr);
+    const auto fixed = std::to_chars(buffer, buffer + sizeof buffer, value,
+                                     std::chars_format::fixed, static_cast<int>(random() % 28));
+    numbers.emplace_back(buffer, fixed.ptr);
+    // Any digits, cut anywhere by the point.
+    std::string digits;
+    const std::size_t length = 1 + random() % 20;
+    for (std::size_t d = 0; d < length; ++d)
+      digits += static_cast<char>('0' + random() % 10);
+    digits.insert(random() % (length + 1), ".");
+    numbers.push_back("0" + digits);
+  }
+  for (const auto& number : numbers) {
+    std::vector<double> read;
+    const std::string text = number + "," + number;
+    mr::Message_processor::parse_control_points(text.data(), text.size(), read);
+    ASSERT_EQ(read.size(), 2u) << text;
+    const double expected = from_chars_reading(number);
+    EXPECT_TRUE(same_bits(read[0], expected) && same_bits(read[1], expected))
+        << number << " read as " << read[0] << ", from_chars " << expected;
+  }
 }
 
 class Message_processor_base : public ::testing::Test {

@@ -502,6 +502,47 @@ TEST_F(Military_messages, each_message_reaches_the_rule_engine_with_its_own_prop
   EXPECT_EQ(vertices(layer("Units")->get_geometry(graphic_of("u"))), (std::vector<double>{5, 5}));
 }
 
+// An update without a symbol id hands the engine the one stored on the
+// graphic, as text whatever its kind; one the message brings wins. The test
+// engine draws nothing for a symbol id starting with "NONE", so a refused
+// move shows which id it saw.
+TEST_F(Military_messages, an_update_without_a_symbol_id_takes_the_stored_one)
+{
+  ASSERT_TRUE(unit("u", "1,1", {{"SIC", "SFGP"}}));
+  const auto units = layer("Units");
+  const std::int32_t graphic = graphic_of("u");
+  const struct {
+    const char* what;
+    mr::Variant stored;
+    Pairs more;
+    bool moved;
+  } cases[] = {
+      {"a stored id the engine draws nothing for", mr::Variant("NONE-2"), {}, false},
+      {"a stored id it draws", mr::Variant("SFGP"), {}, true},
+      {"a stored number", mr::Variant(7), {}, true},
+      {"a stored number, the message's id drawing nothing",
+       mr::Variant(7),
+       {{"SIC", "NONE-3"}},
+       false},
+      {"a stored id drawing nothing, the message's drawn",
+       mr::Variant("NONE-4"),
+       {{"SIC", "SFGP"}},
+       true},
+  };
+  double x = 1;
+  for (const auto& c : cases) {
+    units->set_attribute(graphic, "SIC", c.stored, mr::Graphics_container::symbology_may_change);
+    const double next = x + 1;
+    Pairs pairs = {
+        {"_ID", "u"}, {"_Action", "update"}, {"_control_points", std::to_string(next) + ",1"}};
+    pairs.insert(pairs.end(), c.more.begin(), c.more.end());
+    EXPECT_EQ(process(pairs), c.moved) << c.what;
+    if (c.moved)
+      x = next;
+    EXPECT_EQ(vertices(units->get_geometry(graphic)), (std::vector<double>{x, 1})) << c.what;
+  }
+}
+
 TEST_F(Military_messages, a_message_without_an_id_is_shown_but_not_tracked)
 {
   ASSERT_TRUE(unit("", "1,2"));

@@ -34,6 +34,9 @@ public:
 
   // A copy of the child list taken under the group mutex.
   std::vector<std::shared_ptr<Layer>> get_layers() const;
+  // The same copy into layers, whose storage is kept: for callers that
+  // look through the children again and again.
+  void copy_layers_to(std::vector<std::shared_ptr<Layer>>& layers) const;
   // First child whose name equals the given one ignoring letter case.
   std::shared_ptr<Layer> get_layer_by_name(const std::string& name) const;
   int layer_count() const;

@@ -33,6 +33,7 @@ class Layer;
 class Group_layer;
 class Property_set;
 class Spatial_reference;
+class Variant;
 
 class Message_processor {
 public:
@@ -135,6 +136,10 @@ protected:
   // The reference of the message's "_WKID" (above 0), else its "_WKT",
   // else the default, else 4326; null (logged) when building it fails.
   std::shared_ptr<Spatial_reference> get_spatial_reference_for_(const Property_set& message) const;
+  // The same from the message's two values, found by the caller (an
+  // absent one as Property_set::m_empty).
+  std::shared_ptr<Spatial_reference> get_spatial_reference_for_(const Variant& wkid,
+                                                                const Variant& wkt) const;
   // points becomes a multipoint of the text's points: the same one, its
   // points overwritten, when the caller is its only holder and it has as
   // many plain x, y points; else a new one.

@@ -33,7 +33,16 @@ const Variant& Graphic_base::get_attribute(const std::string& name) const
 
 void Graphic_base::set_attribute(const std::string& name, const Variant& value)
 {
-  attributes_[name] = value;
+  // One search; a new entry is built from the value directly, and a text
+  // replacing a text is written into the one held (messages and edits set
+  // the same text attributes again and again).
+  const auto place = attributes_.lower_bound(name);
+  if (place == attributes_.end() || place->first != name)
+    attributes_.emplace_hint(place, name, value);
+  else if (place->second.type() == Variant::kind_string && value.type() == Variant::kind_string)
+    place->second.string_for_writing() = value.value_as_const_string_ref();
+  else
+    place->second = value;
   attributes_changed_();
 }
 

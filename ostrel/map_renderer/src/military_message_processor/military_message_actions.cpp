@@ -157,6 +157,10 @@ struct Military_message_processor::Message_fields {
         sic_name = &name;
       } else if (equal_ascii_ignoring_case(name, msg_controlpoints))
         control_points = &value;
+      else if (equal_ascii_ignoring_case(name, Message_processor::msg_sr_WKID))
+        wkid = &value;
+      else if (equal_ascii_ignoring_case(name, Message_processor::msg_sr_WKT))
+        wkt = &value;
     });
   }
   const Variant* id = nullptr;
@@ -164,6 +168,8 @@ struct Military_message_processor::Message_fields {
   const Variant* type = nullptr;
   const Variant* sic = nullptr;
   const Variant* control_points = nullptr;
+  const Variant* wkid = nullptr;
+  const Variant* wkt = nullptr;
   // The message's spellings of the keys.
   const std::string* type_name = nullptr;
   const std::string* sic_name = nullptr;
@@ -227,7 +233,8 @@ bool Military_message_processor::insert_message_(const std::string& id, const st
     throw Common::Invalid_argument_exception("_Type property is required for update _Action",
                                              component);
   // Only checked: the geometry is made in the default spatial reference.
-  if (!get_spatial_reference_for_(message))
+  if (!get_spatial_reference_for_(fields.wkid ? *fields.wkid : Property_set::m_empty,
+                                  fields.wkt ? *fields.wkt : Property_set::m_empty))
     throw Common::Invalid_argument_exception("Invalid spatial reference", component);
   Message_scratch& scratch = scratch_();
   const Attributes& attributes = scratch.attributes_of(message);
@@ -271,14 +278,23 @@ bool Military_message_processor::update_message_(const std::string& id, const st
   auto old_geometry = layer->get_geometry(graphic_id);
   const int old_conversion = old_geometry ? get_geometry_conversion_type_(*old_geometry) : 0;
 
-  // The rule engine needs the symbol id even when the update leaves it out.
+  // The rule engine needs the symbol id even when the update leaves it out:
+  // the stored one is handed on as text (a stored text as it is held).
   Message_scratch& scratch = scratch_();
-  const std::string sic_key = m_sic_key.empty() ? std::string(msg_attr_sic) : m_sic_key;
-  const Attributes& attributes =
-      fields.sic
-          ? scratch.attributes_of(message)
-          : scratch.attributes_of(message, &sic_key,
-                                  layer->get_attribute(graphic_id, sic_key).value_as_string());
+  static const std::string default_sic_key = msg_attr_sic;
+  const std::string& sic_key = m_sic_key.empty() ? default_sic_key : m_sic_key;
+  Variant stored_sic;
+  std::string stored_sic_text;
+  const std::string* sic_text = &stored_sic_text;
+  if (!fields.sic) {
+    stored_sic = layer->get_attribute(graphic_id, sic_key);
+    if (stored_sic.type() == Variant::kind_string)
+      sic_text = &stored_sic.value_as_const_string_ref();
+    else
+      stored_sic_text = stored_sic.value_as_string();
+  }
+  const Attributes& attributes = fields.sic ? scratch.attributes_of(message)
+                                            : scratch.attributes_of(message, &sic_key, *sic_text);
 
   const auto sr = Message_processor::get_default_spatial_reference();
   std::shared_ptr<Geometry::Geometry> new_geometry;
@@ -342,7 +358,11 @@ bool Military_message_processor::update_message_(const std::string& id, const st
                                               graphic_id, 0);
     return true;
   }
-  const auto* point = dynamic_cast<const Geometry::Point*>(new_geometry.get());
+  // Only a point has the point type code: known by it, not by a cast.
+  const auto* point =
+      new_geometry && new_geometry->get_geometry_type() == Geometry::Geometry::enum_point
+          ? static_cast<const Geometry::Point*>(new_geometry.get())
+          : nullptr;
   if (!user_attribute_set && point) {
     layer->move_graphic(graphic_id, point->get_x(), point->get_y());
     return true;

@@ -68,6 +68,18 @@ TEST(Graphic, AttributesAreKeyedByExactName)
   g->set_attribute("name", mr::Variant(7));
   EXPECT_EQ(g->get_attribute("name").type(), mr::Variant::kind_int32);
   EXPECT_EQ(g->get_attributes_const_ref().size(), 2u);
+  // Back to a text, then texts over it, shorter and longer than the one
+  // held: each reads back whole, of its own kind.
+  for (const char* text : {"seven", "", "a text longer than any small-string buffer", "x"}) {
+    g->set_attribute("name", mr::Variant(text));
+    EXPECT_EQ(g->get_attribute("name").type(), mr::Variant::kind_string);
+    EXPECT_EQ(g->get_attribute("name").value_as_string(), text);
+  }
+  g->set_attribute("name", mr::Variant(mr::Variant::Null{}));
+  EXPECT_EQ(g->get_attribute("name").type(), mr::Variant::kind_null);
+  g->set_attribute("name", mr::Variant(7));
+  EXPECT_EQ(g->get_attribute("name").value_as_int32(), 7);
+  EXPECT_EQ(g->get_attributes_const_ref().size(), 2u);
 
   const mr::Variant& missing = g->get_attribute("NAME");
   EXPECT_EQ(missing.type(), mr::Variant::kind_empty);
