@@ -9,7 +9,10 @@
 #include <algorithm>
 #include <cassert>
 #include <cstdlib>
+#include <cstring>
+#include <limits>
 #include <locale>
+#include <memory>
 #include <stdexcept>
 
 namespace Wexo_ostrel {
@@ -120,7 +123,7 @@ void Name::append_(Component_type type, std::string_view value)
   // not empty here holds an earlier non-empty part.
   if (type <= eCTHighwayDirection && !value.empty() && !text_.empty())
     text_.push_back(' ');
-  text_.insert(text_.end(), value.begin(), value.end());
+  text_.append(value.data(), value.size());
   ends_[static_cast<std::size_t>(type)] = static_cast<std::uint32_t>(text_.size());
   present_ |= static_cast<std::uint8_t>(1u << type);
 }
@@ -212,6 +215,20 @@ void Name::set_component(Component_type type, std::string_view value)
     else
       ends_[static_cast<std::size_t>(other)] = static_cast<std::uint32_t>(text_.size());
   }
+}
+
+void Name::Text::grow_(std::size_t size)
+{
+  // The components' ends are 32-bit, and so is the size here.
+  if (size > std::numeric_limits<std::uint32_t>::max())
+    throw std::length_error("Street name too long.");
+  const std::size_t capacity =
+      std::min<std::size_t>(std::max<std::size_t>(size, 2 * std::size_t{capacity_}),
+                            std::numeric_limits<std::uint32_t>::max());
+  auto grown = std::make_unique<char[]>(capacity);
+  std::memcpy(grown.get(), data(), size_);
+  heap_ = std::move(grown);
+  capacity_ = static_cast<std::uint32_t>(capacity);
 }
 
 int Name::compare(const Name& other) const
