@@ -343,6 +343,9 @@ void Directions_name_generator::update(const Evaluators_manager::Evaluators_sett
   // where it is when field_places_ grows (a vector moves its buffer).
   std::int32_t places_source = -1;
   std::vector<const std::int32_t*> source_places(key_count, nullptr);
+  const bool align_as_read = plugin_ == nullptr && key_count == 1;
+  read_names_.clear();
+  read_names_of_.reset(static_cast<std::size_t>(record_count));
   for (std::int32_t record = 0; record < record_count; ++record) {
     Names& names = m_road_names[static_cast<std::size_t>(record)];
     owners_[static_cast<std::size_t>(record)] = record;
@@ -364,7 +367,12 @@ void Directions_name_generator::update(const Evaluators_manager::Evaluators_sett
     if (names_by_feature_ && first >= 0 && first < record) {
       // A feature met earlier on the leg: its names as that record's run
       // read them, before any sort, copied rather than read again.
-      names = m_road_names[static_cast<std::size_t>(owners_[static_cast<std::size_t>(first)])];
+      const auto from = static_cast<std::size_t>(first);
+      names = read_names_of_.has(from)
+                  ? read_names_[static_cast<std::size_t>(read_names_of_.get(from))]
+                  : m_road_names[static_cast<std::size_t>(owners_[from])];
+      if (align_as_read && record > 0)
+        align_read_(record, compact.first_of_feature);
       continue;
     }
     names.resize(key_count);
@@ -395,17 +403,31 @@ void Directions_name_generator::update(const Evaluators_manager::Evaluators_sett
     // Without a language nothing is reordered: no call per record.
     if (!language_.empty())
       reorder_local_names_(names);
+    if (align_as_read && record > 0)
+      align_read_(record, compact.first_of_feature);
   }
-  if (plugin_ == nullptr && key_count == 1) {
-    Names_sort::sort_shared_primaries(m_road_names, owners_);
+  if (align_as_read)
     return;
-  }
   // The plugin's fills, and alternates brought forward, may part records
   // that were read alike.
   unshare_();
   if (plugin_ != nullptr)
     plugin_->update_names(m_road_names);
   Names_sort::sort(m_road_names);
+}
+
+void Directions_name_generator::align_read_(std::int32_t record, std::int32_t first_of_feature)
+{
+  const auto r = static_cast<std::size_t>(record);
+  const Name* const writing = Names_sort::writing_to_take(m_road_names, owners_, r);
+  if (writing == nullptr)
+    return;
+  if (first_of_feature == record) {
+    // Later records of the feature copy its names as read.
+    read_names_of_.set(r, static_cast<std::int32_t>(read_names_.size()));
+    read_names_.push_back(m_road_names[r]);
+  }
+  m_road_names[r].front() = *writing;
 }
 
 void Directions_name_generator::unshare_() const
@@ -566,14 +588,10 @@ void Names_sort::sort_shared_primaries(Road_names& road_names,
   // its own predecessor's writing (level 1, and the levels are symmetric)
   // the repeat is at level 1 from the new writing too, and takes it.
   assert(owners.size() == road_names.size() && "one owner per record");
-  for (std::size_t j = 1; j < road_names.size(); ++j) {
-    if (owners[j] != static_cast<std::int32_t>(j))
-      continue;
-    const Name& current = road_names[static_cast<std::size_t>(owners[j - 1])].front();
-    Name& next = road_names[j].front();
-    if (current.compare(next) == 1)
-      next = current;
-  }
+  for (std::size_t j = 1; j < road_names.size(); ++j)
+    if (owners[j] == static_cast<std::int32_t>(j))
+      if (const Name* writing = writing_to_take(road_names, owners, j))
+        road_names[j].front() = *writing;
 }
 
 Names_sort::Names::iterator Names_sort::find_next_alt_name_equal_to_current_name_(const Name& name,

@@ -66,9 +66,9 @@ TEST(Name_generator_keys, come_from_the_name_attributes_of_the_style)
 // evaluators the evaluators manager registers.
 class Name_generator_test : public Directions_names_test {
 protected:
-  void make(trevan::Fix_unnamed_plugin* plugin = nullptr)
+  void make(trevan::Fix_unnamed_plugin* plugin = nullptr, int name_count = 5)
   {
-    generator_ = Generator::create(name_attributes(5), town_source_directions(), plugin);
+    generator_ = Generator::create(name_attributes(name_count), town_source_directions(), plugin);
     for (std::size_t i = 0; i < generator_->get_names_keys().size(); ++i)
       keys_.push_back(std::make_unique<trevan::Road_name_evaluator>(
           generator_->get_names_keys()[i], *generator_, static_cast<std::int32_t>(i), sid_, eid_,
@@ -181,6 +181,34 @@ TEST_F(Name_generator_test, records_of_one_feature_in_a_row_share_its_names_per_
   // The next route's first record reads afresh, not from the last route's.
   update(route({street(6), street(6, 50.0, false)}));
   EXPECT_EQ("Elm,~,-,-,-; Elm,~,-,-,-", names_text());
+}
+
+TEST_F(Name_generator_test, a_feature_met_again_copies_its_names_as_read_not_as_sorted)
+{
+  // One name a record and no plugin: the sort aligns each record with
+  // the one before.
+  make(nullptr, 1);
+  set_name("Street_lines", 5, 0, "|Main|St");
+  set_name("Street_lines", 4, 0, "N|Main|St");
+  set_name("Street_lines", 6, 0, "|Elm");
+  const auto answers = [this](std::int32_t count) {
+    std::string text;
+    for (std::int32_t r = 0; r < count; ++r)
+      text += (r ? "; " : "") + edge(0, r);
+    return text;
+  };
+  // Street 4 first follows street 5, the same road written without its
+  // direction, and takes that writing; after another road it is written
+  // as read again, and street 5 then takes its writing.
+  update(route({street(5), street(4), street(6), street(4), street(5), street(4)}));
+  const std::string first = "Main St; Main St; Elm; N Main St; N Main St; N Main St";
+  EXPECT_EQ(first, names_text());
+  EXPECT_EQ(first, answers(6));
+  // The next route keeps nothing of what the last one rewrote.
+  update(route({street(6), street(4), street(5), street(4)}));
+  const std::string second = "Elm; N Main St; N Main St; N Main St";
+  EXPECT_EQ(second, names_text());
+  EXPECT_EQ(second, answers(4));
 }
 
 TEST_F(Name_generator_test, names_in_the_preferred_language_come_first)
