@@ -344,8 +344,6 @@ void Directions_name_generator::update(const Evaluators_manager::Evaluators_sett
   std::int32_t places_source = -1;
   std::vector<const std::int32_t*> source_places(key_count, nullptr);
   const bool align_as_read = plugin_ == nullptr && key_count == 1;
-  read_names_.clear();
-  read_names_of_.reset(static_cast<std::size_t>(record_count));
   for (std::int32_t record = 0; record < record_count; ++record) {
     Names& names = m_road_names[static_cast<std::size_t>(record)];
     owners_[static_cast<std::size_t>(record)] = record;
@@ -365,14 +363,16 @@ void Directions_name_generator::update(const Evaluators_manager::Evaluators_sett
     }
     const std::int32_t first = compact.first_of_feature;
     if (names_by_feature_ && first >= 0 && first < record) {
-      // A feature met earlier on the leg: its names as that record's run
-      // read them, before any sort, copied rather than read again.
-      const auto from = static_cast<std::size_t>(first);
-      names = read_names_of_.has(from)
-                  ? read_names_[static_cast<std::size_t>(read_names_of_.get(from))]
-                  : m_road_names[static_cast<std::size_t>(owners_[from])];
-      if (align_as_read && record > 0)
-        align_read_(record, compact.first_of_feature);
+      // A feature met earlier on the leg: its names as that record read
+      // them, before any sort, rather than read again. Aligned at once,
+      // the first record's own list still holds them, and the record
+      // reads it (or the writing it takes from the record before);
+      // otherwise a copy goes to the sort.
+      if (align_as_read) {
+        align_read_(record, first);
+        continue;
+      }
+      names = m_road_names[static_cast<std::size_t>(owners_[static_cast<std::size_t>(first)])];
       continue;
     }
     names.resize(key_count);
@@ -403,8 +403,8 @@ void Directions_name_generator::update(const Evaluators_manager::Evaluators_sett
     // Without a language nothing is reordered: no call per record.
     if (!language_.empty())
       reorder_local_names_(names);
-    if (align_as_read && record > 0)
-      align_read_(record, compact.first_of_feature);
+    if (align_as_read)
+      align_read_(record, record);
   }
   if (align_as_read)
     return;
@@ -416,29 +416,36 @@ void Directions_name_generator::update(const Evaluators_manager::Evaluators_sett
   Names_sort::sort(m_road_names);
 }
 
-void Directions_name_generator::align_read_(std::int32_t record, std::int32_t first_of_feature)
+void Directions_name_generator::align_read_(std::int32_t record, std::int32_t read_from)
 {
+  // As sort_shared_primaries: the names read compare with the record
+  // before as the sort left it, and take its writing where they are the
+  // same road written differently.
   const auto r = static_cast<std::size_t>(record);
-  const Name* const writing = Names_sort::writing_to_take(m_road_names, owners_, r);
-  if (writing == nullptr)
-    return;
-  if (first_of_feature == record) {
-    // Later records of the feature copy its names as read.
-    read_names_of_.set(r, static_cast<std::int32_t>(read_names_.size()));
-    read_names_.push_back(m_road_names[r]);
+  owners_[r] = read_from;
+  if (record > 0) {
+    const std::int32_t before = owners_[r - 1];
+    if (m_road_names[static_cast<std::size_t>(before)].front().compare(
+            m_road_names[static_cast<std::size_t>(read_from)].front()) == 1)
+      owners_[r] = before;
   }
-  m_road_names[r].front() = *writing;
+  shared_ = shared_ || owners_[r] != record;
 }
 
 void Directions_name_generator::unshare_() const
 {
   if (!shared_)
     return;
-  for (std::size_t record = 0; record < owners_.size(); ++record)
-    if (owners_[record] != static_cast<std::int32_t>(record))
+  // From the last record back: a record's owner comes before it, and the
+  // owner's own list is copied before it is itself overwritten (a
+  // feature's first record may read another record's writing while
+  // later ones read its own list).
+  for (std::size_t record = owners_.size(); record-- > 0;)
+    if (owners_[record] != static_cast<std::int32_t>(record)) {
       m_road_names[record] = m_road_names[static_cast<std::size_t>(owners_[record])];
-  // Each record owns its list now; the owners stay true, the copies being
-  // equal.
+      owners_[record] = static_cast<std::int32_t>(record);
+    }
+  // Each record owns its list now, and reads it.
   shared_ = false;
 }
 
@@ -588,10 +595,14 @@ void Names_sort::sort_shared_primaries(Road_names& road_names,
   // its own predecessor's writing (level 1, and the levels are symmetric)
   // the repeat is at level 1 from the new writing too, and takes it.
   assert(owners.size() == road_names.size() && "one owner per record");
-  for (std::size_t j = 1; j < road_names.size(); ++j)
-    if (owners[j] == static_cast<std::int32_t>(j))
-      if (const Name* writing = writing_to_take(road_names, owners, j))
-        road_names[j].front() = *writing;
+  for (std::size_t j = 1; j < road_names.size(); ++j) {
+    if (owners[j] != static_cast<std::int32_t>(j))
+      continue;
+    const Name& current = road_names[static_cast<std::size_t>(owners[j - 1])].front();
+    Name& next = road_names[j].front();
+    if (current.compare(next) == 1)
+      next = current;
+  }
 }
 
 Names_sort::Names::iterator Names_sort::find_next_alt_name_equal_to_current_name_(const Name& name,

@@ -17,7 +17,6 @@
 #include "directions_configuration.h"
 #include "directions_evaluators.h"
 #include "directions_field_evaluators.h"
-#include "directions_record_slots.h"
 
 #include <array>
 #include <cassert>
@@ -332,9 +331,11 @@ private:
   }
   // Copies the names of every record that shares them into its own list.
   void unshare_() const;
-  // The names sort's step for a record that owns the names it has just
-  // read (see read_names_).
-  void align_read_(std::int32_t record, std::int32_t first_of_feature);
+  // With one name a record and no plugin, the names sort's step for a
+  // record as soon as its names are read (the list of record read_from,
+  // which holds them as read), while the record before is still at hand:
+  // the record reads that list, or the one the record before reads.
+  void align_read_(std::int32_t record, std::int32_t read_from);
 
   std::vector<std::string> m_names_keys;
   std::string language_;
@@ -359,18 +360,14 @@ private:
   // are made only for readers of the whole table and for the sorts and
   // plugin fills that may part records.
   mutable Road_names m_road_names;
-  // Per record of the last update, the first record of its run of one
-  // feature (itself when it read its own names): its names are that
-  // record's, which the sort aligns for the whole run at once.
-  std::vector<std::int32_t> owners_;
+  // Per record of the last update, the record whose own list it reads:
+  // the first record of its run of one feature (itself when it read its
+  // own names), whose list the sort aligns for the whole run at once.
+  // Aligned as read (see align_read_), also a feature's first record met
+  // earlier on the leg, or the record the one before reads. Always an
+  // earlier record or itself; itself for every record once unshared.
+  mutable std::vector<std::int32_t> owners_;
   mutable bool shared_ = false;
-  // With one name a record and no plugin the sort aligns each record as
-  // soon as it is read, while the record before is still at hand. A
-  // feature's first record that the sort rewrote keeps its names as read
-  // here, for the feature's later records to copy (rare: the same road
-  // written differently on two neighbours).
-  std::vector<Names> read_names_;
-  Record_memo<std::int32_t> read_names_of_;
   // Every field value of an update passes through it on its way into a
   // name's text.
   std::string scratch_;
@@ -400,15 +397,6 @@ public:
   // own owner), and only the runs' first lists are sorted and read.
   static void sort_shared_primaries(Road_names& road_names,
                                     const std::vector<std::int32_t>& owners);
-  // Its step at record j > 0, which owns its list and has read it, the
-  // record before aligned already: the writing record j takes from the
-  // record before, or null where it keeps its own.
-  static const Name* writing_to_take(const Road_names& road_names,
-                                     const std::vector<std::int32_t>& owners, std::size_t j)
-  {
-    const Name& current = road_names[static_cast<std::size_t>(owners[j - 1])].front();
-    return current.compare(road_names[j].front()) == 1 ? &current : nullptr;
-  }
 
 private:
   // The forward pass leaves the level of each pair of neighbours, which

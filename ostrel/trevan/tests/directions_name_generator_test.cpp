@@ -68,6 +68,7 @@ class Name_generator_test : public Directions_names_test {
 protected:
   void make(trevan::Fix_unnamed_plugin* plugin = nullptr, int name_count = 5)
   {
+    keys_.clear();
     generator_ = Generator::create(name_attributes(name_count), town_source_directions(), plugin);
     for (std::size_t i = 0; i < generator_->get_names_keys().size(); ++i)
       keys_.push_back(std::make_unique<trevan::Road_name_evaluator>(
@@ -209,6 +210,47 @@ TEST_F(Name_generator_test, a_feature_met_again_copies_its_names_as_read_not_as_
   const std::string second = "Elm; N Main St; N Main St; N Main St";
   EXPECT_EQ(second, names_text());
   EXPECT_EQ(second, answers(4));
+}
+
+TEST_F(Name_generator_test,
+       the_evaluators_answer_the_names_the_table_holds_before_and_after_it_is_read)
+{
+  // Streets named with one road written two ways (level 1 between them)
+  // and two other roads, as primary and first alternate, so that along a
+  // route a feature comes back after other ones and neighbours share
+  // names in every order; street 2 is driven both ways in a row.
+  const char* roads[] = {"|Ash|St", "N|Ash|St", "|Birch|Rd", "|Cedar|Ln"};
+  for (int k = 1; k <= 5; ++k) {
+    set_name("Street_lines", k, 0, roads[(k - 1) % 4]);
+    set_name("Street_lines", k, 1, roads[(k + 1) % 4]);
+  }
+  for (const int name_count : {1, 5}) {
+    make(nullptr, name_count);
+    const std::size_t keys = name_count == 1 ? 1 : 2;
+    for (int a = 1; a <= 5; ++a)
+      for (int c = 1; c <= 5; ++c)
+        for (int d = 1; d <= 5; ++d) {
+          if (a == 2 || c == 2 || c == d)
+            continue;
+          update(route(
+              {street(a), street(2), street(2, 50.0, false), street(c), street(d), street(a)}));
+          // Read before the table is, then against the table, then again.
+          std::vector<std::string> before;
+          for (std::int32_t r = 0; r < 6; ++r)
+            for (std::size_t key = 0; key < keys; ++key)
+              before.push_back(edge(key, r));
+          const auto& table = generator_->get_road_names();
+          std::size_t i = 0;
+          for (std::int32_t r = 0; r < 6; ++r)
+            for (std::size_t key = 0; key < keys; ++key, ++i) {
+              const std::string held(
+                  table[static_cast<std::size_t>(r)][key].get_component(Name::eCTFullName));
+              ASSERT_EQ(held, before[i]) << name_count << " names, route " << a << "22" << c << d
+                                         << a << ", record " << r << ", key " << key;
+              ASSERT_EQ(held, edge(key, r)) << name_count << " names, after the table";
+            }
+        }
+  }
 }
 
 TEST_F(Name_generator_test, names_in_the_preferred_language_come_first)
