@@ -75,23 +75,23 @@ void Cost_evaluator_ex::fill_edge_seconds_() const
     cost_index_ = traversal.get_attribute_index(m_attribute.name);
   const std::int32_t index = cost_index_;
   const std::int32_t count = traversal.get_record_count();
-  edge_seconds_.resize(static_cast<std::size_t>(count));
+  // Appended into the kept storage: a resize would first zero what the
+  // walk writes anyway.
+  edge_seconds_.reserve(static_cast<std::size_t>(count));
   // A cost the record lacks reads as NaN and stays NaN times the factor.
   const Cost_evaluator_ex* const partner = partner_to_fill_(traversal);
   if (partner == nullptr) {
     for (std::int32_t r = 0; r < count; ++r)
-      edge_seconds_[static_cast<std::size_t>(r)] =
-          traversal.get_edge_cost_unchecked(r, index) * seconds_per_unit_;
+      edge_seconds_.push_back(traversal.get_edge_cost_unchecked(r, index) * seconds_per_unit_);
     return;
   }
   // Each record's costs are reached once for both.
   const std::int32_t other = partner->cost_index_;
-  partner->edge_seconds_.resize(static_cast<std::size_t>(count));
+  partner->edge_seconds_.reserve(static_cast<std::size_t>(count));
   for (std::int32_t r = 0; r < count; ++r) {
-    const auto i = static_cast<std::size_t>(r);
-    edge_seconds_[i] = traversal.get_edge_cost_unchecked(r, index) * seconds_per_unit_;
-    partner->edge_seconds_[i] =
-        traversal.get_edge_cost_unchecked(r, other) * partner->seconds_per_unit_;
+    edge_seconds_.push_back(traversal.get_edge_cost_unchecked(r, index) * seconds_per_unit_);
+    partner->edge_seconds_.push_back(traversal.get_edge_cost_unchecked(r, other) *
+                                     partner->seconds_per_unit_);
   }
 }
 
@@ -168,9 +168,7 @@ void Shape_evaluator::update(const Evaluators_manager::Evaluators_settings& sett
   m_measures = route.m_output_lines == Route_shape_type::true_shape;
   m_measure_attribute = route.m_impedance_attribute_name;
   if (m_measures)
-    m_values.assign(count, {false, 0.0});
-  else
-    m_values.clear();
+    m_values.reset(count);
 }
 
 double Shape_evaluator::get_m_value_(std::int32_t record) const
@@ -178,22 +176,20 @@ double Shape_evaluator::get_m_value_(std::int32_t record) const
   if (!m_measures || record < 0)
     return 0.0;
   assert_record_(record);
-  if (m_values[static_cast<std::size_t>(record)].first)
-    return m_values[static_cast<std::size_t>(record)].second;
+  if (m_values.has(static_cast<std::size_t>(record)))
+    return m_values.get(static_cast<std::size_t>(record));
   // Iterative, so that a long leg asked at its end never recurses deep.
   std::int32_t first = record;
-  while (first > 0 && !m_values[static_cast<std::size_t>(first - 1)].first)
+  while (first > 0 && !m_values.has(static_cast<std::size_t>(first - 1)))
     --first;
   const Details::Traversal_result& traversal = traversal_result_();
   const std::int32_t index = traversal.get_attribute_index(m_measure_attribute);
-  double m = first > 0 ? m_values[static_cast<std::size_t>(first - 1)].second : 0.0;
+  double m = first > 0 ? m_values.get(static_cast<std::size_t>(first - 1)) : 0.0;
   for (std::int32_t r = first; r <= record; ++r) {
-    auto& entry = m_values[static_cast<std::size_t>(r)];
-    if (!entry.first) {
-      m += traversal.get_record(r).edge_costs.at(static_cast<std::size_t>(index));
-      entry = {true, m};
-    }
-    m = entry.second;
+    const auto i = static_cast<std::size_t>(r);
+    m = m_values.has(i) ? m_values.get(i)
+                        : m_values.set(i, m + traversal.get_record(r).edge_costs.at(
+                                                  static_cast<std::size_t>(index)));
   }
   return m;
 }

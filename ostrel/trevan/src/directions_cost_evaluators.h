@@ -107,7 +107,7 @@ private:
 
   bool m_measures;
   std::string m_measure_attribute;
-  mutable std::vector<std::pair<bool, double>> m_values;
+  mutable Record_memo<double> m_values;
   // Slot 0 a record's edge part, slot k + 1 its adjacent edge k; empty
   // until cut.
   mutable Record_slots<std::shared_ptr<Geometry::Polyline>> shapes_;

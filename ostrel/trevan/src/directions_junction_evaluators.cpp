@@ -52,7 +52,7 @@ void Adjacencies_evaluator::update(const Evaluators_manager::Evaluators_settings
   const auto count = static_cast<std::size_t>(settings.traversal_result.get_record_count());
   ways_.clear();
   outgoing_.resize(count);
-  incoming_.assign(count, Ways());
+  incoming_.reset(count);
   // Each junction asked of the network once, in one pass over the leg,
   // the network counting the ways straight into the table.
   const Details::Traversal_result& traversal = settings.traversal_result;
@@ -106,14 +106,14 @@ void Adjacencies_evaluator::split_restricted_(Ways& ways, Edge_and_turn edge_and
 const Adjacencies_evaluator::Ways& Adjacencies_evaluator::get_entering_(std::int32_t record) const
 {
   assert_record_(record);
-  Ways& ways = incoming_[static_cast<std::size_t>(record)];
-  if (ways.filled)
-    return ways;
-  ways.filled = true;
+  const auto r = static_cast<std::size_t>(record);
+  if (incoming_.has(r))
+    return incoming_.get(r);
+  Ways ways;
   const Details::Traversal_result& traversal = traversal_result_();
   ways.begin = ways.open_end = ways.end = static_cast<std::uint32_t>(ways_.size());
   if (traversal.get_compact_record(record).edge_eid < 0)
-    return ways;
+    return incoming_.set(r, ways);
   const std::int64_t next = record + 1 < traversal.get_record_count()
                                 ? traversal.get_compact_record(record + 1).edge_eid
                                 : -1;
@@ -121,14 +121,14 @@ const Adjacencies_evaluator::Ways& Adjacencies_evaluator::get_entering_(std::int
       next < 0 ? -1 : traversal.get_view().get_edge_in_other_direction(next);
   traversal.append_entering_ways(record, next_back, ways_);
   ways.open_end = ways.end = static_cast<std::uint32_t>(ways_.size());
-  if (restriction_indexes_.empty())
-    return ways;
-  const auto& adjacent = traversal.get_adjacent_edges(record);
-  split_restricted_(ways, [&adjacent](std::int32_t k) {
-    const auto& entering = adjacent[static_cast<std::size_t>(k)];
-    return std::make_pair(entering.edge_range.eid, entering.turn_eid);
-  });
-  return ways;
+  if (!restriction_indexes_.empty()) {
+    const auto& adjacent = traversal.get_adjacent_edges(record);
+    split_restricted_(ways, [&adjacent](std::int32_t k) {
+      const auto& entering = adjacent[static_cast<std::size_t>(k)];
+      return std::make_pair(entering.edge_range.eid, entering.turn_eid);
+    });
+  }
+  return incoming_.set(r, ways);
 }
 
 const std::vector<std::int32_t>&

@@ -9,6 +9,7 @@
 #pragma once
 
 #include "directions_evaluators.h"
+#include "directions_record_slots.h"
 
 #include "geodatabase/transportation_network_view.h"
 
@@ -60,8 +61,6 @@ private:
     std::uint32_t begin = 0;
     std::uint32_t open_end = 0;
     std::uint32_t end = 0;
-    // For the entering ways: worked out (only a fork's side asks).
-    bool filled = false;
   };
   // The entering ways of the record's end junction, worked out on first
   // use.
@@ -86,7 +85,8 @@ private:
   // a range per record; the storage stays from leg to leg.
   mutable std::vector<std::int32_t> ways_;
   std::vector<Ways> outgoing_;
-  mutable std::vector<Ways> incoming_;
+  // The entering ways, worked out on first use (only a fork's side asks).
+  mutable Record_memo<Ways> incoming_;
   // The network's queries of the leg's junctions and where each one's
   // ways end in the table, kept from leg to leg.
   std::vector<Geodatabase::Transportation_network_view::Ways_query> queries_;

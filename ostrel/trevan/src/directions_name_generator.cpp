@@ -9,7 +9,10 @@
 #include <algorithm>
 #include <cassert>
 #include <cstdlib>
+#include <cstring>
+#include <limits>
 #include <locale>
+#include <memory>
 #include <stdexcept>
 
 namespace Wexo_ostrel {
@@ -120,7 +123,7 @@ void Name::append_(Component_type type, std::string_view value)
   // not empty here holds an earlier non-empty part.
   if (type <= eCTHighwayDirection && !value.empty() && !text_.empty())
     text_.push_back(' ');
-  text_.insert(text_.end(), value.begin(), value.end());
+  text_.append(value.data(), value.size());
   ends_[static_cast<std::size_t>(type)] = static_cast<std::uint32_t>(text_.size());
   present_ |= static_cast<std::uint8_t>(1u << type);
 }
@@ -212,6 +215,20 @@ void Name::set_component(Component_type type, std::string_view value)
     else
       ends_[static_cast<std::size_t>(other)] = static_cast<std::uint32_t>(text_.size());
   }
+}
+
+void Name::Text::grow_(std::size_t size)
+{
+  // The components' ends are 32-bit, and so is the size here.
+  if (size > std::numeric_limits<std::uint32_t>::max())
+    throw std::length_error("Street name too long.");
+  const std::size_t capacity =
+      std::min<std::size_t>(std::max<std::size_t>(size, 2 * std::size_t{capacity_}),
+                            std::numeric_limits<std::uint32_t>::max());
+  auto grown = std::make_unique<char[]>(capacity);
+  std::memcpy(grown.get(), data(), size_);
+  heap_ = std::move(grown);
+  capacity_ = static_cast<std::uint32_t>(capacity);
 }
 
 int Name::compare(const Name& other) const
@@ -326,6 +343,7 @@ void Directions_name_generator::update(const Evaluators_manager::Evaluators_sett
   // where it is when field_places_ grows (a vector moves its buffer).
   std::int32_t places_source = -1;
   std::vector<const std::int32_t*> source_places(key_count, nullptr);
+  const bool align_as_read = plugin_ == nullptr && key_count == 1;
   for (std::int32_t record = 0; record < record_count; ++record) {
     Names& names = m_road_names[static_cast<std::size_t>(record)];
     owners_[static_cast<std::size_t>(record)] = record;
@@ -345,8 +363,15 @@ void Directions_name_generator::update(const Evaluators_manager::Evaluators_sett
     }
     const std::int32_t first = compact.first_of_feature;
     if (names_by_feature_ && first >= 0 && first < record) {
-      // A feature met earlier on the leg: its names as that record's run
-      // read them, before any sort, copied rather than read again.
+      // A feature met earlier on the leg: its names as that record read
+      // them, before any sort, rather than read again. Aligned at once,
+      // the first record's own list still holds them, and the record
+      // reads it (or the writing it takes from the record before);
+      // otherwise a copy goes to the sort.
+      if (align_as_read) {
+        align_read_(record, first);
+        continue;
+      }
       names = m_road_names[static_cast<std::size_t>(owners_[static_cast<std::size_t>(first)])];
       continue;
     }
@@ -378,11 +403,11 @@ void Directions_name_generator::update(const Evaluators_manager::Evaluators_sett
     // Without a language nothing is reordered: no call per record.
     if (!language_.empty())
       reorder_local_names_(names);
+    if (align_as_read)
+      align_read_(record, record);
   }
-  if (plugin_ == nullptr && key_count == 1) {
-    Names_sort::sort_shared_primaries(m_road_names, owners_);
+  if (align_as_read)
     return;
-  }
   // The plugin's fills, and alternates brought forward, may part records
   // that were read alike.
   unshare_();
@@ -391,15 +416,36 @@ void Directions_name_generator::update(const Evaluators_manager::Evaluators_sett
   Names_sort::sort(m_road_names);
 }
 
+void Directions_name_generator::align_read_(std::int32_t record, std::int32_t read_from)
+{
+  // As sort_shared_primaries: the names read compare with the record
+  // before as the sort left it, and take its writing where they are the
+  // same road written differently.
+  const auto r = static_cast<std::size_t>(record);
+  owners_[r] = read_from;
+  if (record > 0) {
+    const std::int32_t before = owners_[r - 1];
+    if (m_road_names[static_cast<std::size_t>(before)].front().compare(
+            m_road_names[static_cast<std::size_t>(read_from)].front()) == 1)
+      owners_[r] = before;
+  }
+  shared_ = shared_ || owners_[r] != record;
+}
+
 void Directions_name_generator::unshare_() const
 {
   if (!shared_)
     return;
-  for (std::size_t record = 0; record < owners_.size(); ++record)
-    if (owners_[record] != static_cast<std::int32_t>(record))
+  // From the last record back: a record's owner comes before it, and the
+  // owner's own list is copied before it is itself overwritten (a
+  // feature's first record may read another record's writing while
+  // later ones read its own list).
+  for (std::size_t record = owners_.size(); record-- > 0;)
+    if (owners_[record] != static_cast<std::int32_t>(record)) {
       m_road_names[record] = m_road_names[static_cast<std::size_t>(owners_[record])];
-  // Each record owns its list now; the owners stay true, the copies being
-  // equal.
+      owners_[record] = static_cast<std::int32_t>(record);
+    }
+  // Each record owns its list now, and reads it.
   shared_ = false;
 }
 

@@ -21,6 +21,7 @@
 #include <array>
 #include <cassert>
 #include <cstdint>
+#include <cstring>
 #include <locale>
 #include <map>
 #include <memory>
@@ -172,10 +173,91 @@ public:
     // above.
     void append_(Component_type type, std::string_view value);
 
-    // The values in component order; an absent component's is empty. Plain
-    // characters rather than a string: the appends of a fill then compile
+    // Characters kept in the name itself up to a street name's usual
+    // length, on the heap beyond: a route's names are filled, compared,
+    // copied and read record after record, and one block fewer per name
+    // is one cache line fewer each time. The appends of a fill compile
     // inline.
-    std::vector<char> text_;
+    class Text {
+    public:
+      Text() = default;
+      Text(const Text& other) { append(other.data(), other.size_); }
+      Text(Text&& other) noexcept { take_(other); }
+      Text& operator=(const Text& other)
+      {
+        if (this != &other) {
+          size_ = 0;
+          append(other.data(), other.size_);
+        }
+        return *this;
+      }
+      Text& operator=(Text&& other) noexcept
+      {
+        if (this != &other) {
+          heap_.reset();
+          capacity_ = s_local_size;
+          take_(other);
+        }
+        return *this;
+      }
+      ~Text() = default;
+
+      const char* data() const { return heap_ ? heap_.get() : local_; }
+      std::size_t size() const { return size_; }
+      bool empty() const { return size_ == 0; }
+      // Keeps the storage.
+      void clear() { size_ = 0; }
+      void push_back(char c)
+      {
+        reserve_(std::size_t{size_} + 1);
+        writable_()[size_++] = c;
+      }
+      void append(const char* characters, std::size_t count)
+      {
+        if (count == 0)
+          return;
+        reserve_(std::size_t{size_} + count);
+        std::memcpy(writable_() + size_, characters, count);
+        size_ += static_cast<std::uint32_t>(count);
+      }
+      bool operator==(const Text& other) const
+      {
+        return size_ == other.size_ &&
+               (size_ == 0 || std::memcmp(data(), other.data(), size_) == 0);
+      }
+
+    private:
+      static constexpr std::uint32_t s_local_size = 40;
+
+      char* writable_() { return heap_ ? heap_.get() : local_; }
+      void reserve_(std::size_t size)
+      {
+        if (size > capacity_)
+          grow_(size);
+      }
+      void grow_(std::size_t size);
+      // Takes the other's characters, leaving it empty with its own room.
+      void take_(Text& other) noexcept
+      {
+        if (other.heap_) {
+          heap_ = std::move(other.heap_);
+          capacity_ = other.capacity_;
+          other.capacity_ = s_local_size;
+        } else {
+          std::memcpy(local_, other.local_, other.size_);
+        }
+        size_ = other.size_;
+        other.size_ = 0;
+      }
+
+      std::unique_ptr<char[]> heap_;
+      std::uint32_t size_ = 0;
+      std::uint32_t capacity_ = s_local_size;
+      char local_[s_local_size];
+    };
+
+    // The values in component order; an absent component's is empty.
+    Text text_;
     // Where each component's value ends in the text; it begins where the
     // one before ends (after the blank that may follow it).
     std::array<std::uint32_t, s_component_count> ends_{};
@@ -249,6 +331,11 @@ private:
   }
   // Copies the names of every record that shares them into its own list.
   void unshare_() const;
+  // With one name a record and no plugin, the names sort's step for a
+  // record as soon as its names are read (the list of record read_from,
+  // which holds them as read), while the record before is still at hand:
+  // the record reads that list, or the one the record before reads.
+  void align_read_(std::int32_t record, std::int32_t read_from);
 
   std::vector<std::string> m_names_keys;
   std::string language_;
@@ -273,10 +360,13 @@ private:
   // are made only for readers of the whole table and for the sorts and
   // plugin fills that may part records.
   mutable Road_names m_road_names;
-  // Per record of the last update, the first record of its run of one
-  // feature (itself when it read its own names): its names are that
-  // record's, which the sort aligns for the whole run at once.
-  std::vector<std::int32_t> owners_;
+  // Per record of the last update, the record whose own list it reads:
+  // the first record of its run of one feature (itself when it read its
+  // own names), whose list the sort aligns for the whole run at once.
+  // Aligned as read (see align_read_), also a feature's first record met
+  // earlier on the leg, or the record the one before reads. Always an
+  // earlier record or itself; itself for every record once unshared.
+  mutable std::vector<std::int32_t> owners_;
   mutable bool shared_ = false;
   // Every field value of an update passes through it on its way into a
   // name's text.

@@ -256,8 +256,7 @@ void Local_arrival_time_evaluator::update(const Evaluators_manager::Evaluators_s
 {
   Traversal_result_access_evaluator::update(settings);
   enabled_ = settings.get_route_settings().m_start_time.has_value();
-  local_times_.assign(static_cast<std::size_t>(settings.traversal_result.get_record_count()),
-                      {false, Date_time()});
+  local_times_.reset(static_cast<std::size_t>(settings.traversal_result.get_record_count()));
 }
 
 void Local_arrival_time_evaluator::get_edge_info(std::int32_t record, Date_time& value) const
@@ -265,8 +264,8 @@ void Local_arrival_time_evaluator::get_edge_info(std::int32_t record, Date_time&
   if (!enabled_)
     return;
   assert_record_(record);
-  auto& entry = local_times_[static_cast<std::size_t>(record)];
-  if (!entry.first) {
+  const auto r = static_cast<std::size_t>(record);
+  if (!local_times_.has(r)) {
     Date_time time;
     utc_eta_.get_edge_info(record, time);
     const Details::Traversal_result& traversal = traversal_result_();
@@ -274,9 +273,9 @@ void Local_arrival_time_evaluator::get_edge_info(std::int32_t record, Date_time&
     if (edge_record != Recognition_data::Evaluator_base::s_invalid_record_index)
       time = traversal.get_view().convert_utc_time_to_local_time(
           Element_type::edge, traversal.get_record(edge_record).edge.eid, time);
-    entry = {true, time};
+    local_times_.set(r, time);
   }
-  value = entry.second;
+  value = local_times_.get(r);
 }
 
 UTC_shift_evaluator::UTC_shift_evaluator(Recognition_data::Evaluator_base& utc_eta,
@@ -290,8 +289,7 @@ void UTC_shift_evaluator::update(const Evaluators_manager::Evaluators_settings& 
 {
   Traversal_result_access_evaluator::update(settings);
   enabled_ = settings.get_route_settings().m_start_time.has_value();
-  shifts_.assign(static_cast<std::size_t>(settings.traversal_result.get_record_count()),
-                 {false, 0});
+  shifts_.reset(static_cast<std::size_t>(settings.traversal_result.get_record_count()));
 }
 
 std::int32_t UTC_shift_evaluator::calculate_time_shift_(std::int32_t record) const
@@ -305,10 +303,8 @@ std::int32_t UTC_shift_evaluator::calculate_time_shift_(std::int32_t record) con
 
 std::int32_t UTC_shift_evaluator::get_time_shift_(std::int32_t record) const
 {
-  auto& entry = shifts_[static_cast<std::size_t>(record)];
-  if (!entry.first)
-    entry = {true, calculate_time_shift_(record)};
-  return entry.second;
+  const auto r = static_cast<std::size_t>(record);
+  return shifts_.has(r) ? shifts_.get(r) : shifts_.set(r, calculate_time_shift_(record));
 }
 
 void UTC_shift_evaluator::get_edge_info(std::int32_t record, std::int32_t& value) const

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "directions_evaluators.h"
+#include "directions_record_slots.h"
 
 #include "common/date_time.h"
 #include "trevan/route_settings.h"
@@ -178,7 +179,7 @@ public:
 private:
   Recognition_data::Evaluator_base& utc_eta_;
   bool enabled_ = true;
-  mutable std::vector<std::pair<bool, Common::Date_time>> local_times_;
+  mutable Record_memo<Common::Date_time> local_times_;
 };
 
 // Seconds the UTC offset grows entering the record: positive into a zone
@@ -198,7 +199,7 @@ private:
   Recognition_data::Evaluator_base& utc_eta_;
   Recognition_data::Evaluator_base& eta_;
   bool enabled_ = false;
-  mutable std::vector<std::pair<bool, std::int32_t>> shifts_;
+  mutable Record_memo<std::int32_t> shifts_;
 };
 
 } // namespace Trevan

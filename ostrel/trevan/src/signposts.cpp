@@ -98,7 +98,7 @@ void Signpost_cache::reset_state_()
 {
   m_is_initialized = false;
   m_has_streets = false;
-  m_record_signposts.clear();
+  m_record_count = 0;
   m_topology_cache_ready = false;
   m_data_cache_ready = false;
   m_max_sequence_edge_count = 0;
@@ -149,8 +149,8 @@ bool Signpost_cache::initialize(const std::shared_ptr<Geodatabase::Transportatio
 
 void Signpost_cache::update(const Details::Traversal_result& traversal)
 {
-  m_record_signposts.assign(static_cast<std::size_t>(traversal.get_record_count()),
-                            {false, s_invalid_signpost_id});
+  m_record_count = static_cast<std::size_t>(traversal.get_record_count());
+  m_record_signposts.reset(m_record_count);
   // The caches are refilled, in the storage they have, when first asked.
   m_topology_cache_ready = false;
   m_data_cache_ready = false;
@@ -172,12 +172,11 @@ std::int64_t Signpost_cache::get_signpost_id(std::int32_t record_index)
     build_signpost_topology_cache_();
     m_topology_cache_ready = true;
   }
-  auto& entry = m_record_signposts.at(static_cast<std::size_t>(record_index));
-  if (!entry.first) {
-    entry.first = true;
-    entry.second = recognize_signpost_(record_index);
-  }
-  return entry.second;
+  const auto r = static_cast<std::size_t>(record_index);
+  if (r >= m_record_count)
+    throw std::out_of_range("Record index outside the leg.");
+  return m_record_signposts.has(r) ? m_record_signposts.get(r)
+                                   : m_record_signposts.set(r, recognize_signpost_(record_index));
 }
 
 std::vector<std::string> Signpost_cache::build_signpost_topology_query_() const

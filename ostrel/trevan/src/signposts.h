@@ -13,6 +13,8 @@
 // even the reads fill caches.
 #pragma once
 
+#include "directions_record_slots.h"
+
 #include "geodatabase/transportation_network_view.h"
 
 #include <cstddef>
@@ -158,7 +160,9 @@ private:
   // False for an empty streets table: initialized, with no sign anywhere.
   bool m_has_streets = false;
   std::shared_ptr<Geodatabase::Transportation_network> m_network;
-  std::vector<std::pair<bool, std::int64_t>> m_record_signposts;
+  // The sign of each record of the leg, recognized on first use.
+  Record_memo<std::int64_t> m_record_signposts;
+  std::size_t m_record_count = 0;
   // Flat and sorted, kept from leg to leg so that their storage is reused:
   // the streets by sign and Sequence, the signs by id, the edge index by
   // edge id.

@@ -66,9 +66,10 @@ TEST(Name_generator_keys, come_from_the_name_attributes_of_the_style)
 // evaluators the evaluators manager registers.
 class Name_generator_test : public Directions_names_test {
 protected:
-  void make(trevan::Fix_unnamed_plugin* plugin = nullptr)
+  void make(trevan::Fix_unnamed_plugin* plugin = nullptr, int name_count = 5)
   {
-    generator_ = Generator::create(name_attributes(5), town_source_directions(), plugin);
+    keys_.clear();
+    generator_ = Generator::create(name_attributes(name_count), town_source_directions(), plugin);
     for (std::size_t i = 0; i < generator_->get_names_keys().size(); ++i)
       keys_.push_back(std::make_unique<trevan::Road_name_evaluator>(
           generator_->get_names_keys()[i], *generator_, static_cast<std::int32_t>(i), sid_, eid_,
@@ -181,6 +182,75 @@ TEST_F(Name_generator_test, records_of_one_feature_in_a_row_share_its_names_per_
   // The next route's first record reads afresh, not from the last route's.
   update(route({street(6), street(6, 50.0, false)}));
   EXPECT_EQ("Elm,~,-,-,-; Elm,~,-,-,-", names_text());
+}
+
+TEST_F(Name_generator_test, a_feature_met_again_copies_its_names_as_read_not_as_sorted)
+{
+  // One name a record and no plugin: the sort aligns each record with
+  // the one before.
+  make(nullptr, 1);
+  set_name("Street_lines", 5, 0, "|Main|St");
+  set_name("Street_lines", 4, 0, "N|Main|St");
+  set_name("Street_lines", 6, 0, "|Elm");
+  const auto answers = [this](std::int32_t count) {
+    std::string text;
+    for (std::int32_t r = 0; r < count; ++r)
+      text += (r ? "; " : "") + edge(0, r);
+    return text;
+  };
+  // Street 4 first follows street 5, the same road written without its
+  // direction, and takes that writing; after another road it is written
+  // as read again, and street 5 then takes its writing.
+  update(route({street(5), street(4), street(6), street(4), street(5), street(4)}));
+  const std::string first = "Main St; Main St; Elm; N Main St; N Main St; N Main St";
+  EXPECT_EQ(first, names_text());
+  EXPECT_EQ(first, answers(6));
+  // The next route keeps nothing of what the last one rewrote.
+  update(route({street(6), street(4), street(5), street(4)}));
+  const std::string second = "Elm; N Main St; N Main St; N Main St";
+  EXPECT_EQ(second, names_text());
+  EXPECT_EQ(second, answers(4));
+}
+
+TEST_F(Name_generator_test,
+       the_evaluators_answer_the_names_the_table_holds_before_and_after_it_is_read)
+{
+  // Streets named with one road written two ways (level 1 between them)
+  // and two other roads, as primary and first alternate, so that along a
+  // route a feature comes back after other ones and neighbours share
+  // names in every order; street 2 is driven both ways in a row.
+  const char* roads[] = {"|Ash|St", "N|Ash|St", "|Birch|Rd", "|Cedar|Ln"};
+  for (int k = 1; k <= 5; ++k) {
+    set_name("Street_lines", k, 0, roads[(k - 1) % 4]);
+    set_name("Street_lines", k, 1, roads[(k + 1) % 4]);
+  }
+  for (const int name_count : {1, 5}) {
+    make(nullptr, name_count);
+    const std::size_t keys = name_count == 1 ? 1 : 2;
+    for (int a = 1; a <= 5; ++a)
+      for (int c = 1; c <= 5; ++c)
+        for (int d = 1; d <= 5; ++d) {
+          if (a == 2 || c == 2 || c == d)
+            continue;
+          update(route(
+              {street(a), street(2), street(2, 50.0, false), street(c), street(d), street(a)}));
+          // Read before the table is, then against the table, then again.
+          std::vector<std::string> before;
+          for (std::int32_t r = 0; r < 6; ++r)
+            for (std::size_t key = 0; key < keys; ++key)
+              before.push_back(edge(key, r));
+          const auto& table = generator_->get_road_names();
+          std::size_t i = 0;
+          for (std::int32_t r = 0; r < 6; ++r)
+            for (std::size_t key = 0; key < keys; ++key, ++i) {
+              const std::string held(
+                  table[static_cast<std::size_t>(r)][key].get_component(Name::eCTFullName));
+              ASSERT_EQ(held, before[i]) << name_count << " names, route " << a << "22" << c << d
+                                         << a << ", record " << r << ", key " << key;
+              ASSERT_EQ(held, edge(key, r)) << name_count << " names, after the table";
+            }
+        }
+  }
 }
 
 TEST_F(Name_generator_test, names_in_the_preferred_language_come_first)

@@ -148,6 +148,62 @@ TEST(Road_name, every_component_reads_back_as_read_and_setting_one_keeps_the_oth
   }
 }
 
+TEST(Road_name, names_of_any_length_read_back_alike_after_copies_moves_and_swaps)
+{
+  // Street names of every length, the longest well past what a name
+  // keeps in itself, each with a prefix and a suffix around it.
+  std::vector<std::string> streets;
+  for (const std::size_t length : {0u, 1u, 30u, 33u, 34u, 35u, 36u, 40u, 41u, 90u, 300u}) {
+    std::string street;
+    for (std::size_t i = 0; i < length; ++i)
+      street.push_back(static_cast<char>('a' + i % 26));
+    streets.push_back(street);
+  }
+  const auto make = [](const std::string& street) {
+    return Name::from_edge(0, evaluators({{Name::eCTPrefixDirection, "N"},
+                                          {Name::eCTStreetName, street},
+                                          {Name::eCTSuffixType, "St"}}));
+  };
+  const auto expect_reads = [](const Name& name, const std::string& street, const char* how) {
+    EXPECT_EQ(street, name.get_component(Name::eCTStreetName)) << how << " " << street.size();
+    EXPECT_EQ("N", name.get_component(Name::eCTPrefixDirection)) << how;
+    EXPECT_EQ("St", name.get_component(Name::eCTSuffixType)) << how;
+    EXPECT_EQ(street.empty() ? "N St" : "N " + street + " St",
+              name.get_component(Name::eCTFullName))
+        << how << " " << street.size();
+  };
+  for (const std::string& first : streets)
+    for (const std::string& second : streets) {
+      const Name a = make(first);
+      const Name b = make(second);
+      Name copy = a;
+      expect_reads(copy, first, "copied");
+      copy = b;
+      expect_reads(copy, second, "copied over another");
+      EXPECT_EQ(0, copy.compare(b));
+      Name moved = std::move(copy);
+      expect_reads(moved, second, "moved");
+      copy = a;
+      expect_reads(copy, first, "copied into a moved-from name");
+      Name assigned = a;
+      assigned = std::move(moved);
+      expect_reads(assigned, second, "moved over another");
+      std::swap(assigned, copy);
+      expect_reads(assigned, first, "swapped");
+      expect_reads(copy, second, "swapped");
+      const Name& same = copy;
+      copy = same;
+      expect_reads(copy, second, "copied onto itself");
+      // A component laid out anew in storage that held another name; the
+      // composed full name keeps its value.
+      Name refilled = b;
+      refilled.set_component(Name::eCTStreetName, first);
+      EXPECT_EQ(first, refilled.get_component(Name::eCTStreetName)) << second.size();
+      EXPECT_EQ(b.get_component(Name::eCTFullName), refilled.get_component(Name::eCTFullName));
+      EXPECT_EQ("St", refilled.get_component(Name::eCTSuffixType)) << second.size();
+    }
+}
+
 TEST(Road_name, adjacent_and_junction_names_ask_their_own_queries)
 {
   const auto map = evaluators({{Name::eCTStreetName, "Oak"}});
