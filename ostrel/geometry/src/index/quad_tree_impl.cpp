@@ -207,9 +207,10 @@ int Quad_tree_impl::new_quad_(const int* first_room)
 {
   int quad = m_quad_tree_nodes.new_element();
   // A new quad is made for the boxes that go into it next, most often of the
-  // rest group, so without counts its first block has room for a few of
-  // those instead of being regrown at once.
-  int room[3] = {0, 0, 4};
+  // rest group, so without counts its first block has room for the eight
+  // at which it splits (five lines): its groups lend each other that room,
+  // and the block is not regrown before the split.
+  int room[3] = {0, 0, 8};
   if (first_room != nullptr)
     std::copy(first_room, first_room + 3, room);
   m_quad_tree_nodes.block(quad) = new_block_(room, 2);
@@ -232,9 +233,62 @@ void Quad_tree_impl::link_block_(int quad, Quad_block* b)
   parent_block->child_lines[quadrant] = static_cast<std::uint8_t>(hot_lines_(b));
 }
 
+// Most leaves take boxes of more than one group before they split, and the
+// first room of a group rarely fits what comes: lending room another group
+// does not use moves a few entries instead of making a new block. A group
+// across a centre line takes one entry's room, as such boxes are few in a
+// leaf; the rest takes all there is.
+bool Quad_tree_impl::lend_room_(Quad_block* b, int group)
+{
+  const int total = b->capacity[0] + b->capacity[1] + b->capacity[2];
+  const int used = b->size[0] + b->size[1] + b->size[2];
+  if (used == total || total > max_lent_room_)
+    return false;
+  int capacity[3] = {b->capacity[0], b->capacity[1], b->capacity[2]};
+  if (group == 2) {
+    capacity[0] = b->size[0];
+    capacity[1] = b->size[1];
+    capacity[2] += total - used;
+  } else {
+    // From the group with the most to spare, the rest on a tie.
+    int from = 2;
+    for (const int g : {0, 1})
+      if (g != group && capacity[g] - b->size[g] > capacity[from] - b->size[from])
+        from = g;
+    --capacity[from];
+    ++capacity[group];
+  }
+  // The rest stays first; the other two move to their new places, the one
+  // whose old place the other's new one may cover first.
+  const int old_start[2] = {b->capacity[2], b->capacity[2] + b->capacity[0]};
+  const int new_start[2] = {capacity[2], capacity[2] + capacity[0]};
+  Quad_entry* entries = b->group(2);
+  const auto move = [&](int g) {
+    std::memmove(entries + new_start[g], entries + old_start[g],
+                 sizeof(Quad_entry) * static_cast<std::size_t>(b->size[g]));
+  };
+  if (new_start[1] > old_start[1]) {
+    move(1);
+    move(0);
+  } else {
+    move(0);
+    move(1);
+  }
+  for (int g = 0; g < 3; ++g)
+    b->capacity[g] = capacity[g];
+  return true;
+}
+
 Quad_tree_impl::Quad_block* Quad_tree_impl::grow_group_(int quad, int group)
 {
   Quad_block* b = m_quad_tree_nodes.block(quad);
+  const int rest_capacity = b->capacity[2];
+  if (lend_room_(b, group)) {
+    // A parent reads ahead only the rest of a quad with children.
+    if (!b->leaf() && b->capacity[2] != rest_capacity)
+      link_block_(quad, b);
+    return b;
+  }
   int capacity[3] = {b->capacity[0], b->capacity[1], b->capacity[2]};
   capacity[group] = std::max(4, 2 * capacity[group]);
   // The header as it was (children, sizes, bounds), then the new room.
@@ -449,11 +503,11 @@ int Quad_tree_impl::insert_(int element, const Envelope_2D& box, int hint_elemen
     ++height;
   }
   const int el = create_element_and_box_node_(element, box);
-  if (append_(el, box, coarse, current, quad))
+  // The next insert hints with this element: keep its quad's extent (a
+  // flush keeps the one of the quad it moves the element to).
+  if (append_(el, box, coarse, current, quad)) {
     flush_(quad, height, current);
-  // The next insert hints with this element: keep its quad's extent, unless
-  // a flush has just moved the element on.
-  if (get_quad(el) == quad) {
+  } else {
     m_hint_quad = quad;
     m_hint_height = height;
     m_hint_extent = current;
@@ -496,8 +550,21 @@ void Quad_tree_impl::flush_(int quad, int height, const Envelope_2D& extent_in)
   gather_flushed_(quad, extent_in, boxes);
   Envelope_2D extent = extent_in;
   sink_together_(quad, height, extent, boxes);
-  if (height < m_height)
+  const int newest = split_count_ - 1; // the box just inserted ends the list
+  int newest_quadrant = -1;
+  if (height < m_height) {
     split_(quad, extent, boxes);
+    newest_quadrant = boxes.quadrants[newest];
+  }
+  // Where that box now lies, for the next insert's hint.
+  m_hint_quad = get_quad(boxes.handles[newest]);
+  if (newest_quadrant == -1) {
+    m_hint_height = height;
+    m_hint_extent = extent;
+  } else {
+    m_hint_height = height + 1;
+    m_hint_extent = child_extent_(extent, newest_quadrant);
+  }
 }
 
 // The full quad's entries are in list order within each group, so each box

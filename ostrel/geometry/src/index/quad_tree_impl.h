@@ -479,6 +479,12 @@ private:
   // A block with room for at least one more entry in the group, in the
   // quad's place.
   Quad_block* grow_group_(int quad, int group);
+  // Gives the full group the room the block's other groups leave unused,
+  // moving the entries within the block; false when there is none to give
+  // or the block is too large to rearrange cheaply.
+  static bool lend_room_(Quad_block* b, int group);
+  // Leaves split at 8 entries, so their blocks stay below this.
+  static constexpr int max_lent_room_ = 16;
   void widen_tree_bounds_(int quad, const Coarse_box& box)
   {
     coarse_merge_(m_quad_tree_nodes.block(quad)->tree_bounds, box);
@@ -587,6 +593,8 @@ private:
     add_entry_(quad, group_of_(box, extent), coarse, el);
     return can_flush_(qr);
   }
+  // Also leaves the hint's quad, height and extent at the quad the newest
+  // box has moved to, which the next insert starts from.
   void flush_(int quad, int height, const Envelope_2D& extent);
   // The boxes of a full quad, in list order: their handles, rounded boxes
   // and, once they part, quadrants.
