@@ -207,12 +207,14 @@ int Quad_tree_impl::new_quad_(const int* first_room)
 {
   int quad = m_quad_tree_nodes.new_element();
   // A new quad is made for the boxes that go into it next, most often of the
-  // rest group, so without counts its first block has room for the eight
-  // at which it splits (five lines): its groups lend each other that room,
-  // and the block is not regrown before the split.
-  int room[3] = {0, 0, 8};
+  // rest group. Its first block has room for those it takes now and more of
+  // the rest up to the eight at which it splits (five lines): its groups
+  // lend each other that room, so the block is not regrown before the
+  // split.
+  int room[3] = {0, 0, 0};
   if (first_room != nullptr)
     std::copy(first_room, first_room + 3, room);
+  room[2] += std::max(0, split_count_ - room[0] - room[1] - room[2]);
   m_quad_tree_nodes.block(quad) = new_block_(room, 2);
   return quad;
 }
@@ -951,9 +953,9 @@ void Plain_iterator::start_()
 {
   m_top = 0;
   const Envelope_2D& extent = m_quad_tree->get_quad_tree_extent();
-  if (!m_query.is_intersecting(extent))
+  if (!boxes_meet_(m_query, extent))
     return;
-  if (m_b_linear && !meets_(extent))
+  if (m_b_linear && !meets_segment_(extent))
     return;
   query_boxes_(m_query, m_coarse_query, m_certain_query);
   if (m_b_linear) {
@@ -1140,7 +1142,7 @@ int Plain_iterator::next()
     if (best != -1)
       return b.group(best)[m_next_in_group[best]++].element_handle;
     --m_top;
-    if (m_enter_children)
+    if (!b.leaf())
       push_children_(b);
     if (m_top == 0)
       return -1;

@@ -871,7 +871,6 @@ private:
                           static_cast<unsigned>(coarse_meet_(b.bounds[2], m_coarse_query)) << 2;
 #endif
     m_groups_on = filled & meet & 7u;
-    m_enter_children = !b.leaf();
   }
   // The box test of every candidate: the envelope always, and for a
   // segment query the segment as well.
@@ -904,11 +903,10 @@ private:
   // coarse hit is checked exactly against the segment.
   Coarse_box m_certain_query;
   double m_tolerance;
-  // Position in each group of the top quad's entries, the groups the query
-  // can meet at all (bits), and whether the quad has children.
+  // Position in each group of the top quad's entries, and the groups the
+  // query can meet at all (bits).
   int m_next_in_group[3] = {0, 0, 0};
   unsigned m_groups_on = 0;
-  bool m_enter_children = false;
   // Whether the walk loads blocks ahead: a tree small enough to stay in
   // the cache only pays for the loads.
   bool m_prefetch = false;
