@@ -579,7 +579,8 @@ void Quad_tree_impl::gather_flushed_(int quad, const Envelope_2D& extent,
   int next_in_group[3] = {0, 0, 0};
   int i = 0;
   for (int el = qf_(quad, q_head); el != -1; el = get_next_element_(el), ++i) {
-    const int g = group_of_(get_element_extent(el), extent);
+    boxes.exact[i] = get_element_extent(el);
+    const int g = group_of_(boxes.exact[i], extent);
     boxes.handles[i] = el;
     boxes.coarse[i] = b->group(g)[next_in_group[g]++].coarse;
   }
@@ -598,7 +599,7 @@ void Quad_tree_impl::sink_together_(int& quad, int& height, Envelope_2D& extent,
   while (height < m_height) {
     bool together = true;
     for (int i = 0; i < n; ++i) {
-      const int q = quadrant_of_(get_element_extent(boxes.handles[i]), extent);
+      const int q = quadrant_of_(boxes.exact[i], extent);
       boxes.quadrants[i] = q;
       together = together && q != -1 && q == boxes.quadrants[0];
     }
@@ -609,7 +610,7 @@ void Quad_tree_impl::sink_together_(int& quad, int& height, Envelope_2D& extent,
     int room[3] = {0, 0, 0};
     int groups[split_count_];
     for (int i = 0; i < n; ++i) {
-      groups[i] = group_of_(get_element_extent(boxes.handles[i]), child_extent);
+      groups[i] = group_of_(boxes.exact[i], child_extent);
       ++room[groups[i]];
     }
     const int child = create_child_(quad, quadrant, room);
@@ -652,7 +653,7 @@ void Quad_tree_impl::split_(int quad, const Envelope_2D& extent, const Flushed_b
   for (int i = 0; i < n; ++i) {
     const int q = quadrants[i];
     if (q != -1) {
-      groups[i] = group_of_(get_element_extent(boxes.handles[i]), child_extents[q]);
+      groups[i] = group_of_(boxes.exact[i], child_extents[q]);
       ++room[q][groups[i]];
     }
   }

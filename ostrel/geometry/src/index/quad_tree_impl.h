@@ -596,8 +596,9 @@ private:
   // Also leaves the hint's quad, height and extent at the quad the newest
   // box has moved to, which the next insert starts from.
   void flush_(int quad, int height, const Envelope_2D& extent);
-  // The boxes of a full quad, in list order: their handles, rounded boxes
-  // and, once they part, quadrants.
+  // The boxes of a full quad, in list order: their handles, exact and
+  // rounded boxes (copied once, as every level they pass tests them) and,
+  // once they part, quadrants.
   struct Flushed_boxes;
   void gather_flushed_(int quad, const Envelope_2D& extent, Flushed_boxes& boxes) const;
   // The first part of a flush: while every element of the childless quad
@@ -614,6 +615,7 @@ private:
     int handles[split_count_];
     int quadrants[split_count_];
     Coarse_box coarse[split_count_];
+    Envelope_2D exact[split_count_];
   };
   // On a quad's record, located once by the caller.
   static bool can_flush_(const int* quad_record)
