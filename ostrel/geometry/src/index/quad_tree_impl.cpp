@@ -77,9 +77,10 @@ void Quad_tree_impl::reset(const Envelope_2D& extent, int height)
 void* Quad_tree_impl::allocate_block_(int capacity[3], int grow_group)
 {
   const std::size_t bytes = block_bytes_(capacity);
-  const std::size_t room = Quad_tree_block_pool::rounded_size(bytes) - bytes;
-  capacity[grow_group] += static_cast<int>(room / sizeof(Quad_entry));
-  return m_pool.allocate(block_bytes_(capacity));
+  const std::size_t size = Quad_tree_block_pool::rounded_size(bytes);
+  capacity[grow_group] += static_cast<int>((size - bytes) / sizeof(Quad_entry));
+  // The block's bytes now round to the same size.
+  return m_pool.allocate(size);
 }
 
 Quad_tree_impl::Quad_block* Quad_tree_impl::new_block_(int capacity[3], int grow_group)
