@@ -483,7 +483,8 @@ private:
   // moving the entries within the block; false when there is none to give
   // or the block is too large to rearrange cheaply.
   static bool lend_room_(Quad_block* b, int group);
-  // Leaves split at 8 entries, so their blocks stay below this.
+  // Leaves above the last level split at 8 entries, so their blocks stay
+  // within this.
   static constexpr int max_lent_room_ = 16;
   void widen_tree_bounds_(int quad, const Coarse_box& box)
   {
