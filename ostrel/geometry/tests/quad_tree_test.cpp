@@ -901,3 +901,68 @@ TEST(Quad_tree, a_full_quad_hands_its_boxes_to_children_made_in_list_order)
     EXPECT_EQ(order, walk) << "case " << c;
   }
 }
+
+// Builders hint every insert with the element stored just before, and a
+// flush may just have moved that element down, together with its quad's
+// neighbours or on its own, at any level down to the last. A hinted box
+// must land where the same box lands from the root: in the same quad, at
+// the same place of its list.
+TEST(Quad_tree, boxes_hinted_by_the_box_before_land_where_they_would_from_the_root)
+{
+  // A walk of short steps, whose boxes fill quads at every level and whose
+  // clusters pass down together to the last level; and scattered boxes of
+  // every size, many across centre lines. None lies on a centre line: a
+  // box there may go to either side, and from a hint it goes to the
+  // hint's.
+  std::vector<Envelope_2D> walk;
+  {
+    std::mt19937 rng(11);
+    std::normal_distribution<double> turn(0.0, 0.4);
+    double x = 32, y = 32, heading = 0;
+    for (int i = 0; i < 3000; ++i) {
+      heading += turn(rng);
+      const double nx = std::clamp(x + 0.3 * std::cos(heading), 0.0, 64.0);
+      const double ny = std::clamp(y + 0.3 * std::sin(heading), 0.0, 64.0);
+      walk.push_back(
+          Envelope_2D(std::min(x, nx), std::min(y, ny), std::max(x, nx), std::max(y, ny)));
+      x = nx;
+      y = ny;
+    }
+  }
+  std::vector<Envelope_2D> scattered;
+  {
+    std::mt19937 rng(12);
+    std::uniform_real_distribution<double> v(0, 55), side(0, 4.5);
+    for (int i = 0; i < 3000; ++i) {
+      const double x = v(rng), y = v(rng);
+      scattered.push_back(Envelope_2D(x, y, x + side(rng) * (i % 2), y + side(rng) * (i % 3)));
+    }
+  }
+  const std::vector<Envelope_2D>* const sets[] = {&walk, &scattered};
+  for (const std::vector<Envelope_2D>* boxes : sets) {
+    for (int height : {1, 2, 3, 5, 8, 16}) {
+      Quad_tree_impl hinted(tree_extent, height), plain(tree_extent, height);
+      std::vector<int> hinted_handles, plain_handles;
+      int hint = -1;
+      for (size_t i = 0; i < boxes->size(); ++i) {
+        hint = hinted.insert(static_cast<int>(i), (*boxes)[i], hint);
+        hinted_handles.push_back(hint);
+        plain_handles.push_back(plain.insert(static_cast<int>(i), (*boxes)[i]));
+        ASSERT_NE(hint, -1);
+      }
+      const char* data = boxes == &walk ? "walk" : "scattered";
+      // Quads are numbered as they are made, so equal trees number them
+      // alike.
+      std::set<int> quads;
+      for (size_t i = 0; i < boxes->size(); ++i) {
+        const int quad = hinted.get_quad(hinted_handles[i]);
+        ASSERT_EQ(quad, plain.get_quad(plain_handles[i]))
+            << data << " height " << height << " box " << i;
+        quads.insert(quad);
+      }
+      for (int quad : quads)
+        ASSERT_EQ(list_of(hinted, quad), list_of(plain, quad))
+            << data << " height " << height << " quad " << quad;
+    }
+  }
+}

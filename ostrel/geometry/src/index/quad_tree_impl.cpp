@@ -77,9 +77,10 @@ void Quad_tree_impl::reset(const Envelope_2D& extent, int height)
 void* Quad_tree_impl::allocate_block_(int capacity[3], int grow_group)
 {
   const std::size_t bytes = block_bytes_(capacity);
-  const std::size_t room = Quad_tree_block_pool::rounded_size(bytes) - bytes;
-  capacity[grow_group] += static_cast<int>(room / sizeof(Quad_entry));
-  return m_pool.allocate(block_bytes_(capacity));
+  const std::size_t size = Quad_tree_block_pool::rounded_size(bytes);
+  capacity[grow_group] += static_cast<int>((size - bytes) / sizeof(Quad_entry));
+  // The block's bytes now round to the same size.
+  return m_pool.allocate(size);
 }
 
 Quad_tree_impl::Quad_block* Quad_tree_impl::new_block_(int capacity[3], int grow_group)
@@ -207,11 +208,14 @@ int Quad_tree_impl::new_quad_(const int* first_room)
 {
   int quad = m_quad_tree_nodes.new_element();
   // A new quad is made for the boxes that go into it next, most often of the
-  // rest group, so without counts its first block has room for a few of
-  // those instead of being regrown at once.
-  int room[3] = {0, 0, 4};
+  // rest group. Its first block has room for those it takes now and more of
+  // the rest up to the eight at which it splits (five lines): its groups
+  // lend each other that room, so the block is not regrown before the
+  // split.
+  int room[3] = {0, 0, 0};
   if (first_room != nullptr)
     std::copy(first_room, first_room + 3, room);
+  room[2] += std::max(0, split_count_ - room[0] - room[1] - room[2]);
   m_quad_tree_nodes.block(quad) = new_block_(room, 2);
   return quad;
 }
@@ -232,9 +236,62 @@ void Quad_tree_impl::link_block_(int quad, Quad_block* b)
   parent_block->child_lines[quadrant] = static_cast<std::uint8_t>(hot_lines_(b));
 }
 
+// Most leaves take boxes of more than one group before they split, and the
+// first room of a group rarely fits what comes: lending room another group
+// does not use moves a few entries instead of making a new block. A group
+// across a centre line takes one entry's room, as such boxes are few in a
+// leaf; the rest takes all there is.
+bool Quad_tree_impl::lend_room_(Quad_block* b, int group)
+{
+  const int total = b->capacity[0] + b->capacity[1] + b->capacity[2];
+  const int used = b->size[0] + b->size[1] + b->size[2];
+  if (used == total || total > max_lent_room_)
+    return false;
+  int capacity[3] = {b->capacity[0], b->capacity[1], b->capacity[2]};
+  if (group == 2) {
+    capacity[0] = b->size[0];
+    capacity[1] = b->size[1];
+    capacity[2] += total - used;
+  } else {
+    // From the group with the most to spare, the rest on a tie.
+    int from = 2;
+    for (const int g : {0, 1})
+      if (g != group && capacity[g] - b->size[g] > capacity[from] - b->size[from])
+        from = g;
+    --capacity[from];
+    ++capacity[group];
+  }
+  // The rest stays first; the other two move to their new places, the one
+  // whose old place the other's new one may cover first.
+  const int old_start[2] = {b->capacity[2], b->capacity[2] + b->capacity[0]};
+  const int new_start[2] = {capacity[2], capacity[2] + capacity[0]};
+  Quad_entry* entries = b->group(2);
+  const auto move = [&](int g) {
+    std::memmove(entries + new_start[g], entries + old_start[g],
+                 sizeof(Quad_entry) * static_cast<std::size_t>(b->size[g]));
+  };
+  if (new_start[1] > old_start[1]) {
+    move(1);
+    move(0);
+  } else {
+    move(0);
+    move(1);
+  }
+  for (int g = 0; g < 3; ++g)
+    b->capacity[g] = capacity[g];
+  return true;
+}
+
 Quad_tree_impl::Quad_block* Quad_tree_impl::grow_group_(int quad, int group)
 {
   Quad_block* b = m_quad_tree_nodes.block(quad);
+  const int rest_capacity = b->capacity[2];
+  if (lend_room_(b, group)) {
+    // A parent reads ahead only the rest of a quad with children.
+    if (!b->leaf() && b->capacity[2] != rest_capacity)
+      link_block_(quad, b);
+    return b;
+  }
   int capacity[3] = {b->capacity[0], b->capacity[1], b->capacity[2]};
   capacity[group] = std::max(4, 2 * capacity[group]);
   // The header as it was (children, sizes, bounds), then the new room.
@@ -449,11 +506,11 @@ int Quad_tree_impl::insert_(int element, const Envelope_2D& box, int hint_elemen
     ++height;
   }
   const int el = create_element_and_box_node_(element, box);
-  if (append_(el, box, coarse, current, quad))
+  // The next insert hints with this element: keep its quad's extent (a
+  // flush keeps the one of the quad it moves the element to).
+  if (append_(el, box, coarse, current, quad)) {
     flush_(quad, height, current);
-  // The next insert hints with this element: keep its quad's extent, unless
-  // a flush has just moved the element on.
-  if (get_quad(el) == quad) {
+  } else {
     m_hint_quad = quad;
     m_hint_height = height;
     m_hint_extent = current;
@@ -496,8 +553,21 @@ void Quad_tree_impl::flush_(int quad, int height, const Envelope_2D& extent_in)
   gather_flushed_(quad, extent_in, boxes);
   Envelope_2D extent = extent_in;
   sink_together_(quad, height, extent, boxes);
-  if (height < m_height)
+  const int newest = split_count_ - 1; // the box just inserted ends the list
+  int newest_quadrant = -1;
+  if (height < m_height) {
     split_(quad, extent, boxes);
+    newest_quadrant = boxes.quadrants[newest];
+  }
+  // Where that box now lies, for the next insert's hint.
+  m_hint_quad = get_quad(boxes.handles[newest]);
+  if (newest_quadrant == -1) {
+    m_hint_height = height;
+    m_hint_extent = extent;
+  } else {
+    m_hint_height = height + 1;
+    m_hint_extent = child_extent_(extent, newest_quadrant);
+  }
 }
 
 // The full quad's entries are in list order within each group, so each box
@@ -510,7 +580,8 @@ void Quad_tree_impl::gather_flushed_(int quad, const Envelope_2D& extent,
   int next_in_group[3] = {0, 0, 0};
   int i = 0;
   for (int el = qf_(quad, q_head); el != -1; el = get_next_element_(el), ++i) {
-    const int g = group_of_(get_element_extent(el), extent);
+    boxes.exact[i] = get_element_extent(el);
+    const int g = group_of_(boxes.exact[i], extent);
     boxes.handles[i] = el;
     boxes.coarse[i] = b->group(g)[next_in_group[g]++].coarse;
   }
@@ -529,7 +600,7 @@ void Quad_tree_impl::sink_together_(int& quad, int& height, Envelope_2D& extent,
   while (height < m_height) {
     bool together = true;
     for (int i = 0; i < n; ++i) {
-      const int q = quadrant_of_(get_element_extent(boxes.handles[i]), extent);
+      const int q = quadrant_of_(boxes.exact[i], extent);
       boxes.quadrants[i] = q;
       together = together && q != -1 && q == boxes.quadrants[0];
     }
@@ -540,7 +611,7 @@ void Quad_tree_impl::sink_together_(int& quad, int& height, Envelope_2D& extent,
     int room[3] = {0, 0, 0};
     int groups[split_count_];
     for (int i = 0; i < n; ++i) {
-      groups[i] = group_of_(get_element_extent(boxes.handles[i]), child_extent);
+      groups[i] = group_of_(boxes.exact[i], child_extent);
       ++room[groups[i]];
     }
     const int child = create_child_(quad, quadrant, room);
@@ -583,7 +654,7 @@ void Quad_tree_impl::split_(int quad, const Envelope_2D& extent, const Flushed_b
   for (int i = 0; i < n; ++i) {
     const int q = quadrants[i];
     if (q != -1) {
-      groups[i] = group_of_(get_element_extent(boxes.handles[i]), child_extents[q]);
+      groups[i] = group_of_(boxes.exact[i], child_extents[q]);
       ++room[q][groups[i]];
     }
   }
@@ -884,9 +955,9 @@ void Plain_iterator::start_()
 {
   m_top = 0;
   const Envelope_2D& extent = m_quad_tree->get_quad_tree_extent();
-  if (!m_query.is_intersecting(extent))
+  if (!boxes_meet_(m_query, extent))
     return;
-  if (m_b_linear && !meets_(extent))
+  if (m_b_linear && !meets_segment_(extent))
     return;
   query_boxes_(m_query, m_coarse_query, m_certain_query);
   if (m_b_linear) {
@@ -1073,7 +1144,7 @@ int Plain_iterator::next()
     if (best != -1)
       return b.group(best)[m_next_in_group[best]++].element_handle;
     --m_top;
-    if (m_enter_children)
+    if (!b.leaf())
       push_children_(b);
     if (m_top == 0)
       return -1;

@@ -224,36 +224,18 @@ private:
     // Where the float came out above its double (never for a NaN).
     const __m128i above = lanes_(_mm_cmpgt_pd(_mm_cvtps_pd(f), va),
                                  _mm_cmpgt_pd(_mm_cvtps_pd(_mm_movehl_ps(f, f)), vb));
-    const __m128i bits = _mm_castps_si128(f);
-    return store_(select_(above, step_down_(bits), bits));
+    // A lane of above is all ones, so adding it steps the float down.
+    return store_(ordered_(_mm_add_epi32(ordered_(_mm_castps_si128(f)), above)));
   }
-  // The float one step down from each lane's, by its bits: a positive
-  // float's pattern minus one, a negative one's plus one, and from either
-  // zero the smallest negative subnormal. step_up_ mirrors it.
-  static __m128i step_down_(__m128i bits)
+  // Float bits as integers in the order of the floats, and back (the same
+  // map): a negative float's other bits are flipped, so that -0 lies just
+  // below +0 and one step of a float down or up is one less or one more,
+  // across zero and out of the infinities as well. The steps taken never
+  // start from the zero on the far side (a float above its double is
+  // never +0, one below it never -0), so each comes out as the next float.
+  static __m128i ordered_(__m128i bits)
   {
-    const __m128i down = _mm_sub_epi32(bits, away_from_zero_(bits));
-    return select_(zero_(bits), _mm_set1_epi32(int(0x80000001u)), down);
-  }
-  static __m128i step_up_(__m128i bits)
-  {
-    const __m128i up = _mm_add_epi32(bits, away_from_zero_(bits));
-    return select_(zero_(bits), _mm_set1_epi32(1), up);
-  }
-  // +1 in the lanes of positive floats, -1 in those of negative ones: the
-  // bit step that moves a float away from zero.
-  static __m128i away_from_zero_(__m128i bits)
-  {
-    return _mm_or_si128(_mm_slli_epi32(_mm_srai_epi32(bits, 31), 1), _mm_set1_epi32(1));
-  }
-  static __m128i zero_(__m128i bits)
-  {
-    return _mm_cmpeq_epi32(_mm_and_si128(bits, _mm_set1_epi32(0x7fffffff)), _mm_setzero_si128());
-  }
-  // Lanes of mask from a, the others from b.
-  static __m128i select_(__m128i mask, __m128i a, __m128i b)
-  {
-    return _mm_or_si128(_mm_and_si128(mask, a), _mm_andnot_si128(mask, b));
+    return _mm_xor_si128(bits, _mm_srli_epi32(_mm_srai_epi32(bits, 31), 1));
   }
   // Two masks of two double lanes as one of four float lanes.
   static __m128i lanes_(__m128d low, __m128d high)
@@ -309,8 +291,9 @@ private:
     const __m128i bits = _mm_castps_si128(f);
     const __m128i above = lanes_(_mm_cmpgt_pd(fa, va), _mm_cmpgt_pd(fb, vb));
     const __m128i below = lanes_(_mm_cmplt_pd(fa, va), _mm_cmplt_pd(fb, vb));
-    certain = store_(select_(above, step_down_(bits), bits));
-    coarse = store_(select_(below, step_up_(bits), bits));
+    const __m128i key = ordered_(bits);
+    certain = store_(ordered_(_mm_add_epi32(key, above)));
+    coarse = store_(ordered_(_mm_sub_epi32(key, below)));
 #else
     coarse = coarse_query_(query);
     certain = certain_query_(query);
@@ -479,6 +462,13 @@ private:
   // A block with room for at least one more entry in the group, in the
   // quad's place.
   Quad_block* grow_group_(int quad, int group);
+  // Gives the full group the room the block's other groups leave unused,
+  // moving the entries within the block; false when there is none to give
+  // or the block is too large to rearrange cheaply.
+  static bool lend_room_(Quad_block* b, int group);
+  // Leaves above the last level split at 8 entries, so their blocks stay
+  // within this.
+  static constexpr int max_lent_room_ = 16;
   void widen_tree_bounds_(int quad, const Coarse_box& box)
   {
     coarse_merge_(m_quad_tree_nodes.block(quad)->tree_bounds, box);
@@ -587,9 +577,12 @@ private:
     add_entry_(quad, group_of_(box, extent), coarse, el);
     return can_flush_(qr);
   }
+  // Also leaves the hint's quad, height and extent at the quad the newest
+  // box has moved to, which the next insert starts from.
   void flush_(int quad, int height, const Envelope_2D& extent);
-  // The boxes of a full quad, in list order: their handles, rounded boxes
-  // and, once they part, quadrants.
+  // The boxes of a full quad, in list order: their handles, exact and
+  // rounded boxes (copied once, as every level they pass tests them) and,
+  // once they part, quadrants.
   struct Flushed_boxes;
   void gather_flushed_(int quad, const Envelope_2D& extent, Flushed_boxes& boxes) const;
   // The first part of a flush: while every element of the childless quad
@@ -606,6 +599,7 @@ private:
     int handles[split_count_];
     int quadrants[split_count_];
     Coarse_box coarse[split_count_];
+    Envelope_2D exact[split_count_];
   };
   // On a quad's record, located once by the caller.
   static bool can_flush_(const int* quad_record)
@@ -863,7 +857,6 @@ private:
                           static_cast<unsigned>(coarse_meet_(b.bounds[2], m_coarse_query)) << 2;
 #endif
     m_groups_on = filled & meet & 7u;
-    m_enter_children = !b.leaf();
   }
   // The box test of every candidate: the envelope always, and for a
   // segment query the segment as well.
@@ -896,11 +889,10 @@ private:
   // coarse hit is checked exactly against the segment.
   Coarse_box m_certain_query;
   double m_tolerance;
-  // Position in each group of the top quad's entries, the groups the query
-  // can meet at all (bits), and whether the quad has children.
+  // Position in each group of the top quad's entries, and the groups the
+  // query can meet at all (bits).
   int m_next_in_group[3] = {0, 0, 0};
   unsigned m_groups_on = 0;
-  bool m_enter_children = false;
   // Whether the walk loads blocks ahead: a tree small enough to stay in
   // the cache only pays for the loads.
   bool m_prefetch = false;
