@@ -26,6 +26,10 @@
 #include <utility>
 #include <vector>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#endif
+
 namespace Wexo_ostrel {
 namespace Labeling {
 
@@ -36,6 +40,40 @@ class Family_block_pool final : public std::pmr::memory_resource {
 public:
   Family_block_pool(const Family_block_pool&) = delete;
   Family_block_pool& operator=(const Family_block_pool&) = delete;
+
+  // What allocate and deallocate do, inline: the families' allocator calls
+  // them without the virtual call, a block being a few instructions when
+  // its size class has one free or the chunk has room.
+  void* take(std::size_t bytes, std::size_t alignment)
+  {
+    const std::size_t k = bytes == 0 ? 0 : (bytes - 1) / granule;
+    if (k >= size_classes || alignment > granule)
+      return take_large_(bytes, alignment);
+    void* p;
+    if (Free_block* block = m_free[k]) {
+      unpoison_(block, (k + 1) * granule);
+      m_free[k] = block->next;
+      p = block;
+    } else {
+      p = cut_((k + 1) * granule);
+    }
+    hold_();
+    return p;
+  }
+  void give(void* p, std::size_t bytes, std::size_t alignment)
+  {
+    const std::size_t k = bytes == 0 ? 0 : (bytes - 1) / granule;
+    if (k >= size_classes || alignment > granule) {
+      give_large_(p, alignment);
+      return;
+    }
+    auto* block = static_cast<Free_block*>(p);
+    block->next = m_free[k];
+    m_free[k] = block;
+    poison_(block, (k + 1) * granule);
+    // The last block of a pool whose handles went deletes it.
+    release_();
+  }
 
 private:
   friend class Family_pool;
@@ -57,13 +95,51 @@ private:
     Free_block* next;
   };
 
-  void* do_allocate(std::size_t bytes, std::size_t alignment) override;
-  void do_deallocate(void* p, std::size_t bytes, std::size_t alignment) override;
+  void* do_allocate(std::size_t bytes, std::size_t alignment) override
+  {
+    return take(bytes, alignment);
+  }
+  void do_deallocate(void* p, std::size_t bytes, std::size_t alignment) override
+  {
+    give(p, bytes, alignment);
+  }
   bool do_is_equal(const std::pmr::memory_resource& other) const noexcept override
   {
     return this == &other;
   }
-  void* cut_(std::size_t size);
+  void* take_large_(std::size_t bytes, std::size_t alignment);
+  void give_large_(void* p, std::size_t alignment);
+  void* cut_(std::size_t size)
+  {
+    if (static_cast<std::size_t>(m_end - m_next) < size)
+      add_chunk_();
+    void* p = m_next;
+    m_next += size;
+    unpoison_(p, size);
+    return p;
+  }
+  // A chunk large enough for any pooled block.
+  void add_chunk_();
+  // Under AddressSanitizer free blocks and the uncut rest of a chunk are
+  // marked poisoned, so that a family used after it went is still caught.
+  static void poison_(void* p, std::size_t n)
+  {
+#if defined(__SANITIZE_ADDRESS__)
+    ASAN_POISON_MEMORY_REGION(p, n);
+#else
+    (void)p;
+    (void)n;
+#endif
+  }
+  static void unpoison_(void* p, std::size_t n)
+  {
+#if defined(__SANITIZE_ADDRESS__)
+    ASAN_UNPOISON_MEMORY_REGION(p, n);
+#else
+    (void)p;
+    (void)n;
+#endif
+  }
 
   std::array<Free_block*, size_classes> m_free{};
   struct Chunk {
@@ -102,6 +178,7 @@ public:
 
   std::pmr::memory_resource* get() const { return m_pool; }
   std::pmr::memory_resource* operator->() const { return m_pool; }
+  Family_block_pool* blocks() const { return m_pool; }
   explicit operator bool() const { return m_pool != nullptr; }
 
   friend Family_pool make_family_pool();
@@ -123,18 +200,15 @@ class Family_allocator {
 public:
   using value_type = T;
 
-  explicit Family_allocator(std::pmr::memory_resource* pool) : m_pool(pool) {}
+  explicit Family_allocator(Family_block_pool* pool) : m_pool(pool) {}
   template <typename U>
   Family_allocator(const Family_allocator<U>& other) : m_pool(other.pool())
   {
   }
 
-  T* allocate(std::size_t n)
-  {
-    return static_cast<T*>(m_pool->allocate(n * sizeof(T), alignof(T)));
-  }
-  void deallocate(T* p, std::size_t n) { m_pool->deallocate(p, n * sizeof(T), alignof(T)); }
-  std::pmr::memory_resource* pool() const { return m_pool; }
+  T* allocate(std::size_t n) { return static_cast<T*>(m_pool->take(n * size, alignof(T))); }
+  void deallocate(T* p, std::size_t n) { m_pool->give(p, n * size, alignof(T)); }
+  Family_block_pool* pool() const { return m_pool; }
 
   template <typename U>
   friend bool operator==(const Family_allocator& a, const Family_allocator<U>& b)
@@ -148,7 +222,9 @@ public:
   }
 
 private:
-  std::pmr::memory_resource* m_pool;
+  // The element's own size: for the index's buckets T is a pointer.
+  static constexpr std::size_t size = sizeof(T); // NOLINT(bugprone-sizeof-expression)
+  Family_block_pool* m_pool;
 };
 
 // A shared T from the pool, or from the heap when there is none.
@@ -157,7 +233,7 @@ std::shared_ptr<T> make_family(const Family_pool& pool, Args&&... args)
 {
   if (!pool)
     return std::make_shared<T>(std::forward<Args>(args)...);
-  return std::allocate_shared<T>(Family_allocator<T>(pool.get()), std::forward<Args>(args)...);
+  return std::allocate_shared<T>(Family_allocator<T>(pool.blocks()), std::forward<Args>(args)...);
 }
 
 } // namespace Labeling

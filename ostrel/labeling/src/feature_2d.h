@@ -70,7 +70,10 @@ public:
   // kept in place, so that loading it allocates only its points.
   using Parts = boost::container::small_vector<Points, 1>;
 
-  Feature_family() = default;
+  // Written out, so that the engine's value-initialising make does not
+  // first zero the family's bytes (a defaulted constructor would let it):
+  // every member sets its own value.
+  Feature_family() {}
   Feature_family(const Feature_family&) = delete;
   Feature_family& operator=(const Feature_family&) = delete;
 

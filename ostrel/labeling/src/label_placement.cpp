@@ -244,9 +244,9 @@ void Label_engine_2D_::setup_caches()
         if (label.is_visible() && !label.m_needs_review)
           m_placed_labels.emplace_back(label);
   }
-  // Cells of about the size of a short label, laid out over where the
-  // settled labels and the features (whose labels the pass places near
-  // them) are; the index takes the settled labels in the same order.
+  // Cells laid out over where the settled labels and the features (whose
+  // labels the pass places near them) are; the index takes the settled
+  // labels in the same order.
   Geometry::Envelope_2D likely;
   likely.set_empty();
   for (const ref_ptr<Label_2D>& label : m_placed_labels)
@@ -255,7 +255,13 @@ void Label_engine_2D_::setup_caches()
   for (const auto& feature : m_feature_families)
     if (!feature->m_envelope.is_empty())
       merge_envelope(likely, feature->m_envelope);
-  m_placed_index.clear(128.0 * resolution, likely);
+  // The cells are 192 pixels a side, a few short labels wide: the
+  // collision tests then look at a few more labels than in cells of one
+  // label, but each minimum-scale search, which looks out as far as the
+  // nearest placed label (points one to 20,000 square pixels are about
+  // 140 pixels apart), walks fewer cells and steps, and the pass costs
+  // less over all. The answers do not depend on the cells.
+  m_placed_index.clear(192.0 * resolution, likely);
   std::vector<Label_2D*> settled_labels;
   settled_labels.reserve(m_placed_labels.size());
   for (const ref_ptr<Label_2D>& label : m_placed_labels)

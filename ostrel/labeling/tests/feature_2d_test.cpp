@@ -1,6 +1,7 @@
-// Feature records and feature families: taking over geometry, the move into
-// the central world, the point-feature tests, label families per class and
-// the preparation of rings and lines for placement.
+// Feature records and feature families: a new family's first state, taking
+// over geometry, the move into the central world, the point-feature tests,
+// label families per class and the preparation of rings and lines for
+// placement.
 #include "feature_2d.h"
 
 #include "family_fixture.h"
@@ -9,7 +10,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <new>
 #include <string>
 #include <typeinfo>
 #include <utility>
@@ -226,6 +229,37 @@ TEST(Feature_family, wrap_and_point_tests)
   EXPECT_EQ(symbol->get_point(0), Point_2D(2, 3));
   EXPECT_EQ(symbol->m_normalized_resolution, 0.0);
   EXPECT_EQ(symbol->m_feature_type, L::Feature_family::type_point);
+}
+
+// A family is made without first zeroing its bytes, so every member must
+// set its own value: one made over bytes of every pattern starts as new.
+TEST(Feature_family, a_family_made_over_used_bytes_starts_empty)
+{
+  for (const unsigned char fill : {0x00, 0xFF, 0x5A}) {
+    SCOPED_TRACE(static_cast<int>(fill));
+    alignas(L::Feature_family) unsigned char room[sizeof(L::Feature_family)];
+    std::memset(room, fill, sizeof room);
+    auto* family = new (room) L::Feature_family();
+    EXPECT_EQ(family->m_id, L::Feature_id());
+    EXPECT_TRUE(family->m_original_pntss.empty());
+    EXPECT_EQ(family->num_geometries(), 0);
+    EXPECT_TRUE(family->m_holes.empty());
+    EXPECT_EQ(family->m_width_pixel, 0.0);
+    EXPECT_TRUE(family->m_label_families.empty());
+    EXPECT_TRUE(family->m_envelope.is_empty());
+    EXPECT_EQ(family->m_normalized_resolution, 0.0);
+    EXPECT_EQ(family->m_feature_type, L::Feature_family::type_none);
+    EXPECT_EQ(family->m_num_unbound_label_families, 0u);
+    // Used as a new family is: a part taken and normalised.
+    L::Feature_data_2D_ data;
+    data.add_point(Point_2D(3, 4));
+    family->swap_geometry(data);
+    family->setup_feature_type(L::Wexo_server_point_placement_above_right);
+    family->normalize_geometry(1.0, 0.0);
+    EXPECT_EQ(family->get_point(0), Point_2D(3, 4));
+    EXPECT_EQ(family->m_feature_type, L::Feature_family::type_point);
+    family->~Feature_family();
+  }
 }
 
 TEST(Feature_family, label_families_per_class)

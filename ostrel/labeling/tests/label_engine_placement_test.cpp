@@ -656,6 +656,78 @@ TEST(Label_engine_pass, minimum_scales_from_the_grid_match_the_plain_walk)
   }
 }
 
+// A label a pass shows gets its minimum scale from the labels shown before
+// it (the settled ones first), and keeps it while it stays settled: every
+// scale a pass works out must be what the walk over those labels gives, in
+// a first pass, after a pan (most labels settled, some placed again) and
+// after points are added and taken out, with and without a minimum scale
+// of the class.
+TEST(Label_engine_pass, minimum_scales_a_pass_works_out_match_the_plain_walk_over_the_labels_before)
+{
+  // A scale no pass works out: a label still holding it after the pass
+  // was settled, not shown again.
+  const double unset = -7.0;
+  for (const double class_minscale : {0.0, 2500.0}) {
+    SCOPED_TRACE(class_minscale);
+    Direct t;
+    auto cls = decon_class(L::Label_class::deconfliction_alternative_positions);
+    cls->set_scale_range(0.0, class_minscale);
+    const int id = t.add_class(cls);
+    // Points over twice the view's width: the pan brings half of those
+    // outside it in.
+    std::mt19937 random(11);
+    std::uniform_real_distribution<double> c(0.0, 1000.0);
+    auto text = [](int i) {
+      return std::string(static_cast<std::size_t>(1 + i % 6), static_cast<char>('a' + i % 26)) +
+             std::to_string(i);
+    };
+    std::vector<L::Feature_id> ids;
+    for (int i = 0; i < 800; ++i)
+      ids.push_back(t.point(2.0 * c(random), c(random), id, text(i)));
+
+    auto check = [&](const char* pass, bool some_settled) {
+      SCOPED_TRACE(pass);
+      const auto view = t.engine.get_current_extent();
+      const double k = view->get_scale() / view->get_units_per_pixel();
+      const std::vector<L::ref_ptr<L::Label_2D>>& placed = t.engine.m_placed_labels;
+      std::size_t worked_out = 0, settled = 0;
+      std::vector<L::ref_ptr<L::Label_2D>> before;
+      for (const L::ref_ptr<L::Label_2D>& label : placed) {
+        before.push_back(label);
+        const double got = label->m_render_position.m_minscale;
+        if (got == unset) {
+          ++settled;
+          continue;
+        }
+        ++worked_out;
+        const L::Label_family& f = *label->m_label_family;
+        EXPECT_EQ(got, L::calc_label_visiblity_minscale(label->m_footprint,
+                                                        G::Point_2D(f.m_width, f.m_height), before,
+                                                        class_minscale, k))
+            << "label " << before.size() - 1 << " of " << placed.size();
+      }
+      EXPECT_GT(worked_out, 20u);
+      if (some_settled) {
+        EXPECT_GT(settled, 100u);
+      }
+      for (const auto& feature : t.engine.m_feature_families)
+        for (const auto& family : feature->m_label_families)
+          for (L::Label_2D& label : family->get_labels())
+            label.m_render_position.m_minscale = unset;
+    };
+    t.engine.update_labels();
+    check("first pass", false);
+    t.view(500, -60, 1500, 940);
+    check("after a pan", true);
+    for (int i = 800; i < 860; ++i)
+      t.point(c(random) + 500.0, c(random) - 60.0, id, text(i));
+    for (std::size_t i = 0; i < ids.size(); i += 8)
+      t.engine.schedule_remove_feature(ids[i]);
+    t.engine.update_labels();
+    check("after points came and went", true);
+  }
+}
+
 // The pass's searches (the point features' grid, the placed labels' cells,
 // grown or looked up by key over a wide view) must place what a plain
 // greedy walk over every placed label and every point feature places:
