@@ -21,6 +21,7 @@
 #include "geometry/operators/simple_polygon_wkb.h"
 #include "geometry/projection_transformation.h"
 
+#include <cmath>
 #include <limits>
 
 namespace Wexo_ostrel {
@@ -82,6 +83,36 @@ public:
     if (geometry && output_ && stored_)
       geometry = projected_(geometry, stored_, output_);
     return geometry;
+  }
+
+  // Only the usual WKB point of a GeoPackage read in its own reference:
+  // byte order, type and coordinates checked as the importer checks them.
+  bool read_xy_point(const unsigned char* data, std::size_t size, double& x,
+                     double& y) const override
+  {
+    if (storage_ != Geometry_storage::geopackage || (output_ && stored_) ||
+        (shape_type_ != Geometry::Geometry::enum_unknown &&
+         shape_type_ != Geometry::Geometry::enum_point))
+      return false;
+    constexpr std::size_t point_bytes = 21;
+    if (size < 8 + point_bytes || size > static_cast<std::size_t>(std::numeric_limits<int>::max()))
+      return false;
+    const std::size_t header = read_geopackage_header(data, size, srid_);
+    if (size - header < point_bytes)
+      return false;
+    const int order = data[header];
+    if (order != 0 && order != 1)
+      return false;
+    Geometry::Byte_buffer buffer(static_cast<int>(size - header),
+                                 const_cast<char*>(reinterpret_cast<const char*>(data + header)));
+    // Little-endian is the native order.
+    buffer.set_byte_order(order == 1);
+    if (buffer.read_int32(1) != 1)
+      return false;
+    x = buffer.read_double(5);
+    y = buffer.read_double(13);
+    // An empty point, or a broken one, is the importer's to tell.
+    return !std::isnan(x) && !std::isnan(y);
   }
 
   // Without projection.
