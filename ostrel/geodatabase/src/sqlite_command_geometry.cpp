@@ -22,6 +22,8 @@
 #include "geometry/projection_transformation.h"
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 
 namespace Wexo_ostrel {
@@ -100,17 +102,25 @@ public:
     const std::size_t header = read_geopackage_header(data, size, srid_);
     if (size - header < point_bytes)
       return false;
-    const int order = data[header];
+    const unsigned char* wkb = data + header;
+    // 1 for little-endian numbers, 0 for big-endian.
+    const int order = wkb[0];
     if (order != 0 && order != 1)
       return false;
-    Geometry::Byte_buffer buffer(static_cast<int>(size - header),
-                                 const_cast<char*>(reinterpret_cast<const char*>(data + header)));
-    // Little-endian is the native order.
-    buffer.set_byte_order(order == 1);
-    if (buffer.read_int32(1) != 1)
+    const bool reversed = (order == 1) != (__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__);
+    std::uint32_t type = 0;
+    std::uint64_t bits[2] = {0, 0};
+    std::memcpy(&type, wkb + 1, sizeof type);
+    std::memcpy(bits, wkb + 5, sizeof bits);
+    if (reversed) {
+      type = __builtin_bswap32(type);
+      bits[0] = __builtin_bswap64(bits[0]);
+      bits[1] = __builtin_bswap64(bits[1]);
+    }
+    if (type != 1)
       return false;
-    x = buffer.read_double(5);
-    y = buffer.read_double(13);
+    std::memcpy(&x, &bits[0], sizeof x);
+    std::memcpy(&y, &bits[1], sizeof y);
     // An empty point, or a broken one, is the importer's to tell.
     return !std::isnan(x) && !std::isnan(y);
   }
