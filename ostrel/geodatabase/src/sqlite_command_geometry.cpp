@@ -24,6 +24,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <limits>
 
 namespace Wexo_ostrel {
@@ -99,8 +100,14 @@ public:
     constexpr std::size_t point_bytes = 21;
     if (size < 8 + point_bytes || size > static_cast<std::size_t>(std::numeric_limits<int>::max()))
       return false;
-    const std::size_t header = read_geopackage_header(data, size, srid_);
-    if (size - header < point_bytes)
+    // The header's length as its flags tell it, so that anything but a
+    // point is passed over before the header is checked in full.
+    static constexpr std::size_t envelope_bytes[] = {0, 32, 48, 48, 64};
+    const unsigned indicator = (data[3] >> 1) & 7u;
+    if (indicator >= std::size(envelope_bytes))
+      return false;
+    const std::size_t header = 8 + envelope_bytes[indicator];
+    if (size < header + point_bytes)
       return false;
     const unsigned char* wkb = data + header;
     // 1 for little-endian numbers, 0 for big-endian.
@@ -117,7 +124,7 @@ public:
       bits[0] = __builtin_bswap64(bits[0]);
       bits[1] = __builtin_bswap64(bits[1]);
     }
-    if (type != 1)
+    if (type != 1 || read_geopackage_header(data, size, srid_) != header)
       return false;
     std::memcpy(&x, &bits[0], sizeof x);
     std::memcpy(&y, &bits[1], sizeof y);
