@@ -93,12 +93,14 @@ public:
   bool read_xy_point(const unsigned char* data, std::size_t size, double& x,
                      double& y) const override
   {
+    // The longest header and the point: larger blobs are other shapes, or
+    // bytes the importer reads as it always has.
+    constexpr std::size_t point_bytes = 21;
+    if (size < 8 + point_bytes || size > 72 + point_bytes)
+      return false;
     if (storage_ != Geometry_storage::geopackage || (output_ && stored_) ||
         (shape_type_ != Geometry::Geometry::enum_unknown &&
          shape_type_ != Geometry::Geometry::enum_point))
-      return false;
-    constexpr std::size_t point_bytes = 21;
-    if (size < 8 + point_bytes || size > static_cast<std::size_t>(std::numeric_limits<int>::max()))
       return false;
     // The header's length as its flags tell it, so that anything but a
     // point is passed over before the header is checked in full.
