@@ -52,10 +52,13 @@ struct Point_room_allocator {
   }
   T* allocate(std::size_t count)
   {
-    // The point and its shared count, once.
+    // The point and its shared count, once: allocate_shared asks for no
+    // other. Anything else is refused, with the user it was counted as.
     static_assert(sizeof(T) <= point_room_bytes, "the point's room holds its shared count");
-    if (count != 1)
+    if (count != 1) {
+      users->fetch_sub(1, std::memory_order_relaxed);
       throw std::bad_alloc();
+    }
     return static_cast<T*>(room);
   }
   void deallocate(T*, std::size_t) noexcept
