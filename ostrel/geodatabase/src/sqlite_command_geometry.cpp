@@ -21,6 +21,10 @@
 #include "geometry/operators/simple_polygon_wkb.h"
 #include "geometry/projection_transformation.h"
 
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <iterator>
 #include <limits>
 
 namespace Wexo_ostrel {
@@ -82,6 +86,52 @@ public:
     if (geometry && output_ && stored_)
       geometry = projected_(geometry, stored_, output_);
     return geometry;
+  }
+
+  // Only the usual WKB point of a GeoPackage read in its own reference:
+  // byte order, type and coordinates checked as the importer checks them.
+  bool read_xy_point(const unsigned char* data, std::size_t size, double& x,
+                     double& y) const override
+  {
+    // The longest header and the point: larger blobs are other shapes, or
+    // bytes the importer reads as it always has.
+    constexpr std::size_t point_bytes = 21;
+    if (size < 8 + point_bytes || size > 72 + point_bytes)
+      return false;
+    if (storage_ != Geometry_storage::geopackage || (output_ && stored_) ||
+        (shape_type_ != Geometry::Geometry::enum_unknown &&
+         shape_type_ != Geometry::Geometry::enum_point))
+      return false;
+    // The header's length as its flags tell it, so that anything but a
+    // point is passed over before the header is checked in full.
+    static constexpr std::size_t envelope_bytes[] = {0, 32, 48, 48, 64};
+    const unsigned indicator = (data[3] >> 1) & 7u;
+    if (indicator >= std::size(envelope_bytes))
+      return false;
+    const std::size_t header = 8 + envelope_bytes[indicator];
+    if (size < header + point_bytes)
+      return false;
+    const unsigned char* wkb = data + header;
+    // 1 for little-endian numbers, 0 for big-endian.
+    const int order = wkb[0];
+    if (order != 0 && order != 1)
+      return false;
+    const bool reversed = (order == 1) != (__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__);
+    std::uint32_t type = 0;
+    std::uint64_t bits[2] = {0, 0};
+    std::memcpy(&type, wkb + 1, sizeof type);
+    std::memcpy(bits, wkb + 5, sizeof bits);
+    if (reversed) {
+      type = __builtin_bswap32(type);
+      bits[0] = __builtin_bswap64(bits[0]);
+      bits[1] = __builtin_bswap64(bits[1]);
+    }
+    if (type != 1 || read_geopackage_header(data, size, srid_) != header)
+      return false;
+    std::memcpy(&x, &bits[0], sizeof x);
+    std::memcpy(&y, &bits[1], sizeof y);
+    // An empty point, or a broken one, is the importer's to tell.
+    return !std::isnan(x) && !std::isnan(y);
   }
 
   // Without projection.

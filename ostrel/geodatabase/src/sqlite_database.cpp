@@ -145,6 +145,11 @@ Database_::~Database_() = default;
 Database_command::~Database_command() = default;
 Geometry_blob_reader::~Geometry_blob_reader() = default;
 
+bool Geometry_blob_reader::read_xy_point(const unsigned char*, std::size_t, double&, double&) const
+{
+  return false;
+}
+
 bool Database_command::get_first_point_if_set(int column, Geometry::Point_2D& out)
 {
   const std::shared_ptr<Geometry::Geometry> shape = get_as_geometry(column);

@@ -566,6 +566,22 @@ GeodatabaseFeature* Geodatabase_feature_table_impl::feature_of(Read_block& block
   if (row.shape_size > 0) {
     const unsigned char* bytes = block.shape_bytes.data() + row.shape_at;
     const std::size_t size = row.shape_size;
+    // A plain point is made in the feature's record, not on its own.
+    double x = 0;
+    double y = 0;
+    bool point = false;
+    try {
+      point = block.shape_reader->read_xy_point(bytes, size, x, y);
+    } catch (...) {
+      // Read in full below, which tells why.
+      point = false;
+    }
+    if (point) {
+      row.shape_size = 0;
+      impl->spatial_reference = SpatialReference(block.spatial_reference);
+      impl->core_graphic = graphic_of_point_row(block.names, block.values.data() + row.values_at, block.texts, x, y);
+      return feature;
+    }
     row.shape = shape_of_(row.id, [&block, bytes, size](bool&) { return block.shape_reader->read(bytes, size); });
     row.shape_size = 0;
   }

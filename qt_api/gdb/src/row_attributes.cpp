@@ -121,17 +121,38 @@ private:
 
 } // namespace
 
+namespace {
+
+// create(size, make) makes the record with size bytes of room, in which
+// make puts the row's attributes.
+template <typename Create>
+std::shared_ptr<Container_graphic> with_row_in_room(std::shared_ptr<const std::vector<std::string>> names,
+                                                    const Read_value* values, const std::string& texts, Create&& create)
+{
+  const std::size_t size = Row_attributes::size_for(*names, values);
+  return create(size, [&](void* room) noexcept -> Container_graphic::Pending_attributes* {
+    return Row_attributes::make_at(room, std::move(names), values, texts);
+  });
+}
+
+} // namespace
+
 std::shared_ptr<Container_graphic> graphic_of_row(std::shared_ptr<const std::vector<std::string>> names,
                                                   const Read_value* values, const std::string& texts,
                                                   std::shared_ptr<Wexo_ostrel::Geometry::Geometry> shape)
 {
-  const std::size_t size = Row_attributes::size_for(*names, values);
-  return Container_graphic::create_with_room(
-      size,
-      [&](void* room) noexcept -> Container_graphic::Pending_attributes* {
-        return Row_attributes::make_at(room, std::move(names), values, texts);
-      },
-      std::move(shape));
+  return with_row_in_room(std::move(names), values, texts, [&shape](std::size_t size, auto&& make) {
+    return Container_graphic::create_with_room(size, make, std::move(shape));
+  });
+}
+
+std::shared_ptr<Container_graphic> graphic_of_point_row(std::shared_ptr<const std::vector<std::string>> names,
+                                                        const Read_value* values, const std::string& texts, double x,
+                                                        double y)
+{
+  return with_row_in_room(std::move(names), values, texts, [x, y](std::size_t size, auto&& make) {
+    return Container_graphic::create_with_point_in_room(size, make, x, y);
+  });
 }
 
 } // namespace Gavlin

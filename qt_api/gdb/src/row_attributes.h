@@ -19,5 +19,10 @@ namespace Gavlin {
 std::shared_ptr<Container_graphic> graphic_of_row(std::shared_ptr<const std::vector<std::string>> names,
                                                   const Read_value* values, const std::string& texts,
                                                   std::shared_ptr<Wexo_ostrel::Geometry::Geometry> shape);
+// The same, its shape a new two-dimensional point at (x, y), made in the
+// record's allocation as well.
+std::shared_ptr<Container_graphic> graphic_of_point_row(std::shared_ptr<const std::vector<std::string>> names,
+                                                        const Read_value* values, const std::string& texts, double x,
+                                                        double y);
 
 } // namespace Gavlin

@@ -1,18 +1,22 @@
 // Stored geometries a local table cannot read: the feature keeps its row
 // and attributes, goes without geometry, and the application hears of it
 // through the table's error and, once for each reason, the table's log.
+// Beside them, the spellings a readable point may take.
 // The rows are GDAL's (tests/data/photos.gpkg); the test writes the broken
 // geometry blobs into a copy.
 #include "qt_api/feature.h"
 #include "qt_api/feature_table_iterator.h"
 #include "qt_api/geodatabase.h"
 #include "qt_api/geodatabase_feature_table.h"
+#include "qt_api/geometry/point.h"
 #include "test_data_dir.h"
 
 #include <QDir>
 #include <QFile>
 #include <QStringList>
 #include <QTemporaryDir>
+
+#include <cmath>
 
 #include <sqlite3.h>
 
@@ -165,6 +169,83 @@ TEST_F(Unreadable_geometry, each_reason_is_logged_once_for_the_table)
       << table_log.at(0).toStdString();
   EXPECT_TRUE(table_log.at(1).startsWith("The geometry of feature 3 of photos cannot be read: "))
       << table_log.at(1).toStdString();
+}
+
+// A stored point, however its header and WKB are spelled, reads as its
+// coordinates, kind and spatial reference say, through the block read and
+// one by one; the spellings that are not a plain point read as ever.
+TEST_F(Unreadable_geometry, every_spelling_of_a_point_reads_as_it_says)
+{
+  const std::string nan_number("\x00\x00\x00\x00\x00\x00\xF8\x7F", 8);
+  const std::string seven("\x00\x00\x00\x00\x00\x00\x1C\x40", 8);
+  const std::string big_endian_coordinates("\x40\x26\x00\x00\x00\x00\x00\x00"
+                                           "\x40\x4D\x80\x00\x00\x00\x00\x00",
+                                           16);
+  const struct {
+    const char* name;
+    std::string blob;
+    bool readable;
+    bool empty;
+    bool z;
+    bool m;
+  } points[] = {
+      {"little-endian", plain_header + point_wkb, true, false, false, false},
+      {"big-endian WKB", plain_header + std::string("\x00\x00\x00\x00\x01", 5) + big_endian_coordinates, true, false,
+       false, false},
+      {"big-endian header", std::string("GP\x00\x00\x00\x00\x10\xE6", 8) + point_wkb, true, false, false, false},
+      {"with its envelope",
+       std::string("GP\x00\x03\xE6\x10\x00\x00", 8) + coordinates.substr(0, 8) + coordinates.substr(0, 8) +
+           coordinates.substr(8) + coordinates.substr(8) + point_wkb,
+       true, false, false, false},
+      {"bytes after the point", plain_header + point_wkb + std::string("\x00\x00\x00", 3), true, false, false, false},
+      {"empty", plain_header + std::string("\x01\x01\x00\x00\x00", 5) + nan_number + nan_number, true, true, false,
+       false},
+      {"with z", plain_header + std::string("\x01\xE9\x03\x00\x00", 5) + coordinates + seven, true, false, true, false},
+      {"with m", plain_header + std::string("\x01\xD1\x07\x00\x00", 5) + coordinates + seven, true, false, false, true},
+      {"x NaN", plain_header + std::string("\x01\x01\x00\x00\x00", 5) + nan_number + coordinates.substr(8), false, true,
+       false, false},
+      {"byte order 7", plain_header + std::string("\x07\x01\x00\x00\x00", 5) + coordinates, false, true, false, false},
+  };
+  for (const auto& point : points) {
+    SCOPED_TRACE(point.name);
+    ASSERT_TRUE(write_geometry(file_, 2, point.blob));
+    Geodatabase geodatabase(file_);
+    GeodatabaseFeatureTable* photos = geodatabase.geodatabaseFeatureTableByLayerName("photos");
+    ASSERT_NE(photos, nullptr);
+    std::unique_ptr<FeatureTableIterator> rows(photos->features({1, 2}));
+    ASSERT_TRUE(rows && rows->hasNext());
+    std::unique_ptr<Feature> first(rows->next());
+    ASSERT_TRUE(rows->hasNext());
+    std::unique_ptr<Feature> in_block(rows->next());
+    std::unique_ptr<Feature> alone(photos->feature(2));
+    for (const Feature* feature : {in_block.get(), alone.get()}) {
+      ASSERT_NE(feature, nullptr);
+      EXPECT_EQ(feature->attributeValue("name").toString(), "south");
+      const Geometry geometry = feature->geometry();
+      EXPECT_EQ(geometry.isEmpty(), point.empty);
+      if (!point.readable)
+        continue;
+      EXPECT_EQ(geometry.geometryType(), GeometryType::Point);
+      EXPECT_EQ(geometry.spatialReference().wkid(), 4326);
+      const Point read(geometry);
+      EXPECT_EQ(read.hasZ(), point.z);
+      EXPECT_EQ(read.hasM(), point.m);
+      if (point.empty)
+        continue;
+      EXPECT_EQ(read.x(), 11.0);
+      EXPECT_EQ(read.y(), 59.0);
+      if (point.z) {
+        EXPECT_EQ(read.z(), 7.0);
+      }
+      if (point.m) {
+        EXPECT_EQ(read.m(), 7.0);
+      }
+    }
+    EXPECT_EQ(photos->error().isEmpty(), point.readable) << photos->error().message().toStdString();
+    // The neighbour of the block is read as it was written.
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(Point(first->geometry()).x(), 10.0);
+  }
 }
 
 } // namespace

@@ -8,6 +8,8 @@
 #include "geometry/point.h"
 #include "geometry/transformation_2d.h"
 
+#include <new>
+
 namespace Gavlin {
 
 namespace geo = Wexo_ostrel::Geometry;
@@ -31,6 +33,68 @@ std::shared_ptr<Container_graphic> Container_graphic::create(std::unique_ptr<Pen
   record->pending_.reset(pending.release());
   record->geometry_ = std::move(geometry);
   return record;
+}
+
+namespace {
+
+// Gives allocate_shared the point's room in a record's allocation, and
+// counts the point's end as one user of that allocation gone.
+template <typename T>
+struct Point_room_allocator {
+  using value_type = T;
+  Point_room_allocator(void* block_start, void* point_room, std::atomic<int>& block_users)
+      : block(block_start), room(point_room), users(&block_users)
+  {
+  }
+  template <typename U>
+  Point_room_allocator(const Point_room_allocator<U>& other) : block(other.block), room(other.room), users(other.users)
+  {
+  }
+  T* allocate(std::size_t count)
+  {
+    // The point and its shared count, once: allocate_shared asks for no
+    // other. Anything else is refused, with the user it was counted as.
+    static_assert(sizeof(T) <= point_room_bytes, "the point's room holds its shared count");
+    if (count != 1) {
+      users->fetch_sub(1, std::memory_order_relaxed);
+      throw std::bad_alloc();
+    }
+    return static_cast<T*>(room);
+  }
+  void deallocate(T*, std::size_t) noexcept
+  {
+    if (users->fetch_sub(1, std::memory_order_acq_rel) == 1)
+      ::operator delete(block);
+  }
+  template <typename U>
+  bool operator==(const Point_room_allocator<U>& other) const
+  {
+    return room == other.room;
+  }
+  template <typename U>
+  bool operator!=(const Point_room_allocator<U>& other) const
+  {
+    return room != other.room;
+  }
+  static constexpr std::size_t point_room_bytes = sizeof(geo::Point) + 6 * sizeof(void*);
+  void* block;
+  void* room;
+  std::atomic<int>* users;
+};
+
+} // namespace
+
+const std::size_t Container_graphic::point_room_size = Point_room_allocator<geo::Point>::point_room_bytes;
+
+std::shared_ptr<geo::Geometry> Container_graphic::point_in_room_(void* block, void* room, std::atomic<int>& users,
+                                                                 double x, double y)
+{
+  // One user more before the point is made: a point that fails to be made
+  // gives its room back as one that ends does.
+  users.fetch_add(1, std::memory_order_relaxed);
+  auto point = std::allocate_shared<geo::Point>(Point_room_allocator<geo::Point>(block, room, users));
+  point->set_xy(x, y);
+  return point;
 }
 
 Container_graphic::~Container_graphic()

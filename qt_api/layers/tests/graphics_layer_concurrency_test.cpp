@@ -16,6 +16,7 @@
 
 #include <atomic>
 #include <memory>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -164,6 +165,57 @@ TEST(Graphics_layer_concurrency, a_read_features_geometry_taken_on_many_threads_
   for (const auto& handles : kept)
     for (const Gavlin::Geometry& handle : handles)
       EXPECT_EQ(Gavlin::Point(handle).x(), 3.0);
+}
+
+// A point made in its record's allocation, its record and a handle over
+// it let go on three threads at once, after each has read it: whichever
+// goes last frees the allocation, once (ASan tells one freed early or
+// twice, or never).
+TEST(Graphics_layer_concurrency, a_point_in_its_records_room_and_its_holders_let_go_at_once)
+{
+  using Record = Gavlin::Container_graphic;
+  constexpr int rounds = 300;
+  std::atomic<int> wrong{0};
+  for (int round = 0; round < rounds; ++round) {
+    std::shared_ptr<Record> record = Record::create_with_point_in_room(
+        0, [](void*) noexcept -> Record::Pending_attributes* { return nullptr; }, round, -round);
+    std::shared_ptr<Wexo_ostrel::Geometry::Geometry> core = record->geometry();
+    std::optional<Gavlin::Geometry> handle;
+    {
+      const Gavlin::Feature feature(new Gavlin::Feature_impl(record, nullptr), nullptr);
+      handle = feature.geometry();
+    }
+    const double x = round;
+    std::atomic<int> ready{0};
+    // Each holder goes only once all three have read the point.
+    auto let_go = [&ready](auto& held) {
+      ready.fetch_add(1);
+      while (ready.load() < 3)
+        std::this_thread::yield();
+      held.reset();
+    };
+    std::thread holders[] = {
+        std::thread([&] {
+          const auto point = std::static_pointer_cast<Wexo_ostrel::Geometry::Point>(record->geometry());
+          if (point->get_x() != x)
+            ++wrong;
+          let_go(record);
+        }),
+        std::thread([&] {
+          if (static_cast<const Wexo_ostrel::Geometry::Point&>(*core).get_y() != -x)
+            ++wrong;
+          let_go(core);
+        }),
+        std::thread([&] {
+          if (Gavlin::Point(*handle).x() != x)
+            ++wrong;
+          let_go(handle);
+        }),
+    };
+    for (std::thread& holder : holders)
+      holder.join();
+  }
+  EXPECT_EQ(wrong.load(), 0);
 }
 
 // One thread moves a read feature's point on while others ask it for its

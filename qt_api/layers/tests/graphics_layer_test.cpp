@@ -244,6 +244,82 @@ TEST(Graphic_record, a_geometry_handle_in_its_room_keeps_the_record_whatever_goe
   } while (std::next_permutation(std::begin(order), std::end(order)));
 }
 
+// A point made in its record's allocation is shared as any core is: the
+// record's end does not end it, nor does its end end the record. Whichever
+// of the feature, a handle over the point, the bare core and a copy of the
+// record goes first, with the feature's geometry replaced first or not,
+// the rest still read the point and the record; the record ends once,
+// when the feature, the handle and the copy have gone, and the point when
+// nothing holds it (ASan tells a freed allocation read, or one never freed).
+TEST(Graphic_record, a_point_made_in_its_room_and_its_record_end_whichever_goes_first)
+{
+  using Record = Gavlin::Container_graphic;
+  enum Holder { feature_holder, handle, core, record_copy };
+  for (const bool replaced : {false, true}) {
+    int order[] = {feature_holder, handle, core, record_copy};
+    do {
+      SCOPED_TRACE(::testing::PrintToString(order) + (replaced ? " replaced" : ""));
+      int ended = 0;
+      std::shared_ptr<Record> record = Record::create_with_point_in_room(
+          sizeof(Counted_pending),
+          [&ended](void* room) noexcept -> Record::Pending_attributes* { return new (room) Counted_pending(ended, 7); },
+          3, 4);
+      std::shared_ptr<Record> copy = record;
+      std::shared_ptr<Wexo_ostrel::Geometry::Geometry> bare = record->geometry();
+      ASSERT_NE(bare, nullptr);
+      ASSERT_EQ(bare->get_geometry_type(), Wexo_ostrel::Geometry::Geometry::enum_point);
+      const std::weak_ptr<Wexo_ostrel::Geometry::Geometry> watched = bare;
+      auto feature = std::make_unique<Gavlin::Feature>(new Gavlin::Feature_impl(std::move(record), nullptr), nullptr);
+      std::optional<Gavlin::Geometry> in_room = feature->geometry();
+      if (replaced)
+        feature->setGeometry(Gavlin::Point(5, 6));
+      for (const int dropped : order) {
+        switch (dropped) {
+        case feature_holder:
+          feature.reset();
+          break;
+        case handle:
+          in_room.reset();
+          break;
+        case core:
+          bare.reset();
+          break;
+        default:
+          copy.reset();
+          break;
+        }
+        if (in_room) {
+          EXPECT_EQ(Gavlin::Point(*in_room).x(), 3.0);
+          EXPECT_EQ(Gavlin::Point(*in_room).y(), 4.0);
+        }
+        if (bare) {
+          const auto& point = static_cast<const Wexo_ostrel::Geometry::Point&>(*bare);
+          EXPECT_EQ(point.get_x(), 3.0);
+          EXPECT_EQ(point.get_y(), 4.0);
+        }
+        if (feature) {
+          EXPECT_EQ(Gavlin::Point(feature->geometry()).x(), replaced ? 5.0 : 3.0);
+          EXPECT_EQ(feature->attributeValue("N"), QVariant(7LL));
+        }
+        if (copy) {
+          EXPECT_NE(copy->geometry(), nullptr);
+        }
+        EXPECT_EQ(ended, feature || in_room || copy ? 0 : 1);
+        // The record holds the point until it takes another (its handle
+        // room may keep a replaced one a while longer).
+        if (bare || in_room || ((feature || copy) && !replaced)) {
+          EXPECT_FALSE(watched.expired());
+        }
+        if (!feature && !copy && !in_room) {
+          EXPECT_EQ(watched.expired(), !bare);
+        }
+      }
+      EXPECT_EQ(ended, 1);
+      EXPECT_TRUE(watched.expired());
+    } while (std::next_permutation(std::begin(order), std::end(order)));
+  }
+}
+
 // A handle in the room keeps the geometry it was given when the feature
 // takes another.
 TEST(Graphic_record, a_geometry_handle_in_its_room_keeps_its_point_when_the_feature_changes)

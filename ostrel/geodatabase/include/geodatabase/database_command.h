@@ -65,6 +65,12 @@ public:
   // Null for bytes that hold no geometry; damaged bytes raise.
   virtual std::shared_ptr<Geometry::Geometry> read(const unsigned char* data,
                                                    std::size_t size) const = 0;
+  // True, with its coordinates, when read would give a two-dimensional
+  // point with both coordinates set for these bytes; false for anything
+  // else, which read then reads. A reader that makes its own point from
+  // the coordinates places it where it likes.
+  virtual bool read_xy_point(const unsigned char* data, std::size_t size, double& x,
+                             double& y) const;
 };
 
 class Database_command {
