@@ -75,7 +75,10 @@ for path in sys.stdin.read().split():
     stem, ext = os.path.splitext(path)
     candidates = [path] if ext in (".cpp", ".cc", ".c") else [stem + ".cpp", stem + ".cc"]
     units.update(c for c in candidates if c in compiled)
-print("\n".join(sorted(units)))
+# Nothing at all when no unit is left (sources the tree does not build,
+# the benchmarks for one): an empty line would be taken for a unit.
+if units:
+    print("\n".join(sorted(units)))
 ' "$root" "$build_dir/compile_commands.json")
 headers=$(printf '%s\n' "${changed[@]}" | grep -E '\.(h|hpp)$' | sed 's/[.+]/\\&/g' | paste -sd '|' || true)
 header_filter="^${root}/(${headers:-$^})$"

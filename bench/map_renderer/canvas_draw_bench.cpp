@@ -425,7 +425,10 @@ BENCHMARK(BM_cairo_hatched_10000_polygons)->Unit(benchmark::kMillisecond);
 // The hatched polygons drawn by the helper and by Cairo in turns: the
 // one-tile form beside Cairo's repeating pattern (direct:0), the tiles one
 // by one beside Cairo stroking the same tiles under the same clips
-// (direct:1); the two pictures are compared before timing.
+// (direct:1); the two pictures are compared before timing. The tiles
+// reach Cairo as the same paths under the same clips on both sides, so
+// their pictures must be equal byte for byte: a faster way of handing
+// them over must leave Cairo's own pixels.
 void BM_hatched_paired(benchmark::State& state)
 {
   const bool direct = state.range(0) != 0;
@@ -441,7 +444,10 @@ void BM_hatched_paired(benchmark::State& state)
       cairo.draw_pattern(s);
     benchmark::DoNotOptimize(cairo.bitmap.getPixels());
   };
-  bench_picture::time_if_same_picture(state, frame.bitmap, cairo.bitmap, ours, peer, 2 * count);
+  if (direct)
+    bench_picture::time_if_same_bytes(state, frame.bitmap, cairo.bitmap, ours, peer, 2 * count);
+  else
+    bench_picture::time_if_same_picture(state, frame.bitmap, cairo.bitmap, ours, peer, 2 * count);
 }
 BENCHMARK(BM_hatched_paired)
     ->Arg(0)

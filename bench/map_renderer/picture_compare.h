@@ -3,8 +3,9 @@
 // may differ along edges, not in what they cover, so the painted coverage
 // (alpha summed) must agree to 0.25% and pixels differing by more than half
 // their range must be under one in 10,000 painted, unless the caller allows
-// more for a reason it gives. A pair whose pictures agree is then timed in
-// turns in one loop.
+// more for a reason it gives. Where both sides hand the same rasteriser the
+// same paths, the pictures must be equal byte for byte instead. A pair whose
+// pictures agree is then timed in turns in one loop.
 #pragma once
 
 #include "../paired_timing.h"
@@ -50,20 +51,41 @@ inline bool same_picture(const SkBitmap& a, const SkBitmap& b, char* why, std::s
   return false;
 }
 
-// Draws once with each side, compares what `ours` drew into `ours_picture`
-// with what `peer` drew into `peer_picture`, and times the two in turns
-// (the state skipped with the difference when they disagree); items are
-// what both sides do in one iteration.
-template <typename Ours, typename Peer>
-void time_if_same_picture(benchmark::State& state, const SkBitmap& ours_picture,
-                          const SkBitmap& peer_picture, Ours&& ours, Peer&& peer,
-                          std::int64_t items, double coverage_share = 0.0025,
-                          long far_per_painted = 10000)
+// Both bitmaps 32-bit and of one size, equal in every byte of every pixel;
+// `why` says how many differ when not.
+inline bool same_bytes(const SkBitmap& a, const SkBitmap& b, char* why, std::size_t why_size)
+{
+  if (a.width() != b.width() || a.height() != b.height()) {
+    std::snprintf(why, why_size, "pictures of different sizes");
+    return false;
+  }
+  long differ = 0;
+  const std::size_t row = std::size_t(a.width()) * 4;
+  for (std::size_t y = 0; y < std::size_t(a.height()); ++y) {
+    const auto* p = static_cast<const unsigned char*>(a.getPixels()) + y * a.rowBytes();
+    const auto* q = static_cast<const unsigned char*>(b.getPixels()) + y * b.rowBytes();
+    for (std::size_t x = 0; x < row; ++x)
+      differ += p[x] != q[x];
+  }
+  if (differ == 0)
+    return true;
+  std::snprintf(why, why_size, "pictures differ in %ld bytes", differ);
+  return false;
+}
+
+// Draws once with each side and times the two in turns when `agree` finds
+// what `ours` drew into `ours_picture` and what `peer` drew into
+// `peer_picture` alike (the state skipped with the difference when not);
+// items are what both sides do in one iteration.
+template <typename Agree, typename Ours, typename Peer>
+void time_if_agreeing(benchmark::State& state, const SkBitmap& ours_picture,
+                      const SkBitmap& peer_picture, Agree&& agree, Ours&& ours, Peer&& peer,
+                      std::int64_t items)
 {
   ours();
   peer();
   char why[160];
-  if (!same_picture(ours_picture, peer_picture, why, sizeof why, coverage_share, far_per_painted)) {
+  if (!agree(ours_picture, peer_picture, why, sizeof why)) {
     state.SkipWithError(why);
     return;
   }
@@ -72,6 +94,27 @@ void time_if_same_picture(benchmark::State& state, const SkBitmap& ours_picture,
     clock.turn(state, ours, peer);
   clock.report(state);
   state.SetItemsProcessed(state.iterations() * items);
+}
+
+// Timed when the pictures agree in coverage (same_picture).
+template <typename Ours, typename Peer>
+void time_if_same_picture(benchmark::State& state, const SkBitmap& ours_picture,
+                          const SkBitmap& peer_picture, Ours&& ours, Peer&& peer,
+                          std::int64_t items, double coverage_share = 0.0025,
+                          long far_per_painted = 10000)
+{
+  const auto agree = [&](const SkBitmap& a, const SkBitmap& b, char* why, std::size_t size) {
+    return same_picture(a, b, why, size, coverage_share, far_per_painted);
+  };
+  time_if_agreeing(state, ours_picture, peer_picture, agree, ours, peer, items);
+}
+
+// Timed when the pictures are equal byte for byte (same_bytes).
+template <typename Ours, typename Peer>
+void time_if_same_bytes(benchmark::State& state, const SkBitmap& ours_picture,
+                        const SkBitmap& peer_picture, Ours&& ours, Peer&& peer, std::int64_t items)
+{
+  time_if_agreeing(state, ours_picture, peer_picture, same_bytes, ours, peer, items);
 }
 
 } // namespace bench_picture

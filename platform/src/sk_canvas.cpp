@@ -93,37 +93,42 @@ bool usable(const SkMatrix& m)
 bool append_path(cairo_t* cr, const SkPath& path)
 {
   cairo_new_path(cr);
-  SkPath::Iter iter(path);
-  SkPoint p[4];
-  for (SkPath::Verb verb; (verb = iter.next(p)) != SkPath::kDone_Verb;) {
+  // The stored verbs read in place: Cairo closes a contour with its own
+  // line, so the iterator's implicit closing lines are not needed here.
+  const SkPoint* p = path.points().data();
+  for (const SkPath::Verb verb : path.verbs()) {
     switch (verb) {
     case SkPath::kMove_Verb:
       if (!std::isfinite(p[0].fX) || !std::isfinite(p[0].fY))
         return false;
       cairo_move_to(cr, p[0].fX, p[0].fY);
+      ++p;
       break;
     case SkPath::kLine_Verb:
-      if (iter.isCloseLine())
-        break;
-      if (!std::isfinite(p[1].fX) || !std::isfinite(p[1].fY))
+      if (!std::isfinite(p[0].fX) || !std::isfinite(p[0].fY))
         return false;
-      cairo_line_to(cr, p[1].fX, p[1].fY);
+      cairo_line_to(cr, p[0].fX, p[0].fY);
+      ++p;
       break;
     case SkPath::kQuad_Verb:
     case SkPath::kConic_Verb: {
-      const double c1x = p[0].fX + 2.0 / 3 * (p[1].fX - p[0].fX);
-      const double c1y = p[0].fY + 2.0 / 3 * (p[1].fY - p[0].fY);
-      const double c2x = p[2].fX + 2.0 / 3 * (p[1].fX - p[2].fX);
-      const double c2y = p[2].fY + 2.0 / 3 * (p[1].fY - p[2].fY);
-      if (!std::isfinite(c1x + c1y + c2x + c2y + p[2].fX + p[2].fY))
+      // Cairo's current point is the quad's start, p[-1].
+      const SkPoint s = p[-1];
+      const double c1x = s.fX + 2.0 / 3 * (p[0].fX - s.fX);
+      const double c1y = s.fY + 2.0 / 3 * (p[0].fY - s.fY);
+      const double c2x = p[1].fX + 2.0 / 3 * (p[0].fX - p[1].fX);
+      const double c2y = p[1].fY + 2.0 / 3 * (p[0].fY - p[1].fY);
+      if (!std::isfinite(c1x + c1y + c2x + c2y + p[1].fX + p[1].fY))
         return false;
-      cairo_curve_to(cr, c1x, c1y, c2x, c2y, p[2].fX, p[2].fY);
+      cairo_curve_to(cr, c1x, c1y, c2x, c2y, p[1].fX, p[1].fY);
+      p += 2;
       break;
     }
     case SkPath::kCubic_Verb:
-      if (!std::isfinite(p[1].fX + p[1].fY + p[2].fX + p[2].fY + p[3].fX + p[3].fY))
+      if (!std::isfinite(p[0].fX + p[0].fY + p[1].fX + p[1].fY + p[2].fX + p[2].fY))
         return false;
-      cairo_curve_to(cr, p[1].fX, p[1].fY, p[2].fX, p[2].fY, p[3].fX, p[3].fY);
+      cairo_curve_to(cr, p[0].fX, p[0].fY, p[1].fX, p[1].fY, p[2].fX, p[2].fY);
+      p += 3;
       break;
     case SkPath::kClose_Verb:
       cairo_close_path(cr);

@@ -258,4 +258,53 @@ TEST(Sk_thin_stroke, other_strokes_stay_with_cairo)
   EXPECT_GT(compare(clipped, make(0)).alpha_sum, 0);
 }
 
+// Paths of every kind of verb reach Cairo as the path's walk reads them:
+// curves from the point before them, closes whether or not the contour
+// ends at its start, and a contour begun by a curve after a close.
+TEST(Sk_thin_stroke, curves_and_closes_reach_cairo_as_the_walk_reads_them)
+{
+  const SkColor blue = SkColorSetARGB(200, 20, 60, 220);
+  SkPaint wide = round_stroke(3, blue);
+  wide.setStrokeJoin(SkPaint::kMiter_Join);
+  wide.setStrokeCap(SkPaint::kSquare_Cap);
+  SkPath open_ended; // closed away from its start, then a second contour
+  open_ended.moveTo(6, 6);
+  open_ended.lineTo(40, 8);
+  open_ended.lineTo(30, 30);
+  open_ended.close();
+  open_ended.moveTo(50, 50);
+  open_ended.lineTo(58, 40);
+  SkPath back_at_start;
+  back_at_start.moveTo(10, 50);
+  back_at_start.lineTo(30, 58);
+  back_at_start.lineTo(10, 50);
+  back_at_start.close();
+  SkPath quads; // the second quad starts where the first ends
+  quads.moveTo(4, 60);
+  quads.quadTo(20, 2, 36, 40);
+  quads.quadTo(50, 60, 60, 10);
+  SkPath curve_after_close;
+  curve_after_close.moveTo(8, 8);
+  curve_after_close.lineTo(20, 8);
+  curve_after_close.lineTo(20, 20);
+  curve_after_close.close();
+  curve_after_close.quadTo(40, 60, 60, 30); // from the last point, not the contour's start
+  curve_after_close.cubicTo(50, 2, 20, 40, 5, 30);
+  curve_after_close.close();
+  const struct {
+    const char* name;
+    SkPath path;
+  } cases[] = {{"closed away from its start", open_ended},
+               {"closed at its start", back_at_start},
+               {"quads in a row", quads},
+               {"curves after a close", curve_after_close}};
+  for (const auto& c : cases) {
+    SkBitmap ours = make(0);
+    SkCanvas canvas(ours);
+    canvas.drawPath(c.path, wide);
+    EXPECT_EQ(compare(ours, cairo_stroke(c.path, wide, SkMatrix(), 0)).max_channel, 0) << c.name;
+    EXPECT_GT(compare(ours, make(0)).alpha_sum, 0) << c.name;
+  }
+}
+
 } // namespace

@@ -41,6 +41,11 @@ public:
   int countVerbs() const { return int(verbs_.size()); }
   // (0, 0) for an index out of range.
   SkPoint getPoint(int index) const;
+  // The stored verbs and their points, in order: a move or line has one
+  // point, a quad or conic two, a cubic three, a close none. For readers
+  // that hand a whole path on and need no implicit closing lines.
+  const std::vector<Verb>& verbs() const { return verbs_; }
+  const std::vector<SkPoint>& points() const { return points_; }
   // The bounds of all points; all zero for an empty path.
   SkRect getBounds() const;
   // Every point mapped through the matrix.

@@ -177,6 +177,21 @@ private:
   SkPath m_batch_path;
   SkPaint m_batch_paint;
   bool m_batch_highlight = false;
+  // What the batch's paint and highlight were made from; a stroke with the
+  // same joins the batch without a paint of its own being made.
+  struct Stroke_key {
+    float width = 0;
+    SkColor color = 0;
+    int cap = 0;
+    int join = 0;
+    bool highlight = false;
+    bool operator==(const Stroke_key& o) const
+    {
+      return width == o.width && color == o.color && cap == o.cap && join == o.join &&
+             highlight == o.highlight;
+    }
+  };
+  Stroke_key m_batch_key;
   Cim_rasterizer::Image_cache m_tile_images;
   bool m_direct_layers = false;
 };

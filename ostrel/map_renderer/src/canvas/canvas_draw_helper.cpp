@@ -128,10 +128,14 @@ bool Canvas_draw_helper::append_geometry_to_path(SkPath& path, const Geometry::M
 {
   if (mp.is_empty())
     return false;
-  path.incReserve(unsigned(mp.get_point_count()));
+  const int points = mp.get_point_count();
+  path.incReserve(unsigned(points));
   const int parts = mp.get_path_count();
   for (int part = 0; part < parts; ++part) {
-    const int start = mp.get_path_start(part), end = mp.get_path_end(part);
+    // A lone part (a dash, most often) holds every vertex: its bounds need
+    // no look-up.
+    const int start = parts == 1 ? 0 : mp.get_path_start(part);
+    const int end = parts == 1 ? points : mp.get_path_end(part);
     if (start >= end)
       continue;
     Point_2D p = t.transform(mp.get_xy(start));
@@ -190,23 +194,32 @@ void Canvas_draw_helper::draw_stroke(const Geometry::Multi_path& mp, double widt
       return;
     color = m_highlight_color;
   }
+  if (m_round_caps)
+    cap = Cim_rasterizer::Cap_type::Round;
+  const Stroke_key key{float(width), to_sk(effective_(color)), int(cap), int(join),
+                       highlighted_(false)};
+  if (m_batching && !m_batch_path.isEmpty() && key == m_batch_key) {
+    // The dashes of a line come one after another with the same stroke:
+    // they join the batch under its paint, none made for them.
+    append_geometry_to_path(m_batch_path, mp, m_batch_transform);
+    return;
+  }
   SkPaint paint;
   paint.setAntiAlias(m_anti_alias);
   paint.setStyle(SkPaint::kStroke_Style);
-  paint.setStrokeWidth(float(width));
-  paint.setColor(to_sk(effective_(color)));
-  if (m_round_caps)
-    cap = Cim_rasterizer::Cap_type::Round;
+  paint.setStrokeWidth(key.width);
+  paint.setColor(key.color);
   // Hollow caps lie outside the kit's range and leave its butt default.
-  paint.setStrokeCap(int(cap));
-  paint.setStrokeJoin(int(join));
-  const bool highlight = highlighted_(false);
+  paint.setStrokeCap(key.cap);
+  paint.setStrokeJoin(key.join);
+  const bool highlight = key.highlight;
   if (m_batching) {
     if (!m_batch_path.isEmpty() && (paint != m_batch_paint || highlight != m_batch_highlight))
       flush_stroke_batch_();
     if (m_batch_path.isEmpty()) {
       m_batch_paint = paint;
       m_batch_highlight = highlight;
+      m_batch_key = key;
     }
     append_geometry_to_path(m_batch_path, mp, m_batch_transform);
     return;

@@ -1,7 +1,7 @@
 // Canvas draw helper: path building (pixel cells, collapsed parts, values
 // that are not finite), strokes and their checks, colour and highlight
-// rules, recording, the clip stack, pattern phase across a pan, images and
-// the rasterisation of point symbols.
+// rules, stroke batches, recording, the clip stack, pattern phase across a
+// pan, images and the rasterisation of point symbols.
 #include "map_renderer/canvas_draw_helper.h"
 
 #include "canvas_test_support.h"
@@ -179,6 +179,79 @@ TEST(Canvas_draw_helper, override_colour_and_null_symbol)
     if (c.calls) {
       EXPECT_EQ(f.canvas->calls()[0].paint.getColor(), c.colour);
     }
+  }
+}
+
+// A batch draws one path per run of strokes with the same paint: a stroke
+// that changes any part of the paint, or the highlight, starts a path of
+// its own with the paint it would have alone, also when it goes back to a
+// paint the batch had before.
+TEST(Canvas_draw_helper, a_stroke_batch_starts_a_path_whenever_the_paint_changes)
+{
+  struct Stroke {
+    double width;
+    Cap_type cap;
+    Join_type join;
+    Color_RGBA color;
+    Color_RGBA override_color;
+    bool round_caps;
+    bool selected;
+  };
+  const Stroke base{2, Cap_type::Butt, Join_type::Miter, red, {}, false, false};
+  auto with = [&](auto change) {
+    Stroke s = base;
+    change(s);
+    return s;
+  };
+  const struct Case {
+    const char* name;
+    std::vector<Stroke> strokes;
+    std::size_t paths;
+  } cases[] = {
+      {"one paint", {base, base, base}, 1},
+      {"a hollow cap draws as butt",
+       {base, with([](Stroke& s) { s.cap = Cap_type::HollowButt; }), base},
+       1},
+      {"width", {base, with([](Stroke& s) { s.width = 3; }), base}, 3},
+      {"width below the floor",
+       {with([](Stroke& s) { s.width = 0.5; }), with([](Stroke& s) { s.width = 1; })},
+       1},
+      {"colour", {base, with([](Stroke& s) { s.color = blue; }), base}, 3},
+      {"override colour", {base, with([](Stroke& s) { s.override_color = white; }), base}, 3},
+      {"cap", {base, with([](Stroke& s) { s.cap = Cap_type::Square; }), base}, 3},
+      {"join", {base, with([](Stroke& s) { s.join = Join_type::Round; }), base}, 3},
+      {"round caps for hit tests", {base, with([](Stroke& s) { s.round_caps = true; }), base}, 3},
+      {"highlight", {base, with([](Stroke& s) { s.selected = true; }), base}, 3},
+  };
+  const auto dash = make_path<Polyline>({{{1, 4}, {6, 4}}});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Fixture batched, alone;
+    for (Fixture* f : {&batched, &alone}) {
+      f->helper.m_highlight_width = 2;
+      f->helper.m_highlight_color = {0, 255, 0, 255};
+      f->helper.set_use_highlighter(true);
+    }
+    batched.helper.begin_stroke_batch();
+    std::vector<SkPaint> expected;
+    bool last_selected = false;
+    for (const Stroke& s : c.strokes) {
+      for (Fixture* f : {&batched, &alone}) {
+        f->helper.m_override_color = s.override_color;
+        f->helper.m_round_caps = s.round_caps;
+        f->helper.m_selected = s.selected;
+        f->helper.draw_stroke(dash, s.width, s.cap, s.join, s.color);
+      }
+      const SkPaint& paint = alone.canvas->calls().back().paint;
+      if (expected.empty() || !(expected.back() == paint) || s.selected != last_selected)
+        expected.push_back(paint);
+      last_selected = s.selected;
+    }
+    batched.helper.end_stroke_batch();
+    ASSERT_EQ(expected.size(), c.paths);
+    ASSERT_EQ(batched.canvas->calls().size(), c.paths);
+    for (std::size_t i = 0; i < c.paths; ++i)
+      EXPECT_TRUE(batched.canvas->calls()[i].paint == expected[i]) << i;
   }
 }
 
