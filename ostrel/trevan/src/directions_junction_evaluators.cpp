@@ -112,10 +112,10 @@ const Adjacencies_evaluator::Ways& Adjacencies_evaluator::get_entering_(std::int
   Ways ways;
   const Details::Traversal_result& traversal = traversal_result_();
   ways.begin = ways.open_end = ways.end = static_cast<std::uint32_t>(ways_.size());
-  if (traversal.get_compact_record(record).edge_eid < 0)
+  if (traversal.get_record_ends(record).edge_eid < 0)
     return incoming_.set(r, ways);
   const std::int64_t next = record + 1 < traversal.get_record_count()
-                                ? traversal.get_compact_record(record + 1).edge_eid
+                                ? traversal.get_record_ends(record + 1).edge_eid
                                 : -1;
   const std::int64_t next_back =
       next < 0 ? -1 : traversal.get_view().get_edge_in_other_direction(next);
@@ -241,7 +241,7 @@ bool Oneway_fact_evaluator::is_oneway_(std::int64_t edge) const
 void Oneway_fact_evaluator::get_edge_info(std::int32_t record, bool& value) const
 {
   value = !restriction_indexes_.empty() &&
-          is_oneway_(traversal_result_().get_compact_record(record).edge_eid);
+          is_oneway_(traversal_result_().get_record_ends(record).edge_eid);
 }
 
 void Oneway_fact_evaluator::get_adjacent_info(std::int32_t record, std::int32_t adjacent,

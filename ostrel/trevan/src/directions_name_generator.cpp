@@ -347,11 +347,11 @@ void Directions_name_generator::update(const Evaluators_manager::Evaluators_sett
   for (std::int32_t record = 0; record < record_count; ++record) {
     Names& names = m_road_names[static_cast<std::size_t>(record)];
     owners_[static_cast<std::size_t>(record)] = record;
-    const auto& compact = traversal.get_compact_record(record);
+    const auto& compact = traversal.get_record_feature(record);
     const Geodatabase::Transportation_network_view::Source_object source{compact.edge_source_index,
                                                                          compact.edge_object_id};
     if (names_by_feature_ && record > 0 && source.source_index >= 0) {
-      const auto& before = traversal.get_compact_record(record - 1);
+      const auto& before = traversal.get_record_feature(record - 1);
       if (before.edge_source_index == source.source_index &&
           before.edge_object_id == source.object_id) {
         // Reordered already: the language is the same for both. Shared,

@@ -33,7 +33,7 @@ Sid_evaluator::Sid_evaluator()
 
 void Sid_evaluator::get_edge_info(std::int32_t record, std::int32_t& value) const
 {
-  value = traversal_result_().get_compact_record(record).edge_source_index;
+  value = traversal_result_().get_record_feature(record).edge_source_index;
 }
 
 void Sid_evaluator::get_to_junction_info(std::int32_t record, std::int32_t& value) const
@@ -54,7 +54,7 @@ Eid_evaluator::Eid_evaluator()
 
 void Eid_evaluator::get_edge_info(std::int32_t record, std::int64_t& value) const
 {
-  value = traversal_result_().get_compact_record(record).edge_eid;
+  value = traversal_result_().get_record_ends(record).edge_eid;
 }
 
 void Eid_evaluator::get_adjacent_info(std::int32_t record, std::int32_t adjacent,
@@ -70,7 +70,7 @@ Oid_evaluator::Oid_evaluator()
 
 void Oid_evaluator::get_edge_info(std::int32_t record, std::int64_t& value) const
 {
-  value = traversal_result_().get_compact_record(record).edge_object_id;
+  value = traversal_result_().get_record_feature(record).edge_object_id;
 }
 
 void Oid_evaluator::get_adjacent_info(std::int32_t record, std::int32_t adjacent,
@@ -102,7 +102,7 @@ std::int32_t road_class_of(const Details::Traversal_result& traversal, std::int6
 void Road_class_evaluator::get_edge_info(std::int32_t record, std::int32_t& value) const
 {
   const Details::Traversal_result& traversal = traversal_result_();
-  value = road_class_of(traversal, traversal.get_compact_record(record).edge_eid,
+  value = road_class_of(traversal, traversal.get_record_ends(record).edge_eid,
                         m_road_class_attribute_index);
 }
 
@@ -126,8 +126,13 @@ Position_difference_evaluator::Position_difference_evaluator()
 
 void Position_difference_evaluator::get_edge_info(std::int32_t record, double& value) const
 {
-  const auto& edge = traversal_result_().get_compact_record(record);
-  value = edge.edge_eid < 0 ? 0.0 : edge.edge_to_position - edge.edge_from_position;
+  const Details::Traversal_result& traversal = traversal_result_();
+  if (traversal.get_record_ends(record).edge_eid < 0) {
+    value = 0.0;
+    return;
+  }
+  const auto& edge = traversal.get_record_span(record);
+  value = edge.edge_to_position - edge.edge_from_position;
 }
 
 Edge_position_evaluator::Edge_position_evaluator(std::string key, bool from)
@@ -137,7 +142,7 @@ Edge_position_evaluator::Edge_position_evaluator(std::string key, bool from)
 
 void Edge_position_evaluator::get_edge_info(std::int32_t record, double& value) const
 {
-  const auto& edge = traversal_result_().get_compact_record(record);
+  const auto& edge = traversal_result_().get_record_span(record);
   value = from_ ? edge.edge_from_position : edge.edge_to_position;
 }
 
@@ -175,7 +180,7 @@ void Violated_restrictions_evaluator::get_edge_info(std::int32_t record,
 {
   // Most records break nothing, and then the record itself stays untouched.
   const Details::Traversal_result& traversal = traversal_result_();
-  if (!traversal.get_compact_record(record).breaks_edge_restrictions)
+  if (!traversal.get_record_span(record).breaks_edge_restrictions)
     value.clear();
   else
     value = traversal.get_record_unchecked(record).edge_restrictions;

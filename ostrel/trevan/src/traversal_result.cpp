@@ -98,7 +98,9 @@ Traversal_result::Traversal_result(const View& view)
 void Traversal_result::start_editing(const std::vector<std::string>& attribute_names)
 {
   records_.clear();
-  compact_records_.clear();
+  record_ends_.clear();
+  record_features_.clear();
+  record_spans_.clear();
   edge_cost_table_.clear();
   cost_stride_ = attribute_names.size();
   total_costs_.clear();
@@ -131,21 +133,17 @@ std::int32_t Traversal_result::add_to_batch_(std::vector<Batch>& batches,
 void Traversal_result::add_record(const Traversal_result_record& record)
 {
   records_.push_back(record);
-  Compact_record compact;
-  compact.edge_eid = record.edge.eid;
-  compact.junction = record.junction;
-  compact.edge_object_id = record.edge_source.source_object.object_id;
-  compact.edge_from_position = record.edge.from_position;
-  compact.edge_to_position = record.edge.to_position;
-  compact.edge_source_index = record.edge_source.source_object.source_index;
-  compact.breaks_edge_restrictions = !record.edge_restrictions.empty();
-  compact_records_.push_back(compact);
+  record_ends_.push_back({record.edge.eid, record.junction});
+  record_spans_.push_back(
+      {record.edge.from_position, record.edge.to_position, !record.edge_restrictions.empty()});
   for (std::size_t i = 0; i < cost_stride_; ++i)
     edge_cost_table_.push_back(i < record.edge_costs.size()
                                    ? record.edge_costs[i]
                                    : std::numeric_limits<double>::quiet_NaN());
-  compact_records_.back().first_of_feature = add_to_batch_(
-      batches_, record.edge_source.source_object, static_cast<std::int32_t>(records_.size() - 1));
+  const View::Source_object& source = record.edge_source.source_object;
+  record_features_.push_back(
+      {source.object_id, source.source_index,
+       add_to_batch_(batches_, source, static_cast<std::int32_t>(records_.size() - 1))});
 }
 
 void Traversal_result::add_adjacent_record(const View::Source_object& source)
@@ -297,9 +295,9 @@ void Traversal_result::fill_adjacencies_(std::int32_t record_index, bool enterin
 inline std::int64_t Traversal_result::adjacency_from_edge_(std::int32_t record_index,
                                                            bool outgoing) const
 {
-  const std::int64_t edge = outgoing ? get_compact_record(record_index).edge_eid
+  const std::int64_t edge = outgoing ? get_record_ends(record_index).edge_eid
                             : record_index + 1 < get_record_count()
-                                ? get_compact_record(record_index + 1).edge_eid
+                                ? get_record_ends(record_index + 1).edge_eid
                                 : View::null_eid;
   if (edge != View::null_eid && adjacency_view_.get_turn_participation_type(edge) != 1)
     return View::null_eid;
@@ -328,7 +326,7 @@ void Traversal_result::append_leaving_ways(std::vector<View::Ways_query>& querie
   // records asked of the network in one call.
   queries.resize(records_.size());
   for (std::size_t r = 0; r < records_.size(); ++r) {
-    const Compact_record& record = compact_records_[r];
+    const Record_ends& record = record_ends_[r];
     View::Ways_query& query = queries[r];
     if (record.edge_eid < 0 || record.junction == View::null_eid) {
       query.junction_eid = View::null_eid;

@@ -85,28 +85,47 @@ public:
     return records_[static_cast<std::size_t>(index)];
   }
   // The fields of a record that the per-record reads of a leg ask most,
-  // kept beside the records as they are added: a walk over every record
-  // then reads 48 bytes of each rather than the whole record with its
-  // lists, and the leg stays in cache between walks.
-  struct Compact_record {
+  // kept beside the records as they are added, in three columns by the
+  // walks that read them: the edge and junction (the ways on), the source
+  // feature (the names) and the part of the edge travelled. A walk over
+  // every record then reads 16 or 24 bytes of each rather than the whole
+  // record with its lists, and its column stays in cache between walks.
+  struct Record_ends {
     std::int64_t edge_eid = View::null_eid;
     std::int64_t junction = View::null_eid;
+  };
+  struct Record_feature {
     std::int64_t edge_object_id = -1;
-    double edge_from_position = 0.0;
-    double edge_to_position = 1.0;
     std::int32_t edge_source_index = -1;
     // The leg's first record on the same source feature (the record
     // itself where it is the first), -1 without a feature: a walk that
     // works something out per feature does it once and reuses it.
     std::int32_t first_of_feature = -1;
+  };
+  struct Record_span {
+    double edge_from_position = 0.0;
+    double edge_to_position = 1.0;
     bool breaks_edge_restrictions = false;
   };
+  // All three columns of one record, for a caller that reads them together.
+  struct Compact_record : Record_ends, Record_feature, Record_span {};
   // Unchecked like get_record_unchecked.
-  const Compact_record& get_compact_record(std::int32_t index) const
+  const Record_ends& get_record_ends(std::int32_t index) const
   {
-    assert(index >= 0 && static_cast<std::size_t>(index) < compact_records_.size() &&
-           "record out of range");
-    return compact_records_[static_cast<std::size_t>(index)];
+    return record_ends_[checked_compact_index_(index)];
+  }
+  const Record_feature& get_record_feature(std::int32_t index) const
+  {
+    return record_features_[checked_compact_index_(index)];
+  }
+  const Record_span& get_record_span(std::int32_t index) const
+  {
+    return record_spans_[checked_compact_index_(index)];
+  }
+  Compact_record get_compact_record(std::int32_t index) const
+  {
+    const std::size_t at = checked_compact_index_(index);
+    return {record_ends_[at], record_features_[at], record_spans_[at]};
   }
   // The record's edge cost at an attribute index (get_attribute_index),
   // NaN where its costs stop short of it: one table of the leg's edge
@@ -214,6 +233,13 @@ public:
                                  double m_from, double m_to) const;
 
 private:
+  std::size_t checked_compact_index_(std::int32_t index) const
+  {
+    assert(index >= 0 && static_cast<std::size_t>(index) < record_ends_.size() &&
+           "record out of range");
+    return static_cast<std::size_t>(index);
+  }
+
   // The values a batch read of one source: per feature, one value per
   // field name, in the names' order.
   struct Field_values {
@@ -255,7 +281,9 @@ private:
   const View& view_;
   View adjacency_view_;
   std::vector<Traversal_result_record> records_;
-  std::vector<Compact_record> compact_records_;
+  std::vector<Record_ends> record_ends_;
+  std::vector<Record_feature> record_features_;
+  std::vector<Record_span> record_spans_;
   // One row of attribute names' count per record.
   std::size_t cost_stride_ = 0;
   std::vector<double> edge_cost_table_;
