@@ -148,7 +148,7 @@ Kept_manager& kept_for_this_thread()
 void release_with_application()
 {
   const QCoreApplication* application = QCoreApplication::instance();
-  if (main_release_due || !application || application->thread() != QThread::currentThread())
+  if (!application || application->thread() != QThread::currentThread() || main_release_due)
     return;
   main_release_due = true;
   qAddPostRoutine(release_main_thread_managers);

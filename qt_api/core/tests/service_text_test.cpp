@@ -150,12 +150,14 @@ TEST(Service_text, each_caller_on_a_thread_sends_only_its_own_login)
   Gavlin::IdentityManager::removeAllCredentials();
 }
 
-// A program whose main thread ran an exchange and then lets its application
-// object go: the thread's kept manager must go while the application is
-// still whole. Released in Qt's teardown after it, the access manager's
-// HTTP thread ended with the deletions it had queued for itself undone and
-// now and then left its objects behind, which the leak check reports.
-TEST(Service_text, the_main_threads_kept_manager_goes_before_its_application)
+// A program whose main thread ran its exchanges, on its kept manager and on
+// one of its own, and then lets its application object go: the thread's
+// managers must go while the application is still whole. Released in Qt's
+// teardown after it, an access manager's HTTP thread ended with the
+// deletions it had queued for itself undone and now and then left its
+// objects behind, which the leak check reports; a manager handed to
+// deleteLater was never deleted at all.
+TEST(Service_text, the_main_threads_managers_go_before_its_application)
 {
   QProcess probe;
   probe.start(QStringLiteral(GAVLIN_EXIT_PROBE), QStringList());

@@ -1,9 +1,10 @@
-// A program the service text tests start: one blocking exchange on the main
-// thread, then the application object goes. It ends with status 0 when the
-// main thread's kept network manager had let go of its connection by the
-// time the application's teardown reached a routine added before the
-// exchange, that is while the application was still whole; 1 when the
-// connection was still open there, 2 when the exchange itself failed.
+// A program the service text tests start: blocking exchanges on the main
+// thread, one on its kept network manager and one on a manager of its own
+// (a URL with user info), then the application object goes. It ends with
+// status 0 when both managers had let go of their connections by the time
+// the application's teardown reached a routine added before the exchanges,
+// that is while the application was still whole; 1 when a connection was
+// still open there, 2 when an exchange itself failed.
 #include "local_service.h"
 
 #include "qt_api/service_text.h"
@@ -17,17 +18,17 @@
 namespace {
 
 Gavlin_test::Local_service* service = nullptr;
-bool released_in_time = false;
+int left_open = -1; // connections open when the routine looked
 
 // Runs after the library's own routine (routines run last added first). The
 // service notices the closed connection on its own thread, so this waits
 // for that, up to a bound far beyond what a loaded machine needs.
-void look_at_the_connection()
+void look_at_the_connections()
 {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
   while (service->open_connections() != 0 && std::chrono::steady_clock::now() < deadline)
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  released_in_time = service->open_connections() == 0;
+  left_open = service->open_connections();
   // Its thread delivers nothing once the application is gone.
   service->stop();
 }
@@ -42,16 +43,21 @@ int main(int argc, char** argv)
   if (!local.start_on_own_thread())
     return 2;
   local.route(QStringLiteral("/answer"), Gavlin_test::Http_response::text("kept"));
-  qAddPostRoutine(look_at_the_connection);
-  const QByteArray bytes = Gavlin::fetch_service_bytes(QUrl(local.url(QStringLiteral("/answer"))), nullptr);
-  // The manager keeps its connection for the next exchange.
-  if (bytes != "kept" || local.open_connections() != 1) {
-    std::fprintf(stderr, "exchange: '%s', %d open connections\n", bytes.constData(), local.open_connections());
+  qAddPostRoutine(look_at_the_connections);
+  const QUrl url(local.url(QStringLiteral("/answer")));
+  QUrl with_login = url;
+  with_login.setUserInfo(QStringLiteral("user:secret"));
+  const QByteArray kept = Gavlin::fetch_service_bytes(url, nullptr);
+  const QByteArray own = Gavlin::fetch_service_bytes(with_login, nullptr);
+  // Each manager holds its connection until it is deleted.
+  if (kept != "kept" || own != "kept" || local.open_connections() != 2) {
+    std::fprintf(stderr, "exchanges: '%s', '%s', %d open connections\n", kept.constData(), own.constData(),
+                 local.open_connections());
     local.stop();
     return 2;
   }
   delete application;
-  if (!released_in_time)
-    std::fprintf(stderr, "the kept connection was still open when the application went\n");
-  return released_in_time ? 0 : 1;
+  if (left_open != 0)
+    std::fprintf(stderr, "%d connections were still open when the application went\n", left_open);
+  return left_open == 0 ? 0 : 1;
 }
