@@ -7,6 +7,14 @@
 // (from its own event loop) and managers of an older proxy setting get a
 // manager of their own. Managers are released with deleteLater: the
 // reply's objects may still be handled by the event loop that just ran.
+//
+// The main thread's managers are released when the application object
+// starts to go, before Qt's own teardown: its thread storage ends only
+// after the application is gone, when no thread delivers events any more,
+// and an access manager deleted then leaves the work its HTTP thread had
+// queued for itself undone and that thread's objects behind. Nothing runs
+// the main thread's event loop after its last exchange either, so what it
+// handed to deleteLater would never go.
 #include "qt_api/service_text.h"
 
 #include "qt_api/network_manager.h"
@@ -15,7 +23,10 @@
 
 #include "common/string_utils.h"
 
+#include <QCoreApplication>
 #include <QNetworkProxy>
+#include <QPointer>
+#include <QThread>
 #include <QThreadStorage>
 
 #include <cstdint>
@@ -73,31 +84,85 @@ struct Kept_manager {
   Kept_manager() = default;
   Kept_manager(const Kept_manager&) = delete;
   Kept_manager& operator=(const Kept_manager&) = delete;
-  ~Kept_manager() { delete manager; }
+  ~Kept_manager() { release(); }
 
   // Hands the manager to deleteLater and forgets it.
   void give_up()
   {
-    if (manager)
-      manager->deleteLater();
+    retire(manager);
+    manager = nullptr;
+  }
+
+  // A manager done with, deleted by the thread's event loop or at the
+  // latest by release().
+  void retire(Network_manager* done)
+  {
+    if (!done)
+      return;
+    done->deleteLater();
+    retired.removeAll(QPointer<Network_manager>());
+    retired.append(done);
+  }
+
+  // Deletes every manager of the thread now; called outside its event loop.
+  void release()
+  {
+    for (const QPointer<Network_manager>& done : retired)
+      delete done.data();
+    retired.clear();
+    delete manager;
     manager = nullptr;
   }
 
   Network_manager* manager = nullptr;
   QNetworkProxy proxy; // the application's proxy when the manager was made
   bool waiting = false;
+  QList<QPointer<Network_manager>> retired;
 };
 
-// Deleted with its thread (the main thread's with the application).
+// Deleted with its thread (the main thread's after the application).
 QThreadStorage<Kept_manager*> kept_managers;
 
-QByteArray fetch_on_own_manager(const Connect_message& message, Answer_reader* reader)
+// Whether the main thread's release is waiting for the application to go;
+// read and written on the main thread only.
+bool main_release_due = false;
+
+void release_main_thread_managers()
+{
+  main_release_due = false;
+  if (kept_managers.hasLocalData())
+    kept_managers.localData()->release();
+}
+
+Kept_manager& kept_for_this_thread()
+{
+  if (!kept_managers.hasLocalData())
+    kept_managers.setLocalData(new Kept_manager);
+  return *kept_managers.localData();
+}
+
+// On the main thread, arranges the release of its managers for when the
+// application object goes. Called once a manager exists: a routine added
+// after an access manager's own Qt objects runs before Qt's routines for
+// them, while those are whole.
+void release_with_application()
+{
+  const QCoreApplication* application = QCoreApplication::instance();
+  if (!application || application->thread() != QThread::currentThread() || main_release_due)
+    return;
+  main_release_due = true;
+  qAddPostRoutine(release_main_thread_managers);
+}
+
+QByteArray fetch_on_own_manager(Kept_manager& kept, const Connect_message& message, Answer_reader* reader)
 {
   auto* manager = new Network_manager;
+  const bool ready = manager->initialize();
+  release_with_application();
   QByteArray bytes;
-  if (manager->initialize())
+  if (ready)
     bytes = manager->send_connect_message_and_wait(message, reader);
-  manager->deleteLater();
+  kept.retire(manager);
   return bytes;
 }
 
@@ -117,20 +182,18 @@ QByteArray fetch_service_bytes(const QUrl& url, UserCredentials* credentials, co
                                Answer_reader* reader)
 {
   const Connect_message message(0, url, credentials, 1, QByteArray(), content_type);
-  if (!url.userInfo().isEmpty())
-    return fetch_on_own_manager(message, reader);
-  if (!kept_managers.hasLocalData())
-    kept_managers.setLocalData(new Kept_manager);
-  Kept_manager& kept = *kept_managers.localData();
-  if (kept.waiting)
-    return fetch_on_own_manager(message, reader);
+  Kept_manager& kept = kept_for_this_thread();
+  if (!url.userInfo().isEmpty() || kept.waiting)
+    return fetch_on_own_manager(kept, message, reader);
   const QNetworkProxy proxy = ProxySetup::application_proxy();
   if (kept.manager && !(kept.proxy == proxy))
     kept.give_up();
   if (!kept.manager) {
     kept.manager = new Network_manager;
     kept.proxy = proxy;
-    if (!kept.manager->initialize()) {
+    const bool ready = kept.manager->initialize();
+    release_with_application();
+    if (!ready) {
       kept.give_up();
       return QByteArray();
     }

@@ -1,6 +1,8 @@
 // Which credentials go with a URL that a service's reply named, the UTF-8
-// that readers of raw answers take, and blocking exchanges of different
-// callers on one thread each sending only their own login.
+// that readers of raw answers take, blocking exchanges of different
+// callers on one thread each sending only their own login, and the main
+// thread's kept manager going before the application object does.
+#include "exit_probe_path.h"
 #include "local_service.h"
 
 #include "qt_api/identity_manager.h"
@@ -8,6 +10,8 @@
 #include "qt_api/user_credentials.h"
 
 #include <gtest/gtest.h>
+
+#include <QProcess>
 
 #include <optional>
 
@@ -144,4 +148,21 @@ TEST(Service_text, each_caller_on_a_thread_sends_only_its_own_login)
     }
   }
   Gavlin::IdentityManager::removeAllCredentials();
+}
+
+// A program whose main thread ran its exchanges, on its kept manager and on
+// one of its own, and then lets its application object go: the thread's
+// managers must go while the application is still whole. Released in Qt's
+// teardown after it, an access manager's HTTP thread ended with the
+// deletions it had queued for itself undone and now and then left its
+// objects behind, which the leak check reports; a manager handed to
+// deleteLater was never deleted at all.
+TEST(Service_text, the_main_threads_managers_go_before_its_application)
+{
+  QProcess probe;
+  probe.start(QStringLiteral(GAVLIN_EXIT_PROBE), QStringList());
+  ASSERT_TRUE(probe.waitForStarted());
+  ASSERT_TRUE(probe.waitForFinished(180000));
+  EXPECT_EQ(probe.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(probe.exitCode(), 0) << probe.readAllStandardError().constData();
 }
