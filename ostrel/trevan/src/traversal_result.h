@@ -107,8 +107,6 @@ public:
     double edge_to_position = 1.0;
     bool breaks_edge_restrictions = false;
   };
-  // All three columns of one record, for a caller that reads them together.
-  struct Compact_record : Record_ends, Record_feature, Record_span {};
   // Unchecked like get_record_unchecked.
   const Record_ends& get_record_ends(std::int32_t index) const
   {
@@ -121,11 +119,6 @@ public:
   const Record_span& get_record_span(std::int32_t index) const
   {
     return record_spans_[checked_compact_index_(index)];
-  }
-  Compact_record get_compact_record(std::int32_t index) const
-  {
-    const std::size_t at = checked_compact_index_(index);
-    return {record_ends_[at], record_features_[at], record_spans_[at]};
   }
   // The record's edge cost at an attribute index (get_attribute_index),
   // NaN where its costs stop short of it: one table of the leg's edge

@@ -67,14 +67,16 @@ TEST_F(Traversal_results, compact_records_follow_their_records_across_legs)
     for (std::int32_t r = 0; r < result.get_record_count(); ++r) {
       SCOPED_TRACE(r);
       const Record& record = (*leg)[static_cast<std::size_t>(r)];
-      const auto& compact = result.get_compact_record(r);
-      EXPECT_EQ(record.edge.eid, compact.edge_eid);
-      EXPECT_EQ(record.junction, compact.junction);
-      EXPECT_EQ(record.edge.from_position, compact.edge_from_position);
-      EXPECT_EQ(record.edge.to_position, compact.edge_to_position);
-      EXPECT_EQ(record.edge_source.source_object.source_index, compact.edge_source_index);
-      EXPECT_EQ(record.edge_source.source_object.object_id, compact.edge_object_id);
-      EXPECT_EQ(!record.edge_restrictions.empty(), compact.breaks_edge_restrictions);
+      const auto& ends = result.get_record_ends(r);
+      const auto& feature = result.get_record_feature(r);
+      const auto& span = result.get_record_span(r);
+      EXPECT_EQ(record.edge.eid, ends.edge_eid);
+      EXPECT_EQ(record.junction, ends.junction);
+      EXPECT_EQ(record.edge.from_position, span.edge_from_position);
+      EXPECT_EQ(record.edge.to_position, span.edge_to_position);
+      EXPECT_EQ(record.edge_source.source_object.source_index, feature.edge_source_index);
+      EXPECT_EQ(record.edge_source.source_object.object_id, feature.edge_object_id);
+      EXPECT_EQ(!record.edge_restrictions.empty(), span.breaks_edge_restrictions);
     }
   }
 }
@@ -105,7 +107,7 @@ TEST_F(Traversal_results, each_record_names_the_first_record_of_its_feature)
     result.stop_editing({1.0});
     std::vector<std::int32_t> firsts;
     for (std::int32_t r = 0; r < result.get_record_count(); ++r)
-      firsts.push_back(result.get_compact_record(r).first_of_feature);
+      firsts.push_back(result.get_record_feature(r).first_of_feature);
     EXPECT_EQ(leg.firsts, firsts);
   }
 }
