@@ -262,19 +262,15 @@ bool Torvik_runtime_impl::initialize()
   // first: the process-wide paths are written by one of them, and none
   // returns before they are.
   std::lock_guard<std::mutex> once(initialise_mutex_);
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (initialised_)
-      return true;
-  }
+  if (initialised_)
+    return true;
   const QString install = install_directory();
   if (auto environment = Wexo_ostrel::Common::Runtime_environment::query_instance()) {
     const QString path = install.isEmpty() ? QString() : QFileInfo(install).absoluteFilePath();
     environment->set_install_path(path.toStdString());
   }
-  std::lock_guard<std::mutex> lock(mutex_);
   initialised_ = true;
-  return initialised_;
+  return true;
 }
 
 // TorvikRuntime: the static face over the process-wide settings.

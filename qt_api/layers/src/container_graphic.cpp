@@ -37,34 +37,36 @@ std::shared_ptr<Container_graphic> Container_graphic::create(std::unique_ptr<Pen
 
 namespace {
 
-// Gives allocate_shared the point's room in a record's allocation, and
-// counts the point's end as one user of that allocation gone.
+// Gives allocate_shared the point's room in a record's allocation. The room
+// starts with a weak hold on the record, which keeps the allocation after
+// the record has ended; the point's end lets it go.
 template <typename T>
 struct Point_room_allocator {
   using value_type = T;
-  Point_room_allocator(void* block_start, void* point_room, std::atomic<int>& block_users)
-      : block(block_start), room(point_room), users(&block_users)
-  {
-  }
+  using Hold = std::weak_ptr<Container_graphic>;
+  explicit Point_room_allocator(void* point_room) : room(point_room) {}
   template <typename U>
-  Point_room_allocator(const Point_room_allocator<U>& other) : block(other.block), room(other.room), users(other.users)
+  Point_room_allocator(const Point_room_allocator<U>& other) : room(other.room)
   {
   }
   T* allocate(std::size_t count)
   {
     // The point and its shared count, once: allocate_shared asks for no
-    // other. Anything else is refused, with the user it was counted as.
-    static_assert(sizeof(T) <= point_room_bytes, "the point's room holds its shared count");
+    // other. Anything else is refused, with the hold let go.
+    static_assert(hold_bytes + sizeof(T) <= point_room_bytes, "the point's room holds its shared count");
     if (count != 1) {
-      users->fetch_sub(1, std::memory_order_relaxed);
+      let_go();
       throw std::bad_alloc();
     }
-    return static_cast<T*>(room);
+    return reinterpret_cast<T*>(static_cast<char*>(room) + hold_bytes);
   }
-  void deallocate(T*, std::size_t) noexcept
+  void deallocate(T*, std::size_t) noexcept { let_go(); }
+  void let_go() const noexcept
   {
-    if (users->fetch_sub(1, std::memory_order_acq_rel) == 1)
-      ::operator delete(block);
+    // Moved out first: the last hold frees the bytes it is kept in.
+    Hold* const hold = static_cast<Hold*>(room);
+    const Hold last = std::move(*hold);
+    hold->~Hold();
   }
   template <typename U>
   bool operator==(const Point_room_allocator<U>& other) const
@@ -76,23 +78,23 @@ struct Point_room_allocator {
   {
     return room != other.room;
   }
-  static constexpr std::size_t point_room_bytes = sizeof(geo::Point) + 6 * sizeof(void*);
-  void* block;
+  static constexpr std::size_t hold_bytes =
+      (sizeof(Hold) + alignof(std::max_align_t) - 1) / alignof(std::max_align_t) * alignof(std::max_align_t);
+  static constexpr std::size_t point_room_bytes = hold_bytes + sizeof(geo::Point) + 6 * sizeof(void*);
   void* room;
-  std::atomic<int>* users;
 };
 
 } // namespace
 
 const std::size_t Container_graphic::point_room_size = Point_room_allocator<geo::Point>::point_room_bytes;
 
-std::shared_ptr<geo::Geometry> Container_graphic::point_in_room_(void* block, void* room, std::atomic<int>& users,
-                                                                 double x, double y)
+std::shared_ptr<geo::Geometry> Container_graphic::point_in_room_(const std::shared_ptr<Container_graphic>& record,
+                                                                 void* room, double x, double y)
 {
-  // One user more before the point is made: a point that fails to be made
-  // gives its room back as one that ends does.
-  users.fetch_add(1, std::memory_order_relaxed);
-  auto point = std::allocate_shared<geo::Point>(Point_room_allocator<geo::Point>(block, room, users));
+  // Held before the point is made: a point that fails to be made lets go
+  // of it as one that ends does.
+  new (room) Point_room_allocator<geo::Point>::Hold(record);
+  auto point = std::allocate_shared<geo::Point>(Point_room_allocator<geo::Point>(room));
   point->set_xy(x, y);
   return point;
 }

@@ -57,8 +57,8 @@ private:
   QString find_in_local_server_folder_(const QString& install, const QString& name, QString& searched);
   QString install_directory_locked_();
 
-  // One mutex for every field but the atomic flag: the searches run from
-  // any thread that makes a map or a task.
+  // One mutex for every field but the atomic flag and the initialisation's
+  // own below: the searches run from any thread that makes a map or a task.
   std::mutex mutex_;
   int platform_code_ = 0;
   const int build_platform_code_;
@@ -71,10 +71,10 @@ private:
   bool install_known_ = false;
   bool install_ok_ = false;
   std::atomic<bool> do_post_{false};
-  bool initialised_ = false;
   // Held through a whole initialisation (taken before mutex_, never inside
-  // it): the environment's paths are not locked.
+  // it): the environment's paths are not locked. initialised_ is its own.
   std::mutex initialise_mutex_;
+  bool initialised_ = false;
   QString local_server64_;
   QString local_server32_;
   QString local_server_executable_;

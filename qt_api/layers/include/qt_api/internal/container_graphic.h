@@ -7,7 +7,6 @@
 
 #include <QVariant>
 
-#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -215,28 +214,21 @@ private:
   Geometry_handle_room* handle_room_ = nullptr;
 
   // The bytes create_with_point_in_room keeps for the point and its
-  // shared count, and the point made there, counted as one more user of
-  // the record's allocation.
+  // shared count, and the point made there. The point holds the record
+  // weakly, which keeps their allocation until the point ends too.
   static const std::size_t point_room_size;
-  static std::shared_ptr<Wexo_ostrel::Geometry::Geometry> point_in_room_(void* block, void* room,
-                                                                         std::atomic<int>& users, double x, double y);
+  static std::shared_ptr<Wexo_ostrel::Geometry::Geometry>
+  point_in_room_(const std::shared_ptr<Container_graphic>& record, void* room, double x, double y);
 
   // What allocate_shared asks for, and behind it size bytes whose place it
-  // writes to room on allocating. With users_at set, the allocation has
-  // a count of its users at that place in the room, which starts at one
-  // (the record): the last user to go frees it.
+  // writes to room on allocating.
   template <typename T>
   struct Room_allocator {
     using value_type = T;
-    static constexpr std::size_t alone = static_cast<std::size_t>(-1);
-    Room_allocator(std::size_t room_size, void** room_out, std::size_t users_place = alone, void** block_out = nullptr)
-        : size(room_size), room(room_out), users_at(users_place), block(block_out)
-    {
-    }
+    Room_allocator(std::size_t room_size, void** room_out) : size(room_size), room(room_out) {}
     // Not explicit: the standard rebinds allocators by conversion.
     template <typename U>
-    Room_allocator(const Room_allocator<U>& other)
-        : size(other.size), room(other.room), users_at(other.users_at), block(other.block)
+    Room_allocator(const Room_allocator<U>& other) : size(other.size), room(other.room)
     {
     }
     // The room starts where any object may.
@@ -245,35 +237,22 @@ private:
     {
       char* memory = static_cast<char*>(::operator new(head(count) + size));
       *room = memory + head(count);
-      if (block)
-        *block = memory;
-      if (users_at != alone)
-        new (memory + head(count) + users_at) std::atomic<int>(1);
       return reinterpret_cast<T*>(memory);
     }
-    void deallocate(T* memory, std::size_t count) noexcept
-    {
-      if (users_at != alone &&
-          reinterpret_cast<std::atomic<int>*>(reinterpret_cast<char*>(memory) + head(count) + users_at)
-                  ->fetch_sub(1, std::memory_order_acq_rel) != 1)
-        return;
-      ::operator delete(memory);
-    }
+    void deallocate(T* memory, std::size_t) noexcept { ::operator delete(memory); }
     template <typename U>
     bool operator==(const Room_allocator<U>& other) const
     {
-      return size == other.size && users_at == other.users_at;
+      return size == other.size;
     }
     template <typename U>
     bool operator!=(const Room_allocator<U>& other) const
     {
-      return !(*this == other);
+      return size != other.size;
     }
     std::size_t size;
     // Written by allocate only, while the record is made.
     void** room;
-    std::size_t users_at;
-    void** block;
   };
   // Rounded up to where any object may start.
   static std::size_t aligned(std::size_t bytes)
@@ -306,20 +285,16 @@ template <typename Make>
 std::shared_ptr<Container_graphic> Container_graphic::create_with_point_in_room(std::size_t size, Make&& make, double x,
                                                                                 double y)
 {
-  // The attributes' room, the handle's, the count of the allocation's
-  // users, then the point's.
+  // The attributes' room, the handle's, then the point's.
   const std::size_t handle_at = aligned(size);
-  const std::size_t users_at = handle_at + aligned(sizeof(Geometry_handle_room));
-  const std::size_t point_at = users_at + aligned(sizeof(std::atomic<int>));
+  const std::size_t point_at = handle_at + aligned(sizeof(Geometry_handle_room));
   void* room = nullptr;
-  void* block = nullptr;
-  auto record = std::allocate_shared<Container_graphic>(
-      Room_allocator<Container_graphic>(point_at + point_room_size, &room, users_at, &block));
+  auto record =
+      std::allocate_shared<Container_graphic>(Room_allocator<Container_graphic>(point_at + point_room_size, &room));
   char* const bytes = static_cast<char*>(room);
   record->revision_ = 2;
   record->pending_ = std::unique_ptr<Pending_attributes, Pending_release>(make(room), Pending_release{true});
-  record->geometry_ =
-      point_in_room_(block, bytes + point_at, *reinterpret_cast<std::atomic<int>*>(bytes + users_at), x, y);
+  record->geometry_ = point_in_room_(record, bytes + point_at, x, y);
   record->handle_room_ = new (bytes + handle_at) Geometry_handle_room(record->geometry_);
   return record;
 }
