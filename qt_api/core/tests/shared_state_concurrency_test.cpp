@@ -10,7 +10,6 @@
 #include "qt_api/user_credentials.h"
 #include "qt_api/user_credentials_impl.h"
 
-#include <QDir>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -67,30 +66,35 @@ TEST(Shared_state_concurrency, cache_and_credentials_under_many_threads)
 
 // The layers' workers each initialise the runtime before their first
 // request; the first ones to start do so together. Each must return with
-// the process-wide paths written whole, once.
+// the process-wide paths written whole, once: every worker reads the same
+// paths, the ones the environment keeps. (Run alone, this test makes the
+// process's first initialisation; after others, it finds theirs.)
 TEST(Shared_state_concurrency, the_runtime_is_initialised_once_by_workers_starting_together)
 {
   QTemporaryDir install;
   ASSERT_TRUE(install.isValid());
   TorvikRuntime::setInstallDirectory(install.path());
-  const std::string expected = QDir(install.path()).absolutePath().toStdString();
   std::atomic<bool> go{false};
-  std::atomic<int> answered{0};
+  std::vector<std::string> seen(8);
   std::vector<std::thread> threads;
-  for (int t = 0; t < 8; ++t) {
-    threads.emplace_back([&] {
+  const auto paths = [] {
+    const auto environment = Wexo_ostrel::Common::Runtime_environment::query_instance();
+    return environment->install_path() + "|" + environment->resource_path() + "|" + environment->shader_path();
+  };
+  for (std::size_t t = 0; t < seen.size(); ++t) {
+    threads.emplace_back([&, t] {
       while (!go.load())
         std::this_thread::yield();
-      if (!TorvikRuntime::initialize())
-        return;
-      const auto environment = Wexo_ostrel::Common::Runtime_environment::query_instance();
-      if (environment->install_path() == expected && environment->resource_path() == expected + "/resources" &&
-          environment->shader_path() == expected + "/resources/shaders")
-        ++answered;
+      if (TorvikRuntime::initialize())
+        seen[t] = paths();
     });
   }
   go = true;
   for (auto& t : threads)
     t.join();
-  EXPECT_EQ(answered.load(), 8);
+  const auto environment = Wexo_ostrel::Common::Runtime_environment::query_instance();
+  EXPECT_FALSE(environment->install_path().empty());
+  EXPECT_EQ(environment->shader_path(), environment->resource_path() + "/shaders");
+  for (const std::string& read : seen)
+    EXPECT_EQ(read, paths());
 }
