@@ -471,12 +471,6 @@ void Message_processor::remove_from_id_map_(const std::string& message_id)
 }
 
 std::shared_ptr<Spatial_reference>
-Message_processor::get_spatial_reference_for_(const Property_set& message) const
-{
-  return get_spatial_reference_for_(message.property(msg_sr_WKID), message.property(msg_sr_WKT));
-}
-
-std::shared_ptr<Spatial_reference>
 Message_processor::get_spatial_reference_for_(const Variant& wkid, const Variant& wkt) const
 {
   try {

@@ -52,8 +52,13 @@ public:
   using Message_processor::control_points_string_to_multi_points_;
   using Message_processor::create_graphics_layer_;
   using Message_processor::find_layer_containing_;
-  using Message_processor::get_spatial_reference_for_;
   using Message_processor::remove_from_id_map_;
+  // The reference for the message's own id and text.
+  auto get_spatial_reference_for_(const mr::Property_set& message) const
+  {
+    return Message_processor::get_spatial_reference_for_(message.property(msg_sr_WKID),
+                                                         message.property(msg_sr_WKT));
+  }
 };
 
 // Switches the process, C library and C++ alike, to a decimal-comma locale.

@@ -175,10 +175,8 @@ private:
   bool m_batching = false;
   Geometry::Transformation_2D m_batch_transform;
   SkPath m_batch_path;
-  SkPaint m_batch_paint;
-  bool m_batch_highlight = false;
-  // What the batch's paint and highlight were made from; a stroke with the
-  // same joins the batch without a paint of its own being made.
+  // What the batch's paint and highlight are made from: a stroke joins
+  // the batch when its own are the same, and the paint is made once.
   struct Stroke_key {
     float width = 0;
     SkColor color = 0;
@@ -192,6 +190,7 @@ private:
     }
   };
   Stroke_key m_batch_key;
+  SkPaint m_batch_paint;
   Cim_rasterizer::Image_cache m_tile_images;
   bool m_direct_layers = false;
 };

@@ -134,10 +134,9 @@ protected:
   void add_to_id_map_(const std::string& message_id, std::int32_t graphic_id);
   void remove_from_id_map_(const std::string& message_id);
   // The reference of the message's "_WKID" (above 0), else its "_WKT",
-  // else the default, else 4326; null (logged) when building it fails.
-  std::shared_ptr<Spatial_reference> get_spatial_reference_for_(const Property_set& message) const;
-  // The same from the message's two values, found by the caller (an
-  // absent one as Property_set::m_empty).
+  // else the default, else 4326; null (logged) when building it fails. The
+  // two values are found by the caller (an absent one as
+  // Property_set::m_empty).
   std::shared_ptr<Spatial_reference> get_spatial_reference_for_(const Variant& wkid,
                                                                 const Variant& wkt) const;
   // points becomes a multipoint of the text's points: the same one, its

@@ -196,36 +196,35 @@ void Canvas_draw_helper::draw_stroke(const Geometry::Multi_path& mp, double widt
   }
   if (m_round_caps)
     cap = Cim_rasterizer::Cap_type::Round;
-  const Stroke_key key{float(width), to_sk(effective_(color)), int(cap), int(join),
+  // Hollow caps lie outside the kit's range and draw as its butt default:
+  // keyed as butt, they join a batch of butt strokes.
+  const int sk_cap = int(cap) < SkPaint::kCapCount ? int(cap) : int(SkPaint::kButt_Cap);
+  const Stroke_key key{float(width), to_sk(effective_(color)), sk_cap, int(join),
                        highlighted_(false)};
-  if (m_batching && !m_batch_path.isEmpty() && key == m_batch_key) {
-    // The dashes of a line come one after another with the same stroke:
-    // they join the batch under its paint, none made for them.
-    append_geometry_to_path(m_batch_path, mp, m_batch_transform);
-    return;
-  }
-  SkPaint paint;
-  paint.setAntiAlias(m_anti_alias);
-  paint.setStyle(SkPaint::kStroke_Style);
-  paint.setStrokeWidth(key.width);
-  paint.setColor(key.color);
-  // Hollow caps lie outside the kit's range and leave its butt default.
-  paint.setStrokeCap(key.cap);
-  paint.setStrokeJoin(key.join);
-  const bool highlight = key.highlight;
+  const auto paint_of = [this](const Stroke_key& k) {
+    SkPaint paint;
+    paint.setAntiAlias(m_anti_alias);
+    paint.setStyle(SkPaint::kStroke_Style);
+    paint.setStrokeWidth(k.width);
+    paint.setColor(k.color);
+    paint.setStrokeCap(k.cap);
+    paint.setStrokeJoin(k.join);
+    return paint;
+  };
   if (m_batching) {
-    if (!m_batch_path.isEmpty() && (paint != m_batch_paint || highlight != m_batch_highlight))
+    // The dashes of a line come one after another with the same stroke:
+    // they join the batch under the paint made for its first.
+    if (!m_batch_path.isEmpty() && !(key == m_batch_key))
       flush_stroke_batch_();
     if (m_batch_path.isEmpty()) {
-      m_batch_paint = paint;
-      m_batch_highlight = highlight;
       m_batch_key = key;
+      m_batch_paint = paint_of(key);
     }
     append_geometry_to_path(m_batch_path, mp, m_batch_transform);
     return;
   }
   if (geometry_to_path(m_direct_path, mp, to_dev_transfo()))
-    paint_device_path_(m_direct_path, paint, highlight);
+    paint_device_path_(m_direct_path, paint_of(key), key.highlight);
 }
 
 void Canvas_draw_helper::paint_device_path_(const SkPath& path, const SkPaint& paint,
@@ -275,7 +274,7 @@ void Canvas_draw_helper::flush_stroke_batch_()
     SkPath& path;
     ~Rewind() { path.rewind(); }
   } rewind{m_batch_path};
-  paint_device_path_(m_batch_path, m_batch_paint, m_batch_highlight);
+  paint_device_path_(m_batch_path, m_batch_paint, m_batch_key.highlight);
 }
 
 void Canvas_draw_helper::fill_with_shader_(const std::shared_ptr<Display_list::Shape>& shape,
