@@ -348,11 +348,24 @@ int wide_columns(Database& db)
   return columns.next() ? static_cast<int>(columns["n"]) : -1;
 }
 
+// The entries of the file's schema, which SQLite reads again after every
+// ALTER TABLE.
+double schema_entries(Database& db)
+{
+  Cursor entries = db.query("select count(*) as n from sqlite_master");
+  return entries.next() ? static_cast<double>(static_cast<long long>(entries["n"])) : -1.0;
+}
+
 // One field added in place to the 1,000,000-row table beside the same
 // column added by a bare ALTER TABLE ... ADD COLUMN on a file of its own,
 // in one loop; both tables must have the same columns after every round.
-// The peer leaves out the table's item document and column registry row,
-// which BM_table_add_field_floor_alter_and_document shows.
+// Both files are geodatabases (create_database writes every catalog table,
+// index and trigger), so SQLite parses a schema of the same size again
+// after each side's ALTER; the counters give both schemas' entries, the
+// peer's lacking only the Wide table's own catalog rows. The peer leaves
+// out the table's item document, its column registry row and the catalog's
+// modification count, which BM_table_add_field_floor_alter_and_document
+// shows.
 void BM_paired_table_add_field(benchmark::State& state)
 {
   std::shared_ptr<Database> db;
@@ -377,6 +390,8 @@ void BM_paired_table_add_field(benchmark::State& state)
       state.SkipWithError("the tables' columns differ after the add");
   }
   pair.report(state, 1.0);
+  state.counters["ours_schema_entries"] = schema_entries(*db);
+  state.counters["peer_schema_entries"] = schema_entries(*bare);
 }
 BENCHMARK(BM_paired_table_add_field)->Unit(benchmark::kMicrosecond)->Iterations(200);
 

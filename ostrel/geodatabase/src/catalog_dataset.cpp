@@ -39,6 +39,24 @@ std::string document_of(const Item_definition& definition)
   return std::string(writer.get_bytes(), length);
 }
 
+// The same document into the writer, a table's field elements reused from
+// those kept.
+void write_document(const Item_definition& definition, Field_elements& kept, Xml_writer& writer)
+{
+  if (const auto* table = dynamic_cast<const Table_definition*>(&definition))
+    table->write_(writer, true, kept);
+  else
+    definition.write_(writer, true);
+}
+
+std::string document_of(const Item_definition& definition, Field_elements& kept)
+{
+  Xml_writer writer;
+  write_document(definition, kept, writer);
+  const std::size_t length = writer.get_byte_len();
+  return std::string(writer.get_bytes(), length);
+}
+
 // A table's extent as GDB_Layers records it; empty when there is no row or
 // the row's x range is reversed (a NaN included), and then its Z and M are
 // not read either.
@@ -238,7 +256,7 @@ void Catalog_dataset::create_item(const Catalog_item_reference& item,
                                   const std::vector<unsigned char>* documentation)
 {
   std::shared_ptr<Database> db = database_();
-  std::string document = document_of(definition);
+  std::string document = document_of(definition, table_fields_);
   const boost::uuids::uuid type_guid = map_definition_to_guid(item.type, definition);
   const std::string name = qualified_catalog_name(item.type, item.name);
 
@@ -304,7 +322,11 @@ void Catalog_dataset::update_item(const Catalog_item_reference& item,
                                   const std::vector<unsigned char>*)
 {
   std::shared_ptr<Database> db = database_();
-  const std::string document = document_of(definition);
+  // The document outlives the commands below: bound where it lies.
+  Xml_writer writer;
+  write_document(definition, table_fields_, writer);
+  const char* const document = writer.get_bytes();
+  const std::size_t document_size = writer.get_byte_len();
   const std::string stored_name = qualified_catalog_name(item.type, item.name);
   if (unquote_name(item.name) == unquote_name(definition.get_name())) {
     auto update =
@@ -312,7 +334,7 @@ void Catalog_dataset::update_item(const Catalog_item_reference& item,
                        "UPDATE GDB_Items SET Definition = ? WHERE Name = ? collate nocase AND" +
                            catalog_type_test(item.type),
                        false);
-    update->bind(1, document);
+    update->bind_kept_text(1, document, document_size);
     update->bind(2, stored_name);
     bind_type_guids(*update, 3, item.type);
     update->execute();
@@ -328,7 +350,7 @@ void Catalog_dataset::update_item(const Catalog_item_reference& item,
                                  false);
     update->bind(1, qualified_catalog_name(item.type, definition.get_name()));
     update->bind(2, path);
-    update->bind(3, document);
+    update->bind_kept_text(3, document, document_size);
     update->bind(4, stored_name);
     bind_type_guids(*update, 5, item.type);
     update->execute();

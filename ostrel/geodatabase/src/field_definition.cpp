@@ -408,6 +408,31 @@ void Field_definition::write_(Xml_writer& writer, bool is_root) const
   writer.add_end_element(element);
 }
 
+bool Field_definition::writes_as_(const Field_definition& other) const
+{
+  if (type_ != other.type_ || nullable_ != other.nullable_ ||
+      domain_fixed_ != other.domain_fixed_ || deletable_ != other.deletable_ ||
+      editable_ != other.editable_ || name_ != other.name_ || alias_ != other.alias_ ||
+      model_name_ != other.model_name_ || default_domain_ != other.default_domain_)
+    return false;
+  const bool has_default = default_value_ && !default_value_->is_null();
+  const bool other_has_default = other.default_value_ && !other.default_value_->is_null();
+  if (!has_default || !other_has_default)
+    return has_default == other_has_default;
+  const Row_value& value = *default_value_;
+  const Row_value& other_value = *other.default_value_;
+  if (value.get_type() != other_value.get_type())
+    return false;
+  if (has_numeric_default(type_)) {
+    // Written as a double: equal numbers of one sign write the same text
+    // (0 and -0 do not; a NaN never counts as written alike).
+    const double number = numeric_default(value);
+    const double other_number = numeric_default(other_value);
+    return number == other_number && std::signbit(number) == std::signbit(other_number);
+  }
+  return value == other_value;
+}
+
 void Field_definition::read_(Xml_reader& reader)
 {
   if (!reader.is_element_name_equals(Xml_types::FIELDINFO) &&

@@ -16,6 +16,9 @@
 
 #include <boost/uuid/string_generator.hpp>
 
+#include <algorithm>
+#include <cstddef>
+
 namespace Wexo_ostrel {
 namespace Geodatabase {
 
@@ -68,7 +71,47 @@ const char* shape_type_text(int type)
 
 } // namespace
 
+const std::string& Field_elements::update(const std::vector<Field_definition>& fields)
+{
+  std::size_t same = 0;
+  const std::size_t kept = std::min(fields.size(), fields_.size());
+  while (same < kept && fields[same].writes_as_(fields_[same]))
+    ++same;
+  fields_.resize(same);
+  ends_.resize(same);
+  text_.resize(same == 0 ? 0 : ends_.back());
+  try {
+    Xml_writer writer;
+    std::vector<std::size_t> ends;
+    ends.reserve(fields.size() - same);
+    for (std::size_t i = same; i < fields.size(); ++i) {
+      fields[i].write_(writer, false);
+      ends.push_back(text_.size() + writer.get_byte_len());
+    }
+    text_.append(writer.get_bytes(), writer.get_byte_len());
+    fields_.insert(fields_.end(), fields.begin() + static_cast<std::ptrdiff_t>(same), fields.end());
+    ends_.insert(ends_.end(), ends.begin(), ends.end());
+  } catch (...) {
+    fields_.clear();
+    ends_.clear();
+    text_.clear();
+    throw;
+  }
+  return text_;
+}
+
 void Table_definition::write_(Xml_writer& writer, bool with_namespaces) const
+{
+  write_document_(writer, with_namespaces, nullptr);
+}
+
+void Table_definition::write_(Xml_writer& writer, bool with_namespaces, Field_elements& kept) const
+{
+  write_document_(writer, with_namespaces, &kept);
+}
+
+void Table_definition::write_document_(Xml_writer& writer, bool with_namespaces,
+                                       Field_elements* kept) const
 {
   if_not_editable_throw(*this);
   if (get_name().empty())
@@ -119,8 +162,15 @@ void Table_definition::write_(Xml_writer& writer, bool with_namespaces) const
   writer.begin_start_element("GPFieldInfoExs");
   writer.add_attribute(Xml_types::XSITYPE, "typens:ArrayOfGPFieldInfoEx");
   writer.end_start_element();
-  for (const Field_definition& field : fields_)
-    field.write_(writer, false);
+  if (kept) {
+    const std::string& elements = kept->update(fields_);
+    // The elements and the rest of the document, which is short beside
+    // them, in one growth.
+    writer.reserve(elements.size() + 4096);
+    writer.add_raw_content(elements);
+  } else
+    for (const Field_definition& field : fields_)
+      field.write_(writer, false);
   writer.add_end_element("GPFieldInfoExs");
   write_element(
       writer, "CLSID",

@@ -152,7 +152,6 @@ void Table_schema::update(std::shared_ptr<Database>& db, Table_definition& defin
   // Which fields changed. Only fields without a column of their name start
   // empty or are added: a field altered under its own name keeps its
   // column and data.
-  const std::vector<Field_definition> fields = definition.get_fields_();
   const std::vector<Field_definition>& old_fields = old.get_fields_();
   bool rebuild = false;
   std::vector<const Field_definition*> to_add;
@@ -167,7 +166,7 @@ void Table_schema::update(std::shared_ptr<Database>& db, Table_definition& defin
     if (!has_field_named(old_fields, found->get_original_name_()))
       to_add.push_back(&*found);
   }
-  for (const Field_definition& field : fields)
+  for (const Field_definition& field : definition.get_fields_())
     if (field.is_renamed_())
       rebuild = true;
 
@@ -184,6 +183,9 @@ void Table_schema::update(std::shared_ptr<Database>& db, Table_definition& defin
     index_changes(old, definition, create, drop);
     alter_table_in_place(db, name, to_add, create, drop, tracked);
   } else {
+    // The fields as given: an object id added below for tracking is made
+    // by the rewrite, not copied.
+    const std::vector<Field_definition> fields = definition.get_fields_();
     Catalog_item_reference renamed{Item_type::table_item_type, name};
     for (const Field_definition& field : fields)
       if (field.is_renamed_())

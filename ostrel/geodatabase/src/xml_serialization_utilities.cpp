@@ -79,18 +79,19 @@ int hex_digit(char c)
 
 // ---------------------------------------------------------------- writer
 
-Xml_writer::Vector_bytes::Vector_bytes() : bytes_(512, '\0') {}
+Xml_writer::Vector_bytes::Vector_bytes() : bytes_(new char[512]), capacity_(512) {}
 
 Xml_writer::Vector_bytes::Vector_bytes(Vector_bytes&& other) noexcept
-    : bytes_(std::move(other.bytes_)), length_(other.length_)
+    : bytes_(std::move(other.bytes_)), capacity_(other.capacity_), length_(other.length_)
 {
+  other.capacity_ = 0;
   other.length_ = 0;
 }
 
 void Xml_writer::Vector_bytes::reserve_(std::size_t count)
 {
-  std::size_t capacity = std::max<std::size_t>(bytes_.size(), 512);
-  const std::size_t limit = bytes_.max_size();
+  std::size_t capacity = std::max<std::size_t>(capacity_, 512);
+  const std::size_t limit = std::vector<char>().max_size();
   if (count > limit - length_)
     throw std::length_error("document larger than a buffer can hold");
   while (capacity - length_ < count) {
@@ -100,14 +101,19 @@ void Xml_writer::Vector_bytes::reserve_(std::size_t count)
     }
     capacity *= 2;
   }
-  bytes_.resize(capacity, '\0');
+  std::unique_ptr<char[]> grown(new char[capacity]);
+  if (length_ != 0)
+    std::memcpy(grown.get(), bytes_.get(), length_);
+  bytes_ = std::move(grown);
+  capacity_ = capacity;
 }
 
 void Xml_writer::Vector_bytes::insert(const char* text, std::size_t count)
 {
-  if (count > bytes_.size() - length_)
+  if (count > capacity_ - length_)
     reserve_(count);
-  std::memcpy(bytes_.data() + length_, text, count);
+  if (count != 0)
+    std::memcpy(bytes_.get() + length_, text, count);
   length_ += count;
 }
 
@@ -162,10 +168,10 @@ void Xml_writer::Vector_bytes::insert(const boost::uuids::uuid& value)
 
 const char* Xml_writer::Vector_bytes::as_string()
 {
-  if (length_ == bytes_.size())
+  if (length_ == capacity_)
     reserve_(1);
   bytes_[length_] = '\0';
-  return bytes_.data();
+  return bytes_.get();
 }
 
 void Xml_writer::adjust_string_(const char* text, std::size_t count)

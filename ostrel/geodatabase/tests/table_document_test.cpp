@@ -18,11 +18,14 @@
 
 #include <boost/uuid/string_generator.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace Wexo_ostrel;
@@ -456,6 +459,94 @@ TEST(Table_document, copies_write_what_was_read)
   for (const Table_definition* t : {&copy, static_cast<const Table_definition*>(&assigned)}) {
     EXPECT_EQ("Notes & more", t->get_alias_name());
     EXPECT_EQ(stored_document(read), stored_document(*t));
+  }
+}
+
+// A document written with kept field elements is the document written
+// afresh after every kind of change since they were kept: the steps build
+// on each other, and another table written in between takes the same room.
+TEST(Table_document, kept_field_elements_write_what_a_fresh_write_writes)
+{
+  using Edit = std::function<void(Table_definition&)>;
+  const auto field = [](std::string name, std::function<void(Field_definition&)> change) {
+    return [name, change](Table_definition& table) {
+      std::vector<Field_definition>& fields = table.get_fields_();
+      const auto found = std::find_if(fields.begin(), fields.end(), [&](const Field_definition& f) {
+        return f.get_name() == name;
+      });
+      ASSERT_NE(fields.end(), found) << name;
+      change(*found);
+    };
+  };
+  const struct Step {
+    const char* change;
+    Edit edit;
+  } steps[] = {
+      {"nothing", [](Table_definition&) {}},
+      {"a field appended",
+       [](Table_definition& table) {
+         table.add_field(Field_definition("Note", Value_type::text, Field_definition::nullable, 20),
+                         Create_option::fail_existing);
+       }},
+      {"two fields appended, one with a default",
+       [](Table_definition& table) {
+         Field_definition depth("Depth", Value_type::float64, 0);
+         depth.set_default_value(Row_value(0.0));
+         table.add_field(depth, Create_option::fail_existing);
+         table.add_field(Field_definition("Count", Value_type::int32, 0),
+                         Create_option::fail_existing);
+       }},
+      {"a default from 0 to -0",
+       field("Depth", [](Field_definition& f) { f.set_default_value(Row_value(-0.0)); })},
+      {"a default changed",
+       field("Area", [](Field_definition& f) { f.set_default_value(Row_value(0.2)); })},
+      {"a default removed",
+       field("Owner Name", [](Field_definition& f) { f.remove_default_value(); })},
+      {"a text default set",
+       field("Note", [](Field_definition& f) { f.set_default_value(Row_value("n/a")); })},
+      {"an alias changed",
+       field("Owner Name", [](Field_definition& f) { f.set_alias_name("Owner"); })},
+      {"an alias in another letter case",
+       field("Owner Name", [](Field_definition& f) { f.set_alias_name("OWNER"); })},
+      {"a name in another letter case",
+       field("Note", [](Field_definition& f) { f.set_name("NOTE"); })},
+      {"a model name", field("Kind", [](Field_definition& f) { f.set_model_name("KIND"); })},
+      {"a domain", field("Count", [](Field_definition& f) { f.set_domain("Counts"); })},
+      {"not nullable", field("Count", [](Field_definition& f) { f.set_nullable(false); })},
+      {"domain fixed", field("Count", [](Field_definition& f) { f.set_domain_fixed(true); })},
+      {"not deletable", field("Depth", [](Field_definition& f) { f.set_not_deletable(); })},
+      {"not editable", field("Count", [](Field_definition& f) { f.set_not_editable(); })},
+      {"a field deleted in the middle",
+       [](Table_definition& table) { table.delete_field("Surveyed"); }},
+      {"the last field deleted", [](Table_definition& table) { table.delete_field("Count"); }},
+      {"two fields swapped",
+       [](Table_definition& table) {
+         std::vector<Field_definition>& fields = table.get_fields_();
+         std::swap(fields[fields.size() - 2], fields[fields.size() - 3]);
+       }},
+      {"the table renamed and its alias changed",
+       [](Table_definition& table) {
+         table.set_name("Lots");
+         table.set_alias_name("Lots of land");
+       }},
+  };
+  Table_definition table = parcels();
+  const Table_definition other = plain_table();
+  Field_elements kept;
+  const auto written = [&kept](const Table_definition& definition) {
+    Xml_writer writer;
+    definition.write_(writer, true, kept);
+    return std::string(writer.get_bytes(), writer.get_byte_len());
+  };
+  written(table);
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.change);
+    step.edit(table);
+    const std::string fresh = stored_document(table);
+    EXPECT_EQ(fresh, written(table));
+    EXPECT_EQ(fresh, written(table));
+    EXPECT_EQ(stored_document(other), written(other));
+    EXPECT_EQ(fresh, written(table));
   }
 }
 

@@ -20,6 +20,7 @@
 #include "geodatabase/catalog_types.h"
 #include "geodatabase/field_definition.h"
 #include "geodatabase/index_definition.h"
+#include "geodatabase/table_definition.h"
 
 #include "geometry/envelope.h"
 
@@ -233,6 +234,9 @@ private:
   bool replica_definition_provisional_ = false;
   std::uint64_t replica_definition_serial_ = 0;
   std::function<void(int)> creation_step_hook_;
+  // The field elements of the last table document written: the next
+  // document of a table with the same leading fields reuses them.
+  Field_elements table_fields_;
 };
 
 // The Type GUID of a new item: the kind's only GUID, or for tables the

@@ -129,6 +129,8 @@ public:
   // Default_value_not_supported_exception for a default on any other column
   // type.
   void write_(Xml_writer& writer, bool is_root) const;
+  // Whether write_ writes this field's element byte for byte as the other's.
+  bool writes_as_(const Field_definition& other) const;
   // Into a default-constructed field: members without an element keep
   // their values. Bad_xml_exception for elements out of place.
   void read_(Xml_reader& reader);

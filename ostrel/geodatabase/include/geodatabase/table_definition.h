@@ -36,6 +36,24 @@ enum class Create_option : std::int32_t {
 
 class Table;
 
+// The elements a table document writes for its fields, kept with copies of
+// the fields they were written from: the next document of a table whose
+// leading fields are written alike takes their text instead of writing
+// them again (a field added in place writes one element, not all).
+class Field_elements {
+public:
+  // Brings the kept run in line with the fields (the first field written
+  // differently and every one after it written again) and answers the
+  // elements' text. A failed write leaves the run empty.
+  const std::string& update(const std::vector<Field_definition>& fields);
+
+private:
+  std::vector<Field_definition> fields_;
+  // Where each field's element ends in text_.
+  std::vector<std::size_t> ends_;
+  std::string text_;
+};
+
 class Table_definition : public Item_definition {
 public:
   // The item a database opens from such a definition.
@@ -60,6 +78,8 @@ public:
   // name, else a table. Table_not_editable_exception on a definition that
   // is not editable, Common::Null_value_exception without a name.
   void write_(Xml_writer& writer, bool with_namespaces) const override;
+  // The same document, its field elements taken from and kept in `kept`.
+  void write_(Xml_writer& writer, bool with_namespaces, Field_elements& kept) const;
   // Into a new definition; fields are appended. Bad_xml_exception for
   // elements out of place, a repeated subtype code or a subtype entry of
   // no field. A failed read leaves the definition partly filled.
@@ -220,6 +240,7 @@ public:
   std::vector<Index_definition> get_indexes() const { return indexes_; }
 
 private:
+  void write_document_(Xml_writer& writer, bool with_namespaces, Field_elements* kept) const;
   void check_deletable_(std::vector<Field_definition>::const_iterator field) const;
   // The first field of that name as find_by_name finds it, through the
   // name index.

@@ -23,6 +23,7 @@
 #include <boost/uuid/uuid.hpp>
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -41,10 +42,15 @@ public:
     Vector_bytes& operator=(const Vector_bytes&) = delete;
 
     std::size_t get_len() const { return length_; }
-    std::size_t get_capacity() const { return bytes_.size(); }
+    std::size_t get_capacity() const { return capacity_; }
+    void reserve(std::size_t count)
+    {
+      if (count > capacity_ - length_)
+        reserve_(count);
+    }
     void insert(char c)
     {
-      if (length_ == bytes_.size())
+      if (length_ == capacity_)
         reserve_(1);
       bytes_[length_++] = c;
     }
@@ -66,7 +72,9 @@ public:
     void insert_scratch_(int written);
 
     char scratch_[128];
-    std::vector<char> bytes_;
+    // Grown without filling: only the written bytes are ever read.
+    std::unique_ptr<char[]> bytes_;
+    std::size_t capacity_ = 0;
     std::size_t length_ = 0;
   };
 
@@ -92,6 +100,9 @@ public:
   void add_raw_content(const char* text);
   void add_raw_content(const std::string& text);
 
+  // Room for count more bytes, so that a writer that knows its size grows
+  // once.
+  void reserve(std::size_t count) { bytes_.reserve(count); }
   // NUL-terminated; valid until the next append.
   const char* get_bytes() { return bytes_.as_string(); }
   std::size_t get_byte_len() const { return bytes_.get_len(); }
