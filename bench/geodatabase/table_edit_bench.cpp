@@ -5,8 +5,8 @@
 // one transaction (ours Table::update, GDAL OGR_L_SetFeature; ours also on
 // a change-tracked class beside an untracked one), and one
 // field added in place to a 1,000,000-row table beside a bare ALTER TABLE
-// ... ADD COLUMN on the same file and beside that ALTER with the table's
-// item document rewritten (the floor of an add). Inserts are timed until
+// ... ADD COLUMN on a geodatabase of the same schema and beside that ALTER
+// with the table's item document rewritten (the floor of an add). Inserts are timed until
 // the file is closed on both sides. Files live in a temporary folder made
 // per run.
 #include "geodatabase/catalog_database.h"
