@@ -449,12 +449,13 @@ bool SkCanvas::stroke_inside_clip_(const SkPath& path, const SkPaint& paint, dou
     c->coverage = cairo_image_surface_create(CAIRO_FORMAT_A8, w, h);
     c->coverage_cr = cairo_create(c->coverage);
     c->coverage_image = pixman_image_create_bits(
-        PIXMAN_a8, w, h, reinterpret_cast<std::uint32_t*>(cairo_image_surface_get_data(c->coverage)),
+        PIXMAN_a8, w, h,
+        reinterpret_cast<std::uint32_t*>(cairo_image_surface_get_data(c->coverage)),
         cairo_image_surface_get_stride(c->coverage));
     // Cairo's own view of the pixels: its words are a8r8g8b8.
-    c->target_image = pixman_image_create_bits(
-        PIXMAN_a8r8g8b8, w, h, static_cast<std::uint32_t*>(target_.getPixels()),
-        int(target_.rowBytes()));
+    c->target_image = pixman_image_create_bits(PIXMAN_a8r8g8b8, w, h,
+                                               static_cast<std::uint32_t*>(target_.getPixels()),
+                                               int(target_.rowBytes()));
   }
   if (cairo_surface_status(c->coverage) != CAIRO_STATUS_SUCCESS || !c->coverage_image ||
       !c->target_image)

@@ -64,20 +64,7 @@ SkPath star(float cx, float cy, float inner, float outer, int points, float turn
   return p;
 }
 
-SkPath polygon(std::initializer_list<SkPoint> corners)
-{
-  SkPath p;
-  bool first = true;
-  for (const SkPoint& c : corners) {
-    if (first)
-      p.moveTo(c.fX, c.fY);
-    else
-      p.lineTo(c.fX, c.fY);
-    first = false;
-  }
-  p.close();
-  return p;
-}
+using sk_test::polygon;
 
 struct Clip {
   SkPath path;
@@ -139,20 +126,6 @@ SkBitmap through_canvas(const std::vector<Clip>& clips, const SkMatrix& matrix,
   return b;
 }
 
-cairo_line_cap_t cap_of(SkPaint::Cap cap)
-{
-  return cap == SkPaint::kRound_Cap    ? CAIRO_LINE_CAP_ROUND
-         : cap == SkPaint::kSquare_Cap ? CAIRO_LINE_CAP_SQUARE
-                                       : CAIRO_LINE_CAP_BUTT;
-}
-
-cairo_line_join_t join_of(SkPaint::Join join)
-{
-  return join == SkPaint::kRound_Join   ? CAIRO_LINE_JOIN_ROUND
-         : join == SkPaint::kBevel_Join ? CAIRO_LINE_JOIN_BEVEL
-                                        : CAIRO_LINE_JOIN_MITER;
-}
-
 // Cairo stroking every tile under the clips itself, bytes in the kit's
 // order (red and blue of the colour exchanged, as the canvas hands them).
 SkBitmap through_cairo(const std::vector<Clip>& clips, const SkMatrix& matrix,
@@ -163,10 +136,7 @@ SkBitmap through_cairo(const std::vector<Clip>& clips, const SkMatrix& matrix,
       cairo_image_surface_create_for_data(static_cast<unsigned char*>(b.getPixels()),
                                           CAIRO_FORMAT_ARGB32, side, side, int(b.rowBytes()));
   cairo_t* cr = cairo_create(surface);
-  cairo_matrix_t m;
-  cairo_matrix_init(&m, matrix.get(SkMatrix::kMScaleX), matrix.get(SkMatrix::kMSkewY),
-                    matrix.get(SkMatrix::kMSkewX), matrix.get(SkMatrix::kMScaleY),
-                    matrix.get(SkMatrix::kMTransX), matrix.get(SkMatrix::kMTransY));
+  const cairo_matrix_t m = sk_test::cairo_matrix_of(matrix);
   cairo_set_matrix(cr, &m);
   for (const Clip& c : clips) {
     cairo_new_path(cr);
@@ -179,16 +149,7 @@ SkBitmap through_cairo(const std::vector<Clip>& clips, const SkMatrix& matrix,
   const SkColor color = paint.getColor();
   cairo_set_source_rgba(cr, SkColorGetB(color) / 255.0, SkColorGetG(color) / 255.0,
                         SkColorGetR(color) / 255.0, SkColorGetA(color) / 255.0);
-  if (paint.getStrokeWidth() > 0) {
-    cairo_set_line_width(cr, paint.getStrokeWidth());
-  } else {
-    double w = 1, h = 0;
-    cairo_device_to_user_distance(cr, &w, &h);
-    cairo_set_line_width(cr, std::hypot(w, h));
-  }
-  cairo_set_line_cap(cr, cap_of(paint.getStrokeCap()));
-  cairo_set_line_join(cr, join_of(paint.getStrokeJoin()));
-  cairo_set_miter_limit(cr, paint.getStrokeMiter());
+  sk_test::set_cairo_pen(cr, paint);
   for (const SkPath& tile : tiles) {
     cairo_new_path(cr);
     sk_test::append_to_cairo(cr, tile);
