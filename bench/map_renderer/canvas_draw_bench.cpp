@@ -9,7 +9,8 @@
 // (line symbols of 1.5 points) beside drawing those lines whole. The
 // polygons hatched with horizontal lines: painted by one repeated tile,
 // drawn tile by tile as vectors (direct layers), and by Cairo filling each
-// with a repeating pattern of the same tile.
+// with a repeating pattern of the same tile or stroking the same tiles;
+// tile by tile also over 400 large stars, whose tiles mostly lie inside.
 #include "picture_compare.h"
 
 #include <benchmark/benchmark.h>
@@ -17,6 +18,7 @@
 #include <cairo.h>
 
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <random>
 #include <vector>
@@ -81,6 +83,31 @@ Scene make_scene(double spread)
     s.polygon_geometries.push_back(p);
     s.polygons.push_back(std::move(ring));
   }
+  return s;
+}
+
+// 400 stars of radius 30 to 70 for the hatch, overlapping: most of their
+// tiles lie wholly inside them, as in fills of parcels or countries.
+const Scene& large_polygons()
+{
+  static const Scene s = [] {
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<double> pos(70, side - 70), turn(0, M_PI);
+    Scene large;
+    for (int i = 0; i < 400; ++i) {
+      std::vector<geo::Point_2D> ring;
+      const double px = pos(rng), py = pos(rng), t = turn(rng);
+      for (int v = 0; v < 12; ++v) {
+        const double a = t + v * 2 * M_PI / 12, r = 30 + 40 * (v % 2);
+        ring.emplace_back(px + r * std::cos(a), py + r * std::sin(a));
+      }
+      auto p = std::make_shared<geo::Polygon>();
+      p->add_path(ring.data(), int(ring.size()), true);
+      large.polygon_geometries.push_back(p);
+      large.polygons.push_back(std::move(ring));
+    }
+    return large;
+  }();
   return s;
 }
 
@@ -429,10 +456,8 @@ BENCHMARK(BM_cairo_hatched_10000_polygons)->Unit(benchmark::kMillisecond);
 // reach Cairo as the same paths under the same clips on both sides, so
 // their pictures must be equal byte for byte: a faster way of handing
 // them over must leave Cairo's own pixels.
-void BM_hatched_paired(benchmark::State& state)
+void time_hatch_pair(benchmark::State& state, const Scene& s, bool direct)
 {
-  const bool direct = state.range(0) != 0;
-  const Scene& s = scene(false);
   const mr::Symbol_2D::Cim_list cims = hatch_cims();
   Symbol_frame frame(direct);
   const auto ours = [&] { frame.draw(cims, s.polygon_geometries); };
@@ -444,10 +469,16 @@ void BM_hatched_paired(benchmark::State& state)
       cairo.draw_pattern(s);
     benchmark::DoNotOptimize(cairo.bitmap.getPixels());
   };
+  const auto items = 2 * std::int64_t(s.polygons.size());
   if (direct)
-    bench_picture::time_if_same_bytes(state, frame.bitmap, cairo.bitmap, ours, peer, 2 * count);
+    bench_picture::time_if_same_bytes(state, frame.bitmap, cairo.bitmap, ours, peer, items);
   else
-    bench_picture::time_if_same_picture(state, frame.bitmap, cairo.bitmap, ours, peer, 2 * count);
+    bench_picture::time_if_same_picture(state, frame.bitmap, cairo.bitmap, ours, peer, items);
+}
+
+void BM_hatched_paired(benchmark::State& state)
+{
+  time_hatch_pair(state, scene(false), state.range(0) != 0);
 }
 BENCHMARK(BM_hatched_paired)
     ->Arg(0)
@@ -455,5 +486,12 @@ BENCHMARK(BM_hatched_paired)
     ->ArgName("direct")
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
+
+// The same pair over the large stars, tile by tile.
+void BM_hatched_large_paired(benchmark::State& state)
+{
+  time_hatch_pair(state, large_polygons(), true);
+}
+BENCHMARK(BM_hatched_large_paired)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace

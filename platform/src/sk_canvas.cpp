@@ -10,7 +10,12 @@
 // (plus what a stroke paints past its line) before Cairo sees them
 // (sk_far_paths). Under a clip of lines, a path whose reach keeps clear of
 // the clip's outline is not handed to Cairo at all: Cairo would paint
-// nothing, but only after building the stroke and a clip mask for it.
+// nothing, but only after building the stroke and a clip mask for it. A
+// stroke whose reach lies deep inside every clip, each taken without
+// antialiasing, is stroked by Cairo into a coverage mask of its own with no
+// clip and composited through it by pixman: Cairo clipping the same stroke
+// builds the same mask, and composites the same way, but first pays for
+// applying a clip that removes nothing.
 //
 // Cairo reads 32-bit pixels as native-endian ARGB words, that is bytes
 // blue, green, red, alpha here, while the kit's bytes are red, green, blue,
@@ -30,13 +35,33 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 struct SkCanvas::Cairo {
   cairo_surface_t* surface = nullptr;
   cairo_t* cr = nullptr;
+  // Strokes drawn inside the clip: their coverage, 8 bits a pixel over the
+  // whole target, the target as pixman sees Cairo's pixels, and the paint's
+  // colour as Cairo turns it into pixels. Made at the first such stroke.
+  cairo_surface_t* coverage = nullptr;
+  cairo_t* coverage_cr = nullptr;
+  pixman_image_t* coverage_image = nullptr;
+  pixman_image_t* target_image = nullptr;
+  pixman_image_t* solid = nullptr;
+  SkColor solid_color = 0;
   ~Cairo()
   {
+    if (solid)
+      pixman_image_unref(solid);
+    if (target_image)
+      pixman_image_unref(target_image);
+    if (coverage_image)
+      pixman_image_unref(coverage_image);
+    if (coverage_cr)
+      cairo_destroy(coverage_cr);
+    if (coverage)
+      cairo_surface_destroy(coverage);
     if (cr)
       cairo_destroy(cr);
     if (surface)
@@ -249,6 +274,24 @@ cairo_line_join_t join_of(SkPaint::Join join)
                                         : CAIRO_LINE_JOIN_MITER;
 }
 
+// The paint's width, caps, joins and miter limit, under the matrix already
+// set on the context.
+void set_pen(cairo_t* cr, const SkPaint& paint)
+{
+  const float width = paint.getStrokeWidth();
+  if (width > 0) {
+    cairo_set_line_width(cr, width);
+  } else {
+    // A hairline is one device pixel whatever the matrix.
+    double w = 1, h = 0;
+    cairo_device_to_user_distance(cr, &w, &h);
+    cairo_set_line_width(cr, std::hypot(w, h));
+  }
+  cairo_set_line_cap(cr, cap_of(paint.getStrokeCap()));
+  cairo_set_line_join(cr, join_of(paint.getStrokeJoin()));
+  cairo_set_miter_limit(cr, paint.getStrokeMiter());
+}
+
 // Whether the segment from (ax, ay) to (bx, by) meets the box.
 bool segment_meets_box(double ax, double ay, double bx, double by, double x0, double y0, double x1,
                        double y1)
@@ -314,19 +357,34 @@ void SkCanvas::record_outline_(const SkPath& path)
     o.x0 = std::min(o.x0, x), o.x1 = std::max(o.x1, x);
     o.y0 = std::min(o.y0, y), o.y1 = std::max(o.y1, y);
   }
+  // Slanted by more than Cairo's rounding to 1/256 of a pixel could undo.
+  constexpr double clearly = 1.0 / 64;
+  o.slanted = false;
+  const std::size_t points = o.xy.size() / 2;
+  for (std::size_t k = 0; k < o.starts.size() && !o.slanted; ++k) {
+    const std::size_t first = o.starts[k];
+    const std::size_t end = k + 1 < o.starts.size() ? o.starts[k + 1] : points;
+    for (std::size_t i = first; i < end; ++i) {
+      const std::size_t j = i + 1 < end ? i + 1 : first;
+      if (std::abs(o.xy[2 * j] - o.xy[2 * i]) >= clearly &&
+          std::abs(o.xy[2 * j + 1] - o.xy[2 * i + 1]) >= clearly) {
+        o.slanted = true;
+        break;
+      }
+    }
+  }
   ++outline_count_;
 }
 
-bool SkCanvas::clear_of_clip_(double x0, double y0, double x1, double y1) const
+SkCanvas::Box_place SkCanvas::place_of_(const Clip_outline& o, double x0, double y0, double x1,
+                                        double y1)
 {
-  if (outline_count_ == 0)
-    return false;
-  const Clip_outline& o = outlines_[outline_count_ - 1];
   if (x1 < o.x0 || x0 > o.x1 || y1 < o.y0 || y0 > o.y1)
-    return true;
-  // Any edge (closing edges included) meeting the box touches it. When
-  // none does, the box lies wholly inside the clip or wholly outside it;
-  // the clip fills by winding, so its centre's winding number tells.
+    return Box_place::outside;
+  // Any edge (closing edges included) meeting the box puts it across the
+  // outline. When none does, the box lies wholly inside the clip or wholly
+  // outside it; the clip fills by winding, so its centre's winding number
+  // tells.
   const double cx = (x0 + x1) / 2, cy = (y0 + y1) / 2;
   const std::size_t points = o.xy.size() / 2;
   int winding = 0;
@@ -337,7 +395,7 @@ bool SkCanvas::clear_of_clip_(double x0, double y0, double x1, double y1) const
       const std::size_t j = i + 1 < end ? i + 1 : first;
       const double ax = o.xy[2 * i], ay = o.xy[2 * i + 1], bx = o.xy[2 * j], by = o.xy[2 * j + 1];
       if (segment_meets_box(ax, ay, bx, by, x0, y0, x1, y1))
-        return false;
+        return Box_place::across;
       const double side = (bx - ax) * (cy - ay) - (cx - ax) * (by - ay);
       if (ay <= cy && by > cy && side > 0)
         ++winding;
@@ -345,7 +403,118 @@ bool SkCanvas::clear_of_clip_(double x0, double y0, double x1, double y1) const
         --winding;
     }
   }
-  return winding == 0;
+  return winding == 0 ? Box_place::outside : Box_place::inside;
+}
+
+bool SkCanvas::inside_every_clip_(double x0, double y0, double x1, double y1) const
+{
+  // A clip without an outline (curves, too many points, nothing drawable)
+  // leaves the count of outlines short of the count of clips. Under pixel
+  // boxes alone (no outline slanted) Cairo drops the clip for a drawing
+  // inside one and blends as it does unclipped, which rounds otherwise.
+  if (clips_ <= 0 || std::size_t(clips_) != outline_count_ || !(x0 >= 0 && y0 >= 0) ||
+      !(x1 <= target_.width() && y1 <= target_.height()))
+    return false;
+  // The innermost outline, which holds the box, is checked first; the
+  // others are walked only when every clip can be trusted.
+  bool slanted = false;
+  for (std::size_t k = 0; k < outline_count_; ++k) {
+    if (!outlines_[k].exact)
+      return false;
+    slanted = slanted || outlines_[k].slanted;
+  }
+  if (!slanted)
+    return false;
+  for (std::size_t k = outline_count_ - 1; k-- > 0;)
+    if (place_of_(outlines_[k], x0, y0, x1, y1) != Box_place::inside)
+      return false;
+  return true;
+}
+
+bool SkCanvas::stroke_inside_clip_(const SkPath& path, const SkPaint& paint, double x0, double y0,
+                                   double x1, double y1)
+{
+  // With other caps or joins, Cairo strokes lines that run straight across
+  // or down the device as pixel boxes, which it composites otherwise:
+  // those strokes stay with it.
+  if (target_.config() != SkBitmap::kARGB_8888_Config || !paint.isAntiAlias() ||
+      paint.getShader() || paint.getXfermodeMode() != SkPaint::kSrcOver_Mode ||
+      paint.getStrokeCap() != SkPaint::kRound_Cap || paint.getStrokeJoin() != SkPaint::kRound_Join)
+    return false;
+  Cairo* c = cairo_();
+  if (!c)
+    return false;
+  const int w = target_.width(), h = target_.height();
+  if (!c->coverage) {
+    c->coverage = cairo_image_surface_create(CAIRO_FORMAT_A8, w, h);
+    c->coverage_cr = cairo_create(c->coverage);
+    c->coverage_image = pixman_image_create_bits(
+        PIXMAN_a8, w, h,
+        reinterpret_cast<std::uint32_t*>(cairo_image_surface_get_data(c->coverage)),
+        cairo_image_surface_get_stride(c->coverage));
+    // Cairo's own view of the pixels: its words are a8r8g8b8.
+    c->target_image = pixman_image_create_bits(PIXMAN_a8r8g8b8, w, h,
+                                               static_cast<std::uint32_t*>(target_.getPixels()),
+                                               int(target_.rowBytes()));
+  }
+  if (cairo_surface_status(c->coverage) != CAIRO_STATUS_SUCCESS || !c->coverage_image ||
+      !c->target_image)
+    return false;
+  const SkColor color = paint.getColor();
+  if (!c->solid || c->solid_color != color) {
+    // The colour as Cairo composites it: painted into one pixel, so that
+    // its rounding to 8 bits is Cairo's own.
+    std::uint32_t word = 0;
+    cairo_surface_t* one = cairo_image_surface_create_for_data(
+        reinterpret_cast<unsigned char*>(&word), CAIRO_FORMAT_ARGB32, 1, 1, 4);
+    cairo_t* o = cairo_create(one);
+    cairo_set_operator(o, CAIRO_OPERATOR_SOURCE);
+    cairo_set_source_rgba(o, SkColorGetB(color) / 255.0, SkColorGetG(color) / 255.0,
+                          SkColorGetR(color) / 255.0, SkColorGetA(color) / 255.0);
+    cairo_paint(o);
+    cairo_destroy(o);
+    cairo_surface_destroy(one);
+    const auto channel = [word](int shift) {
+      return static_cast<std::uint16_t>(((word >> shift) & 0xFF) * 0x101);
+    };
+    const pixman_color_t solid{channel(16), channel(8), channel(0), channel(24)};
+    if (c->solid)
+      pixman_image_unref(c->solid);
+    c->solid = pixman_image_create_solid_fill(&solid);
+    c->solid_color = color;
+    if (!c->solid)
+      return false;
+  }
+
+  // The box's whole pixels, cleared; the stroke paints nowhere else.
+  const int bx0 = int(std::floor(x0)), by0 = int(std::floor(y0));
+  const int bx1 = int(std::ceil(x1)), by1 = int(std::ceil(y1));
+  cairo_surface_flush(c->coverage);
+  unsigned char* rows = cairo_image_surface_get_data(c->coverage);
+  const auto stride = std::size_t(cairo_image_surface_get_stride(c->coverage));
+  for (int y = by0; y < by1; ++y)
+    std::fill_n(rows + std::size_t(y) * stride + std::size_t(bx0), std::size_t(bx1 - bx0), 0);
+  cairo_surface_mark_dirty_rectangle(c->coverage, bx0, by0, bx1 - bx0, by1 - by0);
+
+  cairo_t* cr = c->coverage_cr;
+  const cairo_matrix_t m = to_cairo(matrix_);
+  cairo_set_matrix(cr, &m);
+  if (!append_path(cr, path)) {
+    cairo_new_path(cr);
+    return true; // Cairo is handed nothing either
+  }
+  cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+  cairo_set_antialias(cr, CAIRO_ANTIALIAS_DEFAULT);
+  cairo_set_source_rgba(cr, 0, 0, 0, 1);
+  set_pen(cr, paint);
+  cairo_stroke(cr);
+  cairo_surface_flush(c->coverage);
+
+  cairo_surface_flush(c->surface);
+  pixman_image_composite32(PIXMAN_OP_OVER, c->solid, c->coverage_image, c->target_image, 0, 0, bx0,
+                           by0, bx0, by0, bx1 - bx0, by1 - by0);
+  cairo_surface_mark_dirty_rectangle(c->surface, bx0, by0, bx1 - bx0, by1 - by0);
+  return true;
 }
 
 int SkCanvas::save(SaveFlags)
@@ -378,12 +547,16 @@ bool SkCanvas::clipPath(const SkPath& path, SkRegion::Op op, bool antialias)
     return false;
   ++clips_;
   const bool drawable = usable(matrix_);
+  const std::size_t outlines = outline_count_;
   if (drawable)
     record_outline_(path);
   cairo_t* cr = c->cr;
   std::vector<sk_far_paths::Contour> far;
   const sk_far_paths::Box target = sk_far_paths::grown_target(target_.width(), target_.height(), 1);
-  if (drawable && sk_far_paths::far_contours(path, matrix_, target, far)) {
+  const bool cut = drawable && sk_far_paths::far_contours(path, matrix_, target, far);
+  if (outline_count_ > outlines)
+    outlines_[outlines].exact = !cut && !antialias;
+  if (cut) {
     append_device_contours(cr, sk_far_paths::clip_area(far, target));
   } else {
     // The path is taken to the device by the matrix in force when it is
@@ -458,9 +631,16 @@ void SkCanvas::drawPath(const SkPath& path, const SkPaint& paint)
     const SkRect b = matrix_.mapRect(path.getBounds());
     const double x0 = b.fLeft, y0 = b.fTop, x1 = b.fRight, y1 = b.fBottom;
     const double margin = (style == SkPaint::kFill_Style ? 0.0 : stroke_reach(paint, matrix_)) + 3;
-    if (std::isfinite(x0 + y0 + x1 + y1) &&
-        clear_of_clip_(x0 - margin, y0 - margin, x1 + margin, y1 + margin))
-      return;
+    if (std::isfinite(x0 + y0 + x1 + y1)) {
+      const double bx0 = x0 - margin, by0 = y0 - margin, bx1 = x1 + margin, by1 = y1 + margin;
+      const Box_place place = place_of_(outlines_[outline_count_ - 1], bx0, by0, bx1, by1);
+      if (place == Box_place::outside)
+        return;
+      if (place == Box_place::inside && style == SkPaint::kStroke_Style &&
+          inside_every_clip_(bx0, by0, bx1, by1) &&
+          stroke_inside_clip_(path, paint, bx0, by0, bx1, by1))
+        return;
+    }
   }
   Cairo* c = cairo_();
   if (!c)
@@ -495,18 +675,7 @@ void SkCanvas::drawPath(const SkPath& path, const SkPaint& paint)
       append_device_contours(cr, sk_far_paths::clip_lines(far_path, stroke_box));
       cairo_set_matrix(cr, &m);
     }
-    const float width = paint.getStrokeWidth();
-    if (width > 0) {
-      cairo_set_line_width(cr, width);
-    } else {
-      // A hairline is one device pixel whatever the matrix.
-      double w = 1, h = 0;
-      cairo_device_to_user_distance(cr, &w, &h);
-      cairo_set_line_width(cr, std::hypot(w, h));
-    }
-    cairo_set_line_cap(cr, cap_of(paint.getStrokeCap()));
-    cairo_set_line_join(cr, join_of(paint.getStrokeJoin()));
-    cairo_set_miter_limit(cr, paint.getStrokeMiter());
+    set_pen(cr, paint);
     cairo_stroke(cr);
   }
   cairo_surface_flush(c->surface);

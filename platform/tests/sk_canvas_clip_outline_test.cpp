@@ -30,21 +30,6 @@ SkBitmap make()
   return bitmap;
 }
 
-SkPath polygon(std::initializer_list<SkPoint> corners)
-{
-  SkPath p;
-  bool first = true;
-  for (const SkPoint& c : corners) {
-    if (first)
-      p.moveTo(c.fX, c.fY);
-    else
-      p.lineTo(c.fX, c.fY);
-    first = false;
-  }
-  p.close();
-  return p;
-}
-
 // A circle of `corners` straight sides about (32, 32).
 SkPath circle(int corners, float radius)
 {
@@ -62,6 +47,7 @@ SkPath circle(int corners, float radius)
 }
 
 using sk_test::line;
+using sk_test::polygon;
 
 void cairo_path_of(cairo_t* cr, const SkPath& path)
 {

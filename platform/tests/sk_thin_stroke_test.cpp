@@ -38,29 +38,13 @@ SkBitmap cairo_stroke(const SkPath& path, const SkPaint& paint, const SkMatrix& 
       cairo_image_surface_create_for_data(static_cast<unsigned char*>(b.getPixels()),
                                           CAIRO_FORMAT_ARGB32, side, side, int(b.rowBytes()));
   cairo_t* cr = cairo_create(surface);
-  cairo_matrix_t m;
-  cairo_matrix_init(&m, matrix.get(SkMatrix::kMScaleX), matrix.get(SkMatrix::kMSkewY),
-                    matrix.get(SkMatrix::kMSkewX), matrix.get(SkMatrix::kMScaleY),
-                    matrix.get(SkMatrix::kMTransX), matrix.get(SkMatrix::kMTransY));
+  const cairo_matrix_t m = sk_test::cairo_matrix_of(matrix);
   cairo_set_matrix(cr, &m);
   sk_test::append_to_cairo(cr, path);
   const SkColor c = paint.getColor();
   cairo_set_source_rgba(cr, SkColorGetB(c) / 255.0, SkColorGetG(c) / 255.0, SkColorGetR(c) / 255.0,
                         SkColorGetA(c) / 255.0);
-  if (paint.getStrokeWidth() > 0) {
-    cairo_set_line_width(cr, paint.getStrokeWidth());
-  } else {
-    double w = 1, h = 0;
-    cairo_device_to_user_distance(cr, &w, &h);
-    cairo_set_line_width(cr, std::hypot(w, h));
-  }
-  cairo_set_line_cap(cr, paint.getStrokeCap() == SkPaint::kRound_Cap    ? CAIRO_LINE_CAP_ROUND
-                         : paint.getStrokeCap() == SkPaint::kSquare_Cap ? CAIRO_LINE_CAP_SQUARE
-                                                                        : CAIRO_LINE_CAP_BUTT);
-  cairo_set_line_join(cr, paint.getStrokeJoin() == SkPaint::kRound_Join   ? CAIRO_LINE_JOIN_ROUND
-                          : paint.getStrokeJoin() == SkPaint::kBevel_Join ? CAIRO_LINE_JOIN_BEVEL
-                                                                          : CAIRO_LINE_JOIN_MITER);
-  cairo_set_miter_limit(cr, paint.getStrokeMiter());
+  sk_test::set_cairo_pen(cr, paint);
   cairo_stroke(cr);
   cairo_surface_flush(surface);
   cairo_destroy(cr);

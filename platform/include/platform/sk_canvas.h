@@ -74,18 +74,34 @@ private:
     std::size_t outlines = 0;
   };
   // A clip's path on the device, when it is made of lines only: x, y pairs,
-  // the first pair of each contour, and their bounds.
+  // the first pair of each contour, and their bounds. Exact when Cairo
+  // took the clip as this outline (not cut to the target) without
+  // antialiasing, so that a pixel deep inside it is wholly inside Cairo's;
+  // slanted when an edge runs clearly neither across nor down, so that
+  // Cairo keeps the clip as a path rather than as pixel boxes.
   struct Clip_outline {
     std::vector<double> xy;
     std::vector<std::size_t> starts;
     double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool exact = false;
+    bool slanted = false;
   };
+  // Where a device box lies against a clip outline.
+  enum class Box_place { outside, inside, across };
 
   Cairo* cairo_();
   void composite_(const SkBitmap& bitmap, const SkMatrix& matrix, const SkPaint* paint);
   void record_outline_(const SkPath& path);
-  // Whether the device box keeps clear of the innermost clip outline.
-  bool clear_of_clip_(double x0, double y0, double x1, double y1) const;
+  static Box_place place_of_(const Clip_outline& o, double x0, double y0, double x1, double y1);
+  // Whether the device box, inside the innermost clip, lies inside the
+  // target and inside every other clip in force, each with an exact
+  // outline and one of them slanted.
+  bool inside_every_clip_(double x0, double y0, double x1, double y1) const;
+  // Strokes the path, whose reach the device box holds, through a coverage
+  // mask of its own; false, drawing nothing, when the paint is not a solid
+  // antialiased source-over stroke of round caps and joins.
+  bool stroke_inside_clip_(const SkPath& path, const SkPaint& paint, double x0, double y0,
+                           double x1, double y1);
 
   SkBitmap target_;
   SkMatrix matrix_;
