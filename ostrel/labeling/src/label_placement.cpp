@@ -231,6 +231,9 @@ void Label_engine_2D_::setup_caches()
   m_families_by_text.clear();
   m_families_by_text_built = false;
   const double resolution = m_extent ? m_extent->get_units_per_pixel() : 0.0;
+  // Every label of the families, settled or not: at most the pass places
+  // those not settled.
+  std::size_t labels = 0;
   for (const auto& feature : m_feature_families) {
     if (feature->m_feature_type == Feature_family::type_point) {
       std::vector<Point_feature_ref>& group = listed[feature->obstacle_reach(resolution)];
@@ -240,9 +243,11 @@ void Label_engine_2D_::setup_caches()
                                             static_cast<int>(group.size())});
     }
     for (const auto& family : feature->m_label_families)
-      for (Label_2D& label : family->get_labels())
+      for (Label_2D& label : family->get_labels()) {
+        ++labels;
         if (label.is_visible() && !label.m_needs_review)
           m_placed_labels.emplace_back(label);
+      }
   }
   // Cells laid out over where the settled labels and the features (whose
   // labels the pass places near them) are; the index takes the settled
@@ -267,6 +272,7 @@ void Label_engine_2D_::setup_caches()
   for (const ref_ptr<Label_2D>& label : m_placed_labels)
     settled_labels.push_back(label.get());
   m_placed_index.add_all(settled_labels);
+  m_placed_index.reserve(labels - settled_labels.size());
   update_sorted_point_features_(std::move(listed));
 }
 

@@ -212,6 +212,14 @@ inline std::size_t Placed_label_index::block_of_(std::size_t k) const
   return k / columns / side * static_cast<std::size_t>(m_block_columns) + k % columns / side;
 }
 
+void Placed_label_index::reserve(std::size_t labels)
+{
+  m_held.reserve(m_held.size() + labels);
+  // Most labels lie in one cell, some across two; a pass that needs more
+  // grows the list as before.
+  m_nodes.reserve(m_nodes.size() + labels + labels / 2);
+}
+
 void Placed_label_index::add(Label_2D& label)
 {
   Entry entry;
@@ -431,6 +439,7 @@ bool Placed_label_index::nearest_in_array_(const Geometry::Point_2D& c0, double 
       w.first_row <= r_hi)
     row(w.first_row, w.first_column, w.first_column);
   const double none = std::numeric_limits<double>::infinity();
+  const double per_distance = (1.0 - 1e-9) * k / reach;
   // c0's distance to each side of the rectangle; none for a side with no
   // label beyond it.
   auto left_side = [&] {
@@ -456,7 +465,7 @@ bool Placed_label_index::nearest_in_array_(const Geometry::Point_2D& c0, double 
     // A label not met has its centre outside the rectangle, at least
     // `nearest` from c0 (less a margin for rounding): its term is at least
     // that over the widest reach.
-    if (result != 0.0 && result <= nearest * (1.0 - 1e-9) * k / reach)
+    if (result != 0.0 && result <= nearest * per_distance)
       return true;
     if (step == max_steps)
       return false;
