@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <iterator>
+#include <map>
 #include <random>
 
 using namespace engine_fakes;
@@ -124,6 +125,52 @@ TEST(Label_engine_pass, placement_order)
     t.engine.schedule_update_label_class(first, shown_again);
     t.engine.update_labels();
     EXPECT_EQ(t.layer.shown(), (Texts{"SECOND"}));
+  }
+}
+
+TEST(Label_engine_pass, each_family_takes_its_own_classes_visibility_and_priority_in_any_order)
+{
+  // Shown classes of priorities 5 and 1, a hidden class and one out of the
+  // view's scale, their features in runs and mixed. Each class's features
+  // lie in their own column; the last row puts a feature of every class on
+  // one spot, where the priority 1 label must win.
+  struct Case {
+    const char* name;
+    const char* order; // the class of each feature: S, P, H or O
+  };
+  const Case cases[] = {
+      {"in runs", "SSSPPPHHHOOO"},
+      {"mixed", "SHOPSHOPSHOP"},
+      {"hidden first", "HHOSPOSHPSOP"},
+      {"pairs", "SSHHPPOOSPHO"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Direct t;
+    auto hidden = decon_class(L::Label_class::deconfliction_fixed_position, 5);
+    hidden->set_visibility(false);
+    auto out_of_scale = decon_class(L::Label_class::deconfliction_fixed_position, 1);
+    out_of_scale->set_scale_range(5000, 0);
+    std::map<char, int> classes;
+    classes['S'] = t.add_class(decon_class(L::Label_class::deconfliction_fixed_position, 5));
+    classes['P'] = t.add_class(decon_class(L::Label_class::deconfliction_fixed_position, 1));
+    classes['H'] = t.add_class(hidden);
+    classes['O'] = t.add_class(out_of_scale);
+    const std::string columns = "SPHO";
+    std::map<char, int> rows;
+    Texts expected;
+    for (const char k : std::string(c.order)) {
+      const double x = 100.0 + 200.0 * static_cast<double>(columns.find(k));
+      const std::string text = std::string(1, k) + std::to_string(rows[k]);
+      t.point(x, 100.0 + 150.0 * rows[k]++, classes[k], text);
+      if (k == 'S' || k == 'P')
+        expected.insert(text);
+    }
+    for (const char k : columns)
+      t.point(500, 800, classes[k], std::string("spot ") + k);
+    expected.insert("spot P");
+    t.engine.update_labels();
+    EXPECT_EQ(t.layer.shown(), expected);
   }
 }
 
