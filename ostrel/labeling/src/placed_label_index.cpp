@@ -48,9 +48,10 @@ double visibility_minscale_term(const Geometry::Point_2D& c0, double d0, const L
 Placed_label_index::Entry Placed_label_index::make_entry_(Label_2D& label, std::uint64_t order)
 {
   const Label_family& family = *label.m_label_family;
+  const double class_minscale = family.get_label_class().get_minscale();
   return Entry{&label, order, label.m_footprint.envelope,
                0.5 * Geometry::Point_2D(family.m_width, family.m_height).length(),
-               family.get_label_class().get_minscale()};
+               class_minscale == 0.0 ? std::numeric_limits<double>::infinity() : class_minscale};
 }
 
 void Placed_label_index::clear(double cell_size, const Geometry::Envelope_2D& likely)
@@ -603,16 +604,22 @@ double Placed_label_index::minscale(const Footprint& footprint, const Geometry::
   const Geometry::Point_2D c0 = footprint.envelope.get_center();
   const double h0 = 0.5 * size.length();
   double result = minscale;
-  // Whether the entry's term would lower the result, and then that term.
+  // What a term must be below to lower the result: the result, or
+  // anything finite while it is 0 (none).
+  double below = result == 0.0 ? std::numeric_limits<double>::infinity() : result;
+  // Whether the entry's term would lower the result, and then that term:
+  // visibility_minscale_term_by_halves with its tests folded into three.
+  // A term of no reach or not finite fails `t < below`, one of none fails
+  // `t > 0`, as does every term when k is not above 0; one above its
+  // class's minimum scale fails the last.
   auto lowers = [&](const Entry& entry, double& t) {
-    t = visibility_minscale_term_by_halves(c0, h0, entry.envelope.get_center(), entry.half_diagonal,
-                                           entry.class_minscale, k);
-    return t > 0.0 && (result == 0.0 || result > t);
+    t = (entry.envelope.get_center() - c0).length() / (h0 + entry.half_diagonal) * k;
+    return t > 0.0 && t < below && !(t > entry.class_cut);
   };
   auto take = [&](const Entry& entry) {
     double t;
     if (lowers(entry, t))
-      result = t;
+      result = below = t;
   };
   // Near neighbours are found in rings of cells round c0's cell: once
   // rings 0 to d are done, every neighbour not met has its centre at least
@@ -634,7 +641,7 @@ double Placed_label_index::minscale(const Footprint& footprint, const Geometry::
   auto held = [&](const Entry& entry) {
     double t;
     if (lowers(entry, t) && is_current_(entry))
-      result = t;
+      result = below = t;
   };
   for (const Entry& entry : m_everywhere)
     held(entry);

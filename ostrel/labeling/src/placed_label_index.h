@@ -88,7 +88,9 @@ private:
     // Half the text diagonal, the share of the label in a minimum scale's
     // reach.
     double half_diagonal;
-    double class_minscale;
+    // The label's class minimum scale, infinite for none (0): a term above
+    // it does not count.
+    double class_cut;
   };
   static Entry make_entry_(Label_2D& label, std::uint64_t order);
   using Cell_key = std::uint64_t;
