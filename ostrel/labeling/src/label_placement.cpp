@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <utility>
 
 namespace Wexo_ostrel {
@@ -244,9 +245,19 @@ void Label_engine_2D_::setup_caches()
   // Every label of the families, settled or not: at most the pass places
   // those not settled.
   std::size_t labels = 0;
+  // Point features of one reach mostly come in runs: the group of the last
+  // reach is kept instead of looked up again.
+  double run_reach = std::numeric_limits<double>::quiet_NaN();
+  std::vector<Point_feature_ref>* run_group = nullptr;
   for (const auto& feature : m_feature_families) {
     if (feature->m_feature_type == Feature_family::type_point) {
-      std::vector<Point_feature_ref>& group = listed[feature->obstacle_reach(resolution)];
+      const double reach = feature->obstacle_reach(resolution);
+      // A reach that is not a number never equals the last: looked up.
+      if (!(reach == run_reach)) {
+        run_reach = reach;
+        run_group = &listed[reach];
+      }
+      std::vector<Point_feature_ref>& group = *run_group;
       for (int i = 0; i < feature->num_geometries(); ++i)
         if (!feature->m_pntss[i].empty())
           group.push_back(Point_feature_ref{feature.get(), i, feature->m_pntss[i][0],

@@ -527,6 +527,44 @@ TEST(Label_engine_alternatives, wide_point_symbols_are_met_all_round_their_circl
   }
 }
 
+TEST(Label_engine_alternatives, point_symbols_of_mixed_widths_are_each_met_round_their_own_circle)
+{
+  // Points 200 units apart with 4 and 40 px symbols (circles of radius 3
+  // and 30 at 1 unit a pixel) in several feature orders: a box 25 units
+  // beside a point meets the wide symbol's circle only, whichever width
+  // comes first.
+  struct Case {
+    const char* name;
+    std::vector<double> widths;
+  };
+  const Case cases[] = {
+      {"narrow first, mixed", {4, 40, 4, 40, 4}},
+      {"wide first, mixed", {40, 4, 40, 4, 40}},
+      {"in runs", {4, 4, 40, 40, 4}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Direct t;
+    const int cls = t.add_class(make_class());
+    for (std::size_t i = 0; i < c.widths.size(); ++i)
+      t.engine.schedule_add_feature(L::Feature_id(-1, t.next_id++),
+                                    G::Point_2D(100.0 + 200.0 * static_cast<double>(i), 500),
+                                    c.widths[i], cls, "W");
+    t.engine.update_labels();
+    t.engine.setup_caches();
+    L::Feature_family nobody;
+    for (std::size_t i = 0; i < c.widths.size(); ++i) {
+      const double x = 100.0 + 200.0 * static_cast<double>(i) + 25.0;
+      L::Footprint beside;
+      beside.rects.emplace_back(G::Point_2D(x, 495), G::Point_2D(x + 20, 495), 10.0);
+      beside.update_envelope();
+      L::Label_engine_2D_::Overlap_obstacle fresh;
+      EXPECT_EQ(t.engine.overlaps_feature(beside, nobody, fresh), c.widths[i] == 40)
+          << "beside point " << i;
+    }
+  }
+}
+
 TEST(Label_engine_alternatives, placed_label_index_answers_in_added_order)
 {
   using namespace label_fakes;
