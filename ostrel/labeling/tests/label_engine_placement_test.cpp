@@ -813,6 +813,99 @@ TEST(Label_engine_pass, minimum_scales_a_pass_works_out_match_the_plain_walk_ove
   }
 }
 
+// The layer takes a label's minimum scale in the call that shows it (or
+// that changes it), in the middle of the pass: it may draw the label at
+// once, or stop the pass from inside the call. So each scale it gets must
+// already be the walk over the labels placed up to that label, and that
+// label must still be the last one placed: none placed after it may have
+// been tried yet. Over a first pass, a pan, points added and removed and
+// points moved (shown labels then change their scales), for classes with
+// and without a minimum scale.
+TEST(Label_engine_pass, the_layer_gets_each_minimum_scale_as_the_label_is_shown)
+{
+  struct Checking_layer : Recording_layer {
+    L::Label_engine_2D_* engine = nullptr;
+    double class_minscale = 0.0;
+    std::size_t checked = 0, changed = 0;
+
+    void check(const L::Label_2D& label, double got)
+    {
+      const std::vector<L::ref_ptr<L::Label_2D>>& placed = engine->m_placed_labels;
+      ASSERT_FALSE(placed.empty());
+      EXPECT_EQ(placed.back().get(), &label) << "a later label was placed before this one's call";
+      const auto view = engine->get_current_extent();
+      const double k = view->get_scale() / view->get_units_per_pixel();
+      const L::Label_family& f = *label.m_label_family;
+      EXPECT_EQ(got, L::calc_label_visiblity_minscale(label.m_footprint,
+                                                      G::Point_2D(f.m_width, f.m_height), placed,
+                                                      class_minscale, k))
+          << "label " << placed.size() - 1;
+      ++checked;
+    }
+    int add_graphic_label(const std::string& text, const L::Label_class& cls,
+                          const L::Render_position<2>& position) override
+    {
+      if (engine != nullptr)
+        check(*dynamic_cast<const L::Render_position_2D_&>(position).m_label,
+              position.get_minscale());
+      return Recording_layer::add_graphic_label(text, cls, position);
+    }
+    void set_graphic_label_minscale(int id, double scale) override
+    {
+      // A label being hidden is sent a scale of its own.
+      const L::Label_2D* label = engine != nullptr ? engine->get_label(id) : nullptr;
+      if (label != nullptr && label->is_visible()) {
+        check(*label, scale);
+        ++changed;
+      }
+      Recording_layer::set_graphic_label_minscale(id, scale);
+    }
+  };
+  for (const double class_minscale : {0.0, 1800.0}) {
+    SCOPED_TRACE(class_minscale);
+    Checking_layer layer;
+    L::Label_engine_2D_ engine(layer);
+    engine.schedule_reload_extent(extent(0, 0, 1000, 1000));
+    auto cls = decon_class(L::Label_class::deconfliction_alternative_positions);
+    cls->set_scale_range(0.0, class_minscale);
+    const int id = engine.schedule_add_label_class(cls);
+    engine.update_labels();
+    layer.engine = &engine;
+    layer.class_minscale = class_minscale;
+    // Rows of points 60 apart, each pushed off its row a little: labels of
+    // up to seven letters meet their neighbours on both sides.
+    std::vector<L::Feature_id> ids;
+    for (int i = 0; i < 500; ++i) {
+      const double x = 60.0 * (i % 30) + 7.0 * (i % 7);
+      const double y = 45.0 * (i / 30) + 5.0 * (i % 5);
+      ids.emplace_back(-1, i + 1);
+      engine.schedule_add_feature(ids.back(), G::Point_2D(x, y), 4, id,
+                                  std::string(static_cast<std::size_t>(1 + i % 7), 'm'));
+    }
+    engine.update_labels();
+    const std::size_t first = layer.checked;
+    EXPECT_GT(first, 50u) << "first pass";
+    engine.schedule_reload_extent(extent(400, 200, 1400, 1200));
+    engine.update_labels();
+    const std::size_t panned = layer.checked;
+    EXPECT_GT(panned, first + 20) << "after a pan";
+    for (std::size_t i = 0; i < ids.size(); i += 6)
+      engine.schedule_remove_feature(ids[i]);
+    for (int i = 0; i < 40; ++i)
+      engine.schedule_add_feature(L::Feature_id(-1, 1000 + i),
+                                  G::Point_2D(420.0 + 23.0 * i, 230.0 + 17.0 * (i % 9)), 4, id,
+                                  "n" + std::to_string(i));
+    engine.update_labels();
+    EXPECT_GT(layer.checked, panned + 10) << "after points came and went";
+    for (std::size_t i = 1; i < ids.size(); i += 6)
+      engine.schedule_set_feature_location(ids[i],
+                                           G::Point_2D(60.0 * static_cast<double>(i % 30) + 20.0,
+                                                       45.0 * static_cast<double>(i / 30) + 15.0));
+    engine.update_labels();
+    EXPECT_GT(layer.changed, 10u) << "after points moved";
+  }
+}
+
 // The pass's searches (the point features' grid, the placed labels' cells,
 // grown or looked up by key over a wide view) must place what a plain
 // greedy walk over every placed label and every point feature places:
