@@ -56,6 +56,8 @@ public:
   void add_label(Label_family& family);
   void remove_label(Label_family& family);
   void remove_feature_family(const Feature_family& family);
+  // Only families of line labels take part: for any other family these
+  // answer true and null without a look-up.
   bool should_attempt_placement(const Label_family& family, const Label_2D& label,
                                 const Points& points) const;
   // The group member that gives way once the label is placed; null for

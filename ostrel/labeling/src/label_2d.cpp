@@ -190,12 +190,6 @@ const Grapheme_metrics& Label_family::get_grapheme_metrics() const
   return *m_grapheme_metrics;
 }
 
-bool Label_family::any_labels_need_review() const
-{
-  return std::any_of(m_labels.begin(), m_labels.end(),
-                     [](const Label_2D& l) { return l.m_needs_review; });
-}
-
 bool Label_family::any_labels_visible() const
 {
   return std::any_of(m_labels.begin(), m_labels.end(),

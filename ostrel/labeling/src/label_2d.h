@@ -148,7 +148,15 @@ public:
     return Geometry::Point_2D(resolution * m_width, resolution * m_height);
   }
   void set_offset_angle(double angle) { m_offset_angle = angle; }
-  bool any_labels_need_review() const;
+  // Asked of every family at the start of every pass, most of them with
+  // one label: a plain loop, inline.
+  bool any_labels_need_review() const
+  {
+    for (const Label_2D& label : m_labels)
+      if (label.m_needs_review)
+        return true;
+    return false;
+  }
   bool any_labels_visible() const;
   bool any_labels_invisible() const;
   // Removes labels from the end (on_remove gets each one's graphic id,

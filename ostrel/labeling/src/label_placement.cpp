@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <utility>
 
 namespace Wexo_ostrel {
@@ -26,17 +27,27 @@ bool Label_engine_2D_::place_labels()
   m_all_flagged = false;
   setup_caches();
   std::map<int, std::vector<Label_family*>> by_priority;
+  // Families of one class mostly come in runs: whether the class is shown
+  // and the list of its priority are asked once a run. Nothing in this
+  // loop changes either answer.
+  const Label_class_* run_class = nullptr;
+  bool run_accepted = false;
+  std::vector<Label_family*>* run_group = nullptr;
   for (const auto& feature : m_feature_families)
     for (const auto& family : feature->m_label_families) {
       if (!family->any_labels_need_review())
         continue;
       Label_class_& cls = family->get_label_class();
-      const int source = cls.get_data_source_id();
-      const bool accepted = m_all_labels_visible &&
-                            (source == no_id || is_data_source_visible(source)) &&
-                            cls.is_visible() && m_extent->is_visible(cls);
-      if (accepted) {
-        by_priority[cls.label_priority()].push_back(family.get());
+      if (&cls != run_class) {
+        run_class = &cls;
+        const int source = cls.get_data_source_id();
+        run_accepted = m_all_labels_visible &&
+                       (source == no_id || is_data_source_visible(source)) && cls.is_visible() &&
+                       m_extent->is_visible(cls);
+        run_group = run_accepted ? &by_priority[cls.label_priority()] : nullptr;
+      }
+      if (run_accepted) {
+        run_group->push_back(family.get());
         continue;
       }
       for (Label_2D& label : family->get_labels()) {
@@ -231,18 +242,33 @@ void Label_engine_2D_::setup_caches()
   m_families_by_text.clear();
   m_families_by_text_built = false;
   const double resolution = m_extent ? m_extent->get_units_per_pixel() : 0.0;
+  // Every label of the families, settled or not: at most the pass places
+  // those not settled.
+  std::size_t labels = 0;
+  // Point features of one reach mostly come in runs: the group of the last
+  // reach is kept instead of looked up again.
+  double run_reach = std::numeric_limits<double>::quiet_NaN();
+  std::vector<Point_feature_ref>* run_group = nullptr;
   for (const auto& feature : m_feature_families) {
     if (feature->m_feature_type == Feature_family::type_point) {
-      std::vector<Point_feature_ref>& group = listed[feature->obstacle_reach(resolution)];
+      const double reach = feature->obstacle_reach(resolution);
+      // A reach that is not a number never equals the last: looked up.
+      if (!(reach == run_reach)) {
+        run_reach = reach;
+        run_group = &listed[reach];
+      }
+      std::vector<Point_feature_ref>& group = *run_group;
       for (int i = 0; i < feature->num_geometries(); ++i)
         if (!feature->m_pntss[i].empty())
           group.push_back(Point_feature_ref{feature.get(), i, feature->m_pntss[i][0],
                                             static_cast<int>(group.size())});
     }
     for (const auto& family : feature->m_label_families)
-      for (Label_2D& label : family->get_labels())
+      for (Label_2D& label : family->get_labels()) {
+        ++labels;
         if (label.is_visible() && !label.m_needs_review)
           m_placed_labels.emplace_back(label);
+      }
   }
   // Cells laid out over where the settled labels and the features (whose
   // labels the pass places near them) are; the index takes the settled
@@ -267,6 +293,7 @@ void Label_engine_2D_::setup_caches()
   for (const ref_ptr<Label_2D>& label : m_placed_labels)
     settled_labels.push_back(label.get());
   m_placed_index.add_all(settled_labels);
+  m_placed_index.reserve(labels - settled_labels.size());
   update_sorted_point_features_(std::move(listed));
 }
 
@@ -279,7 +306,10 @@ void Label_engine_2D_::place_label(Label_family& family, Label_2D& label, int ge
   if (geometry_id >= feature.num_geometries())
     return;
   const Points& part = feature.m_pntss[static_cast<std::size_t>(geometry_id)];
-  if (!m_connection.should_attempt_placement(family, label, part))
+  // Only line labels take part in connections and wait for the commit at
+  // the end of the pass; asked once per label.
+  const bool line = is_line(cls.get_placement_position());
+  if (line && !m_connection.should_attempt_placement(family, label, part))
     return;
   bool placed = false;
   Label_position p =
@@ -290,7 +320,8 @@ void Label_engine_2D_::place_label(Label_family& family, Label_2D& label, int ge
   render_position.m_minscale = label.m_render_position.m_minscale;
   render_position.m_maxscale = label.m_render_position.m_maxscale;
   Footprint footprint;
-  const bool duplicate = is_duplicate_already_placed(family, label);
+  const bool duplicate = cls.get_remove_duplicates() != Label_class::remove_duplicates_none &&
+                         is_duplicate_already_placed(family, label);
   if (!duplicate) {
     const double resolution = m_extent->get_units_per_pixel();
     const double W = m_extent->get_wrap_around_width();
@@ -321,7 +352,7 @@ void Label_engine_2D_::place_label(Label_family& family, Label_2D& label, int ge
       placed =
           use_alternative_positions(family, label, part, p, render_position, footprint, obstacle);
     if (placed) {
-      if (Label_2D* yielding = m_connection.label_to_remove(family, label)) {
+      if (Label_2D* yielding = line ? m_connection.label_to_remove(family, label) : nullptr) {
         auto at =
             std::find(m_placed_labels.begin(), m_placed_labels.end(), ref_ptr<Label_2D>(yielding));
         if (at != m_placed_labels.end())
@@ -341,7 +372,7 @@ void Label_engine_2D_::place_label(Label_family& family, Label_2D& label, int ge
       label.m_footprint = std::move(first_footprint);
     }
   }
-  if (is_line(cls.get_placement_position()) && placed) {
+  if (line && placed) {
     // Shown by the commit at the end of the pass.
     label.m_pending = true;
     return;

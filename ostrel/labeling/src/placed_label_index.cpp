@@ -48,9 +48,10 @@ double visibility_minscale_term(const Geometry::Point_2D& c0, double d0, const L
 Placed_label_index::Entry Placed_label_index::make_entry_(Label_2D& label, std::uint64_t order)
 {
   const Label_family& family = *label.m_label_family;
+  const double class_minscale = family.get_label_class().get_minscale();
   return Entry{&label, order, label.m_footprint.envelope,
                0.5 * Geometry::Point_2D(family.m_width, family.m_height).length(),
-               family.get_label_class().get_minscale()};
+               class_minscale == 0.0 ? std::numeric_limits<double>::infinity() : class_minscale};
 }
 
 void Placed_label_index::clear(double cell_size, const Geometry::Envelope_2D& likely)
@@ -210,6 +211,14 @@ inline std::size_t Placed_label_index::block_of_(std::size_t k) const
   const auto columns = static_cast<std::size_t>(m_grid_columns);
   const auto side = static_cast<std::size_t>(block_side);
   return k / columns / side * static_cast<std::size_t>(m_block_columns) + k % columns / side;
+}
+
+void Placed_label_index::reserve(std::size_t labels)
+{
+  m_held.reserve(m_held.size() + labels);
+  // Most labels lie in one cell, some across two; a pass that needs more
+  // grows the list as before.
+  m_nodes.reserve(m_nodes.size() + labels + labels / 2);
 }
 
 void Placed_label_index::add(Label_2D& label)
@@ -431,6 +440,7 @@ bool Placed_label_index::nearest_in_array_(const Geometry::Point_2D& c0, double 
       w.first_row <= r_hi)
     row(w.first_row, w.first_column, w.first_column);
   const double none = std::numeric_limits<double>::infinity();
+  const double per_distance = (1.0 - 1e-9) * k / reach;
   // c0's distance to each side of the rectangle; none for a side with no
   // label beyond it.
   auto left_side = [&] {
@@ -456,7 +466,7 @@ bool Placed_label_index::nearest_in_array_(const Geometry::Point_2D& c0, double 
     // A label not met has its centre outside the rectangle, at least
     // `nearest` from c0 (less a margin for rounding): its term is at least
     // that over the widest reach.
-    if (result != 0.0 && result <= nearest * (1.0 - 1e-9) * k / reach)
+    if (result != 0.0 && result <= nearest * per_distance)
       return true;
     if (step == max_steps)
       return false;
@@ -594,16 +604,22 @@ double Placed_label_index::minscale(const Footprint& footprint, const Geometry::
   const Geometry::Point_2D c0 = footprint.envelope.get_center();
   const double h0 = 0.5 * size.length();
   double result = minscale;
-  // Whether the entry's term would lower the result, and then that term.
+  // What a term must be below to lower the result: the result, or
+  // anything finite while it is 0 (none).
+  double below = result == 0.0 ? std::numeric_limits<double>::infinity() : result;
+  // Whether the entry's term would lower the result, and then that term:
+  // visibility_minscale_term_by_halves with its tests folded into three.
+  // A term of no reach or not finite fails `t < below`, one of none fails
+  // `t > 0`, as does every term when k is not above 0; one above its
+  // class's minimum scale fails the last.
   auto lowers = [&](const Entry& entry, double& t) {
-    t = visibility_minscale_term_by_halves(c0, h0, entry.envelope.get_center(), entry.half_diagonal,
-                                           entry.class_minscale, k);
-    return t > 0.0 && (result == 0.0 || result > t);
+    t = (entry.envelope.get_center() - c0).length() / (h0 + entry.half_diagonal) * k;
+    return t > 0.0 && t < below && !(t > entry.class_cut);
   };
   auto take = [&](const Entry& entry) {
     double t;
     if (lowers(entry, t))
-      result = t;
+      result = below = t;
   };
   // Near neighbours are found in rings of cells round c0's cell: once
   // rings 0 to d are done, every neighbour not met has its centre at least
@@ -625,7 +641,7 @@ double Placed_label_index::minscale(const Footprint& footprint, const Geometry::
   auto held = [&](const Entry& entry) {
     double t;
     if (lowers(entry, t) && is_current_(entry))
-      result = t;
+      result = below = t;
   };
   for (const Entry& entry : m_everywhere)
     held(entry);

@@ -59,6 +59,10 @@ public:
   // cells.
   void clear(double cell_size, const Geometry::Envelope_2D& likely = Geometry::Envelope_2D());
   void add(Label_2D& label);
+  // Room for `labels` more labels added one by one, each in a cell or two,
+  // so that a pass that places them grows its lists once instead of at
+  // every doubling.
+  void reserve(std::size_t labels);
   // As add for each, in their order, right after clear: the labels settled
   // before a pass, laid out once, contiguous for the searches.
   void add_all(const std::vector<Label_2D*>& labels);
@@ -84,7 +88,9 @@ private:
     // Half the text diagonal, the share of the label in a minimum scale's
     // reach.
     double half_diagonal;
-    double class_minscale;
+    // The label's class minimum scale, infinite for none (0): a term above
+    // it does not count.
+    double class_cut;
   };
   static Entry make_entry_(Label_2D& label, std::uint64_t order);
   using Cell_key = std::uint64_t;

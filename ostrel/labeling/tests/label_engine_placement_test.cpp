@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <iterator>
+#include <map>
 #include <random>
 
 using namespace engine_fakes;
@@ -124,6 +125,52 @@ TEST(Label_engine_pass, placement_order)
     t.engine.schedule_update_label_class(first, shown_again);
     t.engine.update_labels();
     EXPECT_EQ(t.layer.shown(), (Texts{"SECOND"}));
+  }
+}
+
+TEST(Label_engine_pass, each_family_takes_its_own_classes_visibility_and_priority_in_any_order)
+{
+  // Shown classes of priorities 5 and 1, a hidden class and one out of the
+  // view's scale, their features in runs and mixed. Each class's features
+  // lie in their own column; the last row puts a feature of every class on
+  // one spot, where the priority 1 label must win.
+  struct Case {
+    const char* name;
+    const char* order; // the class of each feature: S, P, H or O
+  };
+  const Case cases[] = {
+      {"in runs", "SSSPPPHHHOOO"},
+      {"mixed", "SHOPSHOPSHOP"},
+      {"hidden first", "HHOSPOSHPSOP"},
+      {"pairs", "SSHHPPOOSPHO"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Direct t;
+    auto hidden = decon_class(L::Label_class::deconfliction_fixed_position, 5);
+    hidden->set_visibility(false);
+    auto out_of_scale = decon_class(L::Label_class::deconfliction_fixed_position, 1);
+    out_of_scale->set_scale_range(5000, 0);
+    std::map<char, int> classes;
+    classes['S'] = t.add_class(decon_class(L::Label_class::deconfliction_fixed_position, 5));
+    classes['P'] = t.add_class(decon_class(L::Label_class::deconfliction_fixed_position, 1));
+    classes['H'] = t.add_class(hidden);
+    classes['O'] = t.add_class(out_of_scale);
+    const std::string columns = "SPHO";
+    std::map<char, int> rows;
+    Texts expected;
+    for (const char k : std::string(c.order)) {
+      const double x = 100.0 + 200.0 * static_cast<double>(columns.find(k));
+      const std::string text = std::string(1, k) + std::to_string(rows[k]);
+      t.point(x, 100.0 + 150.0 * rows[k]++, classes[k], text);
+      if (k == 'S' || k == 'P')
+        expected.insert(text);
+    }
+    for (const char k : columns)
+      t.point(500, 800, classes[k], std::string("spot ") + k);
+    expected.insert("spot P");
+    t.engine.update_labels();
+    EXPECT_EQ(t.layer.shown(), expected);
   }
 }
 
@@ -480,6 +527,44 @@ TEST(Label_engine_alternatives, wide_point_symbols_are_met_all_round_their_circl
   }
 }
 
+TEST(Label_engine_alternatives, point_symbols_of_mixed_widths_are_each_met_round_their_own_circle)
+{
+  // Points 200 units apart with 4 and 40 px symbols (circles of radius 3
+  // and 30 at 1 unit a pixel) in several feature orders: a box 25 units
+  // beside a point meets the wide symbol's circle only, whichever width
+  // comes first.
+  struct Case {
+    const char* name;
+    std::vector<double> widths;
+  };
+  const Case cases[] = {
+      {"narrow first, mixed", {4, 40, 4, 40, 4}},
+      {"wide first, mixed", {40, 4, 40, 4, 40}},
+      {"in runs", {4, 4, 40, 40, 4}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Direct t;
+    const int cls = t.add_class(make_class());
+    for (std::size_t i = 0; i < c.widths.size(); ++i)
+      t.engine.schedule_add_feature(L::Feature_id(-1, t.next_id++),
+                                    G::Point_2D(100.0 + 200.0 * static_cast<double>(i), 500),
+                                    c.widths[i], cls, "W");
+    t.engine.update_labels();
+    t.engine.setup_caches();
+    L::Feature_family nobody;
+    for (std::size_t i = 0; i < c.widths.size(); ++i) {
+      const double x = 100.0 + 200.0 * static_cast<double>(i) + 25.0;
+      L::Footprint beside;
+      beside.rects.emplace_back(G::Point_2D(x, 495), G::Point_2D(x + 20, 495), 10.0);
+      beside.update_envelope();
+      L::Label_engine_2D_::Overlap_obstacle fresh;
+      EXPECT_EQ(t.engine.overlaps_feature(beside, nobody, fresh), c.widths[i] == 40)
+          << "beside point " << i;
+    }
+  }
+}
+
 TEST(Label_engine_alternatives, placed_label_index_answers_in_added_order)
 {
   using namespace label_fakes;
@@ -725,6 +810,99 @@ TEST(Label_engine_pass, minimum_scales_a_pass_works_out_match_the_plain_walk_ove
       t.engine.schedule_remove_feature(ids[i]);
     t.engine.update_labels();
     check("after points came and went", true);
+  }
+}
+
+// The layer takes a label's minimum scale in the call that shows it (or
+// that changes it), in the middle of the pass: it may draw the label at
+// once, or stop the pass from inside the call. So each scale it gets must
+// already be the walk over the labels placed up to that label, and that
+// label must still be the last one placed: none placed after it may have
+// been tried yet. Over a first pass, a pan, points added and removed and
+// points moved (shown labels then change their scales), for classes with
+// and without a minimum scale.
+TEST(Label_engine_pass, the_layer_gets_each_minimum_scale_as_the_label_is_shown)
+{
+  struct Checking_layer : Recording_layer {
+    L::Label_engine_2D_* engine = nullptr;
+    double class_minscale = 0.0;
+    std::size_t checked = 0, changed = 0;
+
+    void check(const L::Label_2D& label, double got)
+    {
+      const std::vector<L::ref_ptr<L::Label_2D>>& placed = engine->m_placed_labels;
+      ASSERT_FALSE(placed.empty());
+      EXPECT_EQ(placed.back().get(), &label) << "a later label was placed before this one's call";
+      const auto view = engine->get_current_extent();
+      const double k = view->get_scale() / view->get_units_per_pixel();
+      const L::Label_family& f = *label.m_label_family;
+      EXPECT_EQ(got, L::calc_label_visiblity_minscale(label.m_footprint,
+                                                      G::Point_2D(f.m_width, f.m_height), placed,
+                                                      class_minscale, k))
+          << "label " << placed.size() - 1;
+      ++checked;
+    }
+    int add_graphic_label(const std::string& text, const L::Label_class& cls,
+                          const L::Render_position<2>& position) override
+    {
+      if (engine != nullptr)
+        check(*dynamic_cast<const L::Render_position_2D_&>(position).m_label,
+              position.get_minscale());
+      return Recording_layer::add_graphic_label(text, cls, position);
+    }
+    void set_graphic_label_minscale(int id, double scale) override
+    {
+      // A label being hidden is sent a scale of its own.
+      const L::Label_2D* label = engine != nullptr ? engine->get_label(id) : nullptr;
+      if (label != nullptr && label->is_visible()) {
+        check(*label, scale);
+        ++changed;
+      }
+      Recording_layer::set_graphic_label_minscale(id, scale);
+    }
+  };
+  for (const double class_minscale : {0.0, 1800.0}) {
+    SCOPED_TRACE(class_minscale);
+    Checking_layer layer;
+    L::Label_engine_2D_ engine(layer);
+    engine.schedule_reload_extent(extent(0, 0, 1000, 1000));
+    auto cls = decon_class(L::Label_class::deconfliction_alternative_positions);
+    cls->set_scale_range(0.0, class_minscale);
+    const int id = engine.schedule_add_label_class(cls);
+    engine.update_labels();
+    layer.engine = &engine;
+    layer.class_minscale = class_minscale;
+    // Rows of points 60 apart, each pushed off its row a little: labels of
+    // up to seven letters meet their neighbours on both sides.
+    std::vector<L::Feature_id> ids;
+    for (int i = 0; i < 500; ++i) {
+      const double x = 60.0 * (i % 30) + 7.0 * (i % 7);
+      const double y = 45.0 * (i / 30) + 5.0 * (i % 5);
+      ids.emplace_back(-1, i + 1);
+      engine.schedule_add_feature(ids.back(), G::Point_2D(x, y), 4, id,
+                                  std::string(static_cast<std::size_t>(1 + i % 7), 'm'));
+    }
+    engine.update_labels();
+    const std::size_t first = layer.checked;
+    EXPECT_GT(first, 50u) << "first pass";
+    engine.schedule_reload_extent(extent(400, 200, 1400, 1200));
+    engine.update_labels();
+    const std::size_t panned = layer.checked;
+    EXPECT_GT(panned, first + 20) << "after a pan";
+    for (std::size_t i = 0; i < ids.size(); i += 6)
+      engine.schedule_remove_feature(ids[i]);
+    for (int i = 0; i < 40; ++i)
+      engine.schedule_add_feature(L::Feature_id(-1, 1000 + i),
+                                  G::Point_2D(420.0 + 23.0 * i, 230.0 + 17.0 * (i % 9)), 4, id,
+                                  "n" + std::to_string(i));
+    engine.update_labels();
+    EXPECT_GT(layer.checked, panned + 10) << "after points came and went";
+    for (std::size_t i = 1; i < ids.size(); i += 6)
+      engine.schedule_set_feature_location(ids[i],
+                                           G::Point_2D(60.0 * static_cast<double>(i % 30) + 20.0,
+                                                       45.0 * static_cast<double>(i / 30) + 15.0));
+    engine.update_labels();
+    EXPECT_GT(layer.changed, 10u) << "after points moved";
   }
 }
 
