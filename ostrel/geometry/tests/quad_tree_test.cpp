@@ -1042,8 +1042,8 @@ std::ptrdiff_t first_difference(const std::vector<T>& a, const std::vector<T>& b
 // must end alike: handles, quad numbers, lists, counts, extents and every
 // query's answer in its order. The data has boxes on centre lines and
 // borders (where a hint decides the side), clusters that pass down to the
-// last level, boxes outside the extent or NaN (refused), dead hints, and
-// trees large enough to be built before their first read.
+// last level, boxes outside the extent or NaN (refused), dead hints, and a
+// tree of many levels.
 TEST(Quad_tree, a_tree_built_at_its_first_read_equals_one_read_after_every_insert)
 {
   struct Data {

@@ -431,22 +431,16 @@ int Quad_tree_impl::insert(int element, const Envelope_2D& box, int hint_element
     insert_duplicates_(element, box, 0, m_extent, m_root, false, -1);
   } else {
     if (m_defer_next) {
-      // The first insert into a fresh tree; nothing was read that a
-      // deferred build could leave stale.
+      // The first insert since the reset: from here on the inserts wait
+      // for the first read.
       m_defer_next = false;
       m_deferring.store(true, std::memory_order_relaxed);
     }
-    if (m_deferring.load(std::memory_order_relaxed)) {
-      handle = defer_insert_(element, box, hint_element_handle);
-      if (handle == -1)
-        return -1;
-      if (handle >= deferred_max_)
-        settle_now_();
-    } else {
-      handle = insert_(element, box, hint_element_handle);
-      if (handle == -1)
-        return -1;
-    }
+    handle = m_deferring.load(std::memory_order_relaxed)
+                 ? defer_insert_(element, box, hint_element_handle)
+                 : insert_(element, box, hint_element_handle);
+    if (handle == -1)
+      return -1;
     m_last_handle = handle;
   }
   // The box lay within the extent, so it is neither empty nor NaN.

@@ -587,8 +587,8 @@ private:
   // quads' children, paths and heights, the elements' quads and the lists'
   // order and counts. The blocks, entries, bounds and sub-tree counts are
   // built in one pass (build_deferred_) before anything else is read: a
-  // query, a count, a quad's fields or a removal. After that, or once
-  // deferred_max_ boxes wait, inserts are made one by one again.
+  // query, a count, a quad's fields or a removal. After that, inserts are
+  // made one by one again.
   int defer_insert_(int element, const Envelope_2D& box, int hint_element_handle);
   void defer_flush_(int quad, int height, const Envelope_2D& extent);
   int new_deferred_child_(int parent, int quadrant);
@@ -602,7 +602,6 @@ private:
   }
   void settle_now_() const;
   Envelope_2D quad_extent_(int quad) const;
-  static constexpr int deferred_max_ = 1 << 14;
   void insert_duplicates_(int element, const Envelope_2D& box, int height,
                           const Envelope_2D& extent, int quad, bool b_flushing,
                           int flushed_element_handle);
