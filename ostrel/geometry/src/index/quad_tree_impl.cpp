@@ -637,7 +637,14 @@ void Quad_tree_impl::defer_flush_(int quad, int height, const Envelope_2D& exten
   m_hint_extent = extent;
   if (height == m_height)
     return; // the last level keeps them all
+  // The children first, in the order of their first boxes: making one may
+  // fail, and nothing has moved yet.
   int children[4] = {-1, -1, -1, -1};
+  for (int i = 0; i < n; ++i) {
+    const int q = quadrants[i];
+    if (q != -1 && children[q] == -1)
+      children[q] = new_deferred_child_(quad, q);
+  }
   int tails[4] = {-1, -1, -1, -1};
   int counts[4] = {0, 0, 0, 0};
   int kept_tail = -1, kept = 0;
@@ -645,8 +652,6 @@ void Quad_tree_impl::defer_flush_(int quad, int height, const Envelope_2D& exten
     const int el = handles[i];
     const int q = quadrants[i];
     const int last = q == -1 ? kept_tail : tails[q];
-    if (q != -1 && children[q] == -1)
-      children[q] = new_deferred_child_(quad, q);
     const int owner = q == -1 ? quad : children[q];
     Element_record& r = m_elements[el];
     r.quad = owner;
