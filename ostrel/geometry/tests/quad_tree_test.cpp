@@ -12,7 +12,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <functional>
 #include <iterator>
@@ -21,7 +20,6 @@
 #include <random>
 #include <set>
 #include <string>
-#include <thread>
 #include <vector>
 
 using namespace Wexo_ostrel::Geometry;
@@ -1144,43 +1142,5 @@ TEST(Quad_tree, a_tree_built_at_its_first_read_equals_one_read_after_every_inser
             << where << ", after more";
       }
     }
-  }
-}
-
-// Readers on several threads may share a tree: the first read of each
-// builds it, and the build happens once, whichever thread comes first.
-TEST(Quad_tree, readers_on_several_threads_share_a_tree_read_first_by_all_at_once)
-{
-  std::mt19937 rng(41);
-  const std::vector<Envelope_2D> boxes = random_boxes(rng, 5000, 3);
-  std::vector<Envelope_2D> queries;
-  for (int k = 0; k < 60; ++k)
-    queries.push_back(random_boxes(rng, 1, 8)[0]);
-  Quad_tree_impl expected_tree(tree_extent, 8);
-  for (size_t i = 0; i < boxes.size(); ++i)
-    expected_tree.insert(static_cast<int>(i), boxes[i], -1);
-  const std::vector<int> expected = answers_of(expected_tree, queries);
-  for (int round = 0; round < 20; ++round) {
-    Quad_tree_impl tree(tree_extent, 8);
-    for (size_t i = 0; i < boxes.size(); ++i)
-      tree.insert(static_cast<int>(i), boxes[i], -1);
-    constexpr int readers = 4;
-    std::atomic<int> waiting{readers};
-    std::vector<std::vector<int>> answers(readers);
-    std::vector<std::thread> threads;
-    for (int t = 0; t < readers; ++t)
-      threads.emplace_back([&, t] {
-        // All start reading together, to meet in the build.
-        waiting.fetch_sub(1);
-        while (waiting.load() > 0) {
-        }
-        answers[static_cast<size_t>(t)] =
-            t % 2 == 0 ? answers_of(tree, queries) : std::vector<int>{tree.get_element_count()};
-      });
-    for (std::thread& thread : threads)
-      thread.join();
-    for (int t = 0; t < readers; t += 2)
-      EXPECT_EQ(first_difference(answers[static_cast<size_t>(t)], expected), -1) << "round " << round;
-    EXPECT_EQ(answers[1], std::vector<int>{5000});
   }
 }

@@ -39,6 +39,10 @@
 // A fresh tree defers its inserts' block work: each box is placed in its
 // quad as it comes, and the blocks are built in one pass at the first read
 // (see defer_insert_).
+//
+// Threads: any number may read one tree at once (queries, counts, quad
+// fields), also its first read, which builds under the tree's lock; inserts,
+// removals and resets must not run beside any other call.
 #pragma once
 
 #include "index/bucket_sort.h"
