@@ -981,10 +981,10 @@ std::vector<double> quads_of(const Quad_tree_impl& tree)
     const int quad = stack.back();
     stack.pop_back();
     const Envelope_2D e = tree.get_extent(quad);
-    out.insert(out.end(), {static_cast<double>(quad), static_cast<double>(tree.get_height(quad)),
-                           e.xmin, e.ymin, e.xmax, e.ymax,
-                           static_cast<double>(tree.get_sub_tree_element_count(quad)),
-                           static_cast<double>(tree.get_contained_sub_tree_element_count(quad))});
+    out.insert(out.end(),
+               {static_cast<double>(quad), static_cast<double>(tree.get_height(quad)), e.xmin,
+                e.ymin, e.xmax, e.ymax, static_cast<double>(tree.get_sub_tree_element_count(quad)),
+                static_cast<double>(tree.get_contained_sub_tree_element_count(quad))});
     for (int h = tree.get_first_element_(quad); h != -1; h = tree.get_next_element_(h))
       out.insert(out.end(), {static_cast<double>(h), static_cast<double>(tree.get_quad(h))});
     for (int quadrant = 0; quadrant < 4; ++quadrant) {
@@ -1100,7 +1100,8 @@ TEST(Quad_tree, a_tree_built_at_its_first_read_equals_one_read_after_every_inser
     std::uniform_real_distribution<double> corner(-2, 64), side(0, 6);
     for (int k = 0; k < 150; ++k) {
       const double x = corner(rng), y = corner(rng);
-      queries.push_back(k % 25 == 0 ? tree_extent : Envelope_2D(x, y, x + side(rng), y + side(rng)));
+      queries.push_back(k % 25 == 0 ? tree_extent
+                                    : Envelope_2D(x, y, x + side(rng), y + side(rng)));
     }
     for (int height : {0, 1, 2, 4, 8, 16}) {
       for (const char* hints : {"none", "the box before", "dead or foreign"}) {

@@ -730,8 +730,8 @@ void Quad_tree_impl::build_deferred_()
   extents[0] = m_extent;
   for (int q = 2; q <= quads; ++q) {
     const int* r = m_quad_tree_nodes.record_(q);
-    const auto quadrant = static_cast<int>(
-        (static_cast<unsigned>(r[q_path]) >> (2 * (r[q_height] - 1))) & 3u);
+    const auto quadrant =
+        static_cast<int>((static_cast<unsigned>(r[q_path]) >> (2 * (r[q_height] - 1))) & 3u);
     extents[at(q)] = child_extent_(extents[at(r[q_parent])], quadrant);
   }
   m_elements.for_each_made([&](int el, const Element_record& e) {
