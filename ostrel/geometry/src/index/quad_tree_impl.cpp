@@ -462,15 +462,15 @@ int Quad_tree_impl::insert(int element, const Envelope_2D& box, int hint_element
   return handle;
 }
 
-int Quad_tree_impl::insert_(int element, const Envelope_2D& box, int hint_element_handle)
+// A removed or foreign hint would start from a freed record. Builders hint
+// with the element stored just before, which is live without a look-up, and
+// whose quad is mostly the one whose extent and height were last derived.
+inline bool Quad_tree_impl::start_quad_(const Envelope_2D& box, int hint_element_handle, int& quad,
+                                        int& height, const Envelope_2D*& extent)
 {
-  int quad = m_root;
-  int height = 0;
-  const Envelope_2D* start_extent = &m_extent;
-  // A removed or foreign hint would start from a freed record. Builders
-  // hint with the element stored just before, which is live without a
-  // look-up, and whose quad is mostly the one whose extent and height were
-  // last derived.
+  quad = m_root;
+  height = 0;
+  extent = &m_extent;
   if (hint_element_handle != -1 &&
       (hint_element_handle == m_last_handle || m_elements.is_live_element(hint_element_handle))) {
     quad = m_elements[hint_element_handle].quad;
@@ -480,16 +480,25 @@ int Quad_tree_impl::insert_(int element, const Envelope_2D& box, int hint_elemen
       m_hint_extent = quad_extent_(quad);
     }
     height = m_hint_height;
-    start_extent = &m_hint_extent;
+    extent = &m_hint_extent;
   }
-  if (!lies_within_(box, *start_extent)) {
-    // Outside the hint's quad: from the root.
-    if (height == 0 || !lies_within_(box, m_extent))
-      return -1;
-    quad = m_root;
-    height = 0;
-    start_extent = &m_extent;
-  }
+  if (lies_within_(box, *extent))
+    return true;
+  // Outside the hint's quad: from the root.
+  if (height == 0 || !lies_within_(box, m_extent))
+    return false;
+  quad = m_root;
+  height = 0;
+  extent = &m_extent;
+  return true;
+}
+
+int Quad_tree_impl::insert_(int element, const Envelope_2D& box, int hint_element_handle)
+{
+  int quad, height;
+  const Envelope_2D* start_extent;
+  if (!start_quad_(box, hint_element_handle, quad, height, start_extent))
+    return -1;
   // Each quad's record is located once per visit. A record pointer is held
   // only until the next quad is made, which may move the table.
   const Coarse_box coarse = coarse_box_(box);
@@ -531,29 +540,10 @@ int Quad_tree_impl::insert_(int element, const Envelope_2D& box, int hint_elemen
 
 int Quad_tree_impl::defer_insert_(int element, const Envelope_2D& box, int hint_element_handle)
 {
-  // The quad as insert_ finds it. Nothing has been removed, so every
-  // handle given out is live.
-  int quad = m_root;
-  int height = 0;
-  const Envelope_2D* start_extent = &m_extent;
-  if (hint_element_handle != -1 &&
-      (hint_element_handle == m_last_handle || m_elements.is_live_element(hint_element_handle))) {
-    quad = m_elements[hint_element_handle].quad;
-    if (quad != m_hint_quad) {
-      m_hint_quad = quad;
-      m_hint_height = qf_(quad, q_height);
-      m_hint_extent = quad_extent_(quad);
-    }
-    height = m_hint_height;
-    start_extent = &m_hint_extent;
-  }
-  if (!lies_within_(box, *start_extent)) {
-    if (height == 0 || !lies_within_(box, m_extent))
-      return -1;
-    quad = m_root;
-    height = 0;
-    start_extent = &m_extent;
-  }
+  int quad, height;
+  const Envelope_2D* start_extent;
+  if (!start_quad_(box, hint_element_handle, quad, height, start_extent))
+    return -1;
   Envelope_2D current = *start_extent;
   const int* r = m_quad_tree_nodes.record_(quad);
   while (height < m_height && can_push_down_(r)) {

@@ -581,6 +581,11 @@ private:
   }
 
   void reset_(const Envelope_2D& extent, int height);
+  // The quad an insert starts from, with its height and extent: the hint's
+  // where the box lies within it, else the root; false when the box does
+  // not lie within the tree. Inline: every insert runs it.
+  inline bool start_quad_(const Envelope_2D& box, int hint_element_handle, int& quad, int& height,
+                          const Envelope_2D*& extent);
   // The non-duplicates insert, from the hint's quad where the box fits it.
   int insert_(int element, const Envelope_2D& box, int hint_element_handle);
   // A fresh tree in non-duplicates mode defers the work of its inserts: a
