@@ -475,9 +475,7 @@ inline bool Quad_tree_impl::start_quad_(const Envelope_2D& box, int hint_element
       (hint_element_handle == m_last_handle || m_elements.is_live_element(hint_element_handle))) {
     quad = m_elements[hint_element_handle].quad;
     if (quad != m_hint_quad) {
-      m_hint_quad = quad;
-      m_hint_height = qf_(quad, q_height);
-      m_hint_extent = quad_extent_(quad);
+      set_hint_(quad, qf_(quad, q_height), quad_extent_(quad));
     }
     height = m_hint_height;
     extent = &m_hint_extent;
@@ -531,9 +529,7 @@ int Quad_tree_impl::insert_(int element, const Envelope_2D& box, int hint_elemen
   if (append_(el, box, coarse, current, quad)) {
     flush_(quad, height, current);
   } else {
-    m_hint_quad = quad;
-    m_hint_height = height;
-    m_hint_extent = current;
+    set_hint_(quad, height, current);
   }
   return el;
 }
@@ -575,9 +571,7 @@ int Quad_tree_impl::defer_insert_(int element, const Envelope_2D& box, int hint_
   if (can_flush_(qr) && height < m_height) {
     defer_flush_(quad, height, current);
   } else {
-    m_hint_quad = quad;
-    m_hint_height = height;
-    m_hint_extent = current;
+    set_hint_(quad, height, current);
   }
   return el;
 }
@@ -622,9 +616,7 @@ void Quad_tree_impl::defer_flush_(int quad, int height, const Envelope_2D& exten
     quad = child;
     extent = child_extent_(extent, quadrants[0]);
   }
-  m_hint_quad = quad;
-  m_hint_height = height;
-  m_hint_extent = extent;
+  set_hint_(quad, height, extent);
   if (height == m_height)
     return; // the last level keeps them all
   // The children first, in the order of their first boxes: making one may
@@ -671,9 +663,7 @@ void Quad_tree_impl::defer_flush_(int quad, int height, const Envelope_2D& exten
   // Where the newest box went, for the next insert's hint.
   const int newest_quadrant = quadrants[n - 1];
   if (newest_quadrant != -1) {
-    m_hint_quad = children[newest_quadrant];
-    m_hint_height = height + 1;
-    m_hint_extent = child_extent_(extent, newest_quadrant);
+    set_hint_(children[newest_quadrant], height + 1, child_extent_(extent, newest_quadrant));
   }
 }
 

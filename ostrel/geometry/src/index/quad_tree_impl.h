@@ -868,6 +868,12 @@ private:
   bool m_level_tables_made = false;
   std::uint32_t m_next_sequence = 0;
   // The extent and height of the quad of the last hint (they never change).
+  void set_hint_(int quad, int height, const Envelope_2D& extent)
+  {
+    m_hint_quad = quad;
+    m_hint_height = height;
+    m_hint_extent = extent;
+  }
   int m_hint_quad = -1;
   int m_hint_height = 0;
   Envelope_2D m_hint_extent;
