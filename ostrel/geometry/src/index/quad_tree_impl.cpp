@@ -491,14 +491,38 @@ inline bool Quad_tree_impl::start_quad_(const Envelope_2D& box, int hint_element
   return true;
 }
 
+// Each quad's record is located once per visit. A record pointer is held
+// only until the next quad is made, which may move the table.
+template <typename Make_child, typename Entered>
+inline void Quad_tree_impl::descend_(const Envelope_2D& box, int& quad, int& height,
+                                     Envelope_2D& extent, Make_child&& make_child,
+                                     Entered&& entered)
+{
+  const int* r = m_quad_tree_nodes.record_(quad);
+  while (height < m_height && can_push_down_(r)) {
+    const int quadrant = quadrant_of_(box, extent);
+    if (quadrant == -1)
+      break; // straddles a centre line
+    int child = r[quadrant];
+    if (child == -1)
+      child = make_child(quad, quadrant);
+    int* child_record = m_quad_tree_nodes.record_(child);
+    entered(child, child_record);
+    quad = child;
+    r = child_record;
+    extent = child_extent_(extent, quadrant);
+    ++height;
+  }
+}
+
 int Quad_tree_impl::insert_(int element, const Envelope_2D& box, int hint_element_handle)
 {
   int quad, height;
   const Envelope_2D* start_extent;
   if (!start_quad_(box, hint_element_handle, quad, height, start_extent))
     return -1;
-  // Each quad's record is located once per visit. A record pointer is held
-  // only until the next quad is made, which may move the table.
+  // The counts and tree bounds of the quads from the root to the one below
+  // which the box goes, and of those it enters on the way down.
   const Coarse_box coarse = coarse_box_(box);
   for (int q = quad; q != -1;) {
     int* r = m_quad_tree_nodes.record_(q);
@@ -507,22 +531,13 @@ int Quad_tree_impl::insert_(int element, const Envelope_2D& box, int hint_elemen
     q = r[q_parent];
   }
   Envelope_2D current = *start_extent;
-  const int* r = m_quad_tree_nodes.record_(quad);
-  while (height < m_height && can_push_down_(r)) {
-    const int quadrant = quadrant_of_(box, current);
-    if (quadrant == -1)
-      break; // straddles a centre line
-    int child = r[quadrant];
-    if (child == -1)
-      child = create_child_(quad, quadrant);
-    int* child_record = m_quad_tree_nodes.record_(child);
-    ++child_record[q_sub_tree_count];
-    widen_tree_bounds_(child, coarse);
-    quad = child;
-    r = child_record;
-    current = child_extent_(current, quadrant);
-    ++height;
-  }
+  descend_(
+      box, quad, height, current,
+      [this](int q, int quadrant) { return create_child_(q, quadrant); },
+      [this, &coarse](int child, int* child_record) {
+        ++child_record[q_sub_tree_count];
+        widen_tree_bounds_(child, coarse);
+      });
   const int el = create_element_and_box_node_(element, box);
   // The next insert hints with this element: keep its quad's extent (a
   // flush keeps the one of the quad it moves the element to).
@@ -541,19 +556,9 @@ int Quad_tree_impl::defer_insert_(int element, const Envelope_2D& box, int hint_
   if (!start_quad_(box, hint_element_handle, quad, height, start_extent))
     return -1;
   Envelope_2D current = *start_extent;
-  const int* r = m_quad_tree_nodes.record_(quad);
-  while (height < m_height && can_push_down_(r)) {
-    const int quadrant = quadrant_of_(box, current);
-    if (quadrant == -1)
-      break;
-    int child = r[quadrant];
-    if (child == -1)
-      child = new_deferred_child_(quad, quadrant);
-    quad = child;
-    r = m_quad_tree_nodes.record_(child);
-    current = child_extent_(current, quadrant);
-    ++height;
-  }
+  descend_(
+      box, quad, height, current,
+      [this](int q, int quadrant) { return new_deferred_child_(q, quadrant); }, [](int, int*) {});
   const int el = m_elements.new_element();
   Element_record& e = m_elements[el];
   e.box = box;

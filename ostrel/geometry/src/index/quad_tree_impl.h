@@ -586,6 +586,12 @@ private:
   // not lie within the tree. Inline: every insert runs it.
   inline bool start_quad_(const Envelope_2D& box, int hint_element_handle, int& quad, int& height,
                           const Envelope_2D*& extent);
+  // Down from the quad while the box fits a quadrant of a quad that passes
+  // boxes on, with the child make_child(quad, quadrant) makes where there
+  // is none; entered(child, its record) for each quad entered.
+  template <typename Make_child, typename Entered>
+  inline void descend_(const Envelope_2D& box, int& quad, int& height, Envelope_2D& extent,
+                       Make_child&& make_child, Entered&& entered);
   // The non-duplicates insert, from the hint's quad where the box fits it.
   int insert_(int element, const Envelope_2D& box, int hint_element_handle);
   // A fresh tree in non-duplicates mode defers the work of its inserts: a
