@@ -330,14 +330,14 @@ void Quad_tree_impl::remove_entry_(int quad, int element_handle)
   }
 }
 
-int Quad_tree_impl::create_child_(int parent, int quadrant, const int* first_room)
+// Both records are located after the new one is made, which may move the
+// table; a child is made about every third insert, so each field is
+// written straight.
+inline void Quad_tree_impl::link_child_record_(int parent, int quadrant, int child, int*& pr,
+                                               int*& cr)
 {
-  const int child = new_quad_(first_room);
-  // Both located after the new record is made, which may move the table;
-  // a child is made about every third insert, so each field is written
-  // straight.
-  int* pr = m_quad_tree_nodes.record_(parent);
-  int* cr = m_quad_tree_nodes.record_(child);
+  pr = m_quad_tree_nodes.record_(parent);
+  cr = m_quad_tree_nodes.record_(child);
   pr[quadrant] = child;
   cr[q_parent] = parent;
   const int ph = pr[q_height];
@@ -345,6 +345,15 @@ int Quad_tree_impl::create_child_(int parent, int quadrant, const int* first_roo
   cr[q_path] = static_cast<int>(static_cast<unsigned>(pr[q_path]) |
                                 (static_cast<unsigned>(quadrant) << (2 * ph)));
   cr[q_local_count] = 0;
+}
+
+int Quad_tree_impl::create_child_(int parent, int quadrant, const int* first_room)
+{
+  const int child = new_quad_(first_room);
+  int* pr;
+  int* cr;
+  link_child_record_(parent, quadrant, child, pr, cr);
+  const int ph = pr[q_height];
   cr[q_sub_tree_count] = 0;
   if (m_b_store_duplicates)
     cr[q_contained_count] = 0;
@@ -675,15 +684,9 @@ void Quad_tree_impl::defer_flush_(int quad, int height, const Envelope_2D& exten
 int Quad_tree_impl::new_deferred_child_(int parent, int quadrant)
 {
   const int child = m_quad_tree_nodes.new_element();
-  int* pr = m_quad_tree_nodes.record_(parent);
-  int* cr = m_quad_tree_nodes.record_(child);
-  pr[quadrant] = child;
-  cr[q_parent] = parent;
-  const int ph = pr[q_height];
-  cr[q_height] = ph + 1;
-  cr[q_path] = static_cast<int>(static_cast<unsigned>(pr[q_path]) |
-                                (static_cast<unsigned>(quadrant) << (2 * ph)));
-  cr[q_local_count] = 0;
+  int* pr;
+  int* cr;
+  link_child_record_(parent, quadrant, child, pr, cr);
   return child;
 }
 

@@ -688,6 +688,9 @@ private:
     return can_push_down_(m_quad_tree_nodes.record_(quad));
   }
   int create_child_(int parent, int quadrant, const int* first_room = nullptr);
+  // A new child's record tied to its parent's (children, height, path, no
+  // elements); both records are handed back.
+  inline void link_child_record_(int parent, int quadrant, int child, int*& pr, int*& cr);
   int create_element_and_box_node_(int element, const Envelope_2D& box)
   {
     const int el = m_elements.new_element();
