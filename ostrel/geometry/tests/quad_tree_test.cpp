@@ -13,11 +13,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <iterator>
 #include <limits>
 #include <map>
 #include <random>
 #include <set>
+#include <string>
 #include <vector>
 
 using namespace Wexo_ostrel::Geometry;
@@ -963,6 +965,183 @@ TEST(Quad_tree, boxes_hinted_by_the_box_before_land_where_they_would_from_the_ro
       for (int quad : quads)
         ASSERT_EQ(list_of(hinted, quad), list_of(plain, quad))
             << data << " height " << height << " quad " << quad;
+    }
+  }
+}
+
+namespace {
+
+// Everything a caller can read of a tree's quads, walked from the root: each
+// quad's number, height, extent, counts, list and children.
+std::vector<double> quads_of(const Quad_tree_impl& tree)
+{
+  std::vector<double> out;
+  std::vector<int> stack{tree.get_root()};
+  while (!stack.empty()) {
+    const int quad = stack.back();
+    stack.pop_back();
+    const Envelope_2D e = tree.get_extent(quad);
+    out.insert(out.end(),
+               {static_cast<double>(quad), static_cast<double>(tree.get_height(quad)), e.xmin,
+                e.ymin, e.xmax, e.ymax, static_cast<double>(tree.get_sub_tree_element_count(quad)),
+                static_cast<double>(tree.get_contained_sub_tree_element_count(quad))});
+    for (int h = tree.get_first_element_(quad); h != -1; h = tree.get_next_element_(h))
+      out.insert(out.end(), {static_cast<double>(h), static_cast<double>(tree.get_quad(h))});
+    for (int quadrant = 0; quadrant < 4; ++quadrant) {
+      const int child = tree.get_child_(quad, quadrant);
+      out.push_back(child);
+      if (child != -1)
+        stack.push_back(child);
+    }
+  }
+  const Envelope_2D d = tree.get_data_extent();
+  out.insert(out.end(), {static_cast<double>(tree.get_element_count()), d.xmin, d.ymin, d.xmax,
+                         d.ymax, std::signbit(d.xmin) ? 1.0 : 0.0});
+  return out;
+}
+
+// The handles every kind of query yields, in the order yielded.
+std::vector<int> answers_of(const Quad_tree_impl& tree, const std::vector<Envelope_2D>& queries)
+{
+  std::vector<int> out;
+  auto it = tree.get_iterator();
+  auto sorted = tree.get_sorted_iterator();
+  for (size_t k = 0; k < queries.size(); ++k) {
+    const Envelope_2D& q = queries[k];
+    const double tolerance = k % 4 == 0 ? 0.5 : 0.0;
+    it->reset_iterator(q, tolerance);
+    for (int h = it->next(); h != -1; h = it->next())
+      out.push_back(h);
+    out.push_back(-2);
+    sorted->reset_iterator(q, tolerance);
+    for (int h = sorted->next(); h != -1; h = sorted->next())
+      out.push_back(h);
+    out.push_back(-3);
+    it->reset_iterator(Line(Point_2D(q.xmin, q.ymin), Point_2D(q.xmax, q.ymax)), tolerance);
+    for (int h = it->next(); h != -1; h = it->next())
+      out.push_back(h);
+    out.push_back(tree.get_intersection_count(q, tolerance, 0));
+    out.push_back(tree.get_intersection_count(q, tolerance, 2));
+  }
+  return out;
+}
+
+template <typename T>
+std::ptrdiff_t first_difference(const std::vector<T>& a, const std::vector<T>& b)
+{
+  const auto at = std::mismatch(a.begin(), a.end(), b.begin(), b.end());
+  return at.first == a.end() && at.second == b.end() ? -1 : at.first - a.begin();
+}
+
+} // namespace
+
+// A fresh tree places its inserts in quads only at the first read. Read
+// after every insert, each insert is made one by one into a built tree; both
+// must end alike: handles, quad numbers, lists, counts, extents and every
+// query's answer in its order. The data has boxes on centre lines and
+// borders (where a hint decides the side), clusters that pass down to the
+// last level, boxes outside the extent or NaN (refused), dead hints, and a
+// tree of many levels.
+TEST(Quad_tree, a_tree_built_at_its_first_read_equals_one_read_after_every_insert)
+{
+  struct Data {
+    const char* name;
+    int count;
+    std::function<Envelope_2D(std::mt19937&, int)> box;
+  };
+  const Data data[] = {
+      {"integer boxes", 3000,
+       [](std::mt19937& rng, int) {
+         std::uniform_int_distribution<int> v(0, 64), side(0, 3);
+         const double x = v(rng), y = v(rng);
+         return Envelope_2D(x, y, std::min(64.0, x + side(rng)), std::min(64.0, y + side(rng)));
+       }},
+      {"a walk on centre lines", 4000,
+       [x = 128, y = 128](std::mt19937& rng, int i) mutable {
+         // Quarters lie on the centre lines of the first eight levels, and
+         // the box before mostly lies on the same ones.
+         std::uniform_int_distribution<int> step(-1, 1);
+         if (i == 0)
+           x = y = 128;
+         x = std::clamp(x + step(rng), 0, 256);
+         y = std::clamp(y + step(rng), 0, 256);
+         const double side = i % 3 == 0 ? 0.25 : 0.0;
+         return Envelope_2D(x * 0.25, y * 0.25, std::min(64.0, x * 0.25 + side), y * 0.25);
+       }},
+      {"clusters", 3000,
+       [](std::mt19937& rng, int i) {
+         std::uniform_real_distribution<double> jitter(0, 1e-6);
+         const double x = 40 + (i % 4) * 3 + jitter(rng), y = 10 + (i % 3) * 5 + jitter(rng);
+         return Envelope_2D(x, y, x, y);
+       }},
+      {"walk with strays", 20000,
+       [x = 32.0, y = 32.0](std::mt19937& rng, int i) mutable {
+         std::uniform_real_distribution<double> step(-0.4, 0.4), stray(-10, 80);
+         if (i == 0)
+           x = y = 32;
+         if (i % 97 == 5)
+           return Envelope_2D(stray(rng), stray(rng), stray(rng), stray(rng));
+         if (i % 211 == 7)
+           return Envelope_2D(std::numeric_limits<double>::quiet_NaN(), 0, 1, 1);
+         const double nx = std::clamp(x + step(rng), 0.0, 64.0);
+         const double ny = std::clamp(y + step(rng), 0.0, 64.0);
+         const Envelope_2D b(std::min(x, nx), std::min(y, ny), std::max(x, nx), std::max(y, ny));
+         x = nx;
+         y = ny;
+         return b;
+       }},
+  };
+  for (const Data& d : data) {
+    std::mt19937 rng(31);
+    std::vector<Envelope_2D> boxes;
+    for (int i = 0; i < d.count; ++i)
+      boxes.push_back(d.box(rng, i));
+    std::vector<Envelope_2D> queries;
+    std::uniform_real_distribution<double> corner(-2, 64), side(0, 6);
+    for (int k = 0; k < 150; ++k) {
+      const double x = corner(rng), y = corner(rng);
+      queries.push_back(k % 25 == 0 ? tree_extent
+                                    : Envelope_2D(x, y, x + side(rng), y + side(rng)));
+    }
+    for (int height : {0, 1, 2, 4, 8, 16}) {
+      for (const char* hints : {"none", "the box before", "dead or foreign"}) {
+        Quad_tree_impl deferred(tree_extent, height), one_by_one(tree_extent, height);
+        // Read while empty, which leaves its inserts to wait all the same.
+        EXPECT_EQ(deferred.get_iterator(tree_extent, 0)->next(), -1);
+        std::vector<int> deferred_handles, one_by_one_handles;
+        int hint = -1;
+        for (size_t i = 0; i < boxes.size(); ++i) {
+          const int h = hints[0] == 'n' ? -1 : hints[0] == 't' ? hint : (i % 3 == 0 ? 1 << 20 : -7);
+          deferred_handles.push_back(deferred.insert(static_cast<int>(i), boxes[i], h));
+          one_by_one_handles.push_back(one_by_one.insert(static_cast<int>(i), boxes[i], h));
+          one_by_one.get_element_count();
+          if (deferred_handles.back() != -1)
+            hint = deferred_handles.back();
+        }
+        const std::string where =
+            std::string(d.name) + ", height " + std::to_string(height) + ", hints: " + hints;
+        ASSERT_EQ(deferred_handles, one_by_one_handles) << where;
+        // Queries first, on the deferred side: the first read of all.
+        const std::vector<int> answers = answers_of(deferred, queries);
+        EXPECT_EQ(first_difference(answers, answers_of(one_by_one, queries)), -1) << where;
+        EXPECT_EQ(first_difference(quads_of(deferred), quads_of(one_by_one)), -1) << where;
+        // Both take further inserts and removals alike.
+        for (int k = 0; k < 40; ++k) {
+          const Envelope_2D b = d.box(rng, k);
+          EXPECT_EQ(deferred.insert(-k, b, deferred_handles.back()),
+                    one_by_one.insert(-k, b, one_by_one_handles.back()));
+          const int gone = deferred_handles[static_cast<size_t>(k) * 37 % boxes.size()];
+          if (gone != -1 && k % 2 == 0) {
+            deferred.remove_element(gone);
+            one_by_one.remove_element(gone);
+          }
+        }
+        EXPECT_EQ(first_difference(answers_of(deferred, queries), answers_of(one_by_one, queries)),
+                  -1)
+            << where << ", after more";
+        EXPECT_EQ(first_difference(quads_of(deferred), quads_of(one_by_one)), -1)
+            << where << ", after more";
+      }
     }
   }
 }

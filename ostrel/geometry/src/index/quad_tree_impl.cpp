@@ -7,6 +7,7 @@
 #include "geometry/segment.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <limits>
 #include <new>
@@ -35,7 +36,7 @@ void Quad_tree_impl::stack_overflow_()
   throw_internal_error_exception("quad tree traversal stack overflow");
 }
 
-Envelope_2D Quad_tree_impl::get_extent(int quad) const
+Envelope_2D Quad_tree_impl::quad_extent_(int quad) const
 {
   Envelope_2D e = m_extent;
   const auto path = static_cast<unsigned>(qf_(quad, q_path));
@@ -59,6 +60,8 @@ void Quad_tree_impl::reset_(const Envelope_2D& extent, int height)
   if (m_b_store_duplicates)
     set_qf_(m_root, q_contained_count, 0);
   m_data_extent.set_empty();
+  m_defer_next = !m_b_store_duplicates;
+  m_deferring.store(false, std::memory_order_relaxed);
 }
 
 void Quad_tree_impl::reset(const Envelope_2D& extent, int height)
@@ -327,14 +330,14 @@ void Quad_tree_impl::remove_entry_(int quad, int element_handle)
   }
 }
 
-int Quad_tree_impl::create_child_(int parent, int quadrant, const int* first_room)
+// Both records are located after the new one is made, which may move the
+// table; a child is made about every third insert, so each field is
+// written straight.
+inline void Quad_tree_impl::link_child_record_(int parent, int quadrant, int child, int*& pr,
+                                               int*& cr)
 {
-  const int child = new_quad_(first_room);
-  // Both located after the new record is made, which may move the table;
-  // a child is made about every third insert, so each field is written
-  // straight.
-  int* pr = m_quad_tree_nodes.record_(parent);
-  int* cr = m_quad_tree_nodes.record_(child);
+  pr = m_quad_tree_nodes.record_(parent);
+  cr = m_quad_tree_nodes.record_(child);
   pr[quadrant] = child;
   cr[q_parent] = parent;
   const int ph = pr[q_height];
@@ -342,6 +345,15 @@ int Quad_tree_impl::create_child_(int parent, int quadrant, const int* first_roo
   cr[q_path] = static_cast<int>(static_cast<unsigned>(pr[q_path]) |
                                 (static_cast<unsigned>(quadrant) << (2 * ph)));
   cr[q_local_count] = 0;
+}
+
+int Quad_tree_impl::create_child_(int parent, int quadrant, const int* first_room)
+{
+  const int child = new_quad_(first_room);
+  int* pr;
+  int* cr;
+  link_child_record_(parent, quadrant, child, pr, cr);
+  const int ph = pr[q_height];
   cr[q_sub_tree_count] = 0;
   if (m_b_store_duplicates)
     cr[q_contained_count] = 0;
@@ -427,7 +439,15 @@ int Quad_tree_impl::insert(int element, const Envelope_2D& box, int hint_element
       return -1;
     insert_duplicates_(element, box, 0, m_extent, m_root, false, -1);
   } else {
-    handle = insert_(element, box, hint_element_handle);
+    if (m_defer_next) {
+      // The first insert since the reset: from here on the inserts wait
+      // for the first read.
+      m_defer_next = false;
+      m_deferring.store(true, std::memory_order_relaxed);
+    }
+    handle = m_deferring.load(std::memory_order_relaxed)
+                 ? defer_insert_(element, box, hint_element_handle)
+                 : insert_(element, box, hint_element_handle);
     if (handle == -1)
       return -1;
     m_last_handle = handle;
@@ -451,36 +471,67 @@ int Quad_tree_impl::insert(int element, const Envelope_2D& box, int hint_element
   return handle;
 }
 
-int Quad_tree_impl::insert_(int element, const Envelope_2D& box, int hint_element_handle)
+// A removed or foreign hint would start from a freed record. Builders hint
+// with the element stored just before, which is live without a look-up, and
+// whose quad is mostly the one whose extent and height were last derived.
+inline bool Quad_tree_impl::start_quad_(const Envelope_2D& box, int hint_element_handle, int& quad,
+                                        int& height, const Envelope_2D*& extent)
 {
-  int quad = m_root;
-  int height = 0;
-  const Envelope_2D* start_extent = &m_extent;
-  // A removed or foreign hint would start from a freed record. Builders
-  // hint with the element stored just before, which is live without a
-  // look-up, and whose quad is mostly the one whose extent and height were
-  // last derived.
+  quad = m_root;
+  height = 0;
+  extent = &m_extent;
   if (hint_element_handle != -1 &&
       (hint_element_handle == m_last_handle || m_elements.is_live_element(hint_element_handle))) {
-    quad = get_quad(hint_element_handle);
+    quad = m_elements[hint_element_handle].quad;
     if (quad != m_hint_quad) {
-      m_hint_quad = quad;
-      m_hint_height = get_height(quad);
-      m_hint_extent = get_extent(quad);
+      set_hint_(quad, qf_(quad, q_height), quad_extent_(quad));
     }
     height = m_hint_height;
-    start_extent = &m_hint_extent;
+    extent = &m_hint_extent;
   }
-  if (!lies_within_(box, *start_extent)) {
-    // Outside the hint's quad: from the root.
-    if (height == 0 || !lies_within_(box, m_extent))
-      return -1;
-    quad = m_root;
-    height = 0;
-    start_extent = &m_extent;
+  if (lies_within_(box, *extent))
+    return true;
+  // Outside the hint's quad: from the root.
+  if (height == 0 || !lies_within_(box, m_extent))
+    return false;
+  quad = m_root;
+  height = 0;
+  extent = &m_extent;
+  return true;
+}
+
+// Each quad's record is located once per visit. A record pointer is held
+// only until the next quad is made, which may move the table.
+template <typename Make_child, typename Entered>
+inline void Quad_tree_impl::descend_(const Envelope_2D& box, int& quad, int& height,
+                                     Envelope_2D& extent, Make_child&& make_child,
+                                     Entered&& entered)
+{
+  const int* r = m_quad_tree_nodes.record_(quad);
+  while (height < m_height && can_push_down_(r)) {
+    const int quadrant = quadrant_of_(box, extent);
+    if (quadrant == -1)
+      break; // straddles a centre line
+    int child = r[quadrant];
+    if (child == -1)
+      child = make_child(quad, quadrant);
+    int* child_record = m_quad_tree_nodes.record_(child);
+    entered(child, child_record);
+    quad = child;
+    r = child_record;
+    extent = child_extent_(extent, quadrant);
+    ++height;
   }
-  // Each quad's record is located once per visit. A record pointer is held
-  // only until the next quad is made, which may move the table.
+}
+
+int Quad_tree_impl::insert_(int element, const Envelope_2D& box, int hint_element_handle)
+{
+  int quad, height;
+  const Envelope_2D* start_extent;
+  if (!start_quad_(box, hint_element_handle, quad, height, start_extent))
+    return -1;
+  // The counts and tree bounds of the quads from the root to the one below
+  // which the box goes, and of those it enters on the way down.
   const Coarse_box coarse = coarse_box_(box);
   for (int q = quad; q != -1;) {
     int* r = m_quad_tree_nodes.record_(q);
@@ -489,33 +540,251 @@ int Quad_tree_impl::insert_(int element, const Envelope_2D& box, int hint_elemen
     q = r[q_parent];
   }
   Envelope_2D current = *start_extent;
-  const int* r = m_quad_tree_nodes.record_(quad);
-  while (height < m_height && can_push_down_(r)) {
-    const int quadrant = quadrant_of_(box, current);
-    if (quadrant == -1)
-      break; // straddles a centre line
-    int child = r[quadrant];
-    if (child == -1)
-      child = create_child_(quad, quadrant);
-    int* child_record = m_quad_tree_nodes.record_(child);
-    ++child_record[q_sub_tree_count];
-    widen_tree_bounds_(child, coarse);
-    quad = child;
-    r = child_record;
-    current = child_extent_(current, quadrant);
-    ++height;
-  }
+  descend_(
+      box, quad, height, current,
+      [this](int q, int quadrant) { return create_child_(q, quadrant); },
+      [this, &coarse](int child, int* child_record) {
+        ++child_record[q_sub_tree_count];
+        widen_tree_bounds_(child, coarse);
+      });
   const int el = create_element_and_box_node_(element, box);
   // The next insert hints with this element: keep its quad's extent (a
   // flush keeps the one of the quad it moves the element to).
   if (append_(el, box, coarse, current, quad)) {
     flush_(quad, height, current);
   } else {
-    m_hint_quad = quad;
-    m_hint_height = height;
-    m_hint_extent = current;
+    set_hint_(quad, height, current);
   }
   return el;
+}
+
+int Quad_tree_impl::defer_insert_(int element, const Envelope_2D& box, int hint_element_handle)
+{
+  int quad, height;
+  const Envelope_2D* start_extent;
+  if (!start_quad_(box, hint_element_handle, quad, height, start_extent))
+    return -1;
+  Envelope_2D current = *start_extent;
+  descend_(
+      box, quad, height, current,
+      [this](int q, int quadrant) { return new_deferred_child_(q, quadrant); }, [](int, int*) {});
+  const int el = m_elements.new_element();
+  Element_record& e = m_elements[el];
+  e.box = box;
+  e.element = element;
+  e.prev = -1; // linked when the blocks are built
+  e.next = -1;
+  e.quad = quad;
+  int* qr = m_quad_tree_nodes.record_(quad);
+  if (qr[q_tail] == -1)
+    qr[q_head] = el;
+  else
+    m_elements[qr[q_tail]].next = el;
+  qr[q_tail] = el;
+  ++qr[q_local_count];
+  if (can_flush_(qr) && height < m_height) {
+    defer_flush_(quad, height, current);
+  } else {
+    set_hint_(quad, height, current);
+  }
+  return el;
+}
+
+// What flush_ does to the quads and lists: the eight boxes sink together
+// while they fit one quadrant, then each that fits one moves to that child
+// (made in the order of its first box) and the others stay, every list in
+// the order it had.
+void Quad_tree_impl::defer_flush_(int quad, int height, const Envelope_2D& extent_in)
+{
+  const int n = split_count_;
+  int handles[split_count_];
+  int quadrants[split_count_];
+  const Envelope_2D* boxes[split_count_]; // records never move
+  {
+    int i = 0;
+    for (int el = qf_(quad, q_head); el != -1; el = m_elements[el].next, ++i) {
+      handles[i] = el;
+      boxes[i] = &m_elements[el].box;
+    }
+  }
+  Envelope_2D extent = extent_in;
+  for (; height < m_height; ++height) {
+    bool together = true;
+    for (int i = 0; i < n; ++i) {
+      quadrants[i] = quadrant_of_(*boxes[i], extent);
+      together = together && quadrants[i] != -1 && quadrants[i] == quadrants[0];
+    }
+    if (!together)
+      break;
+    const int child = new_deferred_child_(quad, quadrants[0]);
+    int* qr = m_quad_tree_nodes.record_(quad);
+    int* cr = m_quad_tree_nodes.record_(child);
+    cr[q_head] = qr[q_head];
+    cr[q_tail] = qr[q_tail];
+    cr[q_local_count] = n;
+    qr[q_head] = -1;
+    qr[q_tail] = -1;
+    qr[q_local_count] = 0;
+    for (int i = 0; i < n; ++i)
+      m_elements[handles[i]].quad = child;
+    quad = child;
+    extent = child_extent_(extent, quadrants[0]);
+  }
+  set_hint_(quad, height, extent);
+  if (height == m_height)
+    return; // the last level keeps them all
+  // The children first, in the order of their first boxes: making one may
+  // fail, and nothing has moved yet.
+  int children[4] = {-1, -1, -1, -1};
+  for (int i = 0; i < n; ++i) {
+    const int q = quadrants[i];
+    if (q != -1 && children[q] == -1)
+      children[q] = new_deferred_child_(quad, q);
+  }
+  int tails[4] = {-1, -1, -1, -1};
+  int counts[4] = {0, 0, 0, 0};
+  int kept_tail = -1, kept = 0;
+  for (int i = 0; i < n; ++i) {
+    const int el = handles[i];
+    const int q = quadrants[i];
+    const int last = q == -1 ? kept_tail : tails[q];
+    const int owner = q == -1 ? quad : children[q];
+    Element_record& r = m_elements[el];
+    r.quad = owner;
+    r.next = -1;
+    if (last == -1)
+      set_qf_(owner, q_head, el);
+    else
+      m_elements[last].next = el;
+    if (q == -1) {
+      kept_tail = el;
+      ++kept;
+    } else {
+      tails[q] = el;
+      ++counts[q];
+    }
+  }
+  for (int q = 0; q < 4; ++q) {
+    if (children[q] == -1)
+      continue;
+    set_qf_(children[q], q_tail, tails[q]);
+    set_qf_(children[q], q_local_count, counts[q]);
+  }
+  if (kept == 0)
+    set_qf_(quad, q_head, -1);
+  set_qf_(quad, q_tail, kept_tail);
+  set_qf_(quad, q_local_count, kept);
+  // Where the newest box went, for the next insert's hint.
+  const int newest_quadrant = quadrants[n - 1];
+  if (newest_quadrant != -1) {
+    set_hint_(children[newest_quadrant], height + 1, child_extent_(extent, newest_quadrant));
+  }
+}
+
+int Quad_tree_impl::new_deferred_child_(int parent, int quadrant)
+{
+  const int child = m_quad_tree_nodes.new_element();
+  int* pr;
+  int* cr;
+  link_child_record_(parent, quadrant, child, pr, cr);
+  return child;
+}
+
+void Quad_tree_impl::settle_now_() const
+{
+  std::lock_guard<std::mutex> lock(m_settle_mutex);
+  if (!m_deferring.load(std::memory_order_relaxed))
+    return;
+  // Only a tree that was inserted into defers, so it is not a const object.
+  const_cast<Quad_tree_impl*>(this)->build_deferred_();
+  m_deferring.store(false, std::memory_order_release);
+}
+
+// The quads and lists are as the inserts one by one leave them; so are the
+// blocks' groups, each in list order, as the handles are in the order the
+// boxes came and every list follows it. The blocks have the room their
+// entries need, and a leaf up to the eight at which it splits, as a new
+// quad has.
+void Quad_tree_impl::build_deferred_()
+{
+  const int quads = m_quad_tree_nodes.count();
+  const int elements = m_elements.last_handle();
+  const auto at = [](int handle) { return static_cast<std::size_t>(handle - 1); };
+  // Made first: running out of memory here or among the blocks leaves the
+  // tree as deferred as it was (blocks already made are kept for a retry).
+  std::vector<Envelope_2D> extents(static_cast<std::size_t>(quads));
+  std::vector<std::array<int, 3>> room(static_cast<std::size_t>(quads), {{0, 0, 0}});
+  std::vector<std::uint8_t> groups(static_cast<std::size_t>(elements));
+  extents[0] = m_extent;
+  for (int q = 2; q <= quads; ++q) {
+    const int* r = m_quad_tree_nodes.record_(q);
+    const auto quadrant =
+        static_cast<int>((static_cast<unsigned>(r[q_path]) >> (2 * (r[q_height] - 1))) & 3u);
+    extents[at(q)] = child_extent_(extents[at(r[q_parent])], quadrant);
+  }
+  m_elements.for_each_made([&](int el, const Element_record& e) {
+    const int g = group_of_(e.box, extents[at(e.quad)]);
+    groups[at(el)] = static_cast<std::uint8_t>(g);
+    ++room[at(e.quad)][static_cast<std::size_t>(g)];
+  });
+  if (Quad_block* reset_block = m_quad_tree_nodes.block(m_root)) {
+    // The root's empty block of the reset: made again with the room it
+    // needs.
+    delete_block_(reset_block);
+    m_quad_tree_nodes.block(m_root) = nullptr;
+  }
+  for (int q = 1; q <= quads; ++q) {
+    if (m_quad_tree_nodes.block(q) != nullptr)
+      continue;
+    std::array<int, 3>& c = room[at(q)];
+    int capacity[3] = {c[0], c[1], c[2]};
+    const bool leaf = !has_children_(m_quad_tree_nodes.record_(q));
+    if (leaf)
+      capacity[2] += std::max(0, split_count_ - c[0] - c[1] - c[2]);
+    m_quad_tree_nodes.block(q) = new_block_(capacity, leaf ? 2 : 0);
+  }
+  // Nothing below fails.
+  for (int q = 1; q <= quads; ++q)
+    set_qf_(q, q_tail, -1);
+  m_elements.for_each_made([&](int el, Element_record& e) {
+    int* qr = m_quad_tree_nodes.record_(e.quad);
+    e.prev = qr[q_tail];
+    qr[q_tail] = el;
+    const int g = groups[at(el)];
+    Quad_block* b = m_quad_tree_nodes.block(e.quad);
+    const Coarse_box coarse = coarse_box_(e.box);
+    coarse_merge_(b->tree_bounds, coarse);
+    if (b->size[g] == 0)
+      b->bounds[g] = coarse;
+    else
+      coarse_merge_(b->bounds[g], coarse);
+    b->group(g)[b->size[g]++] = Quad_entry{coarse, el, m_next_sequence++};
+  });
+  // Children are made after their parents, so each quad is whole when its
+  // parent takes its count, bounds and block.
+  for (int q = quads; q >= 1; --q) {
+    int* r = m_quad_tree_nodes.record_(q);
+    Quad_block* b = m_quad_tree_nodes.block(q);
+    int count = r[q_local_count];
+    for (int quadrant = 0; quadrant < 4; ++quadrant) {
+      const int child = r[quadrant];
+      if (child == -1)
+        continue;
+      const Quad_block* cb = m_quad_tree_nodes.block(child);
+      count += qf_(child, q_sub_tree_count);
+      coarse_merge_(b->tree_bounds, cb->tree_bounds);
+      b->child_block[quadrant] = const_cast<Quad_block*>(cb);
+      b->child_lines[quadrant] = static_cast<std::uint8_t>(hot_lines_(cb));
+      b->children = static_cast<std::uint8_t>(b->children | 1u << quadrant);
+    }
+    r[q_sub_tree_count] = count;
+    const int h = r[q_height];
+    if (q != m_root && h >= first_table_level_ && h <= last_table_level_ &&
+        static_cast<size_t>(++m_level_quad_count[h]) * 4 >= size_t(1) << (2 * h))
+      m_tables_due = true;
+  }
+  if (m_tables_due && worth_prefetching_())
+    make_level_tables_();
 }
 
 int Quad_tree_impl::insert_at_quad_(int element, const Envelope_2D& box, const Coarse_box& coarse,
@@ -540,7 +809,7 @@ void Quad_tree_impl::flush_(int quad, int height, const Envelope_2D& extent_in)
 {
   if (m_b_store_duplicates) {
     for (int el = qf_(quad, q_head); el != -1;) {
-      const int next = get_next_element_(el);
+      const int next = m_elements[el].next;
       // A copy: storing the box's other copies adds boxes, which may move
       // the block that holds it.
       const Envelope_2D box = get_element_extent(el);
@@ -560,7 +829,7 @@ void Quad_tree_impl::flush_(int quad, int height, const Envelope_2D& extent_in)
     newest_quadrant = boxes.quadrants[newest];
   }
   // Where that box now lies, for the next insert's hint.
-  m_hint_quad = get_quad(boxes.handles[newest]);
+  m_hint_quad = m_elements[boxes.handles[newest]].quad;
   if (newest_quadrant == -1) {
     m_hint_height = height;
     m_hint_extent = extent;
@@ -579,7 +848,7 @@ void Quad_tree_impl::gather_flushed_(int quad, const Envelope_2D& extent,
   const Quad_block* b = m_quad_tree_nodes.block(quad);
   int next_in_group[3] = {0, 0, 0};
   int i = 0;
-  for (int el = qf_(quad, q_head); el != -1; el = get_next_element_(el), ++i) {
+  for (int el = qf_(quad, q_head); el != -1; el = m_elements[el].next, ++i) {
     boxes.exact[i] = get_element_extent(el);
     const int g = group_of_(boxes.exact[i], extent);
     boxes.handles[i] = el;
@@ -794,7 +1063,7 @@ void Quad_tree_impl::insert_duplicates_(int element, const Envelope_2D& box, int
         continue;
       if (top == stack_size_)
         stack_overflow_();
-      int child = get_child_(entry.quad, quadrant);
+      int child = qf_(entry.quad, quadrant);
       if (child == -1)
         child = create_child_(entry.quad, quadrant);
       add_qf_(child, q_sub_tree_count, 1);
@@ -812,10 +1081,11 @@ void Quad_tree_impl::remove_element(int element_handle)
 {
   if (m_b_store_duplicates)
     throw_invalid_call_exception("");
+  settle_();
   if (!m_elements.is_live_element(element_handle))
     throw_invalid_argument_exception(
         message_text("no element with handle ", element_handle, " in the quad tree").c_str());
-  const int quad = get_quad(element_handle);
+  const int quad = m_elements[element_handle].quad;
   if (element_handle == m_last_handle)
     m_last_handle = -1;
   disconnect_element_handle_(element_handle);
@@ -827,6 +1097,7 @@ void Quad_tree_impl::remove_element(int element_handle)
 int Quad_tree_impl::get_intersection_count(const Envelope_2D& query, double tolerance,
                                            int max_count) const
 {
+  settle_();
   Envelope_2D q = query;
   q.inflate(tolerance, tolerance);
   if (q.is_empty())
@@ -846,7 +1117,7 @@ int Quad_tree_impl::get_intersection_count(const Envelope_2D& query, double tole
   while (top > 0) {
     const Entry entry = stack[--top];
     if (q.contains(entry.extent)) {
-      n += get_sub_tree_element_count(entry.quad);
+      n += qf_(entry.quad, q_sub_tree_count);
       if (capped && n >= max_count)
         return max_count;
       continue;
@@ -872,10 +1143,9 @@ int Quad_tree_impl::get_intersection_count(const Envelope_2D& query, double tole
       continue;
     set_child_extents_(entry.extent, children);
     for (int quadrant = 0; quadrant < 4; ++quadrant) {
-      int child = get_child_(entry.quad, quadrant);
+      const int child = qf_(entry.quad, quadrant);
       // The extent test first: it reads no memory, the count reads the child.
-      if (child == -1 || !boxes_meet_(children[quadrant], q) ||
-          get_sub_tree_element_count(child) <= 0)
+      if (child == -1 || !boxes_meet_(children[quadrant], q) || qf_(child, q_sub_tree_count) <= 0)
         continue;
       if (top == stack_size_)
         stack_overflow_();
@@ -887,6 +1157,7 @@ int Quad_tree_impl::get_intersection_count(const Envelope_2D& query, double tole
 
 int Quad_tree_impl::estimate_memory_size() const
 {
+  settle_();
   long long bytes = 376LL + m_quad_tree_nodes.estimate_memory_size() +
                     static_cast<long long>(m_elements.held_bytes());
   bytes += static_cast<long long>(m_pool.held_bytes());
@@ -954,6 +1225,7 @@ Plain_iterator::Quad_tree_iterator_impl(const Quad_tree_impl* tree, const Envelo
 void Plain_iterator::start_()
 {
   m_top = 0;
+  m_quad_tree->settle_();
   const Envelope_2D& extent = m_quad_tree->get_quad_tree_extent();
   if (!boxes_meet_(m_query, extent))
     return;

@@ -35,6 +35,14 @@
 // step of the query's.
 // Blocks come from a pool of large chunks (huge pages where the system has
 // them), since a query's dozen blocks lie scattered over the whole tree.
+//
+// A fresh tree defers its inserts' block work: each box is placed in its
+// quad as it comes, and the blocks are built in one pass at the first read
+// (see defer_insert_).
+//
+// Threads: any number may read one tree at once (queries, counts, quad
+// fields), also its first read, which builds under the tree's lock; inserts,
+// removals and resets must not run beside any other call.
 #pragma once
 
 #include "index/bucket_sort.h"
@@ -45,6 +53,7 @@
 #include "geometry/point_2d.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -52,6 +61,7 @@
 #include <iterator>
 #include <limits>
 #include <memory>
+#include <mutex>
 #include <type_traits>
 #include <vector>
 
@@ -91,22 +101,37 @@ public:
   // Drops everything. An invalid height is refused before anything changes.
   void reset(const Envelope_2D& extent, int height);
 
+  // An element's value and box are kept from its insert on; everything
+  // else about the quads is read after the deferred inserts are placed.
   int get_element(int element_handle) const { return m_elements[element_handle].element; }
   const Envelope_2D& get_element_extent(int element_handle) const
   {
     return m_elements[element_handle].box;
   }
-  int get_quad(int element_handle) const { return m_elements[element_handle].quad; }
-  int get_height(int quad) const { return m_quad_tree_nodes.get_field(quad, q_height); }
-  Envelope_2D get_extent(int quad) const;
+  int get_quad(int element_handle) const
+  {
+    settle_();
+    return m_elements[element_handle].quad;
+  }
+  int get_height(int quad) const
+  {
+    settle_();
+    return qf_(quad, q_height);
+  }
+  Envelope_2D get_extent(int quad) const
+  {
+    settle_();
+    return quad_extent_(quad);
+  }
   int get_sub_tree_element_count(int quad) const
   {
-    return m_quad_tree_nodes.get_field(quad, q_sub_tree_count);
+    settle_();
+    return qf_(quad, q_sub_tree_count);
   }
   int get_contained_sub_tree_element_count(int quad) const
   {
-    return m_quad_tree_nodes.get_field(quad,
-                                       m_b_store_duplicates ? q_contained_count : q_sub_tree_count);
+    settle_();
+    return qf_(quad, m_b_store_duplicates ? q_contained_count : q_sub_tree_count);
   }
   int get_element_count() const { return get_sub_tree_element_count(m_root); }
   const Envelope_2D& get_data_extent() const { return m_data_extent; }
@@ -165,10 +190,19 @@ public:
   }
   int get_child_(int quad, int quadrant) const
   {
-    return m_quad_tree_nodes.get_field(quad, quadrant);
+    settle_();
+    return qf_(quad, quadrant);
   }
-  int get_first_element_(int quad) const { return m_quad_tree_nodes.get_field(quad, q_head); }
-  int get_next_element_(int element_handle) const { return m_elements[element_handle].next; }
+  int get_first_element_(int quad) const
+  {
+    settle_();
+    return qf_(quad, q_head);
+  }
+  int get_next_element_(int element_handle) const
+  {
+    settle_();
+    return m_elements[element_handle].next;
+  }
 
 private:
   // A box in floats rounded outward, so that it covers the exact box, kept
@@ -547,8 +581,42 @@ private:
   }
 
   void reset_(const Envelope_2D& extent, int height);
+  // The quad an insert starts from, with its height and extent: the hint's
+  // where the box lies within it, else the root; false when the box does
+  // not lie within the tree. Inline: every insert runs it.
+  inline bool start_quad_(const Envelope_2D& box, int hint_element_handle, int& quad, int& height,
+                          const Envelope_2D*& extent);
+  // Down from the quad while the box fits a quadrant of a quad that passes
+  // boxes on, with the child make_child(quad, quadrant) makes where there
+  // is none; entered(child, its record) for each quad entered.
+  template <typename Make_child, typename Entered>
+  inline void descend_(const Envelope_2D& box, int& quad, int& height, Envelope_2D& extent,
+                       Make_child&& make_child, Entered&& entered);
   // The non-duplicates insert, from the hint's quad where the box fits it.
   int insert_(int element, const Envelope_2D& box, int hint_element_handle);
+  // A fresh tree in non-duplicates mode defers the work of its inserts: a
+  // small tree is mostly built once and then queried, and built one box at
+  // a time it spent most of an insert making and regrowing quads' blocks
+  // and moving entries between them at every split. A deferred insert
+  // places its box in its quad exactly as an insert does, keeping only the
+  // quads' children, paths and heights, the elements' quads and the lists'
+  // order and counts. The blocks, entries, bounds and sub-tree counts are
+  // built in one pass (build_deferred_) before anything else is read: a
+  // query, a count, a quad's fields or a removal. After that, inserts are
+  // made one by one again.
+  int defer_insert_(int element, const Envelope_2D& box, int hint_element_handle);
+  void defer_flush_(int quad, int height, const Envelope_2D& extent);
+  int new_deferred_child_(int parent, int quadrant);
+  void build_deferred_();
+  // Const, as every read calls it; the first caller builds, under the
+  // lock, so that readers on several threads may share a tree.
+  void settle_() const
+  {
+    if (m_deferring.load(std::memory_order_acquire))
+      settle_now_();
+  }
+  void settle_now_() const;
+  Envelope_2D quad_extent_(int quad) const;
   void insert_duplicates_(int element, const Envelope_2D& box, int height,
                           const Envelope_2D& extent, int quad, bool b_flushing,
                           int flushed_element_handle);
@@ -620,6 +688,9 @@ private:
     return can_push_down_(m_quad_tree_nodes.record_(quad));
   }
   int create_child_(int parent, int quadrant, const int* first_room = nullptr);
+  // A new child's record tied to its parent's (children, height, path, no
+  // elements); both records are handed back.
+  inline void link_child_record_(int parent, int quadrant, int child, int*& pr, int*& cr);
   int create_element_and_box_node_(int element, const Envelope_2D& box)
   {
     const int el = m_elements.new_element();
@@ -751,6 +822,18 @@ private:
     {
       return handle >= 1 && handle <= m_last && (*this)[handle].quad != 0;
     }
+    // With none removed, the live handles are 1 to this, in the order made.
+    int last_handle() const { return m_last; }
+    // f(handle, record) for the handles 1 to last_handle(), in order,
+    // block by block.
+    template <typename F>
+    void for_each_made(F&& f)
+    {
+      int handle = 1;
+      for (Element_record* block : m_blocks)
+        for (int i = 0; i < block_records_ && handle <= m_last; ++i, ++handle)
+          f(handle, block[i]);
+    }
     Element_record& operator[](int handle) { return at_(handle); }
     const Element_record& operator[](int handle) const { return at_(handle); }
     std::size_t held_bytes() const
@@ -794,6 +877,12 @@ private:
   bool m_level_tables_made = false;
   std::uint32_t m_next_sequence = 0;
   // The extent and height of the quad of the last hint (they never change).
+  void set_hint_(int quad, int height, const Envelope_2D& extent)
+  {
+    m_hint_quad = quad;
+    m_hint_height = height;
+    m_hint_extent = extent;
+  }
   int m_hint_quad = -1;
   int m_hint_height = 0;
   Envelope_2D m_hint_extent;
@@ -802,6 +891,11 @@ private:
   int m_root = -1;
   int m_height = 0;
   bool m_b_store_duplicates;
+  // Inserts are deferred (see defer_insert_), from the first one after a
+  // reset on.
+  bool m_defer_next = false;
+  mutable std::atomic<bool> m_deferring{false};
+  mutable std::mutex m_settle_mutex;
 };
 
 // Walks the tree depth first (a quad's own elements, then its children from
