@@ -371,9 +371,9 @@ long minor_faults()
 // memory that our pool keeps from the heap). With argument 2 both build
 // new atlases as with 0, but the peer's pixels are the zeroed image
 // storage ours get instead of plain vectors: neither side then meets
-// memory the other is given differently (plain vectors are faulted in
-// small pages, and on the heap they used to share huge-page advice meant
-// for our atlases).
+// memory the other is given differently (plain vectors are cleared again
+// by hand, and alone they come in small pages, while in the pair they
+// reuse heap storage that our atlases asked huge pages for).
 void BM_glyph_packing_paired(benchmark::State& state)
 {
   const auto pool = state.range(0) == 1 ? std::make_shared<mr::Atlas_storage_pool>(160) : nullptr;
@@ -414,30 +414,39 @@ void BM_glyph_packing_paired(benchmark::State& state)
     state.SkipWithError("a side lost glyphs");
     return;
   }
-  bench_pair::Paired_clock clock;
   std::size_t ours_atlases = 0, peer_atlases = 0;
-  // Page faults each side takes: the first touch of fresh atlas memory is
-  // most of either side's time.
+  const auto ours_turn = [&] { ours_atlases = pack_into_mosaics(sizes, by_size, pool).size(); };
+  const auto peer_turn = [&] {
+    if (pool) {
+      auto atlases = stb_pack(sizes, nodes, row_of, &peer_kept, &peer_drawn);
+      peer_atlases = atlases.size();
+      keep_stb_atlases(std::move(atlases), peer_drawn, peer_kept, 160);
+    } else {
+      peer_atlases = stb_pack(sizes, nodes, row_of, nullptr, nullptr, storage).size();
+    }
+  };
+  // One turn of each side untimed. The checks' atlases go back to the
+  // system, so the first turn after them grows the heap by what both sides
+  // need, from fresh pages, on whichever side runs first: measured, ours
+  // took over a second and 70-100 k faults there, against 0.17-0.22 s and
+  // no faults on every later turn of either side. Every timed turn then
+  // meets a heap that the last turn gave back to.
+  ours_turn();
+  peer_turn();
+  bench_pair::Paired_clock clock;
+  // Page faults each side takes: the first touch of fresh atlas memory
+  // would be most of either side's time.
   long ours_faults = 0, peer_faults = 0;
+  const auto counting_faults = [](long& faults, const auto& turn) {
+    return [&faults, &turn] {
+      const long before = minor_faults();
+      turn();
+      faults += minor_faults() - before;
+    };
+  };
   for (auto _ : state)
-    clock.turn(
-        state,
-        [&] {
-          const long before = minor_faults();
-          ours_atlases = pack_into_mosaics(sizes, by_size, pool).size();
-          ours_faults += minor_faults() - before;
-        },
-        [&] {
-          const long before = minor_faults();
-          if (pool) {
-            auto atlases = stb_pack(sizes, nodes, row_of, &peer_kept, &peer_drawn);
-            peer_atlases = atlases.size();
-            keep_stb_atlases(std::move(atlases), peer_drawn, peer_kept, 160);
-          } else {
-            peer_atlases = stb_pack(sizes, nodes, row_of, nullptr, nullptr, storage).size();
-          }
-          peer_faults += minor_faults() - before;
-        });
+    clock.turn(state, counting_faults(ours_faults, ours_turn),
+               counting_faults(peer_faults, peer_turn));
   if (!both_drew_every_glyph()) {
     state.SkipWithError("a side lost glyphs on kept storage");
     return;
