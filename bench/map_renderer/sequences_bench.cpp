@@ -11,9 +11,10 @@
 // the cost of new atlas storage, so each depends on whether the heap
 // still holds storage an earlier run gave back: run each alone as well as
 // side by side, and the paired row times ours and the peer's in turns in
-// one loop, after checking that both drew every glyph; stroking 10,000 polylines of 100 vertices
-// into line sequences beside a bare loop that writes the same number of 32-byte vertices into a
-// vector.
+// one loop, after checking that both drew every glyph (once more with the
+// peer drawing into the same zeroed image storage ours gets); stroking 10,000 polylines of 100
+// vertices into line sequences beside a bare loop that writes the same number of 32-byte vertices
+// into a vector.
 #include "../paired_timing.h"
 
 #include <benchmark/benchmark.h>
@@ -211,6 +212,33 @@ void BM_glyph_packing(benchmark::State& state)
 BENCHMARK(BM_glyph_packing)->Unit(benchmark::kMillisecond);
 
 #if GAVLIN_BENCH_HAVE_STB_RECT_PACK
+// One atlas of the peer's: a plain zeroed vector, as a user of the packer
+// would write it, or the same zeroed image storage our atlases get, so
+// that both sides meet the same memory (how fresh pixel storage is had
+// decides most of either side's time).
+struct Peer_atlas {
+  std::vector<std::uint32_t> plain;
+  std::shared_ptr<Wexo_ostrel::HAL::Image_ARGB_32> image;
+  std::uint32_t* pixels = nullptr;
+  std::size_t count = 0;
+};
+
+enum class Peer_storage { plain_vectors, our_image_storage };
+
+Peer_atlas new_peer_atlas(Peer_storage storage)
+{
+  Peer_atlas atlas;
+  atlas.count = std::size_t(2048) * 1024;
+  if (storage == Peer_storage::our_image_storage) {
+    atlas.image = Wexo_ostrel::HAL::Image_ARGB_32::create(2048, 1024);
+    atlas.pixels = static_cast<std::uint32_t*>(atlas.image->sk_bitmap()->getPixels());
+  } else {
+    atlas.plain.assign(atlas.count, 0u);
+    atlas.pixels = atlas.plain.data();
+  }
+  return atlas;
+}
+
 // The glyphs placed one at a time by stb_rect_pack's skyline packer (with
 // the same 8-pixel gaps), each drawn into its atlas's pixels, a new
 // 2048 x 1024 atlas begun when one is full: the work an atlas does. Row
@@ -218,21 +246,22 @@ BENCHMARK(BM_glyph_packing)->Unit(benchmark::kMillisecond);
 // With `kept`, a new atlas takes the storage of one that a former call
 // handed back there (see keep_stb_atlases) instead of new memory.
 template <typename Row_of>
-std::vector<std::vector<std::uint32_t>>
-stb_pack(const std::vector<std::pair<int, int>>& sizes, std::vector<stbrp_node>& nodes,
-         Row_of row_of, std::vector<std::vector<std::uint32_t>>* kept = nullptr,
-         std::vector<std::vector<stbrp_rect>>* drawn = nullptr)
+std::vector<Peer_atlas> stb_pack(const std::vector<std::pair<int, int>>& sizes,
+                                 std::vector<stbrp_node>& nodes, Row_of row_of,
+                                 std::vector<Peer_atlas>* kept = nullptr,
+                                 std::vector<std::vector<stbrp_rect>>* drawn = nullptr,
+                                 Peer_storage storage = Peer_storage::plain_vectors)
 {
   if (drawn)
     drawn->clear();
-  std::vector<std::vector<std::uint32_t>> atlas_pixels;
+  std::vector<Peer_atlas> atlases;
   stbrp_context context;
   const auto begin_atlas = [&] {
     if (kept && !kept->empty()) {
-      atlas_pixels.push_back(std::move(kept->back()));
+      atlases.push_back(std::move(kept->back()));
       kept->pop_back();
     } else {
-      atlas_pixels.emplace_back(std::size_t(2048) * 1024, 0u);
+      atlases.push_back(new_peer_atlas(storage));
     }
     stbrp_init_target(&context, 2048, 1024, nodes.data(), int(nodes.size()));
     if (drawn)
@@ -250,23 +279,23 @@ stb_pack(const std::vector<std::pair<int, int>>& sizes, std::vector<stbrp_node>&
     }
     if (drawn)
       drawn->back().push_back({0, s.first, s.second, rect.x, rect.y, 1});
-    std::uint32_t* out = atlas_pixels.back().data();
+    std::uint32_t* out = atlases.back().pixels;
     for (int row = 0; row < s.second; ++row)
       std::memcpy(out + std::size_t(rect.y + row) * 2048 + std::size_t(rect.x), row_of(s, row),
                   std::size_t(s.first) * 4);
   }
-  return atlas_pixels;
+  return atlases;
 }
 
 // The peer's counterpart of our atlas storage pool: each atlas cleared
 // where its glyphs were drawn (`drawn`, from stb_pack) and kept, up to
 // `capacity`.
-void keep_stb_atlases(std::vector<std::vector<std::uint32_t>>&& atlases,
+void keep_stb_atlases(std::vector<Peer_atlas>&& atlases,
                       const std::vector<std::vector<stbrp_rect>>& drawn,
-                      std::vector<std::vector<std::uint32_t>>& kept, std::size_t capacity)
+                      std::vector<Peer_atlas>& kept, std::size_t capacity)
 {
   for (std::size_t i = 0; i < atlases.size() && kept.size() < capacity; ++i) {
-    std::uint32_t* pixels = atlases[i].data();
+    std::uint32_t* pixels = atlases[i].pixels;
     for (const stbrp_rect& r : drawn[i])
       for (int row = 0; row < r.h; ++row)
         std::memset(pixels + std::size_t(r.y + row) * 2048 + std::size_t(r.x), 0,
@@ -282,9 +311,9 @@ void time_stb_packing(benchmark::State& state, const std::vector<std::pair<int, 
   std::vector<stbrp_node> nodes(2048);
   std::size_t atlases = 0;
   for (auto _ : state) {
-    const auto atlas_pixels = stb_pack(sizes, nodes, row_of);
-    atlases = atlas_pixels.size();
-    benchmark::DoNotOptimize(atlas_pixels.back().data());
+    const auto peer_atlases = stb_pack(sizes, nodes, row_of);
+    atlases = peer_atlases.size();
+    benchmark::DoNotOptimize(peer_atlases.back().pixels);
   }
   state.counters["atlases"] = double(atlases);
 }
@@ -339,10 +368,17 @@ long minor_faults()
 // argument 1 our atlases take their storage from a pool that the last
 // turn's atlases gave back to, as a textures manager's would, and the
 // peer keeps its atlases' storage the same way (else it would meet fresh
-// memory that our pool keeps from the heap).
+// memory that our pool keeps from the heap). With argument 2 both build
+// new atlases as with 0, but the peer's pixels are the zeroed image
+// storage ours get instead of plain vectors: neither side then meets
+// memory the other is given differently (plain vectors are cleared again
+// by hand, and alone they come in small pages, while in the pair they
+// reuse heap storage that our atlases asked huge pages for).
 void BM_glyph_packing_paired(benchmark::State& state)
 {
-  const auto pool = state.range(0) != 0 ? std::make_shared<mr::Atlas_storage_pool>(160) : nullptr;
+  const auto pool = state.range(0) == 1 ? std::make_shared<mr::Atlas_storage_pool>(160) : nullptr;
+  const Peer_storage storage =
+      state.range(0) == 2 ? Peer_storage::our_image_storage : Peer_storage::plain_vectors;
   const std::vector<std::pair<int, int>> sizes = glyph_sizes();
   const Images_by_size by_size = per_size_images(sizes);
   std::vector<stbrp_node> nodes(2048);
@@ -354,7 +390,7 @@ void BM_glyph_packing_paired(benchmark::State& state)
   for (const auto& s : sizes)
     glyph_pixels += std::uint64_t(s.first) * std::uint64_t(s.second);
   // The peer's kept atlases, when ours are pooled.
-  std::vector<std::vector<std::uint32_t>> peer_kept;
+  std::vector<Peer_atlas> peer_kept;
   std::vector<std::vector<stbrp_rect>> peer_drawn;
   // Run before timing and after it, when kept storage is being reused.
   const auto both_drew_every_glyph = [&] {
@@ -366,9 +402,10 @@ void BM_glyph_packing_paired(benchmark::State& state)
                              b.rowBytes() / 4 * std::size_t(b.height()));
       ours_glyphs += mosaic->glyph_count();
     }
-    auto atlases = stb_pack(sizes, nodes, row_of, pool ? &peer_kept : nullptr, &peer_drawn);
+    auto atlases =
+        stb_pack(sizes, nodes, row_of, pool ? &peer_kept : nullptr, &peer_drawn, storage);
     for (const auto& atlas : atlases)
-      peer += painted_pixels(atlas.data(), atlas.size());
+      peer += painted_pixels(atlas.pixels, atlas.count);
     if (pool)
       keep_stb_atlases(std::move(atlases), peer_drawn, peer_kept, 160);
     return ours == glyph_pixels && peer == glyph_pixels && ours_glyphs == sizes.size();
@@ -377,30 +414,39 @@ void BM_glyph_packing_paired(benchmark::State& state)
     state.SkipWithError("a side lost glyphs");
     return;
   }
-  bench_pair::Paired_clock clock;
   std::size_t ours_atlases = 0, peer_atlases = 0;
-  // Page faults each side takes: the first touch of fresh atlas memory is
-  // most of either side's time.
+  const auto ours_turn = [&] { ours_atlases = pack_into_mosaics(sizes, by_size, pool).size(); };
+  const auto peer_turn = [&] {
+    if (pool) {
+      auto atlases = stb_pack(sizes, nodes, row_of, &peer_kept, &peer_drawn);
+      peer_atlases = atlases.size();
+      keep_stb_atlases(std::move(atlases), peer_drawn, peer_kept, 160);
+    } else {
+      peer_atlases = stb_pack(sizes, nodes, row_of, nullptr, nullptr, storage).size();
+    }
+  };
+  // One turn of each side untimed. The checks' atlases go back to the
+  // system, so the first turn after them grows the heap by what both sides
+  // need, from fresh pages, on whichever side runs first: measured, ours
+  // took over a second and 70-100 k faults there, against 0.17-0.22 s and
+  // no faults on every later turn of either side. Every timed turn then
+  // meets a heap that the last turn gave back to.
+  ours_turn();
+  peer_turn();
+  bench_pair::Paired_clock clock;
+  // Page faults each side takes: the first touch of fresh atlas memory
+  // would be most of either side's time.
   long ours_faults = 0, peer_faults = 0;
+  const auto counting_faults = [](long& faults, const auto& turn) {
+    return [&faults, &turn] {
+      const long before = minor_faults();
+      turn();
+      faults += minor_faults() - before;
+    };
+  };
   for (auto _ : state)
-    clock.turn(
-        state,
-        [&] {
-          const long before = minor_faults();
-          ours_atlases = pack_into_mosaics(sizes, by_size, pool).size();
-          ours_faults += minor_faults() - before;
-        },
-        [&] {
-          const long before = minor_faults();
-          if (pool) {
-            auto atlases = stb_pack(sizes, nodes, row_of, &peer_kept, &peer_drawn);
-            peer_atlases = atlases.size();
-            keep_stb_atlases(std::move(atlases), peer_drawn, peer_kept, 160);
-          } else {
-            peer_atlases = stb_pack(sizes, nodes, row_of).size();
-          }
-          peer_faults += minor_faults() - before;
-        });
+    clock.turn(state, counting_faults(ours_faults, ours_turn),
+               counting_faults(peer_faults, peer_turn));
   if (!both_drew_every_glyph()) {
     state.SkipWithError("a side lost glyphs on kept storage");
     return;
@@ -415,6 +461,7 @@ void BM_glyph_packing_paired(benchmark::State& state)
 BENCHMARK(BM_glyph_packing_paired)
     ->Arg(0)
     ->Arg(1)
+    ->Arg(2)
     ->UseManualTime()
     ->Iterations(6)
     ->Unit(benchmark::kMillisecond);

@@ -161,16 +161,15 @@ float Texture_mosaic::usable_height_() const
 
 std::shared_ptr<Texture_glyph> Texture_mosaic::glyph(const Common::Fixed_128& id) const
 {
-  auto it = glyphs_.find(id);
-  return it == glyphs_.end() ? nullptr : it->second;
+  const std::shared_ptr<Texture_glyph>* found = glyphs_.find(id);
+  return found ? *found : nullptr;
 }
 
 std::vector<std::shared_ptr<Texture_glyph>> Texture_mosaic::glyphs() const
 {
   std::vector<std::shared_ptr<Texture_glyph>> all;
   all.reserve(glyphs_.size());
-  for (const auto& entry : glyphs_)
-    all.push_back(entry.second);
+  glyphs_.for_each([&](const std::shared_ptr<Texture_glyph>& glyph) { all.push_back(glyph); });
   return all;
 }
 
@@ -236,7 +235,7 @@ bool Texture_mosaic::try_add_glyph(const std::shared_ptr<Texture_glyph>& glyph,
   b.top += static_cast<float>(top - 2);
   b.bottom += static_cast<float>(top + 2);
   glyph->anchor_ = Geometry::Point_2D(glyph->anchor_.x + left, glyph->anchor_.y + top);
-  glyphs_.emplace(glyph->id(), glyph);
+  glyphs_.insert(glyph->id(), glyph);
   on_glyph_added_(glyph);
   return true;
 }
@@ -268,7 +267,7 @@ void Texture_mosaic::init_from_glyph_(const std::shared_ptr<Texture_glyph>& glyp
     image_->draw_other_image_into_image(halo, mosaic_height() / 2, 0);
   accepts_glyphs_ = false;
   wrap_mode_ = wrap;
-  glyphs_.emplace(glyph->id(), glyph);
+  glyphs_.insert(glyph->id(), glyph);
   on_glyph_added_(glyph);
   if (!non_power_of_two_supported()) {
     const int w = next_power_of_two(mosaic_width()), h = next_power_of_two(mosaic_height());

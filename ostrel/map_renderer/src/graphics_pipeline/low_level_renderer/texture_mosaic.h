@@ -12,13 +12,13 @@
 #pragma once
 
 #include "graphics_pipeline/low_level_renderer/atlas_storage_pool.h"
+#include "graphics_pipeline/low_level_renderer/id_table.h"
 
 #include "common/fixed_128.h"
 #include "geometry/point_2d.h"
 #include "hal/graphics_abstraction.h"
 
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 namespace Wexo_ostrel {
@@ -125,7 +125,7 @@ public:
   virtual ~Texture_mosaic();
 
   std::shared_ptr<Texture_glyph> glyph(const Common::Fixed_128& id) const;
-  bool has_glyph(const Common::Fixed_128& id) const { return glyphs_.count(id) != 0; }
+  bool has_glyph(const Common::Fixed_128& id) const { return glyphs_.find(id) != nullptr; }
   std::vector<std::shared_ptr<Texture_glyph>> glyphs() const;
   // Packs the image (and its halo in the lower half); false, with nothing
   // changed, for a single-glyph mosaic, a halo without a halo area or no
@@ -189,8 +189,7 @@ private:
   Graphics_abstraction::Texture_wrap_mode wrap_mode_ =
       Graphics_abstraction::Texture_wrap_mode::clamp;
   std::weak_ptr<Textures_manager> owner_;
-  std::unordered_map<Common::Fixed_128, std::shared_ptr<Texture_glyph>, Common::Fixed_128::Hash>
-      glyphs_;
+  Id_table<Texture_glyph> glyphs_;
   bool accepts_glyphs_ = true;
   bool halo_area_;
   std::vector<Texture_update_data> pending_updates_;
