@@ -559,10 +559,9 @@ GeodatabaseFeature* Geodatabase_feature_table_impl::feature_of(Read_block& block
 {
   row.taken = true;
   // The row is the table's own: no check against its fields.
-  auto* feature = new_table_feature(const_cast<Geodatabase_feature_table_impl*>(this));
-  Feature_impl* impl = feature->featureImpl();
-  static_cast<Geodatabase_feature_impl*>(impl)->table = block.table;
-  impl->id = row.id;
+  auto* feature = new_table_feature(const_cast<Geodatabase_feature_table_impl*>(this), block.table);
+  Feature_state& state = feature->featureState();
+  state.id = row.id;
   if (row.shape_size > 0) {
     const unsigned char* bytes = block.shape_bytes.data() + row.shape_at;
     const std::size_t size = row.shape_size;
@@ -578,8 +577,8 @@ GeodatabaseFeature* Geodatabase_feature_table_impl::feature_of(Read_block& block
     }
     if (point) {
       row.shape_size = 0;
-      impl->spatial_reference = SpatialReference(block.spatial_reference);
-      impl->core_graphic = graphic_of_point_row(block.names, block.values.data() + row.values_at, block.texts, x, y);
+      state.spatial_reference = SpatialReference(block.spatial_reference);
+      state.core_graphic = graphic_of_point_row(block.names, block.values.data() + row.values_at, block.texts, x, y);
       return feature;
     }
     row.shape = shape_of_(row.id, [&block, bytes, size](bool&) { return block.shape_reader->read(bytes, size); });
@@ -591,16 +590,16 @@ GeodatabaseFeature* Geodatabase_feature_table_impl::feature_of(Read_block& block
   std::shared_ptr<Wexo_ostrel::Geometry::Geometry> shape;
   if (row.shape && has_api_geometry_class(*row.shape)) {
     shape = std::move(row.shape);
-    impl->spatial_reference = SpatialReference(block.spatial_reference);
+    state.spatial_reference = SpatialReference(block.spatial_reference);
   } else {
     if (row.shape)
       last_error.unreadable_geometry(table_name(), row.id,
                                      QStringLiteral("the API has no geometry of its kind (%1)")
                                          .arg(static_cast<int>(row.shape->get_geometry_type())));
     row.shape.reset();
-    impl->spatial_reference = SpatialReference();
+    state.spatial_reference = SpatialReference();
   }
-  impl->core_graphic = graphic_of_row(block.names, block.values.data() + row.values_at, block.texts, std::move(shape));
+  state.core_graphic = graphic_of_row(block.names, block.values.data() + row.values_at, block.texts, std::move(shape));
   return feature;
 }
 

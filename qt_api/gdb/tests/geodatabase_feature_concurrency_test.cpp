@@ -7,6 +7,12 @@
 
 #include "geodatabase_feature_fixture.h"
 
+#include "geodatabase_feature_impl.h"
+
+#include <condition_variable>
+#include <mutex>
+#include <vector>
+
 using namespace Gavlin;
 
 namespace {
@@ -92,6 +98,53 @@ TEST_F(Local_table_workers_concurrency, a_result_whose_receiver_went_before_it_a
   ASSERT_TRUE(emitted);
   QCoreApplication::sendPostedEvents(table_, QEvent::MetaCall);
   EXPECT_TRUE(freed);
+}
+
+// A table's read feature asked for its private object on several threads
+// at once, while others read it, makes one object, in the feature's thread.
+TEST_F(Local_table_workers_concurrency, a_read_features_private_object_asked_for_at_once_is_made_once)
+{
+  constexpr std::size_t askers = 4;
+  for (int round = 0; round < 100; ++round) {
+    SCOPED_TRACE(round);
+    std::unique_ptr<Feature> feature(table_->feature(1));
+    ASSERT_NE(feature, nullptr);
+    const double x = Point(feature->geometry()).x();
+    std::mutex gate;
+    std::condition_variable opened;
+    bool open = false;
+    std::vector<Feature_impl*> made(askers, nullptr);
+    std::vector<double> xs(askers, 0);
+    std::vector<std::thread> threads;
+    for (std::size_t at = 0; at < askers; ++at) {
+      threads.emplace_back([&, at] {
+        {
+          std::unique_lock<std::mutex> lock(gate);
+          opened.wait(lock, [&open] { return open; });
+        }
+        // Half ask for the object, half read what it would hold.
+        if (at % 2 == 0)
+          made[at] = feature->featureImpl();
+        xs[at] = Point(feature->geometry()).x();
+      });
+    }
+    {
+      const std::lock_guard<std::mutex> lock(gate);
+      open = true;
+    }
+    opened.notify_all();
+    for (std::thread& thread : threads)
+      thread.join();
+    Feature_impl* impl = feature->featureImpl();
+    for (std::size_t at = 0; at < askers; ++at) {
+      if (at % 2 == 0) {
+        EXPECT_EQ(made[at], impl);
+      }
+      EXPECT_EQ(xs[at], x);
+    }
+    EXPECT_EQ(impl->thread(), feature->thread());
+    EXPECT_EQ(impl->id, 1);
+  }
 }
 
 } // namespace
