@@ -199,7 +199,7 @@ Feature* Geodatabase_feature_table_impl::feature(const qint64& id, const QList<F
       return nullptr;
     GeodatabaseFeature* feature = row_to_feature(cursor, fields, true);
     if (feature)
-      feature->featureImpl()->id = id;
+      feature->featureState().id = id;
     return feature;
   } catch (...) {
     return nullptr;

@@ -9,8 +9,6 @@
 
 #include "geodatabase_feature_impl.h"
 
-#include <condition_variable>
-#include <mutex>
 #include <vector>
 
 using namespace Gavlin;
@@ -110,34 +108,32 @@ TEST_F(Local_table_workers_concurrency, a_read_features_private_object_asked_for
     std::unique_ptr<Feature> feature(table_->feature(1));
     ASSERT_NE(feature, nullptr);
     const double x = Point(feature->geometry()).x();
-    std::mutex gate;
-    std::condition_variable opened;
-    bool open = false;
+    // A spinning gate: the threads leave it within moments of each other,
+    // where waking from a wait would part them by far more than the making.
+    std::atomic<std::size_t> ready{0};
+    std::atomic<bool> go{false};
     std::vector<Feature_impl*> made(askers, nullptr);
     std::vector<double> xs(askers, 0);
     std::vector<std::thread> threads;
     for (std::size_t at = 0; at < askers; ++at) {
       threads.emplace_back([&, at] {
-        {
-          std::unique_lock<std::mutex> lock(gate);
-          opened.wait(lock, [&open] { return open; });
-        }
-        // Half ask for the object, half read what it would hold.
-        if (at % 2 == 0)
+        ready.fetch_add(1);
+        while (!go.load())
+          std::this_thread::yield();
+        // Most ask for the object, one reads what it would hold.
+        if (at + 1 < askers)
           made[at] = feature->featureImpl();
         xs[at] = Point(feature->geometry()).x();
       });
     }
-    {
-      const std::lock_guard<std::mutex> lock(gate);
-      open = true;
-    }
-    opened.notify_all();
+    while (ready.load() < askers)
+      std::this_thread::yield();
+    go.store(true);
     for (std::thread& thread : threads)
       thread.join();
     Feature_impl* impl = feature->featureImpl();
     for (std::size_t at = 0; at < askers; ++at) {
-      if (at % 2 == 0) {
+      if (at + 1 < askers) {
         EXPECT_EQ(made[at], impl);
       }
       EXPECT_EQ(xs[at], x);
