@@ -517,6 +517,7 @@ bool Geodatabase_feature_table_impl::read_row(const Row_reader& reader, Read_blo
     return false;
   row.shape.reset();
   row.shape_size = 0;
+  row.point = false;
   if (reader.geometry) {
     const unsigned char* data = nullptr;
     std::size_t size = 0;
@@ -528,10 +529,18 @@ bool Geodatabase_feature_table_impl::read_row(const Row_reader& reader, Read_blo
       kept = false;
     }
     if (kept) {
+      try {
+        row.point = reader.shape_reader->read_xy_point(data, size, row.x, row.y);
+      } catch (...) {
+        // Read in full when taken, which tells why.
+        row.point = false;
+      }
+    }
+    if (kept && !row.point) {
       row.shape_at = block.shape_bytes.size();
       block.shape_bytes.insert(block.shape_bytes.end(), data, data + size);
       row.shape_size = size;
-    } else {
+    } else if (!kept) {
       // A NULL shape reads as none: no test of its own.
       const Wexo_ostrel::Geodatabase::Bound_row_value& geometry = *reader.geometry;
       row.shape = shape_of_(row.id, [&geometry](bool& stored) {
@@ -562,25 +571,17 @@ GeodatabaseFeature* Geodatabase_feature_table_impl::feature_of(Read_block& block
   auto* feature = new_table_feature(const_cast<Geodatabase_feature_table_impl*>(this), block.table);
   Feature_state& state = feature->featureState();
   state.id = row.id;
+  // A plain point is made in the feature's record, not on its own.
+  if (row.point) {
+    row.point = false;
+    state.spatial_reference = SpatialReference(block.spatial_reference);
+    state.core_graphic =
+        graphic_of_point_row(block.names, block.values.data() + row.values_at, block.texts, row.x, row.y);
+    return feature;
+  }
   if (row.shape_size > 0) {
     const unsigned char* bytes = block.shape_bytes.data() + row.shape_at;
     const std::size_t size = row.shape_size;
-    // A plain point is made in the feature's record, not on its own.
-    double x = 0;
-    double y = 0;
-    bool point = false;
-    try {
-      point = block.shape_reader->read_xy_point(bytes, size, x, y);
-    } catch (...) {
-      // Read in full below, which tells why.
-      point = false;
-    }
-    if (point) {
-      row.shape_size = 0;
-      state.spatial_reference = SpatialReference(block.spatial_reference);
-      state.core_graphic = graphic_of_point_row(block.names, block.values.data() + row.values_at, block.texts, x, y);
-      return feature;
-    }
     row.shape = shape_of_(row.id, [&block, bytes, size](bool&) { return block.shape_reader->read(bytes, size); });
     row.shape_size = 0;
   }

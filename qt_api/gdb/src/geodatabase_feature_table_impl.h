@@ -63,6 +63,10 @@ public:
     // thousand decoded shapes did not. No bytes when shape_size is 0.
     std::size_t shape_at = 0;
     std::size_t shape_size = 0;
+    // Or a plain two-dimensional point, read with the row: no bytes kept.
+    bool point = false;
+    double x = 0;
+    double y = 0;
     // Where its values start in the block's values, one per name.
     std::size_t values_at = 0;
     // Made into a feature already.
