@@ -333,8 +333,20 @@ bool Geodatabase_feature_table_impl::read_queried_rows(const std::string& condit
         reading = held < budget;
         if (reading) {
           queried.blocks.emplace_back();
-          start_block(queried.blocks.back(), reader);
-          queried.blocks.back().rows.reserve(static_cast<std::size_t>(block_ids));
+          Read_block& block = queried.blocks.back();
+          start_block(block, reader);
+          // A block mostly takes what the one before it took: its buffers
+          // are not grown value by value.
+          const std::size_t rows = static_cast<std::size_t>(block_ids);
+          block.rows.reserve(rows);
+          if (queried.blocks.size() == 1) {
+            block.values.reserve(rows * reader.columns.size());
+          } else {
+            const Read_block& before = queried.blocks[queried.blocks.size() - 2];
+            block.values.reserve(before.values.size());
+            block.texts.reserve(before.texts.size());
+            block.shape_bytes.reserve(before.shape_bytes.size());
+          }
         }
       }
       queried.ids.append(id);
