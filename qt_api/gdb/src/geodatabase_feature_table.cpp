@@ -241,7 +241,7 @@ void Geodatabase_feature_table_impl::rows_of(const QList<qint64>& ids, int from,
           block.rows.emplace_back();
         Read_row& row = block.rows[used];
         row.id = id;
-        if (read_row(reader, block, row))
+        if (read_row(reader, block, row, true))
           ++used;
       }
     } catch (...) {
@@ -357,7 +357,7 @@ bool Geodatabase_feature_table_impl::read_queried_rows(const std::string& condit
       row.id = id;
       // A row that cannot be read is missing from its block, and read on
       // its own when asked for, as from rows_of.
-      if (!read_row(reader, block, row))
+      if (!read_row(reader, block, row, true))
         block.rows.pop_back();
     }
   } catch (...) {
@@ -502,6 +502,16 @@ Geodatabase_feature_table_impl::row_reader(gdb::Cursor& cursor, const QList<Fiel
     if (i + 1 == reader.columns.size() || reader.columns[i + 1].name != reader.columns[i].name)
       unique.push_back(std::move(reader.columns[i]));
   reader.columns = std::move(unique);
+  // The cursor reads the row's id from its id column as that column's own
+  // typed read would, a NULL id refused: the value is then read once.
+  try {
+    for (std::size_t at = 0; at < reader.columns.size(); ++at)
+      if (reader.columns[at].type == static_cast<int>(gdb::Value_type::OID) &&
+          reader.columns[at].value->get_type() == gdb::Value_type::OID)
+        reader.id_column = at;
+  } catch (...) {
+    reader.id_column = Row_reader::no_column;
+  }
   return reader;
 }
 
@@ -523,7 +533,8 @@ std::shared_ptr<Wexo_ostrel::Geometry::Geometry> Geodatabase_feature_table_impl:
   }
 }
 
-bool Geodatabase_feature_table_impl::read_row(const Row_reader& reader, Read_block& block, Read_row& row) const
+bool Geodatabase_feature_table_impl::read_row(const Row_reader& reader, Read_block& block, Read_row& row,
+                                              bool id_read) const
 {
   if (!reader.readable)
     return false;
@@ -566,8 +577,16 @@ bool Geodatabase_feature_table_impl::read_row(const Row_reader& reader, Read_blo
   try {
     // One value at a time: growing the buffer by a row's values each time
     // cost as much as reading a number.
-    for (const Row_reader::Column& column : reader.columns)
-      read_row_value(column.type, *column.value, block.values.emplace_back(), block.texts);
+    const std::size_t id_column = id_read ? reader.id_column : Row_reader::no_column;
+    for (std::size_t at = 0; at < reader.columns.size(); ++at) {
+      Read_value& value = block.values.emplace_back();
+      if (at == id_column) {
+        value.kind = Read_value::int64;
+        value.int64_value = row.id;
+        continue;
+      }
+      read_row_value(reader.columns[at].type, *reader.columns[at].value, value, block.texts);
+    }
   } catch (...) {
     block.values.resize(row.values_at);
     return false;
