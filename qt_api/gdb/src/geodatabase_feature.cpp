@@ -138,6 +138,8 @@ GeodatabaseFeature::GeodatabaseFeature(QObject* parent) : GeodatabaseFeature(new
 
 GeodatabaseFeature::GeodatabaseFeature(Feature_impl* impl, QObject* parent) : Feature(impl, parent) {}
 
+GeodatabaseFeature::GeodatabaseFeature(Table_feature_state* state, QObject* parent) : Feature(state, parent) {}
+
 GeodatabaseFeature::GeodatabaseFeature(const QVariantMap& attributes, GeodatabaseFeatureTable* table,
                                        const Geometry& geometry, QObject* parent)
     : GeodatabaseFeature(parent)
@@ -172,23 +174,28 @@ GeodatabaseFeature::~GeodatabaseFeature()
     Object_data::of(*this).sendChildEvents = false;
 }
 
-GeodatabaseFeature* new_table_feature(QObject* owner)
+GeodatabaseFeature* new_table_feature(QObject* owner, GeodatabaseFeatureTable* table)
 {
+  const auto made_whole = [table](QObject* parent) {
+    auto* feature = new GeodatabaseFeature(parent);
+    feature->getImpl()->table = table;
+    return feature;
+  };
   if (!owner)
-    return new GeodatabaseFeature(nullptr);
-  // The private part follows the feature in the block.
-  constexpr std::size_t impl_at = (sizeof(GeodatabaseFeature) + alignof(Geodatabase_feature_impl) - 1) /
-                                  alignof(Geodatabase_feature_impl) * alignof(Geodatabase_feature_impl);
-  void* memory = ::operator new(impl_at + sizeof(Geodatabase_feature_impl));
-  Geodatabase_feature_impl* impl = nullptr;
+    return made_whole(nullptr);
+  // The state follows the feature in the block.
+  constexpr std::size_t state_at = (sizeof(GeodatabaseFeature) + alignof(Table_feature_state) - 1) /
+                                   alignof(Table_feature_state) * alignof(Table_feature_state);
+  void* memory = ::operator new(state_at + sizeof(Table_feature_state));
+  Table_feature_state* state = nullptr;
   GeodatabaseFeature* feature = nullptr;
   try {
-    impl = new (static_cast<char*>(memory) + impl_at) Geodatabase_feature_impl();
-    impl->in_feature_block = true;
-    feature = ::new (memory) GeodatabaseFeature(impl, nullptr);
+    state = new (static_cast<char*>(memory) + state_at) Table_feature_state();
+    state->table = table;
+    feature = ::new (memory) GeodatabaseFeature(state, nullptr);
   } catch (...) {
-    if (impl)
-      impl->~Geodatabase_feature_impl();
+    if (state)
+      state->~Table_feature_state();
     ::operator delete(memory);
     throw;
   }
@@ -198,7 +205,7 @@ GeodatabaseFeature* new_table_feature(QObject* owner)
   // it always has for these features.
   if (feature->thread() != owner->thread()) {
     delete feature;
-    return new GeodatabaseFeature(owner);
+    return made_whole(owner);
   }
   QObjectData& data = Object_data::of(*feature);
   data.sendChildEvents = false;
@@ -207,22 +214,33 @@ GeodatabaseFeature* new_table_feature(QObject* owner)
   return feature;
 }
 
-FeatureTable* GeodatabaseFeature::table() const
+FeatureTable* GeodatabaseFeature::table() const { return ownTable(); }
+
+Symbol GeodatabaseFeature::symbol() const
 {
+  GeodatabaseFeatureTable* of = ownTable();
+  if (!of)
+    return Symbol();
+  return of->feature_symbol(const_cast<GeodatabaseFeature*>(this));
+}
+
+GeodatabaseFeatureTable* GeodatabaseFeature::ownTable() const
+{
+  // A table's read feature knows it before its private object is made.
+  if (const auto* state = static_cast<const Table_feature_state*>(deferredState()); state && !state->made())
+    return state->table.data();
   const auto* d = getImpl();
   return d ? d->table.data() : nullptr;
 }
 
-Symbol GeodatabaseFeature::symbol() const
+Feature* GeodatabaseFeature::clone(QObject* parent) const
 {
-  const auto* d = getImpl();
-  if (!d || !d->table)
-    return Symbol();
-  return d->table->feature_symbol(const_cast<GeodatabaseFeature*>(this));
+  return new GeodatabaseFeature(featureImpl()->clone(), parent);
 }
 
-Feature* GeodatabaseFeature::clone(QObject* parent) const { return new GeodatabaseFeature(impl_->clone(), parent); }
-
-Geodatabase_feature_impl* GeodatabaseFeature::getImpl() const { return qobject_cast<Geodatabase_feature_impl*>(impl_); }
+Geodatabase_feature_impl* GeodatabaseFeature::getImpl() const
+{
+  return qobject_cast<Geodatabase_feature_impl*>(featureImpl());
+}
 
 } // namespace Gavlin

@@ -27,11 +27,30 @@ public:
   QPointer<GeodatabaseFeatureTable> table;
 };
 
+// A table's read feature before its private object is made.
+class Table_feature_state final : public Deferred_feature_state {
+public:
+  // Not owned; guarded, the table may go first.
+  QPointer<GeodatabaseFeatureTable> table;
+
+private:
+  Feature_impl* make_impl_() const override
+  {
+    auto* impl = new Geodatabase_feature_impl();
+    impl->core_graphic = core_graphic;
+    impl->id = id;
+    impl->spatial_reference = spatial_reference;
+    impl->table = table;
+    return impl;
+  }
+};
+
 // A new feature for a table to hand out, a child of owner, the table's
-// private object, made with its private part in one allocation. Qt's child
+// private object, made with its state in one allocation; its private
+// object is made when asked for. Qt's child
 // events for it are not sent to owner, which has no use for them and would
 // be sent two per feature of a query; a feature moved to another parent is
 // announced there as any object is.
-GeodatabaseFeature* new_table_feature(QObject* owner);
+GeodatabaseFeature* new_table_feature(QObject* owner, GeodatabaseFeatureTable* table);
 
 } // namespace Gavlin

@@ -199,7 +199,7 @@ Feature* Geodatabase_feature_table_impl::feature(const qint64& id, const QList<F
       return nullptr;
     GeodatabaseFeature* feature = row_to_feature(cursor, fields, true);
     if (feature)
-      feature->featureImpl()->id = id;
+      feature->featureState().id = id;
     return feature;
   } catch (...) {
     return nullptr;
@@ -241,7 +241,7 @@ void Geodatabase_feature_table_impl::rows_of(const QList<qint64>& ids, int from,
           block.rows.emplace_back();
         Read_row& row = block.rows[used];
         row.id = id;
-        if (read_row(reader, block, row))
+        if (read_row(reader, block, row, true))
           ++used;
       }
     } catch (...) {
@@ -333,8 +333,20 @@ bool Geodatabase_feature_table_impl::read_queried_rows(const std::string& condit
         reading = held < budget;
         if (reading) {
           queried.blocks.emplace_back();
-          start_block(queried.blocks.back(), reader);
-          queried.blocks.back().rows.reserve(static_cast<std::size_t>(block_ids));
+          Read_block& block = queried.blocks.back();
+          start_block(block, reader);
+          // A block mostly takes what the one before it took: its buffers
+          // are not grown value by value.
+          const std::size_t rows = static_cast<std::size_t>(block_ids);
+          block.rows.reserve(rows);
+          if (queried.blocks.size() == 1) {
+            block.values.reserve(rows * reader.columns.size());
+          } else {
+            const Read_block& before = queried.blocks[queried.blocks.size() - 2];
+            block.values.reserve(before.values.size());
+            block.texts.reserve(before.texts.size());
+            block.shape_bytes.reserve(before.shape_bytes.size());
+          }
         }
       }
       queried.ids.append(id);
@@ -345,7 +357,7 @@ bool Geodatabase_feature_table_impl::read_queried_rows(const std::string& condit
       row.id = id;
       // A row that cannot be read is missing from its block, and read on
       // its own when asked for, as from rows_of.
-      if (!read_row(reader, block, row))
+      if (!read_row(reader, block, row, true))
         block.rows.pop_back();
     }
   } catch (...) {
@@ -490,6 +502,16 @@ Geodatabase_feature_table_impl::row_reader(gdb::Cursor& cursor, const QList<Fiel
     if (i + 1 == reader.columns.size() || reader.columns[i + 1].name != reader.columns[i].name)
       unique.push_back(std::move(reader.columns[i]));
   reader.columns = std::move(unique);
+  // The cursor reads the row's id from its id column as that column's own
+  // typed read would, a NULL id refused: the value is then read once.
+  try {
+    for (std::size_t at = 0; at < reader.columns.size(); ++at)
+      if (reader.columns[at].type == static_cast<int>(gdb::Value_type::OID) &&
+          reader.columns[at].value->get_type() == gdb::Value_type::OID)
+        reader.id_column = at;
+  } catch (...) {
+    reader.id_column = Row_reader::no_column;
+  }
   return reader;
 }
 
@@ -511,12 +533,14 @@ std::shared_ptr<Wexo_ostrel::Geometry::Geometry> Geodatabase_feature_table_impl:
   }
 }
 
-bool Geodatabase_feature_table_impl::read_row(const Row_reader& reader, Read_block& block, Read_row& row) const
+bool Geodatabase_feature_table_impl::read_row(const Row_reader& reader, Read_block& block, Read_row& row,
+                                              bool id_read) const
 {
   if (!reader.readable)
     return false;
   row.shape.reset();
   row.shape_size = 0;
+  row.point = false;
   if (reader.geometry) {
     const unsigned char* data = nullptr;
     std::size_t size = 0;
@@ -528,10 +552,18 @@ bool Geodatabase_feature_table_impl::read_row(const Row_reader& reader, Read_blo
       kept = false;
     }
     if (kept) {
+      try {
+        row.point = reader.shape_reader->read_xy_point(data, size, row.x, row.y);
+      } catch (...) {
+        // Read in full when taken, which tells why.
+        row.point = false;
+      }
+    }
+    if (kept && !row.point) {
       row.shape_at = block.shape_bytes.size();
       block.shape_bytes.insert(block.shape_bytes.end(), data, data + size);
       row.shape_size = size;
-    } else {
+    } else if (!kept) {
       // A NULL shape reads as none: no test of its own.
       const Wexo_ostrel::Geodatabase::Bound_row_value& geometry = *reader.geometry;
       row.shape = shape_of_(row.id, [&geometry](bool& stored) {
@@ -545,8 +577,16 @@ bool Geodatabase_feature_table_impl::read_row(const Row_reader& reader, Read_blo
   try {
     // One value at a time: growing the buffer by a row's values each time
     // cost as much as reading a number.
-    for (const Row_reader::Column& column : reader.columns)
-      read_row_value(column.type, *column.value, block.values.emplace_back(), block.texts);
+    const std::size_t id_column = id_read ? reader.id_column : Row_reader::no_column;
+    for (std::size_t at = 0; at < reader.columns.size(); ++at) {
+      Read_value& value = block.values.emplace_back();
+      if (at == id_column) {
+        value.kind = Read_value::int64;
+        value.int64_value = row.id;
+        continue;
+      }
+      read_row_value(reader.columns[at].type, *reader.columns[at].value, value, block.texts);
+    }
   } catch (...) {
     block.values.resize(row.values_at);
     return false;
@@ -559,29 +599,20 @@ GeodatabaseFeature* Geodatabase_feature_table_impl::feature_of(Read_block& block
 {
   row.taken = true;
   // The row is the table's own: no check against its fields.
-  auto* feature = new_table_feature(const_cast<Geodatabase_feature_table_impl*>(this));
-  Feature_impl* impl = feature->featureImpl();
-  static_cast<Geodatabase_feature_impl*>(impl)->table = block.table;
-  impl->id = row.id;
+  auto* feature = new_table_feature(const_cast<Geodatabase_feature_table_impl*>(this), block.table);
+  Feature_state& state = feature->featureState();
+  state.id = row.id;
+  // A plain point is made in the feature's record, not on its own.
+  if (row.point) {
+    row.point = false;
+    state.spatial_reference = SpatialReference(block.spatial_reference);
+    state.core_graphic =
+        graphic_of_point_row(block.names, block.values.data() + row.values_at, block.texts, row.x, row.y);
+    return feature;
+  }
   if (row.shape_size > 0) {
     const unsigned char* bytes = block.shape_bytes.data() + row.shape_at;
     const std::size_t size = row.shape_size;
-    // A plain point is made in the feature's record, not on its own.
-    double x = 0;
-    double y = 0;
-    bool point = false;
-    try {
-      point = block.shape_reader->read_xy_point(bytes, size, x, y);
-    } catch (...) {
-      // Read in full below, which tells why.
-      point = false;
-    }
-    if (point) {
-      row.shape_size = 0;
-      impl->spatial_reference = SpatialReference(block.spatial_reference);
-      impl->core_graphic = graphic_of_point_row(block.names, block.values.data() + row.values_at, block.texts, x, y);
-      return feature;
-    }
     row.shape = shape_of_(row.id, [&block, bytes, size](bool&) { return block.shape_reader->read(bytes, size); });
     row.shape_size = 0;
   }
@@ -591,16 +622,16 @@ GeodatabaseFeature* Geodatabase_feature_table_impl::feature_of(Read_block& block
   std::shared_ptr<Wexo_ostrel::Geometry::Geometry> shape;
   if (row.shape && has_api_geometry_class(*row.shape)) {
     shape = std::move(row.shape);
-    impl->spatial_reference = SpatialReference(block.spatial_reference);
+    state.spatial_reference = SpatialReference(block.spatial_reference);
   } else {
     if (row.shape)
       last_error.unreadable_geometry(table_name(), row.id,
                                      QStringLiteral("the API has no geometry of its kind (%1)")
                                          .arg(static_cast<int>(row.shape->get_geometry_type())));
     row.shape.reset();
-    impl->spatial_reference = SpatialReference();
+    state.spatial_reference = SpatialReference();
   }
-  impl->core_graphic = graphic_of_row(block.names, block.values.data() + row.values_at, block.texts, std::move(shape));
+  state.core_graphic = graphic_of_row(block.names, block.values.data() + row.values_at, block.texts, std::move(shape));
   return feature;
 }
 

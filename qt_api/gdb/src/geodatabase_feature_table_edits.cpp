@@ -145,7 +145,7 @@ Stored_rows store_rows(const std::shared_ptr<Wexo_ostrel::Map_renderer::Feature_
       QString refused_field;
       // Read from the feature's record as it holds them: no attribute
       // map, no geometry wrapper for each row.
-      if (const std::shared_ptr<Container_graphic>& record = feature->featureImpl()->core_graphic) {
+      if (const std::shared_ptr<Container_graphic>& record = feature->featureState().core_graphic) {
         std::shared_ptr<Wexo_ostrel::Geometry::Geometry> geometry = record->geometry();
         if (geometry && has_api_geometry_class(*geometry) && !geometry->is_empty() && !shape_field.empty())
           row.emplace_back(-1, gdb::Row_value(geometry));
@@ -354,7 +354,7 @@ QList<qint64> Geodatabase_feature_table_impl::add_features(const QList<Feature*>
   for (const auto& [index, id] : stored) {
     Feature* feature = features.at(index);
     ids[index] = id;
-    feature->featureImpl()->id = id;
+    feature->featureState().id = id;
     feature->setParent(nullptr);
     added_features.insert(id, feature);
   }

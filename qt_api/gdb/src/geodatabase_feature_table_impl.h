@@ -63,6 +63,10 @@ public:
     // thousand decoded shapes did not. No bytes when shape_size is 0.
     std::size_t shape_at = 0;
     std::size_t shape_size = 0;
+    // Or a plain two-dimensional point, read with the row: no bytes kept.
+    bool point = false;
+    double x = 0;
+    double y = 0;
     // Where its values start in the block's values, one per name.
     std::size_t values_at = 0;
     // Made into a feature already.
@@ -185,6 +189,10 @@ public:
       Wexo_ostrel::Geodatabase::Bound_row_value* value = nullptr;
     };
     std::vector<Column> columns;
+    // The place in columns of the id's own column, the one the cursor
+    // reads a row's id from; no_column when the fields leave it out.
+    static constexpr std::size_t no_column = static_cast<std::size_t>(-1);
+    std::size_t id_column = no_column;
     Wexo_ostrel::Geodatabase::Bound_row_value* geometry = nullptr;
     // Decodes the geometry column's bytes kept from a row; null when the
     // cursor cannot hand them out (each shape is then decoded with its row).
@@ -200,8 +208,9 @@ public:
   Row_reader row_reader(Wexo_ostrel::Geodatabase::Cursor& cursor, const QList<Field>& fields, bool with_geometry) const;
   GeodatabaseFeature* row_to_feature(const Row_reader& reader) const;
   // The row the reader's cursor stands on into block, for feature_of;
-  // false when it cannot be read.
-  bool read_row(const Row_reader& reader, Read_block& block, Read_row& row) const;
+  // false when it cannot be read. With id_read, row.id is the id the
+  // cursor read for the row, which is then the id column's value too.
+  bool read_row(const Row_reader& reader, Read_block& block, Read_row& row, bool id_read = false) const;
   static void start_block(Read_block& block, const Row_reader& reader);
   // The shape decode(stored) gives; none, with the application told why,
   // when the row's stored bytes cannot be read or hold no geometry (decode

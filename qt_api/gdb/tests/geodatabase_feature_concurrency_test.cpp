@@ -7,6 +7,10 @@
 
 #include "geodatabase_feature_fixture.h"
 
+#include "geodatabase_feature_impl.h"
+
+#include <vector>
+
 using namespace Gavlin;
 
 namespace {
@@ -92,6 +96,51 @@ TEST_F(Local_table_workers_concurrency, a_result_whose_receiver_went_before_it_a
   ASSERT_TRUE(emitted);
   QCoreApplication::sendPostedEvents(table_, QEvent::MetaCall);
   EXPECT_TRUE(freed);
+}
+
+// A table's read feature asked for its private object on several threads
+// at once, while others read it, makes one object, in the feature's thread.
+TEST_F(Local_table_workers_concurrency, a_read_features_private_object_asked_for_at_once_is_made_once)
+{
+  constexpr std::size_t askers = 4;
+  for (int round = 0; round < 100; ++round) {
+    SCOPED_TRACE(round);
+    std::unique_ptr<Feature> feature(table_->feature(1));
+    ASSERT_NE(feature, nullptr);
+    const double x = Point(feature->geometry()).x();
+    // A spinning gate: the threads leave it within moments of each other,
+    // where waking from a wait would part them by far more than the making.
+    std::atomic<std::size_t> ready{0};
+    std::atomic<bool> go{false};
+    std::vector<Feature_impl*> made(askers, nullptr);
+    std::vector<double> xs(askers, 0);
+    std::vector<std::thread> threads;
+    for (std::size_t at = 0; at < askers; ++at) {
+      threads.emplace_back([&, at] {
+        ready.fetch_add(1);
+        while (!go.load())
+          std::this_thread::yield();
+        // Most ask for the object, one reads what it would hold.
+        if (at + 1 < askers)
+          made[at] = feature->featureImpl();
+        xs[at] = Point(feature->geometry()).x();
+      });
+    }
+    while (ready.load() < askers)
+      std::this_thread::yield();
+    go.store(true);
+    for (std::thread& thread : threads)
+      thread.join();
+    Feature_impl* impl = feature->featureImpl();
+    for (std::size_t at = 0; at < askers; ++at) {
+      if (at + 1 < askers) {
+        EXPECT_EQ(made[at], impl);
+      }
+      EXPECT_EQ(xs[at], x);
+    }
+    EXPECT_EQ(impl->thread(), feature->thread());
+    EXPECT_EQ(impl->id, 1);
+  }
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 
 #include "geodatabase_feature_fixture.h"
 
+#include "geodatabase_feature_impl.h"
+
 using namespace Gavlin;
 
 namespace {
@@ -334,6 +336,86 @@ TEST_F(Local_features, a_read_ahead_feature_answers_alike_before_and_after_its_a
   std::unique_ptr<Feature> replaced = read_ahead();
   replaced->setAttributes({{"Name", QString("only")}});
   EXPECT_EQ(replaced->attributes(), (QVariantMap{{"Name", QString("only")}}));
+}
+
+// A table's read feature makes its private object only when asked for it.
+// Whenever that is, the object holds what the feature held, and from then
+// on the feature and the object answer alike, whichever side is changed.
+TEST_F(Local_features, a_read_features_private_object_holds_what_the_feature_held_whenever_it_is_made)
+{
+  const auto edit = [](Feature& feature) {
+    feature.setAttributeValue("Name", QString("changed"));
+    feature.setGeometry(Point(5, 6, SpatialReference(4326)));
+  };
+  const QString web_mercator_json =
+      R"({"attributes": {"Name": "from json"},
+          "geometry": {"x": 7, "y": 8, "spatialReference": {"wkid": 3857}}})";
+  struct Case {
+    const char* name;
+    bool edited;
+    // Whatever asks the feature for its private object.
+    std::function<void(GeodatabaseFeature&)> ask;
+  };
+  const Case cases[] = {
+      {"its object asked for", false, [](GeodatabaseFeature& feature) { feature.getImpl(); }},
+      {"its object asked for after edits", true, [](GeodatabaseFeature& feature) { feature.featureImpl(); }},
+      {"written as JSON", false, [](GeodatabaseFeature& feature) { feature.toJson(); }},
+      {"cloned after edits", true, [](GeodatabaseFeature& feature) { delete feature.clone(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // The twin is never asked: it answers as the feature did.
+    std::unique_ptr<Feature> read(table_->feature(1));
+    std::unique_ptr<Feature> twin(table_->feature(1));
+    auto* feature = qobject_cast<GeodatabaseFeature*>(read.get());
+    ASSERT_TRUE(feature && twin);
+    if (c.edited) {
+      edit(*feature);
+      edit(*twin);
+    }
+    c.ask(*feature);
+    Geodatabase_feature_impl* impl = feature->getImpl();
+    ASSERT_NE(impl, nullptr);
+    EXPECT_EQ(feature->getImpl(), impl);
+    EXPECT_EQ(&feature->featureState(), static_cast<Feature_state*>(impl));
+    EXPECT_EQ(impl->table.data(), table_);
+    EXPECT_EQ(impl->parent(), nullptr);
+    EXPECT_EQ(impl->thread(), feature->thread());
+    EXPECT_EQ(impl->id, 1);
+    EXPECT_EQ(feature->uniqueId(), twin->uniqueId());
+    EXPECT_EQ(feature->attributes(), twin->attributes());
+    EXPECT_EQ(feature->table(), table_);
+    EXPECT_EQ(feature->spatialReference(), twin->spatialReference());
+    EXPECT_EQ(impl->spatial_reference, twin->spatialReference());
+    const Point point(feature->geometry());
+    const Point expected(twin->geometry());
+    EXPECT_EQ(point.x(), expected.x());
+    EXPECT_EQ(point.y(), expected.y());
+    EXPECT_EQ(feature->toJson(), twin->toJson());
+
+    // Changed through the object, as the table's edits change it.
+    impl->id = 42;
+    EXPECT_EQ(feature->uniqueId(), 42);
+    feature->fromJson(web_mercator_json);
+    EXPECT_EQ(feature->attributeValue("Name").toString(), "from json");
+    EXPECT_EQ(feature->spatialReference(), SpatialReference(3857));
+    EXPECT_EQ(Point(feature->geometry()).x(), 7);
+    EXPECT_EQ(impl->core_graphic, feature->featureState().core_graphic);
+  }
+
+  // Its table gone, a feature that has made its object and one that has
+  // not both tell it.
+  std::unique_ptr<Feature> asked(table_->feature(1));
+  std::unique_ptr<Feature> unasked(table_->feature(2));
+  ASSERT_TRUE(asked && unasked);
+  asked->setParent(nullptr);
+  unasked->setParent(nullptr);
+  asked->featureImpl();
+  geodatabase_.reset();
+  table_ = nullptr;
+  EXPECT_EQ(qobject_cast<GeodatabaseFeature*>(asked.get())->table(), nullptr);
+  EXPECT_EQ(qobject_cast<GeodatabaseFeature*>(unasked.get())->table(), nullptr);
+  EXPECT_EQ(qobject_cast<GeodatabaseFeature*>(unasked.get())->getImpl()->table.data(), nullptr);
 }
 
 TEST_F(Local_features, the_iterator_projects_into_its_output_spatial_reference)

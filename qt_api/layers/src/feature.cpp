@@ -14,6 +14,7 @@
 #include <QVarLengthArray>
 
 #include <algorithm>
+#include <mutex>
 #include <string>
 
 namespace Gavlin {
@@ -22,14 +23,14 @@ namespace geo = Wexo_ostrel::Geometry;
 using Wexo_ostrel::Common::JSON_iterator;
 using Wexo_ostrel::Common::JSON_parser;
 
-Container_graphic& Feature_impl::ensure_graphic()
+Container_graphic& Feature_state::ensure_graphic()
 {
   if (!core_graphic)
     core_graphic = Container_graphic::create();
   return *core_graphic;
 }
 
-void Feature_impl::record_spatial_reference(const SpatialReference& sr)
+void Feature_state::record_spatial_reference(const SpatialReference& sr)
 {
   if (sr.isEmpty() && !spatial_reference.isEmpty())
     return;
@@ -49,6 +50,23 @@ Feature_impl* Feature_impl::clone() const
   auto* copy = new Feature_impl();
   copy_into(*copy);
   return copy;
+}
+
+Feature_impl* Deferred_feature_state::make(const QObject& owner)
+{
+  if (Feature_impl* impl = made())
+    return impl;
+  // Rare and short: one lock for every feature.
+  static std::mutex making;
+  const std::lock_guard<std::mutex> lock(making);
+  if (Feature_impl* impl = made_.load(std::memory_order_relaxed))
+    return impl;
+  Feature_impl* impl = make_impl_();
+  // Where it would have been made with its feature.
+  if (impl->thread() != owner.thread())
+    impl->moveToThread(owner.thread());
+  made_.store(impl, std::memory_order_release);
+  return impl;
 }
 
 void Feature_impl::from_json(const QVariantMap& feature, const SpatialReference& sr, const QString& object_id_field)
@@ -237,10 +255,24 @@ Feature::Feature(QObject* parent) : Feature(new Feature_impl(), parent) {}
 // The private object is owned but no Qt child: a child costs a child event
 // and a children list per feature, and a query makes thousands of features.
 // Nothing of it depends on its thread.
-Feature::Feature(Feature_impl* impl, QObject* parent) : Object(parent), impl_(impl)
+Feature::Feature(Feature_impl* impl, QObject* parent) : Object(parent), impl_(impl), state_(impl)
 {
   if (impl_->parent())
     impl_->setParent(nullptr);
+}
+
+Feature::Feature(Deferred_feature_state* state, QObject* parent)
+    : Object(parent), impl_(nullptr), state_(state), deferred_(state)
+{
+}
+
+Feature_impl* Feature::deferredImpl() const
+{
+  Feature_impl* impl = deferred_->make(*this);
+  // The state copied: readers that took the deferred one still read the
+  // same values.
+  state_.store(impl, std::memory_order_release);
+  return impl;
 }
 
 Feature::Feature(const Geometry& geometry, const QVariantMap& attributes, QObject* parent) : Feature(parent)
@@ -252,17 +284,25 @@ Feature::Feature(const Geometry& geometry, const QVariantMap& attributes, QObjec
 
 Feature::~Feature()
 {
-  if (impl_->in_feature_block)
-    impl_->~Feature_impl();
-  else
+  if (!deferred_) {
     delete impl_;
+    return;
+  }
+  delete deferred_->made();
+  deferred_->~Deferred_feature_state();
 }
 
-qint64 Feature::uniqueId() const { return impl_->unique_id(); }
+qint64 Feature::uniqueId() const
+{
+  if (impl_)
+    return impl_->unique_id();
+  const Feature_impl* made = deferred_->made();
+  return made ? made->unique_id() : deferred_->id;
+}
 
 Feature* Feature::clone(QObject* parent) const
 {
-  Feature_impl* copy = impl_->clone();
+  Feature_impl* copy = featureImpl()->clone();
   // A graphic's copy is a graphic again.
   if (qobject_cast<Graphic_impl*>(copy))
     return new Graphic(copy, parent);
@@ -271,19 +311,21 @@ Feature* Feature::clone(QObject* parent) const
 
 QStringList Feature::attributeNames() const
 {
+  const Feature_state& state = featureState();
   QStringList names;
-  if (!impl_->core_graphic)
+  if (!state.core_graphic)
     return names;
-  for (const auto& entry : impl_->core_graphic->get_attributes())
+  for (const auto& entry : state.core_graphic->get_attributes())
     names.append(QString::fromStdString(entry.first));
   return names;
 }
 
 QVariantMap Feature::attributes() const
 {
-  if (!impl_->core_graphic)
+  const Feature_state& state = featureState();
+  if (!state.core_graphic)
     return {};
-  return from_core_attributes(impl_->core_graphic->get_attributes());
+  return from_core_attributes(state.core_graphic->get_attributes());
 }
 
 namespace {
@@ -294,7 +336,8 @@ char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - '
 
 QVariant Feature::attributeValue(const QString& name) const
 {
-  if (!impl_->core_graphic)
+  const Feature_state& state = featureState();
+  if (!state.core_graphic)
     return {};
   // ASCII names, what nearly every one is, compare byte by byte with the
   // name asked for, lowered once here, without a UTF-8 copy of it; the
@@ -308,7 +351,7 @@ QVariant Feature::attributeValue(const QString& name) const
     wanted_ascii = c < 0x80;
     lowered[at] = ascii_lower(static_cast<char>(c));
   }
-  return impl_->core_graphic->find_application_value([&](const std::string& key) {
+  return state.core_graphic->find_application_value([&](const std::string& key) {
     if (!wanted_ascii)
       return QString::fromStdString(key).compare(name, Qt::CaseInsensitive) == 0;
     // A key reads as no more UTF-16 units than it has bytes, and folding
@@ -325,65 +368,75 @@ QVariant Feature::attributeValue(const QString& name) const
 
 void Feature::setAttributes(const QVariantMap& attributes)
 {
-  impl_->ensure_graphic().set_attributes(to_core_attributes(attributes));
+  featureState().ensure_graphic().set_attributes(to_core_attributes(attributes));
 }
 
 void Feature::setAttributeValue(const QString& name, const QVariant& value)
 {
-  if (impl_->core_graphic)
-    impl_->core_graphic->set_attribute(name.toStdString(), to_core_value(value));
+  Feature_state& state = featureState();
+  if (state.core_graphic)
+    state.core_graphic->set_attribute(name.toStdString(), to_core_value(value));
 }
 
 void Feature::removeAttribute(const QString& name)
 {
-  if (impl_->core_graphic)
-    impl_->core_graphic->remove_attribute(name.toStdString());
+  Feature_state& state = featureState();
+  if (state.core_graphic)
+    state.core_graphic->remove_attribute(name.toStdString());
 }
 
 Geometry Feature::geometry() const
 {
-  if (!impl_->core_graphic)
+  const Feature_state& state = featureState();
+  if (!state.core_graphic)
     return Geometry();
-  const Container_graphic& record = *impl_->core_graphic;
+  const Container_graphic& record = *state.core_graphic;
   // A read feature's record keeps room for the handle most callers ask for.
   if (Geometry_handle_room* room = record.geometry_handle_room())
     return geometry_in_room(
-        *room, impl_->core_graphic,
+        *room, state.core_graphic,
         [](const void* owner) { return static_cast<const Container_graphic*>(owner)->geometry(); },
-        impl_->spatial_reference);
-  return Geometry(record.geometry(), impl_->spatial_reference);
+        state.spatial_reference);
+  return Geometry(record.geometry(), state.spatial_reference);
 }
 
-SpatialReference Feature::spatialReference() const { return impl_->spatial_reference; }
+SpatialReference Feature::spatialReference() const { return featureState().spatial_reference; }
 
 void Feature::setGeometry(const Geometry& geometry)
 {
-  Container_graphic& graphic = impl_->ensure_graphic();
+  Feature_state& state = featureState();
+  Container_graphic& graphic = state.ensure_graphic();
   if (geometry.isNull())
     return;
-  impl_->record_spatial_reference(geometry.spatialReference());
+  state.record_spatial_reference(geometry.spatialReference());
   graphic.set_geometry(std::shared_ptr<geo::Geometry>(geometry.core()->clone()));
 }
 
-Symbol Feature::symbol() const { return impl_->symbol(); }
+Symbol Feature::symbol() const
+{
+  if (impl_)
+    return impl_->symbol();
+  const Feature_impl* made = deferred_->made();
+  return made ? made->symbol() : Symbol();
+}
 
 void Feature::fromJson(const QString& json, const SpatialReference& spatialReference, const QString& objectIdField)
 {
   QVariantMap feature;
   json_to_variant_map(feature, json);
-  impl_->from_json(feature, spatialReference, objectIdField);
+  featureImpl()->from_json(feature, spatialReference, objectIdField);
 }
 
 QString Feature::toJson(const SpatialReference& spatialReference) const
 {
   QString out;
-  impl_->write_json(out, spatialReference);
+  featureImpl()->write_json(out, spatialReference);
   return out;
 }
 
 QVariantMap Feature::toJsonValue(const SpatialReference& spatialReference) const
 {
-  return impl_->json_value(spatialReference);
+  return featureImpl()->json_value(spatialReference);
 }
 
 } // namespace Gavlin

@@ -43,15 +43,15 @@ private:
 
 std::shared_ptr<mr::Graphic_base> core_graphic_of(Feature* feature)
 {
-  const Feature_impl* impl = feature ? feature->featureImpl() : nullptr;
-  if (!impl || !impl->core_graphic)
+  const Feature_state* state = feature ? &feature->featureState() : nullptr;
+  if (!state || !state->core_graphic)
     return nullptr;
   auto graphic = std::make_shared<Attribute_graphic>();
-  impl->core_graphic->read_attributes([&](const Container_graphic::Attributes& attributes) {
+  state->core_graphic->read_attributes([&](const Container_graphic::Attributes& attributes) {
     for (const auto& entry : attributes)
       graphic->set_attribute(entry.first, entry.second);
   });
-  graphic->set_symbol(impl->core_graphic->symbol());
+  graphic->set_symbol(state->core_graphic->symbol());
   return graphic;
 }
 

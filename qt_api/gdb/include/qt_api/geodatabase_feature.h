@@ -17,6 +17,7 @@ namespace Gavlin {
 class FeatureTable;
 class GeodatabaseFeatureTable;
 class Geodatabase_feature_impl;
+class Table_feature_state;
 
 class GeodatabaseFeature : public Feature {
   Q_OBJECT
@@ -39,10 +40,15 @@ public:
 
   Geodatabase_feature_impl* getImpl() const;
 
-  // The features a table hands out share one allocation with their private
-  // part; any feature goes back whole, unsized.
+  // The features a table hands out share one allocation with their state;
+  // any feature goes back whole, unsized.
   static void* operator new(std::size_t size) { return ::operator new(size); }
   static void operator delete(void* memory) { ::operator delete(memory); }
+
+private:
+  friend GeodatabaseFeature* new_table_feature(QObject* owner, GeodatabaseFeatureTable* table);
+  GeodatabaseFeature(Table_feature_state* state, QObject* parent);
+  GeodatabaseFeatureTable* ownTable() const;
 };
 
 } // namespace Gavlin

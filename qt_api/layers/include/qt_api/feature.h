@@ -3,6 +3,8 @@
 // need; a feature without one answers the neutral values.
 #pragma once
 
+#include <atomic>
+
 #include <QStringList>
 #include <QVariant>
 #include <QVariantMap>
@@ -14,7 +16,9 @@
 
 namespace Gavlin {
 
+class Deferred_feature_state;
 class Feature_impl;
+struct Feature_state;
 
 class Feature : public Object {
   Q_OBJECT
@@ -55,10 +59,28 @@ public:
   // document: toJson's text is this value written out.
   QVariantMap toJsonValue(const SpatialReference& spatialReference = SpatialReference()) const;
 
-  Feature_impl* featureImpl() const { return impl_; }
+  // A table's read feature makes its private object here, on first need.
+  Feature_impl* featureImpl() const { return impl_ ? impl_ : deferredImpl(); }
+  // The record, id and reference, without making the private object.
+  Feature_state& featureState() const { return *state_.load(std::memory_order_acquire); }
 
 protected:
+  // Adopts state, held in the feature's own allocation: the feature ends it
+  // in place and its private object, when one was made.
+  Feature(Deferred_feature_state* state, QObject* parent);
+  // Null for a feature made with its private object.
+  Deferred_feature_state* deferredState() const { return deferred_; }
+
+  // Null while a deferred feature has made none; featureImpl() makes it.
   Feature_impl* impl_;
+
+private:
+  Feature_impl* deferredImpl() const;
+
+  // The private object's state, or the deferred one until the private
+  // object is made; read on any thread.
+  mutable std::atomic<Feature_state*> state_;
+  Deferred_feature_state* deferred_ = nullptr;
 };
 
 } // namespace Gavlin

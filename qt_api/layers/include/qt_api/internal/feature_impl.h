@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QVariantMap>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -50,13 +51,27 @@ void write_feature_object(QString& out, const std::function<void(Feature_members
 // The same object as a value.
 QVariantMap feature_object_value(const std::function<void(Feature_members_sink&)>& members);
 
-class Feature_impl : public Object_impl {
+// What a feature holds: its shared graphic record, its id and the spatial
+// reference of its geometry. The feature's readers take it without the
+// private object, which a table's read feature makes only when asked.
+struct Feature_state {
+  // Makes the record on first need.
+  Container_graphic& ensure_graphic();
+  // An empty reference never replaces one already set.
+  void record_spatial_reference(const SpatialReference& sr);
+
+  std::shared_ptr<Container_graphic> core_graphic;
+  qint64 id = -1;
+  SpatialReference spatial_reference;
+};
+
+class Feature_impl : public Object_impl, public Feature_state {
   Q_OBJECT
 public:
   explicit Feature_impl(QObject* parent = nullptr) : Object_impl(parent) {}
-  Feature_impl(std::shared_ptr<Container_graphic> graphic, QObject* parent)
-      : Object_impl(parent), core_graphic(std::move(graphic))
+  Feature_impl(std::shared_ptr<Container_graphic> graphic, QObject* parent) : Object_impl(parent)
   {
+    core_graphic = std::move(graphic);
   }
 
   virtual qint64 unique_id() const { return id; }
@@ -68,21 +83,36 @@ public:
   QVariantMap json_value(const SpatialReference& sr) const;
   void write_json(QString& out, const SpatialReference& sr) const;
 
-  // Makes the record on first need.
-  Container_graphic& ensure_graphic();
-  // An empty reference never replaces one already set.
-  void record_spatial_reference(const SpatialReference& sr);
-
-  std::shared_ptr<Container_graphic> core_graphic;
-  qint64 id = -1;
-  SpatialReference spatial_reference;
-  // Made in its feature's own allocation: the feature destroys it in place
-  // and frees the two together.
-  bool in_feature_block = false;
-
 protected:
   void copy_into(Feature_impl& copy) const;
   virtual void add_members_(Feature_members_sink& sink, const SpatialReference& sr) const;
+};
+
+// The state of a feature made without its private object, which is made
+// from it on first need: a query hands out thousands of features that are
+// read and deleted, and a private object is a second QObject to make and
+// end for each. Until then the feature answers its id and symbol as a
+// plain feature's private object does. The state lives in the feature's
+// own allocation; the feature ends it in place.
+class Deferred_feature_state : public Feature_state {
+public:
+  Deferred_feature_state() = default;
+  Deferred_feature_state(const Deferred_feature_state&) = delete;
+  Deferred_feature_state& operator=(const Deferred_feature_state&) = delete;
+  virtual ~Deferred_feature_state() = default;
+
+  // The private object made, null before.
+  Feature_impl* made() const { return made_.load(std::memory_order_acquire); }
+  // Makes the private object once, with a copy of the state, in the thread
+  // of owner; the caller deletes it.
+  Feature_impl* make(const QObject& owner);
+
+protected:
+  // A new private object of the feature's kind holding this state.
+  virtual Feature_impl* make_impl_() const = 0;
+
+private:
+  std::atomic<Feature_impl*> made_{nullptr};
 };
 
 class Graphic_impl : public Feature_impl {
