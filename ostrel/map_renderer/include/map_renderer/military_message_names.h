@@ -158,6 +158,8 @@ private:
   // Buffers the actions refill message after message, under the message
   // mutex; made on first use.
   struct Message_scratch;
+  // A message's properties as the rule engine reads them, in place.
+  class Message_attributes;
   Message_scratch& scratch_();
   std::shared_ptr<Message_scratch> m_scratch;
 
