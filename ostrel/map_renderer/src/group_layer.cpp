@@ -144,6 +144,15 @@ std::shared_ptr<Layer> Group_layer::get_layer_by_name(const std::string& name) c
   return nullptr;
 }
 
+bool Group_layer::is_layer_by_name(const Layer& layer, const std::string& name) const
+{
+  std::lock_guard<Common::Mutex> lock(group_mutex_);
+  for (const auto& child : layers_)
+    if (child->has_name(name))
+      return child.get() == &layer;
+  return false;
+}
+
 bool Group_layer::check_self_referencing_(const std::shared_ptr<Layer>& layer) const
 {
   std::lock_guard<Common::Mutex> lock(group_mutex_);

@@ -27,6 +27,7 @@
 #include <sqlite3.h>
 
 #include <filesystem>
+#include <functional>
 
 namespace {
 
@@ -705,6 +706,57 @@ TEST_F(Military_messages, a_message_without_an_id_is_shown_but_not_tracked)
     EXPECT_FALSE(processor->get_message_id(graphic, id));
   }
   EXPECT_EQ(graphic_of(""), -1);
+}
+
+// A type's messages go to the group's first child under the type's layer
+// name whatever happened to the child list or the names since the last
+// message: the layer used last is taken again only while it is that child.
+TEST_F(Military_messages, each_insert_finds_the_layer_the_group_names_now)
+{
+  const auto graphics_layer = [](const std::string& name) {
+    auto made = mr::Graphics_layer::create(nullptr);
+    made->initialize(nullptr, nullptr, nullptr);
+    made->set_name(name);
+    return made;
+  };
+  const auto index_of = [&](const std::string& name) {
+    const auto children = bound.group->get_layers();
+    for (std::size_t i = 0; i < children.size(); ++i)
+      if (children[i] == bound.group->get_layer_by_name(name))
+        return static_cast<int>(i);
+    return -1;
+  };
+  const struct {
+    const char* what;
+    std::function<void()> change;
+  } cases[] = {
+      {"nothing changed", [] {}},
+      {"the layer renamed", [&] { layer("Units")->set_name("Old units"); }},
+      {"a layer of the name in other letters put first",
+       [&] { bound.group->insert_layer(graphics_layer("UNITS"), 0); }},
+      {"the first of the name renamed away",
+       [&] { bound.group->get_layer_by_name("Units")->set_name("Units before"); }},
+      {"the layer of the name removed", [&] { bound.group->remove_layer(index_of("Units")); }},
+      {"an old layer renamed back, after the current one",
+       [&] { bound.group->get_layer_by_name("Old units")->set_name("uNITS"); }},
+      {"the current one moved behind it",
+       [&] { bound.group->move_layer(index_of("Units"), bound.group->layer_count() - 1); }},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    c.change();
+    const std::string id = "u" + std::to_string(n++);
+    ASSERT_TRUE(unit(id, "1," + std::to_string(n))) << c.what;
+    const auto expected = layer("Units");
+    ASSERT_TRUE(expected) << c.what;
+    EXPECT_TRUE(expected->has_graphic(graphic_of(id))) << c.what;
+    for (const auto& child : bound.group->get_layers()) {
+      const auto other = std::dynamic_pointer_cast<mr::Graphics_layer>(child);
+      if (other && other != expected) {
+        EXPECT_FALSE(other->has_graphic(graphic_of(id))) << c.what << ": also in " << other->name();
+      }
+    }
+  }
 }
 
 TEST_F(Military_messages, moving_keeps_the_symbol_and_a_user_attribute_clears_it)
