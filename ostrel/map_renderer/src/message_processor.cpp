@@ -510,8 +510,7 @@ void Message_processor::Graphic_index::insert(const Id_entry& entry)
   ++count_;
 }
 
-const Message_processor::Id_entry*
-Message_processor::Graphic_index::erase(std::int32_t graphic_id)
+const Message_processor::Id_entry* Message_processor::Graphic_index::erase(std::int32_t graphic_id)
 {
   if (slots_.empty())
     return nullptr;

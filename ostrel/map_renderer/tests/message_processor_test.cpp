@@ -399,7 +399,7 @@ TEST_F(Message_processor_base, id_maps_follow_a_model_through_random_adds_and_re
   std::vector<std::string> messages;
   for (int m = 0; m < 40; ++m)
     messages.push_back(m % 3 == 0 ? "a message id long enough to be held apart " + std::to_string(m)
-                                   : "m" + std::to_string(m));
+                                  : "m" + std::to_string(m));
   std::map<std::string, std::int32_t> to_graphic;
   std::map<std::int32_t, std::string> to_message;
   std::mt19937 random(190);

@@ -115,8 +115,8 @@ struct Military_message_processor::Message_scratch {
 class Military_message_processor::Message_attributes final
     : public Cim_rule_engine::Symbol_attribute_view {
 public:
-  Message_attributes(Message_scratch& scratch,
-                     const Property_set& message, const std::string* extra_key = nullptr,
+  Message_attributes(Message_scratch& scratch, const Property_set& message,
+                     const std::string* extra_key = nullptr,
                      const std::string* extra_text = nullptr)
       : scratch_(scratch), message_(message), extra_key_(extra_key), extra_text_(extra_text)
   {
@@ -334,9 +334,9 @@ bool Military_message_processor::update_message_(const std::string& id, const st
     else
       stored_sic_text = stored_sic.value_as_string();
   }
-  const Message_attributes attributes = fields.sic
-                                            ? Message_attributes(scratch, message)
-                                            : Message_attributes(scratch, message, &sic_key, sic_text);
+  const Message_attributes attributes =
+      fields.sic ? Message_attributes(scratch, message)
+                 : Message_attributes(scratch, message, &sic_key, sic_text);
 
   const auto sr = Message_processor::get_default_spatial_reference();
   std::shared_ptr<Geometry::Geometry> new_geometry;
@@ -355,8 +355,8 @@ bool Military_message_processor::update_message_(const std::string& id, const st
       return false;
     new_conversion = get_geometry_conversion_type_(*new_geometry);
   } else {
-    const auto points =
-        m_data.dictionary->get_control_points_from_geometry(attributes.attributes(), old_geometry, sr);
+    const auto points = m_data.dictionary->get_control_points_from_geometry(attributes.attributes(),
+                                                                            old_geometry, sr);
     new_conversion = points ? get_geometry_conversion_type_(*points) : 0;
   }
   if (new_conversion != old_conversion)
