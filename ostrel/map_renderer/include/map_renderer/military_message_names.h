@@ -179,8 +179,7 @@ private:
   struct Type_layer {
     bool named = false;
     std::string name;
-    std::weak_ptr<Layer> layer;
-    Graphics_layer* graphics = nullptr;
+    std::weak_ptr<Graphics_layer> layer;
   };
   std::unordered_map<const Message_type_info*, std::array<Type_layer, 3>> m_type_layers;
 };

@@ -241,20 +241,18 @@ Military_message_processor::get_layer_for_(const Message_type_info& info, Geomet
     kept.name = layer_name(info.layer_name, kind);
     kept.named = true;
   }
-  if (kept.graphics)
-    if (auto child = kept.layer.lock(); child && m_group_layer->is_layer_by_name(*child, kept.name))
-      return std::shared_ptr<Graphics_layer>(std::move(child), kept.graphics);
+  if (auto layer = kept.layer.lock(); layer && m_group_layer->is_layer_by_name(*layer, kept.name))
+    return layer;
   const std::string& name = kept.name;
-  auto child = m_group_layer->get_layer_by_name(name);
+  const auto child = m_group_layer->get_layer_by_name(name);
   std::shared_ptr<Graphics_layer> layer;
   if (child) {
     if (auto* graphics = as_graphics_layer_(child))
-      layer = std::shared_ptr<Graphics_layer>(std::move(child), graphics);
+      layer = std::shared_ptr<Graphics_layer>(child, graphics);
   } else if (create) {
     layer = create_layer_(name, geometry, info);
   }
   kept.layer = layer;
-  kept.graphics = layer.get();
   return layer;
 }
 
