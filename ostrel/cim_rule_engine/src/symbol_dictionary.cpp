@@ -183,6 +183,15 @@ std::shared_ptr<Geometry::Geometry> Symbol_dictionary::get_derived_geometry_from
   return engine_->get_derived_geometry_from_control_points(attributes, control_points, sr);
 }
 
+std::shared_ptr<Geometry::Geometry> Symbol_dictionary::get_derived_geometry_from_control_points(
+    const Symbol_attribute_view& attributes,
+    const std::shared_ptr<Geometry::Geometry>& control_points,
+    const std::shared_ptr<Geometry::Spatial_reference>& sr) const
+{
+  std::lock_guard<std::recursive_mutex> lock(provider_->mutex());
+  return engine_->derive_geometry(attributes, control_points, sr);
+}
+
 std::shared_ptr<Geometry::Multi_point> Symbol_dictionary::get_control_points_from_geometry(
     const Symbol_attributes& attributes, const std::shared_ptr<Geometry::Geometry>& geometry,
     const std::shared_ptr<Geometry::Spatial_reference>& sr) const

@@ -5,8 +5,6 @@
 #include <mutex>
 #include <set>
 
-#include "text_case.h"
-
 namespace Wexo_ostrel {
 namespace Map_renderer {
 
@@ -141,9 +139,18 @@ std::shared_ptr<Layer> Group_layer::get_layer_by_name(const std::string& name) c
 {
   std::lock_guard<Common::Mutex> lock(group_mutex_);
   for (const auto& child : layers_)
-    if (equal_ignoring_case(child->name(), name))
+    if (child->has_name(name))
       return child;
   return nullptr;
+}
+
+bool Group_layer::is_layer_by_name(const Layer& layer, const std::string& name) const
+{
+  std::lock_guard<Common::Mutex> lock(group_mutex_);
+  for (const auto& child : layers_)
+    if (child->has_name(name))
+      return child.get() == &layer;
+  return false;
 }
 
 bool Group_layer::check_self_referencing_(const std::shared_ptr<Layer>& layer) const

@@ -11,6 +11,7 @@
 #include "map_renderer/support.h"
 #include "platform/sk_canvas.h"
 #include "platform/sk_image_codec.h"
+#include "text_case.h"
 
 namespace Wexo_ostrel {
 namespace Map_renderer {
@@ -72,6 +73,12 @@ std::string Layer::name() const
 {
   std::lock_guard<Common::Mutex> lock(layer_mutex_);
   return name_;
+}
+
+bool Layer::has_name(const std::string& name) const
+{
+  std::lock_guard<Common::Mutex> lock(layer_mutex_);
+  return equal_ignoring_case(name_, name);
 }
 
 void Layer::set_name(const std::string& name)

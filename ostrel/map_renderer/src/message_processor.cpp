@@ -8,6 +8,7 @@
 // separator of the text.
 #include "map_renderer/message_processor_keys.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <clocale>
@@ -318,10 +319,10 @@ bool Message_processor::get_message_id(std::int32_t graphic_id, std::string& mes
 {
   message_id.clear();
   std::shared_lock<std::shared_mutex> lock(id_maps_mutex_);
-  const auto found = m_graphic_to_message.find(graphic_id);
-  if (found == m_graphic_to_message.end())
+  const Id_entry* const found = m_graphic_to_message.find(graphic_id);
+  if (!found)
     return false;
-  message_id = found->second;
+  message_id = found->first;
   return true;
 }
 
@@ -446,18 +447,17 @@ void Message_processor::add_to_id_map_(const std::string& message_id, std::int32
   std::unique_lock<std::shared_mutex> lock(id_maps_mutex_);
   // A message id moving to another graphic, or a graphic id given to
   // another message, leaves no pair behind that points back at the other.
-  // Each map is searched once: a new pair is put in by that search, an
-  // old one is overwritten where it is.
   const auto to_graphic = m_message_to_graphic.try_emplace(message_id, graphic_id);
+  Id_entry& entry = *to_graphic.first;
   if (!to_graphic.second) {
-    m_graphic_to_message.erase(to_graphic.first->second);
-    to_graphic.first->second = graphic_id;
+    if (entry.second == graphic_id)
+      return;
+    m_graphic_to_message.erase(entry.second);
+    entry.second = graphic_id;
   }
-  const auto to_message = m_graphic_to_message.try_emplace(graphic_id, message_id);
-  if (!to_message.second && to_message.first->second != message_id) {
-    m_message_to_graphic.erase(to_message.first->second);
-    to_message.first->second = message_id;
-  }
+  if (const Id_entry* other = m_graphic_to_message.erase(graphic_id))
+    m_message_to_graphic.erase(m_message_to_graphic.find(other->first));
+  m_graphic_to_message.insert(entry);
 }
 
 void Message_processor::remove_from_id_map_(const std::string& message_id)
@@ -468,6 +468,73 @@ void Message_processor::remove_from_id_map_(const std::string& message_id)
     return;
   m_graphic_to_message.erase(found->second);
   m_message_to_graphic.erase(found);
+}
+
+std::size_t Message_processor::Graphic_index::home_(std::int32_t graphic_id) const
+{
+  // Graphic ids often count up: a multiplicative hash spreads them, its
+  // high bits taken as the slot.
+  const std::uint64_t mixed =
+      static_cast<std::uint64_t>(static_cast<std::uint32_t>(graphic_id)) * 0x9E3779B97F4A7C15ULL;
+  return static_cast<std::size_t>(mixed >> 32U) & (slots_.size() - 1);
+}
+
+const Message_processor::Id_entry*
+Message_processor::Graphic_index::find(std::int32_t graphic_id) const
+{
+  if (slots_.empty())
+    return nullptr;
+  const std::size_t mask = slots_.size() - 1;
+  for (std::size_t slot = home_(graphic_id);; slot = (slot + 1) & mask) {
+    const Id_entry* const held = slots_[slot];
+    if (!held || held->second == graphic_id)
+      return held;
+  }
+}
+
+void Message_processor::Graphic_index::insert(const Id_entry& entry)
+{
+  if ((count_ + 1) * 2 > slots_.size()) {
+    std::vector<const Id_entry*> old(std::max<std::size_t>(16, slots_.size() * 2), nullptr);
+    old.swap(slots_);
+    count_ = 0;
+    for (const Id_entry* held : old)
+      if (held)
+        insert(*held);
+  }
+  const std::size_t mask = slots_.size() - 1;
+  std::size_t slot = home_(entry.second);
+  while (slots_[slot])
+    slot = (slot + 1) & mask;
+  slots_[slot] = &entry;
+  ++count_;
+}
+
+const Message_processor::Id_entry* Message_processor::Graphic_index::erase(std::int32_t graphic_id)
+{
+  if (slots_.empty())
+    return nullptr;
+  const std::size_t mask = slots_.size() - 1;
+  std::size_t hole = home_(graphic_id);
+  while (slots_[hole] && slots_[hole]->second != graphic_id)
+    hole = (hole + 1) & mask;
+  const Id_entry* const erased = slots_[hole];
+  if (!erased)
+    return nullptr;
+  slots_[hole] = nullptr;
+  --count_;
+  // Entries after the hole that could not take their own slot move back
+  // into it, so that every entry is still reached from its home slot.
+  for (std::size_t next = (hole + 1) & mask; slots_[next]; next = (next + 1) & mask) {
+    const std::size_t home = home_(slots_[next]->second);
+    // Moving is right when the home is not cyclically in (hole, next].
+    if (((next - home) & mask) >= ((next - hole) & mask)) {
+      slots_[hole] = slots_[next];
+      slots_[next] = nullptr;
+      hole = next;
+    }
+  }
+  return erased;
 }
 
 std::shared_ptr<Spatial_reference>

@@ -15,6 +15,7 @@
 #include <cstring>
 #include <limits>
 #include <locale>
+#include <map>
 #include <new>
 #include <random>
 #include <string>
@@ -374,6 +375,74 @@ TEST_F(Message_processor_base, id_maps_stay_inverse_when_either_id_is_given_agai
   EXPECT_EQ(graphic_of("A"), -1);
   EXPECT_EQ(message_of(3), "");
   EXPECT_EQ(graphic_of("C"), 2);
+}
+
+// Random adds and removes against two plain maps kept inverse by hand.
+// Graphic ids are drawn from a few narrow ranges (counting up, negative,
+// at the ends of int32), so the graphic side's slots collide, fill past
+// its growth points and empty again; after every step each id of the
+// ranges must answer what the model holds.
+TEST_F(Message_processor_base, id_maps_follow_a_model_through_random_adds_and_removes)
+{
+  std::vector<std::int32_t> graphics;
+  for (std::int32_t g = 0; g < 48; ++g)
+    graphics.push_back(g);
+  for (std::int32_t g = -8; g < 0; ++g)
+    graphics.push_back(g);
+  for (std::int32_t g = 0; g < 4; ++g) {
+    graphics.push_back(std::numeric_limits<std::int32_t>::max() - g);
+    graphics.push_back(std::numeric_limits<std::int32_t>::min() + g);
+  }
+  // Graphics 65536 apart share the hash's low input bits.
+  for (std::int32_t g = 1; g <= 8; ++g)
+    graphics.push_back(g * 65536);
+  std::vector<std::string> messages;
+  for (int m = 0; m < 40; ++m)
+    messages.push_back(m % 3 == 0 ? "a message id long enough to be held apart " + std::to_string(m)
+                                  : "m" + std::to_string(m));
+  std::map<std::string, std::int32_t> to_graphic;
+  std::map<std::int32_t, std::string> to_message;
+  std::mt19937 random(190);
+  const auto pick = [&](std::size_t size) {
+    return std::uniform_int_distribution<std::size_t>(0, size - 1)(random);
+  };
+  for (int step = 0; step < 4000; ++step) {
+    const std::string& message = messages[pick(messages.size())];
+    // Mostly adds early on, mostly removes late, so the maps grow and empty.
+    const bool add = pick(100) < (step < 2000 ? 75u : 30u);
+    if (add) {
+      const std::int32_t graphic = graphics[pick(graphics.size())];
+      processor.add_to_id_map_(message, graphic);
+      if (const auto old = to_graphic.find(message); old != to_graphic.end())
+        to_message.erase(old->second);
+      if (const auto old = to_message.find(graphic); old != to_message.end())
+        to_graphic.erase(old->second);
+      to_graphic[message] = graphic;
+      to_message[graphic] = message;
+    } else {
+      processor.remove_from_id_map_(message);
+      if (const auto old = to_graphic.find(message); old != to_graphic.end()) {
+        to_message.erase(old->second);
+        to_graphic.erase(old);
+      }
+    }
+    for (const std::int32_t graphic : graphics) {
+      std::string message_id;
+      const auto held = to_message.find(graphic);
+      ASSERT_EQ(processor.get_message_id(graphic, message_id), held != to_message.end())
+          << "step " << step << ", graphic " << graphic;
+      ASSERT_EQ(message_id, held == to_message.end() ? std::string() : held->second)
+          << "step " << step << ", graphic " << graphic;
+    }
+    for (const std::string& id : messages) {
+      std::int32_t graphic = 0;
+      const auto held = to_graphic.find(id);
+      ASSERT_EQ(processor.get_graphic_id(id, graphic), held != to_graphic.end())
+          << "step " << step << ", message " << id;
+      ASSERT_EQ(graphic, held == to_graphic.end() ? -1 : held->second)
+          << "step " << step << ", message " << id;
+    }
+  }
 }
 
 TEST_F(Message_processor_base, create_refuses_types_other_than_the_two_dictionaries)

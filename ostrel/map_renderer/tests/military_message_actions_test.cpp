@@ -27,6 +27,7 @@
 #include <sqlite3.h>
 
 #include <filesystem>
+#include <functional>
 
 namespace {
 
@@ -543,6 +544,157 @@ TEST_F(Military_messages, an_update_without_a_symbol_id_takes_the_stored_one)
   }
 }
 
+// An engine that reads the message's properties in place, and checks on
+// every call that what it finds by name is what the map it may ask for
+// holds: a text under exactly its spelling, nothing for a value of another
+// kind, for another letter case or for an absent name. It keeps each map,
+// its values as texts, and draws as the message engine does.
+class Viewing_rule_engine final : public Wexo_ostrel::Cim_rule_engine::Rule_engine {
+public:
+  using Attributes = Wexo_ostrel::Cim_rule_engine::Symbol_attributes;
+  using View = Wexo_ostrel::Cim_rule_engine::Symbol_attribute_view;
+  using Sr = std::shared_ptr<geo::Spatial_reference>;
+  using Seen = std::map<std::string, std::string>;
+
+  static std::vector<Seen>& seen()
+  {
+    static std::vector<Seen> calls;
+    return calls;
+  }
+  static std::vector<std::string>& mismatches()
+  {
+    static std::vector<std::string> found;
+    return found;
+  }
+
+  std::shared_ptr<geo::Geometry>
+  derive_geometry(const View& view, const std::shared_ptr<geo::Geometry>& control_points,
+                  const Sr& sr) override
+  {
+    const Attributes& attributes = view.attributes();
+    Seen texts;
+    for (const auto& [name, value] : attributes) {
+      const auto* text = boost::any_cast<std::string>(&value);
+      texts[name] = text ? *text : "(no text)";
+      const std::string* found = view.find_text(name);
+      if (text ? !found || *found != *text : found != nullptr)
+        mismatches().push_back(name);
+      for (std::string other : {name + "x", upper(name), lower(name)})
+        if (attributes.count(other) == 0 && view.find_text(other))
+          mismatches().push_back(other);
+    }
+    if (view.find_text("absent"))
+      mismatches().push_back("absent");
+    seen().push_back(texts);
+    return engine_.derive_geometry(view, control_points, sr);
+  }
+  std::shared_ptr<geo::Geometry>
+  get_derived_geometry_from_control_points(const Attributes& attributes,
+                                           const std::shared_ptr<geo::Geometry>& control_points,
+                                           const Sr& sr) override
+  {
+    return engine_.get_derived_geometry_from_control_points(attributes, control_points, sr);
+  }
+  std::shared_ptr<geo::Multi_point>
+  get_control_points_from_geometry(const Attributes& attributes,
+                                   const std::shared_ptr<geo::Geometry>& geometry,
+                                   const Sr& sr) override
+  {
+    return engine_.get_control_points_from_geometry(attributes, geometry, sr);
+  }
+  std::vector<std::string> get_symbol_names(const Attributes&) override { return {}; }
+  std::vector<std::string> symbol_attributes_to_label_ids(const Attributes&) override { return {}; }
+  geo::Geometry::Geometry_type get_geometry_type(const Attributes& attributes) override
+  {
+    return engine_.get_geometry_type(attributes);
+  }
+  void set_data_provider(
+      const std::shared_ptr<Wexo_ostrel::Cim_rule_engine::Dictionary_data_provider>&) override
+  {
+  }
+
+private:
+  static std::string upper(std::string text)
+  {
+    for (char& c : text)
+      c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return text;
+  }
+  static std::string lower(std::string text)
+  {
+    for (char& c : text)
+      c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+  }
+  map_renderer_test::Message_rule_engine engine_;
+};
+
+// The engine reads a message's properties where the message holds them;
+// what it finds is what the map of them it was handed before held, the
+// symbol id an update takes from its graphic among them.
+TEST(Military_message_attributes, an_engine_finds_in_place_what_the_map_holds)
+{
+  Message_environment environment;
+  Message_dictionary_folder folder;
+  folder.add_types({"unit.json"});
+  Wexo_ostrel::Cim_rule_engine::Symbol_dictionary::register_rule_engine(
+      "mil2525c", [] { return std::make_shared<Viewing_rule_engine>(); });
+  Viewing_rule_engine::seen().clear();
+  Viewing_rule_engine::mismatches().clear();
+  Bound_group bound;
+  const auto processor = M::create(nullptr, nullptr, bound.group, folder.path(), M::Mil_2525c, 1.0);
+  using Seen = Viewing_rule_engine::Seen;
+  const struct {
+    const char* what;
+    Pairs message;
+    Seen seen;
+  } cases[] = {
+      {"an insert with a text, a number and a mixed-case symbol key",
+       {{"_ID", "u"},
+        {"_Action", "update"},
+        {"_Type", "Unit"},
+        {"_control_points", "1,2"},
+        {"sIc", "SFGP"},
+        {"Name", "Alpha"},
+        {"Count", 3}},
+       {{"Count", "(no text)"},
+        {"Name", "Alpha"},
+        {"_Action", "update"},
+        {"_ID", "u"},
+        {"_Type", "Unit"},
+        {"_control_points", "1,2"},
+        {"sIc", "SFGP"}}},
+      {"an update without a symbol id takes the stored one",
+       {{"_ID", "u"}, {"_Action", "update"}, {"_control_points", "3,4"}},
+       {{"_Action", "update"}, {"_ID", "u"}, {"_control_points", "3,4"}, {"sIc", "SFGP"}}},
+      {"an update with its own id under another spelling",
+       {{"_ID", "u"}, {"_Action", "update"}, {"_control_points", "5,6"}, {"SIC", "SFGPX"}},
+       {{"SIC", "SFGPX"}, {"_Action", "update"}, {"_ID", "u"}, {"_control_points", "5,6"}}},
+      {"an untracked insert with a null value",
+       {{"_Action", "update"},
+        {"_Type", "Unit"},
+        {"_control_points", "7,8"},
+        {"Note", mr::Variant(mr::Variant::Null())}},
+       {{"Note", "(no text)"},
+        {"_Action", "update"},
+        {"_Type", "Unit"},
+        {"_control_points", "7,8"}}},
+  };
+  for (const auto& c : cases) {
+    Viewing_rule_engine::seen().clear();
+    EXPECT_TRUE(processor->process_message(message(c.message))) << c.what;
+    ASSERT_EQ(Viewing_rule_engine::seen().size(), 1u) << c.what;
+    EXPECT_EQ(Viewing_rule_engine::seen()[0], c.seen) << c.what;
+  }
+  EXPECT_EQ(Viewing_rule_engine::mismatches(), std::vector<std::string>());
+  const auto units =
+      std::dynamic_pointer_cast<mr::Graphics_layer>(bound.group->get_layer_by_name("Units"));
+  ASSERT_TRUE(units);
+  std::int32_t graphic = -1;
+  ASSERT_TRUE(processor->get_graphic_id("u", graphic));
+  EXPECT_EQ(vertices(units->get_geometry(graphic)), (std::vector<double>{5, 6}));
+}
+
 TEST_F(Military_messages, a_message_without_an_id_is_shown_but_not_tracked)
 {
   ASSERT_TRUE(unit("", "1,2"));
@@ -554,6 +706,57 @@ TEST_F(Military_messages, a_message_without_an_id_is_shown_but_not_tracked)
     EXPECT_FALSE(processor->get_message_id(graphic, id));
   }
   EXPECT_EQ(graphic_of(""), -1);
+}
+
+// A type's messages go to the group's first child under the type's layer
+// name whatever happened to the child list or the names since the last
+// message: the layer used last is taken again only while it is that child.
+TEST_F(Military_messages, each_insert_finds_the_layer_the_group_names_now)
+{
+  const auto graphics_layer = [](const std::string& name) {
+    auto made = mr::Graphics_layer::create(nullptr);
+    made->initialize(nullptr, nullptr, nullptr);
+    made->set_name(name);
+    return made;
+  };
+  const auto index_of = [&](const std::string& name) {
+    const auto children = bound.group->get_layers();
+    for (std::size_t i = 0; i < children.size(); ++i)
+      if (children[i] == bound.group->get_layer_by_name(name))
+        return static_cast<int>(i);
+    return -1;
+  };
+  const struct {
+    const char* what;
+    std::function<void()> change;
+  } cases[] = {
+      {"nothing changed", [] {}},
+      {"the layer renamed", [&] { layer("Units")->set_name("Old units"); }},
+      {"a layer of the name in other letters put first",
+       [&] { bound.group->insert_layer(graphics_layer("UNITS"), 0); }},
+      {"the first of the name renamed away",
+       [&] { bound.group->get_layer_by_name("Units")->set_name("Units before"); }},
+      {"the layer of the name removed", [&] { bound.group->remove_layer(index_of("Units")); }},
+      {"an old layer renamed back, after the current one",
+       [&] { bound.group->get_layer_by_name("Old units")->set_name("uNITS"); }},
+      {"the current one moved behind it",
+       [&] { bound.group->move_layer(index_of("Units"), bound.group->layer_count() - 1); }},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    c.change();
+    const std::string id = "u" + std::to_string(n++);
+    ASSERT_TRUE(unit(id, "1," + std::to_string(n))) << c.what;
+    const auto expected = layer("Units");
+    ASSERT_TRUE(expected) << c.what;
+    EXPECT_TRUE(expected->has_graphic(graphic_of(id))) << c.what;
+    for (const auto& child : bound.group->get_layers()) {
+      const auto other = std::dynamic_pointer_cast<mr::Graphics_layer>(child);
+      if (other && other != expected) {
+        EXPECT_FALSE(other->has_graphic(graphic_of(id))) << c.what << ": also in " << other->name();
+      }
+    }
+  }
 }
 
 TEST_F(Military_messages, moving_keeps_the_symbol_and_a_user_attribute_clears_it)

@@ -31,6 +31,22 @@ namespace Cim_rule_engine {
 // identifier, "_wkid" and "_wkt" the spatial reference of control points.
 using Symbol_attributes = std::map<std::string, boost::any>;
 
+// A symbol's attributes read where their owner holds them (a message's
+// properties, say), so that an engine that looks up a few names per call
+// needs no map built for it. The owner makes the map only when it is
+// asked for it, and may keep it for the next call.
+class Symbol_attribute_view {
+public:
+  // The text held under exactly this name; null when the name is absent
+  // or its value is no text. Valid while the view is.
+  virtual const std::string* find_text(const std::string& name) const = 0;
+  // Every attribute, as the map an engine would have been given.
+  virtual const Symbol_attributes& attributes() const = 0;
+
+protected:
+  ~Symbol_attribute_view() = default;
+};
+
 class Rule_engine {
 public:
   virtual ~Rule_engine() = default;
@@ -47,6 +63,15 @@ public:
       const Symbol_attributes& attributes,
       const std::shared_ptr<Geometry::Geometry>& control_points,
       const std::shared_ptr<Geometry::Spatial_reference>& sr) = 0;
+  // The same, the attributes read through a view: engines that read only
+  // a few names override it; by default it runs on the view's map.
+  virtual std::shared_ptr<Geometry::Geometry>
+  derive_geometry(const Symbol_attribute_view& attributes,
+                  const std::shared_ptr<Geometry::Geometry>& control_points,
+                  const std::shared_ptr<Geometry::Spatial_reference>& sr)
+  {
+    return get_derived_geometry_from_control_points(attributes.attributes(), control_points, sr);
+  }
   // The control points of a display geometry, stamped the same way, or
   // empty.
   virtual std::shared_ptr<Geometry::Multi_point>

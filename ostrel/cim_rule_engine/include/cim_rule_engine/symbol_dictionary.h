@@ -94,6 +94,10 @@ public:
       const Symbol_attributes& attributes,
       const std::shared_ptr<Geometry::Geometry>& control_points,
       const std::shared_ptr<Geometry::Spatial_reference>& sr) const;
+  std::shared_ptr<Geometry::Geometry> get_derived_geometry_from_control_points(
+      const Symbol_attribute_view& attributes,
+      const std::shared_ptr<Geometry::Geometry>& control_points,
+      const std::shared_ptr<Geometry::Spatial_reference>& sr) const;
   std::shared_ptr<Geometry::Multi_point>
   get_control_points_from_geometry(const Symbol_attributes& attributes,
                                    const std::shared_ptr<Geometry::Geometry>& geometry,

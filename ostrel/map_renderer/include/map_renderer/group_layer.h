@@ -39,6 +39,9 @@ public:
   void copy_layers_to(std::vector<std::shared_ptr<Layer>>& layers) const;
   // First child whose name equals the given one ignoring letter case.
   std::shared_ptr<Layer> get_layer_by_name(const std::string& name) const;
+  // Whether get_layer_by_name(name) would answer this layer; no name or
+  // child is copied, for callers that keep the layer they found.
+  bool is_layer_by_name(const Layer& layer, const std::string& name) const;
   int layer_count() const;
 
   // What the group hands down to its children.

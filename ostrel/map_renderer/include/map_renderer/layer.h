@@ -73,6 +73,9 @@ public:
   Type type() const { return type_; }
   std::string name() const;
   void set_name(const std::string& name);
+  // The name is this one in any letter case (as groups find children by
+  // name), read without a copy.
+  bool has_name(const std::string& name) const;
 
   std::shared_ptr<Spatial_reference> spatial_reference() const;
   std::vector<std::shared_ptr<Spatial_reference>> supported_spatial_references() const;

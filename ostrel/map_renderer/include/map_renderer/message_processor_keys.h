@@ -12,6 +12,7 @@
 // constant pointers, usable from any file's static initialisation.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <mutex>
@@ -19,6 +20,7 @@
 #include <shared_mutex>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace Wexo_ostrel {
@@ -157,8 +159,27 @@ private:
   std::shared_ptr<Spatial_reference> m_default_spatial_reference;
   mutable std::shared_mutex id_maps_mutex_;
   // Hashed: every message looks its id up, and nothing needs them in order.
+  // Each pair is one entry of the message-id map; the graphic side finds
+  // that entry (open addressing over pointers to it, which a map's rehash
+  // leaves valid), so a pair costs one allocation and one copy of its id.
+  using Id_entry = std::pair<const std::string, std::int32_t>;
+  class Graphic_index {
+  public:
+    // The entry holding the graphic id, or null.
+    const Id_entry* find(std::int32_t graphic_id) const;
+    // The graphic id (the entry's) must not be held yet.
+    void insert(const Id_entry& entry);
+    // Forgets the graphic id; the entry that held it, or null.
+    const Id_entry* erase(std::int32_t graphic_id);
+
+  private:
+    std::size_t home_(std::int32_t graphic_id) const;
+    // Empty, or a power of two long and at most half full; null is free.
+    std::vector<const Id_entry*> slots_;
+    std::size_t count_ = 0;
+  };
   std::unordered_map<std::string, std::int32_t> m_message_to_graphic;
-  std::unordered_map<std::int32_t, std::string> m_graphic_to_message;
+  Graphic_index m_graphic_to_message;
   // Layers already cast: casting across the layer classes' virtual base
   // costs more than anything else a look-up does. An entry is matched by
   // address and owner, so a layer freed and another made at its address

@@ -18,12 +18,14 @@
 // construction (under the class-wide mutex), and only read afterwards.
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "map_renderer/geometry_type.h"
@@ -158,6 +160,8 @@ private:
   // Buffers the actions refill message after message, under the message
   // mutex; made on first use.
   struct Message_scratch;
+  // A message's properties as the rule engine reads them, in place.
+  class Message_attributes;
   Message_scratch& scratch_();
   std::shared_ptr<Message_scratch> m_scratch;
 
@@ -170,6 +174,14 @@ private:
   std::mutex m_message_mutex;
   std::atomic<std::int32_t> m_selection_counter{1};
   std::map<std::string, Message_type_info> m_message_types;
+  // The layer each type's messages of a kind went to last, under its
+  // name; taken again while it is still the group's child of that name.
+  struct Type_layer {
+    bool named = false;
+    std::string name;
+    std::weak_ptr<Graphics_layer> layer;
+  };
+  std::unordered_map<const Message_type_info*, std::array<Type_layer, 3>> m_type_layers;
 };
 
 } // namespace Map_renderer

@@ -264,6 +264,17 @@ std::shared_ptr<Geometry::Geometry> Dictionary_adapter::get_derived_geometry_fro
                                                                core_reference(sr));
 }
 
+std::shared_ptr<Geometry::Geometry> Dictionary_adapter::get_derived_geometry_from_control_points(
+    const Cim_rule_engine::Symbol_attribute_view& attributes,
+    const std::shared_ptr<Geometry::Multi_point>& control_points,
+    const std::shared_ptr<Spatial_reference>& sr) const
+{
+  if (!dictionary_ || !control_points || control_points->is_empty())
+    return nullptr;
+  return dictionary_->get_derived_geometry_from_control_points(attributes, control_points,
+                                                               core_reference(sr));
+}
+
 std::shared_ptr<Geometry::Multi_point> Dictionary_adapter::get_control_points_from_geometry(
     const Attributes& attributes, const std::shared_ptr<Geometry::Geometry>& geometry,
     const std::shared_ptr<Spatial_reference>& sr) const

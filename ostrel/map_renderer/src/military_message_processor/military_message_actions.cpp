@@ -108,6 +108,47 @@ struct Military_message_processor::Message_scratch {
   std::vector<std::pair<const std::string*, const Variant*>> stored;
 };
 
+// The message's properties as the rule engine sees them, read in place:
+// every property under its spelling in the message, and extra_key (when
+// not null) with extra_text over any property of exactly that name. The
+// map is made, in the scratch, only for an engine that asks for it.
+class Military_message_processor::Message_attributes final
+    : public Cim_rule_engine::Symbol_attribute_view {
+public:
+  Message_attributes(Message_scratch& scratch, const Property_set& message,
+                     const std::string* extra_key = nullptr,
+                     const std::string* extra_text = nullptr)
+      : scratch_(scratch), message_(message), extra_key_(extra_key), extra_text_(extra_text)
+  {
+  }
+
+  const std::string* find_text(const std::string& name) const override
+  {
+    if (extra_key_ && *extra_key_ == name)
+      return extra_text_;
+    const std::string* text = nullptr;
+    message_.for_each([&](const std::string& key, const Variant& value) {
+      if (!text && value.type() == Variant::kind_string && key == name)
+        text = &value.value_as_const_string_ref();
+    });
+    return text;
+  }
+  const Attributes& attributes() const override
+  {
+    if (!map_)
+      map_ = extra_key_ ? &scratch_.attributes_of(message_, extra_key_, *extra_text_)
+                        : &scratch_.attributes_of(message_);
+    return *map_;
+  }
+
+private:
+  Message_scratch& scratch_;
+  const Property_set& message_;
+  const std::string* extra_key_;
+  const std::string* extra_text_;
+  mutable const Attributes* map_ = nullptr;
+};
+
 namespace {
 
 // Properties that describe how to apply a message, never kept on a graphic.
@@ -237,7 +278,7 @@ bool Military_message_processor::insert_message_(const std::string& id, const st
                                   fields.wkt ? *fields.wkt : Property_set::m_empty))
     throw Common::Invalid_argument_exception("Invalid spatial reference", component);
   Message_scratch& scratch = scratch_();
-  const Attributes& attributes = scratch.attributes_of(message);
+  const Message_attributes attributes(scratch, message);
   const std::string& text = text_of(fields.control_points);
   if (text.empty())
     return false;
@@ -293,8 +334,9 @@ bool Military_message_processor::update_message_(const std::string& id, const st
     else
       stored_sic_text = stored_sic.value_as_string();
   }
-  const Attributes& attributes = fields.sic ? scratch.attributes_of(message)
-                                            : scratch.attributes_of(message, &sic_key, *sic_text);
+  const Message_attributes attributes =
+      fields.sic ? Message_attributes(scratch, message)
+                 : Message_attributes(scratch, message, &sic_key, sic_text);
 
   const auto sr = Message_processor::get_default_spatial_reference();
   std::shared_ptr<Geometry::Geometry> new_geometry;
@@ -313,8 +355,8 @@ bool Military_message_processor::update_message_(const std::string& id, const st
       return false;
     new_conversion = get_geometry_conversion_type_(*new_geometry);
   } else {
-    const auto points =
-        m_data.dictionary->get_control_points_from_geometry(attributes, old_geometry, sr);
+    const auto points = m_data.dictionary->get_control_points_from_geometry(attributes.attributes(),
+                                                                            old_geometry, sr);
     new_conversion = points ? get_geometry_conversion_type_(*points) : 0;
   }
   if (new_conversion != old_conversion)

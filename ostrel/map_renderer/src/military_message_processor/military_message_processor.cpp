@@ -235,17 +235,25 @@ std::shared_ptr<Graphics_layer>
 Military_message_processor::get_layer_for_(const Message_type_info& info, Geometry_type geometry,
                                            bool create)
 {
-  const std::string name = layer_name(info.layer_name, message_geometry(geometry));
-  auto child = m_group_layer->get_layer_by_name(name);
-  if (!child) {
-    if (!create)
-      return nullptr;
-    return create_layer_(name, geometry, info);
+  const Message_geometry kind = message_geometry(geometry);
+  Type_layer& kept = m_type_layers[&info][static_cast<std::size_t>(kind)];
+  if (!kept.named) {
+    kept.name = layer_name(info.layer_name, kind);
+    kept.named = true;
   }
-  auto* layer = as_graphics_layer_(child);
-  if (!layer)
-    return nullptr;
-  return std::shared_ptr<Graphics_layer>(std::move(child), layer);
+  if (auto layer = kept.layer.lock(); layer && m_group_layer->is_layer_by_name(*layer, kept.name))
+    return layer;
+  const std::string& name = kept.name;
+  const auto child = m_group_layer->get_layer_by_name(name);
+  std::shared_ptr<Graphics_layer> layer;
+  if (child) {
+    if (auto* graphics = as_graphics_layer_(child))
+      layer = std::shared_ptr<Graphics_layer>(child, graphics);
+  } else if (create) {
+    layer = create_layer_(name, geometry, info);
+  }
+  kept.layer = layer;
+  return layer;
 }
 
 std::shared_ptr<Graphics_layer>

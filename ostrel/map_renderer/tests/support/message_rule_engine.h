@@ -70,28 +70,14 @@ public:
                                            const std::shared_ptr<Geometry>& control_points,
                                            const Sr&) override
   {
-    namespace geo = Wexo_ostrel::Geometry;
-    const auto* multi = dynamic_cast<const geo::Multi_point*>(control_points.get());
-    if (!multi)
-      return nullptr;
-    const auto& points = *multi;
-    const int count = points.get_point_count();
-    if (count == 0 || text(attributes, "SIC").rfind("NONE", 0) == 0)
-      return nullptr;
-    if (count == 1)
-      return std::make_shared<geo::Point>(points.get_xy(0).x, points.get_xy(0).y);
-    const bool ring = count >= 4 && points.get_xy(0) == points.get_xy(count - 1);
-    std::shared_ptr<geo::Multi_path> path;
-    if (ring)
-      path = std::make_shared<geo::Polygon>();
-    else
-      path = std::make_shared<geo::Polyline>();
-    const int last = ring ? count - 1 : count;
-    path->start_path(points.get_xy(0));
-    for (int i = 1; i < last; ++i)
-      path->line_to(points.get_xy(i));
-    stamp(*path, ring ? 2 : line_kind(attributes));
-    return path;
+    return derived(attributes, control_points);
+  }
+  // The same rule, reading the symbol id and shape where they are held.
+  std::shared_ptr<Geometry>
+  derive_geometry(const Wexo_ostrel::Cim_rule_engine::Symbol_attribute_view& attributes,
+                  const std::shared_ptr<Geometry>& control_points, const Sr&) override
+  {
+    return derived(attributes, control_points);
   }
 
   std::shared_ptr<Wexo_ostrel::Geometry::Multi_point>
@@ -128,9 +114,43 @@ public:
     const auto* value = boost::any_cast<std::string>(&found->second);
     return value ? *value : std::string();
   }
+  static std::string text(const Wexo_ostrel::Cim_rule_engine::Symbol_attribute_view& attributes,
+                          const std::string& name)
+  {
+    const std::string* value = attributes.find_text(name);
+    return value ? *value : std::string();
+  }
 
 private:
-  static int line_kind(const Attributes& attributes)
+  template <class Source>
+  static std::shared_ptr<Geometry> derived(const Source& attributes,
+                                           const std::shared_ptr<Geometry>& control_points)
+  {
+    namespace geo = Wexo_ostrel::Geometry;
+    const auto* multi = dynamic_cast<const geo::Multi_point*>(control_points.get());
+    if (!multi)
+      return nullptr;
+    const auto& points = *multi;
+    const int count = points.get_point_count();
+    if (count == 0 || text(attributes, "SIC").rfind("NONE", 0) == 0)
+      return nullptr;
+    if (count == 1)
+      return std::make_shared<geo::Point>(points.get_xy(0).x, points.get_xy(0).y);
+    const bool ring = count >= 4 && points.get_xy(0) == points.get_xy(count - 1);
+    std::shared_ptr<geo::Multi_path> path;
+    if (ring)
+      path = std::make_shared<geo::Polygon>();
+    else
+      path = std::make_shared<geo::Polyline>();
+    const int last = ring ? count - 1 : count;
+    path->start_path(points.get_xy(0));
+    for (int i = 1; i < last; ++i)
+      path->line_to(points.get_xy(i));
+    stamp(*path, ring ? 2 : line_kind(attributes));
+    return path;
+  }
+  template <class Source>
+  static int line_kind(const Source& attributes)
   {
     return text(attributes, "Shape") == "arc" ? 3 : 1;
   }

@@ -143,6 +143,12 @@ public:
   std::shared_ptr<Geometry::Geometry> get_derived_geometry_from_control_points(
       const Attributes& attributes, const std::shared_ptr<Geometry::Multi_point>& control_points,
       const std::shared_ptr<Spatial_reference>& sr) const;
+  // The same with the attributes read through a view (see
+  // Cim_rule_engine::Symbol_attribute_view).
+  std::shared_ptr<Geometry::Geometry> get_derived_geometry_from_control_points(
+      const Cim_rule_engine::Symbol_attribute_view& attributes,
+      const std::shared_ptr<Geometry::Multi_point>& control_points,
+      const std::shared_ptr<Spatial_reference>& sr) const;
   std::shared_ptr<Geometry::Multi_point>
   get_control_points_from_geometry(const Attributes& attributes,
                                    const std::shared_ptr<Geometry::Geometry>& geometry,
