@@ -149,6 +149,16 @@ public:
     // Keeps what the token appended to result from start.
     void keep_text(const Text_generator& token, const std::string& result, std::size_t start) const;
 
+    // Storage for a list of a junction's ways, kept with the result's room
+    // so that it serves junction after junction: taken out while in use
+    // (a text run meanwhile may take it again and finds it empty) and
+    // handed back after.
+    std::vector<std::int32_t> take_ways_room() const { return std::move(m_memo->ways); }
+    void give_back_ways_room(std::vector<std::int32_t>&& ways) const
+    {
+      m_memo->ways = std::move(ways);
+    }
+
     void add_additional_data(const std::string& text) { m_additional_texts.push_back(text); }
     void add_additional_data(std::string&& text) { m_additional_texts.push_back(std::move(text)); }
     void add_additional_data(double number);
@@ -201,6 +211,8 @@ public:
       };
       Token_text token_texts[s_token_texts];
       unsigned token_text_count = 0;
+      // Not cleared by start_over: its user empties it.
+      std::vector<std::int32_t> ways;
     };
     const Result_memo::Token_text* find_token_text_(const Text_generator& token) const;
 
