@@ -23,6 +23,7 @@
 
 #include "geodatabase/transportation_network_definition.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <locale>
 #include <map>
@@ -291,6 +292,12 @@ protected:
   virtual std::string get_text_(const Context& context) const;
 };
 
+// A template or group: its items in order. Built once, it keeps a flat
+// form of its tree, which generate runs: nested groups (of exactly these
+// two classes) become marks around their items, and constants next to one
+// another, also those of groups that always give their text, become one
+// run appended at once. Wording a text is then one loop over steps, with
+// no call per group.
 template <class Policy>
 class Sequence_generator : public Text_generator {
 public:
@@ -301,22 +308,53 @@ public:
   const std::vector<Text_generator_ptr>& get_items() const { return m_items; }
 
 private:
-  // Each item with whether it is a token, read once: a sequence runs for
-  // every text of every result. A plain constant's text is appended from
-  // here, without a call (templates are mostly constants between tokens),
-  // and a Token_generator is run through its own final generate, which
-  // the compiler calls directly.
+  // Groups nested deeper than this stay items of the flat form, run
+  // through their own generate.
+  static constexpr std::size_t s_depth = 8;
+  enum class Step_kind : unsigned char { run, item, open, close };
   struct Step {
-    const Text_generator* item;
-    const std::string* constant;
-    const Token_generator<Restrict_empty>* restrict_token;
-    const Token_generator<Allow_empty>* allow_token;
-    bool token;
+    Step_kind kind;
+    // Of an open or close: whether the group allows empty text.
+    bool allow = false;
+    // Of an item: whether it is a token, whose text counts for the
+    // group's silence.
+    bool token = false;
+    // Of an open: the place of its close.
+    std::size_t close = 0;
+    // Of a run: the joined constants.
+    std::string text;
+    // Of an item: the generator, and it as a Token_generator when it is
+    // one (run through its final generate, which the compiler calls
+    // directly).
+    const Text_generator* item = nullptr;
+    const Token_generator<Restrict_empty>* restrict_token = nullptr;
+    const Token_generator<Allow_empty>* allow_token = nullptr;
   };
-  bool run_step_(const Step& step, const Context& context, std::string& result) const;
+  void flatten_(const std::vector<Text_generator_ptr>& items, std::size_t depth,
+                std::string& pending);
+  void join_(std::string& pending);
+  static Step item_step_(const Text_generator* generator);
+  static bool run_item_(const Step& step, const Context& context, std::string& result);
 
   std::vector<Text_generator_ptr> m_items;
   std::vector<Step> m_steps;
+};
+
+// While one lives, sequences built on its thread keep their tree as it
+// is: one step per item, a nested group run through its own generate, no
+// constants joined. The reference their flat form is checked against.
+class Sequence_tree_form {
+public:
+  Sequence_tree_form();
+  ~Sequence_tree_form();
+  Sequence_tree_form(const Sequence_tree_form&) = delete;
+  Sequence_tree_form& operator=(const Sequence_tree_form&) = delete;
+
+  static bool active() { return s_active; }
+
+private:
+  static thread_local bool s_active;
+  bool m_was_active;
 };
 
 // The one item of a sequence of exactly the class that holds one, else
