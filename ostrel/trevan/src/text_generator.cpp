@@ -273,7 +273,7 @@ void Sequence_generator<Policy>::join_(std::string& pending)
   if (!m_steps.empty() && m_steps.back().kind == Step_kind::run)
     m_steps.back().text += pending;
   else
-    m_steps.push_back({Step_kind::run, false, false, 0, pending, nullptr, nullptr, nullptr});
+    m_steps.push_back({Step_kind::run, false, false, 0, pending, nullptr, nullptr, nullptr, {}});
   pending.clear();
 }
 
@@ -288,7 +288,36 @@ Sequence_generator<Policy>::item_step_(const Text_generator* generator)
           {},
           generator,
           dynamic_cast<const Token_generator<Restrict_empty>*>(generator),
-          dynamic_cast<const Token_generator<Allow_empty>*>(generator)};
+          dynamic_cast<const Token_generator<Allow_empty>*>(generator),
+          {}};
+}
+
+template <class Policy>
+void Sequence_generator<Policy>::guard_(std::size_t open, bool allow)
+{
+  // open, a run maybe, the token, a run maybe, close.
+  const std::size_t inner = m_steps.size() - open - 2;
+  if (inner == 0 || inner > 3)
+    return;
+  std::size_t token = open + 1;
+  if (m_steps[token].kind == Step_kind::run)
+    ++token;
+  const std::size_t after = token + 1;
+  if (token >= m_steps.size() - 1 || m_steps[token].kind != Step_kind::item ||
+      !m_steps[token].token)
+    return;
+  if (after != m_steps.size() - 1 &&
+      (m_steps[after].kind != Step_kind::run || after + 2 != m_steps.size()))
+    return;
+  Step guarded = std::move(m_steps[token]);
+  guarded.kind = Step_kind::guarded;
+  guarded.allow = allow;
+  if (token != open + 1)
+    guarded.text = std::move(m_steps[open + 1].text);
+  if (after != m_steps.size() - 1)
+    guarded.after = std::move(m_steps[after].text);
+  m_steps.resize(open);
+  m_steps.push_back(std::move(guarded));
 }
 
 template <class Policy>
@@ -304,9 +333,15 @@ void Sequence_generator<Policy>::flatten_(const std::vector<Text_generator_ptr>&
     if (tree) {
       // One step per item, as the tree runs them.
       if (constant)
-        m_steps.push_back({Step_kind::run, false, false, 0,
-                           static_cast<const Constant_generator*>(generator)->get_text(), nullptr,
-                           nullptr, nullptr});
+        m_steps.push_back({Step_kind::run,
+                           false,
+                           false,
+                           0,
+                           static_cast<const Constant_generator*>(generator)->get_text(),
+                           nullptr,
+                           nullptr,
+                           nullptr,
+                           {}});
       else
         m_steps.push_back(item_step_(generator));
       continue;
@@ -324,7 +359,7 @@ void Sequence_generator<Policy>::flatten_(const std::vector<Text_generator_ptr>&
     if (inner != nullptr && depth + 1 < s_depth) {
       join_(pending);
       const std::size_t open = m_steps.size();
-      m_steps.push_back({Step_kind::open, allow, false, 0, {}, nullptr, nullptr, nullptr});
+      m_steps.push_back({Step_kind::open, allow, false, 0, {}, nullptr, nullptr, nullptr, {}});
       flatten_(*inner, depth + 1, pending);
       // A group of constants alone gives their text and succeeds, unless
       // it is restricted and the text is empty: its text joins the runs
@@ -335,7 +370,8 @@ void Sequence_generator<Policy>::flatten_(const std::vector<Text_generator_ptr>&
       }
       join_(pending);
       m_steps[open].close = m_steps.size();
-      m_steps.push_back({Step_kind::close, allow, false, 0, {}, nullptr, nullptr, nullptr});
+      m_steps.push_back({Step_kind::close, allow, false, 0, {}, nullptr, nullptr, nullptr, {}});
+      guard_(open, allow);
       continue;
     }
     join_(pending);
@@ -393,6 +429,22 @@ bool Sequence_generator<Policy>::generate(const Context& context, std::string& r
         }
         continue;
       }
+    } else if (step->kind == Step_kind::guarded) {
+      // The group's rule over its one token: the text stands when the
+      // token gave some; a failure or silence cuts it, which an allowing
+      // group survives.
+      const std::size_t start = result.size();
+      if (!step->text.empty())
+        result += step->text;
+      const std::size_t before = result.size();
+      if (run_item_(*step, context, result) && result.size() != before) {
+        if (!step->after.empty())
+          result += step->after;
+        continue;
+      }
+      result.resize(start);
+      if (step->allow)
+        continue;
     } else if (step->kind == Step_kind::open) {
       groups[++depth] = {result.size(), step->close, step->allow, true, false};
       continue;

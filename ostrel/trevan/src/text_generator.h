@@ -311,25 +311,35 @@ private:
   // Groups nested deeper than this stay items of the flat form, run
   // through their own generate.
   static constexpr std::size_t s_depth = 8;
-  enum class Step_kind : unsigned char { run, item, open, close };
+  // A guarded step is a whole group of one token between constants, the
+  // usual optional part of a template ("({ toward } #CrossNames)"): its
+  // text stands when the token gives text, else the group is cut.
+  enum class Step_kind : unsigned char { run, item, open, close, guarded };
   struct Step {
     Step_kind kind;
-    // Of an open or close: whether the group allows empty text.
+    // Of an open, close or guarded step: whether the group allows empty
+    // text.
     bool allow = false;
     // Of an item: whether it is a token, whose text counts for the
     // group's silence.
     bool token = false;
     // Of an open: the place of its close.
     std::size_t close = 0;
-    // Of a run: the joined constants.
+    // Of a run: the joined constants; of a guarded step, those before its
+    // token.
     std::string text;
-    // Of an item: the generator, and it as a Token_generator when it is
-    // one (run through its final generate, which the compiler calls
-    // directly).
+    // Of an item or guarded step: the generator, and it as a
+    // Token_generator when it is one (run through its final generate,
+    // which the compiler calls directly).
     const Text_generator* item = nullptr;
     const Token_generator<Restrict_empty>* restrict_token = nullptr;
     const Token_generator<Allow_empty>* allow_token = nullptr;
+    // Of a guarded step: the constants after its token.
+    std::string after;
   };
+  // The group from open to the last step as one guarded step, where it is
+  // one token between constants.
+  void guard_(std::size_t open, bool allow);
   void flatten_(const std::vector<Text_generator_ptr>& items, std::size_t depth,
                 std::string& pending);
   void join_(std::string& pending);
