@@ -431,18 +431,22 @@ bool Sequence_generator<Policy>::generate(const Context& context, std::string& r
       }
     } else if (step->kind == Step_kind::guarded) {
       // The group's rule over its one token: the text stands when the
-      // token gave some; a failure or silence cuts it, which an allowing
-      // group survives.
+      // token gave some; a failure or silence leaves nothing, which an
+      // allowing group survives. The token words first, and the constants
+      // before it join only when it gave text: most such tokens (names,
+      // exits, branches) are silent for most results. No token reads the
+      // text before its own.
       const std::size_t start = result.size();
-      if (!step->text.empty())
-        result += step->text;
-      const std::size_t before = result.size();
-      if (run_item_(*step, context, result) && result.size() != before) {
+      if (run_item_(*step, context, result) && result.size() != start) {
+        if (!step->text.empty())
+          result.insert(start, step->text);
         if (!step->after.empty())
           result += step->after;
         continue;
       }
-      result.resize(start);
+      // A failure appends nothing; cut all the same.
+      if (result.size() != start)
+        result.resize(start);
       if (step->allow)
         continue;
     } else if (step->kind == Step_kind::open) {
