@@ -13,6 +13,9 @@
 // As in the recognizers' benchmark, the geometry keys are fixed tables
 // (the leg has no shapes) and the style's distances are taken as they are.
 //
+// The program keeps the heap's top (no trimming between turns; see
+// maneuvers_bench.cpp), which these rows run under as every other does.
+//
 //   taskset -c 10 build/release/bench/trevan/bench_trevan
 //     --benchmark_filter='Launcher' --benchmark_repetitions=5
 //     --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true

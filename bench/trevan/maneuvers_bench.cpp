@@ -11,6 +11,14 @@
 // (page_faults.h): the allocator handing the heap's top back between turns
 // shows there before it is mistaken for the code's own cost.
 //
+// The whole program (every row of bench_trevan, both sides alike) runs
+// with the heap kept: glibc neither trims its top nor pads it by less than
+// 64 MB (keep_the_heap below, set before main). Left to its adaptive
+// thresholds, it trims the top freed at the end of a turn and the next
+// turn faults those pages in again, or not, depending on where a few small
+// blocks lie; the time then follows that more than the work. Set
+// GAVLIN_BENCH_HEAP_AS_IS=1 for glibc's own thresholds.
+//
 // Also the geometry builder's true shape of the whole leg beside GEOS's
 // GEOSLineMerge of the same record shapes; both sides' vertex counts are
 // checked equal first.
@@ -37,6 +45,8 @@
 #include <geos_c.h>
 #endif
 
+#include <malloc.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -51,6 +61,16 @@ using Evaluator_base = trevan::Recognition_data::Evaluator_base;
 using Units = trevan::Recognition_launcher::Attribute_units;
 
 namespace {
+
+// Set while the program starts, before any row allocates.
+const bool keep_the_heap = [] {
+  const char* as_is = std::getenv("GAVLIN_BENCH_HEAP_AS_IS");
+  if (as_is != nullptr && as_is[0] == '1')
+    return false;
+  mallopt(M_TRIM_THRESHOLD, 1 << 30);
+  mallopt(M_TOP_PAD, 64 << 20);
+  return true;
+}();
 
 // Record r runs 100 m east over a 10 m bump from where record r - 1 ended.
 class Shape_table : public Evaluator_base {

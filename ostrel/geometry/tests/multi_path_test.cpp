@@ -1119,69 +1119,76 @@ TEST(Multi_path_building, setting_paths_refuses_what_it_cannot_take)
 // streams, when short. Whatever happens to the line or its streams after,
 // they must keep their values and that block must be freed once, by its
 // owner (the address sanitizer reports a free of the room inside it).
+// A line made with its path in one block (make_shared_line with points)
+// has its streams in room lent by the line's own block: they must keep
+// that block's memory while they last, after the line is gone.
 TEST(Multi_path_building, a_line_set_whole_outlives_every_change_of_owner)
 {
-  for (const int n : {2, 3, 2048, 2049}) {
-    SCOPED_TRACE(n);
-    std::vector<Point_2D> v;
-    for (int i = 0; i < n; ++i)
-      v.push_back({10.0 * i, i % 2 == 0 ? 0.0 : 5.0});
-    const auto make = [&] {
-      auto line = std::make_unique<Polyline>();
-      line->set_path(v.data(), n);
-      return line;
-    };
-    const auto expect_vertices = [&](const Multi_path& line, int count) {
-      ASSERT_EQ(line.get_point_count(), count);
-      for (int i = 0; i < std::min(count, n); ++i)
-        ASSERT_EQ(line.get_xy(i), v[static_cast<std::size_t>(i)]) << i;
-    };
+  for (const bool in_line_block : {false, true})
+    for (const int n : {2, 3, 2048, 2049}) {
+      SCOPED_TRACE(in_line_block ? "made with its path in one block" : "set_path");
+      SCOPED_TRACE(n);
+      std::vector<Point_2D> v;
+      for (int i = 0; i < n; ++i)
+        v.push_back({10.0 * i, i % 2 == 0 ? 0.0 : 5.0});
+      const auto make = [&] {
+        if (in_line_block)
+          return Polyline::make_shared_line(v.data(), n);
+        auto line = std::make_shared<Polyline>();
+        line->set_path(v.data(), n);
+        return line;
+      };
+      const auto expect_vertices = [&](const Multi_path& line, int count) {
+        ASSERT_EQ(line.get_point_count(), count);
+        for (int i = 0; i < std::min(count, n); ++i)
+          ASSERT_EQ(line.get_xy(i), v[static_cast<std::size_t>(i)]) << i;
+      };
 
-    // Grown past its room, by vertices and by a second path, then cut.
-    auto grown = make();
-    grown->line_to(-1.0, -1.0);
-    expect_vertices(*grown, n + 1);
-    grown->start_path(7.0, 7.0);
-    grown->line_to(8.0, 8.0);
-    EXPECT_EQ(grown->get_path_count(), 2);
-    expect_vertices(*grown, n + 3);
-    grown->remove_path(1);
-    grown->remove_point(0, n);
-    expect_vertices(*grown, n);
+      // Grown past its room, by vertices and by a second path, then cut.
+      auto grown = make();
+      grown->line_to(-1.0, -1.0);
+      expect_vertices(*grown, n + 1);
+      grown->start_path(7.0, 7.0);
+      grown->line_to(8.0, 8.0);
+      EXPECT_EQ(grown->get_path_count(), 2);
+      expect_vertices(*grown, n + 3);
+      grown->remove_path(1);
+      grown->remove_point(0, n);
+      expect_vertices(*grown, n);
 
-    // Copied, moved and swapped, the original gone first.
-    auto original = make();
-    Polyline copy(*original);
-    Polyline moved(std::move(*make()));
-    Polyline swapped;
-    swapped.swap(*original);
-    original.reset();
-    expect_vertices(copy, n);
-    expect_vertices(moved, n);
-    expect_vertices(swapped, n);
-    copy = moved;
-    moved = std::move(swapped);
-    expect_vertices(copy, n);
-    expect_vertices(moved, n);
+      // Copied, moved and swapped, the original gone first.
+      auto original = make();
+      Polyline copy(*original);
+      Polyline moved(std::move(*make()));
+      Polyline swapped;
+      swapped.swap(*original);
+      original.reset();
+      expect_vertices(copy, n);
+      expect_vertices(moved, n);
+      expect_vertices(swapped, n);
+      copy = moved;
+      moved = std::move(swapped);
+      expect_vertices(copy, n);
+      expect_vertices(moved, n);
 
-    // A stream held past its geometry, then written.
-    auto held = make();
-    auto position = held->get_attribute_stream_ref(VD::enum_xy);
-    held.reset();
-    ASSERT_EQ(position->get_size(), 2 * n);
-    EXPECT_EQ(position->read_as_dbl(2 * n - 2), v.back().x);
-    position->resize(2 * n + 10, 1.0);
-    EXPECT_EQ(position->read_as_dbl(2), v[1].x);
-    position.reset();
+      // A stream held past its geometry, then written.
+      auto held = make();
+      auto position = held->get_attribute_stream_ref(VD::enum_xy);
+      held.reset();
+      ASSERT_EQ(position->get_size(), 2 * n);
+      EXPECT_EQ(position->read_as_dbl(2 * n - 2), v.back().x);
+      position->resize(2 * n + 10, 1.0);
+      EXPECT_EQ(position->read_as_dbl(2), v[1].x);
+      position.reset();
 
-    // Emptied, then built again by appending.
-    auto emptied = make();
-    emptied->set_empty();
-    emptied->start_path(1.0, 2.0);
-    emptied->line_to(3.0, 4.0);
-    EXPECT_EQ(emptied->get_point_count(), 2);
-    EXPECT_DOUBLE_EQ(emptied->calculate_length_2D(), std::hypot(2.0, 2.0));
-  }
+      // Emptied, then built again by appending.
+      auto emptied = make();
+      emptied->set_empty();
+      emptied->start_path(1.0, 2.0);
+      emptied->line_to(3.0, 4.0);
+      EXPECT_EQ(emptied->get_point_count(), 2);
+      EXPECT_DOUBLE_EQ(emptied->calculate_length_2D(), std::hypot(2.0, 2.0));
+    }
 }
 
 // A line made in one block with its storage: the storage may outlive the
@@ -1194,74 +1201,81 @@ TEST(Multi_path_building, a_line_made_in_one_block_hands_its_storage_on_as_any_l
 {
   const std::vector<Point_2D> a = {{0, 0}, {50, 10}, {100, 0}};
   const std::vector<Point_2D> b = {{5, 5}, {6, 6}, {7, 5}, {8, 6}};
-  const auto make = [](const std::vector<Point_2D>& v) {
-    auto line = Polyline::make_shared_line();
-    line->set_path(v.data(), static_cast<int>(v.size()));
-    return line;
-  };
-  const auto expect_vertices = [](const Multi_path& line, const std::vector<Point_2D>& v) {
-    ASSERT_EQ(line.get_point_count(), static_cast<int>(v.size()));
-    for (std::size_t i = 0; i < v.size(); ++i)
-      ASSERT_EQ(line.get_xy(static_cast<int>(i)), v[i]) << i;
-  };
+  for (const bool with_path : {false, true}) {
+    SCOPED_TRACE(with_path ? "made with its path" : "made empty, then set");
+    const auto make = [with_path](const std::vector<Point_2D>& v) {
+      if (with_path)
+        return Polyline::make_shared_line(v.data(), static_cast<int>(v.size()));
+      auto line = Polyline::make_shared_line();
+      line->set_path(v.data(), static_cast<int>(v.size()));
+      return line;
+    };
+    const auto expect_vertices = [](const Multi_path& line, const std::vector<Point_2D>& v) {
+      ASSERT_EQ(line.get_point_count(), static_cast<int>(v.size()));
+      for (std::size_t i = 0; i < v.size(); ++i)
+        ASSERT_EQ(line.get_xy(static_cast<int>(i)), v[i]) << i;
+    };
 
-  Polyline plain;
-  plain.set_path(a.data(), static_cast<int>(a.size()));
-  const auto made = make(a);
-  EXPECT_TRUE(made->equals(plain));
-  EXPECT_TRUE(plain.equals(*made));
-  EXPECT_EQ(made->get_geometry_type(), Wexo_ostrel::Geometry::Geometry::enum_polyline);
-  const auto cloned = made->clone();
-  expect_vertices(static_cast<const Polyline&>(*cloned), a);
+    Polyline plain;
+    plain.set_path(a.data(), static_cast<int>(a.size()));
+    const auto made = make(a);
+    EXPECT_TRUE(made->equals(plain));
+    EXPECT_TRUE(plain.equals(*made));
+    EXPECT_EQ(made->get_geometry_type(), Wexo_ostrel::Geometry::Geometry::enum_polyline);
+    const auto cloned = made->clone();
+    expect_vertices(static_cast<const Polyline&>(*cloned), a);
 
-  {
-    SCOPED_TRACE("moved out, the block's line gone first");
-    auto block = make(a);
-    const std::weak_ptr<Polyline> watch = block;
-    Polyline taken(std::move(*block));
-    block.reset();
-    EXPECT_TRUE(watch.expired());
-    expect_vertices(taken, a);
-    taken.line_to(1.0, 1.0);
-    EXPECT_EQ(taken.get_point_count(), 4);
+    {
+      SCOPED_TRACE("moved out, the block's line gone first");
+      auto block = make(a);
+      const std::weak_ptr<Polyline> watch = block;
+      Polyline taken(std::move(*block));
+      block.reset();
+      EXPECT_TRUE(watch.expired());
+      expect_vertices(taken, a);
+      taken.line_to(1.0, 1.0);
+      EXPECT_EQ(taken.get_point_count(), 4);
+    }
+    {
+      SCOPED_TRACE("moved out, the taker gone first");
+      auto block = make(a);
+      auto taker = std::make_unique<Polyline>(std::move(*block));
+      expect_vertices(*taker, a);
+      taker.reset();
+      block.reset();
+    }
+    {
+      SCOPED_TRACE("given other storage, by a move and by a copy");
+      auto moved_into = make(a);
+      Polyline other;
+      other.set_path(b.data(), static_cast<int>(b.size()));
+      *moved_into = std::move(other);
+      expect_vertices(*moved_into, b);
+      auto copied_into = make(a);
+      *copied_into = plain;
+      expect_vertices(*copied_into, a);
+      *copied_into = *moved_into;
+      expect_vertices(*copied_into, b);
+    }
+    for (const bool first_gone_first : {true, false}) {
+      SCOPED_TRACE(first_gone_first ? "swapped, first block gone first" : "swapped, second first");
+      auto first = make(a);
+      auto second = make(b);
+      first->swap(*second);
+      expect_vertices(*first, b);
+      expect_vertices(*second, a);
+      (first_gone_first ? first : second).reset();
+      expect_vertices(first_gone_first ? *second : *first, first_gone_first ? a : b);
+    }
+    {
+      SCOPED_TRACE("a line held in a shared geometry");
+      std::shared_ptr<Wexo_ostrel::Geometry::Geometry> held = make(b);
+      auto again = std::move(held);
+      expect_vertices(static_cast<const Polyline&>(*again), b);
+    }
   }
-  {
-    SCOPED_TRACE("moved out, the taker gone first");
-    auto block = make(a);
-    auto taker = std::make_unique<Polyline>(std::move(*block));
-    expect_vertices(*taker, a);
-    taker.reset();
-    block.reset();
-  }
-  {
-    SCOPED_TRACE("given other storage, by a move and by a copy");
-    auto moved_into = make(a);
-    Polyline other;
-    other.set_path(b.data(), static_cast<int>(b.size()));
-    *moved_into = std::move(other);
-    expect_vertices(*moved_into, b);
-    auto copied_into = make(a);
-    *copied_into = plain;
-    expect_vertices(*copied_into, a);
-    *copied_into = *moved_into;
-    expect_vertices(*copied_into, b);
-  }
-  for (const bool first_gone_first : {true, false}) {
-    SCOPED_TRACE(first_gone_first ? "swapped, first block gone first" : "swapped, second first");
-    auto first = make(a);
-    auto second = make(b);
-    first->swap(*second);
-    expect_vertices(*first, b);
-    expect_vertices(*second, a);
-    (first_gone_first ? first : second).reset();
-    expect_vertices(first_gone_first ? *second : *first, first_gone_first ? a : b);
-  }
-  {
-    SCOPED_TRACE("a line held in a shared geometry");
-    std::shared_ptr<Wexo_ostrel::Geometry::Geometry> held = make(b);
-    auto again = std::move(held);
-    expect_vertices(static_cast<const Polyline&>(*again), b);
-  }
+  // Made with a path, it throws as set_path does for no points.
+  EXPECT_THROW(Polyline::make_shared_line(a.data(), 0), Common::Invalid_argument_exception);
 }
 
 TEST(Multi_path_building, one_path_set_from_a_buffer_is_the_added_path)

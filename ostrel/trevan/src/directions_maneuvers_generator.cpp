@@ -217,7 +217,6 @@ std::shared_ptr<Geometry::Polyline> Maneuver_geometry_builder::joined_shapes_(
     next_shapes.push_back(std::move(next));
   }
 
-  auto line = Geometry::Polyline::make_shared_line();
   if (plain) {
     // Plain xy shapes (the usual case) are read into one run of points
     // and laid down as one path: no copy of the first shape to grow, no
@@ -235,11 +234,12 @@ std::shared_ptr<Geometry::Polyline> Maneuver_geometry_builder::joined_shapes_(
       at += static_cast<std::size_t>(size) - 1;
     }
     next_shapes.clear();
-    line->set_path(points.data(), static_cast<int>(points.size()));
-    return line;
+    // The line, its storage and its vertices in one block.
+    return Geometry::Polyline::make_shared_line(points.data(), static_cast<int>(points.size()));
   }
   // Shapes with curves, several paths or attributes beyond xy keep all of
   // the first shape and insert the others' vertices after it.
+  auto line = Geometry::Polyline::make_shared_line();
   *line = *first_shape;
   for (const auto& next : next_shapes)
     line->insert_points(0, -1, *next, 0, 1, next->get_point_count() - 1, true);
@@ -279,16 +279,16 @@ std::shared_ptr<Geometry::Geometry> Maneuver_geometry_builder::get_maneuver_geom
     const Geometry::Point_2D xy = first_shape->get_xy(vertex);
     geometry = std::make_shared<Geometry::Point>(xy.x, xy.y);
   } else if (m_shape_type == Route_shape_type::straight_line) {
-    auto line = Geometry::Polyline::make_shared_line();
     if (static_cast<double>(first) < end) {
       const auto last_shape = shape_(static_cast<int>(end - 1.0));
       if (!has_vertex(last_shape))
         return nullptr;
       const Geometry::Point_2D ends[] = {first_shape->get_xy(0),
                                          last_shape->get_xy(last_shape->get_point_count() - 1)};
-      line->set_path(ends, 2);
+      geometry = Geometry::Polyline::make_shared_line(ends, 2);
+    } else {
+      geometry = Geometry::Polyline::make_shared_line();
     }
-    geometry = std::move(line);
   } else {
     geometry = joined_shapes_(first, first_shape, end);
   }

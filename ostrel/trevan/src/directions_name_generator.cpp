@@ -193,9 +193,23 @@ Name Name::from_adjacent_edge(std::int32_t record, std::int32_t adjacent,
 
 Name Name::from_junction(std::int32_t record, const Evaluators& evaluators)
 {
-  return Name(evaluators, [record](const Evaluator_observer& evaluator, std::string& value) {
+  Name name;
+  std::string scratch;
+  name.refill_from_junction_(record, evaluators, scratch);
+  return name;
+}
+
+void Name::refill_from_junction_(std::int32_t record, const Evaluators& evaluators,
+                                 std::string& scratch)
+{
+  clear();
+  const std::locale locale;
+  // Emptied before each read: the scratch holds another junction's value.
+  const auto read = [record](const Evaluator_observer& evaluator, std::string& value) {
+    value.clear();
     evaluator.get_to_junction_info(record, value);
-  });
+  };
+  fill_(evaluators, scratch_query(read, scratch), std::use_facet<std::ctype<char>>(locale));
 }
 
 void Name::set_component(Component_type type, std::string_view value)
@@ -522,7 +536,10 @@ const Name& Directions_name_generator::generate_intersection_name(
   check_name_index_(name_index);
   const auto index = static_cast<std::size_t>(name_index);
   if (record != intersection_record_) {
-    intersection_names_.assign(m_names_keys.size(), {false, Name()});
+    // The names of the junction before are kept for their storage.
+    intersection_names_.resize(m_names_keys.size());
+    for (auto& kept : intersection_names_)
+      kept.first = false;
     intersection_record_ = record;
   }
   auto& entry = intersection_names_[index];
@@ -531,7 +548,9 @@ const Name& Directions_name_generator::generate_intersection_name(
   std::int32_t source = -1;
   source_index_evaluator.get_to_junction_info(record, source);
   if (source >= 0)
-    entry.second = Name::from_junction(record, evaluators_[index]);
+    entry.second.refill_from_junction_(record, evaluators_[index], intersection_scratch_);
+  else
+    entry.second.clear();
   // Marked only once filled: a failed read is asked again, never served
   // as an empty answer.
   entry.first = true;

@@ -148,6 +148,10 @@ public:
     // locale's classes looked up once per route and one scratch text.
     template <class List, class Query>
     void fill_(const List& evaluators, Query query, const std::ctype<char>& classes);
+    // The junction's name as from_junction makes it, laid out in this
+    // name's storage, each value read into scratch.
+    void refill_from_junction_(std::int32_t record, const Evaluators& evaluators,
+                               std::string& scratch);
     // The record's feature's values as the traversal result read them
     // (nullptr for none) and where each field evaluator's value sits among
     // them (one place per entry of the list, -1 for none).
@@ -374,7 +378,10 @@ private:
   std::int32_t adjacent_record_ = -1;
   std::vector<std::pair<bool, Names>> adjacent_names_;
   std::int32_t intersection_record_ = -1;
+  // Refilled in place from junction to junction, keeping their storage;
+  // the scratch text is theirs alone.
   std::vector<std::pair<bool, Name>> intersection_names_;
+  std::string intersection_scratch_;
   Fix_unnamed_plugin* plugin_;
 };
 

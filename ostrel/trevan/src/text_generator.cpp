@@ -235,30 +235,153 @@ const std::string* fixed_text_of(const Text_generator* generator)
   return text.empty() ? nullptr : &text;
 }
 
+namespace {
+
+// The items of a group of exactly one of the two classes, else null.
+const std::vector<Text_generator_ptr>* group_items_of(const Text_generator* generator, bool& allow)
+{
+  if (generator == nullptr)
+    return nullptr;
+  if (typeid(*generator) == typeid(Sequence_generator<Allow_empty>)) {
+    allow = true;
+    return &static_cast<const Sequence_generator<Allow_empty>*>(generator)->get_items();
+  }
+  if (typeid(*generator) == typeid(Sequence_generator<Restrict_empty>)) {
+    allow = false;
+    return &static_cast<const Sequence_generator<Restrict_empty>*>(generator)->get_items();
+  }
+  return nullptr;
+}
+
+} // namespace
+
 template <class Policy>
 Sequence_generator<Policy>::Sequence_generator(std::vector<Text_generator_ptr> items)
     : m_items(std::move(items))
 {
-  m_steps.reserve(m_items.size());
-  for (const Text_generator_ptr& item : m_items) {
+  std::string pending;
+  flatten_(m_items, 0, pending);
+  join_(pending);
+  m_steps.shrink_to_fit();
+}
+
+template <class Policy>
+void Sequence_generator<Policy>::join_(std::string& pending)
+{
+  if (pending.empty())
+    return;
+  if (!m_steps.empty() && m_steps.back().kind == Step_kind::run)
+    m_steps.back().text += pending;
+  else
+    m_steps.push_back({Step_kind::run, false, false, 0, pending, nullptr, nullptr, nullptr, {}});
+  pending.clear();
+}
+
+template <class Policy>
+typename Sequence_generator<Policy>::Step
+Sequence_generator<Policy>::item_step_(const Text_generator* generator)
+{
+  return {Step_kind::item,
+          false,
+          generator != nullptr && generator->get_result_type() == Result_type::eGRTToken,
+          0,
+          {},
+          generator,
+          dynamic_cast<const Token_generator<Restrict_empty>*>(generator),
+          dynamic_cast<const Token_generator<Allow_empty>*>(generator),
+          {}};
+}
+
+template <class Policy>
+void Sequence_generator<Policy>::guard_(std::size_t open, bool allow)
+{
+  // open, a run maybe, the token, a run maybe, close.
+  const std::size_t inner = m_steps.size() - open - 2;
+  if (inner == 0 || inner > 3)
+    return;
+  std::size_t token = open + 1;
+  if (m_steps[token].kind == Step_kind::run)
+    ++token;
+  const std::size_t after = token + 1;
+  if (token >= m_steps.size() - 1 || m_steps[token].kind != Step_kind::item ||
+      !m_steps[token].token)
+    return;
+  if (after != m_steps.size() - 1 &&
+      (m_steps[after].kind != Step_kind::run || after + 2 != m_steps.size()))
+    return;
+  Step guarded = std::move(m_steps[token]);
+  guarded.kind = Step_kind::guarded;
+  guarded.allow = allow;
+  if (token != open + 1)
+    guarded.text = std::move(m_steps[open + 1].text);
+  if (after != m_steps.size() - 1)
+    guarded.after = std::move(m_steps[after].text);
+  m_steps.resize(open);
+  m_steps.push_back(std::move(guarded));
+}
+
+template <class Policy>
+void Sequence_generator<Policy>::flatten_(const std::vector<Text_generator_ptr>& items,
+                                          std::size_t depth, std::string& pending)
+{
+  const bool tree = Sequence_tree_form::active();
+  for (const Text_generator_ptr& item : items) {
     const Text_generator* generator = item.get();
-    const std::string* constant = nullptr;
-    // Only the class itself: one derived from it may word another text.
-    // A constant in sequences of one item is appended as one too.
-    if (generator != nullptr && typeid(*generator) == typeid(Constant_generator))
-      constant = &static_cast<const Constant_generator*>(generator)->get_text();
-    else
-      constant = fixed_text_of(generator);
-    m_steps.push_back(
-        {generator, constant, dynamic_cast<const Token_generator<Restrict_empty>*>(generator),
-         dynamic_cast<const Token_generator<Allow_empty>*>(generator),
-         generator != nullptr && generator->get_result_type() == Result_type::eGRTToken});
+    // Only the classes themselves: one derived from them may word another
+    // text. An empty constant appends nothing and is no token.
+    const bool constant = generator != nullptr && typeid(*generator) == typeid(Constant_generator);
+    if (tree) {
+      // One step per item, as the tree runs them.
+      if (constant)
+        m_steps.push_back({Step_kind::run,
+                           false,
+                           false,
+                           0,
+                           static_cast<const Constant_generator*>(generator)->get_text(),
+                           nullptr,
+                           nullptr,
+                           nullptr,
+                           {}});
+      else
+        m_steps.push_back(item_step_(generator));
+      continue;
+    }
+    if (constant) {
+      pending += static_cast<const Constant_generator*>(generator)->get_text();
+      continue;
+    }
+    if (const std::string* fixed = fixed_text_of(generator)) {
+      pending += *fixed;
+      continue;
+    }
+    bool allow = false;
+    const std::vector<Text_generator_ptr>* inner = group_items_of(generator, allow);
+    if (inner != nullptr && depth + 1 < s_depth) {
+      join_(pending);
+      const std::size_t open = m_steps.size();
+      m_steps.push_back({Step_kind::open, allow, false, 0, {}, nullptr, nullptr, nullptr, {}});
+      flatten_(*inner, depth + 1, pending);
+      // A group of constants alone gives their text and succeeds, unless
+      // it is restricted and the text is empty: its text joins the runs
+      // around it.
+      if (m_steps.size() == open + 1 && (allow || !pending.empty())) {
+        m_steps.pop_back();
+        continue;
+      }
+      join_(pending);
+      m_steps[open].close = m_steps.size();
+      m_steps.push_back({Step_kind::close, allow, false, 0, {}, nullptr, nullptr, nullptr, {}});
+      guard_(open, allow);
+      continue;
+    }
+    join_(pending);
+    m_steps.push_back(item_step_(generator));
   }
 }
 
 template <class Policy>
-bool Sequence_generator<Policy>::run_step_(const Step& step, const Context& context,
-                                           std::string& result) const
+bool Sequence_generator<Policy>::run_item_(const Step& step, const Context& context,
+                                           std::string& result)
 {
   if (step.restrict_token != nullptr)
     return step.restrict_token->generate(context, result);
@@ -270,28 +393,107 @@ bool Sequence_generator<Policy>::run_step_(const Step& step, const Context& cont
 template <class Policy>
 bool Sequence_generator<Policy>::generate(const Context& context, std::string& result) const
 {
-  // Items append in place; a failure or a silent sequence cuts the text
-  // back to where this sequence began.
-  const std::size_t start = result.size();
-  Sequence_tokens tokens;
-  for (const Step& step : m_steps) {
-    if (step.constant != nullptr) {
-      result += *step.constant;
+  // Each open group: where its text began, whether it allows empty text,
+  // where it closes, and its tokens so far. The sequence itself is the
+  // first.
+  // Plain, so that the room for them costs nothing until a group opens.
+  struct Group {
+    std::size_t start;
+    std::size_t close;
+    bool allow;
+    // As Sequence_tokens keeps them.
+    bool all_empty;
+    bool some_empty;
+    bool silent() const { return all_empty && some_empty; }
+  };
+  Group groups[s_depth];
+  std::size_t depth = 0;
+  groups[0] = {result.size(), m_steps.size(), std::is_same_v<Policy, Allow_empty>, true, false};
+  const Step* const steps = m_steps.data();
+  const Step* const end = steps + m_steps.size();
+  for (const Step* step = steps; step != end; ++step) {
+    // Runs and items first: most steps are one of them.
+    if (step->kind == Step_kind::run) {
+      result += step->text;
       continue;
     }
-    const std::size_t before = result.size();
-    if (!run_step_(step, context, result)) {
-      result.resize(start);
-      return std::is_same_v<Policy, Allow_empty>;
+    if (step->kind == Step_kind::item) {
+      const std::size_t before = result.size();
+      if (run_item_(*step, context, result)) {
+        if (step->token) {
+          Group& group = groups[depth];
+          if (result.size() != before)
+            group.all_empty = false;
+          else
+            group.some_empty = true;
+        }
+        continue;
+      }
+    } else if (step->kind == Step_kind::guarded) {
+      // The group's rule over its one token: the text stands when the
+      // token gave some; a failure or silence leaves nothing, which an
+      // allowing group survives. The token words first, and the constants
+      // before it join only when it gave text: most such tokens (names,
+      // exits, branches) are silent for most results. No token reads the
+      // text before its own.
+      const std::size_t start = result.size();
+      if (run_item_(*step, context, result) && result.size() != start) {
+        if (!step->text.empty())
+          result.insert(start, step->text);
+        if (!step->after.empty())
+          result += step->after;
+        continue;
+      }
+      // A failure appends nothing; cut all the same.
+      if (result.size() != start)
+        result.resize(start);
+      if (step->allow)
+        continue;
+    } else if (step->kind == Step_kind::open) {
+      groups[++depth] = {result.size(), step->close, step->allow, true, false};
+      continue;
+    } else {
+      // A group is no token of its own: only a failure reaches the one
+      // around it.
+      const Group& group = groups[depth--];
+      if (group.silent())
+        result.resize(group.start);
+      if (group.allow || result.size() > group.start)
+        continue;
     }
-    if (step.token)
-      tokens.token_gave(result.size() != before);
+    // An item of the innermost open group failed: the group is cut back
+    // to where it began; one that allows empty text then succeeds with
+    // nothing, one that does not fails the group around it in turn.
+    for (;;) {
+      const Group& group = groups[depth];
+      result.resize(group.start);
+      if (depth == 0)
+        return group.allow;
+      --depth;
+      if (group.allow) {
+        step = steps + group.close;
+        break;
+      }
+    }
   }
   // There was a token and every token was silent: the constants around
   // them say nothing either.
-  if (tokens.silent())
-    result.resize(start);
-  return std::is_same_v<Policy, Allow_empty> || result.size() > start;
+  const Group& whole = groups[0];
+  if (whole.silent())
+    result.resize(whole.start);
+  return whole.allow || result.size() > whole.start;
+}
+
+thread_local bool Sequence_tree_form::s_active = false;
+
+Sequence_tree_form::Sequence_tree_form() : m_was_active(s_active)
+{
+  s_active = true;
+}
+
+Sequence_tree_form::~Sequence_tree_form()
+{
+  s_active = m_was_active;
 }
 
 Lookup_generator::Lookup_generator(

@@ -23,6 +23,7 @@
 
 #include "geodatabase/transportation_network_definition.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <locale>
 #include <map>
@@ -149,6 +150,16 @@ public:
     // Keeps what the token appended to result from start.
     void keep_text(const Text_generator& token, const std::string& result, std::size_t start) const;
 
+    // Storage for a list of a junction's ways, kept with the result's room
+    // so that it serves junction after junction: taken out while in use
+    // (a text run meanwhile may take it again and finds it empty) and
+    // handed back after.
+    std::vector<std::int32_t> take_ways_room() const { return std::move(m_memo->ways); }
+    void give_back_ways_room(std::vector<std::int32_t>&& ways) const
+    {
+      m_memo->ways = std::move(ways);
+    }
+
     void add_additional_data(const std::string& text) { m_additional_texts.push_back(text); }
     void add_additional_data(std::string&& text) { m_additional_texts.push_back(std::move(text)); }
     void add_additional_data(double number);
@@ -201,6 +212,8 @@ public:
       };
       Token_text token_texts[s_token_texts];
       unsigned token_text_count = 0;
+      // Not cleared by start_over: its user empties it.
+      std::vector<std::int32_t> ways;
     };
     const Result_memo::Token_text* find_token_text_(const Text_generator& token) const;
 
@@ -279,6 +292,12 @@ protected:
   virtual std::string get_text_(const Context& context) const;
 };
 
+// A template or group: its items in order. Built once, it keeps a flat
+// form of its tree, which generate runs: nested groups (of exactly these
+// two classes) become marks around their items, and constants next to one
+// another, also those of groups that always give their text, become one
+// run appended at once. Wording a text is then one loop over steps, with
+// no call per group.
 template <class Policy>
 class Sequence_generator : public Text_generator {
 public:
@@ -289,22 +308,63 @@ public:
   const std::vector<Text_generator_ptr>& get_items() const { return m_items; }
 
 private:
-  // Each item with whether it is a token, read once: a sequence runs for
-  // every text of every result. A plain constant's text is appended from
-  // here, without a call (templates are mostly constants between tokens),
-  // and a Token_generator is run through its own final generate, which
-  // the compiler calls directly.
+  // Groups nested deeper than this stay items of the flat form, run
+  // through their own generate.
+  static constexpr std::size_t s_depth = 8;
+  // A guarded step is a whole group of one token between constants, the
+  // usual optional part of a template ("({ toward } #CrossNames)"): its
+  // text stands when the token gives text, else the group is cut.
+  enum class Step_kind : unsigned char { run, item, open, close, guarded };
   struct Step {
-    const Text_generator* item;
-    const std::string* constant;
-    const Token_generator<Restrict_empty>* restrict_token;
-    const Token_generator<Allow_empty>* allow_token;
-    bool token;
+    Step_kind kind;
+    // Of an open, close or guarded step: whether the group allows empty
+    // text.
+    bool allow = false;
+    // Of an item: whether it is a token, whose text counts for the
+    // group's silence.
+    bool token = false;
+    // Of an open: the place of its close.
+    std::size_t close = 0;
+    // Of a run: the joined constants; of a guarded step, those before its
+    // token.
+    std::string text;
+    // Of an item or guarded step: the generator, and it as a
+    // Token_generator when it is one (run through its final generate,
+    // which the compiler calls directly).
+    const Text_generator* item = nullptr;
+    const Token_generator<Restrict_empty>* restrict_token = nullptr;
+    const Token_generator<Allow_empty>* allow_token = nullptr;
+    // Of a guarded step: the constants after its token.
+    std::string after;
   };
-  bool run_step_(const Step& step, const Context& context, std::string& result) const;
+  // The group from open to the last step as one guarded step, where it is
+  // one token between constants.
+  void guard_(std::size_t open, bool allow);
+  void flatten_(const std::vector<Text_generator_ptr>& items, std::size_t depth,
+                std::string& pending);
+  void join_(std::string& pending);
+  static Step item_step_(const Text_generator* generator);
+  static bool run_item_(const Step& step, const Context& context, std::string& result);
 
   std::vector<Text_generator_ptr> m_items;
   std::vector<Step> m_steps;
+};
+
+// While one lives, sequences built on its thread keep their tree as it
+// is: one step per item, a nested group run through its own generate, no
+// constants joined. The reference their flat form is checked against.
+class Sequence_tree_form {
+public:
+  Sequence_tree_form();
+  ~Sequence_tree_form();
+  Sequence_tree_form(const Sequence_tree_form&) = delete;
+  Sequence_tree_form& operator=(const Sequence_tree_form&) = delete;
+
+  static bool active() { return s_active; }
+
+private:
+  static thread_local bool s_active;
+  bool m_was_active;
 };
 
 // The one item of a sequence of exactly the class that holds one, else

@@ -395,12 +395,11 @@ void Cross_names::append_text_(const Context& context, std::string& result) cons
       data.get_road_name_indexes().empty())
     return;
   const int name_key = data.get_road_name_indexes().front();
-  // A list of its own each time: one kept in the token from junction to
-  // junction was measured to leave the heap's top free at the end of a
-  // route, which the allocator then hands back to the system and faults in
-  // again for the next one. Reading the ways into room on the stack
-  // instead (no allocation at all) was measured to do the same.
-  std::vector<std::int32_t> adjacents;
+  // Read into the result room's list, whose storage serves every junction
+  // of the route: a list of its own would be made and freed at each.
+  // Emptied first: an evaluator that answers nothing here leaves it as it is.
+  std::vector<std::int32_t> adjacents = context.take_ways_room();
+  adjacents.clear();
   Values::edge(data, adjacencies_key, junction - 1, adjacents);
   Context nested = names_context(context);
   // Most junctions add no name: the list of added ones is made for the
@@ -435,6 +434,7 @@ void Cross_names::append_text_(const Context& context, std::string& result) cons
     nested.add_additional_data(name);
     added.push_back(std::move(name));
   }
+  context.give_back_ways_room(std::move(adjacents));
   m_text_generator->generate(nested, result);
 }
 

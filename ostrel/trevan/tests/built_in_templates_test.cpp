@@ -3,6 +3,11 @@
 // generator tree without an error. A template that refers to itself, an
 // unknown token or a malformed group in a shipped document would only show
 // when a route first asks for that text, so all of them are built here.
+//
+// Each is then worded both by its flat form and by walking its tree, over
+// data with names and measures missing, empty, tiny and long, and the two
+// texts and successes must agree: a flat form that words one case
+// otherwise changes a maneuver's text.
 #include "directions_configuration.h"
 #include "directions_resources.h"
 #include "embedded_resources.h"
@@ -16,46 +21,171 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace {
 
 using namespace text_generator_test;
 
-TEST(Built_in_templates, every_string_of_every_document_builds_for_its_style)
+using Styles = std::map<std::string, std::unique_ptr<Directions_configuration::Style>>;
+
+// Calls visit(style, language) for each language document the library
+// carries, with its path as trace and its style made once in styles; the
+// count of documents.
+template <class Visit>
+std::size_t for_each_document(Styles& styles, const Visit& visit)
 {
-  std::map<std::string, std::unique_ptr<Directions_configuration::Style>> styles;
-  // Building reads no values; the keys only have to be looked up.
-  Data_set set;
-  set.add("RECORDS_COUNT");
   const std::string prefix = ":/routing/res/tn/";
   std::size_t documents = 0;
-  std::size_t strings = 0;
   for (const Embedded_resource& resource : embedded_resources()) {
     if (resource.path.substr(0, prefix.size()) != prefix)
       continue;
-    const std::string path(resource.path);
-    SCOPED_TRACE(path);
+    SCOPED_TRACE(std::string(resource.path));
+    ++documents;
     const auto language = Directions_resources::load_from_string(std::string(resource.text));
-    ASSERT_NE(nullptr, language);
+    if (language == nullptr) {
+      ADD_FAILURE() << "not read";
+      continue;
+    }
     auto& style = styles[language->style_id];
     if (!style)
       style = Directions_configuration::create_by_id(language->style_id);
-    ASSERT_NE(nullptr, style) << language->style_id;
-    Text_generator_factory factory(*style, *language);
-    for (const auto& entry : language->strings) {
-      try {
-        EXPECT_NE(nullptr, factory.create(entry.first, set.data())) << entry.first;
-      } catch (const std::runtime_error& error) {
-        ADD_FAILURE() << entry.first << " = " << entry.second << ": " << error.what();
-      }
-      ++strings;
+    if (style == nullptr) {
+      ADD_FAILURE() << language->style_id;
+      continue;
     }
-    ++documents;
+    visit(*style, *language);
   }
+  return documents;
+}
+
+TEST(Built_in_templates, every_string_of_every_document_builds_for_its_style)
+{
+  Styles styles;
+  // Building reads no values; the keys only have to be looked up.
+  Data_set set;
+  set.add("RECORDS_COUNT");
+  std::size_t strings = 0;
+  const std::size_t documents =
+      for_each_document(styles, [&](const Directions_configuration::Style& style,
+                                    const Directions_resources::Language& language) {
+        Text_generator_factory factory(style, language);
+        for (const auto& entry : language.strings) {
+          try {
+            EXPECT_NE(nullptr, factory.create(entry.first, set.data())) << entry.first;
+          } catch (const std::runtime_error& error) {
+            ADD_FAILURE() << entry.first << " = " << entry.second << ": " << error.what();
+          }
+          ++strings;
+        }
+      });
   EXPECT_EQ(51u, documents);
   EXPECT_EQ(3u, styles.size());
   // 17 documents of each style, the English counts give the scale.
   EXPECT_GT(strings, 17u * (183u + 180u + 249u) - 100u);
+}
+
+// The data of one wording: names, measures and extra values.
+struct Filling {
+  const char* what;
+  std::string name;
+  std::string alt_name;
+  double length;
+  double time;
+  std::vector<double> numbers;
+  std::vector<std::string> texts;
+};
+
+void fill(Route_data& route, const Filling& filling)
+{
+  for (Table_evaluator* names : {&route.name, &route.alt_name, &route.exit_name, &route.branch,
+                                 &route.destination, &route.stop_name}) {
+    names->texts.clear();
+    names->stop_texts.clear();
+    names->from_junction_texts.clear();
+    names->to_junction_texts.clear();
+  }
+  for (Table_evaluator* measures : {&route.length, &route.time, &route.cumulative})
+    measures->doubles.clear();
+  route.stop_name.stop_texts.clear();
+  route.stops.int_lists.clear();
+  for (int record = 0; record < 10; ++record) {
+    route.length.doubles[record] = filling.length;
+    route.time.doubles[record] = filling.time;
+    route.cumulative.doubles[record] = filling.length * record;
+    if (filling.name != "-") {
+      route.name.texts[record] = filling.name;
+      route.name.from_junction_texts[record] = filling.name;
+      route.name.to_junction_texts[record] = filling.name;
+      route.alt_name.texts[record] = filling.alt_name;
+      route.exit_name.texts[record] = filling.alt_name;
+      route.branch.texts[record] = filling.name;
+      route.destination.texts[record] = filling.alt_name;
+    }
+  }
+  if (filling.name != "-") {
+    route.stops.int_lists[0] = {0, 1};
+    route.stop_name.stop_texts[0] = filling.name;
+    route.stop_name.stop_texts[1] = filling.alt_name;
+  }
+}
+
+TEST(Built_in_templates, every_template_words_by_its_flat_form_as_by_its_tree)
+{
+  const std::string long_name(300, 'x');
+  const Filling fillings[] = {
+      {"nothing read", "-", "-", 0.0, 0.0, {}, {}},
+      {"empty names, zero measures", "", "", 0.0, 0.0, {0.0}, {""}},
+      {"tiny measures", "Main St", "", 1e-9, 0.01, {1e-7, 0.0}, {"", "Oak Ave"}},
+      {"plain", "Main St", "Old Rd", 2.5, 90.0, {2.5, 3.0, 1.0}, {"Oak Ave", "Elm St"}},
+      {"long texts", long_name, long_name, 1e7, 1e6, {1e7, 86399.0}, {long_name, long_name}},
+  };
+  Styles styles;
+  Route_data route;
+  const Recognition_data& data = route.set.data();
+  std::size_t worded = 0;
+  std::size_t texts = 0;
+  const auto word_both_ways = [&](const Directions_configuration::Style& style,
+                                  const Directions_resources::Language& language) {
+    Text_generator_factory factory(style, language);
+    // The same templates kept as their trees.
+    std::unique_ptr<Text_generator_factory> tree_factory;
+    {
+      const Sequence_tree_form tree_form;
+      tree_factory = std::make_unique<Text_generator_factory>(style, language);
+    }
+    for (const auto& entry : language.strings) {
+      const Text_generator_ptr generator = factory.create(entry.first, data);
+      Text_generator_ptr tree;
+      {
+        const Sequence_tree_form tree_form;
+        tree = tree_factory->create(entry.first, data);
+      }
+      ASSERT_NE(nullptr, generator) << entry.first;
+      ASSERT_NE(nullptr, tree) << entry.first;
+      for (const Filling& filling : fillings) {
+        fill(route, filling);
+        for (const auto type : {Recognition_result::Result_type::maneuver,
+                                Recognition_result::Result_type::route_start,
+                                Recognition_result::Result_type::stop_arrive}) {
+          auto result = make_result(1, 0.5, 4, 0.25, type);
+          const Units units;
+          const Generated by_tree =
+              generate(*tree, result, data, units, filling.numbers, filling.texts);
+          const Generated flat =
+              generate(*generator, result, data, units, filling.numbers, filling.texts);
+          EXPECT_EQ(flat.text, by_tree.text) << entry.first << " = " << entry.second << ", "
+                                             << filling.what << ", type " << static_cast<int>(type);
+          EXPECT_EQ(flat.ok, by_tree.ok) << entry.first << ", " << filling.what;
+          texts += by_tree.text.empty() ? 0 : 1;
+          ++worded;
+        }
+      }
+    }
+  };
+  EXPECT_EQ(51u, for_each_document(styles, word_both_ways));
+  // Not every template words something over this data, but most do.
+  EXPECT_GT(texts, worded / 2);
 }
 
 } // namespace

@@ -359,6 +359,12 @@ TEST_F(Name_generator_test, junction_names_are_built_once_per_record_and_retried
   sid_.fail_next_junction = true;
   EXPECT_THROW(junction(0, 1), std::runtime_error);
   EXPECT_EQ("Oak & Elm", junction(0, 1));
+  // Each junction's names are its own, whichever junction was asked
+  // before: this one has no full name, the first one's is asked again.
+  EXPECT_EQ("", junction(4, 1));
+  EXPECT_EQ("Main & Oak", junction(0, 0));
+  EXPECT_EQ("Corner 5", junction(4, 0));
+  EXPECT_EQ("", junction(4, 2));
 }
 
 TEST_F(Name_generator_test, road_name_evaluators_answer_only_texts)

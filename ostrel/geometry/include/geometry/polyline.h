@@ -23,6 +23,10 @@ public:
   // its storage does: a line moved from or swapped with another hands its
   // storage on as any line does.
   static std::shared_ptr<Polyline> make_shared_line();
+  // A line of one path through the points (as set_path makes it), made
+  // in one allocation with its storage and the path's vertices, for the
+  // same makers. Throws as set_path does.
+  static std::shared_ptr<Polyline> make_shared_line(const Point_2D* points, int count);
 
   Geometry_type get_geometry_type() const override { return enum_polyline; }
   int get_dimension() const override { return 1; }

@@ -671,6 +671,21 @@ std::shared_ptr<Polyline> Polyline::make_shared_line()
   return std::shared_ptr<Polyline>(block, &block->line);
 }
 
+std::shared_ptr<Polyline> Polyline::make_shared_line(const Point_2D* points, int count)
+{
+  // The path's streams are made in room after the line in its block,
+  // which they keep in memory while they last (see Lent_room).
+  Lent_room lent;
+  lent.size = count > 0 ? Multi_path_impl::path_streams_room(count) : 0;
+  const auto block = std::allocate_shared<Shared_block>(
+      Room_after_allocator<Shared_block>(lent.size, &lent.bytes));
+  block->line.m_impl->set_home_block_(block);
+  lent.lender = block;
+  const int start = 0;
+  block->line.m_impl->set_paths(points, count, &start, 1, lent.size > 0 ? &lent : nullptr);
+  return std::shared_ptr<Polyline>(block, &block->line);
+}
+
 Polyline& Polyline::operator=(const Polyline& other)
 {
   copy_assign_(other);

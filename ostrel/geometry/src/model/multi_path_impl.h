@@ -9,12 +9,14 @@
 // vertices they start at.
 #pragma once
 
+#include "model/block_room.h"
 #include "model/multi_vertex_geometry_impl.h"
 
 #include "geometry/point.h"
 #include "geometry/polygon_fill_rule.h"
 
 #include <atomic>
+#include <cstddef>
 #include <memory>
 #include <mutex>
 #include <utility>
@@ -155,7 +157,13 @@ public:
   // vertices, so the first envelope query computes and locks nothing. Throws
   // Invalid_call_exception for a geometry that is not empty or has more
   // than x and y, Invalid_argument_exception for starts out of order.
-  void set_paths(const Point_2D* points, int point_count, const int* starts, int path_count);
+  // The streams are made in lent room when given and they fit there (see
+  // path_streams_room), else in a block of their own.
+  void set_paths(const Point_2D* points, int point_count, const int* starts, int path_count,
+                 const Lent_room* lent = nullptr);
+  // Room in which set_paths makes the streams of that many vertices in
+  // one path, vertices included.
+  static std::size_t path_streams_room(int point_count);
   void insert_path(int path, const Multi_path_impl& src, int src_path, bool forward);
   void add_path(const Multi_path_impl& src, int src_path, bool forward)
   {

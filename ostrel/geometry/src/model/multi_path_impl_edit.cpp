@@ -39,8 +39,9 @@ int components(const Vertex_description* d, int attribute)
 // when *room is not null: the allocator sets it before the streams are
 // constructed.
 struct Path_streams {
-  Path_streams(int values, double* const* room, int ends, int flag_count)
-      : position(*room, values), paths(nullptr, ends), flags(nullptr, flag_count)
+  Path_streams(int values, void* const* room, int ends, int flag_count)
+      : position(static_cast<double*>(*room), values), paths(nullptr, ends),
+        flags(nullptr, flag_count)
   {
   }
 
@@ -52,47 +53,11 @@ struct Path_streams {
 // The most x, y values laid out after the streams.
 constexpr int max_values_in_room = 4096;
 
-// Allocates the one block of a Path_streams with room for a number of
-// doubles after it, and says where the room begins (null for no room).
-template <class T>
-struct Room_after_allocator {
-  using value_type = T;
-
-  Room_after_allocator(std::size_t room_values, double** room)
-      : m_room_values(room_values), m_room(room)
-  {
-  }
-  // Implicit, as rebinding an allocator needs.
-  template <class U>
-  Room_after_allocator(const Room_after_allocator<U>& other)
-      : m_room_values(other.m_room_values), m_room(other.m_room)
-  {
-  }
-
-  T* allocate(std::size_t n)
-  {
-    const std::size_t head =
-        (n * sizeof(T) + alignof(double) - 1) / alignof(double) * alignof(double);
-    char* block = static_cast<char*>(::operator new(head + m_room_values * sizeof(double)));
-    *m_room = m_room_values != 0 ? reinterpret_cast<double*>(block + head) : nullptr;
-    return reinterpret_cast<T*>(block);
-  }
-  void deallocate(T* p, std::size_t) noexcept { ::operator delete(p); }
-
-  template <class U>
-  bool operator==(const Room_after_allocator<U>&) const noexcept
-  {
-    return true;
-  }
-  template <class U>
-  bool operator!=(const Room_after_allocator<U>&) const noexcept
-  {
-    return false;
-  }
-
-  std::size_t m_room_values;
-  double** m_room;
-};
+// The x, y values of a path set whole that go in room after its streams.
+std::size_t values_in_room(int values)
+{
+  return values > 4 && values <= max_values_in_room ? static_cast<std::size_t>(values) : 0;
+}
 
 } // namespace
 
@@ -147,8 +112,17 @@ void Multi_path_impl::insert_path(int path, const Point_2D* points, int start, i
   notify_modified(dirty_coordinates);
 }
 
+std::size_t Multi_path_impl::path_streams_room(int point_count)
+{
+  // The streams' control block adds its counts, its pointer to its table
+  // and the allocator beside the streams (with room to spare: streams that
+  // do not fit take a block of their own).
+  return round_to_max_align(sizeof(Path_streams) + 8 * sizeof(void*) + sizeof(Lent_room)) +
+         values_in_room(2 * point_count) * sizeof(double);
+}
+
 void Multi_path_impl::set_paths(const Point_2D* points, int point_count, const int* starts,
-                                int path_count)
+                                int path_count, const Lent_room* lent)
 {
   if (m_point_count != 0 || get_path_count() != 0 || m_b_path_started ||
       m_description->get_attribute_count() != 1)
@@ -176,15 +150,18 @@ void Multi_path_impl::set_paths(const Point_2D* points, int point_count, const i
   // through. A stream longer than a block is appended to.
   const int values = 2 * point_count;
   const int ends = path_count + 1;
-  double* room = nullptr;
-  const std::size_t room_values =
-      values > 4 && values <= max_values_in_room ? static_cast<std::size_t>(values) : 0;
+  void* room = nullptr;
+  const std::size_t room_bytes = values_in_room(values) * sizeof(double);
   const int made_values = values <= Attribute_stream_of_dbl::requested_block_size ? values : 0;
   const int made_ends = ends <= Attribute_stream_of_int32::requested_block_size ? ends : 0;
   const int made_flags = ends <= Attribute_stream_of_int_8::requested_block_size ? ends : 0;
-  const auto streams =
-      std::allocate_shared<Path_streams>(Room_after_allocator<Path_streams>(room_values, &room),
-                                         made_values, &room, made_ends, made_flags);
+  const auto streams = lent != nullptr
+                           ? std::allocate_shared<Path_streams>(
+                                 Lent_room_allocator<Path_streams>(*lent, room_bytes, &room),
+                                 made_values, &room, made_ends, made_flags)
+                           : std::allocate_shared<Path_streams>(
+                                 Room_after_allocator<Path_streams>(room_bytes, &room), made_values,
+                                 &room, made_ends, made_flags);
   std::shared_ptr<Attribute_stream_of_dbl> position(streams, &streams->position);
   static_assert(sizeof(Point_2D) == 2 * sizeof(double), "a vertex is its two numbers");
   if (made_values != 0)
