@@ -97,6 +97,7 @@ Quad_tree_impl::Quad_block* Quad_tree_impl::new_block_(int capacity[3], int grow
   for (int g = 0; g < 3; ++g) {
     b->size[g] = 0;
     b->capacity[g] = capacity[g];
+    b->bounds[g] = empty_group_bounds_();
   }
   // Meets no finite query.
   const float above = std::numeric_limits<float>::infinity();
@@ -312,7 +313,8 @@ Quad_tree_impl::Quad_block* Quad_tree_impl::grow_group_(int quad, int group)
 }
 
 // Flushes take elements from the front; removals from anywhere. A group's
-// bounds stay as they were (still covering) until it empties.
+// bounds stay as they were (still covering) until it empties, and then meet
+// nothing.
 void Quad_tree_impl::remove_entry_(int quad, int element_handle)
 {
   Quad_block* b = m_quad_tree_nodes.block(quad);
@@ -324,7 +326,8 @@ void Quad_tree_impl::remove_entry_(int quad, int element_handle)
         continue;
       const auto tail = static_cast<size_t>(n - i - 1);
       std::memmove(entries + i, entries + i + 1, sizeof(Quad_entry) * tail);
-      --b->size[g];
+      if (--b->size[g] == 0)
+        b->bounds[g] = empty_group_bounds_();
       return;
     }
   }
@@ -1005,8 +1008,10 @@ void Quad_tree_impl::give_rest_room_to_straddlers_(int quad, const Quad_entry* a
   const int counts[3] = {across_x_count, across_y_count, 0};
   for (int g = 0; g < 3; ++g) {
     b->size[g] = counts[g];
-    if (counts[g] == 0)
+    if (counts[g] == 0) {
+      b->bounds[g] = empty_group_bounds_();
       continue;
+    }
     Quad_entry* entries = b->group(g);
     b->bounds[g] = kept[g][0].coarse;
     for (int i = 0; i < counts[g]; ++i) {

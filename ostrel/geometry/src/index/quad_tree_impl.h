@@ -360,6 +360,13 @@ private:
            box.lane[2] <= query.lane[2] && box.lane[3] <= query.lane[3];
 #endif
   }
+  // NaN in every lane: no compare holds, so it meets every query false,
+  // even one over the whole plane, which +infinity would meet.
+  static Coarse_box empty_group_bounds_()
+  {
+    const float none = std::numeric_limits<float>::quiet_NaN();
+    return Coarse_box{{none, none, none, none}};
+  }
   static void coarse_merge_(Coarse_box& bounds, const Coarse_box& box)
   {
 #if defined(__SSE2__)
@@ -384,7 +391,9 @@ private:
     std::uint8_t children; // bit q: child_block[q] is set
     int size[3];
     int capacity[3];
-    Coarse_box bounds[3]; // meaningful only while the group has entries
+    // A group without entries has empty_group_bounds_(), which meet no
+    // query: a walk tests the three bounds alone, not the sizes as well.
+    Coarse_box bounds[3];
     // Covers every box stored in the quad or below it since the block's
     // quad was made (removals leave it as it was).
     Coarse_box tree_bounds;
@@ -920,15 +929,12 @@ private:
   // Inline: it runs once or more per quad of every query. The quad's tree
   // bounds meet the query, or it would not be on the stack; which of its
   // group bounds do is hard to predict, so the three are tested together,
-  // without a branch each, and the group sizes as a second mask: an empty
-  // group's bounds are stale or unset.
+  // without a branch each. An empty group's bounds meet nothing.
   void enter_top_quad_()
   {
     const Quad_block& b = *m_blocks_stack[m_top - 1];
     m_next_in_group[0] = m_next_in_group[1] = m_next_in_group[2] = 0;
 #if defined(__SSE2__)
-    static_assert(offsetof(Quad_block, capacity) == offsetof(Quad_block, size) + 3 * sizeof(int),
-                  "the sizes are loaded as three lanes of four");
     const __m128 q = _mm_loadu_ps(m_coarse_query.lane);
     const auto meets = [&q](const Coarse_box& box) {
       return _mm_castps_si128(_mm_cmple_ps(_mm_loadu_ps(box.lane), q));
@@ -940,17 +946,12 @@ private:
         _mm_packs_epi32(meets(b.bounds[0]), meets(b.bounds[1])), _mm_packs_epi32(groups, groups));
     const auto meet = static_cast<unsigned>(
         _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(narrowed, _mm_set1_epi32(-1)))));
-    const unsigned filled = static_cast<unsigned>(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpgt_epi32(
-        _mm_loadu_si128(reinterpret_cast<const __m128i*>(b.size)), _mm_setzero_si128()))));
 #else
-    const unsigned filled = static_cast<unsigned>(b.size[0] > 0) |
-                            static_cast<unsigned>(b.size[1] > 0) << 1 |
-                            static_cast<unsigned>(b.size[2] > 0) << 2;
     const unsigned meet = static_cast<unsigned>(coarse_meet_(b.bounds[0], m_coarse_query)) |
                           static_cast<unsigned>(coarse_meet_(b.bounds[1], m_coarse_query)) << 1 |
                           static_cast<unsigned>(coarse_meet_(b.bounds[2], m_coarse_query)) << 2;
 #endif
-    m_groups_on = filled & meet & 7u;
+    m_groups_on = meet & 7u;
   }
   // The box test of every candidate: the envelope always, and for a
   // segment query the segment as well.
