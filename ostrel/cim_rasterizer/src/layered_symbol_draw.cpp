@@ -284,7 +284,9 @@ void Symbol_draw_helper::draw_layers_(const std::shared_ptr<Symbol>& symbol,
     if (layer->get_effect_count() > 0) {
       const auto cursor = layer->execute_effects(g, units_top_());
       Stroke_batch batch(*this, *layer);
-      while (cursor) {
+      const bool as_points = layer->get_symbol_layer_type() == Symbol_layer::symbol_layer_stroke &&
+                             draw_stroke_points_(static_cast<Stroke_layer&>(*layer), cursor.get());
+      while (cursor && !as_points) {
         const std::shared_ptr<Geometry::Geometry> part = cursor->next();
         if (!part)
           break;

@@ -248,16 +248,52 @@ void Symbol_draw_helper::draw_stroke_layer_(Stroke_layer& layer, const Geometry_
     draw_textured_stroke(mp, stroke.m_marker);
     return;
   }
+  Color_RGBA color;
+  if (stroke_color_(stroke, color) && count_primitive_())
+    draw_stroke(mp, stroke.m_width * scale_top_(), stroke.m_cap, stroke.m_join, color);
+}
+
+bool Symbol_draw_helper::stroke_color_(const Stroke& stroke, Color_RGBA& color)
+{
   // The explicit pattern, not pattern(): that one fills a cache inside the
   // stroke, and strokes are drawn by several threads at once.
-  Color_RGBA color = stroke.color();
+  color = stroke.color();
   if (const std::shared_ptr<Pattern>& pattern = stroke.explicit_pattern())
     if (!pattern->get_color(color))
       color = Color_RGBA{0, 0, 0, 255};
-  if (color.a == 0 || !(stroke.m_width > 0))
-    return;
-  if (count_primitive_())
-    draw_stroke(mp, stroke.m_width * scale_top_(), stroke.m_cap, stroke.m_join, color);
+  return color.a != 0 && stroke.m_width > 0;
+}
+
+bool Symbol_draw_helper::draw_stroke_points_(Stroke_layer& layer, Geometry::Geometry_cursor* cursor)
+{
+  // Every piece of the cursor is a non-empty polyline, which
+  // draw_stroke_layer_ would stroke with the layer's one colour and width.
+  auto* source = takes_stroke_points() ? dynamic_cast<Stroke_points_cursor*>(cursor) : nullptr;
+  const Stroke* stroke = layer.m_stroke.get();
+  Color_RGBA color;
+  if (!source || !stroke || stroke->m_marker || !stroke_color_(*stroke, color))
+    return false;
+  std::shared_ptr<Geometry::Geometry> whole;
+  while (source->next_points(stroke_points_, whole)) {
+    if (whole)
+      draw_stroke_layer_(layer, whole);
+    else if (count_primitive_())
+      draw_stroke_points(stroke_points_, stroke->m_width * scale_top_(), stroke->m_cap,
+                         stroke->m_join, color);
+  }
+  return true;
+}
+
+void Symbol_draw_helper::draw_stroke_points(const Stroke_points& pieces, double width, Cap_type cap,
+                                            Join_type join, Color_RGBA color)
+{
+  Geometry::Polyline line;
+  std::size_t start = 0;
+  for (const std::size_t end : pieces.ends) {
+    line.add_path(pieces.points.data() + start, int(end - start), true);
+    start = end;
+  }
+  draw_stroke(line, width, cap, join, color);
 }
 
 void Symbol_draw_helper::draw_marker_layer_(Marker_layer& layer, const Geometry_ptr& g)
