@@ -99,7 +99,7 @@ bool Geometry_walker::next_part_(Geometry::Multi_path::Segment_iterator& it, Pos
   return true;
 }
 
-void Geometry_walker::record_(int k, const Point_2D& point, std::vector<Point_2D>* points)
+inline void Geometry_walker::record_(int k, const Point_2D& point, std::vector<Point_2D>* points)
 {
   if (points)
     points->push_back(point);
@@ -128,7 +128,9 @@ bool Geometry_walker::step_(double step, End_type end_type, bool record,
     return iterator_;
   };
   int recorded = 0;
-  double t0 = p.segment_length > 0 ? p.distance / p.segment_length : 0;
+  // Where a recorded piece starts on its first segment; only a recording
+  // step needs it.
+  double t0 = record && p.segment_length > 0 ? p.distance / p.segment_length : 0;
   auto commit = [&]() {
     position_ = p;
     part_ = part;
@@ -231,8 +233,11 @@ std::shared_ptr<Geometry::Polyline> Geometry_walker::next_curve(double step)
 
 bool Geometry_walker::next_points(double step, std::vector<Point_2D>& points)
 {
-  points.clear();
-  return step != 0 && step_(step, stop_at_end, true, &points);
+  const std::size_t held = points.size();
+  if (step != 0 && step_(step, stop_at_end, true, &points))
+    return true;
+  points.resize(held);
+  return false;
 }
 
 Point_2D Geometry_walker::get_path_end() const

@@ -216,12 +216,11 @@ private:
   // returns null.
   bool next_dash_points_(Stroke_points& out)
   {
-    out.ends.clear();
     if (!walker_.next_points(dash_, out.points)) {
       repeat_path_ = false;
       if (first_points_.empty())
         return false;
-      out.points.swap(first_points_);
+      out.points.insert(out.points.end(), first_points_.begin(), first_points_.end());
       first_points_.clear();
       out.ends.push_back(out.points.size());
       return true;

@@ -273,14 +273,34 @@ bool Symbol_draw_helper::draw_stroke_points_(Stroke_layer& layer, Geometry::Geom
   Color_RGBA color;
   if (!source || !stroke || stroke->m_marker || !stroke_color_(*stroke, color))
     return false;
+  // A width that the back end refuses is refused at the first piece, as
+  // one by one.
+  const double width = stroke->m_width * scale_top_();
+  if (!(width > 0))
+    return false;
+  // The pieces go to the back end together, in their order: a path passed
+  // on whole is drawn after the pieces before it.
+  Stroke_points& pieces = stroke_points_;
+  pieces.clear();
+  const auto draw_pieces = [&]() {
+    if (!pieces.ends.empty())
+      draw_stroke_points(pieces, width, stroke->m_cap, stroke->m_join, color);
+    pieces.clear();
+  };
   std::shared_ptr<Geometry::Geometry> whole;
-  while (source->next_points(stroke_points_, whole)) {
-    if (whole)
+  for (;;) {
+    const std::size_t points = pieces.points.size(), ends = pieces.ends.size();
+    if (!source->next_points(pieces, whole))
+      break;
+    if (whole) {
+      draw_pieces();
       draw_stroke_layer_(layer, whole);
-    else if (count_primitive_())
-      draw_stroke_points(stroke_points_, stroke->m_width * scale_top_(), stroke->m_cap,
-                         stroke->m_join, color);
+    } else if (!count_primitive_()) {
+      pieces.points.resize(points);
+      pieces.ends.resize(ends);
+    }
   }
+  draw_pieces();
   return true;
 }
 

@@ -9,6 +9,8 @@
 
 #include "cim_rasterizer/stroke_points.h"
 
+#include <algorithm>
+
 namespace {
 
 using namespace Wexo_ostrel;
@@ -138,7 +140,9 @@ TEST(Dash_effect, path_ending_in_its_first_gap_leaves_the_pattern_for_the_next)
 }
 
 // Every result read through next_points, in pull's form: a path passed on
-// whole as its vertices, points as their contours.
+// whole as its vertices, points as their contours. The results are
+// gathered in one buffer, after a contour already there, as a caller
+// gathering a layer's pieces does.
 std::vector<std::vector<std::vector<Point_2D>>> pull_points(Geometry::Geometry_cursor& cursor)
 {
   auto* source = dynamic_cast<Stroke_points_cursor*>(&cursor);
@@ -146,21 +150,25 @@ std::vector<std::vector<std::vector<Point_2D>>> pull_points(Geometry::Geometry_c
   std::vector<std::vector<std::vector<Point_2D>>> out;
   if (!source)
     return out;
+  const std::vector<Point_2D> held = {{-1, -1}, {-2, -2}};
   Stroke_points pieces;
+  pieces.points = held;
+  pieces.ends = {2};
   std::shared_ptr<Geometry::Geometry> whole;
-  while (source->next_points(pieces, whole)) {
+  for (;;) {
+    const std::size_t points = pieces.points.size(), ends = pieces.ends.size();
+    if (!source->next_points(pieces, whole))
+      break;
     std::vector<std::vector<Point_2D>> paths;
     if (whole) {
-      const auto& m = static_cast<const Geometry::Multi_path&>(*whole);
-      for (int p = 0; p < m.get_path_count(); ++p) {
-        std::vector<Point_2D> v;
-        for (int i = m.get_path_start(p); i < m.get_path_end(p); ++i)
-          v.push_back(m.get_xy(i));
-        paths.push_back(v);
-      }
+      EXPECT_EQ(whole->get_geometry_type(), Geometry::Geometry::enum_polyline);
+      EXPECT_EQ(pieces.points.size(), points);
+      EXPECT_EQ(pieces.ends.size(), ends);
+      paths = paths_of(static_cast<const Geometry::Multi_path&>(*whole));
     } else {
-      std::size_t start = 0;
-      for (const std::size_t end : pieces.ends) {
+      std::size_t start = points;
+      for (std::size_t k = ends; k < pieces.ends.size(); ++k) {
+        const std::size_t end = pieces.ends[k];
         EXPECT_GE(end, start + 2) << "a contour of fewer than two points";
         paths.emplace_back(pieces.points.begin() + std::ptrdiff_t(start),
                            pieces.points.begin() + std::ptrdiff_t(end));
@@ -171,6 +179,7 @@ std::vector<std::vector<std::vector<Point_2D>>> pull_points(Geometry::Geometry_c
     out.push_back(paths);
   }
   EXPECT_FALSE(source->next_points(pieces, whole));
+  EXPECT_TRUE(std::equal(held.begin(), held.end(), pieces.points.begin()));
   return out;
 }
 

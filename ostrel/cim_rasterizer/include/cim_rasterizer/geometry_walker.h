@@ -62,9 +62,9 @@ public:
   // only path of the walker's own polyline, refilled by every call; null
   // when the step is 0 or the walk fails.
   std::shared_ptr<Geometry::Polyline> next_curve(double step);
-  // The same walk with the piece's points written into points instead
-  // (what it held is replaced): for callers that take the piece as plain
-  // points and need no polyline around it. False, as next_curve's null.
+  // The same walk with the piece's points added after those that points
+  // holds instead: for callers that gather pieces as plain points and need
+  // no polyline around them. False, as next_curve's null, adding nothing.
   bool next_points(double step, std::vector<Geometry::Point_2D>& points);
 
   bool is_path_end() const { return position_.at_end; }

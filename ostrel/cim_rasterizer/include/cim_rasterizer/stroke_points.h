@@ -36,9 +36,10 @@ public:
   virtual ~Stroke_points_cursor() = default;
   // The next result, in the order and number next() would give them (a
   // cursor is read one way or the other, not both): false at the end;
-  // otherwise either out holds the result's contours and whole is null, or
-  // whole is the result as a geometry (a path passed on as it is, which
-  // may hold curves) and out is untouched.
+  // otherwise either the result's contours are added after those out holds
+  // and whole is null, or whole is the result as a geometry (a path passed
+  // on as it is, which may hold curves) and out is untouched. Callers may
+  // so gather several results in one out.
   virtual bool next_points(Stroke_points& out, std::shared_ptr<Geometry::Geometry>& whole) = 0;
 };
 

@@ -111,10 +111,13 @@ public:
                            Join_type join, Color_RGBA color) = 0;
   // Whether plain stroke layers whose effects end in a cutting cursor
   // (see stroke_points.h) hand this back end their pieces as points, through
-  // draw_stroke_points, instead of as polylines through draw_stroke.
+  // draw_stroke_points, instead of one by one as polylines through
+  // draw_stroke.
   virtual bool takes_stroke_points() const { return false; }
   // Strokes the contours (in geometry units) as draw_stroke strokes a
-  // polyline of them; by default it does exactly that.
+  // polyline of them; by default it does exactly that. The walk calls it
+  // only inside a stroke batch, with pieces of one layer gathered in order,
+  // so that it paints what their draw_stroke calls would.
   virtual void draw_stroke_points(const Stroke_points& pieces, double width, Cap_type cap,
                                   Join_type join, Color_RGBA color);
   virtual void push_clip_path(const Geometry::Multi_path&) {}
@@ -312,7 +315,7 @@ protected:
   double symbol_angle_ = 0; // degrees
   int vector_marker_depth_ = 0;
   std::size_t layer_primitives_ = 0;
-  // Refilled by each piece of draw_stroke_points_.
+  // The pieces draw_stroke_points_ gathers.
   Stroke_points stroke_points_;
 
 private:

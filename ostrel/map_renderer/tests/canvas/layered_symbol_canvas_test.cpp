@@ -215,11 +215,11 @@ TEST(Layered_symbol_canvas, dashed_lines_recorded_in_a_display_list_paint_as_dra
 // form do.
 struct Points_helper : Canvas_draw_helper {
   using Canvas_draw_helper::Canvas_draw_helper;
-  int pieces = 0;
+  std::size_t pieces = 0;
   void draw_stroke_points(const Cim::Stroke_points& points, double width, Cim::Cap_type cap,
                           Cim::Join_type join, Cim::Color_RGBA color) override
   {
-    ++pieces;
+    pieces += points.ends.size();
     Canvas_draw_helper::draw_stroke_points(points, width, cap, join, color);
   }
 };
@@ -374,7 +374,7 @@ TEST(Layered_symbol_canvas, dashes_as_points_paint_the_bytes_dashes_as_polylines
       Flag_cancelable never;
       helper->replay_display_list(never);
     }
-    EXPECT_GT(points_helper.pieces, 20) << "the dashes came as points";
+    EXPECT_GT(points_helper.pieces, 20u) << "the dashes came as points";
     EXPECT_EQ(c.mode == 4, count_alpha(as_points) == 0);
     EXPECT_TRUE(same_bytes(as_points, as_lines));
   }
