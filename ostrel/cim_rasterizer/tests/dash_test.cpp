@@ -78,13 +78,20 @@ double path_length(const std::vector<Point_2D>& v)
   return l;
 }
 
-TEST(Dash_effect, rings_fit_whole_patterns_and_join_across_their_start)
+// The ring (0, 0), (0, 25), (25, 25), (25, 0), 100 around.
+std::shared_ptr<Geometry::Polygon> square_ring()
 {
   auto ring = std::make_shared<Geometry::Polygon>();
   ring->start_path(0, 0);
   ring->line_to(0, 25);
   ring->line_to(25, 25);
   ring->line_to(25, 0);
+  return ring;
+}
+
+TEST(Dash_effect, rings_fit_whole_patterns_and_join_across_their_start)
+{
+  auto ring = square_ring();
   // (10, 11) on 100: 5 patterns, each stretched by 100 / 105. The first
   // dash is held and returned as the second path of the last result.
   const auto results = pull(*dash({ring}, {{10, 11}, 0}));
@@ -185,11 +192,7 @@ std::vector<std::vector<std::vector<Point_2D>>> pull_points(Geometry::Geometry_c
 
 TEST(Dash_effect, pieces_read_as_points_are_the_pieces_read_as_polylines)
 {
-  auto ring = std::make_shared<Geometry::Polygon>();
-  ring->start_path(0, 0);
-  ring->line_to(0, 25);
-  ring->line_to(25, 25);
-  ring->line_to(25, 0);
+  auto ring = square_ring();
   ring->start_path(5, 5); // a hole, walked as a ring of its own
   ring->line_to(15, 5);
   ring->line_to(15, 15);

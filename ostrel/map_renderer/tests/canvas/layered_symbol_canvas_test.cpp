@@ -245,79 +245,38 @@ TEST(Layered_symbol_canvas, dashes_as_points_paint_the_bytes_dashes_as_polylines
       {{{4, 60}, {30, 62}, {30.2, 62.1}, {70, 20}, {10, 8}},
        {{50, 70}, {50.3, 70.2}}, // under a tenth of the pattern: whole
        {{-2e7, 30}, {40, 40}, {2e7, 45}}}));
+  using Cap = Cim::Cap_type;
+  using Join = Cim::Join_type;
+  enum Mode {
+    plain,
+    halo,        // highlighted with the halo
+    recorded,    // recorded in a display list and highlighted
+    overridden,  // an override colour
+    null_symbol, // not selected: nothing drawn
+    null_selected,
+    round_caps // every stroke ends round, for hit tests
+  };
   struct Case {
     const char* name;
-    Cim::Cap_type cap;
-    Cim::Join_type join;
+    Cap cap;
+    Join join;
     std::vector<double> pattern;
     int ending;
     bool anti_alias;
     double turn;
-    // 0 plain, 1 highlighted with the halo, 2 recorded in a display list
-    // and highlighted, 3 an override colour, 4 a null symbol not selected,
-    // 5 a null symbol selected, 6 round caps for hit tests.
-    int mode;
+    Mode mode;
   };
   const std::vector<Case> cases = {
-      {"butt caps, round joins", Cim::Cap_type::Butt, Cim::Join_type::Round, {6, 3}, 0, true, 0, 0},
-      {"square caps, miter joins, turned",
-       Cim::Cap_type::Square,
-       Cim::Join_type::Miter,
-       {10, 2, 2, 2},
-       1,
-       true,
-       0.6,
-       0},
-      {"round caps, bevel joins, aliased",
-       Cim::Cap_type::Round,
-       Cim::Join_type::Bevel,
-       {1, 1},
-       2,
-       false,
-       0,
-       0},
-      {"hollow caps draw as butt",
-       Cim::Cap_type(3),
-       Cim::Join_type::Round,
-       {0.5, 4, 3, 0.25},
-       3,
-       true,
-       0,
-       0},
-      {"full gap ending, highlighted",
-       Cim::Cap_type::Butt,
-       Cim::Join_type::Miter,
-       {6, 3},
-       4,
-       true,
-       0,
-       1},
-      {"custom ending, recorded",
-       Cim::Cap_type::Butt,
-       Cim::Join_type::Round,
-       {6, 3},
-       5,
-       true,
-       0.3,
-       2},
-      {"override colour", Cim::Cap_type::Butt, Cim::Join_type::Round, {6, 3}, 0, true, 0, 3},
-      {"null symbol not selected",
-       Cim::Cap_type::Butt,
-       Cim::Join_type::Round,
-       {6, 3},
-       0,
-       true,
-       0,
-       4},
-      {"null symbol selected", Cim::Cap_type::Butt, Cim::Join_type::Round, {6, 3}, 0, true, 0, 5},
-      {"round caps for hit tests",
-       Cim::Cap_type::Butt,
-       Cim::Join_type::Round,
-       {6, 3},
-       0,
-       false,
-       0,
-       6},
+      {"butt caps, round joins", Cap::Butt, Join::Round, {6, 3}, 0, true, 0, plain},
+      {"square caps, miters, turned", Cap::Square, Join::Miter, {10, 2, 2, 2}, 1, true, 0.6, plain},
+      {"round caps, bevels, aliased", Cap::Round, Join::Bevel, {1, 1}, 2, false, 0, plain},
+      {"hollow caps draw as butt", Cap(3), Join::Round, {0.5, 4, 3, 0.25}, 3, true, 0, plain},
+      {"full gap ending, halo", Cap::Butt, Join::Miter, {6, 3}, 4, true, 0, halo},
+      {"custom ending, recorded", Cap::Butt, Join::Round, {6, 3}, 5, true, 0.3, recorded},
+      {"override colour", Cap::Butt, Join::Round, {6, 3}, 0, true, 0, overridden},
+      {"null symbol", Cap::Butt, Join::Round, {6, 3}, 0, true, 0, null_symbol},
+      {"null symbol selected", Cap::Butt, Join::Round, {6, 3}, 0, true, 0, null_selected},
+      {"round caps for hit tests", Cap::Butt, Join::Round, {6, 3}, 0, false, 0, round_caps},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -357,17 +316,17 @@ TEST(Layered_symbol_canvas, dashes_as_points_paint_the_bytes_dashes_as_polylines
       helper->set_canvas(std::make_shared<SkCanvas>(*bitmap));
       helper->m_highlight_width = 2;
       helper->m_highlight_color = {0, 255, 0, 255};
-      helper->m_selected = c.mode == 1 || c.mode == 2 || c.mode == 5;
-      if (c.mode == 2) {
+      helper->m_selected = c.mode == halo || c.mode == recorded || c.mode == null_selected;
+      if (c.mode == recorded) {
         helper->set_use_display_list(true);
         helper->m_drawing_level = 0;
       }
-      if (c.mode == 1)
+      if (c.mode == halo)
         helper->set_use_highlighter(true);
-      if (c.mode == 3)
+      if (c.mode == overridden)
         helper->m_override_color = {10, 200, 10, 200};
-      helper->m_null_symbol = c.mode == 4 || c.mode == 5;
-      helper->m_round_caps = c.mode == 6;
+      helper->m_null_symbol = c.mode == null_symbol || c.mode == null_selected;
+      helper->m_round_caps = c.mode == round_caps;
       for (const std::shared_ptr<Geometry::Geometry>& g :
            {std::shared_ptr<Geometry::Geometry>(ring), std::shared_ptr<Geometry::Geometry>(lines)})
         static_cast<Cim::Symbol_draw_helper&>(*helper).draw(symbol, g);
@@ -375,7 +334,7 @@ TEST(Layered_symbol_canvas, dashes_as_points_paint_the_bytes_dashes_as_polylines
       helper->replay_display_list(never);
     }
     EXPECT_GT(points_helper.pieces, 20u) << "the dashes came as points";
-    EXPECT_EQ(c.mode == 4, count_alpha(as_points) == 0);
+    EXPECT_EQ(c.mode == null_symbol, count_alpha(as_points) == 0);
     EXPECT_TRUE(same_bytes(as_points, as_lines));
   }
 }
