@@ -22,6 +22,7 @@
 #include "geometry/transformation_2d.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <list>
 #include <memory>
 #include <string>
@@ -273,8 +274,15 @@ protected:
   // The effect output of a plain stroke layer drawn from the cursor's
   // points, with the same strokes and primitive count as draw_layer_ on each
   // result; false, with nothing read, where the back end or the cursor does
-  // not take that form or the layer draws nothing.
-  bool draw_stroke_points_(Stroke_layer& layer, Geometry::Geometry_cursor* cursor);
+  // not take that form or the layer draws nothing. The output is kept in
+  // stroke_run_, made with the given geometry units.
+  bool draw_stroke_points_(Stroke_layer& layer, Geometry::Geometry_cursor* cursor, double units);
+  // The output kept in stroke_run_ drawn again, by the layer, as
+  // draw_stroke_points_ draws it, with the layer's stroke_points_style_.
+  void redraw_stroke_points_(Stroke_layer& layer, double width, Color_RGBA color);
+  // The width and colour a plain stroke layer's points are drawn with;
+  // false where the back end or the layer does not take that form.
+  bool stroke_points_style_(const Stroke_layer& layer, double& width, Color_RGBA& color) const;
   // The colour a plain stroke is drawn in; false for a stroke that draws
   // nothing.
   static bool stroke_color_(const Stroke& stroke, Color_RGBA& color);
@@ -315,8 +323,29 @@ protected:
   double symbol_angle_ = 0; // degrees
   int vector_marker_depth_ = 0;
   std::size_t layer_primitives_ = 0;
-  // The pieces draw_stroke_points_ gathers.
+  // A stroke layer's effect output as draw_stroke_points_ gathered it,
+  // every result kept (also those past the primitive cap, which counts per
+  // layer), so that the next layer with the same effects on the same
+  // geometry, as the layers of a cased dashed line are, draws from it
+  // instead of walking the geometry again.
+  struct Stroke_points_run {
+    struct Result {
+      // One past the result's last contour in pieces.ends.
+      std::size_t ends = 0;
+      // A path passed on whole, drawn as a geometry; it adds no contours.
+      std::shared_ptr<Geometry::Geometry> whole;
+    };
+    Stroke_points pieces;
+    std::vector<Result> results;
+    double units = 0;
+    // Moves on with every gathering, so a layer can tell whether the run
+    // it gathered is still the one held.
+    std::uint64_t serial = 0;
+  };
+  Stroke_points_run stroke_run_;
+  // The kept pieces, when they are not one stretch of the run's.
   Stroke_points stroke_points_;
+  struct Stroke_play;
 
 private:
   struct Depths;

@@ -3,13 +3,15 @@
 // hatch's repeated tile paints the same lines as the hatch drawn line by
 // line at any rotation, a marker fill's tile paints the markers placed one
 // by one (staggered rows too), dashes leave their gaps unpainted and paint
-// the same bytes whether they reach the canvas as points or as polylines,
-// and a hit test and a canvas task may draw one symbol at the same time.
+// the same bytes whether they reach the canvas as points or as polylines
+// (layers with alike dashes too), and a hit test and a canvas task may draw
+// one symbol at the same time.
 
 #include <gtest/gtest.h>
 
 #include "layered_symbol_canvas_fixture.h"
 
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -337,6 +339,65 @@ TEST(Layered_symbol_canvas, dashes_as_points_paint_the_bytes_dashes_as_polylines
     EXPECT_EQ(c.mode == null_symbol, count_alpha(as_points) == 0);
     EXPECT_TRUE(same_bytes(as_points, as_lines));
   }
+}
+
+// Layers after the first with the same dashes on the same geometry draw
+// the dashes the first one walked; a layer whose dashes differ in any
+// value, or that follows one whose dashes differ, walks its own.
+TEST(Layered_symbol_canvas, layers_with_alike_dashes_paint_as_each_walked_alone)
+{
+  auto lines = std::make_shared<Geometry::Polyline>(make_path<Geometry::Polyline>(
+      {{{4, 60}, {30, 62}, {30.2, 62.1}, {70, 20}, {10, 8}},
+       {{50, 70}, {50.3, 70.2}}, // under a tenth of the pattern: whole
+       {{8, 90}, {90, 85}, {60, 50}}}));
+  auto ring = square(12, 12, 60, 50);
+  const auto dashes = [](std::vector<double> pattern, double offset) {
+    auto effect = std::make_shared<Cim::Geometric_effect>();
+    effect->set_type(Cim::effect_dashes);
+    effect->set_as_double_array(0, std::move(pattern));
+    effect->set_as_integer(1, 0);
+    effect->set_as_double(2, offset);
+    return effect;
+  };
+  const auto shared = dashes({6, 3}, 0);
+  struct Layer {
+    std::shared_ptr<Cim::Geometric_effect> effect;
+    double width;
+  };
+  const std::vector<Layer> layers = {
+      {dashes({6, 3}, 0), 4},    // walks
+      {dashes({6, 3}, 0), 2},    // a copy of the same values: draws that walk
+      {dashes({6, 3}, 2.5), 3},  // further along: walks
+      {dashes({6, 3}, 0), 1.5},  // alike the first, after one that is not: walks
+      {dashes({6, 2.9}, 0), 1},  // a gap a little shorter: walks
+      {shared, 2.5},             // walks
+      {shared, 0.8},             // the very same effect: draws that walk
+  };
+  auto symbol = std::make_shared<Cim::Symbol>();
+  for (std::size_t k = 0; k < layers.size(); ++k) {
+    auto layer = std::make_shared<Cim::Stroke_layer>();
+    const auto shade = static_cast<std::uint8_t>(40 + 30 * k);
+    layer->m_stroke = std::make_shared<Cim::Stroke>(
+        layers[k].width, Cim::Color_RGBA{shade, 60, std::uint8_t(250 - shade), 150},
+        Cim::Cap_type::Square, Cim::Join_type::Round);
+    layer->add_effect(layers[k].effect);
+    symbol->add_layer(layer);
+  }
+  const int size = 100;
+  SkBitmap as_points = make_bitmap(size, size), as_lines = make_bitmap(size, size);
+  Points_helper points_helper(true);
+  Polyline_helper lines_helper(true);
+  const std::pair<Canvas_draw_helper*, SkBitmap*> sides[] = {{&points_helper, &as_points},
+                                                             {&lines_helper, &as_lines}};
+  for (const auto& [helper, bitmap] : sides) {
+    helper->set_device_scale(1, 1); // one unit a pixel, y down
+    helper->set_canvas(std::make_shared<SkCanvas>(*bitmap));
+    for (const std::shared_ptr<Geometry::Geometry>& g :
+         {std::shared_ptr<Geometry::Geometry>(lines), std::shared_ptr<Geometry::Geometry>(ring)})
+      static_cast<Cim::Symbol_draw_helper&>(*helper).draw(symbol, g);
+  }
+  EXPECT_GT(points_helper.pieces, 50u) << "the dashes came as points";
+  EXPECT_TRUE(same_bytes(as_points, as_lines));
 }
 
 // Outside a batch, a stroke of points paints what the polyline through
