@@ -155,6 +155,10 @@ private:
   struct Stroke_key;
   // What a stroke is drawn with; false for a stroke that draws nothing.
   // Throws as draw_stroke does.
+  // Whether the pieces, under t, are those the last batch of points began
+  // with, bit for bit.
+  bool repeats_last_pieces_(const Cim_rasterizer::Stroke_points& pieces,
+                            const Geometry::Transformation_2D& t) const;
   bool stroke_key_(double width, Cim_rasterizer::Cap_type cap, Cim_rasterizer::Join_type join,
                    Cim_rasterizer::Color_RGBA color, Stroke_key& key) const;
   SkPaint stroke_paint_(const Stroke_key& key) const;
@@ -195,6 +199,14 @@ private:
   bool m_batching = false;
   Geometry::Transformation_2D m_batch_transform;
   SkPath m_batch_path;
+  // The pieces of points that last started a stroke batch, the transform
+  // they were drawn under and the path they made: the next layer of a
+  // line drawn in several widths often brings the very same pieces, and
+  // its batch then starts as a copy of that path.
+  Cim_rasterizer::Stroke_points m_last_pieces;
+  Geometry::Transformation_2D m_last_pieces_transform;
+  SkPath m_last_pieces_path;
+  bool m_has_last_pieces = false;
   // What the batch's paint and highlight are made from: a stroke joins
   // the batch when its own are the same, and the paint is made once.
   struct Stroke_key {

@@ -5,7 +5,8 @@
 // shader rather than by placing one marker per tile, and stroke batches:
 // the dashes of one dashed layer gathered into one path, which the kit
 // strokes once, so they blend as one line and its stroker is set up once
-// per line rather than once per dash.
+// per line rather than once per dash; a layer that brings the pieces the
+// layer before it brought starts from the path they made.
 #include "map_renderer/canvas_draw_helper.h"
 
 #include "cim_rasterizer/marker.h"
@@ -16,6 +17,9 @@
 
 #include <cmath>
 #include <cstddef>
+#include <cstring>
+#include <type_traits>
+#include <vector>
 
 namespace Wexo_ostrel {
 namespace Map_renderer {
@@ -274,6 +278,23 @@ void Canvas_draw_helper::draw_stroke(const Geometry::Multi_path& mp, double widt
     paint_device_path_(m_direct_path, stroke_paint_(key), key.highlight);
 }
 
+bool Canvas_draw_helper::repeats_last_pieces_(const Cim_rasterizer::Stroke_points& pieces,
+                                              const Transformation_2D& t) const
+{
+  // Compared by their bits, as the path was made from them: a minus zero
+  // is not the zero it equals.
+  static_assert(std::is_trivially_copyable<Transformation_2D>::value &&
+                    std::is_trivially_copyable<Point_2D>::value,
+                "compared by their bytes");
+  const std::vector<Point_2D>& points = pieces.points;
+  return m_has_last_pieces && pieces.ends == m_last_pieces.ends &&
+         points.size() == m_last_pieces.points.size() &&
+         std::memcmp(&t, &m_last_pieces_transform, sizeof t) == 0 &&
+         (points.empty() ||
+          std::memcmp(points.data(), m_last_pieces.points.data(),
+                      points.size() * sizeof(Point_2D)) == 0);
+}
+
 void Canvas_draw_helper::draw_stroke_points(const Cim_rasterizer::Stroke_points& pieces,
                                             double width, Cim_rasterizer::Cap_type cap,
                                             Cim_rasterizer::Join_type join, Color_RGBA color)
@@ -282,7 +303,17 @@ void Canvas_draw_helper::draw_stroke_points(const Cim_rasterizer::Stroke_points&
   if (pieces.ends.empty() || !stroke_key_(width, cap, join, color, key))
     return;
   if (SkPath* batch = batch_path_for_(key)) {
-    append_points_to_path(*batch, pieces, m_batch_transform);
+    if (!batch->isEmpty()) {
+      append_points_to_path(*batch, pieces, m_batch_transform);
+    } else if (repeats_last_pieces_(pieces, m_batch_transform)) {
+      *batch = m_last_pieces_path;
+    } else {
+      append_points_to_path(*batch, pieces, m_batch_transform);
+      m_last_pieces = pieces;
+      m_last_pieces_transform = m_batch_transform;
+      m_last_pieces_path = *batch;
+      m_has_last_pieces = true;
+    }
     return;
   }
   m_direct_path.rewind();

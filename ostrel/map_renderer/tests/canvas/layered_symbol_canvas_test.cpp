@@ -395,6 +395,10 @@ TEST(Layered_symbol_canvas, layers_with_alike_dashes_paint_as_each_walked_alone)
     for (const std::shared_ptr<Geometry::Geometry>& g :
          {std::shared_ptr<Geometry::Geometry>(lines), std::shared_ptr<Geometry::Geometry>(ring)})
       static_cast<Cim::Symbol_draw_helper&>(*helper).draw(symbol, g);
+    // The same dashes again, moved on the device: the canvas must not take
+    // the path the same pieces made before.
+    helper->set_device_anchor(7, 3);
+    static_cast<Cim::Symbol_draw_helper&>(*helper).draw(symbol, ring);
   }
   EXPECT_GT(points_helper.pieces, 50u) << "the dashes came as points";
   EXPECT_TRUE(same_bytes(as_points, as_lines));
