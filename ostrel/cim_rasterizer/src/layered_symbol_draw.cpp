@@ -287,9 +287,8 @@ void Symbol_draw_helper::draw_layers_(const std::shared_ptr<Symbol>& symbol,
           layer = std::move(tiled);
     }
     const bool stroke = layer->get_symbol_layer_type() == Symbol_layer::symbol_layer_stroke;
-    if (layer->get_effect_count() > 0 && stroke && run_layer &&
-        run_serial == stroke_run_.serial && stroke_run_.units == units_top_() &&
-        layer->has_same_effects(*run_layer)) {
+    if (layer->get_effect_count() > 0 && stroke && run_layer && run_serial == stroke_run_.serial &&
+        stroke_run_.units == units_top_() && layer->has_same_effects(*run_layer)) {
       double width;
       Color_RGBA color;
       if (stroke_points_style_(static_cast<Stroke_layer&>(*layer), width, color)) {

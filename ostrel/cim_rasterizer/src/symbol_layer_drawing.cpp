@@ -366,8 +366,7 @@ bool Symbol_draw_helper::draw_stroke_points_(Stroke_layer& layer, Geometry::Geom
   return true;
 }
 
-void Symbol_draw_helper::redraw_stroke_points_(Stroke_layer& layer, double width,
-                                               Color_RGBA color)
+void Symbol_draw_helper::redraw_stroke_points_(Stroke_layer& layer, double width, Color_RGBA color)
 {
   stroke_points_.clear();
   Stroke_play play{*this, layer, width, color, stroke_run_};

@@ -234,10 +234,22 @@ TEST(Property_set, same_values_means_same_reads_through_every_accessor)
       {"an integer", [](Property_set& s) { s.set_as_integer(1, 4); }, false},
       {"an integer stored as a double", [](Property_set& s) { s.set_as_double(1, 3); }, false},
       {"minus zero", [](Property_set& s) { s.set_as_double(2, -0.0); }, false},
-      {"a colour", [](Property_set& s) { s.set_as_RGBA(3, {1, 2, 3, 5}); }, false},
+      {"a colour",
+       [](Property_set& s) {
+         s.set_as_RGBA(3, {1, 2, 3, 5});
+       },
+       false},
       {"a text", [](Property_set& s) { s.set_as_string(4, "y"); }, false},
-      {"a longer list", [](Property_set& s) { s.set_as_double_array(5, {6, 3, 0}); }, false},
-      {"a list element", [](Property_set& s) { s.set_as_double_array(5, {6, 3.0000001}); }, false},
+      {"a longer list",
+       [](Property_set& s) {
+         s.set_as_double_array(5, {6, 3, 0});
+       },
+       false},
+      {"a list element",
+       [](Property_set& s) {
+         s.set_as_double_array(5, {6, 3.0000001});
+       },
+       false},
       {"an equal copy of the marker",
        [](Property_set& s) { s.set_as_marker(6, std::make_shared<Vector_marker>()); }, false},
       {"no marker", [](Property_set& s) { s.set_as_marker(6, nullptr); }, false},

@@ -290,9 +290,8 @@ bool Canvas_draw_helper::repeats_last_pieces_(const Cim_rasterizer::Stroke_point
   return m_has_last_pieces && pieces.ends == m_last_pieces.ends &&
          points.size() == m_last_pieces.points.size() &&
          std::memcmp(&t, &m_last_pieces_transform, sizeof t) == 0 &&
-         (points.empty() ||
-          std::memcmp(points.data(), m_last_pieces.points.data(),
-                      points.size() * sizeof(Point_2D)) == 0);
+         (points.empty() || std::memcmp(points.data(), m_last_pieces.points.data(),
+                                        points.size() * sizeof(Point_2D)) == 0);
 }
 
 void Canvas_draw_helper::draw_stroke_points(const Cim_rasterizer::Stroke_points& pieces,

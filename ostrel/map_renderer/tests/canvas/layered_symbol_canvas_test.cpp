@@ -365,13 +365,13 @@ TEST(Layered_symbol_canvas, layers_with_alike_dashes_paint_as_each_walked_alone)
     double width;
   };
   const std::vector<Layer> layers = {
-      {dashes({6, 3}, 0), 4},    // walks
-      {dashes({6, 3}, 0), 2},    // a copy of the same values: draws that walk
-      {dashes({6, 3}, 2.5), 3},  // further along: walks
-      {dashes({6, 3}, 0), 1.5},  // alike the first, after one that is not: walks
-      {dashes({6, 2.9}, 0), 1},  // a gap a little shorter: walks
-      {shared, 2.5},             // walks
-      {shared, 0.8},             // the very same effect: draws that walk
+      {dashes({6, 3}, 0), 4},   // walks
+      {dashes({6, 3}, 0), 2},   // a copy of the same values: draws that walk
+      {dashes({6, 3}, 2.5), 3}, // further along: walks
+      {dashes({6, 3}, 0), 1.5}, // alike the first, after one that is not: walks
+      {dashes({6, 2.9}, 0), 1}, // a gap a little shorter: walks
+      {shared, 2.5},            // walks
+      {shared, 0.8},            // the very same effect: draws that walk
   };
   auto symbol = std::make_shared<Cim::Symbol>();
   for (std::size_t k = 0; k < layers.size(); ++k) {
