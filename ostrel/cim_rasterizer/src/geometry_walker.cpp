@@ -1,7 +1,8 @@
 // A step works on a copy of the position and commits it only when it
 // succeeds; a failed step puts the segment iterator back, so the walker is
 // exactly where it was (its position still names a live segment). Points of
-// a walked piece overwrite the walker's one polyline in place. A part's
+// a walked piece overwrite the walker's one polyline in place, or go to the
+// caller's point buffer. A part's
 // segment lengths are measured once, when the part is entered, and read
 // back by the steps through it.
 #include "cim_rasterizer/geometry_walker.h"
@@ -98,9 +99,11 @@ bool Geometry_walker::next_part_(Geometry::Multi_path::Segment_iterator& it, Pos
   return true;
 }
 
-void Geometry_walker::record_(int k, const Point_2D& point)
+inline void Geometry_walker::record_(int k, const Point_2D& point, std::vector<Point_2D>* points)
 {
-  if (curve_->get_point_count() > k)
+  if (points)
+    points->push_back(point);
+  else if (curve_->get_point_count() > k)
     curve_->set_xy(k, point);
   else if (k == 0)
     curve_->start_path(point);
@@ -108,7 +111,8 @@ void Geometry_walker::record_(int k, const Point_2D& point)
     curve_->line_to(point);
 }
 
-bool Geometry_walker::step_(double step, End_type end_type, bool record)
+bool Geometry_walker::step_(double step, End_type end_type, bool record,
+                            std::vector<Point_2D>* points)
 {
   if (position_.at_end || !position_.segment)
     return false;
@@ -124,11 +128,13 @@ bool Geometry_walker::step_(double step, End_type end_type, bool record)
     return iterator_;
   };
   int recorded = 0;
-  double t0 = p.segment_length > 0 ? p.distance / p.segment_length : 0;
+  // Where a recorded piece starts on its first segment; only a recording
+  // step needs it.
+  double t0 = record && p.segment_length > 0 ? p.distance / p.segment_length : 0;
   auto commit = [&]() {
     position_ = p;
     part_ = part;
-    if (record)
+    if (record && !points)
       while (curve_->get_point_count() > recorded)
         curve_->remove_point(0, curve_->get_point_count() - 1);
     return true;
@@ -146,8 +152,9 @@ bool Geometry_walker::step_(double step, End_type end_type, bool record)
     if (target > p.segment_length + tolerance) {
       if (record) {
         if (recorded == 0)
-          record_(recorded++, t0 == 0 ? p.segment->get_start_xy() : p.segment->get_coord_2D(t0));
-        record_(recorded++, p.segment->get_end_xy());
+          record_(recorded++, t0 == 0 ? p.segment->get_start_xy() : p.segment->get_coord_2D(t0),
+                  points);
+        record_(recorded++, p.segment->get_end_xy(), points);
       }
       step -= (p.segment_length - p.distance) / part.ratio;
       if (part.segments_left > 0) {
@@ -173,9 +180,10 @@ bool Geometry_walker::step_(double step, End_type end_type, bool record)
     p.distance = target;
     if (record) {
       if (recorded == 0)
-        record_(recorded++, t0 == 0 ? p.segment->get_start_xy() : p.segment->get_coord_2D(t0));
+        record_(recorded++, t0 == 0 ? p.segment->get_start_xy() : p.segment->get_coord_2D(t0),
+                points);
       const double t = p.segment_length > 0 ? target / p.segment_length : 1;
-      record_(recorded++, t == 1 ? p.segment->get_end_xy() : p.segment->get_coord_2D(t));
+      record_(recorded++, t == 1 ? p.segment->get_end_xy() : p.segment->get_coord_2D(t), points);
     }
     if (part.segments_left == 0 && std::fabs(p.distance - p.segment_length) < tolerance) {
       p.part_end = true;
@@ -221,6 +229,15 @@ std::shared_ptr<Geometry::Polyline> Geometry_walker::next_curve(double step)
   if (!step_(step, stop_at_end, true))
     return nullptr;
   return curve_;
+}
+
+bool Geometry_walker::next_points(double step, std::vector<Point_2D>& points)
+{
+  const std::size_t held = points.size();
+  if (step != 0 && step_(step, stop_at_end, true, &points))
+    return true;
+  points.resize(held);
+  return false;
 }
 
 Point_2D Geometry_walker::get_path_end() const

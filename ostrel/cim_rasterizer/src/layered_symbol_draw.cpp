@@ -270,6 +270,11 @@ void Symbol_draw_helper::draw(const std::shared_ptr<Symbol>& symbol,
 void Symbol_draw_helper::draw_layers_(const std::shared_ptr<Symbol>& symbol,
                                       const std::shared_ptr<Geometry::Geometry>& g)
 {
+  // The last layer whose effect output was kept as points, while the run
+  // held is still its own: a later stroke layer with the same effects on g
+  // draws that output again rather than walking g once more.
+  std::shared_ptr<Symbol_layer> run_layer;
+  std::uint64_t run_serial = 0;
   for (unsigned i = 0; i < symbol->get_layer_count(); ++i) {
     std::shared_ptr<Symbol_layer> layer = symbol->get_layer(i);
     if (!layer)
@@ -281,10 +286,29 @@ void Symbol_draw_helper::draw_layers_(const std::shared_ptr<Symbol>& symbol,
         if (draws_as_texture_(*tiled))
           layer = std::move(tiled);
     }
+    const bool stroke = layer->get_symbol_layer_type() == Symbol_layer::symbol_layer_stroke;
+    if (layer->get_effect_count() > 0 && stroke && run_layer && run_serial == stroke_run_.serial &&
+        stroke_run_.units == units_top_() && layer->has_same_effects(*run_layer)) {
+      double width;
+      Color_RGBA color;
+      if (stroke_points_style_(static_cast<Stroke_layer&>(*layer), width, color)) {
+        Stroke_batch batch(*this, *layer);
+        redraw_stroke_points_(static_cast<Stroke_layer&>(*layer), width, color);
+        batch.end();
+        continue;
+      }
+    }
     if (layer->get_effect_count() > 0) {
-      const auto cursor = layer->execute_effects(g, units_top_());
+      const double units = units_top_();
+      const auto cursor = layer->execute_effects(g, units);
       Stroke_batch batch(*this, *layer);
-      while (cursor) {
+      const bool as_points =
+          stroke && draw_stroke_points_(static_cast<Stroke_layer&>(*layer), cursor.get(), units);
+      if (as_points) {
+        run_layer = layer;
+        run_serial = stroke_run_.serial;
+      }
+      while (cursor && !as_points) {
         const std::shared_ptr<Geometry::Geometry> part = cursor->next();
         if (!part)
           break;

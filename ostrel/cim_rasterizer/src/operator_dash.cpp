@@ -1,7 +1,9 @@
 // Each dash is the walker's own polyline, refilled per dash, so dashing a
-// long line allocates nothing per dash. A closed ring whose pattern starts
-// inside a dash holds back its first piece and returns it with the last
-// dash, so the dash across the ring's start is drawn as one.
+// long line allocates nothing per dash; read as points, each dash is the
+// walker's points in the caller's buffer, with no polyline at all. A closed
+// ring whose pattern starts inside a dash holds back its first piece and
+// returns it with the last dash, so the dash across the ring's start is
+// drawn as one.
 #include "operator_dash.h"
 
 #include "cim_rasterizer/dash_pattern.h"
@@ -10,9 +12,11 @@
 #include "cim_rasterizer/path_geometry_cursor.h"
 #include "cim_rasterizer/property_set.h"
 #include "cim_rasterizer/property_set_def.h"
+#include "cim_rasterizer/stroke_points.h"
 #include "geometry/polyline.h"
 
 #include <cmath>
+#include <vector>
 
 namespace Wexo_ostrel {
 namespace Cim_rasterizer {
@@ -37,7 +41,7 @@ enum : int {
 // near-zero values would otherwise make millions of dashes.
 constexpr double max_pieces_per_path = 1e6;
 
-class Operator_dash_cursor final : public Path_geometry_cursor {
+class Operator_dash_cursor final : public Path_geometry_cursor, public Stroke_points_cursor {
 public:
   Operator_dash_cursor(std::shared_ptr<Geometry::Geometry_cursor> input,
                        const Property_set& properties, double scale)
@@ -62,18 +66,42 @@ protected:
       return nullptr;
     if (repeat_path_)
       dash_ = pattern_.next_value();
-    else if (!start_path_(geometry, path_index, whole_))
+    else if (!start_path_(geometry, path_index, whole_, false))
       return take_whole_();
     return next_dash_();
   }
 
+public:
+  bool next_points(Stroke_points& out, std::shared_ptr<Geometry::Geometry>& whole) override
+  {
+    whole.reset();
+    if (!valid_)
+      return false;
+    while (advance_path_()) {
+      if (repeat_path_) {
+        dash_ = pattern_.next_value();
+      } else if (!start_path_(current_path_(), current_path_index_(), whole_, true)) {
+        whole = take_whole_();
+        if (whole)
+          return true;
+        continue;
+      }
+      if (next_dash_points_(out))
+        return true;
+    }
+    return false;
+  }
+
 private:
-  // Sets up the walk of a new path. False when the path yields no dashes:
-  // whole_ then holds the path to return whole, or is null for nothing.
+  // Sets up the walk of a new path, keeping a ring's first piece as a
+  // polyline or, with points, as points. False when the path yields no
+  // dashes: whole_ then holds the path to return whole, or is null for
+  // nothing.
   bool start_path_(const std::shared_ptr<const Geometry::Multi_path>& geometry,
-                   std::int32_t path_index, std::shared_ptr<Geometry::Geometry>& whole)
+                   std::int32_t path_index, std::shared_ptr<Geometry::Geometry>& whole, bool points)
   {
     first_piece_.reset();
+    first_points_.clear();
     whole.reset();
     const bool polygon = geometry->get_geometry_type() == Geometry::Geometry::enum_polygon;
     bool fit = true;
@@ -143,8 +171,14 @@ private:
         return false;
       dash_ = pattern_.next_value();
     } else if (geometry->is_closed_path(path_index)) {
-      if (const auto start = walker_.next_curve(dash_)) {
+      bool held = false;
+      if (points) {
+        held = walker_.next_points(dash_, first_points_);
+      } else if (const auto start = walker_.next_curve(dash_)) {
         first_piece_.reset(static_cast<Geometry::Multi_path*>(start->clone().release()));
+        held = true;
+      }
+      if (held) {
         walker_.next_point(pattern_.next_value());
         dash_ = pattern_.next_value();
       }
@@ -178,12 +212,41 @@ private:
     return piece;
   }
 
+  // next_dash_ with the dash written into out; false where next_dash_
+  // returns null.
+  bool next_dash_points_(Stroke_points& out)
+  {
+    if (!walker_.next_points(dash_, out.points)) {
+      repeat_path_ = false;
+      if (first_points_.empty())
+        return false;
+      out.points.insert(out.points.end(), first_points_.begin(), first_points_.end());
+      first_points_.clear();
+      out.ends.push_back(out.points.size());
+      return true;
+    }
+    out.ends.push_back(out.points.size());
+    if (!walker_.is_path_end() && walker_.next_point(pattern_.next_value()) &&
+        !walker_.is_path_end()) {
+      repeat_path_ = true;
+      return true;
+    }
+    repeat_path_ = false;
+    if (!first_points_.empty()) {
+      out.points.insert(out.points.end(), first_points_.begin(), first_points_.end());
+      out.ends.push_back(out.points.size());
+      first_points_.clear();
+    }
+    return true;
+  }
+
   int ending_ = 0;
   double offset_along_line_ = 0;
   double custom_ending_offset_ = 0;
   Dash_pattern pattern_;
   Geometry_walker walker_;
   std::shared_ptr<Geometry::Multi_path> first_piece_;
+  std::vector<Geometry::Point_2D> first_points_;
   std::shared_ptr<Geometry::Geometry> whole_;
   double dash_ = 0;
   bool valid_ = true;

@@ -30,10 +30,8 @@ bool Path_visit::accepts_(const Geometry::Geometry& geometry) const
   }
 }
 
-bool Path_visit::advance(bool repeat)
+bool Path_visit::advance_()
 {
-  if (repeat && current_)
-    return true;
   for (;;) {
     if (!current_) {
       std::shared_ptr<Geometry::Geometry> geometry = input_ ? input_->next() : nullptr;

@@ -5,6 +5,7 @@
 #include "cim_rasterizer/property_set.h"
 
 #include <cassert>
+#include <cstring>
 #include <stdexcept>
 
 namespace Wexo_ostrel {
@@ -207,6 +208,75 @@ std::unique_ptr<Property_set> Property_set::clone() const
   std::unique_ptr<Property_set> copy = create_instance();
   copy_to(*copy);
   return copy;
+}
+
+namespace {
+
+// Doubles compare by their bits: -0 and 0 may place things apart, and a
+// NaN is the same value as itself.
+bool same_bits(const double* a, const double* b, std::size_t count)
+{
+  return count == 0 || std::memcmp(a, b, count * sizeof(double)) == 0;
+}
+
+template <class T>
+bool same_object(const Property& a, const Property& b)
+{
+  return static_cast<const Property_ref<T>&>(a).object() ==
+         static_cast<const Property_ref<T>&>(b).object();
+}
+
+bool same_property(const Property& a, const Property& b)
+{
+  if (a.kind() != b.kind())
+    return false;
+  switch (a.kind()) {
+  case Property_kind::boolean:
+    return *property_value<bool>(&a) == *property_value<bool>(&b);
+  case Property_kind::integer:
+    return *property_value<int>(&a) == *property_value<int>(&b);
+  case Property_kind::real:
+    return same_bits(property_value<double>(&a), property_value<double>(&b), 1);
+  case Property_kind::rgba:
+    return *property_value<Color_RGBA>(&a) == *property_value<Color_RGBA>(&b);
+  case Property_kind::text:
+    return *property_value<std::string>(&a) == *property_value<std::string>(&b);
+  case Property_kind::real_array: {
+    const std::vector<double>& x = *property_value<std::vector<double>>(&a);
+    const std::vector<double>& y = *property_value<std::vector<double>>(&b);
+    return x.size() == y.size() && same_bits(x.data(), y.data(), x.size());
+  }
+  case Property_kind::symbol:
+    return same_object<Symbol>(a, b);
+  case Property_kind::marker:
+    return same_object<Marker>(a, b);
+  case Property_kind::pattern:
+    return same_object<Pattern>(a, b);
+  case Property_kind::marker_placement:
+    return same_object<Marker_placement>(a, b);
+  case Property_kind::other:
+    break;
+  }
+  // A value of some other class cannot be told apart from another here.
+  return false;
+}
+
+} // namespace
+
+bool Property_set::has_same_values(const Property_set& other) const
+{
+  if (type_ != other.type_ || properties_.size() != other.properties_.size())
+    return false;
+  // Keys are unique within a set, so equal counts and a match for every
+  // key of this one match every key of the other as well.
+  for (const auto& pair : properties_) {
+    // A key stored without a value is not told apart from an absent one.
+    const Property* theirs = other.get_(pair.first);
+    const Property* ours = pair.second.get();
+    if (!ours || !theirs || !same_property(*ours, *theirs))
+      return false;
+  }
+  return true;
 }
 
 } // namespace Cim_rasterizer

@@ -76,6 +76,19 @@ void Effect_list::append_copies_of(const Effect_list& other)
     m_effects.push_back(copy_of(effect));
 }
 
+bool Effect_list::has_same_effects(const Effect_list& other) const
+{
+  if (m_effects.size() != other.m_effects.size())
+    return false;
+  for (std::size_t i = 0; i < m_effects.size(); ++i) {
+    const std::shared_ptr<Geometric_effect>& ours = m_effects[i];
+    const std::shared_ptr<Geometric_effect>& theirs = other.m_effects[i];
+    if (ours != theirs && (!ours || !theirs || !ours->has_same_values(*theirs)))
+      return false;
+  }
+  return true;
+}
+
 // Symbol_layer and Boxed_layer --------------------------------------------
 
 Symbol_layer::~Symbol_layer() = default;

@@ -248,16 +248,143 @@ void Symbol_draw_helper::draw_stroke_layer_(Stroke_layer& layer, const Geometry_
     draw_textured_stroke(mp, stroke.m_marker);
     return;
   }
+  Color_RGBA color;
+  if (stroke_color_(stroke, color) && count_primitive_())
+    draw_stroke(mp, stroke.m_width * scale_top_(), stroke.m_cap, stroke.m_join, color);
+}
+
+bool Symbol_draw_helper::stroke_color_(const Stroke& stroke, Color_RGBA& color)
+{
   // The explicit pattern, not pattern(): that one fills a cache inside the
   // stroke, and strokes are drawn by several threads at once.
-  Color_RGBA color = stroke.color();
+  color = stroke.color();
   if (const std::shared_ptr<Pattern>& pattern = stroke.explicit_pattern())
     if (!pattern->get_color(color))
       color = Color_RGBA{0, 0, 0, 255};
-  if (color.a == 0 || !(stroke.m_width > 0))
-    return;
-  if (count_primitive_())
-    draw_stroke(mp, stroke.m_width * scale_top_(), stroke.m_cap, stroke.m_join, color);
+  return color.a != 0 && stroke.m_width > 0;
+}
+
+bool Symbol_draw_helper::stroke_points_style_(const Stroke_layer& layer, double& width,
+                                              Color_RGBA& color) const
+{
+  const Stroke* stroke = layer.m_stroke.get();
+  if (!takes_stroke_points() || !stroke || stroke->m_marker || !stroke_color_(*stroke, color))
+    return false;
+  // A width that the back end refuses is refused at the first piece, as
+  // one by one.
+  width = stroke->m_width * scale_top_();
+  return width > 0;
+}
+
+// Draws a run's results one after another as a layer: the kept pieces wait
+// until a path passed on whole, or the end, draws them together, in their
+// order. They are a stretch of the run's contours until the primitive cap
+// drops one; from then on they are copied out.
+struct Symbol_draw_helper::Stroke_play {
+  Symbol_draw_helper& helper;
+  Stroke_layer& layer;
+  double width;
+  Color_RGBA color;
+  const Stroke_points_run& run;
+  // The kept contours not yet drawn nor copied, as pieces.ends indices.
+  std::size_t first = 0, last = 0;
+
+  void take(std::size_t r)
+  {
+    const Stroke_points_run::Result& result = run.results[r];
+    if (result.whole) {
+      flush();
+      first = last = result.ends;
+      helper.draw_stroke_layer_(layer, result.whole);
+      return;
+    }
+    if (!helper.count_primitive_())
+      return;
+    const std::size_t begin = r == 0 ? 0 : run.results[r - 1].ends;
+    if (begin != last) {
+      copy_out();
+      first = begin;
+    }
+    last = result.ends;
+  }
+  void flush()
+  {
+    Stroke_points& copied = helper.stroke_points_;
+    const Stroke& stroke = *layer.m_stroke;
+    if (copied.ends.empty() && first == 0 && last == run.pieces.ends.size()) {
+      if (last > 0)
+        helper.draw_stroke_points(run.pieces, width, stroke.m_cap, stroke.m_join, color);
+    } else {
+      copy_out();
+      if (!copied.ends.empty())
+        helper.draw_stroke_points(copied, width, stroke.m_cap, stroke.m_join, color);
+    }
+    copied.clear();
+    first = last;
+  }
+  void copy_out()
+  {
+    if (first == last)
+      return;
+    const Stroke_points& from = run.pieces;
+    Stroke_points& to = helper.stroke_points_;
+    const std::size_t start = first == 0 ? 0 : from.ends[first - 1];
+    const std::size_t shift = to.points.size() - start;
+    to.points.insert(to.points.end(), from.points.begin() + std::ptrdiff_t(start),
+                     from.points.begin() + std::ptrdiff_t(from.ends[last - 1]));
+    for (std::size_t i = first; i < last; ++i)
+      to.ends.push_back(from.ends[i] + shift);
+    first = last;
+  }
+};
+
+bool Symbol_draw_helper::draw_stroke_points_(Stroke_layer& layer, Geometry::Geometry_cursor* cursor,
+                                             double units)
+{
+  // Every piece of the cursor is a non-empty polyline, which
+  // draw_stroke_layer_ would stroke with the layer's one colour and width.
+  auto* source = dynamic_cast<Stroke_points_cursor*>(cursor);
+  double width;
+  Color_RGBA color;
+  if (!source || !stroke_points_style_(layer, width, color))
+    return false;
+  Stroke_points_run& run = stroke_run_;
+  run.pieces.clear();
+  run.results.clear();
+  run.units = units;
+  ++run.serial;
+  stroke_points_.clear();
+  // Results are taken as they come: pieces before a path passed on whole
+  // are drawn before it is, and before a later result can fail.
+  Stroke_play play{*this, layer, width, color, run};
+  std::shared_ptr<Geometry::Geometry> whole;
+  while (source->next_points(run.pieces, whole)) {
+    run.results.push_back({run.pieces.ends.size(), std::move(whole)});
+    play.take(run.results.size() - 1);
+  }
+  play.flush();
+  return true;
+}
+
+void Symbol_draw_helper::redraw_stroke_points_(Stroke_layer& layer, double width, Color_RGBA color)
+{
+  stroke_points_.clear();
+  Stroke_play play{*this, layer, width, color, stroke_run_};
+  for (std::size_t r = 0; r < stroke_run_.results.size(); ++r)
+    play.take(r);
+  play.flush();
+}
+
+void Symbol_draw_helper::draw_stroke_points(const Stroke_points& pieces, double width, Cap_type cap,
+                                            Join_type join, Color_RGBA color)
+{
+  Geometry::Polyline line;
+  std::size_t start = 0;
+  for (const std::size_t end : pieces.ends) {
+    line.add_path(pieces.points.data() + start, int(end - start), true);
+    start = end;
+  }
+  draw_stroke(line, width, cap, join, color);
 }
 
 void Symbol_draw_helper::draw_marker_layer_(Marker_layer& layer, const Geometry_ptr& g)

@@ -56,21 +56,26 @@ dash(std::vector<std::shared_ptr<Geometry::Geometry>> input, const Dash_settings
                      &properties, scale);
 }
 
+// The paths' vertex lists.
+inline std::vector<std::vector<Point_2D>> paths_of(const Geometry::Multi_path& m)
+{
+  std::vector<std::vector<Point_2D>> paths;
+  for (int p = 0; p < m.get_path_count(); ++p) {
+    std::vector<Point_2D> v;
+    for (int i = m.get_path_start(p); i < m.get_path_end(p); ++i)
+      v.push_back(m.get_xy(i));
+    paths.push_back(v);
+  }
+  return paths;
+}
+
 // Every result as its paths' vertex lists, copied before the next pull.
 inline std::vector<std::vector<std::vector<Point_2D>>> pull(Geometry::Geometry_cursor& cursor)
 {
   std::vector<std::vector<std::vector<Point_2D>>> out;
   while (const auto g = cursor.next()) {
     EXPECT_EQ(g->get_geometry_type(), Geometry::Geometry::enum_polyline);
-    const auto& m = static_cast<const Geometry::Multi_path&>(*g);
-    std::vector<std::vector<Point_2D>> paths;
-    for (int p = 0; p < m.get_path_count(); ++p) {
-      std::vector<Point_2D> v;
-      for (int i = m.get_path_start(p); i < m.get_path_end(p); ++i)
-        v.push_back(m.get_xy(i));
-      paths.push_back(v);
-    }
-    out.push_back(paths);
+    out.push_back(paths_of(static_cast<const Geometry::Multi_path&>(*g)));
   }
   EXPECT_EQ(cursor.next(), nullptr);
   return out;

@@ -186,6 +186,40 @@ TEST(Geometry_walker, init_failures_leave_every_step_failing)
   EXPECT_FALSE(walker.next_point(0.5));
 }
 
+TEST(Geometry_walker, next_points_adds_the_piece_next_curve_records)
+{
+  // Two parts split at a control point, both fitted, a ring's closing
+  // segment: steps of every size, 0, and past the end.
+  auto path = line({{0, 0}, {6, 0}, {10, 0}, {10, 7}, {3, 9}});
+  path->add_attribute(Semantics::enum_id);
+  path->set_attribute(Semantics::enum_id, 2, 0, 1);
+  auto ring = std::make_shared<Geometry::Polygon>();
+  ring->start_path(0, 0);
+  ring->line_to(0, 5);
+  ring->line_to(4, 5);
+  const std::vector<double> steps = {0, 0.5, 2.25, 7, 0.01, 3, 0, 11, 4, 1};
+  for (const auto& [geometry, fit] :
+       std::vector<std::pair<std::shared_ptr<const Geometry::Multi_path>, bool>>{
+           {path, true}, {path, false}, {ring, true}}) {
+    SCOPED_TRACE(fit);
+    Geometry_walker by_curve, by_points;
+    ASSERT_TRUE(by_curve.init(geometry, 0, pattern_of({3, 1}), fit));
+    ASSERT_TRUE(by_points.init(geometry, 0, pattern_of({3, 1}), fit));
+    const Point_2D held{-1, -1};
+    for (double step : steps) {
+      SCOPED_TRACE(step);
+      std::vector<Point_2D> points{held};
+      const auto curve = by_curve.next_curve(step);
+      ASSERT_EQ(by_points.next_points(step, points), curve != nullptr);
+      std::vector<Point_2D> expected{held};
+      for (int i = 0; curve && i < curve->get_point_count(); ++i)
+        expected.push_back(curve->get_xy(i));
+      EXPECT_EQ(points, expected);
+      EXPECT_EQ(by_points.is_path_end(), by_curve.is_path_end());
+    }
+  }
+}
+
 TEST(Geometry_walker, next_curve_records_the_walked_piece)
 {
   const auto path = line({{0, 0}, {5, 0}, {5, 5}});

@@ -1,6 +1,7 @@
 // Property sets: neutral answers, replacement in place, copies that own
 // their values (deep through references), the dynamic class of clones,
-// checked accessors, and the definition lookups.
+// checked accessors, which sets count as holding the same values, and the
+// definition lookups.
 #include "property_set_fixture.h"
 
 #include "cim_rasterizer/alignment.h"
@@ -12,11 +13,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <stdexcept>
 #include <type_traits>
 #include <typeinfo>
+#include <vector>
 
 namespace {
 
@@ -198,6 +201,78 @@ TEST(Property_set, clone_copies_referenced_placements_and_symbols)
   EXPECT_NE(dynamic_cast<Vector_marker*>(copy->get_as_marker(2).get()), nullptr);
   EXPECT_NE(copy->get_(3), nullptr);
   EXPECT_EQ(copy->get_as_marker(3), nullptr);
+}
+
+// Effects alike by has_same_values are drawn from one walk, so a set that
+// reads differently through any accessor must not count as the same.
+TEST(Property_set, same_values_means_same_reads_through_every_accessor)
+{
+  const auto marker = std::make_shared<Vector_marker>();
+  const auto fill = [&](Property_set& set) {
+    set.set_type(14);
+    set.set_name("a");
+    set.set_as_boolean(0, true);
+    set.set_as_integer(1, 3);
+    set.set_as_double(2, 0.0);
+    set.set_as_RGBA(3, {1, 2, 3, 4});
+    set.set_as_string(4, "x");
+    set.set_as_double_array(5, {6, 3});
+    set.set_as_marker(6, marker);
+    set.set_as_double(7, std::nan(""));
+  };
+  struct Case {
+    const char* name;
+    std::function<void(Property_set&)> edit;
+    bool same;
+  };
+  const std::vector<Case> cases = {
+      {"untouched", [](Property_set&) {}, true},
+      {"another name", [](Property_set& s) { s.set_name("b"); }, true},
+      {"a value stored again", [](Property_set& s) { s.set_as_integer(1, 3); }, true},
+      {"another type", [](Property_set& s) { s.set_type(15); }, false},
+      {"a boolean", [](Property_set& s) { s.set_as_boolean(0, false); }, false},
+      {"an integer", [](Property_set& s) { s.set_as_integer(1, 4); }, false},
+      {"an integer stored as a double", [](Property_set& s) { s.set_as_double(1, 3); }, false},
+      {"minus zero", [](Property_set& s) { s.set_as_double(2, -0.0); }, false},
+      {"a colour",
+       [](Property_set& s) {
+         s.set_as_RGBA(3, {1, 2, 3, 5});
+       },
+       false},
+      {"a text", [](Property_set& s) { s.set_as_string(4, "y"); }, false},
+      {"a longer list",
+       [](Property_set& s) {
+         s.set_as_double_array(5, {6, 3, 0});
+       },
+       false},
+      {"a list element",
+       [](Property_set& s) {
+         s.set_as_double_array(5, {6, 3.0000001});
+       },
+       false},
+      {"an equal copy of the marker",
+       [](Property_set& s) { s.set_as_marker(6, std::make_shared<Vector_marker>()); }, false},
+      {"no marker", [](Property_set& s) { s.set_as_marker(6, nullptr); }, false},
+      {"one more key", [](Property_set& s) { s.set_as_integer(8, 0); }, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Property_set a, b;
+    fill(a);
+    fill(b);
+    c.edit(b);
+    EXPECT_EQ(a.has_same_values(b), c.same);
+    EXPECT_EQ(b.has_same_values(a), c.same);
+  }
+  // A key missing from one side, with the counts equal.
+  Property_set a, b;
+  a.set_as_integer(0, 1);
+  b.set_as_integer(1, 1);
+  EXPECT_FALSE(a.has_same_values(b));
+  // A stored value of a class the set cannot compare.
+  int deaths = 0;
+  a.add_(0, std::make_unique<Counted>(deaths));
+  EXPECT_FALSE(a.has_same_values(a));
 }
 
 TEST(Property_set_def, tables_hold_their_kinds_in_order)

@@ -62,6 +62,10 @@ public:
   // only path of the walker's own polyline, refilled by every call; null
   // when the step is 0 or the walk fails.
   std::shared_ptr<Geometry::Polyline> next_curve(double step);
+  // The same walk with the piece's points added after those that points
+  // holds instead: for callers that gather pieces as plain points and need
+  // no polyline around them. False, as next_curve's null, adding nothing.
+  bool next_points(double step, std::vector<Geometry::Point_2D>& points);
 
   bool is_path_end() const { return position_.at_end; }
   Geometry::Point_2D get_path_end() const;
@@ -83,8 +87,11 @@ private:
 
   bool next_part_(Geometry::Multi_path::Segment_iterator& it, Position& position, Part_state& part);
   bool is_control_point_(const Geometry::Segment& segment, int end) const;
-  bool step_(double step, End_type end_type, bool record);
-  void record_(int k, const Geometry::Point_2D& point);
+  // With record, the walked piece goes into points when given, into
+  // curve_ otherwise.
+  bool step_(double step, End_type end_type, bool record,
+             std::vector<Geometry::Point_2D>* points = nullptr);
+  void record_(int k, const Geometry::Point_2D& point, std::vector<Geometry::Point_2D>* points);
 
   std::shared_ptr<Geometry::Polyline> curve_;
   Dash_pattern pattern_;

@@ -41,6 +41,16 @@ protected:
 
   bool repeat_path_ = false;
 
+  // For cursors that also hand results out in another form: moves to the
+  // path the next result comes from, as next does (staying on it while
+  // repeat_path_ is set); false once the input is exhausted.
+  bool advance_path_() { return visit_.advance(repeat_path_); }
+  const std::shared_ptr<const Geometry::Multi_path>& current_path_() const
+  {
+    return visit_.current();
+  }
+  std::int32_t current_path_index_() const { return visit_.path_index(); }
+
 private:
   Path_visit visit_;
   std::int32_t geometry_id_ = -1;

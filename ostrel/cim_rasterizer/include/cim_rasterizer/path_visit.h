@@ -20,14 +20,16 @@ public:
              bool process_polylines, bool envelopes_as_rings);
 
   // Moves to the next path to hand over; with repeat, stays on the current
-  // one. False once the input is exhausted.
-  bool advance(bool repeat);
+  // one (the common case, once per piece of a cut path, so it is inline).
+  // False once the input is exhausted.
+  bool advance(bool repeat) { return (repeat && current_) || advance_(); }
 
   const std::shared_ptr<const Geometry::Multi_path>& current() const { return current_; }
   std::int32_t path_index() const { return path_index_; }
 
 private:
   bool accepts_(const Geometry::Geometry& geometry) const;
+  bool advance_();
 
   std::shared_ptr<Geometry::Geometry_cursor> input_;
   bool process_polygons_;

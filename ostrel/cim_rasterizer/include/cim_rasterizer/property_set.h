@@ -81,6 +81,10 @@ public:
   void copy_to(Property_set& other) const;
   // A deep copy of the same class.
   std::unique_ptr<Property_set> clone() const;
+  // Whether other has the same type and the same keys with the same values:
+  // numbers bit for bit, references to the very same objects. Two such
+  // sets read alike through every accessor; the name is not compared.
+  bool has_same_values(const Property_set& other) const;
 
 private:
   template <class T>

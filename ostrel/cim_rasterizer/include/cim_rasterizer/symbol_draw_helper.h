@@ -13,6 +13,7 @@
 #pragma once
 
 #include "cim_rasterizer/flat_symbol.h"
+#include "cim_rasterizer/stroke_points.h"
 #include "cim_rasterizer/stroke_style.h"
 #include "cim_rasterizer/text_layer.h"
 
@@ -21,6 +22,7 @@
 #include "geometry/transformation_2d.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <list>
 #include <memory>
 #include <string>
@@ -28,12 +30,16 @@
 #include <vector>
 
 namespace Wexo_ostrel {
+namespace Geometry {
+class Geometry_cursor;
+}
 namespace Cim_rasterizer {
 
 class Symbol;
 class Symbol_layer;
 class Fill_layer;
 class Stroke_layer;
+class Stroke;
 class Marker_layer;
 class Group_layer;
 class Hatch_pattern;
@@ -104,6 +110,17 @@ public:
   // Width in device pixels.
   virtual void draw_stroke(const Geometry::Multi_path& path, double width, Cap_type cap,
                            Join_type join, Color_RGBA color) = 0;
+  // Whether plain stroke layers whose effects end in a cutting cursor
+  // (see stroke_points.h) hand this back end their pieces as points, through
+  // draw_stroke_points, instead of one by one as polylines through
+  // draw_stroke.
+  virtual bool takes_stroke_points() const { return false; }
+  // Strokes the contours (in geometry units) as draw_stroke strokes a
+  // polyline of them; by default it does exactly that. The walk calls it
+  // only inside a stroke batch, with pieces of one layer gathered in order,
+  // so that it paints what their draw_stroke calls would.
+  virtual void draw_stroke_points(const Stroke_points& pieces, double width, Cap_type cap,
+                                  Join_type join, Color_RGBA color);
   virtual void push_clip_path(const Geometry::Multi_path&) {}
   virtual void pop_clip_path() {}
   virtual bool supports_fill_textures() const { return false; }
@@ -150,7 +167,8 @@ public:
   // effect output (a dashed line's dashes, each its own draw_stroke) with
   // these, on every path out of it: a back end may then draw them as one
   // stroke, so that the pieces of one line blend once where they touch,
-  // as the line does undashed. Nothing but draw_stroke comes in between.
+  // as the line does undashed. Nothing but draw_stroke and
+  // draw_stroke_points comes in between.
   virtual void begin_stroke_batch() {}
   virtual void end_stroke_batch() {}
 
@@ -253,6 +271,21 @@ protected:
                    const std::shared_ptr<Geometry::Geometry>& g);
   void draw_fill_layer_(Fill_layer& layer, const std::shared_ptr<Geometry::Geometry>& g);
   void draw_stroke_layer_(Stroke_layer& layer, const std::shared_ptr<Geometry::Geometry>& g);
+  // The effect output of a plain stroke layer drawn from the cursor's
+  // points, with the same strokes and primitive count as draw_layer_ on each
+  // result; false, with nothing read, where the back end or the cursor does
+  // not take that form or the layer draws nothing. The output is kept in
+  // stroke_run_, made with the given geometry units.
+  bool draw_stroke_points_(Stroke_layer& layer, Geometry::Geometry_cursor* cursor, double units);
+  // The output kept in stroke_run_ drawn again, by the layer, as
+  // draw_stroke_points_ draws it, with the layer's stroke_points_style_.
+  void redraw_stroke_points_(Stroke_layer& layer, double width, Color_RGBA color);
+  // The width and colour a plain stroke layer's points are drawn with;
+  // false where the back end or the layer does not take that form.
+  bool stroke_points_style_(const Stroke_layer& layer, double& width, Color_RGBA& color) const;
+  // The colour a plain stroke is drawn in; false for a stroke that draws
+  // nothing.
+  static bool stroke_color_(const Stroke& stroke, Color_RGBA& color);
   void draw_marker_layer_(Marker_layer& layer, const std::shared_ptr<Geometry::Geometry>& g);
   void draw_text_layer_(Text_layer& layer, const std::shared_ptr<Geometry::Geometry>& g);
   void draw_group_layer_(Group_layer& layer, const std::shared_ptr<Geometry::Geometry>& g);
@@ -290,6 +323,29 @@ protected:
   double symbol_angle_ = 0; // degrees
   int vector_marker_depth_ = 0;
   std::size_t layer_primitives_ = 0;
+  // A stroke layer's effect output as draw_stroke_points_ gathered it,
+  // every result kept (also those past the primitive cap, which counts per
+  // layer), so that the next layer with the same effects on the same
+  // geometry, as the layers of a cased dashed line are, draws from it
+  // instead of walking the geometry again.
+  struct Stroke_points_run {
+    struct Result {
+      // One past the result's last contour in pieces.ends.
+      std::size_t ends = 0;
+      // A path passed on whole, drawn as a geometry; it adds no contours.
+      std::shared_ptr<Geometry::Geometry> whole;
+    };
+    Stroke_points pieces;
+    std::vector<Result> results;
+    double units = 0;
+    // Moves on with every gathering, so a layer can tell whether the run
+    // it gathered is still the one held.
+    std::uint64_t serial = 0;
+  };
+  Stroke_points_run stroke_run_;
+  // The kept pieces, when they are not one stretch of the run's.
+  Stroke_points stroke_points_;
+  struct Stroke_play;
 
 private:
   struct Depths;

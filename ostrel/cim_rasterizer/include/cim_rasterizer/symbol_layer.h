@@ -41,6 +41,10 @@ public:
                   double units_per_point) const;
   // Appends deep copies of other's effects (empty entries stay empty).
   void append_copies_of(const Effect_list& other);
+  // Whether other's effects are these, one for one, or have the same values
+  // (Property_set::has_same_values): run on one geometry, they give the
+  // same result, since an effect's output depends on nothing else.
+  bool has_same_effects(const Effect_list& other) const;
   const std::vector<std::shared_ptr<Geometric_effect>>& effects() const { return m_effects; }
 
 private:

@@ -51,6 +51,12 @@ public:
   // width is above 0.
   void draw_stroke(const Geometry::Multi_path& path, double width, Cim_rasterizer::Cap_type cap,
                    Cim_rasterizer::Join_type join, Cim_rasterizer::Color_RGBA color) override;
+  // Dashes come as points, appended with the same rule as paths (see
+  // geometry_to_path) and batched with the strokes around them.
+  bool takes_stroke_points() const override { return true; }
+  void draw_stroke_points(const Cim_rasterizer::Stroke_points& pieces, double width,
+                          Cim_rasterizer::Cap_type cap, Cim_rasterizer::Join_type join,
+                          Cim_rasterizer::Color_RGBA color) override;
   void push_clip_path(const Geometry::Multi_path& path) override;
   void pop_clip_path() override;
   bool supports_fill_textures() const override { return true; }
@@ -113,11 +119,16 @@ public:
   bool m_round_caps = false;
 
   // Multipath to device path; false (path untouched) for an empty one.
+  // A vertex falling into the pixel of the last one kept is dropped; a
+  // part inside one pixel becomes a zero-length line.
   static bool geometry_to_path(SkPath& path, const Geometry::Multi_path& mp,
                                const Geometry::Transformation_2D& t);
   // The same contours added after those the path holds.
   static bool append_geometry_to_path(SkPath& path, const Geometry::Multi_path& mp,
                                       const Geometry::Transformation_2D& t);
+  // The pieces' contours, open, added by the same rule.
+  static void append_points_to_path(SkPath& path, const Cim_rasterizer::Stroke_points& pieces,
+                                    const Geometry::Transformation_2D& t);
 
 private:
   // The text's font at its pixel size; the text scale (pixels per point
@@ -141,6 +152,19 @@ private:
   // A device path painted (filled or stroked) with the paint, recorded or
   // drawn, and marked in the halo mask when highlighted.
   void paint_device_path_(const SkPath& path, const SkPaint& paint, bool highlight);
+  struct Stroke_key;
+  // What a stroke is drawn with; false for a stroke that draws nothing.
+  // Throws as draw_stroke does.
+  // Whether the pieces, under t, are those the last batch of points began
+  // with, bit for bit.
+  bool repeats_last_pieces_(const Cim_rasterizer::Stroke_points& pieces,
+                            const Geometry::Transformation_2D& t) const;
+  bool stroke_key_(double width, Cim_rasterizer::Cap_type cap, Cim_rasterizer::Join_type join,
+                   Cim_rasterizer::Color_RGBA color, Stroke_key& key) const;
+  SkPaint stroke_paint_(const Stroke_key& key) const;
+  // While batching, the batch's path after the stroke has joined it
+  // (flushing a batch of another key first); null otherwise.
+  SkPath* batch_path_for_(const Stroke_key& key);
   void flush_stroke_batch_();
   void push_clip_(const std::shared_ptr<Display_list::Clip>& clip);
   // The path filled by the style's shader: recorded, or drawn under a clip
@@ -175,6 +199,14 @@ private:
   bool m_batching = false;
   Geometry::Transformation_2D m_batch_transform;
   SkPath m_batch_path;
+  // The pieces of points that last started a stroke batch, the transform
+  // they were drawn under and the path they made: the next layer of a
+  // line drawn in several widths often brings the very same pieces, and
+  // its batch then starts as a copy of that path.
+  Cim_rasterizer::Stroke_points m_last_pieces;
+  Geometry::Transformation_2D m_last_pieces_transform;
+  SkPath m_last_pieces_path;
+  bool m_has_last_pieces = false;
   // What the batch's paint and highlight are made from: a stroke joins
   // the batch when its own are the same, and the paint is made once.
   struct Stroke_key {

@@ -5,7 +5,8 @@
 // shader rather than by placing one marker per tile, and stroke batches:
 // the dashes of one dashed layer gathered into one path, which the kit
 // strokes once, so they blend as one line and its stroker is set up once
-// per line rather than once per dash.
+// per line rather than once per dash; a layer that brings the pieces the
+// layer before it brought starts from the path they made.
 #include "map_renderer/canvas_draw_helper.h"
 
 #include "cim_rasterizer/marker.h"
@@ -15,6 +16,10 @@
 #include "platform/sk_shader.h"
 
 #include <cmath>
+#include <cstddef>
+#include <cstring>
+#include <type_traits>
+#include <vector>
 
 namespace Wexo_ostrel {
 namespace Map_renderer {
@@ -123,6 +128,48 @@ bool Canvas_draw_helper::geometry_to_path(SkPath& path, const Geometry::Multi_pa
   return append_geometry_to_path(path, mp, t);
 }
 
+namespace {
+
+// One contour of the points at(start) .. at(end - 1), transformed, into the
+// path: a vertex falling into the pixel of the last one kept is dropped, the
+// contour ends at its last finite vertex, and one inside a single pixel
+// becomes a zero-length line, so that a capped stroke still marks it.
+template <class Point_at>
+void append_contour(SkPath& path, const Point_at& at, std::size_t start, std::size_t end,
+                    const Transformation_2D& t, bool closed)
+{
+  if (start >= end)
+    return;
+  Point_2D p = t.transform(at(start));
+  float x = float(p.x), y = float(p.y);
+  if (!std::isfinite(x) || !std::isfinite(y))
+    return;
+  path.moveTo(x, y);
+  // Cells compared as floats: a huge coordinate has no integer cell.
+  float cell_x = std::floor(x), cell_y = std::floor(y);
+  float last_x = x, last_y = y;
+  bool kept_line = false;
+  for (std::size_t i = start + 1; i < end; ++i) {
+    p = t.transform(at(i));
+    x = float(p.x), y = float(p.y);
+    if (!std::isfinite(x) || !std::isfinite(y))
+      break;
+    last_x = x, last_y = y;
+    const float cx = std::floor(x), cy = std::floor(y);
+    if (cx == cell_x && cy == cell_y)
+      continue;
+    path.lineTo(x, y);
+    kept_line = true;
+    cell_x = cx, cell_y = cy;
+  }
+  if (!kept_line)
+    path.lineTo(last_x, last_y);
+  if (closed)
+    path.close();
+}
+
+} // namespace
+
 bool Canvas_draw_helper::append_geometry_to_path(SkPath& path, const Geometry::Multi_path& mp,
                                                  const Transformation_2D& t)
 {
@@ -131,43 +178,29 @@ bool Canvas_draw_helper::append_geometry_to_path(SkPath& path, const Geometry::M
   const int points = mp.get_point_count();
   path.incReserve(unsigned(points));
   const int parts = mp.get_path_count();
+  const auto at = [&mp](std::size_t i) { return mp.get_xy(int(i)); };
   for (int part = 0; part < parts; ++part) {
     // A lone part (a dash, most often) holds every vertex: its bounds need
     // no look-up.
     const int start = parts == 1 ? 0 : mp.get_path_start(part);
     const int end = parts == 1 ? points : mp.get_path_end(part);
-    if (start >= end)
-      continue;
-    Point_2D p = t.transform(mp.get_xy(start));
-    float x = float(p.x), y = float(p.y);
-    if (!std::isfinite(x) || !std::isfinite(y))
-      continue;
-    path.moveTo(x, y);
-    // Cells compared as floats: a huge coordinate has no integer cell.
-    float cell_x = std::floor(x), cell_y = std::floor(y);
-    float last_x = x, last_y = y;
-    bool kept_line = false;
-    for (int i = start + 1; i < end; ++i) {
-      p = t.transform(mp.get_xy(i));
-      x = float(p.x), y = float(p.y);
-      if (!std::isfinite(x) || !std::isfinite(y))
-        break; // the contour ends at the last finite vertex
-      last_x = x, last_y = y;
-      const float cx = std::floor(x), cy = std::floor(y);
-      if (cx == cell_x && cy == cell_y)
-        continue;
-      path.lineTo(x, y);
-      kept_line = true;
-      cell_x = cx, cell_y = cy;
-    }
-    // A part inside one pixel becomes a zero-length line, so that a capped
-    // stroke still marks it.
-    if (!kept_line)
-      path.lineTo(last_x, last_y);
-    if (mp.is_closed_path(part))
-      path.close();
+    if (start < end)
+      append_contour(path, at, std::size_t(start), std::size_t(end), t, mp.is_closed_path(part));
   }
   return true;
+}
+
+void Canvas_draw_helper::append_points_to_path(SkPath& path,
+                                               const Cim_rasterizer::Stroke_points& pieces,
+                                               const Transformation_2D& t)
+{
+  path.incReserve(unsigned(pieces.points.size()));
+  const auto at = [&pieces](std::size_t i) { return pieces.points[i]; };
+  std::size_t start = 0;
+  for (const std::size_t end : pieces.ends) {
+    append_contour(path, at, start, end, t, false);
+    start = end;
+  }
 }
 
 void Canvas_draw_helper::draw_solid_fill(const Geometry::Multi_path& mp, Color_RGBA color)
@@ -180,9 +213,9 @@ void Canvas_draw_helper::draw_solid_fill(const Geometry::Multi_path& mp, Color_R
     paint_device_path_(m_direct_path, paint, highlighted_(true));
 }
 
-void Canvas_draw_helper::draw_stroke(const Geometry::Multi_path& mp, double width,
-                                     Cim_rasterizer::Cap_type cap, Cim_rasterizer::Join_type join,
-                                     Color_RGBA color)
+bool Canvas_draw_helper::stroke_key_(double width, Cim_rasterizer::Cap_type cap,
+                                     Cim_rasterizer::Join_type join, Color_RGBA color,
+                                     Stroke_key& key) const
 {
   if (!(width > 0))
     throw Common::Invalid_argument_exception("Invalid stroke width.",
@@ -191,7 +224,7 @@ void Canvas_draw_helper::draw_stroke(const Geometry::Multi_path& mp, double widt
     width = 1;
   if (m_null_symbol) {
     if (!m_selected)
-      return;
+      return false;
     color = m_highlight_color;
   }
   if (m_round_caps)
@@ -199,32 +232,92 @@ void Canvas_draw_helper::draw_stroke(const Geometry::Multi_path& mp, double widt
   // Hollow caps lie outside the kit's range and draw as its butt default:
   // keyed as butt, they join a batch of butt strokes.
   const int sk_cap = int(cap) < SkPaint::kCapCount ? int(cap) : int(SkPaint::kButt_Cap);
-  const Stroke_key key{float(width), to_sk(effective_(color)), sk_cap, int(join),
-                       highlighted_(false)};
-  const auto paint_of = [this](const Stroke_key& k) {
-    SkPaint paint;
-    paint.setAntiAlias(m_anti_alias);
-    paint.setStyle(SkPaint::kStroke_Style);
-    paint.setStrokeWidth(k.width);
-    paint.setColor(k.color);
-    paint.setStrokeCap(k.cap);
-    paint.setStrokeJoin(k.join);
-    return paint;
-  };
-  if (m_batching) {
-    // The dashes of a line come one after another with the same stroke:
-    // they join the batch under the paint made for its first.
-    if (!m_batch_path.isEmpty() && !(key == m_batch_key))
-      flush_stroke_batch_();
-    if (m_batch_path.isEmpty()) {
-      m_batch_key = key;
-      m_batch_paint = paint_of(key);
-    }
-    append_geometry_to_path(m_batch_path, mp, m_batch_transform);
+  key = Stroke_key{float(width), to_sk(effective_(color)), sk_cap, int(join), highlighted_(false)};
+  return true;
+}
+
+SkPaint Canvas_draw_helper::stroke_paint_(const Stroke_key& key) const
+{
+  SkPaint paint;
+  paint.setAntiAlias(m_anti_alias);
+  paint.setStyle(SkPaint::kStroke_Style);
+  paint.setStrokeWidth(key.width);
+  paint.setColor(key.color);
+  paint.setStrokeCap(key.cap);
+  paint.setStrokeJoin(key.join);
+  return paint;
+}
+
+SkPath* Canvas_draw_helper::batch_path_for_(const Stroke_key& key)
+{
+  if (!m_batching)
+    return nullptr;
+  // The dashes of a line come one after another with the same stroke:
+  // they join the batch under the paint made for its first.
+  if (!m_batch_path.isEmpty() && !(key == m_batch_key))
+    flush_stroke_batch_();
+  if (m_batch_path.isEmpty()) {
+    m_batch_key = key;
+    m_batch_paint = stroke_paint_(key);
+  }
+  return &m_batch_path;
+}
+
+void Canvas_draw_helper::draw_stroke(const Geometry::Multi_path& mp, double width,
+                                     Cim_rasterizer::Cap_type cap, Cim_rasterizer::Join_type join,
+                                     Color_RGBA color)
+{
+  Stroke_key key;
+  if (!stroke_key_(width, cap, join, color, key))
+    return;
+  if (SkPath* batch = batch_path_for_(key)) {
+    append_geometry_to_path(*batch, mp, m_batch_transform);
     return;
   }
   if (geometry_to_path(m_direct_path, mp, to_dev_transfo()))
-    paint_device_path_(m_direct_path, paint_of(key), key.highlight);
+    paint_device_path_(m_direct_path, stroke_paint_(key), key.highlight);
+}
+
+bool Canvas_draw_helper::repeats_last_pieces_(const Cim_rasterizer::Stroke_points& pieces,
+                                              const Transformation_2D& t) const
+{
+  // Compared by their bits, as the path was made from them: a minus zero
+  // is not the zero it equals.
+  static_assert(std::is_trivially_copyable<Transformation_2D>::value &&
+                    std::is_trivially_copyable<Point_2D>::value,
+                "compared by their bytes");
+  const std::vector<Point_2D>& points = pieces.points;
+  return m_has_last_pieces && pieces.ends == m_last_pieces.ends &&
+         points.size() == m_last_pieces.points.size() &&
+         std::memcmp(&t, &m_last_pieces_transform, sizeof t) == 0 &&
+         (points.empty() || std::memcmp(points.data(), m_last_pieces.points.data(),
+                                        points.size() * sizeof(Point_2D)) == 0);
+}
+
+void Canvas_draw_helper::draw_stroke_points(const Cim_rasterizer::Stroke_points& pieces,
+                                            double width, Cim_rasterizer::Cap_type cap,
+                                            Cim_rasterizer::Join_type join, Color_RGBA color)
+{
+  Stroke_key key;
+  if (pieces.ends.empty() || !stroke_key_(width, cap, join, color, key))
+    return;
+  if (SkPath* batch = batch_path_for_(key)) {
+    if (!batch->isEmpty()) {
+      append_points_to_path(*batch, pieces, m_batch_transform);
+    } else if (repeats_last_pieces_(pieces, m_batch_transform)) {
+      *batch = m_last_pieces_path;
+    } else {
+      append_points_to_path(*batch, pieces, m_batch_transform);
+      m_last_pieces = pieces;
+      m_last_pieces_transform = m_batch_transform;
+      m_last_pieces_path = *batch;
+      m_has_last_pieces = true;
+    }
+    return;
+  }
+  m_direct_path.rewind();
+  append_points_to_path(m_direct_path, pieces, to_dev_transfo());
+  paint_device_path_(m_direct_path, stroke_paint_(key), key.highlight);
 }
 
 void Canvas_draw_helper::paint_device_path_(const SkPath& path, const SkPaint& paint,
