@@ -281,15 +281,16 @@ void Canvas_draw_helper::draw_stroke(const Geometry::Multi_path& mp, double widt
 bool Canvas_draw_helper::repeats_last_pieces_(const Cim_rasterizer::Stroke_points& pieces,
                                               const Transformation_2D& t) const
 {
-  // Compared by their bits, as the path was made from them: a minus zero
-  // is not the zero it equals.
-  static_assert(std::is_trivially_copyable<Transformation_2D>::value &&
-                    std::is_trivially_copyable<Point_2D>::value,
-                "compared by their bytes");
+  // Compared as the path was made from them: a minus zero is not the zero
+  // it equals, and a NaN matches nothing (the path is then made again).
+  static_assert(std::is_trivially_copyable<Point_2D>::value, "compared by their bytes");
+  const auto same = [](double a, double b) { return a == b && std::signbit(a) == std::signbit(b); };
+  const Transformation_2D& last = m_last_pieces_transform;
   const std::vector<Point_2D>& points = pieces.points;
   return m_has_last_pieces && pieces.ends == m_last_pieces.ends &&
-         points.size() == m_last_pieces.points.size() &&
-         std::memcmp(&t, &m_last_pieces_transform, sizeof t) == 0 &&
+         points.size() == m_last_pieces.points.size() && same(t.xx, last.xx) &&
+         same(t.xy, last.xy) && same(t.xd, last.xd) && same(t.yx, last.yx) && same(t.yy, last.yy) &&
+         same(t.yd, last.yd) &&
          (points.empty() || std::memcmp(points.data(), m_last_pieces.points.data(),
                                         points.size() * sizeof(Point_2D)) == 0);
 }
