@@ -126,12 +126,12 @@ public:
   {
     if (extra_key_ && *extra_key_ == name)
       return extra_text_;
-    const std::string* text = nullptr;
-    message_.for_each([&](const std::string& key, const Variant& value) {
-      if (!text && value.type() == Variant::kind_string && key == name)
-        text = &value.value_as_const_string_ref();
-    });
-    return text;
+    // The set's keys ignore letter case: the one entry it finds under the
+    // name counts only when spelled exactly so.
+    const Variant& value = message_.property(name);
+    if (value.type() != Variant::kind_string || message_.name(name) != name)
+      return nullptr;
+    return &value.value_as_const_string_ref();
   }
   const Attributes& attributes() const override
   {
