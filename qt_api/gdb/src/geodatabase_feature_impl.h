@@ -37,9 +37,6 @@ private:
   Feature_impl* make_impl_() const override
   {
     auto* impl = new Geodatabase_feature_impl();
-    impl->core_graphic = core_graphic;
-    impl->id = id;
-    impl->spatial_reference = spatial_reference;
     impl->table = table;
     return impl;
   }

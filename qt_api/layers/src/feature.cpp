@@ -62,6 +62,7 @@ Feature_impl* Deferred_feature_state::make(const QObject& owner)
   if (Feature_impl* impl = made_.load(std::memory_order_relaxed))
     return impl;
   Feature_impl* impl = make_impl_();
+  static_cast<Feature_state&>(*impl) = *this;
   // Where it would have been made with its feature.
   if (impl->thread() != owner.thread())
     impl->moveToThread(owner.thread());

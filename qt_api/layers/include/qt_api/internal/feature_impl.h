@@ -108,7 +108,8 @@ public:
   Feature_impl* make(const QObject& owner);
 
 protected:
-  // A new private object of the feature's kind holding this state.
+  // A new private object of the feature's kind with what that kind holds
+  // beyond the state; make copies the state into it.
   virtual Feature_impl* make_impl_() const = 0;
 
 private:
