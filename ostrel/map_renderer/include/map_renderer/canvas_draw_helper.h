@@ -155,12 +155,12 @@ private:
   struct Stroke_key;
   // What a stroke is drawn with; false for a stroke that draws nothing.
   // Throws as draw_stroke does.
+  bool stroke_key_(double width, Cim_rasterizer::Cap_type cap, Cim_rasterizer::Join_type join,
+                   Cim_rasterizer::Color_RGBA color, Stroke_key& key) const;
   // Whether the pieces, under t, are those the last batch of points began
   // with, bit for bit.
   bool repeats_last_pieces_(const Cim_rasterizer::Stroke_points& pieces,
                             const Geometry::Transformation_2D& t) const;
-  bool stroke_key_(double width, Cim_rasterizer::Cap_type cap, Cim_rasterizer::Join_type join,
-                   Cim_rasterizer::Color_RGBA color, Stroke_key& key) const;
   SkPaint stroke_paint_(const Stroke_key& key) const;
   // While batching, the batch's path after the stroke has joined it
   // (flushing a batch of another key first); null otherwise.
