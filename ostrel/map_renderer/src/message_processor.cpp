@@ -470,71 +470,28 @@ void Message_processor::remove_from_id_map_(const std::string& message_id)
   m_message_to_graphic.erase(found);
 }
 
-std::size_t Message_processor::Graphic_index::home_(std::int32_t graphic_id) const
+std::size_t Message_processor::Graphic_index::index_of_(std::int32_t graphic_id) const
 {
-  // Graphic ids often count up: a multiplicative hash spreads them, its
-  // high bits taken as the slot.
-  const std::uint64_t mixed =
-      static_cast<std::uint64_t>(static_cast<std::uint32_t>(graphic_id)) * 0x9E3779B97F4A7C15ULL;
-  return static_cast<std::size_t>(mixed >> 32U) & (slots_.size() - 1);
+  return slots_.find(static_cast<std::uint32_t>(graphic_id),
+                     [graphic_id](const Id_entry* held) { return held->second == graphic_id; });
 }
 
 const Message_processor::Id_entry*
 Message_processor::Graphic_index::find(std::int32_t graphic_id) const
 {
-  if (slots_.empty())
-    return nullptr;
-  const std::size_t mask = slots_.size() - 1;
-  for (std::size_t slot = home_(graphic_id);; slot = (slot + 1) & mask) {
-    const Id_entry* const held = slots_[slot];
-    if (!held || held->second == graphic_id)
-      return held;
-  }
+  const std::size_t i = index_of_(graphic_id);
+  return i == slots_.npos() ? nullptr : slots_.at(i);
 }
 
 void Message_processor::Graphic_index::insert(const Id_entry& entry)
 {
-  if ((count_ + 1) * 2 > slots_.size()) {
-    std::vector<const Id_entry*> old(std::max<std::size_t>(16, slots_.size() * 2), nullptr);
-    old.swap(slots_);
-    count_ = 0;
-    for (const Id_entry* held : old)
-      if (held)
-        insert(*held);
-  }
-  const std::size_t mask = slots_.size() - 1;
-  std::size_t slot = home_(entry.second);
-  while (slots_[slot])
-    slot = (slot + 1) & mask;
-  slots_[slot] = &entry;
-  ++count_;
+  slots_.insert(&entry);
 }
 
 const Message_processor::Id_entry* Message_processor::Graphic_index::erase(std::int32_t graphic_id)
 {
-  if (slots_.empty())
-    return nullptr;
-  const std::size_t mask = slots_.size() - 1;
-  std::size_t hole = home_(graphic_id);
-  while (slots_[hole] && slots_[hole]->second != graphic_id)
-    hole = (hole + 1) & mask;
-  const Id_entry* const erased = slots_[hole];
-  if (!erased)
-    return nullptr;
-  slots_[hole] = nullptr;
-  --count_;
-  // Entries after the hole that could not take their own slot move back
-  // into it, so that every entry is still reached from its home slot.
-  for (std::size_t next = (hole + 1) & mask; slots_[next]; next = (next + 1) & mask) {
-    const std::size_t home = home_(slots_[next]->second);
-    // Moving is right when the home is not cyclically in (hole, next].
-    if (((next - home) & mask) >= ((next - hole) & mask)) {
-      slots_[hole] = slots_[next];
-      slots_[next] = nullptr;
-      hole = next;
-    }
-  }
-  return erased;
+  const std::size_t i = index_of_(graphic_id);
+  return i == slots_.npos() ? nullptr : slots_.erase(i);
 }
 
 std::shared_ptr<Spatial_reference>

@@ -12,6 +12,8 @@
 // constant pointers, usable from any file's static initialisation.
 #pragma once
 
+#include "map_renderer/open_address_table.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -173,10 +175,16 @@ private:
     const Id_entry* erase(std::int32_t graphic_id);
 
   private:
-    std::size_t home_(std::int32_t graphic_id) const;
-    // Empty, or a power of two long and at most half full; null is free.
-    std::vector<const Id_entry*> slots_;
-    std::size_t count_ = 0;
+    struct Slot_traits {
+      static bool is_free(const Id_entry* entry) { return entry == nullptr; }
+      // Graphic ids often count up; the table's hashing spreads them.
+      static std::uint64_t hash(const Id_entry* entry)
+      {
+        return static_cast<std::uint32_t>(entry->second);
+      }
+    };
+    std::size_t index_of_(std::int32_t graphic_id) const;
+    Open_address_table<const Id_entry*, Slot_traits> slots_;
   };
   std::unordered_map<std::string, std::int32_t> m_message_to_graphic;
   Graphic_index m_graphic_to_message;

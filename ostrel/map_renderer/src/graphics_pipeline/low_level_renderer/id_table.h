@@ -1,22 +1,19 @@
 // Values kept by a 128-bit id, as a mosaic keeps its glyphs: an
-// open-addressed table (linear probing) whose slots hold the id beside the
-// value. An atlas gains hundreds of glyphs while it is packed, and a node
-// per glyph cost an allocation on every glyph placed and another on every
-// glyph dropped, more than the placing itself; here a glyph costs a slot.
-// A slot keeps the id's hash too, so a probe compares hashes before ids
-// and growing never hashes again; the table is at most half full, which
-// keeps the probes of a new id (the common case while packing) short.
-// Removal shifts the entries after the hole back, so no tombstones build
-// up. Not thread-safe: the mosaic's owner guards it.
+// open-addressed table whose slots hold the id beside the value. An atlas
+// gains hundreds of glyphs while it is packed, and a node per glyph cost an
+// allocation on every glyph placed and another on every glyph dropped, more
+// than the placing itself; here a glyph costs a slot. A slot keeps the id's
+// hash too, so a probe compares hashes before ids and growing never hashes
+// again. Not thread-safe: the mosaic's owner guards it.
 #pragma once
 
 #include "common/fixed_128.h"
+#include "map_renderer/open_address_table.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <utility>
-#include <vector>
 
 namespace Wexo_ostrel {
 namespace Map_renderer {
@@ -24,14 +21,14 @@ namespace Map_renderer {
 template <typename Value>
 class Id_table {
 public:
-  std::size_t size() const { return size_; }
-  bool empty() const { return size_ == 0; }
+  std::size_t size() const { return slots_.size(); }
+  bool empty() const { return slots_.empty(); }
 
   // The value kept under `id`; null when there is none.
   const std::shared_ptr<Value>* find(const Common::Fixed_128& id) const
   {
     const std::size_t i = index_of_(id, id.hash());
-    return i == slots_.size() ? nullptr : &slots_[i].value;
+    return i == slots_.npos() ? nullptr : &slots_.at(i).value;
   }
 
   // Keeps `value` under `id` unless the id has a value already; false
@@ -41,34 +38,19 @@ public:
     if (!value)
       return false;
     const std::uint64_t hash = id.hash();
-    if (index_of_(id, hash) != slots_.size())
+    if (index_of_(id, hash) != slots_.npos())
       return false;
-    if ((size_ + 1) * 2 > slots_.size())
-      grow_();
-    place_(Slot{hash, id, value});
-    ++size_;
+    slots_.insert(Slot{hash, id, value});
     return true;
   }
 
   // Drops the value under `id`; false when there is none.
   bool erase(const Common::Fixed_128& id)
   {
-    std::size_t hole = index_of_(id, id.hash());
-    if (hole == slots_.size())
+    const std::size_t i = index_of_(id, id.hash());
+    if (i == slots_.npos())
       return false;
-    slots_[hole] = Slot{};
-    // An entry after the hole moves into it when the hole lies between the
-    // entry's home and where it sits, else a later find would stop at the
-    // hole before reaching it.
-    for (std::size_t i = (hole + 1) & mask_(); slots_[i].value; i = (i + 1) & mask_()) {
-      const std::size_t from_home = (i - home_(slots_[i].hash)) & mask_();
-      if (from_home >= ((i - hole) & mask_())) {
-        slots_[hole] = std::move(slots_[i]);
-        slots_[i] = Slot{};
-        hole = i;
-      }
-    }
-    --size_;
+    slots_.erase(i);
     return true;
   }
 
@@ -76,9 +58,7 @@ public:
   template <typename Visit>
   void for_each(Visit visit) const
   {
-    for (const Slot& slot : slots_)
-      if (slot.value)
-        visit(slot.value);
+    slots_.for_each([&](const Slot& slot) { visit(slot.value); });
   }
 
 private:
@@ -87,57 +67,17 @@ private:
     Common::Fixed_128 id;
     std::shared_ptr<Value> value;
   };
+  struct Slot_traits {
+    static bool is_free(const Slot& slot) { return !slot.value; }
+    static std::uint64_t hash(const Slot& slot) { return slot.hash; }
+  };
 
-  std::size_t mask_() const { return slots_.size() - 1; }
-
-  // The slot holding `id`, whose hash is `hash`; the table's size when no
-  // slot does.
   std::size_t index_of_(const Common::Fixed_128& id, std::uint64_t hash) const
   {
-    if (size_ == 0)
-      return slots_.size();
-    for (std::size_t i = home_(hash);; i = (i + 1) & mask_()) {
-      const Slot& slot = slots_[i];
-      if (!slot.value)
-        return slots_.size();
-      if (slot.hash == hash && slot.id == id)
-        return i;
-    }
+    return slots_.find(hash, [&](const Slot& slot) { return slot.hash == hash && slot.id == id; });
   }
 
-  // The ids' hash spread over the table by its top bits (Fibonacci hashing),
-  // so a table of any power-of-two size uses the whole hash.
-  std::size_t home_(std::uint64_t hash) const
-  {
-    const std::uint64_t spread = hash * 0x9E3779B97F4A7C15ull;
-    return std::size_t(spread >> shift_);
-  }
-
-  void place_(Slot&& slot)
-  {
-    std::size_t i = home_(slot.hash);
-    while (slots_[i].value)
-      i = (i + 1) & mask_();
-    slots_[i] = std::move(slot);
-  }
-
-  void grow_()
-  {
-    const std::size_t capacity = slots_.empty() ? 8 : slots_.size() * 2;
-    std::vector<Slot> old(capacity);
-    old.swap(slots_);
-    shift_ = 64;
-    for (std::size_t c = capacity; c > 1; c >>= 1)
-      --shift_;
-    for (Slot& slot : old)
-      if (slot.value)
-        place_(std::move(slot));
-  }
-
-  std::vector<Slot> slots_;
-  std::size_t size_ = 0;
-  // 64 less the table's size in bits.
-  unsigned shift_ = 64;
+  Open_address_table<Slot, Slot_traits> slots_;
 };
 
 } // namespace Map_renderer
