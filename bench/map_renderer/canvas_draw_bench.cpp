@@ -47,6 +47,22 @@ struct Scene {
   std::vector<std::shared_ptr<geo::Polygon>> polygon_geometries;
 };
 
+// A twelve-point star round (px, py), its first point at angle `turn`,
+// alternating between radius `inner` and `inner + step`, added as a ring
+// and as a polygon.
+void add_star(Scene& scene, double px, double py, double turn, double inner, double step)
+{
+  std::vector<geo::Point_2D> ring;
+  for (int v = 0; v < 12; ++v) {
+    const double a = turn + v * 2 * M_PI / 12, r = inner + step * (v % 2);
+    ring.emplace_back(px + r * std::cos(a), py + r * std::sin(a));
+  }
+  auto p = std::make_shared<geo::Polygon>();
+  p->add_path(ring.data(), int(ring.size()), true);
+  scene.polygon_geometries.push_back(p);
+  scene.polygons.push_back(std::move(ring));
+}
+
 // Pixel coordinates, y down, equal to geometry units through the helper's
 // transformation below.
 Scene make_scene(double spread)
@@ -72,16 +88,8 @@ Scene make_scene(double spread)
     s.line_geometries.push_back(g);
     s.lines.push_back(std::move(line));
 
-    std::vector<geo::Point_2D> ring;
     const double px = pos(rng), py = pos(rng);
-    for (int v = 0; v < 12; ++v) {
-      const double a = v * 2 * M_PI / 12, r = 4 + 6 * (v % 2);
-      ring.emplace_back(px + r * std::cos(a), py + r * std::sin(a));
-    }
-    auto p = std::make_shared<geo::Polygon>();
-    p->add_path(ring.data(), int(ring.size()), true);
-    s.polygon_geometries.push_back(p);
-    s.polygons.push_back(std::move(ring));
+    add_star(s, px, py, 0.0, 4, 6);
   }
   return s;
 }
@@ -95,16 +103,8 @@ const Scene& large_polygons()
     std::uniform_real_distribution<double> pos(70, side - 70), turn(0, M_PI);
     Scene large;
     for (int i = 0; i < 400; ++i) {
-      std::vector<geo::Point_2D> ring;
       const double px = pos(rng), py = pos(rng), t = turn(rng);
-      for (int v = 0; v < 12; ++v) {
-        const double a = t + v * 2 * M_PI / 12, r = 30 + 40 * (v % 2);
-        ring.emplace_back(px + r * std::cos(a), py + r * std::sin(a));
-      }
-      auto p = std::make_shared<geo::Polygon>();
-      p->add_path(ring.data(), int(ring.size()), true);
-      large.polygon_geometries.push_back(p);
-      large.polygons.push_back(std::move(ring));
+      add_star(large, px, py, t, 30, 40);
     }
     return large;
   }();
