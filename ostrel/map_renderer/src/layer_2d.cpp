@@ -35,6 +35,13 @@ bool Layer_2D::bound_locked_() const
   return false;
 }
 
+bool Layer_2D::map_is_going_locked_() const
+{
+  // Still set, but expired: no binding has been reset since the map went.
+  const std::weak_ptr<Map> none;
+  return map_.owner_before(none) || none.owner_before(map_);
+}
+
 bool Layer_2D::is_bound() const
 {
   std::lock_guard<Common::Mutex> lock(binding_mutex_);
@@ -90,8 +97,18 @@ bool Layer_2D::bind_to_map_(const std::shared_ptr<Map>& map)
 void Layer_2D::unbind_from_map_(bool wait)
 {
   std::unique_lock<Common::Mutex> lock(binding_mutex_);
-  if (!bound_locked_())
+  if (!bound_locked_()) {
+    // The map's own teardown unbinds its layers when no one can reach the
+    // map any more: no binding is left to undo, but work the layer keeps
+    // running for its map is told to end before the map lets the task
+    // schedulers go.
+    if (map_is_going_locked_() && !unbinding_) {
+      map_.reset();
+      lock.unlock();
+      on_map_gone_();
+    }
     return;
+  }
   if (m_map_bind_lock_count > 0 && !wait) {
     m_map_unbind_on_unlock = true;
     return;

@@ -9,8 +9,10 @@
 // Locks, in the order they may be held: the map binding, the layer mutex,
 // the Labelable mutex, the graphic buffer's own locks, the hit-test queue.
 // Content-changed callbacks run on the changing thread with the layer
-// mutex held and must not call back into the layer. Unbinding and pausing
-// wait for the update task before they take the layer mutex.
+// mutex held and must not call back into the layer. Pausing waits for the
+// update task before it takes the layer mutex; unbinding ends the task's
+// chain and waits for it, so that no task of the layer is left scheduled
+// once the layer has let go of its map.
 //
 // The label layer derives from it and builds its sequences at once.
 #pragma once
@@ -216,6 +218,8 @@ public:
                       const std::shared_ptr<HAL::Image_ARGB_32>& image) override;
 
   void on_map_pause_() override;
+  // Ends the update chain, as unbinding does.
+  void on_map_gone_() override;
 
   // Whether and within which scales the text of the graphics shows. While
   // the renderer has label settings of its own (the dictionary renderer),
@@ -231,6 +235,8 @@ public:
   // Observation for tests and diagnostics.
   std::shared_ptr<Graphic_buffer> graphic_buffer() const;
   std::size_t pending_sequence_updates() const;
+  // An update task is scheduled or running.
+  bool sequence_task_active() const;
   bool text_visible() const;
   // Graphics built since the layer was made: in full, and scale-dependent
   // refreshes.
@@ -299,6 +305,14 @@ private:
   // binding: the count of bindings when the task was started.
   void sequence_update_task_(std::uint64_t binding);
   void start_sequence_update_task_();
+  // Empties the queue and waits until no update task is scheduled or
+  // running; returns with the layer mutex held, so that none can start
+  // before the caller has finished. On the update task's own thread it
+  // only empties the queue, which ends that task's chain.
+  std::unique_lock<std::mutex> stop_sequence_updates_();
+  // This thread runs one of this layer's update tasks, from before it
+  // takes its reference to the layer until after it has dropped it.
+  bool on_own_sequence_task_() const;
   void select_graphic_(const std::shared_ptr<Graphic>& graphic, bool selected);
   void move_graphic_(const std::shared_ptr<Graphic>& graphic, double x, double y);
   void add_draw_index_(int draw_index);

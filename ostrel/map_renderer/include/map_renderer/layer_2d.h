@@ -63,6 +63,9 @@ public:
 protected:
   virtual bool on_bind_to_map_() { return true; }
   virtual void on_unbind_from_map_() {}
+  // The map bound to was destroyed before it unbound the layer: the unbind
+  // hook does not run, this does, once, without the binding mutex.
+  virtual void on_map_gone_() {}
 
 public:
   // Passed on by the map when it pauses and resumes.
@@ -74,6 +77,8 @@ private:
   bool bound_locked_() const;
   // Bound and not being unbound: a lock may be taken.
   bool lockable_locked_() const { return bound_locked_() && !unbinding_; }
+  // The map bound to has been destroyed and the layer not unbound yet.
+  bool map_is_going_locked_() const;
   // Runs the unbind hook for a bound layer without lock holders. Called with
   // the binding mutex held, so that no lock or new binding slips in between
   // the decision to unbind and the hook; returns with the mutex released.

@@ -48,6 +48,11 @@ Graphics_layer::Graphics_layer(std::shared_ptr<Spatial_reference_status_callback
 
 Graphics_layer::~Graphics_layer()
 {
+  // A task not yet started finds the layer gone and ends at once; it is
+  // waited for so that none outlives the layer. When the running task held
+  // the last reference, this runs on it, and it is ending anyway.
+  if (!on_own_sequence_task_())
+    m_sequence_update_task.wait();
   // The refresh calls this layer's own operations.
   cancel_label_refresh_();
   // The graphics leave with the layer and may join another container.
@@ -194,6 +199,12 @@ std::size_t Graphics_layer::graphics_count() const
   return m_graphics.size();
 }
 
+bool Graphics_layer::sequence_task_active() const
+{
+  std::lock_guard<std::mutex> lock(m_mutex);
+  return m_sequence_task_active;
+}
+
 bool Graphics_layer::processing_()
 {
   std::lock_guard<std::mutex> lock(m_mutex);
@@ -294,19 +305,10 @@ void Graphics_layer::complete_hit_tests_()
 
 void Graphics_layer::on_unbind_from_map_()
 {
-  // An unbind deferred to the update task's release of its binding runs on
-  // that task, which must not wait for itself.
-  if (m_sequence_task_thread.load() != std::this_thread::get_id()) {
-    pplx::task<void> running;
-    {
-      std::lock_guard<std::mutex> lock(m_mutex);
-      running = m_sequence_update_task;
-    }
-    running.wait();
-  }
   const std::shared_ptr<Map> map = this->map();
-  std::lock_guard<std::mutex> lock(m_mutex);
-  clear_pending_sequence_updates_();
+  // A task left scheduled would outlive the binding, and one still queued
+  // when the process ends is dropped with its memory by the scheduler.
+  const std::unique_lock<std::mutex> lock = stop_sequence_updates_();
   {
     std::lock_guard<std::mutex> labels(labelable_mutex());
     set_labeling_state_(labels_enabled_(), labels_enabled_(), bound_(), false);
@@ -330,6 +332,13 @@ void Graphics_layer::on_unbind_from_map_()
     m_buffer->abandon_renderer_resources();
   m_buffer.reset();
   drop_factories_();
+}
+
+void Graphics_layer::on_map_gone_()
+{
+  // The buffer stays: its GPU objects went with the map's context, and the
+  // next binding makes a new one.
+  const std::unique_lock<std::mutex> lock = stop_sequence_updates_();
 }
 
 void Graphics_layer::on_map_pause_()

@@ -25,6 +25,8 @@ namespace {
 
 using Lock = std::lock_guard<std::mutex>;
 constexpr double batch_seconds = 0.020;
+// The layer whose update task this thread runs, if any.
+thread_local const Graphics_layer* layer_of_this_task = nullptr;
 
 } // namespace
 
@@ -55,9 +57,42 @@ void Graphics_layer::start_sequence_update_task_()
   std::weak_ptr<Graphics_layer> weak = self_();
   m_sequence_task_active = true;
   m_sequence_update_task = pplx::create_task([weak, binding = m_bindings] {
-    if (auto self = weak.lock())
-      self->sequence_update_task_(binding);
+    std::shared_ptr<Graphics_layer> self = weak.lock();
+    if (!self)
+      return;
+    // Marked until the reference is gone: dropping the last one destroys
+    // the layer on this thread, which must not wait for this task.
+    layer_of_this_task = self.get();
+    self->sequence_update_task_(binding);
+    self.reset();
+    layer_of_this_task = nullptr;
   });
+}
+
+bool Graphics_layer::on_own_sequence_task_() const
+{
+  return layer_of_this_task == this;
+}
+
+std::unique_lock<std::mutex> Graphics_layer::stop_sequence_updates_()
+{
+  const bool on_task = m_sequence_task_thread.load() == std::this_thread::get_id();
+  std::unique_lock<std::mutex> lock(m_mutex);
+  for (;;) {
+    // With the queue empty the running task starts no successor; one it
+    // started before it saw the queue emptied is waited for in turn.
+    clear_pending_sequence_updates_();
+    // An unbind deferred to the update task's release of its binding runs
+    // on that task, which must not wait for itself.
+    if (on_task)
+      return lock;
+    const pplx::task<void> running = m_sequence_update_task;
+    lock.unlock();
+    running.wait();
+    lock.lock();
+    if (m_sequence_update_task == running)
+      return lock;
+  }
 }
 
 void Graphics_layer::sequence_update_task_(std::uint64_t binding)

@@ -1,7 +1,9 @@
 // The GPU graphics layer under load from several threads: graphics added,
 // moved, selected and removed on four threads while the map pulses and
 // draws and the layer is unbound and bound again. Afterwards nothing is
-// left queued and every graphic the layer holds has its sequences.
+// left queued and every graphic the layer holds has its sequences. And an
+// unbinding that meets the update task's chain mid-way ends it: nothing of
+// the chain is left once the layer is off the map.
 #include "map_renderer/graphics_layer.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +11,9 @@
 #include <atomic>
 #include <cstdlib>
 #include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
 #include <random>
 #include <thread>
 #include <vector>
@@ -19,6 +24,7 @@
 #include "common/exception.h"
 #include "geometry/point.h"
 #include "geometry/polyline.h"
+#include "map_renderer/clock.h"
 #include "map_renderer/graphics_canvas_layer.h"
 #include "map_renderer/symbol.h"
 
@@ -41,6 +47,92 @@ std::shared_ptr<mr::Graphic_2D> graphic_for(int i)
   return mr::Graphic_2D::create(mr::Simple_marker_symbol::create(
                                     mr::Simple_marker_symbol::Style::circle, 5, {255, 0, 0, 255}),
                                 std::make_shared<geo::Point>(i % 640, i % 480));
+}
+
+// A clock that holds every reading on other threads than the test's while
+// it is shut, and once open moves on a whole second at each reading, so
+// that every batch ends at once and hands the queue on to the next task.
+class Gate_clock : public mr::Clock {
+public:
+  double now_seconds() const override
+  {
+    std::unique_lock<std::mutex> lock(mutex_);
+    if (std::this_thread::get_id() != owner_) {
+      ++held_;
+      changed_.notify_all();
+      changed_.wait(lock, [this] { return open_; });
+    }
+    now_ += 1.0;
+    return now_;
+  }
+  void sleep_for_milliseconds(unsigned ms) override
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    now_ += ms / 1000.0;
+  }
+  void shut()
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    open_ = false;
+    held_ = 0;
+  }
+  void wait_for_a_reading()
+  {
+    std::unique_lock<std::mutex> lock(mutex_);
+    changed_.wait(lock, [this] { return held_ > 0; });
+  }
+  void open()
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    open_ = true;
+    changed_.notify_all();
+  }
+
+private:
+  mutable std::mutex mutex_;
+  mutable std::condition_variable changed_;
+  mutable double now_ = 1000.0;
+  mutable int held_ = 0;
+  bool open_ = true;
+  const std::thread::id owner_ = std::this_thread::get_id();
+};
+
+struct Installed_gate_clock {
+  Installed_gate_clock() { mr::Clock::set_current(clock); }
+  ~Installed_gate_clock() { mr::Clock::set_current(nullptr); }
+  std::shared_ptr<Gate_clock> clock = std::make_shared<Gate_clock>();
+};
+
+// The map is let go on another thread while a batch of the layer's update
+// task is held, and the batch is let go: the map's teardown runs on that
+// thread or, when the held batch had the last reference, on the task, and
+// meets the chain wherever it is. Either way the layer's queue is emptied
+// and its chain ended, so that no task of it is left scheduled when the map
+// lets the task schedulers go.
+TEST(Graphics_layer_concurrency, the_maps_teardown_ends_the_layers_update_chain)
+{
+  Installed_gate_clock gate;
+  // The last map to go tears the task schedulers down: this one keeps them
+  // up across the rounds, whose maps come and go.
+  const map_renderer_test::Running_map keeper;
+  auto layer = mr::Graphics_layer::create(nullptr);
+  layer->initialize(nullptr, nullptr, nullptr);
+  for (int i = 0; i < 8; ++i)
+    layer->add_graphic(graphic_for(i));
+  for (int round = 0; round < 10; ++round) {
+    auto running = std::make_unique<map_renderer_test::Running_map>();
+    gate.clock->shut();
+    ASSERT_TRUE(running->map->add_layer(layer));
+    gate.clock->wait_for_a_reading();
+    std::thread ender([&] { running->map.reset(); });
+    gate.clock->open();
+    ender.join();
+    ASSERT_TRUE(gavlin_test::wait_until(
+        "the layer's chain to end",
+        [&] { return !layer->is_bound() && !layer->sequence_task_active(); }))
+        << "round " << round;
+    EXPECT_EQ(layer->pending_sequence_updates(), 0u) << "round " << round;
+  }
 }
 
 TEST(Graphics_layer_concurrency, changes_from_four_threads_while_the_map_pulses_draws_and_rebinds)
