@@ -14,6 +14,8 @@
 #include <cstdarg>
 #include <cstdio>
 #include <sstream>
+#include <system_error>
+#include <thread>
 
 namespace Wexo_ostrel {
 namespace Common {
@@ -24,6 +26,9 @@ namespace {
 constexpr int worker_queue_priority = 2;
 
 std::atomic<int> pending_tasks{0};
+
+// Set while a worker runs a task procedure.
+thread_local bool running_engine_task = false;
 
 // Carries one pplx task procedure through the dispatch thread to a worker.
 // It counts as pending from its making to its end, whether it ran or was
@@ -42,8 +47,15 @@ public:
 protected:
   void on_process_() override
   {
-    if (procedure_ != nullptr)
-      procedure_(data_);
+    if (procedure_ == nullptr)
+      return;
+    struct Running {
+      Running() { running_engine_task = true; }
+      ~Running() { running_engine_task = false; }
+      Running(const Running&) = delete;
+      Running& operator=(const Running&) = delete;
+    } running;
+    procedure_(data_);
   }
 
 private:
@@ -248,9 +260,29 @@ int pplx_extensions::release()
     dispatch_thread = std::move(schedulers->dispatch_thread);
   }
   // Stopping the threads waits for the tasks in progress; outside the lock, so
-  // that a running task may still call the accessors meanwhile.
+  // that a running task may still call the accessors meanwhile. A task that
+  // let the last user go is one of them and would wait for itself for ever:
+  // its threads are then stopped from a thread of their own, which waits
+  // until the task has ended.
+  if (running_engine_task) {
+    // Handed over by a plain pointer, so that a thread that cannot be made
+    // leaves the threads running instead of stopping them here.
+    auto* stopping =
+        new std::shared_ptr<Dispatcher_scheduler::Dispatch_thread>(std::move(dispatch_thread));
+    try {
+      std::thread([stopping] { delete stopping; }).detach();
+    } catch (const std::system_error&) {
+      // Left running for the rest of the process.
+    }
+    return count;
+  }
   dispatch_thread.reset();
   return count;
+}
+
+bool pplx_extensions::on_engine_task()
+{
+  return running_engine_task;
 }
 
 std::shared_ptr<pplx::scheduler_interface>

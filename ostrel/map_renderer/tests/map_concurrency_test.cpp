@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <thread>
 
+#include <pplx/pplxtasks.h>
+
 #include "hal/device.h"
 #include "hal/gl_extensions.h"
 #include "hal/headless_gl_context.h"
@@ -135,6 +137,23 @@ TEST(Map_concurrency, TheLastReferenceDroppedOnThePulseThread)
   map.reset();
   layer->host_let_go = true;
   EXPECT_TRUE(eventually([&] { return watch.expired() && !layer->is_bound(); }));
+}
+
+// A task of the engine that holds the last map lets it go: the map's
+// teardown lets the task schedulers go from one of their own workers, which
+// must not wait for itself to finish.
+TEST(Map_concurrency, TheLastMapLetGoOnAnEngineTask)
+{
+  auto map = make_map(nullptr, nullptr, 96.0f, false);
+  std::weak_ptr<mr::Map> watch = map;
+  std::atomic<bool> let_go{false};
+  auto held = std::make_shared<std::shared_ptr<mr::Map>>(std::move(map));
+  pplx::create_task([&let_go, held] {
+    held->reset();
+    let_go = true;
+  });
+  EXPECT_TRUE(gavlin_test::wait_until("the task to let the map go",
+                                      [&] { return let_go.load() && watch.expired(); }));
 }
 
 TEST(Map_concurrency, HostChangesLayersWhilePulsingAndDrawing)

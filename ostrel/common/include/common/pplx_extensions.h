@@ -50,9 +50,14 @@ public:
   pplx_extensions() = delete;
 
   // Both return the count after the call. The first initialize builds the
-  // threads and schedulers; the last release tears them down.
+  // threads and schedulers; the last release tears them down: at once, or,
+  // when it is called from one of the workers' tasks, which cannot wait for
+  // themselves, on a thread of its own once the task has ended.
   static int initialize();
   static int release();
+
+  // The calling thread is running a task on one of the workers.
+  static bool on_engine_task();
 
   // Each raises Null_ptr_exception when no schedulers are set up.
   static std::shared_ptr<pplx::scheduler_interface> normal_scheduler();

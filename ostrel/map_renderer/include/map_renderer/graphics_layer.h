@@ -305,14 +305,11 @@ private:
   // binding: the count of bindings when the task was started.
   void sequence_update_task_(std::uint64_t binding);
   void start_sequence_update_task_();
-  // Empties the queue and waits until no update task is scheduled or
-  // running; returns with the layer mutex held, so that none can start
-  // before the caller has finished. On the update task's own thread it
-  // only empties the queue, which ends that task's chain.
-  std::unique_lock<std::mutex> stop_sequence_updates_();
-  // This thread runs one of this layer's update tasks, from before it
-  // takes its reference to the layer until after it has dropped it.
-  bool on_own_sequence_task_() const;
+  // Empties the queue and, when asked to wait, waits until no update task
+  // is scheduled or running; returns with the layer mutex held, so that
+  // none can start before the caller has finished. On the update task's own
+  // thread it only empties the queue, which ends that task's chain.
+  std::unique_lock<std::mutex> stop_sequence_updates_(bool wait);
   void select_graphic_(const std::shared_ptr<Graphic>& graphic, bool selected);
   void move_graphic_(const std::shared_ptr<Graphic>& graphic, double x, double y);
   void add_draw_index_(int draw_index);

@@ -5,6 +5,7 @@
 #include "map_renderer/graphics_layer.h"
 
 #include "common/exception.h"
+#include "common/pplx_extensions.h"
 #include "common/runtime_environment.h"
 #include "graphics_pipeline/low_level_renderer/graphic_buffer.h"
 #include "graphics_pipeline/low_level_renderer/shaders_manager.h"
@@ -48,11 +49,6 @@ Graphics_layer::Graphics_layer(std::shared_ptr<Spatial_reference_status_callback
 
 Graphics_layer::~Graphics_layer()
 {
-  // A task not yet started finds the layer gone and ends at once; it is
-  // waited for so that none outlives the layer. When the running task held
-  // the last reference, this runs on it, and it is ending anyway.
-  if (!on_own_sequence_task_())
-    m_sequence_update_task.wait();
   // The refresh calls this layer's own operations.
   cancel_label_refresh_();
   // The graphics leave with the layer and may join another container.
@@ -308,7 +304,7 @@ void Graphics_layer::on_unbind_from_map_()
   const std::shared_ptr<Map> map = this->map();
   // A task left scheduled would outlive the binding, and one still queued
   // when the process ends is dropped with its memory by the scheduler.
-  const std::unique_lock<std::mutex> lock = stop_sequence_updates_();
+  const std::unique_lock<std::mutex> lock = stop_sequence_updates_(true);
   {
     std::lock_guard<std::mutex> labels(labelable_mutex());
     set_labeling_state_(labels_enabled_(), labels_enabled_(), bound_(), false);
@@ -338,7 +334,10 @@ void Graphics_layer::on_map_gone_()
 {
   // The buffer stays: its GPU objects went with the map's context, and the
   // next binding makes a new one.
-  const std::unique_lock<std::mutex> lock = stop_sequence_updates_();
+  // From a task of the engine the others are not waited for: with a single
+  // worker the one to wait for could be queued behind this very task.
+  const std::unique_lock<std::mutex> lock =
+      stop_sequence_updates_(!Common::pplx_extensions::on_engine_task());
 }
 
 void Graphics_layer::on_map_pause_()

@@ -25,8 +25,6 @@ namespace {
 
 using Lock = std::lock_guard<std::mutex>;
 constexpr double batch_seconds = 0.020;
-// The layer whose update task this thread runs, if any.
-thread_local const Graphics_layer* layer_of_this_task = nullptr;
 
 } // namespace
 
@@ -57,24 +55,12 @@ void Graphics_layer::start_sequence_update_task_()
   std::weak_ptr<Graphics_layer> weak = self_();
   m_sequence_task_active = true;
   m_sequence_update_task = pplx::create_task([weak, binding = m_bindings] {
-    std::shared_ptr<Graphics_layer> self = weak.lock();
-    if (!self)
-      return;
-    // Marked until the reference is gone: dropping the last one destroys
-    // the layer on this thread, which must not wait for this task.
-    layer_of_this_task = self.get();
-    self->sequence_update_task_(binding);
-    self.reset();
-    layer_of_this_task = nullptr;
+    if (auto self = weak.lock())
+      self->sequence_update_task_(binding);
   });
 }
 
-bool Graphics_layer::on_own_sequence_task_() const
-{
-  return layer_of_this_task == this;
-}
-
-std::unique_lock<std::mutex> Graphics_layer::stop_sequence_updates_()
+std::unique_lock<std::mutex> Graphics_layer::stop_sequence_updates_(bool wait)
 {
   const bool on_task = m_sequence_task_thread.load() == std::this_thread::get_id();
   std::unique_lock<std::mutex> lock(m_mutex);
@@ -84,7 +70,7 @@ std::unique_lock<std::mutex> Graphics_layer::stop_sequence_updates_()
     clear_pending_sequence_updates_();
     // An unbind deferred to the update task's release of its binding runs
     // on that task, which must not wait for itself.
-    if (on_task)
+    if (on_task || !wait)
       return lock;
     const pplx::task<void> running = m_sequence_update_task;
     lock.unlock();
