@@ -235,22 +235,35 @@ private:
   mutable Wexo_ostrel::Cim_rule_engine::Symbol_attributes map_;
 };
 
-// The fields of a message the steps read, found in one pass over it
-// (names compared without regard to case, as the processor must).
+// A message key, matched without regard to case; the length, which tells
+// most names apart, is compared first.
+struct Key {
+  explicit Key(const char* key) : text(key) {}
+  bool matches(const std::string& name) const
+  {
+    return name.size() == text.size() && mr::equal_ascii_ignoring_case(name, text.c_str());
+  }
+  std::string text;
+};
+
+const Key id_key(M::msg_id), action_key(M::msg_action), type_key(M::msg_type),
+    sic_key(M::msg_attr_sic), points_key(M::msg_controlpoints);
+
+// The fields of a message the steps read, found in one pass over it.
 struct Floor_fields {
   explicit Floor_fields(const mr::Property_set& message)
   {
     message.for_each([&](const std::string& name, const mr::Variant& value) {
-      if (mr::equal_ascii_ignoring_case(name, M::msg_id))
+      if (id_key.matches(name))
         id = &value.value_as_const_string_ref();
-      else if (mr::equal_ascii_ignoring_case(name, M::msg_action))
+      else if (action_key.matches(name))
         action = &value.value_as_const_string_ref();
-      else if (mr::equal_ascii_ignoring_case(name, M::msg_type))
+      else if (type_key.matches(name))
         type = &value.value_as_const_string_ref();
-      else if (mr::equal_ascii_ignoring_case(name, M::msg_attr_sic))
-        sic = value.type() == mr::Variant::kind_string ? &value.value_as_const_string_ref()
-                                                       : nullptr;
-      else if (mr::equal_ascii_ignoring_case(name, M::msg_controlpoints))
+      else if (sic_key.matches(name))
+        sic =
+            value.type() == mr::Variant::kind_string ? &value.value_as_const_string_ref() : nullptr;
+      else if (points_key.matches(name))
         points = &value.value_as_const_string_ref();
     });
   }
@@ -293,7 +306,6 @@ process_at_floor(const Point_messages& messages, mr::Group_layer_2D& group,
   std::mutex message_mutex;
   std::unordered_map<std::string, std::int32_t> message_to_graphic;
   std::unordered_map<std::int32_t, std::string> graphic_to_message;
-  const std::string sic_key = M::msg_attr_sic;
   std::vector<double> coordinates;
   auto points = std::make_shared<geo::Multi_point>();
   const auto derive = [&](const Floor_fields& fields, const Floor_view& view) {
@@ -311,8 +323,7 @@ process_at_floor(const Point_messages& messages, mr::Group_layer_2D& group,
     return dictionary.get_derived_geometry_from_control_points(view, points, sr);
   };
   const auto stored = [](const std::string& name) {
-    return !mr::equal_ascii_ignoring_case(name, M::msg_action) &&
-           !mr::equal_ascii_ignoring_case(name, M::msg_controlpoints);
+    return !action_key.matches(name) && !points_key.matches(name);
   };
   const auto applies = [&](const Floor_fields& fields) {
     return fields.action && M::is_action(*fields.action, M::msg_action_update) &&
@@ -323,7 +334,7 @@ process_at_floor(const Point_messages& messages, mr::Group_layer_2D& group,
     const Floor_fields fields(message);
     if (!applies(fields) || message_to_graphic.count(*fields.id) != 0)
       return nullptr;
-    auto geometry = derive(fields, Floor_view(message, sic_key, fields.sic));
+    auto geometry = derive(fields, Floor_view(message, sic_key.text, fields.sic));
     if (!geometry || geometry->get_dimension() != 0)
       return nullptr;
     auto graphic = mr::Graphic_2D::create(nullptr, std::move(geometry));
@@ -353,10 +364,10 @@ process_at_floor(const Point_messages& messages, mr::Group_layer_2D& group,
     mr::Variant stored_sic;
     const std::string* sic = fields.sic;
     if (!sic) {
-      stored_sic = layer->get_attribute(graphic_id, sic_key);
+      stored_sic = layer->get_attribute(graphic_id, sic_key.text);
       sic = &stored_sic.value_as_const_string_ref();
     }
-    const auto geometry = derive(fields, Floor_view(message, sic_key, sic));
+    const auto geometry = derive(fields, Floor_view(message, sic_key.text, sic));
     if (!geometry || M::get_geometry_conversion_type_(*geometry) != old_kind)
       return nullptr;
     bool user_attribute = false;
