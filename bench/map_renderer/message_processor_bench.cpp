@@ -351,6 +351,7 @@ process_at_floor(const Point_messages& messages, mr::Group_layer_2D& group,
     graphic_to_message.emplace(graphic_id, *fields.id);
   }
   std::vector<std::pair<const std::string*, const mr::Variant*>> changes;
+  std::string stored_sic;
   for (const auto& message : messages.updates) {
     std::lock_guard<std::mutex> hold(message_mutex);
     const Floor_fields fields(message);
@@ -361,11 +362,10 @@ process_at_floor(const Point_messages& messages, mr::Group_layer_2D& group,
       return nullptr;
     const std::int32_t graphic_id = known->second;
     const int old_kind = M::get_geometry_conversion_type_(*layer->get_geometry(graphic_id));
-    mr::Variant stored_sic;
     const std::string* sic = fields.sic;
     if (!sic) {
-      stored_sic = layer->get_attribute(graphic_id, sic_key.text);
-      sic = &stored_sic.value_as_const_string_ref();
+      layer->get_attribute_text(graphic_id, sic_key.text, stored_sic);
+      sic = &stored_sic;
     }
     const auto geometry = derive(fields, Floor_view(message, sic_key.text, sic));
     if (!geometry || M::get_geometry_conversion_type_(*geometry) != old_kind)

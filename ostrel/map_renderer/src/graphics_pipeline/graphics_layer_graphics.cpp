@@ -567,6 +567,16 @@ Variant Graphics_layer::get_attribute(int id, const std::string& name) const
   return get_graphic_by_id_(id)->get_attribute(name);
 }
 
+void Graphics_layer::get_attribute_text(int id, const std::string& name, std::string& text) const
+{
+  Lock lock(m_mutex);
+  const Variant& value = get_graphic_by_id_(id)->get_attribute(name);
+  if (value.type() == Variant::kind_string)
+    text = value.value_as_const_string_ref();
+  else
+    text = value.value_as_string();
+}
+
 void Graphics_layer::set_attribute(int id, const std::string& name, const Variant& value,
                                    Symbology_hint hint)
 {

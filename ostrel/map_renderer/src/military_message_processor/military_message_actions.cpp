@@ -106,6 +106,8 @@ struct Military_message_processor::Message_scratch {
   std::shared_ptr<Geometry::Multi_point> control_points;
   // The properties an update stores on its graphic.
   std::vector<std::pair<const std::string*, const Variant*>> stored;
+  // The symbol id stored on the graphic of an update that brings none.
+  std::string stored_sic;
 };
 
 namespace {
@@ -316,7 +318,11 @@ bool Military_message_processor::insert_message_(const std::string& id, const st
     throw Common::Invalid_argument_exception("_Type property is required for update _Action",
                                              component);
   // Only checked: the geometry is made in the default spatial reference.
-  if (!get_spatial_reference_for_(fields.wkid ? *fields.wkid : Property_set::m_empty,
+  // A message that names none is checked against that very one, so with
+  // a default set there is nothing to check.
+  const auto sr = Message_processor::get_default_spatial_reference();
+  if ((fields.wkid || fields.wkt || !sr) &&
+      !get_spatial_reference_for_(fields.wkid ? *fields.wkid : Property_set::m_empty,
                                   fields.wkt ? *fields.wkt : Property_set::m_empty))
     throw Common::Invalid_argument_exception("Invalid spatial reference", component);
   Message_scratch& scratch = scratch_();
@@ -328,8 +334,8 @@ bool Military_message_processor::insert_message_(const std::string& id, const st
   control_points_string_to_multi_points_(text, points);
   if (points->is_empty())
     return false;
-  auto geometry = m_data.dictionary->get_derived_geometry_from_control_points(
-      attributes, points, Message_processor::get_default_spatial_reference());
+  auto geometry =
+      m_data.dictionary->get_derived_geometry_from_control_points(attributes, points, sr);
   if (!geometry)
     return false;
   const Geometry_type kind = geometry_kind(*geometry);
@@ -362,23 +368,15 @@ bool Military_message_processor::update_message_(const std::string& id, const st
   const int old_conversion = old_geometry ? get_geometry_conversion_type_(*old_geometry) : 0;
 
   // The rule engine needs the symbol id even when the update leaves it out:
-  // the stored one is handed on as text (a stored text as it is held).
+  // the stored one is handed on as text.
   Message_scratch& scratch = scratch_();
   static const std::string default_sic_key = msg_attr_sic;
   const std::string& sic_key = m_sic_key.empty() ? default_sic_key : m_sic_key;
-  Variant stored_sic;
-  std::string stored_sic_text;
-  const std::string* sic_text = &stored_sic_text;
-  if (!fields.sic) {
-    stored_sic = layer->get_attribute(graphic_id, sic_key);
-    if (stored_sic.type() == Variant::kind_string)
-      sic_text = &stored_sic.value_as_const_string_ref();
-    else
-      stored_sic_text = stored_sic.value_as_string();
-  }
+  if (!fields.sic)
+    layer->get_attribute_text(graphic_id, sic_key, scratch.stored_sic);
   const Message_attributes attributes =
       fields.sic ? Message_attributes(scratch, message, fields)
-                 : Message_attributes(scratch, message, fields, &sic_key, sic_text);
+                 : Message_attributes(scratch, message, fields, &sic_key, &scratch.stored_sic);
 
   const auto sr = Message_processor::get_default_spatial_reference();
   std::shared_ptr<Geometry::Geometry> new_geometry;
