@@ -18,13 +18,16 @@
 #include <algorithm>
 #include <charconv>
 #include <memory>
+#include <mutex>
 #include <random>
+#include <set>
 #include <string>
 #include <tuple>
 #include <unordered_map>
 #include <vector>
 
 #include "military_message_test_support.h"
+#include "text_case.h"
 
 namespace {
 
@@ -195,101 +198,212 @@ void BM_graphics_added_and_moved_directly(benchmark::State& state)
 }
 BENCHMARK(BM_graphics_added_and_moved_directly)->Unit(benchmark::kMillisecond);
 
-// The floor: the peer's adds and moves, plus what every processor keeping
-// these messages as graphics must do whatever its design. Each message's
-// fields are read from its property set and its control-point text parsed;
-// every message goes through the rule engine with a copy of its properties
-// (an update also with the symbol id stored on the graphic, and the kind of
-// the old geometry read back); an insert keeps the message id both ways
-// and stores the message's properties on the graphic; an update finds the
-// graphic by message id and stores its properties again before the move.
-// Nothing else: the layer is held, as the peer holds it; one pass reads each
-// message; the attribute copy and the multipoint are reused from one
-// message to the next.
+// The floor's view of a message for the rule engine, the kind of view
+// the processor hands it: the symbol id is the one the pass over the
+// message found (on an update without one, the graphic's), any other name
+// is looked up in the message in place, and the map is made only for an
+// engine that asks for it (the tests' engine does not).
+class Floor_view final : public Wexo_ostrel::Cim_rule_engine::Symbol_attribute_view {
+public:
+  Floor_view(const mr::Property_set& message, const std::string& sic_key, const std::string* sic)
+      : message_(message), sic_key_(sic_key), sic_(sic)
+  {
+  }
+  const std::string* find_text(const std::string& name) const override
+  {
+    if (name == sic_key_)
+      return sic_;
+    const mr::Variant& value = message_.property(name);
+    if (value.type() != mr::Variant::kind_string || message_.name(name) != name)
+      return nullptr;
+    return &value.value_as_const_string_ref();
+  }
+  const Wexo_ostrel::Cim_rule_engine::Symbol_attributes& attributes() const override
+  {
+    map_.clear();
+    message_.for_each(
+        [&](const std::string& name, const mr::Variant& value) { map_[name] = value.any_value(); });
+    if (sic_)
+      map_[sic_key_] = *sic_;
+    return map_;
+  }
+
+private:
+  const mr::Property_set& message_;
+  const std::string& sic_key_;
+  const std::string* sic_;
+  mutable Wexo_ostrel::Cim_rule_engine::Symbol_attributes map_;
+};
+
+// A message key, matched without regard to case; the length, which tells
+// most names apart, is compared first.
+struct Key {
+  explicit Key(const char* key) : text(key) {}
+  bool matches(const std::string& name) const
+  {
+    return name.size() == text.size() && mr::equal_ascii_ignoring_case(name, text.c_str());
+  }
+  std::string text;
+};
+
+const Key id_key(M::msg_id), action_key(M::msg_action), type_key(M::msg_type),
+    sic_key(M::msg_attr_sic), points_key(M::msg_controlpoints);
+
+// The fields of a message the steps read, found in one pass over it.
+struct Floor_fields {
+  explicit Floor_fields(const mr::Property_set& message)
+  {
+    message.for_each([&](const std::string& name, const mr::Variant& value) {
+      if (id_key.matches(name))
+        id = &value.value_as_const_string_ref();
+      else if (action_key.matches(name))
+        action = &value.value_as_const_string_ref();
+      else if (type_key.matches(name))
+        type = &value.value_as_const_string_ref();
+      else if (sic_key.matches(name))
+        sic =
+            value.type() == mr::Variant::kind_string ? &value.value_as_const_string_ref() : nullptr;
+      else if (points_key.matches(name))
+        points = &value.value_as_const_string_ref();
+    });
+  }
+  const std::string* id = nullptr;
+  const std::string* action = nullptr;
+  const std::string* type = nullptr;
+  const std::string* sic = nullptr;
+  const std::string* points = nullptr;
+};
+
+// The floor: the peer's adds and moves, plus every step the processing of
+// these messages requires whatever the processor's design, each done
+// once. Per message, under a mutex: one pass reads its fields; the action
+// is matched and the type checked against the known types; the control
+// points are parsed and go through the rule engine with a view of the
+// message. An insert makes the graphic of the derived geometry, stores the
+// message's properties on it (not "_Action" nor "_control_points", noting
+// whether one is a user attribute), adds it and keeps the message id both
+// ways. An update finds the graphic by message id, reads the conversion
+// kind of its geometry and, lacking a symbol id, the graphic's one for the
+// engine; checks the new kind against the old; stores the message's
+// properties again; and moves the graphic to the derived point (no user
+// attribute changed). Left out, since no processor of these messages needs
+// them: the search for the type's layer and for the layer holding a
+// graphic (the floor holds its one layer, as the peer does), the check that
+// the group is bound to a map, the spatial reference of each message (none
+// names one, so the default is taken, read once here), the lock of the id
+// maps and every error path. The multipoint is reused from one message to
+// the next. Null when a message fails a step.
+__attribute__((noinline)) std::shared_ptr<mr::Graphics_layer>
+process_at_floor(const Point_messages& messages, mr::Group_layer_2D& group,
+                 const mr::Dictionary_adapter& dictionary,
+                 const std::shared_ptr<mr::Spatial_reference>& sr,
+                 const std::set<std::string>& known_types)
+{
+  auto layer = mr::Graphics_layer::create(nullptr);
+  layer->initialize(nullptr, nullptr, nullptr);
+  layer->set_name("Units");
+  group.add_layer(layer);
+  std::mutex message_mutex;
+  std::unordered_map<std::string, std::int32_t> message_to_graphic;
+  std::unordered_map<std::int32_t, std::string> graphic_to_message;
+  std::vector<double> coordinates;
+  auto points = std::make_shared<geo::Multi_point>();
+  const auto derive = [&](const Floor_fields& fields, const Floor_view& view) {
+    M::parse_control_points(fields.points->data(), fields.points->size(), coordinates);
+    const int count = static_cast<int>(coordinates.size() / 2);
+    if (points->get_point_count() != count)
+      points = std::make_shared<geo::Multi_point>();
+    for (int i = 0; i < count; ++i) {
+      const geo::Point_2D xy{coordinates[2 * i], coordinates[2 * i + 1]};
+      if (i < points->get_point_count())
+        points->set_xy(i, xy);
+      else
+        points->add(xy);
+    }
+    return dictionary.get_derived_geometry_from_control_points(view, points, sr);
+  };
+  const auto stored = [](const std::string& name) {
+    return !action_key.matches(name) && !points_key.matches(name);
+  };
+  const auto applies = [&](const Floor_fields& fields) {
+    return fields.action && M::is_action(*fields.action, M::msg_action_update) &&
+           (!fields.type || known_types.count(*fields.type) != 0);
+  };
+  for (const auto& message : messages.inserts) {
+    std::lock_guard<std::mutex> hold(message_mutex);
+    const Floor_fields fields(message);
+    if (!applies(fields) || message_to_graphic.count(*fields.id) != 0)
+      return nullptr;
+    auto geometry = derive(fields, Floor_view(message, sic_key.text, fields.sic));
+    if (!geometry || geometry->get_dimension() != 0)
+      return nullptr;
+    auto graphic = mr::Graphic_2D::create(nullptr, std::move(geometry));
+    bool user_attribute = false;
+    message.for_each([&](const std::string& name, const mr::Variant& value) {
+      if (!stored(name))
+        return;
+      graphic->set_attribute(name, value);
+      user_attribute = user_attribute || !M::is_reserved_property(name);
+    });
+    benchmark::DoNotOptimize(user_attribute);
+    const std::int32_t graphic_id = layer->add_graphic(graphic);
+    message_to_graphic.emplace(*fields.id, graphic_id);
+    graphic_to_message.emplace(graphic_id, *fields.id);
+  }
+  std::vector<std::pair<const std::string*, const mr::Variant*>> changes;
+  std::string stored_sic;
+  for (const auto& message : messages.updates) {
+    std::lock_guard<std::mutex> hold(message_mutex);
+    const Floor_fields fields(message);
+    if (!applies(fields))
+      return nullptr;
+    const auto known = message_to_graphic.find(*fields.id);
+    if (known == message_to_graphic.end())
+      return nullptr;
+    const std::int32_t graphic_id = known->second;
+    const int old_kind = M::get_geometry_conversion_type_(*layer->get_geometry(graphic_id));
+    const std::string* sic = fields.sic;
+    if (!sic) {
+      layer->get_attribute_text(graphic_id, sic_key.text, stored_sic);
+      sic = &stored_sic;
+    }
+    const auto geometry = derive(fields, Floor_view(message, sic_key.text, sic));
+    if (!geometry || M::get_geometry_conversion_type_(*geometry) != old_kind)
+      return nullptr;
+    bool user_attribute = false;
+    changes.clear();
+    message.for_each([&](const std::string& name, const mr::Variant& value) {
+      if (!stored(name))
+        return;
+      changes.emplace_back(&name, &value);
+      user_attribute = user_attribute || !M::is_reserved_property(name);
+    });
+    for (const auto& change : changes)
+      layer->set_attribute(graphic_id, *change.first, *change.second,
+                           mr::Graphics_container::symbology_may_change);
+    if (user_attribute || geometry->get_geometry_type() != geo::Geometry::enum_point)
+      return nullptr;
+    const auto* point = static_cast<const geo::Point*>(geometry.get());
+    layer->move_graphic(graphic_id, point->get_x(), point->get_y());
+  }
+  return layer;
+}
+
 void BM_messages_floor(benchmark::State& state)
 {
-  using Attributes = mr::Dictionary_adapter::Attributes;
   const auto& messages = point_messages();
   Setting setting;
   const auto dictionary = mr::Dictionary_adapter::create("mil2525c", setting.folder.path());
-  const std::string sic_key = M::msg_attr_sic, id_key = M::msg_id, action_key = M::msg_action,
-                    points_key = M::msg_controlpoints;
+  const std::set<std::string> known_types{"Unit"};
   for (auto _ : state) {
     state.PauseTiming();
     auto bound = std::make_unique<map_renderer_test::Bound_group>();
     const auto sr = bound->running.map->spatial_reference();
     state.ResumeTiming();
-    auto layer = mr::Graphics_layer::create(nullptr);
-    layer->initialize(nullptr, nullptr, nullptr);
-    layer->set_name("Units");
-    bound->group->add_layer(layer);
-    std::unordered_map<std::string, std::int32_t> message_to_graphic;
-    std::unordered_map<std::int32_t, std::string> graphic_to_message;
-    Attributes attributes;
-    std::vector<double> coordinates;
-    auto points = std::make_shared<geo::Multi_point>();
-    // One pass over the message: its properties copied for the rule engine
-    // (texts written in place) and the fields the actions read.
-    const std::string* id = nullptr;
-    const std::string* text = nullptr;
-    const auto read = [&](const mr::Property_set& message) {
-      id = text = nullptr;
-      message.for_each([&](const std::string& name, const mr::Variant& value) {
-        auto& slot = attributes[name];
-        if (auto* copy = boost::any_cast<std::string>(&slot))
-          *copy = value.value_as_const_string_ref();
-        else
-          slot = value.any_value();
-        if (name == id_key)
-          id = &value.value_as_const_string_ref();
-        else if (name == points_key)
-          text = &value.value_as_const_string_ref();
-      });
-    };
-    const auto derive = [&] {
-      M::parse_control_points(text->data(), text->size(), coordinates);
-      const int count = static_cast<int>(coordinates.size() / 2);
-      if (points->get_point_count() != count)
-        points = std::make_shared<geo::Multi_point>();
-      for (int i = 0; i < count; ++i) {
-        const geo::Point_2D xy{coordinates[2 * i], coordinates[2 * i + 1]};
-        if (i < points->get_point_count())
-          points->set_xy(i, xy);
-        else
-          points->add(xy);
-      }
-      return dictionary->get_derived_geometry_from_control_points(attributes, points, sr);
-    };
-    const auto stored = [&](const std::string& name) {
-      return name != action_key && name != points_key;
-    };
-    for (const auto& message : messages.inserts) {
-      read(message);
-      auto graphic = mr::Graphic_2D::create(nullptr, derive());
-      message.for_each([&](const std::string& name, const mr::Variant& value) {
-        if (stored(name))
-          graphic->set_attribute(name, value);
-      });
-      const std::int32_t graphic_id = layer->add_graphic(graphic);
-      message_to_graphic.emplace(*id, graphic_id);
-      graphic_to_message.emplace(graphic_id, *id);
-    }
-    attributes.clear();
-    for (const auto& message : messages.updates) {
-      read(message);
-      const std::int32_t graphic_id = message_to_graphic.find(*id)->second;
-      benchmark::DoNotOptimize(layer->get_geometry(graphic_id)->get_dimension());
-      attributes[sic_key] = layer->get_attribute(graphic_id, sic_key).value_as_string();
-      const auto geometry = derive();
-      message.for_each([&](const std::string& name, const mr::Variant& value) {
-        if (stored(name))
-          layer->set_attribute(graphic_id, name, value,
-                               mr::Graphics_container::symbology_may_change);
-      });
-      const auto* point = static_cast<const geo::Point*>(geometry.get());
-      layer->move_graphic(graphic_id, point->get_x(), point->get_y());
-    }
+    auto layer = process_at_floor(messages, *bound->group, *dictionary, sr, known_types);
     state.PauseTiming();
+    if (!layer)
+      state.SkipWithError("a message failed a step of its processing");
     check_graphics(state, *bound->group);
     layer.reset();
     bound.reset();

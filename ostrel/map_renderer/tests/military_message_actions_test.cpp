@@ -28,6 +28,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <map>
 
 namespace {
 
@@ -781,6 +782,69 @@ TEST_F(Military_messages, moving_keeps_the_symbol_and_a_user_attribute_clears_it
   EXPECT_EQ(units->get_attribute(graphic, "Name").value_as_string(), "Alpha");
   EXPECT_EQ(units->graphic(graphic)->symbol(), nullptr);
   EXPECT_EQ(vertices(units->get_geometry(graphic)), (std::vector<double>{5, 6}));
+}
+
+// Whether a property is stored and whether it is a user attribute is
+// told by its name in any letter case, wherever it stands in the message:
+// among the first 64 properties and past them, with the keys the processor
+// reads before or after many others (keys sort without regard to case, so
+// "a.." comes before "_" and "~.." after it).
+TEST_F(Military_messages, every_property_is_stored_or_left_out_by_name_wherever_it_stands)
+{
+  struct Case {
+    std::size_t fillers;
+    const char* prefix;
+  };
+  const Case cases[] = {{0, "a"},  {58, "a"}, {59, "a"}, {60, "a"}, {64, "a"},
+                        {70, "a"}, {59, "~"}, {62, "~"}, {70, "~"}};
+  std::size_t n = 0;
+  for (const auto& c : cases) {
+    const std::string what = std::to_string(c.fillers) + " fillers " + c.prefix;
+    const std::string id = "p" + std::to_string(n++);
+    Pairs pairs = {{"_ID", id},
+                   {"_action", "update"},
+                   {"_TYPE", "Unit"},
+                   {"_CONTROL_points", "1,2"},
+                   {"sic", "SFGP"}};
+    for (std::size_t i = 0; i < c.fillers; ++i)
+      pairs.emplace_back(c.prefix + std::to_string(100 + i), "v" + std::to_string(i));
+    ASSERT_TRUE(process(pairs)) << what;
+    const auto units = layer("Units");
+    const std::int32_t graphic = graphic_of(id);
+    std::map<std::string, std::string> expected;
+    for (const auto& pair : pairs)
+      if (pair.first != "_action" && pair.first != "_CONTROL_points")
+        expected[pair.first] = pair.second.value_as_string();
+    std::map<std::string, std::string> stored;
+    for (const auto& entry : units->get_attributes(graphic))
+      stored[entry.first] = entry.second.value_as_string();
+    EXPECT_EQ(stored, expected) << what;
+
+    // Only reserved names and the action: the symbol stays, the graphic
+    // moves. The first message again, its symbol id a user attribute,
+    // clears it.
+    const std::shared_ptr<mr::Symbol> symbol = mr::Simple_marker_symbol::create(
+        mr::Simple_marker_symbol::Style::circle, 8, {0, 0, 255, 255});
+    units->set_symbol(graphic, symbol);
+    ASSERT_TRUE(process({{"_id", id},
+                         {"_ACTION", "update"},
+                         {"_TYPE", "Unit"},
+                         {"_wkid", 4326},
+                         {"_Control_Points", "3,4"}}))
+        << what;
+    EXPECT_TRUE(units->graphic(graphic)->symbol()) << what;
+    EXPECT_EQ(vertices(units->get_geometry(graphic)), (std::vector<double>{3, 4})) << what;
+    pairs[3].second = "5,6";
+    ASSERT_TRUE(process(pairs)) << what;
+    EXPECT_EQ(units->graphic(graphic)->symbol(), nullptr) << what;
+    EXPECT_EQ(vertices(units->get_geometry(graphic)), (std::vector<double>{5, 6})) << what;
+    expected["_id"] = expected["_ID"];
+    expected["_wkid"] = "4326";
+    stored.clear();
+    for (const auto& entry : units->get_attributes(graphic))
+      stored[entry.first] = entry.second.value_as_string();
+    EXPECT_EQ(stored, expected) << what;
+  }
 }
 
 TEST_F(Military_messages, selection_draws_the_latest_on_top)

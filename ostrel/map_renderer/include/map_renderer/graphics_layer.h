@@ -147,6 +147,10 @@ public:
   void un_select_all_graphics() override;
   void move_graphic(int id, double x, double y) override;
   Variant get_attribute(int id, const std::string& name) const override;
+  // The attribute as text (Variant::value_as_string), written into text
+  // so that a caller's string, reused, takes it with no Variant copied.
+  // Throws as get_attribute does.
+  void get_attribute_text(int id, const std::string& name, std::string& text) const;
   void set_attribute(int id, const std::string& name, const Variant& value,
                      Symbology_hint hint) override;
   Graphic_attributes get_attributes(int id) const override;

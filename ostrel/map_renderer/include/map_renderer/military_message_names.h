@@ -156,7 +156,8 @@ private:
                        const Message_fields& fields);
   bool remove_message_(const std::string& id, const std::string& type);
   bool select_message_(const std::string& id, const std::string& type, bool select);
-  static bool set_graphic_attributes_(Graphic_base& graphic, const Property_set& message);
+  static bool set_graphic_attributes_(Graphic_base& graphic, const Property_set& message,
+                                      const Message_fields& fields);
   // Buffers the actions refill message after message, under the message
   // mutex; made on first use.
   struct Message_scratch;

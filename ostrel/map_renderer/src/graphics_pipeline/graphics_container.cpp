@@ -111,5 +111,17 @@ void Graphics_container::notify_(Notification_ notification, const std::vector<i
     ((*callback).*notification)(list);
 }
 
+void Graphics_container::notify_one_(Notification_ notification, int id)
+{
+  // Most containers have no observer, and every edit of a graphic reports
+  // itself: the list (a heap block) waits until someone listens.
+  {
+    std::lock_guard<std::mutex> lock(callbacks_mutex_);
+    if (callbacks_.empty())
+      return;
+  }
+  notify_(notification, {id});
+}
+
 } // namespace Map_renderer
 } // namespace Wexo_ostrel

@@ -9,6 +9,7 @@
 #include <climits>
 #include <cmath>
 #include <limits>
+#include <typeinfo>
 
 #include "common/exception.h"
 #include "geometry/point.h"
@@ -33,6 +34,10 @@ using Lock = std::lock_guard<std::mutex>;
 
 std::shared_ptr<Graphic_2D> as_2d(const std::shared_ptr<Graphic>& graphic)
 {
+  // Graphics added are mostly of exactly this class: one comparison of the
+  // type tells it, where the cast would walk the class tree.
+  if (const Graphic* held = graphic.get(); held && typeid(*held) == typeid(Graphic_2D))
+    return std::static_pointer_cast<Graphic_2D>(graphic);
   auto g = std::dynamic_pointer_cast<Graphic_2D>(graphic);
   if (!g)
     throw Common::Invalid_argument_exception("Graphic must be a two-dimensional graphic!",
@@ -565,6 +570,16 @@ Variant Graphics_layer::get_attribute(int id, const std::string& name) const
 {
   Lock lock(m_mutex);
   return get_graphic_by_id_(id)->get_attribute(name);
+}
+
+void Graphics_layer::get_attribute_text(int id, const std::string& name, std::string& text) const
+{
+  Lock lock(m_mutex);
+  const Variant& value = get_graphic_by_id_(id)->get_attribute(name);
+  if (value.type() == Variant::kind_string)
+    text = value.value_as_const_string_ref();
+  else
+    text = value.value_as_string();
 }
 
 void Graphics_layer::set_attribute(int id, const std::string& name, const Variant& value,

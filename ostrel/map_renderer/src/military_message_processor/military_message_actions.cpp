@@ -106,47 +106,8 @@ struct Military_message_processor::Message_scratch {
   std::shared_ptr<Geometry::Multi_point> control_points;
   // The properties an update stores on its graphic.
   std::vector<std::pair<const std::string*, const Variant*>> stored;
-};
-
-// The message's properties as the rule engine sees them, read in place:
-// every property under its spelling in the message, and extra_key (when
-// not null) with extra_text over any property of exactly that name. The
-// map is made, in the scratch, only for an engine that asks for it.
-class Military_message_processor::Message_attributes final
-    : public Cim_rule_engine::Symbol_attribute_view {
-public:
-  Message_attributes(Message_scratch& scratch, const Property_set& message,
-                     const std::string* extra_key = nullptr,
-                     const std::string* extra_text = nullptr)
-      : scratch_(scratch), message_(message), extra_key_(extra_key), extra_text_(extra_text)
-  {
-  }
-
-  const std::string* find_text(const std::string& name) const override
-  {
-    if (extra_key_ && *extra_key_ == name)
-      return extra_text_;
-    // The set's keys ignore letter case: the one entry it finds under the
-    // name counts only when spelled exactly so.
-    const Variant& value = message_.property(name);
-    if (value.type() != Variant::kind_string || message_.name(name) != name)
-      return nullptr;
-    return &value.value_as_const_string_ref();
-  }
-  const Attributes& attributes() const override
-  {
-    if (!map_)
-      map_ = extra_key_ ? &scratch_.attributes_of(message_, extra_key_, *extra_text_)
-                        : &scratch_.attributes_of(message_);
-    return *map_;
-  }
-
-private:
-  Message_scratch& scratch_;
-  const Property_set& message_;
-  const std::string* extra_key_;
-  const std::string* extra_text_;
-  mutable const Attributes* map_ = nullptr;
+  // The symbol id stored on the graphic of an update that brings none.
+  std::string stored_sic;
 };
 
 namespace {
@@ -179,31 +140,56 @@ const std::string& text_of(const Variant* value)
 
 // Pointers into the message; null where it lacks the property. The
 // message's keys are unique in any letter case, so each field matches at
-// most one of them.
+// most one of them. The same pass notes, by place in the message's order,
+// which properties are never stored (transient) and which are no user
+// attributes (reserved), so that storing them compares no name again.
 struct Military_message_processor::Message_fields {
   explicit Message_fields(const Property_set& message)
   {
+    std::size_t place = 0;
     message.for_each([&](const std::string& name, const Variant& value) {
+      const Places bit = place < places ? static_cast<Places>(1) << place : 0;
+      ++place;
       if (name.empty() || name.size() > 15)
         return;
-      if (equal_ascii_ignoring_case(name, Message_processor::msg_id))
+      if (equal_ascii_ignoring_case(name, Message_processor::msg_id)) {
         id = &value;
-      else if (equal_ascii_ignoring_case(name, Message_processor::msg_action))
+        reserved |= bit;
+      } else if (equal_ascii_ignoring_case(name, Message_processor::msg_action)) {
         action = &value;
-      else if (equal_ascii_ignoring_case(name, msg_type)) {
+        transient |= bit;
+      } else if (equal_ascii_ignoring_case(name, msg_type)) {
         type = &value;
         type_name = &name;
+        reserved |= bit;
       } else if (equal_ascii_ignoring_case(name, msg_attr_sic)) {
         sic = &value;
         sic_name = &name;
-      } else if (equal_ascii_ignoring_case(name, msg_controlpoints))
+      } else if (equal_ascii_ignoring_case(name, msg_controlpoints)) {
         control_points = &value;
-      else if (equal_ascii_ignoring_case(name, Message_processor::msg_sr_WKID))
+        transient |= bit;
+        reserved |= bit;
+      } else if (equal_ascii_ignoring_case(name, Message_processor::msg_sr_WKID)) {
         wkid = &value;
-      else if (equal_ascii_ignoring_case(name, Message_processor::msg_sr_WKT))
+        reserved |= bit;
+      } else if (equal_ascii_ignoring_case(name, Message_processor::msg_sr_WKT)) {
         wkt = &value;
+        reserved |= bit;
+      }
     });
+    counted = place <= places;
   }
+  // Whether the property at this place in the message's order is never
+  // stored on a graphic, and whether it is no user attribute.
+  bool is_transient(std::size_t place, const std::string& name) const
+  {
+    return counted ? (transient >> place & 1) != 0 : is_transient_property(name);
+  }
+  bool is_reserved(std::size_t place, const std::string& name) const
+  {
+    return counted ? (reserved >> place & 1) != 0 : is_reserved_property(name);
+  }
+
   const Variant* id = nullptr;
   const Variant* action = nullptr;
   const Variant* type = nullptr;
@@ -214,6 +200,64 @@ struct Military_message_processor::Message_fields {
   // The message's spellings of the keys.
   const std::string* type_name = nullptr;
   const std::string* sic_name = nullptr;
+  // One bit per place, for messages of at most 64 properties (counted).
+  using Places = std::uint64_t;
+  static constexpr std::size_t places = 64;
+  Places transient = 0;
+  Places reserved = 0;
+  bool counted = false;
+};
+
+// The message's properties as the rule engine sees them, read in place:
+// every property under its spelling in the message, and extra_key (when
+// not null) with extra_text over any property of exactly that name. The
+// symbol id, which engines read from every message, is the one the pass
+// over the message found. The map is made, in the scratch, only for an
+// engine that asks for it.
+class Military_message_processor::Message_attributes final
+    : public Cim_rule_engine::Symbol_attribute_view {
+public:
+  Message_attributes(Message_scratch& scratch, const Property_set& message,
+                     const Message_fields& fields, const std::string* extra_key = nullptr,
+                     const std::string* extra_text = nullptr)
+      : scratch_(scratch), message_(message), fields_(fields), extra_key_(extra_key),
+        extra_text_(extra_text)
+  {
+  }
+
+  const std::string* find_text(const std::string& name) const override
+  {
+    if (extra_key_ && *extra_key_ == name)
+      return extra_text_;
+    // The set's keys ignore letter case: the one entry it finds under the
+    // name counts only when spelled exactly so.
+    if (fields_.sic_name && *fields_.sic_name == name)
+      return text_or_null(*fields_.sic);
+    const Variant& value = message_.property(name);
+    if (message_.name(name) != name)
+      return nullptr;
+    return text_or_null(value);
+  }
+  const Attributes& attributes() const override
+  {
+    if (!map_)
+      map_ = extra_key_ ? &scratch_.attributes_of(message_, extra_key_, *extra_text_)
+                        : &scratch_.attributes_of(message_);
+    return *map_;
+  }
+
+private:
+  static const std::string* text_or_null(const Variant& value)
+  {
+    return value.type() == Variant::kind_string ? &value.value_as_const_string_ref() : nullptr;
+  }
+
+  Message_scratch& scratch_;
+  const Property_set& message_;
+  const Message_fields& fields_;
+  const std::string* extra_key_;
+  const std::string* extra_text_;
+  mutable const Attributes* map_ = nullptr;
 };
 
 Military_message_processor::Message_scratch& Military_message_processor::scratch_()
@@ -274,11 +318,15 @@ bool Military_message_processor::insert_message_(const std::string& id, const st
     throw Common::Invalid_argument_exception("_Type property is required for update _Action",
                                              component);
   // Only checked: the geometry is made in the default spatial reference.
-  if (!get_spatial_reference_for_(fields.wkid ? *fields.wkid : Property_set::m_empty,
+  // A message that names none is checked against that very one, so with
+  // a default set there is nothing to check.
+  const auto sr = Message_processor::get_default_spatial_reference();
+  if ((fields.wkid || fields.wkt || !sr) &&
+      !get_spatial_reference_for_(fields.wkid ? *fields.wkid : Property_set::m_empty,
                                   fields.wkt ? *fields.wkt : Property_set::m_empty))
     throw Common::Invalid_argument_exception("Invalid spatial reference", component);
   Message_scratch& scratch = scratch_();
-  const Message_attributes attributes(scratch, message);
+  const Message_attributes attributes(scratch, message, fields);
   const std::string& text = text_of(fields.control_points);
   if (text.empty())
     return false;
@@ -286,8 +334,8 @@ bool Military_message_processor::insert_message_(const std::string& id, const st
   control_points_string_to_multi_points_(text, points);
   if (points->is_empty())
     return false;
-  auto geometry = m_data.dictionary->get_derived_geometry_from_control_points(
-      attributes, points, Message_processor::get_default_spatial_reference());
+  auto geometry =
+      m_data.dictionary->get_derived_geometry_from_control_points(attributes, points, sr);
   if (!geometry)
     return false;
   const Geometry_type kind = geometry_kind(*geometry);
@@ -297,7 +345,7 @@ bool Military_message_processor::insert_message_(const std::string& id, const st
   auto layer = get_layer_for_(type, kind, true);
   if (!layer)
     return false;
-  set_graphic_attributes_(*graphic, message);
+  set_graphic_attributes_(*graphic, message, fields);
   const std::int32_t graphic_id = m_update_callback
                                       ? m_update_callback->request_graphic_add(layer, graphic)
                                       : layer->add_graphic(graphic);
@@ -320,23 +368,15 @@ bool Military_message_processor::update_message_(const std::string& id, const st
   const int old_conversion = old_geometry ? get_geometry_conversion_type_(*old_geometry) : 0;
 
   // The rule engine needs the symbol id even when the update leaves it out:
-  // the stored one is handed on as text (a stored text as it is held).
+  // the stored one is handed on as text.
   Message_scratch& scratch = scratch_();
   static const std::string default_sic_key = msg_attr_sic;
   const std::string& sic_key = m_sic_key.empty() ? default_sic_key : m_sic_key;
-  Variant stored_sic;
-  std::string stored_sic_text;
-  const std::string* sic_text = &stored_sic_text;
-  if (!fields.sic) {
-    stored_sic = layer->get_attribute(graphic_id, sic_key);
-    if (stored_sic.type() == Variant::kind_string)
-      sic_text = &stored_sic.value_as_const_string_ref();
-    else
-      stored_sic_text = stored_sic.value_as_string();
-  }
+  if (!fields.sic)
+    layer->get_attribute_text(graphic_id, sic_key, scratch.stored_sic);
   const Message_attributes attributes =
-      fields.sic ? Message_attributes(scratch, message)
-                 : Message_attributes(scratch, message, &sic_key, sic_text);
+      fields.sic ? Message_attributes(scratch, message, fields)
+                 : Message_attributes(scratch, message, fields, &sic_key, &scratch.stored_sic);
 
   const auto sr = Message_processor::get_default_spatial_reference();
   std::shared_ptr<Geometry::Geometry> new_geometry;
@@ -375,10 +415,12 @@ bool Military_message_processor::update_message_(const std::string& id, const st
   bool user_attribute_set = false;
   std::vector<std::pair<const std::string*, const Variant*>>& stored = scratch.stored;
   stored.clear();
+  std::size_t place = 0;
   message.for_each([&](const std::string& name, const Variant& value) {
-    if (is_transient_property(name))
+    const std::size_t here = place++;
+    if (fields.is_transient(here, name))
       return;
-    user_attribute_set = user_attribute_set || !is_reserved_property(name);
+    user_attribute_set = user_attribute_set || !fields.is_reserved(here, name);
     stored.emplace_back(&name, &value);
   });
   if (stored.size() == 1) {
@@ -454,14 +496,17 @@ bool Military_message_processor::select_message_(const std::string& id, const st
 }
 
 bool Military_message_processor::set_graphic_attributes_(Graphic_base& graphic,
-                                                         const Property_set& message)
+                                                         const Property_set& message,
+                                                         const Message_fields& fields)
 {
   bool user_attribute = false;
+  std::size_t place = 0;
   message.for_each([&](const std::string& name, const Variant& value) {
-    if (is_transient_property(name))
+    const std::size_t here = place++;
+    if (fields.is_transient(here, name))
       return;
     graphic.set_attribute(name, value);
-    user_attribute = user_attribute || !is_reserved_property(name);
+    user_attribute = user_attribute || !fields.is_reserved(here, name);
   });
   return user_attribute;
 }

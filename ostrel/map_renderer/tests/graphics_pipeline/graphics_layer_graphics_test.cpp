@@ -1,7 +1,8 @@
 // The GPU graphics layer's graphics by id on a layer that is not bound to
 // a map: ids, the errors of unknown ids, adding and removing with their
 // notifications, one graphic object in one container only, the draw-index
-// cache, alpha deltas, selection and the symbol a graphic is drawn with.
+// cache, alpha deltas, selection, the symbol a graphic is drawn with and
+// attributes read as text.
 #include "map_renderer/graphics_layer.h"
 
 #include <gtest/gtest.h>
@@ -77,6 +78,11 @@ TEST(Graphics_layer, unknown_ids_and_null_graphics_are_refused)
       {"set_symbol", [&] { layer->set_symbol(unknown, nullptr); }},
       {"select_graphic", [&] { layer->select_graphic(unknown, true); }},
       {"replace_graphic", [&] { layer->replace_graphic(unknown, point_graphic()); }},
+      {"get_attribute_text",
+       [&] {
+         std::string text;
+         layer->get_attribute_text(unknown, "Name", text);
+       }},
   };
   for (const auto& lookup : lookups) {
     try {
@@ -100,6 +106,35 @@ TEST(Graphics_layer, unknown_ids_and_null_graphics_are_refused)
   }
   // select_graphics skips what it does not know.
   EXPECT_NO_THROW(layer->select_graphics(Ids{unknown}, true));
+}
+
+// An attribute read as text is what the Variant's text is, whatever the
+// string it goes to held before.
+TEST(Graphics_layer, an_attribute_read_as_text_is_its_value_as_text)
+{
+  auto layer = mr::Graphics_layer::create(nullptr);
+  const int id = layer->add_graphic(point_graphic());
+  const struct {
+    const char* name;
+    mr::Variant value;
+  } cases[] = {
+      {"Text", mr::Variant("SFGPUCI----K")},
+      {"Long", mr::Variant(std::string(40, 'x'))},
+      {"Empty text", mr::Variant("")},
+      {"Number", mr::Variant(7)},
+      {"Fraction", mr::Variant(2.5)},
+      {"Truth", mr::Variant(true)},
+      {"Null", mr::Variant(mr::Variant::Null{})},
+  };
+  std::string text = "what the string held before, longer than any value here";
+  for (const auto& c : cases) {
+    layer->set_attribute(id, c.name, c.value, mr::Graphics_container::symbology_may_change);
+    layer->get_attribute_text(id, c.name, text);
+    EXPECT_EQ(text, c.value.value_as_string()) << c.name;
+  }
+  text = "stale";
+  layer->get_attribute_text(id, "Absent", text);
+  EXPECT_EQ(text, "");
 }
 
 TEST(Graphics_layer, batches_report_only_the_graphics_they_added)

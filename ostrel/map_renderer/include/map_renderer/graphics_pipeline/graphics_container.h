@@ -158,9 +158,9 @@ protected:
 
   // Tell every observer, each with a list of its own. Observers registered
   // or removed meanwhile count from the next notification.
-  void graphic_added_(int id) { notify_(&Content_changed_callback::on_graphics_added, {id}); }
-  void graphic_updated_(int id) { notify_(&Content_changed_callback::on_graphics_updated, {id}); }
-  void graphic_removed_(int id) { notify_(&Content_changed_callback::on_graphics_removed, {id}); }
+  void graphic_added_(int id) { notify_one_(&Content_changed_callback::on_graphics_added, id); }
+  void graphic_updated_(int id) { notify_one_(&Content_changed_callback::on_graphics_updated, id); }
+  void graphic_removed_(int id) { notify_one_(&Content_changed_callback::on_graphics_removed, id); }
   void graphics_added_(const std::vector<int>& ids)
   {
     notify_(&Content_changed_callback::on_graphics_added, ids);
@@ -173,6 +173,8 @@ protected:
 private:
   using Notification_ = void (Content_changed_callback::*)(const std::vector<int>&);
   void notify_(Notification_ notification, const std::vector<int>& ids);
+  // The same for one graphic, its list made only when someone listens.
+  void notify_one_(Notification_ notification, int id);
 
   std::mutex callbacks_mutex_;
   std::unordered_set<std::shared_ptr<Content_changed_callback>> callbacks_;
