@@ -11,6 +11,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <locale>
 #include <optional>
 #include <stdexcept>
 #include <typeinfo>
@@ -408,6 +409,8 @@ std::vector<Directions_maneuvers_generator::Maneuver> Directions_maneuvers_gener
     throw std::logic_error("Maneuvers generator has no style.");
   // The texts' tokens keep their keys' places for this route only.
   m_pass = Text_generator::Context::new_pass();
+  // Asked once for the whole route part rather than for each result.
+  m_global_locale_is_classic = std::locale() == std::locale::classic();
   m_length_key = data.find_key(Recognition_data::s_length_evaluator);
   m_time_key = data.find_key(Recognition_data::s_time_evaluator);
   std::vector<Maneuver> maneuvers;
@@ -481,7 +484,7 @@ void Directions_maneuvers_generator::fill_maneuver_(
   }
 
   Text_generator::Context context(slot, data, distance_units, time_units, length_units, arrival,
-                                  time_windows, m_result_room);
+                                  time_windows, m_result_room, m_global_locale_is_classic);
   context.set_pass(m_pass);
   double time = 0.0;
   double length = 0.0;
@@ -529,7 +532,7 @@ Directions_maneuvers_generator::Event Directions_maneuvers_generator::create_eve
 {
   Event event;
   Text_generator::Context context(slot, data, distance_units, time_units, length_units, arrival,
-                                  false, m_result_room);
+                                  false, m_result_room, m_global_locale_is_classic);
   context.set_pass(m_pass);
   m_text.clear();
   if (generate_text_(slot->string_id, context, m_text))

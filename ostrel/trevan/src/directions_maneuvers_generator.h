@@ -205,6 +205,8 @@ private:
   std::unordered_map<std::string, Text_runner> m_result_generators;
   // The pass of the route being worded (see Text_generator::Context).
   std::uint64_t m_pass = 0;
+  // Whether the global locale was the classic one when the pass began.
+  bool m_global_locale_is_classic = true;
   // The places of LENGTH and TIME in the route's data, for the sums its
   // texts are handed.
   int m_length_key = Recognition_data::s_invalid_key_index;
