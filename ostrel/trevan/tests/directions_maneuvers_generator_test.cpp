@@ -20,6 +20,7 @@
 #include <limits>
 #include <locale>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -418,17 +419,8 @@ TEST_F(Maneuvers_generator_test, numbers_follow_the_global_locale_of_each_genera
   // classic one: one generator words the same route with a decimal point,
   // then a decimal comma once the global locale has one, then the point
   // again.
-  std::locale comma;
-  bool found = false;
-  for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8"}) {
-    try {
-      comma = std::locale(std::locale::classic(), name, std::locale::numeric);
-      found = true;
-      break;
-    } catch (const std::runtime_error&) {
-    }
-  }
-  if (!found)
+  const std::optional<std::locale> comma = text_generator_test::decimal_comma_locale();
+  if (!comma)
     GTEST_SKIP() << "no decimal-comma locale";
   for (int r = 0; r < record_count; ++r)
     route.key("LENGTH").doubles[r] = 250.0;
@@ -446,14 +438,12 @@ TEST_F(Maneuvers_generator_test, numbers_follow_the_global_locale_of_each_genera
     EXPECT_EQ(1u, maneuvers.size());
     return maneuvers.empty() ? std::string() : strings_text(maneuvers[0].m_strings);
   };
-  struct Classic_again {
-    ~Classic_again() { std::locale::global(std::locale::classic()); }
-  } classic_again;
+  const text_generator_test::Classic_global_locale_again classic_again;
   const std::string with_point = word();
   ASSERT_NE(std::string::npos, with_point.find('.')) << with_point;
   std::string with_comma = with_point;
   std::replace(with_comma.begin(), with_comma.end(), '.', ',');
-  std::locale::global(comma);
+  std::locale::global(*comma);
   EXPECT_EQ(with_comma, word());
   std::locale::global(std::locale::classic());
   EXPECT_EQ(with_point, word());
