@@ -8,8 +8,10 @@
 #include "geometry/point_2d.h"
 #include "geometry/polyline.h"
 
+#include <array>
 #include <cmath>
 #include <cstdint>
+#include <locale>
 #include <optional>
 #include <stdexcept>
 #include <typeinfo>
@@ -407,6 +409,8 @@ std::vector<Directions_maneuvers_generator::Maneuver> Directions_maneuvers_gener
     throw std::logic_error("Maneuvers generator has no style.");
   // The texts' tokens keep their keys' places for this route only.
   m_pass = Text_generator::Context::new_pass();
+  // Asked once for the whole route part rather than for each result.
+  m_global_locale_is_classic = std::locale() == std::locale::classic();
   m_length_key = data.find_key(Recognition_data::s_length_evaluator);
   m_time_key = data.find_key(Recognition_data::s_time_evaluator);
   std::vector<Maneuver> maneuvers;
@@ -416,8 +420,28 @@ std::vector<Directions_maneuvers_generator::Maneuver> Directions_maneuvers_gener
   for (const auto& list : results)
     result_count += list.size();
   maneuvers.reserve(result_count);
+  // The geometries first, all of them, and then the texts: each kind of
+  // work runs over the whole route part with its code at hand, rather
+  // than both kinds taking turns for each result. The builder reads only
+  // the results' positions and the records' shapes, which wording leaves
+  // as they are.
+  for (auto& list : results) {
+    for (auto& slot : list) {
+      if (slot == nullptr ||
+          slot->instruction_type == Directions_configuration::Instruction_type::eITEvent)
+        continue;
+      // The builder makes a new geometry for each result: it is the
+      // maneuver's own. The room for the main text and each kind the
+      // group words is made beside it, once.
+      Maneuver& maneuver = maneuvers.emplace_back();
+      maneuver.m_geometry = builder.get_maneuver_geometry(slot);
+      const Texts& texts = is_stop(slot->maneuver_type) ? m_stop_texts : m_maneuver_texts;
+      maneuver.m_strings.reserve(1 + texts.worded_count);
+    }
+  }
   // Events met before any maneuver wait for the first one.
   std::vector<Event> early_events;
+  std::size_t made = 0;
   for (auto& list : results) {
     for (auto& slot : list) {
       if (slot == nullptr)
@@ -425,18 +449,17 @@ std::vector<Directions_maneuvers_generator::Maneuver> Directions_maneuvers_gener
       if (slot->instruction_type == Directions_configuration::Instruction_type::eITEvent) {
         Event event =
             create_event_(data, builder, slot, distance_units, time_units, length_units, arrival);
-        if (maneuvers.empty())
+        if (made == 0)
           early_events.push_back(std::move(event));
         else
-          maneuvers.back().m_events.push_back(std::move(event));
+          maneuvers[made - 1].m_events.push_back(std::move(event));
         continue;
       }
-      // Made in its place in the list: a maneuver moved there would be
-      // made twice over and its first self destroyed.
-      fill_maneuver_(data, distance_units, time_units, length_units, arrival, time_windows, builder,
-                     slot, maneuvers.emplace_back());
+      Maneuver& maneuver = maneuvers[made++];
+      fill_maneuver_(data, distance_units, time_units, length_units, arrival, time_windows, slot,
+                     maneuver);
       if (!early_events.empty()) {
-        maneuvers.back().m_events = std::move(early_events);
+        maneuver.m_events = std::move(early_events);
         early_events.clear();
       }
     }
@@ -447,13 +470,9 @@ std::vector<Directions_maneuvers_generator::Maneuver> Directions_maneuvers_gener
 void Directions_maneuvers_generator::fill_maneuver_(
     const Recognition_data& data, Distance_units distance_units, Attribute_units time_units,
     Attribute_units length_units, bool arrival, bool time_windows,
-    const Maneuver_geometry_builder& builder, std::unique_ptr<Recognition_result>& slot,
-    Maneuver& maneuver)
+    std::unique_ptr<Recognition_result>& slot, Maneuver& maneuver)
 {
   Recognition_result& result = *slot;
-  // The builder makes a new geometry for each result: it is the
-  // maneuver's own.
-  maneuver.m_geometry = builder.get_maneuver_geometry(slot);
 
   const bool stop = is_stop(result.maneuver_type);
   double azimuth = 0.0;
@@ -465,7 +484,7 @@ void Directions_maneuvers_generator::fill_maneuver_(
   }
 
   Text_generator::Context context(slot, data, distance_units, time_units, length_units, arrival,
-                                  time_windows, m_result_room);
+                                  time_windows, m_result_room, m_global_locale_is_classic);
   context.set_pass(m_pass);
   double time = 0.0;
   double length = 0.0;
@@ -513,13 +532,15 @@ Directions_maneuvers_generator::Event Directions_maneuvers_generator::create_eve
 {
   Event event;
   Text_generator::Context context(slot, data, distance_units, time_units, length_units, arrival,
-                                  false, m_result_room);
+                                  false, m_result_room, m_global_locale_is_classic);
   context.set_pass(m_pass);
   m_text.clear();
   if (generate_text_(slot->string_id, context, m_text))
     event.m_strings.emplace_back(m_text, String_type::general);
-  if (arrival)
-    add_event_text_(String_type::estimated_arrival_time, context, event);
+  if (arrival) {
+    const String_type type = String_type::estimated_arrival_time;
+    add_texts_(m_maneuver_texts, &type, 1, context, event.m_strings);
+  }
   event.m_eta = slot->local_arrive_time;
   event.m_geometry = builder.get_event_geometry(slot);
   return event;
@@ -529,9 +550,7 @@ void Directions_maneuvers_generator::add_strings_(const Text_generator::Context&
                                                   Maneuver& maneuver)
 {
   const Recognition_result& result = context.get_result();
-  // Room for the main text and each kind the group words, made once.
-  maneuver.m_strings.reserve(1 + (stop ? m_stop_texts : m_maneuver_texts).worded_count);
-  // Worded in the kept buffer, as the other texts are (add_text_), and
+  // Worded in the kept buffer, as the other texts are (add_texts_), and
   // copied at its size: a string of its own would grow step by step.
   m_text.clear();
   if (generate_text_(result.string_id, context, m_text)) {
@@ -540,79 +559,83 @@ void Directions_maneuvers_generator::add_strings_(const Text_generator::Context&
                                                                            : String_type::general;
     maneuver.m_strings.emplace_back(m_text, type);
   }
-  add_maneuver_text_(String_type::cumulative_length, context, maneuver);
+  // The kinds worded from the group's templates, in the order they join
+  // the list, are worded by one call: their turns in a loop cost less than
+  // a call for each (about ten a result, most of which say nothing).
+  std::array<String_type, 12> kinds{};
+  std::size_t count = 0;
+  kinds[count++] = String_type::cumulative_length;
   if (context.get_first_flag())
-    add_maneuver_text_(String_type::estimated_arrival_time, context, maneuver);
-  if (stop)
-    add_stop_strings_(context, maneuver);
-  else
-    add_maneuver_strings_(context, maneuver);
-}
-
-void Directions_maneuvers_generator::add_maneuver_strings_(const Text_generator::Context& context,
-                                                           Maneuver& maneuver)
-{
+    kinds[count++] = String_type::estimated_arrival_time;
   const bool has_length = maneuver.m_length > s_length_epsilon;
   const bool has_time = maneuver.m_time > 0.0;
+  if (stop) {
+    // A stop's own kinds come from the stop texts.
+    add_texts_(m_maneuver_texts, kinds.data(), count, context, maneuver.m_strings);
+    count = 0;
+    if (has_length || has_time) {
+      kinds[count++] = String_type::summary;
+      if (has_length)
+        kinds[count++] = String_type::length;
+    }
+    if (has_time)
+      kinds[count++] = String_type::time;
+    if (is_start_stop_with_stay_time_(context))
+      kinds[count++] = String_type::service_time;
+    if (context.get_second_flag())
+      kinds[count++] = String_type::time_window;
+    add_texts_(m_stop_texts, kinds.data(), count, context, maneuver.m_strings);
+    return;
+  }
   if (has_length || has_time) {
     std::string keyed;
-    if (context.get_result().get_extra(Extra::keyed_string_id, keyed)) {
+    if (result.get_extra(Extra::keyed_string_id, keyed)) {
+      // The result's own summary template, worded between the kinds
+      // before it and those after.
+      add_texts_(m_maneuver_texts, kinds.data(), count, context, maneuver.m_strings);
+      count = 0;
       m_text.clear();
       if (generate_text_(keyed, context, m_text))
         maneuver.m_strings.emplace_back(m_text, String_type::summary);
     } else {
-      add_maneuver_text_(String_type::summary, context, maneuver);
+      kinds[count++] = String_type::summary;
     }
     if (has_length)
-      add_maneuver_text_(String_type::length, context, maneuver);
+      kinds[count++] = String_type::length;
   }
   if (has_time)
-    add_maneuver_text_(String_type::time, context, maneuver);
+    kinds[count++] = String_type::time;
   for (const String_type type :
        {String_type::street_name, String_type::alternative_name, String_type::cross_street,
         String_type::exit, String_type::branch, String_type::toward})
-    add_maneuver_text_(type, context, maneuver);
+    kinds[count++] = type;
+  add_texts_(m_maneuver_texts, kinds.data(), count, context, maneuver.m_strings);
 }
 
-void Directions_maneuvers_generator::add_stop_strings_(const Text_generator::Context& context,
-                                                       Maneuver& maneuver)
+void Directions_maneuvers_generator::add_texts_(Texts& texts, const String_type* types,
+                                                std::size_t count,
+                                                const Text_generator::Context& context,
+                                                Route_result::Direction_strings& strings)
 {
-  const bool has_length = maneuver.m_length > s_length_epsilon;
-  const bool has_time = maneuver.m_time > 0.0;
-  if (has_length || has_time) {
-    add_stop_text_(String_type::summary, context, maneuver);
-    if (has_length)
-      add_stop_text_(String_type::length, context, maneuver);
+  for (std::size_t i = 0; i < count; ++i) {
+    const String_type type = types[i];
+    Text_slot* found = texts.find(type);
+    // The empty id is a text the style leaves out: no template to build.
+    if (found == nullptr || found->string_id.empty())
+      continue;
+    Text_slot& slot = *found;
+    if (!slot.built) {
+      slot.runner = Text_runner::of(m_factory->create(slot.string_id, context.get_data()));
+      slot.built = slot.runner.generator != nullptr;
+    }
+    // Worded in the generator's own buffer, which keeps its room from
+    // text to text: a text joins the list only when there is one (many
+    // kinds say nothing for most maneuvers), in a string of its exact
+    // size.
+    m_text.clear();
+    if (slot.runner.run(context, m_text) && !m_text.empty())
+      strings.emplace_back(m_text, type);
   }
-  if (has_time)
-    add_stop_text_(String_type::time, context, maneuver);
-  if (is_start_stop_with_stay_time_(context))
-    add_stop_text_(String_type::service_time, context, maneuver);
-  if (context.get_second_flag())
-    add_stop_text_(String_type::time_window, context, maneuver);
-}
-
-bool Directions_maneuvers_generator::add_text_(Texts& texts, String_type type,
-                                               const Text_generator::Context& context,
-                                               Route_result::Direction_strings& strings)
-{
-  Text_slot* found = texts.find(type);
-  // The empty id is a text the style leaves out: no template to build.
-  if (found == nullptr || found->string_id.empty())
-    return false;
-  Text_slot& slot = *found;
-  if (!slot.built) {
-    slot.runner = Text_runner::of(m_factory->create(slot.string_id, context.get_data()));
-    slot.built = slot.runner.generator != nullptr;
-  }
-  // Worded in the generator's own buffer, which keeps its room from text
-  // to text: a text joins the list only when there is one (many kinds say
-  // nothing for most maneuvers), in a string of its exact size.
-  m_text.clear();
-  if (!slot.runner.run(context, m_text) || m_text.empty())
-    return false;
-  strings.emplace_back(m_text, type);
-  return true;
 }
 
 bool Directions_maneuvers_generator::generate_text_(const std::string& string_id,

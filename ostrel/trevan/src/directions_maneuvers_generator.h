@@ -172,11 +172,11 @@ private:
     }
   };
 
-  // Words the result into maneuver, a new one.
+  // Words the result into maneuver, a new one with its geometry.
   void fill_maneuver_(const Recognition_data& data, Distance_units distance_units,
                       Attribute_units time_units, Attribute_units length_units, bool arrival,
-                      bool time_windows, const Maneuver_geometry_builder& builder,
-                      std::unique_ptr<Recognition_result>& slot, Maneuver& maneuver);
+                      bool time_windows, std::unique_ptr<Recognition_result>& slot,
+                      Maneuver& maneuver);
   Event create_event_(const Recognition_data& data, const Maneuver_geometry_builder& builder,
                       std::unique_ptr<Recognition_result>& slot, Distance_units distance_units,
                       Attribute_units time_units, Attribute_units length_units, bool arrival);
@@ -189,25 +189,10 @@ private:
   static void word_(Texts& texts, String_type type);
 
   void add_strings_(const Text_generator::Context& context, bool stop, Maneuver& maneuver);
-  void add_maneuver_strings_(const Text_generator::Context& context, Maneuver& maneuver);
-  void add_stop_strings_(const Text_generator::Context& context, Maneuver& maneuver);
-  // The text of the kind from the maneuver, stop or event texts; inline,
-  // as each is asked for every result.
-  bool add_maneuver_text_(String_type type, const Text_generator::Context& context,
-                          Maneuver& maneuver)
-  {
-    return add_text_(m_maneuver_texts, type, context, maneuver.m_strings);
-  }
-  bool add_stop_text_(String_type type, const Text_generator::Context& context, Maneuver& maneuver)
-  {
-    return add_text_(m_stop_texts, type, context, maneuver.m_strings);
-  }
-  bool add_event_text_(String_type type, const Text_generator::Context& context, Event& event)
-  {
-    return add_text_(m_maneuver_texts, type, context, event.m_strings);
-  }
-  bool add_text_(Texts& texts, String_type type, const Text_generator::Context& context,
-                 Route_result::Direction_strings& strings);
+  // The texts of the kinds, in their order, from the maneuver or stop
+  // texts; a kind the style leaves out or that says nothing adds none.
+  void add_texts_(Texts& texts, const String_type* types, std::size_t count,
+                  const Text_generator::Context& context, Route_result::Direction_strings& strings);
   bool generate_text_(const std::string& string_id, const Text_generator::Context& context,
                       std::string& text);
   static bool is_start_stop_with_stay_time_(const Text_generator::Context& context);
@@ -220,6 +205,8 @@ private:
   std::unordered_map<std::string, Text_runner> m_result_generators;
   // The pass of the route being worded (see Text_generator::Context).
   std::uint64_t m_pass = 0;
+  // Whether the global locale was the classic one when the pass began.
+  bool m_global_locale_is_classic = true;
   // The places of LENGTH and TIME in the route's data, for the sums its
   // texts are handed.
   int m_length_key = Recognition_data::s_invalid_key_index;

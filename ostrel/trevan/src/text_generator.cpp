@@ -43,10 +43,20 @@ Text_generator::Context::Context(std::unique_ptr<Recognition_result>& result,
                                  const Recognition_data& data, Distance_units distance_units,
                                  Attribute_units time_units, Attribute_units length_units,
                                  bool first_flag, bool second_flag, Result_room& room)
+    : Context(result, data, distance_units, time_units, length_units, first_flag, second_flag, room,
+              std::locale() == std::locale::classic())
+{
+}
+
+Text_generator::Context::Context(std::unique_ptr<Recognition_result>& result,
+                                 const Recognition_data& data, Distance_units distance_units,
+                                 Attribute_units time_units, Attribute_units length_units,
+                                 bool first_flag, bool second_flag, Result_room& room,
+                                 bool global_locale_is_classic)
     : m_result(result), m_data(data), m_memo(room.m_memo.get()), m_distance_units(distance_units),
       m_first_flag(first_flag), m_second_flag(second_flag), m_time_units(time_units),
       m_length_units(length_units), m_locale(&s_module_locale),
-      m_global_classic(std::locale() == std::locale::classic())
+      m_global_classic(global_locale_is_classic)
 {
   m_memo->start_over();
 }

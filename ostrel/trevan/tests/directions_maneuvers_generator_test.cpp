@@ -15,9 +15,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <locale>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -408,6 +411,42 @@ TEST_F(Maneuvers_generator_test, each_result_is_worded_from_its_own_values_only)
     EXPECT_EQ("general:event at Road " + std::string(13, letter),
               strings_text(together[0].m_events[0].m_strings));
   }
+}
+
+TEST_F(Maneuvers_generator_test, numbers_follow_the_global_locale_of_each_generate_call)
+{
+  // The generator asks once per call whether the global locale is the
+  // classic one: one generator words the same route with a decimal point,
+  // then a decimal comma once the global locale has one, then the point
+  // again.
+  const std::optional<std::locale> comma = text_generator_test::decimal_comma_locale();
+  if (!comma)
+    GTEST_SKIP() << "no decimal-comma locale";
+  for (int r = 0; r < record_count; ++r)
+    route.key("LENGTH").doubles[r] = 250.0;
+  const Directions_resources::Language words =
+      text_generator_test::make_english({{"Turn", "{turn}"},
+                                         {"Sum", "{drive} ({ } #ItemLength)"},
+                                         {"Len", "#ItemLength"},
+                                         {"Tim", "{tim}"},
+                                         {"Eta", "{eta}"},
+                                         {"Street", "{street}"}});
+  generator.set_style(style, words);
+  const auto word = [&] {
+    Recognition_results lists = one(result("T maneuver 1:0-3:0 turn=90", "Turn"));
+    const auto maneuvers = run(lists);
+    EXPECT_EQ(1u, maneuvers.size());
+    return maneuvers.empty() ? std::string() : strings_text(maneuvers[0].m_strings);
+  };
+  const text_generator_test::Classic_global_locale_again classic_again;
+  const std::string with_point = word();
+  ASSERT_NE(std::string::npos, with_point.find('.')) << with_point;
+  std::string with_comma = with_point;
+  std::replace(with_comma.begin(), with_comma.end(), '.', ',');
+  std::locale::global(*comma);
+  EXPECT_EQ(with_comma, word());
+  std::locale::global(std::locale::classic());
+  EXPECT_EQ(with_point, word());
 }
 
 TEST_F(Maneuvers_generator_test, arrival_times_are_worded_when_asked)

@@ -13,8 +13,11 @@
 
 #include "common/date_time.h"
 
+#include <locale>
 #include <map>
 #include <memory>
+#include <optional>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -270,6 +273,26 @@ system_token(std::string id, std::vector<Directions_configuration::Token_paramet
   token.resources = std::move(resources);
   return token;
 }
+
+// The classic locale with the numbers of a locale that writes a decimal
+// comma, when the machine has one; and what sets the classic global locale
+// back as it goes, for a test that changes the global one.
+inline std::optional<std::locale> decimal_comma_locale()
+{
+  for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8"}) {
+    try {
+      return std::locale(std::locale::classic(), name, std::locale::numeric);
+    } catch (const std::runtime_error&) {
+    }
+  }
+  return std::nullopt;
+}
+struct Classic_global_locale_again {
+  Classic_global_locale_again() = default;
+  Classic_global_locale_again(const Classic_global_locale_again&) = delete;
+  Classic_global_locale_again& operator=(const Classic_global_locale_again&) = delete;
+  ~Classic_global_locale_again() { std::locale::global(std::locale::classic()); }
+};
 
 // A style with the system tokens, units and style tokens the English
 // templates name, its thresholds those of the built-in styles (0.1 mi,

@@ -18,6 +18,7 @@
 #include <ios>
 #include <locale>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -178,17 +179,8 @@ TEST(Text_token_numbers, distances_follow_the_global_locale_their_wording_starts
   // A result's texts ask the global locale once, as their wording starts:
   // under a decimal comma a distance has one, in a token and in a measure
   // template, and back under the classic locale the point returns.
-  std::locale comma;
-  bool found = false;
-  for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8"}) {
-    try {
-      comma = std::locale(std::locale::classic(), name, std::locale::numeric);
-      found = true;
-      break;
-    } catch (const std::runtime_error&) {
-    }
-  }
-  if (!found)
+  const std::optional<std::locale> comma = decimal_comma_locale();
+  if (!comma)
     GTEST_SKIP() << "no decimal-comma locale";
   Data_set data_set;
   auto result = make_result(0, 0.0, 0, 1.0);
@@ -202,10 +194,8 @@ TEST(Text_token_numbers, distances_follow_the_global_locale_their_wording_starts
     EXPECT_TRUE(shape != nullptr && shape->append(2.5, context, text));
     return text;
   };
-  struct Classic_again {
-    ~Classic_again() { std::locale::global(std::locale::classic()); }
-  } classic_again;
-  std::locale::global(comma);
+  const Classic_global_locale_again classic_again;
+  std::locale::global(*comma);
   EXPECT_EQ(generate(distance, result, data_set.data(), Units(), numbers).text, "2,5");
   EXPECT_EQ(shape_text(), "2,5");
   std::locale::global(std::locale::classic());
