@@ -93,10 +93,13 @@ constexpr By_point by_point{};
 // Sorts refs by_point. Every reload sorts all point features again, so a
 // large group is sorted by the bits of x in linear time (below some four
 // thousand points the comparison sort runs fewer instructions): a stable
-// radix sort of x's order-preserving integer image (a zero of either sign
-// is one key), then each run of one x by y. Equal points then keep their
-// listed order, which by_point leaves open. A coordinate that is not a
-// number has no place in that order; such a group is sorted as before.
+// radix sort of the order-preserving integer image of x rounded to a float
+// (a zero of either sign is one key), then each run of one key by_point.
+// Rounding is monotone, so the keys never order two points against x; the
+// few points whose x only differ past a float's precision share a key and
+// are ordered by the comparison. Equal points keep their listed order,
+// which by_point leaves open. A coordinate that is not a number has no
+// place in that order; such a group is sorted as before.
 void sort_by_point(std::vector<Point_ref>& refs)
 {
   constexpr std::size_t radix_from = 4096;
@@ -106,31 +109,39 @@ void sort_by_point(std::vector<Point_ref>& refs)
     return;
   }
   struct Keyed {
-    std::uint64_t key;
+    std::uint32_t key;
     std::uint32_t index;
   };
   std::vector<Keyed> keyed(n), spare(n);
+  constexpr double widest = std::numeric_limits<float>::max();
+  constexpr float infinity = std::numeric_limits<float>::infinity();
   for (std::size_t i = 0; i < n; ++i) {
     const Geometry::Point_2D& p = refs[i].point();
     if (std::isnan(p.x) || std::isnan(p.y)) {
       std::sort(refs.begin(), refs.end(), by_point);
       return;
     }
-    const double x = p.x + 0.0;
-    std::uint64_t bits;
+    // Beyond a float's range (where the conversion is undefined) x has the
+    // key of an infinity.
+    const float x = p.x > widest    ? infinity
+                    : p.x < -widest ? -infinity
+                                    : static_cast<float>(p.x + 0.0);
+    std::uint32_t bits;
     std::memcpy(&bits, &x, sizeof bits);
-    constexpr std::uint64_t sign = std::uint64_t{1} << 63;
+    constexpr std::uint32_t sign = std::uint32_t{1} << 31;
     keyed[i] = Keyed{(bits & sign) != 0 ? ~bits : bits | sign, static_cast<std::uint32_t>(i)};
   }
   // Digits of 11 bits, least significant first; a digit all keys share
   // needs no pass.
-  constexpr unsigned digit_bits = 11, digits = 6;
+  constexpr unsigned digit_bits = 11, digits = 3;
   constexpr std::size_t buckets = std::size_t{1} << digit_bits;
   // Value-initialised: every count starts at 0.
   std::vector<std::array<std::uint32_t, buckets>> counts(digits);
-  for (const Keyed& k : keyed)
-    for (unsigned d = 0; d < digits; ++d)
-      ++counts[d][(k.key >> (d * digit_bits)) & (buckets - 1)];
+  for (const Keyed& k : keyed) {
+    ++counts[0][k.key & (buckets - 1)];
+    ++counts[1][(k.key >> digit_bits) & (buckets - 1)];
+    ++counts[2][k.key >> (2 * digit_bits)];
+  }
   for (unsigned d = 0; d < digits; ++d) {
     auto& c = counts[d];
     if (c[(keyed[0].key >> (d * digit_bits)) & (buckets - 1)] == n)
@@ -152,8 +163,7 @@ void sort_by_point(std::vector<Point_ref>& refs)
       ++j;
     if (j - i > 1)
       std::stable_sort(sorted.begin() + static_cast<std::ptrdiff_t>(i),
-                       sorted.begin() + static_cast<std::ptrdiff_t>(j),
-                       [](const Point_ref& a, const Point_ref& b) { return a.at.y < b.at.y; });
+                       sorted.begin() + static_cast<std::ptrdiff_t>(j), by_point);
     i = j;
   }
   refs.swap(sorted);
