@@ -362,9 +362,9 @@ template <typename On_entry>
 void Placed_label_index::for_each_near_(const Geometry::Envelope_2D& e,
                                         const On_entry& on_entry) const
 {
+  // The envelope is the entry's own copy; whether it is still held is
+  // left to on_entry, which reads it only for the entries it may take.
   auto consider = [&](const Entry& entry) {
-    if (!is_current_(entry))
-      return;
     const Geometry::Envelope_2D& f = entry.envelope;
     if (!f.is_empty() && !e.is_empty() &&
         (f.xmax < e.xmin || f.xmin > e.xmax || f.ymax < e.ymin || f.ymin > e.ymax))
@@ -385,21 +385,19 @@ void Placed_label_index::for_each_near_(const Geometry::Envelope_2D& e,
 Label_2D* Placed_label_index::first(const Geometry::Envelope_2D& e,
                                     const std::function<bool(const Label_2D&)>& test) const
 {
-  // The scratch list keeps its storage from query to query.
-  std::vector<Entry>& near = m_near;
-  near.clear();
-  for_each_near_(e, [&near](const Entry& entry) { near.push_back(entry); });
-  if (near.size() > 1) {
-    std::sort(near.begin(), near.end(),
-              [](const Entry& a, const Entry& b) { return a.order < b.order; });
-    near.erase(std::unique(near.begin(), near.end(),
-                           [](const Entry& a, const Entry& b) { return a.order == b.order; }),
-               near.end());
-  }
-  for (const Entry& entry : near)
-    if (test(*entry.label))
-      return entry.label;
-  return nullptr;
+  // The earliest accepted label, whatever the order the cells are walked
+  // in: an entry is asked about only while it is earlier than the best
+  // found so far, so a label met in several cells is taken once, and no
+  // list of the near entries is gathered and sorted.
+  std::uint64_t best_order = std::numeric_limits<std::uint64_t>::max();
+  Label_2D* best = nullptr;
+  for_each_near_(e, [&](const Entry& entry) {
+    if (entry.order < best_order && is_current_(entry) && test(*entry.label)) {
+      best_order = entry.order;
+      best = entry.label;
+    }
+  });
+  return best;
 }
 
 template <typename On_entry>
