@@ -49,7 +49,10 @@ Placed_label_index::Entry Placed_label_index::make_entry_(Label_2D& label, std::
 {
   const Label_family& family = *label.m_label_family;
   const double class_minscale = family.get_label_class().get_minscale();
-  return Entry{&label, order, label.m_footprint.envelope,
+  return Entry{&label,
+               order,
+               label.m_footprint.envelope,
+               label.m_footprint.envelope.get_center(),
                0.5 * Geometry::Point_2D(family.m_width, family.m_height).length(),
                class_minscale == 0.0 ? std::numeric_limits<double>::infinity() : class_minscale};
 }
@@ -80,6 +83,7 @@ void Placed_label_index::clear(double cell_size, const Geometry::Envelope_2D& li
   m_grid_head.assign(static_cast<std::size_t>(m_grid_columns * m_grid_rows), no_node);
   m_nodes.clear();
   m_bulk.clear();
+  m_has_bulk = false;
   m_bulk_start.assign(static_cast<std::size_t>(m_grid_columns * m_grid_rows) + 1, 0);
   m_block_columns = (m_grid_columns + block_side - 1) / block_side;
   m_block_entries.assign(
@@ -268,6 +272,7 @@ void Placed_label_index::add_all(const std::vector<Label_2D*>& labels)
     m_bulk_start[k] += m_bulk_start[k - 1];
   }
   m_bulk.resize(m_bulk_start.back());
+  m_has_bulk = !m_bulk.empty();
   std::vector<std::uint32_t> next(m_bulk_start.begin(), m_bulk_start.end() - 1);
   for (const Placed& p : in_array)
     for (std::int64_t j = p.j0; j <= p.j1; ++j)
@@ -303,7 +308,7 @@ inline void Placed_label_index::for_each_in_array_cell_(std::size_t k,
 {
   // A pass with no labels settled before it has nothing in bulk: its
   // searches skip the bulk ranges without reading them.
-  if (!m_bulk.empty())
+  if (m_has_bulk)
     for (std::uint32_t b = m_bulk_start[k]; b < m_bulk_start[k + 1]; ++b)
       on_entry(m_bulk[b]);
   for (std::uint32_t n = m_grid_head[k]; n != no_node; n = m_nodes[n].next)
@@ -611,7 +616,7 @@ double Placed_label_index::minscale(const Footprint& footprint, const Geometry::
   // `t > 0`, as does every term when k is not above 0; one above its
   // class's minimum scale fails the last.
   auto lowers = [&](const Entry& entry, double& t) {
-    t = (entry.envelope.get_center() - c0).length() / (h0 + entry.half_diagonal) * k;
+    t = (entry.centre - c0).length() / (h0 + entry.half_diagonal) * k;
     return t > 0.0 && t < below && !(t > entry.class_cut);
   };
   auto take = [&](const Entry& entry) {

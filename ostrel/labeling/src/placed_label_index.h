@@ -84,8 +84,11 @@ private:
     std::uint64_t order;
     // What the searches read of the label, copied when it is added (a
     // held label keeps its footprint and family for the pass), so that a
-    // search reads one cache line per entry.
+    // search reads the entry alone.
     Geometry::Envelope_2D envelope;
+    // The envelope's centre, worked out once: every minimum scale near the
+    // label reads it.
+    Geometry::Point_2D centre;
     // Half the text diagonal, the share of the label in a minimum scale's
     // reach.
     double half_diagonal;
@@ -162,6 +165,8 @@ private:
   static constexpr std::uint32_t no_node = 0xffffffffu;
   std::vector<std::uint32_t> m_bulk_start;
   std::vector<Entry> m_bulk;
+  // !m_bulk.empty(), kept as one flag: every cell a search walks asks.
+  bool m_has_bulk = false;
   std::vector<std::uint32_t> m_grid_head;
   std::vector<Node> m_nodes;
   // How many entries were filed in each block of block_side by block_side
