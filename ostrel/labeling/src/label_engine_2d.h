@@ -217,19 +217,26 @@ public:
 };
 
 // The recognizer of a reload: a feature is known when it already has a
-// label family of the class; every id asked about is recorded.
+// label family of the class; every id asked about is recorded in seen,
+// when one is given.
 class Feature_recognizer_ : public Feature_recognizer {
 public:
   Feature_recognizer_(const Label_class& cls, const Label_engine_2D_& engine,
                       std::vector<Feature_id>& seen)
-      : m_label_class(cls), m_engine(engine), m_seen(seen)
+      : m_label_class(cls), m_engine(engine), m_seen(&seen)
+  {
+  }
+  // Records nothing: for a class with no features yet, whose query cannot
+  // leave one unreported.
+  Feature_recognizer_(const Label_class& cls, const Label_engine_2D_& engine)
+      : m_label_class(cls), m_engine(engine)
   {
   }
   bool is_feature_known(const Feature_id& id) override;
 
   const Label_class& m_label_class;
   const Label_engine_2D_& m_engine;
-  std::vector<Feature_id>& m_seen;
+  std::vector<Feature_id>* m_seen = nullptr;
 };
 
 // The recognizer of an update: every listed feature is read again.
