@@ -175,9 +175,9 @@ bool Feature_recognizer_::is_feature_known(const Feature_id& id)
 
 // --- Loading ---
 
+template <typename On_feature>
 bool Label_engine_2D_::read_query(Label_data_source<2>& source, std::vector<Feature_id>& seen,
-                                  bool check_cancel,
-                                  const std::function<void(Feature_data_2D_&)>& on_feature)
+                                  bool check_cancel, const On_feature& on_feature)
 {
   Feature_data_2D_ data;
   int failures = 0;

@@ -176,8 +176,10 @@ private:
   // A feature the source fails to deliver (its expression threw) gets no
   // label: the ids it asked about are dropped from seen. False when a
   // cancellation stopped it (only with check_cancel).
+  // A template, so that the call for every feature read is inlined.
+  template <typename On_feature>
   bool read_query(Label_data_source<2>& source, std::vector<Feature_id>& seen, bool check_cancel,
-                  const std::function<void(Feature_data_2D_&)>& on_feature);
+                  const On_feature& on_feature);
   void enqueue_2d(std::function<bool(Label_engine_2D_&)> change, bool as_reload = false);
 
   // The extent of the running reload or pass, read on the labelling thread.
