@@ -26,13 +26,20 @@ bool Label_engine_2D_::place_labels()
     return true;
   m_all_flagged = false;
   setup_caches();
-  std::map<int, std::vector<Label_family*>> by_priority;
+  struct Priority_group {
+    std::vector<Label_family*> families;
+    // Whether one of their labels is shown and needs review: without one
+    // the sweep of the shown labels has nothing to place (the pass shows a
+    // label only once it has placed it, and then it needs no review).
+    bool any_shown = false;
+  };
+  std::map<int, Priority_group> by_priority;
   // Families of one class mostly come in runs: whether the class is shown
   // and the list of its priority are asked once a run. Nothing in this
   // loop changes either answer.
   const Label_class_* run_class = nullptr;
   bool run_accepted = false;
-  std::vector<Label_family*>* run_group = nullptr;
+  Priority_group* run_group = nullptr;
   for (const auto& feature : m_feature_families)
     for (const auto& family : feature->m_label_families) {
       if (!family->any_labels_need_review())
@@ -47,7 +54,13 @@ bool Label_engine_2D_::place_labels()
         run_group = run_accepted ? &by_priority[cls.label_priority()] : nullptr;
       }
       if (run_accepted) {
-        run_group->push_back(family.get());
+        run_group->families.push_back(family.get());
+        if (!run_group->any_shown)
+          for (const Label_2D& label : family->get_labels())
+            if (label.m_needs_review && label.is_visible()) {
+              run_group->any_shown = true;
+              break;
+            }
         continue;
       }
       for (Label_2D& label : family->get_labels()) {
@@ -59,8 +72,10 @@ bool Label_engine_2D_::place_labels()
     }
   for (const auto& entry : by_priority)
     // Labels already on screen keep their place before new ones may take it.
-    for (const bool visible_sweep : {true, false})
-      for (Label_family* family : entry.second) {
+    for (const bool visible_sweep : {true, false}) {
+      if (visible_sweep && !entry.second.any_shown)
+        continue;
+      for (Label_family* family : entry.second.families) {
         if (is_cancel_requested())
           return false;
         const Label_class_& cls = family->get_label_class();
@@ -71,6 +86,7 @@ bool Label_engine_2D_::place_labels()
           if (labels[i].m_needs_review && labels[i].is_visible() == visible_sweep)
             place_label(*family, labels[i], static_cast<int>(i), p0, deconfliction);
       }
+    }
   commit_placed_line_labels();
   return true;
 }
