@@ -393,7 +393,10 @@ void Label_engine_2D_::place_label(Label_family& family, Label_2D& label, int ge
       label.set_render_position(render_position, W);
       label.m_footprint = std::move(footprint);
       m_placed_labels.emplace_back(label);
-      m_placed_index.add(label);
+      // Any other label goes into the index once it is shown: its minimum
+      // scale then need not meet the label itself, whose term is 0.
+      if (line)
+        m_placed_index.add(label);
     } else {
       label.m_label_position = -1;
       label.m_footprint = std::move(first_footprint);
@@ -405,6 +408,8 @@ void Label_engine_2D_::place_label(Label_family& family, Label_2D& label, int ge
     return;
   }
   set_label_visible(family, label, placed);
+  if (placed)
+    m_placed_index.add(label);
   label.m_needs_review = false;
 }
 
@@ -469,7 +474,8 @@ void Label_engine_2D_::set_label_visible(Label_family& family, Label_2D& label, 
     return;
   }
   Render_position_2D_& rp = label.m_render_position;
-  // The grid holds the same labels as m_placed_labels and answers as
+  // The grid holds the same labels as m_placed_labels (a point label being
+  // placed aside, whose own term is 0) and answers as
   // calc_label_visiblity_minscale over them would.
   const double minscale = m_placed_index.minscale(
       label.m_footprint, Geometry::Point_2D(family.m_width, family.m_height), cls.get_minscale(),
