@@ -114,7 +114,8 @@ void Placed_label_index::file_(std::int64_t i, std::int64_t j, const Entry& entr
     std::uint32_t& head = m_grid_head[static_cast<std::size_t>(r * m_grid_columns + c)];
     m_nodes.push_back(Node{entry, head});
     head = static_cast<std::uint32_t>(m_nodes.size() - 1);
-    ++m_block_entries[block_of_(static_cast<std::size_t>(r * m_grid_columns + c))];
+    // The block of (c, r), as block_of_ finds it from the cell's index.
+    ++m_block_entries[static_cast<std::size_t>(r / block_side * m_block_columns + c / block_side)];
     return;
   }
   m_cells[key(i, j)].push_back(entry);
