@@ -42,7 +42,15 @@ bool Label_engine_2D_::place_labels()
   Priority_group* run_group = nullptr;
   for (const auto& feature : m_feature_families)
     for (const auto& family : feature->m_label_families) {
-      if (!family->any_labels_need_review())
+      // Whether a label needs review, and whether one of those is shown,
+      // in one walk.
+      bool needs_review = false, shown = false;
+      for (const Label_2D& label : family->get_labels())
+        if (label.m_needs_review) {
+          needs_review = true;
+          shown = shown || label.is_visible();
+        }
+      if (!needs_review)
         continue;
       Label_class_& cls = family->get_label_class();
       if (&cls != run_class) {
@@ -55,12 +63,7 @@ bool Label_engine_2D_::place_labels()
       }
       if (run_accepted) {
         run_group->families.push_back(family.get());
-        if (!run_group->any_shown)
-          for (const Label_2D& label : family->get_labels())
-            if (label.m_needs_review && label.is_visible()) {
-              run_group->any_shown = true;
-              break;
-            }
+        run_group->any_shown = run_group->any_shown || shown;
         continue;
       }
       for (Label_2D& label : family->get_labels()) {
