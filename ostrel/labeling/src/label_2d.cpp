@@ -149,7 +149,9 @@ void Label_2D::set_render_position(const Render_position<2>& position, double W)
       set_graphic_dirty(gdf_graphemes);
   }
   r.m_align_to_map = p.m_align_to_map;
-  r.m_grapheme_positions = p.m_grapheme_positions;
+  // Point labels have no grapheme positions: nothing to copy.
+  if (!p.m_grapheme_positions.empty() || !r.m_grapheme_positions.empty())
+    r.m_grapheme_positions = p.m_grapheme_positions;
 }
 
 Label_family::Label_family(Label_class_& label_class, Feature_family& feature_family)

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <optional>
 
 namespace Wexo_ostrel {
 namespace Labeling {
@@ -221,10 +222,11 @@ bool Label_engine_2D_::overlaps_placed_label(const Feature_family& family, const
   const double W = view.get_wrap_around_width();
   const double e = view.get_units_per_pixel() * buffer_pixels;
   // The buffer grows the new label only; placed labels keep their own
-  // footprints.
-  Footprint buffered;
+  // footprints. Without a buffer there is no second footprint to make
+  // and destroy.
+  std::optional<Footprint> grown_copy;
   if (e != 0.0) {
-    buffered = footprint;
+    Footprint& buffered = grown_copy.emplace(footprint);
     buffered.envelope.set_empty();
     for (Rect& r : buffered.rects) {
       r.expand(e);
@@ -232,7 +234,7 @@ bool Label_engine_2D_::overlaps_placed_label(const Feature_family& family, const
     }
     buffered.normalize_for_wrap_around(W);
   }
-  const Footprint& grown = e != 0.0 ? buffered : footprint;
+  const Footprint& grown = grown_copy ? *grown_copy : footprint;
   if (obstacle.label != nullptr && obstacle.label != &label &&
       grown.overlaps(obstacle.label->m_footprint, W))
     return true;

@@ -167,16 +167,17 @@ Label_engine_2D_::calc_feature_ids_for_label_class(const Label_class& cls) const
 
 bool Feature_recognizer_::is_feature_known(const Feature_id& id)
 {
-  m_seen.push_back(id);
+  if (m_seen != nullptr)
+    m_seen->push_back(id);
   const Feature_family* family = m_engine.family_of(id);
   return family != nullptr && family->has_label_family(m_label_class);
 }
 
 // --- Loading ---
 
+template <typename On_feature>
 bool Label_engine_2D_::read_query(Label_data_source<2>& source, std::vector<Feature_id>& seen,
-                                  bool check_cancel,
-                                  const std::function<void(Feature_data_2D_&)>& on_feature)
+                                  bool check_cancel, const On_feature& on_feature)
 {
   Feature_data_2D_ data;
   int failures = 0;
@@ -275,8 +276,12 @@ bool Label_engine_2D_::reload(const std::shared_ptr<const Extent>& extent)
       std::vector<Feature_id> ids = calc_feature_ids_for_label_class(*cls);
       if (!std::is_sorted(ids.begin(), ids.end()))
         std::sort(ids.begin(), ids.end());
+      // A class with no features yet cannot lose one: its query's ids are
+      // not recorded.
       std::vector<Feature_id> seen;
-      source->set_query(*cls, view, {}, std::make_shared<Feature_recognizer_>(*cls, *this, seen));
+      source->set_query(*cls, view, {},
+                        ids.empty() ? std::make_shared<Feature_recognizer_>(*cls, *this)
+                                    : std::make_shared<Feature_recognizer_>(*cls, *this, seen));
       const bool finished = read_query(*source, seen, true, [&](Feature_data_2D_& data) {
         add_feature(data, *cls);
         r = true;
@@ -285,8 +290,10 @@ bool Label_engine_2D_::reload(const std::shared_ptr<const Extent>& extent)
         note_cancelled_reload();
         return false;
       }
-      sort_unique(seen);
-      for_each_missing(ids, seen, [&](const Feature_id& id) { removals.emplace_back(id, cls); });
+      if (!ids.empty()) {
+        sort_unique(seen);
+        for_each_missing(ids, seen, [&](const Feature_id& id) { removals.emplace_back(id, cls); });
+      }
     }
     r = remove_unreported(removals) || r;
   }

@@ -176,8 +176,10 @@ private:
   // A feature the source fails to deliver (its expression threw) gets no
   // label: the ids it asked about are dropped from seen. False when a
   // cancellation stopped it (only with check_cancel).
+  // A template, so that the call for every feature read is inlined.
+  template <typename On_feature>
   bool read_query(Label_data_source<2>& source, std::vector<Feature_id>& seen, bool check_cancel,
-                  const std::function<void(Feature_data_2D_&)>& on_feature);
+                  const On_feature& on_feature);
   void enqueue_2d(std::function<bool(Label_engine_2D_&)> change, bool as_reload = false);
 
   // The extent of the running reload or pass, read on the labelling thread.
@@ -217,19 +219,26 @@ public:
 };
 
 // The recognizer of a reload: a feature is known when it already has a
-// label family of the class; every id asked about is recorded.
+// label family of the class; every id asked about is recorded in seen,
+// when one is given.
 class Feature_recognizer_ : public Feature_recognizer {
 public:
   Feature_recognizer_(const Label_class& cls, const Label_engine_2D_& engine,
                       std::vector<Feature_id>& seen)
-      : m_label_class(cls), m_engine(engine), m_seen(seen)
+      : m_label_class(cls), m_engine(engine), m_seen(&seen)
+  {
+  }
+  // Records nothing: for a class with no features yet, whose query cannot
+  // leave one unreported.
+  Feature_recognizer_(const Label_class& cls, const Label_engine_2D_& engine)
+      : m_label_class(cls), m_engine(engine)
   {
   }
   bool is_feature_known(const Feature_id& id) override;
 
   const Label_class& m_label_class;
   const Label_engine_2D_& m_engine;
-  std::vector<Feature_id>& m_seen;
+  std::vector<Feature_id>* m_seen = nullptr;
 };
 
 // The recognizer of an update: every listed feature is read again.

@@ -26,16 +26,31 @@ bool Label_engine_2D_::place_labels()
     return true;
   m_all_flagged = false;
   setup_caches();
-  std::map<int, std::vector<Label_family*>> by_priority;
+  struct Priority_group {
+    std::vector<Label_family*> families;
+    // Whether one of their labels is shown and needs review: without one
+    // the sweep of the shown labels has nothing to place (the pass shows a
+    // label only once it has placed it, and then it needs no review).
+    bool any_shown = false;
+  };
+  std::map<int, Priority_group> by_priority;
   // Families of one class mostly come in runs: whether the class is shown
   // and the list of its priority are asked once a run. Nothing in this
   // loop changes either answer.
   const Label_class_* run_class = nullptr;
   bool run_accepted = false;
-  std::vector<Label_family*>* run_group = nullptr;
+  Priority_group* run_group = nullptr;
   for (const auto& feature : m_feature_families)
     for (const auto& family : feature->m_label_families) {
-      if (!family->any_labels_need_review())
+      // Whether a label needs review, and whether one of those is shown,
+      // in one walk.
+      bool needs_review = false, shown = false;
+      for (const Label_2D& label : family->get_labels())
+        if (label.m_needs_review) {
+          needs_review = true;
+          shown = shown || label.is_visible();
+        }
+      if (!needs_review)
         continue;
       Label_class_& cls = family->get_label_class();
       if (&cls != run_class) {
@@ -47,7 +62,8 @@ bool Label_engine_2D_::place_labels()
         run_group = run_accepted ? &by_priority[cls.label_priority()] : nullptr;
       }
       if (run_accepted) {
-        run_group->push_back(family.get());
+        run_group->families.push_back(family.get());
+        run_group->any_shown = run_group->any_shown || shown;
         continue;
       }
       for (Label_2D& label : family->get_labels()) {
@@ -59,8 +75,10 @@ bool Label_engine_2D_::place_labels()
     }
   for (const auto& entry : by_priority)
     // Labels already on screen keep their place before new ones may take it.
-    for (const bool visible_sweep : {true, false})
-      for (Label_family* family : entry.second) {
+    for (const bool visible_sweep : {true, false}) {
+      if (visible_sweep && !entry.second.any_shown)
+        continue;
+      for (Label_family* family : entry.second.families) {
         if (is_cancel_requested())
           return false;
         const Label_class_& cls = family->get_label_class();
@@ -71,6 +89,7 @@ bool Label_engine_2D_::place_labels()
           if (labels[i].m_needs_review && labels[i].is_visible() == visible_sweep)
             place_label(*family, labels[i], static_cast<int>(i), p0, deconfliction);
       }
+    }
   commit_placed_line_labels();
   return true;
 }
@@ -93,10 +112,13 @@ constexpr By_point by_point{};
 // Sorts refs by_point. Every reload sorts all point features again, so a
 // large group is sorted by the bits of x in linear time (below some four
 // thousand points the comparison sort runs fewer instructions): a stable
-// radix sort of x's order-preserving integer image (a zero of either sign
-// is one key), then each run of one x by y. Equal points then keep their
-// listed order, which by_point leaves open. A coordinate that is not a
-// number has no place in that order; such a group is sorted as before.
+// radix sort of the order-preserving integer image of x rounded to a float
+// (a zero of either sign is one key), then each run of one key by_point.
+// Rounding is monotone, so the keys never order two points against x; the
+// few points whose x only differ past a float's precision share a key and
+// are ordered by the comparison. Equal points keep their listed order,
+// which by_point leaves open. A coordinate that is not a number has no
+// place in that order; such a group is sorted as before.
 void sort_by_point(std::vector<Point_ref>& refs)
 {
   constexpr std::size_t radix_from = 4096;
@@ -106,31 +128,39 @@ void sort_by_point(std::vector<Point_ref>& refs)
     return;
   }
   struct Keyed {
-    std::uint64_t key;
+    std::uint32_t key;
     std::uint32_t index;
   };
   std::vector<Keyed> keyed(n), spare(n);
+  constexpr double widest = std::numeric_limits<float>::max();
+  constexpr float infinity = std::numeric_limits<float>::infinity();
   for (std::size_t i = 0; i < n; ++i) {
     const Geometry::Point_2D& p = refs[i].point();
     if (std::isnan(p.x) || std::isnan(p.y)) {
       std::sort(refs.begin(), refs.end(), by_point);
       return;
     }
-    const double x = p.x + 0.0;
-    std::uint64_t bits;
+    // Beyond a float's range (where the conversion is undefined) x has the
+    // key of an infinity.
+    const float x = p.x > widest    ? infinity
+                    : p.x < -widest ? -infinity
+                                    : static_cast<float>(p.x + 0.0);
+    std::uint32_t bits;
     std::memcpy(&bits, &x, sizeof bits);
-    constexpr std::uint64_t sign = std::uint64_t{1} << 63;
+    constexpr std::uint32_t sign = std::uint32_t{1} << 31;
     keyed[i] = Keyed{(bits & sign) != 0 ? ~bits : bits | sign, static_cast<std::uint32_t>(i)};
   }
   // Digits of 11 bits, least significant first; a digit all keys share
   // needs no pass.
-  constexpr unsigned digit_bits = 11, digits = 6;
+  constexpr unsigned digit_bits = 11, digits = 3;
   constexpr std::size_t buckets = std::size_t{1} << digit_bits;
   // Value-initialised: every count starts at 0.
   std::vector<std::array<std::uint32_t, buckets>> counts(digits);
-  for (const Keyed& k : keyed)
-    for (unsigned d = 0; d < digits; ++d)
-      ++counts[d][(k.key >> (d * digit_bits)) & (buckets - 1)];
+  for (const Keyed& k : keyed) {
+    ++counts[0][k.key & (buckets - 1)];
+    ++counts[1][(k.key >> digit_bits) & (buckets - 1)];
+    ++counts[2][k.key >> (2 * digit_bits)];
+  }
   for (unsigned d = 0; d < digits; ++d) {
     auto& c = counts[d];
     if (c[(keyed[0].key >> (d * digit_bits)) & (buckets - 1)] == n)
@@ -152,8 +182,7 @@ void sort_by_point(std::vector<Point_ref>& refs)
       ++j;
     if (j - i > 1)
       std::stable_sort(sorted.begin() + static_cast<std::ptrdiff_t>(i),
-                       sorted.begin() + static_cast<std::ptrdiff_t>(j),
-                       [](const Point_ref& a, const Point_ref& b) { return a.at.y < b.at.y; });
+                       sorted.begin() + static_cast<std::ptrdiff_t>(j), by_point);
     i = j;
   }
   refs.swap(sorted);
@@ -281,13 +310,14 @@ void Label_engine_2D_::setup_caches()
   for (const auto& feature : m_feature_families)
     if (!feature->m_envelope.is_empty())
       merge_envelope(likely, feature->m_envelope);
-  // The cells are 192 pixels a side, a few short labels wide: the
+  // The cells are 256 pixels a side, a few short labels wide: the
   // collision tests then look at a few more labels than in cells of one
   // label, but each minimum-scale search, which looks out as far as the
   // nearest placed label (points one to 20,000 square pixels are about
   // 140 pixels apart), walks fewer cells and steps, and the pass costs
-  // less over all. The answers do not depend on the cells.
-  m_placed_index.clear(192.0 * resolution, likely);
+  // less over all (320 pixels cost about the same, 192 about 1 % more,
+  // 144 and 512 about 3 %). The answers do not depend on the cells.
+  m_placed_index.clear(256.0 * resolution, likely);
   std::vector<Label_2D*> settled_labels;
   settled_labels.reserve(m_placed_labels.size());
   for (const ref_ptr<Label_2D>& label : m_placed_labels)
@@ -366,7 +396,10 @@ void Label_engine_2D_::place_label(Label_family& family, Label_2D& label, int ge
       label.set_render_position(render_position, W);
       label.m_footprint = std::move(footprint);
       m_placed_labels.emplace_back(label);
-      m_placed_index.add(label);
+      // Any other label goes into the index once it is shown: its minimum
+      // scale then need not meet the label itself, whose term is 0.
+      if (line)
+        m_placed_index.add(label);
     } else {
       label.m_label_position = -1;
       label.m_footprint = std::move(first_footprint);
@@ -378,6 +411,8 @@ void Label_engine_2D_::place_label(Label_family& family, Label_2D& label, int ge
     return;
   }
   set_label_visible(family, label, placed);
+  if (placed)
+    m_placed_index.add(label);
   label.m_needs_review = false;
 }
 
@@ -442,7 +477,8 @@ void Label_engine_2D_::set_label_visible(Label_family& family, Label_2D& label, 
     return;
   }
   Render_position_2D_& rp = label.m_render_position;
-  // The grid holds the same labels as m_placed_labels and answers as
+  // The grid holds the same labels as m_placed_labels (a point label being
+  // placed aside, whose own term is 0) and answers as
   // calc_label_visiblity_minscale over them would.
   const double minscale = m_placed_index.minscale(
       label.m_footprint, Geometry::Point_2D(family.m_width, family.m_height), cls.get_minscale(),

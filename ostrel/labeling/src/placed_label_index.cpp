@@ -49,7 +49,10 @@ Placed_label_index::Entry Placed_label_index::make_entry_(Label_2D& label, std::
 {
   const Label_family& family = *label.m_label_family;
   const double class_minscale = family.get_label_class().get_minscale();
-  return Entry{&label, order, label.m_footprint.envelope,
+  return Entry{&label,
+               order,
+               label.m_footprint.envelope,
+               label.m_footprint.envelope.get_center(),
                0.5 * Geometry::Point_2D(family.m_width, family.m_height).length(),
                class_minscale == 0.0 ? std::numeric_limits<double>::infinity() : class_minscale};
 }
@@ -80,6 +83,7 @@ void Placed_label_index::clear(double cell_size, const Geometry::Envelope_2D& li
   m_grid_head.assign(static_cast<std::size_t>(m_grid_columns * m_grid_rows), no_node);
   m_nodes.clear();
   m_bulk.clear();
+  m_has_bulk = false;
   m_bulk_start.assign(static_cast<std::size_t>(m_grid_columns * m_grid_rows) + 1, 0);
   m_block_columns = (m_grid_columns + block_side - 1) / block_side;
   m_block_entries.assign(
@@ -110,7 +114,8 @@ void Placed_label_index::file_(std::int64_t i, std::int64_t j, const Entry& entr
     std::uint32_t& head = m_grid_head[static_cast<std::size_t>(r * m_grid_columns + c)];
     m_nodes.push_back(Node{entry, head});
     head = static_cast<std::uint32_t>(m_nodes.size() - 1);
-    ++m_block_entries[block_of_(static_cast<std::size_t>(r * m_grid_columns + c))];
+    // The block of (c, r), as block_of_ finds it from the cell's index.
+    ++m_block_entries[static_cast<std::size_t>(r / block_side * m_block_columns + c / block_side)];
     return;
   }
   m_cells[key(i, j)].push_back(entry);
@@ -268,6 +273,7 @@ void Placed_label_index::add_all(const std::vector<Label_2D*>& labels)
     m_bulk_start[k] += m_bulk_start[k - 1];
   }
   m_bulk.resize(m_bulk_start.back());
+  m_has_bulk = !m_bulk.empty();
   std::vector<std::uint32_t> next(m_bulk_start.begin(), m_bulk_start.end() - 1);
   for (const Placed& p : in_array)
     for (std::int64_t j = p.j0; j <= p.j1; ++j)
@@ -303,7 +309,7 @@ inline void Placed_label_index::for_each_in_array_cell_(std::size_t k,
 {
   // A pass with no labels settled before it has nothing in bulk: its
   // searches skip the bulk ranges without reading them.
-  if (!m_bulk.empty())
+  if (m_has_bulk)
     for (std::uint32_t b = m_bulk_start[k]; b < m_bulk_start[k + 1]; ++b)
       on_entry(m_bulk[b]);
   for (std::uint32_t n = m_grid_head[k]; n != no_node; n = m_nodes[n].next)
@@ -362,9 +368,9 @@ template <typename On_entry>
 void Placed_label_index::for_each_near_(const Geometry::Envelope_2D& e,
                                         const On_entry& on_entry) const
 {
+  // The envelope is the entry's own copy; whether it is still held is
+  // left to on_entry, which reads it only for the entries it may take.
   auto consider = [&](const Entry& entry) {
-    if (!is_current_(entry))
-      return;
     const Geometry::Envelope_2D& f = entry.envelope;
     if (!f.is_empty() && !e.is_empty() &&
         (f.xmax < e.xmin || f.xmin > e.xmax || f.ymax < e.ymin || f.ymin > e.ymax))
@@ -385,21 +391,19 @@ void Placed_label_index::for_each_near_(const Geometry::Envelope_2D& e,
 Label_2D* Placed_label_index::first(const Geometry::Envelope_2D& e,
                                     const std::function<bool(const Label_2D&)>& test) const
 {
-  // The scratch list keeps its storage from query to query.
-  std::vector<Entry>& near = m_near;
-  near.clear();
-  for_each_near_(e, [&near](const Entry& entry) { near.push_back(entry); });
-  if (near.size() > 1) {
-    std::sort(near.begin(), near.end(),
-              [](const Entry& a, const Entry& b) { return a.order < b.order; });
-    near.erase(std::unique(near.begin(), near.end(),
-                           [](const Entry& a, const Entry& b) { return a.order == b.order; }),
-               near.end());
-  }
-  for (const Entry& entry : near)
-    if (test(*entry.label))
-      return entry.label;
-  return nullptr;
+  // The earliest accepted label, whatever the order the cells are walked
+  // in: an entry is asked about only while it is earlier than the best
+  // found so far, so a label met in several cells is taken once, and no
+  // list of the near entries is gathered and sorted.
+  std::uint64_t best_order = std::numeric_limits<std::uint64_t>::max();
+  Label_2D* best = nullptr;
+  for_each_near_(e, [&](const Entry& entry) {
+    if (entry.order < best_order && is_current_(entry) && test(*entry.label)) {
+      best_order = entry.order;
+      best = entry.label;
+    }
+  });
+  return best;
 }
 
 template <typename On_entry>
@@ -613,7 +617,7 @@ double Placed_label_index::minscale(const Footprint& footprint, const Geometry::
   // `t > 0`, as does every term when k is not above 0; one above its
   // class's minimum scale fails the last.
   auto lowers = [&](const Entry& entry, double& t) {
-    t = (entry.envelope.get_center() - c0).length() / (h0 + entry.half_diagonal) * k;
+    t = (entry.centre - c0).length() / (h0 + entry.half_diagonal) * k;
     return t > 0.0 && t < below && !(t > entry.class_cut);
   };
   auto take = [&](const Entry& entry) {

@@ -3,7 +3,7 @@
 // answers as a walk over the labels in the order they were added would:
 // with the earliest matching label, so the pass's obstacle record and its
 // results do not depend on the grid. One index serves one pass on one
-// thread: even its const queries share a scratch list.
+// thread.
 #pragma once
 
 #include "label_2d.h"
@@ -68,8 +68,9 @@ public:
   void add_all(const std::vector<Label_2D*>& labels);
   void remove(Label_2D& label);
   // The earliest added label, still held, whose envelope meets e and that
-  // the test accepts; null for none. The test must not query the index
-  // (the scratch list is in use).
+  // the test accepts; null for none. The test answers from the label
+  // alone: it may be asked about the near labels in any order, later ones
+  // too.
   Label_2D* first(const Geometry::Envelope_2D& e,
                   const std::function<bool(const Label_2D&)>& test) const;
   // calc_label_visiblity_minscale over the held labels, looking outwards
@@ -83,8 +84,11 @@ private:
     std::uint64_t order;
     // What the searches read of the label, copied when it is added (a
     // held label keeps its footprint and family for the pass), so that a
-    // search reads one cache line per entry.
+    // search reads the entry alone.
     Geometry::Envelope_2D envelope;
+    // The envelope's centre, worked out once: every minimum scale near the
+    // label reads it.
+    Geometry::Point_2D centre;
     // Half the text diagonal, the share of the label in a minimum scale's
     // reach.
     double half_diagonal;
@@ -118,8 +122,9 @@ private:
   // Every held entry, once each, in their order.
   template <typename On_entry>
   void for_each_held_(const On_entry& on_entry) const;
-  // The held entries whose envelope meets e (a label in several cells
-  // comes once per cell); every held entry when e covers too many cells.
+  // The entries whose envelope meets e, held or not (a label in several
+  // cells comes once per cell); every held entry when e covers too many
+  // cells.
   template <typename On_entry>
   void for_each_near_(const Geometry::Envelope_2D& e, const On_entry& on_entry) const;
 
@@ -160,6 +165,8 @@ private:
   static constexpr std::uint32_t no_node = 0xffffffffu;
   std::vector<std::uint32_t> m_bulk_start;
   std::vector<Entry> m_bulk;
+  // !m_bulk.empty(), kept as one flag: every cell a search walks asks.
+  bool m_has_bulk = false;
   std::vector<std::uint32_t> m_grid_head;
   std::vector<Node> m_nodes;
   // How many entries were filed in each block of block_side by block_side
@@ -191,8 +198,6 @@ private:
   std::size_t m_held_count = 0;
   // Labels whose envelope is not finite or spans too many cells.
   std::vector<Entry> m_everywhere;
-  // first's list of the entries near the envelope, kept for the next call.
-  mutable std::vector<Entry> m_near;
 };
 
 } // namespace Labeling

@@ -21,8 +21,8 @@ public:
   // 0 or less: one cell).
   void build(const std::vector<Geometry::Point_2D>& points, double cell_size);
   // Calls on_point(k) with the group index of every point whose cell meets
-  // the window, cell by cell, until it returns true; true then. Points of
-  // other cells lie outside the window.
+  // the window, cell by cell (row by row), until it returns true; true
+  // then. Points of other cells lie outside the window.
   template <typename On_point>
   bool any_near(const Geometry::Envelope_2D& window, const On_point& on_point) const
   {
@@ -30,13 +30,16 @@ public:
       return false;
     const std::int64_t i0 = column_(window.xmin), i1 = column_(window.xmax);
     const std::int64_t j0 = row_(window.ymin), j1 = row_(window.ymax);
-    for (std::int64_t j = j0; j <= j1; ++j)
-      for (std::int64_t i = i0; i <= i1; ++i) {
-        const std::size_t c = static_cast<std::size_t>(j * m_columns + i);
-        for (std::uint32_t b = m_start[c]; b < m_start[c + 1]; ++b)
-          if (on_point(m_items[b]))
-            return true;
-      }
+    // The cells of a row are filled one after the other: the points of
+    // cells i0 .. i1 are one run of the array, in the same order.
+    for (std::int64_t j = j0; j <= j1; ++j) {
+      const std::size_t row = static_cast<std::size_t>(j * m_columns);
+      for (std::uint32_t b = m_start[row + static_cast<std::size_t>(i0)],
+                         end = m_start[row + static_cast<std::size_t>(i1) + 1];
+           b < end; ++b)
+        if (on_point(m_items[b]))
+          return true;
+    }
     return false;
   }
 
