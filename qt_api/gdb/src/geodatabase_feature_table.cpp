@@ -252,9 +252,9 @@ bool Geodatabase_feature_table_impl::rows_come_in_id_order() const
     const std::shared_ptr<gdb::Table>& table = data_source_->get_table();
     sqlite3* handle = sqlite_handle_of(*data_source_);
     // A tracked table is read through its edit view, which is no table.
-    in_order = handle && table && !table->describe().get_change_tracked() &&
-               id_is_the_row_key(handle, gdb::unquote_name(table->describe().get_name()),
-                                 data_source_->get_oid_field_name());
+    in_order =
+        handle && table && !table->describe().get_change_tracked() &&
+        id_is_the_row_key(handle, gdb::unquote_name(table->describe().get_name()), data_source_->get_oid_field_name());
   } catch (...) {
     // Read by the range, as any table.
   }

@@ -172,7 +172,8 @@ struct Core_block {
 template <class Impl, class Core, typename... Args>
 Geometry_impl* impl_in_core_block(const SpatialReference& sr, Args... args)
 {
-  auto block = std::allocate_shared<Core_block<Impl, Core>>(Recycled_block_allocator<Core_block<Impl, Core>>(), args...);
+  auto block =
+      std::allocate_shared<Core_block<Impl, Core>>(Recycled_block_allocator<Core_block<Impl, Core>>(), args...);
   std::shared_ptr<Wexo_ostrel::Geometry::Geometry> core(block, &block->core);
   void* place = block->impl;
   return new (place) In_block_impl<Impl>(std::move(block), std::move(core), sr);
