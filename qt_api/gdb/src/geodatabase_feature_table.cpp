@@ -222,10 +222,12 @@ sqlite3* sqlite_handle_of(const Data_source& source)
 // Whether the table's only key column is its id column of type INTEGER:
 // the table's own row order (its row id, or the key of a table without
 // one), which SQLite walks from any id on in id order without sorting.
-bool id_is_the_row_key(sqlite3* handle, const std::string& table, const std::string& oid_field)
+// 1 when it is, 0 when not, -1 when it could not be told (the schema
+// locked by another connection of the shared cache, say).
+int id_is_the_row_key(sqlite3* handle, const std::string& table, const std::string& oid_field)
 {
   sqlite3_stmt* statement = nullptr;
-  bool key = false;
+  int key = -1;
   if (sqlite3_prepare_v2(handle,
                          "SELECT count(*) = 1 AND max(name = ?2 COLLATE NOCASE AND upper(type) = 'INTEGER') "
                          "FROM pragma_table_info(?1) WHERE pk > 0",
@@ -234,7 +236,7 @@ bool id_is_the_row_key(sqlite3* handle, const std::string& table, const std::str
       sqlite3_bind_text(statement, 2, oid_field.c_str(), static_cast<int>(oid_field.size()), SQLITE_TRANSIENT) ==
           SQLITE_OK &&
       sqlite3_step(statement) == SQLITE_ROW)
-    key = sqlite3_column_int(statement, 0) == 1;
+    key = sqlite3_column_int(statement, 0) == 1 ? 1 : 0;
   sqlite3_finalize(statement);
   return key;
 }
@@ -246,20 +248,25 @@ bool Geodatabase_feature_table_impl::rows_come_in_id_order() const
   const int known = ids_walk_in_order.load(std::memory_order_acquire);
   if (known >= 0)
     return known == 1;
-  bool in_order = false;
+  // Until it is told, the table is read by the range, as any table, and
+  // asked again with the next block.
+  int in_order = -1;
   try {
     const auto connection = data_source_->lock_connection();
     const std::shared_ptr<gdb::Table>& table = data_source_->get_table();
     sqlite3* handle = sqlite_handle_of(*data_source_);
     // A tracked table is read through its edit view, which is no table.
-    in_order =
-        handle && table && !table->describe().get_change_tracked() &&
-        id_is_the_row_key(handle, gdb::unquote_name(table->describe().get_name()), data_source_->get_oid_field_name());
+    if (!handle || !table || table->describe().get_change_tracked())
+      in_order = 0;
+    else
+      in_order = id_is_the_row_key(handle, gdb::unquote_name(table->describe().get_name()),
+                                   data_source_->get_oid_field_name());
   } catch (...) {
-    // Read by the range, as any table.
+    in_order = -1;
   }
-  ids_walk_in_order.store(in_order ? 1 : 0, std::memory_order_release);
-  return in_order;
+  if (in_order >= 0)
+    ids_walk_in_order.store(in_order, std::memory_order_release);
+  return in_order == 1;
 }
 
 void Geodatabase_feature_table_impl::rows_of(const QList<qint64>& ids, int from, int count, const QList<Field>& fields,

@@ -257,7 +257,7 @@ public:
   // Why the last edit or query failed, and the last unreadable geometry.
   mutable Table_error last_error;
   // Whether the rows from an id on come in id order at no cost (-1: not
-  // looked at yet), found once under the connection's lock.
+  // told yet), found under the connection's lock once it can be told.
   mutable std::atomic<int> ids_walk_in_order{-1};
   bool rows_come_in_id_order() const;
 
