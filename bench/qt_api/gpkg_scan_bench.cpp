@@ -4,6 +4,8 @@
 // polygons, of an R-tree window over the polygons and of a where clause,
 // with each feature's geometry decoded (a point's x, a polygon's envelope),
 // and closes the file. Both sides' sums are checked equal before timing.
+// Each side finds the attribute it reads once per file (the OGR side its
+// field's index, ours the name's string) and reads it by that per feature.
 //
 // Run: taskset -c 9 build/release/bench/qt_api/gpkg_scan_bench --benchmark_repetitions=3
 //        --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true
@@ -133,6 +135,10 @@ Sums ours(const std::string& file, const std::string& layer, bool polygons, Read
       geodatabase.geodatabaseFeatureTableByLayerName(QString::fromStdString(layer));
   if (!table)
     return sums;
+  // The attribute's name is made once, as an application keeps it and as
+  // the OGR side looks its field's index up once: a name made per feature
+  // would time the making of a string, not the read.
+  const QString kind = QStringLiteral("kind");
   QObject::connect(table, &FeatureTable::queryFeaturesComplete, [&](FeatureResult* result) {
     std::unique_ptr<FeatureResult> owned(result);
     if (!result)
@@ -141,7 +147,7 @@ Sums ours(const std::string& file, const std::string& layer, bool polygons, Read
     while (features->hasNext()) {
       std::unique_ptr<Feature> feature(features->next());
       ++sums.features;
-      sums.kinds += feature->attributeValue("kind").toLongLong();
+      sums.kinds += feature->attributeValue(kind).toLongLong();
       const Geometry geometry = feature->geometry();
       sums.coordinates += polygons ? geometry.queryEnvelope().xMin() : Point(geometry).x();
     }

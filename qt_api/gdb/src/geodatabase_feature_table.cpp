@@ -16,6 +16,7 @@
 #include "qt_api/geometry/geometry.h"
 
 #include "geodatabase/database.h"
+#include "geodatabase/gdb_utility.h"
 #include "geodatabase/geodatabase_exception.h"
 #include "geodatabase/sqlite_database.h"
 #include "geodatabase/table.h"
@@ -206,6 +207,68 @@ Feature* Geodatabase_feature_table_impl::feature(const qint64& id, const QList<F
   }
 }
 
+namespace {
+
+// The SQLite connection of the source's table; null for any other kind.
+sqlite3* sqlite_handle_of(const Data_source& source)
+{
+  const std::shared_ptr<gdb::Table>& table = source.get_table();
+  if (!table || !table->get_database_())
+    return nullptr;
+  const auto* sqlite = dynamic_cast<const gdb::Sqlite_database*>(&table->get_database_()->connection());
+  return sqlite ? sqlite->handle() : nullptr;
+}
+
+// Whether the table's only key column is its id column of type INTEGER:
+// the table's own row order (its row id, or the key of a table without
+// one), which SQLite walks from any id on in id order without sorting.
+// 1 when it is, 0 when not, -1 when it could not be told (the schema
+// locked by another connection of the shared cache, say).
+int id_is_the_row_key(sqlite3* handle, const std::string& table, const std::string& oid_field)
+{
+  sqlite3_stmt* statement = nullptr;
+  int key = -1;
+  if (sqlite3_prepare_v2(handle,
+                         "SELECT count(*) = 1 AND max(name = ?2 COLLATE NOCASE AND upper(type) = 'INTEGER') "
+                         "FROM pragma_table_info(?1) WHERE pk > 0",
+                         -1, &statement, nullptr) == SQLITE_OK &&
+      sqlite3_bind_text(statement, 1, table.c_str(), static_cast<int>(table.size()), SQLITE_TRANSIENT) == SQLITE_OK &&
+      sqlite3_bind_text(statement, 2, oid_field.c_str(), static_cast<int>(oid_field.size()), SQLITE_TRANSIENT) ==
+          SQLITE_OK &&
+      sqlite3_step(statement) == SQLITE_ROW)
+    key = sqlite3_column_int(statement, 0) == 1 ? 1 : 0;
+  sqlite3_finalize(statement);
+  return key;
+}
+
+} // namespace
+
+bool Geodatabase_feature_table_impl::rows_come_in_id_order() const
+{
+  const int known = ids_walk_in_order.load(std::memory_order_acquire);
+  if (known >= 0)
+    return known == 1;
+  // Until it is told, the table is read by the range, as any table, and
+  // asked again with the next block.
+  int in_order = -1;
+  try {
+    const auto connection = data_source_->lock_connection();
+    const std::shared_ptr<gdb::Table>& table = data_source_->get_table();
+    sqlite3* handle = sqlite_handle_of(*data_source_);
+    // A tracked table is read through its edit view, which is no table.
+    if (!handle || !table || table->describe().get_change_tracked())
+      in_order = 0;
+    else
+      in_order = id_is_the_row_key(handle, gdb::unquote_name(table->describe().get_name()),
+                                   data_source_->get_oid_field_name());
+  } catch (...) {
+    in_order = -1;
+  }
+  if (in_order >= 0)
+    ids_walk_in_order.store(in_order, std::memory_order_release);
+  return in_order == 1;
+}
+
 void Geodatabase_feature_table_impl::rows_of(const QList<qint64>& ids, int from, int count, const QList<Field>& fields,
                                              Read_block& block, const std::string& condition) const
 {
@@ -221,20 +284,36 @@ void Geodatabase_feature_table_impl::rows_of(const QList<qint64>& ids, int from,
     const bool check_ids = where.range;
     if (!check_ids)
       where = id_list_where(oid_field, begin, end);
+    // The rows of a run of ids, where the table walks its ids in order,
+    // are read from the run's first id on and no further than its last:
+    // SQLite then tests no end of the range on every row it steps, about a
+    // tenth of stepping one. Every id of the run is a row of it, so no row
+    // is passed over.
+    const bool from_first = where.range && !check_ids && rows_come_in_id_order();
     try {
       // Every row is read before the lock goes: no statement stays open.
       const auto connection = data_source_->lock_connection();
       gdb::Query_filter filter;
-      filter.set_where_clause(where.text);
+      if (from_first) {
+        filter.set_where_clause(oid_field + " >= ?1");
+        filter.set_order_by(oid_field);
+      } else {
+        filter.set_where_clause(where.text);
+      }
       gdb::Cursor cursor = data_source_->query(filter);
       cursor.reset();
-      where.bind(cursor);
+      if (from_first)
+        cursor.bind(1, where.first);
+      else
+        where.bind(cursor);
       const Row_reader reader = row_reader(cursor, fields, true);
       start_block(block, reader);
       // The block's many engine calls re-enter the connection's own lock.
       const auto hold = cursor.hold_connection();
       while (cursor.next()) {
         const qint64 id = cursor.get_id();
+        if (from_first && id > where.last)
+          break;
         if (check_ids && !std::binary_search(begin, end, id))
           continue;
         if (used == block.rows.size())
@@ -252,16 +331,6 @@ void Geodatabase_feature_table_impl::rows_of(const QList<qint64>& ids, int from,
 }
 
 namespace {
-
-// The SQLite connection of the source's table; null for any other kind.
-sqlite3* sqlite_handle_of(const Data_source& source)
-{
-  const std::shared_ptr<gdb::Table>& table = source.get_table();
-  if (!table || !table->get_database_())
-    return nullptr;
-  const auto* sqlite = dynamic_cast<const gdb::Sqlite_database*>(&table->get_database_()->connection());
-  return sqlite ? sqlite->handle() : nullptr;
-}
 
 // What PRAGMA data_version answers; -1 when it cannot be read.
 long long data_version_of(sqlite3* handle)

@@ -10,6 +10,7 @@
 #include <QSet>
 #include <QString>
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -255,6 +256,10 @@ public:
   mutable Future_synchronizer workers;
   // Why the last edit or query failed, and the last unreadable geometry.
   mutable Table_error last_error;
+  // Whether the rows from an id on come in id order at no cost (-1: not
+  // told yet), found under the connection's lock once it can be told.
+  mutable std::atomic<int> ids_walk_in_order{-1};
+  bool rows_come_in_id_order() const;
 
   // --- Attachments, on the caller's thread. The error flag is set when
   // the error signal went out.

@@ -9,6 +9,7 @@
 #include "qt_api/geometry/envelope.h"
 #include "qt_api/geometry/geometry.h"
 #include "qt_api/internal/geometry_handle_room.h"
+#include "recycled_block_allocator.h"
 
 #include "geometry/geometry.h"
 
@@ -167,10 +168,12 @@ struct Core_block {
   alignas(In_block_impl<Impl>) unsigned char impl[sizeof(In_block_impl<Impl>)];
 };
 
+// The block comes from the ones this thread freed last, when it kept any.
 template <class Impl, class Core, typename... Args>
 Geometry_impl* impl_in_core_block(const SpatialReference& sr, Args... args)
 {
-  auto block = std::make_shared<Core_block<Impl, Core>>(args...);
+  auto block =
+      std::allocate_shared<Core_block<Impl, Core>>(Recycled_block_allocator<Core_block<Impl, Core>>(), args...);
   std::shared_ptr<Wexo_ostrel::Geometry::Geometry> core(block, &block->core);
   void* place = block->impl;
   return new (place) In_block_impl<Impl>(std::move(block), std::move(core), sr);

@@ -1,12 +1,17 @@
 // Copies of one geometry changed and read on eight threads at once: the
 // use-count block is the only state the copies share, so every thread sees
-// exactly its own changes and the source stays as it was.
+// exactly its own changes and the source stays as it was. Handles made on
+// one thread and ended on another, or while their thread ends, whose
+// blocks the ending thread keeps for its next handles.
+#include "qt_api/geometry/envelope.h"
 #include "qt_api/geometry/point.h"
 #include "qt_api/geometry/polyline.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstddef>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -46,4 +51,110 @@ TEST(GeometryHandle_concurrency, CopiesOnEightThreadsChangeOnlyThemselves)
   EXPECT_EQ(wrong.load(), 0);
   EXPECT_EQ(source.x(), 1.0);
   EXPECT_EQ(line_source.pointCount(), 2);
+}
+
+namespace {
+
+// Each of the envelopes' own corners and each point's own coordinates,
+// which two handles given one block would not all keep.
+std::string wrong_values(const std::vector<Envelope>& envelopes, const std::vector<Point>& points, double base)
+{
+  std::string wrong;
+  for (std::size_t i = 0; i < envelopes.size(); ++i) {
+    const double at = base + static_cast<double>(i);
+    if (envelopes[i].xMin() != at || envelopes[i].yMax() != at + 1 || envelopes[i].spatialReference().wkid() != 4326)
+      wrong += " envelope " + std::to_string(i);
+  }
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    const double at = base + static_cast<double>(i);
+    if (points[i].x() != at || points[i].y() != -at)
+      wrong += " point " + std::to_string(i);
+  }
+  return wrong;
+}
+
+// More handles than a thread keeps blocks for.
+void make_handles(std::vector<Envelope>& envelopes, std::vector<Point>& points, double base)
+{
+  constexpr int count = 40;
+  for (int i = 0; i < count; ++i) {
+    envelopes.emplace_back(base + i, base + i, base + i + 1, base + i + 1, SpatialReference(4326));
+    points.emplace_back(base + i, -(base + i), SpatialReference(4326));
+  }
+}
+
+// Holds an envelope until its thread ends, and says whether it was whole
+// then.
+struct Held_to_thread_end {
+  Envelope envelope;
+  std::atomic<int>* whole = nullptr;
+  ~Held_to_thread_end()
+  {
+    if (whole && envelope.xMin() == 7 && envelope.yMax() == 8)
+      whole->fetch_add(1);
+  }
+};
+
+} // namespace
+
+// Blocks ended on a thread serve that thread's next handles, wherever they
+// were made: handles alive at once never share one, and the thread that
+// made the first ones goes on making its own.
+TEST(GeometryHandle_concurrency, HandlesEndedOnAnotherThreadLeaveTheirBlocksToItsNextHandles)
+{
+  std::vector<Envelope> envelopes;
+  std::vector<Point> points;
+  std::thread maker([&] { make_handles(envelopes, points, 0); });
+  maker.join();
+  EXPECT_EQ(wrong_values(envelopes, points, 0), "");
+
+  std::string wrong_after;
+  std::thread ender([&] {
+    envelopes.clear();
+    points.clear();
+    std::vector<Envelope> again;
+    std::vector<Point> again_points;
+    make_handles(again, again_points, 100);
+    wrong_after = wrong_values(again, again_points, 100);
+    // Ended and made again in turns, the same blocks over and over.
+    for (int round = 0; round < 100; ++round) {
+      const Envelope one(round, round, round + 1, round + 1, SpatialReference(4326));
+      const Envelope other(-round, -round, 1 - round, 1 - round, SpatialReference(4326));
+      if (one.xMin() != round || other.xMin() != -round)
+        wrong_after += " round " + std::to_string(round);
+    }
+  });
+  ender.join();
+  EXPECT_EQ(wrong_after, "");
+
+  std::vector<Envelope> mine;
+  std::vector<Point> my_points;
+  make_handles(mine, my_points, 200);
+  EXPECT_EQ(wrong_values(mine, my_points, 200), "");
+}
+
+// A handle that a thread-local object ends when its thread ends, after the
+// thread's kept blocks have been let go, is read whole to the last and its
+// block goes back to the heap (the sanitizer build reports a block kept
+// for a thread that is gone as a leak).
+TEST(GeometryHandle_concurrency, AHandleEndedAsItsThreadEndsIsWholeToTheLast)
+{
+  std::atomic<int> whole{0};
+  constexpr int threads = 4;
+  for (int t = 0; t < threads; ++t) {
+    std::thread worker([&] {
+      // Made before this thread ends any handle, so ended after the blocks
+      // it keeps are let go.
+      thread_local Held_to_thread_end held;
+      held.whole = &whole;
+      std::vector<Envelope> envelopes;
+      std::vector<Point> points;
+      make_handles(envelopes, points, 0);
+      envelopes.clear();
+      points.clear();
+      held.envelope = Envelope(7, 7, 8, 8, SpatialReference(4326));
+    });
+    worker.join();
+  }
+  EXPECT_EQ(whole.load(), threads);
 }
