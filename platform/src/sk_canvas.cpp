@@ -459,6 +459,13 @@ bool SkCanvas::flat_stroke_paints_nothing_(const SkPath& path, const SkPaint& pa
   const double width = paint.getStrokeWidth();
   const double h = width > 0 ? width * 0.5 * std::abs(a) : 0.5;
   const Clip_outline& o = outlines_[0];
+  // Pixels are counted in ints below: a stroke or clip reaching far past
+  // any target goes to Cairo.
+  constexpr double reach_limit = 1 << 24;
+  for (const double v : {std::abs(xa) + h, std::abs(xb) + h, std::abs(y) + h, std::abs(o.x0),
+                         std::abs(o.x1), std::abs(o.y0), std::abs(o.y1)})
+    if (!(v < reach_limit))
+      return false;
   const int tw = target_.width(), th = target_.height();
   // The rows of E, and how far the caps reach across within the clip's
   // bounds (rounded out, or not: either may be Cairo's), the reach of the
