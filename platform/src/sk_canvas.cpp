@@ -10,7 +10,10 @@
 // (plus what a stroke paints past its line) before Cairo sees them
 // (sk_far_paths). Under a clip of lines, a path whose reach keeps clear of
 // the clip's outline is not handed to Cairo at all: Cairo would paint
-// nothing, but only after building the stroke and a clip mask for it. A
+// nothing, but only after building the stroke and a clip mask for it. Nor
+// is a straight stroke running across the device close to the edge of a
+// single clip when Cairo's own rows of the clip, taken within the stroke's
+// pixels, cover none of them (flat_stroke_paints_nothing_). A
 // stroke whose reach lies deep inside every clip, each taken without
 // antialiasing, is stroked by Cairo into a coverage mask of its own with no
 // clip and composited through it by pixman: Cairo clipping the same stroke
@@ -36,6 +39,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 struct SkCanvas::Cairo {
@@ -406,6 +410,166 @@ SkCanvas::Box_place SkCanvas::place_of_(const Clip_outline& o, double x0, double
   return winding == 0 ? Box_place::outside : Box_place::inside;
 }
 
+namespace {
+
+// Within 2/256 of a pixel: Cairo's rounding to 1/256 could tip it either way.
+constexpr double undecided = 1.0 / 128;
+
+bool near_whole(double v)
+{
+  return std::abs(v - std::round(v)) < undecided;
+}
+
+} // namespace
+
+bool SkCanvas::flat_stroke_paints_nothing_(const SkPath& path, const SkPaint& paint) const
+{
+  // Cairo strokes into a mask over the stroke's pixels, E: the stroke's
+  // extents within the clip's bounds and the target, rounded out. It then
+  // clips that mask by filling the clip without antialiasing, the clip's
+  // edges cut to E: a part of an edge beside E stands on E's nearer side.
+  // The fill takes each row of E in turn, its edges where they cross the
+  // row 127/256 of a pixel below its top (each edge counting in rows
+  // whose centre it spans), a pixel inside from the first whose centre
+  // lies right of where the winding turns nonzero, and runs on across a
+  // gap of no more than one pixel to the next run. When those runs meet
+  // no pixel within the stroke's reach, nothing is painted. Where a
+  // rounding of Cairo's could decide (a corner or a crossing close to a
+  // sample, E's sides close to a whole pixel), the stroke goes to Cairo.
+  if (clips_ != 1 || outline_count_ != 1 || !outlines_[0].exact ||
+      paint.getStrokeCap() != SkPaint::kRound_Cap ||
+      paint.getXfermodeMode() != SkPaint::kSrcOver_Mode || path.verbs().size() != 2 ||
+      path.verbs()[0] != SkPath::kMove_Verb || path.verbs()[1] != SkPath::kLine_Verb ||
+      path.points().size() != 2)
+    return false;
+  // A pen that stays round on the device: no turn, the same scale across
+  // and down.
+  const double a = matrix_.get(SkMatrix::kMScaleX), e = matrix_.get(SkMatrix::kMScaleY);
+  if (matrix_.get(SkMatrix::kMSkewX) != 0 || matrix_.get(SkMatrix::kMSkewY) != 0 ||
+      std::abs(a) != std::abs(e) || a == 0)
+    return false;
+  const double c = matrix_.get(SkMatrix::kMTransX), f = matrix_.get(SkMatrix::kMTransY);
+  const SkPoint p = path.points()[0], q = path.points()[1];
+  const double y = e * p.fY + f;
+  double xa = a * p.fX + c, xb = a * q.fX + c;
+  if (e * q.fY + f != y || !(xa != xb) || !std::isfinite(xa + xb + y))
+    return false;
+  if (xa > xb)
+    std::swap(xa, xb);
+  const double width = paint.getStrokeWidth();
+  const double h = width > 0 ? width * 0.5 * std::abs(a) : 0.5;
+  const Clip_outline& o = outlines_[0];
+  // Pixels are counted in ints below: a stroke or clip reaching far past
+  // any target goes to Cairo.
+  constexpr double reach_limit = 1 << 24;
+  for (const double v : {std::abs(xa) + h, std::abs(xb) + h, std::abs(y) + h, std::abs(o.x0),
+                         std::abs(o.x1), std::abs(o.y0), std::abs(o.y1)})
+    if (!(v < reach_limit))
+      return false;
+  const int tw = target_.width(), th = target_.height();
+  // The rows of E, and how far the caps reach across within the clip's
+  // bounds (rounded out, or not: either may be Cairo's), the reach of the
+  // cap's polygon (up to Cairo's tolerance short of the circle) too.
+  const double f0 = y - h, f1 = y + h;
+  if (near_whole(f0) || near_whole(f1) || near_whole(o.x0) || near_whole(o.x1) ||
+      near_whole(o.y0) || near_whole(o.y1))
+    return false;
+  const int y0 = std::max({int(std::floor(f0)), int(std::floor(o.y0)), 0});
+  const int y1 = std::min({int(std::ceil(f1)), int(std::ceil(o.y1)), th});
+  if (y1 <= y0)
+    return true;
+  // The model depends on E's sides alone: each pair of them is tried once.
+  const double bounds_top[2] = {std::floor(o.y0), o.y0};
+  const double bounds_bottom[2] = {std::ceil(o.y1), o.y1};
+  std::pair<int, int> sides[8];
+  std::size_t side_count = 0;
+  for (const double top : bounds_top)
+    for (const double bottom : bounds_bottom) {
+      const double off = y < top ? top - y : y > bottom ? y - bottom : 0;
+      const double across = off < h ? std::sqrt(h * h - off * off) : 0;
+      const double cairo_tolerance = 0.1;
+      for (const double w : {across, std::max(0.0, across - cairo_tolerance - undecided)}) {
+        const double e0 = xa - w, e1 = xb + w;
+        if (near_whole(e0) || near_whole(e1))
+          return false;
+        const std::pair<int, int> s{std::max({int(std::floor(e0)), int(std::floor(o.x0)), 0}),
+                                    std::min({int(std::ceil(e1)), int(std::ceil(o.x1)), tw})};
+        if (s.second > s.first && std::find(sides, sides + side_count, s) == sides + side_count)
+          sides[side_count++] = s;
+      }
+    }
+  const std::size_t points = o.xy.size() / 2;
+  for (std::size_t n = 0; n < side_count; ++n) {
+    const int x0 = sides[n].first, x1 = sides[n].second;
+    const auto left = double(x0), right = double(x1);
+    std::vector<std::pair<double, int>>& crossings = crossings_;
+    for (int r = y0; r < y1; ++r) {
+      const double centre = r + 0.5, sample = r + 127.0 / 256;
+      crossings.clear();
+      for (std::size_t k = 0; k < o.starts.size(); ++k) {
+        const std::size_t first = o.starts[k];
+        const std::size_t end = k + 1 < o.starts.size() ? o.starts[k + 1] : points;
+        for (std::size_t i = first; i < end; ++i) {
+          const std::size_t j = i + 1 < end ? i + 1 : first;
+          const double ax = o.xy[2 * i], ay = o.xy[2 * i + 1];
+          const double bx = o.xy[2 * j], by = o.xy[2 * j + 1];
+          if (ay == by)
+            continue;
+          const double lo = std::min(ay, by), hi = std::max(ay, by);
+          if (std::abs(lo - centre) < undecided || std::abs(hi - centre) < undecided ||
+              std::abs(lo - sample) < undecided || std::abs(hi - sample) < undecided)
+            return false;
+          if (!(lo <= centre && centre < hi))
+            continue;
+          const double slope = (bx - ax) / (by - ay);
+          const double at_sample = ax + (sample - ay) * slope;
+          const double at_centre = ax + (centre - ay) * slope;
+          // Cairo splits an edge where it meets a side of E; a shallow
+          // edge doing so within the row leaves the crossing in doubt.
+          for (const double side : {left, right})
+            if (((at_sample - side) * (at_centre - side) <= 0 ||
+                 std::abs(at_sample - side) < undecided ||
+                 std::abs(at_centre - side) < undecided) &&
+                std::abs(slope) > 0.25)
+              return false;
+          const double x = std::min(std::max(at_sample, left), right);
+          if (x > left && x < right &&
+              std::abs(x - 0.5 - std::round(x - 0.5)) < undecided * (1 + std::abs(slope)))
+            return false;
+          crossings.emplace_back(x, by > ay ? 1 : -1);
+        }
+      }
+      std::sort(crossings.begin(), crossings.end());
+      int winding = 0;
+      bool open = false;
+      long start = 0;
+      for (std::size_t k = 0; k < crossings.size(); ++k) {
+        const auto pixel = [&crossings](std::size_t m) {
+          return long(std::ceil(crossings[m].first - 0.5));
+        };
+        const long at = pixel(k);
+        winding += crossings[k].second;
+        if (winding != 0) {
+          if (!open)
+            start = at, open = true;
+          continue;
+        }
+        if (k + 1 < crossings.size() && pixel(k + 1) <= at + 1)
+          continue; // runs on into the next run
+        for (long x = std::max(start, long(x0)); x < std::min(at, long(x1)); ++x) {
+          // A pixel the stroke may touch: within its reach of the line.
+          const double dx = std::max({0.0, xa - double(x + 1), double(x) - xb});
+          const double dy = std::max({0.0, double(r) - y, y - double(r + 1)});
+          if (std::hypot(dx, dy) < h + undecided)
+            return false;
+        }
+        open = false;
+      }
+    }
+  }
+  return true;
+}
+
 bool SkCanvas::inside_every_clip_(double x0, double y0, double x1, double y1) const
 {
   // A clip without an outline (curves, too many points, nothing drawable)
@@ -635,6 +799,9 @@ void SkCanvas::drawPath(const SkPath& path, const SkPaint& paint)
       const double bx0 = x0 - margin, by0 = y0 - margin, bx1 = x1 + margin, by1 = y1 + margin;
       const Box_place place = place_of_(outlines_[outline_count_ - 1], bx0, by0, bx1, by1);
       if (place == Box_place::outside)
+        return;
+      if (place == Box_place::across && style == SkPaint::kStroke_Style && paint.isAntiAlias() &&
+          flat_stroke_paints_nothing_(path, paint))
         return;
       if (place == Box_place::inside && style == SkPaint::kStroke_Style &&
           inside_every_clip_(bx0, by0, bx1, by1) &&

@@ -20,6 +20,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class SkRegion {
@@ -93,6 +94,10 @@ private:
   void composite_(const SkBitmap& bitmap, const SkMatrix& matrix, const SkPaint* paint);
   void record_outline_(const SkPath& path);
   static Box_place place_of_(const Clip_outline& o, double x0, double y0, double x1, double y1);
+  // Whether Cairo, clipping an antialiased straight stroke of round caps
+  // that runs across the device to the only clip in force (one without
+  // antialiasing), would leave every pixel of it unpainted.
+  bool flat_stroke_paints_nothing_(const SkPath& path, const SkPaint& paint) const;
   // Whether the device box, inside the innermost clip, lies inside the
   // target and inside every other clip in force, each with an exact
   // outline and one of them slanted.
@@ -116,5 +121,7 @@ private:
   // fall wholly outside the polygon.
   std::vector<Clip_outline> outlines_;
   std::size_t outline_count_ = 0;
+  // Where a clip's edges cross a row, kept for the next stroke's test.
+  mutable std::vector<std::pair<double, int>> crossings_;
   std::unique_ptr<Cairo> cairo_state_;
 };
