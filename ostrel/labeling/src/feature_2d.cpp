@@ -268,7 +268,7 @@ Feature_family::get_or_create_label_family(Label_class_& cls, const Family_pool&
 }
 
 const std::shared_ptr<Label_family>& Feature_family::add_label_family(Label_class_& cls,
-                                                                     const Family_pool& pool)
+                                                                      const Family_pool& pool)
 {
   m_label_families.push_back(make_family<Label_family>(pool, cls, *this));
   if (cls.get_data_source_id() == no_id)

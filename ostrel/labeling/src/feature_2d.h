@@ -158,8 +158,7 @@ public:
   // Makes the class's label family where the feature has none for it yet
   // (a new feature), without looking for one first. The feature type is
   // left as it is: the caller has set it for the class.
-  const std::shared_ptr<Label_family>& add_label_family(Label_class_& cls,
-                                                        const Family_pool& pool);
+  const std::shared_ptr<Label_family>& add_label_family(Label_class_& cls, const Family_pool& pool);
   // Calls on_family with the class's label family, then on_label with each
   // of its labels' graphic ids, and drops the family. False when the class
   // has no family here.
