@@ -447,15 +447,23 @@ bool Label_engine_2D_::add_feature(Feature_data<2>& data, Label_class_& cls)
   // The engine's own readers hand over exactly this type: the type check
   // is a comparison where the cast would walk the class hierarchy for
   // every feature loaded.
-  family->swap_geometry(typeid(data) == typeid(Feature_data_2D_)
-                            ? static_cast<Feature_data_2D_&>(data)
-                            : dynamic_cast<Feature_data_2D_&>(data));
+  Feature_data_2D_& record = typeid(data) == typeid(Feature_data_2D_)
+                                 ? static_cast<Feature_data_2D_&>(data)
+                                 : dynamic_cast<Feature_data_2D_&>(data);
+  if (fresh)
+    family->take_geometry(record);
+  else
+    family->swap_geometry(record);
   const Label_position position = cls.get_placement_position();
-  if (is_polygon(position)) {
+  // The class's kind of feature, worked out once: it answers whether the
+  // class places in polygons or along lines as well.
+  const int type = get_feature_type(position);
+  if (type == Feature_family::type_polygon) {
     family->close_geometries();
     family->detect_and_move_holes();
   }
-  family->setup_feature_type(position);
+  if (family->m_feature_type == Feature_family::type_none)
+    family->m_feature_type = type;
   family->connect_geometries(cls);
   family->m_width_pixel = data.get_width_pixel();
   if (family->m_feature_type == Feature_family::type_point && m_extent) {
@@ -475,7 +483,10 @@ bool Label_engine_2D_::add_feature(Feature_data<2>& data, Label_class_& cls)
   if (!fresh)
     m_connection.remove_feature_family(*family);
   if (!data.get_text().empty()) {
-    Label_family& label_family = *family->get_or_create_label_family(cls, m_family_pool);
+    // A new feature has no label family to look for; its type is the
+    // class's already.
+    Label_family& label_family = fresh ? *family->add_label_family(cls, m_family_pool)
+                                       : *family->get_or_create_label_family(cls, m_family_pool);
     // Only a stacked text differs from the record's: the others (and a
     // text that fits in one row) are compared and taken as they are.
     std::string stacked;
@@ -506,7 +517,7 @@ bool Label_engine_2D_::add_feature(Feature_data<2>& data, Label_class_& cls)
   }
   // A new family holds this class's label family only: it joins a line
   // group when the class places along lines.
-  if (!fresh || is_line(position))
+  if (!fresh || type == Feature_family::type_line)
     for (const auto& label_family : family->m_label_families)
       m_connection.add_label(*label_family);
   family->simplify_coords(scale_factor());

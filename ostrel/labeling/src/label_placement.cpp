@@ -310,14 +310,15 @@ void Label_engine_2D_::setup_caches()
   for (const auto& feature : m_feature_families)
     if (!feature->m_envelope.is_empty())
       merge_envelope(likely, feature->m_envelope);
-  // The cells are 256 pixels a side, a few short labels wide: the
+  // The cells are 192 pixels a side, a few short labels wide: the
   // collision tests then look at a few more labels than in cells of one
   // label, but each minimum-scale search, which looks out as far as the
   // nearest placed label (points one to 20,000 square pixels are about
   // 140 pixels apart), walks fewer cells and steps, and the pass costs
-  // less over all (320 pixels cost about the same, 192 about 1 % more,
-  // 144 and 512 about 3 %). The answers do not depend on the cells.
-  m_placed_index.clear(256.0 * resolution, likely);
+  // less over all. Cells of 256 pixels take about 1 % fewer instructions
+  // but more time, at 10k points as at 100k: each cell holds more entries
+  // to read. The answers do not depend on the cells.
+  m_placed_index.clear(192.0 * resolution, likely);
   std::vector<Label_2D*> settled_labels;
   settled_labels.reserve(m_placed_labels.size());
   for (const ref_ptr<Label_2D>& label : m_placed_labels)

@@ -1,6 +1,7 @@
 // Features changed directly: single points and lines, removal, new text,
-// moved points (and lines that must not move), and 3D data sources and
-// the reload's recognizer.
+// moved points (and lines that must not move), points a reload keeps for
+// their class without a data source, and 3D data sources and the reload's
+// recognizer.
 #include "engine_fakes.h"
 
 #include <gtest/gtest.h>
@@ -192,4 +193,27 @@ TEST(Label_engine_features, recognizers)
   EXPECT_EQ(seen, (std::vector<L::Feature_id>{L::Feature_id(-1, 1), L::Feature_id(-1, 1),
                                               L::Feature_id(-1, 2), L::Feature_id(-1, 1)}));
   EXPECT_FALSE(L::Update_feature_recognizer().is_feature_known(L::Feature_id(-1, 1)));
+}
+
+// A point added directly for a class bound to no data source is kept by a
+// reload whose view left it: no query would report it again. Whether it
+// was new or added again, its family counts the class once.
+TEST(Label_engine_features, a_point_of_a_class_without_source_outlives_the_view)
+{
+  Direct t;
+  const L::Feature_id id(-1, 1);
+  t.engine.schedule_add_feature(id, G::Point_2D(100, 100), 4, t.cls, "A");
+  t.engine.update_labels();
+  ASSERT_EQ(t.layer.shown(), (Texts{"A"}));
+  EXPECT_EQ(t.family(1).m_num_unbound_label_families, 1u);
+  t.engine.schedule_reload_extent(extent(5000, 5000, 6000, 6000));
+  t.engine.update_labels();
+  ASSERT_NE(t.engine.find_feature_family(id), t.engine.m_feature_families.end());
+  t.engine.schedule_add_feature(id, G::Point_2D(5100, 5100), 4, t.cls, "B");
+  t.engine.update_labels();
+  EXPECT_EQ(t.family(1).m_num_unbound_label_families, 1u);
+  EXPECT_EQ(t.layer.shown(), (Texts{"B"}));
+  t.engine.schedule_reload_extent(extent(0, 0, 1000, 1000));
+  t.engine.update_labels();
+  EXPECT_NE(t.engine.find_feature_family(id), t.engine.m_feature_families.end());
 }
