@@ -1241,15 +1241,14 @@ void Plain_iterator::start_()
     const float below = -std::numeric_limits<float>::infinity();
     m_certain_query = Coarse_box{{below, below, below, below}};
   }
-  // Every quad on the stack has tree bounds that meet the query.
-  const Quad_block* root = m_quad_tree->block_(m_quad_tree->get_root());
-  if (!coarse_meet_(root->tree_bounds, m_coarse_query))
+  m_blocks_stack[0] = m_quad_tree->block_(m_quad_tree->get_root());
+  m_extents_stack[0] = extent;
+  m_top = enter_top_quad_(1);
+  if (m_top == 0)
     return;
-  push_(root, extent);
   m_prefetch = m_quad_tree->worth_prefetching_();
   if (m_prefetch)
     m_quad_tree->prefetch_(m_query);
-  enter_top_quad_();
 }
 
 void Plain_iterator::reset_iterator(const Envelope_2D& query, double tolerance)
@@ -1322,7 +1321,7 @@ const std::uint8_t Plain_iterator::quadrants_reached_[16] = {
 
 // The children of the quad just taken from the stack that the query meets,
 // pushed in quadrant order so that quadrant 3 is walked first.
-inline void Plain_iterator::push_children_(const Quad_block& b)
+inline int Plain_iterator::push_children_(const Quad_block& b, int top)
 {
   // Every quad on the stack meets the query's envelope, so a child does
   // exactly when the query reaches over the centre lines towards it; a
@@ -1337,13 +1336,13 @@ inline void Plain_iterator::push_children_(const Quad_block& b)
   // The extent's corners and centre as pairs (x, y); a child's corners are
   // picked from them by its quadrant's east and north lanes, the same
   // values child_extent_ gives.
-  const Envelope_2D& extent = m_extents_stack[m_top];
+  const Envelope_2D& extent = m_extents_stack[top];
   const __m128d low = _mm_loadu_pd(&extent.xmin), high = _mm_loadu_pd(&extent.xmax);
   const __m128d centre = _mm_mul_pd(_mm_add_pd(low, high), _mm_set1_pd(0.5));
   const int sides = _mm_movemask_pd(_mm_cmple_pd(centre, _mm_loadu_pd(&m_query.xmax))) |
                     _mm_movemask_pd(_mm_cmple_pd(_mm_loadu_pd(&m_query.xmin), centre)) << 2;
 #else
-  const Envelope_2D extent = m_extents_stack[m_top];
+  const Envelope_2D extent = m_extents_stack[top];
   const double cx = (extent.xmin + extent.xmax) * 0.5;
   const double cy = (extent.ymin + extent.ymax) * 0.5;
   const int sides =
@@ -1358,7 +1357,7 @@ inline void Plain_iterator::push_children_(const Quad_block& b)
   // child is entered.
   for (; enter != 0; enter &= enter - 1) {
     const auto quadrant = static_cast<unsigned>(__builtin_ctz(enter));
-    Envelope_2D& child = m_extents_stack[m_top];
+    Envelope_2D& child = m_extents_stack[top];
 #if defined(__SSE2__)
     const __m128d side = _mm_castsi128_pd(
         _mm_load_si128(reinterpret_cast<const __m128i*>(quadrant_sides_[quadrant].bits)));
@@ -1379,21 +1378,22 @@ inline void Plain_iterator::push_children_(const Quad_block& b)
     const Quad_block* child_block = b.child_block[quadrant];
     if (m_prefetch)
       prefetch_block_(child_block, b.child_lines[quadrant]);
-    // A child whose tree bounds miss the query yields nothing: it takes its
-    // slot but the top does not move over it.
-    m_blocks_stack[m_top] = child_block;
-    m_top += static_cast<int>(coarse_meet_(child_block->tree_bounds, m_coarse_query));
+    // Its tree bounds are tested when it is entered.
+    m_blocks_stack[top] = child_block;
+    ++top;
   }
+  return top;
 }
 
 int Plain_iterator::next()
 {
-  if (m_top == 0)
-    return -1;
-  for (;;) {
+  // The stack's size in a local: the walk's stores through the stacks
+  // would otherwise make every step store and reload the member.
+  int top = m_top;
+  while (top != 0) {
     // The next hit of each group the query can meet; the earliest in list
     // order is returned.
-    const Quad_block& b = *m_blocks_stack[m_top - 1];
+    const Quad_block& b = *m_blocks_stack[top - 1];
     int best = -1;
     std::uint32_t best_sequence = 0;
     for (unsigned on = m_groups_on; on != 0; on &= on - 1) {
@@ -1418,15 +1418,17 @@ int Plain_iterator::next()
         best_sequence = sequence;
       }
     }
-    if (best != -1)
+    if (best != -1) {
+      m_top = top;
       return b.group(best)[m_next_in_group[best]++].element_handle;
-    --m_top;
+    }
+    --top;
     if (!b.leaf())
-      push_children_(b);
-    if (m_top == 0)
-      return -1;
-    enter_top_quad_();
+      top = push_children_(b, top);
+    top = enter_top_quad_(top);
   }
+  m_top = 0;
+  return -1;
 }
 
 // Sorted iterator.
