@@ -587,7 +587,8 @@ int Quad_tree_impl::defer_insert_(int element, const Envelope_2D& box, int hint_
   ++qr[q_local_count];
   if (can_flush_(qr) && height < m_height) {
     defer_flush_(quad, height, current);
-  } else {
+  } else if (quad != m_hint_quad) {
+    // (A quad's height and extent never change, so the hint stays whole.)
     set_hint_(quad, height, current);
   }
   return el;
@@ -1353,10 +1354,8 @@ inline int Plain_iterator::push_children_(const Quad_block& b, int top)
 #endif
   unsigned enter = quadrants_reached_[sides] & b.children;
   // In quadrant order, so that quadrant 3 is walked first. The child's
-  // extent goes straight into its slot, which the stack only keeps when the
-  // child is entered.
-  for (; enter != 0; enter &= enter - 1) {
-    const auto quadrant = static_cast<unsigned>(__builtin_ctz(enter));
+  // extent goes straight into its slot.
+  const auto push = [&](unsigned quadrant) -> const Envelope_2D& {
     Envelope_2D& child = m_extents_stack[top];
 #if defined(__SSE2__)
     const __m128d side = _mm_castsi128_pd(
@@ -1371,15 +1370,26 @@ inline int Plain_iterator::push_children_(const Quad_block& b, int top)
     child.xmax = xs[east + 1];
     child.ymax = ys[north + 1];
 #endif
-    if (m_b_linear && !meets_segment_(child))
-      continue;
+    m_blocks_stack[top] = b.child_block[quadrant];
+    return child;
+  };
+  if (!m_b_linear && !m_prefetch) {
+    // Most walks: an envelope over a tree that stays in the cache.
+    for (; enter != 0; enter &= enter - 1) {
+      push(static_cast<unsigned>(__builtin_ctz(enter)));
+      ++top;
+    }
+    return top;
+  }
+  for (; enter != 0; enter &= enter - 1) {
+    const auto quadrant = static_cast<unsigned>(__builtin_ctz(enter));
+    if (m_b_linear && !meets_segment_(push(quadrant)))
+      continue; // the slot is written again or left
     // Read when the child is entered: the header and the first coarse
     // boxes.
-    const Quad_block* child_block = b.child_block[quadrant];
     if (m_prefetch)
-      prefetch_block_(child_block, b.child_lines[quadrant]);
+      prefetch_block_(b.child_block[quadrant], b.child_lines[quadrant]);
     // Its tree bounds are tested when it is entered.
-    m_blocks_stack[top] = child_block;
     ++top;
   }
   return top;
