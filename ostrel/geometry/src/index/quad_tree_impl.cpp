@@ -1244,7 +1244,7 @@ void Plain_iterator::start_()
   }
   m_blocks_stack[0] = m_quad_tree->block_(m_quad_tree->get_root());
   m_extents_stack[0] = extent;
-  m_top = enter_top_quad_(1);
+  m_top = enter_top_quad_(1, nullptr);
   if (m_top == 0)
     return;
   m_prefetch = m_quad_tree->worth_prefetching_();
@@ -1322,7 +1322,7 @@ const std::uint8_t Plain_iterator::quadrants_reached_[16] = {
 
 // The children of the quad just taken from the stack that the query meets,
 // pushed in quadrant order so that quadrant 3 is walked first.
-inline int Plain_iterator::push_children_(const Quad_block& b, int top)
+inline int Plain_iterator::push_children_(const Quad_block& b, int top, const Quad_block*& last)
 {
   // Every quad on the stack meets the query's envelope, so a child does
   // exactly when the query reaches over the centre lines towards it; a
@@ -1370,7 +1370,8 @@ inline int Plain_iterator::push_children_(const Quad_block& b, int top)
     child.xmax = xs[east + 1];
     child.ymax = ys[north + 1];
 #endif
-    m_blocks_stack[top] = b.child_block[quadrant];
+    last = b.child_block[quadrant];
+    m_blocks_stack[top] = last;
     return child;
   };
   if (!m_b_linear && !m_prefetch) {
@@ -1383,8 +1384,10 @@ inline int Plain_iterator::push_children_(const Quad_block& b, int top)
   }
   for (; enter != 0; enter &= enter - 1) {
     const auto quadrant = static_cast<unsigned>(__builtin_ctz(enter));
-    if (m_b_linear && !meets_segment_(push(quadrant)))
-      continue; // the slot is written again or left
+    if (m_b_linear && !meets_segment_(push(quadrant))) {
+      last = nullptr; // the slot is written again or left
+      continue;
+    }
     // Read when the child is entered: the header and the first coarse
     // boxes.
     if (m_prefetch)
@@ -1433,9 +1436,10 @@ int Plain_iterator::next()
       return b.group(best)[m_next_in_group[best]++].element_handle;
     }
     --top;
+    const Quad_block* pushed = nullptr;
     if (!b.leaf())
-      top = push_children_(b, top);
-    top = enter_top_quad_(top);
+      top = push_children_(b, top, pushed);
+    top = enter_top_quad_(top, pushed);
   }
   m_top = 0;
   return -1;

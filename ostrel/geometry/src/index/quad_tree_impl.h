@@ -935,36 +935,46 @@ private:
   // Which group bounds meet is hard to predict, so the four are tested
   // together, without a branch each. An empty group's bounds meet nothing,
   // and a group's bounds lie within the tree bounds.
-  int enter_top_quad_(int top)
+  // pushed, when not null, is the block on top, just pushed: taken from
+  // the register rather than from the stack, the walk down a single path
+  // waits for no store to come back.
+  int enter_top_quad_(int top, const Quad_block* pushed)
   {
-    for (; top != 0; --top) {
-      const Quad_block& b = *m_blocks_stack[top - 1];
-#if defined(__SSE2__)
-      const __m128 q = _mm_loadu_ps(m_coarse_query.lane);
-      const auto meets = [&q](const Coarse_box& box) {
-        return _mm_castps_si128(_mm_cmple_ps(_mm_loadu_ps(box.lane), q));
-      };
-      // The masks narrowed to bytes, one 32-bit lane per box, each all ones
-      // only where the box meets the query in every lane.
-      const __m128i narrowed =
-          _mm_packs_epi16(_mm_packs_epi32(meets(b.bounds[0]), meets(b.bounds[1])),
-                          _mm_packs_epi32(meets(b.bounds[2]), meets(b.tree_bounds)));
-      const auto meet = static_cast<unsigned>(
-          _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(narrowed, _mm_set1_epi32(-1)))));
-#else
-      const unsigned meet = static_cast<unsigned>(coarse_meet_(b.bounds[0], m_coarse_query)) |
-                            static_cast<unsigned>(coarse_meet_(b.bounds[1], m_coarse_query)) << 1 |
-                            static_cast<unsigned>(coarse_meet_(b.bounds[2], m_coarse_query)) << 2 |
-                            static_cast<unsigned>(coarse_meet_(b.tree_bounds, m_coarse_query))
-                                << 3;
-#endif
-      if ((meet & 8u) != 0) {
-        m_next_in_group[0] = m_next_in_group[1] = m_next_in_group[2] = 0;
-        m_groups_on = meet & 7u;
+    if (pushed != nullptr) {
+      if (enter_if_met_(*pushed))
         return top;
-      }
+      --top;
     }
+    for (; top != 0; --top)
+      if (enter_if_met_(*m_blocks_stack[top - 1]))
+        return top;
     return 0;
+  }
+  bool enter_if_met_(const Quad_block& b)
+  {
+#if defined(__SSE2__)
+    const __m128 q = _mm_loadu_ps(m_coarse_query.lane);
+    const auto meets = [&q](const Coarse_box& box) {
+      return _mm_castps_si128(_mm_cmple_ps(_mm_loadu_ps(box.lane), q));
+    };
+    // The masks narrowed to bytes, one 32-bit lane per box, each all ones
+    // only where the box meets the query in every lane.
+    const __m128i narrowed =
+        _mm_packs_epi16(_mm_packs_epi32(meets(b.bounds[0]), meets(b.bounds[1])),
+                        _mm_packs_epi32(meets(b.bounds[2]), meets(b.tree_bounds)));
+    const auto meet = static_cast<unsigned>(
+        _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(narrowed, _mm_set1_epi32(-1)))));
+#else
+    const unsigned meet = static_cast<unsigned>(coarse_meet_(b.bounds[0], m_coarse_query)) |
+                          static_cast<unsigned>(coarse_meet_(b.bounds[1], m_coarse_query)) << 1 |
+                          static_cast<unsigned>(coarse_meet_(b.bounds[2], m_coarse_query)) << 2 |
+                          static_cast<unsigned>(coarse_meet_(b.tree_bounds, m_coarse_query)) << 3;
+#endif
+    if ((meet & 8u) == 0)
+      return false;
+    m_next_in_group[0] = m_next_in_group[1] = m_next_in_group[2] = 0;
+    m_groups_on = meet & 7u;
+    return true;
   }
   // The box test of every candidate: the envelope always, and for a
   // segment query the segment as well.
@@ -974,8 +984,9 @@ private:
   }
   bool meets_segment_(const Envelope_2D& box) const;
   // Pushes the children of the quad just taken off the stack (of top
-  // entries) that the query reaches; returns the stack's new size.
-  int push_children_(const Quad_block& b, int top);
+  // entries) that the query reaches; returns the stack's new size, with
+  // last the block on top when it pushed one (else as it was).
+  int push_children_(const Quad_block& b, int top, const Quad_block*& last);
   static const std::uint8_t quadrants_reached_[16];
 #if defined(__SSE2__)
   struct alignas(16) Lane_pair {
