@@ -1384,7 +1384,8 @@ inline int Plain_iterator::push_children_(const Quad_block& b, int top, const Qu
   }
   for (; enter != 0; enter &= enter - 1) {
     const auto quadrant = static_cast<unsigned>(__builtin_ctz(enter));
-    if (m_b_linear && !meets_segment_(push(quadrant))) {
+    const Envelope_2D& child = push(quadrant);
+    if (m_b_linear && !meets_segment_(child)) {
       last = nullptr; // the slot is written again or left
       continue;
     }
