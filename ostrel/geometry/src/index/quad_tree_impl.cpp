@@ -1242,9 +1242,10 @@ void Plain_iterator::start_()
     const float below = -std::numeric_limits<float>::infinity();
     m_certain_query = Coarse_box{{below, below, below, below}};
   }
-  m_blocks_stack[0] = m_quad_tree->block_(m_quad_tree->get_root());
+  const Quad_block* root = m_quad_tree->block_(m_quad_tree->get_root());
+  m_blocks_stack[0] = root;
   m_extents_stack[0] = extent;
-  m_top = enter_top_quad_(1, nullptr);
+  m_top = enter_top_quad_(1, root, root);
   if (m_top == 0)
     return;
   m_prefetch = m_quad_tree->worth_prefetching_();
@@ -1404,10 +1405,13 @@ int Plain_iterator::next()
   // The stack's size in a local: the walk's stores through the stacks
   // would otherwise make every step store and reload the member.
   int top = m_top;
-  while (top != 0) {
+  if (top == 0)
+    return -1;
+  const Quad_block* entered = m_blocks_stack[top - 1];
+  for (;;) {
     // The next hit of each group the query can meet; the earliest in list
     // order is returned.
-    const Quad_block& b = *m_blocks_stack[top - 1];
+    const Quad_block& b = *entered;
     int best = -1;
     std::uint32_t best_sequence = 0;
     for (unsigned on = m_groups_on; on != 0; on &= on - 1) {
@@ -1440,10 +1444,12 @@ int Plain_iterator::next()
     const Quad_block* pushed = nullptr;
     if (!b.leaf())
       top = push_children_(b, top, pushed);
-    top = enter_top_quad_(top, pushed);
+    top = enter_top_quad_(top, pushed, entered);
+    if (top == 0) {
+      m_top = 0;
+      return -1;
+    }
   }
-  m_top = 0;
-  return -1;
 }
 
 // Sorted iterator.

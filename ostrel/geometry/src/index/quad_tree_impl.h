@@ -938,16 +938,20 @@ private:
   // pushed, when not null, is the block on top, just pushed: taken from
   // the register rather than from the stack, the walk down a single path
   // waits for no store to come back.
-  int enter_top_quad_(int top, const Quad_block* pushed)
+  // The block entered comes back in entered, for the same reason.
+  int enter_top_quad_(int top, const Quad_block* pushed, const Quad_block*& entered)
   {
     if (pushed != nullptr) {
+      entered = pushed;
       if (enter_if_met_(*pushed))
         return top;
       --top;
     }
-    for (; top != 0; --top)
-      if (enter_if_met_(*m_blocks_stack[top - 1]))
+    for (; top != 0; --top) {
+      entered = m_blocks_stack[top - 1];
+      if (enter_if_met_(*entered))
         return top;
+    }
     return 0;
   }
   bool enter_if_met_(const Quad_block& b)
