@@ -1245,6 +1245,8 @@ void Plain_iterator::start_()
   const Quad_block* root = m_quad_tree->block_(m_quad_tree->get_root());
   m_blocks_stack[0] = root;
   m_extents_stack[0] = extent;
+  m_centres_stack[0][0] = (extent.xmin + extent.xmax) * 0.5;
+  m_centres_stack[0][1] = (extent.ymin + extent.ymax) * 0.5;
   m_top = enter_top_quad_(1, root, root);
   if (m_top == 0)
     return;
@@ -1340,13 +1342,17 @@ inline int Plain_iterator::push_children_(const Quad_block& b, int top, const Qu
   // values child_extent_ gives.
   const Envelope_2D& extent = m_extents_stack[top];
   const __m128d low = _mm_loadu_pd(&extent.xmin), high = _mm_loadu_pd(&extent.xmax);
-  const __m128d centre = _mm_mul_pd(_mm_add_pd(low, high), _mm_set1_pd(0.5));
+  const __m128d centre = _mm_loadu_pd(m_centres_stack[top]);
+  // The children's centres on either side, made before it is known which
+  // children are entered: the walk down waits for no sum and product.
+  const __m128d low_centre = _mm_mul_pd(_mm_add_pd(low, centre), _mm_set1_pd(0.5));
+  const __m128d high_centre = _mm_mul_pd(_mm_add_pd(centre, high), _mm_set1_pd(0.5));
   const int sides = _mm_movemask_pd(_mm_cmple_pd(centre, _mm_loadu_pd(&m_query.xmax))) |
                     _mm_movemask_pd(_mm_cmple_pd(_mm_loadu_pd(&m_query.xmin), centre)) << 2;
 #else
   const Envelope_2D extent = m_extents_stack[top];
-  const double cx = (extent.xmin + extent.xmax) * 0.5;
-  const double cy = (extent.ymin + extent.ymax) * 0.5;
+  const double cx = m_centres_stack[top][0];
+  const double cy = m_centres_stack[top][1];
   const int sides =
       static_cast<int>(cx <= m_query.xmax) | static_cast<int>(cy <= m_query.ymax) << 1 |
       static_cast<int>(m_query.xmin <= cx) << 2 | static_cast<int>(m_query.ymin <= cy) << 3;
@@ -1363,6 +1369,8 @@ inline int Plain_iterator::push_children_(const Quad_block& b, int top, const Qu
         _mm_load_si128(reinterpret_cast<const __m128i*>(quadrant_sides_[quadrant].bits)));
     _mm_storeu_pd(&child.xmin, _mm_or_pd(_mm_and_pd(side, centre), _mm_andnot_pd(side, low)));
     _mm_storeu_pd(&child.xmax, _mm_or_pd(_mm_and_pd(side, high), _mm_andnot_pd(side, centre)));
+    _mm_storeu_pd(m_centres_stack[top],
+                  _mm_or_pd(_mm_and_pd(side, high_centre), _mm_andnot_pd(side, low_centre)));
 #else
     const unsigned east = ((quadrant ^ (quadrant >> 1)) & 1u) ^ 1u; // 0 and 3
     const unsigned north = (quadrant >> 1) ^ 1u;                    // 0 and 1
@@ -1370,6 +1378,8 @@ inline int Plain_iterator::push_children_(const Quad_block& b, int top, const Qu
     child.ymin = ys[north];
     child.xmax = xs[east + 1];
     child.ymax = ys[north + 1];
+    m_centres_stack[top][0] = (child.xmin + child.xmax) * 0.5;
+    m_centres_stack[top][1] = (child.ymin + child.ymax) * 0.5;
 #endif
     last = b.child_block[quadrant];
     m_blocks_stack[top] = last;

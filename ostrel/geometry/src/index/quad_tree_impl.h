@@ -1023,6 +1023,8 @@ private:
   static_assert(stack_size_ > 3 * max_height + 1, "the deepest walk fits the stacks");
   const Quad_block* m_blocks_stack[stack_size_];
   Envelope_2D m_extents_stack[stack_size_];
+  // Their centres, (low + high) / 2 per axis as a walk computes them.
+  double m_centres_stack[stack_size_][2];
   int m_top = 0;
 };
 
