@@ -1325,7 +1325,8 @@ const std::uint8_t Plain_iterator::quadrants_reached_[16] = {
 
 // The children of the quad just taken from the stack that the query meets,
 // pushed in quadrant order so that quadrant 3 is walked first.
-inline int Plain_iterator::push_children_(const Quad_block& b, int top, const Quad_block*& last)
+inline int Plain_iterator::push_children_(const Quad_block& b, int top, const Quad_block*& last,
+                                          Pushed_extent& pushed, bool from_pushed)
 {
   // Every quad on the stack meets the query's envelope, so a child does
   // exactly when the query reaches over the centre lines towards it; a
@@ -1341,8 +1342,9 @@ inline int Plain_iterator::push_children_(const Quad_block& b, int top, const Qu
   // picked from them by its quadrant's east and north lanes, the same
   // values child_extent_ gives.
   const Envelope_2D& extent = m_extents_stack[top];
-  const __m128d low = _mm_loadu_pd(&extent.xmin), high = _mm_loadu_pd(&extent.xmax);
-  const __m128d centre = _mm_loadu_pd(m_centres_stack[top]);
+  const __m128d low = from_pushed ? pushed.low : _mm_loadu_pd(&extent.xmin);
+  const __m128d high = from_pushed ? pushed.high : _mm_loadu_pd(&extent.xmax);
+  const __m128d centre = from_pushed ? pushed.centre : _mm_loadu_pd(m_centres_stack[top]);
   // The children's centres on either side, made before it is known which
   // children are entered: the walk down waits for no sum and product.
   const __m128d low_centre = _mm_mul_pd(_mm_add_pd(low, centre), _mm_set1_pd(0.5));
@@ -1350,6 +1352,8 @@ inline int Plain_iterator::push_children_(const Quad_block& b, int top, const Qu
   const int sides = _mm_movemask_pd(_mm_cmple_pd(centre, _mm_loadu_pd(&m_query.xmax))) |
                     _mm_movemask_pd(_mm_cmple_pd(_mm_loadu_pd(&m_query.xmin), centre)) << 2;
 #else
+  static_cast<void>(pushed);
+  static_cast<void>(from_pushed);
   const Envelope_2D extent = m_extents_stack[top];
   const double cx = m_centres_stack[top][0];
   const double cy = m_centres_stack[top][1];
@@ -1367,10 +1371,12 @@ inline int Plain_iterator::push_children_(const Quad_block& b, int top, const Qu
 #if defined(__SSE2__)
     const __m128d side = _mm_castsi128_pd(
         _mm_load_si128(reinterpret_cast<const __m128i*>(quadrant_sides_[quadrant].bits)));
-    _mm_storeu_pd(&child.xmin, _mm_or_pd(_mm_and_pd(side, centre), _mm_andnot_pd(side, low)));
-    _mm_storeu_pd(&child.xmax, _mm_or_pd(_mm_and_pd(side, high), _mm_andnot_pd(side, centre)));
-    _mm_storeu_pd(m_centres_stack[top],
-                  _mm_or_pd(_mm_and_pd(side, high_centre), _mm_andnot_pd(side, low_centre)));
+    pushed.low = _mm_or_pd(_mm_and_pd(side, centre), _mm_andnot_pd(side, low));
+    pushed.high = _mm_or_pd(_mm_and_pd(side, high), _mm_andnot_pd(side, centre));
+    pushed.centre = _mm_or_pd(_mm_and_pd(side, high_centre), _mm_andnot_pd(side, low_centre));
+    _mm_storeu_pd(&child.xmin, pushed.low);
+    _mm_storeu_pd(&child.xmax, pushed.high);
+    _mm_storeu_pd(m_centres_stack[top], pushed.centre);
 #else
     const unsigned east = ((quadrant ^ (quadrant >> 1)) & 1u) ^ 1u; // 0 and 3
     const unsigned north = (quadrant >> 1) ^ 1u;                    // 0 and 1
@@ -1418,6 +1424,8 @@ int Plain_iterator::next()
   if (top == 0)
     return -1;
   const Quad_block* entered = m_blocks_stack[top - 1];
+  Pushed_extent pushed_extent{};
+  bool from_pushed = false;
   for (;;) {
     // The next hit of each group the query can meet; the earliest in list
     // order is returned.
@@ -1453,8 +1461,9 @@ int Plain_iterator::next()
     --top;
     const Quad_block* pushed = nullptr;
     if (!b.leaf())
-      top = push_children_(b, top, pushed);
+      top = push_children_(b, top, pushed, pushed_extent, from_pushed);
     top = enter_top_quad_(top, pushed, entered);
+    from_pushed = pushed != nullptr && entered == pushed;
     if (top == 0) {
       m_top = 0;
       return -1;

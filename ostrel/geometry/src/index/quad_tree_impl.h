@@ -987,10 +987,22 @@ private:
     return boxes_meet_(box, m_query) && (!m_b_linear || meets_segment_(box));
   }
   bool meets_segment_(const Envelope_2D& box) const;
+  // The extent and centre of the quad pushed last, as the push made them:
+  // a walk down a single path reads them from registers, not back from
+  // the stack.
+#if defined(__SSE2__)
+  struct Pushed_extent {
+    __m128d low, high, centre;
+  };
+#else
+  struct Pushed_extent {};
+#endif
   // Pushes the children of the quad just taken off the stack (of top
   // entries) that the query reaches; returns the stack's new size, with
-  // last the block on top when it pushed one (else as it was).
-  int push_children_(const Quad_block& b, int top, const Quad_block*& last);
+  // last the block on top when it pushed one (else as it was). The quad's
+  // own extent and centre are pushed's when from_pushed.
+  int push_children_(const Quad_block& b, int top, const Quad_block*& last, Pushed_extent& pushed,
+                     bool from_pushed);
   static const std::uint8_t quadrants_reached_[16];
 #if defined(__SSE2__)
   struct alignas(16) Lane_pair {
