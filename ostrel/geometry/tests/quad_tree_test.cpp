@@ -629,7 +629,8 @@ TEST(Quad_tree, trees_that_load_blocks_ahead_keep_the_order_of_the_quad_lists)
   double x = 0, y = 0;
   for (int i = 0; i < 100000; ++i) {
     const double nx = x + step(rng), ny = y + step(rng);
-    boxes.push_back(Envelope_2D(std::min(x, nx), std::min(y, ny), std::max(x, nx), std::max(y, ny)));
+    boxes.push_back(
+        Envelope_2D(std::min(x, nx), std::min(y, ny), std::max(x, nx), std::max(y, ny)));
     extent.merge(boxes.back());
     x = nx;
     y = ny;
@@ -642,19 +643,22 @@ TEST(Quad_tree, trees_that_load_blocks_ahead_keep_the_order_of_the_quad_lists)
   }
   // Well above the 4 MiB of blocks from which walks load ahead.
   ASSERT_GT(tree.estimate_memory_size(), 10 << 20);
-  std::uniform_real_distribution<double> px(extent.xmin, extent.xmax),
-      py(extent.ymin, extent.ymax), side(0, 4);
+  std::uniform_real_distribution<double> px(extent.xmin, extent.xmax), py(extent.ymin, extent.ymax),
+      side(0, 4);
   auto it = tree.get_iterator();
+  const auto drained = [&tree, &it] {
+    std::vector<int> got;
+    for (int h = it->next(); h != -1; h = it->next())
+      got.push_back(tree.get_element(h));
+    return got;
+  };
   for (int q = 0; q < 200; ++q) {
     const double qx = px(rng), qy = py(rng);
     const Envelope_2D query(qx, qy, qx + side(rng), qy + side(rng));
     std::vector<int> expect;
     walk_records(tree, tree.get_root(), extent, query, expect);
     it->reset_iterator(query, 0.0);
-    std::vector<int> got;
-    for (int h = it->next(); h != -1; h = it->next())
-      got.push_back(tree.get_element(h));
-    ASSERT_EQ(got, expect) << "envelope " << q;
+    ASSERT_EQ(drained(), expect) << "envelope " << q;
     // The query's diagonal as a segment, widened by a tolerance.
     const double tolerance = 0.5;
     Envelope_2D widened = query;
@@ -670,10 +674,7 @@ TEST(Quad_tree, trees_that_load_blocks_ahead_keep_the_order_of_the_quad_lists)
         expect.push_back(element);
     }
     it->reset_iterator(Line(query.xmin, query.ymin, query.xmax, query.ymax), tolerance);
-    got.clear();
-    for (int h = it->next(); h != -1; h = it->next())
-      got.push_back(tree.get_element(h));
-    ASSERT_EQ(got, expect) << "segment " << q;
+    ASSERT_EQ(drained(), expect) << "segment " << q;
   }
 }
 
