@@ -615,6 +615,69 @@ TEST(Quad_tree, crowded_trees_keep_the_order_of_the_quad_lists)
   }
 }
 
+// A tree of several MiB of blocks makes its walks load children's blocks
+// ahead, on a path of its own: envelope and segment queries there must give
+// the hits of the quad lists in their order as well.
+TEST(Quad_tree, trees_that_load_blocks_ahead_keep_the_order_of_the_quad_lists)
+{
+  // The segments of a random walk, as a long line's accelerator holds them.
+  std::mt19937 rng(5);
+  std::uniform_real_distribution<double> step(-5, 5);
+  std::vector<Envelope_2D> boxes;
+  Envelope_2D extent;
+  extent.set_empty();
+  double x = 0, y = 0;
+  for (int i = 0; i < 100000; ++i) {
+    const double nx = x + step(rng), ny = y + step(rng);
+    boxes.push_back(
+        Envelope_2D(std::min(x, nx), std::min(y, ny), std::max(x, nx), std::max(y, ny)));
+    extent.merge(boxes.back());
+    x = nx;
+    y = ny;
+  }
+  Quad_tree_impl tree(extent, 8);
+  int hint = -1;
+  for (size_t i = 0; i < boxes.size(); ++i) {
+    hint = tree.insert(static_cast<int>(i), boxes[i], hint);
+    ASSERT_NE(hint, -1);
+  }
+  // Well above the 4 MiB of blocks from which walks load ahead.
+  ASSERT_GT(tree.estimate_memory_size(), 10 << 20);
+  std::uniform_real_distribution<double> px(extent.xmin, extent.xmax), py(extent.ymin, extent.ymax),
+      side(0, 4);
+  auto it = tree.get_iterator();
+  const auto drained = [&tree, &it] {
+    std::vector<int> got;
+    for (int h = it->next(); h != -1; h = it->next())
+      got.push_back(tree.get_element(h));
+    return got;
+  };
+  for (int q = 0; q < 200; ++q) {
+    const double qx = px(rng), qy = py(rng);
+    const Envelope_2D query(qx, qy, qx + side(rng), qy + side(rng));
+    std::vector<int> expect;
+    walk_records(tree, tree.get_root(), extent, query, expect);
+    it->reset_iterator(query, 0.0);
+    ASSERT_EQ(drained(), expect) << "envelope " << q;
+    // The query's diagonal as a segment, widened by a tolerance.
+    const double tolerance = 0.5;
+    Envelope_2D widened = query;
+    widened.inflate(tolerance, tolerance);
+    std::vector<int> near;
+    walk_records(tree, tree.get_root(), extent, widened, near);
+    expect.clear();
+    for (int element : near) {
+      Envelope_2D box = boxes[static_cast<size_t>(element)];
+      box.inflate(tolerance, tolerance);
+      Point_2D a(query.xmin, query.ymin), b(query.xmax, query.ymax);
+      if (box.clip_line(a, b) >= 1)
+        expect.push_back(element);
+    }
+    it->reset_iterator(Line(query.xmin, query.ymin, query.xmax, query.ymax), tolerance);
+    ASSERT_EQ(drained(), expect) << "segment " << q;
+  }
+}
+
 // Scans compare boxes rounded to floats first and leave the decision to the
 // exact boxes only where a side lies within a float step of the query's.
 // Boxes and queries whose sides differ by far less than a step, around

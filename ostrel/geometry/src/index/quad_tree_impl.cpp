@@ -587,7 +587,8 @@ int Quad_tree_impl::defer_insert_(int element, const Envelope_2D& box, int hint_
   ++qr[q_local_count];
   if (can_flush_(qr) && height < m_height) {
     defer_flush_(quad, height, current);
-  } else {
+  } else if (quad != m_hint_quad) {
+    // (A quad's height and extent never change, so the hint stays whole.)
     set_hint_(quad, height, current);
   }
   return el;
@@ -1241,15 +1242,17 @@ void Plain_iterator::start_()
     const float below = -std::numeric_limits<float>::infinity();
     m_certain_query = Coarse_box{{below, below, below, below}};
   }
-  // Every quad on the stack has tree bounds that meet the query.
   const Quad_block* root = m_quad_tree->block_(m_quad_tree->get_root());
-  if (!coarse_meet_(root->tree_bounds, m_coarse_query))
+  m_blocks_stack[0] = root;
+  m_extents_stack[0] = extent;
+  m_centres_stack[0][0] = (extent.xmin + extent.xmax) * 0.5;
+  m_centres_stack[0][1] = (extent.ymin + extent.ymax) * 0.5;
+  m_top = enter_top_quad_(1, root, root);
+  if (m_top == 0)
     return;
-  push_(root, extent);
   m_prefetch = m_quad_tree->worth_prefetching_();
   if (m_prefetch)
     m_quad_tree->prefetch_(m_query);
-  enter_top_quad_();
 }
 
 void Plain_iterator::reset_iterator(const Envelope_2D& query, double tolerance)
@@ -1322,7 +1325,8 @@ const std::uint8_t Plain_iterator::quadrants_reached_[16] = {
 
 // The children of the quad just taken from the stack that the query meets,
 // pushed in quadrant order so that quadrant 3 is walked first.
-inline void Plain_iterator::push_children_(const Quad_block& b)
+inline int Plain_iterator::push_children_(const Quad_block& b, int top, const Quad_block*& last,
+                                          Pushed_extent& pushed, bool from_pushed)
 {
   // Every quad on the stack meets the query's envelope, so a child does
   // exactly when the query reaches over the centre lines towards it; a
@@ -1337,15 +1341,22 @@ inline void Plain_iterator::push_children_(const Quad_block& b)
   // The extent's corners and centre as pairs (x, y); a child's corners are
   // picked from them by its quadrant's east and north lanes, the same
   // values child_extent_ gives.
-  const Envelope_2D& extent = m_extents_stack[m_top];
-  const __m128d low = _mm_loadu_pd(&extent.xmin), high = _mm_loadu_pd(&extent.xmax);
-  const __m128d centre = _mm_mul_pd(_mm_add_pd(low, high), _mm_set1_pd(0.5));
+  const Envelope_2D& extent = m_extents_stack[top];
+  const __m128d low = from_pushed ? pushed.low : _mm_loadu_pd(&extent.xmin);
+  const __m128d high = from_pushed ? pushed.high : _mm_loadu_pd(&extent.xmax);
+  const __m128d centre = from_pushed ? pushed.centre : _mm_loadu_pd(m_centres_stack[top]);
+  // The children's centres on either side, made before it is known which
+  // children are entered: the walk down waits for no sum and product.
+  const __m128d low_centre = _mm_mul_pd(_mm_add_pd(low, centre), _mm_set1_pd(0.5));
+  const __m128d high_centre = _mm_mul_pd(_mm_add_pd(centre, high), _mm_set1_pd(0.5));
   const int sides = _mm_movemask_pd(_mm_cmple_pd(centre, _mm_loadu_pd(&m_query.xmax))) |
                     _mm_movemask_pd(_mm_cmple_pd(_mm_loadu_pd(&m_query.xmin), centre)) << 2;
 #else
-  const Envelope_2D extent = m_extents_stack[m_top];
-  const double cx = (extent.xmin + extent.xmax) * 0.5;
-  const double cy = (extent.ymin + extent.ymax) * 0.5;
+  static_cast<void>(pushed);
+  static_cast<void>(from_pushed);
+  const Envelope_2D extent = m_extents_stack[top];
+  const double cx = m_centres_stack[top][0];
+  const double cy = m_centres_stack[top][1];
   const int sides =
       static_cast<int>(cx <= m_query.xmax) | static_cast<int>(cy <= m_query.ymax) << 1 |
       static_cast<int>(m_query.xmin <= cx) << 2 | static_cast<int>(m_query.ymin <= cy) << 3;
@@ -1354,16 +1365,18 @@ inline void Plain_iterator::push_children_(const Quad_block& b)
 #endif
   unsigned enter = quadrants_reached_[sides] & b.children;
   // In quadrant order, so that quadrant 3 is walked first. The child's
-  // extent goes straight into its slot, which the stack only keeps when the
-  // child is entered.
-  for (; enter != 0; enter &= enter - 1) {
-    const auto quadrant = static_cast<unsigned>(__builtin_ctz(enter));
-    Envelope_2D& child = m_extents_stack[m_top];
+  // extent goes straight into its slot.
+  const auto push = [&](unsigned quadrant) -> const Envelope_2D& {
+    Envelope_2D& child = m_extents_stack[top];
 #if defined(__SSE2__)
     const __m128d side = _mm_castsi128_pd(
         _mm_load_si128(reinterpret_cast<const __m128i*>(quadrant_sides_[quadrant].bits)));
-    _mm_storeu_pd(&child.xmin, _mm_or_pd(_mm_and_pd(side, centre), _mm_andnot_pd(side, low)));
-    _mm_storeu_pd(&child.xmax, _mm_or_pd(_mm_and_pd(side, high), _mm_andnot_pd(side, centre)));
+    pushed.low = _mm_or_pd(_mm_and_pd(side, centre), _mm_andnot_pd(side, low));
+    pushed.high = _mm_or_pd(_mm_and_pd(side, high), _mm_andnot_pd(side, centre));
+    pushed.centre = _mm_or_pd(_mm_and_pd(side, high_centre), _mm_andnot_pd(side, low_centre));
+    _mm_storeu_pd(&child.xmin, pushed.low);
+    _mm_storeu_pd(&child.xmax, pushed.high);
+    _mm_storeu_pd(m_centres_stack[top], pushed.centre);
 #else
     const unsigned east = ((quadrant ^ (quadrant >> 1)) & 1u) ^ 1u; // 0 and 3
     const unsigned north = (quadrant >> 1) ^ 1u;                    // 0 and 1
@@ -1371,29 +1384,52 @@ inline void Plain_iterator::push_children_(const Quad_block& b)
     child.ymin = ys[north];
     child.xmax = xs[east + 1];
     child.ymax = ys[north + 1];
+    m_centres_stack[top][0] = (child.xmin + child.xmax) * 0.5;
+    m_centres_stack[top][1] = (child.ymin + child.ymax) * 0.5;
 #endif
-    if (m_b_linear && !meets_segment_(child))
+    last = b.child_block[quadrant];
+    m_blocks_stack[top] = last;
+    return child;
+  };
+  if (!m_b_linear && !m_prefetch) {
+    // Most walks: an envelope over a tree that stays in the cache.
+    for (; enter != 0; enter &= enter - 1) {
+      push(static_cast<unsigned>(__builtin_ctz(enter)));
+      ++top;
+    }
+    return top;
+  }
+  for (; enter != 0; enter &= enter - 1) {
+    const auto quadrant = static_cast<unsigned>(__builtin_ctz(enter));
+    const Envelope_2D& child = push(quadrant);
+    if (m_b_linear && !meets_segment_(child)) {
+      last = nullptr; // the slot is written again or left
       continue;
+    }
     // Read when the child is entered: the header and the first coarse
     // boxes.
-    const Quad_block* child_block = b.child_block[quadrant];
     if (m_prefetch)
-      prefetch_block_(child_block, b.child_lines[quadrant]);
-    // A child whose tree bounds miss the query yields nothing: it takes its
-    // slot but the top does not move over it.
-    m_blocks_stack[m_top] = child_block;
-    m_top += static_cast<int>(coarse_meet_(child_block->tree_bounds, m_coarse_query));
+      prefetch_block_(b.child_block[quadrant], b.child_lines[quadrant]);
+    // Its tree bounds are tested when it is entered.
+    ++top;
   }
+  return top;
 }
 
 int Plain_iterator::next()
 {
-  if (m_top == 0)
+  // The stack's size in a local: the walk's stores through the stacks
+  // would otherwise make every step store and reload the member.
+  int top = m_top;
+  if (top == 0)
     return -1;
+  const Quad_block* entered = m_blocks_stack[top - 1];
+  Pushed_extent pushed_extent{};
+  bool from_pushed = false;
   for (;;) {
     // The next hit of each group the query can meet; the earliest in list
     // order is returned.
-    const Quad_block& b = *m_blocks_stack[m_top - 1];
+    const Quad_block& b = *entered;
     int best = -1;
     std::uint32_t best_sequence = 0;
     for (unsigned on = m_groups_on; on != 0; on &= on - 1) {
@@ -1418,14 +1454,20 @@ int Plain_iterator::next()
         best_sequence = sequence;
       }
     }
-    if (best != -1)
+    if (best != -1) {
+      m_top = top;
       return b.group(best)[m_next_in_group[best]++].element_handle;
-    --m_top;
+    }
+    --top;
+    const Quad_block* pushed = nullptr;
     if (!b.leaf())
-      push_children_(b);
-    if (m_top == 0)
+      top = push_children_(b, top, pushed, pushed_extent, from_pushed);
+    top = enter_top_quad_(top, pushed, entered);
+    from_pushed = pushed != nullptr && entered == pushed;
+    if (top == 0) {
+      m_top = 0;
       return -1;
-    enter_top_quad_();
+    }
   }
 }
 

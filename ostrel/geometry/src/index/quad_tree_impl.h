@@ -926,32 +926,59 @@ public:
 
 private:
   void start_();
-  // Inline: it runs once or more per quad of every query. The quad's tree
-  // bounds meet the query, or it would not be on the stack; which of its
-  // group bounds do is hard to predict, so the three are tested together,
-  // without a branch each. An empty group's bounds meet nothing.
-  void enter_top_quad_()
+  // Inline: it runs once or more per quad of every query. Takes quads off
+  // the top of the stack (of top entries) until one whose tree bounds meet
+  // the query, and enters it; returns the stack's new size, 0 when none is
+  // left. A child is pushed untested and its tree bounds are tested here,
+  // beside its group bounds on the same line: testing them at the push
+  // made every push wait for the child's line before the walk went on.
+  // Which group bounds meet is hard to predict, so the four are tested
+  // together, without a branch each. An empty group's bounds meet nothing,
+  // and a group's bounds lie within the tree bounds.
+  // pushed, when not null, is the block on top, just pushed: taken from
+  // the register rather than from the stack, the walk down a single path
+  // waits for no store to come back.
+  // The block entered comes back in entered, for the same reason.
+  int enter_top_quad_(int top, const Quad_block* pushed, const Quad_block*& entered)
   {
-    const Quad_block& b = *m_blocks_stack[m_top - 1];
-    m_next_in_group[0] = m_next_in_group[1] = m_next_in_group[2] = 0;
+    if (pushed != nullptr) {
+      entered = pushed;
+      if (enter_if_met_(*pushed))
+        return top;
+      --top;
+    }
+    for (; top != 0; --top) {
+      entered = m_blocks_stack[top - 1];
+      if (enter_if_met_(*entered))
+        return top;
+    }
+    return 0;
+  }
+  bool enter_if_met_(const Quad_block& b)
+  {
 #if defined(__SSE2__)
     const __m128 q = _mm_loadu_ps(m_coarse_query.lane);
     const auto meets = [&q](const Coarse_box& box) {
       return _mm_castps_si128(_mm_cmple_ps(_mm_loadu_ps(box.lane), q));
     };
-    // The masks narrowed to bytes, one 32-bit lane per group, each all ones
-    // only where the group's bounds meet the query in every lane.
-    const __m128i groups = meets(b.bounds[2]);
-    const __m128i narrowed = _mm_packs_epi16(
-        _mm_packs_epi32(meets(b.bounds[0]), meets(b.bounds[1])), _mm_packs_epi32(groups, groups));
+    // The masks narrowed to bytes, one 32-bit lane per box, each all ones
+    // only where the box meets the query in every lane.
+    const __m128i narrowed =
+        _mm_packs_epi16(_mm_packs_epi32(meets(b.bounds[0]), meets(b.bounds[1])),
+                        _mm_packs_epi32(meets(b.bounds[2]), meets(b.tree_bounds)));
     const auto meet = static_cast<unsigned>(
         _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(narrowed, _mm_set1_epi32(-1)))));
 #else
     const unsigned meet = static_cast<unsigned>(coarse_meet_(b.bounds[0], m_coarse_query)) |
                           static_cast<unsigned>(coarse_meet_(b.bounds[1], m_coarse_query)) << 1 |
-                          static_cast<unsigned>(coarse_meet_(b.bounds[2], m_coarse_query)) << 2;
+                          static_cast<unsigned>(coarse_meet_(b.bounds[2], m_coarse_query)) << 2 |
+                          static_cast<unsigned>(coarse_meet_(b.tree_bounds, m_coarse_query)) << 3;
 #endif
+    if ((meet & 8u) == 0)
+      return false;
+    m_next_in_group[0] = m_next_in_group[1] = m_next_in_group[2] = 0;
     m_groups_on = meet & 7u;
+    return true;
   }
   // The box test of every candidate: the envelope always, and for a
   // segment query the segment as well.
@@ -960,7 +987,22 @@ private:
     return boxes_meet_(box, m_query) && (!m_b_linear || meets_segment_(box));
   }
   bool meets_segment_(const Envelope_2D& box) const;
-  void push_children_(const Quad_block& b);
+  // The extent and centre of the quad pushed last, as the push made them:
+  // a walk down a single path reads them from registers, not back from
+  // the stack.
+#if defined(__SSE2__)
+  struct Pushed_extent {
+    __m128d low, high, centre;
+  };
+#else
+  struct Pushed_extent {};
+#endif
+  // Pushes the children of the quad just taken off the stack (of top
+  // entries) that the query reaches; returns the stack's new size, with
+  // last the block on top when it pushed one (else as it was). The quad's
+  // own extent and centre are pushed's when from_pushed.
+  int push_children_(const Quad_block& b, int top, const Quad_block*& last, Pushed_extent& pushed,
+                     bool from_pushed);
   static const std::uint8_t quadrants_reached_[16];
 #if defined(__SSE2__)
   struct alignas(16) Lane_pair {
@@ -968,12 +1010,6 @@ private:
   };
   static const Lane_pair quadrant_sides_[4];
 #endif
-  void push_(const Quad_block* block, const Envelope_2D& extent)
-  {
-    m_blocks_stack[m_top] = block;
-    m_extents_stack[m_top] = extent;
-    ++m_top;
-  }
 
   bool m_b_linear = false;
   Point_2D m_query_start;
@@ -992,13 +1028,15 @@ private:
   // the cache only pays for the loads.
   bool m_prefetch = false;
   const Quad_tree_impl* m_quad_tree;
-  // The quads still to walk, as their blocks and extents in step. A walk
-  // takes one quad and pushes at most four children per level, so it never
-  // holds more than three per level and one; fixed arrays spare every push
-  // a capacity test.
+  // The quads still to walk (each tested when entered), as their blocks and
+  // extents in step. A walk takes one quad and pushes at most four children
+  // per level, so it never holds more than three per level and one; fixed
+  // arrays spare every push a capacity test.
   static_assert(stack_size_ > 3 * max_height + 1, "the deepest walk fits the stacks");
   const Quad_block* m_blocks_stack[stack_size_];
   Envelope_2D m_extents_stack[stack_size_];
+  // Their centres, (low + high) / 2 per axis as a walk computes them.
+  double m_centres_stack[stack_size_][2];
   int m_top = 0;
 };
 
