@@ -68,10 +68,9 @@ struct Rings {
   // The edges' boxes, one array per side, so that the loops over them
   // run in vector registers.
   std::vector<double> xmin, xmax, ymin, ymax;
-  // The edges again, one array per coordinate, with their directions and
-  // squared lengths: a small polygon is measured edge by edge in vector
-  // registers.
-  std::vector<double> ax, ay, bx, by, dx, dy, dd;
+  // The edges again, one array per coordinate: a small polygon is measured
+  // edge by edge in vector registers.
+  std::vector<double> ax, ay, bx, by;
   // Per edge, the squared gap between its box and the current query point.
   std::vector<double> gaps;
   // The edges a walk picked, gathered without a branch per edge: which
@@ -103,7 +102,7 @@ struct Rings {
       m += static_cast<std::size_t>(std::max(0, starts[static_cast<std::size_t>(p) + 1] -
                                                     starts[static_cast<std::size_t>(p)]));
     edges.resize(m);
-    for (std::vector<double>* v : {&ax, &ay, &bx, &by, &dx, &dy, &dd})
+    for (std::vector<double>* v : {&ax, &ay, &bx, &by})
       v->resize(m);
     xmin.resize(m);
     xmax.resize(m);
@@ -119,14 +118,10 @@ struct Rings {
         const Point_2D a = xy[static_cast<std::size_t>(v)],
                        b = xy[static_cast<std::size_t>(v + 1 < e ? v + 1 : s)];
         edges[i] = {a, b};
-        const Point_2D d = b - a;
         ax[i] = a.x;
         ay[i] = a.y;
         bx[i] = b.x;
         by[i] = b.y;
-        dx[i] = d.x;
-        dy[i] = d.y;
-        dd[i] = d.dot_product(d);
         xmin[i] = std::min(a.x, b.x);
         xmax[i] = std::max(a.x, b.x);
         ymin[i] = std::min(a.y, b.y);
@@ -247,14 +242,13 @@ min_sqr_distances_in_lanes(const Rings& rings, const Point_2D (&q)[N], double (&
     fill_lanes(low_best[p], best[p]);
   }
   for (; i + width <= n; i += width) {
-    Lanes ex, ey, fx, fy, vx, vy, vv;
+    Lanes ex, ey, fx, fy;
     load_lanes(ex, rings.ax.data() + i);
     load_lanes(ey, rings.ay.data() + i);
     load_lanes(fx, rings.bx.data() + i);
     load_lanes(fy, rings.by.data() + i);
-    load_lanes(vx, rings.dx.data() + i);
-    load_lanes(vy, rings.dy.data() + i);
-    load_lanes(vv, rings.dd.data() + i);
+    // The edge's direction and squared length, as Point_2D computes them.
+    const Lanes vx = fx - ex, vy = fy - ey, vv = vx * vx + vy * vy;
     // The nearest point's parameter, clamped to the edge; 0.5 on an edge
     // of zero length.
     const auto point_edge = vv == zero;
