@@ -8,10 +8,13 @@
 // edge. The vertices are therefore read once into plain arrays and the
 // probes and depths computed on them with the same line arithmetic the
 // segment and proximity code uses, so the answers stay the same to the bit.
-// A small polygon has every edge measured, two at a time in vector
-// registers; a large one only the edges near enough to matter. Most
-// polygons take each candidate's first probe, so the centroid and the
-// three first probes are measured in one walk over the edges.
+// A small polygon has every edge measured, four at a time in vector
+// registers where the processor has AVX, else two; a large one only the
+// edges near enough to matter. Most polygons take each candidate's first
+// probe, so the centroid and the three first probes are measured in one
+// walk over the edges. The distance comes first: a point it puts clearly
+// beyond the tolerance of every edge needs no border check per edge when
+// its side is decided.
 #include "operator_label_point_local.h"
 
 #include "geometry/envelope.h"
@@ -27,6 +30,7 @@
 #include "topology/point_in_polygon_helper.h"
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <optional>
 #include <utility>
@@ -64,10 +68,9 @@ struct Rings {
   // The edges' boxes, one array per side, so that the loops over them
   // run in vector registers.
   std::vector<double> xmin, xmax, ymin, ymax;
-  // The edges again, one array per coordinate, with their directions and
-  // squared lengths: a small polygon is measured edge by edge in vector
-  // registers.
-  std::vector<double> ax, ay, bx, by, dx, dy, dd;
+  // The edges again, one array per coordinate: a small polygon is measured
+  // edge by edge in vector registers.
+  std::vector<double> ax, ay, bx, by;
   // Per edge, the squared gap between its box and the current query point.
   std::vector<double> gaps;
   // The edges a walk picked, gathered without a branch per edge: which
@@ -99,7 +102,7 @@ struct Rings {
       m += static_cast<std::size_t>(std::max(0, starts[static_cast<std::size_t>(p) + 1] -
                                                     starts[static_cast<std::size_t>(p)]));
     edges.resize(m);
-    for (std::vector<double>* v : {&ax, &ay, &bx, &by, &dx, &dy, &dd})
+    for (std::vector<double>* v : {&ax, &ay, &bx, &by})
       v->resize(m);
     xmin.resize(m);
     xmax.resize(m);
@@ -115,14 +118,10 @@ struct Rings {
         const Point_2D a = xy[static_cast<std::size_t>(v)],
                        b = xy[static_cast<std::size_t>(v + 1 < e ? v + 1 : s)];
         edges[i] = {a, b};
-        const Point_2D d = b - a;
         ax[i] = a.x;
         ay[i] = a.y;
         bx[i] = b.x;
         by[i] = b.y;
-        dx[i] = d.x;
-        dy[i] = d.y;
-        dd[i] = d.dot_product(d);
         xmin[i] = std::min(a.x, b.x);
         xmax[i] = std::max(a.x, b.x);
         ymin[i] = std::min(a.y, b.y);
@@ -197,12 +196,99 @@ double sqr_distance_to_edge(const Rings::Edge& edge, const Point_2D& q)
   return Point_2D::sqr_distance(c, q);
 }
 
-// The smallest squared distance from each point q[p] to an edge, every
-// edge measured. With SSE2 two edges at a time: the arithmetic of
-// sqr_distance_to_edge, each of its choices taken between two computed
-// values (the packed maximum and minimum choose as its clamps do, NaNs
+// Lanes of doubles for the distance loop: two to an SSE2 register, four to
+// an AVX one. The same operators on either give each lane the bits the
+// scalar arithmetic gives, as long as nothing fuses a multiply into an add:
+// neither target has fused multiply-adds.
+typedef double Two_lanes __attribute__((vector_size(16)));
+typedef double Four_lanes __attribute__((vector_size(32)));
+
+// Lanes filled by reference, never returned: a function returning a vector
+// wider than its target's registers would change the calling convention.
+template <class Lanes>
+inline void load_lanes(Lanes& lanes, const double* from)
+{
+  std::memcpy(&lanes, from, sizeof lanes);
+}
+
+template <class Lanes>
+inline void fill_lanes(Lanes& lanes, double value)
+{
+  for (std::size_t k = 0; k < sizeof lanes / sizeof value; ++k)
+    lanes[k] = value;
+}
+
+// The smallest squared distance from each point q[p] to the edges from
+// the i-th on, as many lanes at a time as whole groups of edges allow,
+// folded into best[p]; returns where the edges left over begin. The
+// arithmetic of sqr_distance_to_edge, each of its choices taken between two
+// computed values (the comparisons choose as its clamps do, NaNs
 // included), so the values are the same to the bit. A NaN distance never
-// becomes the minimum. Several points share the loads of each edge.
+// becomes the minimum, so the minimum does not depend on the order the
+// edges come in. Several points share the loads of each edge.
+template <class Lanes, std::size_t N>
+__attribute__((always_inline)) inline std::size_t
+min_sqr_distances_in_lanes(const Rings& rings, const Point_2D (&q)[N], double (&best)[N],
+                           std::size_t i)
+{
+  constexpr std::size_t width = sizeof(Lanes) / sizeof(double);
+  const std::size_t n = rings.edges.size();
+  Lanes zero = {}, half, one, qx[N], qy[N], low_best[N];
+  fill_lanes(half, 0.5);
+  fill_lanes(one, 1.0);
+  for (std::size_t p = 0; p < N; ++p) {
+    fill_lanes(qx[p], q[p].x);
+    fill_lanes(qy[p], q[p].y);
+    fill_lanes(low_best[p], best[p]);
+  }
+  for (; i + width <= n; i += width) {
+    Lanes ex, ey, fx, fy;
+    load_lanes(ex, rings.ax.data() + i);
+    load_lanes(ey, rings.ay.data() + i);
+    load_lanes(fx, rings.bx.data() + i);
+    load_lanes(fy, rings.by.data() + i);
+    // The edge's direction and squared length, as Point_2D computes them.
+    const Lanes vx = fx - ex, vy = fy - ey, vv = vx * vx + vy * vy;
+    // The nearest point's parameter, clamped to the edge; 0.5 on an edge
+    // of zero length.
+    const auto point_edge = vv == zero;
+    const Lanes divisor = point_edge ? one : vv;
+    for (std::size_t p = 0; p < N; ++p) {
+      const Lanes along = (qx[p] - ex) * vx + (qy[p] - ey) * vy;
+      Lanes t = along / divisor;
+      t = t > zero ? t : zero;
+      t = t < one ? t : one;
+      t = point_edge ? half : t;
+      // The point there, evaluated from the nearer end.
+      const auto low = t <= half;
+      const Lanes rest = one - t;
+      const Lanes cx = low ? ex + t * vx : fx - vx * rest;
+      const Lanes cy = low ? ey + t * vy : fy - vy * rest;
+      const Lanes gx = cx - qx[p], gy = cy - qy[p];
+      const Lanes d2 = gx * gx + gy * gy;
+      low_best[p] = d2 < low_best[p] ? d2 : low_best[p];
+    }
+  }
+  for (std::size_t p = 0; p < N; ++p)
+    for (std::size_t k = 0; k < width; ++k)
+      best[p] = low_best[p][k] < best[p] ? low_best[p][k] : best[p];
+  return i;
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#define GAVLIN_LABEL_POINT_AVX 1
+// Four edges at a time, where the processor has AVX.
+template <std::size_t N>
+__attribute__((target("avx"))) std::size_t
+min_sqr_distances_in_four_lanes(const Rings& rings, const Point_2D (&q)[N], double (&best)[N])
+{
+  return min_sqr_distances_in_lanes<Four_lanes>(rings, q, best, 0);
+}
+#endif
+
+// The smallest squared distance from each point q[p] to an edge, every
+// edge measured: four edges at a time where the processor can, then two,
+// then one by one.
 template <std::size_t N>
 void min_sqr_distances_to_edges(const Rings& rings, const Point_2D (&q)[N], double (&best)[N])
 {
@@ -210,52 +296,12 @@ void min_sqr_distances_to_edges(const Rings& rings, const Point_2D (&q)[N], doub
   for (double& b : best)
     b = largest;
   std::size_t i = 0;
-#if defined(__SSE2__)
-  const double* ax = rings.ax.data();
-  const double* ay = rings.ay.data();
-  const double* bx = rings.bx.data();
-  const double* by = rings.by.data();
-  const double* dx = rings.dx.data();
-  const double* dy = rings.dy.data();
-  const double* dd = rings.dd.data();
-  const __m128d zero = _mm_setzero_pd(), half = _mm_set1_pd(0.5), one = _mm_set1_pd(1.0);
-  auto select = [](__m128d mask, __m128d yes, __m128d no) {
-    return _mm_or_pd(_mm_and_pd(mask, yes), _mm_andnot_pd(mask, no));
-  };
-  __m128d low_best[N];
-  for (__m128d& b : low_best)
-    b = _mm_set1_pd(largest);
-  for (; i + 2 <= n; i += 2) {
-    const __m128d ex = _mm_loadu_pd(ax + i), ey = _mm_loadu_pd(ay + i);
-    const __m128d fx = _mm_loadu_pd(bx + i), fy = _mm_loadu_pd(by + i);
-    const __m128d vx = _mm_loadu_pd(dx + i), vy = _mm_loadu_pd(dy + i), vv = _mm_loadu_pd(dd + i);
-    // The nearest point's parameter, clamped to the edge; 0.5 on an edge
-    // of zero length.
-    const __m128d point_edge = _mm_cmpeq_pd(vv, zero);
-    const __m128d divisor = select(point_edge, one, vv);
-    for (std::size_t p = 0; p < N; ++p) {
-      const __m128d qx = _mm_set1_pd(q[p].x), qy = _mm_set1_pd(q[p].y);
-      const __m128d along =
-          _mm_add_pd(_mm_mul_pd(_mm_sub_pd(qx, ex), vx), _mm_mul_pd(_mm_sub_pd(qy, ey), vy));
-      __m128d t = _mm_div_pd(along, divisor);
-      t = _mm_min_pd(_mm_max_pd(t, zero), one);
-      t = select(point_edge, half, t);
-      // The point there, evaluated from the nearer end.
-      const __m128d low = _mm_cmple_pd(t, half), rest = _mm_sub_pd(one, t);
-      const __m128d cx =
-          select(low, _mm_add_pd(ex, _mm_mul_pd(t, vx)), _mm_sub_pd(fx, _mm_mul_pd(vx, rest)));
-      const __m128d cy =
-          select(low, _mm_add_pd(ey, _mm_mul_pd(t, vy)), _mm_sub_pd(fy, _mm_mul_pd(vy, rest)));
-      const __m128d gx = _mm_sub_pd(cx, qx), gy = _mm_sub_pd(cy, qy);
-      low_best[p] = _mm_min_pd(_mm_add_pd(_mm_mul_pd(gx, gx), _mm_mul_pd(gy, gy)), low_best[p]);
-    }
-  }
-  for (std::size_t p = 0; p < N; ++p) {
-    double lanes[2];
-    _mm_storeu_pd(lanes, low_best[p]);
-    best[p] = lanes[0] < lanes[1] ? lanes[0] : lanes[1];
-  }
+#if defined(GAVLIN_LABEL_POINT_AVX)
+  static const bool avx = __builtin_cpu_supports("avx");
+  if (avx && n >= 4)
+    i = min_sqr_distances_in_four_lanes(rings, q, best);
 #endif
+  i = min_sqr_distances_in_lanes<Two_lanes>(rings, q, best, i);
   for (; i < n; ++i)
     for (std::size_t p = 0; p < N; ++p) {
       const double d2 = sqr_distance_to_edge(rings.edges[i], q[p]);
@@ -271,54 +317,16 @@ double min_sqr_distance_to_edges(const Rings& rings, const Point_2D& q)
   return best[0];
 }
 
-// How deep q lies: its distance to the nearest edge, as the proximity
-// operator measures it, and where it lies as the point-in-polygon test with
-// the tolerance answers (0 outside, 1 inside, −1 on the boundary), both
-// from one walk over the edges.
-struct Depth {
-  double distance;
-  int where;
-};
-
-Depth depth_of(Rings& rings, const Polygon& polygon, const Point_2D& query, double tolerance)
+// The smallest squared distance from q to an edge of a large polygon. The
+// edge with the box nearest q is measured first; after it only edges whose
+// boxes lie within reach. Reach is the best distance so far grown by a
+// bound on the rounding of the points and distances computed, so an edge
+// beyond it could not have come nearer, and the minimum is the one a
+// measure of every edge gives. A NaN gap is never skipped.
+double min_sqr_distance_to_near_edges(Rings& rings, const Point_2D& q)
 {
-  const Point_2D q = query;
-  if (std::isnan(q.x) || std::isnan(q.y))
-    throw_invalid_argument_exception("NAN xy coordinates are not allowed");
-  Depth depth{std::sqrt(largest), 0};
-  bool walk = false;
-  if (!rings.line_walk.applies)
-    depth.where = PointInPolygonHelper::IsPointInPolygon(polygon, q, tolerance);
-  else
-    walk = PointInPolygonHelper::grown_envelope_(rings.line_walk.loose, tolerance).contains(q);
-  PointInPolygonHelper crossings(rings.line_walk.even_odd, walk ? tolerance : 0.0);
-  crossings.SetInputPoint(q);
   const std::size_t n = rings.edges.size();
-  const Rings::Edge* edges = rings.edges.data();
   int* picked = rings.picked.data();
-  if (walk) {
-    // The crossing count does not depend on the order of the lines, and
-    // only lines in the band change it, in ring order as the test takes them.
-    const std::size_t k = pick_meeting(rings.ymin.data(), rings.ymax.data(), n,
-                                       crossings.band_lower_(), crossings.band_upper_(), picked);
-    bool on_border = false;
-    for (std::size_t j = 0; j < k && !on_border; ++j)
-      on_border = crossings.process_line_(edges[picked[j]].a, edges[picked[j]].b);
-    depth.where = on_border ? -1 : (crossings.get_crossing_count() != 0 ? 1 : 0);
-  }
-  if (n == 0)
-    return depth;
-  // Up to a few hundred edges measuring every one costs less than sorting
-  // out the few that matter.
-  if (n <= measure_all_up_to) {
-    depth.distance = std::sqrt(min_sqr_distance_to_edges(rings, q));
-    return depth;
-  }
-  // The edge with the box nearest q is measured first; after it only edges
-  // whose boxes lie within reach. Reach is the best distance so far grown
-  // by a bound on the rounding of the points and distances computed, so an
-  // edge beyond it could not have come nearer, and the minimum is the one a
-  // measure of every edge gives. A NaN gap is never skipped.
   double* gaps = rings.gaps.data();
   {
     const double* x0 = rings.xmin.data();
@@ -341,7 +349,7 @@ Depth depth_of(Rings& rings, const Polygon& polygon, const Point_2D& query, doub
   const double slack = 64.0 * eps * (2.0 * rings.magnitude + std::fabs(q.x) + std::fabs(q.y));
   double best = largest, reach = inf_value;
   auto measure = [&](std::size_t i) {
-    const double d2 = sqr_distance_to_edge(edges[i], q);
+    const double d2 = sqr_distance_to_edge(rings.edges[i], q);
     if (d2 < best) {
       best = d2;
       const double r = (std::sqrt(best) + slack) * (1.0 + 64.0 * eps);
@@ -357,7 +365,89 @@ Depth depth_of(Rings& rings, const Polygon& polygon, const Point_2D& query, doub
   for (std::size_t j = 0; j < k; ++j)
     if (!(gaps[picked[j]] > reach))
       measure(static_cast<std::size_t>(picked[j]));
-  depth.distance = std::sqrt(best);
+  return best;
+}
+
+// The smallest squared distance from q to an edge, as the proximity
+// operator measures it (the largest double when there is no edge). Up to
+// a few hundred edges measuring every one costs less than sorting out the
+// few that matter.
+double min_sqr_distance(Rings& rings, const Point_2D& q)
+{
+  const std::size_t n = rings.edges.size();
+  if (n == 0)
+    return largest;
+  return n <= measure_all_up_to ? min_sqr_distance_to_edges(rings, q)
+                                : min_sqr_distance_to_near_edges(rings, q);
+}
+
+// Whether a point whose smallest squared distance to an edge came out as
+// best_sqr lies beyond the tolerance of every edge as the point-in-polygon
+// test's border check computes it. That check takes the same parameter on
+// the edge as the distance does but evaluates the point there from the
+// start instead of the nearer end; the two points, and the rounding of the
+// distances, differ by a few rounding units of the coordinates, well within
+// the slack. Zero tolerance, NaNs, infinities and distances small enough
+// to lose bits to underflow are left to the border check itself.
+bool beyond_tolerance(const Rings& rings, const Point_2D& q, double tolerance, double best_sqr)
+{
+  if (!(tolerance > 0.0) || rings.has_nan)
+    return false;
+  const double slack = 64.0 * eps * (2.0 * rings.magnitude + std::fabs(q.x) + std::fabs(q.y));
+  const double reach = (tolerance + slack) * (1.0 + 64.0 * eps);
+  return best_sqr > 1e-280 && best_sqr > reach * reach;
+}
+
+// Where a point lies from the crossings of the lines picked for its band,
+// in ring order, as the point-in-polygon test walks them: −1 on the border,
+// 1 inside, 0 outside. A point beyond the tolerance of every line needs no
+// border check, and the crossings alone decide.
+int where_from_lines(const Rings& rings, PointInPolygonHelper& crossings, const int* picked,
+                     std::size_t k, bool beyond)
+{
+  const Rings::Edge* edges = rings.edges.data();
+  if (beyond) {
+    for (std::size_t j = 0; j < k; ++j)
+      crossings.count_line_beyond_tolerance_(edges[picked[j]].a, edges[picked[j]].b);
+    return crossings.get_crossing_count() != 0 ? 1 : 0;
+  }
+  bool on_border = false;
+  for (std::size_t j = 0; j < k && !on_border; ++j)
+    on_border = crossings.process_line_(edges[picked[j]].a, edges[picked[j]].b);
+  return on_border ? -1 : (crossings.get_crossing_count() != 0 ? 1 : 0);
+}
+
+// How deep q lies: its distance to the nearest edge, as the proximity
+// operator measures it, and where it lies as the point-in-polygon test with
+// the tolerance answers (0 outside, 1 inside, −1 on the boundary), both
+// from one walk over the edges.
+struct Depth {
+  double distance;
+  int where;
+};
+
+Depth depth_of(Rings& rings, const Polygon& polygon, const Point_2D& query, double tolerance)
+{
+  const Point_2D q = query;
+  if (std::isnan(q.x) || std::isnan(q.y))
+    throw_invalid_argument_exception("NAN xy coordinates are not allowed");
+  const double best = min_sqr_distance(rings, q);
+  Depth depth{std::sqrt(best), 0};
+  if (!rings.line_walk.applies) {
+    depth.where = PointInPolygonHelper::IsPointInPolygon(polygon, q, tolerance);
+    return depth;
+  }
+  if (!PointInPolygonHelper::grown_envelope_(rings.line_walk.loose, tolerance).contains(q))
+    return depth;
+  PointInPolygonHelper crossings(rings.line_walk.even_odd, tolerance);
+  crossings.SetInputPoint(q);
+  // The crossing count does not depend on the order of the lines, and only
+  // lines in the band change it, in ring order as the test takes them.
+  int* picked = rings.picked.data();
+  const std::size_t k = pick_meeting(rings.ymin.data(), rings.ymax.data(), rings.edges.size(),
+                                     crossings.band_lower_(), crossings.band_upper_(), picked);
+  depth.where =
+      where_from_lines(rings, crossings, picked, k, beyond_tolerance(rings, q, tolerance, best));
   return depth;
 }
 
@@ -377,14 +467,20 @@ void depths_of(Rings& rings, const Polygon& polygon, const Point_2D (&queries)[b
   for (const Point_2D& q : queries)
     if (std::isnan(q.x) || std::isnan(q.y))
       throw_invalid_argument_exception("NAN xy coordinates are not allowed");
-  const Rings::Edge* edges = rings.edges.data();
+  double best[batch];
+  min_sqr_distances_to_edges(rings, queries, best);
   std::optional<PointInPolygonHelper> crossings[batch];
   double lower[batch], upper[batch];
+  // The method takes two tolerances; a grown box is made once for each run
+  // of equal ones.
+  Envelope_2D grown;
   for (std::size_t p = 0; p < batch; ++p) {
     const Point_2D q = queries[p];
-    const bool walk =
-        PointInPolygonHelper::grown_envelope_(rings.line_walk.loose, tolerances[p]).contains(q);
+    out[p].distance = std::sqrt(best[p]);
     out[p].where = 0;
+    if (p == 0 || tolerances[p] != tolerances[p - 1])
+      grown = PointInPolygonHelper::grown_envelope_(rings.line_walk.loose, tolerances[p]);
+    const bool walk = grown.contains(q);
     if (!walk) {
       // Outside the grown box: what this empty band picks is not used.
       lower[p] = inf_value;
@@ -401,18 +497,10 @@ void depths_of(Rings& rings, const Polygon& polygon, const Point_2D (&queries)[b
     picked[p] = rings.picked.data() + p * n;
   std::size_t counts[batch];
   pick_meeting(rings.ymin.data(), rings.ymax.data(), n, lower, upper, picked, counts);
-  for (std::size_t p = 0; p < batch; ++p) {
-    if (!crossings[p])
-      continue;
-    bool on_border = false;
-    for (std::size_t j = 0; j < counts[p] && !on_border; ++j)
-      on_border = crossings[p]->process_line_(edges[picked[p][j]].a, edges[picked[p][j]].b);
-    out[p].where = on_border ? -1 : (crossings[p]->get_crossing_count() != 0 ? 1 : 0);
-  }
-  double best[batch];
-  min_sqr_distances_to_edges(rings, queries, best);
   for (std::size_t p = 0; p < batch; ++p)
-    out[p].distance = std::sqrt(best[p]);
+    if (crossings[p])
+      out[p].where = where_from_lines(rings, *crossings[p], picked[p], counts[p],
+                                      beyond_tolerance(rings, queries[p], tolerances[p], best[p]));
 }
 
 // The centroid of one ring, from its first vertex.
@@ -780,6 +868,33 @@ double Operator_label_point_local::distance_to_boundary(const Polygon& polygon, 
   Rings rings;
   rings.read(polygon);
   return depth_of(rings, polygon, q, 0.0).distance;
+}
+
+std::vector<int> Operator_label_point_local::sides_of(const Polygon& polygon,
+                                                      const std::vector<Point_2D>& points,
+                                                      double tolerance)
+{
+  Rings rings;
+  Envelope_2D extent;
+  polygon.query_envelope(extent);
+  rings.read(polygon, &extent);
+  std::vector<int> sides(points.size());
+  std::size_t i = 0;
+  for (; i + batch <= points.size(); i += batch) {
+    Point_2D queries[batch];
+    double tolerances[batch];
+    for (std::size_t p = 0; p < batch; ++p) {
+      queries[p] = points[i + p];
+      tolerances[p] = tolerance;
+    }
+    Depth depths[batch];
+    depths_of(rings, polygon, queries, tolerances, depths);
+    for (std::size_t p = 0; p < batch; ++p)
+      sides[i + p] = depths[p].where;
+  }
+  for (; i < points.size(); ++i)
+    sides[i] = depth_of(rings, polygon, points[i], tolerance).where;
+  return sides;
 }
 
 Point_2D Operator_label_point_local::polygon_label_point_(const Polygon& input)

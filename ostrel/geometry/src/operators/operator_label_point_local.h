@@ -29,6 +29,11 @@ public:
   // The distance from q to the nearest edge of the polygon (lines only), by
   // which the candidates are scored.
   static double distance_to_boundary(const Polygon& polygon, const Point_2D& q);
+  // Where each point lies as the candidates are judged: 0 outside, 1 inside,
+  // −1 on the boundary within the tolerance. Four points at a time, as the
+  // method measures its first candidates, and any rest one by one.
+  static std::vector<int> sides_of(const Polygon& polygon, const std::vector<Point_2D>& points,
+                                   double tolerance);
 
 private:
   static Point_2D polygon_label_point_(const Polygon& polygon);

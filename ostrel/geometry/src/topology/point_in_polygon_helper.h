@@ -39,6 +39,16 @@ public:
       return false;
     return process_line_in_band_(s, e);
   }
+  // What process_line_ does with a line the caller knows lies beyond a
+  // nonzero tolerance from the point everywhere: the border check cannot
+  // hold, so only the crossing is counted, and the point is never found on
+  // the border.
+  void count_line_beyond_tolerance_(const Point_2D& s, const Point_2D& e)
+  {
+    if (std::min(s.y, e.y) > m_point.y || std::max(s.y, e.y) < m_point.y)
+      return;
+    do_one_(s, e, nullptr);
+  }
   // Whether the line from s to e reaches into the point's band in y (the
   // tolerance about it); process_line_ does nothing with the others.
   bool meets_band_(const Point_2D& s, const Point_2D& e) const

@@ -20,6 +20,7 @@
 #include "geometry/point.h"
 #include "geometry/polygon.h"
 #include "operators/operator_label_point_local.h"
+#include "topology/point_in_polygon_helper.h"
 #include "../csv_fixture.h"
 
 #include <gtest/gtest.h>
@@ -426,6 +427,120 @@ TEST(Label_point_reference, depths_match_the_proximity_operator)
       const double reference =
           proximity->get_nearest_coordinate(*polygon, q, false, false).get_distance();
       EXPECT_EQ(hex(Operator_label_point_local::distance_to_boundary(*polygon, q)), hex(reference));
+    }
+  }
+}
+
+// Which side of the boundary a candidate lies on, against the
+// point-in-polygon test, for the points where a walk that leaves out the
+// border check for points far from every edge could go wrong: on vertices
+// and edges, a fraction of the tolerance off an edge or just beyond it,
+// level with a vertex or a tolerance's fraction above or below one, on
+// horizontal edges and through vertices of boxes, on rings with repeated
+// vertices, holes and overlapping parts under both fill rules, and large
+// rings whose distances are measured only near the point.
+TEST(Label_point_reference, sides_match_the_point_in_polygon_test)
+{
+  std::mt19937 r(8128);
+  for (int round = 0; round < 240; ++round) {
+    const double scale = round % 4 == 3 ? 1e6 : (round % 4 == 2 ? 1e-3 : 1.0);
+    const Point_2D c = Point_2D(2000 * unit(r) - 1000, 2000 * unit(r) - 1000) * scale;
+    const int size =
+        round % 12 == 11 ? 150 + static_cast<int>(r() % 200) : 3 + static_cast<int>(r() % 30);
+    std::vector<Pts> paths;
+    switch (round % 6) {
+    case 0:
+      paths = {star(r, c, size, (1 + unit(r)) * scale, 2 * scale, 30 * scale)};
+      break;
+    case 1:
+      paths = {blob(r, c, 2 * size, (0.001 + 100 * unit(r)) * scale)};
+      break;
+    case 2:
+      // A box with a box hole: horizontal edges, and probes through corners.
+      paths = {box(c.x, c.y, c.x + 8 * scale, c.y + 6 * scale),
+               reversed(box(c.x + 2 * scale, c.y + 2 * scale, c.x + 4 * scale, c.y + 3 * scale))};
+      break;
+    case 3: {
+      // Snapped to a grid, so that vertices share their y and repeat.
+      Pts ring = blob(r, Point_2D(0, 0), 2 * size, 10);
+      for (Point_2D& p : ring)
+        p = c + Point_2D(std::round(p.x), std::round(p.y)) * scale;
+      paths = {ring};
+      break;
+    }
+    case 4:
+      // Overlapping parts, where the fill rules part ways.
+      paths = {blob(r, c, size + 3, 10 * scale), blob(r, c + Point_2D(3, 1) * scale, 7, 10 * scale),
+               box(c.x - 2 * scale, c.y - 2 * scale, c.x + 2 * scale, c.y + 2 * scale)};
+      break;
+    default: {
+      Pts ring = star(r, c, size, 3 * scale, 4 * scale, 20 * scale);
+      for (std::size_t i = 1; i < ring.size(); ++i)
+        if (r() % 5 == 0)
+          ring[i] = ring[i - 1];
+      paths = {ring, reversed(blob(r, c, 6, scale))};
+      break;
+    }
+    }
+    const auto polygon = rings(paths);
+    if (round % 2 == 1)
+      polygon->set_fill_rule(enum_fill_rule_winding);
+    Envelope_2D e;
+    polygon->query_envelope(e);
+    Pts vertices;
+    for (const Pts& p : paths)
+      vertices.insert(vertices.end(), p.begin(), p.end());
+    for (const double tolerance : {0.0, 1e-10 * scale, 1e-3 * scale}) {
+      Pts points;
+      for (int k = 0; k < 30; ++k) {
+        const Point_2D v = vertices[r() % vertices.size()];
+        const Point_2D w = vertices[r() % vertices.size()];
+        const Point_2D a = vertices[r() % vertices.size()];
+        const double off = (unit(r) - 0.5) * (e.xmax - e.xmin);
+        switch (k % 6) {
+        case 0:
+          points.emplace_back(e.xmin + (e.xmax - e.xmin) * (1.2 * unit(r) - 0.1),
+                              e.ymin + (e.ymax - e.ymin) * (1.2 * unit(r) - 0.1));
+          break;
+        case 1:
+          points.push_back(v);
+          points.push_back((v + w) * 0.5);
+          break;
+        case 2:
+          // Level with a vertex, and a fraction of the tolerance above or
+          // below it, far from it in x.
+          points.emplace_back(v.x + off, v.y);
+          points.emplace_back(v.x + off, v.y + tolerance * (unit(r) - 0.5));
+          break;
+        case 3: {
+          // Off an edge along its normal, within and beyond the tolerance.
+          const Point_2D d = w - a;
+          const double length = d.length();
+          if (length == 0.0)
+            break;
+          const Point_2D normal(-d.y / length, d.x / length);
+          const Point_2D foot = a + d * unit(r);
+          for (const double f : {0.5, 0.999, 1.001, 2.0, -0.5, -1.001})
+            points.push_back(foot + normal * (f * tolerance));
+          break;
+        }
+        case 4:
+          points.emplace_back(v.x, v.y + 1e-12 * scale * (unit(r) - 0.5));
+          break;
+        default:
+          points.emplace_back(v.x + tolerance * (unit(r) - 0.5), w.y);
+          break;
+        }
+      }
+      const std::vector<int> sides =
+          Operator_label_point_local::sides_of(*polygon, points, tolerance);
+      ASSERT_EQ(sides.size(), points.size());
+      for (std::size_t i = 0; i < points.size(); ++i) {
+        SCOPED_TRACE(testing::Message()
+                     << "round " << round << " tolerance " << tolerance << " point " << i << " at "
+                     << hex(points[i].x) << ", " << hex(points[i].y));
+        EXPECT_EQ(sides[i], PointInPolygonHelper::IsPointInPolygon(*polygon, points[i], tolerance));
+      }
     }
   }
 }
