@@ -12,16 +12,25 @@ void Tree_decoder::init(Bit_stream& stream, std::uint32_t leafs, std::uint32_t l
 void Tree_decoder::init_table(Bit_stream& stream, std::uint32_t count, bool fixed_form)
 {
   table_._init(stream, count, fixed_form);
+  bool same = !direct_ && symbols_.size() == count;
   symbols_.resize(count);
-  for (std::uint32_t i = 0; i < count; ++i)
-    symbols_[i] = table_.entry(i);
+  for (std::uint32_t i = 0; i < count; ++i) {
+    const std::uint32_t symbol = table_.entry(i);
+    same = same && symbols_[i] == symbol;
+    symbols_[i] = symbol;
+  }
   direct_ = false;
+  table_unchanged_ = same;
 }
 
 template <typename T>
 void Numlen_decompressor_dispatcher<T>::start_processing()
 {
   Bit_stream& stream = *stream_;
+  const bool had_header = header_read_;
+  const auto had_values = header_values_();
+  header_read_ = false;
+  header_unchanged_ = false;
   repeat_flag_ = stream.read_bit();
   end_flag_ = stream.read_bit();
   end_value_ = end_flag_ ? read_header_value_() : T(0);
@@ -62,6 +71,9 @@ void Numlen_decompressor_dispatcher<T>::start_processing()
     whole_values_.swap(kept);
     values_with_tree_ = kept_count;
   }
+  header_unchanged_ = had_header && header_values_() == had_values && direct == was_direct &&
+                      decoder_.tree_unchanged() && (direct || decoder_.table_unchanged());
+  header_read_ = true;
   previous_ = 0;
   started_ = true;
 }

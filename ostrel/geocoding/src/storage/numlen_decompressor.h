@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <tuple>
 #include <type_traits>
 #include <vector>
 
@@ -38,10 +39,20 @@ public:
   {
     symbols_.clear();
     direct_ = true;
+    table_unchanged_ = false;
   }
   bool direct_codes() const { return direct_; }
   // The last init read the tree held before (see Decoding_tree::unchanged).
   bool tree_unchanged() const { return tree_.unchanged(); }
+  // The last init_table read the symbols held before.
+  bool table_unchanged() const { return table_unchanged_; }
+  // The same codes as other's: both trees read whole and equal, and the
+  // same symbols or direct codes.
+  bool same_code(const Tree_decoder& other) const
+  {
+    return direct_ == other.direct_ && tree_.same_tree(other.tree_) &&
+           (direct_ || symbols_ == other.symbols_);
+  }
 
   std::uint32_t read_symbol(Bit_stream& stream) const
   {
@@ -77,6 +88,7 @@ private:
   Data_table table_;
   std::vector<std::uint32_t> symbols_;
   bool direct_ = true;
+  bool table_unchanged_ = false;
 };
 
 // T is std::uint32_t or std::uint64_t; sums wrap in T.
@@ -94,6 +106,23 @@ public:
   // Reads the header and builds the decoder.
   void start_processing();
   void stop_processing() { started_ = false; }
+  // Starts again with the header held, for a run of values whose header is
+  // known to be the same (see same_header): as start_processing would
+  // leave the decoder, without reading anything.
+  void resume_processing()
+  {
+    previous_ = 0;
+    started_ = true;
+  }
+  // The last start_processing read a whole header, and the one the start
+  // before it had read: the same flags and values, tree and symbols.
+  bool header_unchanged() const { return header_unchanged_; }
+  // Both decoders hold a whole header, and the same one.
+  bool same_header(const Numlen_decompressor_dispatcher& other) const
+  {
+    return header_read_ && other.header_read_ && header_values_() == other.header_values_() &&
+           decoder_.same_code(other.decoder_);
+  }
 
   void process(Token<T>& token)
   {
@@ -138,6 +167,12 @@ public:
 
 private:
   T read_header_value_() { return static_cast<T>(read_group_number(*stream_, 5)); }
+  // The header's flags and values beside the codes.
+  std::tuple<bool, bool, T, bool, T, bool, T> header_values_() const
+  {
+    return std::make_tuple(repeat_flag_, end_flag_, end_value_, base_flag_, base_value_,
+                           scale_flag_, scale_);
+  }
   void build_whole_values_();
 
   // The difference of a whole value (symbol and extra bits) by its next
@@ -158,6 +193,9 @@ private:
   Bit_stream* stream_;
   Compressor_version version_;
   bool started_ = false;
+  // The last start read its header whole (a failed one leaves it false).
+  bool header_read_ = false;
+  bool header_unchanged_ = false;
   bool repeat_flag_ = false;
   bool end_flag_ = false;
   T end_value_ = 0;
