@@ -253,10 +253,13 @@ void Geometry_storage_impl::Shape_line_decompressor_dispatcher::process(Shape_mu
   std::uint32_t k = 0;
   if (first_may_repeat_ && s.read_bit())
     points[k++] = p;
-  std::int64_t xmin = p.x, xmax = p.x, ymin = p.y, ymax = p.y;
+  // The coordinates are 32-bit, and a record without the repeated point
+  // decodes at least one, so 32-bit bounds that start past every value
+  // end at the record's own.
+  std::int32_t xmin = p.x, xmax = p.x, ymin = p.y, ymax = p.y;
   if (k == 0) {
-    xmin = ymin = std::numeric_limits<std::int64_t>::max();
-    xmax = ymax = std::numeric_limits<std::int64_t>::min();
+    xmin = ymin = std::numeric_limits<std::int32_t>::max();
+    xmax = ymax = std::numeric_limits<std::int32_t>::min();
   }
   constexpr std::uint32_t run = 32;
   std::uint32_t differences[2 * run];
@@ -267,16 +270,16 @@ void Geometry_storage_impl::Shape_line_decompressor_dispatcher::process(Shape_mu
       p.x = static_cast<std::int32_t>(static_cast<std::uint32_t>(p.x) + differences[2 * j]);
       p.y = static_cast<std::int32_t>(static_cast<std::uint32_t>(p.y) + differences[2 * j + 1]);
       points[k] = p;
-      xmin = std::min<std::int64_t>(xmin, p.x);
-      xmax = std::max<std::int64_t>(xmax, p.x);
-      ymin = std::min<std::int64_t>(ymin, p.y);
-      ymax = std::max<std::int64_t>(ymax, p.y);
+      xmin = std::min(xmin, p.x);
+      xmax = std::max(xmax, p.x);
+      ymin = std::min(ymin, p.y);
+      ymax = std::max(ymax, p.y);
     }
   }
   record.xmin = xmin;
-  record.xmax1 = xmax + 1;
+  record.xmax1 = std::int64_t{xmax} + 1;
   record.ymin = ymin;
-  record.ymax1 = ymax + 1;
+  record.ymax1 = std::int64_t{ymax} + 1;
   record.parts = parts;
   record.points = points;
   if (!no_carry_)
