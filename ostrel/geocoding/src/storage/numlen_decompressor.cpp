@@ -118,26 +118,40 @@ void Numlen_decompressor_dispatcher<T>::next_values(T* out, std::uint32_t count)
     if (values_with_tree_ >= values_before_whole_values)
       build_whole_values_();
   }
-  const Whole_value* whole = whole_values_.empty() ? nullptr : whole_values_.data();
+  const bool whole = !whole_values_.empty();
+  if (whole && base_flag_)
+    next_values_<true, true>(out, count);
+  else if (whole)
+    next_values_<true, false>(out, count);
+  else if (base_flag_)
+    next_values_<false, true>(out, count);
+  else
+    next_values_<false, false>(out, count);
+}
+
+template <typename T>
+template <bool with_whole_values, bool from_base>
+void Numlen_decompressor_dispatcher<T>::next_values_(T* out, std::uint32_t count)
+{
+  const Whole_value* whole = whole_values_.data();
   Bit_stream& stream = *stream_;
   std::uint32_t word = stream.word();
   unsigned int used = stream.word_bits_used();
   T previous = previous_;
   const T base = base_value_;
-  const bool from_base = base_flag_;
   for (std::uint32_t i = 0; i < count; ++i) {
     if (used == 32) {
       stream.read_buffer();
       word = stream.word();
       used = 0;
     }
-    if (whole != nullptr) {
+    if (with_whole_values) {
       // Bits past the word's end read as zeros here; an entry that takes
       // no more bits than are left depends on none of them.
       constexpr std::uint32_t mask = (1u << whole_value_bits) - 1;
       const Whole_value& entry = whole[(word >> used) & mask];
       const unsigned int left = 32 - used;
-      if (entry.bits != 0 && entry.bits <= left) {
+      if (entry.bits <= left) {
         used += entry.bits;
         previous = static_cast<T>((from_base ? base : previous) + entry.difference);
         out[i] = previous;
@@ -147,12 +161,12 @@ void Numlen_decompressor_dispatcher<T>::next_values(T* out, std::uint32_t count)
       // next word (one that ended sooner would have been found in them):
       // it is looked up again over both words, and when that finds no
       // short code the fetch is given back for the value bit by bit.
-      if (entry.bits != 0 && stream.word_ahead()) {
+      if (entry.bits != no_whole_value && stream.word_ahead()) {
         const std::uint64_t low = word >> used;
         stream.read_buffer();
         const std::uint32_t next = stream.word();
         const Whole_value& across = whole[(low | std::uint64_t{next} << left) & mask];
-        if (across.bits != 0) {
+        if (across.bits != no_whole_value) {
           word = next;
           used = across.bits - left;
           previous = static_cast<T>((from_base ? base : previous) + across.difference);

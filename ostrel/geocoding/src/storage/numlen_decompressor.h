@@ -174,16 +174,22 @@ private:
                            scale_flag_, scale_);
   }
   void build_whole_values_();
+  // next_values with the table of whole values or without, adding to the
+  // base or to the previous value: each loop tests only what it needs.
+  template <bool with_whole_values, bool from_base>
+  void next_values_(T* out, std::uint32_t count);
 
   // The difference of a whole value (symbol and extra bits) by its next
-  // whole_value_bits bits, and the bits it takes (0: a code longer than
-  // those bits), for direct codes: a value of a short code is then one
-  // lookup. Built once values_before_whole_values were decoded in runs
-  // with one tree, so that it repays itself; kept while blocks restart the
-  // decoder on the same tree.
+  // whole_value_bits bits, and the bits it takes (no_whole_value, more
+  // than a word holds, for a code longer than those bits), for direct
+  // codes: a value of a short code is then one lookup. Built once
+  // values_before_whole_values were decoded in runs with one tree, so that
+  // it repays itself; kept while blocks restart the decoder on the same
+  // tree.
+  static constexpr std::uint32_t no_whole_value = 64;
   struct Whole_value {
     T difference = 0;
-    std::uint32_t bits = 0;
+    std::uint32_t bits = no_whole_value;
   };
   static constexpr unsigned int whole_value_bits = 10;
   static constexpr std::uint32_t values_before_whole_values = 512;
