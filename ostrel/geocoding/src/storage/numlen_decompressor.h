@@ -174,19 +174,26 @@ private:
                            scale_flag_, scale_);
   }
   void build_whole_values_();
-  // next_values with the table of whole values or without, adding to the
-  // base or to the previous value: each loop tests only what it needs.
-  template <bool with_whole_values, bool from_base>
+  // next_values without the table of whole values and with it, adding to
+  // the base or to the previous value: each loop tests only what it needs.
+  template <bool from_base>
   void next_values_(T* out, std::uint32_t count);
+  template <bool from_base>
+  void next_whole_values_(T* out, std::uint32_t count);
+  // One value of a run from the stream's word and its used bits, kept in
+  // registers between values (the stream's own where the value is read
+  // bit by bit): the symbol by the step table, else as next() reads it.
+  template <bool from_base>
+  T run_value_(std::uint32_t& word, unsigned int& used, T previous);
 
   // The difference of a whole value (symbol and extra bits) by its next
   // whole_value_bits bits, and the bits it takes (no_whole_value, more
-  // than a word holds, for a code longer than those bits), for direct
-  // codes: a value of a short code is then one lookup. Built once
-  // values_before_whole_values were decoded in runs with one tree, so that
-  // it repays itself; kept while blocks restart the decoder on the same
-  // tree.
-  static constexpr std::uint32_t no_whole_value = 64;
+  // than the bits a run ever holds at hand, for a code longer than those
+  // bits), for direct codes: a value of a short code is then one lookup.
+  // Built once values_before_whole_values were decoded in runs with one
+  // tree, so that it repays itself; kept while blocks restart the decoder
+  // on the same tree.
+  static constexpr std::uint32_t no_whole_value = ~std::uint32_t{0};
   struct Whole_value {
     T difference = 0;
     std::uint32_t bits = no_whole_value;
