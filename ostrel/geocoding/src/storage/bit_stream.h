@@ -132,9 +132,11 @@ private:
   std::uint32_t word_ = 0;
   long long size_ = -1; // the stream's size when it can tell, else -1
   // Bytes read from the stream past the current word and not yet taken:
-  // [ahead_at_, ahead_end_) of ahead_. Filled only by a word fetched on
-  // from the last, so that a read after a move costs one word's read.
-  static constexpr std::uint32_t ahead_bytes = 32;
+  // [ahead_at_, ahead_end_) of ahead_. Filled only once reading goes on
+  // from the first word after a move, so that a read after a move costs
+  // one word's read; then the records a decoder reads after a move (a few
+  // geometry records, some 100 bytes) mostly come in one stream read.
+  static constexpr std::uint32_t ahead_bytes = 128;
   unsigned char ahead_[ahead_bytes] = {};
   std::uint32_t ahead_at_ = 0, ahead_end_ = 0;
   bool reading_on_ = false;
