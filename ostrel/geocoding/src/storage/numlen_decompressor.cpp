@@ -259,16 +259,9 @@ void Numlen_decompressor_dispatcher<T>::next_whole_values_(T* out, std::uint32_t
     // No short code, or too few bits left to tell: the value as a run
     // without the table reads it, from the stream's word.
     hand_back();
-    std::uint32_t at = stream.word();
-    unsigned int used = stream.word_bits_used();
-    if (used == 32) {
-      stream.read_buffer();
-      at = stream.word();
-      used = 0;
-    }
-    previous = run_value_<from_base>(at, used, previous);
-    out[i] = previous;
-    stream.set_word_bits_used(used);
+    previous_ = previous;
+    next_values_<from_base>(out + i, 1);
+    previous = previous_;
     load();
   }
   hand_back();
