@@ -176,8 +176,10 @@ private:
   void build_whole_values_();
   // next_values without the table of whole values and with it, adding to
   // the base or to the previous value: each loop tests only what it needs.
+  // The first also reads the values the table lacks, out of line so that
+  // the loop with the table keeps its registers.
   template <bool from_base>
-  void next_values_(T* out, std::uint32_t count);
+  [[gnu::noinline]] void next_values_(T* out, std::uint32_t count);
   template <bool from_base>
   void next_whole_values_(T* out, std::uint32_t count);
   // One value of a run from the stream's word and its used bits, kept in
