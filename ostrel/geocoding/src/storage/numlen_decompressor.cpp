@@ -256,8 +256,31 @@ void Numlen_decompressor_dispatcher<T>::next_whole_values_(T* out, std::uint32_t
       out[i] = previous;
       continue;
     }
-    // No short code, or too few bits left to tell: the value as a run
-    // without the table reads it, from the stream's word.
+    // A code longer than the table's bits: its symbol by the step table
+    // and its extra bits, when both are at hand.
+    std::uint32_t symbol = 0;
+    unsigned int taken_bits = 0;
+    if (decoder_.read_symbol_in(static_cast<std::uint32_t>(window), avail < 32 ? avail : 32, symbol,
+                                taken_bits)) {
+      const std::uint32_t code_len = symbol >> 2;
+      const unsigned int n = code_len >= 2 ? code_len - 1 : 0;
+      if (code_len <= sizeof(T) * 8 && n < 32 && taken_bits + n <= avail) {
+        const std::uint64_t rest = (window >> taken_bits) & ((std::uint64_t{1} << n) - 1);
+        window >>= taken_bits + n;
+        avail -= taken_bits + n;
+        T magnitude = 0;
+        if (code_len != 0)
+          magnitude = static_cast<T>((T(1) << n) + static_cast<T>(rest));
+        if (symbol & 2u)
+          magnitude = static_cast<T>(~magnitude);
+        const T difference = static_cast<T>((magnitude << 1) | (symbol & 1u));
+        previous = static_cast<T>((from_base ? base : previous) + difference);
+        out[i] = previous;
+        continue;
+      }
+    }
+    // Too few bits left to tell, a deep code or an unknown leaf: the value
+    // as a run without the table reads it, from the stream's word.
     hand_back();
     previous_ = previous;
     next_values_<from_base>(out + i, 1);
