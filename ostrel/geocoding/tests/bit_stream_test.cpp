@@ -223,6 +223,69 @@ TEST(Bit_stream, reads_on_after_moves_give_the_bits_and_positions)
     ASSERT_EQ(trickle.read_uint32(), whole.read_uint32()) << k;
 }
 
+// A decoder that reads ahead and takes words from the bytes read ahead
+// itself, handing back the word it stands in, leaves the stream reading
+// on from there, through moves, at a stream's end and from a stream that
+// hands out a few bytes at a time.
+TEST(Bit_stream, words_taken_ahead_by_a_decoder_read_on_from_where_it_stopped)
+{
+  const auto bytes = counting_bytes(200);
+  auto bit_at = [&](std::size_t k) { return (bytes[k / 8] >> (k % 8)) & 1u; };
+  auto word_at = [&](std::size_t byte) {
+    std::uint32_t w = 0;
+    for (std::size_t k = 0; k < 4; ++k)
+      w |= static_cast<std::uint32_t>(bytes[byte + k]) << (8 * k);
+    return w;
+  };
+  for (const bool trickles : {false, true}) {
+    SCOPED_TRACE(trickles ? "a few bytes a read" : "whole reads");
+    Bit_stream bits(trickles ? std::make_shared<Trickle_stream>(bytes) : stream_of(bytes));
+    std::mt19937 random(31);
+    std::size_t at = 0; // bits used so far
+    std::uint64_t taken = 0;
+    for (int step = 0; step < 3000; ++step) {
+      const unsigned what = random() % 8;
+      if (what == 0 || at > 8 * 180) {
+        at = 8 * (random() % 190);
+        bits.set_position(static_cast<long long>(at / 8));
+      } else if (what == 1) {
+        bits.read_ahead();
+      } else if (what == 2) {
+        std::uint32_t words = 0;
+        const unsigned char* ahead = bits.ahead_words(words);
+        if (words == 0)
+          continue;
+        // The rest of the word, whole words ahead and some bits of the
+        // last one taken.
+        const std::uint32_t n = 1 + static_cast<std::uint32_t>(random() % words);
+        const unsigned int used = static_cast<unsigned int>(random() % 33);
+        const std::size_t word_start = (at + 32 - bits.word_bits_used()) / 8 + 4 * (n - 1);
+        std::uint32_t last = 0;
+        for (std::size_t k = 0; k < 4; ++k)
+          last |= static_cast<std::uint32_t>(ahead[4 * (n - 1) + k]) << (8 * k);
+        ASSERT_EQ(last, word_at(word_start)) << step;
+        bits.take_ahead_words(n, last, used);
+        at = 8 * word_start + used;
+        ++taken;
+      } else {
+        const unsigned n = random() % 40;
+        std::uint64_t expected = 0;
+        for (unsigned k = 0; k < n; ++k)
+          expected |= static_cast<std::uint64_t>(bit_at(at + k)) << k;
+        ASSERT_EQ(bits.read_value(n), expected) << step;
+        at += n;
+      }
+      ASSERT_EQ(bits.get_position(), static_cast<long long>((at + 7) / 8)) << step;
+    }
+    EXPECT_GT(taken, 40u);
+  }
+  // At the end there is nothing to read ahead.
+  Bit_stream end(stream_of(counting_bytes(8)));
+  end.set_position(4);
+  end.read_value(3);
+  EXPECT_FALSE(end.read_ahead());
+}
+
 TEST(Bit_stream, float64_is_the_same_bits_as_uint64)
 {
   double value = -1234.5625;

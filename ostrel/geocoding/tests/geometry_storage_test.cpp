@@ -7,6 +7,7 @@
 
 #include "geocoding/geocode_exceptions.h"
 #include "index_test_support.h"
+#include "support/index_encoding.h"
 
 #include "geometry/envelope_2d.h"
 #include "geometry/multi_path.h"
@@ -629,5 +630,69 @@ TEST(Geometry_storage, ABlockBackInASlotDecodesFromItsNearestResumePoint)
     const std::uint64_t before = storage->records_decoded();
     read(first_record + steps[i].in_block);
     EXPECT_EQ(storage->records_decoded() - before, steps[i].decoded);
+  }
+}
+
+TEST(Geometry_storage, ABlockReadsItsHeaderAgainOnlyInASlotHoldingAnother)
+{
+  // 30 blocks of 10 four-vertex lines, read at random twice over, so that
+  // blocks keep coming back into slots that last held blocks of their own
+  // code or of another: every line as written, and with one code for all
+  // blocks each block's header read once.
+  constexpr std::uint32_t lines = 300, vertices = 4, per_block = 10;
+  std::vector<std::int32_t> xy(std::size_t(lines) * vertices * 2);
+  std::mt19937 random(3);
+  std::int32_t x = 5000, y = 7000;
+  for (std::size_t k = 0; k < xy.size(); k += 2) {
+    x += static_cast<std::int32_t>(random() % 41) - 20;
+    y += static_cast<std::int32_t>(random() % 41) - 20;
+    xy[k] = x;
+    xy[k + 1] = y;
+  }
+  struct Case {
+    const char* name;
+    std::vector<unsigned> code_bits; // by block, repeated
+  };
+  const Case cases[] = {
+      {"one code", {5}},
+      {"two codes in turn", {5, 6}},
+      {"a third block of another code", {5, 5, 6}},
+      {"runs of codes", {5, 5, 5, 6, 6, 7, 7, 7, 7}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto storage = std::make_shared<Geometry_storage_impl>();
+    storage->initialize(
+        std::make_shared<Bit_stream>(
+            std::make_shared<index_test::Memory_stream>(index_encoding::geometry_storage_bytes(
+                {xy, lines, vertices, per_block, 0.5, 100.0, 200.0, 5}, c.code_bits))),
+        {0});
+    ASSERT_EQ(storage->block_count(), lines / per_block);
+    std::vector<std::uint32_t> order;
+    for (int pass = 0; pass < 2; ++pass)
+      for (std::uint32_t r = 0; r < lines; ++r)
+        order.push_back(r);
+    std::shuffle(order.begin(), order.end(), std::mt19937(11));
+    std::uint64_t starts = 0;
+    for (const std::uint32_t r : order) {
+      SCOPED_TRACE(r);
+      starts += storage->slot_of(storage->block_info_for_record(r).first) < 0;
+      const auto line = std::dynamic_pointer_cast<Geometry::Multi_path>(storage->get_geometry(r));
+      ASSERT_TRUE(line);
+      ASSERT_EQ(line->get_point_count(), static_cast<int>(vertices));
+      for (std::uint32_t v = 0; v < vertices; ++v) {
+        const std::size_t k = (std::size_t(r) * vertices + v) * 2;
+        const auto p = line->get_xy(static_cast<int>(v));
+        ASSERT_EQ(p.x, 100.0 + xy[k] * 0.5);
+        ASSERT_EQ(p.y, 200.0 + xy[k + 1] * 0.5);
+      }
+    }
+    EXPECT_GT(starts, 2u * storage->block_count());
+    if (c.code_bits.size() == 1) {
+      EXPECT_EQ(storage->headers_read(), storage->block_count());
+    } else {
+      EXPECT_GT(storage->headers_read(), storage->block_count());
+      EXPECT_LT(storage->headers_read(), starts);
+    }
   }
 }

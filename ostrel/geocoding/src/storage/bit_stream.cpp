@@ -24,20 +24,7 @@ void Bit_stream::read_buffer_slow_()
     stream_->read(bytes, 4);
     reading_on_ = true;
   } else {
-    if (ahead_end_ - ahead_at_ < 4) {
-      // The few bytes left move to the front, and one read fills the rest
-      // (a short read before the end is read on from).
-      const std::uint32_t left = ahead_end_ - ahead_at_;
-      std::memmove(ahead_, ahead_ + ahead_at_, left);
-      ahead_at_ = 0;
-      ahead_end_ = left;
-      while (ahead_end_ < 4) {
-        const int got = stream_->read(ahead_ + ahead_end_, ahead_bytes - ahead_end_);
-        if (got <= 0)
-          break;
-        ahead_end_ += static_cast<std::uint32_t>(got);
-      }
-    }
+    fill_ahead_();
     const std::uint32_t n = std::min<std::uint32_t>(4, ahead_end_ - ahead_at_);
     std::memcpy(bytes, ahead_ + ahead_at_, n);
     ahead_at_ += n;
@@ -45,6 +32,32 @@ void Bit_stream::read_buffer_slow_()
   word_ = static_cast<std::uint32_t>(bytes[0]) | static_cast<std::uint32_t>(bytes[1]) << 8 |
           static_cast<std::uint32_t>(bytes[2]) << 16 | static_cast<std::uint32_t>(bytes[3]) << 24;
   bit_position_ = 0;
+}
+
+void Bit_stream::fill_ahead_()
+{
+  if (ahead_end_ - ahead_at_ >= 4)
+    return;
+  // The few bytes left move to the front, and one read fills the rest (a
+  // short read before the end is read on from).
+  const std::uint32_t left = ahead_end_ - ahead_at_;
+  std::memmove(ahead_, ahead_ + ahead_at_, left);
+  ahead_at_ = 0;
+  ahead_end_ = left;
+  while (ahead_end_ < 4) {
+    const int got = stream_->read(ahead_ + ahead_end_, ahead_bytes - ahead_end_);
+    if (got <= 0)
+      break;
+    ahead_end_ += static_cast<std::uint32_t>(got);
+  }
+}
+
+bool Bit_stream::read_ahead()
+{
+  if (!reading_on_)
+    return false;
+  fill_ahead_();
+  return word_ahead();
 }
 
 unsigned int Bit_stream::read_bits(void* destination, unsigned int n)

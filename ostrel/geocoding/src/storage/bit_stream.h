@@ -57,16 +57,28 @@ public:
     if (bit_position_ == 32)
       read_buffer();
   }
-  // Whether the next fetch takes its word from the bytes read ahead, and
-  // giving such a fetch back: the word before it again, with used of its
-  // bits used.
+  // Whether the next fetch takes its word from the bytes read ahead.
   bool word_ahead() const { return ahead_end_ - ahead_at_ >= 4; }
-  void unread_word(std::uint32_t previous, unsigned int used)
+  // For a decoder that takes whole words itself: the whole words of the
+  // bytes read ahead (their count in words), and handing back where it
+  // stopped: how many of those words it took, the word it stands in (the
+  // last taken, or the one before when that still has bits unread) and how
+  // many of its bits are used.
+  const unsigned char* ahead_words(std::uint32_t& words) const
   {
-    ahead_at_ -= 4;
-    word_ = previous;
+    words = (ahead_end_ - ahead_at_) / 4;
+    return ahead_ + ahead_at_;
+  }
+  void take_ahead_words(std::uint32_t words, std::uint32_t word, unsigned int used)
+  {
+    ahead_at_ += 4 * words;
+    word_ = word;
     bit_position_ = used;
   }
+  // Reads ahead, when fewer than a word's bytes are, without moving: the
+  // word and its used bits stay. Whether a whole word is ahead then (not
+  // at the end, nor before the first word after a move was fetched).
+  bool read_ahead();
   // For a decoder that reads a run of values with the current word and
   // its used bits in registers: the word, how many of its bits are used
   // (32: none left, the next read fetches), and handing the count back.
@@ -110,6 +122,7 @@ public:
 private:
   std::uint64_t read_value_slow_(unsigned int n);
   void read_buffer_slow_();
+  void fill_ahead_();
 
   std::shared_ptr<Input_stream> stream_;
   // A word-sized count rather than a byte: a store to a byte may alias any
@@ -119,9 +132,11 @@ private:
   std::uint32_t word_ = 0;
   long long size_ = -1; // the stream's size when it can tell, else -1
   // Bytes read from the stream past the current word and not yet taken:
-  // [ahead_at_, ahead_end_) of ahead_. Filled only by a word fetched on
-  // from the last, so that a read after a move costs one word's read.
-  static constexpr std::uint32_t ahead_bytes = 32;
+  // [ahead_at_, ahead_end_) of ahead_. Filled only once reading goes on
+  // from the first word after a move, so that a read after a move costs
+  // one word's read; then the records a decoder reads after a move (a few
+  // geometry records, some 100 bytes) mostly come in one stream read.
+  static constexpr std::uint32_t ahead_bytes = 128;
   unsigned char ahead_[ahead_bytes] = {};
   std::uint32_t ahead_at_ = 0, ahead_end_ = 0;
   bool reading_on_ = false;

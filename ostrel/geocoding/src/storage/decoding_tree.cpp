@@ -109,6 +109,15 @@ void Decoding_tree::_init(Bit_stream& stream, std::uint32_t leafs, std::uint32_t
   steps_built_ = true;
 }
 
+bool Decoding_tree::same_tree(const Decoding_tree& other) const
+{
+  if (!steps_built_ || !other.steps_built_ || nodes_ != other.nodes_ || leafs_ != other.leafs_)
+    return false;
+  const std::size_t size = 2 * static_cast<std::size_t>(nodes_) + leafs_;
+  return std::equal(buffer_.begin(), buffer_.begin() + static_cast<std::ptrdiff_t>(size),
+                    other.buffer_.begin());
+}
+
 void Decoding_tree::build_steps_()
 {
   if (nodes_ == 0) {

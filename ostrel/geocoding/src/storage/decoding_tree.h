@@ -68,6 +68,8 @@ public:
   std::uint32_t leaf_count() const { return leafs_; }
   // The last _init read the tree it held before, leaf values and all.
   bool unchanged() const { return unchanged_; }
+  // Both trees were read whole and have the same nodes and leaf values.
+  bool same_tree(const Decoding_tree& other) const;
 
 private:
   struct Step {

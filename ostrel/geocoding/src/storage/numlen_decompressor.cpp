@@ -12,16 +12,25 @@ void Tree_decoder::init(Bit_stream& stream, std::uint32_t leafs, std::uint32_t l
 void Tree_decoder::init_table(Bit_stream& stream, std::uint32_t count, bool fixed_form)
 {
   table_._init(stream, count, fixed_form);
+  bool same = !direct_ && symbols_.size() == count;
   symbols_.resize(count);
-  for (std::uint32_t i = 0; i < count; ++i)
-    symbols_[i] = table_.entry(i);
+  for (std::uint32_t i = 0; i < count; ++i) {
+    const std::uint32_t symbol = table_.entry(i);
+    same = same && symbols_[i] == symbol;
+    symbols_[i] = symbol;
+  }
   direct_ = false;
+  table_unchanged_ = same;
 }
 
 template <typename T>
 void Numlen_decompressor_dispatcher<T>::start_processing()
 {
   Bit_stream& stream = *stream_;
+  const bool had_header = header_read_;
+  const auto had_values = header_values_();
+  header_read_ = false;
+  header_unchanged_ = false;
   repeat_flag_ = stream.read_bit();
   end_flag_ = stream.read_bit();
   end_value_ = end_flag_ ? read_header_value_() : T(0);
@@ -62,6 +71,9 @@ void Numlen_decompressor_dispatcher<T>::start_processing()
     whole_values_.swap(kept);
     values_with_tree_ = kept_count;
   }
+  header_unchanged_ = had_header && header_values_() == had_values && direct == was_direct &&
+                      decoder_.tree_unchanged() && (direct || decoder_.table_unchanged());
+  header_read_ = true;
   previous_ = 0;
   started_ = true;
 }
@@ -106,93 +118,176 @@ void Numlen_decompressor_dispatcher<T>::next_values(T* out, std::uint32_t count)
     if (values_with_tree_ >= values_before_whole_values)
       build_whole_values_();
   }
-  const Whole_value* whole = whole_values_.empty() ? nullptr : whole_values_.data();
+  const bool whole = !whole_values_.empty();
+  if (whole && base_flag_)
+    next_whole_values_<true>(out, count);
+  else if (whole)
+    next_whole_values_<false>(out, count);
+  else if (base_flag_)
+    next_values_<true>(out, count);
+  else
+    next_values_<false>(out, count);
+}
+
+template <typename T>
+template <bool from_base>
+T Numlen_decompressor_dispatcher<T>::run_value_(std::uint32_t& word, unsigned int& used, T previous)
+{
+  Bit_stream& stream = *stream_;
+  std::uint32_t symbol = 0;
+  unsigned int taken = 0;
+  if (!decoder_.read_symbol_in(word >> used, 32 - used, symbol, taken)) {
+    // A code across the word's end, a deep one or an unknown leaf: the
+    // value bit by bit, with the stream as next() expects it.
+    stream.set_word_bits_used(used);
+    previous_ = previous;
+    const T value = next();
+    word = stream.word();
+    used = stream.word_bits_used();
+    return value;
+  }
+  used += taken;
+  const std::uint32_t code_len = symbol >> 2;
+  if (code_len > sizeof(T) * 8) {
+    stream.set_word_bits_used(used);
+    previous_ = previous;
+    throw_invalid_array_format();
+  }
+  T magnitude = 0;
+  if (code_len != 0) {
+    T r = 0;
+    const unsigned int n = code_len - 1;
+    if (n != 0 && n < 32 && used + n <= 32) {
+      r = static_cast<T>((word >> used) & ((1u << n) - 1));
+      used += n;
+    } else if (n != 0) {
+      stream.set_word_bits_used(used);
+      r = static_cast<T>(stream.read_value(n));
+      word = stream.word();
+      used = stream.word_bits_used();
+    }
+    magnitude = static_cast<T>((T(1) << n) + r);
+  }
+  if (symbol & 2u)
+    magnitude = static_cast<T>(~magnitude);
+  const T difference = static_cast<T>((magnitude << 1) | (symbol & 1u));
+  return static_cast<T>((from_base ? base_value_ : previous) + difference);
+}
+
+template <typename T>
+template <bool from_base>
+void Numlen_decompressor_dispatcher<T>::next_values_(T* out, std::uint32_t count)
+{
   Bit_stream& stream = *stream_;
   std::uint32_t word = stream.word();
   unsigned int used = stream.word_bits_used();
   T previous = previous_;
-  const T base = base_value_;
-  const bool from_base = base_flag_;
   for (std::uint32_t i = 0; i < count; ++i) {
     if (used == 32) {
       stream.read_buffer();
       word = stream.word();
       used = 0;
     }
-    if (whole != nullptr) {
-      // Bits past the word's end read as zeros here; an entry that takes
-      // no more bits than are left depends on none of them.
-      constexpr std::uint32_t mask = (1u << whole_value_bits) - 1;
-      const Whole_value& entry = whole[(word >> used) & mask];
-      const unsigned int left = 32 - used;
-      if (entry.bits != 0 && entry.bits <= left) {
-        used += entry.bits;
-        previous = static_cast<T>((from_base ? base : previous) + entry.difference);
+    previous = run_value_<from_base>(word, used, previous);
+    out[i] = previous;
+  }
+  stream.set_word_bits_used(used);
+  previous_ = previous;
+}
+
+template <typename T>
+template <bool from_base>
+void Numlen_decompressor_dispatcher<T>::next_whole_values_(T* out, std::uint32_t count)
+{
+  const Whole_value* whole = whole_values_.data();
+  constexpr std::uint64_t mask = (1u << whole_value_bits) - 1;
+  Bit_stream& stream = *stream_;
+  // The unread bits, lowest first, and how many: those left of the
+  // stream's word, and once avail comes down to a word's worth the 32 of
+  // the next word too, taken here from the bytes the stream read ahead
+  // (the word before kept for handing back). A value is looked up in the
+  // bits at hand, the bits past them reading as zeros, which an entry that
+  // takes no more than avail bits depends on none of.
+  const unsigned char* ahead = nullptr;
+  std::uint32_t words = 0, taken = 0;
+  std::uint32_t word = 0, before = 0;
+  std::uint64_t window = 0;
+  unsigned int avail = 0;
+  const auto load = [&] {
+    ahead = stream.ahead_words(words);
+    taken = 0;
+    word = stream.word();
+    const unsigned int used = stream.word_bits_used();
+    window = used < 32 ? word >> used : 0;
+    avail = 32 - used;
+  };
+  const auto hand_back = [&] {
+    if (avail > 32)
+      stream.take_ahead_words(taken - 1, before, 64 - avail);
+    else
+      stream.take_ahead_words(taken, word, 32 - avail);
+  };
+  load();
+  // The stream is asked to read ahead when the words it had are taken,
+  // until it has none to give.
+  bool more = true;
+  T previous = previous_;
+  const T base = base_value_;
+  for (std::uint32_t i = 0; i < count; ++i) {
+    if (avail <= 32 && taken == words && more) {
+      hand_back();
+      more = stream.read_ahead();
+      load();
+    }
+    if (avail <= 32 && taken < words) {
+      const unsigned char* b = ahead + 4 * std::size_t{taken};
+      before = word;
+      word = static_cast<std::uint32_t>(b[0]) | static_cast<std::uint32_t>(b[1]) << 8 |
+             static_cast<std::uint32_t>(b[2]) << 16 | static_cast<std::uint32_t>(b[3]) << 24;
+      ++taken;
+      window |= std::uint64_t{word} << avail;
+      avail += 32;
+    }
+    const Whole_value& entry = whole[window & mask];
+    if (entry.bits <= avail) {
+      window >>= entry.bits;
+      avail -= entry.bits;
+      previous = static_cast<T>((from_base ? base : previous) + entry.difference);
+      out[i] = previous;
+      continue;
+    }
+    // A code longer than the table's bits: its symbol by the step table
+    // and its extra bits, when both are at hand.
+    std::uint32_t symbol = 0;
+    unsigned int taken_bits = 0;
+    if (decoder_.read_symbol_in(static_cast<std::uint32_t>(window), avail < 32 ? avail : 32, symbol,
+                                taken_bits)) {
+      const std::uint32_t code_len = symbol >> 2;
+      const unsigned int n = code_len >= 2 ? code_len - 1 : 0;
+      if (code_len <= sizeof(T) * 8 && n < 32 && taken_bits + n <= avail) {
+        const std::uint64_t rest = (window >> taken_bits) & ((std::uint64_t{1} << n) - 1);
+        window >>= taken_bits + n;
+        avail -= taken_bits + n;
+        T magnitude = 0;
+        if (code_len != 0)
+          magnitude = static_cast<T>((T(1) << n) + static_cast<T>(rest));
+        if (symbol & 2u)
+          magnitude = static_cast<T>(~magnitude);
+        const T difference = static_cast<T>((magnitude << 1) | (symbol & 1u));
+        previous = static_cast<T>((from_base ? base : previous) + difference);
         out[i] = previous;
         continue;
       }
-      // An entry longer than the bits left means the value runs into the
-      // next word (one that ended sooner would have been found in them):
-      // it is looked up again over both words, and when that finds no
-      // short code the fetch is given back for the value bit by bit.
-      if (entry.bits != 0 && stream.word_ahead()) {
-        const std::uint64_t low = word >> used;
-        stream.read_buffer();
-        const std::uint32_t next = stream.word();
-        const Whole_value& across = whole[(low | std::uint64_t{next} << left) & mask];
-        if (across.bits != 0) {
-          word = next;
-          used = across.bits - left;
-          previous = static_cast<T>((from_base ? base : previous) + across.difference);
-          out[i] = previous;
-          continue;
-        }
-        stream.unread_word(word, used);
-      }
     }
-    std::uint32_t symbol = 0;
-    unsigned int taken = 0;
-    if (!decoder_.read_symbol_in(word >> used, 32 - used, symbol, taken)) {
-      // A code across the word's end, a deep one or an unknown leaf: the
-      // value bit by bit, with the stream as next() expects it.
-      stream.set_word_bits_used(used);
-      previous_ = previous;
-      out[i] = next();
-      word = stream.word();
-      used = stream.word_bits_used();
-      previous = previous_;
-      continue;
-    }
-    used += taken;
-    const std::uint32_t code_len = symbol >> 2;
-    if (code_len > sizeof(T) * 8) {
-      stream.set_word_bits_used(used);
-      previous_ = previous;
-      throw_invalid_array_format();
-    }
-    T magnitude = 0;
-    if (code_len != 0) {
-      T r = 0;
-      const unsigned int n = code_len - 1;
-      if (n != 0 && n < 32 && used + n <= 32) {
-        r = static_cast<T>((word >> used) & ((1u << n) - 1));
-        used += n;
-      } else if (n != 0) {
-        stream.set_word_bits_used(used);
-        r = static_cast<T>(stream.read_value(n));
-        word = stream.word();
-        used = stream.word_bits_used();
-      }
-      magnitude = static_cast<T>((T(1) << n) + r);
-    }
-    if (symbol & 2u)
-      magnitude = static_cast<T>(~magnitude);
-    const T difference = static_cast<T>((magnitude << 1) | (symbol & 1u));
-    const T value = static_cast<T>((from_base ? base : previous) + difference);
-    previous = value;
-    out[i] = value;
+    // Too few bits left to tell, a deep code or an unknown leaf: the value
+    // as a run without the table reads it, from the stream's word.
+    hand_back();
+    previous_ = previous;
+    next_values_<from_base>(out + i, 1);
+    previous = previous_;
+    load();
   }
-  stream.set_word_bits_used(used);
+  hand_back();
   previous_ = previous;
 }
 

@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <tuple>
 #include <type_traits>
 #include <vector>
 
@@ -38,10 +39,20 @@ public:
   {
     symbols_.clear();
     direct_ = true;
+    table_unchanged_ = false;
   }
   bool direct_codes() const { return direct_; }
   // The last init read the tree held before (see Decoding_tree::unchanged).
   bool tree_unchanged() const { return tree_.unchanged(); }
+  // The last init_table read the symbols held before.
+  bool table_unchanged() const { return table_unchanged_; }
+  // The same codes as other's: both trees read whole and equal, and the
+  // same symbols or direct codes.
+  bool same_code(const Tree_decoder& other) const
+  {
+    return direct_ == other.direct_ && tree_.same_tree(other.tree_) &&
+           (direct_ || symbols_ == other.symbols_);
+  }
 
   std::uint32_t read_symbol(Bit_stream& stream) const
   {
@@ -77,6 +88,7 @@ private:
   Data_table table_;
   std::vector<std::uint32_t> symbols_;
   bool direct_ = true;
+  bool table_unchanged_ = false;
 };
 
 // T is std::uint32_t or std::uint64_t; sums wrap in T.
@@ -94,6 +106,23 @@ public:
   // Reads the header and builds the decoder.
   void start_processing();
   void stop_processing() { started_ = false; }
+  // Starts again with the header held, for a run of values whose header is
+  // known to be the same (see same_header): as start_processing would
+  // leave the decoder, without reading anything.
+  void resume_processing()
+  {
+    previous_ = 0;
+    started_ = true;
+  }
+  // The last start_processing read a whole header, and the one the start
+  // before it had read: the same flags and values, tree and symbols.
+  bool header_unchanged() const { return header_unchanged_; }
+  // Both decoders hold a whole header, and the same one.
+  bool same_header(const Numlen_decompressor_dispatcher& other) const
+  {
+    return header_read_ && other.header_read_ && header_values_() == other.header_values_() &&
+           decoder_.same_code(other.decoder_);
+  }
 
   void process(Token<T>& token)
   {
@@ -138,17 +167,38 @@ public:
 
 private:
   T read_header_value_() { return static_cast<T>(read_group_number(*stream_, 5)); }
+  // The header's flags and values beside the codes.
+  std::tuple<bool, bool, T, bool, T, bool, T> header_values_() const
+  {
+    return std::make_tuple(repeat_flag_, end_flag_, end_value_, base_flag_, base_value_,
+                           scale_flag_, scale_);
+  }
   void build_whole_values_();
+  // next_values without the table of whole values and with it, adding to
+  // the base or to the previous value: each loop tests only what it needs.
+  // The first also reads the values the table lacks, out of line so that
+  // the loop with the table keeps its registers.
+  template <bool from_base>
+  [[gnu::noinline]] void next_values_(T* out, std::uint32_t count);
+  template <bool from_base>
+  void next_whole_values_(T* out, std::uint32_t count);
+  // One value of a run from the stream's word and its used bits, kept in
+  // registers between values (the stream's own where the value is read
+  // bit by bit): the symbol by the step table, else as next() reads it.
+  template <bool from_base>
+  T run_value_(std::uint32_t& word, unsigned int& used, T previous);
 
   // The difference of a whole value (symbol and extra bits) by its next
-  // whole_value_bits bits, and the bits it takes (0: a code longer than
-  // those bits), for direct codes: a value of a short code is then one
-  // lookup. Built once values_before_whole_values were decoded in runs
-  // with one tree, so that it repays itself; kept while blocks restart the
-  // decoder on the same tree.
+  // whole_value_bits bits, and the bits it takes (no_whole_value, more
+  // than the bits a run ever holds at hand, for a code longer than those
+  // bits), for direct codes: a value of a short code is then one lookup.
+  // Built once values_before_whole_values were decoded in runs with one
+  // tree, so that it repays itself; kept while blocks restart the decoder
+  // on the same tree.
+  static constexpr std::uint32_t no_whole_value = ~std::uint32_t{0};
   struct Whole_value {
     T difference = 0;
-    std::uint32_t bits = 0;
+    std::uint32_t bits = no_whole_value;
   };
   static constexpr unsigned int whole_value_bits = 10;
   static constexpr std::uint32_t values_before_whole_values = 512;
@@ -158,6 +208,9 @@ private:
   Bit_stream* stream_;
   Compressor_version version_;
   bool started_ = false;
+  // The last start read its header whole (a failed one leaves it false).
+  bool header_read_ = false;
+  bool header_unchanged_ = false;
   bool repeat_flag_ = false;
   bool end_flag_ = false;
   T end_value_ = 0;

@@ -302,8 +302,11 @@ struct Polyline_set {
   unsigned code_bits;
 };
 
-// A geometry storage of the set, with one grid cell listing every block.
-inline std::vector<unsigned char> geometry_storage_bytes(const Polyline_set& set)
+// A geometry storage of the set, with one grid cell listing every block;
+// block b coded with block_code_bits[b % size] bits instead of the set's
+// when those are given, so that blocks of other trees follow each other.
+inline std::vector<unsigned char>
+geometry_storage_bytes(const Polyline_set& set, const std::vector<unsigned>& block_code_bits = {})
 {
   const auto& p = set.xy;
   const std::uint32_t vertices = set.vertices, per_block = set.per_block;
@@ -315,6 +318,8 @@ inline std::vector<unsigned char> geometry_storage_bytes(const Polyline_set& set
   for (std::uint32_t b = 0; b < blocks; ++b) {
     positions.push_back(static_cast<std::uint32_t>(out.size()));
     const std::uint32_t records = std::min(per_block, set.count - b * per_block);
+    const unsigned bits =
+        block_code_bits.empty() ? set.code_bits : block_code_bits[b % block_code_bits.size()];
     Bit_builder w;
     const std::int32_t* first = &p[std::size_t(b) * per_block * vertices * 2];
     w.value(0, 1); // no nulls
@@ -325,16 +330,16 @@ inline std::vector<unsigned char> geometry_storage_bytes(const Polyline_set& set
     w.value(static_cast<std::uint32_t>(first[1]), 32);
     w.group(0, 5);
     w.group(vertices, 5);
-    complete_tree_header(w, set.code_bits);
-    complete_tree_header(w, set.code_bits);
+    complete_tree_header(w, bits);
+    complete_tree_header(w, bits);
     std::int32_t px = first[0], py = first[1];
     std::int32_t xmin = INT32_MAX, xmax = 0, ymin = INT32_MAX, ymax = 0;
     for (std::uint32_t r = 0; r < records; ++r) {
-      put_value(w, static_cast<std::int32_t>(vertices), set.code_bits);
+      put_value(w, static_cast<std::int32_t>(vertices), bits);
       for (std::uint32_t v = 0; v < vertices; ++v) {
         const std::int32_t x = first[(r * vertices + v) * 2], y = first[(r * vertices + v) * 2 + 1];
-        put_value(w, x - px, set.code_bits);
-        put_value(w, y - py, set.code_bits);
+        put_value(w, x - px, bits);
+        put_value(w, y - py, bits);
         px = x;
         py = y;
         xmin = std::min(xmin, x);

@@ -138,6 +138,10 @@ void Geometry_storage_impl::Shape_line_decompressor_dispatcher::start_processing
 {
   Bit_stream& s = *stream_;
   started_ = false;
+  const bool had_header = header_read_;
+  const auto had_values = header_values_();
+  header_read_ = false;
+  header_unchanged_ = false;
   nulls_possible_ = s.read_bit();
   all_null_ = nulls_possible_ && s.read_bit();
   if (all_null_)
@@ -157,7 +161,35 @@ void Geometry_storage_impl::Shape_line_decompressor_dispatcher::start_processing
   if (!single_part_)
     parts_count_.start_processing();
   part_sizes_.start_processing();
+  header_unchanged_ = had_header && header_values_() == had_values &&
+                      coordinates_.header_unchanged() && part_sizes_.header_unchanged() &&
+                      (single_part_ || parts_count_.header_unchanged());
+  header_read_ = true;
   started_ = true;
+}
+
+void Geometry_storage_impl::Shape_line_decompressor_dispatcher::resume_processing()
+{
+  coordinates_.resume_processing();
+  if (!single_part_)
+    parts_count_.resume_processing();
+  part_sizes_.resume_processing();
+  started_ = true;
+}
+
+bool Geometry_storage_impl::Shape_line_decompressor_dispatcher::same_coders_(
+    const Shape_line_decompressor_dispatcher& other) const
+{
+  return coordinates_.same_header(other.coordinates_) &&
+         part_sizes_.same_header(other.part_sizes_) &&
+         (single_part_ || parts_count_.same_header(other.parts_count_));
+}
+
+bool Geometry_storage_impl::Shape_line_decompressor_dispatcher::same_header(
+    const Shape_line_decompressor_dispatcher& other) const
+{
+  return header_read_ && other.header_read_ && header_values_() == other.header_values_() &&
+         same_coders_(other);
 }
 
 void Geometry_storage_impl::Shape_line_decompressor_dispatcher::save(Resume_point& point) const
@@ -221,10 +253,13 @@ void Geometry_storage_impl::Shape_line_decompressor_dispatcher::process(Shape_mu
   std::uint32_t k = 0;
   if (first_may_repeat_ && s.read_bit())
     points[k++] = p;
-  std::int64_t xmin = p.x, xmax = p.x, ymin = p.y, ymax = p.y;
+  // The coordinates are 32-bit, and a record without the repeated point
+  // decodes at least one, so 32-bit bounds that start past every value
+  // end at the record's own.
+  std::int32_t xmin = p.x, xmax = p.x, ymin = p.y, ymax = p.y;
   if (k == 0) {
-    xmin = ymin = std::numeric_limits<std::int64_t>::max();
-    xmax = ymax = std::numeric_limits<std::int64_t>::min();
+    xmin = ymin = std::numeric_limits<std::int32_t>::max();
+    xmax = ymax = std::numeric_limits<std::int32_t>::min();
   }
   constexpr std::uint32_t run = 32;
   std::uint32_t differences[2 * run];
@@ -235,16 +270,16 @@ void Geometry_storage_impl::Shape_line_decompressor_dispatcher::process(Shape_mu
       p.x = static_cast<std::int32_t>(static_cast<std::uint32_t>(p.x) + differences[2 * j]);
       p.y = static_cast<std::int32_t>(static_cast<std::uint32_t>(p.y) + differences[2 * j + 1]);
       points[k] = p;
-      xmin = std::min<std::int64_t>(xmin, p.x);
-      xmax = std::max<std::int64_t>(xmax, p.x);
-      ymin = std::min<std::int64_t>(ymin, p.y);
-      ymax = std::max<std::int64_t>(ymax, p.y);
+      xmin = std::min(xmin, p.x);
+      xmax = std::max(xmax, p.x);
+      ymin = std::min(ymin, p.y);
+      ymax = std::max(ymax, p.y);
     }
   }
   record.xmin = xmin;
-  record.xmax1 = xmax + 1;
+  record.xmax1 = std::int64_t{xmax} + 1;
   record.ymin = ymin;
-  record.ymax1 = ymax + 1;
+  record.ymax1 = std::int64_t{ymax} + 1;
   record.parts = parts;
   record.points = points;
   if (!no_carry_)
@@ -369,7 +404,10 @@ void Geometry_storage_impl::initialize(std::shared_ptr<Bit_stream> stream,
   block_to_slot_.assign(blocks, -1);
   next_slot_ = 0;
   resume_points_.assign(has_zm_ ? 0 : blocks, {});
-  resume_bytes_ = sizeof(std::vector<Resume_point>) * resume_points_.size();
+  block_headers_.assign(resume_points_.size(), 0);
+  header_kinds_ = 0;
+  resume_bytes_ =
+      (sizeof(std::vector<Resume_point>) + sizeof(std::uint32_t)) * resume_points_.size();
   const std::uint64_t block_extent_bytes =
       sizeof(Record_extent) *
       (std::max<std::uint64_t>(records_per_block_, 1) + records_per_block_ / records_per_group + 1);
@@ -462,6 +500,21 @@ std::uint32_t Geometry_storage_impl::get_block_cache_position(std::uint32_t bloc
   release_slot_(s);
   block_to_slot_[block] = static_cast<int>(s);
   next_slot_ = (s + 1) % static_cast<std::uint32_t>(xy_cache_.size());
+  Shape_block& xy = *xy_cache_[s];
+  const std::uint32_t held = xy.header;
+  if (!block_headers_.empty() && held != 0 && block_headers_[block] == held &&
+      !resume_points_[block].empty()) {
+    // The slot holds the block's header: its decoding starts from before
+    // its first record as a start would leave it.
+    const Resume_point& point = resume_points_[block].front();
+    xy.dispatcher.resume_processing();
+    xy.dispatcher.restore(point);
+    xy.block = static_cast<int>(block);
+    xy.position = point.position;
+    xy.bit_offset = point.bit_offset;
+    xy.bytes_used = point.bytes_used;
+    return s;
+  }
   auto start = [&](Shape_block& slot, std::uint32_t position) {
     stream_->set_position(position);
     slot.dispatcher.start_processing();
@@ -469,10 +522,31 @@ std::uint32_t Geometry_storage_impl::get_block_cache_position(std::uint32_t bloc
     slot.position = stream_->get_position();
     slot.bit_offset = stream_->get_bit_offset();
   };
-  start(*xy_cache_[s], xy_positions_[block]);
+  // Known again only once the start has read a header whole.
+  xy.header = 0;
+  start(xy, xy_positions_[block]);
+  ++headers_read_;
+  if (!block_headers_.empty() && xy.dispatcher.started())
+    xy.header = block_headers_[block] = header_kind_(s, held);
   if (has_zm_)
     start(*zm_cache_[s], zm_positions_[block]);
   return s;
+}
+
+std::uint32_t Geometry_storage_impl::header_kind_(std::uint32_t slot, std::uint32_t held)
+{
+  const Shape_line_decompressor_dispatcher& read = xy_cache_[slot]->dispatcher;
+  if (held != 0 && read.header_unchanged())
+    return held;
+  for (std::size_t k = 0; k < xy_cache_.size(); ++k) {
+    const Shape_block& other = *xy_cache_[k];
+    if (k != slot && other.header != 0 && read.same_header(other.dispatcher))
+      return other.header;
+  }
+  // Kinds are never given twice; once they run out, blocks go unnoted.
+  if (header_kinds_ == std::numeric_limits<std::uint32_t>::max())
+    return 0;
+  return ++header_kinds_;
 }
 
 void Geometry_storage_impl::decode_up_to_(Shape_block& slot, std::uint32_t record_in_block,

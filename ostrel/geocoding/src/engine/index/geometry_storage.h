@@ -29,6 +29,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace Wexo_ostrel {
@@ -122,6 +123,17 @@ public:
     void start_processing();
     void stop_processing();
     bool started() const { return started_; }
+    // Starts again with the header held, for a block known to have the
+    // same header (see same_header): nothing is read, and the caller
+    // restores the running values and the stream position the block's
+    // first record begins at (its first resume point).
+    void resume_processing();
+    // The last start read a block's header whole, and the one the start
+    // before it had read: the same flags, maxima and coders (the start
+    // point may differ).
+    bool header_unchanged() const { return header_unchanged_; }
+    // Both hold a whole header of a block, and the same one.
+    bool same_header(const Shape_line_decompressor_dispatcher& other) const;
     // The running values into and from a resume point of the started block.
     void save(Resume_point& point) const;
     void restore(const Resume_point& point);
@@ -131,7 +143,17 @@ public:
                  std::uint32_t max_parts, std::uint32_t max_points);
 
   private:
+    std::tuple<bool, bool, bool, bool, std::uint32_t, std::uint32_t> header_values_() const
+    {
+      return std::make_tuple(nulls_possible_, first_may_repeat_, no_carry_, single_part_,
+                             max_points_, max_parts_);
+    }
+    bool same_coders_(const Shape_line_decompressor_dispatcher& other) const;
+
     Bit_stream* stream_;
+    // The last start read a header whole, not that of an all-null block.
+    bool header_read_ = false;
+    bool header_unchanged_ = false;
     bool nulls_possible_ = false;
     bool all_null_ = false;
     bool first_may_repeat_ = false;
@@ -182,6 +204,8 @@ public:
   std::size_t cache_slots() const { return xy_cache_.size(); }
   // Records of the xy stream decoded into cache slots so far.
   std::uint64_t records_decoded() const { return records_decoded_; }
+  // Block headers of the xy stream read into cache slots so far.
+  std::uint64_t headers_read() const { return headers_read_; }
   std::uint32_t own_consumption() const { return own_consumption_; }
   // The slot of a block, or -1 when it is not cached.
   int slot_of(std::uint32_t block) const { return block_to_slot_[block]; }
@@ -211,6 +235,9 @@ private:
     long long position = 0;
     unsigned int bit_offset = 0;
     int last_decoded = -1;
+    // The kind of block header the dispatcher holds (see block_headers_),
+    // 0 for none known.
+    std::uint32_t header = 0;
     Shape_line_decompressor_dispatcher dispatcher;
   };
 
@@ -233,6 +260,10 @@ private:
   // counted: the xy stream's records count in records_decoded().
   void decode_up_to_(Shape_block& slot, std::uint32_t record_in_block, bool counted);
   void release_slot_(std::uint32_t slot);
+  // The kind of the header the slot's dispatcher has just read whole: that
+  // of the header it held before (held) when unchanged, else that of
+  // another slot's equal header, else a new one (0 once kinds run out).
+  std::uint32_t header_kind_(std::uint32_t slot, std::uint32_t held);
   // The xy record, decoded, with its part and point pointers into the slot.
   Shape_multipart xy_record_(std::uint32_t record, std::uint32_t& slot);
   Point_2D world_xy_(const Shape_point& p) const
@@ -277,6 +308,14 @@ private:
   // lost its slot decodes from the nearest one instead of from the start.
   static constexpr std::uint32_t resume_step = 8;
   std::vector<std::vector<Resume_point>> resume_points_;
+  // Beside them, the kind of each block's header once a slot read it (0
+  // before): blocks of equal headers, to the bit of every flag and code,
+  // share a kind, so a block back in a slot whose dispatcher holds its
+  // kind starts from its first resume point without reading its header
+  // (a storage coded with one tree reads each block's header once).
+  std::vector<std::uint32_t> block_headers_;
+  std::uint32_t header_kinds_ = 0;
+  std::uint64_t headers_read_ = 0;
   std::uint64_t resume_bytes_ = 0;
   std::vector<int> block_to_slot_;
   std::uint32_t next_slot_ = 0;
