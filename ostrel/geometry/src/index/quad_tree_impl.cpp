@@ -1393,11 +1393,40 @@ inline int Plain_iterator::push_children_(const Quad_block& b, int top, const Qu
   };
   if (!m_b_linear && !m_prefetch) {
     // Most walks: an envelope over a tree that stays in the cache.
+#if defined(__SSE2__)
+    // Each quadrant takes its corners and centre by fixed lane moves
+    // (_mm_move_sd(a, b) is x from b, y from a), so the walk down waits for
+    // no load of a lane mask by quadrant.
+    const auto put = [&](__m128d child_low, __m128d child_high, __m128d child_centre,
+                         unsigned quadrant) {
+      pushed.low = child_low;
+      pushed.high = child_high;
+      pushed.centre = child_centre;
+      _mm_storeu_pd(&m_extents_stack[top].xmin, child_low);
+      _mm_storeu_pd(&m_extents_stack[top].xmax, child_high);
+      _mm_storeu_pd(m_centres_stack[top], child_centre);
+      last = b.child_block[quadrant];
+      m_blocks_stack[top] = last;
+      ++top;
+    };
+    if ((enter & 1u) != 0) // east and north
+      put(centre, high, high_centre, 0);
+    if ((enter & 2u) != 0) // west and north
+      put(_mm_move_sd(centre, low), _mm_move_sd(high, centre), _mm_move_sd(high_centre, low_centre),
+          1);
+    if ((enter & 4u) != 0) // west and south
+      put(low, centre, low_centre, 2);
+    if ((enter & 8u) != 0) // east and south
+      put(_mm_move_sd(low, centre), _mm_move_sd(centre, high), _mm_move_sd(low_centre, high_centre),
+          3);
+    return top;
+#else
     for (; enter != 0; enter &= enter - 1) {
       push(static_cast<unsigned>(__builtin_ctz(enter)));
       ++top;
     }
     return top;
+#endif
   }
   for (; enter != 0; enter &= enter - 1) {
     const auto quadrant = static_cast<unsigned>(__builtin_ctz(enter));
