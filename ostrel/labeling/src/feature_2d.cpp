@@ -86,17 +86,6 @@ void Feature_family::swap_geometry(Feature_data_2D_& data)
   m_normalized_resolution = 0.0;
 }
 
-void Feature_family::take_geometry(Feature_data_2D_& data)
-{
-  std::vector<Points>& incoming = data.m_pntss;
-  if (incoming.size() == 1) {
-    m_pntss.emplace_back(std::move(incoming.back()));
-    incoming.pop_back();
-  } else {
-    swap_geometry(data);
-  }
-}
-
 void Feature_family::setup_feature_type(const Label_class_& cls)
 {
   if (m_feature_type == type_none)
@@ -265,15 +254,6 @@ Feature_family::get_or_create_label_family(Label_class_& cls, const Family_pool&
     m_feature_type = get_feature_type(cls.get_placement_position());
   }
   return entry;
-}
-
-const std::shared_ptr<Label_family>& Feature_family::add_label_family(Label_class_& cls,
-                                                                      const Family_pool& pool)
-{
-  m_label_families.push_back(make_family<Label_family>(pool, cls, *this));
-  if (cls.get_data_source_id() == no_id)
-    ++m_num_unbound_label_families;
-  return m_label_families.back();
 }
 
 bool Feature_family::remove_labels(const Label_class_& cls,

@@ -100,9 +100,6 @@ public:
   // list's storage when there were none); the simplified copy, the
   // normalisation and the holes of the old geometry are dropped.
   void swap_geometry(Feature_data_2D_& data);
-  // The same for a new family, which holds no parts, copy or holes yet:
-  // nothing of its own is dropped.
-  void take_geometry(Feature_data_2D_& data);
   void setup_feature_type(const Label_class_& cls);
   // The same for a class placing at the given position.
   void setup_feature_type(Label_position position)
@@ -155,10 +152,6 @@ public:
   // in the feature's list until a family is added or removed.
   const std::shared_ptr<Label_family>&
   get_or_create_label_family(Label_class_& cls, const Family_pool& pool = nullptr);
-  // Makes the class's label family where the feature has none for it yet
-  // (a new feature), without looking for one first. The feature type is
-  // left as it is: the caller has set it for the class.
-  const std::shared_ptr<Label_family>& add_label_family(Label_class_& cls, const Family_pool& pool);
   // Calls on_family with the class's label family, then on_label with each
   // of its labels' graphic ids, and drops the family. False when the class
   // has no family here.

@@ -450,10 +450,7 @@ bool Label_engine_2D_::add_feature(Feature_data<2>& data, Label_class_& cls)
   Feature_data_2D_& record = typeid(data) == typeid(Feature_data_2D_)
                                  ? static_cast<Feature_data_2D_&>(data)
                                  : dynamic_cast<Feature_data_2D_&>(data);
-  if (fresh)
-    family->take_geometry(record);
-  else
-    family->swap_geometry(record);
+  family->swap_geometry(record);
   const Label_position position = cls.get_placement_position();
   // The class's kind of feature, worked out once: it answers whether the
   // class places in polygons or along lines as well.
@@ -483,10 +480,7 @@ bool Label_engine_2D_::add_feature(Feature_data<2>& data, Label_class_& cls)
   if (!fresh)
     m_connection.remove_feature_family(*family);
   if (!data.get_text().empty()) {
-    // A new feature has no label family to look for; its type is the
-    // class's already.
-    Label_family& label_family = fresh ? *family->add_label_family(cls, m_family_pool)
-                                       : *family->get_or_create_label_family(cls, m_family_pool);
+    Label_family& label_family = *family->get_or_create_label_family(cls, m_family_pool);
     // Only a stacked text differs from the record's: the others (and a
     // text that fits in one row) are compared and taken as they are.
     std::string stacked;
