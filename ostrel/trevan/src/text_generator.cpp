@@ -42,15 +42,6 @@ Text_generator::Context::Context(const Context& outer, Distance_units distance_u
 Text_generator::Context::Context(std::unique_ptr<Recognition_result>& result,
                                  const Recognition_data& data, Distance_units distance_units,
                                  Attribute_units time_units, Attribute_units length_units,
-                                 bool first_flag, bool second_flag, Result_room& room)
-    : Context(result, data, distance_units, time_units, length_units, first_flag, second_flag, room,
-              std::locale() == std::locale::classic())
-{
-}
-
-Text_generator::Context::Context(std::unique_ptr<Recognition_result>& result,
-                                 const Recognition_data& data, Distance_units distance_units,
-                                 Attribute_units time_units, Attribute_units length_units,
                                  bool first_flag, bool second_flag, Result_room& room,
                                  bool global_locale_is_classic)
     : m_result(result), m_data(data), m_memo(room.m_memo.get()), m_distance_units(distance_units),

@@ -95,13 +95,10 @@ public:
             Distance_units distance_units, Attribute_units time_units, Attribute_units length_units,
             bool first_flag, bool second_flag);
     // The same, keeping what it reads in room, which must outlive it and
-    // serve one outermost context at a time.
-    Context(std::unique_ptr<Recognition_result>& result, const Recognition_data& data,
-            Distance_units distance_units, Attribute_units time_units, Attribute_units length_units,
-            bool first_flag, bool second_flag, Result_room& room);
-    // The same, for a caller that words a whole route's results one after
-    // another and looked once, before them, whether the global locale is
-    // the classic one: it stays so while they are worded.
+    // serve one outermost context at a time, for a caller that words a
+    // whole route's results one after another and looked once, before
+    // them, whether the global locale is the classic one: it stays so
+    // while they are worded.
     Context(std::unique_ptr<Recognition_result>& result, const Recognition_data& data,
             Distance_units distance_units, Attribute_units time_units, Attribute_units length_units,
             bool first_flag, bool second_flag, Result_room& room, bool global_locale_is_classic);
@@ -123,9 +120,10 @@ public:
     // times format with it.
     const std::locale& get_locale() const { return *m_locale; }
     // Whether the global locale was the classic one when the outermost
-    // context was made (or when its caller looked, above). Numbers and capitals follow the global
-    // locale; under the classic one (the usual case) they are written without asking it, and one
-    // result's texts, worded together, ask once.
+    // context was made (or when its caller looked, above). Numbers and
+    // capitals follow the global locale; under the classic one (the usual
+    // case) they are written without asking it, and one result's texts,
+    // worded together, ask once.
     bool global_locale_is_classic() const { return m_global_classic; }
     // One pass of a generator over a route: the data stays the same
     // through it, so tokens may keep the places of their keys for the

@@ -590,11 +590,12 @@ TEST_F(Text_tokens, cross_names_of_one_tree_read_each_junction_afresh)
   // are each junction's own, not those the room kept for the one before.
   const Recognition_data& data = set.data();
   Text_generator::Context::Result_room room;
+  const bool classic = std::locale() == std::locale::classic();
   for (const Case& c : cases) {
     auto result = at_junction(c.junction);
     const Text_generator::Context context(result, data, Distance_units::miles,
                                           Attribute_units::minutes, Attribute_units::miles, false,
-                                          false, room);
+                                          false, room, classic);
     std::string text;
     EXPECT_TRUE(generator->generate(context, text));
     EXPECT_EQ(text, c.text) << c.junction;
