@@ -744,6 +744,34 @@ Polygon::Polygon(const Polygon& other) : Multi_path(other.get_description(), tru
 Polygon::Polygon(Polygon&& other) noexcept : Multi_path(std::move(other)) {}
 Polygon::~Polygon() = default;
 
+Polygon::Polygon(void* impl_room) : Multi_path(true, impl_room) {}
+
+// A polygon and the room its storage is made in, as a line's block is.
+struct Polygon::Shared_block : Impl_room {
+  Shared_block() : polygon(bytes) {}
+  Shared_block(const Shared_block&) = delete;
+  Shared_block& operator=(const Shared_block&) = delete;
+  ~Shared_block() = default;
+
+  Polygon polygon;
+};
+
+std::shared_ptr<Polygon> Polygon::make_shared_polygon(const Point_2D* points, int count,
+                                                      const int* starts, int ring_count)
+{
+  // The rings' streams are made in room after the polygon in its block
+  // when they fit there (see Lent_room), else in a block of their own.
+  Lent_room lent;
+  lent.size = count > 0 ? Multi_path_impl::path_streams_room(count) : 0;
+  const auto block = std::allocate_shared<Shared_block>(
+      Room_after_allocator<Shared_block>(lent.size, &lent.bytes));
+  block->polygon.m_impl->set_home_block_(block);
+  lent.lender = block;
+  block->polygon.m_impl->set_paths(points, count, starts, ring_count,
+                                   lent.size > 0 ? &lent : nullptr);
+  return std::shared_ptr<Polygon>(block, &block->polygon);
+}
+
 Polygon& Polygon::operator=(const Polygon& other)
 {
   copy_assign_(other);
