@@ -661,8 +661,7 @@ std::shared_ptr<Block> block_with_paths(const Point_2D* points, int count, const
 {
   Lent_room lent;
   lent.size = count > 0 ? Multi_path_impl::path_streams_room(count) : 0;
-  const auto block =
-      std::allocate_shared<Block>(Room_after_allocator<Block>(lent.size, &lent.bytes));
+  auto block = std::allocate_shared<Block>(Room_after_allocator<Block>(lent.size, &lent.bytes));
   Multi_path_impl& storage = storage_of(*block);
   storage.set_home_block_(block);
   lent.lender = block;
