@@ -1278,6 +1278,113 @@ TEST(Multi_path_building, a_line_made_in_one_block_hands_its_storage_on_as_any_l
   EXPECT_THROW(Polyline::make_shared_line(a.data(), 0), Common::Invalid_argument_exception);
 }
 
+// A polygon made in one block with its storage and, when they fit, its
+// rings' vertices: it must read as the polygon of the same rings added one
+// by one, whatever its rings, and keep its vertices through every change of
+// owner, its block freed once after the storage in it is gone (the address
+// sanitizer reports a use after free, a double free or a leak).
+TEST(Multi_path_building, a_polygon_made_in_one_block_is_the_polygon_of_its_rings)
+{
+  struct Case {
+    const char* name;
+    std::vector<int> ring_sizes;
+  };
+  const Case cases[] = {
+      {"one small ring", {4}},
+      {"a ring and a hole", {4, 3}},
+      {"a ring too long for the room", {3000}},
+      {"rings of every size", {3, 5, 1, 2, 40}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<Point_2D> v;
+    std::vector<int> starts;
+    for (std::size_t r = 0; r < c.ring_sizes.size(); ++r) {
+      starts.push_back(static_cast<int>(v.size()));
+      for (int i = 0; i < c.ring_sizes[r]; ++i) {
+        const double a = 6.283185307179586 * i / c.ring_sizes[r];
+        v.push_back({100.0 * static_cast<double>(r) + 10.0 * std::cos(a), -10.0 * std::sin(a)});
+      }
+    }
+    const int n = static_cast<int>(v.size());
+    const int rings = static_cast<int>(starts.size());
+    Polygon plain;
+    for (int r = 0; r < rings; ++r) {
+      const int end = r + 1 < rings ? starts[static_cast<std::size_t>(r) + 1] : n;
+      plain.add_path(v.data() + starts[static_cast<std::size_t>(r)],
+                     end - starts[static_cast<std::size_t>(r)], true);
+    }
+    const auto make = [&] {
+      return Polygon::make_shared_polygon(v.data(), n, starts.data(), rings);
+    };
+    const auto expect_rings = [&](const Multi_path& p) {
+      ASSERT_EQ(p.get_geometry_type(), Wexo_ostrel::Geometry::Geometry::enum_polygon);
+      ASSERT_EQ(p.get_path_count(), rings);
+      ASSERT_EQ(p.get_point_count(), n);
+      for (int r = 0; r < rings; ++r) {
+        EXPECT_EQ(p.get_path_start(r), starts[static_cast<std::size_t>(r)]) << r;
+        EXPECT_TRUE(p.is_closed_path(r)) << r;
+      }
+      for (int i = 0; i < n; ++i)
+        ASSERT_EQ(p.get_xy(i), v[static_cast<std::size_t>(i)]) << i;
+    };
+
+    const auto made = make();
+    expect_rings(*made);
+    EXPECT_TRUE(made->equals(plain));
+    EXPECT_TRUE(plain.equals(*made));
+    Envelope_2D box, plain_box;
+    made->query_envelope(box);
+    plain.query_envelope(plain_box);
+    EXPECT_EQ(box, plain_box);
+    EXPECT_EQ(made->calculate_area_2D(), plain.calculate_area_2D());
+    expect_rings(static_cast<const Polygon&>(*made->clone()));
+
+    {
+      SCOPED_TRACE("moved out, the block's polygon gone first");
+      auto block = make();
+      Polygon taken(std::move(*block));
+      block.reset();
+      expect_rings(taken);
+      taken.add_path(v.data(), std::min(n, 3), true);
+      EXPECT_EQ(taken.get_path_count(), rings + 1);
+    }
+    {
+      SCOPED_TRACE("swapped, then the first block gone");
+      auto first = make();
+      Polygon other;
+      other.swap(*first);
+      first.reset();
+      expect_rings(other);
+    }
+    {
+      SCOPED_TRACE("a stream held past its polygon, then written");
+      auto held = make();
+      auto position = held->get_attribute_stream_ref(VD::enum_xy);
+      held.reset();
+      ASSERT_EQ(position->get_size(), 2 * n);
+      EXPECT_EQ(position->read_as_dbl(2 * n - 2), v.back().x);
+      position->resize(2 * n + 10, 1.0);
+      EXPECT_EQ(position->read_as_dbl(0), v.front().x);
+    }
+    {
+      SCOPED_TRACE("grown past its room, then emptied and built again");
+      auto grown = make();
+      grown->insert_point(0, 1, Point_2D{-1.0, -1.0});
+      EXPECT_EQ(grown->get_point_count(), n + 1);
+      EXPECT_EQ(grown->get_xy(2), v[1]);
+      grown->set_empty();
+      grown->add_path(v.data(), std::min(n, 3), true);
+      EXPECT_EQ(grown->get_point_count(), std::min(n, 3));
+    }
+  }
+  // Starts past the vertices throw as a polygon's paths set whole do.
+  const Point_2D three[] = {{0, 0}, {1, 0}, {0, 1}};
+  const int bad_starts[] = {0, 5};
+  EXPECT_THROW(Polygon::make_shared_polygon(three, 3, bad_starts, 2),
+               Common::Invalid_argument_exception);
+}
+
 TEST(Multi_path_building, one_path_set_from_a_buffer_is_the_added_path)
 {
   const std::vector<Point_2D> v = {{0, 0}, {50, 10}, {100, 0}, {150, 10}, {200, 0}};

@@ -3,6 +3,8 @@
 
 #include "geometry/multi_path.h"
 
+#include <memory>
+
 namespace Wexo_ostrel {
 namespace Geometry {
 
@@ -17,6 +19,15 @@ public:
   Polygon& operator=(const Polygon& other);
   Polygon& operator=(Polygon&& other) noexcept;
   ~Polygon() override;
+
+  // A polygon of the rings through the points, each ring from its start
+  // (the first 0, none before the one ahead of it, none past count) to the
+  // next, made in one allocation with its storage and, where they fit, the
+  // rings' vertices, for readers that make polygons by the thousand. The
+  // block's memory lasts while the polygon or its storage does. Throws as
+  // a polygon's paths set whole do for bad starts.
+  static std::shared_ptr<Polygon> make_shared_polygon(const Point_2D* points, int count,
+                                                      const int* starts, int ring_count);
 
   Geometry_type get_geometry_type() const override { return enum_polygon; }
   int get_dimension() const override { return 2; }
@@ -35,6 +46,10 @@ public:
   double calculate_ring_area_2D(int path) const;
   void set_fill_rule(Fill_rule rule);
   Fill_rule get_fill_rule() const;
+
+private:
+  struct Shared_block;
+  explicit Polygon(void* impl_room);
 };
 
 } // namespace Geometry

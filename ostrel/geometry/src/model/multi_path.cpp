@@ -646,10 +646,28 @@ Polyline::~Polyline() = default;
 Polyline::Polyline(void* impl_room) : Multi_path(false, impl_room) {}
 
 namespace {
-// The room a line's storage is made in, set up before the line is built.
+// The room a line's or a polygon's storage is made in, set up before the
+// geometry is built.
 struct Impl_room {
   alignas(Multi_path_impl) unsigned char bytes[sizeof(Multi_path_impl)];
 };
+
+// A block of a geometry and its storage, the paths' streams made in room
+// after it when they fit there (see Lent_room), which they keep in memory
+// while they last. storage_of gives the storage of the block's geometry.
+template <class Block, class Storage_of>
+std::shared_ptr<Block> block_with_paths(const Point_2D* points, int count, const int* starts,
+                                        int path_count, Storage_of storage_of)
+{
+  Lent_room lent;
+  lent.size = count > 0 ? Multi_path_impl::path_streams_room(count) : 0;
+  auto block = std::allocate_shared<Block>(Room_after_allocator<Block>(lent.size, &lent.bytes));
+  Multi_path_impl& storage = storage_of(*block);
+  storage.set_home_block_(block);
+  lent.lender = block;
+  storage.set_paths(points, count, starts, path_count, lent.size > 0 ? &lent : nullptr);
+  return block;
+}
 } // namespace
 
 // A line and the room its storage is made in while the line is built. The
@@ -673,16 +691,9 @@ std::shared_ptr<Polyline> Polyline::make_shared_line()
 
 std::shared_ptr<Polyline> Polyline::make_shared_line(const Point_2D* points, int count)
 {
-  // The path's streams are made in room after the line in its block,
-  // which they keep in memory while they last (see Lent_room).
-  Lent_room lent;
-  lent.size = count > 0 ? Multi_path_impl::path_streams_room(count) : 0;
-  const auto block = std::allocate_shared<Shared_block>(
-      Room_after_allocator<Shared_block>(lent.size, &lent.bytes));
-  block->line.m_impl->set_home_block_(block);
-  lent.lender = block;
   const int start = 0;
-  block->line.m_impl->set_paths(points, count, &start, 1, lent.size > 0 ? &lent : nullptr);
+  const auto block = block_with_paths<Shared_block>(
+      points, count, &start, 1, [](Shared_block& b) -> Multi_path_impl& { return *b.line.m_impl; });
   return std::shared_ptr<Polyline>(block, &block->line);
 }
 
@@ -743,6 +754,27 @@ Polygon::Polygon(const Polygon& other) : Multi_path(other.get_description(), tru
 }
 Polygon::Polygon(Polygon&& other) noexcept : Multi_path(std::move(other)) {}
 Polygon::~Polygon() = default;
+
+Polygon::Polygon(void* impl_room) : Multi_path(true, impl_room) {}
+
+// A polygon and the room its storage is made in, as a line's block is.
+struct Polygon::Shared_block : Impl_room {
+  Shared_block() : polygon(bytes) {}
+  Shared_block(const Shared_block&) = delete;
+  Shared_block& operator=(const Shared_block&) = delete;
+  ~Shared_block() = default;
+
+  Polygon polygon;
+};
+
+std::shared_ptr<Polygon> Polygon::make_shared_polygon(const Point_2D* points, int count,
+                                                      const int* starts, int ring_count)
+{
+  const auto block = block_with_paths<Shared_block>(
+      points, count, starts, ring_count,
+      [](Shared_block& b) -> Multi_path_impl& { return *b.polygon.m_impl; });
+  return std::shared_ptr<Polygon>(block, &block->polygon);
+}
 
 Polygon& Polygon::operator=(const Polygon& other)
 {

@@ -57,12 +57,17 @@ void install_attributes(Multi_vertex_geometry& g, const Vertex_gatherer& v, bool
 std::shared_ptr<Multi_path> make_multi_path(bool polygon, const Vertex_gatherer& v,
                                             const std::vector<int>& starts, bool has_z, bool has_m)
 {
+  const int n = v.size();
+  // A polygon of x and y alone, every vertex in a ring: one allocation for
+  // the polygon, its storage and, where they fit, its vertices.
+  if (polygon && !has_z && !has_m && n > 0 && !starts.empty() && starts[0] == 0)
+    return Polygon::make_shared_polygon(v.xy.data(), n, starts.data(),
+                                        static_cast<int>(starts.size()));
   std::shared_ptr<Multi_path> mp;
   if (polygon)
     mp = std::make_shared<Polygon>();
   else
     mp = std::make_shared<Polyline>();
-  const int n = v.size();
   if (n > 0 && !starts.empty() && starts[0] == 0) {
     // Every vertex lies in a path: the whole structure in one step.
     static_cast<Multi_path_impl*>(mp->get_impl_())
