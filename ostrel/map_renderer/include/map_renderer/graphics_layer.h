@@ -222,8 +222,6 @@ public:
                       const std::shared_ptr<HAL::Image_ARGB_32>& image) override;
 
   void on_map_pause_() override;
-  // Ends the update chain, as unbinding does.
-  void on_map_gone_() override;
 
   // Whether and within which scales the text of the graphics shows. While
   // the renderer has label settings of its own (the dictionary renderer),
@@ -256,6 +254,8 @@ protected:
 
   bool on_bind_to_map_() override;
   void on_unbind_from_map_() override;
+  // Ends the update chain, as unbinding does.
+  void on_map_gone_() override;
   void on_visibility_changed_() override;
   void on_opacity_changed_() override;
   void on_max_scale_changed_() override;
