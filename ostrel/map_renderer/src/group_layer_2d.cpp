@@ -246,6 +246,13 @@ void Group_layer_2D::on_unbind_from_map_()
   forget_spatial_references_();
 }
 
+void Group_layer_2D::on_map_gone_()
+{
+  for (const auto& child : get_layers())
+    if (auto* c = dynamic_cast<Layer_2D*>(child.get()))
+      c->unbind_from_map_(false);
+}
+
 void Group_layer_2D::on_map_pause_()
 {
   for (const auto& child : get_layers())

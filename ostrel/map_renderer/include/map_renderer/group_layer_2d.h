@@ -41,6 +41,8 @@ public:
 protected:
   bool on_bind_to_map_() override;
   void on_unbind_from_map_() override;
+  // The children were bound to the same map: each is told, as the group is.
+  void on_map_gone_() override;
 
 private:
   enum Wrap_state : int { wrap_unknown = 0, wrap_unsupported = 1, wrap_supported = 2 };

@@ -26,6 +26,7 @@
 #include "geometry/polyline.h"
 #include "map_renderer/clock.h"
 #include "map_renderer/graphics_canvas_layer.h"
+#include "map_renderer/group_layer_2d.h"
 #include "map_renderer/symbol.h"
 
 namespace {
@@ -108,7 +109,8 @@ struct Installed_gate_clock {
 // thread or, when the held batch had the last reference, on the task, and
 // meets the chain wherever it is. Either way the layer's queue is emptied
 // and its chain ended, so that no task of it is left scheduled when the map
-// lets the task schedulers go.
+// lets the task schedulers go. The layer stands on the map itself or
+// inside a group layer, which passes the map's end on to its children.
 TEST(Graphics_layer_concurrency, the_maps_teardown_ends_the_layers_update_chain)
 {
   Installed_gate_clock gate;
@@ -119,10 +121,18 @@ TEST(Graphics_layer_concurrency, the_maps_teardown_ends_the_layers_update_chain)
   layer->initialize(nullptr, nullptr, nullptr);
   for (int i = 0; i < 8; ++i)
     layer->add_graphic(graphic_for(i));
+  auto group = mr::Group_layer_2D::create(nullptr);
   for (int round = 0; round < 10; ++round) {
+    // The first five rounds on the map itself, the others in the group.
+    const bool in_group = round >= 5;
+    if (round == 5) {
+      ASSERT_GE(group->add_layer(layer), 0);
+    }
     auto running = std::make_unique<map_renderer_test::Running_map>();
     gate.clock->shut();
-    ASSERT_TRUE(running->map->add_layer(layer));
+    const std::shared_ptr<mr::Layer> on_map =
+        in_group ? std::shared_ptr<mr::Layer>(group) : std::shared_ptr<mr::Layer>(layer);
+    ASSERT_TRUE(running->map->add_layer(on_map));
     gate.clock->wait_for_a_reading();
     std::thread ender([&] { running->map.reset(); });
     gate.clock->open();
@@ -130,8 +140,9 @@ TEST(Graphics_layer_concurrency, the_maps_teardown_ends_the_layers_update_chain)
     ASSERT_TRUE(gavlin_test::wait_until(
         "the layer's chain to end",
         [&] { return !layer->is_bound() && !layer->sequence_task_active(); }))
-        << "round " << round;
-    EXPECT_EQ(layer->pending_sequence_updates(), 0u) << "round " << round;
+        << "round " << round << (in_group ? ", in a group" : "");
+    EXPECT_EQ(layer->pending_sequence_updates(), 0u)
+        << "round " << round << (in_group ? ", in a group" : "");
   }
 }
 
