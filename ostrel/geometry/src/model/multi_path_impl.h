@@ -273,9 +273,10 @@ public:
   {
     return m_segment_params.get();
   }
-  // Storage made in a block with its line (Polyline::make_shared_line) is
-  // destroyed in place, and keeps the block's memory while it lives: the
-  // line there may have handed it to another and gone.
+  // Storage made in a block with its line or polygon
+  // (Polyline::make_shared_line, Polygon::make_shared_polygon) is destroyed
+  // in place, and keeps the block's memory while it lives: the geometry
+  // there may have handed it to another and gone.
   void set_in_home_block_() { m_in_home_block = true; }
   bool is_in_home_block_() const { return m_in_home_block; }
   void set_home_block_(std::weak_ptr<void> block) { m_home_block = std::move(block); }

@@ -173,14 +173,14 @@ void Multi_path_impl::set_paths(const Point_2D* points, int point_count, const i
   m_paths = std::shared_ptr<Attribute_stream_of_int32>(streams, &streams->paths);
   const auto count = static_cast<std::size_t>(path_count);
   // One path, what most records hold, is written in place: a library call
-  // for two ends and one flag costs more than the writes.
-  if (made_ends != 0 && path_count == 1) {
+  // for one start (0, checked above) and one flag costs more than the
+  // writes.
+  if (made_ends != 0) {
     int* path_ends = m_paths->get_element_address(0);
-    path_ends[0] = 0;
-    path_ends[1] = point_count;
-  } else if (made_ends != 0) {
-    int* path_ends = m_paths->get_element_address(0);
-    std::memcpy(path_ends, starts, count * sizeof(int));
+    if (path_count == 1)
+      path_ends[0] = 0;
+    else
+      std::memcpy(path_ends, starts, count * sizeof(int));
     path_ends[count] = point_count;
   } else {
     m_paths->add(starts, path_count);
@@ -188,13 +188,12 @@ void Multi_path_impl::set_paths(const Point_2D* points, int point_count, const i
   }
   m_path_flags = std::shared_ptr<Attribute_stream_of_int_8>(streams, &streams->flags);
   const auto flag = static_cast<signed char>(m_b_polygon ? enum_closed : 0);
-  if (made_flags != 0 && path_count == 1) {
+  if (made_flags != 0) {
     signed char* flags = m_path_flags->get_element_address(0);
-    flags[0] = flag;
-    flags[1] = 0;
-  } else if (made_flags != 0) {
-    signed char* flags = m_path_flags->get_element_address(0);
-    std::memset(flags, flag, count);
+    if (path_count == 1)
+      flags[0] = flag;
+    else
+      std::memset(flags, flag, count);
     flags[count] = 0;
   } else {
     for (int p = 0; p < path_count; ++p)
