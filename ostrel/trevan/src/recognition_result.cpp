@@ -4,7 +4,7 @@
 // nearly every record.
 #include "recognition_result.h"
 
-#include "result_block_pool.h"
+#include "common/block_pool.h"
 
 namespace Wexo_ostrel {
 namespace Trevan {
@@ -15,12 +15,12 @@ Extra_data::Extra_data() = default;
 
 void* Extra_data::operator new(std::size_t size)
 {
-  return Result_block_pool::take(size);
+  return Common::Block_pool::take(size);
 }
 
 void Extra_data::operator delete(void* block, std::size_t size) noexcept
 {
-  Result_block_pool::give(block, size);
+  Common::Block_pool::give(block, size);
 }
 
 } // namespace Trevan

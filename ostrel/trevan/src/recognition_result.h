@@ -11,7 +11,7 @@
 #pragma once
 
 #include "directions_configuration.h"
-#include "result_block_pool.h"
+#include "common/block_pool.h"
 
 #include "common/date_time.h"
 
@@ -316,10 +316,10 @@ public:
   // come from a per-thread list of freed blocks, so that making one costs
   // no general allocation once a route part has been through.
   // Inline: a call less for each of them.
-  static void* operator new(std::size_t size) { return Result_block_pool::take(size); }
+  static void* operator new(std::size_t size) { return Common::Block_pool::take(size); }
   static void operator delete(void* block, std::size_t size) noexcept
   {
-    Result_block_pool::give(block, size);
+    Common::Block_pool::give(block, size);
   }
 
   // No check of order.
@@ -388,7 +388,7 @@ public:
 // The results recognized at one record; their buffers come from the
 // result blocks as the results do.
 using Result_list = std::vector<std::unique_ptr<Recognition_result>,
-                                Result_block_allocator<std::unique_ptr<Recognition_result>>>;
+                                Common::Block_pool_allocator<std::unique_ptr<Recognition_result>>>;
 
 // The results of one route part: entry i holds those recognized at
 // record i.

@@ -9,8 +9,8 @@
 #include "qt_api/geometry/envelope.h"
 #include "qt_api/geometry/geometry.h"
 #include "qt_api/internal/geometry_handle_room.h"
-#include "recycled_block_allocator.h"
 
+#include "common/block_pool.h"
 #include "geometry/geometry.h"
 
 #include <memory>
@@ -172,8 +172,8 @@ struct Core_block {
 template <class Impl, class Core, typename... Args>
 Geometry_impl* impl_in_core_block(const SpatialReference& sr, Args... args)
 {
-  auto block =
-      std::allocate_shared<Core_block<Impl, Core>>(Recycled_block_allocator<Core_block<Impl, Core>>(), args...);
+  auto block = std::allocate_shared<Core_block<Impl, Core>>(
+      Wexo_ostrel::Common::Block_pool_allocator<Core_block<Impl, Core>>(), args...);
   std::shared_ptr<Wexo_ostrel::Geometry::Geometry> core(block, &block->core);
   void* place = block->impl;
   return new (place) In_block_impl<Impl>(std::move(block), std::move(core), sr);

@@ -1,15 +1,15 @@
-// The per-thread lists of freed result blocks: a few size classes (a
-// result, a store), each list bounded so that a thread keeps at most a
-// few megabytes after a very long route part.
-#include "result_block_pool.h"
+// The per-thread lists of freed blocks: size classes of 16 bytes up to
+// 512, each list bounded so that a thread keeps at most a few megabytes
+// after a very long route part.
+#include "common/block_pool.h"
 
 #include <array>
 #include <cstdint>
 #include <new>
 
 namespace Wexo_ostrel {
-namespace Trevan {
-namespace Result_block_pool {
+namespace Common {
+namespace Block_pool {
 
 namespace {
 
@@ -132,6 +132,6 @@ void give(void* block, std::size_t size) noexcept
   ++list.count;
 }
 
-} // namespace Result_block_pool
-} // namespace Trevan
+} // namespace Block_pool
+} // namespace Common
 } // namespace Wexo_ostrel
