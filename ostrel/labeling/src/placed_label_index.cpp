@@ -303,25 +303,23 @@ inline bool Placed_label_index::is_current_(const Entry& entry) const
   return m_held[entry.order] == entry.label;
 }
 
-template <typename On_entry>
+template <bool bulk, typename On_entry>
 inline void Placed_label_index::for_each_in_array_cell_(std::size_t k,
                                                         const On_entry& on_entry) const
 {
-  // A pass with no labels settled before it has nothing in bulk: its
-  // searches skip the bulk ranges without reading them.
-  if (m_has_bulk)
+  if (bulk)
     for (std::uint32_t b = m_bulk_start[k]; b < m_bulk_start[k + 1]; ++b)
       on_entry(m_bulk[b]);
   for (std::uint32_t n = m_grid_head[k]; n != no_node; n = m_nodes[n].next)
     on_entry(m_nodes[n].entry);
 }
 
-template <typename On_entry>
+template <bool bulk, typename On_entry>
 void Placed_label_index::for_each_in_cell_(std::int64_t i, std::int64_t j,
                                            const On_entry& on_entry) const
 {
   if (in_grid_(i, j, i, j)) {
-    for_each_in_array_cell_(grid_cell_(i, j), on_entry);
+    for_each_in_array_cell_<bulk>(grid_cell_(i, j), on_entry);
     return;
   }
   if (m_cells.empty())
@@ -332,7 +330,7 @@ void Placed_label_index::for_each_in_cell_(std::int64_t i, std::int64_t j,
       on_entry(entry);
 }
 
-template <typename On_entry>
+template <bool bulk, typename On_entry>
 void Placed_label_index::for_each_in_row_(std::int64_t j, std::int64_t i0, std::int64_t i1,
                                           const On_entry& on_entry) const
 {
@@ -345,15 +343,15 @@ void Placed_label_index::for_each_in_row_(std::int64_t j, std::int64_t i0, std::
     if (a <= b) {
       const std::size_t row = grid_cell_(a, j);
       for (std::size_t k = row, end = row + static_cast<std::size_t>(b - a); k <= end; ++k)
-        for_each_in_array_cell_(k, on_entry);
+        for_each_in_array_cell_<bulk>(k, on_entry);
     }
   }
   if (m_cells.empty())
     return;
   for (std::int64_t i = i0; i <= std::min(a - 1, i1); ++i)
-    for_each_in_cell_(i, j, on_entry);
+    for_each_in_cell_<bulk>(i, j, on_entry);
   for (std::int64_t i = std::max(b + 1, i0); i <= i1; ++i)
-    for_each_in_cell_(i, j, on_entry);
+    for_each_in_cell_<bulk>(i, j, on_entry);
 }
 
 template <typename On_entry>
@@ -364,7 +362,7 @@ void Placed_label_index::for_each_held_(const On_entry& on_entry) const
       on_entry(make_entry_(*label, order));
 }
 
-template <typename On_entry>
+template <bool bulk, typename On_entry>
 void Placed_label_index::for_each_near_(const Geometry::Envelope_2D& e,
                                         const On_entry& on_entry) const
 {
@@ -385,7 +383,7 @@ void Placed_label_index::for_each_near_(const Geometry::Envelope_2D& e,
   for (const Entry& entry : m_everywhere)
     consider(entry);
   for (std::int64_t j = j0; j <= j1; ++j)
-    for_each_in_row_(j, i0, i1, consider);
+    for_each_in_row_<bulk>(j, i0, i1, consider);
 }
 
 Label_2D* Placed_label_index::first(const Geometry::Envelope_2D& e,
@@ -397,16 +395,20 @@ Label_2D* Placed_label_index::first(const Geometry::Envelope_2D& e,
   // list of the near entries is gathered and sorted.
   std::uint64_t best_order = std::numeric_limits<std::uint64_t>::max();
   Label_2D* best = nullptr;
-  for_each_near_(e, [&](const Entry& entry) {
+  auto take = [&](const Entry& entry) {
     if (entry.order < best_order && is_current_(entry) && test(*entry.label)) {
       best_order = entry.order;
       best = entry.label;
     }
-  });
+  };
+  if (m_has_bulk)
+    for_each_near_<true>(e, take);
+  else
+    for_each_near_<false>(e, take);
   return best;
 }
 
-template <typename On_entry>
+template <bool bulk, typename On_entry>
 bool Placed_label_index::nearest_in_array_(const Geometry::Point_2D& c0, double reach, double k,
                                            std::int64_t ci, std::int64_t cj, const double& result,
                                            Walked& walked, const On_entry& on_entry) const
@@ -424,12 +426,12 @@ bool Placed_label_index::nearest_in_array_(const Geometry::Point_2D& c0, double 
   auto row = [&](std::int64_t r, std::int64_t a, std::int64_t b) {
     const std::size_t start = static_cast<std::size_t>(r) * columns;
     for (std::int64_t c = std::max(a, c_lo), end = std::min(b, c_hi); c <= end; ++c)
-      for_each_in_array_cell_(start + static_cast<std::size_t>(c), on_entry);
+      for_each_in_array_cell_<bulk>(start + static_cast<std::size_t>(c), on_entry);
   };
   auto column = [&](std::int64_t c, std::int64_t a, std::int64_t b) {
     for (std::int64_t r = std::max(a, r_lo), end = std::min(b, r_hi); r <= end; ++r)
-      for_each_in_array_cell_(static_cast<std::size_t>(r) * columns + static_cast<std::size_t>(c),
-                              on_entry);
+      for_each_in_array_cell_<bulk>(
+          static_cast<std::size_t>(r) * columns + static_cast<std::size_t>(c), on_entry);
   };
   // Every cell of the walked rectangle that may hold entries has been
   // walked; it holds c0's cell and grows a row or column at a time on the
@@ -494,7 +496,7 @@ bool Placed_label_index::nearest_in_array_(const Geometry::Point_2D& c0, double 
   }
 }
 
-template <typename On_entry>
+template <bool bulk, typename On_entry>
 void Placed_label_index::minscale_by_blocks_(const Geometry::Point_2D& c0, double reach, double k,
                                              std::int64_t ci, std::int64_t cj, const Walked& walked,
                                              const double& result, const On_entry& on_entry) const
@@ -540,7 +542,7 @@ void Placed_label_index::minscale_by_blocks_(const Geometry::Point_2D& c0, doubl
       const std::size_t row = static_cast<std::size_t>(r * m_grid_columns);
       auto cells = [&](std::int64_t from, std::int64_t to) {
         for (std::int64_t c = from; c <= to; ++c)
-          for_each_in_array_cell_(row + static_cast<std::size_t>(c), on_entry);
+          for_each_in_array_cell_<bulk>(row + static_cast<std::size_t>(c), on_entry);
       };
       if (r < walked.first_row || r > walked.last_row) {
         cells(a, b);
@@ -672,8 +674,12 @@ double Placed_label_index::minscale(const Footprint& footprint, const Geometry::
   // otherwise ring by ring, then in boxes.
   if (m_cells.empty()) {
     Walked walked;
-    if (!nearest_in_array_(c0, reach, k, ci, cj, result, walked, held))
-      minscale_by_blocks_(c0, reach, k, ci, cj, walked, result, held);
+    if (m_has_bulk) {
+      if (!nearest_in_array_<true>(c0, reach, k, ci, cj, result, walked, held))
+        minscale_by_blocks_<true>(c0, reach, k, ci, cj, walked, result, held);
+    } else if (!nearest_in_array_<false>(c0, reach, k, ci, cj, result, walked, held)) {
+      minscale_by_blocks_<false>(c0, reach, k, ci, cj, walked, result, held);
+    }
     return result;
   }
   for (std::int64_t d = 0; d <= max_ring; ++d) {
@@ -681,18 +687,18 @@ double Placed_label_index::minscale(const Footprint& footprint, const Geometry::
     const double cell = m_cell_size;
     // Only the ring's cells inside the bounds hold labels.
     if (cj - d >= bj0 && (d == 0 || !beyond(c0.y - static_cast<double>(cj - d + 1) * cell)))
-      for_each_in_row_(cj - d, i0, i1, held);
+      for_each_in_row_<true>(cj - d, i0, i1, held);
     if (d > 0 && cj + d <= bj1 && !beyond(static_cast<double>(cj + d) * cell - c0.y))
-      for_each_in_row_(cj + d, i0, i1, held);
+      for_each_in_row_<true>(cj + d, i0, i1, held);
     const bool left =
         ci - d >= bi0 && (d == 0 || !beyond(c0.x - static_cast<double>(ci - d + 1) * cell));
     const bool right = d > 0 && ci + d <= bi1 && !beyond(static_cast<double>(ci + d) * cell - c0.x);
     for (std::int64_t j = std::max(cj - d + 1, bj0);
          (left || right) && j <= std::min(cj + d - 1, bj1); ++j) {
       if (left)
-        for_each_in_cell_(ci - d, j, held);
+        for_each_in_cell_<true>(ci - d, j, held);
       if (right)
-        for_each_in_cell_(ci + d, j, held);
+        for_each_in_cell_<true>(ci + d, j, held);
     }
     const bool everything = ci - d <= bi0 && ci + d >= bi1 && cj - d <= bj0 && cj + d >= bj1;
     if (everything || (result != 0.0 && result <= unmet_distance(d) * k / reach))
@@ -719,7 +725,7 @@ double Placed_label_index::minscale(const Footprint& footprint, const Geometry::
       return result;
     }
     for (std::int64_t j = j0; j <= j1; ++j)
-      for_each_in_row_(j, i0, i1, held);
+      for_each_in_row_<true>(j, i0, i1, held);
     if (everything || (result != 0.0 && result <= R * k / reach))
       return result;
   }

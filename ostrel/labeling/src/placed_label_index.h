@@ -109,14 +109,17 @@ private:
                   std::int64_t& i1, std::int64_t& j1, std::int64_t most) const;
 
   bool is_current_(const Entry& entry) const;
+  // The walks below take `bulk` false only while nothing is laid out in
+  // bulk (m_has_bulk): the searches of a pass with no labels settled
+  // before it then skip the bulk ranges without asking at every cell.
   // The entries of the cell (i, j), held or not.
-  template <typename On_entry>
+  template <bool bulk, typename On_entry>
   void for_each_in_cell_(std::int64_t i, std::int64_t j, const On_entry& on_entry) const;
   // The same for the array cell k.
-  template <typename On_entry>
+  template <bool bulk, typename On_entry>
   void for_each_in_array_cell_(std::size_t k, const On_entry& on_entry) const;
   // The same for the cells (i0 .. i1, j), the array's part walked by index.
-  template <typename On_entry>
+  template <bool bulk, typename On_entry>
   void for_each_in_row_(std::int64_t j, std::int64_t i0, std::int64_t i1,
                         const On_entry& on_entry) const;
   // Every held entry, once each, in their order.
@@ -125,7 +128,7 @@ private:
   // The entries whose envelope meets e, held or not (a label in several
   // cells comes once per cell); every held entry when e covers too many
   // cells.
-  template <typename On_entry>
+  template <bool bulk, typename On_entry>
   void for_each_near_(const Geometry::Envelope_2D& e, const On_entry& on_entry) const;
 
   double m_cell_size = 0.0;
@@ -165,7 +168,7 @@ private:
   static constexpr std::uint32_t no_node = 0xffffffffu;
   std::vector<std::uint32_t> m_bulk_start;
   std::vector<Entry> m_bulk;
-  // !m_bulk.empty(), kept as one flag: every cell a search walks asks.
+  // !m_bulk.empty(), kept as one flag: each search asks it once.
   bool m_has_bulk = false;
   std::vector<std::uint32_t> m_grid_head;
   std::vector<Node> m_nodes;
@@ -184,11 +187,11 @@ private:
   struct Walked {
     std::int64_t first_column, last_column, first_row, last_row;
   };
-  template <typename On_entry>
+  template <bool bulk, typename On_entry>
   bool nearest_in_array_(const Geometry::Point_2D& c0, double reach, double k, std::int64_t ci,
                          std::int64_t cj, const double& result, Walked& walked,
                          const On_entry& on_entry) const;
-  template <typename On_entry>
+  template <bool bulk, typename On_entry>
   void minscale_by_blocks_(const Geometry::Point_2D& c0, double reach, double k, std::int64_t ci,
                            std::int64_t cj, const Walked& walked, const double& result,
                            const On_entry& on_entry) const;
