@@ -23,6 +23,7 @@
 #include <cstdint>
 #include <memory>
 #include <memory_resource>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -225,6 +226,55 @@ private:
   // The element's own size: for the index's buckets T is a pointer.
   static constexpr std::size_t size = sizeof(T); // NOLINT(bugprone-sizeof-expression)
   Family_block_pool* m_pool;
+};
+
+// A container's allocator that cuts its blocks from a pool when it has one
+// and takes them from the heap when it has none (as made by default), so
+// that a type shared with code outside an engine keeps the heap there. A
+// container moved or swapped takes the other's allocator with its storage;
+// one copied keeps the pool of the one it was copied from.
+template <typename T>
+class Block_allocator {
+public:
+  using value_type = T;
+  using propagate_on_container_move_assignment = std::true_type;
+  using propagate_on_container_swap = std::true_type;
+
+  Block_allocator() = default;
+  explicit Block_allocator(Family_block_pool* pool) : m_pool(pool) {}
+  template <typename U>
+  Block_allocator(const Block_allocator<U>& other) : m_pool(other.pool())
+  {
+  }
+
+  T* allocate(std::size_t n)
+  {
+    if (m_pool == nullptr)
+      return std::allocator<T>().allocate(n);
+    return static_cast<T*>(m_pool->take(n * sizeof(T), alignof(T)));
+  }
+  void deallocate(T* p, std::size_t n)
+  {
+    if (m_pool == nullptr)
+      std::allocator<T>().deallocate(p, n);
+    else
+      m_pool->give(p, n * sizeof(T), alignof(T));
+  }
+  Family_block_pool* pool() const { return m_pool; }
+
+  template <typename U>
+  friend bool operator==(const Block_allocator& a, const Block_allocator<U>& b)
+  {
+    return a.pool() == b.pool();
+  }
+  template <typename U>
+  friend bool operator!=(const Block_allocator& a, const Block_allocator<U>& b)
+  {
+    return !(a == b);
+  }
+
+private:
+  Family_block_pool* m_pool = nullptr;
 };
 
 // A shared T from the pool, or from the heap when there is none.

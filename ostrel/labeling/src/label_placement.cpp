@@ -350,7 +350,11 @@ void Label_engine_2D_::place_label(Label_family& family, Label_2D& label, int ge
   // the current ones, an unchanged scale is not sent again.
   render_position.m_minscale = label.m_render_position.m_minscale;
   render_position.m_maxscale = label.m_render_position.m_maxscale;
-  Footprint footprint;
+  // The label keeps the footprint it is placed with: its rectangles come
+  // from the engine's pool, as the families do, instead of one heap block
+  // a label.
+  const Block_allocator<Rect> rect_blocks(m_family_pool.blocks());
+  Footprint footprint{Rects(rect_blocks), {}};
   const bool duplicate = cls.get_remove_duplicates() != Label_class::remove_duplicates_none &&
                          is_duplicate_already_placed(family, label);
   if (!duplicate) {
@@ -364,7 +368,7 @@ void Label_engine_2D_::place_label(Label_family& family, Label_2D& label, int ge
         calc_footprint(family, resolution, W, m_map_rotation, render_position, footprint);
     // Kept for a label that finds no place: removing what blocked it
     // there flags it again.
-    Footprint first_footprint;
+    Footprint first_footprint{Rects(rect_blocks), {}};
     if (fitted) {
       const bool inside = m_extent->contains(footprint.envelope.get_center());
       if (deconfliction == Label_class::deconfliction_none || !inside)
