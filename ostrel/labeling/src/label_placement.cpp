@@ -60,6 +60,10 @@ bool Label_engine_2D_::place_labels()
                        (source == no_id || is_data_source_visible(source)) && cls.is_visible() &&
                        m_extent->is_visible(cls);
         run_group = run_accepted ? &by_priority[cls.label_priority()] : nullptr;
+        // Nearly every view has one priority: its list gets room for every
+        // feature's family at once instead of growing by doubling.
+        if (run_group && run_group->families.capacity() == 0)
+          run_group->families.reserve(m_feature_families.size());
       }
       if (run_accepted) {
         run_group->families.push_back(family.get());
