@@ -100,6 +100,8 @@ void Placed_label_index::clear(double cell_size, const Geometry::Envelope_2D& li
   m_max_half_diagonal = 0.0;
   m_bounds.set_empty();
   m_bounds_cells_known = true;
+  // Cells of another size: nothing matches an empty envelope.
+  m_asked.set_empty();
 }
 
 Placed_label_index::Cell_key Placed_label_index::key(std::int64_t i, std::int64_t j) const
@@ -171,7 +173,18 @@ bool Placed_label_index::enter_(Label_2D& label, Entry& entry, std::int64_t& i0,
   ++m_held_count;
   m_max_half_diagonal = std::max(m_max_half_diagonal, entry.half_diagonal);
   const Geometry::Envelope_2D& e = label.m_footprint.envelope;
-  const bool ranged = cell_range(e, i0, j0, i1, j1, std::numeric_limits<std::int64_t>::max());
+  // The pass asks first() about a candidate and then adds the label it
+  // placed there: its cells are those just worked out.
+  bool ranged = true;
+  if (e.xmin == m_asked.xmin && e.ymin == m_asked.ymin && e.xmax == m_asked.xmax &&
+      e.ymax == m_asked.ymax) {
+    i0 = m_asked_i0;
+    j0 = m_asked_j0;
+    i1 = m_asked_i1;
+    j1 = m_asked_j1;
+  } else {
+    ranged = cell_range(e, i0, j0, i1, j1, std::numeric_limits<std::int64_t>::max());
+  }
   if (!e.is_empty()) {
     const bool first = m_bounds.is_empty();
     merge_envelope(m_bounds, e);
@@ -380,6 +393,11 @@ void Placed_label_index::for_each_near_(const Geometry::Envelope_2D& e,
     for_each_held_(consider);
     return;
   }
+  m_asked = e;
+  m_asked_i0 = i0;
+  m_asked_j0 = j0;
+  m_asked_i1 = i1;
+  m_asked_j1 = j1;
   for (const Entry& entry : m_everywhere)
     consider(entry);
   for (std::int64_t j = j0; j <= j1; ++j)

@@ -201,6 +201,10 @@ private:
   std::size_t m_held_count = 0;
   // Labels whose envelope is not finite or spans too many cells.
   std::vector<Entry> m_everywhere;
+  // The envelope the last collision search worked out cells for, and
+  // those cells; empty for none.
+  mutable Geometry::Envelope_2D m_asked;
+  mutable std::int64_t m_asked_i0 = 0, m_asked_j0 = 0, m_asked_i1 = -1, m_asked_j1 = -1;
 };
 
 } // namespace Labeling
