@@ -282,7 +282,14 @@ void Label_engine_2D_::setup_caches()
   // reach is kept instead of looked up again.
   double run_reach = std::numeric_limits<double>::quiet_NaN();
   std::vector<Point_feature_ref>* run_group = nullptr;
+  // Cells laid out over where the settled labels and the features (whose
+  // labels the pass places near them) are; the index takes the settled
+  // labels in the same order.
+  Geometry::Envelope_2D likely;
+  likely.set_empty();
   for (const auto& feature : m_feature_families) {
+    if (!feature->m_envelope.is_empty())
+      merge_envelope(likely, feature->m_envelope);
     if (feature->m_feature_type == Feature_family::type_point) {
       const double reach = feature->obstacle_reach(resolution);
       // A reach that is not a number never equals the last: looked up.
@@ -303,17 +310,9 @@ void Label_engine_2D_::setup_caches()
           m_placed_labels.emplace_back(label);
       }
   }
-  // Cells laid out over where the settled labels and the features (whose
-  // labels the pass places near them) are; the index takes the settled
-  // labels in the same order.
-  Geometry::Envelope_2D likely;
-  likely.set_empty();
   for (const ref_ptr<Label_2D>& label : m_placed_labels)
     if (!label->m_footprint.envelope.is_empty())
       merge_envelope(likely, label->m_footprint.envelope);
-  for (const auto& feature : m_feature_families)
-    if (!feature->m_envelope.is_empty())
-      merge_envelope(likely, feature->m_envelope);
   // The cells are 192 pixels a side, a few short labels wide: the
   // collision tests then look at a few more labels than in cells of one
   // label, but each minimum-scale search, which looks out as far as the
