@@ -45,7 +45,11 @@ double visibility_minscale_term(const Geometry::Point_2D& c0, double d0, const L
                                   family.get_label_class().get_minscale(), k);
 }
 
-Placed_label_index::Entry Placed_label_index::make_entry_(Label_2D& label, std::uint64_t order)
+// Inline, as file_ below: every label the pass places goes through both,
+// and inlined into add the entry is built and filed without a call or a
+// copy through memory.
+inline Placed_label_index::Entry Placed_label_index::make_entry_(Label_2D& label,
+                                                                 std::uint64_t order)
 {
   const Label_family& family = *label.m_label_family;
   const double class_minscale = family.get_label_class().get_minscale();
@@ -109,7 +113,7 @@ Placed_label_index::Cell_key Placed_label_index::key(std::int64_t i, std::int64_
   return (static_cast<std::uint64_t>(i) << 32) ^ (static_cast<std::uint64_t>(j) & 0xffffffffu);
 }
 
-void Placed_label_index::file_(std::int64_t i, std::int64_t j, const Entry& entry)
+inline void Placed_label_index::file_(std::int64_t i, std::int64_t j, const Entry& entry)
 {
   const std::int64_t c = i - m_grid_i0, r = j - m_grid_j0;
   if (c >= 0 && c < m_grid_columns && r >= 0 && r < m_grid_rows) {
