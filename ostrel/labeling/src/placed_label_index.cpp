@@ -45,9 +45,10 @@ double visibility_minscale_term(const Geometry::Point_2D& c0, double d0, const L
                                   family.get_label_class().get_minscale(), k);
 }
 
-// Inline, as file_ below: every label the pass places goes through both,
-// and inlined into add the entry is built and filed without a call or a
-// copy through memory.
+// Inline, as enter_ and file_ below: every label the pass places goes
+// through them, and inlined into add the entry is built, its cells worked
+// out and the entry filed without calls, copies and results through
+// memory.
 inline Placed_label_index::Entry Placed_label_index::make_entry_(Label_2D& label,
                                                                  std::uint64_t order)
 {
@@ -163,8 +164,8 @@ inline bool Placed_label_index::cell_range(const Geometry::Envelope_2D& e, std::
   return cell_range(e, i0, j0, i1, j1, max_cells_per_side);
 }
 
-bool Placed_label_index::enter_(Label_2D& label, Entry& entry, std::int64_t& i0, std::int64_t& j0,
-                                std::int64_t& i1, std::int64_t& j1)
+inline bool Placed_label_index::enter_(Label_2D& label, Entry& entry, std::int64_t& i0,
+                                       std::int64_t& j0, std::int64_t& i1, std::int64_t& j1)
 {
   entry = make_entry_(label, m_next_order++);
   if (is_held_(label)) {
