@@ -238,7 +238,7 @@ bool Label_engine_2D_::overlaps_placed_label(const Feature_family& family, const
   if (obstacle.label != nullptr && obstacle.label != &label &&
       grown.overlaps(obstacle.label->m_footprint, W))
     return true;
-  if (avoid_point_features && overlaps_feature(footprint, family, obstacle))
+  if (avoid_point_features && overlaps_feature_(footprint, family, obstacle))
     return true;
   // Small enough to be held by reference: the index's search takes it
   // without a heap copy.
@@ -273,6 +273,13 @@ bool Label_engine_2D_::overlaps_placed_label(const Feature_family& family, const
 
 bool Label_engine_2D_::overlaps_feature(const Footprint& footprint, const Feature_family& family,
                                         Overlap_obstacle& obstacle) const
+{
+  return overlaps_feature_(footprint, family, obstacle);
+}
+
+inline bool Label_engine_2D_::overlaps_feature_(const Footprint& footprint,
+                                                const Feature_family& family,
+                                                Overlap_obstacle& obstacle) const
 {
   std::size_t g = 0;
   for (const auto& group : m_point_features) {

@@ -158,6 +158,9 @@ public:
   std::map<int, std::vector<Feature_id>> m_pending_feature_updates;
 
 private:
+  // overlaps_feature, inline in the collision test of every candidate.
+  bool overlaps_feature_(const Footprint& footprint, const Feature_family& family,
+                         Overlap_obstacle& obstacle) const;
   void place_label(Label_family& family, Label_2D& label, int geometry_id, Label_position p0,
                    Label_class::Label_deconfliction_type deconfliction);
   // Removes the labels of the (feature, class) pairs a query no longer
