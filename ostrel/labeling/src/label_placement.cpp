@@ -467,7 +467,7 @@ double calc_label_visiblity_minscale(const Footprint& footprint, const Geometry:
   return result;
 }
 
-void Label_engine_2D_::set_label_visible(Label_family& family, Label_2D& label, bool visible)
+inline void Label_engine_2D_::set_label_visible(Label_family& family, Label_2D& label, bool visible)
 {
   const Label_class_& cls = family.get_label_class();
   Label_layer_interface<2>& layer = label_layer();
