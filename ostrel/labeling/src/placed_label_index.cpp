@@ -409,8 +409,7 @@ void Placed_label_index::for_each_near_(const Geometry::Envelope_2D& e,
     for_each_in_row_<bulk>(j, i0, i1, consider);
 }
 
-Label_2D* Placed_label_index::first(const Geometry::Envelope_2D& e,
-                                    const std::function<bool(const Label_2D&)>& test) const
+Label_2D* Placed_label_index::first(const Geometry::Envelope_2D& e, Label_test test) const
 {
   // The earliest accepted label, whatever the order the cells are walked
   // in: an entry is asked about only while it is earlier than the best

@@ -11,7 +11,6 @@
 
 #include <cmath>
 #include <cstdint>
-#include <functional>
 #include <unordered_map>
 #include <vector>
 
@@ -52,6 +51,25 @@ inline double visibility_minscale_term(const Geometry::Point_2D& c0, double d0,
 
 class Placed_label_index {
 public:
+  // A test of a label for first(): it refers to the caller's callable,
+  // which outlives the call, and is made and dropped without a call of
+  // its own, where a std::function would manage its target.
+  class Label_test {
+  public:
+    template <typename Test>
+    Label_test(const Test& test) // NOLINT(google-explicit-constructor): any test converts
+        : m_test(&test), m_call([](const void* t, const Label_2D& label) {
+            return static_cast<bool>((*static_cast<const Test*>(t))(label));
+          })
+    {
+    }
+    bool operator()(const Label_2D& label) const { return m_call(m_test, label); }
+
+  private:
+    const void* m_test;
+    bool (*m_call)(const void*, const Label_2D&);
+  };
+
   // cell_size in map units; 0 or less keeps every label in one cell. The
   // cells over `likely` (where most labels will be, may be empty) are kept
   // in a plain array, the cells grown (up to four times) for a wide area
@@ -71,8 +89,7 @@ public:
   // the test accepts; null for none. The test answers from the label
   // alone: it may be asked about the near labels in any order, later ones
   // too.
-  Label_2D* first(const Geometry::Envelope_2D& e,
-                  const std::function<bool(const Label_2D&)>& test) const;
+  Label_2D* first(const Geometry::Envelope_2D& e, Label_test test) const;
   // calc_label_visiblity_minscale over the held labels, looking outwards
   // from the label only as far as a nearer neighbour could still be.
   double minscale(const Footprint& footprint, const Geometry::Point_2D& size, double minscale,
