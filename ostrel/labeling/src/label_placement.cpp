@@ -260,6 +260,7 @@ void Label_engine_2D_::update_sorted_point_features_(
   std::size_t g = 0;
   for (const auto& group : m_point_features) {
     points.clear();
+    points.reserve(group.second.size());
     for (const Point_feature_ref& ref : group.second)
       points.push_back(ref.point());
     m_point_feature_grids[g++].build(points, 32.0 * resolution);
@@ -296,6 +297,10 @@ void Label_engine_2D_::setup_caches()
       if (!(reach == run_reach)) {
         run_reach = reach;
         run_group = &listed[reach];
+        // Nearly every view has one reach: its list gets room for every
+        // feature at once, as the priorities' lists do.
+        if (run_group->capacity() == 0)
+          run_group->reserve(m_feature_families.size());
       }
       std::vector<Point_feature_ref>& group = *run_group;
       for (int i = 0; i < feature->num_geometries(); ++i)
@@ -328,6 +333,8 @@ void Label_engine_2D_::setup_caches()
     settled_labels.push_back(label.get());
   m_placed_index.add_all(settled_labels);
   m_placed_index.reserve(labels - settled_labels.size());
+  // Every label may be placed: the list of placed labels grows once.
+  m_placed_labels.reserve(labels);
   update_sorted_point_features_(std::move(listed));
 }
 
