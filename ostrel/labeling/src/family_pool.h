@@ -196,43 +196,12 @@ inline Family_pool make_family_pool()
   return pool;
 }
 
-template <typename T>
-class Family_allocator {
-public:
-  using value_type = T;
-
-  explicit Family_allocator(Family_block_pool* pool) : m_pool(pool) {}
-  template <typename U>
-  Family_allocator(const Family_allocator<U>& other) : m_pool(other.pool())
-  {
-  }
-
-  T* allocate(std::size_t n) { return static_cast<T*>(m_pool->take(n * size, alignof(T))); }
-  void deallocate(T* p, std::size_t n) { m_pool->give(p, n * size, alignof(T)); }
-  Family_block_pool* pool() const { return m_pool; }
-
-  template <typename U>
-  friend bool operator==(const Family_allocator& a, const Family_allocator<U>& b)
-  {
-    return a.pool() == b.pool();
-  }
-  template <typename U>
-  friend bool operator!=(const Family_allocator& a, const Family_allocator<U>& b)
-  {
-    return !(a == b);
-  }
-
-private:
-  // The element's own size: for the index's buckets T is a pointer.
-  static constexpr std::size_t size = sizeof(T); // NOLINT(bugprone-sizeof-expression)
-  Family_block_pool* m_pool;
-};
-
-// A container's allocator that cuts its blocks from a pool when it has one
-// and takes them from the heap when it has none (as made by default), so
-// that a type shared with code outside an engine keeps the heap there. A
-// container moved or swapped takes the other's allocator with its storage;
-// one copied keeps the pool of the one it was copied from.
+// An allocator that cuts its blocks from a pool when it has one and takes
+// them from the heap when it has none (as made by default): the families
+// and their index always have the engine's, a footprint shared with code
+// outside an engine keeps the heap there. A container moved or swapped
+// takes the other's allocator with its storage; one copied keeps the pool
+// of the one it was copied from.
 template <typename T>
 class Block_allocator {
 public:
@@ -251,14 +220,14 @@ public:
   {
     if (m_pool == nullptr)
       return std::allocator<T>().allocate(n);
-    return static_cast<T*>(m_pool->take(n * sizeof(T), alignof(T)));
+    return static_cast<T*>(m_pool->take(n * size, alignof(T)));
   }
   void deallocate(T* p, std::size_t n)
   {
     if (m_pool == nullptr)
       std::allocator<T>().deallocate(p, n);
     else
-      m_pool->give(p, n * sizeof(T), alignof(T));
+      m_pool->give(p, n * size, alignof(T));
   }
   Family_block_pool* pool() const { return m_pool; }
 
@@ -274,6 +243,8 @@ public:
   }
 
 private:
+  // The element's own size: for the index's buckets T is a pointer.
+  static constexpr std::size_t size = sizeof(T); // NOLINT(bugprone-sizeof-expression)
   Family_block_pool* m_pool = nullptr;
 };
 
@@ -283,7 +254,7 @@ std::shared_ptr<T> make_family(const Family_pool& pool, Args&&... args)
 {
   if (!pool)
     return std::make_shared<T>(std::forward<Args>(args)...);
-  return std::allocate_shared<T>(Family_allocator<T>(pool.blocks()), std::forward<Args>(args)...);
+  return std::allocate_shared<T>(Block_allocator<T>(pool.blocks()), std::forward<Args>(args)...);
 }
 
 } // namespace Labeling

@@ -152,9 +152,9 @@ public:
   };
   using Family_index_entry = std::pair<const Feature_id, Feature_family*>;
   std::unordered_map<Feature_id, Feature_family*, Feature_id_hash, std::equal_to<Feature_id>,
-                     Family_allocator<Family_index_entry>>
+                     Block_allocator<Family_index_entry>>
       m_family_index{0, Feature_id_hash(), std::equal_to<Feature_id>(),
-                     Family_allocator<Family_index_entry>(m_family_pool.blocks())};
+                     Block_allocator<Family_index_entry>(m_family_pool.blocks())};
   // Every label is flagged (after a reload or a full review, until the
   // next pass): a new point has nothing to flag.
   bool m_all_flagged = false;
