@@ -23,6 +23,7 @@
 #include <cstdint>
 #include <memory>
 #include <memory_resource>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -195,28 +196,48 @@ inline Family_pool make_family_pool()
   return pool;
 }
 
+// An allocator that cuts its blocks from a pool when it has one and takes
+// them from the heap when it has none (as made by default): the families
+// and their index always have the engine's, a footprint shared with code
+// outside an engine keeps the heap there. A container moved or swapped
+// takes the other's allocator with its storage; one copied keeps the pool
+// of the one it was copied from.
 template <typename T>
-class Family_allocator {
+class Block_allocator {
 public:
   using value_type = T;
+  using propagate_on_container_move_assignment = std::true_type;
+  using propagate_on_container_swap = std::true_type;
 
-  explicit Family_allocator(Family_block_pool* pool) : m_pool(pool) {}
+  Block_allocator() = default;
+  explicit Block_allocator(Family_block_pool* pool) : m_pool(pool) {}
   template <typename U>
-  Family_allocator(const Family_allocator<U>& other) : m_pool(other.pool())
+  Block_allocator(const Block_allocator<U>& other) : m_pool(other.pool())
   {
   }
 
-  T* allocate(std::size_t n) { return static_cast<T*>(m_pool->take(n * size, alignof(T))); }
-  void deallocate(T* p, std::size_t n) { m_pool->give(p, n * size, alignof(T)); }
+  T* allocate(std::size_t n)
+  {
+    if (m_pool == nullptr)
+      return std::allocator<T>().allocate(n);
+    return static_cast<T*>(m_pool->take(n * size, alignof(T)));
+  }
+  void deallocate(T* p, std::size_t n)
+  {
+    if (m_pool == nullptr)
+      std::allocator<T>().deallocate(p, n);
+    else
+      m_pool->give(p, n * size, alignof(T));
+  }
   Family_block_pool* pool() const { return m_pool; }
 
   template <typename U>
-  friend bool operator==(const Family_allocator& a, const Family_allocator<U>& b)
+  friend bool operator==(const Block_allocator& a, const Block_allocator<U>& b)
   {
     return a.pool() == b.pool();
   }
   template <typename U>
-  friend bool operator!=(const Family_allocator& a, const Family_allocator<U>& b)
+  friend bool operator!=(const Block_allocator& a, const Block_allocator<U>& b)
   {
     return !(a == b);
   }
@@ -224,7 +245,7 @@ public:
 private:
   // The element's own size: for the index's buckets T is a pointer.
   static constexpr std::size_t size = sizeof(T); // NOLINT(bugprone-sizeof-expression)
-  Family_block_pool* m_pool;
+  Family_block_pool* m_pool = nullptr;
 };
 
 // A shared T from the pool, or from the heap when there is none.
@@ -233,7 +254,7 @@ std::shared_ptr<T> make_family(const Family_pool& pool, Args&&... args)
 {
   if (!pool)
     return std::make_shared<T>(std::forward<Args>(args)...);
-  return std::allocate_shared<T>(Family_allocator<T>(pool.blocks()), std::forward<Args>(args)...);
+  return std::allocate_shared<T>(Block_allocator<T>(pool.blocks()), std::forward<Args>(args)...);
 }
 
 } // namespace Labeling

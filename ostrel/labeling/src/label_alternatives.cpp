@@ -10,7 +10,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
 #include <optional>
 
 namespace Wexo_ostrel {
@@ -238,10 +237,9 @@ bool Label_engine_2D_::overlaps_placed_label(const Feature_family& family, const
   if (obstacle.label != nullptr && obstacle.label != &label &&
       grown.overlaps(obstacle.label->m_footprint, W))
     return true;
-  if (avoid_point_features && overlaps_feature(footprint, family, obstacle))
+  if (avoid_point_features && overlaps_feature_(footprint, family, obstacle))
     return true;
-  // Small enough to be held by reference: the index's search takes it
-  // without a heap copy.
+  // Held by reference by the index's search.
   struct Blocks {
     const Label_2D& label;
     const Overlap_obstacle& obstacle;
@@ -257,7 +255,7 @@ bool Label_engine_2D_::overlaps_placed_label(const Feature_family& family, const
   if (W <= 0.0) {
     // Without wrap-around only labels whose envelope meets this one's can
     // overlap it.
-    if (Label_2D* blocker = m_placed_index.first(grown.envelope, std::cref(blocks))) {
+    if (Label_2D* blocker = m_placed_index.first(grown.envelope, blocks)) {
       obstacle.label = blocker;
       return true;
     }
@@ -273,6 +271,13 @@ bool Label_engine_2D_::overlaps_placed_label(const Feature_family& family, const
 
 bool Label_engine_2D_::overlaps_feature(const Footprint& footprint, const Feature_family& family,
                                         Overlap_obstacle& obstacle) const
+{
+  return overlaps_feature_(footprint, family, obstacle);
+}
+
+inline bool Label_engine_2D_::overlaps_feature_(const Footprint& footprint,
+                                                const Feature_family& family,
+                                                Overlap_obstacle& obstacle) const
 {
   std::size_t g = 0;
   for (const auto& group : m_point_features) {

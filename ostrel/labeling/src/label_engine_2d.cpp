@@ -143,12 +143,6 @@ Label_engine_2D_::find_feature_family(const Feature_id& id) const
                       [&id](const std::shared_ptr<Feature_family>& f) { return f->m_id == id; });
 }
 
-Feature_family* Label_engine_2D_::family_of(const Feature_id& id) const
-{
-  auto at = m_family_index.find(id);
-  return at == m_family_index.end() ? nullptr : at->second;
-}
-
 void Label_engine_2D_::erase_feature_family(Feature_families::iterator at)
 {
   m_family_index.erase((*at)->m_id);

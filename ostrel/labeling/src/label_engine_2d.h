@@ -84,8 +84,13 @@ public:
   // Loading (label_engine_loading.cpp).
   Feature_families::iterator find_feature_family(const Feature_id& id);
   Feature_families::const_iterator find_feature_family(const Feature_id& id) const;
-  // The family of the id by hash; null for none.
-  Feature_family* family_of(const Feature_id& id) const;
+  // The family of the id by hash; null for none. Inline: a data source
+  // asks the recognizer about every feature it reads.
+  Feature_family* family_of(const Feature_id& id) const
+  {
+    auto at = m_family_index.find(id);
+    return at == m_family_index.end() ? nullptr : at->second;
+  }
   std::vector<Feature_id> calc_feature_ids_for_label_class(const Label_class& cls) const;
   bool update_features(int data_source_id);
 
@@ -100,7 +105,6 @@ public:
   // The pass (label_placement.cpp).
   void setup_caches();
   bool is_duplicate_already_placed(const Label_family& family, const Label_2D& label) const;
-  void set_label_visible(Label_family& family, Label_2D& label, bool visible);
   void commit_placed_line_labels();
   Label_2D* get_label(int graphic_id);
 
@@ -148,9 +152,9 @@ public:
   };
   using Family_index_entry = std::pair<const Feature_id, Feature_family*>;
   std::unordered_map<Feature_id, Feature_family*, Feature_id_hash, std::equal_to<Feature_id>,
-                     Family_allocator<Family_index_entry>>
+                     Block_allocator<Family_index_entry>>
       m_family_index{0, Feature_id_hash(), std::equal_to<Feature_id>(),
-                     Family_allocator<Family_index_entry>(m_family_pool.blocks())};
+                     Block_allocator<Family_index_entry>(m_family_pool.blocks())};
   // Every label is flagged (after a reload or a full review, until the
   // next pass): a new point has nothing to flag.
   bool m_all_flagged = false;
@@ -158,6 +162,12 @@ public:
   std::map<int, std::vector<Feature_id>> m_pending_feature_updates;
 
 private:
+  // overlaps_feature, inline in the collision test of every candidate.
+  bool overlaps_feature_(const Footprint& footprint, const Feature_family& family,
+                         Overlap_obstacle& obstacle) const;
+  // Shows or hides the label and tells the layer; inline in the pass's
+  // file, which alone shows labels.
+  void set_label_visible(Label_family& family, Label_2D& label, bool visible);
   void place_label(Label_family& family, Label_2D& label, int geometry_id, Label_position p0,
                    Label_class::Label_deconfliction_type deconfliction);
   // Removes the labels of the (feature, class) pairs a query no longer

@@ -60,6 +60,10 @@ bool Label_engine_2D_::place_labels()
                        (source == no_id || is_data_source_visible(source)) && cls.is_visible() &&
                        m_extent->is_visible(cls);
         run_group = run_accepted ? &by_priority[cls.label_priority()] : nullptr;
+        // Nearly every view has one priority: its list gets room for every
+        // feature's family at once instead of growing by doubling.
+        if (run_group && run_group->families.capacity() == 0)
+          run_group->families.reserve(m_feature_families.size());
       }
       if (run_accepted) {
         run_group->families.push_back(family.get());
@@ -256,6 +260,7 @@ void Label_engine_2D_::update_sorted_point_features_(
   std::size_t g = 0;
   for (const auto& group : m_point_features) {
     points.clear();
+    points.reserve(group.second.size());
     for (const Point_feature_ref& ref : group.second)
       points.push_back(ref.point());
     m_point_feature_grids[g++].build(points, 32.0 * resolution);
@@ -278,13 +283,24 @@ void Label_engine_2D_::setup_caches()
   // reach is kept instead of looked up again.
   double run_reach = std::numeric_limits<double>::quiet_NaN();
   std::vector<Point_feature_ref>* run_group = nullptr;
+  // Cells laid out over where the settled labels and the features (whose
+  // labels the pass places near them) are; the index takes the settled
+  // labels in the same order.
+  Geometry::Envelope_2D likely;
+  likely.set_empty();
   for (const auto& feature : m_feature_families) {
+    if (!feature->m_envelope.is_empty())
+      merge_envelope(likely, feature->m_envelope);
     if (feature->m_feature_type == Feature_family::type_point) {
       const double reach = feature->obstacle_reach(resolution);
       // A reach that is not a number never equals the last: looked up.
       if (!(reach == run_reach)) {
         run_reach = reach;
         run_group = &listed[reach];
+        // Nearly every view has one reach: its list gets room for every
+        // feature at once, as the priorities' lists do.
+        if (run_group->capacity() == 0)
+          run_group->reserve(m_feature_families.size());
       }
       std::vector<Point_feature_ref>& group = *run_group;
       for (int i = 0; i < feature->num_geometries(); ++i)
@@ -299,17 +315,9 @@ void Label_engine_2D_::setup_caches()
           m_placed_labels.emplace_back(label);
       }
   }
-  // Cells laid out over where the settled labels and the features (whose
-  // labels the pass places near them) are; the index takes the settled
-  // labels in the same order.
-  Geometry::Envelope_2D likely;
-  likely.set_empty();
   for (const ref_ptr<Label_2D>& label : m_placed_labels)
     if (!label->m_footprint.envelope.is_empty())
       merge_envelope(likely, label->m_footprint.envelope);
-  for (const auto& feature : m_feature_families)
-    if (!feature->m_envelope.is_empty())
-      merge_envelope(likely, feature->m_envelope);
   // The cells are 192 pixels a side, a few short labels wide: the
   // collision tests then look at a few more labels than in cells of one
   // label, but each minimum-scale search, which looks out as far as the
@@ -325,6 +333,8 @@ void Label_engine_2D_::setup_caches()
     settled_labels.push_back(label.get());
   m_placed_index.add_all(settled_labels);
   m_placed_index.reserve(labels - settled_labels.size());
+  // Every label may be placed: the list of placed labels grows once.
+  m_placed_labels.reserve(labels);
   update_sorted_point_features_(std::move(listed));
 }
 
@@ -350,7 +360,11 @@ void Label_engine_2D_::place_label(Label_family& family, Label_2D& label, int ge
   // the current ones, an unchanged scale is not sent again.
   render_position.m_minscale = label.m_render_position.m_minscale;
   render_position.m_maxscale = label.m_render_position.m_maxscale;
-  Footprint footprint;
+  // The label keeps the footprint it is placed with: its rectangles come
+  // from the engine's pool, as the families do, instead of one heap block
+  // a label.
+  const Block_allocator<Rect> rect_blocks(m_family_pool.blocks());
+  Footprint footprint{Rects(rect_blocks), {}};
   const bool duplicate = cls.get_remove_duplicates() != Label_class::remove_duplicates_none &&
                          is_duplicate_already_placed(family, label);
   if (!duplicate) {
@@ -364,7 +378,7 @@ void Label_engine_2D_::place_label(Label_family& family, Label_2D& label, int ge
         calc_footprint(family, resolution, W, m_map_rotation, render_position, footprint);
     // Kept for a label that finds no place: removing what blocked it
     // there flags it again.
-    Footprint first_footprint;
+    Footprint first_footprint{Rects(rect_blocks), {}};
     if (fitted) {
       const bool inside = m_extent->contains(footprint.envelope.get_center());
       if (deconfliction == Label_class::deconfliction_none || !inside)
@@ -460,7 +474,7 @@ double calc_label_visiblity_minscale(const Footprint& footprint, const Geometry:
   return result;
 }
 
-void Label_engine_2D_::set_label_visible(Label_family& family, Label_2D& label, bool visible)
+inline void Label_engine_2D_::set_label_visible(Label_family& family, Label_2D& label, bool visible)
 {
   const Label_class_& cls = family.get_label_class();
   Label_layer_interface<2>& layer = label_layer();

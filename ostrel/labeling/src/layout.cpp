@@ -470,15 +470,15 @@ layout_multiline_graphemes(const Grapheme_metrics& metrics, double line_spacing,
   return result;
 }
 
-std::vector<Rect> create_character_rects(const std::vector<Grapheme_position<2>>& positions,
-                                         const Grapheme_metrics& metrics, double resolution,
-                                         const Render_position_2D_& render_position,
-                                         const Label_symbol_interface* symbol)
+Rects create_character_rects(const std::vector<Grapheme_position<2>>& positions,
+                             const Grapheme_metrics& metrics, double resolution,
+                             const Render_position_2D_& render_position,
+                             const Label_symbol_interface* symbol)
 {
   const double o = symbol ? symbol->get_text_outline_width() : 0.0;
   const Point_2D& F = render_position.m_offset;
   const Point_2D& Q = render_position.m_feature_anchor;
-  std::vector<Rect> rects;
+  Rects rects;
   const std::size_t n = std::min(positions.size(), metrics.graphemes.size());
   rects.reserve(n);
   for (std::size_t k = 0; k < n; ++k) {

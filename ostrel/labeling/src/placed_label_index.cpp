@@ -45,7 +45,12 @@ double visibility_minscale_term(const Geometry::Point_2D& c0, double d0, const L
                                   family.get_label_class().get_minscale(), k);
 }
 
-Placed_label_index::Entry Placed_label_index::make_entry_(Label_2D& label, std::uint64_t order)
+// Inline, as enter_ and file_ below: every label the pass places goes
+// through them, and inlined into add the entry is built, its cells worked
+// out and the entry filed without calls, copies and results through
+// memory.
+inline Placed_label_index::Entry Placed_label_index::make_entry_(Label_2D& label,
+                                                                 std::uint64_t order)
 {
   const Label_family& family = *label.m_label_family;
   const double class_minscale = family.get_label_class().get_minscale();
@@ -100,6 +105,8 @@ void Placed_label_index::clear(double cell_size, const Geometry::Envelope_2D& li
   m_max_half_diagonal = 0.0;
   m_bounds.set_empty();
   m_bounds_cells_known = true;
+  // Cells of another size: nothing matches an empty envelope.
+  m_asked.set_empty();
 }
 
 Placed_label_index::Cell_key Placed_label_index::key(std::int64_t i, std::int64_t j) const
@@ -107,7 +114,7 @@ Placed_label_index::Cell_key Placed_label_index::key(std::int64_t i, std::int64_
   return (static_cast<std::uint64_t>(i) << 32) ^ (static_cast<std::uint64_t>(j) & 0xffffffffu);
 }
 
-void Placed_label_index::file_(std::int64_t i, std::int64_t j, const Entry& entry)
+inline void Placed_label_index::file_(std::int64_t i, std::int64_t j, const Entry& entry)
 {
   const std::int64_t c = i - m_grid_i0, r = j - m_grid_j0;
   if (c >= 0 && c < m_grid_columns && r >= 0 && r < m_grid_rows) {
@@ -157,8 +164,8 @@ inline bool Placed_label_index::cell_range(const Geometry::Envelope_2D& e, std::
   return cell_range(e, i0, j0, i1, j1, max_cells_per_side);
 }
 
-bool Placed_label_index::enter_(Label_2D& label, Entry& entry, std::int64_t& i0, std::int64_t& j0,
-                                std::int64_t& i1, std::int64_t& j1)
+inline bool Placed_label_index::enter_(Label_2D& label, Entry& entry, std::int64_t& i0,
+                                       std::int64_t& j0, std::int64_t& i1, std::int64_t& j1)
 {
   entry = make_entry_(label, m_next_order++);
   if (is_held_(label)) {
@@ -171,7 +178,18 @@ bool Placed_label_index::enter_(Label_2D& label, Entry& entry, std::int64_t& i0,
   ++m_held_count;
   m_max_half_diagonal = std::max(m_max_half_diagonal, entry.half_diagonal);
   const Geometry::Envelope_2D& e = label.m_footprint.envelope;
-  const bool ranged = cell_range(e, i0, j0, i1, j1, std::numeric_limits<std::int64_t>::max());
+  // The pass asks first() about a candidate and then adds the label it
+  // placed there: its cells are those just worked out.
+  bool ranged = true;
+  if (e.xmin == m_asked.xmin && e.ymin == m_asked.ymin && e.xmax == m_asked.xmax &&
+      e.ymax == m_asked.ymax) {
+    i0 = m_asked_i0;
+    j0 = m_asked_j0;
+    i1 = m_asked_i1;
+    j1 = m_asked_j1;
+  } else {
+    ranged = cell_range(e, i0, j0, i1, j1, std::numeric_limits<std::int64_t>::max());
+  }
   if (!e.is_empty()) {
     const bool first = m_bounds.is_empty();
     merge_envelope(m_bounds, e);
@@ -303,25 +321,23 @@ inline bool Placed_label_index::is_current_(const Entry& entry) const
   return m_held[entry.order] == entry.label;
 }
 
-template <typename On_entry>
+template <bool bulk, typename On_entry>
 inline void Placed_label_index::for_each_in_array_cell_(std::size_t k,
                                                         const On_entry& on_entry) const
 {
-  // A pass with no labels settled before it has nothing in bulk: its
-  // searches skip the bulk ranges without reading them.
-  if (m_has_bulk)
+  if (bulk)
     for (std::uint32_t b = m_bulk_start[k]; b < m_bulk_start[k + 1]; ++b)
       on_entry(m_bulk[b]);
   for (std::uint32_t n = m_grid_head[k]; n != no_node; n = m_nodes[n].next)
     on_entry(m_nodes[n].entry);
 }
 
-template <typename On_entry>
+template <bool bulk, typename On_entry>
 void Placed_label_index::for_each_in_cell_(std::int64_t i, std::int64_t j,
                                            const On_entry& on_entry) const
 {
   if (in_grid_(i, j, i, j)) {
-    for_each_in_array_cell_(grid_cell_(i, j), on_entry);
+    for_each_in_array_cell_<bulk>(grid_cell_(i, j), on_entry);
     return;
   }
   if (m_cells.empty())
@@ -332,7 +348,7 @@ void Placed_label_index::for_each_in_cell_(std::int64_t i, std::int64_t j,
       on_entry(entry);
 }
 
-template <typename On_entry>
+template <bool bulk, typename On_entry>
 void Placed_label_index::for_each_in_row_(std::int64_t j, std::int64_t i0, std::int64_t i1,
                                           const On_entry& on_entry) const
 {
@@ -345,15 +361,15 @@ void Placed_label_index::for_each_in_row_(std::int64_t j, std::int64_t i0, std::
     if (a <= b) {
       const std::size_t row = grid_cell_(a, j);
       for (std::size_t k = row, end = row + static_cast<std::size_t>(b - a); k <= end; ++k)
-        for_each_in_array_cell_(k, on_entry);
+        for_each_in_array_cell_<bulk>(k, on_entry);
     }
   }
   if (m_cells.empty())
     return;
   for (std::int64_t i = i0; i <= std::min(a - 1, i1); ++i)
-    for_each_in_cell_(i, j, on_entry);
+    for_each_in_cell_<bulk>(i, j, on_entry);
   for (std::int64_t i = std::max(b + 1, i0); i <= i1; ++i)
-    for_each_in_cell_(i, j, on_entry);
+    for_each_in_cell_<bulk>(i, j, on_entry);
 }
 
 template <typename On_entry>
@@ -364,7 +380,7 @@ void Placed_label_index::for_each_held_(const On_entry& on_entry) const
       on_entry(make_entry_(*label, order));
 }
 
-template <typename On_entry>
+template <bool bulk, typename On_entry>
 void Placed_label_index::for_each_near_(const Geometry::Envelope_2D& e,
                                         const On_entry& on_entry) const
 {
@@ -382,14 +398,18 @@ void Placed_label_index::for_each_near_(const Geometry::Envelope_2D& e,
     for_each_held_(consider);
     return;
   }
+  m_asked = e;
+  m_asked_i0 = i0;
+  m_asked_j0 = j0;
+  m_asked_i1 = i1;
+  m_asked_j1 = j1;
   for (const Entry& entry : m_everywhere)
     consider(entry);
   for (std::int64_t j = j0; j <= j1; ++j)
-    for_each_in_row_(j, i0, i1, consider);
+    for_each_in_row_<bulk>(j, i0, i1, consider);
 }
 
-Label_2D* Placed_label_index::first(const Geometry::Envelope_2D& e,
-                                    const std::function<bool(const Label_2D&)>& test) const
+Label_2D* Placed_label_index::first(const Geometry::Envelope_2D& e, Label_test test) const
 {
   // The earliest accepted label, whatever the order the cells are walked
   // in: an entry is asked about only while it is earlier than the best
@@ -397,16 +417,20 @@ Label_2D* Placed_label_index::first(const Geometry::Envelope_2D& e,
   // list of the near entries is gathered and sorted.
   std::uint64_t best_order = std::numeric_limits<std::uint64_t>::max();
   Label_2D* best = nullptr;
-  for_each_near_(e, [&](const Entry& entry) {
+  auto take = [&](const Entry& entry) {
     if (entry.order < best_order && is_current_(entry) && test(*entry.label)) {
       best_order = entry.order;
       best = entry.label;
     }
-  });
+  };
+  if (m_has_bulk)
+    for_each_near_<true>(e, take);
+  else
+    for_each_near_<false>(e, take);
   return best;
 }
 
-template <typename On_entry>
+template <bool bulk, typename On_entry>
 bool Placed_label_index::nearest_in_array_(const Geometry::Point_2D& c0, double reach, double k,
                                            std::int64_t ci, std::int64_t cj, const double& result,
                                            Walked& walked, const On_entry& on_entry) const
@@ -424,12 +448,12 @@ bool Placed_label_index::nearest_in_array_(const Geometry::Point_2D& c0, double 
   auto row = [&](std::int64_t r, std::int64_t a, std::int64_t b) {
     const std::size_t start = static_cast<std::size_t>(r) * columns;
     for (std::int64_t c = std::max(a, c_lo), end = std::min(b, c_hi); c <= end; ++c)
-      for_each_in_array_cell_(start + static_cast<std::size_t>(c), on_entry);
+      for_each_in_array_cell_<bulk>(start + static_cast<std::size_t>(c), on_entry);
   };
   auto column = [&](std::int64_t c, std::int64_t a, std::int64_t b) {
     for (std::int64_t r = std::max(a, r_lo), end = std::min(b, r_hi); r <= end; ++r)
-      for_each_in_array_cell_(static_cast<std::size_t>(r) * columns + static_cast<std::size_t>(c),
-                              on_entry);
+      for_each_in_array_cell_<bulk>(
+          static_cast<std::size_t>(r) * columns + static_cast<std::size_t>(c), on_entry);
   };
   // Every cell of the walked rectangle that may hold entries has been
   // walked; it holds c0's cell and grows a row or column at a time on the
@@ -494,7 +518,7 @@ bool Placed_label_index::nearest_in_array_(const Geometry::Point_2D& c0, double 
   }
 }
 
-template <typename On_entry>
+template <bool bulk, typename On_entry>
 void Placed_label_index::minscale_by_blocks_(const Geometry::Point_2D& c0, double reach, double k,
                                              std::int64_t ci, std::int64_t cj, const Walked& walked,
                                              const double& result, const On_entry& on_entry) const
@@ -540,7 +564,7 @@ void Placed_label_index::minscale_by_blocks_(const Geometry::Point_2D& c0, doubl
       const std::size_t row = static_cast<std::size_t>(r * m_grid_columns);
       auto cells = [&](std::int64_t from, std::int64_t to) {
         for (std::int64_t c = from; c <= to; ++c)
-          for_each_in_array_cell_(row + static_cast<std::size_t>(c), on_entry);
+          for_each_in_array_cell_<bulk>(row + static_cast<std::size_t>(c), on_entry);
       };
       if (r < walked.first_row || r > walked.last_row) {
         cells(a, b);
@@ -672,8 +696,12 @@ double Placed_label_index::minscale(const Footprint& footprint, const Geometry::
   // otherwise ring by ring, then in boxes.
   if (m_cells.empty()) {
     Walked walked;
-    if (!nearest_in_array_(c0, reach, k, ci, cj, result, walked, held))
-      minscale_by_blocks_(c0, reach, k, ci, cj, walked, result, held);
+    if (m_has_bulk) {
+      if (!nearest_in_array_<true>(c0, reach, k, ci, cj, result, walked, held))
+        minscale_by_blocks_<true>(c0, reach, k, ci, cj, walked, result, held);
+    } else if (!nearest_in_array_<false>(c0, reach, k, ci, cj, result, walked, held)) {
+      minscale_by_blocks_<false>(c0, reach, k, ci, cj, walked, result, held);
+    }
     return result;
   }
   for (std::int64_t d = 0; d <= max_ring; ++d) {
@@ -681,18 +709,18 @@ double Placed_label_index::minscale(const Footprint& footprint, const Geometry::
     const double cell = m_cell_size;
     // Only the ring's cells inside the bounds hold labels.
     if (cj - d >= bj0 && (d == 0 || !beyond(c0.y - static_cast<double>(cj - d + 1) * cell)))
-      for_each_in_row_(cj - d, i0, i1, held);
+      for_each_in_row_<true>(cj - d, i0, i1, held);
     if (d > 0 && cj + d <= bj1 && !beyond(static_cast<double>(cj + d) * cell - c0.y))
-      for_each_in_row_(cj + d, i0, i1, held);
+      for_each_in_row_<true>(cj + d, i0, i1, held);
     const bool left =
         ci - d >= bi0 && (d == 0 || !beyond(c0.x - static_cast<double>(ci - d + 1) * cell));
     const bool right = d > 0 && ci + d <= bi1 && !beyond(static_cast<double>(ci + d) * cell - c0.x);
     for (std::int64_t j = std::max(cj - d + 1, bj0);
          (left || right) && j <= std::min(cj + d - 1, bj1); ++j) {
       if (left)
-        for_each_in_cell_(ci - d, j, held);
+        for_each_in_cell_<true>(ci - d, j, held);
       if (right)
-        for_each_in_cell_(ci + d, j, held);
+        for_each_in_cell_<true>(ci + d, j, held);
     }
     const bool everything = ci - d <= bi0 && ci + d >= bi1 && cj - d <= bj0 && cj + d >= bj1;
     if (everything || (result != 0.0 && result <= unmet_distance(d) * k / reach))
@@ -719,7 +747,7 @@ double Placed_label_index::minscale(const Footprint& footprint, const Geometry::
       return result;
     }
     for (std::int64_t j = j0; j <= j1; ++j)
-      for_each_in_row_(j, i0, i1, held);
+      for_each_in_row_<true>(j, i0, i1, held);
     if (everything || (result != 0.0 && result <= R * k / reach))
       return result;
   }

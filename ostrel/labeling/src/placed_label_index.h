@@ -11,7 +11,6 @@
 
 #include <cmath>
 #include <cstdint>
-#include <functional>
 #include <unordered_map>
 #include <vector>
 
@@ -52,6 +51,25 @@ inline double visibility_minscale_term(const Geometry::Point_2D& c0, double d0,
 
 class Placed_label_index {
 public:
+  // A test of a label for first(): it refers to the caller's callable,
+  // which outlives the call, and is made and dropped without a call of
+  // its own, where a std::function would manage its target.
+  class Label_test {
+  public:
+    template <typename Test>
+    Label_test(const Test& test) // NOLINT(google-explicit-constructor): any test converts
+        : m_test(&test), m_call([](const void* t, const Label_2D& label) {
+            return static_cast<bool>((*static_cast<const Test*>(t))(label));
+          })
+    {
+    }
+    bool operator()(const Label_2D& label) const { return m_call(m_test, label); }
+
+  private:
+    const void* m_test;
+    bool (*m_call)(const void*, const Label_2D&);
+  };
+
   // cell_size in map units; 0 or less keeps every label in one cell. The
   // cells over `likely` (where most labels will be, may be empty) are kept
   // in a plain array, the cells grown (up to four times) for a wide area
@@ -71,8 +89,7 @@ public:
   // the test accepts; null for none. The test answers from the label
   // alone: it may be asked about the near labels in any order, later ones
   // too.
-  Label_2D* first(const Geometry::Envelope_2D& e,
-                  const std::function<bool(const Label_2D&)>& test) const;
+  Label_2D* first(const Geometry::Envelope_2D& e, Label_test test) const;
   // calc_label_visiblity_minscale over the held labels, looking outwards
   // from the label only as far as a nearer neighbour could still be.
   double minscale(const Footprint& footprint, const Geometry::Point_2D& size, double minscale,
@@ -109,14 +126,17 @@ private:
                   std::int64_t& i1, std::int64_t& j1, std::int64_t most) const;
 
   bool is_current_(const Entry& entry) const;
+  // The walks below take `bulk` false only while nothing is laid out in
+  // bulk (m_has_bulk): the searches of a pass with no labels settled
+  // before it then skip the bulk ranges without asking at every cell.
   // The entries of the cell (i, j), held or not.
-  template <typename On_entry>
+  template <bool bulk, typename On_entry>
   void for_each_in_cell_(std::int64_t i, std::int64_t j, const On_entry& on_entry) const;
   // The same for the array cell k.
-  template <typename On_entry>
+  template <bool bulk, typename On_entry>
   void for_each_in_array_cell_(std::size_t k, const On_entry& on_entry) const;
   // The same for the cells (i0 .. i1, j), the array's part walked by index.
-  template <typename On_entry>
+  template <bool bulk, typename On_entry>
   void for_each_in_row_(std::int64_t j, std::int64_t i0, std::int64_t i1,
                         const On_entry& on_entry) const;
   // Every held entry, once each, in their order.
@@ -125,7 +145,7 @@ private:
   // The entries whose envelope meets e, held or not (a label in several
   // cells comes once per cell); every held entry when e covers too many
   // cells.
-  template <typename On_entry>
+  template <bool bulk, typename On_entry>
   void for_each_near_(const Geometry::Envelope_2D& e, const On_entry& on_entry) const;
 
   double m_cell_size = 0.0;
@@ -165,7 +185,7 @@ private:
   static constexpr std::uint32_t no_node = 0xffffffffu;
   std::vector<std::uint32_t> m_bulk_start;
   std::vector<Entry> m_bulk;
-  // !m_bulk.empty(), kept as one flag: every cell a search walks asks.
+  // !m_bulk.empty(), kept as one flag: each search asks it once.
   bool m_has_bulk = false;
   std::vector<std::uint32_t> m_grid_head;
   std::vector<Node> m_nodes;
@@ -184,11 +204,11 @@ private:
   struct Walked {
     std::int64_t first_column, last_column, first_row, last_row;
   };
-  template <typename On_entry>
+  template <bool bulk, typename On_entry>
   bool nearest_in_array_(const Geometry::Point_2D& c0, double reach, double k, std::int64_t ci,
                          std::int64_t cj, const double& result, Walked& walked,
                          const On_entry& on_entry) const;
-  template <typename On_entry>
+  template <bool bulk, typename On_entry>
   void minscale_by_blocks_(const Geometry::Point_2D& c0, double reach, double k, std::int64_t ci,
                            std::int64_t cj, const Walked& walked, const double& result,
                            const On_entry& on_entry) const;
@@ -198,6 +218,10 @@ private:
   std::size_t m_held_count = 0;
   // Labels whose envelope is not finite or spans too many cells.
   std::vector<Entry> m_everywhere;
+  // The envelope the last collision search worked out cells for, and
+  // those cells; empty for none.
+  mutable Geometry::Envelope_2D m_asked;
+  mutable std::int64_t m_asked_i0 = 0, m_asked_j0 = 0, m_asked_i1 = -1, m_asked_j1 = -1;
 };
 
 } // namespace Labeling

@@ -1,8 +1,11 @@
 // The engine's pool of family blocks: blocks handed out at once never
 // share bytes, a freed block of a size is handed out again for that size,
 // sizes past the pooled ones and stricter alignments still work, the pool
-// lives while a handle or a block does, and a family kept after its engine
-// went is still whole.
+// lives while a handle or a block does, a footprint's rectangles cut from
+// it keep it and go with their storage when moved, and a family (or a
+// footprint copied from its label) kept after its engine went is still
+// whole.
+#include "common/geometry.h"
 #include "engine_fakes.h"
 #include "family_pool.h"
 
@@ -115,6 +118,58 @@ TEST(Family_pool, a_pool_lives_while_a_handle_or_a_block_does)
   }
 }
 
+TEST(Family_pool, rectangles_cut_from_a_pool_keep_it_and_go_with_their_storage)
+{
+  auto rect = [](double x) { return L::Rect(G::Point_2D(x, 0.0), G::Point_2D(x + 2.0, 0.0), 1.0); };
+  auto xs = [](const L::Rects& rects) {
+    std::vector<double> out;
+    for (const L::Rect& r : rects)
+      out.push_back(r.pts[0].x);
+    return out;
+  };
+  L::Family_pool pool = L::make_family_pool();
+  L::Family_block_pool* const blocks = pool.blocks();
+  L::Footprint pooled{L::Rects(L::Block_allocator<L::Rect>(blocks)), {}};
+  // Grown past a few sizes: each larger block comes from the pool, the
+  // smaller ones go back to it.
+  for (int i = 0; i < 5; ++i)
+    pooled.rects.push_back(rect(i));
+  L::Footprint heap;
+  heap.rects.push_back(rect(10));
+  EXPECT_EQ(heap.rects.get_allocator().pool(), nullptr);
+  EXPECT_EQ(pooled.rects.get_allocator().pool(), blocks);
+
+  // A copy keeps the pool; a move or a swap takes the storage with its
+  // allocator, so nothing is given back to a pool it did not come from.
+  L::Footprint copy = pooled;
+  EXPECT_EQ(copy.rects.get_allocator().pool(), blocks);
+  EXPECT_EQ(xs(copy.rects), (std::vector<double>{0, 1, 2, 3, 4}));
+  heap = std::move(pooled);
+  EXPECT_EQ(heap.rects.get_allocator().pool(), blocks);
+  EXPECT_EQ(xs(heap.rects), (std::vector<double>{0, 1, 2, 3, 4}));
+  L::Footprint other;
+  other.rects.push_back(rect(20));
+  std::swap(copy, other);
+  EXPECT_EQ(copy.rects.get_allocator().pool(), nullptr);
+  EXPECT_EQ(other.rects.get_allocator().pool(), blocks);
+  EXPECT_EQ(xs(copy.rects), (std::vector<double>{20}));
+  EXPECT_EQ(xs(other.rects), (std::vector<double>{0, 1, 2, 3, 4}));
+
+  // Once the handle went only the blocks hold the pool: the rectangles
+  // still grow, shrink and go back to it, and the last one frees it.
+  pool = L::Family_pool();
+  for (int i = 5; i < 40; ++i)
+    heap.rects.push_back(rect(i));
+  heap.rects.shrink_to_fit();
+  EXPECT_EQ(heap.rects.size(), 40u);
+  EXPECT_EQ(heap.rects.back().pts[0].x, 39.0);
+  other = heap;
+  heap = L::Footprint();
+  EXPECT_EQ(heap.rects.get_allocator().pool(), nullptr);
+  EXPECT_EQ(other.rects.size(), 40u);
+  other = L::Footprint();
+}
+
 TEST(Family_pool, families_kept_after_their_engine_went_are_whole)
 {
   std::shared_ptr<L::Feature_family> feature;
@@ -136,14 +191,27 @@ TEST(Family_pool, families_kept_after_their_engine_went_are_whole)
     engine.update_labels();
     feature = engine.m_feature_families.back();
     family = feature->m_label_families.at(0);
+    ASSERT_TRUE(family->get_labels().at(0).is_visible());
   }
   EXPECT_EQ(feature->m_id, L::Feature_id(-1, 50));
   EXPECT_EQ(&family->get_feature_family(), feature.get());
   EXPECT_EQ(family->get_text(), "AB");
   ASSERT_EQ(family->get_labels().size(), 1u);
   EXPECT_EQ(feature->get_point(0), G::Point_2D(950.0, 500.0));
+  // The label's footprint came from the engine's pool; a copy of it
+  // holds the pool as well, past the family.
+  const L::Footprint& placed = family->get_labels()[0].m_footprint;
+  EXPECT_NE(placed.rects.get_allocator().pool(), nullptr);
+  ASSERT_EQ(placed.rects.size(), 1u);
+  const L::Footprint footprint = placed;
   // Let go in either order, after the engine: the last one frees the pool.
   feature.reset();
   EXPECT_EQ(family->get_labels()[0].m_label_family, family.get());
   family.reset();
+  // Read after every other holder of the pool went.
+  const G::Envelope_2D box = footprint.rects[0].bnds();
+  EXPECT_EQ(box.xmin, footprint.envelope.xmin);
+  EXPECT_EQ(box.ymin, footprint.envelope.ymin);
+  EXPECT_EQ(box.xmax, footprint.envelope.xmax);
+  EXPECT_EQ(box.ymax, footprint.envelope.ymax);
 }

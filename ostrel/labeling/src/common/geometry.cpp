@@ -139,7 +139,7 @@ bool overlaps_circle(const Rect& r, const Point_2D& centre, double radius)
   return r.contains(centre) || edge_within(r, centre, radius);
 }
 
-bool overlap(const std::vector<Rect>& a, const std::vector<Rect>& b)
+bool overlap(const Rects& a, const Rects& b)
 {
   for (const Rect& r : a) {
     const bool r_aligned = r.is_axis_aligned();
@@ -164,8 +164,7 @@ std::ostream& operator<<(std::ostream& out, const Rect& r)
 
 namespace {
 
-bool any_shifted_overlap(const std::vector<Rect>& shifted_side, double W,
-                         const std::vector<Rect>& other)
+bool any_shifted_overlap(const Rects& shifted_side, double W, const Rects& other)
 {
   for (Rect r : shifted_side) {
     r.move_x(W);

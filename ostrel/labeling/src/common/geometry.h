@@ -12,6 +12,7 @@
 // counts only its character boxes as occupied.
 #pragma once
 
+#include "family_pool.h"
 #include "geometry/envelope_2d.h"
 #include "geometry/point_2d.h"
 
@@ -49,8 +50,12 @@ struct Rect {
   void move_x(double dx);
 };
 
+// A footprint's rectangles: an engine's labels cut them from its pool,
+// every other footprint takes them from the heap.
+using Rects = std::vector<Rect, Block_allocator<Rect>>;
+
 bool overlaps_circle(const Rect& r, const Geometry::Point_2D& centre, double radius);
-bool overlap(const std::vector<Rect>& a, const std::vector<Rect>& b);
+bool overlap(const Rects& a, const Rects& b);
 
 // Envelope_2D::merge of a box, written out here: the pass merges every
 // label's and every feature's box, and the call costs more than the work.
@@ -69,7 +74,7 @@ inline void merge_envelope(Geometry::Envelope_2D& into, const Geometry::Envelope
 std::ostream& operator<<(std::ostream& out, const Rect& r);
 
 struct Footprint {
-  std::vector<Rect> rects;
+  Rects rects;
   Geometry::Envelope_2D envelope;
 
   bool overlaps(const Footprint& other, double W) const;
