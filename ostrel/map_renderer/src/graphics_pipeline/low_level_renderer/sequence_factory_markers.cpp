@@ -295,7 +295,7 @@ Sequence_factory::Group Sequence_factory::create_texture_font_(
   const auto texture_font = std::dynamic_pointer_cast<Texture_font_symbol>(symbol);
   const auto font = symbol->layout_font();
   const auto layout = symbol->layout_object();
-  auto* physical = dynamic_cast<Physical_font*>(font.get());
+  auto* physical = font ? font->physical_font() : nullptr;
   if (!texture_font || !font || !layout || !physical)
     return nullptr;
 
@@ -313,7 +313,15 @@ Sequence_factory::Group Sequence_factory::create_texture_font_(
     Color color;
     Sequence_z_order z;
   };
-  std::vector<Pass> passes;
+  // The halo's pass, if any, and the text's: kept in place, not on the heap.
+  struct Passes {
+    Pass items[2]{};
+    std::size_t count = 0;
+    void push_back(const Pass& pass) { items[count++] = pass; }
+    std::size_t size() const { return count; }
+    const Pass* begin() const { return items; }
+    const Pass* end() const { return items + count; }
+  } passes;
   const bool with_halo = px(info.outline_width) > 0 && info.outline_color.a != 0;
   if (with_halo)
     passes.push_back({263, Physical_font::halo, info.outline_color, raised(z_order, 1)});
@@ -388,10 +396,12 @@ Sequence_factory::Group Sequence_factory::create_texture_font_(
   const auto look_up_glyphs = [&] {
     std::vector<Common::Fixed_128> keys;
     keys.reserve(quads_per_position);
-    for (const Pass& pass : passes)
+    for (const Pass& pass : passes) {
+      const Common::Fixed_128 pass_id = glyph_id(*texture_font, pass.type, 0);
       for (const auto& run : runs.runs)
         for (const std::uint32_t index : run.glyphs)
-          keys.push_back(glyph_id(*texture_font, pass.type, std::uint16_t(index)));
+          keys.push_back(with_glyph_index(pass_id, std::uint16_t(index)));
+    }
     glyphs.resize(keys.size());
     textures->find_glyphs(keys.data(), keys.size(), glyphs.data());
     std::size_t k = 0;

@@ -205,6 +205,32 @@ TEST(Glyph_ids, every_text_symbol_has_glyphs_of_its_own)
   EXPECT_EQ(0x0104u, Sequence_factory::glyph_id(*a).words[0] & 0xFFFFu);
 }
 
+TEST(Glyph_ids, a_texts_glyphs_take_the_ids_of_the_pass_with_their_own_index)
+{
+  struct Case {
+    const char* family;
+    float size;
+    float outline;
+  };
+  const Case cases[] = {{"DejaVu Sans", 12, 0}, {"DejaVu Serif", 9.5f, 2.5f}, {"Noto", 40, 300}};
+  for (const Case& c : cases) {
+    Cim_rasterizer::Text_info info;
+    info.outline_width = c.outline;
+    const auto symbol = Texture_font_symbol::create("a", {c.family, c.size, 17}, info);
+    for (const std::int32_t type : {262, 263}) {
+      const Fixed_128 pass = Sequence_factory::glyph_id(*symbol, type, 0);
+      for (const std::uint16_t glyph : {0, 1, 0x7f, 0x80, 0xff, 0x100, 0x1234, 0xffff}) {
+        EXPECT_EQ(Sequence_factory::glyph_id(*symbol, type, glyph),
+                  Sequence_factory::with_glyph_index(pass, glyph))
+            << c.family << " " << type << " " << glyph;
+        // From another glyph's id, not only from glyph 0's.
+        EXPECT_EQ(pass, Sequence_factory::with_glyph_index(
+                            Sequence_factory::with_glyph_index(pass, glyph), 0));
+      }
+    }
+  }
+}
+
 TEST_F(Factory, markers_stamp_one_glyph_per_vertex_and_texts_one_at_the_centre)
 {
   auto marker =
