@@ -21,8 +21,10 @@
 #include "map_renderer/vector_pipeline.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace Wexo_ostrel {
 namespace Map_renderer {
@@ -392,18 +394,31 @@ Sequence_factory::Group Sequence_factory::create_texture_font_(
   for (const auto& run : runs.runs)
     glyphs_per_pass += std::size_t(run.glyph_count());
   const std::size_t quads_per_position = glyphs_per_pass * passes.size();
-  std::vector<std::shared_ptr<Texture_glyph>> glyphs;
+  // Texts of up to inline_quads quads a position, nearly every label, keep
+  // their keys and glyphs in place; longer ones on the heap.
+  constexpr std::size_t inline_quads = 24;
+  std::array<std::shared_ptr<Texture_glyph>, inline_quads> inline_glyphs;
+  std::vector<std::shared_ptr<Texture_glyph>> heap_glyphs;
+  std::shared_ptr<Texture_glyph>* glyphs = nullptr;
   const auto look_up_glyphs = [&] {
-    std::vector<Common::Fixed_128> keys;
-    keys.reserve(quads_per_position);
+    std::array<Common::Fixed_128, inline_quads> inline_keys;
+    std::vector<Common::Fixed_128> heap_keys;
+    Common::Fixed_128* keys = inline_keys.data();
+    glyphs = inline_glyphs.data();
+    if (quads_per_position > inline_quads) {
+      heap_keys.resize(quads_per_position);
+      heap_glyphs.resize(quads_per_position);
+      keys = heap_keys.data();
+      glyphs = heap_glyphs.data();
+    }
+    std::size_t n = 0;
     for (const Pass& pass : passes) {
       const Common::Fixed_128 pass_id = glyph_id(*texture_font, pass.type, 0);
       for (const auto& run : runs.runs)
         for (const std::uint32_t index : run.glyphs)
-          keys.push_back(with_glyph_index(pass_id, std::uint16_t(index)));
+          keys[n++] = with_glyph_index(pass_id, std::uint16_t(index));
     }
-    glyphs.resize(keys.size());
-    textures->find_glyphs(keys.data(), keys.size(), glyphs.data());
+    textures->find_glyphs(keys, n, glyphs);
     std::size_t k = 0;
     for (const Pass& pass : passes)
       for (const auto& run : runs.runs)
@@ -432,7 +447,7 @@ Sequence_factory::Group Sequence_factory::create_texture_font_(
   };
 
   for_each_position_(geometry, true, [&](const Point_2D& position) {
-    if (glyphs.size() != quads_per_position)
+    if (!glyphs && quads_per_position != 0)
       look_up_glyphs();
     std::size_t k = 0;
     for (const Pass& pass : passes)

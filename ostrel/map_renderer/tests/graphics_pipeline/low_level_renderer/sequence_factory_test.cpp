@@ -653,6 +653,67 @@ TEST_F(Factory,
     EXPECT_EQ(words[1 * quad + w], words[3 * quad + w]);
 }
 
+// Texts shorter and longer than the glyphs a build keeps in place, with and
+// without a halo, at two positions: every quad cuts from the texture the
+// glyph its letter cuts when it is a text of its own.
+TEST_F(Factory, texture_font_texts_of_any_length_cut_each_letters_own_glyph)
+{
+  const std::string letters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  struct Case {
+    std::size_t length;
+    bool halo;
+  };
+  const Case cases[] = {{1, false}, {23, false}, {24, false}, {25, false}, {12, true},
+                        {13, true}, {24, true},  {40, true},  {62, false}};
+  const std::size_t vertex = Sequence_vertex_list::vertex_size_in_uints;
+  const std::size_t quad = vertices_per_glyph * vertex;
+  auto two_places = std::make_shared<Geometry::Multi_point>();
+  two_places->add(0.0, 0.0);
+  two_places->add(50.0, 20.0);
+  for (const Case& c : cases) {
+    Cim_rasterizer::Text_info info;
+    info.color = {0, 0, 0, 255};
+    if (c.halo) {
+      info.outline_width = 1;
+      info.outline_color = {255, 255, 255, 200};
+    }
+    const std::size_t passes = c.halo ? 2 : 1;
+    const auto build = [&](const std::string& text,
+                           const std::shared_ptr<Geometry::Geometry>& where) {
+      auto symbol = Texture_font_symbol::create(text, {"DejaVu Sans", 12, 16}, info);
+      auto group = factory()->create(std::static_pointer_cast<Symbol>(symbol), where, z, 0, 1, {},
+                                     Line_connector_mode::as_symbol);
+      return group ? members(*group) : std::vector<Multi_sequence::Member>{};
+    };
+    const std::string text = letters.substr(0, c.length);
+    // Every quad in drawing order: each position's passes, each pass's letters.
+    std::vector<std::uint32_t> drawn;
+    for (const auto& member : build(text, two_places))
+      drawn.insert(drawn.end(), member->vertices().words().begin(),
+                   member->vertices().words().end());
+    ASSERT_EQ(2 * passes * c.length * quad, drawn.size()) << c.length << " " << c.halo;
+    std::vector<std::vector<std::uint32_t>> own; // each letter's halo, then text quad
+    for (std::size_t i = 0; i < c.length; ++i) {
+      std::vector<std::uint32_t> words;
+      for (const auto& member :
+           build(text.substr(i, 1), std::make_shared<Geometry::Point>(0.0, 0.0)))
+        words.insert(words.end(), member->vertices().words().begin(),
+                     member->vertices().words().end());
+      ASSERT_EQ(passes * quad, words.size());
+      own.push_back(words);
+    }
+    std::size_t at = 0;
+    for (int position = 0; position < 2; ++position)
+      for (std::size_t pass = 0; pass < passes; ++pass)
+        for (std::size_t i = 0; i < c.length; ++i, at += quad)
+          for (std::size_t w = 0; w < quad; w += vertex)
+            for (std::size_t uv = 4; uv < 6; ++uv)
+              EXPECT_EQ(own[i][pass * quad + w + uv], drawn[at + w + uv])
+                  << "length " << c.length << " halo " << c.halo << " position " << position
+                  << " pass " << pass << " letter " << i;
+  }
+}
+
 TEST_F(Factory, texture_font_texts_lay_their_background_box_under_the_glyphs)
 {
   Cim_rasterizer::Text_info info;
