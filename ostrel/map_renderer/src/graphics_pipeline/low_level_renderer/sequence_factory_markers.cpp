@@ -461,8 +461,13 @@ Sequence_factory::Group Sequence_factory::create_texture_font_(
           const bool positioned = run.positions.size() >= 2 * std::size_t(g) + 2;
           const Point_2D offset(run_x + (positioned ? run.positions[2 * std::size_t(g)] : 0.0),
                                 run_y - (positioned ? run.positions[2 * std::size_t(g) + 1] : 0.0));
-          if (current && (current->texture_mosaic() != glyph->mosaic() ||
-                          current->base_alpha() != pass.color.a || current->z_order() != pass.z))
+          // Most glyphs of a text share one mosaic: told without locking it.
+          const auto same_mosaic = [&] {
+            const std::shared_ptr<Texture_mosaic>& mosaic = current->texture_mosaic();
+            return glyph->is_in(mosaic) || mosaic == glyph->mosaic();
+          };
+          if (current && (!same_mosaic() || current->base_alpha() != pass.color.a ||
+                          current->z_order() != pass.z))
             finish();
           if (!current) {
             current = Text_sequence::create(glyph->mosaic(), origin, world_width_, pass.z,
