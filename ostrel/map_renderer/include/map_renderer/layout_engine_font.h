@@ -24,6 +24,8 @@ struct hb_font_t;
 namespace Wexo_ostrel {
 namespace Map_renderer {
 
+class Physical_font;
+
 class Layout_engine_font : public std::enable_shared_from_this<Layout_engine_font> {
 public:
   // Bit values: 1 bold, 2 italic, 4 underline, 8 strike-through, 16 anti-aliased.
@@ -75,6 +77,10 @@ public:
   };
 
   virtual ~Layout_engine_font();
+
+  // The same font as the face that draws its glyphs, null when it draws
+  // none; a font that is one answers without a cast across its bases.
+  virtual Physical_font* physical_font();
 
   // The font style flags of a symbol's font, masked to the five bits.
   static Style style_from_font_info(const Cim_rasterizer::Flat::Font_info& info);

@@ -308,7 +308,9 @@ Text_layout::Glyph_runs Complex_layout::layout(const std::shared_ptr<Layout_engi
   // Shaping happens in font units.
   const float scale =
       font->descriptor().size / float(std::max<std::uint16_t>(font->getUnitsPerEM(), 1));
-  const auto physical = std::dynamic_pointer_cast<Physical_font>(font);
+  Physical_font* const drawing = font->physical_font();
+  const std::shared_ptr<Physical_font> physical =
+      drawing ? std::shared_ptr<Physical_font>(font, drawing) : nullptr;
 
   // Most labels are one line: only texts with line feeds or trimming are
   // split into copies.

@@ -6,6 +6,7 @@
 // before the table cache's; the font cache's mutex is never held while a
 // font's mutex is taken.
 #include "map_renderer/layout_engine_font.h"
+#include "map_renderer/physical_font.h"
 
 #include "skia_font.h"
 
@@ -146,6 +147,11 @@ Layout_engine_font::style_from_font_info(const Cim_rasterizer::Flat::Font_info& 
 }
 
 Layout_engine_font::Layout_engine_font(const Descriptor& descriptor) : descriptor_(descriptor) {}
+
+Physical_font* Layout_engine_font::physical_font()
+{
+  return dynamic_cast<Physical_font*>(this);
+}
 
 Layout_engine_font::~Layout_engine_font()
 {

@@ -70,8 +70,12 @@ Text_layout::Glyph_runs Simple_layout::layout(const std::shared_ptr<Layout_engin
     trim_lines(lines, trim);
   }
   const std::size_t line_count = one_line ? 1 : lines.size();
-  const auto physical = std::dynamic_pointer_cast<Physical_font>(font);
+  Physical_font* const drawing = font->physical_font();
+  const std::shared_ptr<Physical_font> physical =
+      drawing ? std::shared_ptr<Physical_font>(font, drawing) : nullptr;
   std::vector<float> widths;
+  widths.reserve(line_count);
+  out.runs.reserve(line_count);
   float max_width = 0;
   float baseline = font->ascent() + h;
   for (std::size_t l = 0; l < line_count; ++l) {
@@ -131,19 +135,24 @@ Geometry::Envelope_2D Simple_layout::measure(const std::shared_ptr<Layout_engine
   if (!font)
     return box;
   const float H = 2 * halo_pixels_of(halo);
+  // Most labels are one line: a text without line feeds or trimming is
+  // its own single line, measured without being split into copies.
   std::vector<std::string> lines;
-  if (trim != 0) {
-    lines = split_lines(text, true);
-    trim_lines(lines, trim);
-  } else {
-    lines = split_lines(text, false);
-  }
+  const bool one_line = trim == 0 && text.find('\n') == std::string::npos;
   float widest = 0;
-  for (const std::string& line : lines)
-    widest = std::max(widest, line_advance(*font, line));
-  const float height = lines.empty() ? 0.0f
-                                     : font->ascent() - font->descender() +
-                                           (float(lines.size()) - 1) * font->line_spacing() + H;
+  std::size_t line_count = 1;
+  if (one_line) {
+    widest = line_advance(*font, text);
+  } else {
+    lines = split_lines(text, trim != 0);
+    trim_lines(lines, trim);
+    for (const std::string& line : lines)
+      widest = std::max(widest, line_advance(*font, line));
+    line_count = lines.size();
+  }
+  const float height = line_count == 0 ? 0.0f
+                                       : font->ascent() - font->descender() +
+                                             (float(line_count) - 1) * font->line_spacing() + H;
   const float width = widest > 0 ? widest + H : 0.0f;
   box.set_coords(0, 0, width, height);
   box.normalize();

@@ -18,6 +18,8 @@ class Skia_font final : public Layout_engine_font, public Physical_font {
 public:
   static std::shared_ptr<Skia_font> create(const Descriptor& descriptor);
 
+  Physical_font* physical_font() override { return this; }
+
   std::shared_ptr<SkBitmap> draw_glyph(const Cim_rasterizer::Flat::Text_info& info,
                                        Draw_flags flags, SkSize padding,
                                        std::uint32_t glyph) override;

@@ -4,6 +4,8 @@
 // rendering mode.
 #include "map_renderer/graphics_pipeline/text_symbol.h"
 
+#include "map_renderer/layout_engine_font.h"
+#include "map_renderer/renderer_settings.h"
 #include "map_renderer/vector_pipeline.h"
 
 #include "cim_rasterizer/symbol.h"
@@ -14,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <string>
 
 namespace {
@@ -281,6 +284,66 @@ TEST(Text_symbol, measures_through_the_layout_the_text_needs)
   EXPECT_EQ(symbol->layout_font(), font);
   symbol->set_text_size(30);
   EXPECT_GT(symbol->layout_font()->descriptor().size, font->descriptor().size);
+}
+
+// The font a symbol lays out with is, after every change, the factory's
+// font for the symbol's family, pixel size and style at that moment; a
+// change of anything else (its text, a copy) leaves it the same object.
+TEST(Text_symbol, layout_font_is_the_factorys_for_the_family_size_and_style_after_each_change)
+{
+  const float ppi = mr::pixels_per_inch();
+  auto symbol = plain();
+  symbol->set_font_info({"DejaVu Sans", 12, 16});
+  const auto expected = [&](const mr::Text_symbol& s) {
+    const auto& f = s.font_info();
+    return mr::Layout_font_factory::create(
+        f.family_name, f.size * mr::pixels_per_inch() / mr::points_conversion_factor(),
+        mr::Layout_engine_font::Style(f.style) & 0x1fu);
+  };
+  struct Step {
+    const char* what;
+    std::function<void(mr::Text_symbol&)> change;
+    bool same_font;
+  };
+  const Step steps[] = {
+      {"text", [](mr::Text_symbol& s) { s.set_text("Another text"); }, true},
+      {"offset", [](mr::Text_symbol& s) { s.set_offset(3, 4); }, true},
+      {"size", [](mr::Text_symbol& s) { s.set_text_size(20); }, false},
+      {"family", [](mr::Text_symbol& s) { s.set_font_name("DejaVu Serif"); }, false},
+      {"style",
+       [](mr::Text_symbol& s) {
+         s.set_font_info({"DejaVu Serif", 20, 17});
+       },
+       false},
+      {"style bits past the five",
+       [](mr::Text_symbol& s) {
+         s.set_font_info({"DejaVu Serif", 20, 17 | 64});
+       },
+       true},
+      {"resolution, then the text",
+       [](mr::Text_symbol& s) {
+         mr::set_pixels_per_inch(2 * mr::pixels_per_inch());
+         s.set_text("At twice the pixels");
+       },
+       false},
+      {"text info", [](mr::Text_symbol& s) { s.set_text_outline_width(2); }, true},
+  };
+  for (const Step& step : steps) {
+    const auto before = symbol->layout_font();
+    ASSERT_TRUE(before) << step.what;
+    step.change(*symbol);
+    const auto after = symbol->layout_font();
+    EXPECT_EQ(expected(*symbol), after) << step.what;
+    EXPECT_EQ(step.same_font, after == before) << step.what;
+    EXPECT_EQ(after, symbol->layout_font()) << step.what;
+
+    const auto copy = std::static_pointer_cast<mr::Text_symbol>(symbol->clone());
+    EXPECT_EQ(after, copy->layout_font()) << step.what;
+    copy->set_text_size(symbol->font_info().size + 1);
+    EXPECT_EQ(expected(*copy), copy->layout_font()) << step.what;
+    EXPECT_EQ(after, symbol->layout_font()) << step.what << ": the copy's change is its own";
+  }
+  mr::set_pixels_per_inch(ppi);
 }
 
 TEST(Text_symbol, glyph_ids_are_consecutive_and_clones_take_new_ones)

@@ -67,17 +67,18 @@ void Point_sequence::add_glyph(const std::shared_ptr<Texture_glyph>& glyph,
 {
   if (!glyph)
     return;
-  if ((flags_.load() & flag_nearest_optimizable_) != 0 && !is_right_angle(degrees))
+  if (degrees != 0.0 && (flags_.load() & flag_nearest_optimizable_) != 0 &&
+      !is_right_angle(degrees))
     flags_.fetch_and(~flag_nearest_optimizable_);
   const Texture_glyph::Bounds& b = glyph->bounds();
   if (vertices().empty())
     glyph_height_squared_ = (b.top - b.bottom) * (b.top - b.bottom);
 
-  double angle = Geometry::Angle_utils::convert_to_360_range(degrees);
-  if (angle > 180.0)
-    angle -= 360.0;
   double c = 1.0, s = 0.0;
   if (degrees != 0.0) {
+    double angle = Geometry::Angle_utils::convert_to_360_range(degrees);
+    if (angle > 180.0)
+      angle -= 360.0;
     const double radians = angle * 0.017453292519943295;
     c = std::cos(radians);
     s = std::sin(radians);

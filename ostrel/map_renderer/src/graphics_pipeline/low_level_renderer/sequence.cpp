@@ -433,18 +433,18 @@ void Sequence::add_quad_relative_(const Relative_vertex& p0, const Relative_vert
                                   const Cim_rasterizer::Color_RGBA& color)
 {
   check_open_for_building_();
-  const std::uint32_t word = color_word(color);
-  auto unique = [&](const Relative_vertex& p) {
-    return append_unique_vertex(static_cast<float>(p.map.x), static_cast<float>(p.map.y),
-                                static_cast<float>(p.offset.x), static_cast<float>(p.offset.y),
-                                static_cast<float>(p.u), static_cast<float>(p.v), word);
-  };
-  unique(p0);
-  const std::uint32_t v1 = unique(p1);
-  const std::uint32_t v3 = unique(p3);
-  append_shared_vertex(v3);
-  append_shared_vertex(v1);
-  unique(p2);
+  float corners[4][6];
+  std::size_t k = 0;
+  for (const Relative_vertex* p : {&p0, &p1, &p2, &p3}) {
+    float* c = corners[k++];
+    c[0] = static_cast<float>(p->map.x);
+    c[1] = static_cast<float>(p->map.y);
+    c[2] = static_cast<float>(p->offset.x);
+    c[3] = static_cast<float>(p->offset.y);
+    c[4] = static_cast<float>(p->u);
+    c[5] = static_cast<float>(p->v);
+  }
+  vertices_.append_quad(corners, color_word(color), id_);
 }
 
 Geometry::Point_2D Sequence::calc_local_origin(const std::shared_ptr<Geometry::Geometry>& geometry,

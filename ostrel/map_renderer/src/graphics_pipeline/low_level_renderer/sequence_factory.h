@@ -128,6 +128,9 @@ public:
   // and the glyph index.
   static Common::Fixed_128 glyph_id(const Texture_font_symbol& symbol, std::int32_t type,
                                     std::uint16_t glyph);
+  // The id another glyph of the same symbol and pass has: `id` with its
+  // glyph index replaced, so a text works out the symbol's part once.
+  static Common::Fixed_128 with_glyph_index(Common::Fixed_128 id, std::uint16_t glyph);
   // The built-in line and fill patterns, the same bytes as the symbol forms.
   static Common::Fixed_128 glyph_id(Simple_line_symbol::Style style, float width_pixels);
   static Common::Fixed_128 glyph_id(Simple_fill_symbol::Style style);

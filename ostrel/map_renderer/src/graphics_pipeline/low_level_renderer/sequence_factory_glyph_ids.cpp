@@ -136,6 +136,13 @@ Common::Fixed_128 Sequence_factory::glyph_id(const Texture_font_symbol& symbol, 
   return Common::Fixed_128::from_bytes(bytes);
 }
 
+Common::Fixed_128 Sequence_factory::with_glyph_index(Common::Fixed_128 id, std::uint16_t glyph)
+{
+  // Bytes 12 and 13 hold the index: the low half of the last word.
+  id.words[3] = (id.words[3] & 0xffff0000u) | glyph;
+  return id;
+}
+
 Common::Fixed_128 Sequence_factory::glyph_id(const Picture_marker_symbol& symbol)
 {
   Common::MD5 md5;

@@ -21,8 +21,10 @@
 #include "map_renderer/vector_pipeline.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace Wexo_ostrel {
 namespace Map_renderer {
@@ -295,7 +297,7 @@ Sequence_factory::Group Sequence_factory::create_texture_font_(
   const auto texture_font = std::dynamic_pointer_cast<Texture_font_symbol>(symbol);
   const auto font = symbol->layout_font();
   const auto layout = symbol->layout_object();
-  auto* physical = dynamic_cast<Physical_font*>(font.get());
+  auto* physical = font ? font->physical_font() : nullptr;
   if (!texture_font || !font || !layout || !physical)
     return nullptr;
 
@@ -313,7 +315,15 @@ Sequence_factory::Group Sequence_factory::create_texture_font_(
     Color color;
     Sequence_z_order z;
   };
-  std::vector<Pass> passes;
+  // The halo's pass, if any, and the text's: kept in place, not on the heap.
+  struct Passes {
+    Pass items[2]{};
+    std::size_t count = 0;
+    void push_back(const Pass& pass) { items[count++] = pass; }
+    std::size_t size() const { return count; }
+    const Pass* begin() const { return items; }
+    const Pass* end() const { return items + count; }
+  } passes;
   const bool with_halo = px(info.outline_width) > 0 && info.outline_color.a != 0;
   if (with_halo)
     passes.push_back({263, Physical_font::halo, info.outline_color, raised(z_order, 1)});
@@ -384,16 +394,31 @@ Sequence_factory::Group Sequence_factory::create_texture_font_(
   for (const auto& run : runs.runs)
     glyphs_per_pass += std::size_t(run.glyph_count());
   const std::size_t quads_per_position = glyphs_per_pass * passes.size();
-  std::vector<std::shared_ptr<Texture_glyph>> glyphs;
+  // Texts of up to inline_quads quads a position, nearly every label, keep
+  // their keys and glyphs in place; longer ones on the heap.
+  constexpr std::size_t inline_quads = 24;
+  std::array<std::shared_ptr<Texture_glyph>, inline_quads> inline_glyphs;
+  std::vector<std::shared_ptr<Texture_glyph>> heap_glyphs;
+  std::shared_ptr<Texture_glyph>* glyphs = nullptr;
   const auto look_up_glyphs = [&] {
-    std::vector<Common::Fixed_128> keys;
-    keys.reserve(quads_per_position);
-    for (const Pass& pass : passes)
+    std::array<Common::Fixed_128, inline_quads> inline_keys;
+    std::vector<Common::Fixed_128> heap_keys;
+    Common::Fixed_128* keys = inline_keys.data();
+    glyphs = inline_glyphs.data();
+    if (quads_per_position > inline_quads) {
+      heap_keys.resize(quads_per_position);
+      heap_glyphs.resize(quads_per_position);
+      keys = heap_keys.data();
+      glyphs = heap_glyphs.data();
+    }
+    std::size_t n = 0;
+    for (const Pass& pass : passes) {
+      const Common::Fixed_128 pass_id = glyph_id(*texture_font, pass.type, 0);
       for (const auto& run : runs.runs)
         for (const std::uint32_t index : run.glyphs)
-          keys.push_back(glyph_id(*texture_font, pass.type, std::uint16_t(index)));
-    glyphs.resize(keys.size());
-    textures->find_glyphs(keys.data(), keys.size(), glyphs.data());
+          keys[n++] = with_glyph_index(pass_id, std::uint16_t(index));
+    }
+    textures->find_glyphs(keys, n, glyphs);
     std::size_t k = 0;
     for (const Pass& pass : passes)
       for (const auto& run : runs.runs)
@@ -422,7 +447,7 @@ Sequence_factory::Group Sequence_factory::create_texture_font_(
   };
 
   for_each_position_(geometry, true, [&](const Point_2D& position) {
-    if (glyphs.size() != quads_per_position)
+    if (!glyphs && quads_per_position != 0)
       look_up_glyphs();
     std::size_t k = 0;
     for (const Pass& pass : passes)
@@ -436,8 +461,13 @@ Sequence_factory::Group Sequence_factory::create_texture_font_(
           const bool positioned = run.positions.size() >= 2 * std::size_t(g) + 2;
           const Point_2D offset(run_x + (positioned ? run.positions[2 * std::size_t(g)] : 0.0),
                                 run_y - (positioned ? run.positions[2 * std::size_t(g) + 1] : 0.0));
-          if (current && (current->texture_mosaic() != glyph->mosaic() ||
-                          current->base_alpha() != pass.color.a || current->z_order() != pass.z))
+          // Most glyphs of a text share one mosaic: told without locking it.
+          const auto same_mosaic = [&] {
+            const std::shared_ptr<Texture_mosaic>& mosaic = current->texture_mosaic();
+            return glyph->is_in(mosaic) || mosaic == glyph->mosaic();
+          };
+          if (current && (!same_mosaic() || current->base_alpha() != pass.color.a ||
+                          current->z_order() != pass.z))
             finish();
           if (!current) {
             current = Text_sequence::create(glyph->mosaic(), origin, world_width_, pass.z,

@@ -108,6 +108,41 @@ public:
     std::copy(from, from + vertex_size_in_uints, words_.data() + first);
   }
 
+  // A quad as two triangles (corners 0 1 3 and 3 1 2), each corner its
+  // six floats (map x, y, offset x, y, u, v): four vertices in the order
+  // 0 1 3 2 with six indices, or six vertices (0 1 3 3 1 2) without an
+  // index buffer, the words append and append_again would write. Room is
+  // made once for the whole quad.
+  void append_quad(const float (&corners)[4][6], std::uint32_t color, std::uint32_t id)
+  {
+    static constexpr int order[6] = {0, 1, 3, 3, 1, 2};
+    const std::size_t first = words_.size();
+    const auto number = static_cast<std::uint32_t>(first / vertex_size_in_uints);
+    const std::size_t vertices = use_index_buffer_ ? 4 : 6;
+    make_room_(words_, vertices * vertex_size_in_uints);
+    words_.resize(first + vertices * vertex_size_in_uints);
+    std::uint32_t* out = words_.data() + first;
+    for (std::size_t k = 0; k < vertices; ++k, out += vertex_size_in_uints) {
+      // With an index buffer the vertices are 0 1 3 2: the fourth is corner 2.
+      const int corner = use_index_buffer_ && k == 3 ? 2 : order[k];
+      std::memcpy(out, corners[corner], 6 * sizeof(float));
+      out[6] = color;
+      out[7] = id;
+    }
+    if (use_index_buffer_) {
+      const std::size_t at = indices_.size();
+      make_room_(indices_, 6);
+      indices_.resize(at + 6);
+      std::uint32_t* index = indices_.data() + at;
+      index[0] = number;
+      index[1] = number + 1;
+      index[2] = number + 2;
+      index[3] = number + 2;
+      index[4] = number + 1;
+      index[5] = number + 3;
+    }
+  }
+
   // Whole vertices (eight words each) and their indices built elsewhere,
   // appended as they are; the indices are dropped without an index buffer.
   void append_block(const std::uint32_t* words, std::size_t vertex_count,

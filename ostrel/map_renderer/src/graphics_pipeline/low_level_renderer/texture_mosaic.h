@@ -73,6 +73,14 @@ public:
   float width() const { return size_[0]; }
   float height() const { return size_[1]; }
   std::shared_ptr<Texture_mosaic> mosaic() const { return mosaic_.lock(); }
+  // Whether `mosaic` is the glyph's own mosaic, told by its owner without
+  // taking a reference: the same answer as comparing with mosaic() for a
+  // mosaic that is alive or for none (a glyph never stored), false for an
+  // empty pointer against a glyph whose mosaic is gone.
+  bool is_in(const std::shared_ptr<Texture_mosaic>& mosaic) const
+  {
+    return !mosaic_.owner_before(mosaic) && !mosaic.owner_before(mosaic_);
+  }
   // The mosaic's device texture; empty until it was prepared.
   std::shared_ptr<HAL::Texture> texture() const;
 

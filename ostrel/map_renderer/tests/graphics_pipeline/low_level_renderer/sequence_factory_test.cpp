@@ -205,6 +205,32 @@ TEST(Glyph_ids, every_text_symbol_has_glyphs_of_its_own)
   EXPECT_EQ(0x0104u, Sequence_factory::glyph_id(*a).words[0] & 0xFFFFu);
 }
 
+TEST(Glyph_ids, a_texts_glyphs_take_the_ids_of_the_pass_with_their_own_index)
+{
+  struct Case {
+    const char* family;
+    float size;
+    float outline;
+  };
+  const Case cases[] = {{"DejaVu Sans", 12, 0}, {"DejaVu Serif", 9.5f, 2.5f}, {"Noto", 40, 300}};
+  for (const Case& c : cases) {
+    Cim_rasterizer::Text_info info;
+    info.outline_width = c.outline;
+    const auto symbol = Texture_font_symbol::create("a", {c.family, c.size, 17}, info);
+    for (const std::int32_t type : {262, 263}) {
+      const Fixed_128 pass = Sequence_factory::glyph_id(*symbol, type, 0);
+      for (const std::uint16_t glyph : {0, 1, 0x7f, 0x80, 0xff, 0x100, 0x1234, 0xffff}) {
+        EXPECT_EQ(Sequence_factory::glyph_id(*symbol, type, glyph),
+                  Sequence_factory::with_glyph_index(pass, glyph))
+            << c.family << " " << type << " " << glyph;
+        // From another glyph's id, not only from glyph 0's.
+        EXPECT_EQ(pass, Sequence_factory::with_glyph_index(
+                            Sequence_factory::with_glyph_index(pass, glyph), 0));
+      }
+    }
+  }
+}
+
 TEST_F(Factory, markers_stamp_one_glyph_per_vertex_and_texts_one_at_the_centre)
 {
   auto marker =
@@ -625,6 +651,67 @@ TEST_F(Factory,
   const std::size_t quad = 6 * Sequence_vertex_list::vertex_size_in_uints;
   for (std::size_t w = 4; w < 6; ++w)
     EXPECT_EQ(words[1 * quad + w], words[3 * quad + w]);
+}
+
+// Texts shorter and longer than the glyphs a build keeps in place, with and
+// without a halo, at two positions: every quad cuts from the texture the
+// glyph its letter cuts when it is a text of its own.
+TEST_F(Factory, texture_font_texts_of_any_length_cut_each_letters_own_glyph)
+{
+  const std::string letters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  struct Case {
+    std::size_t length;
+    bool halo;
+  };
+  const Case cases[] = {{1, false}, {23, false}, {24, false}, {25, false}, {12, true},
+                        {13, true}, {24, true},  {40, true},  {62, false}};
+  const std::size_t vertex = Sequence_vertex_list::vertex_size_in_uints;
+  const std::size_t quad = vertices_per_glyph * vertex;
+  auto two_places = std::make_shared<Geometry::Multi_point>();
+  two_places->add(0.0, 0.0);
+  two_places->add(50.0, 20.0);
+  for (const Case& c : cases) {
+    Cim_rasterizer::Text_info info;
+    info.color = {0, 0, 0, 255};
+    if (c.halo) {
+      info.outline_width = 1;
+      info.outline_color = {255, 255, 255, 200};
+    }
+    const std::size_t passes = c.halo ? 2 : 1;
+    const auto build = [&](const std::string& text,
+                           const std::shared_ptr<Geometry::Geometry>& where) {
+      auto symbol = Texture_font_symbol::create(text, {"DejaVu Sans", 12, 16}, info);
+      auto group = factory()->create(std::static_pointer_cast<Symbol>(symbol), where, z, 0, 1, {},
+                                     Line_connector_mode::as_symbol);
+      return group ? members(*group) : std::vector<Multi_sequence::Member>{};
+    };
+    const std::string text = letters.substr(0, c.length);
+    // Every quad in drawing order: each position's passes, each pass's letters.
+    std::vector<std::uint32_t> drawn;
+    for (const auto& member : build(text, two_places))
+      drawn.insert(drawn.end(), member->vertices().words().begin(),
+                   member->vertices().words().end());
+    ASSERT_EQ(2 * passes * c.length * quad, drawn.size()) << c.length << " " << c.halo;
+    std::vector<std::vector<std::uint32_t>> own; // each letter's halo, then text quad
+    for (std::size_t i = 0; i < c.length; ++i) {
+      std::vector<std::uint32_t> words;
+      for (const auto& member :
+           build(text.substr(i, 1), std::make_shared<Geometry::Point>(0.0, 0.0)))
+        words.insert(words.end(), member->vertices().words().begin(),
+                     member->vertices().words().end());
+      ASSERT_EQ(passes * quad, words.size());
+      own.push_back(words);
+    }
+    std::size_t at = 0;
+    for (int position = 0; position < 2; ++position)
+      for (std::size_t pass = 0; pass < passes; ++pass)
+        for (std::size_t i = 0; i < c.length; ++i, at += quad)
+          for (std::size_t w = 0; w < quad; w += vertex)
+            for (std::size_t uv = 4; uv < 6; ++uv)
+              EXPECT_EQ(own[i][pass * quad + w + uv], drawn[at + w + uv])
+                  << "length " << c.length << " halo " << c.halo << " position " << position
+                  << " pass " << pass << " letter " << i;
+  }
 }
 
 TEST_F(Factory, texture_font_texts_lay_their_background_box_under_the_glyphs)

@@ -106,6 +106,52 @@ TEST(Sequence, first_quad_with_and_without_indices)
   }
 }
 
+// Quads laid in one step against the same corners laid vertex by vertex
+// (append, append again) on a twin: every word and index equal, after a
+// vertex of another kind and across the lists' growth, with and without
+// an index buffer.
+TEST(Sequence, quads_are_the_vertices_and_indices_of_their_corners_one_by_one)
+{
+  for (const bool indices : {true, false}) {
+    Test_sequence::Options o;
+    o.indices = indices;
+    o.id = 0x123456;
+    auto quads = Test_sequence::create(o);
+    auto twin = Test_sequence::create(o);
+    const Relative_vertex lone{{-3.25, 8.5}, {1, 2}, 0.5, 0.5};
+    quads->add_vertex_relative_(lone, o.color);
+    twin->add_vertex_relative_(lone, o.color);
+    for (int q = 0; q < 40; ++q) {
+      const Cim_rasterizer::Color_RGBA color{std::uint8_t(q), std::uint8_t(3 * q), 200,
+                                             std::uint8_t(255 - q)};
+      Relative_vertex p[4];
+      for (int k = 0; k < 4; ++k)
+        p[k] = {{1e5 + q * 0.1, -2.0 * q}, {q + 0.25 * k, 10.0 * k - q}, k * 0.125 + q, 1.0 - k};
+      quads->add_quad_relative_(p[0], p[1], p[2], p[3], color);
+      const std::uint32_t word = Sequence::color_word(color);
+      auto unique = [&](const Relative_vertex& v) {
+        return twin->append_unique_vertex(float(v.map.x), float(v.map.y), float(v.offset.x),
+                                          float(v.offset.y), float(v.u), float(v.v), word);
+      };
+      unique(p[0]);
+      const std::uint32_t v1 = unique(p[1]);
+      const std::uint32_t v3 = unique(p[3]);
+      twin->append_shared_vertex(v3);
+      twin->append_shared_vertex(v1);
+      unique(p[2]);
+    }
+    const auto& a = quads->vertices();
+    const auto& b = twin->vertices();
+    EXPECT_EQ(std::vector<std::uint32_t>(b.words().begin(), b.words().end()),
+              std::vector<std::uint32_t>(a.words().begin(), a.words().end()))
+        << "indices " << indices;
+    EXPECT_EQ(std::vector<std::uint32_t>(b.indices().begin(), b.indices().end()),
+              std::vector<std::uint32_t>(a.indices().begin(), a.indices().end()))
+        << "indices " << indices;
+    EXPECT_EQ(1 + 40 * (indices ? 4 : 6), a.vertex_count());
+  }
+}
+
 TEST(Sequence, building_rules)
 {
   auto s = Test_sequence::create();
