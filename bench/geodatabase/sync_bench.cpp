@@ -782,6 +782,8 @@ std::string row_sums(sqlite3* db, const std::string& schema, const std::string& 
 // and removed outside its timing; both must hold the same rows. The peer
 // leaves out what the delta file's layout asks for (its unique GlobalID,
 // its catalog rows); BM_sync_floor_copy_into_delta_table shows that part.
+// The unique GlobalID is most of it: its index takes about 2,000
+// instructions a row, where the peer's whole copy takes about 3,600.
 void BM_paired_sync_build_delta(benchmark::State& state)
 {
   Replica_file replica("pair_build", edited_rows);
@@ -828,7 +830,8 @@ BENCHMARK(BM_paired_sync_build_delta)->Unit(benchmark::kMillisecond);
 // through a connection of its own, in one loop. Ours runs in a transaction rolled back after its
 // timing; the replica's current rows and the copy must then have held the same rows. The peer
 // leaves out the GlobalID look-ups, the fresh ids and the row versions a tracked table keeps;
-// BM_sync_floor_rows_stored_straight shows what the versions alone cost.
+// BM_sync_floor_rows_stored_straight shows what the versions alone cost (about 8,800
+// instructions a row with the table's three version indexes, against the peer's 3,400).
 void BM_paired_sync_apply_delta(benchmark::State& state)
 {
   Replica_file replica("pair_apply", 0);
