@@ -10,7 +10,8 @@
 // five edited tables into a new delta file is timed beside the same changed
 // rows copied by hand. Two floors show what the file layout alone costs:
 // the rows copied into the delta table's own schema, and new rows stored
-// straight into the replica's tracked table.
+// straight into the replica's tracked table; each is also timed beside
+// ours in one loop.
 #include "geodatabase/catalog_database.h"
 #include "geodatabase/catalog_dataset.h"
 #include "geodatabase/change_tracking.h"
@@ -202,6 +203,30 @@ BENCHMARK(BM_sync_bare_insert_select)->Arg(10000)->Arg(edited_rows)->Unit(benchm
 // attached with the build's settings (no sync, journal in memory), and the
 // rows moved by one prepared INSERT ... SELECT reading the current rows
 // in the table's own order, with no change query and no conversion.
+void floor_copy_into_delta_table(sqlite3* db, const Table_definition& definition,
+                                 const std::vector<std::string>& fields,
+                                 std::shared_ptr<Database>& delta, Catalog_delta_dataset& catalog,
+                                 const std::string& delta_path)
+{
+  const std::int64_t id =
+      catalog.create_changes_dataset_item(definition, 0, 0, DataChangesDatasets_type::table);
+  const std::string table =
+      create_delta_table(delta, definition, fields, id, DataChangesDelta_type::inserts).get_name();
+  catalog.create_delta_table_item(id, table, DataChangesDelta_type::inserts);
+  exec(db, "attach database '" + delta_path + "' as delta");
+  exec(db, "PRAGMA delta.synchronous = OFF; PRAGMA delta.journal_mode = MEMORY");
+  const std::string sql = "insert into delta.\"" + table +
+                          "\" (OBJECTID, NAME, GlobalID, Code, Depth) select OBJECTID, NAME, "
+                          "GlobalID, Code, Depth from Wells where gdb_to_date = "
+                          "julianday('9999-12-31 23:59:59')";
+  sqlite3_stmt* copy = nullptr;
+  if (sqlite3_prepare_v2(db, sql.c_str(), -1, &copy, nullptr) != SQLITE_OK ||
+      sqlite3_step(copy) != SQLITE_DONE)
+    std::abort();
+  sqlite3_finalize(copy);
+  exec(db, "detach database delta");
+}
+
 void BM_sync_floor_copy_into_delta_table(benchmark::State& state)
 {
   Replica_file replica("floor_build", edited_rows);
@@ -215,24 +240,7 @@ void BM_sync_floor_copy_into_delta_table(benchmark::State& state)
     std::shared_ptr<Database> delta = create_database(delta_path);
     std::unique_ptr<Catalog_delta_dataset> catalog = new_upload_delta(delta, replica.replica);
     state.ResumeTiming();
-    const std::int64_t id =
-        catalog->create_changes_dataset_item(definition, 0, 0, DataChangesDatasets_type::table);
-    const std::string table =
-        create_delta_table(delta, definition, fields, id, DataChangesDelta_type::inserts)
-            .get_name();
-    catalog->create_delta_table_item(id, table, DataChangesDelta_type::inserts);
-    exec(db, "attach database '" + delta_path + "' as delta");
-    exec(db, "PRAGMA delta.synchronous = OFF; PRAGMA delta.journal_mode = MEMORY");
-    const std::string sql = "insert into delta.\"" + table +
-                            "\" (OBJECTID, NAME, GlobalID, Code, Depth) select OBJECTID, NAME, "
-                            "GlobalID, Code, Depth from Wells where gdb_to_date = "
-                            "julianday('9999-12-31 23:59:59')";
-    sqlite3_stmt* copy = nullptr;
-    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &copy, nullptr) != SQLITE_OK ||
-        sqlite3_step(copy) != SQLITE_DONE)
-      std::abort();
-    sqlite3_finalize(copy);
-    exec(db, "detach database delta");
+    floor_copy_into_delta_table(db, definition, fields, delta, *catalog, delta_path);
     state.PauseTiming();
     close(delta);
     std::remove(delta_path.c_str());
@@ -462,32 +470,45 @@ BENCHMARK(BM_sync_bare_view_insert)->Arg(10000)->Arg(edited_rows)->Unit(benchmar
 // table itself costs are left: its version indexes and the auto-increment
 // of its archive ids. The rows are made once beforehand, as the apply's
 // delta is. In a transaction rolled back after each run.
+// A file of the rows to store, attached to the replica's connection as
+// "source"; detached and removed with the object.
+struct Floor_rows {
+  Floor_rows(Replica_file& replica, const std::string& name, int rows)
+      : db(handle_of(*replica.db)), path(temp_file(name))
+  {
+    std::remove(path.c_str());
+    exec(db, "attach database '" + path + "' as source");
+    exec(db, "create table source.T (OBJECTID integer primary key, NAME text, GlobalID text, "
+             "Code integer, Depth double); insert into source.T (NAME, GlobalID, Code, Depth) " +
+                 generated_rows(rows, 20000000));
+  }
+  ~Floor_rows()
+  {
+    exec(db, "detach database source");
+    std::remove(path.c_str());
+  }
+  static constexpr const char* sql =
+      "insert into Wells (OBJECTID, NAME, GlobalID, Code, Depth, gdb_from_date, gdb_to_date) "
+      "select OBJECTID, NAME, GlobalID, Code, Depth, 2460000.5, julianday('9999-12-31 23:59:59') "
+      "from source.T";
+  sqlite3* db;
+  std::string path;
+};
+
 void BM_sync_floor_rows_stored_straight(benchmark::State& state)
 {
   const int rows = static_cast<int>(state.range(0));
   Replica_file replica("floor_" + std::to_string(rows), 0);
-  sqlite3* db = handle_of(*replica.db);
-  const std::string source_path = temp_file("floor_rows_" + std::to_string(rows));
-  std::remove(source_path.c_str());
-  exec(db, "attach database '" + source_path + "' as source");
-  exec(db, "create table source.T (OBJECTID integer primary key, NAME text, GlobalID text, Code "
-           "integer, Depth double); insert into source.T (NAME, GlobalID, Code, Depth) " +
-               generated_rows(rows, 20000000));
-  const std::string sql =
-      "insert into Wells (OBJECTID, NAME, GlobalID, Code, Depth, gdb_from_date, gdb_to_date) "
-      "select OBJECTID, NAME, GlobalID, Code, Depth, 2460000.5, julianday('9999-12-31 23:59:59') "
-      "from source.T";
+  const Floor_rows source(replica, "floor_rows_" + std::to_string(rows), rows);
   for (auto _ : state) {
     std::unique_ptr<Transaction> transaction = replica.db->create_transaction();
     transaction->start();
-    exec(db, sql);
+    exec(source.db, Floor_rows::sql);
     state.PauseTiming();
     transaction->abort();
     state.ResumeTiming();
   }
   state.SetItemsProcessed(state.iterations() * rows);
-  exec(db, "detach database source");
-  std::remove(source_path.c_str());
 }
 BENCHMARK(BM_sync_floor_rows_stored_straight)
     ->Arg(10000)
@@ -775,6 +796,15 @@ std::string row_sums(sqlite3* db, const std::string& schema, const std::string& 
   return sums;
 }
 
+// The row sums of the delta table in the closed delta file.
+std::string delta_sums(sqlite3* db, const std::string& path)
+{
+  exec(db, "attach database '" + path + "' as delta");
+  std::string sums = row_sums(db, "delta", "%");
+  exec(db, "detach database delta");
+  return sums;
+}
+
 // Building the delta table of the 100,000 rows inserted since the last
 // acknowledged upload beside the peer: the same current rows copied by
 // SQLite alone with one INSERT ... SELECT into a table of the same
@@ -782,6 +812,8 @@ std::string row_sums(sqlite3* db, const std::string& schema, const std::string& 
 // and removed outside its timing; both must hold the same rows. The peer
 // leaves out what the delta file's layout asks for (its unique GlobalID,
 // its catalog rows); BM_sync_floor_copy_into_delta_table shows that part.
+// The unique GlobalID is most of it: its index takes about 2,000
+// instructions a row, where the peer's whole copy takes about 3,600.
 void BM_paired_sync_build_delta(benchmark::State& state)
 {
   Replica_file replica("pair_build", edited_rows);
@@ -810,9 +842,7 @@ void BM_paired_sync_build_delta(benchmark::State& state)
     const std::string peer = row_sums(db, "copy", "T");
     exec(db, "detach database copy");
     close(delta);
-    exec(db, "attach database '" + delta_path + "' as delta");
-    const std::string ours = row_sums(db, "delta", "%");
-    exec(db, "detach database delta");
+    const std::string ours = delta_sums(db, delta_path);
     if (ours != peer)
       state.SkipWithError(("the delta holds " + ours + ", the copy " + peer).c_str());
   }
@@ -828,7 +858,8 @@ BENCHMARK(BM_paired_sync_build_delta)->Unit(benchmark::kMillisecond);
 // through a connection of its own, in one loop. Ours runs in a transaction rolled back after its
 // timing; the replica's current rows and the copy must then have held the same rows. The peer
 // leaves out the GlobalID look-ups, the fresh ids and the row versions a tracked table keeps;
-// BM_sync_floor_rows_stored_straight shows what the versions alone cost.
+// BM_sync_floor_rows_stored_straight shows what the versions alone cost (about 8,800
+// instructions a row with the table's three version indexes, against the peer's 3,400).
 void BM_paired_sync_apply_delta(benchmark::State& state)
 {
   Replica_file replica("pair_apply", 0);
@@ -874,5 +905,91 @@ void BM_paired_sync_apply_delta(benchmark::State& state)
   pair.report(state, edited_rows);
 }
 BENCHMARK(BM_paired_sync_apply_delta)->Unit(benchmark::kMillisecond);
+
+// Building the delta table beside its layout's floor, in one loop: the
+// same rows copied into the same delta table (its unique GlobalID, its
+// catalog rows) by one plain INSERT ... SELECT of the current rows, what a
+// user writing the delta with plain statements must at least do. The floor
+// leaves out the change query and the value conversions. Each side has a
+// delta file of its own; both must hold the same rows.
+void BM_paired_sync_build_delta_beside_floor(benchmark::State& state)
+{
+  Replica_file replica("pair_floor_build", edited_rows);
+  sqlite3* db = handle_of(*replica.db);
+  const std::string delta_path = temp_file("pair_floor_build_delta");
+  const std::string floor_path = temp_file("pair_floor_build_floor");
+  const Table_definition definition = replica.db->describe<Table>("Wells");
+  const std::vector<std::string> fields = get_fields_to_copy(definition, false, false);
+  bench_pair::Paired_timing pair;
+  for (auto _ : state) {
+    std::remove(delta_path.c_str());
+    std::remove(floor_path.c_str());
+    std::shared_ptr<Database> delta = create_database(delta_path);
+    std::unique_ptr<Catalog_delta_dataset> catalog = new_upload_delta(delta, replica.replica);
+    std::shared_ptr<Database> floor = create_database(floor_path);
+    std::unique_ptr<Catalog_delta_dataset> floor_catalog = new_upload_delta(floor, replica.replica);
+    pair.run(
+        [&] {
+          create_delta_tables(replica.db, delta, catalog, replica.replica,
+                              replica.replica.sync_datasets[0], replica.since, false, false);
+        },
+        [&] {
+          floor_copy_into_delta_table(db, definition, fields, floor, *floor_catalog, floor_path);
+        });
+    close(delta);
+    close(floor);
+    const std::string ours = delta_sums(db, delta_path);
+    const std::string peer = delta_sums(db, floor_path);
+    if (ours != peer)
+      state.SkipWithError(("the delta holds " + ours + ", the floor's " + peer).c_str());
+  }
+  std::remove(delta_path.c_str());
+  std::remove(floor_path.c_str());
+  pair.report(state, edited_rows);
+}
+BENCHMARK(BM_paired_sync_build_delta_beside_floor)->Unit(benchmark::kMillisecond);
+
+// Applying the delta of 100,000 new rows beside its layout's floor, in one
+// loop: the same rows stored straight into a tracked table of the same
+// layout (its version indexes, its archive ids), what a user writing the
+// new rows with plain statements must at least do. The floor leaves out
+// the GlobalID look-up, the counted ids and the delta's own connection.
+// Each side has a replica of its own, its transaction rolled back after
+// the pair; both must have held the same rows.
+void BM_paired_sync_apply_delta_beside_floor(benchmark::State& state)
+{
+  Replica_file replica("pair_floor_apply", 0);
+  New_rows_delta delta("pair_floor_apply_delta", replica, edited_rows);
+  Replica_file floor_replica("pair_floor_apply_floor", 0);
+  const Floor_rows source(floor_replica, "pair_floor_apply_rows", edited_rows);
+  bench_pair::Paired_timing pair;
+  for (auto _ : state) {
+    std::unique_ptr<Transaction> transaction = replica.db->create_transaction();
+    std::unique_ptr<Transaction> floor_transaction = floor_replica.db->create_transaction();
+    bool applied = false;
+    pair.run(
+        [&] {
+          std::vector<Sync_error> errors;
+          Sync_replica_definition definition_copy = replica.replica;
+          transaction->start();
+          copy_delta_tables(replica.db, definition_copy, delta.db, delta.catalog, Date_time::now(),
+                            errors);
+          applied = errors.empty();
+        },
+        [&] {
+          floor_transaction->start();
+          exec(source.db, Floor_rows::sql);
+        });
+    const std::string ours =
+        applied ? row_sums(handle_of(*replica.db), "main", "Wells_evw") : "errors";
+    const std::string peer = row_sums(source.db, "main", "Wells_evw");
+    transaction->abort();
+    floor_transaction->abort();
+    if (ours != peer)
+      state.SkipWithError(("the replica holds " + ours + ", the floor's " + peer).c_str());
+  }
+  pair.report(state, edited_rows);
+}
+BENCHMARK(BM_paired_sync_apply_delta_beside_floor)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -180,10 +180,9 @@ std::string copied_value(const Field_definition& field, const Table_definition& 
   case Value_type::int16:
     return "gdb_copy_int16(" + column + ")";
   case Value_type::int32:
-    // Whole numbers in range are read and written as they are.
-    return "CASE WHEN " + column + " BETWEEN -2147483648 AND 2147483647 AND " + column +
-           " = CAST(" + column + " AS INTEGER) THEN " + column + " ELSE gdb_copy_int32(" + column +
-           ") END";
+    // One call a value: a test in SQL that passes whole numbers in range
+    // through reads the column four times and costs more than the call.
+    return "gdb_copy_int32(" + column + ")";
   case Value_type::float32:
     return "gdb_copy_float32(" + column + ")";
   case Value_type::float64:

@@ -245,17 +245,19 @@ std::string Table::change_rows_sql_(Difference_cursor::Difference_type type,
   case Difference_cursor::Difference_type::inserts:
     // The current version itself: (object id, end date) is unique, so
     // joining the table again for its columns would find the same row.
-    // Without history every version began after the moment: the begin-date
-    // test then holds for every row, and the unary plus keeps SQLite from
-    // reading the whole table through the begin-date index, one table
-    // look-up a row, instead of in its own order.
-    parameters = history ? 2 : 1;
+    // Without history every version began after the moment and none lacks
+    // a begin date: the begin-date test would hold for every row, so it is
+    // left out, and the table is read in its own order.
+    if (!history) {
+      parameters = 0;
+      return "select " + select_fields(definition_, "A.", "") + feature.column + " from " + t +
+             " A " + feature.join + " where A.gdb_to_date = " + infinite;
+    }
+    parameters = 2;
     return "select " + select_fields(definition_, "A.", "") + feature.column + " from " + t +
-           " A " + feature.join + " where " + (history ? "" : "+") +
-           "A.gdb_from_date > ? AND A.gdb_to_date = " + infinite +
-           (history ? " AND A." + o + " NOT IN (select " + o + " from " + t +
-                          " where gdb_from_date <=  ?  AND gdb_to_date < " + infinite + ")"
-                    : std::string());
+           " A " + feature.join + " where A.gdb_from_date > ? AND A.gdb_to_date = " + infinite +
+           " AND A." + o + " NOT IN (select " + o + " from " + t +
+           " where gdb_from_date <=  ?  AND gdb_to_date < " + infinite + ")";
   case Difference_cursor::Difference_type::updates: {
     const std::string old = ct::GDB_ORIGINAL_QUALIFIER;
     parameters = 3;
@@ -326,7 +328,10 @@ std::string Table::change_found_sql_(Difference_cursor::Difference_type type, in
 
 std::string Table::versions_begun_sql_()
 {
-  return "select 1 from " + quote_name(definition_.get_name()) + " where gdb_from_date <= ?";
+  // A version without a begin date counts too: the statements without
+  // history take every current row as begun after the moment.
+  return "select 1 from " + quote_name(definition_.get_name()) +
+         " where gdb_from_date <= ? OR gdb_from_date IS NULL";
 }
 
 Difference_cursor Table::get_change_rows_(Difference_cursor::Difference_type type,

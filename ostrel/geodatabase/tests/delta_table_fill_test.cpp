@@ -266,6 +266,12 @@ TEST_F(Delta_table_fill, every_row_history_gives_the_kinds_the_change_cursors_fi
        {{60, "insert into W_evw (OBJECTID, GlobalID, Code) values (1, 'G1', 1)"},
         {0, "update W_evw set Code = 10 where OBJECTID = 1"}},
        {"T_1_updates"}},
+      // Written past the edit view: a current row without a begin date
+      // was never inserted after the moment, though no version began by it.
+      {"new rows beside a current row without a begin date",
+       {{30, "insert into W_evw (OBJECTID, GlobalID, Code) values (1, 'G1', 1), (2, 'G2', 2)"},
+        {0, "update W_table set gdb_from_date = NULL where OBJECTID = 2"}},
+       {"T_1_inserts"}},
   };
   int table = 0;
   for (const auto& c : cases) {
@@ -276,6 +282,8 @@ TEST_F(Delta_table_fill, every_row_history_gives_the_kinds_the_change_cursors_fi
       std::string sql = step.sql;
       for (std::size_t at = sql.find("W_evw"); at != std::string::npos; at = sql.find("W_evw"))
         sql.replace(at, 1, name);
+      for (std::size_t at = sql.find("W_table"); at != std::string::npos; at = sql.find("W_table"))
+        sql.replace(at, 7, name);
       for (std::size_t at = sql.find("'G"); at != std::string::npos; at = sql.find("'G", at))
         sql.replace(at + 1, 2, guid_text(sql[at + 2] - '0'));
       const auto edit = [&] { db_->execute_sql_(sql); };

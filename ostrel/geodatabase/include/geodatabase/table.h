@@ -233,7 +233,8 @@ public:
   // upload's delta copies its rows in SQL. A caller that knows no version
   // began by the moment (versions_begun_sql_ finds none) passes history
   // false: the inserts statement then leaves out its test against closed
-  // earlier versions, which could only hold versions begun by the moment.
+  // earlier versions, which could only hold versions begun by the moment,
+  // and its begin-date test, which every row passes.
   std::string change_rows_sql_(Difference_cursor::Difference_type type, bool with_related_object_id,
                                int& parameters, bool history = true);
   // A statement that returns a row exactly when change_rows_sql_ of the
@@ -243,9 +244,9 @@ public:
   std::string change_found_sql_(Difference_cursor::Difference_type type, int& parameters,
                                 bool history = true);
   // Finds a row when some version began at or before the moment (its one
-  // parameter). Without one nothing can have been updated or deleted after
-  // the moment: updates need a version current at it, deletions a version
-  // begun by it.
+  // parameter) or has no begin date. Without one nothing can have been
+  // updated or deleted after the moment: updates need a version current at
+  // it, deletions a version begun by it.
   std::string versions_begun_sql_();
   Difference_cursor get_change_rows_(Difference_cursor::Difference_type type, Difference_from from,
                                      const boost::optional<Common::Date_time>& moment,
