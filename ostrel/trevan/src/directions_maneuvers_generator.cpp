@@ -589,56 +589,65 @@ void Directions_maneuvers_generator::word_batch_(std::size_t count, const Plan* 
                                                  Maneuver* const* maneuvers)
 {
   static_assert(s_maneuver_kinds.size() == s_places, "a kind for every place");
-  for (std::size_t place = 0; place < s_places; ++place) {
-    // The group's runners at this place, found when a maneuver of the
-    // batch first needs one: for maneuvers, and for stops.
-    const Text_runner* runners[2] = {nullptr, nullptr};
-    bool found[2] = {false, false};
+  if (count == 0)
+    return;
+  // Worded in the generator's own buffer, which keeps its room from text
+  // to text: a text joins the list only when there is one (many kinds say
+  // nothing for most maneuvers), in a string of its exact size. The main
+  // text and a result's own summary stand when their template succeeds;
+  // the group's kinds also need some text.
+  const auto word = [&](std::size_t i, const Text_runner& runner, bool keep_empty,
+                        String_type type) {
+    m_text.clear();
+    if (runner.run(*contexts[i], m_text) && (keep_empty || !m_text.empty()))
+      maneuvers[i]->m_strings.emplace_back(m_text, type);
+  };
+  // The places any maneuver and any stop of the batch word; and the main
+  // texts, of the type their tokens leave on the result.
+  std::uint16_t maneuver_places = 0;
+  std::uint16_t stop_places = 0;
+  for (std::size_t i = 0; i < count; ++i) {
+    const Plan& plan = plans[i];
+    (plan.stop ? stop_places : maneuver_places) |= plan.places;
+    m_text.clear();
+    if (!plan.main->run(*contexts[i], m_text))
+      continue;
+    const Maneuver_type worded = contexts[i]->get_result().maneuver_type;
+    const String_type type = worded == Maneuver_type::depart ? String_type::depart
+                             : worded == Maneuver_type::stop ? String_type::arrive
+                                                             : String_type::general;
+    maneuvers[i]->m_strings.emplace_back(m_text, type);
+  }
+  const Recognition_data& data = contexts[0]->get_data();
+  for (std::size_t place = 1; place < s_places; ++place) {
+    const auto bit = static_cast<std::uint16_t>(1u << place);
+    // The group's runners at this place, built only when a maneuver of the
+    // batch words it. The cumulative length and arrival time of a stop are
+    // the maneuver texts' too.
+    const bool stop_own = place > 2;
+    const String_type maneuver_type = s_maneuver_kinds[place];
+    // No stop words a place past its kinds.
+    const String_type stop_type =
+        stop_own && place < s_stop_kinds.size() ? s_stop_kinds[place] : maneuver_type;
+    const Text_runner* for_maneuvers =
+        (maneuver_places & bit) != 0 || (!stop_own && (stop_places & bit) != 0)
+            ? kind_runner_(m_maneuver_texts, maneuver_type, data)
+            : nullptr;
+    const Text_runner* for_stops = !stop_own ? for_maneuvers
+                                   : (stop_places & bit) != 0
+                                       ? kind_runner_(m_stop_texts, stop_type, data)
+                                       : nullptr;
     for (std::size_t i = 0; i < count; ++i) {
       const Plan& plan = plans[i];
-      if ((plan.places & (1u << place)) == 0)
+      if ((plan.places & bit) == 0)
         continue;
-      const Text_runner* runner = nullptr;
-      String_type type = String_type::general;
-      // The main text and a result's own summary stand when their
-      // template succeeds; the group's kinds also need some text.
-      bool keep_empty = false;
-      if (place == 0) {
-        runner = plan.main;
-        keep_empty = true;
-      } else if (place == 3 && plan.keyed_summary != nullptr) {
-        runner = plan.keyed_summary;
-        type = String_type::summary;
-        keep_empty = true;
-      } else {
-        // The cumulative length and arrival time of a stop are the
-        // maneuver texts' too.
-        const bool stop_texts = plan.stop && place > 2;
-        type = stop_texts ? s_stop_kinds[place] : s_maneuver_kinds[place];
-        const std::size_t which = stop_texts ? 1 : 0;
-        if (!found[which]) {
-          runners[which] = kind_runner_(stop_texts ? m_stop_texts : m_maneuver_texts, type,
-                                        contexts[i]->get_data());
-          found[which] = true;
-        }
-        runner = runners[which];
-        if (runner == nullptr)
-          continue;
-      }
-      // Worded in the generator's own buffer, which keeps its room from
-      // text to text: a text joins the list only when there is one (many
-      // kinds say nothing for most maneuvers), in a string of its exact
-      // size.
-      m_text.clear();
-      if (!runner->run(*contexts[i], m_text) || (m_text.empty() && !keep_empty))
+      if (place == 3 && plan.keyed_summary != nullptr) {
+        word(i, *plan.keyed_summary, true, String_type::summary);
         continue;
-      if (place == 0) {
-        const Maneuver_type worded = contexts[i]->get_result().maneuver_type;
-        type = worded == Maneuver_type::depart ? String_type::depart
-               : worded == Maneuver_type::stop ? String_type::arrive
-                                               : String_type::general;
       }
-      maneuvers[i]->m_strings.emplace_back(m_text, type);
+      const Text_runner* runner = plan.stop ? for_stops : for_maneuvers;
+      if (runner != nullptr)
+        word(i, *runner, false, plan.stop ? stop_type : maneuver_type);
     }
   }
   for (std::size_t i = 0; i < count; ++i) {
