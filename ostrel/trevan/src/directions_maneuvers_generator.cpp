@@ -531,6 +531,8 @@ void Directions_maneuvers_generator::prepare_maneuver_(const Text_generator::Con
   plan = Plan();
   plan.stop = stop;
   plan.main = &result_runner_(result.string_id, data);
+  // The main text and the cumulative length always; the arrival time
+  // when asked.
   std::uint16_t places = 1u << 0 | 1u << 1;
   if (context.get_first_flag())
     places |= 1u << 2;
@@ -547,6 +549,7 @@ void Directions_maneuvers_generator::prepare_maneuver_(const Text_generator::Con
   if (has_time)
     places |= 1u << 5;
   if (!stop) {
+    // The road names and signs, each worded where the group has it.
     places |= 0x3fu << 6;
   } else {
     if (is_start_stop_with_stay_time_(context))
