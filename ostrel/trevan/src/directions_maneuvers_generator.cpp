@@ -442,6 +442,12 @@ std::vector<Directions_maneuvers_generator::Maneuver> Directions_maneuvers_gener
   // Events met before any maneuver wait for the first one.
   std::vector<Event> early_events;
   std::size_t made = 0;
+  // The batch being planned: each maneuver's context, over a room of its
+  // own, its plan, and the maneuver.
+  std::array<std::optional<Text_generator::Context>, s_batch> contexts;
+  std::array<Plan, s_batch> plans;
+  std::array<Maneuver*, s_batch> batch{};
+  std::size_t planned = 0;
   for (auto& list : results) {
     for (auto& slot : list) {
       if (slot == nullptr)
@@ -456,23 +462,31 @@ std::vector<Directions_maneuvers_generator::Maneuver> Directions_maneuvers_gener
         continue;
       }
       Maneuver& maneuver = maneuvers[made++];
-      fill_maneuver_(data, distance_units, time_units, length_units, arrival, time_windows, slot,
-                     maneuver);
+      Text_generator::Context& context = contexts[planned].emplace(
+          slot, data, distance_units, time_units, length_units, arrival, time_windows,
+          m_batch_rooms[planned], m_global_locale_is_classic);
+      context.set_pass(m_pass);
+      prepare_maneuver_(context, maneuver, plans[planned]);
+      batch[planned++] = &maneuver;
       if (!early_events.empty()) {
         maneuver.m_events = std::move(early_events);
         early_events.clear();
       }
+      if (planned == s_batch) {
+        word_batch_(planned, plans.data(), contexts.data(), batch.data());
+        planned = 0;
+      }
     }
   }
+  word_batch_(planned, plans.data(), contexts.data(), batch.data());
   return maneuvers;
 }
 
-void Directions_maneuvers_generator::fill_maneuver_(
-    const Recognition_data& data, Distance_units distance_units, Attribute_units time_units,
-    Attribute_units length_units, bool arrival, bool time_windows,
-    std::unique_ptr<Recognition_result>& slot, Maneuver& maneuver)
+void Directions_maneuvers_generator::prepare_maneuver_(const Text_generator::Context& context,
+                                                       Maneuver& maneuver, Plan& plan)
 {
-  Recognition_result& result = *slot;
+  Recognition_result& result = context.get_result();
+  const Recognition_data& data = context.get_data();
 
   const bool stop = is_stop(result.maneuver_type);
   double azimuth = 0.0;
@@ -482,10 +496,8 @@ void Directions_maneuvers_generator::fill_maneuver_(
     // The azimuth token of the texts reads it from the result.
     result.set_extra(Extra::azimuth, azimuth);
   }
+  maneuver.m_azimuth = azimuth;
 
-  Text_generator::Context context(slot, data, distance_units, time_units, length_units, arrival,
-                                  time_windows, m_result_room, m_global_locale_is_classic);
-  context.set_pass(m_pass);
   double time = 0.0;
   double length = 0.0;
   const Evaluator_base& time_evaluator = data.get_evaluator(required_places().time);
@@ -507,22 +519,152 @@ void Directions_maneuvers_generator::fill_maneuver_(
     if (texts_sum && m_length_key == required_places().length)
       context.keep_result_sum(m_length_key, *texts_sum);
   }
+  const Attribute_units time_units = context.get_time_units();
   if (time_units != Attribute_units::unknown)
     time = Attribute_units_converter(false, time).to(time_units);
-  length = Attribute_units_converter(length_units, length).to(distance_units);
+  length = Attribute_units_converter(context.get_length_units(), length)
+               .to(context.get_distance_units());
   maneuver.m_time = time;
   maneuver.m_length = length;
 
-  add_strings_(context, stop, maneuver);
+  // The places worded, in the order their texts join the list.
+  plan = Plan();
+  plan.stop = stop;
+  plan.main = &result_runner_(result.string_id, data);
+  // The main text and the cumulative length always; the arrival time
+  // when asked.
+  std::uint16_t places = 1u << 0 | 1u << 1;
+  if (context.get_first_flag())
+    places |= 1u << 2;
+  const bool has_length = length > s_length_epsilon;
+  const bool has_time = time > 0.0;
+  if (has_length || has_time) {
+    std::string keyed;
+    if (!stop && result.get_extra(Extra::keyed_string_id, keyed))
+      plan.keyed_summary = &result_runner_(keyed, data);
+    places |= 1u << 3;
+    if (has_length)
+      places |= 1u << 4;
+  }
+  if (has_time)
+    places |= 1u << 5;
+  if (!stop) {
+    // The road names and signs, each worded where the group has it.
+    places |= 0x3fu << 6;
+  } else {
+    if (is_start_stop_with_stay_time_(context))
+      places |= 1u << 6;
+    if (context.get_second_flag())
+      places |= 1u << 7;
+  }
+  plan.places = places;
+}
 
-  // The texts' tokens may have set the result's type.
-  maneuver.m_maneuver_type = result.maneuver_type == Maneuver_type::unknown
-                                 ? type_of_turn(result.turn_angle)
-                                 : result.maneuver_type;
-  maneuver.m_eta = result.local_arrive_time;
-  maneuver.m_turn_angle = result.maneuver_type == Maneuver_type::uturn ? 180.0 : result.turn_angle;
-  maneuver.m_bearing = result.depart_bearing_angle;
-  maneuver.m_azimuth = azimuth;
+namespace {
+
+// The kind of text at each place of a maneuver and of a stop (whose
+// places past the arrival time are worded from the stop texts).
+constexpr std::array<String_type, 12> s_maneuver_kinds = {String_type::general,
+                                                          String_type::cumulative_length,
+                                                          String_type::estimated_arrival_time,
+                                                          String_type::summary,
+                                                          String_type::length,
+                                                          String_type::time,
+                                                          String_type::street_name,
+                                                          String_type::alternative_name,
+                                                          String_type::cross_street,
+                                                          String_type::exit,
+                                                          String_type::branch,
+                                                          String_type::toward};
+constexpr std::array<String_type, 8> s_stop_kinds = {String_type::general,
+                                                     String_type::cumulative_length,
+                                                     String_type::estimated_arrival_time,
+                                                     String_type::summary,
+                                                     String_type::length,
+                                                     String_type::time,
+                                                     String_type::service_time,
+                                                     String_type::time_window};
+
+} // namespace
+
+void Directions_maneuvers_generator::word_batch_(std::size_t count, const Plan* plans,
+                                                 std::optional<Text_generator::Context>* contexts,
+                                                 Maneuver* const* maneuvers)
+{
+  static_assert(s_maneuver_kinds.size() == s_places, "a kind for every place");
+  if (count == 0)
+    return;
+  // Worded in the generator's own buffer, which keeps its room from text
+  // to text: a text joins the list only when there is one (many kinds say
+  // nothing for most maneuvers), in a string of its exact size. The main
+  // text and a result's own summary stand when their template succeeds;
+  // the group's kinds also need some text.
+  const auto word = [&](std::size_t i, const Text_runner& runner, bool keep_empty,
+                        String_type type) {
+    m_text.clear();
+    if (runner.run(*contexts[i], m_text) && (keep_empty || !m_text.empty()))
+      maneuvers[i]->m_strings.emplace_back(m_text, type);
+  };
+  // The places any maneuver and any stop of the batch word; and the main
+  // texts, of the type their tokens leave on the result.
+  std::uint16_t maneuver_places = 0;
+  std::uint16_t stop_places = 0;
+  for (std::size_t i = 0; i < count; ++i) {
+    const Plan& plan = plans[i];
+    (plan.stop ? stop_places : maneuver_places) |= plan.places;
+    m_text.clear();
+    if (!plan.main->run(*contexts[i], m_text))
+      continue;
+    const Maneuver_type worded = contexts[i]->get_result().maneuver_type;
+    const String_type type = worded == Maneuver_type::depart ? String_type::depart
+                             : worded == Maneuver_type::stop ? String_type::arrive
+                                                             : String_type::general;
+    maneuvers[i]->m_strings.emplace_back(m_text, type);
+  }
+  const Recognition_data& data = contexts[0]->get_data();
+  for (std::size_t place = 1; place < s_places; ++place) {
+    const auto bit = static_cast<std::uint16_t>(1u << place);
+    // The group's runners at this place, built only when a maneuver of the
+    // batch words it. The cumulative length and arrival time of a stop are
+    // the maneuver texts' too.
+    const bool stop_own = place > 2;
+    const String_type maneuver_type = s_maneuver_kinds[place];
+    // No stop words a place past its kinds.
+    const String_type stop_type =
+        stop_own && place < s_stop_kinds.size() ? s_stop_kinds[place] : maneuver_type;
+    const Text_runner* for_maneuvers =
+        (maneuver_places & bit) != 0 || (!stop_own && (stop_places & bit) != 0)
+            ? kind_runner_(m_maneuver_texts, maneuver_type, data)
+            : nullptr;
+    const Text_runner* for_stops = !stop_own ? for_maneuvers
+                                   : (stop_places & bit) != 0
+                                       ? kind_runner_(m_stop_texts, stop_type, data)
+                                       : nullptr;
+    for (std::size_t i = 0; i < count; ++i) {
+      const Plan& plan = plans[i];
+      if ((plan.places & bit) == 0)
+        continue;
+      if (place == 3 && plan.keyed_summary != nullptr) {
+        word(i, *plan.keyed_summary, true, String_type::summary);
+        continue;
+      }
+      const Text_runner* runner = plan.stop ? for_stops : for_maneuvers;
+      if (runner != nullptr)
+        word(i, *runner, false, plan.stop ? stop_type : maneuver_type);
+    }
+  }
+  for (std::size_t i = 0; i < count; ++i) {
+    // The texts' tokens may have set the result's type.
+    const Recognition_result& result = contexts[i]->get_result();
+    Maneuver& maneuver = *maneuvers[i];
+    maneuver.m_maneuver_type = result.maneuver_type == Maneuver_type::unknown
+                                   ? type_of_turn(result.turn_angle)
+                                   : result.maneuver_type;
+    maneuver.m_eta = result.local_arrive_time;
+    maneuver.m_turn_angle =
+        result.maneuver_type == Maneuver_type::uturn ? 180.0 : result.turn_angle;
+    maneuver.m_bearing = result.depart_bearing_angle;
+  }
 }
 
 Directions_maneuvers_generator::Event Directions_maneuvers_generator::create_event_(
@@ -535,120 +677,46 @@ Directions_maneuvers_generator::Event Directions_maneuvers_generator::create_eve
                                   false, m_result_room, m_global_locale_is_classic);
   context.set_pass(m_pass);
   m_text.clear();
-  if (generate_text_(slot->string_id, context, m_text))
+  if (result_runner_(slot->string_id, data).run(context, m_text))
     event.m_strings.emplace_back(m_text, String_type::general);
   if (arrival) {
     const String_type type = String_type::estimated_arrival_time;
-    add_texts_(m_maneuver_texts, &type, 1, context, event.m_strings);
+    const Text_runner* runner = kind_runner_(m_maneuver_texts, type, data);
+    m_text.clear();
+    if (runner != nullptr && runner->run(context, m_text) && !m_text.empty())
+      event.m_strings.emplace_back(m_text, type);
   }
   event.m_eta = slot->local_arrive_time;
   event.m_geometry = builder.get_event_geometry(slot);
   return event;
 }
 
-void Directions_maneuvers_generator::add_strings_(const Text_generator::Context& context, bool stop,
-                                                  Maneuver& maneuver)
+const Directions_maneuvers_generator::Text_runner*
+Directions_maneuvers_generator::kind_runner_(Texts& texts, String_type type,
+                                             const Recognition_data& data)
 {
-  const Recognition_result& result = context.get_result();
-  // Worded in the kept buffer, as the other texts are (add_texts_), and
-  // copied at its size: a string of its own would grow step by step.
-  m_text.clear();
-  if (generate_text_(result.string_id, context, m_text)) {
-    const String_type type = result.maneuver_type == Maneuver_type::depart ? String_type::depart
-                             : result.maneuver_type == Maneuver_type::stop ? String_type::arrive
-                                                                           : String_type::general;
-    maneuver.m_strings.emplace_back(m_text, type);
+  Text_slot* found = texts.find(type);
+  // The empty id is a text the style leaves out: no template to build.
+  if (found == nullptr || found->string_id.empty())
+    return nullptr;
+  Text_slot& slot = *found;
+  if (!slot.built) {
+    slot.runner = Text_runner::of(m_factory->create(slot.string_id, data));
+    slot.built = slot.runner.generator != nullptr;
   }
-  // The kinds worded from the group's templates, in the order they join
-  // the list, are worded by one call: their turns in a loop cost less than
-  // a call for each (about ten a result, most of which say nothing).
-  std::array<String_type, 12> kinds{};
-  std::size_t count = 0;
-  kinds[count++] = String_type::cumulative_length;
-  if (context.get_first_flag())
-    kinds[count++] = String_type::estimated_arrival_time;
-  const bool has_length = maneuver.m_length > s_length_epsilon;
-  const bool has_time = maneuver.m_time > 0.0;
-  if (stop) {
-    // A stop's own kinds come from the stop texts.
-    add_texts_(m_maneuver_texts, kinds.data(), count, context, maneuver.m_strings);
-    count = 0;
-    if (has_length || has_time) {
-      kinds[count++] = String_type::summary;
-      if (has_length)
-        kinds[count++] = String_type::length;
-    }
-    if (has_time)
-      kinds[count++] = String_type::time;
-    if (is_start_stop_with_stay_time_(context))
-      kinds[count++] = String_type::service_time;
-    if (context.get_second_flag())
-      kinds[count++] = String_type::time_window;
-    add_texts_(m_stop_texts, kinds.data(), count, context, maneuver.m_strings);
-    return;
-  }
-  if (has_length || has_time) {
-    std::string keyed;
-    if (result.get_extra(Extra::keyed_string_id, keyed)) {
-      // The result's own summary template, worded between the kinds
-      // before it and those after.
-      add_texts_(m_maneuver_texts, kinds.data(), count, context, maneuver.m_strings);
-      count = 0;
-      m_text.clear();
-      if (generate_text_(keyed, context, m_text))
-        maneuver.m_strings.emplace_back(m_text, String_type::summary);
-    } else {
-      kinds[count++] = String_type::summary;
-    }
-    if (has_length)
-      kinds[count++] = String_type::length;
-  }
-  if (has_time)
-    kinds[count++] = String_type::time;
-  for (const String_type type :
-       {String_type::street_name, String_type::alternative_name, String_type::cross_street,
-        String_type::exit, String_type::branch, String_type::toward})
-    kinds[count++] = type;
-  add_texts_(m_maneuver_texts, kinds.data(), count, context, maneuver.m_strings);
+  return slot.runner.item != nullptr ? &slot.runner : nullptr;
 }
 
-void Directions_maneuvers_generator::add_texts_(Texts& texts, const String_type* types,
-                                                std::size_t count,
-                                                const Text_generator::Context& context,
-                                                Route_result::Direction_strings& strings)
-{
-  for (std::size_t i = 0; i < count; ++i) {
-    const String_type type = types[i];
-    Text_slot* found = texts.find(type);
-    // The empty id is a text the style leaves out: no template to build.
-    if (found == nullptr || found->string_id.empty())
-      continue;
-    Text_slot& slot = *found;
-    if (!slot.built) {
-      slot.runner = Text_runner::of(m_factory->create(slot.string_id, context.get_data()));
-      slot.built = slot.runner.generator != nullptr;
-    }
-    // Worded in the generator's own buffer, which keeps its room from
-    // text to text: a text joins the list only when there is one (many
-    // kinds say nothing for most maneuvers), in a string of its exact
-    // size.
-    m_text.clear();
-    if (slot.runner.run(context, m_text) && !m_text.empty())
-      strings.emplace_back(m_text, type);
-  }
-}
-
-bool Directions_maneuvers_generator::generate_text_(const std::string& string_id,
-                                                    const Text_generator::Context& context,
-                                                    std::string& text)
+const Directions_maneuvers_generator::Text_runner&
+Directions_maneuvers_generator::result_runner_(const std::string& string_id,
+                                               const Recognition_data& data)
 {
   auto found = m_result_generators.find(string_id);
   if (found == m_result_generators.end())
     found =
-        m_result_generators
-            .emplace(string_id, Text_runner::of(m_factory->create(string_id, context.get_data())))
+        m_result_generators.emplace(string_id, Text_runner::of(m_factory->create(string_id, data)))
             .first;
-  return found->second.run(context, text);
+  return found->second;
 }
 
 bool Directions_maneuvers_generator::is_start_stop_with_stay_time_(

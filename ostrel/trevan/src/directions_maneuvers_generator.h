@@ -30,6 +30,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -172,11 +173,31 @@ private:
     }
   };
 
-  // Words the result into maneuver, a new one with its geometry.
-  void fill_maneuver_(const Recognition_data& data, Distance_units distance_units,
-                      Attribute_units time_units, Attribute_units length_units, bool arrival,
-                      bool time_windows, std::unique_ptr<Recognition_result>& slot,
-                      Maneuver& maneuver);
+  // Maneuvers are worded a batch at a time, text place by text place: the
+  // same template runs for every maneuver of the batch before the next
+  // one does, so its code and its branches stay at hand, while each
+  // maneuver keeps its own context (and what it read) through the batch.
+  static constexpr std::size_t s_batch = 16;
+  // The places of a maneuver's texts, in the order they join its list: the
+  // main text, the cumulative length and arrival time, then the summary,
+  // length and time, then the road names and signs (or, for a stop, its
+  // service time and time window).
+  static constexpr std::size_t s_places = 12;
+  // Which places a maneuver words, and its own templates: most maneuvers
+  // word the same kinds, whose runners are found once a batch.
+  struct Plan {
+    const Text_runner* main = nullptr;
+    // A summary template of the result's own, in place of the group's.
+    const Text_runner* keyed_summary = nullptr;
+    std::uint16_t places = 0;
+    bool stop = false;
+  };
+
+  // The maneuver's numbers and azimuth, and the plan of its texts.
+  void prepare_maneuver_(const Text_generator::Context& context, Maneuver& maneuver, Plan& plan);
+  // Words the batch's plans into its maneuvers and ends them.
+  void word_batch_(std::size_t count, const Plan* plans,
+                   std::optional<Text_generator::Context>* contexts, Maneuver* const* maneuvers);
   Event create_event_(const Recognition_data& data, const Maneuver_geometry_builder& builder,
                       std::unique_ptr<Recognition_result>& slot, Distance_units distance_units,
                       Attribute_units time_units, Attribute_units length_units, bool arrival);
@@ -188,13 +209,11 @@ private:
   // given.
   static void word_(Texts& texts, String_type type);
 
-  void add_strings_(const Text_generator::Context& context, bool stop, Maneuver& maneuver);
-  // The texts of the kinds, in their order, from the maneuver or stop
-  // texts; a kind the style leaves out or that says nothing adds none.
-  void add_texts_(Texts& texts, const String_type* types, std::size_t count,
-                  const Text_generator::Context& context, Route_result::Direction_strings& strings);
-  bool generate_text_(const std::string& string_id, const Text_generator::Context& context,
-                      std::string& text);
+  // The runner of a kind of text from the maneuver or stop texts, built the
+  // first time; null for a kind the style leaves out.
+  const Text_runner* kind_runner_(Texts& texts, String_type type, const Recognition_data& data);
+  // The runner of a result's own template, by its string id.
+  const Text_runner& result_runner_(const std::string& string_id, const Recognition_data& data);
   static bool is_start_stop_with_stay_time_(const Text_generator::Context& context);
 
   std::unique_ptr<Text_generator_factory> m_factory;
@@ -216,8 +235,10 @@ private:
   // Room each text is worded in before it joins its maneuver.
   std::string m_text;
   // What the texts of a result read more than once, kept in storage that
-  // serves result after result.
+  // serves result after result: for the events, and for each maneuver of
+  // a batch.
   Text_generator::Context::Result_room m_result_room;
+  std::array<Text_generator::Context::Result_room, s_batch> m_batch_rooms;
 };
 
 } // namespace Trevan

@@ -413,6 +413,101 @@ TEST_F(Maneuvers_generator_test, each_result_is_worded_from_its_own_values_only)
   }
 }
 
+TEST_F(Maneuvers_generator_test, a_long_route_words_each_maneuver_as_it_words_alone)
+{
+  // Many more maneuvers than the generator words at a time, of every sort
+  // side by side: turns over one or two records with their own names,
+  // lengths and times, summaries of their own, a departure, an arrival
+  // with a stay and events between them. Each must come out as it does
+  // alone in a generator of its own: numbers, type and strings.
+  Drawn_route named{record_count, {"STOP_STAY_TIME", "NAME"}};
+  for (int r = 0; r < record_count; ++r) {
+    named.key("SHAPE").shapes[r] = bump(r);
+    named.key("LENGTH").doubles[r] = 300.0 * (r + 1);
+    named.key("TIME").doubles[r] = 40.0 * (r + 1);
+    named.key("NAME").texts[r] = "Road " + std::string(static_cast<std::size_t>(r + 12), 'q');
+  }
+  named.key("TIME").stop_doubles[0] = 120.0;
+  named.key("LENGTH").stop_doubles[0] = 20.0;
+  named.key("STOP_STAY_TIME").stop_doubles[0] = 60.0;
+  const Directions_resources::Language words =
+      text_generator_test::make_english({{"Turn", "{turn} ({ on } NAME)"},
+                                         {"Depart", "{depart} ({ from } NAME)"},
+                                         {"Arrive", "{arrive}"},
+                                         {"Event", "{event} ({ at } NAME)"},
+                                         {"Keyed", "{keyed} #ItemTime"},
+                                         {"Sum", "{drive} ({ } #ItemLength) ({ ~ } #ItemTime)"},
+                                         {"Len", "#ItemLength"},
+                                         {"Tim", "#ItemTime"},
+                                         {"Eta", "{eta}"},
+                                         {"Street", "NAME"},
+                                         {"StopSum", "{stop sum}"},
+                                         {"StopLen", "{stop len}"},
+                                         {"StopTim", "{stop tim}"},
+                                         {"Service", "{service}"}});
+  const auto word = [&](Directions_maneuvers_generator& generator, Recognition_results& lists) {
+    const Recognition_data& data = named.data();
+    const Maneuver_geometry_builder builder(data, Route_shape_type::true_shape, nullptr, nullptr);
+    return generator.generate(data, Distance_units::miles, Units::minutes, Units::meters, true,
+                              false, builder, lists);
+  };
+  // Result i as text and string id.
+  std::vector<std::pair<std::string, std::string>> made;
+  for (int i = 0; i < 40; ++i) {
+    if (i == 0) {
+      made.emplace_back("S stop_depart 0:0-0:0 mt=18 stop_index=0", "Depart");
+    } else if (i == 17) {
+      made.emplace_back("S stop_arrive 3:0-3:0 mt=1 stop_index=0", "Arrive");
+    } else {
+      const int from = i % 6;
+      std::string text = "T maneuver " + std::to_string(from) + ":0-" +
+                         std::to_string(from + 1 + i % 2) +
+                         ":0 turn=" + std::to_string(i * 47 % 360);
+      if (i % 9 == 4)
+        text += " keyed_string_id=Keyed";
+      made.emplace_back(text, "Turn");
+    }
+  }
+  generator.set_style(style, words);
+  Recognition_results lists(1);
+  for (std::size_t i = 0; i < made.size(); ++i) {
+    lists[0].push_back(result(made[i].first, made[i].second));
+    // Events after the 16th and the 17th maneuver.
+    if (i == 15 || i == 16) {
+      auto event = result("E event 2:0.5-2:0.5", "Event");
+      event->instruction_type = Config::Instruction_type::eITEvent;
+      lists[0].push_back(std::move(event));
+    }
+  }
+  const auto together = word(generator, lists);
+  ASSERT_EQ(made.size(), together.size());
+  for (std::size_t i = 0; i < made.size(); ++i) {
+    SCOPED_TRACE(made[i].first);
+    Directions_maneuvers_generator alone;
+    alone.set_style(style, words);
+    Recognition_results own_lists = one(result(made[i].first, made[i].second));
+    const auto own = word(alone, own_lists);
+    ASSERT_EQ(1u, own.size());
+    EXPECT_EQ(strings_text(own[0].m_strings), strings_text(together[i].m_strings));
+    EXPECT_EQ(own[0].m_maneuver_type, together[i].m_maneuver_type);
+    EXPECT_EQ(own[0].m_time, together[i].m_time);
+    EXPECT_EQ(own[0].m_length, together[i].m_length);
+    EXPECT_EQ(own[0].m_turn_angle, together[i].m_turn_angle);
+    EXPECT_EQ(own[0].m_azimuth, together[i].m_azimuth);
+    EXPECT_EQ(wkt(own[0].m_geometry), wkt(together[i].m_geometry));
+    EXPECT_EQ(i == 15 || i == 16 ? 1u : 0u, together[i].m_events.size());
+  }
+  // The sorts do differ.
+  EXPECT_EQ("depart:depart from Road " + std::string(12, 'q'),
+            strings_text({together[0].m_strings.front()}));
+  EXPECT_NE(std::string::npos, strings_text(together[4].m_strings).find("summary:keyed"));
+  EXPECT_NE(std::string::npos, strings_text(together[17].m_strings).find("service:service"));
+  EXPECT_NE(together[1].m_maneuver_type, together[3].m_maneuver_type);
+  ASSERT_EQ(1u, together[16].m_events.size());
+  EXPECT_EQ("general:event at Road " + std::string(14, 'q') + " eta:eta",
+            strings_text(together[16].m_events[0].m_strings));
+}
+
 TEST_F(Maneuvers_generator_test, numbers_follow_the_global_locale_of_each_generate_call)
 {
   // The generator asks once per call whether the global locale is the
