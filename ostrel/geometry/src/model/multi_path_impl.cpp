@@ -24,8 +24,6 @@ namespace Geometry {
 std::recursive_mutex Multi_path_impl::st_OGC_cri_sec;
 std::atomic<int> Multi_path_impl::st_total_curve_count{0};
 
-Multi_path_impl::Multi_path_impl(bool b_polygon) : m_b_polygon(b_polygon) {}
-
 Multi_path_impl::Multi_path_impl(bool b_polygon, const Vertex_description* d)
     : Multi_vertex_geometry_impl(d), m_b_polygon(b_polygon)
 {

@@ -54,7 +54,8 @@ public:
   // Curves of the process: every multipath contributes its curve count.
   static std::atomic<int> st_total_curve_count;
 
-  explicit Multi_path_impl(bool b_polygon);
+  // Inline, as its base's: every polygon or line read is made with it.
+  explicit Multi_path_impl(bool b_polygon) : m_b_polygon(b_polygon) {}
   Multi_path_impl(bool b_polygon, const Vertex_description* d);
   ~Multi_path_impl() override;
 

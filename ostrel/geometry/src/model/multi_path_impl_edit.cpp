@@ -5,8 +5,10 @@
 
 #include "geometry/geometry_exception.h"
 
+#include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <new>
 
@@ -215,12 +217,18 @@ void Multi_path_impl::set_paths(const Point_2D* points, int point_count, const i
   // maximum, so a value below the minimum is never above the maximum, and
   // a NaN changes neither. A vertex run that wanders does not mispredict
   // a branch at every new extreme.
-  Envelope_2D box;
-  box.set_empty();
+  // The box starts at the first vertex whose x is a number (an x that is
+  // not leaves a box empty), as merging into an empty box does.
+  const double nan_value = std::numeric_limits<double>::quiet_NaN();
+  double xmin = nan_value, xmax = nan_value, ymin = nan_value, ymax = nan_value;
   int i = 0;
-  for (; i < point_count && box.is_empty(); ++i)
-    box.merge(points[i]);
-  double xmin = box.xmin, xmax = box.xmax, ymin = box.ymin, ymax = box.ymax;
+  while (i < point_count && std::isnan(points[i].x))
+    ++i;
+  if (i < point_count) {
+    xmin = xmax = points[i].x;
+    ymin = ymax = points[i].y;
+    ++i;
+  }
   for (; i < point_count; ++i) {
     const double x = points[i].x, y = points[i].y;
     xmin = x < xmin ? x : xmin;
@@ -228,6 +236,7 @@ void Multi_path_impl::set_paths(const Point_2D* points, int point_count, const i
     ymin = y < ymin ? y : ymin;
     ymax = y > ymax ? y : ymax;
   }
+  Envelope_2D box;
   box.xmin = xmin;
   box.xmax = xmax;
   box.ymin = ymin;

@@ -18,11 +18,6 @@ namespace Geometry {
 
 std::recursive_mutex Multi_vertex_geometry_impl::st_cri_sec;
 
-Multi_vertex_geometry_impl::Multi_vertex_geometry_impl()
-    : m_description(Vertex_description_designer::get_default_description_2D())
-{
-}
-
 Multi_vertex_geometry_impl::Multi_vertex_geometry_impl(const Vertex_description* d)
     : m_description(d)
 {

@@ -12,6 +12,7 @@
 #include "geometry/envelope.h"
 #include "geometry/geometry.h"
 #include "geometry/geometry_acceleration_degree.h"
+#include "geometry/vertex_description.h"
 
 #include <algorithm>
 #include <atomic>
@@ -48,7 +49,11 @@ public:
 
   static std::recursive_mutex st_cri_sec;
 
-  Multi_vertex_geometry_impl();
+  // Inline: a geometry made for every record read starts here.
+  Multi_vertex_geometry_impl()
+      : m_description(Vertex_description_designer::get_default_description_2D())
+  {
+  }
   explicit Multi_vertex_geometry_impl(const Vertex_description* d);
   Multi_vertex_geometry_impl(const Multi_vertex_geometry_impl&) = delete;
   Multi_vertex_geometry_impl& operator=(const Multi_vertex_geometry_impl&) = delete;

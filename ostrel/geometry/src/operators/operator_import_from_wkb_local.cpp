@@ -305,7 +305,9 @@ class Xy_polygon_bytes {
 public:
   Xy_polygon_bytes(const char* data, std::int64_t size) : m_data(data), m_size(size) {}
 
-  bool read(bool reversed, bool multi, Path_arrays& out)
+  // Walks the headers and counts; false for a record the walk does not
+  // take as it stands.
+  bool scan(bool reversed, bool multi)
   {
     std::int64_t at = 5;
     if (!multi) {
@@ -330,10 +332,59 @@ public:
           return false;
       }
     }
-    if (m_vertices > static_cast<std::size_t>(INT_MAX / 2))
-      return false;
-    copy_(out);
-    return true;
+    return m_vertices <= static_cast<std::size_t>(INT_MAX / 2);
+  }
+
+  // After a scan: room enough for the vertices, and the rings with any.
+  std::size_t most_vertices() const { return m_vertices; }
+  int ring_count() const { return m_ring_count; }
+  static constexpr int most_rings = 32;
+
+  // After a scan: the rings' vertices, read as polygon_record reads them,
+  // into room for most_vertices() of them, with each ring's start and role
+  // (room for ring_count()); returns the count of vertices written.
+  int copy(Point_2D* xy, int* starts, bool* exterior) const
+  {
+    static_assert(sizeof(Point_2D) == 16, "a vertex is its two numbers");
+    // Two NaNs count as equal, as the checked reading takes them.
+    auto same = [](double a, double b) { return a == b || (a != a && b != b); };
+    std::size_t at = 0;
+    for (int r = 0; r < m_ring_count; ++r) {
+      const Ring& ring = m_rings[r];
+      const auto n = static_cast<std::size_t>(ring.count);
+      Point_2D* const out = xy + at;
+      const char* const in = m_data + ring.at;
+      if (!ring.reversed)
+        std::memcpy(static_cast<void*>(out), in, 16 * n);
+      else
+        for (std::size_t i = 0; i < n; ++i)
+          out[i] = Point_2D(swapped_double_(in + 16 * i), swapped_double_(in + 16 * i + 8));
+      std::size_t kept = n;
+      if (n == 1) {
+        // A ring of one vertex gets it twice.
+        out[1] = out[0];
+        kept = 2;
+      } else if (n > 2 && same(out[0].x, out[n - 1].x) && same(out[0].y, out[n - 1].y)) {
+        // The closing repeat of the first vertex is not stored.
+        kept = n - 1;
+      }
+      starts[r] = static_cast<int>(at);
+      exterior[r] = ring.exterior;
+      at += kept;
+    }
+    return static_cast<int>(at);
+  }
+
+  // After a scan: the same into the arrays, sized for them once.
+  void copy(Path_arrays& out) const
+  {
+    Vertex_gatherer& v = out.v;
+    v.xy.resize(m_vertices);
+    int starts[most_rings];
+    bool exterior[most_rings];
+    v.xy.resize(static_cast<std::size_t>(copy(v.xy.data(), starts, exterior)));
+    out.starts.assign(starts, starts + m_ring_count);
+    out.exterior.assign(exterior, exterior + m_ring_count);
   }
 
 private:
@@ -343,7 +394,6 @@ private:
     bool reversed;
     bool exterior;
   };
-  static constexpr int most_rings = 32;
 
   std::uint32_t load32_(std::int64_t at, bool reversed) const
   {
@@ -386,21 +436,14 @@ private:
     return true;
   }
 
-  // The rings' vertices, read as polygon_record reads them, into arrays
-  // sized for them once.
-  void copy_(Path_arrays& out) const
+  static double swapped_double_(const char* bytes)
   {
-    Vertex_gatherer& v = out.v;
-    v.xy.reserve(m_vertices);
-    for (int r = 0; r < m_ring_count; ++r) {
-      const Ring& ring = m_rings[r];
-      const int first = v.size();
-      v.add_xy(m_data + ring.at, static_cast<std::size_t>(ring.count), ring.reversed);
-      v.complete_single_vertex_path(first);
-      v.drop_closing_vertex(first, true);
-      out.starts.push_back(first);
-      out.exterior.push_back(ring.exterior);
-    }
+    std::uint64_t bits;
+    std::memcpy(&bits, bytes, sizeof bits);
+    bits = __builtin_bswap64(bits);
+    double value;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
   }
 
   const char* const m_data;
@@ -410,20 +453,46 @@ private:
   std::size_t m_vertices = 0;
 };
 
+// The rings of a polygon this short are gathered in room the thread keeps
+// for them, made once and filled before it is read: most stored polygons
+// then reach their geometry without the bookkeeping of the thread's
+// growing arrays. Nothing read into it reads another record.
+constexpr std::size_t most_short_vertices = 256;
+
+Point_2D* short_polygon_room()
+{
+  static thread_local std::vector<Point_2D> room(most_short_vertices);
+  return room.data();
+}
+
 std::shared_ptr<Geometry> polygon_(WKB_in& in, bool multi, int flags)
 {
+  if (!in.m_z && !in.m_m) {
+    Xy_polygon_bytes bytes(in.m_b.data(), in.m_b.size());
+    if (bytes.scan(!in.m_b.is_native_byte_order(), multi)) {
+      if (bytes.ring_count() > 0 && bytes.most_vertices() <= most_short_vertices) {
+        Point_2D* const xy = short_polygon_room();
+        int starts[Xy_polygon_bytes::most_rings];
+        bool exterior[Xy_polygon_bytes::most_rings];
+        const int n = bytes.copy(xy, starts, exterior);
+        orient_rings(xy, n, starts, exterior, bytes.ring_count());
+        auto pg = Polygon::make_shared_polygon(xy, n, starts, bytes.ring_count());
+        mark_imported_polygon(*pg, flags);
+        return pg;
+      }
+      Kept_path_arrays kept;
+      Path_arrays& arrays = kept.arrays();
+      bytes.copy(arrays);
+      orient_rings(arrays.v, arrays.starts, arrays.exterior);
+      auto pg = make_multi_path(true, arrays.v, arrays.starts, false, false);
+      mark_imported_polygon(static_cast<Polygon&>(*pg), flags);
+      return pg;
+    }
+  }
   Kept_path_arrays kept;
   Vertex_gatherer& v = kept.arrays().v;
   std::vector<int>& starts = kept.arrays().starts;
   std::vector<bool>& exterior = kept.arrays().exterior;
-  if (!in.m_z && !in.m_m &&
-      Xy_polygon_bytes(in.m_b.data(), in.m_b.size())
-          .read(!in.m_b.is_native_byte_order(), multi, kept.arrays())) {
-    orient_rings(v, starts, exterior);
-    auto pg = make_multi_path(true, v, starts, false, false);
-    mark_imported_polygon(static_cast<Polygon&>(*pg), flags);
-    return pg;
-  }
   v.reserve(in.most_vertices(), in.numbers());
   if (!multi) {
     polygon_record(in, v, starts, exterior);

@@ -84,6 +84,28 @@ std::shared_ptr<Multi_path> make_multi_path(bool polygon, const Vertex_gatherer&
   return mp;
 }
 
+namespace {
+
+// Whether a ring of the given role is stored against the engine's
+// orientation and must be reversed. An infinite coordinate gives a ring no
+// orientation: the exact test cannot take it, and the quick one decides by
+// the order the vertices come in, so the ring written back would read as
+// another one. Such a ring is refused on every reading alike.
+bool ring_needs_reversal(const Point_2D* ring, int count, bool exterior)
+{
+  for (int i = 0; i < count; ++i)
+    if (std::isinf(ring[i].x) || std::isinf(ring[i].y))
+      throw_invalid_argument_exception("infinite coordinate in a polygon ring");
+  // Fewer than three vertices have no orientation to set.
+  if (count < 3)
+    return false;
+  // The writers' test, so that a ring read back keeps the role it was
+  // written with.
+  return exterior != Internal_utils::is_clockwise_ring(count, [ring](int i) { return ring[i]; });
+}
+
+} // namespace
+
 void orient_rings(Vertex_gatherer& v, const std::vector<int>& starts,
                   const std::vector<bool>& exterior)
 {
@@ -92,23 +114,7 @@ void orient_rings(Vertex_gatherer& v, const std::vector<int>& starts,
   for (std::size_t r = 0; r < rings; ++r) {
     const auto start = static_cast<std::size_t>(starts[r]);
     const std::size_t end = r + 1 < rings ? static_cast<std::size_t>(starts[r + 1]) : v.xy.size();
-    const Point_2D* const ring = xy + start;
-    const int count = static_cast<int>(end - start);
-    // An infinite coordinate gives a ring no orientation: the exact test
-    // cannot take it, and the quick one decides by the order the vertices
-    // come in, so the ring written back would read as another one. Such a
-    // ring is refused on every reading alike.
-    for (int i = 0; i < count; ++i)
-      if (std::isinf(ring[i].x) || std::isinf(ring[i].y))
-        throw_invalid_argument_exception("infinite coordinate in a polygon ring");
-    // Fewer than three vertices have no orientation to set.
-    if (count < 3)
-      continue;
-    // The writers' test, so that a ring read back keeps the role it was
-    // written with.
-    const bool clockwise =
-        Internal_utils::is_clockwise_ring(count, [ring](int i) { return ring[i]; });
-    if (exterior[r] == clockwise)
+    if (!ring_needs_reversal(xy + start, static_cast<int>(end - start), exterior[r]))
       continue;
     std::reverse(v.xy.begin() + static_cast<std::ptrdiff_t>(start) + 1,
                  v.xy.begin() + static_cast<std::ptrdiff_t>(end));
@@ -118,6 +124,18 @@ void orient_rings(Vertex_gatherer& v, const std::vector<int>& starts,
     if (v.has_fourth)
       std::reverse(v.fourth.begin() + static_cast<std::ptrdiff_t>(start) + 1,
                    v.fourth.begin() + static_cast<std::ptrdiff_t>(end));
+  }
+}
+
+void orient_rings(Point_2D* xy, int count, const int* starts, const bool* exterior, int rings)
+{
+  const auto ring_count = static_cast<std::size_t>(rings);
+  for (std::size_t r = 0; r < ring_count; ++r) {
+    const auto start = static_cast<std::size_t>(starts[r]);
+    const std::size_t end = r + 1 < ring_count ? static_cast<std::size_t>(starts[r + 1])
+                                               : static_cast<std::size_t>(count);
+    if (ring_needs_reversal(xy + start, static_cast<int>(end - start), exterior[r]))
+      std::reverse(xy + start + 1, xy + end);
   }
 }
 

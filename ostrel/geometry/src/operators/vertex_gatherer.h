@@ -168,6 +168,9 @@ std::shared_ptr<Multi_path> make_multi_path(bool polygon, const Vertex_gatherer&
 // an infinite x or y is refused (Invalid_argument_exception).
 void orient_rings(Vertex_gatherer& v, const std::vector<int>& starts,
                   const std::vector<bool>& exterior);
+// The same for the x and y of count vertices in rings that start where
+// starts says, exterior giving each ring's role.
+void orient_rings(Point_2D* xy, int count, const int* starts, const bool* exterior, int rings);
 // The simplicity mark of an imported polygon, just made and held by the
 // importer alone: simple at tolerance 0 unless the import flags leave it
 // unknown.

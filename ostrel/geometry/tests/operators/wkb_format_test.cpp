@@ -370,6 +370,80 @@ TEST(WKB_format, xy_records_read_as_their_zm_twins)
   EXPECT_THROW(read(cut), Common::Invalid_argument_exception);
 }
 
+// Short x, y polygons are gathered in room the reading thread keeps, longer
+// ones in arrays that grow: records on either side of that room's size, in
+// turns, each read as its z, m twin is. A refused record leaves nothing
+// behind for the next.
+TEST(WKB_format, xy_polygons_around_the_short_polygons_room_read_as_their_zm_twins)
+{
+  // A clockwise ring of n written vertices, the last repeating the first
+  // when closed; shifted so that rings of a record do not meet.
+  auto ring = [](int n, double shift, bool closed) {
+    Ring r;
+    const int distinct = closed ? n - 1 : n;
+    for (int i = 0; i < distinct; ++i) {
+      const double a = -2 * M_PI * i / distinct;
+      r.emplace_back(shift + 10 * std::cos(a), 10 * std::sin(a) + 0.001 * i);
+    }
+    if (closed)
+      r.push_back(r.front());
+    return r;
+  };
+  struct Case {
+    const char* name;
+    std::vector<std::vector<Ring>> parts;
+    bool multi;
+  };
+  const Case cases[] = {
+      {"255 written", {{ring(255, 0, true)}}, false},
+      {"256 written", {{ring(256, 0, true)}}, false},
+      {"257 written", {{ring(257, 0, true)}}, false},
+      {"256 written, open", {{ring(256, 0, false)}}, false},
+      {"257 written, open", {{ring(257, 0, false)}}, false},
+      {"200 and 56 in two rings", {{ring(200, 0, true), ring(56, 0.5, true)}}, false},
+      {"200 and 57 in two rings", {{ring(200, 0, true), ring(57, 0.5, true)}}, false},
+      {"two parts, 128 each", {{ring(128, 0, true)}, {ring(128, 50, true)}}, true},
+      {"two parts, 128 and 129", {{ring(128, 0, true)}, {ring(129, 50, true)}}, true},
+      {"a ring and thirty-one rings of one vertex",
+       {[] {
+         std::vector<Ring> rings = {Ring{{0, 0}, {0, 9}, {9, 9}, {9, 0}, {0, 0}}};
+         for (int r = 0; r < 31; ++r)
+           rings.push_back(Ring{{1 + 0.25 * r, 1}});
+         return rings;
+       }()},
+       false},
+  };
+  // Each case after every other, so that a record's reading follows both a
+  // short and a long one.
+  for (const Case& before : cases) {
+    for (const Case& c : cases) {
+      for (bool little : {true, false}) {
+        SCOPED_TRACE(testing::Message() << c.name << " after " << before.name
+                                        << (little ? ", little-endian" : ", big-endian"));
+        read(polygon_record(before.parts, before.multi, !little, false));
+        const auto xy = read(polygon_record(c.parts, c.multi, little, false));
+        const auto zm = read(polygon_record(c.parts, c.multi, little, true));
+        ASSERT_EQ(xy->get_geometry_type(), G::enum_polygon);
+        expect_same_paths(static_cast<const Multi_path&>(*xy), static_cast<const Multi_path&>(*zm));
+      }
+    }
+  }
+  // An infinite coordinate is refused whichever room its rings are read
+  // into; the record after it reads whole.
+  const double inf = std::numeric_limits<double>::infinity();
+  for (int n : {5, 300}) {
+    SCOPED_TRACE(n);
+    Ring bad = ring(n, 0, true);
+    bad[2].y = inf;
+    EXPECT_THROW(read(polygon_record({{bad}}, false, true, false)),
+                 Common::Invalid_argument_exception);
+    const auto after = read(polygon_record({{ring(n, 3, true)}}, false, true, false));
+    const auto twin = read(polygon_record({{ring(n, 3, true)}}, false, true, true));
+    expect_same_paths(static_cast<const Multi_path&>(*after),
+                      static_cast<const Multi_path&>(*twin));
+  }
+}
+
 TEST(WKB_format, counts_and_truncations_are_invalid_arguments)
 {
   // Counts that are negative or promise more than the record holds.
