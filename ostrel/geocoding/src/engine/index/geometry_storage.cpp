@@ -340,6 +340,8 @@ void Geometry_storage_impl::initialize(std::shared_ptr<Bit_stream> stream,
   unit_ = s.read_float64();
   x_origin_ = s.read_float64();
   y_origin_ = s.read_float64();
+  bounds_in_order_ = unit_ > 0 && std::isfinite(unit_) && std::isfinite(x_origin_) &&
+                     std::isfinite(y_origin_);
   if (has_zm_) {
     z_unit_ = s.read_float64();
     z_origin_ = s.read_float64();
@@ -721,7 +723,20 @@ Geometry_storage_impl::shape_to_geometry_(const Shape_multipart& xy,
     world_points_.resize(xy.point_count);
     for (std::uint32_t k = 0; k < xy.point_count; ++k)
       world_points_[k] = world_xy_(xy.points[k]);
-    path->set_path(world_points_.data(), static_cast<int>(xy.point_count));
+    if (bounds_in_order_) {
+      // The grid bounds of the record are its vertices' own, so theirs in
+      // world coordinates are the line's envelope as they come.
+      Shape_point low, high;
+      low.x = static_cast<std::int32_t>(xy.xmin);
+      low.y = static_cast<std::int32_t>(xy.ymin);
+      high.x = static_cast<std::int32_t>(xy.xmax1 - 1);
+      high.y = static_cast<std::int32_t>(xy.ymax1 - 1);
+      const Point_2D lower = world_xy_(low), upper = world_xy_(high);
+      path->set_path(world_points_.data(), static_cast<int>(xy.point_count),
+                     Envelope_2D(lower.x, lower.y, upper.x, upper.y));
+    } else {
+      path->set_path(world_points_.data(), static_cast<int>(xy.point_count));
+    }
     return path;
   }
   path->reserve(static_cast<int>(xy.point_count));
@@ -978,6 +993,10 @@ std::shared_ptr<Geometry::Geometry> Geometry_storage_impl::get_held_geometry(std
   if (e->points == 1 || (e->points == 2 && e->one_part)) {
     Shape_multipart xy;
     xy.is_null = false;
+    xy.xmin = e->xmin;
+    xy.xmax1 = std::int64_t{e->xmax} + 1;
+    xy.ymin = e->ymin;
+    xy.ymax1 = std::int64_t{e->ymax} + 1;
     xy.part_count = 1;
     xy.point_count = e->points;
     xy.parts = parts;

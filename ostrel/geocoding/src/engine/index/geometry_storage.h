@@ -300,6 +300,10 @@ private:
   std::unique_ptr<Compressed_storage_uint32> grid_;
   std::uint32_t nx_ = 0, ny_ = 0, cell_width_ = 0, cell_height_ = 0;
   double unit_ = 1, x_origin_ = 0, y_origin_ = 0;
+  // World coordinates grow with grid ones (a positive unit, finite
+  // origins), so a record's grid bounds give its world bounds exactly:
+  // rounding never reorders two products or two sums.
+  bool bounds_in_order_ = false;
   double z_unit_ = 1, z_origin_ = 0, m_unit_ = 1, m_origin_ = 0;
   std::vector<std::uint32_t> record_ends_, xy_positions_, zm_positions_;
   std::vector<std::unique_ptr<Shape_block>> xy_cache_, zm_cache_;
