@@ -1423,14 +1423,12 @@ TEST(Multi_path_building, one_path_set_with_its_bounds_is_the_path_set_without)
   const Envelope_2D bounds(-7, -9, 150, 12.5);
   for (const bool polygon : {false, true}) {
     SCOPED_TRACE(polygon ? "polygon" : "polyline");
-    std::unique_ptr<Multi_path> plain, bounded;
-    if (polygon) {
-      plain = std::make_unique<Polygon>();
-      bounded = std::make_unique<Polygon>();
-    } else {
-      plain = std::make_unique<Polyline>();
-      bounded = std::make_unique<Polyline>();
-    }
+    const auto make = [polygon]() -> std::unique_ptr<Multi_path> {
+      if (polygon)
+        return std::make_unique<Polygon>();
+      return std::make_unique<Polyline>();
+    };
+    const std::unique_ptr<Multi_path> plain = make(), bounded = make();
     plain->set_path(v.data(), static_cast<int>(v.size()));
     bounded->set_path(v.data(), static_cast<int>(v.size()), bounds);
     EXPECT_TRUE(bounded->equals(*plain));
