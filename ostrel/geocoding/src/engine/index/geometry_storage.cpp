@@ -220,10 +220,10 @@ void Geometry_storage_impl::Shape_line_decompressor_dispatcher::stop_processing(
 
 template <bool keep>
 void Geometry_storage_impl::Shape_line_decompressor_dispatcher::read_(Shape_multipart& record,
-                                                                     std::uint32_t* parts,
-                                                                     Shape_point* points,
-                                                                     std::uint32_t max_parts,
-                                                                     std::uint32_t max_points)
+                                                                      std::uint32_t* parts,
+                                                                      Shape_point* points,
+                                                                      std::uint32_t max_parts,
+                                                                      std::uint32_t max_points)
 {
   Bit_stream& s = *stream_;
   record = Shape_multipart();
@@ -363,8 +363,8 @@ void Geometry_storage_impl::initialize(std::shared_ptr<Bit_stream> stream,
   unit_ = s.read_float64();
   x_origin_ = s.read_float64();
   y_origin_ = s.read_float64();
-  bounds_in_order_ = unit_ > 0 && std::isfinite(unit_) && std::isfinite(x_origin_) &&
-                     std::isfinite(y_origin_);
+  bounds_in_order_ =
+      unit_ > 0 && std::isfinite(unit_) && std::isfinite(x_origin_) && std::isfinite(y_origin_);
   if (has_zm_) {
     z_unit_ = s.read_float64();
     z_origin_ = s.read_float64();
