@@ -165,6 +165,48 @@ TEST(Geometry_storage, DecodesEveryRecordInOrderAndAtRandom)
   }
 }
 
+// A line or area read from a storage carries its envelope from the start:
+// it must be the box of its own vertices to the bit, read in order, at
+// random through evictions, and made from the extents a search holds.
+TEST(Geometry_storage, AMadeGeometrysEnvelopeIsTheBoxOfItsVertices)
+{
+  const auto box_of_vertices = [](const Geometry::Multi_path& path) {
+    Geometry::Envelope_2D box;
+    box.set_empty();
+    for (int i = 0; i < path.get_point_count(); ++i)
+      box.merge(path.get_xy(i));
+    return box;
+  };
+  const auto check = [&](const std::shared_ptr<Geometry::Geometry>& g, std::uint32_t record) {
+    if (g == nullptr || g->get_geometry_type() == Geometry::Geometry::enum_point)
+      return;
+    Geometry::Envelope_2D held;
+    g->query_envelope(held);
+    const Geometry::Envelope_2D box = box_of_vertices(static_cast<const Geometry::Multi_path&>(*g));
+    EXPECT_EQ(bits(Point_2D(held.xmin, held.ymin)), bits(Point_2D(box.xmin, box.ymin)))
+        << "record " << record;
+    EXPECT_EQ(bits(Point_2D(held.xmax, held.ymax)), bits(Point_2D(box.xmax, box.ymax)))
+        << "record " << record;
+  };
+  for (const auto& c : storages) {
+    SCOPED_TRACE(c.name);
+    auto storage = open_storage(std::string(c.name) + ".shs");
+    std::vector<std::uint32_t> order(storage->count());
+    for (std::uint32_t i = 0; i < order.size(); ++i) {
+      order[i] = i;
+      check(storage->get_geometry(i), i);
+    }
+    std::shuffle(order.begin(), order.end(), std::mt19937(5));
+    auto fresh = open_storage(std::string(c.name) + ".shs");
+    for (const std::uint32_t i : order)
+      check(fresh->get_geometry(i), i);
+    const auto envelope = fresh->get_envelope();
+    fresh->get_geometries_indexes(Point_2D(envelope->get_xmin(), envelope->get_ymin()), 1e12);
+    for (std::uint32_t i = 0; i < fresh->count(); ++i)
+      check(fresh->get_held_geometry(i), i);
+  }
+}
+
 // The ends told without making a polyline are bit for bit those of the
 // polyline, also when reads of ends and of geometries alternate in random
 // order through evictions; plain street storages tell every segment's

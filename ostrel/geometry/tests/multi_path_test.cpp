@@ -1413,3 +1413,43 @@ TEST(Multi_path_building, one_path_set_from_a_buffer_is_the_added_path)
   EXPECT_THROW(none.set_path(v.data(), 0), Common::Invalid_argument_exception);
   EXPECT_TRUE(none.is_empty());
 }
+
+// A reader that decoded a path's bounds with its vertices hands them over
+// as the envelope: the geometry is the one set without them, and edits
+// after move the envelope as they move that one's.
+TEST(Multi_path_building, one_path_set_with_its_bounds_is_the_path_set_without)
+{
+  const std::vector<Point_2D> v = {{3, -2}, {50, 10}, {-7, 4}, {150, 12.5}, {20, -9}};
+  const Envelope_2D bounds(-7, -9, 150, 12.5);
+  for (const bool polygon : {false, true}) {
+    SCOPED_TRACE(polygon ? "polygon" : "polyline");
+    const auto make = [polygon]() -> std::unique_ptr<Multi_path> {
+      if (polygon)
+        return std::make_unique<Polygon>();
+      return std::make_unique<Polyline>();
+    };
+    const std::unique_ptr<Multi_path> plain = make(), bounded = make();
+    plain->set_path(v.data(), static_cast<int>(v.size()));
+    bounded->set_path(v.data(), static_cast<int>(v.size()), bounds);
+    EXPECT_TRUE(bounded->equals(*plain));
+    EXPECT_EQ(bounded->get_hash_code(), plain->get_hash_code());
+    Envelope_2D a, b;
+    bounded->query_envelope(a);
+    plain->query_envelope(b);
+    EXPECT_TRUE(a.equals(bounds));
+    EXPECT_TRUE(a.equals(b));
+    for (Multi_path* g : {plain.get(), bounded.get()}) {
+      g->line_to(-40.0, 30.0);
+      g->set_xy(1, 10.0, -60.0);
+    }
+    bounded->query_envelope(a);
+    plain->query_envelope(b);
+    EXPECT_TRUE(a.equals(b));
+    EXPECT_EQ(a.xmin, -40.0);
+    EXPECT_EQ(a.ymin, -60.0);
+    EXPECT_THROW(bounded->set_path(v.data(), 2, bounds), Common::Invalid_call_exception);
+  }
+  Polyline none;
+  EXPECT_THROW(none.set_path(v.data(), 0, bounds), Common::Invalid_argument_exception);
+  EXPECT_TRUE(none.is_empty());
+}

@@ -223,6 +223,10 @@ public:
   // geometry that is not empty or has more than x and y,
   // Invalid_argument_exception for no vertex.
   void set_path(const Point_2D* points, int count);
+  // The same, for a caller that has the vertices' bounds at hand (decoded
+  // with them, say): bounds become the envelope as given, so they must be
+  // the least and greatest x and y of the vertices, exactly.
+  void set_path(const Point_2D* points, int count, const Envelope_2D& bounds);
   void insert_path(int before, const Multi_path& src, int path, bool forward);
   void insert_path(int before, const Point_2D* points, int offset, int count, bool forward);
   void insert_points(int path, int before_vertex, const Multi_path& src, int src_path,

@@ -363,6 +363,11 @@ void Multi_path::set_path(const Point_2D* points, int count)
   const int start = 0;
   m_impl->set_paths(points, count, &start, 1);
 }
+void Multi_path::set_path(const Point_2D* points, int count, const Envelope_2D& bounds)
+{
+  const int start = 0;
+  m_impl->set_paths(points, count, &start, 1, nullptr, &bounds);
+}
 void Multi_path::insert_path(int before, const Multi_path& src, int p, bool forward)
 {
   m_impl->insert_path(before, *src.m_impl, p, forward);

@@ -124,7 +124,7 @@ std::size_t Multi_path_impl::path_streams_room(int point_count)
 }
 
 void Multi_path_impl::set_paths(const Point_2D* points, int point_count, const int* starts,
-                                int path_count, const Lent_room* lent)
+                                int path_count, const Lent_room* lent, const Envelope_2D* bounds)
 {
   if (m_point_count != 0 || get_path_count() != 0 || m_b_path_started ||
       m_description->get_attribute_count() != 1)
@@ -210,6 +210,10 @@ void Multi_path_impl::set_paths(const Point_2D* points, int point_count, const i
   // Every cached fact is stale but the streams, which fit, and the
   // envelope, which is filled here while the vertices are at hand.
   m_flags.fetch_or(dirty_all_internal & ~dirty_verified_streams);
+  if (bounds != nullptr) {
+    set_xy_envelope_unshared_(*bounds);
+    return;
+  }
   // The box the vertex streams would give (no curves here), taken from the
   // caller's array: reading it back through the stream costs more.
   // Merged as Envelope_2D::merge does, with the comparisons written as

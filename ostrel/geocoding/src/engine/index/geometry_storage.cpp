@@ -218,11 +218,12 @@ void Geometry_storage_impl::Shape_line_decompressor_dispatcher::stop_processing(
   started_ = false;
 }
 
-void Geometry_storage_impl::Shape_line_decompressor_dispatcher::process(Shape_multipart& record,
-                                                                        std::uint32_t* parts,
-                                                                        Shape_point* points,
-                                                                        std::uint32_t max_parts,
-                                                                        std::uint32_t max_points)
+template <bool keep>
+void Geometry_storage_impl::Shape_line_decompressor_dispatcher::read_(Shape_multipart& record,
+                                                                      std::uint32_t* parts,
+                                                                      Shape_point* points,
+                                                                      std::uint32_t max_parts,
+                                                                      std::uint32_t max_points)
 {
   Bit_stream& s = *stream_;
   record = Shape_multipart();
@@ -251,8 +252,32 @@ void Geometry_storage_impl::Shape_line_decompressor_dispatcher::process(Shape_mu
   const std::uint32_t coded = std::max<std::uint32_t>(record.point_count, 1);
   Shape_point p = previous_;
   std::uint32_t k = 0;
-  if (first_may_repeat_ && s.read_bit())
-    points[k++] = p;
+  if (first_may_repeat_ && s.read_bit()) {
+    if (keep)
+      points[k] = p;
+    ++k;
+  }
+  constexpr std::uint32_t run = 32;
+  std::uint32_t differences[2 * run];
+  if (!keep) {
+    // Only the point the next record starts from matters.
+    while (k < coded) {
+      const std::uint32_t n = std::min(run, coded - k);
+      coordinates_.next_values(differences, 2 * n);
+      std::uint32_t x = static_cast<std::uint32_t>(p.x), y = static_cast<std::uint32_t>(p.y);
+      for (std::uint32_t j = 0; j < n; ++j) {
+        x += differences[2 * j];
+        y += differences[2 * j + 1];
+      }
+      p.x = static_cast<std::int32_t>(x);
+      p.y = static_cast<std::int32_t>(y);
+      k += n;
+    }
+    record.parts = parts;
+    if (!no_carry_)
+      previous_ = p;
+    return;
+  }
   // The coordinates are 32-bit, and a record without the repeated point
   // decodes at least one, so 32-bit bounds that start past every value
   // end at the record's own.
@@ -261,8 +286,6 @@ void Geometry_storage_impl::Shape_line_decompressor_dispatcher::process(Shape_mu
     xmin = ymin = std::numeric_limits<std::int32_t>::max();
     xmax = ymax = std::numeric_limits<std::int32_t>::min();
   }
-  constexpr std::uint32_t run = 32;
-  std::uint32_t differences[2 * run];
   while (k < coded) {
     const std::uint32_t n = std::min(run, coded - k);
     coordinates_.next_values(differences, 2 * n);
@@ -340,6 +363,8 @@ void Geometry_storage_impl::initialize(std::shared_ptr<Bit_stream> stream,
   unit_ = s.read_float64();
   x_origin_ = s.read_float64();
   y_origin_ = s.read_float64();
+  bounds_in_order_ =
+      unit_ > 0 && std::isfinite(unit_) && std::isfinite(x_origin_) && std::isfinite(y_origin_);
   if (has_zm_) {
     z_unit_ = s.read_float64();
     z_origin_ = s.read_float64();
@@ -591,7 +616,7 @@ void Geometry_storage_impl::decode_up_to_(Shape_block& slot, std::uint32_t recor
     s.set_position(byte);
     s.skip_bits(slot.bit_offset);
   }
-  for (auto k = static_cast<std::uint32_t>(slot.last_decoded + 1); k <= record_in_block; ++k) {
+  const auto note_resume_point = [&](std::uint32_t k) {
     if (resume != nullptr && k % resume_step == 0 && k / resume_step == resume->size()) {
       Resume_point point;
       point.position = s.get_position();
@@ -601,15 +626,38 @@ void Geometry_storage_impl::decode_up_to_(Shape_block& slot, std::uint32_t recor
       resume->push_back(point);
       resume_bytes_ += sizeof(Resume_point);
     }
-    Shape_multipart record;
-    slot.dispatcher.process(record, scratch_parts_.data(), scratch_points_.data(), max_parts_,
-                            max_points_);
-    // The record must fit the block buffer the header promised.
+  };
+  // The record must fit the block buffer the header promised.
+  const auto take_room = [&](const Shape_multipart& record) {
     const std::uint64_t bytes =
         record_header_bytes + 4ull * record.part_count + 8ull * record.point_count;
     if (slot.bytes_used + bytes > max_block_size_bytes_)
       malformed();
     slot.bytes_used += bytes;
+    if (counted)
+      ++records_decoded_;
+  };
+  auto k = static_cast<std::uint32_t>(slot.last_decoded + 1);
+  if (resume != nullptr && slot.records.empty()) {
+    // A slot that holds no record yet stands at a resume point (or its
+    // block's start) and keeps the records from the one asked for on:
+    // those before it are only stepped past, and a later read of one of
+    // them decodes again from the resume point before it. What a slot
+    // holds stays one run of records.
+    for (; k < record_in_block; ++k) {
+      note_resume_point(k);
+      Shape_multipart record;
+      slot.dispatcher.skip(record, scratch_parts_.data(), max_parts_, max_points_);
+      take_room(record);
+    }
+    slot.first = k;
+  }
+  for (; k <= record_in_block; ++k) {
+    note_resume_point(k);
+    Shape_multipart record;
+    slot.dispatcher.process(record, scratch_parts_.data(), scratch_points_.data(), max_parts_,
+                            max_points_);
+    take_room(record);
     slot.records.push_back(record);
     slot.part_offsets.push_back(slot.parts.size());
     slot.point_offsets.push_back(slot.points.size());
@@ -617,8 +665,6 @@ void Geometry_storage_impl::decode_up_to_(Shape_block& slot, std::uint32_t recor
                       scratch_parts_.begin() + record.part_count);
     slot.points.insert(slot.points.end(), scratch_points_.begin(),
                        scratch_points_.begin() + record.point_count);
-    if (counted)
-      ++records_decoded_;
   }
   slot.last_decoded = static_cast<int>(record_in_block);
   slot.position = s.get_position();
@@ -721,7 +767,20 @@ Geometry_storage_impl::shape_to_geometry_(const Shape_multipart& xy,
     world_points_.resize(xy.point_count);
     for (std::uint32_t k = 0; k < xy.point_count; ++k)
       world_points_[k] = world_xy_(xy.points[k]);
-    path->set_path(world_points_.data(), static_cast<int>(xy.point_count));
+    if (bounds_in_order_) {
+      // The grid bounds of the record are its vertices' own, so theirs in
+      // world coordinates are the line's envelope as they come.
+      Shape_point low, high;
+      low.x = static_cast<std::int32_t>(xy.xmin);
+      low.y = static_cast<std::int32_t>(xy.ymin);
+      high.x = static_cast<std::int32_t>(xy.xmax1 - 1);
+      high.y = static_cast<std::int32_t>(xy.ymax1 - 1);
+      const Point_2D lower = world_xy_(low), upper = world_xy_(high);
+      path->set_path(world_points_.data(), static_cast<int>(xy.point_count),
+                     Envelope_2D(lower.x, lower.y, upper.x, upper.y));
+    } else {
+      path->set_path(world_points_.data(), static_cast<int>(xy.point_count));
+    }
     return path;
   }
   path->reserve(static_cast<int>(xy.point_count));
@@ -978,6 +1037,10 @@ std::shared_ptr<Geometry::Geometry> Geometry_storage_impl::get_held_geometry(std
   if (e->points == 1 || (e->points == 2 && e->one_part)) {
     Shape_multipart xy;
     xy.is_null = false;
+    xy.xmin = e->xmin;
+    xy.xmax1 = std::int64_t{e->xmax} + 1;
+    xy.ymin = e->ymin;
+    xy.ymax1 = std::int64_t{e->ymax} + 1;
     xy.part_count = 1;
     xy.point_count = e->points;
     xy.parts = parts;

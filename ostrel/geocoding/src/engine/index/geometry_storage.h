@@ -140,9 +140,22 @@ public:
     // Fills record from the next coded record; parts and points go to the
     // given buffers, which hold max_parts + 1 and max_points + 1 entries.
     void process(Shape_multipart& record, std::uint32_t* parts, Shape_point* points,
-                 std::uint32_t max_parts, std::uint32_t max_points);
+                 std::uint32_t max_parts, std::uint32_t max_points)
+    {
+      read_<true>(record, parts, points, max_parts, max_points);
+    }
+    // Steps past the next coded record as process reads it, with the same
+    // checks, keeping only its counts and part sizes: no points, no extent.
+    void skip(Shape_multipart& record, std::uint32_t* parts, std::uint32_t max_parts,
+              std::uint32_t max_points)
+    {
+      read_<false>(record, parts, nullptr, max_parts, max_points);
+    }
 
   private:
+    template <bool keep>
+    void read_(Shape_multipart& record, std::uint32_t* parts, Shape_point* points,
+               std::uint32_t max_parts, std::uint32_t max_points);
     std::tuple<bool, bool, bool, bool, std::uint32_t, std::uint32_t> header_values_() const
     {
       return std::make_tuple(nulls_possible_, first_may_repeat_, no_carry_, single_part_,
@@ -202,7 +215,8 @@ public:
 
   std::uint32_t block_count() const { return static_cast<std::uint32_t>(record_ends_.size()); }
   std::size_t cache_slots() const { return xy_cache_.size(); }
-  // Records of the xy stream decoded into cache slots so far.
+  // Records of the xy stream decoded into cache slots so far, those only
+  // stepped past on the way to a record asked for included.
   std::uint64_t records_decoded() const { return records_decoded_; }
   // Block headers of the xy stream read into cache slots so far.
   std::uint64_t headers_read() const { return headers_read_; }
@@ -300,6 +314,10 @@ private:
   std::unique_ptr<Compressed_storage_uint32> grid_;
   std::uint32_t nx_ = 0, ny_ = 0, cell_width_ = 0, cell_height_ = 0;
   double unit_ = 1, x_origin_ = 0, y_origin_ = 0;
+  // World coordinates grow with grid ones (a positive unit, finite
+  // origins), so a record's grid bounds give its world bounds exactly:
+  // rounding never reorders two products or two sums.
+  bool bounds_in_order_ = false;
   double z_unit_ = 1, z_origin_ = 0, m_unit_ = 1, m_origin_ = 0;
   std::vector<std::uint32_t> record_ends_, xy_positions_, zm_positions_;
   std::vector<std::unique_ptr<Shape_block>> xy_cache_, zm_cache_;
