@@ -45,6 +45,9 @@ public:
     // descriptors always hash equal.
     bool operator==(const Descriptor& o) const;
     bool operator!=(const Descriptor& o) const { return !(*this == o); }
+    // Whether this equals the descriptor of `family`, `pixels` and
+    // `font_style`, without one being made.
+    bool matches(const std::string& family, float pixels, Style font_style) const;
   };
   struct Descriptor_hasher {
     std::size_t operator()(const Descriptor& d) const

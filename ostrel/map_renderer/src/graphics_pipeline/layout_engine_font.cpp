@@ -103,7 +103,13 @@ std::uint64_t shift_mix(std::uint64_t v)
 
 bool Layout_engine_font::Descriptor::operator==(const Descriptor& o) const
 {
-  return style == o.style && size_step(size) == size_step(o.size) && name == o.name;
+  return matches(o.name, o.size, o.style);
+}
+
+bool Layout_engine_font::Descriptor::matches(const std::string& family, float pixels,
+                                             Style font_style) const
+{
+  return style == font_style && size_step(size) == size_step(pixels) && name == family;
 }
 
 std::uint32_t Layout_engine_font::size_step(float size)

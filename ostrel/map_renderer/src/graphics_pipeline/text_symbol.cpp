@@ -68,9 +68,6 @@ void Text_symbol::copy_text_part_(const Text_symbol& other)
   info_ = other.info_;
   background_ = other.background_;
   layout_font_ = other.layout_font_;
-  layout_font_family_ = other.layout_font_family_;
-  layout_font_pixels_ = other.layout_font_pixels_;
-  layout_font_style_ = other.layout_font_style_;
   layout_ = other.layout_;
   trim_flags_ = other.trim_flags_;
   text_box_ = other.text_box_;
@@ -320,20 +317,15 @@ std::shared_ptr<Layout_engine_font> Text_symbol::layout_font() const
 {
   if (layout_font_ && !layout_font_stale_)
     return layout_font_;
-  // The factory hands out one font per family, size and style, so the
-  // font kept for the same three is the one it would hand out again.
+  // The factory hands out one font per descriptor, so a kept font whose
+  // descriptor matches is the one it would hand out again.
   const float pixels = font_.size * pixels_per_inch() / points_conversion_factor();
   Cim_rasterizer::Flat::Font_info flat; // the style is all that is read from it
   flat.size = font_.size;
   flat.style = font_.style;
   const Layout_engine_font::Style style = Layout_engine_font::style_from_font_info(flat);
-  if (!layout_font_ || !(layout_font_pixels_ == pixels) || layout_font_style_ != style ||
-      layout_font_family_ != font_.family_name) {
+  if (!layout_font_ || !layout_font_->descriptor().matches(font_.family_name, pixels, style))
     layout_font_ = Layout_font_factory::create(font_.family_name, pixels, style);
-    layout_font_family_ = font_.family_name;
-    layout_font_pixels_ = pixels;
-    layout_font_style_ = style;
-  }
   layout_font_stale_ = false;
   return layout_font_;
 }

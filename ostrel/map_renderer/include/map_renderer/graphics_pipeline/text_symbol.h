@@ -110,15 +110,12 @@ private:
   mutable double text_box_scale_ = std::numeric_limits<double>::quiet_NaN();
   mutable Geometry::Envelope_2D text_box_;
   mutable std::shared_ptr<Text_layout> layout_;
-  // The layout font with the family, pixel size and style it was made
-  // for. A change (set_dirty) makes it stale, and the next use asks again
-  // only if one of the three moved: a label's symbol, copied from its
+  // The layout font. A change (set_dirty) makes it stale, and the next use
+  // asks the factory again only if the font's descriptor no longer matches
+  // the family, pixel size and style: a label's symbol, copied from its
   // class's and given its own text, keeps the class's font.
   mutable std::shared_ptr<Layout_engine_font> layout_font_;
   mutable bool layout_font_stale_ = true;
-  mutable std::string layout_font_family_;
-  mutable float layout_font_pixels_ = 0;
-  mutable Layout_engine_font::Style layout_font_style_ = 0;
   Text_layout::Trim_flags trim_flags_ = 0;
 };
 

@@ -20,11 +20,12 @@
 #include "map_renderer/layout_engine_font.h"
 #include "map_renderer/vector_pipeline.h"
 
+#include <boost/container/small_vector.hpp>
+#include <boost/container/static_vector.hpp>
+
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <limits>
-#include <vector>
 
 namespace Wexo_ostrel {
 namespace Map_renderer {
@@ -316,14 +317,7 @@ Sequence_factory::Group Sequence_factory::create_texture_font_(
     Sequence_z_order z;
   };
   // The halo's pass, if any, and the text's: kept in place, not on the heap.
-  struct Passes {
-    Pass items[2]{};
-    std::size_t count = 0;
-    void push_back(const Pass& pass) { items[count++] = pass; }
-    std::size_t size() const { return count; }
-    const Pass* begin() const { return items; }
-    const Pass* end() const { return items + count; }
-  } passes;
+  boost::container::static_vector<Pass, 2> passes;
   const bool with_halo = px(info.outline_width) > 0 && info.outline_color.a != 0;
   if (with_halo)
     passes.push_back({263, Physical_font::halo, info.outline_color, raised(z_order, 1)});
@@ -397,28 +391,18 @@ Sequence_factory::Group Sequence_factory::create_texture_font_(
   // Texts of up to inline_quads quads a position, nearly every label, keep
   // their keys and glyphs in place; longer ones on the heap.
   constexpr std::size_t inline_quads = 24;
-  std::array<std::shared_ptr<Texture_glyph>, inline_quads> inline_glyphs;
-  std::vector<std::shared_ptr<Texture_glyph>> heap_glyphs;
-  std::shared_ptr<Texture_glyph>* glyphs = nullptr;
+  boost::container::small_vector<std::shared_ptr<Texture_glyph>, inline_quads> glyphs;
   const auto look_up_glyphs = [&] {
-    std::array<Common::Fixed_128, inline_quads> inline_keys;
-    std::vector<Common::Fixed_128> heap_keys;
-    Common::Fixed_128* keys = inline_keys.data();
-    glyphs = inline_glyphs.data();
-    if (quads_per_position > inline_quads) {
-      heap_keys.resize(quads_per_position);
-      heap_glyphs.resize(quads_per_position);
-      keys = heap_keys.data();
-      glyphs = heap_glyphs.data();
-    }
-    std::size_t n = 0;
+    boost::container::small_vector<Common::Fixed_128, inline_quads> keys;
+    keys.reserve(quads_per_position);
     for (const Pass& pass : passes) {
       const Common::Fixed_128 pass_id = glyph_id(*texture_font, pass.type, 0);
       for (const auto& run : runs.runs)
         for (const std::uint32_t index : run.glyphs)
-          keys[n++] = with_glyph_index(pass_id, std::uint16_t(index));
+          keys.push_back(with_glyph_index(pass_id, std::uint16_t(index)));
     }
-    textures->find_glyphs(keys, n, glyphs);
+    glyphs.resize(keys.size());
+    textures->find_glyphs(keys.data(), keys.size(), glyphs.data());
     std::size_t k = 0;
     for (const Pass& pass : passes)
       for (const auto& run : runs.runs)
@@ -447,7 +431,7 @@ Sequence_factory::Group Sequence_factory::create_texture_font_(
   };
 
   for_each_position_(geometry, true, [&](const Point_2D& position) {
-    if (!glyphs && quads_per_position != 0)
+    if (glyphs.size() != quads_per_position)
       look_up_glyphs();
     std::size_t k = 0;
     for (const Pass& pass : passes)
