@@ -611,7 +611,12 @@ void Directions_maneuvers_generator::word_batch_(std::size_t count, const Plan* 
   std::uint16_t stop_places = 0;
   for (std::size_t i = 0; i < count; ++i) {
     const Plan& plan = plans[i];
-    (plan.stop ? stop_places : maneuver_places) |= plan.places;
+    // A summary of the maneuver's own stands in for the group's: the
+    // group's template is built only when some maneuver words it.
+    std::uint16_t group_places = plan.places;
+    if (plan.keyed_summary != nullptr)
+      group_places &= static_cast<std::uint16_t>(~(1u << 3));
+    (plan.stop ? stop_places : maneuver_places) |= group_places;
     m_text.clear();
     if (!plan.main->run(*contexts[i], m_text))
       continue;

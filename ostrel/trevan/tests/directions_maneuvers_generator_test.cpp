@@ -683,6 +683,59 @@ TEST_F(Maneuvers_generator_test, a_failing_template_leaves_generate_with_nothing
   EXPECT_THROW(run(lists), std::runtime_error);
 }
 
+TEST_F(Maneuvers_generator_test, a_failing_template_no_result_words_is_never_built)
+{
+  // A kind of text the style words from a broken template, next to results
+  // none of which words that kind: they come out as though it were sound.
+  struct Case {
+    const char* name;
+    Config::Output_group_type group;
+    String_type type;
+    std::vector<std::pair<const char*, const char*>> results;
+    const char* strings;
+  };
+  const Case cases[] = {
+      {"the group's summary, beside turns with summaries of their own",
+       Config::Output_group_type::Maneuver,
+       String_type::summary,
+       {{"T maneuver 1:0-2:0 turn=90 keyed_string_id=Keyed", "Turn"},
+        {"T maneuver 2:0-3:0 turn=270 keyed_string_id=Keyed", "Turn"}},
+       "general:turn summary:keyed length:len time:tim street:street"},
+      {"the street name, on a route of stops",
+       Config::Output_group_type::Maneuver,
+       String_type::street_name,
+       {{"S stop_depart 0:0-0:0 mt=18 stop_index=0", "Depart"},
+        {"S stop_arrive 2:0-2:0 mt=1 stop_index=0", "Arrive"}},
+       "depart:depart"},
+      {"a stop's service time, at stops without a stay",
+       Config::Output_group_type::Stop,
+       String_type::service_time,
+       {{"S stop_arrive 2:0-2:0 mt=1 stop_index=0", "Arrive"},
+        {"S stop_arrive 3:0-3:0 mt=1 stop_index=0", "Arrive"}},
+       "arrive:arrive"},
+  };
+  language.strings.emplace(language.strings.begin(), "Broken", "{unclosed");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Config::Style broken = test_style();
+    for (auto& group : broken.formatting.groups)
+      if (group->type == c.group)
+        for (auto& [type, string_id] : group->resources)
+          if (type == c.type)
+            string_id = "Broken";
+    generator.set_style(broken, language);
+    Recognition_results lists(record_count);
+    for (const auto& [text, string_id] : c.results) {
+      auto made = result(text, string_id);
+      lists[static_cast<std::size_t>(made->from.record_index)].push_back(std::move(made));
+    }
+    std::vector<Route_result::Direction_maneuver> maneuvers;
+    ASSERT_NO_THROW(maneuvers = run(lists));
+    ASSERT_EQ(c.results.size(), maneuvers.size());
+    EXPECT_EQ(c.strings, strings_text(maneuvers[0].m_strings));
+  }
+}
+
 class Maneuver_geometry_test : public Maneuvers_generator_test {
 protected:
   std::string geometry(const std::string& text, Route_shape_type shape)
