@@ -14,6 +14,7 @@
 #include <new>
 #include <string>
 
+#include "common/block_pool.h"
 #include "qt_api/internal/attribute_list.h"
 #include "qt_api/internal/geometry_handle_room.h"
 #include "map_renderer/variant.h"
@@ -233,13 +234,18 @@ private:
     }
     // The room starts where any object may.
     static std::size_t head(std::size_t count) { return aligned(count * sizeof(T)); }
+    // From the engine's block pool: a query makes and ends a record for
+    // every feature it hands out, most often on one thread.
     T* allocate(std::size_t count)
     {
-      char* memory = static_cast<char*>(::operator new(head(count) + size));
+      char* memory = static_cast<char*>(Wexo_ostrel::Common::Block_pool::take(head(count) + size));
       *room = memory + head(count);
       return reinterpret_cast<T*>(memory);
     }
-    void deallocate(T* memory, std::size_t) noexcept { ::operator delete(memory); }
+    void deallocate(T* memory, std::size_t count) noexcept
+    {
+      Wexo_ostrel::Common::Block_pool::give(memory, head(count) + size);
+    }
     template <typename U>
     bool operator==(const Room_allocator<U>& other) const
     {
