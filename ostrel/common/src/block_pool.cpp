@@ -1,6 +1,6 @@
 // The per-thread lists of freed blocks: size classes of 16 bytes up to
-// 512, each list bounded so that a thread keeps at most a few megabytes
-// after a very long route part.
+// 1024, each list bounded so that a thread keeps at most a few megabytes
+// of a class after a very long route part or a large query.
 #include "common/block_pool.h"
 
 #include <array>
@@ -19,13 +19,21 @@ constexpr bool s_pooled = false;
 constexpr bool s_pooled = true;
 #endif
 
-// Classes by size in steps of 16 bytes up to 512; larger blocks are not
-// kept.
+// Classes by size in steps of 16 bytes up to 1024 (a feature's record
+// with its attributes and point is some 600); larger blocks are not kept.
 constexpr std::size_t s_step = 16;
-constexpr std::size_t s_classes = 32;
+constexpr std::size_t s_classes = 64;
 // Blocks kept per class and thread: a route part of some ten thousand
-// records.
+// records; of the classes above 512 bytes as many as fill the bytes 16384
+// blocks of 512 do.
 constexpr std::size_t s_kept = 16384;
+constexpr std::size_t s_small_classes = 32;
+constexpr std::size_t s_kept_bytes = s_kept * s_small_classes * s_step;
+
+constexpr std::size_t kept_of(std::size_t index)
+{
+  return index <= s_small_classes ? s_kept : s_kept_bytes / (index * s_step);
+}
 
 struct Node {
   Node* next;
@@ -118,7 +126,7 @@ void give(void* block, std::size_t size) noexcept
   }
   Lists& lists = t_lists;
   List& list = lists.lists[index];
-  if (lists.closed || list.count >= s_kept) {
+  if (lists.closed || list.count >= kept_of(index)) {
     give_to_heap(block);
     return;
   }

@@ -8,6 +8,7 @@
 
 #include "qt_api/feature_layer_info.h"
 #include "qt_api/geodatabase_feature_table.h"
+#include "common/block_pool.h"
 #include "geometry/geometry.h"
 
 #include <cstddef>
@@ -170,8 +171,35 @@ GeodatabaseFeature::GeodatabaseFeature(const QVariantMap& attributes, Geodatabas
 GeodatabaseFeature::~GeodatabaseFeature()
 {
   // Still in a table's keeping, the feature leaves it as quietly as it came.
-  if (qobject_cast<Geodatabase_feature_table_impl*>(parent()))
+  // A local table's own private object is told by its meta-object alone,
+  // without the cast's walk up the class tree.
+  const QObject* owner = parent();
+  if (owner && (owner->metaObject() == &Geodatabase_feature_table_impl::staticMetaObject ||
+                qobject_cast<const Geodatabase_feature_table_impl*>(owner)))
     Object_data::of(*this).sendChildEvents = false;
+}
+
+namespace {
+
+// A block's size, kept in front of the feature where any object may start.
+constexpr std::size_t size_room = alignof(std::max_align_t);
+
+} // namespace
+
+void* GeodatabaseFeature::operator new(std::size_t size)
+{
+  static_assert(sizeof(std::size_t) <= size_room, "the size fits before the feature");
+  void* block = Wexo_ostrel::Common::Block_pool::take(size_room + size);
+  *static_cast<std::size_t*>(block) = size_room + size;
+  return static_cast<char*>(block) + size_room;
+}
+
+void GeodatabaseFeature::operator delete(void* memory) noexcept
+{
+  if (!memory)
+    return;
+  void* block = static_cast<char*>(memory) - size_room;
+  Wexo_ostrel::Common::Block_pool::give(block, *static_cast<const std::size_t*>(block));
 }
 
 GeodatabaseFeature* new_table_feature(QObject* owner, GeodatabaseFeatureTable* table)
@@ -186,7 +214,7 @@ GeodatabaseFeature* new_table_feature(QObject* owner, GeodatabaseFeatureTable* t
   // The state follows the feature in the block.
   constexpr std::size_t state_at = (sizeof(GeodatabaseFeature) + alignof(Table_feature_state) - 1) /
                                    alignof(Table_feature_state) * alignof(Table_feature_state);
-  void* memory = ::operator new(state_at + sizeof(Table_feature_state));
+  void* memory = GeodatabaseFeature::operator new(state_at + sizeof(Table_feature_state));
   Table_feature_state* state = nullptr;
   GeodatabaseFeature* feature = nullptr;
   try {
@@ -196,7 +224,7 @@ GeodatabaseFeature* new_table_feature(QObject* owner, GeodatabaseFeatureTable* t
   } catch (...) {
     if (state)
       state->~Table_feature_state();
-    ::operator delete(memory);
+    GeodatabaseFeature::operator delete(memory);
     throw;
   }
   // A new object belongs to the thread it is made on, which its own thread

@@ -53,6 +53,8 @@ public:
   std::size_t size() const override { return names_->size(); }
   const std::string& name(std::size_t at) const override { return (*names_)[at]; }
   const std::string* names() const override { return names_->data(); }
+  // The block's list, shared by its rows.
+  const std::shared_ptr<const std::vector<std::string>>* shared_names() const override { return &names_; }
   // What from_core_value makes of value(at), made straight from the kept
   // value.
   QVariant application_value(std::size_t at) const override

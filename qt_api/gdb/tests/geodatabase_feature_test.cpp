@@ -446,6 +446,76 @@ std::unique_ptr<FeatureResult> features_of(GeodatabaseFeatureTable& table, const
   return std::unique_ptr<FeatureResult>(complete.at(0).at(0).value<FeatureResult*>());
 }
 
+// Features of a block share their names, and a thread remembers where it
+// found a name among them: asked in turns of features whose rows were read
+// with other fields, for more names than it remembers, with names made
+// afresh for each call and with one text changed in place between calls,
+// each feature answers as the attributes of its row read again do. The
+// features asked keep their rows' values unmade throughout.
+TEST_F(Local_features, attributes_asked_in_turns_of_features_of_other_fields_answer_as_their_rows)
+{
+  Query every;
+  every.setWhere("1 = 1");
+  every.setOutFields({"*"});
+  // The same rows read with fewer fields, in another list of names.
+  Query fewer = every;
+  fewer.setOutFields({"Status", "Kind"});
+  // Each query's features, and those of the same query again whose
+  // attributes tell what to expect.
+  std::vector<std::unique_ptr<FeatureResult>> results;
+  for (const Query* query : {&every, &fewer, &every, &fewer}) {
+    results.push_back(features_of(*table_, *query));
+    ASSERT_NE(results.back(), nullptr);
+  }
+  const auto rows_of = [&](std::size_t at) { return static_cast<FeatureQueryIterator*>(results.at(at)->iterator()); };
+  // The value of the first attribute whose name matches without case, as
+  // the application would find it in the attributes.
+  const auto expected_of = [](const QVariantMap& attributes, const QString& name) {
+    for (auto at = attributes.cbegin(); at != attributes.cend(); ++at)
+      if (at.key().compare(name, Qt::CaseInsensitive) == 0)
+        return at.value();
+    return QVariant();
+  };
+  const QString kind = QStringLiteral("Kind");
+  const QStringList names{"OBJECTID", "Name", "Kind", "Depth", "Status", "GlobalID", "nosuchfield"};
+  int features = 0;
+  while (rows_of(0)->hasNext()) {
+    std::unique_ptr<Feature> read[4];
+    for (std::size_t at = 0; at < 4; ++at) {
+      ASSERT_TRUE(rows_of(at)->hasNext());
+      read[at].reset(rows_of(at)->next());
+      ASSERT_NE(read[at], nullptr);
+    }
+    SCOPED_TRACE(read[0]->uniqueId());
+    const QVariantMap whole_row = read[2]->attributes();
+    const QVariantMap fewer_row = read[3]->attributes();
+    ASSERT_TRUE(whole_row.contains("Name"));
+    ASSERT_FALSE(fewer_row.contains("Name"));
+    ASSERT_TRUE(fewer_row.contains("Kind"));
+    const std::pair<const Feature*, const QVariantMap*> turns[] = {
+        {read[0].get(), &whole_row}, {read[1].get(), &fewer_row}, {read[0].get(), &whole_row}};
+    for (const auto& [feature, row] : turns) {
+      EXPECT_EQ(feature->attributeValue(kind), expected_of(*row, kind));
+      for (const QString& name : names) {
+        SCOPED_TRACE(name.toStdString());
+        EXPECT_EQ(feature->attributeValue(name), expected_of(*row, name));
+        EXPECT_EQ(feature->attributeValue(name.toLower()), expected_of(*row, name));
+        EXPECT_EQ(feature->attributeValue(QString(name)), expected_of(*row, name));
+      }
+      // One text asked for, then written over letter by letter.
+      QString changing = QStringLiteral("Name");
+      changing.detach();
+      EXPECT_EQ(feature->attributeValue(changing), expected_of(*row, "Name"));
+      const QString other = QStringLiteral("Kind");
+      for (int at = 0; at < other.size(); ++at)
+        changing[at] = other.at(at);
+      EXPECT_EQ(feature->attributeValue(changing), expected_of(*row, "Kind"));
+    }
+    ++features;
+  }
+  EXPECT_EQ(features, 8);
+}
+
 // Over several blocks of reads: every row the query selects,
 // once, in id order, whether the ids run without gaps or not and whatever
 // order the query asks for.

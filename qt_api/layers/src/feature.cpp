@@ -14,6 +14,7 @@
 #include <QVarLengthArray>
 
 #include <algorithm>
+#include <array>
 #include <mutex>
 #include <string>
 
@@ -333,6 +334,39 @@ namespace {
 
 char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
+// Where this thread last found the names it asks for, one place per name:
+// an application reading a block's features asks each for the same few.
+class Found_names {
+public:
+  // The place for name: the one kept for its text when there is one, else
+  // the one longest unused, emptied for it.
+  Container_graphic::Found_name& place_of(const QString& name)
+  {
+    // The same text as a name kept here: each keeps its name's text alive,
+    // so no other text can have its place (a raw text's owner keeps it as
+    // it is while any copy of it lives).
+    for (Entry& entry : entries_)
+      if (entry.name.constData() == name.constData() && entry.name.size() == name.size())
+        return entry.found;
+    for (Entry& entry : entries_)
+      if (entry.name == name && !entry.name.isNull())
+        return entry.found;
+    Entry& entry = entries_[next_];
+    next_ = (next_ + 1) % entries_.size();
+    entry.name = name;
+    entry.found = Container_graphic::Found_name();
+    return entry.found;
+  }
+
+private:
+  struct Entry {
+    QString name;
+    Container_graphic::Found_name found;
+  };
+  std::array<Entry, 4> entries_;
+  std::size_t next_ = 0;
+};
+
 } // namespace
 
 QVariant Feature::attributeValue(const QString& name) const
@@ -340,19 +374,25 @@ QVariant Feature::attributeValue(const QString& name) const
   const Feature_state& state = featureState();
   if (!state.core_graphic)
     return {};
+  thread_local Found_names found_names;
   // ASCII names, what nearly every one is, compare byte by byte with the
-  // name asked for, lowered once here, without a UTF-8 copy of it; the
-  // others as text, folding case as QString does.
+  // name asked for, lowered on the first comparison, without a UTF-8 copy
+  // of it; the others as text, folding case as QString does.
   const QChar* wanted = name.constData();
   const std::size_t wanted_size = static_cast<std::size_t>(name.size());
-  QVarLengthArray<char, 32> lowered(name.size());
+  QVarLengthArray<char, 32> lowered;
+  bool is_lowered = false;
   bool wanted_ascii = true;
-  for (std::size_t at = 0; at < wanted_size && wanted_ascii; ++at) {
-    const char16_t c = wanted[at].unicode();
-    wanted_ascii = c < 0x80;
-    lowered[at] = ascii_lower(static_cast<char>(c));
-  }
-  return state.core_graphic->find_application_value([&](const std::string& key) {
+  const auto matches = [&](const std::string& key) {
+    if (!is_lowered) {
+      lowered.resize(name.size());
+      for (std::size_t at = 0; at < wanted_size && wanted_ascii; ++at) {
+        const char16_t c = wanted[at].unicode();
+        wanted_ascii = c < 0x80;
+        lowered[at] = ascii_lower(static_cast<char>(c));
+      }
+      is_lowered = true;
+    }
     if (!wanted_ascii)
       return QString::fromStdString(key).compare(name, Qt::CaseInsensitive) == 0;
     // A key reads as no more UTF-16 units than it has bytes, and folding
@@ -364,7 +404,8 @@ QVariant Feature::attributeValue(const QString& name) const
     if (key.size() < wanted_size || is_ascii(key))
       return false;
     return QString::fromStdString(key).compare(name, Qt::CaseInsensitive) == 0;
-  });
+  };
+  return state.core_graphic->find_application_value(matches, &found_names.place_of(name));
 }
 
 void Feature::setAttributes(const QVariantMap& attributes)

@@ -1,8 +1,9 @@
 // Memory for small objects made and freed in great numbers: recognition
 // results and the per-record lists that hold them (a route part makes a
 // result at nearly every record and frees them all together once its
-// directions are read), and the public API's geometry handles made with a
-// new core (an envelope per query of a feature's extent). From the general
+// directions are read), the public API's geometry handles made with a
+// new core (an envelope per query of a feature's extent), and the features
+// a local table's query hands out with their records. From the general
 // heap each cost several times the work of using it (the allocator's
 // thread cache holds only a few blocks of a size). Freed blocks are kept
 // on a list of the freeing thread, one list per block size, and handed out

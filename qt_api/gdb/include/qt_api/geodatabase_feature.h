@@ -40,10 +40,11 @@ public:
 
   Geodatabase_feature_impl* getImpl() const;
 
-  // The features a table hands out share one allocation with their state;
-  // any feature goes back whole, unsized.
-  static void* operator new(std::size_t size) { return ::operator new(size); }
-  static void operator delete(void* memory) { ::operator delete(memory); }
+  // The features a table hands out share one allocation with their state,
+  // and a query makes and ends one per row: every feature's block comes
+  // from a pool of freed blocks and goes back whole, knowing its size.
+  static void* operator new(std::size_t size);
+  static void operator delete(void* memory) noexcept;
 
 private:
   friend GeodatabaseFeature* new_table_feature(QObject* owner, GeodatabaseFeatureTable* table);

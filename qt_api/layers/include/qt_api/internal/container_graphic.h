@@ -13,7 +13,9 @@
 #include <mutex>
 #include <new>
 #include <string>
+#include <vector>
 
+#include "common/block_pool.h"
 #include "qt_api/internal/attribute_list.h"
 #include "qt_api/internal/geometry_handle_room.h"
 #include "map_renderer/variant.h"
@@ -69,6 +71,9 @@ public:
     // The size() names side by side, when they are kept so (else null): a
     // look-up then walks them without a call for each.
     virtual const std::string* names() const { return nullptr; }
+    // The list names() reads, when rows share it (else null): a look-up
+    // may remember where a name was found in it.
+    virtual const std::shared_ptr<const std::vector<std::string>>* shared_names() const { return nullptr; }
     // The value as the application is handed it, as from_core_value makes
     // it of value(at); attributes that can, make it without the Variant.
     virtual QVariant application_value(std::size_t at) const;
@@ -141,21 +146,42 @@ public:
     std::lock_guard<std::mutex> lock(mutex_);
     read(geometry_, static_cast<const Attributes&>(attributes_locked_()));
   }
+  // Where a look-up found its name in a list of names rows share: the
+  // features of a block are read one after another, each asked for the
+  // same few names. It holds the list, so that no other list is taken for
+  // it while it remembers.
+  struct Found_name {
+    std::shared_ptr<const std::vector<std::string>> names;
+    // The list's size when nothing matched.
+    std::size_t at = 0;
+  };
+
   // The value, as the application is handed it, of the first attribute in
   // the names' order whose name match takes, under the lock; null when none
   // matches. Pending attributes stay pending. match must not call back
-  // into this record.
+  // into this record. With found, a look-up in the list of names found
+  // holds answers from it, and one in a shared list leaves its answer
+  // there: the caller keeps one per name it asks for.
   template <typename Match>
-  QVariant find_application_value(Match&& match) const
+  QVariant find_application_value(Match&& match, Found_name* found = nullptr) const
   {
     std::lock_guard<std::mutex> lock(mutex_);
     if (pending_) {
       const std::size_t count = pending_->size();
       if (const std::string* names = pending_->names()) {
-        for (std::size_t at = 0; at < count; ++at)
-          if (match(names[at]))
-            return pending_->application_value(at);
-        return QVariant();
+        const std::shared_ptr<const std::vector<std::string>>* shared = found ? pending_->shared_names() : nullptr;
+        std::size_t at = 0;
+        if (shared && found->names == *shared) {
+          at = found->at;
+        } else {
+          while (at < count && !match(names[at]))
+            ++at;
+          if (shared) {
+            found->names = *shared;
+            found->at = at;
+          }
+        }
+        return at < count ? pending_->application_value(at) : QVariant();
       }
       for (std::size_t at = 0; at < count; ++at)
         if (match(pending_->name(at)))
@@ -233,13 +259,18 @@ private:
     }
     // The room starts where any object may.
     static std::size_t head(std::size_t count) { return aligned(count * sizeof(T)); }
+    // From the engine's block pool: a query makes and ends a record for
+    // every feature it hands out, most often on one thread.
     T* allocate(std::size_t count)
     {
-      char* memory = static_cast<char*>(::operator new(head(count) + size));
+      char* memory = static_cast<char*>(Wexo_ostrel::Common::Block_pool::take(head(count) + size));
       *room = memory + head(count);
       return reinterpret_cast<T*>(memory);
     }
-    void deallocate(T* memory, std::size_t) noexcept { ::operator delete(memory); }
+    void deallocate(T* memory, std::size_t count) noexcept
+    {
+      Wexo_ostrel::Common::Block_pool::give(memory, head(count) + size);
+    }
     template <typename U>
     bool operator==(const Room_allocator<U>& other) const
     {
