@@ -130,6 +130,10 @@ public:
   Geometry::Point_2D m_map_rotation{1.0, 0.0};
   Connection m_connection;
   std::vector<ref_ptr<Label_2D>> m_placed_labels;
+  // Whether m_placed_labels has held a line label since the pass began:
+  // without one the commit at its end has nothing to show, and a view of
+  // points is spared a walk over every placed label's family.
+  bool m_line_labels_placed = false;
   // m_placed_labels by place, and the label families by text, for one pass.
   Placed_label_index m_placed_index;
   // Built by the first duplicate test of a pass.

@@ -273,6 +273,7 @@ void Label_engine_2D_::setup_caches()
   // they reach.
   std::map<double, std::vector<Point_feature_ref>> listed;
   m_placed_labels.clear();
+  m_line_labels_placed = false;
   m_families_by_text.clear();
   m_families_by_text_built = false;
   const double resolution = m_extent ? m_extent->get_units_per_pixel() : 0.0;
@@ -311,8 +312,11 @@ void Label_engine_2D_::setup_caches()
     for (const auto& family : feature->m_label_families)
       for (Label_2D& label : family->get_labels()) {
         ++labels;
-        if (label.is_visible() && !label.m_needs_review)
+        if (label.is_visible() && !label.m_needs_review) {
           m_placed_labels.emplace_back(label);
+          if (!m_line_labels_placed)
+            m_line_labels_placed = is_line(family->get_label_class().get_placement_position());
+        }
       }
   }
   for (const ref_ptr<Label_2D>& label : m_placed_labels)
@@ -411,6 +415,7 @@ void Label_engine_2D_::place_label(Label_family& family, Label_2D& label, int ge
       label.set_render_position(render_position, W);
       label.m_footprint = std::move(footprint);
       m_placed_labels.emplace_back(label);
+      m_line_labels_placed = m_line_labels_placed || line;
       // Any other label goes into the index once it is shown: its minimum
       // scale then need not meet the label itself, whose term is 0.
       if (line)
@@ -534,6 +539,8 @@ inline void Label_engine_2D_::set_label_visible(Label_family& family, Label_2D& 
 
 void Label_engine_2D_::commit_placed_line_labels()
 {
+  if (!m_line_labels_placed)
+    return;
   // A copy: showing a label never changes the list, but the walk must not
   // depend on that.
   const std::vector<ref_ptr<Label_2D>> placed = m_placed_labels;
