@@ -104,6 +104,10 @@ public:
 
   // The pass (label_placement.cpp).
   void setup_caches();
+  // The same, handing on_family each label family once its labels were
+  // looked at.
+  template <typename On_family>
+  void setup_caches_(const On_family& on_family);
   bool is_duplicate_already_placed(const Label_family& family, const Label_2D& label) const;
   void commit_placed_line_labels();
   Label_2D* get_label(int graphic_id);
