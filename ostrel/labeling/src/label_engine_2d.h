@@ -104,6 +104,10 @@ public:
 
   // The pass (label_placement.cpp).
   void setup_caches();
+  // The same, handing on_family each label family once its labels were
+  // looked at.
+  template <typename On_family>
+  void setup_caches_(const On_family& on_family);
   bool is_duplicate_already_placed(const Label_family& family, const Label_2D& label) const;
   void commit_placed_line_labels();
   Label_2D* get_label(int graphic_id);
@@ -130,6 +134,10 @@ public:
   Geometry::Point_2D m_map_rotation{1.0, 0.0};
   Connection m_connection;
   std::vector<ref_ptr<Label_2D>> m_placed_labels;
+  // Whether m_placed_labels has held a line label since the pass began:
+  // without one the commit at its end has nothing to show, and a view of
+  // points is spared a walk over every placed label's family.
+  bool m_line_labels_placed = false;
   // m_placed_labels by place, and the label families by text, for one pass.
   Placed_label_index m_placed_index;
   // Built by the first duplicate test of a pass.

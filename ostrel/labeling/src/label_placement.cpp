@@ -25,7 +25,6 @@ bool Label_engine_2D_::place_labels()
   if (!m_extent)
     return true;
   m_all_flagged = false;
-  setup_caches();
   struct Priority_group {
     std::vector<Label_family*> families;
     // Whether one of their labels is shown and needs review: without one
@@ -40,43 +39,45 @@ bool Label_engine_2D_::place_labels()
   const Label_class_* run_class = nullptr;
   bool run_accepted = false;
   Priority_group* run_group = nullptr;
-  for (const auto& feature : m_feature_families)
-    for (const auto& family : feature->m_label_families) {
-      // Whether a label needs review, and whether one of those is shown,
-      // in one walk.
-      bool needs_review = false, shown = false;
-      for (const Label_2D& label : family->get_labels())
-        if (label.m_needs_review) {
-          needs_review = true;
-          shown = shown || label.is_visible();
-        }
-      if (!needs_review)
-        continue;
-      Label_class_& cls = family->get_label_class();
-      if (&cls != run_class) {
-        run_class = &cls;
-        const int source = cls.get_data_source_id();
-        run_accepted = m_all_labels_visible &&
-                       (source == no_id || is_data_source_visible(source)) && cls.is_visible() &&
-                       m_extent->is_visible(cls);
-        run_group = run_accepted ? &by_priority[cls.label_priority()] : nullptr;
-        // Nearly every view has one priority: its list gets room for every
-        // feature's family at once instead of growing by doubling.
-        if (run_group && run_group->families.capacity() == 0)
-          run_group->families.reserve(m_feature_families.size());
+  // Grouped in the walk over the families that sets up the caches: a view
+  // of many features has them far beyond the processor's caches, and a
+  // second walk would read each family and its labels from memory again.
+  auto group_family = [&](Label_family& family) {
+    // Whether a label needs review, and whether one of those is shown,
+    // in one walk.
+    bool needs_review = false, shown = false;
+    for (const Label_2D& label : family.get_labels())
+      if (label.m_needs_review) {
+        needs_review = true;
+        shown = shown || label.is_visible();
       }
-      if (run_accepted) {
-        run_group->families.push_back(family.get());
-        run_group->any_shown = run_group->any_shown || shown;
-        continue;
-      }
-      for (Label_2D& label : family->get_labels()) {
-        if (label.is_visible())
-          set_label_visible(*family, label, false);
-        label.m_needs_review = false;
-        label.m_pending = false;
-      }
+    if (!needs_review)
+      return;
+    Label_class_& cls = family.get_label_class();
+    if (&cls != run_class) {
+      run_class = &cls;
+      const int source = cls.get_data_source_id();
+      run_accepted = m_all_labels_visible && (source == no_id || is_data_source_visible(source)) &&
+                     cls.is_visible() && m_extent->is_visible(cls);
+      run_group = run_accepted ? &by_priority[cls.label_priority()] : nullptr;
+      // Nearly every view has one priority: its list gets room for every
+      // feature's family at once instead of growing by doubling.
+      if (run_group && run_group->families.capacity() == 0)
+        run_group->families.reserve(m_feature_families.size());
     }
+    if (run_accepted) {
+      run_group->families.push_back(&family);
+      run_group->any_shown = run_group->any_shown || shown;
+      return;
+    }
+    for (Label_2D& label : family.get_labels()) {
+      if (label.is_visible())
+        set_label_visible(family, label, false);
+      label.m_needs_review = false;
+      label.m_pending = false;
+    }
+  };
+  setup_caches_(group_family);
   for (const auto& entry : by_priority)
     // Labels already on screen keep their place before new ones may take it.
     for (const bool visible_sweep : {true, false}) {
@@ -269,10 +270,17 @@ void Label_engine_2D_::update_sorted_point_features_(
 
 void Label_engine_2D_::setup_caches()
 {
+  setup_caches_([](Label_family&) {});
+}
+
+template <typename On_family>
+void Label_engine_2D_::setup_caches_(const On_family& on_family)
+{
   // The point features of this pass in the families' order, by how far
   // they reach.
   std::map<double, std::vector<Point_feature_ref>> listed;
   m_placed_labels.clear();
+  m_line_labels_placed = false;
   m_families_by_text.clear();
   m_families_by_text_built = false;
   const double resolution = m_extent ? m_extent->get_units_per_pixel() : 0.0;
@@ -308,12 +316,17 @@ void Label_engine_2D_::setup_caches()
           group.push_back(Point_feature_ref{feature.get(), i, feature->m_pntss[i][0],
                                             static_cast<int>(group.size())});
     }
-    for (const auto& family : feature->m_label_families)
+    for (const auto& family : feature->m_label_families) {
       for (Label_2D& label : family->get_labels()) {
         ++labels;
-        if (label.is_visible() && !label.m_needs_review)
+        if (label.is_visible() && !label.m_needs_review) {
           m_placed_labels.emplace_back(label);
+          if (!m_line_labels_placed)
+            m_line_labels_placed = is_line(family->get_label_class().get_placement_position());
+        }
       }
+      on_family(*family);
+    }
   }
   for (const ref_ptr<Label_2D>& label : m_placed_labels)
     if (!label->m_footprint.envelope.is_empty())
@@ -411,6 +424,7 @@ void Label_engine_2D_::place_label(Label_family& family, Label_2D& label, int ge
       label.set_render_position(render_position, W);
       label.m_footprint = std::move(footprint);
       m_placed_labels.emplace_back(label);
+      m_line_labels_placed = m_line_labels_placed || line;
       // Any other label goes into the index once it is shown: its minimum
       // scale then need not meet the label itself, whose term is 0.
       if (line)
@@ -534,6 +548,8 @@ inline void Label_engine_2D_::set_label_visible(Label_family& family, Label_2D& 
 
 void Label_engine_2D_::commit_placed_line_labels()
 {
+  if (!m_line_labels_placed)
+    return;
   // A copy: showing a label never changes the list, but the walk must not
   // depend on that.
   const std::vector<ref_ptr<Label_2D>> placed = m_placed_labels;

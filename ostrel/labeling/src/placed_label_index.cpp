@@ -55,11 +55,11 @@ inline Placed_label_index::Entry Placed_label_index::make_entry_(Label_2D& label
   const Label_family& family = *label.m_label_family;
   const double class_minscale = family.get_label_class().get_minscale();
   return Entry{&label,
-               order,
                label.m_footprint.envelope,
-               label.m_footprint.envelope.get_center(),
                0.5 * Geometry::Point_2D(family.m_width, family.m_height).length(),
-               class_minscale == 0.0 ? std::numeric_limits<double>::infinity() : class_minscale};
+               class_minscale == 0.0 ? std::numeric_limits<double>::infinity() : class_minscale,
+               static_cast<std::uint32_t>(order),
+               no_node};
 }
 
 void Placed_label_index::clear(double cell_size, const Geometry::Envelope_2D& likely)
@@ -119,7 +119,8 @@ inline void Placed_label_index::file_(std::int64_t i, std::int64_t j, const Entr
   const std::int64_t c = i - m_grid_i0, r = j - m_grid_j0;
   if (c >= 0 && c < m_grid_columns && r >= 0 && r < m_grid_rows) {
     std::uint32_t& head = m_grid_head[static_cast<std::size_t>(r * m_grid_columns + c)];
-    m_nodes.push_back(Node{entry, head});
+    m_nodes.push_back(entry);
+    m_nodes.back().next = head;
     head = static_cast<std::uint32_t>(m_nodes.size() - 1);
     // The block of (c, r), as block_of_ finds it from the cell's index.
     ++m_block_entries[static_cast<std::size_t>(r / block_side * m_block_columns + c / block_side)];
@@ -329,7 +330,7 @@ inline void Placed_label_index::for_each_in_array_cell_(std::size_t k,
     for (std::uint32_t b = m_bulk_start[k]; b < m_bulk_start[k + 1]; ++b)
       on_entry(m_bulk[b]);
   for (std::uint32_t n = m_grid_head[k]; n != no_node; n = m_nodes[n].next)
-    on_entry(m_nodes[n].entry);
+    on_entry(m_nodes[n]);
 }
 
 template <bool bulk, typename On_entry>
@@ -641,7 +642,7 @@ double Placed_label_index::minscale(const Footprint& footprint, const Geometry::
   // `t > 0`, as does every term when k is not above 0; one above its
   // class's minimum scale fails the last.
   auto lowers = [&](const Entry& entry, double& t) {
-    t = (entry.centre - c0).length() / (h0 + entry.half_diagonal) * k;
+    t = (entry.envelope.get_center() - c0).length() / (h0 + entry.half_diagonal) * k;
     return t > 0.0 && t < below && !(t > entry.class_cut);
   };
   auto take = [&](const Entry& entry) {

@@ -96,23 +96,29 @@ public:
                   double k) const;
 
 private:
-  struct Entry {
+  // One cache line: a search reads an entry's fields together, and the
+  // chained entries of a cell lie wherever their labels were added.
+  struct alignas(64) Entry {
     Label_2D* label;
-    std::uint64_t order;
     // What the searches read of the label, copied when it is added (a
     // held label keeps its footprint and family for the pass), so that a
-    // search reads the entry alone.
+    // search reads the entry alone. A minimum scale works out the centre
+    // from it, as the label's own test does.
     Geometry::Envelope_2D envelope;
-    // The envelope's centre, worked out once: every minimum scale near the
-    // label reads it.
-    Geometry::Point_2D centre;
     // Half the text diagonal, the share of the label in a minimum scale's
     // reach.
     double half_diagonal;
     // The label's class minimum scale, infinite for none (0): a term above
     // it does not count.
     double class_cut;
+    // Labels of one pass are counted in 32 bits: each takes far more than
+    // a few bytes of memory.
+    std::uint32_t order;
+    // The next entry of the same array cell in m_nodes (no_node for none);
+    // unused elsewhere.
+    std::uint32_t next;
   };
+  static_assert(sizeof(Entry) == 64, "an entry fills one cache line");
   static Entry make_entry_(Label_2D& label, std::uint64_t order);
   using Cell_key = std::uint64_t;
 
@@ -178,17 +184,13 @@ private:
   // m_grid_head[k]. Every cell's entries share these few arrays, kept from
   // pass to pass: adding allocates nothing once they have grown, and an
   // empty cell costs a search two reads of small contiguous arrays.
-  struct Node {
-    Entry entry;
-    std::uint32_t next;
-  };
   static constexpr std::uint32_t no_node = 0xffffffffu;
   std::vector<std::uint32_t> m_bulk_start;
   std::vector<Entry> m_bulk;
   // !m_bulk.empty(), kept as one flag: each search asks it once.
   bool m_has_bulk = false;
   std::vector<std::uint32_t> m_grid_head;
-  std::vector<Node> m_nodes;
+  std::vector<Entry> m_nodes;
   // How many entries were filed in each block of block_side by block_side
   // array cells (removed labels still count): a minimum scale searching
   // far steps over empty blocks whole.

@@ -68,7 +68,7 @@ void Point_feature_grid::build(const std::vector<Geometry::Point_2D>& points, do
   std::vector<std::uint32_t> next(m_start.begin(), m_start.end() - 1);
   for (std::size_t k = 0; k < points.size(); ++k)
     if (cell_of[k] < cells)
-      m_items[next[cell_of[k]]++] = static_cast<std::uint32_t>(k);
+      m_items[next[cell_of[k]]++] = Item{points[k], static_cast<std::uint32_t>(k)};
 }
 
 } // namespace Labeling

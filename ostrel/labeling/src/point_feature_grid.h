@@ -20,9 +20,12 @@ public:
   // where the group's area would need more than about two cells a point;
   // 0 or less: one cell).
   void build(const std::vector<Geometry::Point_2D>& points, double cell_size);
-  // Calls on_point(k) with the group index of every point whose cell meets
-  // the window, cell by cell (row by row), until it returns true; true
-  // then. Points of other cells lie outside the window.
+  // Calls on_point(k) with the group index of every point inside the
+  // window (its edges included), cell by cell (row by row), until it
+  // returns true; true then. The points of the window's cells are tested
+  // here, from the grid's own copy of them, read in the same runs as their
+  // indices: the group's list, in its own order, is read only for the few
+  // inside.
   template <typename On_point>
   bool any_near(const Geometry::Envelope_2D& window, const On_point& on_point) const
   {
@@ -36,9 +39,12 @@ public:
       const std::size_t row = static_cast<std::size_t>(j * m_columns);
       for (std::uint32_t b = m_start[row + static_cast<std::size_t>(i0)],
                          end = m_start[row + static_cast<std::size_t>(i1) + 1];
-           b < end; ++b)
-        if (on_point(m_items[b]))
+           b < end; ++b) {
+        const Item& item = m_items[b];
+        if (item.at.x >= window.xmin && item.at.x <= window.xmax && item.at.y >= window.ymin &&
+            item.at.y <= window.ymax && on_point(item.index))
           return true;
+      }
     }
     return false;
   }
@@ -51,9 +57,14 @@ private:
 
   double m_x0 = 0.0, m_y0 = 0.0, m_cell = 0.0;
   std::int64_t m_columns = 0, m_rows = 0;
+  struct Item {
+    Geometry::Point_2D at;
+    // The point's index in the group.
+    std::uint32_t index;
+  };
   // Cell c holds m_items[m_start[c] .. m_start[c + 1]).
   std::vector<std::uint32_t> m_start;
-  std::vector<std::uint32_t> m_items;
+  std::vector<Item> m_items;
 };
 
 // Inline: every candidate's point test asks four of them. The quotient
