@@ -1082,6 +1082,39 @@ TEST(Multi_path_building, paths_set_at_once_match_paths_added_one_by_one)
   }
 }
 
+// The box of paths set whole holds the numbers of the box worked out from
+// the vertices of paths added, also where an x is not a number: such a
+// vertex is passed over until one whose x is, and with none the box is the
+// last vertex's (empty, its y kept).
+TEST(Multi_path_building, paths_set_at_once_box_their_vertices_as_paths_added_do)
+{
+  const double nan = std::nan("");
+  const std::vector<std::vector<Point_2D>> cases = {
+      {{nan, 1}, {nan, 5}, {nan, -2}}, {{nan, 7}},
+      {{nan, 1}, {nan, 5}, {3, -2}},   {{nan, 9}, {4, nan}, {-1, 3}},
+      {{2, 1}, {nan, 50}, {-6, -1}},
+  };
+  const auto same = [](double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); };
+  for (std::size_t k = 0; k < cases.size(); ++k) {
+    SCOPED_TRACE(k);
+    const std::vector<Point_2D>& v = cases[k];
+    Multi_path_impl added(false);
+    added.add_path(v.data(), static_cast<int>(v.size()), true);
+    Envelope_2D added_box;
+    added.query_envelope(added_box);
+    Multi_path_impl set(false);
+    const int start = 0;
+    set.set_paths(v.data(), static_cast<int>(v.size()), &start, 1);
+    Envelope_2D box;
+    set.query_envelope(box);
+    EXPECT_TRUE(same(box.xmin, added_box.xmin) && same(box.xmax, added_box.xmax) &&
+                same(box.ymin, added_box.ymin) && same(box.ymax, added_box.ymax))
+        << box.xmin << ' ' << box.ymin << ' ' << box.xmax << ' ' << box.ymax << " against "
+        << added_box.xmin << ' ' << added_box.ymin << ' ' << added_box.xmax << ' '
+        << added_box.ymax;
+  }
+}
+
 TEST(Multi_path_building, setting_paths_refuses_what_it_cannot_take)
 {
   const Point_2D v[] = {{0, 0}, {1, 1}, {2, 0}};

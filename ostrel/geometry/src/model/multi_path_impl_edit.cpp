@@ -8,7 +8,6 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
-#include <limits>
 #include <memory>
 #include <new>
 
@@ -222,17 +221,13 @@ void Multi_path_impl::set_paths(const Point_2D* points, int point_count, const i
   // a NaN changes neither. A vertex run that wanders does not mispredict
   // a branch at every new extreme.
   // The box starts at the first vertex whose x is a number (an x that is
-  // not leaves a box empty), as merging into an empty box does.
-  const double nan_value = std::numeric_limits<double>::quiet_NaN();
-  double xmin = nan_value, xmax = nan_value, ymin = nan_value, ymax = nan_value;
+  // not leaves a box empty), as merging into an empty box does; with no
+  // such vertex it is the last one, as merging every vertex leaves it.
   int i = 0;
-  while (i < point_count && std::isnan(points[i].x))
+  while (i < point_count - 1 && std::isnan(points[i].x))
     ++i;
-  if (i < point_count) {
-    xmin = xmax = points[i].x;
-    ymin = ymax = points[i].y;
-    ++i;
-  }
+  double xmin = points[i].x, xmax = xmin, ymin = points[i].y, ymax = ymin;
+  ++i;
   for (; i < point_count; ++i) {
     const double x = points[i].x, y = points[i].y;
     xmin = x < xmin ? x : xmin;
