@@ -470,15 +470,15 @@ layout_multiline_graphemes(const Grapheme_metrics& metrics, double line_spacing,
   return result;
 }
 
-Rects create_character_rects(const std::vector<Grapheme_position<2>>& positions,
-                             const Grapheme_metrics& metrics, double resolution,
-                             const Render_position_2D_& render_position,
-                             const Label_symbol_interface* symbol)
+void create_character_rects(const std::vector<Grapheme_position<2>>& positions,
+                            const Grapheme_metrics& metrics, double resolution,
+                            const Render_position_2D_& render_position,
+                            const Label_symbol_interface* symbol, Rects& rects)
 {
   const double o = symbol ? symbol->get_text_outline_width() : 0.0;
   const Point_2D& F = render_position.m_offset;
   const Point_2D& Q = render_position.m_feature_anchor;
-  Rects rects;
+  rects.clear();
   const std::size_t n = std::min(positions.size(), metrics.graphemes.size());
   rects.reserve(n);
   for (std::size_t k = 0; k < n; ++k) {
@@ -491,7 +491,6 @@ Rects create_character_rects(const std::vector<Grapheme_position<2>>& positions,
     rects.emplace_back(corner, corner + u * (resolution * (b.xmax - b.xmin + 2.0 * o)),
                        resolution * (b.ymax - b.ymin + 2.0 * o));
   }
-  return rects;
 }
 
 bool calc_footprint(const Point_2D& text_size, const Grapheme_metrics& metrics,
@@ -529,11 +528,11 @@ bool calc_footprint(const Point_2D& text_size, const Grapheme_metrics& metrics,
         max_turn_between_graphemes)
       return false;
   }
-  Footprint result;
-  result.rects = create_character_rects(positions, metrics, resolution, render_position, symbol);
-  result.update_envelope();
-  result.normalize_for_wrap_around(world_width);
-  out = std::move(result);
+  // Written into the caller's footprint too: its storage and allocator
+  // stay (a label placed by an engine keeps rectangles from its pool).
+  create_character_rects(positions, metrics, resolution, render_position, symbol, out.rects);
+  out.update_envelope();
+  out.normalize_for_wrap_around(world_width);
   return true;
 }
 

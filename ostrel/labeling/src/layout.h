@@ -106,10 +106,11 @@ Curve_helper set_up_curve_position_and_direction(const Grapheme_metrics& metrics
                                                  int horizontal_alignment, bool keep_upright,
                                                  int& sigma, int& tau);
 
-Rects create_character_rects(const std::vector<Grapheme_position<2>>& positions,
-                             const Grapheme_metrics& metrics, double resolution,
-                             const Render_position_2D_& render_position,
-                             const Label_symbol_interface* symbol);
+// The graphemes' boxes, in place of what rects held.
+void create_character_rects(const std::vector<Grapheme_position<2>>& positions,
+                            const Grapheme_metrics& metrics, double resolution,
+                            const Render_position_2D_& render_position,
+                            const Label_symbol_interface* symbol, Rects& rects);
 
 // False, leaving the footprint as it was, when two consecutive graphemes
 // (white space aside) turn by more than 22.5 degrees.

@@ -360,6 +360,20 @@ TEST(Layout, curved_footprints)
   EXPECT_EQ(fp.envelope.xmax, 134.0);
   EXPECT_EQ(fp.envelope.ymin, 192.0);
   EXPECT_EQ(fp.envelope.ymax, 220.0);
+  // Written over a footprint cut from a pool, as an engine places a label:
+  // the same boxes, and the footprint stays on the pool.
+  const L::Family_pool pool = L::make_family_pool();
+  L::Footprint pooled{L::Rects(L::Block_allocator<L::Rect>(pool.blocks())), {}};
+  pooled.rects.push_back(L::Rect(Point_2D(0, 0), Point_2D(1, 0), 1));
+  ASSERT_TRUE(L::calc_footprint(*l.family, 2.0, 0.0, Point_2D(1, 0), rp, pooled));
+  EXPECT_EQ(pooled.rects.get_allocator().pool(), pool.blocks());
+  ASSERT_EQ(pooled.rects.size(), 1u);
+  EXPECT_EQ(pooled.rects[0].bnds().xmin, fp.rects[0].bnds().xmin);
+  EXPECT_EQ(pooled.rects[0].bnds().ymax, fp.rects[0].bnds().ymax);
+  EXPECT_EQ(pooled.envelope.xmin, fp.envelope.xmin);
+  EXPECT_EQ(pooled.envelope.xmax, fp.envelope.xmax);
+  EXPECT_EQ(pooled.envelope.ymin, fp.envelope.ymin);
+  EXPECT_EQ(pooled.envelope.ymax, fp.envelope.ymax);
 
   // Consecutive glyphs turning by more than 22.5 degrees give no footprint,
   // unless one of them is white space.

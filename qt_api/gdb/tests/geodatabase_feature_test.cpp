@@ -5,6 +5,8 @@
 
 #include "geodatabase_feature_impl.h"
 
+#include <algorithm>
+
 using namespace Gavlin;
 
 namespace {
@@ -449,9 +451,10 @@ std::unique_ptr<FeatureResult> features_of(GeodatabaseFeatureTable& table, const
 // Features of a block share their names, and a thread remembers where it
 // found a name among them: asked in turns of features whose rows were read
 // with other fields, for more names than it remembers, with names made
-// afresh for each call and with one text changed in place between calls,
-// each feature answers as the attributes of its row read again do. The
-// features asked keep their rows' values unmade throughout.
+// afresh for each call, with one text changed in place between calls and
+// with a raw text over a buffer the caller writes over once a call
+// returned, each feature answers as the attributes of its row read again
+// do. The features asked keep their rows' values unmade throughout.
 TEST_F(Local_features, attributes_asked_in_turns_of_features_of_other_fields_answer_as_their_rows)
 {
   Query every;
@@ -510,6 +513,13 @@ TEST_F(Local_features, attributes_asked_in_turns_of_features_of_other_fields_ans
       for (int at = 0; at < other.size(); ++at)
         changing[at] = other.at(at);
       EXPECT_EQ(feature->attributeValue(changing), expected_of(*row, "Kind"));
+      // The caller's own buffer, read as a raw text only during each call,
+      // in letters no name asked before has.
+      char16_t buffer[] = u"NAME";
+      const auto raw = [&buffer] { return QString::fromRawData(reinterpret_cast<const QChar*>(buffer), 4); };
+      EXPECT_EQ(feature->attributeValue(raw()), expected_of(*row, "Name"));
+      std::copy_n(u"KIND", 4, buffer);
+      EXPECT_EQ(feature->attributeValue(raw()), expected_of(*row, "Kind"));
     }
     ++features;
   }

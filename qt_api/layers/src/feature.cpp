@@ -343,8 +343,7 @@ public:
   Container_graphic::Found_name& place_of(const QString& name)
   {
     // The same text as a name kept here: each keeps its name's text alive,
-    // so no other text can have its place (a raw text's owner keeps it as
-    // it is while any copy of it lives).
+    // so no other text can have its place.
     for (Entry& entry : entries_)
       if (entry.name.constData() == name.constData() && entry.name.size() == name.size())
         return entry.found;
@@ -353,7 +352,10 @@ public:
         return entry.found;
     Entry& entry = entries_[next_];
     next_ = (next_ + 1) % entries_.size();
-    entry.name = name;
+    // Only a text in its own heap block (one with room) is shared: a raw
+    // or static text is the caller's memory, which may be freed or written
+    // over once the call returns, so the place keeps a copy of its own.
+    entry.name = name.capacity() > 0 ? name : QString(name.constData(), name.size());
     entry.found = Container_graphic::Found_name();
     return entry.found;
   }
