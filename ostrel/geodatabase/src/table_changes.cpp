@@ -72,7 +72,7 @@ std::string create_temp_table(std::shared_ptr<Database> db,
 {
   if (ids.empty())
     return std::string();
-  const std::string name = "ids_" + to_string(db->create_guid(), Guid_option::digits_only);
+  std::string name = "ids_" + to_string(db->create_guid(), Guid_option::digits_only);
   db->execute_sql_("create temp table " + quote_name(name) + " (guid uuidtext)");
   Command insert = db->create_command("insert into " + quote_name(name) + " (guid) values (?)");
   for (const boost::uuids::uuid& id : ids) {
