@@ -381,6 +381,10 @@ void Label_engine_2D_::place_label(Label_family& family, Label_2D& label, int ge
   const bool duplicate = cls.get_remove_duplicates() != Label_class::remove_duplicates_none &&
                          is_duplicate_already_placed(family, label);
   if (!duplicate) {
+    // Nearly every label is one rectangle: its block is taken up front,
+    // so that the first candidate's rectangle goes in without the
+    // vector's growth path.
+    footprint.rects.reserve(1);
     const double resolution = m_extent->get_units_per_pixel();
     const double W = m_extent->get_wrap_around_width();
     Layout_spec spec;
