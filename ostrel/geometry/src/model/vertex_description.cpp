@@ -108,7 +108,7 @@ std::shared_ptr<const Vertex_description> Vertex_description::get_shared_ptr() c
   }
 }
 
-void Vertex_description::const_release_(const Vertex_description* d)
+void Vertex_description::release_counted_(const Vertex_description* d)
 {
   if (d == nullptr)
     return;
