@@ -18,6 +18,7 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 using namespace Wexo_ostrel;
@@ -1485,4 +1486,38 @@ TEST(Multi_path_building, one_path_set_with_its_bounds_is_the_path_set_without)
   Polyline none;
   EXPECT_THROW(none.set_path(v.data(), 0, bounds), Common::Invalid_argument_exception);
   EXPECT_TRUE(none.is_empty());
+}
+
+// A verdict cached on the empty geometry says nothing of the path set into
+// it, whether the builder hands over the bounds or they are taken from the
+// vertices; the envelope stays the one given.
+TEST(Multi_path_building, a_path_set_drops_what_was_cached_on_the_empty_geometry)
+{
+  const std::vector<Point_2D> bow = {{0, 0}, {10, 10}, {10, 0}, {0, 10}};
+  const Envelope_2D bounds(0, 0, 10, 10);
+  for (const bool polygon : {false, true})
+    for (const bool with_bounds : {false, true}) {
+      SCOPED_TRACE(std::string(polygon ? "polygon" : "polyline") +
+                   (with_bounds ? ", bounds given" : ", bounds taken"));
+      std::unique_ptr<Multi_path> g;
+      if (polygon)
+        g = std::make_unique<Polygon>();
+      else
+        g = std::make_unique<Polyline>();
+      const auto& storage = impl(*g);
+      storage.set_is_simple(2, 0.0, true);
+      double stored = -1.0;
+      ASSERT_EQ(storage.get_is_simple(0.0, stored), 2);
+      if (with_bounds)
+        g->set_path(bow.data(), static_cast<int>(bow.size()), bounds);
+      else
+        g->set_path(bow.data(), static_cast<int>(bow.size()));
+      EXPECT_EQ(storage.get_is_simple(0.0, stored), -1);
+      Envelope_2D box;
+      g->query_envelope(box);
+      EXPECT_TRUE(box.equals(bounds));
+      g->set_xy(3, 20.0, 10.0);
+      g->query_envelope(box);
+      EXPECT_EQ(box.xmax, 20.0);
+    }
 }

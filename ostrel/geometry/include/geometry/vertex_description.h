@@ -75,10 +75,29 @@ public:
   // A shared owner holding one intrusive reference, dropped with the owner.
   std::shared_ptr<const Vertex_description> get_shared_ptr() const;
 
-  void add_ref_() const { m_ref_count.fetch_add(1); }
+  // The x, y and x, y, z defaults, which nearly every geometry holds, live
+  // until the process ends: a reference to one keeps nothing alive, so
+  // their count is a tally kept without a locked instruction (exact within
+  // one thread, approximate when threads race) and never acted on.
+  void add_ref_() const
+  {
+    if (m_permanent)
+      m_ref_count.store(m_ref_count.load(std::memory_order_relaxed) + 1,
+                        std::memory_order_relaxed);
+    else
+      m_ref_count.fetch_add(1);
+  }
   // Drops one reference; the release that brings the count to 0 destroys an
-  // interned description.
-  static void const_release_(const Vertex_description* d);
+  // interned description that is not one of the defaults.
+  static void const_release_(const Vertex_description* d)
+  {
+    if (d != nullptr && d->m_permanent) {
+      d->m_ref_count.store(d->m_ref_count.load(std::memory_order_relaxed) - 1,
+                           std::memory_order_relaxed);
+      return;
+    }
+    release_counted_(d);
+  }
   int get_ref_count_() const { return m_ref_count.load(); }
 
 private:
@@ -86,8 +105,11 @@ private:
 
   static constexpr int max_components = 14;
 
+  static void release_counted_(const Vertex_description* d);
+
   mutable std::atomic<int> m_ref_count{1};
   bool m_interned = false;
+  bool m_permanent = false;
   int m_semantics_mask = 0;
   int m_attribute_count = 0;
   int m_total_component_count = 0;

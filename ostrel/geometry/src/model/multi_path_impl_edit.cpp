@@ -208,9 +208,9 @@ void Multi_path_impl::set_paths(const Point_2D* points, int point_count, const i
   m_reserved_point_count = point_count;
   // Every cached fact is stale but the streams, which fit, and the
   // envelope, which is filled here while the vertices are at hand.
-  m_flags.fetch_or(dirty_all_internal & ~dirty_verified_streams);
+  const unsigned stale = dirty_all_internal & ~dirty_verified_streams;
   if (bounds != nullptr) {
-    set_xy_envelope_unshared_(*bounds);
+    set_xy_envelope_unshared_(*bounds, stale);
     return;
   }
   // The box the vertex streams would give (no curves here), taken from the
@@ -240,7 +240,7 @@ void Multi_path_impl::set_paths(const Point_2D* points, int point_count, const i
   box.xmax = xmax;
   box.ymin = ymin;
   box.ymax = ymax;
-  set_xy_envelope_unshared_(box);
+  set_xy_envelope_unshared_(box, stale);
 }
 
 void Multi_path_impl::insert_path(int path, const Multi_path_impl& src, int src_path, bool forward)

@@ -656,14 +656,21 @@ void Multi_vertex_geometry_impl::SetEnvelopeForImport(const Envelope& e)
   set_dirty_flag_protected_(dirty_exact_intervals | dirty_loose_intervals, false);
 }
 
-void Multi_vertex_geometry_impl::set_xy_envelope_unshared_(const Envelope_2D& box)
+void Multi_vertex_geometry_impl::set_xy_envelope_unshared_(const Envelope_2D& box,
+                                                           unsigned stale)
 {
   if (m_description->get_attribute_count() != 1)
     throw_invalid_call_exception("an x, y envelope for a geometry with more than x and y");
   // Normalised as the computed cache is, so both hold the same numbers;
   // made with them, rather than made empty and then set.
   m_envelope.emplace(m_description, box);
-  set_dirty_flag_protected_(dirty_exact_intervals | dirty_loose_intervals, false);
+  // The builder holds the geometry alone, so nobody sets a cached bit
+  // between this load and store: one plain write replaces the two locked
+  // read-modify-writes that setting and clearing would take.
+  drop_append_cursor_();
+  const unsigned clean = dirty_exact_intervals | dirty_loose_intervals;
+  m_flags.store((m_flags.load(std::memory_order_relaxed) | stale) & ~clean,
+                std::memory_order_release);
 }
 
 // Copy, equality, hash, memory.

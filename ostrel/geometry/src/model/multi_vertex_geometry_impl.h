@@ -183,8 +183,10 @@ public:
   void update_loose_envelope_(Envelope_2D& out) const { query_loose_envelope(out); }
   void SetEnvelopeForImport(const Envelope& e);
   // Installs the x, y box of the vertices of an x, y geometry that its
-  // builder holds alone (no lock) and marks the intervals clean.
-  void set_xy_envelope_unshared_(const Envelope_2D& box);
+  // builder holds alone (no lock) and marks the intervals clean; `stale`
+  // are the other cached facts the builder's change makes dirty, written in
+  // the same store.
+  void set_xy_envelope_unshared_(const Envelope_2D& box, unsigned stale);
 
   // Accelerators.
   std::shared_ptr<Geometry_accelerators> get_accelerators_() const { return m_accelerators; }

@@ -4,6 +4,7 @@
 
 #include "model/vertex_description_hash.h"
 
+#include <cstdint>
 #include <cstring>
 #include <limits>
 
@@ -70,8 +71,14 @@ double Vertex_description::get_default_value(Semantics s)
 
 bool Vertex_description::is_default_value(Semantics s, double v)
 {
-  double d = get_default_value(s);
-  return std::memcmp(&d, &v, sizeof(double)) == 0;
+  // Bit for bit: a NaN with another payload, or -0 for a default of 0, is a
+  // value someone wrote, not the default.
+  const double d = get_default_value(s);
+  std::uint64_t a = 0;
+  std::uint64_t b = 0;
+  std::memcpy(&a, &d, sizeof a);
+  std::memcpy(&b, &v, sizeof b);
+  return a == b;
 }
 
 Vertex_description::Vertex_description()
@@ -108,7 +115,7 @@ std::shared_ptr<const Vertex_description> Vertex_description::get_shared_ptr() c
   }
 }
 
-void Vertex_description::const_release_(const Vertex_description* d)
+void Vertex_description::release_counted_(const Vertex_description* d)
 {
   if (d == nullptr)
     return;

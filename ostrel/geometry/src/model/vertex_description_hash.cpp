@@ -22,10 +22,12 @@ VertexDescriptionHash::VertexDescriptionHash()
   m_map.rehash(10);
   auto* d2 = new Vertex_description(1);
   d2->m_interned = true;
+  d2->m_permanent = true;
   m_default_2D = d2;
   m_map[1] = d2;
   auto* d3 = new Vertex_description(3);
   d3->m_interned = true;
+  d3->m_permanent = true;
   m_default_3D = d3;
   m_map[3] = d3;
 }
