@@ -82,8 +82,7 @@ public:
   void add_ref_() const
   {
     if (m_permanent)
-      m_ref_count.store(m_ref_count.load(std::memory_order_relaxed) + 1,
-                        std::memory_order_relaxed);
+      m_ref_count.store(m_ref_count.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
     else
       m_ref_count.fetch_add(1);
   }

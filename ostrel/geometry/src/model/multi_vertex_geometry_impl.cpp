@@ -656,8 +656,7 @@ void Multi_vertex_geometry_impl::SetEnvelopeForImport(const Envelope& e)
   set_dirty_flag_protected_(dirty_exact_intervals | dirty_loose_intervals, false);
 }
 
-void Multi_vertex_geometry_impl::set_xy_envelope_unshared_(const Envelope_2D& box,
-                                                           unsigned stale)
+void Multi_vertex_geometry_impl::set_xy_envelope_unshared_(const Envelope_2D& box, unsigned stale)
 {
   if (m_description->get_attribute_count() != 1)
     throw_invalid_call_exception("an x, y envelope for a geometry with more than x and y");
