@@ -602,4 +602,65 @@ TEST_F(Table_schema_update, a_failing_step_of_a_relationship_table_leaves_the_fi
   EXPECT_TRUE(open->describe().get_change_tracked());
 }
 
+// A table's document spans many overflow pages and is written anew on
+// every change. Where the connection clears what it frees, the old
+// version's pages must not each be written a second time just to be
+// zeroed, and whatever the connection was set to, it is set to that
+// again afterwards; an authorizer that refuses the setting changes nothing
+// but the pages written.
+TEST_F(Table_schema_update, a_rewritten_document_frees_its_old_pages_without_writing_them)
+{
+  Table_definition wide = catalog_test::table("Wide", true);
+  for (int i = 0; i < 300; ++i)
+    wide.add_field(Field_definition("Attribute_" + std::to_string(i), Value_type::float64,
+                                    Field_definition::nullable, 0),
+                   Create_option::fail_existing);
+  Table_schema::create(db_, wide, Create_option::fail_existing);
+  const std::string document_bytes =
+      value("select length(Definition) from GDB_Items where Name like '%Wide'");
+  const int page_size = std::stoi(value("PRAGMA page_size"));
+  const int document_pages = std::stoi(document_bytes) / page_size;
+  ASSERT_GE(document_pages, 12) << "the document should take many overflow pages";
+
+  struct Case {
+    const char* setting;
+    bool setting_refused;
+    const char* after;
+    bool pages_once;
+  };
+  const auto refuse_the_setting = [](void*, int action, const char* pragma, const char*,
+                                     const char*, const char*) {
+    return action == SQLITE_PRAGMA && sqlite3_stricmp(pragma, "secure_delete") == 0 ? SQLITE_DENY
+                                                                                    : SQLITE_OK;
+  };
+  int added = 0;
+  for (const Case& c : {Case{"1", false, "1", true}, Case{"FAST", false, "2", true},
+                        Case{"0", false, "0", true}, Case{"1", true, "1", false}}) {
+    SCOPED_TRACE(std::string(c.setting) + (c.setting_refused ? ", setting refused" : ""));
+    ASSERT_EQ(SQLITE_OK,
+              sqlite3_exec(handle(), (std::string("PRAGMA secure_delete = ") + c.setting).c_str(),
+                           nullptr, nullptr, nullptr));
+    Table_definition changed = db_->describe<Table>("Wide");
+    changed.add_field(Field_definition("Added_" + std::to_string(added++), Value_type::int32,
+                                       Field_definition::nullable, 0),
+                      Create_option::fail_existing);
+    if (c.setting_refused)
+      sqlite3_set_authorizer(handle(), refuse_the_setting, nullptr);
+    int written = 0, highest = 0;
+    sqlite3_db_status(handle(), SQLITE_DBSTATUS_CACHE_WRITE, &written, &highest, 1);
+    Table_schema::update(db_, changed);
+    sqlite3_db_status(handle(), SQLITE_DBSTATUS_CACHE_WRITE, &written, &highest, 0);
+    sqlite3_set_authorizer(handle(), nullptr, nullptr);
+    EXPECT_EQ(c.after, value("PRAGMA secure_delete"));
+    EXPECT_EQ(db_->describe<Table>("Wide").get_fields_().size(), changed.get_fields_().size());
+    // The new version's pages and a few of the catalog's and the schema's;
+    // clearing the old version takes as many pages again.
+    if (c.pages_once)
+      EXPECT_LT(written, 2 * document_pages);
+    else
+      EXPECT_GE(written, 2 * document_pages);
+  }
+  expect_sound_file();
+}
+
 } // namespace
