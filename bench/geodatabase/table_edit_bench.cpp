@@ -224,8 +224,9 @@ BENCHMARK(BM_paired_table_update_tracked)
 
 // --- One field added to a 1,000,000-row table.
 
-// The thread's user and system CPU time since the start: an add is
-// mostly the kernel's work of committing, which the split shows.
+// The thread's user and system CPU time since the start, per iteration
+// (paused parts included): about half of an add is the kernel's work of
+// writing and syncing the journal and the file, which the split shows.
 class Cpu_split {
 public:
   Cpu_split() : start_(now()) {}
