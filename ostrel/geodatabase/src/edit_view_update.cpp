@@ -304,8 +304,9 @@ bool Edit_view_update::find_table_(Database& db)
       return false;
     fields.push_back(unquote_name(field->get_name()));
   }
-  const std::string sql = "update " + quote_name(definition.get_name()) + " set " +
-                          quote_name(oid) + " = " + quote_name(oid) + " where 0";
+  // A delete of no row opens no cursor, where an update of none opens the
+  // table's and its indexes'.
+  const std::string sql = "delete from " + quote_name(definition.get_name()) + " where 0";
   if (sqlite3_prepare_v2(handle_, sql.c_str(), -1, &no_change_, nullptr) != SQLITE_OK) {
     sqlite3_finalize(no_change_);
     no_change_ = nullptr;
