@@ -21,7 +21,6 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -289,7 +288,6 @@ void BM_table_add_field_ours(benchmark::State& state)
   std::shared_ptr<Database> db;
   std::shared_ptr<Table> table = new_wide(file, db);
   int added = 0;
-  const Cpu_split split;
   for (auto _ : state) {
     Table_definition changed = table->describe();
     changed.add_field(Field_definition("f" + std::to_string(added++), Value_type::float64,
@@ -297,7 +295,6 @@ void BM_table_add_field_ours(benchmark::State& state)
                       Create_option::fail_existing);
     Details::Table_schema::update(db, changed);
   }
-  split.report(state);
 }
 BENCHMARK(BM_table_add_field_ours)->Unit(benchmark::kMicrosecond)->Iterations(200);
 
@@ -310,10 +307,8 @@ void BM_table_add_field_bare_alter(benchmark::State& state)
                    "depth float64)");
   fill_wide(*db);
   int added = 0;
-  const Cpu_split split;
   for (auto _ : state)
     db->execute_sql_("ALTER TABLE Wide ADD COLUMN f" + std::to_string(added++) + " float64");
-  split.report(state);
 }
 BENCHMARK(BM_table_add_field_bare_alter)->Unit(benchmark::kMicrosecond)->Iterations(200);
 
@@ -323,13 +318,8 @@ BENCHMARK(BM_table_add_field_bare_alter)->Unit(benchmark::kMicrosecond)->Iterati
 // bare SQLite (the column registry row and the modification stamp, which
 // ours also writes, are left out). The document is made before timing from
 // the stored one, the last field's element copied under the new name.
-// Argument 0 runs with the connection's setting for freed pages (SQLite
-// builds that clear them journal and write the old document's pages once
-// more only to zero them); 1 leaves them uncleared, as ours does for a
-// document.
 void BM_table_add_field_floor_alter_and_document(benchmark::State& state)
 {
-  const bool unzeroed = state.range(0) == 1;
   const std::string file = folder().file("wide_floor.geodatabase");
   std::shared_ptr<Database> db;
   std::shared_ptr<Table> table = new_wide(file, db);
@@ -349,14 +339,8 @@ void BM_table_add_field_floor_alter_and_document(benchmark::State& state)
   sqlite3_stmt* write = nullptr;
   sqlite3_prepare_v2(handle, "update GDB_Items set Definition = ? where ObjectID = ?", -1, &write,
                      nullptr);
-  sqlite3_prepare_v2(handle, "PRAGMA main.secure_delete", -1, &read, nullptr);
-  const std::string restore =
-      "PRAGMA main.secure_delete = " +
-      std::to_string(sqlite3_step(read) == SQLITE_ROW ? sqlite3_column_int(read, 0) : 0);
-  sqlite3_finalize(read);
   const std::string open_tag = "<GPFieldInfoEx ", close_tag = "</GPFieldInfoEx>";
   int added = 0;
-  const Cpu_split split;
   for (auto _ : state) {
     state.PauseTiming();
     const std::string name = "f" + std::to_string(added++);
@@ -370,26 +354,19 @@ void BM_table_add_field_floor_alter_and_document(benchmark::State& state)
     if (sqlite3_exec(handle, ("begin; ALTER TABLE Wide ADD COLUMN " + name + " float64").c_str(),
                      nullptr, nullptr, nullptr) != SQLITE_OK)
       std::abort();
-    if (unzeroed)
-      sqlite3_exec(handle, "PRAGMA main.secure_delete = FAST", nullptr, nullptr, nullptr);
     sqlite3_bind_text(write, 1, document.data(), static_cast<int>(document.size()), SQLITE_STATIC);
     sqlite3_bind_int64(write, 2, item);
     if (sqlite3_step(write) != SQLITE_DONE)
       std::abort();
     sqlite3_reset(write);
-    if (unzeroed)
-      sqlite3_exec(handle, restore.c_str(), nullptr, nullptr, nullptr);
     if (sqlite3_exec(handle, "commit", nullptr, nullptr, nullptr) != SQLITE_OK)
       std::abort();
   }
-  split.report(state);
   state.counters["document_bytes"] = static_cast<double>(document.size());
   sqlite3_finalize(write);
   sqlite3_close(handle);
 }
 BENCHMARK(BM_table_add_field_floor_alter_and_document)
-    ->Arg(0)
-    ->Arg(1)
     ->Unit(benchmark::kMicrosecond)
     ->Iterations(200);
 

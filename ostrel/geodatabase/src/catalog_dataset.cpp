@@ -14,7 +14,6 @@
 #include "geodatabase/geodatabase_exception.h"
 #include "geodatabase/relationship_class_definition.h"
 #include "geodatabase/schema_reader.h"
-#include "geodatabase/sqlite_database.h"
 #include "geodatabase/table_definition.h"
 #include "geodatabase/xml_serialization_utilities.h"
 
@@ -329,10 +328,6 @@ void Catalog_dataset::update_item(const Catalog_item_reference& item,
   const char* const document = writer.get_bytes();
   const std::size_t document_size = writer.get_byte_len();
   const std::string stored_name = qualified_catalog_name(item.type, item.name);
-  // The last version's pages go to the free list uncleared: the new text
-  // holds what they held, but for the edit itself.
-  auto* connection = dynamic_cast<Sqlite_database*>(&db->connection());
-  const Unzeroed_free_pages unzeroed(connection != nullptr ? connection->handle() : nullptr);
   if (unquote_name(item.name) == unquote_name(definition.get_name())) {
     auto update =
         kept_statement(*db,

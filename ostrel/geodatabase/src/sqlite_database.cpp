@@ -702,32 +702,6 @@ Common::Date_time Sqlite_database::get_transaction_time()
   return now;
 }
 
-Unzeroed_free_pages::Unzeroed_free_pages(sqlite3* db)
-{
-  // The pragma acts when it is compiled, so each use compiles it anew.
-  // 1 is full clearing; 0 (off) and 2 (fast) leave freed pages as they are.
-  // Saving work is all the scope is for: where the pragma cannot run (an
-  // authorizer refuses it), the text is replaced as it would be without.
-  if (db == nullptr)
-    return;
-  sqlite3_stmt* read = nullptr;
-  if (sqlite3_prepare_v2(db, "PRAGMA main.secure_delete", -1, &read, nullptr) != SQLITE_OK) {
-    sqlite3_finalize(read);
-    return;
-  }
-  const bool clears = sqlite3_step(read) == SQLITE_ROW && sqlite3_column_int(read, 0) == 1;
-  sqlite3_finalize(read);
-  if (clears &&
-      sqlite3_exec(db, "PRAGMA main.secure_delete = FAST", nullptr, nullptr, nullptr) == SQLITE_OK)
-    db_ = db;
-}
-
-Unzeroed_free_pages::~Unzeroed_free_pages()
-{
-  if (db_ != nullptr)
-    sqlite3_exec(db_, "PRAGMA main.secure_delete = 1", nullptr, nullptr, nullptr);
-}
-
 Sqlite_statement::Sqlite_statement(sqlite3* db, const std::string& sql)
 {
   const int rc =

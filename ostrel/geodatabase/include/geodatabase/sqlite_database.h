@@ -229,28 +229,6 @@ private:
   sqlite3_stmt* statement_ = nullptr;
 };
 
-// Held while the file replaces a text it keeps for itself (a catalog
-// item's document) by its next version. Where the connection clears what
-// it frees (SQLite built or set for secure deletion), every page of the
-// old version's overflow chain would be journalled and written once more
-// only to be zeroed: as many pages again as the new version takes. Inside
-// the scope such pages go to the free list as they are, as they do by
-// SQLite's own default; content removed from pages that are written
-// anyway is still cleared. The connection's setting comes back when the
-// scope ends. Nothing changes on a connection that does not clear freed
-// pages.
-class Unzeroed_free_pages {
-public:
-  explicit Unzeroed_free_pages(sqlite3* db);
-  ~Unzeroed_free_pages();
-  Unzeroed_free_pages(const Unzeroed_free_pages&) = delete;
-  Unzeroed_free_pages& operator=(const Unzeroed_free_pages&) = delete;
-
-private:
-  // Set only while the setting is changed.
-  sqlite3* db_ = nullptr;
-};
-
 bool file_exists(const std::string& path);
 
 namespace Sqlite {
