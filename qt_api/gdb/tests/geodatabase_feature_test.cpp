@@ -688,11 +688,7 @@ TEST_F(Local_features, a_where_querys_rows_come_as_the_file_holds_them_when_read
 // ahead: every feature is its own row of its own fields.
 TEST_F(Local_features, rows_read_ahead_where_earlier_queries_were_come_as_their_own)
 {
-  QList<Feature*> wells;
-  for (int i = 0; i < 3200; ++i)
-    wells.append(new GeodatabaseFeature({{"Name", QString("s%1").arg(i)}, {"Kind", 1 + i % 3}}, table_,
-                                        Point(40 + i * 0.001, 40, SpatialReference(4326))));
-  ASSERT_FALSE(table_->addFeatures(wells).contains(-1));
+  ASSERT_TRUE(add_wells("s", 3200));
   struct Case {
     const char* where;
     QStringList fields;
