@@ -31,6 +31,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <new>
 #include <vector>
 
 namespace Gavlin {
@@ -194,8 +195,10 @@ Spare_blocks::~Spare_blocks() { spare_blocks_gone = true; }
 
 Spare_blocks* spare_blocks()
 {
+  if (spare_blocks_gone)
+    return nullptr;
   thread_local Spare_blocks spares;
-  return spare_blocks_gone ? nullptr : &spares;
+  return &spares;
 }
 
 std::size_t capacity_of(const Read_block& block)
@@ -217,7 +220,7 @@ Read_block Geodatabase_feature_table_impl::spare_block()
   return block;
 }
 
-void Geodatabase_feature_table_impl::keep_spare(Read_block& block)
+void Geodatabase_feature_table_impl::keep_spare(Read_block& block) noexcept
 {
   Read_block emptied = std::move(block);
   block = Read_block();
@@ -237,11 +240,16 @@ void Geodatabase_feature_table_impl::keep_spare(Read_block& block)
   Spare_blocks* spares = spare_blocks();
   if (!spares || spares->bytes + bytes > spare_block_budget)
     return;
-  spares->bytes += bytes;
-  spares->blocks.push_back(std::move(emptied));
+  // Called by destructors: storage that cannot be kept just goes.
+  try {
+    spares->blocks.push_back(std::move(emptied));
+    spares->bytes += bytes;
+  } catch (const std::bad_alloc&) {
+    return;
+  }
 }
 
-void Geodatabase_feature_table_impl::keep_spares(std::vector<Read_block>& blocks)
+void Geodatabase_feature_table_impl::keep_spares(std::vector<Read_block>& blocks) noexcept
 {
   for (Read_block& block : blocks)
     keep_spare(block);

@@ -95,8 +95,8 @@ public:
   static Read_block spare_block();
   // Empties block and keeps its storage for spare_block on this thread,
   // while the thread's spare storage stays within spare_block_budget.
-  static void keep_spare(Read_block& block);
-  static void keep_spares(std::vector<Read_block>& blocks);
+  static void keep_spare(Read_block& block) noexcept;
+  static void keep_spares(std::vector<Read_block>& blocks) noexcept;
   // As much as a query's read-ahead may hold, so that the next one's fits.
   static constexpr std::size_t spare_block_budget = std::size_t(16) << 20;
   // The bytes of spare storage this thread keeps.
