@@ -31,6 +31,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <new>
 #include <vector>
 
 namespace Gavlin {
@@ -173,6 +174,92 @@ void Geodatabase_feature_table_impl::start_block(Read_block& block, const Row_re
   block.shape_reader = reader.shape_reader;
   block.spatial_reference = reader.spatial_reference;
   block.table = reader.table;
+}
+
+namespace {
+
+using Read_block = Geodatabase_feature_table_impl::Read_block;
+
+// The storage of emptied blocks a thread keeps, and its bytes.
+struct Spare_blocks {
+  std::vector<Read_block> blocks;
+  std::size_t bytes = 0;
+  ~Spare_blocks();
+};
+
+// Set once the thread's spare blocks went, at its end: a block let go
+// after that (by an object that ends with the process) just goes.
+thread_local bool spare_blocks_gone = false;
+
+Spare_blocks::~Spare_blocks() { spare_blocks_gone = true; }
+
+Spare_blocks* spare_blocks()
+{
+  if (spare_blocks_gone)
+    return nullptr;
+  thread_local Spare_blocks spares;
+  return &spares;
+}
+
+std::size_t capacity_of(const Read_block& block)
+{
+  return block.rows.capacity() * sizeof(Geodatabase_feature_table_impl::Read_row) +
+         block.values.capacity() * sizeof(Read_value) + block.texts.capacity() + block.shape_bytes.capacity();
+}
+
+} // namespace
+
+Read_block Geodatabase_feature_table_impl::spare_block()
+{
+  Spare_blocks* spares = spare_blocks();
+  if (!spares || spares->blocks.empty())
+    return Read_block();
+  Read_block block = std::move(spares->blocks.back());
+  spares->blocks.pop_back();
+  spares->bytes -= capacity_of(block);
+  return block;
+}
+
+void Geodatabase_feature_table_impl::keep_spare(Read_block& block) noexcept
+{
+  Read_block emptied = std::move(block);
+  block = Read_block();
+  // Nothing of the rows stays: not their shapes, nor what they shared.
+  emptied.rows.clear();
+  emptied.values.clear();
+  emptied.texts.clear();
+  emptied.shape_bytes.clear();
+  emptied.names.reset();
+  emptied.shape_reader.reset();
+  emptied.spatial_reference.reset();
+  emptied.table = nullptr;
+  // A block taken from (its storage moved on) has none worth keeping.
+  if (emptied.rows.capacity() == 0 && emptied.values.capacity() == 0 && emptied.shape_bytes.capacity() == 0)
+    return;
+  const std::size_t bytes = capacity_of(emptied);
+  Spare_blocks* spares = spare_blocks();
+  if (!spares || spares->bytes + bytes > spare_block_budget)
+    return;
+  // Called by destructors: storage that cannot be kept just goes.
+  try {
+    spares->blocks.push_back(std::move(emptied));
+    spares->bytes += bytes;
+  } catch (const std::bad_alloc&) {
+    return;
+  }
+}
+
+void Geodatabase_feature_table_impl::keep_spares(std::vector<Read_block>& blocks) noexcept
+{
+  for (Read_block& block : blocks)
+    keep_spare(block);
+  blocks.clear();
+}
+
+std::size_t Geodatabase_feature_table_impl::spare_block_bytes()
+{
+  const Spare_blocks* spares = spare_blocks();
+  return spares ? spares->bytes : 0;
 }
 
 Geodatabase_feature_table_impl::Geodatabase_feature_table_impl(std::shared_ptr<Data_source> source, Geodatabase* owner,
@@ -401,7 +488,7 @@ bool Geodatabase_feature_table_impl::read_queried_rows(const std::string& condit
           held += bytes_of(queried.blocks.back());
         reading = held < budget;
         if (reading) {
-          queried.blocks.emplace_back();
+          queried.blocks.push_back(spare_block());
           Read_block& block = queried.blocks.back();
           start_block(block, reader);
           // A block mostly takes what the one before it took: its buffers
@@ -431,6 +518,7 @@ bool Geodatabase_feature_table_impl::read_queried_rows(const std::string& condit
     }
   } catch (...) {
     // The caller runs the query again the usual way, which tells why.
+    keep_spares(queried.blocks);
     queried = Queried_rows();
     return false;
   }

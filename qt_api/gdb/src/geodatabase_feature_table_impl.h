@@ -88,6 +88,19 @@ public:
     std::shared_ptr<Spatial_reference_impl> spatial_reference;
     GeodatabaseFeatureTable* table = nullptr;
   };
+  // An empty block whose storage an earlier read on this thread let go,
+  // else a new one. A query's rows read ahead then go into memory the
+  // process has written before: fresh memory cost a page fault every few
+  // rows once the heap had handed the last query's back to the system.
+  static Read_block spare_block();
+  // Empties block and keeps its storage for spare_block on this thread,
+  // while the thread's spare storage stays within spare_block_budget.
+  static void keep_spare(Read_block& block) noexcept;
+  static void keep_spares(std::vector<Read_block>& blocks) noexcept;
+  // As much as a query's read-ahead may hold, so that the next one's fits.
+  static constexpr std::size_t spare_block_budget = std::size_t(16) << 20;
+  // The bytes of spare storage this thread keeps.
+  static std::size_t spare_block_bytes();
   // The rows of the ids that have one, read as feature() reads one, with
   // one query for the list: those of count ids from the place from of the
   // list, into block (its storage kept from one block to the next) in the

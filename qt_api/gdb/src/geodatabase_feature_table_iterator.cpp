@@ -54,6 +54,7 @@ Geodatabase_feature_table_iterator_impl::Geodatabase_feature_table_iterator_impl
     queried_thread_ = queried.thread;
   } else {
     feature_ids_ = impl->existing_ids(queried.ids);
+    Geodatabase_feature_table_impl::keep_spares(queried.blocks);
   }
 }
 
@@ -91,6 +92,8 @@ Geodatabase_feature_table_iterator_impl::Geodatabase_feature_table_iterator_impl
 Geodatabase_feature_table_iterator_impl::~Geodatabase_feature_table_iterator_impl()
 {
   clear_batch_();
+  Geodatabase_feature_table_impl::keep_spare(batch_);
+  Geodatabase_feature_table_impl::keep_spares(queried_blocks_);
   // The statement goes under the connection lock like every use of it.
   if (rows_) {
     const auto connection = rows_->lock_connection();
@@ -139,9 +142,11 @@ bool Geodatabase_feature_table_iterator_impl::take_queried_block_(const Geodatab
   // Rows written since the query are read again, as they are now; so are
   // a block's rows on another thread, whose objects are that thread's own.
   if (queried_thread_ != QThread::currentThread() || !impl.unchanged_since(queried_at_)) {
-    queried_blocks_.clear();
+    Geodatabase_feature_table_impl::keep_spares(queried_blocks_);
     return false;
   }
+  // The block before goes on to the next read on this thread.
+  Geodatabase_feature_table_impl::keep_spare(batch_);
   batch_ = std::move(queried_blocks_[at]);
   queried_blocks_[at] = Geodatabase_feature_table_impl::Read_block();
   return true;

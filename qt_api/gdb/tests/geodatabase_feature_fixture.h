@@ -34,6 +34,18 @@ using namespace Gavlin;
 
 namespace {
 
-class Local_features : public gdb_test::Wells_public_geodatabase {};
+class Local_features : public gdb_test::Wells_public_geodatabase {
+protected:
+  // Adds count wells, named prefix and their number, of kinds 1, 2 and 3 in
+  // turn, along a line of points; false when any of them was not added.
+  bool add_wells(const QString& prefix, int count)
+  {
+    QList<Feature*> wells;
+    for (int i = 0; i < count; ++i)
+      wells.append(new GeodatabaseFeature({{"Name", prefix + QString::number(i)}, {"Kind", 1 + i % 3}}, table_,
+                                          Point(40 + i * 0.001, 40, SpatialReference(4326))));
+    return !table_->addFeatures(wells).contains(-1);
+  }
+};
 
 } // namespace

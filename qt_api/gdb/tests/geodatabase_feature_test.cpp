@@ -5,6 +5,8 @@
 
 #include "geodatabase_feature_impl.h"
 
+#include "geometry/point.h"
+
 #include <algorithm>
 
 using namespace Gavlin;
@@ -677,6 +679,130 @@ TEST_F(Local_features, a_where_querys_rows_come_as_the_file_holds_them_when_read
     for (int i = ids.size() - 1; i >= 0; --i)
       check(iterator->previous(), i);
   }
+}
+
+// The rows a where query reads ahead go into storage that blocks of
+// earlier queries on the thread let go, some walked to their end, some
+// dropped halfway with rows still unmade. Queries of the same and of other
+// rows, with other fields, each walked halfway while the next one reads
+// ahead: every feature is its own row of its own fields.
+TEST_F(Local_features, rows_read_ahead_where_earlier_queries_were_come_as_their_own)
+{
+  ASSERT_TRUE(add_wells("s", 3200));
+  struct Case {
+    const char* where;
+    QStringList fields;
+  };
+  const Case cases[] = {
+      {"Kind <> 2", {"Name"}}, {"Kind = 2", {"*"}},         {"Kind = 2", {"Name"}},
+      {"Kind <> 2", {"*"}},    {"1 = 1", {"Kind"}},         {"Kind = 2", {"Kind", "Name"}},
+      {"Kind = 1", {"*"}},     {"1 = 1", {"Kind", "Name"}}, {"1 = 1", {"*"}},
+  };
+  struct Walk {
+    std::unique_ptr<FeatureResult> result;
+    QList<qint64> expected;
+    QList<qint64> walked;
+  };
+  // Each feature's attributes as the table reads its row alone.
+  const auto check = [this](const Feature& feature) {
+    std::unique_ptr<Feature> alone(table_->feature(feature.uniqueId()));
+    ASSERT_NE(alone, nullptr) << feature.uniqueId();
+    const QVariantMap attributes = feature.attributes();
+    EXPECT_FALSE(attributes.isEmpty()) << feature.uniqueId();
+    for (auto it = attributes.cbegin(); it != attributes.cend(); ++it)
+      EXPECT_EQ(it.value(), alone->attributeValue(it.key())) << feature.uniqueId() << " " << it.key().toStdString();
+    EXPECT_EQ(Point(feature.geometry()).x(), Point(alone->geometry()).x()) << feature.uniqueId();
+  };
+  const auto walk = [&check](Walk& walk, int count) {
+    auto* iterator = static_cast<FeatureQueryIterator*>(walk.result->iterator());
+    for (int i = 0; i < count && iterator->hasNext(); ++i) {
+      std::unique_ptr<Feature> feature(iterator->next());
+      ASSERT_NE(feature, nullptr) << "after " << walk.walked.size();
+      walk.walked.append(feature->uniqueId());
+      check(*feature);
+    }
+  };
+  // First a query dropped before any of its features was made, its blocks
+  // the only ones let go so far on this thread.
+  while (Geodatabase_feature_table_impl::spare_block_bytes() > 0)
+    Geodatabase_feature_table_impl::spare_block();
+  {
+    Query unwalked;
+    unwalked.setWhere(cases[0].where);
+    unwalked.setOutFields({"*"});
+    ASSERT_NE(features_of(*table_, unwalked), nullptr);
+  }
+  std::vector<Walk> walks;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.where);
+    Query query;
+    query.setWhere(c.where);
+    query.setOutFields(c.fields);
+    Walk& next = walks.emplace_back();
+    next.expected = table_->queryIdsAndWait(query);
+    std::sort(next.expected.begin(), next.expected.end());
+    ASSERT_GT(next.expected.size(), 1000);
+    next.result = features_of(*table_, query);
+    ASSERT_NE(next.result, nullptr);
+    walk(next, next.expected.size() / 2);
+    if (walks.size() < 2)
+      continue;
+    // The query before lets its blocks go, walked to its end or not.
+    Walk& before = walks.at(walks.size() - 2);
+    if (walks.size() % 2 == 0) {
+      walk(before, before.expected.size());
+      EXPECT_EQ(before.walked, before.expected);
+    }
+    before.result.reset();
+  }
+  walk(walks.back(), walks.back().expected.size());
+  EXPECT_EQ(walks.back().walked, walks.back().expected);
+}
+
+// A block let go keeps its storage, emptied, for the next read on its
+// thread, within the budget; one whose storage moved on is not kept.
+TEST(Read_block_spares, storage_is_kept_emptied_within_the_budget_per_thread)
+{
+  using Impl = Geodatabase_feature_table_impl;
+  const auto drain = [] {
+    while (Impl::spare_block_bytes() > 0)
+      Impl::spare_block();
+  };
+  drain();
+  Impl::Read_block full;
+  full.rows.resize(10);
+  full.rows[3].shape = std::make_shared<Wexo_ostrel::Geometry::Point>(1, 2);
+  full.values.resize(40);
+  full.texts = std::string(100, 't');
+  full.names = std::make_shared<const std::vector<std::string>>(std::vector<std::string>{"a", "b"});
+  const std::weak_ptr<const std::vector<std::string>> names = full.names;
+  const std::weak_ptr<Wexo_ostrel::Geometry::Geometry> shape = full.rows[3].shape;
+  Impl::keep_spare(full);
+  EXPECT_TRUE(full.rows.empty());
+  EXPECT_TRUE(names.expired());
+  EXPECT_TRUE(shape.expired());
+  const std::size_t kept = Impl::spare_block_bytes();
+  EXPECT_GT(kept, 0u);
+  // Taken from, as an iterator leaves the blocks it moved on.
+  Impl::keep_spare(full);
+  EXPECT_EQ(Impl::spare_block_bytes(), kept);
+  std::thread([] { EXPECT_EQ(Impl::spare_block_bytes(), 0u); }).join();
+  Impl::Read_block spare = Impl::spare_block();
+  EXPECT_TRUE(spare.rows.empty());
+  EXPECT_TRUE(spare.values.empty());
+  EXPECT_TRUE(spare.texts.empty());
+  EXPECT_GE(spare.rows.capacity(), 10u);
+  EXPECT_GE(spare.values.capacity(), 40u);
+  EXPECT_EQ(Impl::spare_block_bytes(), 0u);
+  // Blocks of a third of the budget each: three are kept, no more.
+  for (int i = 0; i < 5; ++i) {
+    Impl::Read_block large;
+    large.values.reserve(Impl::spare_block_budget / 3 / sizeof(Read_value));
+    Impl::keep_spare(large);
+  }
+  EXPECT_LE(Impl::spare_block_bytes(), Impl::spare_block_budget);
+  EXPECT_GT(Impl::spare_block_bytes(), Impl::spare_block_budget / 3 * 2);
+  drain();
 }
 
 // The ids of the rows another connection steps for the condition.
