@@ -26,14 +26,6 @@ public:
   static Geometry::Envelope_2D one_line_box(const Layout_engine_font& font, float halo,
                                             float advance, Horizontal_alignment horizontal,
                                             Vertical_alignment vertical);
-
-private:
-  // The box of `line_count` lines, the widest `widest` pixels, padded by
-  // `padding` across and down, moved for the alignments.
-  static Geometry::Envelope_2D block_box_(const Layout_engine_font& font, float padding,
-                                          float widest, std::size_t line_count,
-                                          Horizontal_alignment horizontal,
-                                          Vertical_alignment vertical);
 };
 
 } // namespace Map_renderer

@@ -28,6 +28,26 @@ float line_advance(const Layout_engine_font& font, const std::string& line)
   return width;
 }
 
+// The box of `line_count` lines, the widest `widest` pixels, padded by
+// `padding` across and down, moved for the alignments. Inline: measuring
+// every label's text goes through it.
+inline Geometry::Envelope_2D block_box(const Layout_engine_font& font, float padding, float widest,
+                                       std::size_t line_count,
+                                       Text_layout::Horizontal_alignment horizontal,
+                                       Text_layout::Vertical_alignment vertical)
+{
+  const float height = line_count == 0
+                           ? 0.0f
+                           : font.ascent() - font.descender() +
+                                 (float(line_count) - 1) * font.line_spacing() + padding;
+  const float width = widest > 0 ? widest + padding : 0.0f;
+  Geometry::Envelope_2D box;
+  box.set_coords(0, 0, width, height);
+  box.normalize();
+  adjust_extent_box_for_alignment_(box, horizontal, vertical);
+  return box;
+}
+
 } // namespace
 
 std::shared_ptr<Simple_layout> Simple_layout::create()
@@ -153,31 +173,14 @@ Geometry::Envelope_2D Simple_layout::measure(const std::shared_ptr<Layout_engine
       widest = std::max(widest, line_advance(*font, line));
     line_count = lines.size();
   }
-  return block_box_(*font, H, widest, line_count, horizontal, vertical);
+  return block_box(*font, H, widest, line_count, horizontal, vertical);
 }
 
 Geometry::Envelope_2D Simple_layout::one_line_box(const Layout_engine_font& font, float halo,
                                                   float advance, Horizontal_alignment horizontal,
                                                   Vertical_alignment vertical)
 {
-  return block_box_(font, 2 * halo_pixels_of(halo), advance, 1, horizontal, vertical);
-}
-
-Geometry::Envelope_2D Simple_layout::block_box_(const Layout_engine_font& font, float padding,
-                                                float widest, std::size_t line_count,
-                                                Horizontal_alignment horizontal,
-                                                Vertical_alignment vertical)
-{
-  const float height = line_count == 0
-                           ? 0.0f
-                           : font.ascent() - font.descender() +
-                                 (float(line_count) - 1) * font.line_spacing() + padding;
-  const float width = widest > 0 ? widest + padding : 0.0f;
-  Geometry::Envelope_2D box;
-  box.set_coords(0, 0, width, height);
-  box.normalize();
-  adjust_extent_box_for_alignment_(box, horizontal, vertical);
-  return box;
+  return block_box(font, 2 * halo_pixels_of(halo), advance, 1, horizontal, vertical);
 }
 
 } // namespace Map_renderer
