@@ -147,6 +147,10 @@ private:
   void track_nearest_scale_thresholds_(float scale, float limit);
   void add_to_animation_list_(int id);
   void take_from_animation_list_(int id);
+  // The fade word of a label that comes in and fades in.
+  std::uint32_t fading_in_word_() const;
+  // Adds a graphic whose fade word says it fades in: transparent, animated.
+  int add_fading_in_(const std::shared_ptr<Graphic>& graphic);
   // Under m_mutex.
   void set_label_visibility_(const std::shared_ptr<Graphic>& g, bool visible, bool is_explicit);
   void scale_pass_();

@@ -20,6 +20,12 @@ public:
   Geometry::Envelope_2D measure(const std::shared_ptr<Layout_engine_font>& font, float halo,
                                 const std::string& text, Horizontal_alignment horizontal,
                                 Vertical_alignment vertical, Trim_flags trim) const override;
+  // What measure() gives a one-line text, untrimmed, whose glyphs move the
+  // pen `advance` pixels: for a caller that has just laid the line out
+  // and has the advance at hand.
+  static Geometry::Envelope_2D one_line_box(const Layout_engine_font& font, float halo,
+                                            float advance, Horizontal_alignment horizontal,
+                                            Vertical_alignment vertical);
 };
 
 } // namespace Map_renderer

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <typeinfo>
+#include <utility>
 
 #include "common/exception.h"
 #include "common/pplx_extensions.h"
@@ -49,6 +50,15 @@ std::uint32_t fade_word_of(const Graphic& g)
 void set_fade_word(Graphic& g, std::uint32_t word)
 {
   g.set_attribute("f", Variant(word));
+}
+
+// A new label's attributes in name order: the fade word, the full alpha,
+// the scale range.
+const Graphic_attributes& label_state_names()
+{
+  static const Graphic_attributes names{
+      {"f", Variant()}, {"o", Variant()}, {"smn", Variant()}, {"smx", Variant()}};
+  return names;
 }
 
 } // namespace
@@ -106,8 +116,18 @@ int Label_layer::add_graphic(const std::shared_ptr<Graphic>& graphic)
 {
   if (!graphic)
     return -1;
+  set_fade_word(*graphic, fading_in_word_());
+  return add_fading_in_(graphic);
+}
+
+std::uint32_t Label_layer::fading_in_word_() const
+{
+  return fade_running | fade_target_visible | m_fade_frames.load();
+}
+
+int Label_layer::add_fading_in_(const std::shared_ptr<Graphic>& graphic)
+{
   graphic->set_alpha(0);
-  set_fade_word(*graphic, fade_running | fade_target_visible | m_fade_frames.load());
   const int id = Graphics_layer::add_graphic(graphic);
   add_to_animation_list_(id);
   return id;
@@ -222,12 +242,18 @@ int Label_layer::add_graphic_label(const std::string& text, const Labeling::Labe
       symbol, std::make_shared<Geometry::Point>(position.get_feature_anchor().x,
                                                 position.get_feature_anchor().y));
   const std::uint8_t alpha = alpha_of(position.get_opacity());
-  graphic->set_attribute("o", Variant(static_cast<int>(alpha)));
   graphic->set_alpha(alpha);
   const float min_scale = static_cast<float>(position.get_minscale());
   const float max_scale = static_cast<float>(position.get_maxscale());
-  graphic->set_attribute("smn", Variant(min_scale));
-  graphic->set_attribute("smx", Variant(max_scale));
+  // The new graphic has no attributes: its state is a copy of the names
+  // (no search, no rebalancing) with its values written in, handed over.
+  Graphic_attributes state = label_state_names();
+  auto entry = state.begin();
+  (entry++)->second = Variant(fading_in_word_());
+  (entry++)->second = Variant(static_cast<int>(alpha));
+  (entry++)->second = Variant(min_scale);
+  entry->second = Variant(max_scale);
+  graphic->set_attributes(std::move(state));
   {
     Lock lock(m_scale_mutex);
     track_nearest_scale_thresholds_(m_current_scale, min_scale);
@@ -235,7 +261,7 @@ int Label_layer::add_graphic_label(const std::string& text, const Labeling::Labe
   }
   if (!laid_out_by_graphemes)
     Graphic_2D::Access::rotate_(graphic, static_cast<float>(position.get_angle_deg()), {0.0, 0.0});
-  return add_graphic(graphic);
+  return add_fading_in_(graphic);
 }
 
 void Label_layer::set_graphic_label_position(int id, const Geometry::Point_2D& p)

@@ -28,6 +28,26 @@ float line_advance(const Layout_engine_font& font, const std::string& line)
   return width;
 }
 
+// The box of `line_count` lines, the widest `widest` pixels, padded by
+// `padding` across and down, moved for the alignments. Inline: measuring
+// every label's text goes through it.
+inline Geometry::Envelope_2D block_box(const Layout_engine_font& font, float padding, float widest,
+                                       std::size_t line_count,
+                                       Text_layout::Horizontal_alignment horizontal,
+                                       Text_layout::Vertical_alignment vertical)
+{
+  const float height = line_count == 0
+                           ? 0.0f
+                           : font.ascent() - font.descender() +
+                                 (float(line_count) - 1) * font.line_spacing() + padding;
+  const float width = widest > 0 ? widest + padding : 0.0f;
+  Geometry::Envelope_2D box;
+  box.set_coords(0, 0, width, height);
+  box.normalize();
+  adjust_extent_box_for_alignment_(box, horizontal, vertical);
+  return box;
+}
+
 } // namespace
 
 std::shared_ptr<Simple_layout> Simple_layout::create()
@@ -73,8 +93,10 @@ Text_layout::Glyph_runs Simple_layout::layout(const std::shared_ptr<Layout_engin
   Physical_font* const drawing = font->physical_font();
   const std::shared_ptr<Physical_font> physical =
       drawing ? std::shared_ptr<Physical_font>(font, drawing) : nullptr;
+  // Line widths only move the runs of a block of several lines.
   std::vector<float> widths;
-  widths.reserve(line_count);
+  if (!one_line)
+    widths.reserve(line_count);
   out.runs.reserve(line_count);
   float max_width = 0;
   float baseline = font->ascent() + h;
@@ -114,11 +136,13 @@ Text_layout::Glyph_runs Simple_layout::layout(const std::shared_ptr<Layout_engin
     }
     out.runs.push_back(std::move(run));
     const float width = pen_x + 2 * h;
-    widths.push_back(width);
+    if (!one_line)
+      widths.push_back(width);
     max_width = std::max(max_width, width);
     baseline += font->line_spacing();
   }
-  adjust_run_anchors_for_alignment_(out.runs, horizontal, widths, max_width);
+  if (!one_line)
+    adjust_run_anchors_for_alignment_(out.runs, horizontal, widths, max_width);
   out.width = max_width;
   out.height =
       2 * h + (float(line_count) - 1) * font->line_spacing() + font->ascent() - font->descender();
@@ -131,9 +155,8 @@ Geometry::Envelope_2D Simple_layout::measure(const std::shared_ptr<Layout_engine
                                              Horizontal_alignment horizontal,
                                              Vertical_alignment vertical, Trim_flags trim) const
 {
-  Geometry::Envelope_2D box;
   if (!font)
-    return box;
+    return Geometry::Envelope_2D();
   const float H = 2 * halo_pixels_of(halo);
   // Most labels are one line: a text without line feeds or trimming is
   // its own single line, measured without being split into copies.
@@ -150,14 +173,14 @@ Geometry::Envelope_2D Simple_layout::measure(const std::shared_ptr<Layout_engine
       widest = std::max(widest, line_advance(*font, line));
     line_count = lines.size();
   }
-  const float height = line_count == 0 ? 0.0f
-                                       : font->ascent() - font->descender() +
-                                             (float(line_count) - 1) * font->line_spacing() + H;
-  const float width = widest > 0 ? widest + H : 0.0f;
-  box.set_coords(0, 0, width, height);
-  box.normalize();
-  adjust_extent_box_for_alignment_(box, horizontal, vertical);
-  return box;
+  return block_box(*font, H, widest, line_count, horizontal, vertical);
+}
+
+Geometry::Envelope_2D Simple_layout::one_line_box(const Layout_engine_font& font, float halo,
+                                                  float advance, Horizontal_alignment horizontal,
+                                                  Vertical_alignment vertical)
+{
+  return block_box(font, 2 * halo_pixels_of(halo), advance, 1, horizontal, vertical);
 }
 
 } // namespace Map_renderer

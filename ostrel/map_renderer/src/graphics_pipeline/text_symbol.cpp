@@ -5,11 +5,13 @@
 
 #include "map_renderer/graphics_pipeline/symbol_conversion.h"
 #include "map_renderer/renderer_settings.h"
+#include "map_renderer/simple_layout.h"
 #include "map_renderer/vector_pipeline.h"
 
 #include "geometry/transformation_2d.h"
 
 #include <cmath>
+#include <typeinfo>
 
 namespace Wexo_ostrel {
 namespace Map_renderer {
@@ -281,8 +283,13 @@ void Text_symbol::set_text_outline_color(const Cim_rasterizer::Color_RGBA& color
 {
   if (same_color(info_.outline_color, color))
     return;
+  // Only a visible halo is measured: showing or clearing it changes the box.
+  const bool halo_shown_or_cleared = (info_.outline_color.a != 0) != (color.a != 0);
   info_.outline_color = color;
-  set_dirty();
+  if (halo_shown_or_cleared)
+    changed_(false);
+  else
+    set_dirty();
 }
 
 void Text_symbol::set_background_color(const Cim_rasterizer::Color_RGBA& color)
@@ -337,16 +344,46 @@ std::shared_ptr<Text_layout> Text_symbol::layout_object() const
   return layout_;
 }
 
+float Text_symbol::measured_halo_() const
+{
+  return info_.outline_color.a != 0 ? info_.outline_width : 0.0f;
+}
+
 Geometry::Envelope_2D Text_symbol::measure_text(const std::string& text, double scale) const
 {
   const auto layout = Text_layout::create_compatible(text);
-  const float halo = info_.outline_color.a != 0 ? info_.outline_width : 0.0f;
+  const float halo = measured_halo_();
   auto box =
       layout->measure(layout_font(), halo, text,
                       static_cast<Text_layout::Horizontal_alignment>(info_.horizontal_alignment),
                       static_cast<Text_layout::Vertical_alignment>(info_.vertical_alignment), 0);
   box.scale(scale);
   return box;
+}
+
+void Text_symbol::take_text_box_of(const Text_layout& layout, const Layout_engine_font& font,
+                                   const std::string& text, Text_layout::Trim_flags trim,
+                                   const Text_layout::Glyph_runs& runs) const
+{
+  const double scale = points_conversion_factor() / pixels_per_inch();
+  if (text_box_scale_ == scale || trim != 0 || typeid(layout) != typeid(Simple_layout))
+    return;
+  if (layout_font_stale_ || &font != layout_font_.get() || text != text_ ||
+      text.find('\n') != std::string::npos || !Simple_layout::can_layout(text) ||
+      runs.runs.size() != 1)
+    return;
+  // The pen after the last glyph is the line's advance, summed glyph by
+  // glyph in the order measuring sums it.
+  const Text_layout::Glyph_run& run = runs.runs.front();
+  const std::size_t pen = 2 * std::size_t(run.glyph_count());
+  if (run.positions.size() != pen + 2)
+    return;
+  text_box_ = Simple_layout::one_line_box(
+      font, measured_halo_(), run.positions[pen],
+      static_cast<Text_layout::Horizontal_alignment>(info_.horizontal_alignment),
+      static_cast<Text_layout::Vertical_alignment>(info_.vertical_alignment));
+  text_box_.scale(scale);
+  text_box_scale_ = scale;
 }
 
 Geometry::Envelope_2D Text_symbol::get_text_box_(double scale) const

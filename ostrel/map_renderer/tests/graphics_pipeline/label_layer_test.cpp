@@ -20,6 +20,7 @@
 #include "geometry/point.h"
 #include "label_test_support.h"
 #include "map_renderer/display_properties.h"
+#include "map_renderer/graphics_pipeline/graphic_2d.h"
 #include "map_renderer/label_layout.h"
 #include "platform/system_log.h"
 
@@ -113,6 +114,41 @@ TEST_F(Label_layer_test, a_new_label_starts_transparent_and_fades_in)
   EXPECT_EQ(layer->fade_word(id), visible_bit + 18);
   EXPECT_GE(took, 360);
   EXPECT_LE(took, 380);
+}
+
+// A placed label's state is its attributes: the fade word, the full alpha
+// and the scale range, each of its own kind, and nothing else; a graphic
+// added as such keeps its own attributes beside the fade word.
+TEST_F(Label_layer_test, a_new_labels_attributes_are_its_fade_alpha_and_scale_range)
+{
+  Position p;
+  p.opacity = 0.5;
+  p.min_scale = 50000;
+  p.max_scale = 1000;
+  const int id = add(p);
+  const mr::Graphic_attributes attributes = layer->graphic(id)->get_attributes();
+  ASSERT_EQ(attributes.size(), 4u);
+  struct Expected {
+    const char* name;
+    mr::Variant::Kind kind;
+    double value;
+  };
+  for (const Expected& e : {Expected{"f", mr::Variant::kind_uint32, double(fade_in + 18)},
+                            Expected{"o", mr::Variant::kind_int32, 127},
+                            Expected{"smn", mr::Variant::kind_float, 50000},
+                            Expected{"smx", mr::Variant::kind_float, 1000}}) {
+    const auto at = attributes.find(e.name);
+    ASSERT_NE(at, attributes.end()) << e.name;
+    EXPECT_EQ(at->second.type(), e.kind) << e.name;
+    EXPECT_EQ(at->second.value_as_double(), e.value) << e.name;
+  }
+
+  auto own = mr::Graphic_2D::create(nullptr, std::make_shared<geo::Point>(1, 2));
+  own->set_attribute("NAME", mr::Variant("Quay"));
+  const int added = layer->add_graphic(own);
+  EXPECT_EQ(layer->get_attribute(added, "NAME").value_as_string(), "Quay");
+  EXPECT_EQ(layer->fade_word(added), fade_in + 18);
+  EXPECT_EQ(layer->get_attributes(added).size(), 2u);
 }
 
 TEST_F(Label_layer_test, each_label_draws_with_its_own_copy_of_the_class_symbol)

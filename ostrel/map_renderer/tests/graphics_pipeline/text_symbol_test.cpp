@@ -346,6 +346,80 @@ TEST(Text_symbol, layout_font_is_the_factorys_for_the_family_size_and_style_afte
   mr::set_pixels_per_inch(ppi);
 }
 
+// A symbol handed the runs just laid out of its own one-line text keeps
+// the box measuring gives, for every halo and alignment; runs it must not
+// take the box from (another text, two lines, trimmed, from the complex
+// layout) leave the measured box, and so does a box it keeps already.
+TEST(Text_symbol, extent_from_the_layouts_runs_is_the_measured_one)
+{
+  using H = cim::Text_info::Horizontal_alignment;
+  using V = cim::Text_info::Vertical_alignment;
+  struct Case {
+    std::string text;
+    float outline;
+    std::uint8_t outline_alpha;
+    H horizontal;
+    V vertical;
+    std::string laid_out; // empty: the symbol's own text
+    int trim;
+  };
+  const Case cases[] = {
+      {"N0", 0, 255, H::center, V::middle, "", 0},
+      {"N9999", 2.5f, 255, H::center, V::middle, "", 0},
+      {"Harbour", 2.5f, 0, H::left, V::top, "", 0},
+      {"Harbour", 1, 255, H::right, V::baseline, "", 0},
+      {"A b", 0, 255, H::justify, V::bottom, "", 0},
+      {"", 1, 255, H::center, V::middle, "", 0},
+      {"i", 0, 255, H::center, V::middle, "WWWW", 0},
+      {"two\nlines", 0, 255, H::center, V::middle, "", 0},
+      {"  padded  ", 0, 255, H::center, V::middle, "", 12},
+      {"Z\xc3\xbcrich", 0, 255, H::center, V::middle, "", 0},
+  };
+  for (const Case& c : cases) {
+    auto symbol = mr::Texture_font_symbol::create();
+    symbol->set_text(c.text);
+    symbol->set_text_outline_width(c.outline);
+    symbol->set_text_outline_color({255, 255, 255, c.outline_alpha});
+    symbol->set_horizontal_alignment(c.horizontal);
+    symbol->set_vertical_alignment(c.vertical);
+    symbol->set_offset(3, -2);
+    const auto expected = symbol->clone()->get_inflate_envelope();
+
+    const std::string& text = c.laid_out.empty() ? symbol->text() : c.laid_out;
+    const auto font = symbol->layout_font();
+    const auto layout = mr::Text_layout::create_compatible(text);
+    ASSERT_TRUE(font && layout);
+    const auto flat = cim::to_flat_text_info(symbol->text_info());
+    const auto runs = layout->layout(font, c.outline_alpha != 0 ? c.outline : 0.0f, text,
+                                     flat.horizontal_alignment, flat.vertical_alignment, 2, c.trim);
+    symbol->take_text_box_of(*layout, *font, text, c.trim, runs);
+    const auto box = symbol->get_inflate_envelope();
+    EXPECT_EQ(box.xmin, expected.xmin) << c.text;
+    EXPECT_EQ(box.ymin, expected.ymin) << c.text;
+    EXPECT_EQ(box.xmax, expected.xmax) << c.text;
+    EXPECT_EQ(box.ymax, expected.ymax) << c.text;
+  }
+}
+
+// A halo counts in the extent exactly when it is visible: making the
+// outline colour opaque or clear again changes the box at once.
+TEST(Text_symbol, extent_follows_the_halo_turned_visible_or_clear_by_its_colour)
+{
+  auto symbol = mr::Texture_font_symbol::create();
+  symbol->set_text("Quay");
+  symbol->set_text_outline_width(3);
+  symbol->set_text_outline_color({255, 255, 255, 0});
+  const double bare = symbol->get_inflate_envelope().get_width();
+  symbol->set_text_outline_color({255, 255, 255, 255});
+  const double with_halo = symbol->get_inflate_envelope().get_width();
+  EXPECT_EQ(with_halo, symbol->clone()->get_inflate_envelope().get_width());
+  EXPECT_GT(with_halo, bare);
+  symbol->set_text_outline_color({0, 0, 0, 128});
+  EXPECT_EQ(symbol->get_inflate_envelope().get_width(), with_halo);
+  symbol->set_text_outline_color({0, 0, 0, 0});
+  EXPECT_EQ(symbol->get_inflate_envelope().get_width(), bare);
+}
+
 TEST(Text_symbol, glyph_ids_are_consecutive_and_clones_take_new_ones)
 {
   const auto a = plain();

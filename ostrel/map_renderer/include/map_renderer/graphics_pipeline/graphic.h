@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "common/json_parser.h"
 #include "geometry/geometry.h"
@@ -64,6 +65,13 @@ public:
   void set_attributes(const Graphic_attributes& attributes)
   {
     attributes_ = attributes;
+    attributes_changed_();
+  }
+  // Takes the map itself: a graphic made with its attributes known builds
+  // them once and hands them over without copying a node.
+  void set_attributes(Graphic_attributes&& attributes)
+  {
+    attributes_ = std::move(attributes);
     attributes_changed_();
   }
   void remove_attribute(const std::string& name)

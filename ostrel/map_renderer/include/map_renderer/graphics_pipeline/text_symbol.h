@@ -76,6 +76,16 @@ public:
   // Any string's box in this symbol's font and alignments, in pixels times
   // the scale. The halo counts only when it is visible.
   Geometry::Envelope_2D measure_text(const std::string& text, double scale) const;
+  // Hands the symbol the runs a layout has just made of `text` in `font`
+  // with the trim flags `trim`, so that its extent need not measure the
+  // text again. A line's advance depends on neither halo nor alignment:
+  // the runs give the box measure_text would give wherever it would sum
+  // the same advances, that is for the plain layout of the symbol's own
+  // one-line untrimmed text in its own font. They are kept only then,
+  // and only while no box is kept; otherwise nothing changes.
+  void take_text_box_of(const Text_layout& layout, const Layout_engine_font& font,
+                        const std::string& text, Text_layout::Trim_flags trim,
+                        const Text_layout::Glyph_runs& runs) const;
   // Pixels around a selected text.
   static double margin_width();
 
@@ -100,6 +110,8 @@ private:
   static std::atomic<std::int32_t> s_next_glyph_id;
 
   void changed_(bool drop_layout);
+  // The halo the text is measured with: only a visible one counts.
+  float measured_halo_() const;
   void copy_text_part_(const Text_symbol& other);
 
   std::string text_;

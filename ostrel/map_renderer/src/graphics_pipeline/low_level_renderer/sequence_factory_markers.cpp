@@ -18,6 +18,7 @@
 #include "map_renderer/graphics_pipeline/symbol_conversion.h"
 #include "map_renderer/graphics_pipeline/text_symbol.h"
 #include "map_renderer/layout_engine_font.h"
+#include "map_renderer/simple_layout.h"
 #include "map_renderer/vector_pipeline.h"
 
 #include <boost/container/small_vector.hpp>
@@ -26,6 +27,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <typeinfo>
 
 namespace Wexo_ostrel {
 namespace Map_renderer {
@@ -324,9 +326,14 @@ Sequence_factory::Group Sequence_factory::create_texture_font_(
   passes.push_back({262, Physical_font::text, info.color, raised(z_order, with_halo ? 2 : 1)});
 
   const Cim_rasterizer::Flat::Text_info flat = Cim_rasterizer::to_flat_text_info(info);
-  const Text_layout::Glyph_runs runs =
-      layout->layout(font, with_halo ? info.outline_width : 0.0f, text, flat.horizontal_alignment,
-                     flat.vertical_alignment, 3, symbol->trim_flags(), info.right_to_left);
+  // Glyphs take one value each (a turn) only from layouts that give them
+  // one; the plain layout's are all 0, the value a run without them reads.
+  const bool plain = typeid(*layout) == typeid(Simple_layout);
+  const Text_layout::Glyph_runs runs = layout->layout(
+      font, with_halo ? info.outline_width : 0.0f, text, flat.horizontal_alignment,
+      flat.vertical_alignment, plain ? 2 : 3, symbol->trim_flags(), info.right_to_left);
+  // The graphic's extent is measured next: it takes the advance laid out here.
+  symbol->take_text_box_of(*layout, *font, text, symbol->trim_flags(), runs);
   Point_2D text_offset(px(symbol->offset_x()), px(symbol->offset_y()));
   if (info.horizontal_alignment == Cim_rasterizer::Text_info::right)
     text_offset.x -= runs.width;
