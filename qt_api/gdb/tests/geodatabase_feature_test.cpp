@@ -582,12 +582,7 @@ TEST_F(Local_features, a_features_query_walks_each_selected_row_once_in_id_order
 // longer picks it, and a row it picks only now stays out.
 TEST_F(Local_features, rows_edited_after_a_where_query_keep_its_id_set)
 {
-  QList<Feature*> wells;
-  for (int i = 0; i < 3200; ++i)
-    wells.append(new GeodatabaseFeature({{"Name", QString("e%1").arg(i)}, {"Kind", 1 + i % 3}}, table_,
-                                        Point(40 + i * 0.001, 40, SpatialReference(4326))));
-  const QList<qint64> added = table_->addFeatures(wells);
-  ASSERT_FALSE(added.contains(-1));
+  ASSERT_TRUE(add_wells("e", 3200));
   Query query;
   query.setWhere("Kind = 2");
   query.setOutFields({"*"});
@@ -623,11 +618,7 @@ TEST_F(Local_features, rows_edited_after_a_where_query_keep_its_id_set)
 // first block or a later one; walking back reads the blocks again.
 TEST_F(Local_features, a_where_querys_rows_come_as_the_file_holds_them_when_read)
 {
-  QList<Feature*> wells;
-  for (int i = 0; i < 3200; ++i)
-    wells.append(new GeodatabaseFeature({{"Name", QString("q%1").arg(i)}, {"Kind", 1 + i % 3}}, table_,
-                                        Point(40 + i * 0.001, 40, SpatialReference(4326))));
-  ASSERT_FALSE(table_->addFeatures(wells).contains(-1));
+  ASSERT_TRUE(add_wells("q", 3200));
   Query query;
   query.setWhere("Kind = 2");
   query.setOutFields({"*"});
@@ -883,11 +874,7 @@ TEST_F(Local_features, every_row_walks_the_rows_the_table_holds_after_each_chang
 // features still come with the values their block read.
 TEST_F(Local_features, between_features_of_a_query_other_connections_can_write)
 {
-  QList<Feature*> wells;
-  for (int i = 0; i < 1200; ++i)
-    wells.append(new GeodatabaseFeature({{"Name", QString("w%1").arg(i)}, {"Kind", 1 + i % 3}}, table_,
-                                        Point(40 + i * 0.001, 40, SpatialReference(4326))));
-  ASSERT_FALSE(table_->addFeatures(wells).contains(-1));
+  ASSERT_TRUE(add_wells("w", 1200));
   Query every;
   every.setWhere("1 = 1");
   every.setOutFields({"*"});
