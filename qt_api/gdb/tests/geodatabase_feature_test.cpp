@@ -751,7 +751,8 @@ TEST_F(Local_features, rows_read_ahead_where_earlier_queries_were_come_as_their_
 }
 
 // A block let go keeps its storage, emptied, for the next read on its
-// thread, within the budget; one whose storage moved on is not kept.
+// thread, within the budget; one whose storage moved on, or is all large
+// shapes' bytes, is not kept.
 TEST(Read_block_spares, storage_is_kept_emptied_within_the_budget_per_thread)
 {
   using Impl = Geodatabase_feature_table_impl;
@@ -776,6 +777,11 @@ TEST(Read_block_spares, storage_is_kept_emptied_within_the_budget_per_thread)
   EXPECT_GT(kept, 0u);
   // Taken from, as an iterator leaves the blocks it moved on.
   Impl::keep_spare(full);
+  EXPECT_EQ(Impl::spare_block_bytes(), kept);
+  // The bytes of large shapes, which the next read lets go, are not kept.
+  Impl::Read_block large_shapes;
+  large_shapes.shape_bytes.resize(std::size_t(2) << 20);
+  Impl::keep_spare(large_shapes);
   EXPECT_EQ(Impl::spare_block_bytes(), kept);
   std::thread([] { EXPECT_EQ(Impl::spare_block_bytes(), 0u); }).join();
   Impl::Read_block spare = Impl::spare_block();
