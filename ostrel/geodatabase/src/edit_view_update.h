@@ -88,7 +88,7 @@ private:
   // The columns set as the table's field names.
   std::vector<std::string> fields_;
   std::vector<unsigned char> blob_room_;
-  // An update of no row: a statement ends by setting the connection's
+  // A delete of no row: a statement ends by setting the connection's
   // count of changed rows to its own, and a statement on a view counts
   // none.
   sqlite3_stmt* no_change_ = nullptr;

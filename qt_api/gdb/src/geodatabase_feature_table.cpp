@@ -148,6 +148,15 @@ Id_list_where condition_range_where(const std::string& oid_field, const std::str
   return Id_list_where{"(" + condition + "\n) AND " + oid_field + " BETWEEN ?1 AND ?2", true, *begin, *(end - 1)};
 }
 
+// The bytes of a block of large shapes are let go; those of usual ones
+// stay for the next block.
+void let_large_shape_bytes_go(std::vector<unsigned char>& shape_bytes) noexcept
+{
+  constexpr std::size_t kept_shape_bytes = std::size_t(1) << 20;
+  if (shape_bytes.capacity() > kept_shape_bytes)
+    std::vector<unsigned char>().swap(shape_bytes);
+}
+
 } // namespace
 
 // Empties block for the rows of reader, keeping its storage.
@@ -165,11 +174,7 @@ void Geodatabase_feature_table_impl::start_block(Read_block& block, const Row_re
   }
   block.values.clear();
   block.texts.clear();
-  // The bytes of a block of large shapes are let go; those of usual ones
-  // stay for the next block.
-  constexpr std::size_t kept_shape_bytes = std::size_t(1) << 20;
-  if (block.shape_bytes.capacity() > kept_shape_bytes)
-    std::vector<unsigned char>().swap(block.shape_bytes);
+  let_large_shape_bytes_go(block.shape_bytes);
   block.shape_bytes.clear();
   block.shape_reader = reader.shape_reader;
   block.spatial_reference = reader.spatial_reference;
@@ -229,6 +234,8 @@ void Geodatabase_feature_table_impl::keep_spare(Read_block& block) noexcept
   emptied.values.clear();
   emptied.texts.clear();
   emptied.shape_bytes.clear();
+  // Bytes the next read would let go at once are not kept meanwhile.
+  let_large_shape_bytes_go(emptied.shape_bytes);
   emptied.names.reset();
   emptied.shape_reader.reset();
   emptied.spatial_reference.reset();

@@ -582,12 +582,7 @@ TEST_F(Local_features, a_features_query_walks_each_selected_row_once_in_id_order
 // longer picks it, and a row it picks only now stays out.
 TEST_F(Local_features, rows_edited_after_a_where_query_keep_its_id_set)
 {
-  QList<Feature*> wells;
-  for (int i = 0; i < 3200; ++i)
-    wells.append(new GeodatabaseFeature({{"Name", QString("e%1").arg(i)}, {"Kind", 1 + i % 3}}, table_,
-                                        Point(40 + i * 0.001, 40, SpatialReference(4326))));
-  const QList<qint64> added = table_->addFeatures(wells);
-  ASSERT_FALSE(added.contains(-1));
+  ASSERT_TRUE(add_wells("e", 3200));
   Query query;
   query.setWhere("Kind = 2");
   query.setOutFields({"*"});
@@ -623,11 +618,7 @@ TEST_F(Local_features, rows_edited_after_a_where_query_keep_its_id_set)
 // first block or a later one; walking back reads the blocks again.
 TEST_F(Local_features, a_where_querys_rows_come_as_the_file_holds_them_when_read)
 {
-  QList<Feature*> wells;
-  for (int i = 0; i < 3200; ++i)
-    wells.append(new GeodatabaseFeature({{"Name", QString("q%1").arg(i)}, {"Kind", 1 + i % 3}}, table_,
-                                        Point(40 + i * 0.001, 40, SpatialReference(4326))));
-  ASSERT_FALSE(table_->addFeatures(wells).contains(-1));
+  ASSERT_TRUE(add_wells("q", 3200));
   Query query;
   query.setWhere("Kind = 2");
   query.setOutFields({"*"});
@@ -760,7 +751,8 @@ TEST_F(Local_features, rows_read_ahead_where_earlier_queries_were_come_as_their_
 }
 
 // A block let go keeps its storage, emptied, for the next read on its
-// thread, within the budget; one whose storage moved on is not kept.
+// thread, within the budget; one whose storage moved on, or is all large
+// shapes' bytes, is not kept.
 TEST(Read_block_spares, storage_is_kept_emptied_within_the_budget_per_thread)
 {
   using Impl = Geodatabase_feature_table_impl;
@@ -785,6 +777,11 @@ TEST(Read_block_spares, storage_is_kept_emptied_within_the_budget_per_thread)
   EXPECT_GT(kept, 0u);
   // Taken from, as an iterator leaves the blocks it moved on.
   Impl::keep_spare(full);
+  EXPECT_EQ(Impl::spare_block_bytes(), kept);
+  // The bytes of large shapes, which the next read lets go, are not kept.
+  Impl::Read_block large_shapes;
+  large_shapes.shape_bytes.resize(std::size_t(2) << 20);
+  Impl::keep_spare(large_shapes);
   EXPECT_EQ(Impl::spare_block_bytes(), kept);
   std::thread([] { EXPECT_EQ(Impl::spare_block_bytes(), 0u); }).join();
   Impl::Read_block spare = Impl::spare_block();
@@ -883,11 +880,7 @@ TEST_F(Local_features, every_row_walks_the_rows_the_table_holds_after_each_chang
 // features still come with the values their block read.
 TEST_F(Local_features, between_features_of_a_query_other_connections_can_write)
 {
-  QList<Feature*> wells;
-  for (int i = 0; i < 1200; ++i)
-    wells.append(new GeodatabaseFeature({{"Name", QString("w%1").arg(i)}, {"Kind", 1 + i % 3}}, table_,
-                                        Point(40 + i * 0.001, 40, SpatialReference(4326))));
-  ASSERT_FALSE(table_->addFeatures(wells).contains(-1));
+  ASSERT_TRUE(add_wells("w", 1200));
   Query every;
   every.setWhere("1 = 1");
   every.setOutFields({"*"});
