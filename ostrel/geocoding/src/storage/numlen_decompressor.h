@@ -135,6 +135,9 @@ public:
   // reader needs to go on decoding from a value it passed before.
   T previous() const { return previous_; }
   void set_previous(T previous) { previous_ = previous; }
+  // Whether the held header makes a value depend on the previous one: it
+  // adds to it (no base) or may repeat it.
+  bool previous_used() const { return repeat_flag_ || !base_flag_; }
 
   // The next count values into out, as count calls of next() would give
   // them and leave the stream: the stream's word and position stay in
