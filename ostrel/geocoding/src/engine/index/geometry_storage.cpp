@@ -101,16 +101,14 @@ std::string narrow_units(const std::u16string& units)
   return out;
 }
 
-// The bit a stream stands at when it reports this position and bit
-// offset: words are read at multiples of 4 bytes, and the position is the
-// first byte with no bit used, which lies in the next word once fewer than
-// 8 bits of the current one are left.
-std::uint64_t stream_bit(long long position, unsigned int bit_offset)
+// The first byte of the word a stream stands in when it reports this
+// position and bit offset: words are read at multiples of 4 bytes, and the
+// position is the first byte with no bit used, which lies in the next word
+// once fewer than 8 bits of the current one are left.
+long long stream_word(long long position, unsigned int bit_offset)
 {
-  long long word = position / 4 * 4;
-  if (bit_offset > 24)
-    word -= 4;
-  return static_cast<std::uint64_t>(word) * 8 + bit_offset;
+  const long long word = position / 4 * 4;
+  return bit_offset > 24 ? word - 4 : word;
 }
 
 } // namespace
@@ -609,8 +607,7 @@ void Geometry_storage_impl::decode_up_to_(Shape_block& slot, std::uint32_t recor
   // are read in order: moving it there again would only drop the bytes it
   // has read ahead.
   if (s.get_bit_offset() != slot.bit_offset || s.get_position() != slot.position) {
-    const std::uint64_t bit = stream_bit(slot.position, slot.bit_offset);
-    s.set_position(static_cast<long long>(bit / 32 * 4));
+    s.set_position(stream_word(slot.position, slot.bit_offset));
     s.skip_bits(slot.bit_offset);
   }
   const auto note_resume_point = [&](std::uint32_t k) {
@@ -666,7 +663,9 @@ void Geometry_storage_impl::note_resume_point_(Shape_block& slot, Block_resume& 
   Bit_stream& s = *stream_;
   const std::uint64_t start =
       std::uint64_t{xy_positions_[static_cast<std::uint32_t>(slot.block)]} * 8;
-  const std::uint64_t bit = stream_bit(s.get_position(), s.get_bit_offset());
+  const std::uint64_t bit =
+      static_cast<std::uint64_t>(stream_word(s.get_position(), s.get_bit_offset())) * 8 +
+      s.get_bit_offset();
   // A block too long to tell its bits in 32 (half a gigabyte) keeps the
   // points it has: its later records decode from the last of them.
   if (bit < start || bit - start > std::numeric_limits<std::uint32_t>::max())
@@ -705,9 +704,9 @@ void Geometry_storage_impl::resume_from_(Shape_block& slot, std::size_t index)
   const Resume_point& point = resume.points[index];
   const std::uint64_t bit =
       std::uint64_t{xy_positions_[static_cast<std::uint32_t>(slot.block)]} * 8 + point.bits;
-  // The pair a stream reports standing at that bit (see stream_bit).
-  const unsigned int offset = static_cast<unsigned int>(bit % 32);
-  const auto word = static_cast<long long>(bit / 32 * 4);
+  // The pair a stream reports standing at that bit (see stream_word).
+  const auto offset = static_cast<unsigned int>(bit % 32);
+  const long long word = static_cast<long long>(bit / 32) * 4;
   slot.position = offset == 0 ? word : word + 4 - (32 - offset) / 8;
   slot.bit_offset = offset;
   slot.bytes_used = point.bytes_used;
