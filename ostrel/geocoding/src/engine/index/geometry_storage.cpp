@@ -541,6 +541,7 @@ std::uint32_t Geometry_storage_impl::get_block_cache_position(std::uint32_t bloc
     xy.dispatcher.resume_processing();
     xy.block = static_cast<int>(block);
     resume_from_(xy, 0);
+    share_tables_(s);
     return s;
   }
   auto start = [&](Shape_block& slot, std::uint32_t position) {
@@ -554,8 +555,10 @@ std::uint32_t Geometry_storage_impl::get_block_cache_position(std::uint32_t bloc
   xy.header = 0;
   start(xy, xy_positions_[block]);
   ++headers_read_;
-  if (!block_headers_.empty() && xy.dispatcher.started())
+  if (!block_headers_.empty() && xy.dispatcher.started()) {
     xy.header = block_headers_[block] = header_kind_(s, held);
+    share_tables_(s);
+  }
   if (has_zm_)
     start(*zm_cache_[s], zm_positions_[block]);
   return s;
@@ -575,6 +578,19 @@ std::uint32_t Geometry_storage_impl::header_kind_(std::uint32_t slot, std::uint3
   if (header_kinds_ == std::numeric_limits<std::uint32_t>::max())
     return 0;
   return ++header_kinds_;
+}
+
+void Geometry_storage_impl::share_tables_(std::uint32_t slot)
+{
+  Shape_block& xy = *xy_cache_[slot];
+  if (xy.header == 0)
+    return;
+  for (std::uint32_t k = 0; k < slot; ++k) {
+    if (xy_cache_[k]->header == xy.header) {
+      xy.dispatcher.share_tables(xy_cache_[k]->dispatcher);
+      return;
+    }
+  }
 }
 
 void Geometry_storage_impl::decode_up_to_(Shape_block& slot, std::uint32_t record_in_block,

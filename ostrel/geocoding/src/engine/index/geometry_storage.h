@@ -145,6 +145,13 @@ public:
     void restore(const Resume_point& point) { previous_ = point.previous; }
     void save(Resume_values& values) const;
     void restore(const Resume_values& values);
+    // Reads with other's decoding tables where both hold the same codes.
+    void share_tables(const Shape_line_decompressor_dispatcher& other)
+    {
+      coordinates_.share_whole_values(other.coordinates_);
+      parts_count_.share_whole_values(other.parts_count_);
+      part_sizes_.share_whole_values(other.part_sizes_);
+    }
     // Whether a decoder of the held header reads its running value (it
     // adds to it or repeats it); when none does, decoding from a resume
     // point needs only the point itself.
@@ -295,6 +302,10 @@ private:
   // of the header it held before (held) when unchanged, else that of
   // another slot's equal header, else a new one (0 once kinds run out).
   std::uint32_t header_kind_(std::uint32_t slot, std::uint32_t held);
+  // The slot's dispatcher reads with the tables of the first slot before
+  // it that holds a header of its kind, so that slots taking turns on
+  // blocks of one code share their tables in the processor's cache.
+  void share_tables_(std::uint32_t slot);
   // The xy record, decoded, with its part and point pointers into the slot.
   Shape_multipart xy_record_(std::uint32_t record, std::uint32_t& slot);
   Point_2D world_xy_(const Shape_point& p) const
