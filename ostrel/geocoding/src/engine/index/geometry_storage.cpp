@@ -512,6 +512,7 @@ void Geometry_storage_impl::release_slot_(std::uint32_t slot)
     b.dispatcher.stop_processing();
     b.block = -1;
     b.last_decoded = -1;
+    b.unplaced = false;
     b.first = 0;
     b.records.clear();
     b.part_offsets.clear();
@@ -536,11 +537,11 @@ std::uint32_t Geometry_storage_impl::get_block_cache_position(std::uint32_t bloc
   const std::uint32_t held = xy.header;
   if (!block_headers_.empty() && held != 0 && block_headers_[block] == held &&
       !resume_points_[block].points.empty()) {
-    // The slot holds the block's header: its decoding starts from before
-    // its first record as a start would leave it.
+    // The slot holds the block's header: its decoding starts from the
+    // block's resume point nearest the first record read.
     xy.dispatcher.resume_processing();
     xy.block = static_cast<int>(block);
-    resume_from_(xy, 0);
+    xy.unplaced = true;
     share_tables_(s);
     return s;
   }
@@ -599,13 +600,14 @@ void Geometry_storage_impl::decode_up_to_(Shape_block& slot, std::uint32_t recor
   const auto wanted = static_cast<int>(record_in_block);
   Block_resume* resume =
       resume_points_.empty() ? nullptr : &resume_points_[static_cast<std::uint32_t>(slot.block)];
-  // A record before the slot's first, or one past a resume point beyond
-  // what the slot holds: decoding goes on from the nearest resume point.
+  // A slot not yet placed in its block, a record before the slot's first,
+  // or one past a resume point beyond what the slot holds: decoding goes on
+  // from the nearest resume point.
   if (resume != nullptr && !resume->points.empty()) {
     const std::size_t nearest =
         std::min<std::size_t>(record_in_block / resume_step, resume->points.size() - 1);
     const auto from = static_cast<std::uint32_t>(nearest) * resume_step;
-    if (wanted < static_cast<int>(slot.first) ||
+    if (slot.unplaced || wanted < static_cast<int>(slot.first) ||
         (wanted > slot.last_decoded && static_cast<int>(from) > slot.last_decoded + 1)) {
       slot.records.clear();
       slot.part_offsets.clear();
@@ -732,6 +734,7 @@ void Geometry_storage_impl::resume_from_(Shape_block& slot, std::size_t index)
   const auto from = static_cast<std::uint32_t>(index) * resume_step;
   slot.first = from;
   slot.last_decoded = static_cast<int>(from) - 1;
+  slot.unplaced = false;
 }
 
 bool Geometry_storage::get_polyline_ends(std::uint32_t record, Point_2D&, Point_2D&)

@@ -272,6 +272,9 @@ private:
     long long position = 0;
     unsigned int bit_offset = 0;
     int last_decoded = -1;
+    // Given its block without being set at one of the block's resume
+    // points: the first read sets it at the one nearest the record asked.
+    bool unplaced = false;
     // The kind of block header the dispatcher holds (see block_headers_),
     // 0 for none known.
     std::uint32_t header = 0;
