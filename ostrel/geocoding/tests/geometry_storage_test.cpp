@@ -619,7 +619,7 @@ TEST(Geometry_storage, OnlyLongitudesAreSearchedAgainAcrossTheMeridian)
 }
 
 // A block that lost its slot and comes back decodes from the nearest point
-// its first decoding passed (one every eight records), forwards and
+// its first decoding passed (one every other record), forwards and
 // backwards, and reads what a fresh storage reads in order.
 TEST(Geometry_storage, ABlockBackInASlotDecodesFromItsNearestResumePoint)
 {
@@ -661,17 +661,70 @@ TEST(Geometry_storage, ABlockBackInASlotDecodesFromItsNearestResumePoint)
     std::uint64_t decoded; // records decoded by the read
   };
   // From the start the first time; after an eviction from record 8; behind
-  // the slot's first from record 0, and on from what the slot holds; after
-  // another eviction from record 8 again, on, and behind.
-  const Step steps[] = {{9, 10}, {9, 2}, {1, 2}, {5, 4}, {8, 1}, {9, 1}, {3, 4}};
+  // the slot's first from record 0, on from what the slot holds, and past
+  // it from record 4; after another eviction from record 8 again, on, and
+  // behind from record 2.
+  const Step steps[] = {{9, 10}, {9, 2}, {1, 2}, {2, 1}, {5, 2}, {8, 1}, {9, 1}, {3, 2}};
   evict();
   for (std::size_t i = 0; i < sizeof(steps) / sizeof(steps[0]); ++i) {
     SCOPED_TRACE(i);
-    if (i == 1 || i == 4)
+    if (i == 1 || i == 5)
       evict();
     const std::uint64_t before = storage->records_decoded();
     read(first_record + steps[i].in_block);
     EXPECT_EQ(storage->records_decoded() - before, steps[i].decoded);
+  }
+}
+
+// Reads that resume a block part-way go on with the number decoders as
+// they stood there: with coordinates coded each from the one before, a
+// decoder resumed from a wrong value shifts every vertex after it. Read
+// at random through evictions, every line comes back as written, and the
+// points kept to resume from cost the memory budget a few bytes a record.
+TEST(Geometry_storage, ResumedReadsGoOnWithTheDecodersRunningValues)
+{
+  constexpr std::uint32_t lines = 240, vertices = 3, per_block = 12;
+  std::vector<std::int32_t> xy(std::size_t(lines) * vertices * 2);
+  std::mt19937 random(5);
+  std::int32_t x = 9000, y = 4000;
+  for (std::size_t k = 0; k < xy.size(); k += 2) {
+    x += static_cast<std::int32_t>(random() % 31) - 15;
+    y += static_cast<std::int32_t>(random() % 31) - 15;
+    xy[k] = x;
+    xy[k + 1] = y;
+  }
+  std::vector<std::uint32_t> order;
+  for (int pass = 0; pass < 3; ++pass)
+    for (std::uint32_t r = 0; r < lines; ++r)
+      order.push_back(r);
+  std::shuffle(order.begin(), order.end(), std::mt19937(17));
+  for (const bool from_previous : {false, true}) {
+    SCOPED_TRACE(from_previous ? "coded from the previous value" : "coded from a base");
+    index_encoding::Polyline_set set{xy, lines, vertices, per_block, 0.25, 10.0, 20.0, 6};
+    set.coordinates_from_previous = from_previous;
+    auto storage = std::make_shared<Geometry_storage_impl>();
+    storage->initialize(std::make_shared<Bit_stream>(std::make_shared<index_test::Memory_stream>(
+                            index_encoding::geometry_storage_bytes(set))),
+                        {0});
+    ASSERT_GT(storage->block_count(), storage->cache_slots());
+    const std::uint64_t opened = storage->mc_get_unajustable_mem();
+    for (const std::uint32_t r : order) {
+      const auto line = std::dynamic_pointer_cast<Geometry::Multi_path>(storage->get_geometry(r));
+      ASSERT_TRUE(line) << "record " << r;
+      ASSERT_EQ(line->get_point_count(), static_cast<int>(vertices)) << "record " << r;
+      for (std::uint32_t v = 0; v < vertices; ++v) {
+        const std::size_t k = (std::size_t(r) * vertices + v) * 2;
+        const auto p = line->get_xy(static_cast<int>(v));
+        ASSERT_EQ(p.x, 10.0 + xy[k] * 0.25) << "record " << r << " vertex " << v;
+        ASSERT_EQ(p.y, 20.0 + xy[k + 1] * 0.25) << "record " << r << " vertex " << v;
+      }
+    }
+    // A read decodes its record and steps past one at most, besides each
+    // record stepped past once on the way to a point not yet known.
+    EXPECT_LE(storage->records_decoded(), 2 * order.size() + lines);
+    const std::uint64_t grown = storage->mc_get_unajustable_mem() - opened;
+    EXPECT_GT(grown, 0u);
+    EXPECT_LE(grown, 16u * lines);
   }
 }
 

@@ -39,7 +39,7 @@ void Numlen_decompressor_dispatcher<T>::start_processing()
   scale_flag_ = stream.read_bit();
   scale_ = scale_flag_ ? read_header_value_() : T(0);
   // The whole values stay only if the same tree comes again.
-  std::vector<Whole_value> kept;
+  std::shared_ptr<const std::vector<Whole_value>> kept;
   kept.swap(whole_values_);
   const std::uint32_t kept_count = values_with_tree_;
   values_with_tree_ = 0;
@@ -82,7 +82,7 @@ template <typename T>
 void Numlen_decompressor_dispatcher<T>::build_whole_values_()
 {
   constexpr std::uint32_t size = 1u << whole_value_bits;
-  whole_values_.assign(size, Whole_value());
+  auto table = std::make_shared<std::vector<Whole_value>>(size);
   for (std::uint32_t pattern = 0; pattern < size; ++pattern) {
     std::uint32_t symbol = 0;
     unsigned int taken = 0;
@@ -99,10 +99,11 @@ void Numlen_decompressor_dispatcher<T>::build_whole_values_()
       magnitude = static_cast<T>((T(1) << (code_len - 1)) + ((pattern >> taken) & ((1u << n) - 1)));
     if (symbol & 2u)
       magnitude = static_cast<T>(~magnitude);
-    Whole_value& entry = whole_values_[pattern];
+    Whole_value& entry = (*table)[pattern];
     entry.difference = static_cast<T>((magnitude << 1) | (symbol & 1u));
     entry.bits = taken + n;
   }
+  whole_values_ = std::move(table);
 }
 
 template <typename T>
@@ -113,12 +114,12 @@ void Numlen_decompressor_dispatcher<T>::next_values(T* out, std::uint32_t count)
       out[i] = next();
     return;
   }
-  if (whole_values_.empty() && decoder_.direct_codes()) {
+  if (!whole_values_ && decoder_.direct_codes()) {
     values_with_tree_ += count;
     if (values_with_tree_ >= values_before_whole_values)
       build_whole_values_();
   }
-  const bool whole = !whole_values_.empty();
+  const bool whole = whole_values_ != nullptr;
   if (whole && base_flag_)
     next_whole_values_<true>(out, count);
   else if (whole)
@@ -199,7 +200,7 @@ template <typename T>
 template <bool from_base>
 void Numlen_decompressor_dispatcher<T>::next_whole_values_(T* out, std::uint32_t count)
 {
-  const Whole_value* whole = whole_values_.data();
+  const Whole_value* whole = whole_values_->data();
   constexpr std::uint64_t mask = (1u << whole_value_bits) - 1;
   Bit_stream& stream = *stream_;
   // The unread bits, lowest first, and how many: those left of the

@@ -135,6 +135,20 @@ public:
   // reader needs to go on decoding from a value it passed before.
   T previous() const { return previous_; }
   void set_previous(T previous) { previous_ = previous; }
+  // Whether the held header makes a value depend on the previous one: it
+  // adds to it (no base) or may repeat it.
+  bool previous_used() const { return repeat_flag_ || !base_flag_; }
+
+  // Reads runs with other's table of whole values from now on, when other
+  // holds one and the same codes: decoders that take turns on blocks of
+  // one code (a storage's cache slots) then keep one table in the cache
+  // between them rather than one each.
+  void share_whole_values(const Numlen_decompressor_dispatcher& other)
+  {
+    if (other.whole_values_ && whole_values_ != other.whole_values_ && other.header_read_ &&
+        header_read_ && decoder_.same_code(other.decoder_))
+      whole_values_ = other.whole_values_;
+  }
 
   // The next count values into out, as count calls of next() would give
   // them and leave the stream: the stream's word and position stay in
@@ -202,7 +216,8 @@ private:
   };
   static constexpr unsigned int whole_value_bits = 10;
   static constexpr std::uint32_t values_before_whole_values = 512;
-  std::vector<Whole_value> whole_values_;
+  // Never changed once built, so decoders of one code may read one table.
+  std::shared_ptr<const std::vector<Whole_value>> whole_values_;
   std::uint32_t values_with_tree_ = 0;
 
   Bit_stream* stream_;

@@ -261,13 +261,16 @@ inline void put_f64(std::vector<unsigned char>& out, double d)
 
 // A number-decoder header (version 1, base 0, direct codes) whose tree is
 // complete over the symbols 0 .. 2^bits − 1: symbol s is coded by its bits.
-inline void complete_tree_header(Bit_builder& w, unsigned bits)
+// Without a base (from_previous), each value is coded as its difference to
+// the value before it.
+inline void complete_tree_header(Bit_builder& w, unsigned bits, bool from_previous = false)
 {
   const std::uint32_t symbols = 1u << bits;
-  w.value(0, 1); // repeat
-  w.value(0, 1); // end
-  w.value(1, 1); // base
-  w.group(0, 5);
+  w.value(0, 1);                     // repeat
+  w.value(0, 1);                     // end
+  w.value(from_previous ? 0 : 1, 1); // base
+  if (!from_previous)
+    w.group(0, 5);
   w.value(0, 1); // scale
   w.value(1, 1); // direct
   w.group(symbols, 5);
@@ -300,6 +303,10 @@ struct Polyline_set {
   // Coordinate differences, also from one record's last vertex to the
   // next one's first, must code in one of 2^code_bits symbols.
   unsigned code_bits;
+  // The coordinate differences coded each as its step from the difference
+  // before it in the block (x and y in turn), those steps then having to
+  // code in the symbols.
+  bool coordinates_from_previous = false;
 };
 
 // A geometry storage of the set, with one grid cell listing every block;
@@ -330,16 +337,25 @@ geometry_storage_bytes(const Polyline_set& set, const std::vector<unsigned>& blo
     w.value(static_cast<std::uint32_t>(first[1]), 32);
     w.group(0, 5);
     w.group(vertices, 5);
-    complete_tree_header(w, bits);
+    complete_tree_header(w, bits, set.coordinates_from_previous);
     complete_tree_header(w, bits);
     std::int32_t px = first[0], py = first[1];
+    std::uint32_t coded = 0; // the coordinate decoder's value before the next
+    const auto put_coordinate = [&](std::int32_t difference) {
+      if (!set.coordinates_from_previous) {
+        put_value(w, difference, bits);
+        return;
+      }
+      put_value(w, static_cast<std::int32_t>(static_cast<std::uint32_t>(difference) - coded), bits);
+      coded = static_cast<std::uint32_t>(difference);
+    };
     std::int32_t xmin = INT32_MAX, xmax = 0, ymin = INT32_MAX, ymax = 0;
     for (std::uint32_t r = 0; r < records; ++r) {
       put_value(w, static_cast<std::int32_t>(vertices), bits);
       for (std::uint32_t v = 0; v < vertices; ++v) {
         const std::int32_t x = first[(r * vertices + v) * 2], y = first[(r * vertices + v) * 2 + 1];
-        put_value(w, x - px, bits);
-        put_value(w, y - py, bits);
+        put_coordinate(x - px);
+        put_coordinate(y - py);
         px = x;
         py = y;
         xmin = std::min(xmin, x);

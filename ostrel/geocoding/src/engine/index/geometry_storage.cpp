@@ -101,6 +101,16 @@ std::string narrow_units(const std::u16string& units)
   return out;
 }
 
+// The first byte of the word a stream stands in when it reports this
+// position and bit offset: words are read at multiples of 4 bytes, and the
+// position is the first byte with no bit used, which lies in the next word
+// once fewer than 8 bits of the current one are left.
+long long stream_word(long long position, unsigned int bit_offset)
+{
+  const long long word = position / 4 * 4;
+  return bit_offset > 24 ? word - 4 : word;
+}
+
 } // namespace
 
 std::shared_ptr<Spatial_reference> spatial_reference_from_units(const std::u16string& units)
@@ -192,20 +202,18 @@ bool Geometry_storage_impl::Shape_line_decompressor_dispatcher::same_header(
          same_coders_(other);
 }
 
-void Geometry_storage_impl::Shape_line_decompressor_dispatcher::save(Resume_point& point) const
+void Geometry_storage_impl::Shape_line_decompressor_dispatcher::save(Resume_values& values) const
 {
-  point.previous = previous_;
-  point.coordinates = coordinates_.previous();
-  point.parts_count = parts_count_.previous();
-  point.part_sizes = part_sizes_.previous();
+  values.coordinates = coordinates_.previous();
+  values.parts_count = parts_count_.previous();
+  values.part_sizes = part_sizes_.previous();
 }
 
-void Geometry_storage_impl::Shape_line_decompressor_dispatcher::restore(const Resume_point& point)
+void Geometry_storage_impl::Shape_line_decompressor_dispatcher::restore(const Resume_values& values)
 {
-  previous_ = point.previous;
-  coordinates_.set_previous(point.coordinates);
-  parts_count_.set_previous(point.parts_count);
-  part_sizes_.set_previous(point.part_sizes);
+  coordinates_.set_previous(values.coordinates);
+  parts_count_.set_previous(values.parts_count);
+  part_sizes_.set_previous(values.part_sizes);
 }
 
 void Geometry_storage_impl::Shape_line_decompressor_dispatcher::stop_processing()
@@ -431,8 +439,7 @@ void Geometry_storage_impl::initialize(std::shared_ptr<Bit_stream> stream,
   resume_points_.assign(has_zm_ ? 0 : blocks, {});
   block_headers_.assign(resume_points_.size(), 0);
   header_kinds_ = 0;
-  resume_bytes_ =
-      (sizeof(std::vector<Resume_point>) + sizeof(std::uint32_t)) * resume_points_.size();
+  resume_bytes_ = (sizeof(Block_resume) + sizeof(std::uint32_t)) * resume_points_.size();
   const std::uint64_t block_extent_bytes =
       sizeof(Record_extent) *
       (std::max<std::uint64_t>(records_per_block_, 1) + records_per_block_ / records_per_group + 1);
@@ -505,6 +512,7 @@ void Geometry_storage_impl::release_slot_(std::uint32_t slot)
     b.dispatcher.stop_processing();
     b.block = -1;
     b.last_decoded = -1;
+    b.unplaced = false;
     b.first = 0;
     b.records.clear();
     b.part_offsets.clear();
@@ -528,16 +536,13 @@ std::uint32_t Geometry_storage_impl::get_block_cache_position(std::uint32_t bloc
   Shape_block& xy = *xy_cache_[s];
   const std::uint32_t held = xy.header;
   if (!block_headers_.empty() && held != 0 && block_headers_[block] == held &&
-      !resume_points_[block].empty()) {
-    // The slot holds the block's header: its decoding starts from before
-    // its first record as a start would leave it.
-    const Resume_point& point = resume_points_[block].front();
+      !resume_points_[block].points.empty()) {
+    // The slot holds the block's header: its decoding starts from the
+    // block's resume point nearest the first record read.
     xy.dispatcher.resume_processing();
-    xy.dispatcher.restore(point);
     xy.block = static_cast<int>(block);
-    xy.position = point.position;
-    xy.bit_offset = point.bit_offset;
-    xy.bytes_used = point.bytes_used;
+    xy.unplaced = true;
+    share_tables_(s);
     return s;
   }
   auto start = [&](Shape_block& slot, std::uint32_t position) {
@@ -551,8 +556,10 @@ std::uint32_t Geometry_storage_impl::get_block_cache_position(std::uint32_t bloc
   xy.header = 0;
   start(xy, xy_positions_[block]);
   ++headers_read_;
-  if (!block_headers_.empty() && xy.dispatcher.started())
+  if (!block_headers_.empty() && xy.dispatcher.started()) {
     xy.header = block_headers_[block] = header_kind_(s, held);
+    share_tables_(s);
+  }
   if (has_zm_)
     start(*zm_cache_[s], zm_positions_[block]);
   return s;
@@ -574,32 +581,40 @@ std::uint32_t Geometry_storage_impl::header_kind_(std::uint32_t slot, std::uint3
   return ++header_kinds_;
 }
 
+void Geometry_storage_impl::share_tables_(std::uint32_t slot)
+{
+  Shape_block& xy = *xy_cache_[slot];
+  if (xy.header == 0)
+    return;
+  for (std::uint32_t k = 0; k < slot; ++k) {
+    if (xy_cache_[k]->header == xy.header) {
+      xy.dispatcher.share_tables(xy_cache_[k]->dispatcher);
+      return;
+    }
+  }
+}
+
 void Geometry_storage_impl::decode_up_to_(Shape_block& slot, std::uint32_t record_in_block,
                                           bool counted)
 {
   const auto wanted = static_cast<int>(record_in_block);
-  std::vector<Resume_point>* resume =
+  Block_resume* resume =
       resume_points_.empty() ? nullptr : &resume_points_[static_cast<std::uint32_t>(slot.block)];
-  // A record before the slot's first, or one past a resume point beyond
-  // what the slot holds: decoding goes on from the nearest resume point.
-  if (resume != nullptr && !resume->empty()) {
+  // A slot not yet placed in its block, a record before the slot's first,
+  // or one past a resume point beyond what the slot holds: decoding goes on
+  // from the nearest resume point.
+  if (resume != nullptr && !resume->points.empty()) {
     const std::size_t nearest =
-        std::min<std::size_t>(record_in_block / resume_step, resume->size() - 1);
+        std::min<std::size_t>(record_in_block / resume_step, resume->points.size() - 1);
     const auto from = static_cast<std::uint32_t>(nearest) * resume_step;
-    if (wanted < static_cast<int>(slot.first) ||
+    if (slot.unplaced || wanted < static_cast<int>(slot.first) ||
         (wanted > slot.last_decoded && static_cast<int>(from) > slot.last_decoded + 1)) {
-      const Resume_point& point = (*resume)[nearest];
       slot.records.clear();
       slot.part_offsets.clear();
       slot.point_offsets.clear();
       slot.parts.clear();
       slot.points.clear();
-      slot.first = from;
-      slot.last_decoded = static_cast<int>(from) - 1;
-      slot.position = point.position;
-      slot.bit_offset = point.bit_offset;
-      slot.bytes_used = point.bytes_used;
-      slot.dispatcher.restore(point);
+      resume_from_(slot, nearest);
     }
   }
   if (slot.last_decoded >= wanted)
@@ -610,22 +625,12 @@ void Geometry_storage_impl::decode_up_to_(Shape_block& slot, std::uint32_t recor
   // are read in order: moving it there again would only drop the bytes it
   // has read ahead.
   if (s.get_bit_offset() != slot.bit_offset || s.get_position() != slot.position) {
-    long long byte = slot.position / 4 * 4;
-    if (slot.bit_offset > 24)
-      byte -= 4;
-    s.set_position(byte);
+    s.set_position(stream_word(slot.position, slot.bit_offset));
     s.skip_bits(slot.bit_offset);
   }
   const auto note_resume_point = [&](std::uint32_t k) {
-    if (resume != nullptr && k % resume_step == 0 && k / resume_step == resume->size()) {
-      Resume_point point;
-      point.position = s.get_position();
-      point.bit_offset = s.get_bit_offset();
-      point.bytes_used = slot.bytes_used;
-      slot.dispatcher.save(point);
-      resume->push_back(point);
-      resume_bytes_ += sizeof(Resume_point);
-    }
+    if (resume != nullptr && k % resume_step == 0 && k / resume_step == resume->points.size())
+      note_resume_point_(slot, *resume);
   };
   // The record must fit the block buffer the header promised.
   const auto take_room = [&](const Shape_multipart& record) {
@@ -669,6 +674,67 @@ void Geometry_storage_impl::decode_up_to_(Shape_block& slot, std::uint32_t recor
   slot.last_decoded = static_cast<int>(record_in_block);
   slot.position = s.get_position();
   slot.bit_offset = s.get_bit_offset();
+}
+
+void Geometry_storage_impl::note_resume_point_(Shape_block& slot, Block_resume& resume)
+{
+  Bit_stream& s = *stream_;
+  const std::uint64_t start =
+      std::uint64_t{xy_positions_[static_cast<std::uint32_t>(slot.block)]} * 8;
+  const std::uint64_t bit =
+      static_cast<std::uint64_t>(stream_word(s.get_position(), s.get_bit_offset())) * 8 +
+      s.get_bit_offset();
+  // A block too long to tell its bits in 32 (half a gigabyte) keeps the
+  // points it has: its later records decode from the last of them.
+  if (bit < start || bit - start > std::numeric_limits<std::uint32_t>::max())
+    return;
+  Resume_point point;
+  point.bits = static_cast<std::uint32_t>(bit - start);
+  point.bytes_used = static_cast<std::uint32_t>(slot.bytes_used);
+  slot.dispatcher.save(point);
+  // A block's points all come with running values or none do: its header
+  // decides, and a slot holds the same header each time it decodes it.
+  const bool with_values =
+      resume.points.empty() ? slot.dispatcher.running_values_used() : !resume.values.empty();
+  const std::size_t before = resume.points.capacity() * sizeof(Resume_point) +
+                             resume.values.capacity() * sizeof(Resume_values);
+  if (resume.points.empty()) {
+    // Room for every point the block can have, taken once.
+    const std::size_t room =
+        (records_in_block_(static_cast<std::uint32_t>(slot.block)) + resume_step - 1) / resume_step;
+    resume.points.reserve(room);
+    if (with_values)
+      resume.values.reserve(room);
+  }
+  resume.points.push_back(point);
+  if (with_values) {
+    Resume_values values;
+    slot.dispatcher.save(values);
+    resume.values.push_back(values);
+  }
+  resume_bytes_ += resume.points.capacity() * sizeof(Resume_point) +
+                   resume.values.capacity() * sizeof(Resume_values) - before;
+}
+
+void Geometry_storage_impl::resume_from_(Shape_block& slot, std::size_t index)
+{
+  const Block_resume& resume = resume_points_[static_cast<std::uint32_t>(slot.block)];
+  const Resume_point& point = resume.points[index];
+  const std::uint64_t bit =
+      std::uint64_t{xy_positions_[static_cast<std::uint32_t>(slot.block)]} * 8 + point.bits;
+  // The pair a stream reports standing at that bit (see stream_word).
+  const auto offset = static_cast<unsigned int>(bit % 32);
+  const long long word = static_cast<long long>(bit / 32) * 4;
+  slot.position = offset == 0 ? word : word + 4 - (32 - offset) / 8;
+  slot.bit_offset = offset;
+  slot.bytes_used = point.bytes_used;
+  slot.dispatcher.restore(point);
+  if (!resume.values.empty())
+    slot.dispatcher.restore(resume.values[index]);
+  const auto from = static_cast<std::uint32_t>(index) * resume_step;
+  slot.first = from;
+  slot.last_decoded = static_cast<int>(from) - 1;
+  slot.unplaced = false;
 }
 
 bool Geometry_storage::get_polyline_ends(std::uint32_t record, Point_2D&, Point_2D&)

@@ -104,15 +104,20 @@ public:
   // part sizes and its points.
   static constexpr std::uint32_t record_header_bytes = 40;
 
-  // Where a block's decoding stood before one of its records: the stream
-  // position as a slot keeps it, the decoders' running values and the block
-  // buffer's use, so that decoding can go on from there after the slot was
-  // given to another block.
+  // Where a block's decoding stood before one of its records: the bits
+  // read since the block's start, the block buffer's use and the point the
+  // record goes on from, so that decoding can go on from there after the
+  // slot was given to another block. Kept small: a block may hold one for
+  // every other record.
   struct Resume_point {
-    long long position = 0;
-    std::uint64_t bytes_used = 0;
-    unsigned int bit_offset = 0;
+    std::uint32_t bits = 0;
+    std::uint32_t bytes_used = 0;
     Shape_point previous;
+  };
+  // Beside a resume point, the number decoders' running values, for a
+  // block whose decoders add differences to them (see
+  // Shape_line_decompressor_dispatcher::running_values_used).
+  struct Resume_values {
     std::uint32_t coordinates = 0, parts_count = 0, part_sizes = 0;
   };
 
@@ -134,9 +139,27 @@ public:
     bool header_unchanged() const { return header_unchanged_; }
     // Both hold a whole header of a block, and the same one.
     bool same_header(const Shape_line_decompressor_dispatcher& other) const;
-    // The running values into and from a resume point of the started block.
-    void save(Resume_point& point) const;
-    void restore(const Resume_point& point);
+    // The running values into and from a resume point of the started
+    // block; the decoders' own only where they are used.
+    void save(Resume_point& point) const { point.previous = previous_; }
+    void restore(const Resume_point& point) { previous_ = point.previous; }
+    void save(Resume_values& values) const;
+    void restore(const Resume_values& values);
+    // Reads with other's decoding tables where both hold the same codes.
+    void share_tables(const Shape_line_decompressor_dispatcher& other)
+    {
+      coordinates_.share_whole_values(other.coordinates_);
+      parts_count_.share_whole_values(other.parts_count_);
+      part_sizes_.share_whole_values(other.part_sizes_);
+    }
+    // Whether a decoder of the held header reads its running value (it
+    // adds to it or repeats it); when none does, decoding from a resume
+    // point needs only the point itself.
+    bool running_values_used() const
+    {
+      return started_ && (coordinates_.previous_used() || part_sizes_.previous_used() ||
+                          (!single_part_ && parts_count_.previous_used()));
+    }
     // Fills record from the next coded record; parts and points go to the
     // given buffers, which hold max_parts + 1 and max_points + 1 entries.
     void process(Shape_multipart& record, std::uint32_t* parts, Shape_point* points,
@@ -249,6 +272,9 @@ private:
     long long position = 0;
     unsigned int bit_offset = 0;
     int last_decoded = -1;
+    // Given its block without being set at one of the block's resume
+    // points: the first read sets it at the one nearest the record asked.
+    bool unplaced = false;
     // The kind of block header the dispatcher holds (see block_headers_),
     // 0 for none known.
     std::uint32_t header = 0;
@@ -273,11 +299,16 @@ private:
 
   // counted: the xy stream's records count in records_decoded().
   void decode_up_to_(Shape_block& slot, std::uint32_t record_in_block, bool counted);
+
   void release_slot_(std::uint32_t slot);
   // The kind of the header the slot's dispatcher has just read whole: that
   // of the header it held before (held) when unchanged, else that of
   // another slot's equal header, else a new one (0 once kinds run out).
   std::uint32_t header_kind_(std::uint32_t slot, std::uint32_t held);
+  // The slot's dispatcher reads with the tables of the first slot before
+  // it that holds a header of its kind, so that slots taking turns on
+  // blocks of one code share their tables in the processor's cache.
+  void share_tables_(std::uint32_t slot);
   // The xy record, decoded, with its part and point pointers into the slot.
   Shape_multipart xy_record_(std::uint32_t record, std::uint32_t& slot);
   Point_2D world_xy_(const Shape_point& p) const
@@ -322,10 +353,21 @@ private:
   std::vector<std::uint32_t> record_ends_, xy_positions_, zm_positions_;
   std::vector<std::unique_ptr<Shape_block>> xy_cache_, zm_cache_;
   // Per block of a storage without z or m, the resume points before every
-  // resume_step-th record its decoding has passed: a read of a block that
-  // lost its slot decodes from the nearest one instead of from the start.
-  static constexpr std::uint32_t resume_step = 8;
-  std::vector<std::vector<Resume_point>> resume_points_;
+  // resume_step-th record its decoding has passed (with their running
+  // values where the block's decoders use them): a read of a block that
+  // lost its slot decodes from the nearest one instead of from the start,
+  // so a read at random steps past one record at most.
+  static constexpr std::uint32_t resume_step = 2;
+  struct Block_resume {
+    std::vector<Resume_point> points;
+    std::vector<Resume_values> values; // empty, or one for each point
+  };
+  std::vector<Block_resume> resume_points_;
+  // A resume point where the slot's decoding of its block stands, and the
+  // slot set to go on from the block's index-th point (its records are
+  // the caller's to drop).
+  void note_resume_point_(Shape_block& slot, Block_resume& resume);
+  void resume_from_(Shape_block& slot, std::size_t index);
   // Beside them, the kind of each block's header once a slot read it (0
   // before): blocks of equal headers, to the bit of every flag and code,
   // share a kind, so a block back in a slot whose dispatcher holds its
