@@ -171,14 +171,10 @@ void Graphics_layer::create_or_update_sequences_for_graphic_(
   // A texture font symbol's full build comes first: the symbol keeps the
   // box of the text it has just laid out, and its extent is then not
   // measured again. The build changes nothing else the extent reads.
-  const auto merge_extent = [&] {
-    if (symbol)
-      m_symbol_extent.merge(symbol->get_inflate_envelope());
-  };
   const bool built_first = type == create_or_replace && symbol &&
                            symbol->kind() == std::int32_t(Symbol_type::texture_font);
-  if (!built_first)
-    merge_extent();
+  if (symbol && !built_first)
+    m_symbol_extent.merge(symbol->get_inflate_envelope());
   graphic->set_text_visible(m_text_visible);
   const double world_width = m_wrap_around ? m_world_width : -1.0;
   if (type == create_or_replace) {
@@ -186,16 +182,12 @@ void Graphics_layer::create_or_update_sequences_for_graphic_(
       m_sequence_factory = m_buffer->create_sequence_factory(Sequence_factory_mode::all,
                                                              world_width, m_units_per_pixel);
     ++m_build_counts.full;
-    try {
-      Graphic_2D::Access::create_or_update_sequences(graphic, m_sequence_factory, symbol, rotation,
-                                                     transformation_anchor_(symbol));
-    } catch (...) {
-      if (built_first)
-        merge_extent();
-      throw;
-    }
+    // The build logs and swallows its own failures: the extent is merged
+    // whether or not it made sequences.
+    Graphic_2D::Access::create_or_update_sequences(graphic, m_sequence_factory, symbol, rotation,
+                                                   transformation_anchor_(symbol));
     if (built_first)
-      merge_extent();
+      m_symbol_extent.merge(symbol->get_inflate_envelope());
   } else if (type == refresh_scale_dependent) {
     if (!m_scale_dependent_sequence_factory)
       m_scale_dependent_sequence_factory = m_buffer->create_sequence_factory(
