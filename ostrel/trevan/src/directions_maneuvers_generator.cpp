@@ -194,6 +194,10 @@ Maneuver_geometry_builder::Maneuver_geometry_builder(
   if (network_reference != nullptr && output_reference != nullptr)
     m_transformation = Geometry::Projection_transformation::create_ex(
         network_reference, output_reference, nullptr, nullptr);
+  // Between one reference and itself the projection hands every geometry
+  // back as it is: no call for it per result.
+  if (m_transformation != nullptr && m_transformation->is_identity())
+    m_transformation.reset();
 }
 
 std::shared_ptr<Geometry::Polyline> Maneuver_geometry_builder::shape_(int record) const
@@ -435,7 +439,16 @@ std::vector<Directions_maneuvers_generator::Maneuver> Directions_maneuvers_gener
       // group words is made beside it, once.
       Maneuver& maneuver = maneuvers.emplace_back();
       maneuver.m_geometry = builder.get_maneuver_geometry(slot);
-      const Texts& texts = is_stop(slot->maneuver_type) ? m_stop_texts : m_maneuver_texts;
+      const bool stop = is_stop(slot->maneuver_type);
+      if (!stop) {
+        // Read from the line while it is at hand, not when the texts come
+        // to it after the whole route's lines.
+        maneuver.m_azimuth = maneuver.m_geometry != nullptr ? geometry_azimuth(*maneuver.m_geometry)
+                                                            : records_azimuth(data, *slot);
+        // The azimuth token of the texts reads it from the result.
+        slot->set_extra(Extra::azimuth, maneuver.m_azimuth);
+      }
+      const Texts& texts = stop ? m_stop_texts : m_maneuver_texts;
       maneuver.m_strings.reserve(1 + texts.worded_count);
     }
   }
@@ -489,15 +502,6 @@ void Directions_maneuvers_generator::prepare_maneuver_(const Text_generator::Con
   const Recognition_data& data = context.get_data();
 
   const bool stop = is_stop(result.maneuver_type);
-  double azimuth = 0.0;
-  if (!stop) {
-    azimuth = maneuver.m_geometry != nullptr ? geometry_azimuth(*maneuver.m_geometry)
-                                             : records_azimuth(data, result);
-    // The azimuth token of the texts reads it from the result.
-    result.set_extra(Extra::azimuth, azimuth);
-  }
-  maneuver.m_azimuth = azimuth;
-
   double time = 0.0;
   double length = 0.0;
   const Evaluator_base& time_evaluator = data.get_evaluator(required_places().time);

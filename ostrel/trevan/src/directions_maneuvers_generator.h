@@ -193,7 +193,8 @@ private:
     bool stop = false;
   };
 
-  // The maneuver's numbers and azimuth, and the plan of its texts.
+  // The maneuver's numbers (its azimuth is read with its geometry), and
+  // the plan of its texts.
   void prepare_maneuver_(const Text_generator::Context& context, Maneuver& maneuver, Plan& plan);
   // Words the batch's plans into its maneuvers and ends them.
   void word_batch_(std::size_t count, const Plan* plans,

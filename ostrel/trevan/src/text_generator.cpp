@@ -236,9 +236,6 @@ const std::string* fixed_text_of(const Text_generator* generator)
   return text.empty() ? nullptr : &text;
 }
 
-namespace {
-
-// The items of a group of exactly one of the two classes, else null.
 const std::vector<Text_generator_ptr>* group_items_of(const Text_generator* generator, bool& allow)
 {
   if (generator == nullptr)
@@ -253,8 +250,6 @@ const std::vector<Text_generator_ptr>* group_items_of(const Text_generator* gene
   }
   return nullptr;
 }
-
-} // namespace
 
 template <class Policy>
 Sequence_generator<Policy>::Sequence_generator(std::vector<Text_generator_ptr> items)

@@ -384,6 +384,9 @@ const Text_generator* single_item_of(const Text_generator& generator)
 }
 // The same for either class.
 const Text_generator* single_item_of(const Text_generator& generator);
+// The items of a group of exactly one of the two classes, and in allow
+// whether it allows empty text; null for any other generator.
+const std::vector<Text_generator_ptr>* group_items_of(const Text_generator* generator, bool& allow);
 // The text generator always gives, when it is a constant with text, alone
 // or as the one item of sequences of one item (each gives that text and
 // succeeds): appended as it is, with no call. Null for any other

@@ -10,7 +10,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <locale>
+#include <typeinfo>
 
 namespace Wexo_ostrel {
 namespace Trevan {
@@ -382,6 +384,63 @@ void Signpost_texts_token::append_text_(const Context& context, std::string& res
   run(m_text_generator, nested, result);
 }
 
+namespace {
+
+// What a generator does when it is run with no additional text, where
+// that follows from its tree alone, whatever the result: it says nothing
+// (silent) or fails, having run nothing but constants and text
+// parameters. A sequence runs its items in order and is cut at the first
+// that fails: to nothing, and it then fails in turn unless it allows
+// empty text. A sequence with no failing item says what its constants
+// say (the parameters say nothing and the silent items nothing), and
+// with nothing said it fails unless it allows empty text.
+enum class Without_texts : unsigned char { unknown, silent, fails };
+
+Without_texts run_without_texts(const Text_generator* generator, std::size_t depth)
+{
+  if (generator == nullptr || depth > 16)
+    return Without_texts::unknown;
+  // Only the classes themselves: one derived from them may word another
+  // text.
+  if (typeid(*generator) == typeid(String_paramater))
+    return Without_texts::fails;
+  if (typeid(*generator) == typeid(Constant_generator))
+    return static_cast<const Constant_generator*>(generator)->get_text().empty()
+               ? Without_texts::silent
+               : Without_texts::unknown;
+  bool allow = false;
+  const std::vector<Text_generator_ptr>* items = group_items_of(generator, allow);
+  if (items == nullptr)
+    return Without_texts::unknown;
+  const Without_texts cut = allow ? Without_texts::silent : Without_texts::fails;
+  bool said = false;
+  for (const Text_generator_ptr& item : *items) {
+    const Text_generator* inner = item.get();
+    if (inner != nullptr && typeid(*inner) == typeid(Constant_generator)) {
+      said = said || !static_cast<const Constant_generator*>(inner)->get_text().empty();
+      continue;
+    }
+    switch (run_without_texts(inner, depth + 1)) {
+    case Without_texts::unknown:
+      return Without_texts::unknown;
+    case Without_texts::fails:
+      return cut;
+    case Without_texts::silent:
+      break;
+    }
+  }
+  return said ? Without_texts::unknown : cut;
+}
+
+} // namespace
+
+Cross_names::Cross_names(Text_generator_ptr text)
+    : m_text_generator(std::move(text)),
+      m_silent_without_names(!Sequence_tree_form::active() &&
+                             run_without_texts(m_text_generator.get(), 0) != Without_texts::unknown)
+{
+}
+
 void Cross_names::append_text_(const Context& context, std::string& result) const
 {
   const Recognition_result& recognition = context.get_result();
@@ -401,7 +460,6 @@ void Cross_names::append_text_(const Context& context, std::string& result) cons
   std::vector<std::int32_t> adjacents = context.take_ways_room();
   adjacents.clear();
   Values::edge(data, adjacencies_key, junction - 1, adjacents);
-  Context nested = names_context(context);
   // Most junctions add no name: the list of added ones is made for the
   // first.
   std::vector<std::string> added;
@@ -431,10 +489,14 @@ void Cross_names::append_text_(const Context& context, std::string& result) cons
     if (name == arrived || name == *left ||
         std::find(added.begin(), added.end(), name) != added.end())
       continue;
-    nested.add_additional_data(name);
     added.push_back(std::move(name));
   }
   context.give_back_ways_room(std::move(adjacents));
+  if (added.empty() && m_silent_without_names)
+    return;
+  Context nested = names_context(context);
+  for (std::string& text : added)
+    nested.add_additional_data(std::move(text));
   m_text_generator->generate(nested, result);
 }
 

@@ -295,13 +295,19 @@ public:
 // roads arrived and left on and repeats.
 class Cross_names : public Token_generator<Restrict_empty> {
 public:
-  explicit Cross_names(Text_generator_ptr text) : m_text_generator(std::move(text)) {}
+  explicit Cross_names(Text_generator_ptr text);
 
 protected:
   void append_text_(const Context& context, std::string& result) const override;
 
 private:
   Text_generator_ptr m_text_generator;
+  // Whether the names' template says nothing, and runs no token but the
+  // names themselves, when it is handed no name (as the usual
+  // "#String(0) ({ / } #String(1))" does): most junctions add none, and
+  // then it need not run. Never under Sequence_tree_form, whose trees run
+  // as they are.
+  bool m_silent_without_names = false;
   Text_token_values::Key_place m_adjacencies{Recognition_data::s_adjacencies_evaluator};
 };
 

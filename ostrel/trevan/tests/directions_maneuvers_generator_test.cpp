@@ -802,6 +802,25 @@ TEST_F(Maneuver_geometry_test, the_true_shape_keeps_heights_and_skips_single_ver
             geometry("2:0-4:1", Route_shape_type::true_shape));
 }
 
+// Plain records met before one with heights are not joined twice nor lost:
+// the whole line is made the other way, from the first record on.
+TEST_F(Maneuver_geometry_test,
+       a_record_with_heights_after_plain_ones_makes_the_whole_line_keep_them)
+{
+  auto climbing = std::make_shared<Geometry::Polyline>();
+  climbing->start_path(Geometry::Point_3D{400, 0, 5});
+  climbing->line_to(Geometry::Point_3D{450, 10, 6});
+  climbing->line_to(Geometry::Point_3D{500, 0, 7});
+  route.key("SHAPE").shapes[4] = climbing;
+  // Record 4's first vertex is record 3's last, which the line keeps.
+  EXPECT_EQ("LINESTRING Z (200 0 0, 250 10 0, 300 0 0, 350 10 0, 400 0 0, 450 10 6, 500 0 7, "
+            "550 10 0, 600 0 0)",
+            geometry("2:0-5:1", Route_shape_type::true_shape));
+  // Up to the record before it, the line is plain.
+  EXPECT_EQ("LINESTRING (200 0, 250 10, 300 0, 350 10, 400 0)",
+            geometry("2:0-3:1", Route_shape_type::true_shape));
+}
+
 TEST_F(Maneuver_geometry_test, records_without_edges_are_passed_over)
 {
   // Records 2 and 3 are junctions: a result there starts on record 4.

@@ -554,6 +554,44 @@ TEST_F(Text_tokens, cross_names_leave_out_the_roads_of_the_maneuver_and_repeats)
   EXPECT_EQ(render(unnamed, rule, turn).text, "go");
 }
 
+// A junction that adds no cross street name skips the names' template
+// only where that template would say nothing: one that words text of
+// its own without names still words it.
+TEST_F(Text_tokens, cross_names_of_a_junction_adding_none_word_what_their_template_words)
+{
+  struct Case {
+    const char* cross_names;
+    const char* none;
+    const char* one;
+  };
+  const Case cases[] = {
+      {"#String(0) ({ / } #String(1))", "go", "go toward Elm St"},
+      {"{none}", "go toward none", "go toward none"},
+      {"#String(0) {!}", "go", "go toward Elm St!"},
+      {"{at } #String(0)", "go", "go toward at Elm St"},
+      {"({at } #String(0)) {, or none}", "go toward , or none", "go toward at Elm St, or none"},
+      {"@@Name", "go", "go toward Elm St"},
+      {"@Name {.}", "go toward .", "go toward Elm St."},
+      {"@Name @Name", "go", "go toward Elm StElm St"},
+      {"{at } @@Name", "go", "go toward at Elm St"},
+  };
+  name.texts = {{2, "Main St"}, {3, "Oak Ave"}};
+  adjacencies.lists = {{2, {0, 1}}};
+  auto turn = make_result(3, 0.0, 3, 1.0);
+  turn->set_extra(Extra::junction_record, 3);
+  for (const Case& c : cases) {
+    const auto language = make_english({{"T", "{go} ({ toward } #CrossNames)"},
+                                        {"CrossNames", c.cross_names},
+                                        {"Name", "#String(0)"}});
+    Text_generator_factory factory(style, language);
+    const Text_generator_ptr generator = factory.create("T", set.data());
+    name.adjacent_texts = {{{2, 0}, "Main St"}, {{2, 1}, "Oak Ave"}};
+    EXPECT_EQ(generate(*generator, turn, set.data()).text, c.none) << c.cross_names;
+    name.adjacent_texts[{2, 1}] = "Elm St";
+    EXPECT_EQ(generate(*generator, turn, set.data()).text, c.one) << c.cross_names;
+  }
+}
+
 // One tree words maneuver after maneuver: a junction without adjacent
 // edges, or with fewer, names only its own roads, never those of the
 // junction worded before it.
