@@ -158,17 +158,21 @@ public:
   bool remove_labels(const Label_class_& cls, const std::function<void(Label_family&)>& on_family,
                      const std::function<void(int)>& on_label);
 
-  Feature_id m_id;
-  std::vector<Points> m_original_pntss;
-  Parts m_pntss;
-  std::vector<std::vector<Geometry::Point_2D>> m_holes;
-  double m_width_pixel = 0.0;
-  Label_family_entries m_label_families;
-  Geometry::Envelope_2D m_envelope;
-  double m_normalized_resolution = 0.0;
+  // What every pass reads of every feature comes first, the parts' list
+  // last among it (its first part in place): a view of many features has
+  // them far beyond the processor's caches, and each walk over them then
+  // reads three lines a feature instead of five.
   int m_feature_type = type_none;
   // Families of classes bound to no data source.
   std::uint32_t m_num_unbound_label_families = 0;
+  double m_width_pixel = 0.0;
+  double m_normalized_resolution = 0.0;
+  Geometry::Envelope_2D m_envelope;
+  Label_family_entries m_label_families;
+  Parts m_pntss;
+  Feature_id m_id;
+  std::vector<Points> m_original_pntss;
+  std::vector<std::vector<Geometry::Point_2D>> m_holes;
 };
 
 // At most two parts start or end at p.

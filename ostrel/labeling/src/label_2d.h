@@ -163,15 +163,17 @@ public:
   // last first) or appends new ones.
   void resize_labels(int n, const std::function<void(int)>& on_remove);
 
+  // What the pass reads of every family to lay its labels out shares the
+  // first line with the labels' list, and the first label follows it.
   Label_class_& m_label_class;
-  Labels m_labels;
   Feature_family& m_feature_family;
-  std::string m_text;
-  mutable std::shared_ptr<Grapheme_metrics> m_grapheme_metrics;
   double m_width = 0.0;
   double m_height = 0.0;
-  double m_offset_angle = 0.0;
   Geometry::Point_2D m_origin;
+  Labels m_labels;
+  std::string m_text;
+  mutable std::shared_ptr<Grapheme_metrics> m_grapheme_metrics;
+  double m_offset_angle = 0.0;
 };
 
 } // namespace Labeling
