@@ -1047,6 +1047,68 @@ TEST_F(Local_features, a_handed_out_feature_is_the_tables_until_it_is_moved)
   EXPECT_EQ(moved->parent(), &elsewhere);
 }
 
+// A read feature answers its table while the table lives, wherever the
+// feature went, its private object made or not; the table gone, a feature
+// that outlived it answers none, and one still in its keeping went with it.
+TEST_F(Local_features, a_read_feature_answers_its_table_until_the_table_goes)
+{
+  QObject* owner = Feature_table_access::impl(*table_);
+  QObject elsewhere;
+  struct Case {
+    const char* name;
+    std::function<void(Feature&)> move;
+    // Outlives the table.
+    bool outlives;
+  };
+  const Case cases[] = {
+      {"kept", [](Feature&) {}, false},
+      {"let go", [](Feature& feature) { feature.setParent(nullptr); }, true},
+      {"moved to another object", [&](Feature& feature) { feature.setParent(&elsewhere); }, true},
+      {"made, then let go",
+       [](Feature& feature) {
+         feature.featureImpl();
+         feature.setParent(nullptr);
+       },
+       true},
+      {"let go, then made",
+       [](Feature& feature) {
+         feature.setParent(nullptr);
+         feature.featureImpl();
+       },
+       true},
+      {"moved out and back",
+       [&](Feature& feature) {
+         feature.setParent(&elsewhere);
+         feature.setParent(owner);
+       },
+       false},
+  };
+  std::vector<QPointer<Feature>> moved;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Feature* feature = table_->feature(1);
+    ASSERT_NE(feature, nullptr);
+    ASSERT_EQ(feature->parent(), owner);
+    c.move(*feature);
+    EXPECT_EQ(static_cast<GeodatabaseFeature*>(feature)->table(), table_);
+    moved.emplace_back(feature);
+  }
+  geodatabase_.reset();
+  table_ = nullptr;
+  for (std::size_t at = 0; at < moved.size(); ++at) {
+    SCOPED_TRACE(cases[at].name);
+    ASSERT_EQ(moved[at].isNull(), !cases[at].outlives);
+    if (moved[at].isNull())
+      continue;
+    auto* feature = static_cast<GeodatabaseFeature*>(moved[at].data());
+    EXPECT_EQ(feature->table(), nullptr);
+    std::unique_ptr<Feature> copy(feature->clone());
+    EXPECT_EQ(static_cast<GeodatabaseFeature*>(copy.get())->table(), nullptr);
+    if (feature->parent() != &elsewhere)
+      delete feature;
+  }
+}
+
 // An object of the application that holds a local feature, whichever way
 // the feature came to it, is told when the feature arrives and leaves.
 TEST_F(Local_features, an_applications_object_is_told_of_the_features_it_holds)
