@@ -190,6 +190,9 @@ using Read_block = Geodatabase_feature_table_impl::Read_block;
 struct Spare_blocks {
   std::vector<Read_block> blocks;
   std::size_t bytes = 0;
+  // Set once the thread read ahead itself: only such a thread keeps what
+  // it lets go, so a worker that only walks or ends results holds nothing.
+  bool reads_ahead = false;
   ~Spare_blocks();
 };
 
@@ -218,7 +221,10 @@ std::size_t capacity_of(const Read_block& block)
 Read_block Geodatabase_feature_table_impl::spare_block()
 {
   Spare_blocks* spares = spare_blocks();
-  if (!spares || spares->blocks.empty())
+  if (!spares)
+    return Read_block();
+  spares->reads_ahead = true;
+  if (spares->blocks.empty())
     return Read_block();
   Read_block block = std::move(spares->blocks.back());
   spares->blocks.pop_back();
@@ -246,7 +252,7 @@ void Geodatabase_feature_table_impl::keep_spare(Read_block& block) noexcept
     return;
   const std::size_t bytes = capacity_of(emptied);
   Spare_blocks* spares = spare_blocks();
-  if (!spares || spares->bytes + bytes > spare_block_budget)
+  if (!spares || !spares->reads_ahead || spares->bytes + bytes > spare_block_budget)
     return;
   // Called by destructors: storage that cannot be kept just goes.
   try {

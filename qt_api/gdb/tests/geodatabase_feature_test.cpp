@@ -760,7 +760,17 @@ TEST(Read_block_spares, storage_is_kept_emptied_within_the_budget_per_thread)
     while (Impl::spare_block_bytes() > 0)
       Impl::spare_block();
   };
+  // A thread that never reads ahead keeps nothing it lets go.
+  std::thread([] {
+    Impl::Read_block walked;
+    walked.rows.resize(10);
+    walked.values.resize(40);
+    Impl::keep_spare(walked);
+    EXPECT_EQ(Impl::spare_block_bytes(), 0u);
+  }).join();
+  // This one reads ahead: its first take finds nothing yet.
   drain();
+  EXPECT_EQ(Impl::spare_block().rows.capacity(), 0u);
   Impl::Read_block full;
   full.rows.resize(10);
   full.rows[3].shape = std::make_shared<Wexo_ostrel::Geometry::Point>(1, 2);
