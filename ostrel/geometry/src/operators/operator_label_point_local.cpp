@@ -14,7 +14,8 @@
 // probe, so the centroid and the three first probes are measured in one
 // walk over the edges. The distance comes first: a point it puts clearly
 // beyond the tolerance of every edge needs no border check per edge when
-// its side is decided.
+// its side is decided, and in that walk each edge's crossing of the
+// point's ray is counted too, so such a point's side costs no second walk.
 #include "operator_label_point_local.h"
 
 #include "geometry/envelope.h"
@@ -196,10 +197,11 @@ double sqr_distance_to_edge(const Rings::Edge& edge, const Point_2D& q)
   return Point_2D::sqr_distance(c, q);
 }
 
-// Lanes of doubles for the distance loop: two to an SSE2 register, four to
-// an AVX one. The same operators on either give each lane the bits the
-// scalar arithmetic gives, as long as nothing fuses a multiply into an add:
-// neither target has fused multiply-adds.
+// Lanes of doubles for the distance loop: one, two to an SSE2 register,
+// four to an AVX one. The same operators on any of them give each lane the
+// bits the scalar arithmetic gives, as long as nothing fuses a multiply
+// into an add: neither target has fused multiply-adds.
+typedef double One_lane __attribute__((vector_size(8)));
 typedef double Two_lanes __attribute__((vector_size(16)));
 typedef double Four_lanes __attribute__((vector_size(32)));
 
@@ -226,20 +228,29 @@ inline void fill_lanes(Lanes& lanes, double value)
 // included), so the values are the same to the bit. A NaN distance never
 // becomes the minimum, so the minimum does not depend on the order the
 // edges come in. Several points share the loads of each edge.
-template <class Lanes, std::size_t N>
+//
+// Counting, the same walk also adds up into crossings[p] what each edge
+// adds to the crossing count of the ray from q[p] towards smaller x, as
+// the point-in-polygon test counts an edge it knows lies beyond its
+// tolerance from the point: the crossing's sense, whose sum is the winding
+// number and has the even-odd count's parity. The rule's arithmetic is the
+// test's, and whole numbers add up exactly in any order. Only a point with
+// no NaN near it and beyond the tolerance of every edge may use the sum.
+template <class Lanes, bool Counting, std::size_t N>
 __attribute__((always_inline)) inline std::size_t
 min_sqr_distances_in_lanes(const Rings& rings, const Point_2D (&q)[N], double (&best)[N],
-                           std::size_t i)
+                           double (&crossings)[N], std::size_t i)
 {
   constexpr std::size_t width = sizeof(Lanes) / sizeof(double);
   const std::size_t n = rings.edges.size();
-  Lanes zero = {}, half, one, qx[N], qy[N], low_best[N];
+  Lanes zero = {}, half, one, qx[N], qy[N], low_best[N], counts[N];
   fill_lanes(half, 0.5);
   fill_lanes(one, 1.0);
   for (std::size_t p = 0; p < N; ++p) {
     fill_lanes(qx[p], q[p].x);
     fill_lanes(qy[p], q[p].y);
     fill_lanes(low_best[p], best[p]);
+    counts[p] = zero;
   }
   for (; i + width <= n; i += width) {
     Lanes ex, ey, fx, fy;
@@ -268,52 +279,82 @@ min_sqr_distances_in_lanes(const Rings& rings, const Point_2D (&q)[N], double (&
       const Lanes d2 = gx * gx + gy * gy;
       low_best[p] = d2 < low_best[p] ? d2 : low_best[p];
     }
+    if (Counting) {
+      // Choices between computed values only: AVX has no wide integer
+      // operations to combine the comparisons' masks with.
+      const Lanes xlo = ex < fx ? ex : fx, xhi = ex < fx ? fx : ex;
+      // A level edge is never counted, so its parameter is never used.
+      const Lanes rise = vy == zero ? one : vy;
+      for (std::size_t p = 0; p < N; ++p) {
+        // An edge counts where one end lies below the ray's line and the
+        // other on or above it (so a vertex on the ray counts for the edge
+        // whose other end lies below, and a level edge for neither): 1
+        // running downwards, −1 upwards. The even-odd rule counts each
+        // alike, and a sum of ones and minus ones has the count's parity.
+        const Lanes sense = (ey >= qy[p] ? one : zero) - (fy >= qy[p] ? one : zero);
+        // Where it meets the ray's line, evaluated from the nearer end;
+        // between its ends in y the parameter lies in [0, 1] as computed.
+        // An edge wholly to one side of the point is decided by its ends.
+        const Lanes t = (qy[p] - ey) / rise;
+        const Lanes cross = t <= half ? ex + t * vx : fx - vx * (one - t);
+        Lanes left = cross <= qx[p] ? sense : zero;
+        left = xlo > qx[p] ? zero : left;
+        left = xhi < qx[p] ? sense : left;
+        counts[p] += left;
+      }
+    }
   }
   for (std::size_t p = 0; p < N; ++p)
-    for (std::size_t k = 0; k < width; ++k)
+    for (std::size_t k = 0; k < width; ++k) {
       best[p] = low_best[p][k] < best[p] ? low_best[p][k] : best[p];
+      crossings[p] += counts[p][k];
+    }
   return i;
 }
 
 #if defined(__x86_64__) && defined(__GNUC__)
 #define GAVLIN_LABEL_POINT_AVX 1
 // Four edges at a time, where the processor has AVX.
-template <std::size_t N>
+template <bool Counting, std::size_t N>
 __attribute__((target("avx"))) std::size_t
-min_sqr_distances_in_four_lanes(const Rings& rings, const Point_2D (&q)[N], double (&best)[N])
+min_sqr_distances_in_four_lanes(const Rings& rings, const Point_2D (&q)[N], double (&best)[N],
+                                double (&crossings)[N])
 {
-  return min_sqr_distances_in_lanes<Four_lanes>(rings, q, best, 0);
+  return min_sqr_distances_in_lanes<Four_lanes, Counting>(rings, q, best, crossings, 0);
 }
 #endif
 
 // The smallest squared distance from each point q[p] to an edge, every
 // edge measured: four edges at a time where the processor can, then two,
-// then one by one.
-template <std::size_t N>
-void min_sqr_distances_to_edges(const Rings& rings, const Point_2D (&q)[N], double (&best)[N])
+// then one by one; counting, with the crossings as above.
+template <bool Counting, std::size_t N>
+void min_sqr_distances_to_edges(const Rings& rings, const Point_2D (&q)[N], double (&best)[N],
+                                double (&crossings)[N])
 {
   const std::size_t n = rings.edges.size();
-  for (double& b : best)
-    b = largest;
+  for (std::size_t p = 0; p < N; ++p) {
+    best[p] = largest;
+    crossings[p] = 0.0;
+  }
   std::size_t i = 0;
 #if defined(GAVLIN_LABEL_POINT_AVX)
   static const bool avx = __builtin_cpu_supports("avx");
   if (avx && n >= 4)
-    i = min_sqr_distances_in_four_lanes(rings, q, best);
+    i = min_sqr_distances_in_four_lanes<Counting>(rings, q, best, crossings);
 #endif
-  i = min_sqr_distances_in_lanes<Two_lanes>(rings, q, best, i);
-  for (; i < n; ++i)
-    for (std::size_t p = 0; p < N; ++p) {
-      const double d2 = sqr_distance_to_edge(rings.edges[i], q[p]);
-      best[p] = d2 < best[p] ? d2 : best[p];
-    }
+  // The edges left over, if any; most small polygons have none after four
+  // lanes, and setting up lanes for nothing is not free.
+  if (i + 2 <= n)
+    i = min_sqr_distances_in_lanes<Two_lanes, Counting>(rings, q, best, crossings, i);
+  if (i < n)
+    min_sqr_distances_in_lanes<One_lane, Counting>(rings, q, best, crossings, i);
 }
 
 double min_sqr_distance_to_edges(const Rings& rings, const Point_2D& q)
 {
   const Point_2D points[1] = {q};
-  double best[1];
-  min_sqr_distances_to_edges(rings, points, best);
+  double best[1], unused[1];
+  min_sqr_distances_to_edges<false>(rings, points, best, unused);
   return best[0];
 }
 
@@ -467,10 +508,13 @@ void depths_of(Rings& rings, const Polygon& polygon, const Point_2D (&queries)[b
   for (const Point_2D& q : queries)
     if (std::isnan(q.x) || std::isnan(q.y))
       throw_invalid_argument_exception("NAN xy coordinates are not allowed");
-  double best[batch];
-  min_sqr_distances_to_edges(rings, queries, best);
+  // Each point's crossings come with its distances; only a point near an
+  // edge, or with a NaN about, walks its band's lines one by one.
+  double best[batch], sums[batch];
+  min_sqr_distances_to_edges<true>(rings, queries, best, sums);
   std::optional<PointInPolygonHelper> crossings[batch];
   double lower[batch], upper[batch];
+  bool walks = false;
   // The method takes two tolerances; a grown box is made once for each run
   // of equal ones.
   Envelope_2D grown;
@@ -478,20 +522,28 @@ void depths_of(Rings& rings, const Polygon& polygon, const Point_2D (&queries)[b
     const Point_2D q = queries[p];
     out[p].distance = std::sqrt(best[p]);
     out[p].where = 0;
+    // Outside the grown box, or decided by the crossings: what this empty
+    // band picks is not used.
+    lower[p] = inf_value;
+    upper[p] = -inf_value;
     if (p == 0 || tolerances[p] != tolerances[p - 1])
       grown = PointInPolygonHelper::grown_envelope_(rings.line_walk.loose, tolerances[p]);
-    const bool walk = grown.contains(q);
-    if (!walk) {
-      // Outside the grown box: what this empty band picks is not used.
-      lower[p] = inf_value;
-      upper[p] = -inf_value;
+    if (!grown.contains(q))
+      continue;
+    if (beyond_tolerance(rings, q, tolerances[p], best[p])) {
+      // A whole number of crossings, well within a double's integers.
+      const long long count = static_cast<long long>(sums[p]);
+      out[p].where = (rings.line_walk.even_odd ? count % 2 != 0 : count != 0) ? 1 : 0;
       continue;
     }
     crossings[p].emplace(rings.line_walk.even_odd, tolerances[p]);
     crossings[p]->SetInputPoint(q);
     lower[p] = crossings[p]->band_lower_();
     upper[p] = crossings[p]->band_upper_();
+    walks = true;
   }
+  if (!walks)
+    return;
   int* picked[batch];
   for (std::size_t p = 0; p < batch; ++p)
     picked[p] = rings.picked.data() + p * n;
@@ -499,8 +551,7 @@ void depths_of(Rings& rings, const Polygon& polygon, const Point_2D (&queries)[b
   pick_meeting(rings.ymin.data(), rings.ymax.data(), n, lower, upper, picked, counts);
   for (std::size_t p = 0; p < batch; ++p)
     if (crossings[p])
-      out[p].where = where_from_lines(rings, *crossings[p], picked[p], counts[p],
-                                      beyond_tolerance(rings, queries[p], tolerances[p], best[p]));
+      out[p].where = where_from_lines(rings, *crossings[p], picked[p], counts[p], false);
 }
 
 // The centroid of one ring, from its first vertex.
@@ -510,14 +561,24 @@ Point_2D ring_centroid(const Rings& rings, int path, double tolerance)
             end = rings.starts[static_cast<std::size_t>(path) + 1];
   const Point_2D p0 = rings.xy[static_cast<std::size_t>(start)];
   double sw = 0.0, sx = 0.0, sy = 0.0;
-  for (int i = start + 1; i < end; ++i) {
-    const Point_2D a = rings.xy[static_cast<std::size_t>(i)] - p0;
-    const Point_2D b =
-        i + 1 < end ? rings.xy[static_cast<std::size_t>(i) + 1] - p0 : Point_2D(0, 0);
+  auto add = [&](const Point_2D& a, const Point_2D& b) {
     const double w = b.x * a.y - a.x * b.y;
     sw += w;
     sx += (a.x + b.x) * w;
     sy += (a.y + b.y) * w;
+  };
+  if (start + 1 < end) {
+    // Each vertex taken from the first once, and handed on as the next
+    // edge's start; the last edge closes the ring at the first, the origin.
+    const Point_2D* xy = rings.xy.data();
+    Point_2D a = xy[static_cast<std::size_t>(start) + 1] - p0;
+    for (std::size_t i = static_cast<std::size_t>(start) + 2; i < static_cast<std::size_t>(end);
+         ++i) {
+      const Point_2D b = xy[i] - p0;
+      add(a, b);
+      a = b;
+    }
+    add(a, Point_2D(0, 0));
   }
   if (std::fabs(sw) <= 2.0 * tolerance * tolerance)
     return Point_2D(nan_value, nan_value);
