@@ -26,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -381,6 +382,67 @@ TEST(Label_point_reference, probes_beside_a_vertex_match_the_line_test)
         EXPECT_EQ(hex(Operator_label_point_local::calculate_paracentroid(*polygon, x, tolerance).y),
                   hex(every_edge_y(ring, x, tolerance)));
       }
+  }
+}
+
+// The method's three first probes are cut together, their first two edges
+// each several at a time; each middle must be the one the probe gives
+// alone, also where a probe passes a few rounding units beside a vertex or
+// runs through one, meets a vertical edge, or crosses at zero.
+TEST(Label_point_reference, three_probes_at_once_match_each_probe_alone)
+{
+  auto check = [](const Polygon& polygon, const std::array<double, 3>& xs, double tolerance) {
+    const std::array<Point_2D, 3> together =
+        Operator_label_point_local::calculate_first_paracentroids(polygon, xs, tolerance);
+    for (std::size_t c = 0; c < 3; ++c) {
+      SCOPED_TRACE(testing::Message() << "probe " << c << " at " << hex(xs[c]));
+      const Point_2D alone =
+          Operator_label_point_local::calculate_paracentroid(polygon, xs[c], tolerance);
+      EXPECT_EQ(hex(together[c].x), hex(alone.x));
+      EXPECT_EQ(hex(together[c].y), hex(alone.y));
+    }
+  };
+  std::mt19937 r(6021);
+  for (int round = 0; round < 200; ++round) {
+    const double scale = round % 4 == 0 ? 1e-6 : (round % 4 == 1 ? 1.0 : 1e6);
+    const Point_2D c(scale * (20 * unit(r) - 10), scale * (20 * unit(r) - 10));
+    Pts ring = round % 2 ? star(r, c, 3 + static_cast<int>(r() % 20), scale * (1 + unit(r)),
+                                2 * scale, 30 * scale)
+                         : blob(r, c, 4 + static_cast<int>(r() % 40), scale * (0.1 + 10 * unit(r)));
+    // Some vertices pulled onto a neighbour's x (a vertical edge), or a
+    // hair beside it.
+    for (std::size_t i = 1; i < ring.size(); ++i)
+      if (r() % 4 == 0)
+        ring[i].x = ring[i - 1].x + (r() % 2 ? 0.0 : 1e-9 * scale * (unit(r) - 0.5));
+    auto polygon = rings({ring});
+    if (round % 5 == 0)
+      polygon = rings({ring, blob(r, c, 6, 0.5 * scale)});
+    Envelope_2D e;
+    polygon->query_envelope(e);
+    // Probes through vertices, a few rounding units beside them, and at
+    // fractions of the width.
+    std::vector<double> xs;
+    for (int k = 1; k < 10; ++k)
+      xs.push_back(e.xmin + (e.xmax - e.xmin) * k / 10.0);
+    for (std::size_t i = 0; i < ring.size(); i += 3) {
+      xs.push_back(ring[i].x);
+      xs.push_back(std::nextafter(std::nextafter(ring[i].x, INFINITY), INFINITY));
+      xs.push_back(std::nextafter(ring[i].x, -INFINITY));
+    }
+    std::shuffle(xs.begin(), xs.end(), r);
+    for (const double tolerance : {0.0, 1e-12 * scale, 1e-3 * scale}) {
+      SCOPED_TRACE(testing::Message() << "round " << round << " tolerance " << tolerance);
+      for (std::size_t i = 0; i + 3 <= xs.size(); i += 3)
+        check(*polygon, {xs[i], xs[i + 1], xs[i + 2]}, tolerance);
+    }
+  }
+  // A bow tie crossing itself on the probes' line at y = 0, so that
+  // crossings of zero, of either sign, compete for the lowest two.
+  for (const double x : {-0.0, 0.0, 0.5}) {
+    const auto tie = rings({{Point_2D(-1, -1), Point_2D(1, 1), Point_2D(1, -1), Point_2D(-1, 1)},
+                            {Point_2D(-2, 1), Point_2D(2, -1), Point_2D(2, 1), Point_2D(-2, -1)}});
+    check(*tie, {x, x, -x}, 0.0);
+    check(*tie, {x, 0.25, -0.25}, 1e-9);
   }
 }
 
