@@ -114,24 +114,29 @@ struct Rings {
     bool nan = false;
     double largest_magnitude = 0.0;
     std::size_t i = 0;
+    auto add = [&](const Point_2D& a, const Point_2D& b) {
+      edges[i] = {a, b};
+      ax[i] = a.x;
+      ay[i] = a.y;
+      bx[i] = b.x;
+      by[i] = b.y;
+      xmin[i] = std::min(a.x, b.x);
+      xmax[i] = std::max(a.x, b.x);
+      ymin[i] = std::min(a.y, b.y);
+      ymax[i] = std::max(a.y, b.y);
+      nan = nan || std::isnan(a.x) || std::isnan(a.y);
+      largest_magnitude = std::max(largest_magnitude, std::max(std::fabs(a.x), std::fabs(a.y)));
+      ++i;
+    };
     for (int p = 0; p < paths; ++p) {
-      const int s = starts[static_cast<std::size_t>(p)],
-                e = starts[static_cast<std::size_t>(p) + 1];
-      for (int v = s; v < e; ++v, ++i) {
-        const Point_2D a = xy[static_cast<std::size_t>(v)],
-                       b = xy[static_cast<std::size_t>(v + 1 < e ? v + 1 : s)];
-        edges[i] = {a, b};
-        ax[i] = a.x;
-        ay[i] = a.y;
-        bx[i] = b.x;
-        by[i] = b.y;
-        xmin[i] = std::min(a.x, b.x);
-        xmax[i] = std::max(a.x, b.x);
-        ymin[i] = std::min(a.y, b.y);
-        ymax[i] = std::max(a.y, b.y);
-        nan = nan || std::isnan(a.x) || std::isnan(a.y);
-        largest_magnitude = std::max(largest_magnitude, std::max(std::fabs(a.x), std::fabs(a.y)));
-      }
+      const std::size_t s = static_cast<std::size_t>(starts[static_cast<std::size_t>(p)]),
+                        e = static_cast<std::size_t>(starts[static_cast<std::size_t>(p) + 1]);
+      if (e <= s)
+        continue;
+      // Each vertex to the next, and the last back to the first.
+      for (std::size_t v = s; v + 1 < e; ++v)
+        add(xy[v], xy[v + 1]);
+      add(xy[e - 1], xy[s]);
     }
     has_nan = nan;
     magnitude = largest_magnitude;
