@@ -81,6 +81,10 @@ struct Rings {
   // branches would cost more than the tests.
   std::vector<int> picked;
   bool has_nan = false;
+  // Whether a point's crossings may be counted by the sign of a product
+  // (see min_sqr_distances_in_lanes): no coordinate beyond 2^400, and no
+  // edge rising by less than 2^-300 unless it is level.
+  bool sides_by_sign = false;
   // The largest coordinate magnitude, which bounds the rounding of points
   // computed on the edges.
   double magnitude = 0.0;
@@ -112,7 +116,7 @@ struct Rings {
     ymin.resize(m);
     ymax.resize(m);
     bool nan = false;
-    double largest_magnitude = 0.0;
+    double largest_magnitude = 0.0, smallest_rise = inf_value;
     std::size_t i = 0;
     auto add = [&](const Point_2D& a, const Point_2D& b) {
       edges[i] = {a, b};
@@ -126,6 +130,8 @@ struct Rings {
       ymax[i] = std::max(a.y, b.y);
       nan = nan || std::isnan(a.x) || std::isnan(a.y);
       largest_magnitude = std::max(largest_magnitude, std::max(std::fabs(a.x), std::fabs(a.y)));
+      const double rise = std::fabs(b.y - a.y);
+      smallest_rise = rise != 0.0 && rise < smallest_rise ? rise : smallest_rise;
       ++i;
     };
     for (int p = 0; p < paths; ++p) {
@@ -140,6 +146,7 @@ struct Rings {
     }
     has_nan = nan;
     magnitude = largest_magnitude;
+    sides_by_sign = largest_magnitude <= 0x1p400 && smallest_rise >= 0x1p-300;
     gaps.resize(m);
     // Room for one list per point a batched walk measures.
     picked.resize(batch * m);
@@ -204,6 +211,11 @@ double sqr_distance_to_edge(const Rings::Edge& edge, const Point_2D& q)
   return Point_2D::sqr_distance(c, q);
 }
 
+// What the distance walk counts besides: nothing, or each point's ray
+// crossings, found as the point-in-polygon test finds them or, where the
+// polygon's numbers allow it, by the sign of a product (see below).
+enum Counting { no_crossings, crossings_by_division, crossings_by_sign };
+
 // Lanes of doubles for the distance loop: one, two to an SSE2 register,
 // four to an AVX one. The same operators on any of them give each lane the
 // bits the scalar arithmetic gives, as long as nothing fuses a multiply
@@ -243,7 +255,7 @@ inline void fill_lanes(Lanes& lanes, double value)
 // number and has the even-odd count's parity. The rule's arithmetic is the
 // test's, and whole numbers add up exactly in any order. Only a point with
 // no NaN near it and beyond the tolerance of every edge may use the sum.
-template <class Lanes, bool Counting, std::size_t N>
+template <class Lanes, Counting counting, std::size_t N>
 __attribute__((always_inline)) inline std::size_t
 min_sqr_distances_in_lanes(const Rings& rings, const Point_2D (&q)[N], double (&best)[N],
                            double (&crossings)[N], std::size_t i)
@@ -286,7 +298,7 @@ min_sqr_distances_in_lanes(const Rings& rings, const Point_2D (&q)[N], double (&
       const Lanes d2 = gx * gx + gy * gy;
       low_best[p] = d2 < low_best[p] ? d2 : low_best[p];
     }
-    if (Counting) {
+    if (counting == crossings_by_division) {
       // Choices between computed values only: AVX has no wide integer
       // operations to combine the comparisons' masks with.
       const Lanes xlo = ex < fx ? ex : fx, xhi = ex < fx ? fx : ex;
@@ -310,6 +322,21 @@ min_sqr_distances_in_lanes(const Rings& rings, const Point_2D (&q)[N], double (&
         counts[p] += left;
       }
     }
+    if (counting == crossings_by_sign) {
+      for (std::size_t p = 0; p < N; ++p) {
+        // Counted as above; whether the edge meets the ray's line left of
+        // the point is the sign of (cross − qx)·vy², taken without a
+        // division. For a point whose distance to every edge exceeds
+        // dozens of rounding units of the coordinates, the rounding here
+        // and in the test's own evaluation cannot reach that sign, so both
+        // give the exact answer; the caller sees to the range of the
+        // numbers, where no product overflows or loses its sign below the
+        // smallest doubles.
+        const Lanes sense = (ey >= qy[p] ? one : zero) - (fy >= qy[p] ? one : zero);
+        const Lanes side = ((ex - qx[p]) * vy + (qy[p] - ey) * vx) * vy;
+        counts[p] += side < zero ? sense : zero;
+      }
+    }
   }
   for (std::size_t p = 0; p < N; ++p)
     for (std::size_t k = 0; k < width; ++k) {
@@ -322,19 +349,19 @@ min_sqr_distances_in_lanes(const Rings& rings, const Point_2D (&q)[N], double (&
 #if defined(__x86_64__) && defined(__GNUC__)
 #define GAVLIN_LABEL_POINT_AVX 1
 // Four edges at a time, where the processor has AVX.
-template <bool Counting, std::size_t N>
+template <Counting counting, std::size_t N>
 __attribute__((target("avx"))) std::size_t
 min_sqr_distances_in_four_lanes(const Rings& rings, const Point_2D (&q)[N], double (&best)[N],
                                 double (&crossings)[N])
 {
-  return min_sqr_distances_in_lanes<Four_lanes, Counting>(rings, q, best, crossings, 0);
+  return min_sqr_distances_in_lanes<Four_lanes, counting>(rings, q, best, crossings, 0);
 }
 #endif
 
 // The smallest squared distance from each point q[p] to an edge, every
 // edge measured: four edges at a time where the processor can, then two,
 // then one by one; counting, with the crossings as above.
-template <bool Counting, std::size_t N>
+template <Counting counting, std::size_t N>
 void min_sqr_distances_to_edges(const Rings& rings, const Point_2D (&q)[N], double (&best)[N],
                                 double (&crossings)[N])
 {
@@ -347,21 +374,21 @@ void min_sqr_distances_to_edges(const Rings& rings, const Point_2D (&q)[N], doub
 #if defined(GAVLIN_LABEL_POINT_AVX)
   static const bool avx = __builtin_cpu_supports("avx");
   if (avx && n >= 4)
-    i = min_sqr_distances_in_four_lanes<Counting>(rings, q, best, crossings);
+    i = min_sqr_distances_in_four_lanes<counting>(rings, q, best, crossings);
 #endif
   // The edges left over, if any; most small polygons have none after four
   // lanes, and setting up lanes for nothing is not free.
   if (i + 2 <= n)
-    i = min_sqr_distances_in_lanes<Two_lanes, Counting>(rings, q, best, crossings, i);
+    i = min_sqr_distances_in_lanes<Two_lanes, counting>(rings, q, best, crossings, i);
   if (i < n)
-    min_sqr_distances_in_lanes<One_lane, Counting>(rings, q, best, crossings, i);
+    min_sqr_distances_in_lanes<One_lane, counting>(rings, q, best, crossings, i);
 }
 
 double min_sqr_distance_to_edges(const Rings& rings, const Point_2D& q)
 {
   const Point_2D points[1] = {q};
   double best[1], unused[1];
-  min_sqr_distances_to_edges<false>(rings, points, best, unused);
+  min_sqr_distances_to_edges<no_crossings>(rings, points, best, unused);
   return best[0];
 }
 
@@ -518,7 +545,10 @@ void depths_of(Rings& rings, const Polygon& polygon, const Point_2D (&queries)[b
   // Each point's crossings come with its distances; only a point near an
   // edge, or with a NaN about, walks its band's lines one by one.
   double best[batch], sums[batch];
-  min_sqr_distances_to_edges<true>(rings, queries, best, sums);
+  if (rings.sides_by_sign)
+    min_sqr_distances_to_edges<crossings_by_sign>(rings, queries, best, sums);
+  else
+    min_sqr_distances_to_edges<crossings_by_division>(rings, queries, best, sums);
   std::optional<PointInPolygonHelper> crossings[batch];
   double lower[batch], upper[batch];
   bool walks = false;

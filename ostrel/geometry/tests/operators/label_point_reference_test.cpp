@@ -606,3 +606,60 @@ TEST(Label_point_reference, sides_match_the_point_in_polygon_test)
     }
   }
 }
+
+// Crossings are counted by the sign of a product where the numbers allow
+// it, and as the point-in-polygon test counts them where they do not:
+// coordinates near the top or the bottom of the double range, or an edge
+// rising by a hair beside ordinary ones. Either way the sides are the
+// test's.
+TEST(Label_point_reference, sides_at_the_ends_of_the_number_range_match_the_test)
+{
+  struct Case {
+    const char* name;
+    double scale;
+    double hair; // an edge's rise, 0 for none
+  };
+  const Case cases[] = {
+      {"ordinary", 1.0, 0.0},        {"huge", 1e130, 0.0},
+      {"tiny", 1e-140, 0.0},         {"hair below the smallest rise", 1.0, 1e-310},
+      {"hair above it", 1.0, 1e-80}, {"hair of a tiny polygon", 1e-100, 1e-250}};
+  std::mt19937 r(2718);
+  for (const Case& c : cases)
+    for (int round = 0; round < 20; ++round) {
+      const double scale = c.scale;
+      const Point_2D centre = Point_2D(20 * unit(r) - 10, 20 * unit(r) - 10) * scale;
+      Pts ring = star(r, centre, 4 + static_cast<int>(r() % 20), (1 + unit(r)) * scale, 2 * scale,
+                      10 * scale);
+      if (c.hair != 0.0) {
+        const std::size_t at = r() % (ring.size() - 1);
+        ring[at + 1].y = ring[at].y + (r() % 2 ? c.hair : -c.hair);
+      }
+      const auto polygon = rings({ring});
+      if (round % 2 == 1)
+        polygon->set_fill_rule(enum_fill_rule_winding);
+      Envelope_2D e;
+      polygon->query_envelope(e);
+      for (const double tolerance : {0.0, 1e-10 * scale}) {
+        Pts points;
+        for (int k = 0; k < 40; ++k) {
+          const Point_2D v = ring[r() % ring.size()];
+          if (k % 2 == 0)
+            points.emplace_back(e.xmin + (e.xmax - e.xmin) * unit(r),
+                                e.ymin + (e.ymax - e.ymin) * unit(r));
+          else
+            // Level with a vertex, far from it in x.
+            points.emplace_back(v.x + (unit(r) - 0.5) * (e.xmax - e.xmin), v.y);
+        }
+        const std::vector<int> sides =
+            Operator_label_point_local::sides_of(*polygon, points, tolerance);
+        ASSERT_EQ(sides.size(), points.size());
+        for (std::size_t i = 0; i < points.size(); ++i) {
+          SCOPED_TRACE(testing::Message()
+                       << c.name << " round " << round << " tolerance " << tolerance << " point "
+                       << i << " at " << hex(points[i].x) << ", " << hex(points[i].y));
+          EXPECT_EQ(sides[i],
+                    PointInPolygonHelper::IsPointInPolygon(*polygon, points[i], tolerance));
+        }
+      }
+    }
+}
