@@ -14,7 +14,10 @@
 // probe, so the centroid and the three first probes are measured in one
 // walk over the edges. The distance comes first: a point it puts clearly
 // beyond the tolerance of every edge needs no border check per edge when
-// its side is decided.
+// its side is decided, and in that walk each edge's crossing of the
+// point's ray is counted too, so such a point's side costs no second walk.
+// A probe always cuts its first two edges (lowest first), so the three
+// first probes' six first crossings are found together in vector lanes.
 #include "operator_label_point_local.h"
 
 #include "geometry/envelope.h"
@@ -78,6 +81,10 @@ struct Rings {
   // branches would cost more than the tests.
   std::vector<int> picked;
   bool has_nan = false;
+  // Whether a point's crossings may be counted by the sign of a product
+  // (see min_sqr_distances_in_lanes): no coordinate beyond 2^400, and no
+  // edge rising by less than 2^-300 unless it is level.
+  bool sides_by_sign = false;
   // The largest coordinate magnitude, which bounds the rounding of points
   // computed on the edges.
   double magnitude = 0.0;
@@ -109,29 +116,37 @@ struct Rings {
     ymin.resize(m);
     ymax.resize(m);
     bool nan = false;
-    double largest_magnitude = 0.0;
+    double largest_magnitude = 0.0, smallest_rise = inf_value;
     std::size_t i = 0;
+    auto add = [&](const Point_2D& a, const Point_2D& b) {
+      edges[i] = {a, b};
+      ax[i] = a.x;
+      ay[i] = a.y;
+      bx[i] = b.x;
+      by[i] = b.y;
+      xmin[i] = std::min(a.x, b.x);
+      xmax[i] = std::max(a.x, b.x);
+      ymin[i] = std::min(a.y, b.y);
+      ymax[i] = std::max(a.y, b.y);
+      nan = nan || std::isnan(a.x) || std::isnan(a.y);
+      largest_magnitude = std::max(largest_magnitude, std::max(std::fabs(a.x), std::fabs(a.y)));
+      const double rise = std::fabs(b.y - a.y);
+      smallest_rise = rise != 0.0 && rise < smallest_rise ? rise : smallest_rise;
+      ++i;
+    };
     for (int p = 0; p < paths; ++p) {
-      const int s = starts[static_cast<std::size_t>(p)],
-                e = starts[static_cast<std::size_t>(p) + 1];
-      for (int v = s; v < e; ++v, ++i) {
-        const Point_2D a = xy[static_cast<std::size_t>(v)],
-                       b = xy[static_cast<std::size_t>(v + 1 < e ? v + 1 : s)];
-        edges[i] = {a, b};
-        ax[i] = a.x;
-        ay[i] = a.y;
-        bx[i] = b.x;
-        by[i] = b.y;
-        xmin[i] = std::min(a.x, b.x);
-        xmax[i] = std::max(a.x, b.x);
-        ymin[i] = std::min(a.y, b.y);
-        ymax[i] = std::max(a.y, b.y);
-        nan = nan || std::isnan(a.x) || std::isnan(a.y);
-        largest_magnitude = std::max(largest_magnitude, std::max(std::fabs(a.x), std::fabs(a.y)));
-      }
+      const std::size_t s = static_cast<std::size_t>(starts[static_cast<std::size_t>(p)]),
+                        e = static_cast<std::size_t>(starts[static_cast<std::size_t>(p) + 1]);
+      if (e <= s)
+        continue;
+      // Each vertex to the next, and the last back to the first.
+      for (std::size_t v = s; v + 1 < e; ++v)
+        add(xy[v], xy[v + 1]);
+      add(xy[e - 1], xy[s]);
     }
     has_nan = nan;
     magnitude = largest_magnitude;
+    sides_by_sign = largest_magnitude <= 0x1p400 && smallest_rise >= 0x1p-300;
     gaps.resize(m);
     // Room for one list per point a batched walk measures.
     picked.resize(batch * m);
@@ -196,10 +211,16 @@ double sqr_distance_to_edge(const Rings::Edge& edge, const Point_2D& q)
   return Point_2D::sqr_distance(c, q);
 }
 
-// Lanes of doubles for the distance loop: two to an SSE2 register, four to
-// an AVX one. The same operators on either give each lane the bits the
-// scalar arithmetic gives, as long as nothing fuses a multiply into an add:
-// neither target has fused multiply-adds.
+// What the distance walk counts besides: nothing, or each point's ray
+// crossings, found as the point-in-polygon test finds them or, where the
+// polygon's numbers allow it, by the sign of a product (see below).
+enum Counting { no_crossings, crossings_by_division, crossings_by_sign };
+
+// Lanes of doubles for the distance loop: one, two to an SSE2 register,
+// four to an AVX one. The same operators on any of them give each lane the
+// bits the scalar arithmetic gives, as long as nothing fuses a multiply
+// into an add: neither target has fused multiply-adds.
+typedef double One_lane __attribute__((vector_size(8)));
 typedef double Two_lanes __attribute__((vector_size(16)));
 typedef double Four_lanes __attribute__((vector_size(32)));
 
@@ -226,20 +247,29 @@ inline void fill_lanes(Lanes& lanes, double value)
 // included), so the values are the same to the bit. A NaN distance never
 // becomes the minimum, so the minimum does not depend on the order the
 // edges come in. Several points share the loads of each edge.
-template <class Lanes, std::size_t N>
+//
+// Counting, the same walk also adds up into crossings[p] what each edge
+// adds to the crossing count of the ray from q[p] towards smaller x, as
+// the point-in-polygon test counts an edge it knows lies beyond its
+// tolerance from the point: the crossing's sense, whose sum is the winding
+// number and has the even-odd count's parity. The rule's arithmetic is the
+// test's, and whole numbers add up exactly in any order. Only a point with
+// no NaN near it and beyond the tolerance of every edge may use the sum.
+template <class Lanes, Counting counting, std::size_t N>
 __attribute__((always_inline)) inline std::size_t
 min_sqr_distances_in_lanes(const Rings& rings, const Point_2D (&q)[N], double (&best)[N],
-                           std::size_t i)
+                           double (&crossings)[N], std::size_t i)
 {
   constexpr std::size_t width = sizeof(Lanes) / sizeof(double);
   const std::size_t n = rings.edges.size();
-  Lanes zero = {}, half, one, qx[N], qy[N], low_best[N];
+  Lanes zero = {}, half, one, qx[N], qy[N], low_best[N], counts[N];
   fill_lanes(half, 0.5);
   fill_lanes(one, 1.0);
   for (std::size_t p = 0; p < N; ++p) {
     fill_lanes(qx[p], q[p].x);
     fill_lanes(qy[p], q[p].y);
     fill_lanes(low_best[p], best[p]);
+    counts[p] = zero;
   }
   for (; i + width <= n; i += width) {
     Lanes ex, ey, fx, fy;
@@ -268,52 +298,97 @@ min_sqr_distances_in_lanes(const Rings& rings, const Point_2D (&q)[N], double (&
       const Lanes d2 = gx * gx + gy * gy;
       low_best[p] = d2 < low_best[p] ? d2 : low_best[p];
     }
+    if (counting == crossings_by_division) {
+      // Choices between computed values only: AVX has no wide integer
+      // operations to combine the comparisons' masks with.
+      const Lanes xlo = ex < fx ? ex : fx, xhi = ex < fx ? fx : ex;
+      // A level edge is never counted, so its parameter is never used.
+      const Lanes rise = vy == zero ? one : vy;
+      for (std::size_t p = 0; p < N; ++p) {
+        // An edge counts where one end lies below the ray's line and the
+        // other on or above it (so a vertex on the ray counts for the edge
+        // whose other end lies below, and a level edge for neither): 1
+        // running downwards, −1 upwards. The even-odd rule counts each
+        // alike, and a sum of ones and minus ones has the count's parity.
+        const Lanes sense = (ey >= qy[p] ? one : zero) - (fy >= qy[p] ? one : zero);
+        // Where it meets the ray's line, evaluated from the nearer end;
+        // between its ends in y the parameter lies in [0, 1] as computed.
+        // An edge wholly to one side of the point is decided by its ends.
+        const Lanes t = (qy[p] - ey) / rise;
+        const Lanes cross = t <= half ? ex + t * vx : fx - vx * (one - t);
+        Lanes left = cross <= qx[p] ? sense : zero;
+        left = xlo > qx[p] ? zero : left;
+        left = xhi < qx[p] ? sense : left;
+        counts[p] += left;
+      }
+    }
+    if (counting == crossings_by_sign) {
+      for (std::size_t p = 0; p < N; ++p) {
+        // Counted as above; whether the edge meets the ray's line left of
+        // the point is the sign of (cross − qx)·vy², taken without a
+        // division. For a point whose distance to every edge exceeds
+        // dozens of rounding units of the coordinates, the rounding here
+        // and in the test's own evaluation cannot reach that sign, so both
+        // give the exact answer; the caller sees to the range of the
+        // numbers, where no product overflows or loses its sign below the
+        // smallest doubles.
+        const Lanes sense = (ey >= qy[p] ? one : zero) - (fy >= qy[p] ? one : zero);
+        const Lanes side = ((ex - qx[p]) * vy + (qy[p] - ey) * vx) * vy;
+        counts[p] += side < zero ? sense : zero;
+      }
+    }
   }
   for (std::size_t p = 0; p < N; ++p)
-    for (std::size_t k = 0; k < width; ++k)
+    for (std::size_t k = 0; k < width; ++k) {
       best[p] = low_best[p][k] < best[p] ? low_best[p][k] : best[p];
+      crossings[p] += counts[p][k];
+    }
   return i;
 }
 
 #if defined(__x86_64__) && defined(__GNUC__)
 #define GAVLIN_LABEL_POINT_AVX 1
 // Four edges at a time, where the processor has AVX.
-template <std::size_t N>
+template <Counting counting, std::size_t N>
 __attribute__((target("avx"))) std::size_t
-min_sqr_distances_in_four_lanes(const Rings& rings, const Point_2D (&q)[N], double (&best)[N])
+min_sqr_distances_in_four_lanes(const Rings& rings, const Point_2D (&q)[N], double (&best)[N],
+                                double (&crossings)[N])
 {
-  return min_sqr_distances_in_lanes<Four_lanes>(rings, q, best, 0);
+  return min_sqr_distances_in_lanes<Four_lanes, counting>(rings, q, best, crossings, 0);
 }
 #endif
 
 // The smallest squared distance from each point q[p] to an edge, every
 // edge measured: four edges at a time where the processor can, then two,
-// then one by one.
-template <std::size_t N>
-void min_sqr_distances_to_edges(const Rings& rings, const Point_2D (&q)[N], double (&best)[N])
+// then one by one; counting, with the crossings as above.
+template <Counting counting, std::size_t N>
+void min_sqr_distances_to_edges(const Rings& rings, const Point_2D (&q)[N], double (&best)[N],
+                                double (&crossings)[N])
 {
   const std::size_t n = rings.edges.size();
-  for (double& b : best)
-    b = largest;
+  for (std::size_t p = 0; p < N; ++p) {
+    best[p] = largest;
+    crossings[p] = 0.0;
+  }
   std::size_t i = 0;
 #if defined(GAVLIN_LABEL_POINT_AVX)
   static const bool avx = __builtin_cpu_supports("avx");
   if (avx && n >= 4)
-    i = min_sqr_distances_in_four_lanes(rings, q, best);
+    i = min_sqr_distances_in_four_lanes<counting>(rings, q, best, crossings);
 #endif
-  i = min_sqr_distances_in_lanes<Two_lanes>(rings, q, best, i);
-  for (; i < n; ++i)
-    for (std::size_t p = 0; p < N; ++p) {
-      const double d2 = sqr_distance_to_edge(rings.edges[i], q[p]);
-      best[p] = d2 < best[p] ? d2 : best[p];
-    }
+  // The edges left over, if any; most small polygons have none after four
+  // lanes, and setting up lanes for nothing is not free.
+  if (i + 2 <= n)
+    i = min_sqr_distances_in_lanes<Two_lanes, counting>(rings, q, best, crossings, i);
+  if (i < n)
+    min_sqr_distances_in_lanes<One_lane, counting>(rings, q, best, crossings, i);
 }
 
 double min_sqr_distance_to_edges(const Rings& rings, const Point_2D& q)
 {
   const Point_2D points[1] = {q};
-  double best[1];
-  min_sqr_distances_to_edges(rings, points, best);
+  double best[1], unused[1];
+  min_sqr_distances_to_edges<no_crossings>(rings, points, best, unused);
   return best[0];
 }
 
@@ -467,10 +542,16 @@ void depths_of(Rings& rings, const Polygon& polygon, const Point_2D (&queries)[b
   for (const Point_2D& q : queries)
     if (std::isnan(q.x) || std::isnan(q.y))
       throw_invalid_argument_exception("NAN xy coordinates are not allowed");
-  double best[batch];
-  min_sqr_distances_to_edges(rings, queries, best);
+  // Each point's crossings come with its distances; only a point near an
+  // edge, or with a NaN about, walks its band's lines one by one.
+  double best[batch], sums[batch];
+  if (rings.sides_by_sign)
+    min_sqr_distances_to_edges<crossings_by_sign>(rings, queries, best, sums);
+  else
+    min_sqr_distances_to_edges<crossings_by_division>(rings, queries, best, sums);
   std::optional<PointInPolygonHelper> crossings[batch];
   double lower[batch], upper[batch];
+  bool walks = false;
   // The method takes two tolerances; a grown box is made once for each run
   // of equal ones.
   Envelope_2D grown;
@@ -478,20 +559,28 @@ void depths_of(Rings& rings, const Polygon& polygon, const Point_2D (&queries)[b
     const Point_2D q = queries[p];
     out[p].distance = std::sqrt(best[p]);
     out[p].where = 0;
+    // Outside the grown box, or decided by the crossings: what this empty
+    // band picks is not used.
+    lower[p] = inf_value;
+    upper[p] = -inf_value;
     if (p == 0 || tolerances[p] != tolerances[p - 1])
       grown = PointInPolygonHelper::grown_envelope_(rings.line_walk.loose, tolerances[p]);
-    const bool walk = grown.contains(q);
-    if (!walk) {
-      // Outside the grown box: what this empty band picks is not used.
-      lower[p] = inf_value;
-      upper[p] = -inf_value;
+    if (!grown.contains(q))
+      continue;
+    if (beyond_tolerance(rings, q, tolerances[p], best[p])) {
+      // A whole number of crossings, well within a double's integers.
+      const long long count = static_cast<long long>(sums[p]);
+      out[p].where = (rings.line_walk.even_odd ? count % 2 != 0 : count != 0) ? 1 : 0;
       continue;
     }
     crossings[p].emplace(rings.line_walk.even_odd, tolerances[p]);
     crossings[p]->SetInputPoint(q);
     lower[p] = crossings[p]->band_lower_();
     upper[p] = crossings[p]->band_upper_();
+    walks = true;
   }
+  if (!walks)
+    return;
   int* picked[batch];
   for (std::size_t p = 0; p < batch; ++p)
     picked[p] = rings.picked.data() + p * n;
@@ -499,8 +588,7 @@ void depths_of(Rings& rings, const Polygon& polygon, const Point_2D (&queries)[b
   pick_meeting(rings.ymin.data(), rings.ymax.data(), n, lower, upper, picked, counts);
   for (std::size_t p = 0; p < batch; ++p)
     if (crossings[p])
-      out[p].where = where_from_lines(rings, *crossings[p], picked[p], counts[p],
-                                      beyond_tolerance(rings, queries[p], tolerances[p], best[p]));
+      out[p].where = where_from_lines(rings, *crossings[p], picked[p], counts[p], false);
 }
 
 // The centroid of one ring, from its first vertex.
@@ -510,14 +598,24 @@ Point_2D ring_centroid(const Rings& rings, int path, double tolerance)
             end = rings.starts[static_cast<std::size_t>(path) + 1];
   const Point_2D p0 = rings.xy[static_cast<std::size_t>(start)];
   double sw = 0.0, sx = 0.0, sy = 0.0;
-  for (int i = start + 1; i < end; ++i) {
-    const Point_2D a = rings.xy[static_cast<std::size_t>(i)] - p0;
-    const Point_2D b =
-        i + 1 < end ? rings.xy[static_cast<std::size_t>(i) + 1] - p0 : Point_2D(0, 0);
+  auto add = [&](const Point_2D& a, const Point_2D& b) {
     const double w = b.x * a.y - a.x * b.y;
     sw += w;
     sx += (a.x + b.x) * w;
     sy += (a.y + b.y) * w;
+  };
+  if (start + 1 < end) {
+    // Each vertex taken from the first once, and handed on as the next
+    // edge's start; the last edge closes the ring at the first, the origin.
+    const Point_2D* xy = rings.xy.data();
+    Point_2D a = xy[static_cast<std::size_t>(start) + 1] - p0;
+    for (std::size_t i = static_cast<std::size_t>(start) + 2; i < static_cast<std::size_t>(end);
+         ++i) {
+      const Point_2D b = xy[i] - p0;
+      add(a, b);
+      a = b;
+    }
+    add(a, Point_2D(0, 0));
   }
   if (std::fabs(sw) <= 2.0 * tolerance * tolerance)
     return Point_2D(nan_value, nan_value);
@@ -600,6 +698,244 @@ int probe_crossing(const Point_2D& s, const Point_2D& e, const Point_2D& a, cons
   return 1;
 }
 
+// Each kind of lanes as integers of the same width, for bit operations.
+template <class Lanes>
+struct Lane_bits;
+template <>
+struct Lane_bits<One_lane> {
+  typedef long long Type __attribute__((vector_size(8)));
+};
+template <>
+struct Lane_bits<Two_lanes> {
+  typedef long long Type __attribute__((vector_size(16)));
+};
+template <>
+struct Lane_bits<Four_lanes> {
+  typedef long long Type __attribute__((vector_size(32)));
+};
+
+// The magnitude of each lane, as std::fabs gives it: the sign bit
+// cleared. Like every helper here, it writes its lanes to a reference and
+// is always inlined, so that no AVX vector crosses a call; and it uses no
+// instruction set of its own, so that it inlines into either target.
+template <class Lanes>
+__attribute__((always_inline)) inline void lanes_fabs(Lanes& out, const Lanes& v)
+{
+  typedef typename Lane_bits<Lanes>::Type Bits;
+  Bits magnitude;
+  for (std::size_t k = 0; k < sizeof magnitude / sizeof(long long); ++k)
+    magnitude[k] = std::numeric_limits<long long>::max();
+  out = reinterpret_cast<Lanes>(reinterpret_cast<Bits>(v) & magnitude);
+}
+
+// The square root of each lane, rounded correctly as std::sqrt rounds it.
+template <class Lanes>
+__attribute__((always_inline)) inline void lanes_sqrt(Lanes& out, const Lanes& v)
+{
+  for (std::size_t k = 0; k < sizeof out / sizeof(double); ++k)
+    out[k] = std::sqrt(v[k]);
+}
+
+// 1 in each lane where the point (px, py) lies beyond the box [xlo, xhi] ×
+// [ylo, yhi] grown by the margin, as probe_crossing tests it, else 0.
+template <class Lanes>
+__attribute__((always_inline)) inline void
+beyond_box_lanes(Lanes& out, const Lanes& xlo, const Lanes& xhi, const Lanes& ylo, const Lanes& yhi,
+                 const Lanes& px, const Lanes& py, const Lanes& margin)
+{
+  const Lanes zero = {};
+  Lanes one;
+  fill_lanes(one, 1.0);
+  out = py > yhi + margin ? one : zero;
+  out = py < ylo - margin ? one : out;
+  out = px > xhi + margin ? one : out;
+  out = px < xlo - margin ? one : out;
+}
+
+// The crossing's parameter t on the line along (dx, dy) with its error
+// bound, as probe_crossing finds it; off is 1 where the parameter falls
+// off the line by more than that.
+template <class Lanes>
+__attribute__((always_inline)) inline void
+crossing_parameter(Lanes& t, Lanes& err, Lanes& off, const Lanes& dx, const Lanes& dy,
+                   const Lanes& wx, const Lanes& wy, const Lanes& det, const Lanes& e_det,
+                   const Lanes& det2)
+{
+  const Lanes zero = {};
+  Lanes one, f1, f2, f3, f4, f5;
+  fill_lanes(one, 1.0);
+  const Lanes num = dx * wy - wx * dy;
+  lanes_fabs(f1, dx * wy);
+  lanes_fabs(f2, wx * dy);
+  const Lanes e_num = (4.0 * eps) * (f1 + f2);
+  t = num / det;
+  lanes_fabs(f3, num);
+  lanes_fabs(f4, det);
+  lanes_fabs(f5, t);
+  err = (e_det * f3 + e_num * f4) / det2 + eps * f5;
+  off = t > one + err ? one : zero;
+  off = t < -err ? one : off;
+}
+
+// The larger magnitude of a point's coordinates, NaN for a NaN point.
+template <class Lanes>
+__attribute__((always_inline)) inline void max_norm_lanes(Lanes& out, const Lanes& px,
+                                                          const Lanes& py)
+{
+  Lanes mx, my, nan_lanes;
+  fill_lanes(nan_lanes, nan_value);
+  lanes_fabs(mx, px);
+  lanes_fabs(my, py);
+  out = mx < my ? my : mx;
+  out = py != py ? nan_lanes : out;
+  out = px != px ? nan_lanes : out;
+}
+
+// Pairs of a probe and an edge, one array per coordinate, with room for
+// whole groups of four lanes.
+struct Probe_pairs {
+  static constexpr std::size_t room = 8;
+  double sx[room], sy[room], ex[room], ey[room], ax[room], ay[room], bx[room], by[room];
+  std::size_t count = 0;
+
+  void add(const Point_2D& s, const Point_2D& e, const Point_2D& a, const Point_2D& b)
+  {
+    sx[count] = s.x;
+    sy[count] = s.y;
+    ex[count] = e.x;
+    ey[count] = e.y;
+    ax[count] = a.x;
+    ay[count] = a.y;
+    bx[count] = b.x;
+    by[count] = b.y;
+    ++count;
+  }
+  // Slots past the last pair repeat it, up to a whole group of lanes;
+  // their answers are not kept.
+  void pad()
+  {
+    for (std::size_t i = count; i < room && count > 0 && i % 4 != 0; ++i)
+      for (double* v : {sx, sy, ex, ey, ax, ay, bx, by})
+        v[i] = v[count - 1];
+  }
+};
+
+// Where each pair's probe s→e crosses its edge a→b, as probe_crossing
+// decides it, several pairs at a time: the same expressions on the same
+// values, each choice taken between computed values, so the same answers
+// to the bit. status[i] is probe_crossing's answer, y[i] the crossing's y
+// where it is 1. Only for coordinates without NaNs.
+template <class Lanes>
+__attribute__((always_inline)) inline void
+probe_crossings_in_lanes(const Probe_pairs& pairs, double tolerance, int* status, double* y)
+{
+  const std::size_t count = pairs.count;
+  constexpr std::size_t width = sizeof(Lanes) / sizeof(double);
+  const Lanes zero = {};
+  Lanes half, one, minus_one, tolerances, tolerance_part;
+  fill_lanes(half, 0.5);
+  fill_lanes(one, 1.0);
+  fill_lanes(minus_one, -1.0);
+  fill_lanes(tolerances, tolerance);
+  fill_lanes(tolerance_part, tolerance * (1.0 + 64.0 * eps));
+  for (std::size_t j = 0; j < count; j += width) {
+    Lanes sx, sy, ex, ey, ax, ay, bx, by;
+    load_lanes(sx, pairs.sx + j);
+    load_lanes(sy, pairs.sy + j);
+    load_lanes(ex, pairs.ex + j);
+    load_lanes(ey, pairs.ey + j);
+    load_lanes(ax, pairs.ax + j);
+    load_lanes(ay, pairs.ay + j);
+    load_lanes(bx, pairs.bx + j);
+    load_lanes(by, pairs.by + j);
+    Lanes fsx, fsy, fex, fey, fax, fay, fbx, fby;
+    lanes_fabs(fsx, sx);
+    lanes_fabs(fsy, sy);
+    lanes_fabs(fex, ex);
+    lanes_fabs(fey, ey);
+    lanes_fabs(fax, ax);
+    lanes_fabs(fay, ay);
+    lanes_fabs(fbx, bx);
+    lanes_fabs(fby, by);
+    const Lanes margin =
+        tolerance_part + (64.0 * eps) * ((((fsx + fsy) + (fex + fey)) + (fax + fay)) + (fbx + fby));
+    // An end near the other line is the general test's.
+    const Lanes pxlo = ex < sx ? ex : sx, pxhi = sx < ex ? ex : sx;
+    const Lanes pylo = ey < sy ? ey : sy, pyhi = sy < ey ? ey : sy;
+    const Lanes xlo = bx < ax ? bx : ax, xhi = ax < bx ? bx : ax;
+    const Lanes ylo = by < ay ? by : ay, yhi = ay < by ? by : ay;
+    Lanes clear, beyond;
+    beyond_box_lanes(clear, pxlo, pxhi, pylo, pyhi, ax, ay, margin);
+    beyond_box_lanes(beyond, pxlo, pxhi, pylo, pyhi, bx, by, margin);
+    clear = beyond > zero ? clear : zero;
+    beyond_box_lanes(beyond, xlo, xhi, ylo, yhi, sx, sy, margin);
+    clear = beyond > zero ? clear : zero;
+    beyond_box_lanes(beyond, xlo, xhi, ylo, yhi, ex, ey, margin);
+    clear = beyond > zero ? clear : zero;
+    const Lanes d1x = ex - sx, d1y = ey - sy;
+    const Lanes d2x = bx - ax, d2y = by - ay, wx = ax - sx, wy = ay - sy;
+    const Lanes det = d2x * d1y - d1x * d2y;
+    Lanes f1, f2;
+    lanes_fabs(f1, d2x * d1y);
+    lanes_fabs(f2, d1x * d2y);
+    const Lanes e_det = (4.0 * eps) * (f1 + f2);
+    const Lanes det2 = det * det;
+    Lanes t1, err1, off1, t2, err2, off2;
+    crossing_parameter(t1, err1, off1, d2x, d2y, wx, wy, det, e_det, det2);
+    crossing_parameter(t2, err2, off2, d1x, d1y, wx, wy, det, e_det, det2);
+    t1 = zero < t1 ? t1 : zero;
+    t1 = t1 < one ? t1 : one;
+    t2 = zero < t2 ? t2 : zero;
+    t2 = t2 < one ? t2 : one;
+    const auto low1 = t1 <= half, low2 = t2 <= half;
+    const Lanes p1x = low1 ? sx + t1 * d1x : ex - d1x * (one - t1);
+    const Lanes p1y = low1 ? sy + t1 * d1y : ey - d1y * (one - t1);
+    const Lanes p2x = low2 ? ax + t2 * d2x : bx - d2x * (one - t2);
+    const Lanes p2y = low2 ? ay + t2 * d2y : by - d2y * (one - t2);
+    Lanes norm1, norm2, d1_length, d2_length, distance;
+    max_norm_lanes(norm1, p1x, p1y);
+    max_norm_lanes(norm2, p2x, p2y);
+    lanes_sqrt(d1_length, d1x * d1x + d1y * d1y);
+    lanes_sqrt(d2_length, d2x * d2x + d2y * d2y);
+    const Lanes bound = err1 * d1_length + err2 * d2_length + (4.0 * eps) * (norm1 + norm2);
+    const Lanes gx = p1x - p2x, gy = p1y - p2y;
+    lanes_sqrt(distance, gx * gx + gy * gy);
+    const Lanes reach = tolerances < bound ? bound : tolerances;
+    // The answer, from the last test back to the first.
+    Lanes answer = distance <= reach ? one : minus_one;
+    answer = off1 + off2 > zero ? zero : answer;
+    answer = det == zero ? zero : answer;
+    answer = clear > zero ? answer : minus_one;
+    for (std::size_t l = 0; l < width && j + l < count; ++l) {
+      status[j + l] = static_cast<int>(answer[l]);
+      y[j + l] = p1y[l];
+    }
+  }
+}
+
+#if defined(GAVLIN_LABEL_POINT_AVX)
+__attribute__((target("avx"))) void
+probe_crossings_in_four_lanes(const Probe_pairs& pairs, double tolerance, int* status, double* y)
+{
+  probe_crossings_in_lanes<Four_lanes>(pairs, tolerance, status, y);
+}
+#endif
+
+// probe_crossing for each pair, four pairs at a time where the processor
+// can, else two.
+void probe_crossings(Probe_pairs& pairs, double tolerance, int* status, double* y)
+{
+  pairs.pad();
+#if defined(GAVLIN_LABEL_POINT_AVX)
+  static const bool avx = __builtin_cpu_supports("avx");
+  if (avx && pairs.count > 2) {
+    probe_crossings_in_four_lanes(pairs, tolerance, status, y);
+    return;
+  }
+#endif
+  probe_crossings_in_lanes<Two_lanes>(pairs, tolerance, status, y);
+}
+
 // The middle of the lowest inside stretch of the vertical line at x,
 // spanning the extent with a margin. The probe and edge lines are the
 // caller's, so that none is made per call.
@@ -627,28 +963,85 @@ struct Prober {
   Point_2D paracentroid(Rings& rings, const Envelope_2D& extent, double x, double tolerance,
                         int* picked, std::size_t k)
   {
-    probe.set_start_xy(Point_2D(x, extent.ymin - 1.0));
-    probe.set_end_xy(Point_2D(x, extent.ymax + 1.0));
-    double y1 = largest, y2 = largest;
+    const double reach_below = lowest_first(rings, extent, x, tolerance, picked, k);
+    return lowest_stretch_middle(rings, extent, x, tolerance, picked, k, reach_below, nullptr,
+                                 nullptr, 0);
+  }
+
+  // The same for the three first probes, at xs, with their edges picked:
+  // the first two edges of each probe are always cut, so those six
+  // crossings are found together.
+  void paracentroids(Rings& rings, const Envelope_2D& extent, const double (&xs)[3],
+                     double tolerance, int* const (&picked)[3], const std::size_t (&counts)[3],
+                     Point_2D* out)
+  {
+    constexpr std::size_t first_cuts = 2;
+    static_assert(3 * first_cuts <= Probe_pairs::room, "room for the first cuts");
+    double reach_below[3];
+    Probe_pairs pairs;
+    for (std::size_t c = 0; c < 3; ++c) {
+      reach_below[c] = lowest_first(rings, extent, xs[c], tolerance, picked[c], counts[c]);
+      if (reach_below[c] < 0.0)
+        continue;
+      for (std::size_t j = 0; j < first_cuts && j < counts[c]; ++j) {
+        const Rings::Edge& cut = rings.edges[static_cast<std::size_t>(picked[c][j])];
+        pairs.add(Point_2D(xs[c], extent.ymin - 1.0), Point_2D(xs[c], extent.ymax + 1.0), cut.a,
+                  cut.b);
+      }
+    }
+    int status[Probe_pairs::room];
+    double y[Probe_pairs::room];
+    if (pairs.count > 0)
+      probe_crossings(pairs, tolerance, status, y);
+    std::size_t first = 0;
+    for (std::size_t c = 0; c < 3; ++c) {
+      const std::size_t cut = reach_below[c] < 0.0 ? 0 : std::min(first_cuts, counts[c]);
+      out[c] = lowest_stretch_middle(rings, extent, xs[c], tolerance, picked[c], counts[c],
+                                     reach_below[c], status + first, y + first, cut);
+      first += cut;
+    }
+  }
+
+private:
+  // Orders the picked edges lowest first where crossings can be passed
+  // over (see crossing_reach_below), and returns that bound, or −1.
+  static double lowest_first(const Rings& rings, const Envelope_2D& extent, double x,
+                             double tolerance, int* picked, std::size_t k)
+  {
     // Lowest edges first: once two crossings are known, an edge that
     // starts too high above both cannot give a lower one and is passed
     // over. The two lowest of a set of crossings, and their sum, do not
     // depend on the order they come in.
     const double reach_below = crossing_reach_below(rings, extent, x, tolerance);
-    const double height = probe.get_end_xy().y - probe.get_start_xy().y;
     if (reach_below >= 0.0)
       for (std::size_t j = 1; j < k; ++j)
         for (std::size_t i = j; i > 0 && rings.ymin[static_cast<std::size_t>(picked[i])] <
                                              rings.ymin[static_cast<std::size_t>(picked[i - 1])];
              --i)
           std::swap(picked[i], picked[i - 1]);
+    return reach_below;
+  }
+
+  // The middle of the two lowest crossings with the picked edges, in the
+  // order given; the first known of them come with probe_crossing's
+  // answers already found.
+  Point_2D lowest_stretch_middle(const Rings& rings, const Envelope_2D& extent, double x,
+                                 double tolerance, const int* picked, std::size_t k,
+                                 double reach_below, const int* known_status, const double* known_y,
+                                 std::size_t known)
+  {
+    probe.set_start_xy(Point_2D(x, extent.ymin - 1.0));
+    probe.set_end_xy(Point_2D(x, extent.ymax + 1.0));
+    double y1 = largest, y2 = largest;
+    const double height = probe.get_end_xy().y - probe.get_start_xy().y;
     for (std::size_t j = 0; j < k; ++j) {
       const std::size_t index = static_cast<std::size_t>(picked[j]);
       const Rings::Edge& edge_box = rings.edges[index];
       const Point_2D& a = edge_box.a;
       const Point_2D& b = edge_box.b;
       // The bound holds for edges that run clear across the probe; a nearly
-      // vertical one is always cut.
+      // vertical one is always cut. Until two crossings are known none is
+      // passed over.
       if (reach_below >= 0.0 && std::max(y1, y2) < largest &&
           std::fabs(b.x - a.x) * height > 1e-100 &&
           rings.ymin[index] - reach_below > std::max(y1, y2))
@@ -663,8 +1056,13 @@ struct Prober {
           continue;
       }
       double y = 0.0;
-      const int crossing =
-          probe_crossing(probe.get_start_xy(), probe.get_end_xy(), a, b, tolerance, y);
+      int crossing = 0;
+      if (j < known) {
+        crossing = known_status[j];
+        y = known_y[j];
+      } else {
+        crossing = probe_crossing(probe.get_start_xy(), probe.get_end_xy(), a, b, tolerance, y);
+      }
       if (crossing == 0)
         continue;
       if (crossing < 0) {
@@ -685,6 +1083,26 @@ struct Prober {
     return Point_2D(x, (y1 + y2) * 0.5);
   }
 };
+
+// The middles of the probes at xs, as the method takes its three first
+// probes: their edges picked in one pass, and their first crossings found
+// together.
+void first_paracentroids(Rings& rings, Prober& prober, const Envelope_2D& extent,
+                         const double (&xs)[3], double tolerance, Point_2D* out)
+{
+  if (rings.has_nan) {
+    for (std::size_t c = 0; c < 3; ++c)
+      out[c] = prober.paracentroid(rings, extent, xs[c], tolerance);
+    return;
+  }
+  const std::size_t n = rings.edges.size();
+  int* picked[3];
+  for (std::size_t c = 0; c < 3; ++c)
+    picked[c] = rings.picked.data() + c * n;
+  std::size_t counts[3];
+  pick_meeting(rings.xmin.data(), rings.xmax.data(), n, xs, xs, picked, counts);
+  prober.paracentroids(rings, extent, xs, tolerance, picked, counts, out);
+}
 
 // One set of arrays and lines per thread, reused: the renderer labels
 // polygon after polygon. Arrays grown by a very large polygon are let go
@@ -852,6 +1270,20 @@ Point_2D Operator_label_point_local::calculate_centroid_of_ring(const Polygon& p
   return ring_centroid(rings, path, tolerance);
 }
 
+std::array<Point_2D, 3> Operator_label_point_local::calculate_first_paracentroids(
+    const Polygon& polygon, const std::array<double, 3>& xs, double tolerance)
+{
+  Rings rings;
+  rings.read(polygon);
+  Envelope_2D e;
+  polygon.query_envelope(e);
+  Prober prober;
+  const double at[3] = {xs[0], xs[1], xs[2]};
+  Point_2D out[3];
+  first_paracentroids(rings, prober, e, at, tolerance, out);
+  return {out[0], out[1], out[2]};
+}
+
 Point_2D Operator_label_point_local::calculate_paracentroid(const Polygon& polygon, double x,
                                                             double tolerance)
 {
@@ -966,22 +1398,11 @@ Point_2D Operator_label_point_local::polygon_label_point_(const Polygon& input)
   // the three first probes pick their edges in one pass, and they and the
   // centroid are measured together.
   Point_2D firsts[batch] = {g};
-  if (rings.has_nan) {
-    for (std::size_t c = 1; c < batch; ++c)
-      firsts[c] = probe(fractions[c - 1][0]);
-  } else {
-    constexpr std::size_t probes = batch - 1;
-    double xs[probes];
-    int* picked[probes];
-    for (std::size_t c = 0; c < probes; ++c) {
-      xs[c] = e.xmin + fractions[c][0] * (e.xmax - e.xmin);
-      picked[c] = rings.picked.data() + c * rings.edges.size();
-    }
-    std::size_t counts[probes];
-    pick_meeting(rings.xmin.data(), rings.xmax.data(), rings.edges.size(), xs, xs, picked, counts);
-    for (std::size_t c = 0; c < probes; ++c)
-      firsts[c + 1] = prober.paracentroid(rings, extent, xs[c], tolerance, picked[c], counts[c]);
-  }
+  constexpr std::size_t probes = batch - 1;
+  double xs[probes];
+  for (std::size_t c = 0; c < probes; ++c)
+    xs[c] = e.xmin + fractions[c][0] * (e.xmax - e.xmin);
+  first_paracentroids(rings, prober, extent, xs, tolerance, firsts + 1);
   Depth first_depths[batch];
   depths_of(rings, *polygon, firsts, {interior_tolerance, tolerance, tolerance, tolerance},
             first_depths);

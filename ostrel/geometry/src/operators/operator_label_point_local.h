@@ -5,6 +5,7 @@
 #include "geometry/operators/operator_label_point.h"
 #include "geometry/point_2d.h"
 
+#include <array>
 #include <vector>
 
 namespace Wexo_ostrel {
@@ -26,6 +27,11 @@ public:
   static std::vector<double> probe_fractions(int candidate);
   static Point_2D calculate_centroid_of_ring(const Polygon& polygon, int path, double tolerance);
   static Point_2D calculate_paracentroid(const Polygon& polygon, double x, double tolerance);
+  // Three probes' middles at once, as the method takes its candidates'
+  // first probes: the points calculate_paracentroid gives one by one.
+  static std::array<Point_2D, 3> calculate_first_paracentroids(const Polygon& polygon,
+                                                               const std::array<double, 3>& xs,
+                                                               double tolerance);
   // The distance from q to the nearest edge of the polygon (lines only), by
   // which the candidates are scored.
   static double distance_to_boundary(const Polygon& polygon, const Point_2D& q);

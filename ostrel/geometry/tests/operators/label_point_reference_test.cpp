@@ -26,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -384,6 +385,67 @@ TEST(Label_point_reference, probes_beside_a_vertex_match_the_line_test)
   }
 }
 
+// The method's three first probes are cut together, their first two edges
+// each several at a time; each middle must be the one the probe gives
+// alone, also where a probe passes a few rounding units beside a vertex or
+// runs through one, meets a vertical edge, or crosses at zero.
+TEST(Label_point_reference, three_probes_at_once_match_each_probe_alone)
+{
+  auto check = [](const Polygon& polygon, const std::array<double, 3>& xs, double tolerance) {
+    const std::array<Point_2D, 3> together =
+        Operator_label_point_local::calculate_first_paracentroids(polygon, xs, tolerance);
+    for (std::size_t c = 0; c < 3; ++c) {
+      SCOPED_TRACE(testing::Message() << "probe " << c << " at " << hex(xs[c]));
+      const Point_2D alone =
+          Operator_label_point_local::calculate_paracentroid(polygon, xs[c], tolerance);
+      EXPECT_EQ(hex(together[c].x), hex(alone.x));
+      EXPECT_EQ(hex(together[c].y), hex(alone.y));
+    }
+  };
+  std::mt19937 r(6021);
+  for (int round = 0; round < 200; ++round) {
+    const double scale = round % 4 == 0 ? 1e-6 : (round % 4 == 1 ? 1.0 : 1e6);
+    const Point_2D c(scale * (20 * unit(r) - 10), scale * (20 * unit(r) - 10));
+    Pts ring = round % 2 ? star(r, c, 3 + static_cast<int>(r() % 20), scale * (1 + unit(r)),
+                                2 * scale, 30 * scale)
+                         : blob(r, c, 4 + static_cast<int>(r() % 40), scale * (0.1 + 10 * unit(r)));
+    // Some vertices pulled onto a neighbour's x (a vertical edge), or a
+    // hair beside it.
+    for (std::size_t i = 1; i < ring.size(); ++i)
+      if (r() % 4 == 0)
+        ring[i].x = ring[i - 1].x + (r() % 2 ? 0.0 : 1e-9 * scale * (unit(r) - 0.5));
+    auto polygon = rings({ring});
+    if (round % 5 == 0)
+      polygon = rings({ring, blob(r, c, 6, 0.5 * scale)});
+    Envelope_2D e;
+    polygon->query_envelope(e);
+    // Probes through vertices, a few rounding units beside them, and at
+    // fractions of the width.
+    std::vector<double> xs;
+    for (int k = 1; k < 10; ++k)
+      xs.push_back(e.xmin + (e.xmax - e.xmin) * k / 10.0);
+    for (std::size_t i = 0; i < ring.size(); i += 3) {
+      xs.push_back(ring[i].x);
+      xs.push_back(std::nextafter(std::nextafter(ring[i].x, INFINITY), INFINITY));
+      xs.push_back(std::nextafter(ring[i].x, -INFINITY));
+    }
+    std::shuffle(xs.begin(), xs.end(), r);
+    for (const double tolerance : {0.0, 1e-12 * scale, 1e-3 * scale}) {
+      SCOPED_TRACE(testing::Message() << "round " << round << " tolerance " << tolerance);
+      for (std::size_t i = 0; i + 3 <= xs.size(); i += 3)
+        check(*polygon, {xs[i], xs[i + 1], xs[i + 2]}, tolerance);
+    }
+  }
+  // A bow tie crossing itself on the probes' line at y = 0, so that
+  // crossings of zero, of either sign, compete for the lowest two.
+  for (const double x : {-0.0, 0.0, 0.5}) {
+    const auto tie = rings({{Point_2D(-1, -1), Point_2D(1, 1), Point_2D(1, -1), Point_2D(-1, 1)},
+                            {Point_2D(-2, 1), Point_2D(2, -1), Point_2D(2, 1), Point_2D(-2, -1)}});
+    check(*tie, {x, x, -x}, 0.0);
+    check(*tie, {x, 0.25, -0.25}, 1e-9);
+  }
+}
+
 // The depth that scores a candidate, against the proximity operator's
 // distance to the boundary, bit for bit: small polygons have every edge
 // measured two at a time, large ones only the edges within reach. Repeated
@@ -543,4 +605,61 @@ TEST(Label_point_reference, sides_match_the_point_in_polygon_test)
       }
     }
   }
+}
+
+// Crossings are counted by the sign of a product where the numbers allow
+// it, and as the point-in-polygon test counts them where they do not:
+// coordinates near the top or the bottom of the double range, or an edge
+// rising by a hair beside ordinary ones. Either way the sides are the
+// test's.
+TEST(Label_point_reference, sides_at_the_ends_of_the_number_range_match_the_test)
+{
+  struct Case {
+    const char* name;
+    double scale;
+    double hair; // an edge's rise, 0 for none
+  };
+  const Case cases[] = {
+      {"ordinary", 1.0, 0.0},        {"huge", 1e130, 0.0},
+      {"tiny", 1e-140, 0.0},         {"hair below the smallest rise", 1.0, 1e-310},
+      {"hair above it", 1.0, 1e-80}, {"hair of a tiny polygon", 1e-100, 1e-250}};
+  std::mt19937 r(2718);
+  for (const Case& c : cases)
+    for (int round = 0; round < 20; ++round) {
+      const double scale = c.scale;
+      const Point_2D centre = Point_2D(20 * unit(r) - 10, 20 * unit(r) - 10) * scale;
+      Pts ring = star(r, centre, 4 + static_cast<int>(r() % 20), (1 + unit(r)) * scale, 2 * scale,
+                      10 * scale);
+      if (c.hair != 0.0) {
+        const std::size_t at = r() % (ring.size() - 1);
+        ring[at + 1].y = ring[at].y + (r() % 2 ? c.hair : -c.hair);
+      }
+      const auto polygon = rings({ring});
+      if (round % 2 == 1)
+        polygon->set_fill_rule(enum_fill_rule_winding);
+      Envelope_2D e;
+      polygon->query_envelope(e);
+      for (const double tolerance : {0.0, 1e-10 * scale}) {
+        Pts points;
+        for (int k = 0; k < 40; ++k) {
+          const Point_2D v = ring[r() % ring.size()];
+          if (k % 2 == 0)
+            points.emplace_back(e.xmin + (e.xmax - e.xmin) * unit(r),
+                                e.ymin + (e.ymax - e.ymin) * unit(r));
+          else
+            // Level with a vertex, far from it in x.
+            points.emplace_back(v.x + (unit(r) - 0.5) * (e.xmax - e.xmin), v.y);
+        }
+        const std::vector<int> sides =
+            Operator_label_point_local::sides_of(*polygon, points, tolerance);
+        ASSERT_EQ(sides.size(), points.size());
+        for (std::size_t i = 0; i < points.size(); ++i) {
+          SCOPED_TRACE(testing::Message()
+                       << c.name << " round " << round << " tolerance " << tolerance << " point "
+                       << i << " at " << hex(points[i].x) << ", " << hex(points[i].y));
+          EXPECT_EQ(sides[i],
+                    PointInPolygonHelper::IsPointInPolygon(*polygon, points[i], tolerance));
+        }
+      }
+    }
 }
