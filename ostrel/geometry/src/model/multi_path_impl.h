@@ -366,6 +366,14 @@ private:
   mutable std::vector<std::atomic<unsigned char>> m_exterior_rings;
   mutable std::atomic<int> m_OGC_polygon_count{0};
   bool m_b_path_started = false;
+  // The block set_paths makes the path streams and the position stream in,
+  // held once for the geometry: m_paths and m_path_flags then point into it
+  // without a count of their own, so building and freeing the geometry
+  // touches two counts (this one and the position stream's, which a caller
+  // may hold past the geometry) instead of three. Null for streams made any
+  // other way, which own themselves. The two are only ever replaced
+  // together (set_empty, copy_to_impl_), and this hold goes with them.
+  std::shared_ptr<void> m_path_block;
   std::shared_ptr<Attribute_stream_of_int32> m_paths;
   // The last entry of m_paths (the end of the last path), which appending in
   // place rewrites with every vertex; taken by before_new_segment_ and reset
