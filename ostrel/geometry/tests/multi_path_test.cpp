@@ -1592,6 +1592,73 @@ TEST(Multi_path_building, one_path_set_with_its_bounds_is_the_path_set_without)
 // A verdict cached on the empty geometry says nothing of the path set into
 // it, whether the builder hands over the bounds or they are taken from the
 // vertices; the envelope stays the one given.
+// A geometry of x and y alone keeps its envelope as a plain box, one with
+// more attributes as a whole envelope. After a change that takes a geometry
+// from one to the other, with its envelope cached before, every envelope
+// query must answer as on a twin built with the same vertices and never
+// asked.
+TEST(Multi_path_building, an_envelope_cached_before_attributes_change_reads_as_a_fresh_one)
+{
+  const std::vector<Point_2D> v = {{3, -2}, {50, 10}, {-7, 4}, {150, 12.5}};
+  const double z[] = {5.0, -1.5, 8.0, 2.0};
+  const auto line = [&](bool with_z) {
+    auto g = std::make_unique<Polyline>();
+    g->add_path(v.data(), static_cast<int>(v.size()), true);
+    if (with_z)
+      for (int i = 0; i < static_cast<int>(v.size()); ++i)
+        g->set_attribute(VD::enum_z, i, 0, z[i]);
+    return g;
+  };
+  const auto cache = [](const Multi_path& g) {
+    Envelope_2D box;
+    g.query_envelope(box);
+  };
+  const auto expect_as_fresh = [](const Multi_path& g, const Multi_path& twin) {
+    Envelope_2D box, twin_box;
+    g.query_envelope(box);
+    twin.query_envelope(twin_box);
+    EXPECT_EQ(box, twin_box);
+    Envelope_3D box_3D, twin_box_3D;
+    g.query_envelope(box_3D);
+    twin.query_envelope(twin_box_3D);
+    EXPECT_EQ(box_3D.zmin, twin_box_3D.zmin);
+    EXPECT_EQ(box_3D.zmax, twin_box_3D.zmax);
+    Envelope whole, twin_whole;
+    g.query_envelope(whole);
+    twin.query_envelope(twin_whole);
+    EXPECT_EQ(whole.get_description(), twin_whole.get_description());
+    EXPECT_TRUE(whole.equals(twin_whole));
+    EXPECT_EQ(g.query_interval(VD::enum_z, 0).vmax, twin.query_interval(VD::enum_z, 0).vmax);
+  };
+  {
+    SCOPED_TRACE("z added to a line whose box was cached");
+    auto g = line(false);
+    cache(*g);
+    for (int i = 0; i < static_cast<int>(v.size()); ++i)
+      g->set_attribute(VD::enum_z, i, 0, z[i]);
+    expect_as_fresh(*g, *line(true));
+    EXPECT_EQ(g->query_interval(VD::enum_z, 0).vmin, -1.5);
+  }
+  {
+    SCOPED_TRACE("z dropped from a line whose whole envelope was cached");
+    auto g = line(true);
+    cache(*g);
+    g->drop_attribute(VD::enum_z);
+    expect_as_fresh(*g, *line(false));
+  }
+  for (const bool with_z : {false, true}) {
+    SCOPED_TRACE(with_z ? "a whole envelope copied over a line of x and y"
+                        : "a box copied over a line with z");
+    auto source = line(with_z);
+    auto target = line(!with_z);
+    cache(*source);
+    cache(*target);
+    source->copy_to(*target);
+    source.reset();
+    expect_as_fresh(*target, *line(with_z));
+  }
+}
+
 TEST(Multi_path_building, a_path_set_drops_what_was_cached_on_the_empty_geometry)
 {
   const std::vector<Point_2D> bow = {{0, 0}, {10, 10}, {10, 0}, {0, 10}};
