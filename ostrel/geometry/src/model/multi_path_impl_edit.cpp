@@ -158,13 +158,12 @@ void Multi_path_impl::set_paths(const Point_2D* points, int point_count, const i
   const int made_values = values <= Attribute_stream_of_dbl::requested_block_size ? values : 0;
   const int made_ends = ends <= Attribute_stream_of_int32::requested_block_size ? ends : 0;
   const int made_flags = ends <= Attribute_stream_of_int_8::requested_block_size ? ends : 0;
-  auto block = lent != nullptr
-                   ? std::allocate_shared<Path_streams>(
-                         Lent_room_allocator<Path_streams>(*lent, room_bytes, &room), made_values,
-                         &room, made_ends, made_flags)
-                   : std::allocate_shared<Path_streams>(
-                         Room_after_allocator<Path_streams>(room_bytes, &room), made_values, &room,
-                         made_ends, made_flags);
+  auto block = lent != nullptr ? std::allocate_shared<Path_streams>(
+                                     Lent_room_allocator<Path_streams>(*lent, room_bytes, &room),
+                                     made_values, &room, made_ends, made_flags)
+                               : std::allocate_shared<Path_streams>(
+                                     Room_after_allocator<Path_streams>(room_bytes, &room),
+                                     made_values, &room, made_ends, made_flags);
   Path_streams* const streams = block.get();
   // The only count taken here: the geometry's hold is the one the block was
   // made with, and the path streams take none (see m_path_block).
