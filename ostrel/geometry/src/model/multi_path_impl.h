@@ -159,12 +159,13 @@ public:
   // Invalid_call_exception for a geometry that is not empty or has more
   // than x and y, Invalid_argument_exception for starts out of order.
   // The streams are made in lent room when given and they fit there (see
-  // path_streams_room), else in a block of their own. A caller that knows
+  // path_streams_room), taking the lender's hold from it, else in a block
+  // of their own. A caller that knows
   // the vertices' bounds already (the least and greatest x and y, as
   // Envelope_2D::merge of every vertex gives them) hands them over as the
   // envelope, and the vertices are not read again for it.
   void set_paths(const Point_2D* points, int point_count, const int* starts, int path_count,
-                 const Lent_room* lent = nullptr, const Envelope_2D* bounds = nullptr);
+                 Lent_room* lent = nullptr, const Envelope_2D* bounds = nullptr);
   // Room in which set_paths makes the streams of that many vertices in
   // one path, vertices included.
   static std::size_t path_streams_room(int point_count);

@@ -120,12 +120,14 @@ std::size_t Multi_path_impl::path_streams_room(int point_count)
   // The streams' control block adds its counts, its pointer to its table
   // and the allocator beside the streams (with room to spare: streams that
   // do not fit take a block of their own).
+  // The room also holds the hold on the lender, at its end.
   return round_to_max_align(sizeof(Path_streams) + 8 * sizeof(void*) + sizeof(Lent_room)) +
-         values_in_room(2 * point_count) * sizeof(double);
+         values_in_room(2 * point_count) * sizeof(double) +
+         Lent_room_allocator<Path_streams>::hold_room;
 }
 
 void Multi_path_impl::set_paths(const Point_2D* points, int point_count, const int* starts,
-                                int path_count, const Lent_room* lent, const Envelope_2D* bounds)
+                                int path_count, Lent_room* lent, const Envelope_2D* bounds)
 {
   if (m_point_count != 0 || get_path_count() != 0 || m_b_path_started ||
       m_description->get_attribute_count() != 1)
