@@ -1419,6 +1419,107 @@ TEST(Multi_path_building, a_polygon_made_in_one_block_is_the_polygon_of_its_ring
                Common::Invalid_argument_exception);
 }
 
+// A geometry whose paths were set whole keeps its path structure in one
+// block with its vertices while it lives, whatever becomes of the vertex
+// stream it was made with: replaced and let go, held past the geometry, the
+// paths taken apart and set again, copied over or emptied. Each geometry must
+// read its own paths to the end and each block be freed once (the address
+// sanitizer reports a use after free, a double free or a leak).
+TEST(Multi_path_building, paths_set_whole_outlive_the_vertex_stream_made_with_them)
+{
+  const std::vector<Point_2D> a = {{0, 0}, {10, 0}, {10, 10}, {0, 10}, {5, 5}};
+  const std::vector<Point_2D> b = {{1, 1}, {2, 3}, {4, 1}};
+  using Make = std::function<std::shared_ptr<Multi_path>(const std::vector<Point_2D>&)>;
+  struct Maker {
+    const char* name;
+    bool polygon;
+    Make make;
+  };
+  const auto size_of = [](const std::vector<Point_2D>& v) { return static_cast<int>(v.size()); };
+  const Maker makers[] = {
+      {"a line's path set", false,
+       [&](const std::vector<Point_2D>& v) {
+         auto line = std::make_shared<Polyline>();
+         line->set_path(v.data(), size_of(v));
+         return std::shared_ptr<Multi_path>(line);
+       }},
+      {"a polygon's ring set", true,
+       [&](const std::vector<Point_2D>& v) {
+         auto polygon = std::make_shared<Polygon>();
+         polygon->set_path(v.data(), size_of(v));
+         return std::shared_ptr<Multi_path>(polygon);
+       }},
+      {"a line made in one block", false,
+       [&](const std::vector<Point_2D>& v) {
+         return std::shared_ptr<Multi_path>(Polyline::make_shared_line(v.data(), size_of(v)));
+       }},
+      {"a polygon made in one block", true,
+       [&](const std::vector<Point_2D>& v) {
+         const int start = 0;
+         return std::shared_ptr<Multi_path>(
+             Polygon::make_shared_polygon(v.data(), size_of(v), &start, 1));
+       }},
+  };
+  for (const Maker& m : makers) {
+    SCOPED_TRACE(m.name);
+    const auto expect_path = [&](const Multi_path& g, const std::vector<Point_2D>& v) {
+      ASSERT_EQ(g.get_path_count(), 1);
+      EXPECT_EQ(g.get_path_start(0), 0);
+      EXPECT_EQ(g.get_path_end(0), size_of(v));
+      EXPECT_EQ(g.is_closed_path(0), m.polygon);
+      ASSERT_EQ(g.get_point_count(), size_of(v));
+      for (int i = 0; i < size_of(v); ++i)
+        ASSERT_EQ(g.get_xy(i), v[static_cast<std::size_t>(i)]) << i;
+    };
+    {
+      SCOPED_TRACE("the vertex stream replaced and the first one let go");
+      auto g = m.make(a);
+      auto first = g->get_attribute_stream_ref(VD::enum_xy);
+      static_cast<MVG&>(*g->get_impl_()).set_attribute_stream_ref(VD::enum_xy, first->clone());
+      first.reset();
+      expect_path(*g, a);
+      g->insert_point(0, 1, Point_2D{3, -1});
+      EXPECT_EQ(g->get_path_end(0), size_of(a) + 1);
+      g->add_path(b.data(), size_of(b), true);
+      EXPECT_EQ(g->get_path_start(1), size_of(a) + 1);
+      EXPECT_EQ(g->is_closed_path(1), m.polygon);
+    }
+    {
+      SCOPED_TRACE("the vertex stream held past the geometry");
+      auto g = m.make(a);
+      auto held = g->get_attribute_stream_ref(VD::enum_xy);
+      g.reset();
+      ASSERT_EQ(held->get_size(), 2 * size_of(a));
+      EXPECT_EQ(held->read_as_dbl(2 * size_of(a) - 2), a.back().x);
+    }
+    {
+      SCOPED_TRACE("the paths taken apart and set again");
+      auto g = m.make(a);
+      g->remove_path(0);
+      ASSERT_EQ(g->get_path_count(), 0);
+      g->set_path(b.data(), size_of(b));
+      expect_path(*g, b);
+    }
+    {
+      SCOPED_TRACE("copied over, the source gone first");
+      auto source = m.make(a);
+      auto copy = m.make(b);
+      source->copy_to(*copy);
+      source.reset();
+      expect_path(*copy, a);
+      copy->add_path(b.data(), size_of(b), true);
+      EXPECT_EQ(copy->get_path_count(), 2);
+    }
+    {
+      SCOPED_TRACE("emptied and set again");
+      auto g = m.make(a);
+      g->set_empty();
+      g->set_path(b.data(), size_of(b));
+      expect_path(*g, b);
+    }
+  }
+}
+
 TEST(Multi_path_building, one_path_set_from_a_buffer_is_the_added_path)
 {
   const std::vector<Point_2D> v = {{0, 0}, {50, 10}, {100, 0}, {150, 10}, {200, 0}};
@@ -1491,6 +1592,73 @@ TEST(Multi_path_building, one_path_set_with_its_bounds_is_the_path_set_without)
 // A verdict cached on the empty geometry says nothing of the path set into
 // it, whether the builder hands over the bounds or they are taken from the
 // vertices; the envelope stays the one given.
+// A geometry of x and y alone keeps its envelope as a plain box, one with
+// more attributes as a whole envelope. After a change that takes a geometry
+// from one to the other, with its envelope cached before, every envelope
+// query must answer as on a twin built with the same vertices and never
+// asked.
+TEST(Multi_path_building, an_envelope_cached_before_attributes_change_reads_as_a_fresh_one)
+{
+  const std::vector<Point_2D> v = {{3, -2}, {50, 10}, {-7, 4}, {150, 12.5}};
+  const double z[] = {5.0, -1.5, 8.0, 2.0};
+  const auto line = [&](bool with_z) {
+    auto g = std::make_unique<Polyline>();
+    g->add_path(v.data(), static_cast<int>(v.size()), true);
+    if (with_z)
+      for (int i = 0; i < static_cast<int>(v.size()); ++i)
+        g->set_attribute(VD::enum_z, i, 0, z[i]);
+    return g;
+  };
+  const auto cache = [](const Multi_path& g) {
+    Envelope_2D box;
+    g.query_envelope(box);
+  };
+  const auto expect_as_fresh = [](const Multi_path& g, const Multi_path& twin) {
+    Envelope_2D box, twin_box;
+    g.query_envelope(box);
+    twin.query_envelope(twin_box);
+    EXPECT_EQ(box, twin_box);
+    Envelope_3D box_3D, twin_box_3D;
+    g.query_envelope(box_3D);
+    twin.query_envelope(twin_box_3D);
+    EXPECT_EQ(box_3D.zmin, twin_box_3D.zmin);
+    EXPECT_EQ(box_3D.zmax, twin_box_3D.zmax);
+    Envelope whole, twin_whole;
+    g.query_envelope(whole);
+    twin.query_envelope(twin_whole);
+    EXPECT_EQ(whole.get_description(), twin_whole.get_description());
+    EXPECT_TRUE(whole.equals(twin_whole));
+    EXPECT_EQ(g.query_interval(VD::enum_z, 0).vmax, twin.query_interval(VD::enum_z, 0).vmax);
+  };
+  {
+    SCOPED_TRACE("z added to a line whose box was cached");
+    auto g = line(false);
+    cache(*g);
+    for (int i = 0; i < static_cast<int>(v.size()); ++i)
+      g->set_attribute(VD::enum_z, i, 0, z[i]);
+    expect_as_fresh(*g, *line(true));
+    EXPECT_EQ(g->query_interval(VD::enum_z, 0).vmin, -1.5);
+  }
+  {
+    SCOPED_TRACE("z dropped from a line whose whole envelope was cached");
+    auto g = line(true);
+    cache(*g);
+    g->drop_attribute(VD::enum_z);
+    expect_as_fresh(*g, *line(false));
+  }
+  for (const bool with_z : {false, true}) {
+    SCOPED_TRACE(with_z ? "a whole envelope copied over a line of x and y"
+                        : "a box copied over a line with z");
+    auto source = line(with_z);
+    auto target = line(!with_z);
+    cache(*source);
+    cache(*target);
+    source->copy_to(*target);
+    source.reset();
+    expect_as_fresh(*target, *line(with_z));
+  }
+}
+
 TEST(Multi_path_building, a_path_set_drops_what_was_cached_on_the_empty_geometry)
 {
   const std::vector<Point_2D> bow = {{0, 0}, {10, 10}, {10, 0}, {0, 10}};

@@ -62,54 +62,76 @@ struct Room_after_allocator {
 };
 
 // Room in another shared object's block, lent to a shared object made
-// later. The object's control block keeps a weak hold on the lender: a
-// block made by make_shared or allocate_shared keeps its memory while any
-// hold on it is left, so the borrower lives on safely after the lender's
-// object is gone, and the memory goes with the last of the two.
+// later. A borrower made there keeps a weak hold on the lender: a block made
+// by make_shared or allocate_shared keeps its memory while any hold on it is
+// left, so the borrower lives on safely after the lender's object is gone,
+// and the memory goes with the last of the two.
 struct Lent_room {
   void* bytes = nullptr;
   std::size_t size = 0;
+  // Taken by the borrower when it is made in the room.
   std::weak_ptr<void> lender;
 };
 
 // Makes the object, and room after it as Room_after_allocator does, in the
-// lent room when both fit (max-aligned, as the room must be), else in a
-// block of its own.
+// lent room when both fit (max-aligned, as the room must be) beside the
+// hold on the lender, else in a block of its own, which needs no hold.
+//
+// The hold is moved into the end of the lent room when the object is made
+// there, rather than carried by the allocator: the library copies an
+// allocator several times over a shared object's life, and each copy of a
+// weak hold is a locked count. It is let go in deallocate, the last use of
+// the room; the room is the lender's memory, so nothing may touch it after.
+// The allocator's copies carry where the room and the hold are, and a
+// pointer to the Lent_room that only allocate reads, while it still lives.
 template <class T>
 struct Lent_room_allocator {
   using value_type = T;
+  using Hold = std::weak_ptr<void>;
 
-  Lent_room_allocator(const Lent_room& lent, std::size_t room_bytes, void** room)
-      : m_lent(lent), m_room_bytes(room_bytes), m_room(room)
+  // The room's bytes that the hold takes at its end.
+  static constexpr std::size_t hold_room = sizeof(Hold) + alignof(Hold);
+
+  Lent_room_allocator(Lent_room& lent, std::size_t room_bytes, void** room)
+      : m_bytes(lent.bytes), m_size(lent.size), m_lent(&lent), m_room_bytes(room_bytes),
+        m_room(room)
   {
   }
   template <class U>
   Lent_room_allocator(const Lent_room_allocator<U>& other)
-      : m_lent(other.m_lent), m_room_bytes(other.m_room_bytes), m_room(other.m_room)
+      : m_bytes(other.m_bytes), m_size(other.m_size), m_lent(other.m_lent),
+        m_room_bytes(other.m_room_bytes), m_room(other.m_room)
   {
   }
 
   T* allocate(std::size_t n)
   {
     const std::size_t head = round_to_max_align(n * sizeof(T));
-    char* block = head + m_room_bytes <= m_lent.size
-                      ? static_cast<char*>(m_lent.bytes)
-                      : static_cast<char*>(::operator new(head + m_room_bytes));
+    char* block = nullptr;
+    if (m_size >= hold_room && head + m_room_bytes <= m_size - hold_room) {
+      block = static_cast<char*>(m_bytes);
+      ::new (static_cast<void*>(hold_())) Hold(std::move(m_lent->lender));
+    } else {
+      block = static_cast<char*>(::operator new(head + m_room_bytes));
+    }
     *m_room = m_room_bytes != 0 ? block + head : nullptr;
     return reinterpret_cast<T*>(block);
   }
-  // The lent room goes with the lender's block, once this allocator's
-  // hold (the last copy is destroyed after this call) lets go of it.
   void deallocate(T* p, std::size_t) noexcept
   {
-    if (static_cast<void*>(p) != m_lent.bytes)
+    if (static_cast<void*>(p) != m_bytes) {
       ::operator delete(p);
+      return;
+    }
+    Hold* hold = hold_();
+    const Hold last = std::move(*hold);
+    hold->~Hold();
   }
 
   template <class U>
   bool operator==(const Lent_room_allocator<U>& other) const noexcept
   {
-    return m_lent.bytes == other.m_lent.bytes;
+    return m_bytes == other.m_bytes;
   }
   template <class U>
   bool operator!=(const Lent_room_allocator<U>& other) const noexcept
@@ -117,7 +139,16 @@ struct Lent_room_allocator {
     return !(*this == other);
   }
 
-  Lent_room m_lent;
+  // The hold's place: the last aligned slot of the room.
+  Hold* hold_() const
+  {
+    const std::size_t at = (m_size - sizeof(Hold)) / alignof(Hold) * alignof(Hold);
+    return reinterpret_cast<Hold*>(static_cast<char*>(m_bytes) + at);
+  }
+
+  void* m_bytes;
+  std::size_t m_size;
+  Lent_room* m_lent;
   std::size_t m_room_bytes;
   void** m_room;
 };

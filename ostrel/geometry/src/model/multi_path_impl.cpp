@@ -536,6 +536,7 @@ void Multi_path_impl::set_empty()
   drop_path_end_slot_();
   m_paths.reset();
   m_path_flags.reset();
+  m_path_block.reset();
   m_segment_param_index.reset();
   m_segment_flags.reset();
   m_segment_params.reset();
@@ -567,6 +568,7 @@ void Multi_path_impl::copy_to_impl_(Multi_vertex_geometry_impl& dst_base) const
   dst.drop_path_end_slot_();
   dst.m_paths = clone_of(m_paths);
   dst.m_path_flags = clone_of(m_path_flags);
+  dst.m_path_block.reset();
   dst.m_segment_param_index = clone_of(m_segment_param_index);
   dst.m_segment_flags = clone_of(m_segment_flags);
   dst.m_segment_params = clone_of(m_segment_params);

@@ -159,12 +159,13 @@ public:
   // Invalid_call_exception for a geometry that is not empty or has more
   // than x and y, Invalid_argument_exception for starts out of order.
   // The streams are made in lent room when given and they fit there (see
-  // path_streams_room), else in a block of their own. A caller that knows
+  // path_streams_room), taking the lender's hold from it, else in a block
+  // of their own. A caller that knows
   // the vertices' bounds already (the least and greatest x and y, as
   // Envelope_2D::merge of every vertex gives them) hands them over as the
   // envelope, and the vertices are not read again for it.
   void set_paths(const Point_2D* points, int point_count, const int* starts, int path_count,
-                 const Lent_room* lent = nullptr, const Envelope_2D* bounds = nullptr);
+                 Lent_room* lent = nullptr, const Envelope_2D* bounds = nullptr);
   // Room in which set_paths makes the streams of that many vertices in
   // one path, vertices included.
   static std::size_t path_streams_room(int point_count);
@@ -366,6 +367,14 @@ private:
   mutable std::vector<std::atomic<unsigned char>> m_exterior_rings;
   mutable std::atomic<int> m_OGC_polygon_count{0};
   bool m_b_path_started = false;
+  // The block set_paths makes the path streams and the position stream in,
+  // held once for the geometry: m_paths and m_path_flags then point into it
+  // without a count of their own, so building and freeing the geometry
+  // touches two counts (this one and the position stream's, which a caller
+  // may hold past the geometry) instead of three. Null for streams made any
+  // other way, which own themselves. The two are only ever replaced
+  // together (set_empty, copy_to_impl_), and this hold goes with them.
+  std::shared_ptr<void> m_path_block;
   std::shared_ptr<Attribute_stream_of_int32> m_paths;
   // The last entry of m_paths (the end of the last path), which appending in
   // place rewrites with every vertex; taken by before_new_segment_ and reset

@@ -23,11 +23,13 @@ int components(const Vertex_description* d, int attribute)
 
 // The three streams of a multipath set whole, made together: a geometry read
 // from storage then takes one allocation for them instead of three, and
-// frees one. Each stream handed out shares the block's ownership, so the
-// block lives while any of them does (a stream replaced later keeps its
-// memory until the other two go); a geometry copy clones its streams and
-// never shares them. Such a stream has no shared_from_this: nothing asks a
-// stream for one.
+// frees one. The geometry holds the block once (m_path_block), its path
+// streams point into it without a count of their own, and the position
+// stream, which callers can take and keep, shares the block's ownership: the
+// block lives while the geometry or that stream does (a position stream
+// replaced later keeps its memory until the geometry lets go of its paths);
+// a geometry copy clones its streams and never shares them. Such a stream
+// has no shared_from_this: nothing asks a stream for one.
 //
 // A short line's vertices go in the same block, in room after the streams
 // that the position stream uses without owning it (it moves to storage of
@@ -118,12 +120,14 @@ std::size_t Multi_path_impl::path_streams_room(int point_count)
   // The streams' control block adds its counts, its pointer to its table
   // and the allocator beside the streams (with room to spare: streams that
   // do not fit take a block of their own).
+  // The room also holds the hold on the lender, at its end.
   return round_to_max_align(sizeof(Path_streams) + 8 * sizeof(void*) + sizeof(Lent_room)) +
-         values_in_room(2 * point_count) * sizeof(double);
+         values_in_room(2 * point_count) * sizeof(double) +
+         Lent_room_allocator<Path_streams>::hold_room;
 }
 
 void Multi_path_impl::set_paths(const Point_2D* points, int point_count, const int* starts,
-                                int path_count, const Lent_room* lent, const Envelope_2D* bounds)
+                                int path_count, Lent_room* lent, const Envelope_2D* bounds)
 {
   if (m_point_count != 0 || get_path_count() != 0 || m_b_path_started ||
       m_description->get_attribute_count() != 1)
@@ -156,14 +160,16 @@ void Multi_path_impl::set_paths(const Point_2D* points, int point_count, const i
   const int made_values = values <= Attribute_stream_of_dbl::requested_block_size ? values : 0;
   const int made_ends = ends <= Attribute_stream_of_int32::requested_block_size ? ends : 0;
   const int made_flags = ends <= Attribute_stream_of_int_8::requested_block_size ? ends : 0;
-  const auto streams = lent != nullptr
-                           ? std::allocate_shared<Path_streams>(
-                                 Lent_room_allocator<Path_streams>(*lent, room_bytes, &room),
-                                 made_values, &room, made_ends, made_flags)
-                           : std::allocate_shared<Path_streams>(
-                                 Room_after_allocator<Path_streams>(room_bytes, &room), made_values,
-                                 &room, made_ends, made_flags);
-  std::shared_ptr<Attribute_stream_of_dbl> position(streams, &streams->position);
+  auto block = lent != nullptr ? std::allocate_shared<Path_streams>(
+                                     Lent_room_allocator<Path_streams>(*lent, room_bytes, &room),
+                                     made_values, &room, made_ends, made_flags)
+                               : std::allocate_shared<Path_streams>(
+                                     Room_after_allocator<Path_streams>(room_bytes, &room),
+                                     made_values, &room, made_ends, made_flags);
+  Path_streams* const streams = block.get();
+  // The only count taken here: the geometry's hold is the one the block was
+  // made with, and the path streams take none (see m_path_block).
+  std::shared_ptr<Attribute_stream_of_dbl> position(block, &streams->position);
   static_assert(sizeof(Point_2D) == 2 * sizeof(double), "a vertex is its two numbers");
   if (made_values != 0)
     std::memcpy(position->get_element_address(0), points,
@@ -171,7 +177,13 @@ void Multi_path_impl::set_paths(const Point_2D* points, int point_count, const i
   else
     position->add(reinterpret_cast<const double*>(points), values); // no room past a block
 
-  m_paths = std::shared_ptr<Attribute_stream_of_int32>(streams, &streams->paths);
+  // The hold and the two streams it covers change in one step, before
+  // anything else can throw: the path streams replaced here may point into
+  // the block the old hold kept.
+  m_path_block = std::move(block);
+  m_paths = std::shared_ptr<Attribute_stream_of_int32>(std::shared_ptr<void>(), &streams->paths);
+  m_path_flags =
+      std::shared_ptr<Attribute_stream_of_int_8>(std::shared_ptr<void>(), &streams->flags);
   const auto count = static_cast<std::size_t>(path_count);
   // One path, what most records hold, is written in place: a library call
   // for one start (0, checked above) and one flag costs more than the
@@ -187,7 +199,6 @@ void Multi_path_impl::set_paths(const Point_2D* points, int point_count, const i
     m_paths->add(starts, path_count);
     m_paths->add(point_count);
   }
-  m_path_flags = std::shared_ptr<Attribute_stream_of_int_8>(streams, &streams->flags);
   const auto flag = static_cast<signed char>(m_b_polygon ? enum_closed : 0);
   if (made_flags != 0) {
     signed char* flags = m_path_flags->get_element_address(0);

@@ -561,21 +561,38 @@ void Multi_vertex_geometry_impl::update_all_dirty_intervals_(bool exact) const
   };
   if (valid())
     return;
+  // A geometry of x and y alone keeps its box plain: its envelope object
+  // would hold nothing more.
+  const bool xy_only = m_description->get_attribute_count() == 1;
   if (m_point_count == 0) {
     std::lock_guard<std::recursive_mutex> lock(st_cri_sec);
-    m_envelope.emplace(m_description);
+    if (xy_only)
+      m_envelope.emplace<Envelope_2D>();
+    else
+      m_envelope.emplace<Envelope>(m_description);
     set_dirty_flag_protected_(dirty_exact_intervals | dirty_loose_intervals, false);
     return;
   }
   // Computed outside the lock, then copied in under it: a reader without
   // the lock reads the cache only once both bits are clear, and then
   // nobody writes it.
+  if (xy_only) {
+    Envelope_2D fresh;
+    update_xy_impl_(exact, fresh);
+    fresh.normalize();
+    std::lock_guard<std::recursive_mutex> lock(st_cri_sec);
+    if (valid())
+      return;
+    m_envelope.emplace<Envelope_2D>(fresh);
+    clear_dirty_intervals_flag_(exact);
+    return;
+  }
   Envelope fresh(m_description);
   compute_envelope_(exact, fresh);
   std::lock_guard<std::recursive_mutex> lock(st_cri_sec);
   if (valid())
     return; // another thread installed a valid cache meanwhile
-  m_envelope.emplace(std::move(fresh));
+  m_envelope.emplace<Envelope>(std::move(fresh));
   clear_dirty_intervals_flag_(exact);
 }
 
@@ -591,24 +608,31 @@ void Multi_vertex_geometry_impl::read_envelope_(bool exact, Read read) const
 {
   update_all_dirty_intervals_(exact);
   if ((m_flags.load() & (dirty_exact_intervals | dirty_loose_intervals)) == 0) {
-    read(*m_envelope);
+    read(m_envelope);
     return;
   }
   std::lock_guard<std::recursive_mutex> lock(st_cri_sec);
-  read(*m_envelope);
+  read(m_envelope);
 }
 
-void Multi_vertex_geometry_impl::query_envelope(Envelope& out) const
+const Envelope&
+Multi_vertex_geometry_impl::cached_envelope_object_(const Envelope_cache& cache,
+                                                    std::optional<Envelope>& scratch) const
 {
-  read_envelope_(true, [&out](const Envelope& cached) { cached.copy_to(out); });
-}
-
-void Multi_vertex_geometry_impl::query_envelope(Envelope_2D& out) const
-{
-  read_envelope_(true, [&out](const Envelope& cached) { cached.query_envelope(out); });
+  if (const auto* box = std::get_if<Envelope_2D>(&cache))
+    return scratch.emplace(m_description, *box);
+  return std::get<Envelope>(cache);
 }
 
 namespace {
+
+void xy_box_of(const Multi_vertex_geometry_impl::Envelope_cache& cache, Envelope_2D& out)
+{
+  if (const auto* box = std::get_if<Envelope_2D>(&cache))
+    out = *box;
+  else
+    std::get<Envelope>(cache).query_envelope(out);
+}
 
 void envelope_3D_of(const Envelope& cached, Envelope_3D& out)
 {
@@ -620,19 +644,38 @@ void envelope_3D_of(const Envelope& cached, Envelope_3D& out)
 
 } // namespace
 
+void Multi_vertex_geometry_impl::query_envelope(Envelope& out) const
+{
+  read_envelope_(true, [&](const Envelope_cache& cache) {
+    std::optional<Envelope> scratch;
+    cached_envelope_object_(cache, scratch).copy_to(out);
+  });
+}
+
+void Multi_vertex_geometry_impl::query_envelope(Envelope_2D& out) const
+{
+  read_envelope_(true, [&out](const Envelope_cache& cache) { xy_box_of(cache, out); });
+}
+
 void Multi_vertex_geometry_impl::query_envelope(Envelope_3D& out) const
 {
-  read_envelope_(true, [&out](const Envelope& cached) { envelope_3D_of(cached, out); });
+  read_envelope_(true, [&](const Envelope_cache& cache) {
+    std::optional<Envelope> scratch;
+    envelope_3D_of(cached_envelope_object_(cache, scratch), out);
+  });
 }
 
 void Multi_vertex_geometry_impl::query_loose_envelope(Envelope_2D& out) const
 {
-  read_envelope_(false, [&out](const Envelope& cached) { cached.query_envelope(out); });
+  read_envelope_(false, [&out](const Envelope_cache& cache) { xy_box_of(cache, out); });
 }
 
 void Multi_vertex_geometry_impl::query_loose_envelope(Envelope_3D& out) const
 {
-  read_envelope_(false, [&out](const Envelope& cached) { envelope_3D_of(cached, out); });
+  read_envelope_(false, [&](const Envelope_cache& cache) {
+    std::optional<Envelope> scratch;
+    envelope_3D_of(cached_envelope_object_(cache, scratch), out);
+  });
 }
 
 Envelope_1D Multi_vertex_geometry_impl::query_interval(Semantics s, int ordinate) const
@@ -640,8 +683,10 @@ Envelope_1D Multi_vertex_geometry_impl::query_interval(Semantics s, int ordinate
   if (m_point_count == 0)
     return Envelope_1D();
   Envelope_1D interval;
-  read_envelope_(true,
-                 [&](const Envelope& cached) { interval = cached.query_interval(s, ordinate); });
+  read_envelope_(true, [&](const Envelope_cache& cache) {
+    std::optional<Envelope> scratch;
+    interval = cached_envelope_object_(cache, scratch).query_interval(s, ordinate);
+  });
   return interval;
 }
 
@@ -650,9 +695,10 @@ void Multi_vertex_geometry_impl::SetEnvelopeForImport(const Envelope& e)
   if (e.get_description() != m_description)
     throw_invalid_argument_exception("envelope of another vertex description");
   std::lock_guard<std::recursive_mutex> lock(st_cri_sec);
-  if (!m_envelope)
-    m_envelope.emplace(m_description);
-  e.copy_to(*m_envelope);
+  // Kept as given, whatever the attributes: the box is not normalised here.
+  if (!std::holds_alternative<Envelope>(m_envelope))
+    m_envelope.emplace<Envelope>(m_description);
+  e.copy_to(std::get<Envelope>(m_envelope));
   set_dirty_flag_protected_(dirty_exact_intervals | dirty_loose_intervals, false);
 }
 
@@ -660,9 +706,9 @@ void Multi_vertex_geometry_impl::set_xy_envelope_unshared_(const Envelope_2D& bo
 {
   if (m_description->get_attribute_count() != 1)
     throw_invalid_call_exception("an x, y envelope for a geometry with more than x and y");
-  // Normalised as the computed cache is, so both hold the same numbers;
-  // made with them, rather than made empty and then set.
-  m_envelope.emplace(m_description, box);
+  // Normalised as the computed cache is, so both hold the same numbers.
+  Envelope_2D& cached = m_envelope.emplace<Envelope_2D>(box);
+  cached.normalize();
   // The builder holds the geometry alone, so nobody sets a cached bit
   // between this load and store: one plain write replaces the two locked
   // read-modify-writes that setting and clearing would take.
@@ -712,13 +758,7 @@ void Multi_vertex_geometry_impl::copy_to_unsafe(Geometry& dst_geometry) const
   {
     std::lock_guard<std::recursive_mutex> lock(st_cri_sec);
     dst.m_flags.store(m_flags.load());
-    if (m_envelope) {
-      if (!dst.m_envelope)
-        dst.m_envelope.emplace(m_description);
-      m_envelope->copy_to(*dst.m_envelope);
-    } else {
-      dst.m_envelope.reset();
-    }
+    dst.m_envelope = m_envelope;
   }
   dst.set_is_simple(verdict, stored_tolerance, false);
   std::swap(dst.m_vertex_attributes, streams);
@@ -804,8 +844,9 @@ int Multi_vertex_geometry_impl::estimate_memory_size() const
     size += m_accelerators->estimate_memory_size();
   {
     std::lock_guard<std::recursive_mutex> lock(st_cri_sec);
-    if (m_envelope)
-      size += m_envelope->estimate_memory_size();
+    // A plain box is counted with the object.
+    if (const auto* whole = std::get_if<Envelope>(&m_envelope))
+      size += whole->estimate_memory_size();
   }
   return size > std::numeric_limits<int>::max() ? std::numeric_limits<int>::max()
                                                 : static_cast<int>(size);

@@ -19,6 +19,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <variant>
 #include <vector>
 
 namespace Wexo_ostrel {
@@ -178,6 +179,13 @@ public:
   void set_weak_simple_unshared_();
 
   // Envelope cache.
+  // The cached envelope: nothing yet, the box of a geometry of x and y
+  // alone (normalised, as an envelope object keeps it), or a whole envelope
+  // object holding the intervals of the other attributes too (also what an
+  // envelope set on import is kept as). A geometry read from storage, whose
+  // box is set as it is read, then makes and ends no envelope object.
+  using Envelope_cache = std::variant<std::monostate, Envelope_2D, Envelope>;
+
   void update_all_dirty_intervals_(bool exact) const;
   void update_envelope_(Envelope_2D& out) const { query_envelope(out); }
   void update_loose_envelope_(Envelope_2D& out) const { query_loose_envelope(out); }
@@ -220,6 +228,10 @@ protected:
   // Hands the cached envelope, brought up to date, to read.
   template <class Read>
   void read_envelope_(bool exact, Read read) const;
+  // The cache as an envelope object: the one it holds, or one made in
+  // scratch from its x, y box, for the queries that read it as such.
+  const Envelope& cached_envelope_object_(const Envelope_cache& cache,
+                                          std::optional<Envelope>& scratch) const;
   // Const: clearing a dirty bit or reading the state flag, which readers
   // may do on several threads at once, drops it too.
   void drop_append_cursor_() const
@@ -237,10 +249,9 @@ protected:
   Vertex_streams m_vertex_attributes;
   std::shared_ptr<Geometry_accelerators> m_accelerators;
   // Installed under st_cri_sec; read under it while a reader may still
-  // replace it (see read_envelope_). Held inside the object: an x, y
-  // envelope then costs no allocation, which a shape read from storage,
-  // whose box is set as it is read, would otherwise pay for.
-  mutable std::optional<Envelope> m_envelope;
+  // replace it (see read_envelope_). Held inside the object, so that no
+  // envelope costs an allocation.
+  mutable Envelope_cache m_envelope;
   int m_point_count = 0;
   int m_reserved_point_count = -1;
   // The append cursor: the x, y slot of vertex m_point_count and the end of
