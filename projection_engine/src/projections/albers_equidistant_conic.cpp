@@ -150,7 +150,7 @@ int pe_prj_albers_fwd(const double sphere[2], const double parm[PE_PARM_MAX], in
   const double authalic = sph ? 0.0 : pe_authalic_sine_constant(e2);
   int count = 0;
   for (int i = 0; i < n; ++i) {
-    double theta = pe_delta(coord[i][0] - lam0), phi = coord[i][1];
+    double theta = fold_angle(coord[i][0] - lam0), phi = coord[i][1];
     double sin_lat = sph ? std::sin(phi) : pe_authalic_sine(e2, std::sin(phi), authalic);
     double x, y;
     if (v.cone) {
@@ -211,7 +211,7 @@ int pe_prj_albers_inv(const double sphere[2], const double parm[PE_PARM_MAX], in
         phi = latitude(v);
       lam = sph ? x / c.s3 : x / c.s4;
     }
-    double out = pe_delta(lam + lam0);
+    double out = fold_angle(lam + lam0);
     if (near_zero(out)) out = 0.0;
     count += store(coord[i], out, phi);
   }
@@ -311,7 +311,7 @@ int pe_prj_equidistant_conic_fwd(const double sphere[2], const double parm[PE_PA
   bool sph = is_sphere(e2), opp = opposite(parm);
   int count = 0;
   for (int i = 0; i < n; ++i) {
-    double theta = pe_delta(coord[i][0] - lam0), phi = coord[i][1];
+    double theta = fold_angle(coord[i][0] - lam0), phi = coord[i][1];
     double x, y;
     if (opp && sph) {
       x = layout_of<Eqdc_cylinder_sphere>(k.dvals()).x_scale * theta;
@@ -371,7 +371,7 @@ int pe_prj_equidistant_conic_inv(const double sphere[2], const double parm[PE_PA
       }
       lam = theta / c.n;
     }
-    count += store(coord[i], pe_delta(lam + lam0), phi);
+    count += store(coord[i], fold_angle(lam + lam0), phi);
   }
   return count;
 }

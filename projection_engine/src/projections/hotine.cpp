@@ -70,7 +70,7 @@ int hotine_forward_points(double e2, const Hotine_constants &c, int n, double co
       u = c.a_over_b * phi;
       v = c.half_gamma0 == 0.0 ? 0.0 : c.a_over_b * std::log(std::tan(quarter_pi - sgn(phi) * c.half_gamma0));
     } else {
-      double dl = pe_delta(lam - c.lam0);
+      double dl = fold_angle(lam - c.lam0);
       // The isometric latitude straight from sin and cos phi, and sinh and
       // cosh of ln Q from the one exponential Q.
       double ln_q = c.ln_e + c.b * pe_isometric_latitude(e2, std::sin(phi), std::cos(phi));
@@ -99,7 +99,7 @@ int hotine_inverse_points(double e2, const Hotine_constants &c, int n, double co
     double v = coord[i][0], u = coord[i][1];
     double bv = c.b_over_a * v, bu = c.b_over_a * u;
     double sh = std::sinh(bv), su = std::sin(bu), cu = std::cos(bu);
-    double lam = pe_delta(c.lam0 + std::atan2(sh * c.cos_gamma0 + su * c.sin_gamma0, cu) / c.b);
+    double lam = fold_angle(c.lam0 + std::atan2(sh * c.cos_gamma0 + su * c.sin_gamma0, cu) / c.b);
     double up = (su * c.cos_gamma0 - sh * c.sin_gamma0) / std::cosh(bv);
     double phi;
     if (std::fabs(up) >= 1.0) {

@@ -34,7 +34,7 @@ int polar_fwd(bool north, double e2, const double *block, double d, double eps, 
   bool sph = is_sphere(e2);
   int count = 0;
   for (int i = 0; i < n; ++i) {
-    double theta = pe_delta(coord[i][0] - lam0), phi = coord[i][1];
+    double theta = fold_angle(coord[i][0] - lam0), phi = coord[i][1];
     double rho;
     if (sph) {
       rho = d * std::tan(north ? quarter_pi - phi * 0.5 : quarter_pi + phi * 0.5) / eps;
@@ -107,7 +107,7 @@ int pe_prj_stereographic_fwd(const double sphere[2], const double parm[PE_PARM_M
   }
   int count = 0;
   for (int i = 0; i < n; ++i) {
-    double theta = pe_delta(coord[i][0] - lam0), phi = coord[i][1];
+    double theta = fold_angle(coord[i][0] - lam0), phi = coord[i][1];
     double lat = sph ? phi : pe_phi_to_chi_wconst(e2, phi, el->conformal);
     double sl = std::sin(lat), cl = std::cos(lat);
     double st = std::sin(theta), ct = std::cos(theta);
@@ -147,7 +147,7 @@ int pe_prj_stereographic_inv(const double sphere[2], const double parm[PE_PARM_M
     double x = coord[i][0], y = coord[i][1];
     double rho = pe_zabs(x, y);
     if (rho == 0.0 || eq(rho, 0.0)) {
-      count += store(coord[i], pe_delta(lam0), phi0);
+      count += store(coord[i], fold_angle(lam0), phi0);
       continue;
     }
     double phi, dl;
@@ -179,7 +179,7 @@ int pe_prj_stereographic_inv(const double sphere[2], const double parm[PE_PARM_M
         break;
       }
     }
-    count += store(coord[i], pe_delta(dl + lam0), phi);
+    count += store(coord[i], fold_angle(dl + lam0), phi);
   }
   return count;
 }
@@ -257,7 +257,7 @@ int pole_inv(bool north, const double sphere[2], const double parm[PE_PARM_MAX],
       if (!north) phi = -phi;
       dl = north ? std::atan2(x, -y) : std::atan2(x, y);
     }
-    count += store(coord[i], pe_delta(dl + lam0), phi);
+    count += store(coord[i], fold_angle(dl + lam0), phi);
   }
   return count;
 }
