@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "ellipsoid/latitude_from_sine.h"
 #include "internal/ellipsoid.h"
 #include "internal/numerics.h"
 
@@ -73,7 +74,7 @@ int hotine_forward_points(double e2, const Hotine_constants &c, int n, double co
       double dl = fold_angle(lam - c.lam0);
       // The isometric latitude straight from sin and cos phi, and sinh and
       // cosh of ln Q from the one exponential Q.
-      double ln_q = c.ln_e + c.b * pe_isometric_latitude(e2, std::sin(phi), std::cos(phi));
+      double ln_q = c.ln_e + c.b * pe_lat::isometric_latitude(e2, std::sin(phi), std::cos(phi));
       // S = (Q - 1/Q) / 2 and T = (Q + 1/Q) / 2 enter only as ratios, so
       // each is taken times 2Q: (Q^2 - 1) and (Q^2 + 1), with no division
       // by Q or T.

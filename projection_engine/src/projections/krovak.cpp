@@ -3,6 +3,7 @@
 // cone's axis becomes its pole, and a Lambert cone on the pseudo standard
 // parallel projects it. Per-axis scales and a turn in the plane then give
 // either the classic south/west axes or an east/north grid.
+#include "ellipsoid/latitude_from_sine.h"
 #include "internal/ellipsoid.h"
 #include "internal/numerics.h"
 #include "internal/projections.h"
@@ -110,7 +111,7 @@ int pe_prj_krovak_fwd(const double sphere[2], const double parm[PE_PARM_MAX], in
         double chi = pe_phi_to_chi_wconst(e2, phi, el->conformal);
         g = el->t0 * std::pow(std::tan(quarter_pi + chi / 2.0), el->b);
       } else {
-        g = el->t0 * std::exp(el->b * pe_isometric_latitude(e2, std::sin(phi), std::cos(phi)));
+        g = el->t0 * std::exp(el->b * pe_lat::isometric_latitude(e2, std::sin(phi), std::cos(phi)));
       }
       double g2 = g * g + 1.0;
       su = (g - 1.0) * (g + 1.0) / g2;

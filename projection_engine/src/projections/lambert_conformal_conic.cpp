@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ellipsoid/latitude_from_sine.h"
 #include "internal/ellipsoid.h"
 #include "internal/numerics.h"
 #include "internal/projections.h"
@@ -179,7 +180,7 @@ int cone_forward(const double sphere[2], const double parm[PE_PARM_MAX], int n, 
     } else {
       // t = tan(pi/4 - chi/2) = exp(-psi) of the isometric latitude psi,
       // so t^n is one exponential of sin and cos phi.
-      rho = c.a_f * std::exp(-c.n * pe_isometric_latitude(e2, std::sin(phi), std::cos(phi)));
+      rho = c.a_f * std::exp(-c.n * pe_lat::isometric_latitude(e2, std::sin(phi), std::cos(phi)));
     }
     double x, y;
     if (ney) {

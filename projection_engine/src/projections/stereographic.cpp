@@ -4,6 +4,7 @@
 // conformal latitude chi.
 //
 // The constants' layouts are in projections/stereographic_constants.h.
+#include "ellipsoid/latitude_from_sine.h"
 #include "internal/ellipsoid.h"
 #include "internal/numerics.h"
 #include "internal/projections.h"
@@ -49,7 +50,7 @@ int polar_fwd(bool north, double e2, const double *block, double d, double eps, 
       } else {
         // The south aspect's tan(pi/4 + chi/2) is the north one's of -phi.
         double sin_phi = std::sin(phi), cos_phi = std::cos(phi);
-        t = pe_conformal_cotangent_half(e2, north ? sin_phi : -sin_phi, cos_phi);
+        t = pe_lat::conformal_cotangent_half(e2, north ? sin_phi : -sin_phi, cos_phi);
       }
       rho = d * t / eps;
     }
