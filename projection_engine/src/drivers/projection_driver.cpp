@@ -10,6 +10,7 @@
 // and is not counted.
 #include "drivers/projection_driver.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -57,15 +58,15 @@ Chunk_result settle(double coord[][2], int m, const double given[][2], const dou
                     Finish finish) {
   Chunk_result out{0, false, r};
   if (r > 0) {
+    // finish keeps a non-finite coordinate non-finite, so one test after it
+    // sorts the points.
     for (int i = 0; i < m; ++i) {
+      finish(coord[i]);
       if (finite_pair(coord[i])) {
-        finish(coord[i]);
-        if (finite_pair(coord[i])) {
-          ++out.converted;
-          continue;
-        }
+        ++out.converted;
+      } else {
+        coord[i][0] = coord[i][1] = nan();
       }
-      coord[i][0] = coord[i][1] = nan();
     }
     return out;
   }
@@ -108,28 +109,35 @@ int forward(const Projection_setup &s, int n, double coord[][2]) {
     p[0] = (p[0] + fe) / fl;
     p[1] = (p[1] + fn) / fl;
   };
+  // Latitudes beyond a pole project as the pole, and come back as the pole
+  // when the projection fails.
+  auto to_radians = [fa](const double p[2], double out[2]) {
+    double y = p[1] * fa;
+    out[0] = p[0] * fa;
+    out[1] = y > half_pi ? half_pi : (y < -half_pi ? -half_pi : y);
+  };
   int total = 0;
   for (int start = 0; start < n; start += chunk) {
     int m = n - start < chunk ? n - start : chunk;
     double(*c)[2] = coord + start;
+    // Only the caller's points are kept on the way: the values handed to the
+    // module and the clamped ones to restore are made again from them in the
+    // rare chunk that fails.
     double given[chunk][2], passed[chunk][2];
-    for (int i = 0; i < m; ++i) {
-      double x = c[i][0] * fa, y = c[i][1] * fa;
-      given[i][0] = c[i][0];
-      given[i][1] = c[i][1];
-      // Latitudes beyond a pole project as the pole, and come back as the pole
-      // when the projection fails.
-      if (y > half_pi) {
-        y = half_pi;
-        given[i][1] = half_pi / fa;
-      } else if (y < -half_pi) {
-        y = -half_pi;
-        given[i][1] = -half_pi / fa;
-      }
-      c[i][0] = passed[i][0] = x;
-      c[i][1] = passed[i][1] = y;
-    }
+    std::memcpy(given, c, sizeof(double[2]) * static_cast<std::size_t>(m));
+    for (int i = 0; i < m; ++i) to_radians(c[i], c[i]);
     int r = s.forward(s.sphere, s.parm, m, c, s.ivals, s.dvals);
+    if (r <= 0) {
+      for (int i = 0; i < m; ++i) {
+        double y = given[i][1] * fa;
+        to_radians(given[i], passed[i]);
+        if (y > half_pi) {
+          given[i][1] = half_pi / fa;
+        } else if (y < -half_pi) {
+          given[i][1] = -half_pi / fa;
+        }
+      }
+    }
     Chunk_result cr = settle(c, m, given, passed, r, finish);
     total += cr.converted;
     if (cr.failed) {

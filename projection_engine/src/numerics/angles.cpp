@@ -8,14 +8,7 @@ using namespace pe_math;
 
 extern "C" {
 
-double pe_delta(double x) {
-  // fmod(x, 2 pi) is x itself inside (-2 pi, 2 pi); skipping the call there
-  // gives the same result much faster.
-  double r = (x > -two_pi && x < two_pi) ? x : std::fmod(x, two_pi);
-  if (r >= -pi && r <= pi) return r;
-  if (r < -pi) return r + two_pi;
-  return r - two_pi;
-}
+double pe_delta(double x) { return fold_angle(x); }
 
 double pe_delta_center(double x, double center) { return pe_delta(x - center) + center; }
 

@@ -38,8 +38,23 @@ inline bool eq_eps(double x, double y, double eps) {
 inline bool eq(double x, double y) { return eq_eps(x, y, eps48); }
 inline bool near_zero(double x) { return x == 0.0 || std::fabs(x) <= eps48; }
 inline bool is_sphere(double e2) { return e2 < eps48; }
-// Latitude at a pole: +-pi/2 exactly or under the tolerance test.
-inline bool at_pole(double phi) { return eq(std::fabs(phi), half_pi); }
+// Latitude at a pole: +-pi/2 exactly or under the tolerance test. Below 1.5
+// the test can never pass, and the point loops that ask it of every
+// latitude skip it there.
+inline bool at_pole(double phi) {
+  double a = std::fabs(phi);
+  return a > 1.5 && eq(a, half_pi);
+}
+
+// An angle folded into [-pi, pi], pe_delta's value, inline for the point
+// loops that fold every longitude. fmod(x, 2 pi) is x itself inside
+// (-2 pi, 2 pi); skipping the call there gives the same result much faster.
+inline double fold_angle(double x) {
+  double r = (x > -two_pi && x < two_pi) ? x : std::fmod(x, two_pi);
+  if (r >= -pi && r <= pi) return r;
+  if (r < -pi) return r + two_pi;
+  return r - two_pi;
+}
 
 }  // namespace pe_math
 

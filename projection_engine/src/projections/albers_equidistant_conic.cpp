@@ -8,6 +8,7 @@
 // equidistant cylindrical on the first parallel (equidistant conic).
 #include <cmath>
 
+#include "ellipsoid/latitude_from_sine.h"
 #include "internal/ellipsoid.h"
 #include "internal/numerics.h"
 #include "internal/projections.h"
@@ -149,9 +150,21 @@ int pe_prj_albers_fwd(const double sphere[2], const double parm[PE_PARM_MAX], in
   // is never needed.
   const double authalic = sph ? 0.0 : pe_authalic_sine_constant(e2);
   int count = 0;
+  if (v.cone && !sph) {
+    // The common case (every named Albers grid) on its own, with no test of
+    // the surface or the shape a point.
+    for (int i = 0; i < n; ++i) {
+      double theta = fold_angle(coord[i][0] - lam0);
+      double sin_lat = pe_lat::authalic_sine(e2, std::sin(coord[i][1]), authalic);
+      double rho = a * std::sqrt(c.k - c.n * (c.s3 * sin_lat)) / c.n;
+      double nt = c.n * theta;
+      count += store(coord[i], rho * std::sin(nt), c.rho0 - rho * std::cos(nt));
+    }
+    return count;
+  }
   for (int i = 0; i < n; ++i) {
-    double theta = pe_delta(coord[i][0] - lam0), phi = coord[i][1];
-    double sin_lat = sph ? std::sin(phi) : pe_authalic_sine(e2, std::sin(phi), authalic);
+    double theta = fold_angle(coord[i][0] - lam0), phi = coord[i][1];
+    double sin_lat = sph ? std::sin(phi) : pe_lat::authalic_sine(e2, std::sin(phi), authalic);
     double x, y;
     if (v.cone) {
       double s = sph ? 2.0 * sin_lat : c.s3 * sin_lat;
@@ -211,7 +224,7 @@ int pe_prj_albers_inv(const double sphere[2], const double parm[PE_PARM_MAX], in
         phi = latitude(v);
       lam = sph ? x / c.s3 : x / c.s4;
     }
-    double out = pe_delta(lam + lam0);
+    double out = fold_angle(lam + lam0);
     if (near_zero(out)) out = 0.0;
     count += store(coord[i], out, phi);
   }
@@ -311,7 +324,7 @@ int pe_prj_equidistant_conic_fwd(const double sphere[2], const double parm[PE_PA
   bool sph = is_sphere(e2), opp = opposite(parm);
   int count = 0;
   for (int i = 0; i < n; ++i) {
-    double theta = pe_delta(coord[i][0] - lam0), phi = coord[i][1];
+    double theta = fold_angle(coord[i][0] - lam0), phi = coord[i][1];
     double x, y;
     if (opp && sph) {
       x = layout_of<Eqdc_cylinder_sphere>(k.dvals()).x_scale * theta;
@@ -371,7 +384,7 @@ int pe_prj_equidistant_conic_inv(const double sphere[2], const double parm[PE_PA
       }
       lam = theta / c.n;
     }
-    count += store(coord[i], pe_delta(lam + lam0), phi);
+    count += store(coord[i], fold_angle(lam + lam0), phi);
   }
   return count;
 }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ellipsoid/latitude_from_sine.h"
 #include "internal/ellipsoid.h"
 #include "internal/numerics.h"
 #include "internal/projections.h"
@@ -99,7 +100,7 @@ int pe_prj_cylindrical_eqarea_fwd(const double sphere[2], const double parm[PE_P
   int count = 0;
   for (int i = 0; i < n; ++i) {
     double phi = coord[i][1];
-    double sin_lat = sph ? std::sin(phi) : pe_authalic_sine(e2, std::sin(phi), authalic);
+    double sin_lat = sph ? std::sin(phi) : pe_lat::authalic_sine(e2, std::sin(phi), authalic);
     count += store(coord[i], c.x_scale * pe_delta(coord[i][0] - lam0), c.y_scale * sin_lat);
   }
   return count;

@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "ellipsoid/latitude_from_sine.h"
 #include "internal/ellipsoid.h"
 #include "internal/numerics.h"
 
@@ -61,7 +62,12 @@ double hotine_uc(const Hotine_constants &c, double a_k0, double g, double delta)
          std::atan2(std::sin(c.b * delta) * c.sin_gamma0 + c.cos_gamma0 * g, std::cos(c.b * delta));
 }
 
-int hotine_forward_points(double e2, const Hotine_constants &c, int n, double coord[][2]) {
+namespace {
+
+// The forward of every point, each result handed to out(point, v, u), which
+// stores it and returns 1 when the point counts as converted.
+template <class Out>
+int forward_each(double e2, const Hotine_constants &c, int n, double coord[][2], Out out) {
   int count = 0;
   for (int i = 0; i < n; ++i) {
     double lam = coord[i][0], phi = coord[i][1];
@@ -70,10 +76,10 @@ int hotine_forward_points(double e2, const Hotine_constants &c, int n, double co
       u = c.a_over_b * phi;
       v = c.half_gamma0 == 0.0 ? 0.0 : c.a_over_b * std::log(std::tan(quarter_pi - sgn(phi) * c.half_gamma0));
     } else {
-      double dl = pe_delta(lam - c.lam0);
+      double dl = fold_angle(lam - c.lam0);
       // The isometric latitude straight from sin and cos phi, and sinh and
       // cosh of ln Q from the one exponential Q.
-      double ln_q = c.ln_e + c.b * pe_isometric_latitude(e2, std::sin(phi), std::cos(phi));
+      double ln_q = c.ln_e + c.b * pe_lat::isometric_latitude(e2, std::sin(phi), std::cos(phi));
       // S = (Q - 1/Q) / 2 and T = (Q + 1/Q) / 2 enter only as ratios, so
       // each is taken times 2Q: (Q^2 - 1) and (Q^2 + 1), with no division
       // by Q or T.
@@ -88,9 +94,15 @@ int hotine_forward_points(double e2, const Hotine_constants &c, int n, double co
       double up = two_q * vv * c.cos_gamma0 - s2q * c.sin_gamma0;
       v = c.a_over_b * 0.5 * std::log((t2q + up) / (t2q - up));
     }
-    count += store(coord[i], v, u);
+    count += out(coord[i], v, u);
   }
   return count;
+}
+
+}  // namespace
+
+int hotine_forward_points(double e2, const Hotine_constants &c, int n, double coord[][2]) {
+  return forward_each(e2, c, n, coord, store);
 }
 
 int hotine_inverse_points(double e2, const Hotine_constants &c, int n, double coord[][2]) {
@@ -99,7 +111,7 @@ int hotine_inverse_points(double e2, const Hotine_constants &c, int n, double co
     double v = coord[i][0], u = coord[i][1];
     double bv = c.b_over_a * v, bu = c.b_over_a * u;
     double sh = std::sinh(bv), su = std::sin(bu), cu = std::cos(bu);
-    double lam = pe_delta(c.lam0 + std::atan2(sh * c.cos_gamma0 + su * c.sin_gamma0, cu) / c.b);
+    double lam = fold_angle(c.lam0 + std::atan2(sh * c.cos_gamma0 + su * c.sin_gamma0, cu) / c.b);
     double up = (su * c.cos_gamma0 - sh * c.sin_gamma0) / std::cosh(bv);
     double phi;
     if (std::fabs(up) >= 1.0) {
@@ -144,14 +156,15 @@ int hotine_record_forward(const Hotine_record &r, const double sphere[2], const 
   Call_constants k(r.constants, sphere, parm, ivals, dvals);
   if (!k.ok()) return 0;
   const Hotine_constants &c = layout_of<Hotine_constants>(k.dvals());
-  int count = hotine_forward_points(sphere[1], c, n, coord);
   Grid g = grid_of(r, c, parm);
-  for (int i = 0; i < n; ++i) {
-    double v = coord[i][0], u = coord[i][1] - g.u_shift;
-    coord[i][0] = v * g.cos_r + u * g.sin_r;
-    coord[i][1] = u * g.cos_r - v * g.sin_r;
-  }
-  return count;
+  // Each point turns onto the grid as soon as it is stored, in the same pass.
+  return forward_each(sphere[1], c, n, coord, [&g](double point[2], double v, double u) {
+    int converted = store(point, v, u);
+    double sv = point[0], su = point[1] - g.u_shift;
+    point[0] = sv * g.cos_r + su * g.sin_r;
+    point[1] = su * g.cos_r - sv * g.sin_r;
+    return converted;
+  });
 }
 
 int hotine_record_inverse(const Hotine_record &r, const double sphere[2], const double parm[PE_PARM_MAX],

@@ -3,6 +3,7 @@
 // cone's axis becomes its pole, and a Lambert cone on the pseudo standard
 // parallel projects it. Per-axis scales and a turn in the plane then give
 // either the classic south/west axes or an east/north grid.
+#include "ellipsoid/latitude_from_sine.h"
 #include "internal/ellipsoid.h"
 #include "internal/numerics.h"
 #include "internal/projections.h"
@@ -53,10 +54,10 @@ int pe_prj_krovak_constants(pe_constants_t *constants, const double sphere[2],
   Krovak_ellipsoid *el;
   Krovak_sphere *k = allocate_sphere_or_ellipsoid<Krovak_sphere>(constants, sph, &el);
   if (k == nullptr) return -1;
-  double r = pe_delta(parm[XY_Plane_Rotation.slot]);
+  double r = fold_angle(parm[XY_Plane_Rotation.slot]);
   k->cos_r = std::cos(r);
   k->sin_r = std::sin(r);
-  double alpha = pe_delta(parm[Azimuth.slot]);
+  double alpha = fold_angle(parm[Azimuth.slot]);
   if (std::sin(phip) < 0.0) alpha = -alpha;
   k->cos_alpha = std::cos(alpha);
   k->sin_alpha = std::sin(alpha);
@@ -90,7 +91,7 @@ int pe_prj_krovak_fwd(const double sphere[2], const double parm[PE_PARM_MAX], in
   const Krovak_ellipsoid *el = sph ? nullptr : &layout_of<Krovak_ellipsoid>(kc.dvals());
   int count = 0;
   for (int i = 0; i < n; ++i) {
-    double dlam = pe_delta(coord[i][0] - lamc), phi = coord[i][1];
+    double dlam = fold_angle(coord[i][0] - lamc), phi = coord[i][1];
     double su, cu, v;
     if (sph) {
       su = std::sin(phi);
@@ -110,7 +111,7 @@ int pe_prj_krovak_fwd(const double sphere[2], const double parm[PE_PARM_MAX], in
         double chi = pe_phi_to_chi_wconst(e2, phi, el->conformal);
         g = el->t0 * std::pow(std::tan(quarter_pi + chi / 2.0), el->b);
       } else {
-        g = el->t0 * std::exp(el->b * pe_isometric_latitude(e2, std::sin(phi), std::cos(phi)));
+        g = el->t0 * std::exp(el->b * pe_lat::isometric_latitude(e2, std::sin(phi), std::cos(phi)));
       }
       double g2 = g * g + 1.0;
       su = (g - 1.0) * (g + 1.0) / g2;
@@ -184,7 +185,7 @@ int pe_prj_krovak_inv(const double sphere[2], const double parm[PE_PARM_MAX], in
     double v = std::atan2(ct * std::sin(d), k.sin_alpha * st + k.cos_alpha * ct * cd);
     double u = std::asin(k.cos_alpha * st - k.sin_alpha * ct * cd);
     if (sph) {
-      count += store(coord[i], pe_delta(v + lamc), u);
+      count += store(coord[i], fold_angle(v + lamc), u);
       continue;
     }
     double vb = v / el->b;
@@ -194,7 +195,7 @@ int pe_prj_krovak_inv(const double sphere[2], const double parm[PE_PARM_MAX], in
     }
     double chi =
         2.0 * (std::atan(std::pow(std::tan(quarter_pi + u / 2.0) / el->t0, 1.0 / el->b)) - quarter_pi);
-    count += store(coord[i], pe_delta(vb + lamc), pe_chi_to_phi_wconst(e2, chi, el->conformal));
+    count += store(coord[i], fold_angle(vb + lamc), pe_chi_to_phi_wconst(e2, chi, el->conformal));
   }
   return count;
 }

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ellipsoid/latitude_from_sine.h"
 #include "internal/ellipsoid.h"
 #include "internal/numerics.h"
 #include "internal/projections.h"
@@ -169,7 +170,7 @@ int cone_forward(const double sphere[2], const double parm[PE_PARM_MAX], int n, 
   const Lcc_sphere &c = layout_of<Lcc_sphere>(dvals);
   int count = 0;
   for (int i = 0; i < n; ++i) {
-    double theta = pe_delta(coord[i][0] - lam0), phi = coord[i][1];
+    double theta = fold_angle(coord[i][0] - lam0), phi = coord[i][1];
     bool clamped = at_pole(phi) || std::fabs(phi) > half_pi;
     if (clamped) phi = phi >= 0.0 ? half_pi_safe : -half_pi_safe;
     double rho;
@@ -179,7 +180,7 @@ int cone_forward(const double sphere[2], const double parm[PE_PARM_MAX], int n, 
     } else {
       // t = tan(pi/4 - chi/2) = exp(-psi) of the isometric latitude psi,
       // so t^n is one exponential of sin and cos phi.
-      rho = c.a_f * std::exp(-c.n * pe_isometric_latitude(e2, std::sin(phi), std::cos(phi)));
+      rho = c.a_f * std::exp(-c.n * pe_lat::isometric_latitude(e2, std::sin(phi), std::cos(phi)));
     }
     double x, y;
     if (ney) {
@@ -219,7 +220,7 @@ int cone_inverse(const double sphere[2], const double parm[PE_PARM_MAX], int n, 
     // Rounding of theta / n must not carry a longitude on the antimeridian
     // across it.
     if (lam0 == 0.0 && std::fabs(lam) > pi && std::fabs(lam) - pi < 1e-15) lam = std::copysign(pi, lam);
-    count += store(coord[i], pe_delta(lam + lam0), phi);
+    count += store(coord[i], fold_angle(lam + lam0), phi);
   }
   return count;
 }

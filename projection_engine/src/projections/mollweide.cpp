@@ -50,7 +50,7 @@ int pe_prj_mollweide_fwd(const double sphere[2], const double parm[PE_PARM_MAX],
   double lam0 = parm[Central_Meridian.slot];
   int count = 0;
   for (int i = 0; i < n; ++i) {
-    double dlam = pe_delta(coord[i][0] - lam0);
+    double dlam = fold_angle(coord[i][0] - lam0);
     double sin_theta, cos_theta;
     mollweide_theta(coord[i][1], &sin_theta, &cos_theta);
     count += store(coord[i], m.easting_per_turn * cos_theta * dlam, m.half_height * sin_theta);
@@ -70,7 +70,7 @@ int pe_prj_mollweide_inv(const double sphere[2], const double parm[PE_PARM_MAX],
     double phi, theta;
     mollweide_latitude(coord[i][1] / m.half_height, &phi, &theta);
     double d = at_pole(theta) ? 0.0 : coord[i][0] * half_pi / (std::cos(theta) * m.half_height);
-    count += store(coord[i], pe_delta(d + lam0), phi);
+    count += store(coord[i], fold_angle(d + lam0), phi);
   }
   return count;
 }

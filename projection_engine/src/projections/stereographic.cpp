@@ -4,6 +4,7 @@
 // conformal latitude chi.
 //
 // The constants' layouts are in projections/stereographic_constants.h.
+#include "ellipsoid/latitude_from_sine.h"
 #include "internal/ellipsoid.h"
 #include "internal/numerics.h"
 #include "internal/projections.h"
@@ -34,7 +35,7 @@ int polar_fwd(bool north, double e2, const double *block, double d, double eps, 
   bool sph = is_sphere(e2);
   int count = 0;
   for (int i = 0; i < n; ++i) {
-    double theta = pe_delta(coord[i][0] - lam0), phi = coord[i][1];
+    double theta = fold_angle(coord[i][0] - lam0), phi = coord[i][1];
     double rho;
     if (sph) {
       rho = d * std::tan(north ? quarter_pi - phi * 0.5 : quarter_pi + phi * 0.5) / eps;
@@ -49,7 +50,7 @@ int polar_fwd(bool north, double e2, const double *block, double d, double eps, 
       } else {
         // The south aspect's tan(pi/4 + chi/2) is the north one's of -phi.
         double sin_phi = std::sin(phi), cos_phi = std::cos(phi);
-        t = pe_conformal_cotangent_half(e2, north ? sin_phi : -sin_phi, cos_phi);
+        t = pe_lat::conformal_cotangent_half(e2, north ? sin_phi : -sin_phi, cos_phi);
       }
       rho = d * t / eps;
     }
@@ -107,7 +108,7 @@ int pe_prj_stereographic_fwd(const double sphere[2], const double parm[PE_PARM_M
   }
   int count = 0;
   for (int i = 0; i < n; ++i) {
-    double theta = pe_delta(coord[i][0] - lam0), phi = coord[i][1];
+    double theta = fold_angle(coord[i][0] - lam0), phi = coord[i][1];
     double lat = sph ? phi : pe_phi_to_chi_wconst(e2, phi, el->conformal);
     double sl = std::sin(lat), cl = std::cos(lat);
     double st = std::sin(theta), ct = std::cos(theta);
@@ -147,7 +148,7 @@ int pe_prj_stereographic_inv(const double sphere[2], const double parm[PE_PARM_M
     double x = coord[i][0], y = coord[i][1];
     double rho = pe_zabs(x, y);
     if (rho == 0.0 || eq(rho, 0.0)) {
-      count += store(coord[i], pe_delta(lam0), phi0);
+      count += store(coord[i], fold_angle(lam0), phi0);
       continue;
     }
     double phi, dl;
@@ -179,7 +180,7 @@ int pe_prj_stereographic_inv(const double sphere[2], const double parm[PE_PARM_M
         break;
       }
     }
-    count += store(coord[i], pe_delta(dl + lam0), phi);
+    count += store(coord[i], fold_angle(dl + lam0), phi);
   }
   return count;
 }
@@ -257,7 +258,7 @@ int pole_inv(bool north, const double sphere[2], const double parm[PE_PARM_MAX],
       if (!north) phi = -phi;
       dl = north ? std::atan2(x, -y) : std::atan2(x, y);
     }
-    count += store(coord[i], pe_delta(dl + lam0), phi);
+    count += store(coord[i], fold_angle(dl + lam0), phi);
   }
   return count;
 }
