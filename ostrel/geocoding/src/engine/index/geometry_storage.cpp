@@ -393,29 +393,30 @@ void Geometry_storage_impl::initialize(std::shared_ptr<Bit_stream> stream,
   s.set_position(block_table_position);
   if (blocks * entry_bits > s.remaining_bits())
     malformed();
-  record_ends_.resize(blocks);
-  xy_positions_.resize(blocks);
+  blocks_.clear();
+  blocks_.resize(blocks);
   if (has_zm_)
     zm_positions_.resize(blocks);
   records_per_block_ = 0;
   std::uint32_t previous_end = 0;
   for (std::uint32_t b = 0; b < blocks; ++b) {
-    record_ends_[b] = s.read_uint32();
-    xy_positions_[b] = s.read_uint32();
+    Block_entry& entry = blocks_[b];
+    entry.record_end = s.read_uint32();
+    entry.xy_position = s.read_uint32();
     if (has_zm_)
       zm_positions_[b] = s.read_uint32();
     // Record ends must not decrease: block lookups and slot sizes rely on it.
-    if (record_ends_[b] < previous_end)
+    if (entry.record_end < previous_end)
       malformed();
-    records_per_block_ = std::max(records_per_block_, record_ends_[b] - previous_end);
-    previous_end = record_ends_[b];
+    records_per_block_ = std::max(records_per_block_, entry.record_end - previous_end);
+    previous_end = entry.record_end;
   }
   // Every record must lie in a block.
   if (previous_end != num_records_)
     malformed();
   uniform_blocks_ = records_per_block_ > 0;
   for (std::uint32_t b = 0; uniform_blocks_ && b + 1 < blocks; ++b)
-    uniform_blocks_ = record_ends_[b] == std::uint64_t{b + 1} * records_per_block_;
+    uniform_blocks_ = blocks_[b].record_end == std::uint64_t{b + 1} * records_per_block_;
 
   // Every record costs at least its header in the block buffer, so a block
   // that could not hold its records even empty is refused now.
@@ -434,12 +435,13 @@ void Geometry_storage_impl::initialize(std::shared_ptr<Bit_stream> stream,
   make_slots(xy_cache_);
   if (has_zm_)
     make_slots(zm_cache_);
-  block_to_slot_.assign(blocks, -1);
   next_slot_ = 0;
   resume_points_.assign(has_zm_ ? 0 : blocks, {});
-  block_headers_.assign(resume_points_.size(), 0);
   header_kinds_ = 0;
-  resume_bytes_ = (sizeof(Block_resume) + sizeof(std::uint32_t)) * resume_points_.size();
+  // The fixed tables below count a block's end and position; the rest of
+  // its entry and its resume vectors are counted here.
+  resume_bytes_ = (sizeof(Block_entry) - 2 * sizeof(std::uint32_t)) * blocks_.size() +
+                  sizeof(Block_resume) * resume_points_.size();
   const std::uint64_t block_extent_bytes =
       sizeof(Record_extent) *
       (std::max<std::uint64_t>(records_per_block_, 1) + records_per_block_ / records_per_group + 1);
@@ -493,14 +495,16 @@ Geometry_storage_impl::block_info_for_record(std::uint32_t record) const
 {
   if (uniform_blocks_)
     return {record / records_per_block_, record % records_per_block_};
-  const auto it = std::upper_bound(record_ends_.begin(), record_ends_.end(), record);
-  const auto b = static_cast<std::uint32_t>(it - record_ends_.begin());
-  return {b, b == 0 ? record : record - record_ends_[b - 1]};
+  const auto it =
+      std::upper_bound(blocks_.begin(), blocks_.end(), record,
+                       [](std::uint32_t r, const Block_entry& e) { return r < e.record_end; });
+  const auto b = static_cast<std::uint32_t>(it - blocks_.begin());
+  return {b, b == 0 ? record : record - blocks_[b - 1].record_end};
 }
 
 std::uint32_t Geometry_storage_impl::records_in_block_(std::uint32_t block) const
 {
-  return record_ends_[block] - (block == 0 ? 0 : record_ends_[block - 1]);
+  return blocks_[block].record_end - (block == 0 ? 0 : blocks_[block - 1].record_end);
 }
 
 void Geometry_storage_impl::release_slot_(std::uint32_t slot)
@@ -525,18 +529,18 @@ void Geometry_storage_impl::release_slot_(std::uint32_t slot)
 
 std::uint32_t Geometry_storage_impl::get_block_cache_position(std::uint32_t block)
 {
-  if (block_to_slot_[block] >= 0)
-    return static_cast<std::uint32_t>(block_to_slot_[block]);
+  Block_entry& entry = blocks_[block];
+  if (entry.slot >= 0)
+    return static_cast<std::uint32_t>(entry.slot);
   const std::uint32_t s = next_slot_;
   if (xy_cache_[s]->block >= 0)
-    block_to_slot_[static_cast<std::uint32_t>(xy_cache_[s]->block)] = -1;
+    blocks_[static_cast<std::uint32_t>(xy_cache_[s]->block)].slot = -1;
   release_slot_(s);
-  block_to_slot_[block] = static_cast<int>(s);
+  entry.slot = static_cast<int>(s);
   next_slot_ = (s + 1) % static_cast<std::uint32_t>(xy_cache_.size());
   Shape_block& xy = *xy_cache_[s];
   const std::uint32_t held = xy.header;
-  if (!block_headers_.empty() && held != 0 && block_headers_[block] == held &&
-      !resume_points_[block].points.empty()) {
+  if (held != 0 && entry.header == held && entry.resume_count != 0) {
     // The slot holds the block's header: its decoding starts from the
     // block's resume point nearest the first record read.
     xy.dispatcher.resume_processing();
@@ -554,10 +558,10 @@ std::uint32_t Geometry_storage_impl::get_block_cache_position(std::uint32_t bloc
   };
   // Known again only once the start has read a header whole.
   xy.header = 0;
-  start(xy, xy_positions_[block]);
+  start(xy, entry.xy_position);
   ++headers_read_;
-  if (!block_headers_.empty() && xy.dispatcher.started()) {
-    xy.header = block_headers_[block] = header_kind_(s, held);
+  if (!resume_points_.empty() && xy.dispatcher.started()) {
+    xy.header = entry.header = header_kind_(s, held);
     share_tables_(s);
   }
   if (has_zm_)
@@ -598,14 +602,14 @@ void Geometry_storage_impl::decode_up_to_(Shape_block& slot, std::uint32_t recor
                                           bool counted)
 {
   const auto wanted = static_cast<int>(record_in_block);
-  Block_resume* resume =
-      resume_points_.empty() ? nullptr : &resume_points_[static_cast<std::uint32_t>(slot.block)];
+  Block_entry* entry =
+      resume_points_.empty() ? nullptr : &blocks_[static_cast<std::uint32_t>(slot.block)];
   // A slot not yet placed in its block, a record before the slot's first,
   // or one past a resume point beyond what the slot holds: decoding goes on
   // from the nearest resume point.
-  if (resume != nullptr && !resume->points.empty()) {
+  if (entry != nullptr && entry->resume_count != 0) {
     const std::size_t nearest =
-        std::min<std::size_t>(record_in_block / resume_step, resume->points.size() - 1);
+        std::min<std::size_t>(record_in_block / resume_step, entry->resume_count - 1);
     const auto from = static_cast<std::uint32_t>(nearest) * resume_step;
     if (slot.unplaced || wanted < static_cast<int>(slot.first) ||
         (wanted > slot.last_decoded && static_cast<int>(from) > slot.last_decoded + 1)) {
@@ -614,7 +618,7 @@ void Geometry_storage_impl::decode_up_to_(Shape_block& slot, std::uint32_t recor
       slot.point_offsets.clear();
       slot.parts.clear();
       slot.points.clear();
-      resume_from_(slot, nearest);
+      resume_from_(slot, *entry, nearest);
     }
   }
   if (slot.last_decoded >= wanted)
@@ -629,8 +633,8 @@ void Geometry_storage_impl::decode_up_to_(Shape_block& slot, std::uint32_t recor
     s.skip_bits(slot.bit_offset);
   }
   const auto note_resume_point = [&](std::uint32_t k) {
-    if (resume != nullptr && k % resume_step == 0 && k / resume_step == resume->points.size())
-      note_resume_point_(slot, *resume);
+    if (entry != nullptr && k % resume_step == 0 && k / resume_step == entry->resume_count)
+      note_resume_point_(slot, *entry);
   };
   // The record must fit the block buffer the header promised.
   const auto take_room = [&](const Shape_multipart& record) {
@@ -643,7 +647,7 @@ void Geometry_storage_impl::decode_up_to_(Shape_block& slot, std::uint32_t recor
       ++records_decoded_;
   };
   auto k = static_cast<std::uint32_t>(slot.last_decoded + 1);
-  if (resume != nullptr && slot.records.empty()) {
+  if (entry != nullptr && slot.records.empty()) {
     // A slot that holds no record yet stands at a resume point (or its
     // block's start) and keeps the records from the one asked for on:
     // those before it are only stepped past, and a later read of one of
@@ -676,11 +680,11 @@ void Geometry_storage_impl::decode_up_to_(Shape_block& slot, std::uint32_t recor
   slot.bit_offset = s.get_bit_offset();
 }
 
-void Geometry_storage_impl::note_resume_point_(Shape_block& slot, Block_resume& resume)
+void Geometry_storage_impl::note_resume_point_(Shape_block& slot, Block_entry& entry)
 {
   Bit_stream& s = *stream_;
-  const std::uint64_t start =
-      std::uint64_t{xy_positions_[static_cast<std::uint32_t>(slot.block)]} * 8;
+  Block_resume& resume = resume_points_[static_cast<std::uint32_t>(slot.block)];
+  const std::uint64_t start = std::uint64_t{entry.xy_position} * 8;
   const std::uint64_t bit =
       static_cast<std::uint64_t>(stream_word(s.get_position(), s.get_bit_offset())) * 8 +
       s.get_bit_offset();
@@ -714,14 +718,18 @@ void Geometry_storage_impl::note_resume_point_(Shape_block& slot, Block_resume& 
   }
   resume_bytes_ += resume.points.capacity() * sizeof(Resume_point) +
                    resume.values.capacity() * sizeof(Resume_values) - before;
+  // The room taken with the first point holds every later one, so the
+  // points stay where the entry found them.
+  entry.resume_points = resume.points.data();
+  entry.resume_count = static_cast<std::uint32_t>(resume.points.size());
+  entry.resume_values = with_values;
 }
 
-void Geometry_storage_impl::resume_from_(Shape_block& slot, std::size_t index)
+void Geometry_storage_impl::resume_from_(Shape_block& slot, const Block_entry& entry,
+                                         std::size_t index)
 {
-  const Block_resume& resume = resume_points_[static_cast<std::uint32_t>(slot.block)];
-  const Resume_point& point = resume.points[index];
-  const std::uint64_t bit =
-      std::uint64_t{xy_positions_[static_cast<std::uint32_t>(slot.block)]} * 8 + point.bits;
+  const Resume_point& point = entry.resume_points[index];
+  const std::uint64_t bit = std::uint64_t{entry.xy_position} * 8 + point.bits;
   // The pair a stream reports standing at that bit (see stream_word).
   const auto offset = static_cast<unsigned int>(bit % 32);
   const long long word = static_cast<long long>(bit / 32) * 4;
@@ -729,8 +737,8 @@ void Geometry_storage_impl::resume_from_(Shape_block& slot, std::size_t index)
   slot.bit_offset = offset;
   slot.bytes_used = point.bytes_used;
   slot.dispatcher.restore(point);
-  if (!resume.values.empty())
-    slot.dispatcher.restore(resume.values[index]);
+  if (entry.resume_values)
+    slot.dispatcher.restore(resume_points_[static_cast<std::uint32_t>(slot.block)].values[index]);
   const auto from = static_cast<std::uint32_t>(index) * resume_step;
   slot.first = from;
   slot.last_decoded = static_cast<int>(from) - 1;
@@ -952,7 +960,7 @@ void Geometry_storage_impl::search(double x, double y, double radius,
            e.ymin > Y + r;
   };
   for (const std::uint32_t b : get_blocks_in_bounds(q)) {
-    const std::uint32_t first = b == 0 ? 0 : record_ends_[b - 1];
+    const std::uint32_t first = b == 0 ? 0 : blocks_[b - 1].record_end;
     const Block_extents& extents = block_extents_(b);
     const auto n = static_cast<std::uint32_t>(extents.records.size());
     // A group's extent holds its records' extents: a square that misses
@@ -981,7 +989,7 @@ Geometry_storage_impl::block_extents_(std::uint32_t block)
   extents.records.resize(n);
   extents.groups.resize((n + records_per_group - 1) / records_per_group);
   Shape_line_decompressor_dispatcher dispatcher(*stream_);
-  stream_->set_position(xy_positions_[block]);
+  stream_->set_position(blocks_[block].xy_position);
   dispatcher.start_processing();
   for (std::uint32_t k = 0; k < n; ++k) {
     Shape_multipart rec;

@@ -236,7 +236,7 @@ public:
   // One search around (x, y) without the ±180 retry.
   void search(double x, double y, double radius, std::vector<std::uint32_t>& out);
 
-  std::uint32_t block_count() const { return static_cast<std::uint32_t>(record_ends_.size()); }
+  std::uint32_t block_count() const { return static_cast<std::uint32_t>(blocks_.size()); }
   std::size_t cache_slots() const { return xy_cache_.size(); }
   // Records of the xy stream decoded into cache slots so far, those only
   // stepped past on the way to a record asked for included.
@@ -245,7 +245,7 @@ public:
   std::uint64_t headers_read() const { return headers_read_; }
   std::uint32_t own_consumption() const { return own_consumption_; }
   // The slot of a block, or -1 when it is not cached.
-  int slot_of(std::uint32_t block) const { return block_to_slot_[block]; }
+  int slot_of(std::uint32_t block) const { return blocks_[block].slot; }
   // Blocks decoded by searches so far, and how many blocks' extents the
   // searches may hold at once.
   std::uint64_t blocks_searched() const { return blocks_searched_; }
@@ -275,7 +275,7 @@ private:
     // Given its block without being set at one of the block's resume
     // points: the first read sets it at the one nearest the record asked.
     bool unplaced = false;
-    // The kind of block header the dispatcher holds (see block_headers_),
+    // The kind of block header the dispatcher holds (see Block_entry),
     // 0 for none known.
     std::uint32_t header = 0;
     Shape_line_decompressor_dispatcher dispatcher;
@@ -350,34 +350,49 @@ private:
   // rounding never reorders two products or two sums.
   bool bounds_in_order_ = false;
   double z_unit_ = 1, z_origin_ = 0, m_unit_ = 1, m_origin_ = 0;
-  std::vector<std::uint32_t> record_ends_, xy_positions_, zm_positions_;
-  std::vector<std::unique_ptr<Shape_block>> xy_cache_, zm_cache_;
   // Per block of a storage without z or m, the resume points before every
   // resume_step-th record its decoding has passed (with their running
   // values where the block's decoders use them): a read of a block that
   // lost its slot decodes from the nearest one instead of from the start,
-  // so a read at random steps past one record at most.
+  // so a read at random steps past one record at most. Room for all of a
+  // block's points is taken with its first, so they never move.
   static constexpr std::uint32_t resume_step = 2;
   struct Block_resume {
     std::vector<Resume_point> points;
     std::vector<Resume_values> values; // empty, or one for each point
   };
+  // What a read looks up about its block, in one record so that a read at
+  // random finds all of it in one cache line: where the block ends and
+  // starts, its slot, its header kind and its resume points.
+  // The header kind is given once a slot read the block's header whole (0
+  // before, and always in a storage with z or m): blocks of equal headers,
+  // to the bit of every flag and code, share a kind, so a block back in a
+  // slot whose dispatcher holds its kind starts from its first resume
+  // point without reading its header (a storage coded with one tree reads
+  // each block's header once).
+  struct alignas(32) Block_entry {
+    std::uint32_t record_end = 0; // one past the block's last record
+    std::uint32_t xy_position = 0;
+    int slot = -1; // -1 when not cached
+    std::uint32_t header = 0;
+    const Resume_point* resume_points = nullptr; // into resume_points_[block]
+    std::uint32_t resume_count = 0;
+    bool resume_values = false; // resume_points_[block].values holds theirs
+  };
+  // Two to a cache line, never one across two.
+  static_assert(sizeof(Block_entry) == 32, "a block entry is 32 bytes");
+  std::vector<Block_entry> blocks_;
+  std::vector<std::uint32_t> zm_positions_;
+  std::vector<std::unique_ptr<Shape_block>> xy_cache_, zm_cache_;
   std::vector<Block_resume> resume_points_;
   // A resume point where the slot's decoding of its block stands, and the
   // slot set to go on from the block's index-th point (its records are
   // the caller's to drop).
-  void note_resume_point_(Shape_block& slot, Block_resume& resume);
-  void resume_from_(Shape_block& slot, std::size_t index);
-  // Beside them, the kind of each block's header once a slot read it (0
-  // before): blocks of equal headers, to the bit of every flag and code,
-  // share a kind, so a block back in a slot whose dispatcher holds its
-  // kind starts from its first resume point without reading its header
-  // (a storage coded with one tree reads each block's header once).
-  std::vector<std::uint32_t> block_headers_;
+  void note_resume_point_(Shape_block& slot, Block_entry& entry);
+  void resume_from_(Shape_block& slot, const Block_entry& entry, std::size_t index);
   std::uint32_t header_kinds_ = 0;
   std::uint64_t headers_read_ = 0;
   std::uint64_t resume_bytes_ = 0;
-  std::vector<int> block_to_slot_;
   std::uint32_t next_slot_ = 0;
   std::vector<std::uint32_t> scratch_parts_;
   std::vector<Shape_point> scratch_points_;
