@@ -219,10 +219,7 @@ GeodatabaseFeature* new_table_feature(QObject* owner, GeodatabaseFeatureTable* t
   GeodatabaseFeature* feature = nullptr;
   try {
     state = new (static_cast<char*>(memory) + state_at) Table_feature_state();
-    state->start_kept_by(table);
-    // Kept only by the private object of that table.
-    if (owner->parent() != table)
-      state->leave_keeping();
+    state->table = table;
     feature = ::new (memory) GeodatabaseFeature(state, nullptr);
   } catch (...) {
     if (state)
@@ -245,30 +242,6 @@ GeodatabaseFeature* new_table_feature(QObject* owner, GeodatabaseFeatureTable* t
   return feature;
 }
 
-GeodatabaseFeatureTable* Table_feature_state::table() const
-{
-  // Its private object, the feature's parent, goes after the table began to:
-  // from then on the table answers as a guard would, with none.
-  if (kept_by_)
-    return Object_data::of(*kept_by_).wasDeleted ? nullptr : kept_by_;
-  return guarded_.data();
-}
-
-void Table_feature_state::leave_keeping()
-{
-  if (!kept_by_)
-    return;
-  guarded_ = kept_by_;
-  kept_by_ = nullptr;
-}
-
-void leave_table_keeping(GeodatabaseFeature& feature)
-{
-  // Once made, the private object holds a guarded table of its own.
-  if (auto* state = static_cast<Table_feature_state*>(feature.deferredState()); state && !state->made())
-    state->leave_keeping();
-}
-
 FeatureTable* GeodatabaseFeature::table() const { return ownTable(); }
 
 Symbol GeodatabaseFeature::symbol() const
@@ -283,7 +256,7 @@ GeodatabaseFeatureTable* GeodatabaseFeature::ownTable() const
 {
   // A table's read feature knows it before its private object is made.
   if (const auto* state = static_cast<const Table_feature_state*>(deferredState()); state && !state->made())
-    return state->table();
+    return state->table.data();
   const auto* d = getImpl();
   return d ? d->table.data() : nullptr;
 }

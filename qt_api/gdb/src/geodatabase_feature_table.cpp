@@ -26,7 +26,6 @@
 
 #include "common/exception.h"
 
-#include <QChildEvent>
 #include <QCoreApplication>
 #include <QtConcurrent>
 
@@ -280,16 +279,6 @@ Geodatabase_feature_table_impl::Geodatabase_feature_table_impl(std::shared_ptr<D
                                                                QObject* parent)
     : Feature_table_impl(std::move(source), parent), credentials(new UserCredentials(this)), geodatabase(owner)
 {
-}
-
-void Geodatabase_feature_table_impl::childEvent(QChildEvent* event)
-{
-  // Sent as the child leaves, on its own thread; a feature ending in this
-  // object's keeping leaves without a word.
-  if (event->removed())
-    if (auto* feature = qobject_cast<GeodatabaseFeature*>(event->child()))
-      leave_table_keeping(*feature);
-  Feature_table_impl::childEvent(event);
 }
 
 GeodatabaseFeatureTable* Geodatabase_feature_table_impl::public_table() const

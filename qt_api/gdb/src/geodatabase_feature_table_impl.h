@@ -301,10 +301,6 @@ public:
   // related table per origin id that has any; the receiver owns them.
   void query_related_and_wait(const QueryRelatedRecordsParameters& parameters);
 
-protected:
-  // A read feature leaving this object's keeping guards its table.
-  void childEvent(QChildEvent* event) override;
-
 signals:
   void query_related_complete(const QMap<qint64, Gavlin::FeatureResult*>& results);
   void query_related_error(const QString& error);

@@ -1119,6 +1119,21 @@ TEST_F(Local_features, a_read_feature_answers_its_table_until_the_table_goes)
   }
 }
 
+// A read feature a slot takes from the table's keeping as the table ends,
+// when a feature before it goes, outlives the table and answers none.
+TEST_F(Local_features, a_read_feature_taken_as_the_table_ends_answers_no_table)
+{
+  Feature* first = table_->feature(1);
+  Feature* taken = table_->feature(2);
+  ASSERT_TRUE(first && taken);
+  QObject elsewhere;
+  QObject::connect(first, &QObject::destroyed, &elsewhere, [&] { taken->setParent(&elsewhere); });
+  geodatabase_.reset();
+  table_ = nullptr;
+  ASSERT_EQ(taken->parent(), &elsewhere);
+  EXPECT_EQ(static_cast<GeodatabaseFeature*>(taken)->table(), nullptr);
+}
+
 // An object of the application that holds a local feature, whichever way
 // the feature came to it, is told when the feature arrives and leaves.
 TEST_F(Local_features, an_applications_object_is_told_of_the_features_it_holds)

@@ -48,7 +48,6 @@ public:
 
 private:
   friend GeodatabaseFeature* new_table_feature(QObject* owner, GeodatabaseFeatureTable* table);
-  friend void leave_table_keeping(GeodatabaseFeature& feature);
   GeodatabaseFeature(Table_feature_state* state, QObject* parent);
   GeodatabaseFeatureTable* ownTable() const;
 };
