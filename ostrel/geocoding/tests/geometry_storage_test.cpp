@@ -678,7 +678,8 @@ TEST(Geometry_storage, ABlockBackInASlotDecodesFromItsNearestResumePoint)
 
 // Reads that resume a block part-way go on with the number decoders as
 // they stood there: with coordinates coded each from the one before, a
-// decoder resumed from a wrong value shifts every vertex after it. Read
+// decoder resumed from a wrong value shifts every vertex after it; with
+// part sizes so coded, it gives the line a wrong vertex count. Read
 // at random through evictions, every line comes back as written, and the
 // points kept to resume from cost the memory budget a few bytes a record.
 TEST(Geometry_storage, ResumedReadsGoOnWithTheDecodersRunningValues)
@@ -698,10 +699,19 @@ TEST(Geometry_storage, ResumedReadsGoOnWithTheDecodersRunningValues)
     for (std::uint32_t r = 0; r < lines; ++r)
       order.push_back(r);
   std::shuffle(order.begin(), order.end(), std::mt19937(17));
-  for (const bool from_previous : {false, true}) {
-    SCOPED_TRACE(from_previous ? "coded from the previous value" : "coded from a base");
+  const struct {
+    const char* name;
+    bool coordinates_from_previous, part_sizes_from_previous;
+  } codings[] = {
+      {"coded from a base", false, false},
+      {"coordinates coded from the previous value", true, false},
+      {"part sizes coded from the previous value", false, true},
+  };
+  for (const auto& coding : codings) {
+    SCOPED_TRACE(coding.name);
     index_encoding::Polyline_set set{xy, lines, vertices, per_block, 0.25, 10.0, 20.0, 6};
-    set.coordinates_from_previous = from_previous;
+    set.coordinates_from_previous = coding.coordinates_from_previous;
+    set.part_sizes_from_previous = coding.part_sizes_from_previous;
     auto storage = std::make_shared<Geometry_storage_impl>();
     storage->initialize(std::make_shared<Bit_stream>(std::make_shared<index_test::Memory_stream>(
                             index_encoding::geometry_storage_bytes(set))),
