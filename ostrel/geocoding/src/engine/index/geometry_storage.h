@@ -130,8 +130,8 @@ public:
     bool started() const { return started_; }
     // Starts again with the header held, for a block known to have the
     // same header (see same_header): nothing is read, and the caller
-    // restores the running values and the stream position the block's
-    // first record begins at (its first resume point).
+    // restores the running values and the stream position of one of the
+    // block's resume points.
     void resume_processing();
     // The last start read a block's header whole, and the one the start
     // before it had read: the same flags, maxima and coders (the start
@@ -371,8 +371,9 @@ private:
   // Beside them, the kind of each block's header once a slot read it (0
   // before): blocks of equal headers, to the bit of every flag and code,
   // share a kind, so a block back in a slot whose dispatcher holds its
-  // kind starts from its first resume point without reading its header
-  // (a storage coded with one tree reads each block's header once).
+  // kind goes on from the resume point nearest the record read, without
+  // reading its header (a storage coded with one tree reads each block's
+  // header once).
   std::vector<std::uint32_t> block_headers_;
   std::uint32_t header_kinds_ = 0;
   std::uint64_t headers_read_ = 0;
