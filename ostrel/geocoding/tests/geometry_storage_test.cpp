@@ -417,6 +417,44 @@ TEST(Geometry_storage, DamagedStoragesAreRefused)
   }
 }
 
+// A block whose header fails to read fails every read of it, also once
+// its slot went to another block, and leaves the other blocks' reads as
+// they are.
+TEST(Geometry_storage, ABlockWhoseHeaderFailsFailsEveryRead)
+{
+  constexpr std::uint32_t lines = 48, vertices = 2, per_block = 4;
+  std::vector<std::int32_t> xy(std::size_t(lines) * vertices * 2);
+  for (std::size_t k = 0; k < xy.size(); ++k)
+    xy[k] = 500 + static_cast<std::int32_t>(k % 5);
+  index_encoding::Polyline_set set{xy, lines, vertices, per_block, 1.0, 0.0, 0.0, 6};
+  std::vector<unsigned char> bytes = index_encoding::geometry_storage_bytes(set);
+  // Block 1's coordinate decoder claims a tree of no leaves: the
+  // continuation bit of its leaf count (64, bit 96 of the block) cleared.
+  std::uint32_t header = 0, table = 0, block1 = 0;
+  std::memcpy(&header, bytes.data(), 4);
+  std::memcpy(&table, bytes.data() + header + 16, 4);
+  std::memcpy(&block1, bytes.data() + table + 12, 4);
+  bytes[block1 + 12] &= 0xFE;
+  auto storage = std::make_shared<Geometry_storage_impl>();
+  storage->initialize(
+      std::make_shared<Bit_stream>(std::make_shared<index_test::Memory_stream>(bytes)), {0});
+  ASSERT_GT(storage->block_count(), storage->cache_slots());
+  for (int pass = 0; pass < 2; ++pass) {
+    for (std::uint32_t r = 0; r < lines; ++r) {
+      if (r / per_block == 1) {
+        EXPECT_ANY_THROW(storage->get_geometry(r)) << "record " << r;
+        continue;
+      }
+      const auto line = std::dynamic_pointer_cast<Geometry::Multi_path>(storage->get_geometry(r));
+      ASSERT_TRUE(line) << "record " << r;
+      ASSERT_EQ(line->get_point_count(), static_cast<int>(vertices)) << "record " << r;
+      const auto p = line->get_xy(1);
+      EXPECT_EQ(p.x, xy[(std::size_t(r) * vertices + 1) * 2]) << "record " << r;
+      EXPECT_EQ(p.y, xy[(std::size_t(r) * vertices + 1) * 2 + 1]) << "record " << r;
+    }
+  }
+}
+
 TEST(Geometry_storage, CellListsOutsideTheGridOrBlocksAreSkipped)
 {
   // shapes_huge_grid claims 2^31 x 2^31 cells over a grid storage of a few
@@ -678,7 +716,8 @@ TEST(Geometry_storage, ABlockBackInASlotDecodesFromItsNearestResumePoint)
 
 // Reads that resume a block part-way go on with the number decoders as
 // they stood there: with coordinates coded each from the one before, a
-// decoder resumed from a wrong value shifts every vertex after it. Read
+// decoder resumed from a wrong value shifts every vertex after it; with
+// part sizes so coded, it gives the line a wrong vertex count. Read
 // at random through evictions, every line comes back as written, and the
 // points kept to resume from cost the memory budget a few bytes a record.
 TEST(Geometry_storage, ResumedReadsGoOnWithTheDecodersRunningValues)
@@ -698,10 +737,19 @@ TEST(Geometry_storage, ResumedReadsGoOnWithTheDecodersRunningValues)
     for (std::uint32_t r = 0; r < lines; ++r)
       order.push_back(r);
   std::shuffle(order.begin(), order.end(), std::mt19937(17));
-  for (const bool from_previous : {false, true}) {
-    SCOPED_TRACE(from_previous ? "coded from the previous value" : "coded from a base");
+  const struct {
+    const char* name;
+    bool coordinates_from_previous, part_sizes_from_previous;
+  } codings[] = {
+      {"coded from a base", false, false},
+      {"coordinates coded from the previous value", true, false},
+      {"part sizes coded from the previous value", false, true},
+  };
+  for (const auto& coding : codings) {
+    SCOPED_TRACE(coding.name);
     index_encoding::Polyline_set set{xy, lines, vertices, per_block, 0.25, 10.0, 20.0, 6};
-    set.coordinates_from_previous = from_previous;
+    set.coordinates_from_previous = coding.coordinates_from_previous;
+    set.part_sizes_from_previous = coding.part_sizes_from_previous;
     auto storage = std::make_shared<Geometry_storage_impl>();
     storage->initialize(std::make_shared<Bit_stream>(std::make_shared<index_test::Memory_stream>(
                             index_encoding::geometry_storage_bytes(set))),

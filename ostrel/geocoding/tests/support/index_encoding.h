@@ -307,6 +307,9 @@ struct Polyline_set {
   // before it in the block (x and y in turn), those steps then having to
   // code in the symbols.
   bool coordinates_from_previous = false;
+  // The part sizes coded each as its step from the size before it in the
+  // block, so that only a block's first record codes its vertex count.
+  bool part_sizes_from_previous = false;
 };
 
 // A geometry storage of the set, with one grid cell listing every block;
@@ -338,7 +341,7 @@ geometry_storage_bytes(const Polyline_set& set, const std::vector<unsigned>& blo
     w.group(0, 5);
     w.group(vertices, 5);
     complete_tree_header(w, bits, set.coordinates_from_previous);
-    complete_tree_header(w, bits);
+    complete_tree_header(w, bits, set.part_sizes_from_previous);
     std::int32_t px = first[0], py = first[1];
     std::uint32_t coded = 0; // the coordinate decoder's value before the next
     const auto put_coordinate = [&](std::int32_t difference) {
@@ -351,7 +354,8 @@ geometry_storage_bytes(const Polyline_set& set, const std::vector<unsigned>& blo
     };
     std::int32_t xmin = INT32_MAX, xmax = 0, ymin = INT32_MAX, ymax = 0;
     for (std::uint32_t r = 0; r < records; ++r) {
-      put_value(w, static_cast<std::int32_t>(vertices), bits);
+      put_value(w, set.part_sizes_from_previous && r > 0 ? 0 : static_cast<std::int32_t>(vertices),
+                bits);
       for (std::uint32_t v = 0; v < vertices; ++v) {
         const std::int32_t x = first[(r * vertices + v) * 2], y = first[(r * vertices + v) * 2 + 1];
         put_coordinate(x - px);

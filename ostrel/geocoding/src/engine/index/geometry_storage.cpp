@@ -558,14 +558,22 @@ std::uint32_t Geometry_storage_impl::get_block_cache_position(std::uint32_t bloc
   };
   // Known again only once the start has read a header whole.
   xy.header = 0;
-  start(xy, entry.xy_position);
-  ++headers_read_;
-  if (!resume_points_.empty() && xy.dispatcher.started()) {
-    xy.header = entry.header = header_kind_(s, held);
-    share_tables_(s);
+  try {
+    start(xy, entry.xy_position);
+    ++headers_read_;
+    if (!resume_points_.empty() && xy.dispatcher.started()) {
+      xy.header = entry.header = header_kind_(s, held);
+      share_tables_(s);
+    }
+    if (has_zm_)
+      start(*zm_cache_[s], zm_positions_[block]);
+  } catch (...) {
+    // A header that cannot be read leaves the slot to no block, so that
+    // the next read of the block starts it again and fails the same way.
+    entry.slot = -1;
+    release_slot_(s);
+    throw;
   }
-  if (has_zm_)
-    start(*zm_cache_[s], zm_positions_[block]);
   return s;
 }
 

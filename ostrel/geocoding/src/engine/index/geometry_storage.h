@@ -130,8 +130,8 @@ public:
     bool started() const { return started_; }
     // Starts again with the header held, for a block known to have the
     // same header (see same_header): nothing is read, and the caller
-    // restores the running values and the stream position the block's
-    // first record begins at (its first resume point).
+    // restores the running values and the stream position of one of the
+    // block's resume points.
     void resume_processing();
     // The last start read a block's header whole, and the one the start
     // before it had read: the same flags, maxima and coders (the start
@@ -367,9 +367,9 @@ private:
   // The header kind is given once a slot read the block's header whole (0
   // before, and always in a storage with z or m): blocks of equal headers,
   // to the bit of every flag and code, share a kind, so a block back in a
-  // slot whose dispatcher holds its kind starts from its first resume
-  // point without reading its header (a storage coded with one tree reads
-  // each block's header once).
+  // slot whose dispatcher holds its kind goes on from the resume point
+  // nearest the record read, without reading its header (a storage coded
+  // with one tree reads each block's header once).
   struct alignas(32) Block_entry {
     std::uint32_t record_end = 0; // one past the block's last record
     std::uint32_t xy_position = 0;
