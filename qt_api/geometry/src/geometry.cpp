@@ -28,7 +28,9 @@ void Geometry_impl::assign(const Geometry_impl& other)
   if (&other == this)
     return;
   m_spatial_reference = other.m_spatial_reference;
-  m_sp_impl = other.cloneCore();
+  std::shared_ptr<core::Geometry> clone = other.cloneCore();
+  before_core_change_();
+  m_sp_impl = std::move(clone);
   m_core_type = other.m_core_type;
   m_multi_path = multi_path_in(m_sp_impl.get(), m_core_type);
 }

@@ -13,6 +13,7 @@
 #include "common/block_pool.h"
 #include "geometry/geometry.h"
 
+#include <cstddef>
 #include <memory>
 #include <new>
 #include <utility>
@@ -69,6 +70,8 @@ public:
   Wexo_ostrel::Geometry::Multi_path* m_multi_path = nullptr;
 
 private:
+  // Called before m_sp_impl is replaced.
+  virtual void before_core_change_() {}
   static Wexo_ostrel::Geometry::Multi_path* multi_path_in(Wexo_ostrel::Geometry::Geometry* core, int core_type);
 };
 
@@ -106,25 +109,36 @@ public:
   void clear() override;
 };
 
-// An implementation placed in the block of its core geometry. It holds the
-// block itself as well as its core, which a change of core (an assignment)
-// replaces; when its last handle goes it lets go of the block only after its
-// own destructor has run, so the core lasts for whoever still shares it.
+// An implementation placed in the block of its core geometry. While its core
+// is the one made with it, the core's hold is the block's only count: making
+// and ending the pair takes one count, not two. A change of core (an
+// assignment) first takes a hold of the block of its own, so the block lasts
+// while the implementation sits in it. When its last handle goes it lets go
+// of the block only after its own destructor has run, so the core lasts for
+// whoever still shares it.
 template <class Impl>
 class In_block_impl final : public Impl {
 public:
-  In_block_impl(std::shared_ptr<void> block, std::shared_ptr<Wexo_ostrel::Geometry::Geometry> core,
-                const SpatialReference& sr)
-      : Impl(std::move(core), sr), block_(std::move(block))
+  In_block_impl(std::shared_ptr<Wexo_ostrel::Geometry::Geometry> core_of_block, const SpatialReference& sr)
+      : Impl(std::move(core_of_block), sr)
   {
   }
   void destroy() noexcept override
   {
-    const std::shared_ptr<void> block = std::move(block_);
+    std::shared_ptr<void> block = std::move(block_);
+    if (!block)
+      block = std::move(this->m_sp_impl);
     this->~In_block_impl();
   }
 
 private:
+  void before_core_change_() override
+  {
+    if (!block_)
+      block_ = this->m_sp_impl;
+  }
+
+  // Empty while m_sp_impl is the core made in the block.
   std::shared_ptr<void> block_;
 };
 
@@ -156,27 +170,69 @@ private:
 // A new core geometry and its implementation in one allocation: handles are
 // made by the thousand (a point per vertex asked for, an envelope per
 // query), and a second allocation and its release cost as much as the rest
-// of making one. The block lasts while the implementation or any shared
-// copy of its core does.
-template <class Impl, class Core>
-struct Core_block {
-  template <typename... Args>
-  explicit Core_block(Args... args) : core(args...)
+// of making one. The shared core's block comes from the pool with room for
+// the implementation after it, and lasts while the implementation or any
+// shared copy of its core does.
+//
+// The allocator says where the room begins when the block is made; the
+// library's later copies of it (the one the block keeps to free itself)
+// only need the room's size, which is fixed by the type.
+template <class T, std::size_t Room>
+struct Pool_room_allocator {
+  using value_type = T;
+  template <class U>
+  struct rebind {
+    using other = Pool_room_allocator<U, Room>;
+  };
+
+  explicit Pool_room_allocator(void** room) noexcept : m_room(room) {}
+  template <class U>
+  Pool_room_allocator(const Pool_room_allocator<U, Room>& other) noexcept // NOLINT(google-explicit-constructor)
+      : m_room(other.m_room)
   {
   }
-  Core core;
-  alignas(In_block_impl<Impl>) unsigned char impl[sizeof(In_block_impl<Impl>)];
+
+  T* allocate(std::size_t count)
+  {
+    const std::size_t head = head_bytes(count);
+    auto* block = static_cast<unsigned char*>(Wexo_ostrel::Common::Block_pool::take(head + Room));
+    *m_room = block + head;
+    return reinterpret_cast<T*>(block);
+  }
+  void deallocate(T* block, std::size_t count) noexcept
+  {
+    Wexo_ostrel::Common::Block_pool::give(block, head_bytes(count) + Room);
+  }
+  // The block's own bytes, rounded so that the room after them holds anything.
+  static std::size_t head_bytes(std::size_t count)
+  {
+    constexpr std::size_t unit = alignof(std::max_align_t);
+    return (count * sizeof(T) + unit - 1) / unit * unit;
+  }
+
+  template <class U>
+  bool operator==(const Pool_room_allocator<U, Room>&) const noexcept
+  {
+    return true;
+  }
+  template <class U>
+  bool operator!=(const Pool_room_allocator<U, Room>&) const noexcept
+  {
+    return false;
+  }
+
+  void** m_room;
 };
 
 // The block comes from the ones this thread freed last, when it kept any.
 template <class Impl, class Core, typename... Args>
 Geometry_impl* impl_in_core_block(const SpatialReference& sr, Args... args)
 {
-  auto block = std::allocate_shared<Core_block<Impl, Core>>(
-      Wexo_ostrel::Common::Block_pool_allocator<Core_block<Impl, Core>>(), args...);
-  std::shared_ptr<Wexo_ostrel::Geometry::Geometry> core(block, &block->core);
-  void* place = block->impl;
-  return new (place) In_block_impl<Impl>(std::move(block), std::move(core), sr);
+  static_assert(alignof(In_block_impl<Impl>) <= alignof(std::max_align_t), "the room is max-aligned");
+  void* room = nullptr;
+  std::shared_ptr<Wexo_ostrel::Geometry::Geometry> core =
+      std::allocate_shared<Core>(Pool_room_allocator<Core, sizeof(In_block_impl<Impl>)>(&room), args...);
+  return new (room) In_block_impl<Impl>(std::move(core), sr);
 }
 
 // The implementation behind a handle (null for an unbound one).

@@ -7,14 +7,21 @@
 namespace Wexo_ostrel {
 namespace Geometry {
 
+// The defaults are found in the table once: they live until the process
+// ends, and every new geometry and envelope asks for one. The reference
+// taken here is the static's own.
 const Vertex_description* Vertex_description_designer::get_default_description_2D()
 {
-  return VertexDescriptionHash::get_instance().FindOrAdd(1);
+  static const Vertex_description* const d = VertexDescriptionHash::get_instance().FindOrAdd(1);
+  d->add_ref_();
+  return d;
 }
 
 const Vertex_description* Vertex_description_designer::get_default_description_3D()
 {
-  return VertexDescriptionHash::get_instance().FindOrAdd(3);
+  static const Vertex_description* const d = VertexDescriptionHash::get_instance().FindOrAdd(3);
+  d->add_ref_();
+  return d;
 }
 
 const Vertex_description* Vertex_description_designer::get_vertex_description(int mask)
