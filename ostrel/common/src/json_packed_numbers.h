@@ -93,20 +93,35 @@ struct JSON_packed_numbers : JSON_packed_header {
     packed->count = static_cast<std::uint32_t>(row_count);
     *reinterpret_cast<JSON_tree_storage**>(packed + 1) = &storage;
     char* row = packed->first_row_();
-    std::uint32_t begin = first_end;
+    if (row_count == 0)
+      return packed;
+    // The rows of a ring are most often all of one width, coordinate
+    // pairs: checked first, so that each row is then written at a fixed
+    // stride, and a pair's numbers without a loop.
+    const std::uint32_t width = row_ends[0] - first_end;
     bool same_sizes = true;
+    for (std::size_t r = 1; r < row_count && same_sizes; ++r)
+      same_sizes = row_ends[r] - row_ends[r - 1] == width;
+    if (same_sizes) {
+      const std::size_t stride = size_for(width);
+      if (width == 2) {
+        for (std::size_t r = 0; r < row_count; ++r, row += stride)
+          make(row, numbers + 2 * r, 2);
+      } else {
+        for (std::size_t r = 0; r < row_count; ++r, row += stride)
+          make(row, numbers + r * width, width);
+      }
+      packed->row_size = stride;
+      if (width <= UINT16_MAX)
+        packed->row_width = static_cast<std::uint16_t>(width);
+      return packed;
+    }
+    std::uint32_t begin = first_end;
     for (std::size_t r = 0; r < row_count; ++r) {
       const std::uint32_t size = row_ends[r] - begin;
-      same_sizes = same_sizes && size == row_ends[0] - first_end;
       make(row, numbers + (begin - first_end), size);
       row += size_for(size);
       begin = row_ends[r];
-    }
-    if (same_sizes && row_count != 0) {
-      const std::uint32_t width = row_ends[0] - first_end;
-      packed->row_size = size_for(width);
-      if (width <= UINT16_MAX)
-        packed->row_width = static_cast<std::uint16_t>(width);
     }
     return packed;
   }
