@@ -32,6 +32,10 @@ class JSON_tree_storage;
 struct JSON_packed_numbers : JSON_packed_header {
   // One number as the tree builder collects it.
   struct Number {
+    // Left unset (a defaulted constructor would zero them): whoever
+    // appends a number writes both its fields, and zeroing them first cost
+    // each number of a ring two more stores.
+    Number() {}
     std::uint64_t bits; // the integer, the double's bits, or a kept short number
     // The value's type; or, for a short double kept to be read when asked
     // for, kept_short (with kept_negative) and its fraction digits above.

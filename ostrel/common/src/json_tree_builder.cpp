@@ -345,6 +345,12 @@ private:
   {
     q = guessed_run_end(q, value_run);
     unsigned c = static_cast<unsigned char>(*q);
+#if defined(__SSE2__)
+    // Every number of the row ends past its start, so that once the row
+    // starts sixteen bytes into the text, each number's last sixteen bytes
+    // are there to be loaded: asked once, not once a number.
+    const bool room_behind = q - base_ >= 16;
+#endif
     if (c != ']') {
       for (;;) {
         if (c != '-' && !JSON_scan::is_digit(static_cast<int>(c)))
@@ -355,7 +361,7 @@ private:
         JSON_packed_numbers::Number& number = numbers.emplace_back();
         if (scanned.token == JSON_iterator::value_double) {
 #if defined(__SSE2__)
-          if (scanned.digit_counts != 0 && q - base_ >= 16 && q - start <= 16) {
+          if (scanned.digit_counts != 0 && room_behind && q - start <= 16) {
             number.bits = JSON_scan::read_short_significand(q, scanned.digit_counts);
             number.kind = JSON_packed_numbers::kept_kind(scanned.digit_counts, *start == '-');
           } else
