@@ -66,6 +66,12 @@ struct JSON_packed_numbers : JSON_packed_header {
                                    std::uint32_t first_end)
   {
     std::size_t size = sizeof(JSON_packed_numbers) + sizeof(JSON_tree_storage*);
+    if (row_count == 0)
+      return size;
+    // Rows of one width, most often, without a rounding each.
+    const std::uint32_t width = row_ends[0] - first_end;
+    if (of_one_width_(row_ends, row_count, width))
+      return size + row_count * size_for(width);
     std::uint32_t begin = first_end;
     for (std::size_t r = 0; r < row_count; ++r) {
       size += size_for(row_ends[r] - begin);
@@ -103,10 +109,7 @@ struct JSON_packed_numbers : JSON_packed_header {
     // pairs: checked first, so that each row is then written at a fixed
     // stride, and a pair's numbers without a loop.
     const std::uint32_t width = row_ends[0] - first_end;
-    bool same_sizes = true;
-    for (std::size_t r = 1; r < row_count && same_sizes; ++r)
-      same_sizes = row_ends[r] - row_ends[r - 1] == width;
-    if (same_sizes) {
+    if (of_one_width_(row_ends, row_count, width)) {
       const std::size_t stride = size_for(width);
       if (width == 2) {
         for (std::size_t r = 0; r < row_count; ++r, row += stride)
@@ -191,6 +194,17 @@ struct JSON_packed_numbers : JSON_packed_header {
   }
 
 private:
+  // Whether every row after the first, its end given among row_ends, holds
+  // width numbers, as the first does.
+  static bool of_one_width_(const std::uint32_t* row_ends, std::size_t row_count,
+                            std::uint32_t width)
+  {
+    for (std::size_t r = 1; r < row_count; ++r) {
+      if (row_ends[r] - row_ends[r - 1] != width)
+        return false;
+    }
+    return true;
+  }
   static std::size_t round_up_(std::size_t size)
   {
     return (size + alignof(std::uint64_t) - 1) & ~(alignof(std::uint64_t) - 1);

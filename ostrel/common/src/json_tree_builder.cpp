@@ -274,6 +274,9 @@ public:
     std::uint32_t value_run = value_run_;
     std::uint32_t close_run = close_run_;
     std::uint32_t gap_run = row_gap_run_;
+    // Whether the rows start sixteen bytes or more into the text (see
+    // row_body): asked once for all of them.
+    const bool room_behind = p - base_ >= 16;
     std::size_t rows = 0;
     for (;;) {
       const char* const from = p;
@@ -292,7 +295,7 @@ public:
         p = from;
         break;
       }
-      const char* const end = row_body(p + 1, numbers, value_run, close_run);
+      const char* const end = row_body(p + 1, numbers, value_run, close_run, room_behind);
       if (end == nullptr) {
         numbers.resize(count);
         p = from;
@@ -320,7 +323,7 @@ public:
     const std::size_t count = numbers.size();
     std::uint32_t value_run = value_run_;
     std::uint32_t close_run = close_run_;
-    const char* const end = row_body(at_, numbers, value_run, close_run);
+    const char* const end = row_body(at_, numbers, value_run, close_run, at_ - base_ >= 16);
     if (end == nullptr) {
       numbers.resize(count);
       return false;
@@ -338,19 +341,17 @@ private:
   // after the ']', or none when the element is no row (some of its numbers
   // may have been appended). The runs of blanks in a row are those of the
   // rows before it in most indented text: guessed from them, and kept in
-  // registers while the rows are read.
+  // registers while the rows are read. Every number of a row that starts
+  // sixteen bytes or more into the text (room_behind) ends as far in, so
+  // that its last sixteen bytes can be loaded at once: asked once, not
+  // once a number.
   OSTREL_TOKEN_PATH const char* row_body(const char* q,
                                          std::vector<JSON_packed_numbers::Number>& numbers,
-                                         std::uint32_t& value_run, std::uint32_t& close_run) const
+                                         std::uint32_t& value_run, std::uint32_t& close_run,
+                                         [[maybe_unused]] bool room_behind) const
   {
     q = guessed_run_end(q, value_run);
     unsigned c = static_cast<unsigned char>(*q);
-#if defined(__SSE2__)
-    // Every number of the row ends past its start, so that once the row
-    // starts sixteen bytes into the text, each number's last sixteen bytes
-    // are there to be loaded: asked once, not once a number.
-    const bool room_behind = q - base_ >= 16;
-#endif
     if (c != ']') {
       for (;;) {
         if (c != '-' && !JSON_scan::is_digit(static_cast<int>(c)))
