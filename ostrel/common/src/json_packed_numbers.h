@@ -65,7 +65,7 @@ struct JSON_packed_numbers : JSON_packed_header {
   static std::size_t size_for_rows(const std::uint32_t* row_ends, std::size_t row_count,
                                    std::uint32_t first_end)
   {
-    std::size_t size = sizeof(JSON_packed_numbers) + sizeof(JSON_tree_storage*);
+    std::size_t size = sizeof(JSON_packed_numbers) + sizeof(void*);
     if (row_count == 0)
       return size;
     // Rows of one width, most often, without a rounding each.
@@ -101,7 +101,8 @@ struct JSON_packed_numbers : JSON_packed_header {
     auto* packed = new (room) JSON_packed_numbers;
     packed->rows = true;
     packed->count = static_cast<std::uint32_t>(row_count);
-    *reinterpret_cast<JSON_tree_storage**>(packed + 1) = &storage;
+    // Kept as the plain pointer the inline readers step over.
+    *reinterpret_cast<void**>(packed + 1) = &storage;
     char* row = packed->first_row_();
     if (row_count == 0)
       return packed;
@@ -136,7 +137,7 @@ struct JSON_packed_numbers : JSON_packed_header {
   // Of rows: the storage that holds them.
   JSON_tree_storage& storage() const
   {
-    return **reinterpret_cast<JSON_tree_storage* const*>(this + 1);
+    return *static_cast<JSON_tree_storage*>(*reinterpret_cast<void* const*>(this + 1));
   }
   // Of rows: hands each row's numbers to row_made with the row's index, in
   // order.
@@ -214,7 +215,7 @@ private:
   const std::uint64_t* bits_() const { return bits(); }
   std::uint16_t* kinds_() { return reinterpret_cast<std::uint16_t*>(bits_() + count); }
   const std::uint16_t* kinds_() const { return kinds(); }
-  char* first_row_() { return reinterpret_cast<char*>(this + 1) + sizeof(JSON_tree_storage*); }
+  char* first_row_() { return reinterpret_cast<char*>(this + 1) + sizeof(void*); }
   const char* first_row_() const { return first_row(); }
 };
 
@@ -223,7 +224,6 @@ static_assert(sizeof(JSON_packed_numbers) % alignof(std::uint64_t) == 0,
 static_assert(sizeof(JSON_packed_numbers) == sizeof(JSON_packed_header) &&
                   std::is_standard_layout_v<JSON_packed_numbers>,
               "the inline reads see the packed numbers through their header");
-static_assert(sizeof(JSON_tree_storage*) == sizeof(void*), "rows follow one pointer");
 
 } // namespace Common
 } // namespace Wexo_ostrel
