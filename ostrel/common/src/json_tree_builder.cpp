@@ -377,12 +377,17 @@ private:
           number.kind = scanned.token == JSON_iterator::value_int32 ? JSON_value::value_int32
                                                                     : JSON_value::value_int64;
         }
-        q = guessed_run_end(q, close_run);
-        c = static_cast<unsigned char>(*q);
-        if (c == ']')
-          break;
-        if (c != ',')
-          return nullptr;
+        // A number but a row's last is followed straight by its ',' in
+        // compact and indented text alike: that is asked first, and the
+        // run of blanks before a ']' is looked for only when it fails.
+        if (*q != ',') {
+          q = guessed_run_end(q, close_run);
+          c = static_cast<unsigned char>(*q);
+          if (c == ']')
+            break;
+          if (c != ',')
+            return nullptr;
+        }
         q = guessed_run_end(q + 1, value_run);
         c = static_cast<unsigned char>(*q);
       }
