@@ -733,6 +733,9 @@ template <class Tokens>
 class JSON_value::Tree_builder {
 public:
   Tree_builder(Tokens& parser, JSON_value& root, std::size_t text_size);
+  ~Tree_builder();
+  Tree_builder(const Tree_builder&) = delete;
+  Tree_builder& operator=(const Tree_builder&) = delete;
   // Reads tokens until the root closes.
   void run();
 
@@ -787,6 +790,12 @@ JSON_value::Tree_builder<Tokens>::Tree_builder(Tokens& parser, JSON_value& root,
   elements_.reserve(64);
   numbers_.reserve(64);
   open_.emplace_back(&root, root.get_value_type() == value_object, 0, false, 0, 0);
+}
+
+template <class Tokens>
+JSON_value::Tree_builder<Tokens>::~Tree_builder()
+{
+  storage_->finish_build();
 }
 
 // The array's waiting numbers become values of their own, once it turns
