@@ -32,6 +32,10 @@ class JSON_tree_storage;
 struct JSON_packed_numbers : JSON_packed_header {
   // One number as the tree builder collects it.
   struct Number {
+    // Left unset (a defaulted constructor would zero them): whoever
+    // appends a number writes both its fields, and zeroing them first cost
+    // each number of a ring two more stores.
+    Number() {}
     std::uint64_t bits; // the integer, the double's bits, or a kept short number
     // The value's type; or, for a short double kept to be read when asked
     // for, kept_short (with kept_negative) and its fraction digits above.
@@ -61,7 +65,13 @@ struct JSON_packed_numbers : JSON_packed_header {
   static std::size_t size_for_rows(const std::uint32_t* row_ends, std::size_t row_count,
                                    std::uint32_t first_end)
   {
-    std::size_t size = sizeof(JSON_packed_numbers) + sizeof(JSON_tree_storage*);
+    std::size_t size = sizeof(JSON_packed_numbers) + sizeof(void*);
+    if (row_count == 0)
+      return size;
+    // Rows of one width, most often, without a rounding each.
+    const std::uint32_t width = row_ends[0] - first_end;
+    if (of_one_width_(row_ends, row_count, width))
+      return size + row_count * size_for(width);
     std::uint32_t begin = first_end;
     for (std::size_t r = 0; r < row_count; ++r) {
       size += size_for(row_ends[r] - begin);
@@ -91,22 +101,35 @@ struct JSON_packed_numbers : JSON_packed_header {
     auto* packed = new (room) JSON_packed_numbers;
     packed->rows = true;
     packed->count = static_cast<std::uint32_t>(row_count);
-    *reinterpret_cast<JSON_tree_storage**>(packed + 1) = &storage;
+    // Kept as the plain pointer the inline readers step over.
+    *reinterpret_cast<void**>(packed + 1) = &storage;
     char* row = packed->first_row_();
+    if (row_count == 0)
+      return packed;
+    // The rows of a ring are most often all of one width, coordinate
+    // pairs: checked first, so that each row is then written at a fixed
+    // stride, and a pair's numbers without a loop.
+    const std::uint32_t width = row_ends[0] - first_end;
+    if (of_one_width_(row_ends, row_count, width)) {
+      const std::size_t stride = size_for(width);
+      if (width == 2) {
+        for (std::size_t r = 0; r < row_count; ++r, row += stride)
+          make(row, numbers + 2 * r, 2);
+      } else {
+        for (std::size_t r = 0; r < row_count; ++r, row += stride)
+          make(row, numbers + r * width, width);
+      }
+      packed->row_size = stride;
+      if (width <= UINT16_MAX)
+        packed->row_width = static_cast<std::uint16_t>(width);
+      return packed;
+    }
     std::uint32_t begin = first_end;
-    bool same_sizes = true;
     for (std::size_t r = 0; r < row_count; ++r) {
       const std::uint32_t size = row_ends[r] - begin;
-      same_sizes = same_sizes && size == row_ends[0] - first_end;
       make(row, numbers + (begin - first_end), size);
       row += size_for(size);
       begin = row_ends[r];
-    }
-    if (same_sizes && row_count != 0) {
-      const std::uint32_t width = row_ends[0] - first_end;
-      packed->row_size = size_for(width);
-      if (width <= UINT16_MAX)
-        packed->row_width = static_cast<std::uint16_t>(width);
     }
     return packed;
   }
@@ -114,7 +137,7 @@ struct JSON_packed_numbers : JSON_packed_header {
   // Of rows: the storage that holds them.
   JSON_tree_storage& storage() const
   {
-    return **reinterpret_cast<JSON_tree_storage* const*>(this + 1);
+    return *static_cast<JSON_tree_storage*>(*reinterpret_cast<void* const*>(this + 1));
   }
   // Of rows: hands each row's numbers to row_made with the row's index, in
   // order.
@@ -172,6 +195,17 @@ struct JSON_packed_numbers : JSON_packed_header {
   }
 
 private:
+  // Whether every row after the first, its end given among row_ends, holds
+  // width numbers, as the first does.
+  static bool of_one_width_(const std::uint32_t* row_ends, std::size_t row_count,
+                            std::uint32_t width)
+  {
+    for (std::size_t r = 1; r < row_count; ++r) {
+      if (row_ends[r] - row_ends[r - 1] != width)
+        return false;
+    }
+    return true;
+  }
   static std::size_t round_up_(std::size_t size)
   {
     return (size + alignof(std::uint64_t) - 1) & ~(alignof(std::uint64_t) - 1);
@@ -181,7 +215,7 @@ private:
   const std::uint64_t* bits_() const { return bits(); }
   std::uint16_t* kinds_() { return reinterpret_cast<std::uint16_t*>(bits_() + count); }
   const std::uint16_t* kinds_() const { return kinds(); }
-  char* first_row_() { return reinterpret_cast<char*>(this + 1) + sizeof(JSON_tree_storage*); }
+  char* first_row_() { return reinterpret_cast<char*>(this + 1) + sizeof(void*); }
   const char* first_row_() const { return first_row(); }
 };
 
@@ -190,7 +224,6 @@ static_assert(sizeof(JSON_packed_numbers) % alignof(std::uint64_t) == 0,
 static_assert(sizeof(JSON_packed_numbers) == sizeof(JSON_packed_header) &&
                   std::is_standard_layout_v<JSON_packed_numbers>,
               "the inline reads see the packed numbers through their header");
-static_assert(sizeof(JSON_tree_storage*) == sizeof(void*), "rows follow one pointer");
 
 } // namespace Common
 } // namespace Wexo_ostrel

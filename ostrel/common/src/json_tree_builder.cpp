@@ -274,6 +274,9 @@ public:
     std::uint32_t value_run = value_run_;
     std::uint32_t close_run = close_run_;
     std::uint32_t gap_run = row_gap_run_;
+    // Whether the rows start sixteen bytes or more into the text (see
+    // row_body): asked once for all of them.
+    const bool room_behind = p - base_ >= 16;
     std::size_t rows = 0;
     for (;;) {
       const char* const from = p;
@@ -292,7 +295,7 @@ public:
         p = from;
         break;
       }
-      const char* const end = row_body(p + 1, numbers, value_run, close_run);
+      const char* const end = row_body(p + 1, numbers, value_run, close_run, room_behind);
       if (end == nullptr) {
         numbers.resize(count);
         p = from;
@@ -320,7 +323,7 @@ public:
     const std::size_t count = numbers.size();
     std::uint32_t value_run = value_run_;
     std::uint32_t close_run = close_run_;
-    const char* const end = row_body(at_, numbers, value_run, close_run);
+    const char* const end = row_body(at_, numbers, value_run, close_run, at_ - base_ >= 16);
     if (end == nullptr) {
       numbers.resize(count);
       return false;
@@ -338,10 +341,14 @@ private:
   // after the ']', or none when the element is no row (some of its numbers
   // may have been appended). The runs of blanks in a row are those of the
   // rows before it in most indented text: guessed from them, and kept in
-  // registers while the rows are read.
+  // registers while the rows are read. Every number of a row that starts
+  // sixteen bytes or more into the text (room_behind) ends as far in, so
+  // that its last sixteen bytes can be loaded at once: asked once, not
+  // once a number.
   OSTREL_TOKEN_PATH const char* row_body(const char* q,
                                          std::vector<JSON_packed_numbers::Number>& numbers,
-                                         std::uint32_t& value_run, std::uint32_t& close_run) const
+                                         std::uint32_t& value_run, std::uint32_t& close_run,
+                                         [[maybe_unused]] bool room_behind) const
   {
     q = guessed_run_end(q, value_run);
     unsigned c = static_cast<unsigned char>(*q);
@@ -355,7 +362,7 @@ private:
         JSON_packed_numbers::Number& number = numbers.emplace_back();
         if (scanned.token == JSON_iterator::value_double) {
 #if defined(__SSE2__)
-          if (scanned.digit_counts != 0 && q - base_ >= 16 && q - start <= 16) {
+          if (scanned.digit_counts != 0 && room_behind && q - start <= 16) {
             number.bits = JSON_scan::read_short_significand(q, scanned.digit_counts);
             number.kind = JSON_packed_numbers::kept_kind(scanned.digit_counts, *start == '-');
           } else
@@ -370,12 +377,17 @@ private:
           number.kind = scanned.token == JSON_iterator::value_int32 ? JSON_value::value_int32
                                                                     : JSON_value::value_int64;
         }
-        q = guessed_run_end(q, close_run);
-        c = static_cast<unsigned char>(*q);
-        if (c == ']')
-          break;
-        if (c != ',')
-          return nullptr;
+        // A number but a row's last is followed straight by its ',' in
+        // compact and indented text alike: that is asked first, and the
+        // run of blanks before a ']' is looked for only when it fails.
+        if (*q != ',') {
+          q = guessed_run_end(q, close_run);
+          c = static_cast<unsigned char>(*q);
+          if (c == ']')
+            break;
+          if (c != ',')
+            return nullptr;
+        }
         q = guessed_run_end(q + 1, value_run);
         c = static_cast<unsigned char>(*q);
       }
@@ -721,6 +733,9 @@ template <class Tokens>
 class JSON_value::Tree_builder {
 public:
   Tree_builder(Tokens& parser, JSON_value& root, std::size_t text_size);
+  ~Tree_builder();
+  Tree_builder(const Tree_builder&) = delete;
+  Tree_builder& operator=(const Tree_builder&) = delete;
   // Reads tokens until the root closes.
   void run();
 
@@ -775,6 +790,12 @@ JSON_value::Tree_builder<Tokens>::Tree_builder(Tokens& parser, JSON_value& root,
   elements_.reserve(64);
   numbers_.reserve(64);
   open_.emplace_back(&root, root.get_value_type() == value_object, 0, false, 0, 0);
+}
+
+template <class Tokens>
+JSON_value::Tree_builder<Tokens>::~Tree_builder()
+{
+  storage_->finish_build();
 }
 
 // The array's waiting numbers become values of their own, once it turns

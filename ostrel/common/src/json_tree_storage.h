@@ -60,12 +60,25 @@ public:
   }
 
   // The control block of a container: while one is alive, the storage
-  // holds itself.
+  // holds itself. The count is raised for many containers at once, since
+  // an atomic step for each, on a tree of thousands of small containers,
+  // took a few percent of the build; those not made are given back by
+  // finish_build().
   void* allocate_container(std::size_t size)
   {
-    if (live_containers_.add(1) == 0)
-      self_ = shared_from_this();
+    if (unused_counts_ == 0)
+      take_counts_();
+    --unused_counts_;
     return containers_.allocate(size);
+  }
+  // Called once the tree is built, on the building thread, whether or not
+  // the build succeeded: the count then is that of the live containers.
+  void finish_build()
+  {
+    const int unused = unused_counts_;
+    unused_counts_ = 0;
+    if (unused != 0 && live_containers_.add(-unused) == unused)
+      std::shared_ptr<JSON_tree_storage> last = std::move(self_);
   }
   // Any thread may release the last container.
   void release_container()
@@ -124,10 +137,21 @@ private:
     char* end_ = nullptr;
   };
 
+  static constexpr int counts_taken_at_once = 64;
+  void take_counts_()
+  {
+    if (live_containers_.add(counts_taken_at_once) == 0)
+      self_ = shared_from_this();
+    unused_counts_ = counts_taken_at_once;
+  }
+
   Region_ scalars_;
   Region_ containers_;
   std::vector<JSON_string*> strings_;
+  // The live containers, and the counts taken ahead for the building
+  // thread's next containers.
   Counter_ live_containers_;
+  int unused_counts_ = 0;
   std::shared_ptr<JSON_tree_storage> self_;
 };
 

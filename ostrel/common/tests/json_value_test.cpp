@@ -347,6 +347,28 @@ TEST(JSON_value_lifetime, a_failed_read_leaves_nothing_behind)
   }
 }
 
+TEST(JSON_value_lifetime, trees_of_many_containers_last_as_long_as_any_is_held)
+{
+  // Around the numbers of containers the tree accounts for in one step: a
+  // kept container must still be readable once the tree is gone (the
+  // address checker would say otherwise), and a read that fails after many
+  // containers must leave nothing behind (the leak checker would say).
+  for (const std::size_t count : {std::size_t{1}, std::size_t{63}, std::size_t{64}, std::size_t{65},
+                                  std::size_t{129}, std::size_t{300}}) {
+    SCOPED_TRACE(count);
+    std::string text = "[";
+    for (std::size_t i = 0; i < count; ++i)
+      text += (i == 0 ? "" : ",") + std::string(R"({"i":)") + std::to_string(i) + "}";
+    std::shared_ptr<JSON_object> last;
+    {
+      const JSON_array array(text + "]");
+      last = std::static_pointer_cast<JSON_object>(array.get_JSON_value(count - 1));
+    }
+    EXPECT_EQ(static_cast<std::int32_t>(count - 1), last->get_int32("i"));
+    EXPECT_THROW(JSON_array(text + ",{\"i\":x}]"), JSON_exception);
+  }
+}
+
 TEST(JSON_value_changes, containers_read_from_text_change_like_built_ones)
 {
   JSON_object object(std::string(R"({"list":[1,2,3],"inner":{"x":1}})"));
