@@ -23,18 +23,6 @@ namespace core = Wexo_ostrel::Geometry;
 
 // --- implementation ---------------------------------------------------------
 
-void Geometry_impl::assign(const Geometry_impl& other)
-{
-  if (&other == this)
-    return;
-  m_spatial_reference = other.m_spatial_reference;
-  std::shared_ptr<core::Geometry> clone = other.cloneCore();
-  before_core_change_();
-  m_sp_impl = std::move(clone);
-  m_core_type = other.m_core_type;
-  m_multi_path = multi_path_in(m_sp_impl.get(), m_core_type);
-}
-
 core::Multi_path* Geometry_impl::multi_path_in(core::Geometry* core, int core_type)
 {
   return core && Core_kind<core::Multi_path>::matches(core_type) ? static_cast<core::Multi_path*>(core) : nullptr;

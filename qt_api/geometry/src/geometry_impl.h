@@ -41,8 +41,6 @@ public:
   Geometry_impl(const Geometry_impl&) = delete;
   Geometry_impl& operator=(const Geometry_impl&) = delete;
 
-  // Copies the spatial reference and a deep clone of the other's core.
-  void assign(const Geometry_impl& other);
   // Same class, own deep clone of the core geometry.
   virtual Geometry_impl* clone() const { return new Geometry_impl(cloneCore(), m_spatial_reference); }
   virtual GeometryType geometryType() const;
@@ -60,6 +58,8 @@ public:
   // The core envelope in this spatial reference; empty when the core's is.
   Envelope envelopeOfCore() const;
 
+  // Set once, when the implementation is made: an implementation placed in
+  // its core's block counts on it (In_block_impl).
   std::shared_ptr<Wexo_ostrel::Geometry::Geometry> m_sp_impl;
   SpatialReference m_spatial_reference;
   // The core type code of m_sp_impl (0 without), read on every access by
@@ -70,8 +70,6 @@ public:
   Wexo_ostrel::Geometry::Multi_path* m_multi_path = nullptr;
 
 private:
-  // Called before m_sp_impl is replaced.
-  virtual void before_core_change_() {}
   static Wexo_ostrel::Geometry::Multi_path* multi_path_in(Wexo_ostrel::Geometry::Geometry* core, int core_type);
 };
 
@@ -109,13 +107,11 @@ public:
   void clear() override;
 };
 
-// An implementation placed in the block of its core geometry. While its core
-// is the one made with it, the core's hold is the block's only count: making
-// and ending the pair takes one count, not two. A change of core (an
-// assignment) first takes a hold of the block of its own, so the block lasts
-// while the implementation sits in it. When its last handle goes it lets go
-// of the block only after its own destructor has run, so the core lasts for
-// whoever still shares it.
+// An implementation placed in the block of its core geometry. The core's
+// hold is the block's only count: making and ending the pair takes one
+// count, not two. When its last handle goes it lets go of the block only
+// after its own destructor has run, so the core lasts for whoever still
+// shares it.
 template <class Impl>
 class In_block_impl final : public Impl {
 public:
@@ -125,21 +121,9 @@ public:
   }
   void destroy() noexcept override
   {
-    std::shared_ptr<void> block = std::move(block_);
-    if (!block)
-      block = std::move(this->m_sp_impl);
+    const std::shared_ptr<void> block = std::move(this->m_sp_impl);
     this->~In_block_impl();
   }
-
-private:
-  void before_core_change_() override
-  {
-    if (!block_)
-      block_ = this->m_sp_impl;
-  }
-
-  // Empty while m_sp_impl is the core made in the block.
-  std::shared_ptr<void> block_;
 };
 
 // An implementation placed in a room its core's owner keeps (a read
