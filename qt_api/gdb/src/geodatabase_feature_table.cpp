@@ -231,6 +231,11 @@ Read_block Geodatabase_feature_table_impl::spare_block()
   return block;
 }
 
+// The spares hold what one query's read-ahead may, so that the next fits.
+static_assert(Geodatabase_feature_table_impl::spare_block_budget ==
+                  Geodatabase_feature_table_iterator_impl::queried_rows_budget,
+              "a thread keeps as much spare storage as a query reads ahead");
+
 void Geodatabase_feature_table_impl::keep_spare(Read_block& block) noexcept
 {
   Read_block emptied = std::move(block);
