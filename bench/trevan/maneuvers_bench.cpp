@@ -93,6 +93,13 @@ public:
     if (record >= 0 && record < record_count)
       value = shapes[static_cast<std::size_t>(record)];
   }
+  // Lent as the directions shape evaluator lends the lines it keeps.
+  bool lend_edge_info(std::int32_t record, const geometry::Polyline*& value) const override
+  {
+    if (record >= 0 && record < record_count)
+      value = shapes[static_cast<std::size_t>(record)].get();
+    return true;
+  }
   using Evaluator_base::get_edge_info;
 
   std::vector<std::shared_ptr<geometry::Polyline>> shapes;

@@ -222,6 +222,12 @@ void Shape_evaluator::get_edge_info(std::int32_t record,
   value = get_shape_(record, 0);
 }
 
+bool Shape_evaluator::lend_edge_info(std::int32_t record, const Geometry::Polyline*& value) const
+{
+  value = get_shape_(record, 0).get();
+  return true;
+}
+
 void Shape_evaluator::get_adjacent_info(std::int32_t record, std::int32_t adjacent,
                                         std::shared_ptr<Geometry::Polyline>& value) const
 {

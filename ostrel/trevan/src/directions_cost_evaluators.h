@@ -93,6 +93,8 @@ public:
 
   void get_edge_info(std::int32_t record,
                      std::shared_ptr<Geometry::Polyline>& value) const override;
+  // The cached line itself: it stays until the next leg's update.
+  bool lend_edge_info(std::int32_t record, const Geometry::Polyline*& value) const override;
   void get_adjacent_info(std::int32_t record, std::int32_t adjacent,
                          std::shared_ptr<Geometry::Polyline>& value) const override;
   using Traversal_result_access_evaluator::get_adjacent_info;

@@ -106,9 +106,13 @@ std::shared_ptr<Geometry::Polyline> record_shape(const Recognition_data& data, i
   return shape;
 }
 
-bool has_vertex(const std::shared_ptr<Geometry::Polyline>& shape)
+bool has_vertex(const Geometry::Polyline* shape)
 {
   return shape != nullptr && shape->get_point_count() > 0;
+}
+bool has_vertex(const std::shared_ptr<Geometry::Polyline>& shape)
+{
+  return has_vertex(shape.get());
 }
 
 // One path of straight segments with nothing but xy at its vertices: its
@@ -200,56 +204,82 @@ Maneuver_geometry_builder::Maneuver_geometry_builder(
     m_transformation.reset();
 }
 
-std::shared_ptr<Geometry::Polyline> Maneuver_geometry_builder::shape_(int record) const
+// Lets go of the shares of shapes a public call of the builder held, as
+// it leaves, by return or exception.
+class Maneuver_geometry_builder::Shapes_read {
+public:
+  explicit Shapes_read(const Maneuver_geometry_builder& builder) : m_builder(builder) {}
+  ~Shapes_read()
+  {
+    m_builder.m_next_shapes.clear();
+    m_builder.m_held_shapes.clear();
+  }
+  Shapes_read(const Shapes_read&) = delete;
+  Shapes_read& operator=(const Shapes_read&) = delete;
+
+private:
+  const Maneuver_geometry_builder& m_builder;
+};
+
+const Geometry::Polyline* Maneuver_geometry_builder::shape_(int record) const
 {
-  return record_shape(m_data, record);
+  // A share per record read costs two atomic updates of the shape's
+  // count; the directions shape evaluator keeps its lines for the leg.
+  const Evaluator_base& shapes = m_data.get_evaluator(required_places().shape);
+  const Geometry::Polyline* lent = nullptr;
+  if (shapes.lend_edge_info(record, lent))
+    return lent;
+  std::shared_ptr<Geometry::Polyline> shared;
+  shapes.get_edge_info(record, shared);
+  if (shared == nullptr)
+    return nullptr;
+  m_held_shapes.push_back(std::move(shared));
+  return m_held_shapes.back().get();
 }
 
-std::shared_ptr<Geometry::Polyline> Maneuver_geometry_builder::joined_shapes_(
-    int first, const std::shared_ptr<Geometry::Polyline>& first_shape, double end) const
+std::shared_ptr<Geometry::Polyline>
+Maneuver_geometry_builder::joined_shapes_(int first, const Geometry::Polyline& first_shape,
+                                          double end) const
 {
   // Each next record starts where the one before ended: its first vertex
   // is not repeated. Records with fewer than two vertices add nothing.
-  // The lists are the builder's, kept from result to result with their
-  // room, and emptied of the shapes before leaving.
+  // The list is the builder's, kept from result to result with its room.
   auto& next_shapes = m_next_shapes;
   next_shapes.clear();
-  bool plain = is_plain_path(*first_shape);
+  bool plain = is_plain_path(first_shape);
   for (int record = first + 1; static_cast<double>(record) < end; ++record) {
-    auto next = shape_(record);
+    const Geometry::Polyline* next = shape_(record);
     if (next == nullptr || next->get_point_count() < 2)
       continue;
     plain = plain && is_plain_path(*next);
-    next_shapes.push_back(std::move(next));
+    next_shapes.push_back(next);
   }
 
   if (plain) {
     // Plain xy shapes (the usual case) are read into one run of points
     // and laid down as one path: no copy of the first shape to grow, no
     // insertion per record.
-    std::size_t count = static_cast<std::size_t>(first_shape->get_point_count());
-    for (const auto& next : next_shapes)
+    std::size_t count = static_cast<std::size_t>(first_shape.get_point_count());
+    for (const Geometry::Polyline* next : next_shapes)
       count += static_cast<std::size_t>(next->get_point_count()) - 1;
     auto& points = m_points;
     points.resize(count);
-    std::size_t at = static_cast<std::size_t>(first_shape->get_point_count());
-    first_shape->query_coordinates(points.data(), static_cast<int>(at), 0, -1);
-    for (const auto& next : next_shapes) {
+    std::size_t at = static_cast<std::size_t>(first_shape.get_point_count());
+    first_shape.query_coordinates(points.data(), static_cast<int>(at), 0, -1);
+    for (const Geometry::Polyline* next : next_shapes) {
       const int size = next->get_point_count();
       next->query_coordinates(points.data() + at, size - 1, 1, -1);
       at += static_cast<std::size_t>(size) - 1;
     }
-    next_shapes.clear();
     // The line, its storage and its vertices in one block.
     return Geometry::Polyline::make_shared_line(points.data(), static_cast<int>(points.size()));
   }
   // Shapes with curves, several paths or attributes beyond xy keep all of
   // the first shape and insert the others' vertices after it.
   auto line = Geometry::Polyline::make_shared_line();
-  *line = *first_shape;
-  for (const auto& next : next_shapes)
+  *line = first_shape;
+  for (const Geometry::Polyline* next : next_shapes)
     line->insert_points(0, -1, *next, 0, 1, next->get_point_count() - 1, true);
-  next_shapes.clear();
   return line;
 }
 
@@ -271,7 +301,8 @@ std::shared_ptr<Geometry::Geometry> Maneuver_geometry_builder::get_maneuver_geom
   const int first = find_first_edge_record(from.record_index, m_data);
   if (first == Evaluator_base::s_invalid_record_index)
     return nullptr;
-  const auto first_shape = shape_(first);
+  const Shapes_read read(*this);
+  const Geometry::Polyline* const first_shape = shape_(first);
   // A shape with no vertex gives no point nor line to start from.
   if (!has_vertex(first_shape))
     return nullptr;
@@ -286,7 +317,7 @@ std::shared_ptr<Geometry::Geometry> Maneuver_geometry_builder::get_maneuver_geom
     geometry = std::make_shared<Geometry::Point>(xy.x, xy.y);
   } else if (m_shape_type == Route_shape_type::straight_line) {
     if (static_cast<double>(first) < end) {
-      const auto last_shape = shape_(static_cast<int>(end - 1.0));
+      const Geometry::Polyline* const last_shape = shape_(static_cast<int>(end - 1.0));
       if (!has_vertex(last_shape))
         return nullptr;
       const Geometry::Point_2D ends[] = {first_shape->get_xy(0),
@@ -296,7 +327,7 @@ std::shared_ptr<Geometry::Geometry> Maneuver_geometry_builder::get_maneuver_geom
       geometry = Geometry::Polyline::make_shared_line();
     }
   } else {
-    geometry = joined_shapes_(first, first_shape, end);
+    geometry = joined_shapes_(first, *first_shape, end);
   }
   return projected_(std::move(geometry));
 }
@@ -306,7 +337,8 @@ std::shared_ptr<Geometry::Point> Maneuver_geometry_builder::get_event_geometry(
 {
   if (m_shape_type == Route_shape_type::none)
     return nullptr;
-  const auto shape = shape_(result->from.record_index);
+  const Shapes_read read(*this);
+  const Geometry::Polyline* const shape = shape_(result->from.record_index);
   if (!has_vertex(shape))
     return nullptr;
   const Geometry::Point_2D xy = shape->get_xy(0);

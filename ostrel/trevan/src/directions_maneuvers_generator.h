@@ -58,20 +58,24 @@ public:
   get_event_geometry(const std::unique_ptr<Recognition_result>& result) const;
 
 private:
-  std::shared_ptr<Geometry::Polyline> shape_(int record) const;
+  // The record's shape, null for none: lent by an evaluator that keeps its
+  // shapes, else a share of it held in m_held_shapes until the builder's
+  // call ends (Shapes_read), so the pointer serves that call either way.
+  const Geometry::Polyline* shape_(int record) const;
+  class Shapes_read;
   // The true shape from record first up to end (a record index plus a
   // fraction): first's shape, then each later record's without its first
   // vertex.
   std::shared_ptr<Geometry::Polyline>
-  joined_shapes_(int first, const std::shared_ptr<Geometry::Polyline>& first_shape,
-                 double end) const;
+  joined_shapes_(int first, const Geometry::Polyline& first_shape, double end) const;
   std::shared_ptr<Geometry::Geometry>
   projected_(std::shared_ptr<Geometry::Geometry> geometry) const;
 
   Route_shape_type m_shape_type;
   const Recognition_data& m_data;
   // Room the true shape is gathered in, reused from result to result.
-  mutable std::vector<std::shared_ptr<Geometry::Polyline>> m_next_shapes;
+  mutable std::vector<const Geometry::Polyline*> m_next_shapes;
+  mutable std::vector<std::shared_ptr<Geometry::Polyline>> m_held_shapes;
   mutable std::vector<Geometry::Point_2D> m_points;
   std::shared_ptr<Geometry::Projection_transformation> m_transformation;
   std::shared_ptr<Geometry::Operator_project> m_project;

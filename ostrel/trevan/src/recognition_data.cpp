@@ -74,6 +74,10 @@ void Base::get_edge_info(std::int32_t, std::shared_ptr<Geometry::Polyline>&) con
 {
   not_implemented();
 }
+bool Base::lend_edge_info(std::int32_t, const Geometry::Polyline*&) const
+{
+  return false;
+}
 
 void Base::get_adjacent_info(std::int32_t, std::int32_t, std::int32_t&) const
 {

@@ -79,6 +79,11 @@ public:
     virtual void get_edge_info(std::int32_t record, std::vector<std::string>& value) const;
     virtual void get_edge_info(std::int32_t record,
                                std::shared_ptr<Geometry::Polyline>& value) const;
+    // The record's shape lent without a share of it, for a caller that
+    // reads it at once: true, with value set, from an evaluator that keeps
+    // its shapes until it is next updated; false, value unchanged, from
+    // one that hands out shares (read get_edge_info then). The default.
+    virtual bool lend_edge_info(std::int32_t record, const Geometry::Polyline*& value) const;
 
     virtual void get_adjacent_info(std::int32_t record, std::int32_t adjacent,
                                    std::int32_t& value) const;

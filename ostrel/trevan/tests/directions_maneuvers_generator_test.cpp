@@ -821,6 +821,54 @@ TEST_F(Maneuver_geometry_test,
             geometry("2:0-3:1", Route_shape_type::true_shape));
 }
 
+// However the shape key hands out its shapes, the builder makes the same
+// geometries: shapes lent, shares of the drawn ones, or shares of copies
+// made per read, which are gone once the builder lets go of them. Plain
+// records, one with heights among them, a single vertex, a point.
+TEST_F(Maneuver_geometry_test, shapes_lent_shared_or_copied_per_read_make_the_same_geometry)
+{
+  auto single = std::make_shared<Geometry::Polyline>();
+  single->start_path(300.0, 0.0);
+  route.key("SHAPE").shapes[3] = single;
+  auto climbing = std::make_shared<Geometry::Polyline>();
+  climbing->start_path(Geometry::Point_3D{500, 0, 5});
+  climbing->line_to(Geometry::Point_3D{550, 10, 6});
+  climbing->line_to(Geometry::Point_3D{600, 0, 7});
+  route.key("SHAPE").shapes[5] = climbing;
+  using Shape = Route_shape_type;
+  const struct {
+    const char* span;
+    Shape shape;
+    // An event at the span's start: its record's first vertex.
+    const char* event;
+  } spans[] = {
+      {"1:0-3:1", Shape::true_shape, "POINT (100 0)"},
+      {"2:0-6:1", Shape::true_shape, "POINT (200 0)"},
+      {"6:0-7:1", Shape::true_shape, "POINT (600 0)"},
+      {"2:0-2:0.5", Shape::true_shape, "POINT (200 0)"},
+      {"5:1-5:1", Shape::true_shape, "POINT (500 0)"},
+      {"2:0-5:1", Shape::straight_line, "POINT (200 0)"},
+      {"4:0-5:1", Shape::straight_line, "POINT (400 0)"},
+  };
+  Drawn_key& key = route.key("SHAPE");
+  for (const auto& s : spans) {
+    SCOPED_TRACE(s.span);
+    key.shapes_lent = false;
+    key.shapes_copied = false;
+    const std::string shared = geometry(s.span, s.shape);
+    EXPECT_NE("none", shared);
+    EXPECT_EQ(s.event, event_geometry(s.span, s.shape));
+    key.shapes_lent = true;
+    EXPECT_EQ(shared, geometry(s.span, s.shape));
+    EXPECT_EQ(s.event, event_geometry(s.span, s.shape));
+    key.shapes_lent = false;
+    key.shapes_copied = true;
+    EXPECT_EQ(shared, geometry(s.span, s.shape));
+    EXPECT_EQ(s.event, event_geometry(s.span, s.shape));
+  }
+  key.shapes_copied = false;
+}
+
 TEST_F(Maneuver_geometry_test, records_without_edges_are_passed_over)
 {
   // Records 2 and 3 are junctions: a result there starts on record 4.

@@ -61,6 +61,18 @@ public:
                      std::shared_ptr<Wexo_ostrel::Geometry::Polyline>& v) const override
   {
     read(shapes, r, v);
+    // A copy of its own, which nothing else holds once the caller lets go.
+    if (shapes_copied && v != nullptr)
+      v = std::make_shared<Wexo_ostrel::Geometry::Polyline>(*v);
+  }
+  bool lend_edge_info(std::int32_t r, const Wexo_ostrel::Geometry::Polyline*& v) const override
+  {
+    if (!shapes_lent)
+      return false;
+    const auto found = shapes.find(r);
+    if (found != shapes.end())
+      v = found->second.get();
+    return true;
   }
   void get_adjacent_info(std::int32_t r, std::int32_t a, std::int32_t& v) const override
   {
@@ -105,6 +117,10 @@ public:
   std::map<int, std::vector<std::int32_t>> int_lists;
   std::map<int, std::vector<std::string>> text_lists;
   std::map<int, std::shared_ptr<Wexo_ostrel::Geometry::Polyline>> shapes;
+  // How the shapes are handed out: lent, or as shares of the drawn ones
+  // (the default) or of copies made per read.
+  bool shapes_lent = false;
+  bool shapes_copied = false;
   std::map<std::pair<int, int>, std::int32_t> adjacent_ints;
   std::map<std::pair<int, int>, double> adjacent_doubles;
   std::map<std::pair<int, int>, std::string> adjacent_texts;
