@@ -159,7 +159,15 @@ int distance_decimals(double value)
 {
   // In 64 bits: a 32-bit truncation has no defined result past about
   // 2.1e8 units.
-  const double rounded = static_cast<double>(truncate_64(value * 10.0 + 0.5)) / 10.0;
+  const std::int64_t tenths = truncate_64(value * 10.0 + 0.5);
+  // Below 2^40 tenths the quotient by 10 keeps a tenth of at least 0.1
+  // apart from its whole part, which its rounding (some 2^-16 at most)
+  // cannot take away or make: the tenths' last digit decides, without the
+  // division and the floor on every length text.
+  constexpr std::int64_t exact_tenths = std::int64_t{1} << 40;
+  if (tenths > -exact_tenths && tenths < exact_tenths)
+    return tenths % 10 != 0 ? 1 : 0;
+  const double rounded = static_cast<double>(tenths) / 10.0;
   return (rounded - std::floor(rounded)) * 100.0 >= 1.0 ? 1 : 0;
 }
 

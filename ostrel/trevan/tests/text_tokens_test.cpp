@@ -89,7 +89,16 @@ TEST(Text_token_formats, distance_numbers_keep_one_decimal_unless_it_rounds_away
       {123456.85, "123456.9"},
       {1.0e13 + 0.25, "10000000000000.2"},
       {99999999999999.95, "100000000000000"},
-      {1.0e15 + 0.5, "1000000000000000.5"}};
+      {1.0e15 + 0.5, "1000000000000000.5"},
+      // Either side of 2^40 tenths (109951162777.6), where the decimal is
+      // decided by whole numbers below and by the quotient above.
+      {109951162777.5, "109951162777.5"},
+      {-109951162777.5, "-109951162777.5"},
+      {109951162777.6, "109951162777.6"},
+      {-109951162777.6, "-109951162777.6"},
+      {109951162770.0, "109951162770"},
+      {109951162780.0, "109951162780"},
+      {109951162779.96, "109951162780"}};
   for (const auto& c : cases)
     EXPECT_EQ(format_distance_number(c.first), c.second) << c.first;
 }
