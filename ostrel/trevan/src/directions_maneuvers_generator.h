@@ -143,12 +143,12 @@ private:
         return worded;
       if (rule == Rule::allow_empty) {
         if (!worded)
-          text.resize(start);
+          cut_text(text, start);
         return true;
       }
       if (worded && text.size() > start)
         return true;
-      text.resize(start);
+      cut_text(text, start);
       return false;
     }
   };

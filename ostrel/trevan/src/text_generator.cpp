@@ -442,7 +442,7 @@ bool Sequence_generator<Policy>::generate(const Context& context, std::string& r
       }
       // A failure appends nothing; cut all the same.
       if (result.size() != start)
-        result.resize(start);
+        cut_text(result, start);
       if (step->allow)
         continue;
     } else if (step->kind == Step_kind::open) {
@@ -453,7 +453,7 @@ bool Sequence_generator<Policy>::generate(const Context& context, std::string& r
       // around it.
       const Group& group = groups[depth--];
       if (group.silent())
-        result.resize(group.start);
+        cut_text(result, group.start);
       if (group.allow || result.size() > group.start)
         continue;
     }
@@ -462,7 +462,7 @@ bool Sequence_generator<Policy>::generate(const Context& context, std::string& r
     // nothing, one that does not fails the group around it in turn.
     for (;;) {
       const Group& group = groups[depth];
-      result.resize(group.start);
+      cut_text(result, group.start);
       if (depth == 0)
         return group.allow;
       --depth;
@@ -476,7 +476,7 @@ bool Sequence_generator<Policy>::generate(const Context& context, std::string& r
   // them say nothing either.
   const Group& whole = groups[0];
   if (whole.silent())
-    result.resize(whole.start);
+    cut_text(result, whole.start);
   return whole.allow || result.size() > whole.start;
 }
 

@@ -62,6 +62,14 @@ private:
   bool some_empty_ = false;
 };
 
+// Cuts text back to size, at most its length. A text is cut back at every
+// failure and silence: erasing from a place is inline, where resize is a
+// call into the library.
+inline void cut_text(std::string& text, std::size_t size)
+{
+  text.erase(size);
+}
+
 class Text_generator {
 public:
   using Attribute_units = Geodatabase::Transportation_network_definition::Attribute_units;

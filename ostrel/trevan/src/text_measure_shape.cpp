@@ -144,20 +144,20 @@ struct Steps {
         const std::uint32_t item = items[node.first_item + i];
         const std::size_t before = result.size();
         if (!run(item, result)) {
-          result.resize(start);
+          cut_text(result, start);
           return allow;
         }
         if (nodes[item].token)
           tokens.token_gave(result.size() != before);
       }
       if (tokens.silent())
-        result.resize(start);
+        cut_text(result, start);
       return allow || result.size() > start;
     }
     case Kind::select:
       if (run(items[node.first_item], result) && result.size() > start)
         return true;
-      result.resize(start);
+      cut_text(result, start);
       return run(items[node.first_item + 1], result);
     case Kind::distance:
     case Kind::min_distance:
@@ -272,7 +272,7 @@ void run_pieces(const std::vector<Piece>& pieces, double value, const Number_uni
       const std::size_t counted = result.size();
       append_number(piece.kind, value, units, result);
       if (result.size() == counted)
-        result.resize(start);
+        cut_text(result, start);
       else
         result += piece.after;
       break;

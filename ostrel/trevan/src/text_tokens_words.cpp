@@ -238,7 +238,7 @@ bool Select_token::generate(const Context& context, std::string& result) const
   const std::size_t start = result.size();
   if (m_first_generator->generate(context, result) && result.size() > start)
     return true;
-  result.resize(start);
+  cut_text(result, start);
   return m_second_generator->generate(context, result);
 }
 
