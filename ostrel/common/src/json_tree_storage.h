@@ -47,20 +47,27 @@ public:
   void* allocate_scalar(std::size_t size) { return scalars_.allocate(size); }
   void* allocate_entries(std::size_t size) { return containers_.allocate(size); }
 
-  // Strings may own heap text, so they are destroyed with the storage; the
-  // other scalar values own nothing and are not.
+  // Strings whose text is on the heap are destroyed with the storage; the
+  // other values, short strings among them, own nothing and are not, so
+  // that a release does not visit them.
   JSON_string* add_string(std::string&& text)
   {
-    strings_.push_back(nullptr);
+    const bool owns_text = text.capacity() > in_place_size;
+    if (owns_text)
+      strings_.push_back(nullptr);
     auto* value = new (allocate_scalar(sizeof(JSON_string))) JSON_string(std::move(text));
-    strings_.back() = value;
+    if (owns_text)
+      strings_.back() = value;
     return value;
   }
   JSON_string* add_string(const char* text, std::size_t size)
   {
-    strings_.push_back(nullptr);
+    const bool owns_text = size > in_place_size;
+    if (owns_text)
+      strings_.push_back(nullptr);
     auto* value = new (allocate_scalar(sizeof(JSON_string))) JSON_string(text, size);
-    strings_.back() = value;
+    if (owns_text)
+      strings_.back() = value;
     return value;
   }
 
@@ -113,6 +120,9 @@ public:
   }
 
 private:
+  // The longest text a string holds inside itself.
+  static inline const std::size_t in_place_size = std::string().capacity();
+
   // The words of a shared pointer, in the order every standard library
   // keeps them.
   struct Shared_words {

@@ -490,11 +490,14 @@ TEST(JSON_value_lifetime, parts_of_a_tree_watched_weakly_go_with_the_last_part_h
     name_watch = tree["name"];
     fields = tree.get_JSON_array("fields");
   }
-  // While a part is held, a part watched can be locked only whole.
-  if (const auto extent = extent_watch.lock())
+  // While any part of the tree is held, a watched part that can still be
+  // locked is whole.
+  if (const auto extent = extent_watch.lock()) {
     EXPECT_EQ(-1.5, extent->get_double("xmin"));
-  if (const auto name = name_watch.lock())
+  }
+  if (const auto name = name_watch.lock()) {
     EXPECT_EQ(R"("roads")", text_of(*name));
+  }
   fields.reset();
   EXPECT_TRUE(extent_watch.expired());
   EXPECT_TRUE(name_watch.expired());
