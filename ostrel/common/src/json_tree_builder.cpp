@@ -60,6 +60,9 @@ struct Open_container {
   // it is made only once it turns out to hold something else.
   JSON_value* node;
   bool is_object;
+  // Of an object: some member's name will be on the heap, so that the
+  // object is destroyed with the tree.
+  bool heap_names = false;
   // An array whose elements so far are all numbers, which wait on the
   // number stack instead of the entry stack.
   bool numbers_only;
@@ -937,12 +940,9 @@ void JSON_value::Tree_builder<Tokens>::close_object_(Open_container& top,
   Pending_member* const pending = members_.data() + top.first;
   if (std::any_of(values, values + count,
                   [](const JSON_value* value) { return value != nullptr; })) {
-    bool owns_nothing = true;
-    for (std::size_t i = 0; i < count && owns_nothing; ++i) {
-      owns_nothing = values[i] != nullptr &&
-                     (pending[i].name != nullptr ? pending[i].size <= in_place_capacity
-                                                 : is_held_in_place(kept_names_[pending[i].size]));
-    }
+    const bool owns_nothing =
+        !top.heap_names && std::all_of(values, values + count,
+                                       [](const JSON_value* value) { return value != nullptr; });
     object.bare_ =
         JSON_bare_members::make(storage_->allocate_entries(JSON_bare_members::size_for(count)),
                                 *storage_, values, count, owns_nothing);
@@ -973,13 +973,12 @@ void JSON_value::Tree_builder<Tokens>::close_object_(Open_container& top,
   } else if (count != 0) {
     auto* const room =
         static_cast<Member*>(entry_storage->allocate_entries(count * sizeof(Member)));
-    bool owns_names = false;
     for (std::size_t i = 0; i < count; ++i)
-      owns_names |= !is_held_in_place(make_member(room + i, pending[i])->first);
+      make_member(room + i, pending[i]);
     object.members_.adopt_borrowed(room, count);
     // Names on the heap: the object is destroyed with the tree, which
     // lets go of every other object without a visit.
-    if (owns_names)
+    if (top.heap_names)
       JSON_tree_link(object.tree_).arrange_destruction(object);
   }
   kept_names_.resize(first_kept);
@@ -1029,10 +1028,12 @@ void JSON_value::Tree_builder<Tokens>::read_member_(Open_container& top,
   if (position == JSON_member_index::none) {
     position = count;
     if (plain && views_last_) {
+      top.heap_names |= name.size() > in_place_capacity;
       members_.push_back(Pending_member{name.data(), name.size(), nullptr});
     } else {
       if (plain)
         decoded.assign(name.data(), name.size());
+      top.heap_names |= !is_held_in_place(decoded);
       members_.push_back(Pending_member{nullptr, kept_names_.size(), nullptr});
       kept_names_.push_back(std::move(decoded));
     }
