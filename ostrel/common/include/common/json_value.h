@@ -9,11 +9,16 @@
 // subtree handed out stays valid as long as it is held, and the tree's own
 // entries hold no count: letting go of a tree that nothing else holds part
 // of returns its blocks without visiting its containers. A part of such a
-// tree, once let go of, is released with the rest of the tree. An array of
-// numbers only (a coordinate pair) or of such arrays (a ring) keeps bare
-// numbers, and an object keeps plain pointers to its scalar members, until
-// their shared pointers are first asked for. The blocks' memory is
-// returned once nothing read from that text is held.
+// tree that is let go of, and what a changed container of it holds, is
+// released with the rest of the tree; values of one tree may hold each
+// other, even in a cycle. A value from elsewhere that holds part of a tree,
+// put into that same tree, holds the tree as long as the tree holds it, as
+// any cycle of shared pointers does: take it out before letting go.
+//
+// An array of numbers only (a coordinate pair) or of such arrays (a ring)
+// keeps bare numbers, and an object keeps plain pointers to its scalar
+// members, until their shared pointers are first asked for. The blocks'
+// memory is returned once nothing read from that text is held.
 #pragma once
 
 #include "common/json_node_list.h"
