@@ -728,7 +728,10 @@ private:
   JSON_string* new_string_();
   void make_value_(JSON_iterator::JSON_token token, JSON_value_ptr& slot);
   JSON_value* new_scalar_(JSON_iterator::JSON_token token);
-  void close_object_(Open_container& top, JSON_tree_storage* entry_storage);
+  // Inlined into the reading loop, as its other steps are: called out of
+  // line once an object, it cost a few percent of a read.
+  inline __attribute__((always_inline)) void close_object_(Open_container& top,
+                                                           JSON_tree_storage* entry_storage);
   void read_member_(Open_container& top, JSON_tree_storage* entry_storage);
   bool take_number_(JSON_iterator::JSON_token token, Open_container& top);
   bool take_row_(JSON_iterator::JSON_token token, Open_container& top, JSON_array& array);
