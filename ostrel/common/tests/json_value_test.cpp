@@ -353,10 +353,10 @@ TEST(JSON_value_lifetime, a_failed_read_leaves_nothing_behind)
 
 TEST(JSON_value_lifetime, trees_of_many_containers_last_as_long_as_any_is_held)
 {
-  // Around the numbers of containers the tree accounts for in one step: a
-  // kept container must still be readable once the tree is gone (the
-  // address checker would say otherwise), and a read that fails after many
-  // containers must leave nothing behind (the leak checker would say).
+  // Trees of one to a few hundred containers: a kept container must still
+  // be readable once the tree is gone (the address checker would say
+  // otherwise), and a read that fails after many containers must leave
+  // nothing behind (the leak checker would say).
   for (const std::size_t count : {std::size_t{1}, std::size_t{63}, std::size_t{64}, std::size_t{65},
                                   std::size_t{129}, std::size_t{300}}) {
     SCOPED_TRACE(count);
