@@ -60,6 +60,9 @@ struct Open_container {
   // it is made only once it turns out to hold something else.
   JSON_value* node;
   bool is_object;
+  // Of an object: some member's name will be on the heap, so that the
+  // object is destroyed with the tree.
+  bool heap_names = false;
   // An array whose elements so far are all numbers, which wait on the
   // number stack instead of the entry stack.
   bool numbers_only;
@@ -76,46 +79,13 @@ struct Open_container {
   std::size_t first_row_end;
 };
 
-// Owners of the scalar values, each holding the storage. Releasing a value
-// lowers its owner's count, and the next release reads both of that
-// owner's counts at once, which waits for the narrower update just before
-// it when both are of the same owner: neighbouring values take turns among
-// a few owners, so that releasing a tree's values does not wait once per
-// value. Owners are made as needed, so that small trees stay cheap.
-class Scalar_owners {
-public:
-  explicit Scalar_owners(const std::shared_ptr<JSON_tree_storage>& storage) : storage_(storage) {}
-
-  const std::shared_ptr<void>& next()
-  {
-    std::shared_ptr<void>& owner = owners_[next_++ % count];
-    if (owner.use_count() == 0)
-      owner = std::shared_ptr<void>(nullptr, [storage = storage_](void*) {});
-    return owner;
-  }
-
-private:
-  static constexpr std::size_t count = 8;
-  const std::shared_ptr<JSON_tree_storage>& storage_;
-  std::shared_ptr<void> owners_[count];
-  std::size_t next_ = 0;
-};
-
-// Makes the value in the entry's slot, which must be empty. Constructing
-// it there, rather than returning it and moving it in, keeps the pointer in
-// registers: a returned pointer is stored and at once reloaded whole, which
-// stalls on its narrow stores once per value.
-template <class T>
-void place_in(JSON_value_ptr& slot, Scalar_owners& owners, T* value)
-{
-  new (&slot) JSON_value_ptr(owners.next(), value);
-}
-
+// Makes the value in the entry's slot, which must be empty, as an entry of
+// the tree's own: uncounted (see json_tree_storage.h).
 template <class T, class... Args>
-void place_scalar(JSON_value_ptr& slot, JSON_tree_storage& storage, Scalar_owners& owners,
-                  Args&&... args)
+void place_scalar(JSON_value_ptr& slot, JSON_tree_storage& storage, Args&&... args)
 {
-  place_in(slot, owners, new (storage.allocate_scalar(sizeof(T))) T(std::forward<Args>(args)...));
+  storage.place_uncounted(slot,
+                          new (storage.allocate_scalar(sizeof(T))) T(std::forward<Args>(args)...));
 }
 
 // A string whose text is inside it, as short strings are: destroying it
@@ -160,7 +130,8 @@ struct Pending_member {
 
 // Moves the scratch entries from first on into the container's list: into
 // the tree's storage, or into storage of the root's own, so that the root,
-// which the caller owns, does not hold the tree's storage.
+// which the caller owns, does not hold the tree's storage. The root's
+// entries hold their values counted, being outside the tree.
 template <class T>
 void move_entries(std::vector<T>& scratch, std::size_t first, JSON_node_list<T>& list,
                   JSON_tree_storage* storage)
@@ -169,7 +140,7 @@ void move_entries(std::vector<T>& scratch, std::size_t first, JSON_node_list<T>&
   if (storage == nullptr) {
     list.reserve(count);
     for (std::size_t i = first; i < scratch.size(); ++i)
-      list.push_back(std::move(scratch[i]));
+      list.push_back(JSON_tree_storage::take_uncounted(scratch[i]));
   } else if (count != 0) {
     T* room = static_cast<T*>(storage->allocate_entries(count * sizeof(T)));
     for (std::size_t i = 0; i < count; ++i)
@@ -747,14 +718,20 @@ private:
     return member.name != nullptr ? std::string_view(member.name, member.size)
                                   : std::string_view(kept_names_[member.size]);
   }
+  // A new empty container of the tree, in its storage.
+  template <class Container>
+  Container* new_container_();
   void spill_numbers_(Open_container& array);
-  std::shared_ptr<JSON_array> number_array_(std::size_t first, std::size_t end);
+  JSON_array* number_array_(std::size_t first, std::size_t end);
   void spill_rows_(Open_container& array);
   void make_row_array_(Open_container& row, Open_container& parent);
   JSON_string* new_string_();
   void make_value_(JSON_iterator::JSON_token token, JSON_value_ptr& slot);
   JSON_value* new_scalar_(JSON_iterator::JSON_token token);
-  void close_object_(Open_container& top, JSON_tree_storage* entry_storage);
+  // Inlined into the reading loop, as its other steps are: called out of
+  // line once an object, it cost a few percent of a read.
+  inline __attribute__((always_inline)) void close_object_(Open_container& top,
+                                                           JSON_tree_storage* entry_storage);
   void read_member_(Open_container& top, JSON_tree_storage* entry_storage);
   bool take_number_(JSON_iterator::JSON_token token, Open_container& top);
   bool take_row_(JSON_iterator::JSON_token token, Open_container& top, JSON_array& array);
@@ -764,7 +741,6 @@ private:
   Tokens& parser_;
   JSON_value& root_;
   const std::shared_ptr<JSON_tree_storage> storage_;
-  Scalar_owners owners_;
   std::vector<Open_container> open_;
   std::vector<Pending_member> members_;
   const bool views_last_;
@@ -784,8 +760,9 @@ template <class Tokens>
 JSON_value::Tree_builder<Tokens>::Tree_builder(Tokens& parser, JSON_value& root,
                                                std::size_t text_size)
     : parser_(parser), root_(root), storage_(std::make_shared<JSON_tree_storage>(text_size)),
-      owners_(storage_), views_last_(views_outlive_tokens(parser))
+      views_last_(views_outlive_tokens(parser))
 {
+  storage_->set_owner(storage_);
   open_.reserve(20);
   elements_.reserve(64);
   numbers_.reserve(64);
@@ -795,7 +772,21 @@ JSON_value::Tree_builder<Tokens>::Tree_builder(Tokens& parser, JSON_value& root,
 template <class Tokens>
 JSON_value::Tree_builder<Tokens>::~Tree_builder()
 {
-  storage_->finish_build();
+  // Entries left on the scratch stacks by a read that failed are the
+  // tree's own, uncounted: they are let go of without touching the count.
+  for (JSON_value_ptr& element : elements_)
+    JSON_tree_storage::forget(element);
+  for (Pending_member& member : members_)
+    JSON_tree_storage::forget(member.value);
+}
+
+template <class Tokens>
+template <class Container>
+Container* JSON_value::Tree_builder<Tokens>::new_container_()
+{
+  auto* const container = new (storage_->allocate_container(sizeof(Container))) Container;
+  container->tree_ = reinterpret_cast<std::uintptr_t>(storage_.get());
+  return container;
 }
 
 // The array's waiting numbers become values of their own, once it turns
@@ -805,7 +796,7 @@ void JSON_value::Tree_builder<Tokens>::spill_numbers_(Open_container& array)
 {
   for (std::size_t i = array.first_number; i < numbers_.size(); ++i) {
     elements_.emplace_back();
-    place_scalar<JSON_number>(elements_.back(), *storage_, owners_,
+    place_scalar<JSON_number>(elements_.back(), *storage_,
                               JSON_packed_numbers::number_of(numbers_[i].bits, numbers_[i].kind));
   }
   numbers_.resize(array.first_number);
@@ -814,10 +805,9 @@ void JSON_value::Tree_builder<Tokens>::spill_numbers_(Open_container& array)
 
 // Numbers from first on, up to end, as a new array.
 template <class Tokens>
-std::shared_ptr<JSON_array> JSON_value::Tree_builder<Tokens>::number_array_(std::size_t first,
-                                                                            std::size_t end)
+JSON_array* JSON_value::Tree_builder<Tokens>::number_array_(std::size_t first, std::size_t end)
 {
-  auto array = std::allocate_shared<JSON_array>(JSON_tree_allocator<JSON_array>(*storage_));
+  auto* const array = new_container_<JSON_array>();
   if (end != first)
     array->packed_ = JSON_packed_numbers::make(
         storage_->allocate_entries(JSON_packed_numbers::size_for(end - first)),
@@ -833,7 +823,8 @@ void JSON_value::Tree_builder<Tokens>::spill_rows_(Open_container& array)
 {
   std::size_t begin = array.first_number;
   for (std::size_t r = array.first_row_end; r < row_ends_.size(); ++r) {
-    elements_.emplace_back(number_array_(begin, row_ends_[r]));
+    elements_.emplace_back();
+    storage_->place_uncounted(elements_.back(), number_array_(begin, row_ends_[r]));
     begin = row_ends_[r];
   }
   row_ends_.resize(array.first_row_end);
@@ -846,9 +837,10 @@ template <class Tokens>
 void JSON_value::Tree_builder<Tokens>::make_row_array_(Open_container& row, Open_container& parent)
 {
   spill_rows_(parent);
-  auto array = std::allocate_shared<JSON_array>(JSON_tree_allocator<JSON_array>(*storage_));
-  row.node = array.get();
-  elements_.emplace_back(std::move(array));
+  auto* const array = new_container_<JSON_array>();
+  row.node = array;
+  elements_.emplace_back();
+  storage_->place_uncounted(elements_.back(), array);
   row.first = elements_.size();
   spill_numbers_(row);
   numbers_.resize(parent.first_number);
@@ -877,39 +869,37 @@ void JSON_value::Tree_builder<Tokens>::make_value_(JSON_iterator::JSON_token tok
 {
   switch (token) {
   case JSON_parser::start_object: {
-    auto object = std::allocate_shared<JSON_object>(JSON_tree_allocator<JSON_object>(*storage_));
-    open_.emplace_back(object.get(), true, members_.size(), false, numbers_.size(),
-                       row_ends_.size());
-    new (&slot) JSON_value_ptr(std::move(object));
+    auto* const object = new_container_<JSON_object>();
+    open_.emplace_back(object, true, members_.size(), false, numbers_.size(), row_ends_.size());
+    storage_->place_uncounted(slot, object);
     break;
   }
   case JSON_parser::start_array: {
-    auto array = std::allocate_shared<JSON_array>(JSON_tree_allocator<JSON_array>(*storage_));
-    open_.emplace_back(array.get(), false, elements_.size(), true, numbers_.size(),
-                       row_ends_.size());
-    new (&slot) JSON_value_ptr(std::move(array));
+    auto* const array = new_container_<JSON_array>();
+    open_.emplace_back(array, false, elements_.size(), true, numbers_.size(), row_ends_.size());
+    storage_->place_uncounted(slot, array);
     break;
   }
   case JSON_parser::value_string:
-    place_in(slot, owners_, new_string_());
+    storage_->place_uncounted(slot, new_string_());
     break;
   case JSON_parser::value_double:
-    place_scalar<JSON_number>(slot, *storage_, owners_, parser_.current_double_value());
+    place_scalar<JSON_number>(slot, *storage_, parser_.current_double_value());
     break;
   case JSON_parser::value_int32:
-    place_scalar<JSON_number>(slot, *storage_, owners_, parser_.current_int32_value());
+    place_scalar<JSON_number>(slot, *storage_, parser_.current_int32_value());
     break;
   case JSON_parser::value_int64:
-    place_scalar<JSON_number>(slot, *storage_, owners_, parser_.current_int64_value());
+    place_scalar<JSON_number>(slot, *storage_, parser_.current_int64_value());
     break;
   case JSON_parser::value_true:
-    place_scalar<JSON_bool>(slot, *storage_, owners_, true);
+    place_scalar<JSON_bool>(slot, *storage_, true);
     break;
   case JSON_parser::value_false:
-    place_scalar<JSON_bool>(slot, *storage_, owners_, false);
+    place_scalar<JSON_bool>(slot, *storage_, false);
     break;
   default:
-    place_scalar<JSON_null>(slot, *storage_, owners_);
+    place_scalar<JSON_null>(slot, *storage_);
     break;
   }
 }
@@ -953,12 +943,9 @@ void JSON_value::Tree_builder<Tokens>::close_object_(Open_container& top,
   Pending_member* const pending = members_.data() + top.first;
   if (std::any_of(values, values + count,
                   [](const JSON_value* value) { return value != nullptr; })) {
-    bool owns_nothing = true;
-    for (std::size_t i = 0; i < count && owns_nothing; ++i) {
-      owns_nothing = values[i] != nullptr &&
-                     (pending[i].name != nullptr ? pending[i].size <= in_place_capacity
-                                                 : is_held_in_place(kept_names_[pending[i].size]));
-    }
+    const bool owns_nothing =
+        !top.heap_names && std::all_of(values, values + count,
+                                       [](const JSON_value* value) { return value != nullptr; });
     object.bare_ =
         JSON_bare_members::make(storage_->allocate_entries(JSON_bare_members::size_for(count)),
                                 *storage_, values, count, owns_nothing);
@@ -983,6 +970,8 @@ void JSON_value::Tree_builder<Tokens>::close_object_(Open_container& top,
       Member* const member = make_member(room, pending[i]);
       object.members_.push_back(std::move(*member));
       member->~Member();
+      JSON_value_ptr& value = object.members_.back().second;
+      value = JSON_tree_storage::take_uncounted(value);
     }
   } else if (count != 0) {
     auto* const room =
@@ -990,6 +979,10 @@ void JSON_value::Tree_builder<Tokens>::close_object_(Open_container& top,
     for (std::size_t i = 0; i < count; ++i)
       make_member(room + i, pending[i]);
     object.members_.adopt_borrowed(room, count);
+    // Names on the heap: the object is destroyed with the tree, which
+    // lets go of every other object without a visit.
+    if (top.heap_names)
+      JSON_tree_link(object.tree_).arrange_destruction(object);
   }
   kept_names_.resize(first_kept);
   members_.resize(top.first);
@@ -1038,22 +1031,28 @@ void JSON_value::Tree_builder<Tokens>::read_member_(Open_container& top,
   if (position == JSON_member_index::none) {
     position = count;
     if (plain && views_last_) {
+      top.heap_names |= name.size() > in_place_capacity;
       members_.push_back(Pending_member{name.data(), name.size(), nullptr});
     } else {
       if (plain)
         decoded.assign(name.data(), name.size());
+      top.heap_names |= !is_held_in_place(decoded);
       members_.push_back(Pending_member{nullptr, kept_names_.size(), nullptr});
       kept_names_.push_back(std::move(decoded));
     }
     bare_.push_back(nullptr);
     if (object.index_ != nullptr)
       object.index_->insert_by(name_at, position);
-    else if (count + 1 > JSON_member_index::threshold)
+    else if (count + 1 > JSON_member_index::threshold) {
       object.index_ = std::make_unique<JSON_member_index>(count + 1, name_at);
+      // Destroyed with the tree even if the read fails before the object
+      // closes.
+      JSON_tree_link(object.tree_).arrange_destruction(object);
+    }
   }
   const JSON_iterator::JSON_token value_token = parser_.next_token();
   JSON_value_ptr& slot = members_[top.first + position].value;
-  slot.reset(); // a duplicate's earlier value
+  JSON_tree_storage::forget(slot); // a duplicate's earlier value
   JSON_value*& bare_value = bare_[top.first + position];
   bare_value = nullptr;
   // The root's members, in storage of the root's own, hold the tree's

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
 #include <new>
 #include <vector>
@@ -103,8 +104,24 @@ JSON_tree_storage::JSON_tree_storage(std::size_t text_size)
 {
 }
 
+void JSON_tree_storage::set_owner(const std::shared_ptr<JSON_tree_storage>& owner)
+{
+  Shared_words words;
+  std::memcpy(&words, static_cast<const void*>(&owner), sizeof words);
+  // A standard library that kept the words the other way round would be
+  // caught here, on the first tree, rather than corrupt every count.
+  if (words.pointer != owner.get())
+    std::abort();
+  count_ = words.count;
+}
+
 JSON_tree_storage::~JSON_tree_storage()
 {
+  // The containers first: a ring's entries may lie in a row block kept
+  // here.
+  for (JSON_value* container : doomed_)
+    container->~JSON_value();
+  kept_.clear();
   for (JSON_string* value : strings_) {
     if (value != nullptr)
       value->~JSON_string();

@@ -1,22 +1,27 @@
-// Storage of a value tree read from text: values and container entries are
-// placed one after another in a few large chunks instead of one heap node
-// each, which is what made reading a document slow.
+// Storage of a value tree read from text: values, containers and their
+// entries are placed one after another in a few large chunks instead of one
+// heap node each, which is what made reading a document slow.
 //
-// The scalar values alias a few owners that hold the storage. Each container
-// has a control block of its own, placed here by JSON_tree_allocator, so
-// that it lives exactly as long as it is held; while any of them lives, the
-// storage holds itself. The chunks are freed once neither is left.
+// Everything in the storage lives as long as the storage, and the storage
+// as long as anything read from that text is held: every shared pointer to
+// a value of the tree shares the storage's own count. The tree's entries
+// that point within the tree hold no count at all (they are "uncounted"),
+// so that releasing a tree that nobody else holds part of is freeing its
+// chunks rather than visiting its containers, which, for a tree of a large
+// document, is far out of the caches by then. Only the few containers that
+// own something (a name or an index on the heap, an entry from elsewhere)
+// are destroyed one by one, when the storage goes.
 #pragma once
 
 #include "common/json_value.h"
 
-#include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <cstdlib>
-#if defined(__GLIBCXX__)
-#include <ext/atomicity.h>
-#endif
+#include <cstring>
 #include <memory>
+#include <mutex>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -37,77 +42,95 @@ public:
 
   // Uninitialised room. Only the thread building the tree allocates, and
   // only while it builds. Scalar values and the containers with their
-  // entries go to separate chunks, so that releasing a tree, which visits
-  // only the containers, reads less memory.
+  // entries go to separate chunks, so that a walk over the containers,
+  // which reads most of them, reads less memory.
   void* allocate_scalar(std::size_t size) { return scalars_.allocate(size); }
   void* allocate_entries(std::size_t size) { return containers_.allocate(size); }
 
-  // Strings may own heap text, so they are destroyed with the storage; the
-  // other scalar values own nothing and are not.
+  // Strings whose text is on the heap are destroyed with the storage; the
+  // other values, short strings among them, own nothing and are not, so
+  // that a release does not visit them.
   JSON_string* add_string(std::string&& text)
   {
-    strings_.push_back(nullptr);
+    const bool owns_text = text.capacity() > in_place_size;
+    if (owns_text)
+      strings_.push_back(nullptr);
     auto* value = new (allocate_scalar(sizeof(JSON_string))) JSON_string(std::move(text));
-    strings_.back() = value;
+    if (owns_text)
+      strings_.back() = value;
     return value;
   }
   JSON_string* add_string(const char* text, std::size_t size)
   {
-    strings_.push_back(nullptr);
+    const bool owns_text = size > in_place_size;
+    if (owns_text)
+      strings_.push_back(nullptr);
     auto* value = new (allocate_scalar(sizeof(JSON_string))) JSON_string(text, size);
-    strings_.back() = value;
+    if (owns_text)
+      strings_.back() = value;
     return value;
   }
 
-  // The control block of a container: while one is alive, the storage
-  // holds itself. The count is raised for many containers at once, since
-  // an atomic step for each, on a tree of thousands of small containers,
-  // took a few percent of the build; those not made are given back by
-  // finish_build().
-  void* allocate_container(std::size_t size)
+  void* allocate_container(std::size_t size) { return containers_.allocate(size); }
+
+  // Called once, by the builder, with the shared pointer that owns the
+  // storage: the count that every pointer into the tree shares.
+  void set_owner(const std::shared_ptr<JSON_tree_storage>& owner);
+
+  // Makes the slot, raw memory or an empty pointer, point at a value of
+  // the tree without counting: an entry of the tree's own.
+  void place_uncounted(JSON_value_ptr& slot, const JSON_value* value) const
   {
-    if (unused_counts_ == 0)
-      take_counts_();
-    --unused_counts_;
-    return containers_.allocate(size);
+    const Shared_words words{value, count_};
+    std::memcpy(static_cast<void*>(&slot), &words, sizeof words);
   }
-  // Called once the tree is built, on the building thread, whether or not
-  // the build succeeded: the count then is that of the live containers.
-  void finish_build()
+  // Whether the pointer shares the storage's count: held by one of the
+  // tree's own containers, it must be uncounted, or the tree would hold
+  // itself.
+  bool shares_count(const JSON_value_ptr& value) const
   {
-    const int unused = unused_counts_;
-    unused_counts_ = 0;
-    if (unused != 0 && live_containers_.add(-unused) == unused)
-      std::shared_ptr<JSON_tree_storage> last = std::move(self_);
+    Shared_words words;
+    std::memcpy(&words, static_cast<const void*>(&value), sizeof words);
+    return words.count == count_;
   }
-  // Any thread may release the last container.
-  void release_container()
+  // The value of an uncounted slot as a counted pointer, the slot left
+  // empty.
+  static JSON_value_ptr take_uncounted(JSON_value_ptr& slot)
   {
-    if (live_containers_.add(-1) == 1)
-      std::shared_ptr<JSON_tree_storage> last = std::move(self_);
+    JSON_value_ptr counted = slot;
+    forget(slot);
+    return counted;
+  }
+  // Empties an uncounted slot without touching the count.
+  static void forget(JSON_value_ptr& slot) { new (&slot) JSON_value_ptr(); }
+
+  // A container of the tree that has come to own something: destroyed, once,
+  // when the storage goes. Any thread may ask, once the tree is built.
+  void destroy_with_storage(JSON_value* container)
+  {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    doomed_.push_back(container);
+  }
+  // Something the tree's values use that is not in the storage: released
+  // when the storage goes, after the containers.
+  void keep(std::shared_ptr<void> block)
+  {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    kept_.push_back(std::move(block));
   }
 
 private:
-  // Counts the way shared pointers count: with atomic instructions only once
-  // the process has started a second thread. Returns the previous count.
-  class Counter_ {
-  public:
-    int add(int change)
-    {
-#if defined(__GLIBCXX__)
-      return __gnu_cxx::__exchange_and_add_dispatch(&count_, change);
-#else
-      return count_.fetch_add(change, std::memory_order_acq_rel);
-#endif
-    }
+  // The longest text a string holds inside itself.
+  static inline const std::size_t in_place_size = std::string().capacity();
 
-  private:
-#if defined(__GLIBCXX__)
-    _Atomic_word count_ = 0;
-#else
-    std::atomic<int> count_{0};
-#endif
+  // The words of a shared pointer, in the order every standard library
+  // keeps them.
+  struct Shared_words {
+    const void* pointer;
+    const void* count;
   };
+  static_assert(sizeof(Shared_words) == sizeof(JSON_value_ptr),
+                "a shared pointer is a pointer and its count");
 
   // Chunks filled from the front.
   class Region_ {
@@ -137,58 +160,43 @@ private:
     char* end_ = nullptr;
   };
 
-  static constexpr int counts_taken_at_once = 64;
-  void take_counts_()
-  {
-    if (live_containers_.add(counts_taken_at_once) == 0)
-      self_ = shared_from_this();
-    unused_counts_ = counts_taken_at_once;
-  }
-
   Region_ scalars_;
   Region_ containers_;
   std::vector<JSON_string*> strings_;
-  // The live containers, and the counts taken ahead for the building
-  // thread's next containers.
-  Counter_ live_containers_;
-  int unused_counts_ = 0;
-  std::shared_ptr<JSON_tree_storage> self_;
+  // The storage's own count, which the tree's pointers share.
+  const void* count_ = nullptr;
+  std::mutex mutex_;
+  std::vector<JSON_value*> doomed_;
+  std::vector<std::shared_ptr<void>> kept_;
 };
 
-// Places the control block and the container of std::allocate_shared in the
-// storage. Deallocation returns no memory: the chunks go back together.
-template <class T>
-class JSON_tree_allocator {
+// A container's link to the tree read from text that holds it, if any: the
+// tree's storage, whose count the container's entries of the same tree
+// share without counting, and a bit set once the container's destruction
+// is arranged (by the storage, or by the row block that holds it). A
+// container of a tree is destroyed only if it comes to own something.
+class JSON_tree_link {
 public:
-  using value_type = T;
+  explicit JSON_tree_link(std::uintptr_t& link) : link_(link) {}
 
-  explicit JSON_tree_allocator(JSON_tree_storage& storage) : storage_(&storage) {}
-  template <class U>
-  JSON_tree_allocator(const JSON_tree_allocator<U>& other) : storage_(other.storage_)
+  JSON_tree_storage* storage() const
   {
+    return reinterpret_cast<JSON_tree_storage*>(link_ & ~destroyed_with_tree);
+  }
+  // Before the container first owns something: an entry from elsewhere,
+  // or a list of its own.
+  void arrange_destruction(JSON_value& container)
+  {
+    if (link_ != 0 && (link_ & destroyed_with_tree) == 0) {
+      link_ |= destroyed_with_tree;
+      storage()->destroy_with_storage(&container);
+    }
   }
 
-  T* allocate(std::size_t count)
-  {
-    return static_cast<T*>(storage_->allocate_container(count * sizeof(T)));
-  }
-  void deallocate(T*, std::size_t) { storage_->release_container(); }
-
-  template <class U>
-  bool operator==(const JSON_tree_allocator<U>& other) const
-  {
-    return storage_ == other.storage_;
-  }
-  template <class U>
-  bool operator!=(const JSON_tree_allocator<U>& other) const
-  {
-    return storage_ != other.storage_;
-  }
+  static constexpr std::uintptr_t destroyed_with_tree = 1;
 
 private:
-  template <class U>
-  friend class JSON_tree_allocator;
-  JSON_tree_storage* storage_;
+  std::uintptr_t& link_;
 };
 
 } // namespace Common

@@ -137,8 +137,7 @@ bool is_sole(const JSON_value_ptr& value)
 
 // A large tree is far out of the caches when it is released, and the
 // containers lie wherever it was built: asking for them ahead of time lets
-// the memory reads overlap. A container read from text lies just after its
-// control block and is often followed by its entries.
+// the memory reads overlap. A container lies just after its control block.
 constexpr std::size_t prefetch_distance = 8;
 
 void prefetch_container(const JSON_value* value)
@@ -195,6 +194,69 @@ void release_entries(Entries& entries)
     value.reset();
   }
   releasing = nullptr;
+}
+
+// Whether a container of the tree, if it is of one, holds the value
+// uncounted: the value is of the same tree.
+bool of_own_tree(const JSON_value_ptr& slot, const JSON_tree_storage* tree)
+{
+  return tree != nullptr && tree->shares_count(slot);
+}
+
+// The slot operations of a container, uncounted entries of its own tree
+// taken into account: emptying a slot, taking its value out, and filling
+// an empty one.
+void release_slot(JSON_value_ptr& slot, const JSON_tree_storage* tree)
+{
+  if (of_own_tree(slot, tree))
+    JSON_tree_storage::forget(slot);
+  else
+    slot.reset();
+}
+
+JSON_value_ptr take_slot(JSON_value_ptr& slot, const JSON_tree_storage* tree)
+{
+  if (of_own_tree(slot, tree))
+    return JSON_tree_storage::take_uncounted(slot);
+  return std::move(slot);
+}
+
+// The value's count is given up when it is of the container's own tree,
+// which the caller holds part of and so keeps alive.
+void fill_slot(JSON_value_ptr& slot, JSON_value_ptr&& value, const JSON_tree_storage* tree)
+{
+  if (of_own_tree(value, tree)) {
+    tree->place_uncounted(slot, value.get());
+    value.reset();
+  } else {
+    slot = std::move(value);
+  }
+}
+
+template <class Entries>
+void forget_uncounted(Entries& entries, const JSON_tree_storage* tree)
+{
+  if (tree == nullptr)
+    return;
+  for (auto& entry : entries) {
+    if (of_own_tree(slot_of(entry), tree))
+      JSON_tree_storage::forget(slot_of(entry));
+  }
+}
+
+// After entries were copied in: those of the container's own tree give up
+// their counts.
+template <class Entries>
+void uncount_own(Entries& entries, const JSON_tree_storage* tree)
+{
+  if (tree == nullptr)
+    return;
+  for (auto& entry : entries) {
+    if (of_own_tree(slot_of(entry), tree)) {
+      JSON_value_ptr counted = std::move(slot_of(entry));
+      fill_slot(slot_of(entry), std::move(counted), tree);
+    }
+  }
 }
 
 // Unpacking an array is rare and short: arrays share a few locks.
@@ -258,17 +320,14 @@ private:
 
 // The rows of a ring as one block after the shared count: the ring's
 // entries, then the row arrays, which read their numbers where the ring
-// keeps them, in the tree's storage, which the block holds. The ring
-// borrows the entries, each of which holds the block, so that a reader
-// walking a geometry's coordinates pays one allocation a ring and copies
-// nothing. A row that was never unpacked or changed owns nothing, and is
-// let go of with the block without a call.
+// keeps them, in the tree's storage, which keeps the block. The ring
+// borrows the entries, so that a reader walking a geometry's coordinates
+// pays one allocation a ring and copies nothing. A row that was never
+// unpacked or changed owns nothing, and is let go of with the block
+// without a call.
 class JSON_row_block {
 public:
-  JSON_row_block(std::size_t count, std::shared_ptr<JSON_tree_storage> storage)
-      : count_(count), storage_(std::move(storage))
-  {
-  }
+  explicit JSON_row_block(std::size_t count) : count_(count) {}
   JSON_row_block(const JSON_row_block&) = delete;
   JSON_row_block& operator=(const JSON_row_block&) = delete;
   ~JSON_row_block()
@@ -303,7 +362,6 @@ private:
   char* room_ = nullptr;
   std::size_t count_;
   std::size_t made_ = 0;
-  std::shared_ptr<JSON_tree_storage> storage_;
 };
 
 // --- JSON_value ---------------------------------------------------------
@@ -447,8 +505,10 @@ JSON_object::JSON_object(const JSON_object& other) : JSON_value(other), members_
 JSON_object& JSON_object::operator=(const JSON_object& other)
 {
   if (this != &other) {
+    JSON_tree_storage* const tree = members_for_change_tree_();
+    forget_uncounted(members_, tree);
     members_ = other.unpacked_();
-    bare_ = nullptr;
+    uncount_own(members_, tree);
     reindex_();
   }
   return *this;
@@ -473,20 +533,22 @@ void JSON_object::unpack_() const
   std::lock_guard<std::mutex> lock(unpack_lock(this));
   if (bare_->unpacked.load(std::memory_order_relaxed))
     return;
-  // Each holds the storage, which holds the values, as long as it is held.
-  const std::shared_ptr<JSON_tree_storage> storage = bare_->storage->shared_from_this();
+  // Entries of the object's own tree, which holds the values.
+  const JSON_tree_storage& storage = *bare_->storage;
   for (std::size_t i = 0; i < members_.size(); ++i) {
     if (JSON_value* value = bare_->at(i))
-      members_[i].second = JSON_value_ptr(storage, value);
+      storage.place_uncounted(members_[i].second, value);
   }
   bare_->unpacked.store(true, std::memory_order_release);
 }
 
-JSON_object::Map& JSON_object::members_for_change_()
+JSON_tree_storage* JSON_object::members_for_change_tree_()
 {
   unpacked_();
   bare_ = nullptr;
-  return members_;
+  JSON_tree_link link(tree_);
+  link.arrange_destruction(*this);
+  return link.storage();
 }
 
 inline const JSON_value& JSON_object::value_at_(std::size_t position) const
@@ -500,6 +562,7 @@ inline const JSON_value& JSON_object::value_at_(std::size_t position) const
 
 JSON_object::~JSON_object()
 {
+  forget_uncounted(members_, JSON_tree_link(tree_).storage());
   if (is_bare_() && bare_->owns_nothing)
     members_.forget_borrowed();
   else if (!members_.empty())
@@ -540,7 +603,9 @@ inline std::size_t JSON_object::find_(const std::string& name) const
 
 void JSON_object::erase_member_(std::size_t position)
 {
-  members_for_change_().erase(position);
+  JSON_tree_storage* const tree = members_for_change_tree_();
+  release_slot(members_[position].second, tree);
+  members_.erase(position);
   reindex_();
 }
 
@@ -632,12 +697,14 @@ void JSON_object::put_pair(const std::string& name, JSON_value_ptr value)
       erase_member_(found);
     return;
   }
-  Map& members = members_for_change_();
-  if (found != members.size()) {
-    members[found].second = std::move(value);
+  JSON_tree_storage* const tree = members_for_change_tree_();
+  if (found != members_.size()) {
+    release_slot(members_[found].second, tree);
+    fill_slot(members_[found].second, std::move(value), tree);
     return;
   }
-  members.push_back(Member(name, std::move(value)));
+  members_.push_back(Member(name, nullptr));
+  fill_slot(members_.back().second, std::move(value), tree);
   if (index_ != nullptr)
     index_->insert(members_.begin(), found);
   else if (members_.size() > JSON_member_index::threshold)
@@ -674,7 +741,8 @@ JSON_value_ptr JSON_object::remove_pair(const std::string& name)
   const std::size_t found = find_(name);
   if (found == members_.size())
     return nullptr;
-  JSON_value_ptr value = std::move(members_for_change_()[found].second);
+  JSON_tree_storage* const tree = members_for_change_tree_();
+  JSON_value_ptr value = take_slot(members_[found].second, tree);
   erase_member_(found);
   return value;
 }
@@ -723,8 +791,10 @@ JSON_array::JSON_array(const JSON_array& other) : JSON_value(other), elements_(o
 JSON_array& JSON_array::operator=(const JSON_array& other)
 {
   if (this != &other) {
+    JSON_tree_storage* const tree = elements_for_change_tree_();
+    forget_uncounted(elements_, tree);
     elements_ = other.unpacked_();
-    packed_ = nullptr;
+    uncount_own(elements_, tree);
   }
   return *this;
 }
@@ -746,40 +816,50 @@ void JSON_array::unpack_() const
     elements.reserve(count);
     for (std::size_t i = 0; i < count; ++i)
       elements.push_back(JSON_value_ptr(numbers, &(*numbers)[i]));
+    // The array now owns something: the tree destroys it when it goes.
+    auto* const self = const_cast<JSON_array*>(this);
+    JSON_tree_link(self->tree_).arrange_destruction(*self);
   } else {
     // The rows become arrays, still packed, in one allocation with the
-    // entries that hold them and the count they share: a reader walking a
-    // geometry's coordinates makes every ring's rows, and reads their
-    // numbers bare. The rows read their numbers where they are, and hold
-    // the tree's storage, so that they can outlive the array and the tree.
+    // entries that point at them: a reader walking a geometry's
+    // coordinates makes every ring's rows, and reads their numbers bare.
+    // The rows read their numbers where they are, in the tree's storage,
+    // and are values of the tree like the ring: the entries hold them
+    // uncounted, and the block goes with the tree.
     const std::size_t count = packed_->count;
+    JSON_tree_storage& tree = packed_->storage();
     std::shared_ptr<JSON_row_block> rows;
     {
       char* tail = nullptr;
       rows = std::allocate_shared<JSON_row_block>(
-          Tail_allocator<JSON_row_block>(JSON_row_block::room_for(count), tail), count,
-          packed_->storage().shared_from_this());
+          Tail_allocator<JSON_row_block>(JSON_row_block::room_for(count), tail), count);
       rows->adopt(tail);
     }
     JSON_value_ptr* const entries = rows->entries();
     JSON_row_block& block = *rows;
+    const std::uintptr_t row_link =
+        reinterpret_cast<std::uintptr_t>(&tree) | JSON_tree_link::destroyed_with_tree;
     packed_->for_each_row([&](std::size_t r, const JSON_packed_numbers& numbers) {
       JSON_array* const row = block.add_array();
       if (numbers.count != 0)
         row->packed_ = const_cast<JSON_packed_numbers*>(&numbers);
-      new (entries + r) JSON_value_ptr(rows, row);
+      row->tree_ = row_link;
+      tree.place_uncounted(entries[r], row);
     });
     elements.adopt_borrowed(entries, count);
+    tree.keep(std::move(rows));
   }
   elements_ = std::move(elements);
   packed_->unpacked.store(true, std::memory_order_release);
 }
 
-JSON_array::Elements& JSON_array::elements_for_change_()
+JSON_tree_storage* JSON_array::elements_for_change_tree_()
 {
   unpacked_();
   packed_ = nullptr;
-  return elements_;
+  JSON_tree_link link(tree_);
+  link.arrange_destruction(*this);
+  return link.storage();
 }
 
 const JSON_value& JSON_array::element_(std::size_t index, JSON_number& scratch) const
@@ -799,6 +879,7 @@ const JSON_value& JSON_array::element_(std::size_t index, JSON_number& scratch) 
 
 JSON_array::~JSON_array()
 {
+  forget_uncounted(elements_, JSON_tree_link(tree_).storage());
   // Elements made from packed numbers, and not changed since, all share
   // one block: only the last to go frees it, and the rows or numbers in it
   // release what they hold themselves, so looking for sole ones is wasted.
@@ -895,14 +976,17 @@ void JSON_array::put_element(std::size_t index, JSON_value_ptr value)
     remove_element(index);
     return;
   }
-  Elements& elements = elements_for_change_();
+  JSON_tree_storage* const tree = elements_for_change_tree_();
+  Elements& elements = elements_;
   if (index < elements.size()) {
-    elements[index] = std::move(value);
+    release_slot(elements[index], tree);
+    fill_slot(elements[index], std::move(value), tree);
     return;
   }
   while (elements.size() < index)
     elements.push_back(std::make_shared<JSON_null>());
-  elements.push_back(std::move(value));
+  elements.push_back(nullptr);
+  fill_slot(elements.back(), std::move(value), tree);
 }
 
 void JSON_array::put_element_int32(std::size_t index, std::int32_t value)
@@ -932,10 +1016,11 @@ void JSON_array::put_element_bool(std::size_t index, bool value)
 
 JSON_value_ptr JSON_array::remove_element(std::size_t index)
 {
-  Elements& elements = elements_for_change_();
+  JSON_tree_storage* const tree = elements_for_change_tree_();
+  Elements& elements = elements_;
   if (index >= elements.size())
     raise<JSON_object_index_out_of_range_exception>();
-  JSON_value_ptr value = std::move(elements[index]);
+  JSON_value_ptr value = take_slot(elements[index], tree);
   elements.erase(index);
   return value;
 }

@@ -10,6 +10,8 @@
 
 #include "json_value_fixture.h"
 
+#include <future>
+
 using namespace Wexo_ostrel::Common;
 
 TEST(JSON_value_lifetime_concurrency, subtrees_handed_to_threads_are_released_there)
@@ -39,6 +41,49 @@ TEST(JSON_value_lifetime_concurrency, subtrees_handed_to_threads_are_released_th
   }
   for (auto& thread : threads)
     thread.join();
+}
+
+TEST(JSON_value_lifetime_concurrency, parts_of_one_tree_changed_on_several_threads_go_together)
+{
+  // Threads change their shares of one tree at once, bringing in values of
+  // the tree and from elsewhere, and the last to let go releases the
+  // tree with everything its changed containers hold.
+  std::string text = "[";
+  for (int i = 0; i < 400; ++i)
+    text += std::string(i ? "," : "") + R"({"id":)" + std::to_string(i) +
+            R"(,"ring":[[1.5,2.5],[3.5,4.5]],"a_name_longer_than_fifteen":"x"})";
+  text += "]";
+  const auto elsewhere = std::make_shared<JSON_string>("from elsewhere");
+  std::promise<void> start;
+  const std::shared_future<void> started = start.get_future().share();
+  std::vector<std::thread> threads;
+  {
+    const JSON_array features(text);
+    for (std::size_t t = 0; t < 4; ++t) {
+      std::vector<JSON_value_ptr> share;
+      for (std::size_t i = t; i < features.size(); i += 4)
+        share.push_back(features[i]);
+      threads.emplace_back([share = std::move(share), started, elsewhere]() mutable {
+        started.wait();
+        double sum = 0;
+        for (const auto& value : share) {
+          auto& feature = static_cast<JSON_object&>(*value);
+          const auto ring = feature.get_JSON_array("ring");
+          sum += static_cast<const JSON_array&>(*ring->get_JSON_value(1)).get_double(0);
+          feature.put_pair("first_row", ring->get_JSON_value(0));
+          feature.put_pair("tag", elsewhere);
+          ring->put_element(2, value);
+          feature.remove_pair("a_name_longer_than_fifteen");
+        }
+        EXPECT_EQ(3.5 * static_cast<double>(share.size()), sum);
+        share.clear();
+      });
+    }
+  }
+  start.set_value();
+  for (auto& thread : threads)
+    thread.join();
+  EXPECT_EQ(1, elsewhere.use_count());
 }
 
 TEST(JSON_value_lifetime_concurrency, large_trees_read_and_released_on_several_threads_stay_whole)

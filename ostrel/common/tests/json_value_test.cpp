@@ -6,6 +6,10 @@
 
 #include "json_value_fixture.h"
 
+#include <functional>
+#include <memory>
+#include <string>
+
 using namespace Wexo_ostrel::Common;
 
 namespace {
@@ -349,10 +353,10 @@ TEST(JSON_value_lifetime, a_failed_read_leaves_nothing_behind)
 
 TEST(JSON_value_lifetime, trees_of_many_containers_last_as_long_as_any_is_held)
 {
-  // Around the numbers of containers the tree accounts for in one step: a
-  // kept container must still be readable once the tree is gone (the
-  // address checker would say otherwise), and a read that fails after many
-  // containers must leave nothing behind (the leak checker would say).
+  // Trees of one to a few hundred containers: a kept container must still
+  // be readable once the tree is gone (the address checker would say
+  // otherwise), and a read that fails after many containers must leave
+  // nothing behind (the leak checker would say).
   for (const std::size_t count : {std::size_t{1}, std::size_t{63}, std::size_t{64}, std::size_t{65},
                                   std::size_t{129}, std::size_t{300}}) {
     SCOPED_TRACE(count);
@@ -367,6 +371,136 @@ TEST(JSON_value_lifetime, trees_of_many_containers_last_as_long_as_any_is_held)
     EXPECT_EQ(static_cast<std::int32_t>(count - 1), last->get_int32("i"));
     EXPECT_THROW(JSON_array(text + ",{\"i\":x}]"), JSON_exception);
   }
+}
+
+TEST(JSON_value_lifetime, changes_within_a_tree_keep_what_is_held_and_leave_nothing_behind)
+{
+  // Each change moves, replaces, removes or copies values of the tree it
+  // is made in, or brings in a value from elsewhere. Afterwards a part of
+  // the tree is kept past the tree's end and read again: a value let go of
+  // too often would have freed the tree under it (the address checker
+  // would say), and one held too often would keep the tree alive once the
+  // kept part goes too (the leak checker would say). A value brought in
+  // from elsewhere goes once nothing of the tree is held.
+  const std::string text =
+      R"({"a":{"b":{"c":[1,"x",[2,3]]},"a_member_name_longer_than_fifteen":"v"},)"
+      R"("d":{"e":[2.5,true],"s":"a string longer than fifteen bytes"},"f":"text",)"
+      R"("ring":[[1,2],[3,4.5]],"numbers":[1,2,3]})";
+  using Tree = JSON_object;
+  const auto object = [](const Tree& tree, const char* name) { return tree.get_JSON_object(name); };
+  const auto array = [](const Tree& tree, const char* name) { return tree.get_JSON_array(name); };
+  const auto elsewhere = std::make_shared<JSON_object>(std::string(R"({"from":"elsewhere"})"));
+  struct Change {
+    const char* what;
+    // Makes the change and returns the part to keep.
+    std::function<JSON_value_ptr(Tree&)> make;
+  };
+  const Change changes[] = {
+      {"a subtree put under its sibling",
+       [&](Tree& t) {
+         object(t, "a")->put_pair("d", t["d"]);
+         t.remove_pair("d");
+         return t["a"];
+       }},
+      {"a subtree replaced by another of the tree",
+       [&](Tree& t) {
+         object(t, "a")->put_pair("b", t["d"]);
+         return t["a"];
+       }},
+      {"a member removed and kept", [&](Tree& t) { return object(t, "a")->remove_pair("b"); }},
+      {"members removed and dropped",
+       [&](Tree& t) {
+         const auto a = object(t, "a");
+         a->remove_pair("b");
+         a->put_pair("a_member_name_longer_than_fifteen", nullptr);
+         return t["d"];
+       }},
+      {"array elements set, replaced and removed",
+       [&](Tree& t) {
+         const auto c = object(t, "a")->get_JSON_object("b")->get_JSON_array("c");
+         c->put_element(0, t["f"]);
+         c->put_element(1, t["d"]);
+         c->put_element(5, t["ring"]);
+         c->remove_element(2);
+         return JSON_value_ptr(c);
+       }},
+      {"an object assigned another of the tree",
+       [&](Tree& t) {
+         const auto a = object(t, "a");
+         *a = *object(t, "d");
+         return JSON_value_ptr(a);
+       }},
+      {"an array assigned another of the tree",
+       [&](Tree& t) {
+         const auto c = object(t, "a")->get_JSON_object("b")->get_JSON_array("c");
+         *c = *object(t, "d")->get_JSON_array("e");
+         return t["a"];
+       }},
+      {"a ring's rows made and changed",
+       [&](Tree& t) {
+         const auto ring = array(t, "ring");
+         const auto row = std::static_pointer_cast<JSON_array>(ring->get_JSON_value(0));
+         row->put_element(2, t["d"]);
+         ring->put_element(1, t["a"]);
+         return JSON_value_ptr(row);
+       }},
+      {"numbers made as values and changed",
+       [&](Tree& t) {
+         const auto numbers = array(t, "numbers");
+         const JSON_value_ptr first = numbers->get_JSON_value(0);
+         numbers->put_element(1, t["a"]);
+         return first;
+       }},
+      {"a subtree put under its own child, in a cycle",
+       [&](Tree& t) {
+         object(t, "a")->get_JSON_object("b")->put_pair("up", t["a"]);
+         return t["f"];
+       }},
+      {"a value from elsewhere put in and replaced",
+       [&](Tree& t) {
+         const auto a = object(t, "a");
+         a->put_pair("g", elsewhere);
+         object(t, "d")->put_pair("g", elsewhere);
+         object(t, "d")->put_pair("g", t["f"]);
+         array(t, "numbers")->put_element(0, elsewhere);
+         return JSON_value_ptr(a);
+       }},
+  };
+  const std::weak_ptr<JSON_object> elsewhere_watch = elsewhere;
+  for (const Change& change : changes) {
+    SCOPED_TRACE(change.what);
+    auto tree = std::make_shared<Tree>(text);
+    const JSON_value_ptr kept = change.make(*tree);
+    ASSERT_NE(nullptr, kept);
+    const std::string kept_text = text_of(*kept);
+    tree.reset();
+    EXPECT_EQ(kept_text, text_of(*kept));
+  }
+  EXPECT_EQ(1, elsewhere_watch.use_count()) << "every tree let go of the value from elsewhere";
+}
+
+TEST(JSON_value_lifetime, parts_of_a_tree_watched_weakly_go_with_the_last_part_held)
+{
+  std::weak_ptr<JSON_object> extent_watch;
+  std::weak_ptr<JSON_value> name_watch;
+  std::shared_ptr<JSON_array> fields;
+  {
+    const JSON_object tree(sample);
+    extent_watch = tree.get_JSON_object("extent");
+    name_watch = tree["name"];
+    fields = tree.get_JSON_array("fields");
+  }
+  // While any part of the tree is held, a watched part that can still be
+  // locked is whole.
+  if (const auto extent = extent_watch.lock()) {
+    EXPECT_EQ(-1.5, extent->get_double("xmin"));
+  }
+  if (const auto name = name_watch.lock()) {
+    EXPECT_EQ(R"("roads")", text_of(*name));
+  }
+  fields.reset();
+  EXPECT_TRUE(extent_watch.expired());
+  EXPECT_TRUE(name_watch.expired());
 }
 
 TEST(JSON_value_changes, containers_read_from_text_change_like_built_ones)

@@ -3,12 +3,19 @@
 // copying. Built from a JSON_parser or from text, read with typed getters,
 // changed, and written back as compact JSON text.
 //
-// A tree read by the parser keeps its values and its containers' entries in
-// storage blocks of its own instead of one heap node per value: the scalar
-// values share the blocks' reference count, and each container has a count
-// of its own, so that a value or subtree handed out stays valid as long as
-// it is held, and releasing a container releases what only it held. An
-// array of numbers only (a coordinate pair) or of such arrays (a ring)
+// A tree read by the parser keeps its values, containers and entries in
+// storage blocks of its own instead of one heap node per value. Every value
+// of such a tree shares the blocks' one reference count, so that a value or
+// subtree handed out stays valid as long as it is held, and the tree's own
+// entries hold no count: letting go of a tree that nothing else holds part
+// of returns its blocks without visiting its containers. A part of such a
+// tree that is let go of, and what a changed container of it holds, is
+// released with the rest of the tree; values of one tree may hold each
+// other, even in a cycle. A value from elsewhere that holds part of a tree,
+// put into that same tree, holds the tree as long as the tree holds it, as
+// any cycle of shared pointers does: take it out before letting go.
+//
+// An array of numbers only (a coordinate pair) or of such arrays (a ring)
 // keeps bare numbers, and an object keeps plain pointers to its scalar
 // members, until their shared pointers are first asked for. The blocks'
 // memory is returned once nothing read from that text is held.
@@ -34,6 +41,7 @@ class JSON_member_index;
 struct JSON_packed_numbers;
 struct JSON_bare_members;
 class JSON_row_block;
+class JSON_tree_storage;
 
 class JSON_value {
 public:
@@ -260,14 +268,19 @@ private:
   bool is_bare_() const;
   const Map& unpacked_() const;
   void unpack_() const;
-  // Before a change: the members hold every value from then on.
-  Map& members_for_change_();
+  // Before a change: the members hold every value from then on. The tree
+  // the object is part of, if it was read from text, whose values its
+  // entries hold uncounted.
+  JSON_tree_storage* members_for_change_tree_();
   // The value of the member at position, bare or not, for a typed read.
   const JSON_value& value_at_(std::size_t position) const;
 
   mutable Map members_;
   std::unique_ptr<JSON_member_index> index_;
   JSON_bare_members* bare_ = nullptr;
+  // Of an object read from text, other than the root: the storage that
+  // holds it (see JSON_tree_link in the library).
+  std::uintptr_t tree_ = 0;
 };
 
 class JSON_array : public JSON_value {
@@ -388,8 +401,9 @@ private:
     return reinterpret_cast<const JSON_packed_header*>(packed_);
   }
   void unpack_() const;
-  // Before a change: the list holds every element from then on.
-  Elements& elements_for_change_();
+  // Before a change: the list holds every element from then on. The tree
+  // the array is part of, as for an object.
+  JSON_tree_storage* elements_for_change_tree_();
   // get_double(row, index) for any array of rows.
   double get_double_of_row_(std::size_t row, std::size_t index) const;
   // The element at index for a typed read: a packed number is made in
@@ -398,6 +412,9 @@ private:
 
   mutable Elements elements_;
   JSON_packed_numbers* packed_ = nullptr;
+  // Of an array read from text, other than the root: the storage that
+  // holds it (see JSON_tree_link in the library).
+  std::uintptr_t tree_ = 0;
 };
 
 class JSON_string : public JSON_value {
