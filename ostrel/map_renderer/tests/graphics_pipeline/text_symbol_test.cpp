@@ -429,6 +429,74 @@ TEST(Text_symbol, glyph_ids_are_consecutive_and_clones_take_new_ones)
   EXPECT_GT(copy->glyph_id(), b->glyph_id());
 }
 
+// A clone is what a new symbol of the kind becomes when the source is
+// assigned to it: every setting and cache the assignment takes, an index
+// and glyph id of its own, and no layer drawing order.
+TEST(Text_symbol, a_clone_is_a_new_symbol_assigned_the_source)
+{
+  const auto settled = [](std::shared_ptr<mr::Text_symbol> symbol) {
+    symbol->set_text("Harbour 12");
+    symbol->set_font_info({"DejaVu Sans", 13, 17});
+    symbol->set_text_color({10, 20, 30, 240});
+    symbol->set_text_outline_width(1.5f);
+    symbol->set_text_outline_color({250, 250, 250, 180});
+    symbol->set_background_color({1, 2, 3, 40});
+    symbol->set_horizontal_alignment(cim::Text_info::right);
+    symbol->set_vertical_alignment(cim::Text_info::top);
+    symbol->set_trim_flags(1);
+    symbol->set_angle(21.0);
+    symbol->set_offset(3.0f, -4.0f);
+    symbol->set_xanchor(0.25f);
+    symbol->set_yanchor(-0.5f);
+    symbol->set_alignment(mr::Marker_symbol::Marker_angle_alignment::map);
+    symbol->set_halo_image(false);
+    symbol->set_reference_scale(5000.0);
+    symbol->set_scale_dependent(true);
+    symbol->set_layer_drawing_order(std::make_shared<const mr::Symbol_layer_drawing_order>(
+        mr::Symbol_layer_drawing_order{{"a", 1}}));
+    symbol->get_inflate_envelope(); // measured: the box is kept
+    symbol->clear_dirty();
+    return symbol;
+  };
+  struct Case {
+    const char* name;
+    std::shared_ptr<mr::Text_symbol> source, blank;
+  } cases[] = {
+      {"text", settled(plain()), plain()},
+      {"texture font", settled(mr::Texture_font_symbol::create()),
+       mr::Texture_font_symbol::create()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    mr::Text_symbol& assigned = *c.blank;
+    assigned = *c.source;
+    const auto copy = std::static_pointer_cast<mr::Text_symbol>(c.source->clone());
+    EXPECT_EQ(assigned.kind(), copy->kind());
+    EXPECT_EQ(assigned.to_JSON(), copy->to_JSON());
+    EXPECT_EQ(assigned.text(), copy->text());
+    EXPECT_EQ(assigned.trim_flags(), copy->trim_flags());
+    EXPECT_EQ(assigned.xanchor(), copy->xanchor());
+    EXPECT_EQ(assigned.yanchor(), copy->yanchor());
+    EXPECT_EQ(assigned.alignment(), copy->alignment());
+    EXPECT_EQ(assigned.halo_image(), copy->halo_image());
+    EXPECT_EQ(assigned.reference_scale(), copy->reference_scale());
+    EXPECT_EQ(assigned.is_scale_dependent(), copy->is_scale_dependent());
+    EXPECT_EQ(assigned.width(), copy->width());
+    EXPECT_EQ(assigned.height(), copy->height());
+    EXPECT_TRUE(copy->dirty());
+    EXPECT_EQ(nullptr, copy->layer_drawing_order());
+    EXPECT_EQ(c.source->layout_object(), copy->layout_object());
+    EXPECT_EQ(c.source->layout_font(), copy->layout_font());
+    const auto want = assigned.get_inflate_envelope(), got = copy->get_inflate_envelope();
+    EXPECT_EQ(want.xmin, got.xmin);
+    EXPECT_EQ(want.ymin, got.ymin);
+    EXPECT_EQ(want.xmax, got.xmax);
+    EXPECT_EQ(want.ymax, got.ymax);
+    EXPECT_GT(copy->symbol_index(), c.blank->symbol_index());
+    EXPECT_GT(copy->glyph_id(), c.blank->glyph_id());
+  }
+}
+
 TEST(Text_symbol, draws_as_one_text_layer)
 {
   auto symbol = plain();
