@@ -18,6 +18,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <tuple>
 
 namespace {
 
@@ -471,27 +472,19 @@ TEST(Text_symbol, a_clone_is_a_new_symbol_assigned_the_source)
     mr::Text_symbol& assigned = *c.blank;
     assigned = *c.source;
     const auto copy = std::static_pointer_cast<mr::Text_symbol>(c.source->clone());
-    EXPECT_EQ(assigned.kind(), copy->kind());
-    EXPECT_EQ(assigned.to_JSON(), copy->to_JSON());
-    EXPECT_EQ(assigned.text(), copy->text());
-    EXPECT_EQ(assigned.trim_flags(), copy->trim_flags());
-    EXPECT_EQ(assigned.xanchor(), copy->xanchor());
-    EXPECT_EQ(assigned.yanchor(), copy->yanchor());
-    EXPECT_EQ(assigned.alignment(), copy->alignment());
-    EXPECT_EQ(assigned.halo_image(), copy->halo_image());
-    EXPECT_EQ(assigned.reference_scale(), copy->reference_scale());
-    EXPECT_EQ(assigned.is_scale_dependent(), copy->is_scale_dependent());
-    EXPECT_EQ(assigned.width(), copy->width());
-    EXPECT_EQ(assigned.height(), copy->height());
     EXPECT_TRUE(copy->dirty());
+    // The JSON form, the settings it leaves out, and the measured box.
+    const auto settings = [](const mr::Text_symbol& s) {
+      const auto box = s.get_inflate_envelope();
+      return std::make_tuple(s.kind(), s.to_JSON(), s.text(), s.trim_flags(), s.xanchor(),
+                             s.yanchor(), static_cast<int>(s.alignment()), s.halo_image(),
+                             s.reference_scale(), s.is_scale_dependent(), s.width(), s.height(),
+                             box.xmin, box.ymin, box.xmax, box.ymax);
+    };
+    EXPECT_EQ(settings(assigned), settings(*copy));
     EXPECT_EQ(nullptr, copy->layer_drawing_order());
     EXPECT_EQ(c.source->layout_object(), copy->layout_object());
     EXPECT_EQ(c.source->layout_font(), copy->layout_font());
-    const auto want = assigned.get_inflate_envelope(), got = copy->get_inflate_envelope();
-    EXPECT_EQ(want.xmin, got.xmin);
-    EXPECT_EQ(want.ymin, got.ymin);
-    EXPECT_EQ(want.xmax, got.xmax);
-    EXPECT_EQ(want.ymax, got.ymax);
     EXPECT_GT(copy->symbol_index(), c.blank->symbol_index());
     EXPECT_GT(copy->glyph_id(), c.blank->glyph_id());
   }
