@@ -206,7 +206,8 @@ Graphic_2D::create_graphic_sequences_(const std::shared_ptr<Sequence_factory>& f
   if (angle < 0.0f)
     angle += 360.0f;
   const Sequence_z_order z_order{draw_index_, id_, 0};
-  auto group = factory->create(symbol, geometry_, z_order, angle, id_, anchor, connectors);
+  // Built at the graphic's alpha: a fading label's glyphs are written once.
+  auto group = factory->create(symbol, geometry_, z_order, angle, id_, anchor, connectors, alpha_);
   if (!group)
     return group;
   // Fresh sequences are shown and without halo: only what differs is set.
@@ -216,8 +217,6 @@ Graphic_2D::create_graphic_sequences_(const std::shared_ptr<Sequence_factory>& f
     group->set_visible(false, is_symbol_text);
   if (halo)
     group->set_halo_active(true);
-  if (alpha_ != 255)
-    group->apply_alpha(alpha_);
   // A fresh group gets the anchor as the layer passed it, in points.
   if ((symbol->kind() & scalable_symbol_bit) && scale_factor_ != 1.0f)
     group->scale(scale_factor_, anchor);

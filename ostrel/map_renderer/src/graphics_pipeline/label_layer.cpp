@@ -207,14 +207,15 @@ void Label_layer::take_from_animation_list_(int id)
 int Label_layer::add_graphic_label(const std::string& text, const Labeling::Label_class& cls,
                                    const Labeling::Render_position<2>& position)
 {
-  const auto label_symbol =
-      std::dynamic_pointer_cast<Label_text_symbol_impl>(cls.get_label_symbol());
-  if (!label_symbol || !label_symbol->text_symbol())
+  // Both classes are final: their type told by typeid is the cast's answer.
+  const auto label_symbol = cls.get_label_symbol();
+  if (!label_symbol || typeid(*label_symbol) != typeid(Label_text_symbol_impl))
     return -1;
-  auto symbol =
-      std::dynamic_pointer_cast<Texture_font_symbol>(label_symbol->text_symbol()->clone());
-  if (!symbol)
+  const auto& text_symbol = static_cast<const Label_text_symbol_impl&>(*label_symbol).text_symbol();
+  if (!text_symbol)
     return -1;
+  // A texture font symbol's clone is one.
+  auto symbol = std::static_pointer_cast<Texture_font_symbol>(text_symbol->clone());
   symbol->set_text(text);
   symbol->set_alignment(position.get_align_to_map()
                             ? Marker_symbol::Marker_angle_alignment::map

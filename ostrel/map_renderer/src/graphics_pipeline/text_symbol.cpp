@@ -58,6 +58,18 @@ Text_symbol::Text_symbol(const Text_symbol& other)
   set_dirty();
 }
 
+Text_symbol::Text_symbol(const Text_symbol& other, Fresh_copy)
+    : Marker_symbol(other.kind()), text_(other.text_), font_(other.font_), info_(other.info_),
+      background_(other.background_), glyph_id_(s_next_glyph_id.fetch_add(1)),
+      text_box_scale_(other.text_box_scale_), text_box_(other.text_box_), layout_(other.layout_),
+      layout_font_(other.layout_font_), trim_flags_(other.trim_flags_)
+{
+  // The marker settings, kind and colour as assignment takes them: not the
+  // index (a new one was drawn) nor the drawing order.
+  Marker_symbol::operator=(other);
+  set_dirty();
+}
+
 Texture_font_symbol::Texture_font_symbol()
     : Text_symbol(static_cast<std::int32_t>(Symbol_type::texture_font))
 {
@@ -133,16 +145,12 @@ Texture_font_symbol::create(const std::string& text, const Font_info& font, cons
 
 std::shared_ptr<Symbol> Text_symbol::clone() const
 {
-  auto copy = std::make_shared<Text_symbol>();
-  *copy = *this;
-  return copy;
+  return std::make_shared<Text_symbol>(*this, Fresh_copy{});
 }
 
 std::shared_ptr<Symbol> Texture_font_symbol::clone() const
 {
-  auto copy = create();
-  *copy = static_cast<const Text_symbol&>(*this);
-  return copy;
+  return std::make_shared<Texture_font_symbol>(*this, Fresh_copy{});
 }
 
 void Text_symbol::changed_(bool drop_layout)

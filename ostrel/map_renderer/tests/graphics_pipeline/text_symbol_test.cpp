@@ -18,6 +18,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <tuple>
 
 namespace {
 
@@ -427,6 +428,66 @@ TEST(Text_symbol, glyph_ids_are_consecutive_and_clones_take_new_ones)
   EXPECT_EQ(b->glyph_id(), a->glyph_id() + 1);
   const auto copy = std::static_pointer_cast<mr::Text_symbol>(b->clone());
   EXPECT_GT(copy->glyph_id(), b->glyph_id());
+}
+
+// A clone is what a new symbol of the kind becomes when the source is
+// assigned to it: every setting and cache the assignment takes, an index
+// and glyph id of its own, and no layer drawing order.
+TEST(Text_symbol, a_clone_is_a_new_symbol_assigned_the_source)
+{
+  const auto settled = [](std::shared_ptr<mr::Text_symbol> symbol) {
+    symbol->set_text("Harbour 12");
+    symbol->set_font_info({"DejaVu Sans", 13, 17});
+    symbol->set_text_color({10, 20, 30, 240});
+    symbol->set_text_outline_width(1.5f);
+    symbol->set_text_outline_color({250, 250, 250, 180});
+    symbol->set_background_color({1, 2, 3, 40});
+    symbol->set_horizontal_alignment(cim::Text_info::right);
+    symbol->set_vertical_alignment(cim::Text_info::top);
+    symbol->set_trim_flags(1);
+    symbol->set_angle(21.0);
+    symbol->set_offset(3.0f, -4.0f);
+    symbol->set_xanchor(0.25f);
+    symbol->set_yanchor(-0.5f);
+    symbol->set_alignment(mr::Marker_symbol::Marker_angle_alignment::map);
+    symbol->set_halo_image(false);
+    symbol->set_reference_scale(5000.0);
+    symbol->set_scale_dependent(true);
+    symbol->set_layer_drawing_order(std::make_shared<const mr::Symbol_layer_drawing_order>(
+        mr::Symbol_layer_drawing_order{{"a", 1}}));
+    symbol->get_inflate_envelope(); // measured: the box is kept
+    symbol->clear_dirty();
+    return symbol;
+  };
+  struct Case {
+    const char* name;
+    std::shared_ptr<mr::Text_symbol> source, blank;
+  } cases[] = {
+      {"text", settled(plain()), plain()},
+      {"texture font", settled(mr::Texture_font_symbol::create()),
+       mr::Texture_font_symbol::create()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    mr::Text_symbol& assigned = *c.blank;
+    assigned = *c.source;
+    const auto copy = std::static_pointer_cast<mr::Text_symbol>(c.source->clone());
+    EXPECT_TRUE(copy->dirty());
+    // The JSON form, the settings it leaves out, and the measured box.
+    const auto settings = [](const mr::Text_symbol& s) {
+      const auto box = s.get_inflate_envelope();
+      return std::make_tuple(s.kind(), s.to_JSON(), s.text(), s.trim_flags(), s.xanchor(),
+                             s.yanchor(), static_cast<int>(s.alignment()), s.halo_image(),
+                             s.reference_scale(), s.is_scale_dependent(), s.width(), s.height(),
+                             box.xmin, box.ymin, box.xmax, box.ymax);
+    };
+    EXPECT_EQ(settings(assigned), settings(*copy));
+    EXPECT_EQ(nullptr, copy->layer_drawing_order());
+    EXPECT_EQ(c.source->layout_object(), copy->layout_object());
+    EXPECT_EQ(c.source->layout_font(), copy->layout_font());
+    EXPECT_GT(copy->symbol_index(), c.blank->symbol_index());
+    EXPECT_GT(copy->glyph_id(), c.blank->glyph_id());
+  }
 }
 
 TEST(Text_symbol, draws_as_one_text_layer)

@@ -19,6 +19,12 @@ namespace Wexo_ostrel {
 namespace Map_renderer {
 
 class Text_symbol : public Marker_symbol {
+protected:
+  // Only the symbols' own clone makes fresh copies.
+  struct Fresh_copy {
+    explicit Fresh_copy() = default;
+  };
+
 public:
   using Font_info = Cim_rasterizer::Font_info;
   using Text_info = Cim_rasterizer::Text_info;
@@ -26,6 +32,9 @@ public:
   // Opaque black text, 15 points, centred on the anchor.
   Text_symbol();
   Text_symbol(const Text_symbol& other);
+  // What a new symbol assigned `other` holds: every setting, a symbol index
+  // and glyph id of its own, no layer drawing order; built in one step.
+  Text_symbol(const Text_symbol& other, Fresh_copy);
   Text_symbol& operator=(const Text_symbol& other);
   // Copies only from another text symbol; anything else changes nothing.
   Text_symbol& operator=(const Symbol& other);
@@ -135,6 +144,7 @@ class Texture_font_symbol final : public Text_symbol {
 public:
   Texture_font_symbol();
   Texture_font_symbol(const Texture_font_symbol& other) = default;
+  Texture_font_symbol(const Texture_font_symbol& other, Fresh_copy tag) : Text_symbol(other, tag) {}
   using Text_symbol::operator=;
   static std::shared_ptr<Texture_font_symbol> create();
   static std::shared_ptr<Texture_font_symbol> create(const std::string& text, const Font_info& font,

@@ -189,7 +189,13 @@ float Multi_sequence::orientation() const
 
 void Multi_sequence::add_to_buffer(const std::shared_ptr<Graphic_buffer>& buffer)
 {
-  // One call into the buffer for the whole group.
+  // One call into the buffer for the whole group; a copy only to leave out
+  // placeholders, which wait for their images outside it.
+  if (std::none_of(members_.begin(), members_.end(),
+                   [](const Member& m) { return m->type() == sequence_type_placeholder; })) {
+    Sequence::add_all_to_buffer(members_, buffer);
+    return;
+  }
   std::vector<Member> drawn;
   drawn.reserve(members_.size());
   for (const Member& m : members_)

@@ -91,10 +91,26 @@ void Point_sequence::add_glyph(const std::shared_ptr<Texture_glyph>& glyph,
   };
   const Point_2D at = normalize_relative_(position);
   const Texture_glyph::Tex_coords& t = glyph->tex_coords();
-  add_quad_relative_({at, corner(b.left, b.top), t.u_left, t.v_top},
-                     {at, corner(b.left, b.bottom), t.u_left, t.v_bottom},
-                     {at, corner(b.right, b.bottom), t.u_right, t.v_bottom},
-                     {at, corner(b.right, b.top), t.u_right, t.v_top}, color);
+  // Each corner goes straight into its vertex floats (map position, screen
+  // offset, texture point), narrowed from the same doubles as a quad of
+  // relative vertices would be: a text writes several quads a label.
+  const auto map_x = static_cast<float>(at.x), map_y = static_cast<float>(at.y);
+  float corners[4][6];
+  const auto put = [&](float* out, double x, double y, float u, float v) {
+    const Point_2D p = corner(x, y);
+    out[0] = map_x;
+    out[1] = map_y;
+    out[2] = static_cast<float>(p.x);
+    out[3] = static_cast<float>(p.y);
+    out[4] = u;
+    out[5] = v;
+  };
+  put(corners[0], b.left, b.top, t.u_left, t.v_top);
+  put(corners[1], b.left, b.bottom, t.u_left, t.v_bottom);
+  put(corners[2], b.right, b.bottom, t.u_right, t.v_bottom);
+  put(corners[3], b.right, b.top, t.u_right, t.v_top);
+  check_open_for_building_();
+  vertices_for_building_().append_quad(corners, color_word(color), id());
 }
 
 void Point_sequence::add_quad(const std::shared_ptr<Texture_glyph>& glyph, const Point_2D& position,

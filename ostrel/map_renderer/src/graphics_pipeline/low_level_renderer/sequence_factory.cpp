@@ -90,10 +90,29 @@ Sequence_factory::Group Sequence_factory::create(const std::shared_ptr<Symbol>& 
                                                  const Geometry_ptr& geometry,
                                                  const Sequence_z_order& z_order, float angle,
                                                  int id, const Geometry::Point_2D& anchor,
-                                                 Line_connector_mode connectors) const
+                                                 Line_connector_mode connectors,
+                                                 std::uint8_t alpha) const
 {
   if (!symbol)
     throw unknown_symbol_type();
+  if (symbol->symbol_type() == Symbol_type::texture_font) {
+    auto text = std::static_pointer_cast<Text_symbol>(symbol);
+    return create_texture_font_(text, geometry, text->text(), text->text_info(), z_order, angle, id,
+                                anchor, alpha);
+  }
+  Group group = create_opaque_(symbol, geometry, z_order, angle, id, anchor, connectors);
+  if (group && alpha != 255)
+    group->apply_alpha(alpha);
+  return group;
+}
+
+Sequence_factory::Group Sequence_factory::create_opaque_(const std::shared_ptr<Symbol>& symbol,
+                                                         const Geometry_ptr& geometry,
+                                                         const Sequence_z_order& z_order,
+                                                         float angle, int id,
+                                                         const Geometry::Point_2D& anchor,
+                                                         Line_connector_mode connectors) const
+{
   switch (symbol->symbol_type()) {
   case Symbol_type::simple_marker:
     return create(std::static_pointer_cast<Simple_marker_symbol>(symbol), geometry, z_order, angle,

@@ -16,6 +16,7 @@
 #include "geometry/point_2d.h"
 #include "map_renderer/symbol.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -69,9 +70,13 @@ public:
   // angles, `id` is every vertex's pick id and `anchor` (points, relative
   // to each position) is the rotation centre of markers and texts. Throws
   // Internal_error_exception "Uknown symbol type" for kinds it cannot build.
+  // Below 255, `alpha` leaves the group as its apply_alpha would; texture
+  // font texts write it with their vertices, so a fading label is built in
+  // one pass over its glyphs.
   Group create(const std::shared_ptr<Symbol>& symbol, const Geometry_ptr& geometry,
                const Sequence_z_order& z_order, float angle, int id,
-               const Geometry::Point_2D& anchor, Line_connector_mode connectors) const;
+               const Geometry::Point_2D& anchor, Line_connector_mode connectors,
+               std::uint8_t alpha = 255) const;
   Group create(const std::shared_ptr<Simple_marker_symbol>& symbol, const Geometry_ptr& geometry,
                const Sequence_z_order& z_order, float angle, int id,
                const Geometry::Point_2D& anchor) const;
@@ -150,15 +155,22 @@ private:
                         const Geometry_ptr& geometry, const Cim_rasterizer::Color_RGBA& color,
                         const Sequence_z_order& z_order, int id,
                         Line_connector_mode connectors) const;
+  // The group of any kind at the colours' own alphas.
+  Group create_opaque_(const std::shared_ptr<Symbol>& symbol, const Geometry_ptr& geometry,
+                       const Sequence_z_order& z_order, float angle, int id,
+                       const Geometry::Point_2D& anchor, Line_connector_mode connectors) const;
   Group create_with_overrides_(const std::shared_ptr<Text_symbol>& symbol,
                                const Geometry_ptr& geometry, const std::string& text,
                                const Cim_rasterizer::Text_info& info,
                                const Sequence_z_order& z_order, float angle, int id,
                                const Geometry::Point_2D& anchor) const;
+  // Its vertices take the colours at `alpha` as apply_alpha puts it; the
+  // sequences keep the colours' own alphas as their base.
   Group create_texture_font_(const std::shared_ptr<Text_symbol>& symbol,
                              const Geometry_ptr& geometry, const std::string& text,
                              const Cim_rasterizer::Text_info& info, const Sequence_z_order& z_order,
-                             float angle, int id, const Geometry::Point_2D& anchor) const;
+                             float angle, int id, const Geometry::Point_2D& anchor,
+                             std::uint8_t alpha = 255) const;
   // The fill's outline (or, with connectors asked for, the default one in
   // the fill colour), one sub-order above the fill.
   void add_fill_outline_(const Group& group, const std::shared_ptr<Line_symbol>& outline,

@@ -291,13 +291,16 @@ Sequence_factory::Group Sequence_factory::create_with_overrides_(
 Sequence_factory::Group Sequence_factory::create_texture_font_(
     const std::shared_ptr<Text_symbol>& symbol, const Geometry_ptr& geometry,
     const std::string& text, const Cim_rasterizer::Text_info& info, const Sequence_z_order& z_order,
-    float angle, int id, const Point_2D& anchor) const
+    float angle, int id, const Point_2D& anchor, std::uint8_t alpha) const
 {
   if (mode_ == Sequence_factory_mode::lines_only)
     return Multi_sequence::create(0);
   if (!point_like(geometry))
     return nullptr;
-  const auto texture_font = std::dynamic_pointer_cast<Texture_font_symbol>(symbol);
+  // The class is final: typeid tells it as a cast would.
+  const auto* texture_font = typeid(*symbol) == typeid(Texture_font_symbol)
+                                 ? static_cast<const Texture_font_symbol*>(symbol.get())
+                                 : nullptr;
   const auto font = symbol->layout_font();
   const auto layout = symbol->layout_object();
   auto* physical = font ? font->physical_font() : nullptr;
@@ -312,18 +315,27 @@ Sequence_factory::Group Sequence_factory::create_texture_font_(
         std::int16_t(std::min<int>(std::numeric_limits<std::int16_t>::max(), key.tertiary + steps));
     return key;
   };
+  // What a vertex of a sequence of `base` colour holds once faded: the
+  // alpha scaled as apply_alpha scales the sequence's base alpha.
+  const auto faded = [alpha](Color base) {
+    base.a = std::uint8_t(std::uint32_t(alpha) * base.a / 255u);
+    return base;
+  };
   struct Pass {
     std::int32_t type;
     Physical_font::Draw_flags flags;
     Color color;
     Sequence_z_order z;
+    Color vertex_color;
   };
   // The halo's pass, if any, and the text's: kept in place, not on the heap.
   boost::container::static_vector<Pass, 2> passes;
   const bool with_halo = px(info.outline_width) > 0 && info.outline_color.a != 0;
   if (with_halo)
-    passes.push_back({263, Physical_font::halo, info.outline_color, raised(z_order, 1)});
-  passes.push_back({262, Physical_font::text, info.color, raised(z_order, with_halo ? 2 : 1)});
+    passes.push_back({263, Physical_font::halo, info.outline_color, raised(z_order, 1),
+                      faded(info.outline_color)});
+  passes.push_back({262, Physical_font::text, info.color, raised(z_order, with_halo ? 2 : 1),
+                    faded(info.color)});
 
   const Cim_rasterizer::Flat::Text_info flat = Cim_rasterizer::to_flat_text_info(info);
   // Glyphs take one value each (a turn) only from layouts that give them
@@ -353,7 +365,10 @@ Sequence_factory::Group Sequence_factory::create_texture_font_(
   const Point_2D origin = Sequence::calc_local_origin(geometry, world_width_);
   const float padding = float(Vector_pipeline::selection_size_in_pixels() + 1);
   const auto textures = textures_();
-  auto result = Multi_sequence::create(0);
+  const Color background = symbol->background_color();
+  // A sequence for the box and one a pass, unless glyphs of a pass lie in
+  // several textures.
+  auto result = Multi_sequence::create(unsigned(passes.size()) + (background.a != 0 ? 1u : 0u));
   std::shared_ptr<Text_sequence> current;
   auto finish = [&] {
     if (!current || current->vertices().empty())
@@ -369,7 +384,6 @@ Sequence_factory::Group Sequence_factory::create_texture_font_(
   // The background box goes under the glyphs: one quad of the solid fill
   // per position, the laid-out block widened by the font's leading (at
   // least a pixel) and by the halo, so it surrounds every glyph.
-  const Color background = symbol->background_color();
   if (background.a != 0) {
     if (auto fill = textures->get_fill_glyph(int(Simple_fill_symbol::Style::solid))) {
       const double leading = font->line_spacing() - (font->ascent() - font->descender());
@@ -380,8 +394,9 @@ Sequence_factory::Group Sequence_factory::create_texture_font_(
       current = Text_sequence::create(fill->mosaic(), origin, world_width_, z_order, background,
                                       std::uint32_t(id), 1);
       current->set_use_index_buffer(buffer_->use_index_buffer());
+      const Color box_color = faded(background);
       for_each_position_(geometry, true, [&](const Point_2D& position) {
-        current->add_quad(fill, position, lower, upper, background);
+        current->add_quad(fill, position, lower, upper, box_color);
       });
       finish();
     }
@@ -468,7 +483,7 @@ Sequence_factory::Group Sequence_factory::create_texture_font_(
           }
           const double value =
               run.values.size() > std::size_t(g) ? run.values[std::size_t(g)] : 0.0;
-          current->add_glyph(glyph, position, offset, pass.color, value, offset);
+          current->add_glyph(glyph, position, offset, pass.vertex_color, value, offset);
         }
       }
   });

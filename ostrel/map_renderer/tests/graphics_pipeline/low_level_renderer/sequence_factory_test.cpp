@@ -25,10 +25,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <fstream>
 #include <functional>
 #include <map>
 #include <sstream>
+#include <string>
 
 using namespace Wexo_ostrel;
 using namespace Wexo_ostrel::Map_renderer;
@@ -777,4 +779,70 @@ TEST_F(Factory, texture_font_texts_lay_their_background_box_under_the_glyphs)
     }
   }
   EXPECT_EQ(3, checked) << "the three glyphs of the first place";
+}
+
+// A group asked for at an alpha holds, sequence by sequence, the vertex
+// words, base alphas and keys of the opaque group after apply_alpha:
+// texts of every layer (box, halo, glyphs), turned, at two places, in
+// colours of their own alpha, and the other kinds beside them.
+TEST_F(Factory, a_group_built_at_an_alpha_is_the_opaque_group_given_that_alpha)
+{
+  auto two_places = std::make_shared<Geometry::Multi_point>();
+  two_places->add(0.0, 0.0);
+  two_places->add(50.0, 20.0);
+  const auto text = [](bool halo, bool box, std::uint8_t text_alpha) {
+    Cim_rasterizer::Text_info info;
+    info.color = {20, 40, 60, text_alpha};
+    if (halo) {
+      info.outline_width = 1.5f;
+      info.outline_color = {250, 240, 230, 200};
+    }
+    auto symbol = Texture_font_symbol::create("Quay 7", {"DejaVu Sans", 11, 16}, info);
+    if (box)
+      symbol->set_background_color({255, 255, 0, 180});
+    symbol->set_angle(12.0);
+    return std::static_pointer_cast<Symbol>(symbol);
+  };
+  auto composite = Composite_symbol::create();
+  composite->add_symbol(
+      Simple_marker_symbol::create(Simple_marker_symbol::Style::circle, 5, {9, 8, 7, 230}));
+  composite->add_symbol(text(true, false, 255));
+  struct Case {
+    const char* name;
+    std::shared_ptr<Symbol> symbol;
+    float angle;
+  } cases[] = {
+      {"bare text", text(false, false, 255), 0.0f},
+      {"text with halo", text(true, false, 255), 0.0f},
+      {"boxed text with halo, its own alpha, turned", text(true, true, 140), 33.0f},
+      {"marker",
+       Simple_marker_symbol::create(Simple_marker_symbol::Style::square, 6, {0, 0, 255, 210}),
+       20.0f},
+      {"composite of a marker and a text", composite, 0.0f},
+  };
+  for (const Case& c : cases)
+    for (const int alpha : {0, 1, 77, 128, 254, 255}) {
+      SCOPED_TRACE(std::string(c.name) + ", alpha " + std::to_string(alpha));
+      const auto faded =
+          factory()->create(c.symbol, two_places, z, c.angle, 7, {1.0, 2.0},
+                            Line_connector_mode::as_symbol, static_cast<std::uint8_t>(alpha));
+      const auto opaque = factory()->create(c.symbol, two_places, z, c.angle, 7, {1.0, 2.0},
+                                            Line_connector_mode::as_symbol);
+      ASSERT_TRUE(faded);
+      ASSERT_TRUE(opaque);
+      opaque->apply_alpha(static_cast<std::uint8_t>(alpha));
+      const auto got = members(*faded), want = members(*opaque);
+      ASSERT_EQ(want.size(), got.size());
+      ASSERT_FALSE(want.empty());
+      for (std::size_t i = 0; i < want.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(want[i]->type(), got[i]->type());
+        EXPECT_EQ(want[i]->vertices().words(), got[i]->vertices().words());
+        EXPECT_EQ(want[i]->vertices().indices(), got[i]->vertices().indices());
+        EXPECT_EQ(want[i]->base_alpha(), got[i]->base_alpha());
+        EXPECT_TRUE(want[i]->z_order() == got[i]->z_order());
+        EXPECT_EQ(want[i]->texture_mosaic(), got[i]->texture_mosaic());
+        EXPECT_EQ(nullptr, got[i]->fade_group());
+      }
+    }
 }
