@@ -165,12 +165,6 @@ Geometry::Geometry(std::shared_ptr<core::Geometry> core, const SpatialReference&
 // A new implementation's own count starts at one: this handle's.
 Geometry::Geometry(Geometry_impl* impl) : block_(impl), impl_(impl) {}
 
-Geometry::Geometry(Geometry&& other) noexcept : block_(other.block_), impl_(other.impl_)
-{
-  other.block_ = nullptr;
-  other.impl_ = nullptr;
-}
-
 Geometry& Geometry::operator=(const Geometry& other)
 {
   if (&other == this || other.block_ == block_)
