@@ -279,34 +279,39 @@ TEST(PublicEnvelope, AnEnvelopeOfItsOwnAnswersAndChangesAsOneOverACore)
     int wkid;
   };
   const Box boxes[] = {
-      {"plain", 0, 0, 10, 5, 3857},   {"inverted", 10, 5, 0, 0, 0},       {"degenerate", 1, 1, 1, 1, 4326},
-      {"empty", nan, nan, nan, nan, 0}, {"x min NaN", nan, 1, 2, 3, 4326}, {"y min NaN", 1, nan, 2, 3, 0},
-      {"x max NaN", 1, 1, nan, 3, 0},  {"infinite", -inf, 0, inf, 1, 3857},
+      {"plain", 0, 0, 10, 5, 3857},     {"inverted", 10, 5, 0, 0, 0},        {"degenerate", 1, 1, 1, 1, 4326},
+      {"empty", nan, nan, nan, nan, 0}, {"x min NaN", nan, 1, 2, 3, 4326},   {"y min NaN", 1, nan, 2, 3, 0},
+      {"x max NaN", 1, 1, nan, 3, 0},   {"infinite", -inf, 0, inf, 1, 3857},
   };
   struct Change {
     const char* name;
-    std::function<double(Envelope&)> run;
+    std::function<void(Envelope&)> run;
+  };
+  // What intersect answered, for the own envelope and the wrapped one.
+  std::vector<bool> said;
+  const auto intersect_with = [&said](Envelope other) {
+    return [other, &said](Envelope& e) { said.push_back(e.intersect(other)); };
   };
   const Change changes[] = {
-      {"none", [](Envelope&) { return 0.0; }},
-      {"setCoords inverted", [](Envelope& e) { e.setCoords(3, -1, -2, 4); return 0.0; }},
-      {"setCoords NaN", [nan](Envelope& e) { e.setCoords(nan, 0, 1, 1); return 0.0; }},
-      {"inflate", [](Envelope& e) { e.inflate(1, 2); return 0.0; }},
-      {"inflate past empty", [](Envelope& e) { e.inflate(-100, -100); return 0.0; }},
-      {"offset", [](Envelope& e) { e.offset(2, -3); return 0.0; }},
-      {"normalize", [](Envelope& e) { e.normalize(); return 0.0; }},
-      {"centerAt", [](Envelope& e) { e.centerAt(Point(7, 8)); return 0.0; }},
-      {"centerAt sized", [](Envelope& e) { e.centerAt(Point(7, 8), -4, 2); return 0.0; }},
-      {"centerAt empty", [](Envelope& e) { e.centerAt(Point(), 1, 1); return 0.0; }},
-      {"merge envelope", [](Envelope& e) { e.merge(Envelope(-5, -5, -4, -4)); return 0.0; }},
-      {"merge empty envelope", [](Envelope& e) { e.merge(Envelope()); return 0.0; }},
-      {"merge point", [](Envelope& e) { e.merge(Point(9, -9)); return 0.0; }},
-      {"merge empty point", [](Envelope& e) { e.merge(Point()); return 0.0; }},
-      {"merge itself", [](Envelope& e) { e.merge(e); return 0.0; }},
-      {"intersect", [](Envelope& e) { return static_cast<double>(e.intersect(Envelope(0, 0, 2, 2))); }},
-      {"intersect apart", [](Envelope& e) { return static_cast<double>(e.intersect(Envelope(50, 50, 51, 51))); }},
-      {"clear", [](Envelope& e) { e.clear(); return 0.0; }},
-      {"setSpatialReference", [](Envelope& e) { e.setSpatialReference(SpatialReference(4326)); return 0.0; }},
+      {"none", [](Envelope&) {}},
+      {"setCoords inverted", [](Envelope& e) { e.setCoords(3, -1, -2, 4); }},
+      {"setCoords NaN", [nan](Envelope& e) { e.setCoords(nan, 0, 1, 1); }},
+      {"inflate", [](Envelope& e) { e.inflate(1, 2); }},
+      {"inflate past empty", [](Envelope& e) { e.inflate(-100, -100); }},
+      {"offset", [](Envelope& e) { e.offset(2, -3); }},
+      {"normalize", [](Envelope& e) { e.normalize(); }},
+      {"centerAt", [](Envelope& e) { e.centerAt(Point(7, 8)); }},
+      {"centerAt sized", [](Envelope& e) { e.centerAt(Point(7, 8), -4, 2); }},
+      {"centerAt empty", [](Envelope& e) { e.centerAt(Point(), 1, 1); }},
+      {"merge envelope", [](Envelope& e) { e.merge(Envelope(-5, -5, -4, -4)); }},
+      {"merge empty envelope", [](Envelope& e) { e.merge(Envelope()); }},
+      {"merge point", [](Envelope& e) { e.merge(Point(9, -9)); }},
+      {"merge empty point", [](Envelope& e) { e.merge(Point()); }},
+      {"merge itself", [](Envelope& e) { e.merge(e); }},
+      {"intersect", intersect_with(Envelope(0, 0, 2, 2))},
+      {"intersect apart", intersect_with(Envelope(50, 50, 51, 51))},
+      {"clear", [](Envelope& e) { e.clear(); }},
+      {"setSpatialReference", [](Envelope& e) { e.setSpatialReference(SpatialReference(4326)); }},
   };
   for (const Box& b : boxes) {
     SCOPED_TRACE(b.name);
@@ -328,7 +333,12 @@ TEST(PublicEnvelope, AnEnvelopeOfItsOwnAnswersAndChangesAsOneOverACore)
           ASSERT_NE(own.core(), nullptr);
         }
         Envelope wrapped = over_core();
-        EXPECT_EQ(c.run(own), c.run(wrapped));
+        said.clear();
+        c.run(own);
+        c.run(wrapped);
+        if (said.size() == 2) {
+          EXPECT_EQ(said[0], said[1]);
+        }
         EXPECT_EQ(answers_of(own), answers_of(wrapped));
         EXPECT_TRUE(own == wrapped);
         const auto kept = own.core();
