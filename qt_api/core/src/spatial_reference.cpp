@@ -113,16 +113,25 @@ namespace {
 // new implementation is a Qt object. One holding a unit is copied deep at
 // once, with a clone of the unit, as the unit is the caller's or is handed
 // out by pointer.
+//
+// The deep copy stays out of line: the shared case is the one every feature
+// takes, and with the deep copy inlined it pays for the registers the deep
+// copy needs.
+[[gnu::noinline]] std::shared_ptr<Spatial_reference_impl> deep_copy_of(const Spatial_reference_impl& other)
+{
+  auto fresh = std::make_shared<Spatial_reference_impl>();
+  fresh->core = other.core;
+  fresh->unit = other.unit->clone(fresh.get());
+  return fresh;
+}
+
 std::shared_ptr<Spatial_reference_impl> copy_of(const std::shared_ptr<Spatial_reference_impl>& other)
 {
   if (!other || (!other->core && !other->unit && other->unknown_wkid == 0))
     return nullptr;
   if (!other->unit)
     return other;
-  auto fresh = std::make_shared<Spatial_reference_impl>();
-  fresh->core = other->core;
-  fresh->unit = other->unit->clone(fresh.get());
-  return fresh;
+  return deep_copy_of(*other);
 }
 
 } // namespace

@@ -46,6 +46,13 @@ double Geometry_impl::calculateLength2D() const { return m_sp_impl ? m_sp_impl->
 
 Envelope Geometry_impl::queryEnvelope() const { return Envelope(); }
 
+core::Envelope_2D Geometry_impl::envelopeBox() const
+{
+  core::Envelope_2D box;
+  m_sp_impl->query_envelope(box);
+  return box;
+}
+
 Envelope Geometry_impl::envelopeOfCore() const
 {
   if (!m_sp_impl)
@@ -158,12 +165,6 @@ Geometry::Geometry(std::shared_ptr<core::Geometry> core, const SpatialReference&
 // A new implementation's own count starts at one: this handle's.
 Geometry::Geometry(Geometry_impl* impl) : block_(impl), impl_(impl) {}
 
-Geometry::Geometry(Geometry&& other) noexcept : block_(other.block_), impl_(other.impl_)
-{
-  other.block_ = nullptr;
-  other.impl_ = nullptr;
-}
-
 Geometry& Geometry::operator=(const Geometry& other)
 {
   if (&other == this || other.block_ == block_)
@@ -241,7 +242,7 @@ bool Geometry::operator==(const Geometry& other) const
     return false;
   if (impl_ == other.impl_)
     return true;
-  if (!impl_->m_sp_impl || !other.impl_->m_sp_impl)
+  if (impl_->isNull() || other.impl_->isNull())
     return false;
   if (impl_->m_core_type != other.impl_->m_core_type ||
       !(impl_->m_spatial_reference == other.impl_->m_spatial_reference))
@@ -253,10 +254,9 @@ bool Geometry::operator==(const Geometry& other) const
     return mine_empty == other.impl_->isEmpty();
   if (Core_kind<core::Envelope>::matches(impl_->m_core_type)) {
     // Envelopes compare by their four corners only, as they always have.
-    const auto& a = static_cast<const core::Envelope&>(*impl_->m_sp_impl);
-    const auto& b = static_cast<const core::Envelope&>(*other.impl_->m_sp_impl);
-    return a.get_xmin() == b.get_xmin() && a.get_ymin() == b.get_ymin() && a.get_xmax() == b.get_xmax() &&
-           a.get_ymax() == b.get_ymax();
+    const core::Envelope_2D a = impl_->envelopeBox();
+    const core::Envelope_2D b = other.impl_->envelopeBox();
+    return a.xmin == b.xmin && a.ymin == b.ymin && a.xmax == b.xmax && a.ymax == b.ymax;
   }
   if (impl_->m_multi_path && impl_->m_multi_path->get_path_count() != other.impl_->m_multi_path->get_path_count())
     return false;
@@ -279,7 +279,7 @@ SpatialReference Geometry::spatialReference() const { return impl_ ? impl_->m_sp
 
 void Geometry::setSpatialReference(const SpatialReference& sr) { adoptSpatialReference_(sr); }
 
-std::shared_ptr<core::Geometry> Geometry::core() const { return impl_ ? impl_->m_sp_impl : nullptr; }
+std::shared_ptr<core::Geometry> Geometry::core() const { return impl_ ? impl_->core() : nullptr; }
 
 // --- kinds ------------------------------------------------------------------
 

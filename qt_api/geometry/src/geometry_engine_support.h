@@ -55,7 +55,7 @@ inline bool is_empty(const Geometry& g)
 inline const Wexo_ostrel::Geometry::Geometry* core_of_handle(const Geometry& g)
 {
   const Geometry_impl* impl = geometry_impl_of(g);
-  return impl ? impl->m_sp_impl.get() : nullptr;
+  return impl ? impl->core().get() : nullptr;
 }
 
 // Runs the call; a core exception leaves its text as the error text and

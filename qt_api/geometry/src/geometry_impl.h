@@ -2,8 +2,9 @@
 // per kind over a shared core geometry and a spatial reference. Each
 // implementation carries the use count of the handles sharing it (declared
 // with the handle), so a handle costs one allocation, not two; a handle
-// made with a new core shares one allocation with it as well, and one over
-// a read feature's core can sit in room its record keeps.
+// made with a new core shares one allocation with it as well, one over a
+// read feature's core can sit in room its record keeps, and an envelope the
+// handles make keeps its box alone until a core is asked for.
 #pragma once
 
 #include "qt_api/geometry/envelope.h"
@@ -11,8 +12,10 @@
 #include "qt_api/internal/geometry_handle_room.h"
 
 #include "common/block_pool.h"
+#include "geometry/envelope_2d.h"
 #include "geometry/geometry.h"
 
+#include <atomic>
 #include <cstddef>
 #include <memory>
 #include <new>
@@ -52,24 +55,56 @@ public:
   // Drops the spatial reference and empties the core.
   virtual void clear();
   bool isValid() const { return !isEmpty() && !m_spatial_reference.isEmpty(); }
-  bool isNull() const { return !m_sp_impl; }
+  bool isNull() const { return !m_core_pending.load(std::memory_order_acquire) && !m_sp_impl; }
 
   std::shared_ptr<Wexo_ostrel::Geometry::Geometry> cloneCore() const;
   // The core envelope in this spatial reference; empty when the core's is.
   Envelope envelopeOfCore() const;
 
-  // Set once, when the implementation is made: an implementation placed in
-  // its core's block counts on it (In_block_impl).
-  std::shared_ptr<Wexo_ostrel::Geometry::Geometry> m_sp_impl;
+  // The core geometry, made first when this implementation has kept only
+  // its values so far. Every reader of the core outside the kind's own
+  // implementation goes through here.
+  const std::shared_ptr<Wexo_ostrel::Geometry::Geometry>& core() const
+  {
+    if (m_core_pending.load(std::memory_order_acquire))
+      make_core_();
+    return m_sp_impl;
+  }
+  // The box of an envelope (m_core_type an envelope's): read without making
+  // a core.
+  virtual Wexo_ostrel::Geometry::Envelope_2D envelopeBox() const;
+  // The box a change of an envelope goes to while no core is made; null
+  // once the core holds the values (or for any other kind).
+  virtual Wexo_ostrel::Geometry::Envelope_2D* pendingBox() { return nullptr; }
+
+  // Set once, when the implementation is made (an implementation placed in
+  // its core's block counts on it: In_block_impl), or by make_core_ for one
+  // that keeps its own values until then.
+  mutable std::shared_ptr<Wexo_ostrel::Geometry::Geometry> m_sp_impl;
   SpatialReference m_spatial_reference;
   // The core type code of m_sp_impl (0 without), read on every access by
   // kind; a core object never changes its class.
   int m_core_type = 0;
+  // True while m_sp_impl is still to be made by make_core_; it turns false
+  // once, with a release, after m_sp_impl is set. Handles on several
+  // threads may share one implementation and ask for its core together.
+  mutable std::atomic<bool> m_core_pending{false};
   // m_sp_impl as a core multipath, or null: found once here, so that
   // building a path vertex by vertex tests no type code.
   Wexo_ostrel::Geometry::Multi_path* m_multi_path = nullptr;
 
+protected:
+  // An implementation that keeps its own values and makes its core (of the
+  // type given) only when one is asked for.
+  Geometry_impl(int core_type, const SpatialReference& sr)
+      : m_spatial_reference(sr), m_core_type(core_type), m_core_pending(true)
+  {
+  }
+
 private:
+  // Makes m_sp_impl from the implementation's own values; runs only while
+  // m_core_pending is true.
+  virtual void make_core_() const {}
   static Wexo_ostrel::Geometry::Multi_path* multi_path_in(Wexo_ostrel::Geometry::Geometry* core, int core_type);
 };
 
@@ -105,6 +140,38 @@ public:
   bool isEmpty() const override;
   // A core segment cannot be emptied: the ends go back to NaN instead.
   void clear() override;
+};
+
+// A public envelope made by the handles (a feature's extent, a query's
+// window, the default value) keeps its box and spatial reference in its own
+// pooled block and makes its core envelope only when one is asked for:
+// most are read a coordinate or two and dropped, and a core envelope in a
+// shared block costs more to make and end than the rest of the handle. The
+// box answers every reader as the core would; a change runs the core's own
+// code on a stack envelope of the box, so the two cannot part. Once a core
+// is made it holds the values, as a core-backed envelope's does.
+class Box_envelope_impl final : public Envelope_impl {
+public:
+  // In a block of the pool, which destroy gives back.
+  static Box_envelope_impl* make(const Wexo_ostrel::Geometry::Envelope_2D& box, const SpatialReference& sr);
+  void destroy() noexcept override;
+
+  Geometry_impl* clone() const override;
+  GeometryType geometryType() const override { return GeometryType::Envelope; }
+  double calculateArea2D() const override { return envelopeBox().get_area(); }
+  double calculateLength2D() const override;
+  Envelope queryEnvelope() const override;
+  bool isEmpty() const override { return envelopeBox().is_empty(); }
+  void clear() override;
+  Wexo_ostrel::Geometry::Envelope_2D envelopeBox() const override;
+  Wexo_ostrel::Geometry::Envelope_2D* pendingBox() override;
+
+private:
+  Box_envelope_impl(const Wexo_ostrel::Geometry::Envelope_2D& box, const SpatialReference& sr);
+  void make_core_() const override;
+
+  // Read by any sharer until the core is made, changed only by a sole one.
+  Wexo_ostrel::Geometry::Envelope_2D m_box;
 };
 
 // An implementation placed in the block of its core geometry. The core's
@@ -152,9 +219,9 @@ private:
 };
 
 // A new core geometry and its implementation in one allocation: handles are
-// made by the thousand (a point per vertex asked for, an envelope per
-// query), and a second allocation and its release cost as much as the rest
-// of making one. The shared core's block comes from the pool with room for
+// made by the thousand (a point per vertex asked for), and a second
+// allocation and its release cost as much as the rest of making one. The
+// shared core's block comes from the pool with room for
 // the implementation after it, and lasts while the implementation or any
 // shared copy of its core does.
 //
@@ -266,7 +333,7 @@ Core* core_of(const Geometry& g)
   Geometry_impl* impl = geometry_impl_of(g);
   if (!impl || !Core_kind<Core>::matches(impl->m_core_type))
     return nullptr;
-  return static_cast<Core*>(impl->m_sp_impl.get());
+  return static_cast<Core*>(impl->core().get());
 }
 
 template <>

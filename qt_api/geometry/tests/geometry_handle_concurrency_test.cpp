@@ -2,7 +2,8 @@
 // use-count block is the only state the copies share, so every thread sees
 // exactly its own changes and the source stays as it was. Handles made on
 // one thread and ended on another, or while their thread ends, whose
-// blocks the ending thread keeps for its next handles.
+// blocks the ending thread keeps for its next handles. One envelope asked
+// for its core on eight threads at once.
 #include "qt_api/geometry/envelope.h"
 #include "qt_api/geometry/point.h"
 #include "qt_api/geometry/polyline.h"
@@ -11,6 +12,7 @@
 
 #include <atomic>
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -157,4 +159,39 @@ TEST(GeometryHandle_concurrency, AHandleEndedAsItsThreadEndsIsWholeToTheLast)
     worker.join();
   }
   EXPECT_EQ(whole.load(), threads);
+}
+
+// An envelope keeps only its box until a core is asked for; asked on eight
+// threads at once through copies of one handle, the core is made once and
+// every thread gets that one, whole.
+TEST(GeometryHandle_concurrency, AnEnvelopesCoreAskedOnEightThreadsAtOnceIsMadeOnce)
+{
+  constexpr int threads = 8;
+  constexpr int rounds = 50;
+  for (int round = 0; round < rounds; ++round) {
+    const Envelope shared(round, 1, round + 2, 3, SpatialReference(3857));
+    std::vector<std::shared_ptr<Wexo_ostrel::Geometry::Geometry>> cores(threads);
+    std::vector<double> widths(threads);
+    std::atomic<int> arrived{0};
+    std::vector<std::thread> workers;
+    for (int t = 0; t < threads; ++t)
+      workers.emplace_back([&, t] {
+        const Envelope mine = shared;
+        // Every thread waits for all the others, so that the requests meet.
+        arrived.fetch_add(1);
+        while (arrived.load() < threads)
+          std::this_thread::yield();
+        cores[static_cast<std::size_t>(t)] = t % 2 ? mine.core() : shared.core();
+        widths[static_cast<std::size_t>(t)] = mine.width();
+      });
+    for (std::thread& w : workers)
+      w.join();
+    for (int t = 0; t < threads; ++t) {
+      SCOPED_TRACE(t);
+      EXPECT_EQ(cores[static_cast<std::size_t>(t)], shared.core());
+      EXPECT_EQ(widths[static_cast<std::size_t>(t)], 2.0);
+    }
+    ASSERT_NE(shared.core(), nullptr);
+    EXPECT_EQ(Envelope(create_geometry_from_core(shared.core(), SpatialReference())).xMin(), round);
+  }
 }

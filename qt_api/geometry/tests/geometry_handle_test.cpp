@@ -437,6 +437,64 @@ TEST(GeometryHandle, AnEnvelopesCoreOutlivesItsHandlesInEveryOrder)
   EXPECT_TRUE(std::isnan(Envelope().xMin())) << "an envelope without coordinates";
 }
 
+// An envelope made by the handles makes its core on the first request: the
+// core is the one every later request and every sharer of the handle gets,
+// it outlives the handles, a copy changed afterwards takes its own, and
+// once it is made the envelope's own changes and answers go through it.
+TEST(GeometryHandle, AnEnvelopesCoreMadeOnRequestIsSharedKeptAndFollowed)
+{
+  namespace core = Wexo_ostrel::Geometry;
+  const auto coords = [](const std::shared_ptr<core::Geometry>& g) {
+    core::Envelope_2D e;
+    g->query_envelope(e);
+    return std::vector<double>{e.xmin, e.ymin, e.xmax, e.ymax};
+  };
+  std::shared_ptr<core::Geometry> asked;
+  {
+    Envelope first(1, 2, 3, 4, SpatialReference(4326));
+    Envelope copy = first;
+    asked = copy.core();
+    ASSERT_NE(asked, nullptr);
+    EXPECT_EQ(first.core(), asked) << "one core for every sharer";
+    EXPECT_EQ(copy.core(), asked) << "made once";
+
+    first.setCoords(5, 6, 7, 8);
+    EXPECT_NE(first.core(), asked) << "the changed copy took its own";
+    EXPECT_EQ(coords(first.core()), (std::vector<double>{5, 6, 7, 8}));
+    EXPECT_EQ(copy.xMax(), 3.0);
+
+    Envelope moved = std::move(copy);
+    EXPECT_EQ(moved.core(), asked);
+    moved.inflate(1, 1);
+    EXPECT_EQ(moved.xMin(), 0.0) << "the sole holder's change reaches its answers";
+    EXPECT_EQ(coords(asked), (std::vector<double>{0, 1, 4, 5})) << "and the core it handed out";
+
+    Envelope assigned;
+    assigned = moved;
+    moved = first;
+    EXPECT_EQ(assigned.core(), asked);
+    EXPECT_TRUE(assigned == Envelope(0, 1, 4, 5, SpatialReference(4326)));
+    assigned.clear();
+    EXPECT_TRUE(assigned.isEmpty());
+    EXPECT_TRUE(asked->is_empty());
+  }
+  EXPECT_TRUE(asked->is_empty()) << "the core outlives every handle that shared it";
+
+  // A queried envelope asked for its core after its geometry went.
+  Envelope queried;
+  {
+    Polyline line;
+    line.startPath(1, 2);
+    line.lineTo(3, 4);
+    queried = line.queryEnvelope();
+  }
+  const Envelope kept_copy = queried;
+  const auto later = kept_copy.core();
+  queried = Envelope();
+  EXPECT_EQ(coords(later), (std::vector<double>{1, 2, 3, 4}));
+  EXPECT_EQ(Envelope(create_geometry_from_core(later, SpatialReference())).yMax(), 4.0);
+}
+
 // Every kind made here shares one block with its core, as envelopes do: the
 // core must stay whole for whoever still holds it, in every order in which
 // a handle, a copy of it, another handle over its core and a plain shared

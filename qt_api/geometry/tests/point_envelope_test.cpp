@@ -1,10 +1,12 @@
 // Points and envelopes: construction, readers and their fallbacks, z and m,
 // corners, intersection and re-centring.
 #include "qt_api/geometry/envelope.h"
+#include "qt_api/geometry/geometry_engine.h"
 #include "qt_api/geometry/point.h"
 #include "qt_api/geometry/polyline.h"
 
 #include "common/exception.h"
+#include "geometry/envelope.h"
 
 #include <QGeoCoordinate>
 #include <QPointF>
@@ -12,6 +14,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <exception>
+#include <functional>
+#include <limits>
+#include <memory>
+#include <string>
+#include <vector>
 
 using namespace Gavlin;
 
@@ -23,6 +31,49 @@ void expect_rect(const Envelope& e, double xmin, double ymin, double xmax, doubl
   EXPECT_EQ(e.yMin(), ymin);
   EXPECT_EQ(e.xMax(), xmax);
   EXPECT_EQ(e.yMax(), ymax);
+}
+
+// Every reading of an envelope, in a fixed order, with NaN as a value of
+// its own so that two answers compare whole.
+std::vector<std::string> answers_of(const Envelope& e)
+{
+  std::vector<double> numbers{e.xMin(),
+                              e.yMin(),
+                              e.xMax(),
+                              e.yMax(),
+                              e.width(),
+                              e.height(),
+                              e.centerX(),
+                              e.centerY(),
+                              e.center().x(),
+                              e.center().y(),
+                              e.lowerLeft().x(),
+                              e.upperRight().y(),
+                              e.calculateArea2D(),
+                              e.calculateLength2D(),
+                              static_cast<double>(e.isEmpty()),
+                              static_cast<double>(e.isValid()),
+                              static_cast<double>(e.isNull()),
+                              static_cast<double>(e.dimension()),
+                              static_cast<double>(e.geometryType()),
+                              static_cast<double>(e.spatialReference().wkid())};
+  const Envelope q = e.queryEnvelope();
+  numbers.insert(numbers.end(), {q.xMin(), q.yMin(), q.xMax(), q.yMax(), static_cast<double>(q.isEmpty()),
+                                 static_cast<double>(q.spatialReference().wkid())});
+  std::vector<std::string> out;
+  for (const double n : numbers)
+    out.push_back(std::isnan(n) ? "nan" : std::to_string(n));
+  // The corners of an empty envelope raise the core's exception.
+  for (int i = 0; i < 4; ++i) {
+    try {
+      const Point c = e.queryCornerByVal(i);
+      for (const double n : {c.x(), c.y(), c.z(), c.m(), static_cast<double>(c.spatialReference().wkid())})
+        out.push_back(std::isnan(n) ? "nan" : std::to_string(n));
+    } catch (const std::exception& error) {
+      out.push_back(std::string("raises ") + error.what());
+    }
+  }
+  return out;
 }
 
 } // namespace
@@ -210,4 +261,90 @@ TEST(PublicEnvelope, EqualityIsByValuesAndSpatialReference)
   EXPECT_FALSE(Envelope(0, 0, 1, 1) == Envelope(0, 0, 1, 2));
   EXPECT_FALSE(Envelope(0, 0, 1, 1, SpatialReference(4326)) == Envelope(0, 0, 1, 1));
   EXPECT_TRUE(Envelope(0, 0, 1, 1) != Envelope(0, 0, 2, 1));
+}
+
+// An envelope the handles make keeps its own box until a core is asked for;
+// one wrapped over a core envelope reads the core. Over boxes of every sort
+// (inverted, degenerate, empty, partly NaN, infinite) the two must answer
+// alike, before and after each change, and whether or not the made one was
+// asked for its core first.
+TEST(PublicEnvelope, AnEnvelopeOfItsOwnAnswersAndChangesAsOneOverACore)
+{
+  namespace core = Wexo_ostrel::Geometry;
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  struct Box {
+    const char* name;
+    double xmin, ymin, xmax, ymax;
+    int wkid;
+  };
+  const Box boxes[] = {
+      {"plain", 0, 0, 10, 5, 3857},     {"inverted", 10, 5, 0, 0, 0},        {"degenerate", 1, 1, 1, 1, 4326},
+      {"empty", nan, nan, nan, nan, 0}, {"x min NaN", nan, 1, 2, 3, 4326},   {"y min NaN", 1, nan, 2, 3, 0},
+      {"x max NaN", 1, 1, nan, 3, 0},   {"infinite", -inf, 0, inf, 1, 3857},
+  };
+  struct Change {
+    const char* name;
+    std::function<void(Envelope&)> run;
+  };
+  // What intersect answered, for the own envelope and the wrapped one.
+  std::vector<bool> said;
+  const auto intersect_with = [&said](Envelope other) {
+    return [other, &said](Envelope& e) { said.push_back(e.intersect(other)); };
+  };
+  const Change changes[] = {
+      {"none", [](Envelope&) {}},
+      {"setCoords inverted", [](Envelope& e) { e.setCoords(3, -1, -2, 4); }},
+      {"setCoords NaN", [nan](Envelope& e) { e.setCoords(nan, 0, 1, 1); }},
+      {"inflate", [](Envelope& e) { e.inflate(1, 2); }},
+      {"inflate past empty", [](Envelope& e) { e.inflate(-100, -100); }},
+      {"offset", [](Envelope& e) { e.offset(2, -3); }},
+      {"normalize", [](Envelope& e) { e.normalize(); }},
+      {"centerAt", [](Envelope& e) { e.centerAt(Point(7, 8)); }},
+      {"centerAt sized", [](Envelope& e) { e.centerAt(Point(7, 8), -4, 2); }},
+      {"centerAt empty", [](Envelope& e) { e.centerAt(Point(), 1, 1); }},
+      {"merge envelope", [](Envelope& e) { e.merge(Envelope(-5, -5, -4, -4)); }},
+      {"merge empty envelope", [](Envelope& e) { e.merge(Envelope()); }},
+      {"merge point", [](Envelope& e) { e.merge(Point(9, -9)); }},
+      {"merge empty point", [](Envelope& e) { e.merge(Point()); }},
+      {"merge itself", [](Envelope& e) { e.merge(e); }},
+      {"intersect", intersect_with(Envelope(0, 0, 2, 2))},
+      {"intersect apart", intersect_with(Envelope(50, 50, 51, 51))},
+      {"clear", [](Envelope& e) { e.clear(); }},
+      {"setSpatialReference", [](Envelope& e) { e.setSpatialReference(SpatialReference(4326)); }},
+  };
+  for (const Box& b : boxes) {
+    SCOPED_TRACE(b.name);
+    const SpatialReference sr = b.wkid ? SpatialReference(b.wkid) : SpatialReference();
+    const auto over_core = [&] {
+      return Envelope(create_geometry_from_core(std::make_shared<core::Envelope>(b.xmin, b.ymin, b.xmax, b.ymax), sr));
+    };
+    const Envelope made(b.xmin, b.ymin, b.xmax, b.ymax, sr);
+    EXPECT_EQ(answers_of(made), answers_of(over_core()));
+    EXPECT_TRUE(made == over_core());
+    EXPECT_TRUE(over_core() == made);
+    EXPECT_THROW(made.queryCornerByVal(4), Wexo_ostrel::Common::Out_of_range_exception);
+    EXPECT_EQ(GeometryEngine::geometryToJson(made), GeometryEngine::geometryToJson(over_core()));
+    for (const bool core_first : {false, true}) {
+      for (const Change& c : changes) {
+        SCOPED_TRACE(std::string(c.name) + (core_first ? ", core made first" : ""));
+        Envelope own(b.xmin, b.ymin, b.xmax, b.ymax, sr);
+        if (core_first) {
+          ASSERT_NE(own.core(), nullptr);
+        }
+        Envelope wrapped = over_core();
+        said.clear();
+        c.run(own);
+        c.run(wrapped);
+        if (said.size() == 2) {
+          EXPECT_EQ(said[0], said[1]);
+        }
+        EXPECT_EQ(answers_of(own), answers_of(wrapped));
+        EXPECT_TRUE(own == wrapped);
+        const auto kept = own.core();
+        ASSERT_NE(kept, nullptr);
+        EXPECT_TRUE(kept->equals(*wrapped.core())) << "the core made on request holds the box";
+      }
+    }
+  }
 }

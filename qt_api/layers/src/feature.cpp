@@ -347,8 +347,13 @@ public:
     for (Entry& entry : entries_)
       if (entry.name.constData() == name.constData() && entry.name.size() == name.size())
         return entry.found;
+    // The same text elsewhere (a literal name is copied into its place),
+    // compared here rather than through QString's out-of-line equality:
+    // this runs once per value read.
+    const std::size_t units = static_cast<std::size_t>(name.size());
     for (Entry& entry : entries_)
-      if (entry.name == name && !entry.name.isNull())
+      if (!entry.name.isNull() && static_cast<std::size_t>(entry.name.size()) == units &&
+          std::equal(name.constData(), name.constData() + units, entry.name.constData()))
         return entry.found;
     Entry& entry = entries_[next_];
     next_ = (next_ + 1) % entries_.size();

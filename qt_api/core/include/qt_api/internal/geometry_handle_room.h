@@ -38,10 +38,12 @@ public:
 
   // For the one who has taken the room: the owner's core, read again with
   // current (under the owner's lock) when it has changed since the last read.
+  // Only the room's holder clears the flag, so a plain load decides first:
+  // a core seldom changes, and the locked exchange costs more than the rest.
   template <typename Current>
   const std::shared_ptr<Wexo_ostrel::Geometry::Geometry>& core(Current&& current)
   {
-    if (core_changed_.exchange(false, std::memory_order_acq_rel))
+    if (core_changed_.load(std::memory_order_acquire) && core_changed_.exchange(false, std::memory_order_acq_rel))
       core_ = current();
     return core_;
   }

@@ -42,7 +42,11 @@ public:
     if (block_)
       block_->count.fetch_add(1, std::memory_order_relaxed);
   }
-  Geometry(Geometry&& other) noexcept;
+  Geometry(Geometry&& other) noexcept : block_(other.block_), impl_(other.impl_)
+  {
+    other.block_ = nullptr;
+    other.impl_ = nullptr;
+  }
   virtual ~Geometry()
   {
     if (block_ && block_->count.fetch_sub(1, std::memory_order_acq_rel) == 1)
