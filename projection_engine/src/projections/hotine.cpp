@@ -4,10 +4,12 @@
 #include "projections/hotine.h"
 
 #include <cmath>
+#include <cstddef>
 
 #include "ellipsoid/latitude_from_sine.h"
 #include "internal/ellipsoid.h"
 #include "internal/numerics.h"
+#include "numerics/bounded_trig.h"
 
 namespace pe_prj {
 
@@ -64,37 +66,58 @@ double hotine_uc(const Hotine_constants &c, double a_k0, double g, double delta)
 
 namespace {
 
+// One point, with the sines and cosines of its latitude and of b (lambda -
+// lambda0).
+template <class Out>
+int forward_one(double e2, const Hotine_constants &c, double point[2], double sin_phi, double cos_phi,
+                double vv, double cb, Out &out) {
+  double phi = point[1];
+  double u, v;
+  if (at_pole(phi)) {
+    u = c.a_over_b * phi;
+    v = c.half_gamma0 == 0.0 ? 0.0 : c.a_over_b * std::log(std::tan(quarter_pi - sgn(phi) * c.half_gamma0));
+  } else {
+    // The isometric latitude straight from sin and cos phi, and sinh and
+    // cosh of ln Q from the one exponential Q.
+    double ln_q = c.ln_e + c.b * pe_lat::isometric_latitude(e2, sin_phi, cos_phi);
+    // S = (Q - 1/Q) / 2 and T = (Q + 1/Q) / 2 enter only as ratios, so
+    // each is taken times 2Q: (Q^2 - 1) and (Q^2 + 1), with no division
+    // by Q or T.
+    double q = std::exp(ln_q), q2 = q * q, two_q = 2.0 * q;
+    double s2q = q2 - 1.0, t2q = q2 + 1.0;
+    // Right of the axis atan(y / x) is atan2's angle, and quicker.
+    double along = s2q * c.cos_gamma0 + two_q * vv * c.sin_gamma0;
+    double across = two_q * cb;
+    u = c.a_over_b * (cb > 0.0 ? std::atan(along / across) : std::atan2(along, across));
+    // U' = up / T; on U' = +-1 (a quarter circle from the central line)
+    // v is infinite: the point has no image.
+    double up = two_q * vv * c.cos_gamma0 - s2q * c.sin_gamma0;
+    v = c.a_over_b * 0.5 * std::log((t2q + up) / (t2q - up));
+  }
+  return out(point, v, u);
+}
+
 // The forward of every point, each result handed to out(point, v, u), which
 // stores it and returns 1 when the point counts as converted.
 template <class Out>
 int forward_each(double e2, const Hotine_constants &c, int n, double coord[][2], Out out) {
+  // A block of points at a time: the sines and cosines of its latitudes and
+  // of its angles b (lambda - lambda0) are evaluated together first.
+  constexpr std::size_t block = 64;
+  double lat[block], b_dl[block], sin_phi[block], cos_phi[block], sin_bdl[block], cos_bdl[block];
+  const auto total = static_cast<std::size_t>(n);
   int count = 0;
-  for (int i = 0; i < n; ++i) {
-    double lam = coord[i][0], phi = coord[i][1];
-    double u, v;
-    if (at_pole(phi)) {
-      u = c.a_over_b * phi;
-      v = c.half_gamma0 == 0.0 ? 0.0 : c.a_over_b * std::log(std::tan(quarter_pi - sgn(phi) * c.half_gamma0));
-    } else {
-      double dl = fold_angle(lam - c.lam0);
-      // The isometric latitude straight from sin and cos phi, and sinh and
-      // cosh of ln Q from the one exponential Q.
-      double ln_q = c.ln_e + c.b * pe_lat::isometric_latitude(e2, std::sin(phi), std::cos(phi));
-      // S = (Q - 1/Q) / 2 and T = (Q + 1/Q) / 2 enter only as ratios, so
-      // each is taken times 2Q: (Q^2 - 1) and (Q^2 + 1), with no division
-      // by Q or T.
-      double q = std::exp(ln_q), q2 = q * q, two_q = 2.0 * q;
-      double s2q = q2 - 1.0, t2q = q2 + 1.0, vv = std::sin(c.b * dl), cb = std::cos(c.b * dl);
-      // Right of the axis atan(y / x) is atan2's angle, and quicker.
-      double along = s2q * c.cos_gamma0 + two_q * vv * c.sin_gamma0;
-      double across = two_q * cb;
-      u = c.a_over_b * (cb > 0.0 ? std::atan(along / across) : std::atan2(along, across));
-      // U' = up / T; on U' = +-1 (a quarter circle from the central line)
-      // v is infinite: the point has no image.
-      double up = two_q * vv * c.cos_gamma0 - s2q * c.sin_gamma0;
-      v = c.a_over_b * 0.5 * std::log((t2q + up) / (t2q - up));
+  for (std::size_t start = 0; start < total; start += block) {
+    std::size_t m = total - start < block ? total - start : block;
+    double(*p)[2] = coord + start;
+    for (std::size_t j = 0; j < m; ++j) {
+      lat[j] = p[j][1];
+      b_dl[j] = c.b * fold_angle(p[j][0] - c.lam0);
     }
-    count += out(coord[i], v, u);
+    sin_cos_block(lat, sin_phi, cos_phi, m);
+    sin_cos_block(b_dl, sin_bdl, cos_bdl, m);
+    for (std::size_t j = 0; j < m; ++j)
+      count += forward_one(e2, c, p[j], sin_phi[j], cos_phi[j], sin_bdl[j], cos_bdl[j], out);
   }
   return count;
 }
