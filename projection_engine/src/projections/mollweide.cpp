@@ -4,6 +4,8 @@
 //
 // The auxiliary sphere's constants begin with the Mollweide layout, so the
 // Mollweide functions run directly on them.
+#include <cstddef>
+
 #include "internal/numerics.h"
 #include "internal/projections.h"
 #include "projections/auxiliary_sphere.h"
@@ -48,12 +50,21 @@ int pe_prj_mollweide_fwd(const double sphere[2], const double parm[PE_PARM_MAX],
   if (!k.ok()) return 0;
   const Mollweide_axes &m = layout_of<Mollweide_axes>(k.dvals());
   double lam0 = parm[Central_Meridian.slot];
+  // A block of latitudes at a time, so that their sines and the start
+  // angles' sines and cosines are evaluated together.
+  constexpr std::size_t block = 64;
+  double lat[block], sin_theta[block], cos_theta[block];
+  const auto total = static_cast<std::size_t>(n);
   int count = 0;
-  for (int i = 0; i < n; ++i) {
-    double dlam = fold_angle(coord[i][0] - lam0);
-    double sin_theta, cos_theta;
-    mollweide_theta(coord[i][1], &sin_theta, &cos_theta);
-    count += store(coord[i], m.easting_per_turn * cos_theta * dlam, m.half_height * sin_theta);
+  for (std::size_t start = 0; start < total; start += block) {
+    std::size_t b = total - start < block ? total - start : block;
+    double(*p)[2] = coord + start;
+    for (std::size_t j = 0; j < b; ++j) lat[j] = p[j][1];
+    mollweide_theta_block(lat, sin_theta, cos_theta, b);
+    for (std::size_t j = 0; j < b; ++j) {
+      double dlam = fold_angle(p[j][0] - lam0);
+      count += store(p[j], m.easting_per_turn * cos_theta[j] * dlam, m.half_height * sin_theta[j]);
+    }
   }
   return count;
 }
