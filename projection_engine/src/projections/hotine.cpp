@@ -9,6 +9,7 @@
 #include "ellipsoid/latitude_from_sine.h"
 #include "internal/ellipsoid.h"
 #include "internal/numerics.h"
+#include "numerics/block_exp_log.h"
 #include "numerics/bounded_trig.h"
 
 namespace pe_prj {
@@ -66,58 +67,70 @@ double hotine_uc(const Hotine_constants &c, double a_k0, double g, double delta)
 
 namespace {
 
-// One point, with the sines and cosines of its latitude and of b (lambda -
-// lambda0).
-template <class Out>
-int forward_one(double e2, const Hotine_constants &c, double point[2], double sin_phi, double cos_phi,
-                double vv, double cb, Out &out) {
-  double phi = point[1];
-  double u, v;
-  if (at_pole(phi)) {
-    u = c.a_over_b * phi;
-    v = c.half_gamma0 == 0.0 ? 0.0 : c.a_over_b * std::log(std::tan(quarter_pi - sgn(phi) * c.half_gamma0));
-  } else {
-    // The isometric latitude straight from sin and cos phi, and sinh and
-    // cosh of ln Q from the one exponential Q.
-    double ln_q = c.ln_e + c.b * pe_lat::isometric_latitude(e2, sin_phi, cos_phi);
-    // S = (Q - 1/Q) / 2 and T = (Q + 1/Q) / 2 enter only as ratios, so
-    // each is taken times 2Q: (Q^2 - 1) and (Q^2 + 1), with no division
-    // by Q or T.
-    double q = std::exp(ln_q), q2 = q * q, two_q = 2.0 * q;
-    double s2q = q2 - 1.0, t2q = q2 + 1.0;
-    // Right of the axis atan(y / x) is atan2's angle, and quicker.
-    double along = s2q * c.cos_gamma0 + two_q * vv * c.sin_gamma0;
-    double across = two_q * cb;
-    u = c.a_over_b * (cb > 0.0 ? std::atan(along / across) : std::atan2(along, across));
-    // U' = up / T; on U' = +-1 (a quarter circle from the central line)
-    // v is infinite: the point has no image.
-    double up = two_q * vv * c.cos_gamma0 - s2q * c.sin_gamma0;
-    v = c.a_over_b * 0.5 * std::log((t2q + up) / (t2q - up));
-  }
-  return out(point, v, u);
-}
-
 // The forward of every point, each result handed to out(point, v, u), which
 // stores it and returns 1 when the point counts as converted.
+//
+// A block of points at a time, in stages: the sines and cosines of its
+// latitudes and of its angles b (lambda - lambda0), the logarithms of the
+// isometric latitudes, the exponentials Q, the logarithms of v, each stage
+// evaluated over the whole block four points at a time. A point at a pole
+// goes through the stages with values it does not use.
 template <class Out>
 int forward_each(double e2, const Hotine_constants &c, int n, double coord[][2], Out out) {
-  // A block of points at a time: the sines and cosines of its latitudes and
-  // of its angles b (lambda - lambda0) are evaluated together first.
   constexpr std::size_t block = 64;
-  double lat[block], b_dl[block], sin_phi[block], cos_phi[block], sin_bdl[block], cos_bdl[block];
+  double arg[block], value[block], sin_phi[block], cos_phi[block], sin_bdl[block], cos_bdl[block];
+  double q_of[block], u_of[block];
   const auto total = static_cast<std::size_t>(n);
   int count = 0;
   for (std::size_t start = 0; start < total; start += block) {
     std::size_t m = total - start < block ? total - start : block;
     double(*p)[2] = coord + start;
     for (std::size_t j = 0; j < m; ++j) {
-      lat[j] = p[j][1];
-      b_dl[j] = c.b * fold_angle(p[j][0] - c.lam0);
+      arg[j] = p[j][1];
+      value[j] = c.b * fold_angle(p[j][0] - c.lam0);
     }
-    sin_cos_block(lat, sin_phi, cos_phi, m);
-    sin_cos_block(b_dl, sin_bdl, cos_bdl, m);
-    for (std::size_t j = 0; j < m; ++j)
-      count += forward_one(e2, c, p[j], sin_phi[j], cos_phi[j], sin_bdl[j], cos_bdl[j], out);
+    sin_cos_block(arg, sin_phi, cos_phi, m);
+    sin_cos_block(value, sin_bdl, cos_bdl, m);
+    // The isometric latitude straight from sin and cos phi, its spherical
+    // part asinh(tan phi) from the side of the sine that keeps its digits.
+    for (std::size_t j = 0; j < m; ++j) {
+      double sp = sin_phi[j];
+      arg[j] = sp >= 0.0 ? (1.0 + sp) / cos_phi[j] : (1.0 - sp) / cos_phi[j];
+    }
+    log_block(arg, value, m);
+    for (std::size_t j = 0; j < m; ++j) {
+      double sp = sin_phi[j];
+      double spherical = sp >= 0.0 ? value[j] : -value[j];
+      arg[j] = c.ln_e + c.b * (spherical - pe_lat::e_atanh_es(e2, sp));  // ln Q
+    }
+    // sinh and cosh of ln Q from the one exponential Q.
+    exp_block(arg, q_of, m);
+    for (std::size_t j = 0; j < m; ++j) {
+      // S = (Q - 1/Q) / 2 and T = (Q + 1/Q) / 2 enter only as ratios, so
+      // each is taken times 2Q: (Q^2 - 1) and (Q^2 + 1), with no division
+      // by Q or T.
+      double q = q_of[j], q2 = q * q, two_q = 2.0 * q;
+      double s2q = q2 - 1.0, t2q = q2 + 1.0, vv = sin_bdl[j], cb = cos_bdl[j];
+      // Right of the axis atan(y / x) is atan2's angle, and quicker.
+      double along = s2q * c.cos_gamma0 + two_q * vv * c.sin_gamma0;
+      double across = two_q * cb;
+      u_of[j] = c.a_over_b * (cb > 0.0 ? std::atan(along / across) : std::atan2(along, across));
+      // U' = up / T; on U' = +-1 (a quarter circle from the central line)
+      // v is infinite: the point has no image.
+      double up = two_q * vv * c.cos_gamma0 - s2q * c.sin_gamma0;
+      arg[j] = (t2q + up) / (t2q - up);
+    }
+    log_block(arg, value, m);
+    for (std::size_t j = 0; j < m; ++j) {
+      double phi = p[j][1];
+      double u = u_of[j], v = c.a_over_b * 0.5 * value[j];
+      if (at_pole(phi)) {
+        u = c.a_over_b * phi;
+        v = c.half_gamma0 == 0.0 ? 0.0
+                                 : c.a_over_b * std::log(std::tan(quarter_pi - sgn(phi) * c.half_gamma0));
+      }
+      count += out(p[j], v, u);
+    }
   }
   return count;
 }

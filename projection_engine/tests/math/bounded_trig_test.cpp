@@ -12,6 +12,7 @@
 #include <random>
 #include <vector>
 
+#include "last_place.h"
 #include "numerics/bounded_trig.h"
 
 namespace {
@@ -24,20 +25,8 @@ const double kNan = std::numeric_limits<double>::quiet_NaN();
 const double kInf = std::numeric_limits<double>::infinity();
 const double kHalfPi = 1.5707963267948966;
 
-// |got - exact| in units of the last place of the exact value (a subnormal
-// exact value counts in the smallest subnormal).
-double ulps_off(double got, long double exact) {
-  long double mag = std::fabs(exact);
-  long double unit = std::numeric_limits<double>::denorm_min();
-  if (mag >= std::numeric_limits<double>::min()) {
-    int e = 0;
-    std::frexp(mag, &e);
-    unit = std::ldexp(1.0L, e - 53);
-  }
-  return static_cast<double>(std::fabs(static_cast<long double>(got) - exact) / unit);
-}
-
-bool same_bits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+using pe_test::same_bits;
+using pe_test::ulps_off;
 
 struct Sweep {
   double worst_sin = 0.0, worst_cos = 0.0;
@@ -141,8 +130,8 @@ TEST(Bounded_sine_cosine, edges_and_arguments_outside_the_bound) {
     SCOPED_TRACE(testing::Message() << std::hexfloat << x[i]);
     EXPECT_TRUE(same_bits(s[i], s_only[i]));
     if (!(std::fabs(x[i]) <= trig_bound)) {
-      EXPECT_TRUE(same_bits(s[i], std::sin(x[i])) || (std::isnan(s[i]) && std::isnan(std::sin(x[i]))));
-      EXPECT_TRUE(same_bits(c[i], std::cos(x[i])) || (std::isnan(c[i]) && std::isnan(std::cos(x[i]))));
+      EXPECT_TRUE(pe_test::library_value(s[i], std::sin(x[i])));
+      EXPECT_TRUE(pe_test::library_value(c[i], std::cos(x[i])));
       continue;
     }
     EXPECT_LT(ulps_off(s[i], std::sin(static_cast<long double>(x[i]))), 1.0);
