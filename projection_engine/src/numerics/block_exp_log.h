@@ -176,39 +176,24 @@ inline T exp_bounded(T x) {
 
 // out[i] = log(x[i]) for i < n, four at a time; x does not overlap out.
 inline void log_block(const double *x, double *out, std::size_t n) {
-  const double low = std::numeric_limits<double>::min(), high = std::numeric_limits<double>::max();
-  std::size_t i = 0;
-  int outside = 0;
-  for (; i + 4 <= n; i += 4) {
-    Lanes v(x[i], x[i + 1], x[i + 2], x[i + 3]);
-    outside |= lane_bits((Lanes(low) <= v) & (v <= high)) ^ 0xF;
-    log_normal(v).store(out + i);
-  }
-  for (; i < n; ++i) {
-    outside |= !(x[i] >= low && x[i] <= high);
-    out[i] = log_normal(x[i]);
-  }
-  if (outside == 0) return;
-  for (std::size_t j = 0; j < n; ++j)
-    if (!(x[j] >= low && x[j] <= high)) out[j] = std::log(x[j]);
+  map_lanes(
+      x, out, n, [](auto v) { return log_normal(v); },
+      [](auto v) {
+        using T = decltype(v);
+        return (T(std::numeric_limits<double>::min()) <= v) & (v <= std::numeric_limits<double>::max());
+      },
+      [](double v) { return std::log(v); });
 }
 
 // out[i] = exp(x[i]) for i < n, four at a time; x does not overlap out.
 inline void exp_block(const double *x, double *out, std::size_t n) {
-  std::size_t i = 0;
-  int outside = 0;
-  for (; i + 4 <= n; i += 4) {
-    Lanes v(x[i], x[i + 1], x[i + 2], x[i + 3]);
-    outside |= lane_bits((Lanes(exp_low) <= v) & (v <= exp_high)) ^ 0xF;
-    exp_bounded(v).store(out + i);
-  }
-  for (; i < n; ++i) {
-    outside |= !(x[i] >= exp_low && x[i] <= exp_high);
-    out[i] = exp_bounded(x[i]);
-  }
-  if (outside == 0) return;
-  for (std::size_t j = 0; j < n; ++j)
-    if (!(x[j] >= exp_low && x[j] <= exp_high)) out[j] = std::exp(x[j]);
+  map_lanes(
+      x, out, n, [](auto v) { return exp_bounded(v); },
+      [](auto v) {
+        using T = decltype(v);
+        return (T(exp_low) <= v) & (v <= exp_high);
+      },
+      [](double v) { return std::exp(v); });
 }
 
 }  // namespace pe_math

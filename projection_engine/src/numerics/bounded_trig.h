@@ -144,20 +144,9 @@ inline T sin_bounded(T x) {
 // sine[i] = sin(x[i]) for i < n, four at a time. x must not overlap sine:
 // the points outside the bound are taken from it again at the end.
 inline void sin_block(const double *x, double *sine, std::size_t n) {
-  std::size_t i = 0;
-  int outside = 0;
-  for (; i + 4 <= n; i += 4) {
-    Lanes v(x[i], x[i + 1], x[i + 2], x[i + 3]);
-    outside |= lane_bits(vabs(v) <= trig_bound) ^ 0xF;
-    sin_bounded(v).store(sine + i);
-  }
-  for (; i < n; ++i) {
-    outside |= !(std::fabs(x[i]) <= trig_bound);
-    sine[i] = sin_bounded(x[i]);
-  }
-  if (outside == 0) return;
-  for (std::size_t j = 0; j < n; ++j)
-    if (!(std::fabs(x[j]) <= trig_bound)) sine[j] = std::sin(x[j]);
+  map_lanes(
+      x, sine, n, [](auto v) { return sin_bounded(v); }, [](auto v) { return vabs(v) <= trig_bound; },
+      [](double v) { return std::sin(v); });
 }
 
 // sine[i], cosine[i] = sin(x[i]), cos(x[i]) for i < n; x overlaps neither
