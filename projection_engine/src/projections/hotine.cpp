@@ -91,18 +91,9 @@ int forward_each(double e2, const Hotine_constants &c, int n, double coord[][2],
     }
     sin_cos_block(arg, sin_phi, cos_phi, m);
     sin_cos_block(value, sin_bdl, cos_bdl, m);
-    // The isometric latitude straight from sin and cos phi, its spherical
-    // part asinh(tan phi) from the side of the sine that keeps its digits.
-    for (std::size_t j = 0; j < m; ++j) {
-      double sp = sin_phi[j];
-      arg[j] = sp >= 0.0 ? (1.0 + sp) / cos_phi[j] : (1.0 - sp) / cos_phi[j];
-    }
-    log_block(arg, value, m);
-    for (std::size_t j = 0; j < m; ++j) {
-      double sp = sin_phi[j];
-      double spherical = sp >= 0.0 ? value[j] : -value[j];
-      arg[j] = c.ln_e + c.b * (spherical - pe_lat::e_atanh_es(e2, sp));  // ln Q
-    }
+    // The isometric latitude straight from sin and cos phi.
+    pe_lat::isometric_latitude_block(e2, sin_phi, cos_phi, value, arg, m);
+    for (std::size_t j = 0; j < m; ++j) arg[j] = c.ln_e + c.b * value[j];  // ln Q
     // sinh and cosh of ln Q from the one exponential Q.
     exp_block(arg, q_of, m);
     for (std::size_t j = 0; j < m; ++j) {
