@@ -158,7 +158,7 @@ int pe_prj_albers_fwd(const double sphere[2], const double parm[PE_PARM_MAX], in
     // sines and cosines of a block are evaluated together, four at a time.
     constexpr std::size_t block = 64;
     double lat[block], nt[block], sin_phi[block], sin_nt[block], cos_nt[block];
-    const auto total = static_cast<std::size_t>(n);
+    const auto total = static_cast<std::size_t>(n);  // n > 0 here
     for (std::size_t start = 0; start < total; start += block) {
       std::size_t m = total - start < block ? total - start : block;
       double(*p)[2] = coord + start;

@@ -80,7 +80,7 @@ int forward_each(double e2, const Hotine_constants &c, int n, double coord[][2],
   constexpr std::size_t block = 64;
   double arg[block], value[block], sin_phi[block], cos_phi[block], sin_bdl[block], cos_bdl[block];
   double q_of[block], u_of[block];
-  const auto total = static_cast<std::size_t>(n);
+  const auto total = n > 0 ? static_cast<std::size_t>(n) : 0;
   int count = 0;
   for (std::size_t start = 0; start < total; start += block) {
     std::size_t m = total - start < block ? total - start : block;

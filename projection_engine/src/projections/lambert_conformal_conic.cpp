@@ -173,7 +173,7 @@ int cone_constants(pe_constants_t *constants, const double sphere[2], const doub
 int ellipsoid_cone_forward(double e2, const Lcc_sphere &c, double lam0, double k0, int n, double coord[][2]) {
   constexpr std::size_t block = 64;
   double lat[block], nt[block], sin_phi[block], cos_phi[block], sin_nt[block], cos_nt[block];
-  const auto total = static_cast<std::size_t>(n);
+  const auto total = n > 0 ? static_cast<std::size_t>(n) : 0;
   int count = 0;
   for (std::size_t start = 0; start < total; start += block) {
     std::size_t m = total - start < block ? total - start : block;

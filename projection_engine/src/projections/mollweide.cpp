@@ -54,7 +54,7 @@ int pe_prj_mollweide_fwd(const double sphere[2], const double parm[PE_PARM_MAX],
   // angles' sines and cosines are evaluated together.
   constexpr std::size_t block = 64;
   double lat[block], sin_theta[block], cos_theta[block];
-  const auto total = static_cast<std::size_t>(n);
+  const auto total = static_cast<std::size_t>(n);  // n > 0 here
   int count = 0;
   for (std::size_t start = 0; start < total; start += block) {
     std::size_t b = total - start < block ? total - start : block;

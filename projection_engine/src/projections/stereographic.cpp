@@ -50,7 +50,7 @@ int polar_fwd(bool north, double e2, const double *block, double d, double eps, 
   // the latitudes and the longitudes are evaluated together first.
   constexpr std::size_t points = 64;
   double lat[points], lon[points], sin_phi[points], cos_phi[points], sin_theta[points], cos_theta[points];
-  const auto total = static_cast<std::size_t>(n);
+  const auto total = n > 0 ? static_cast<std::size_t>(n) : 0;
   for (std::size_t start = 0; start < total; start += points) {
     std::size_t m = total - start < points ? total - start : points;
     double(*p)[2] = coord + start;
