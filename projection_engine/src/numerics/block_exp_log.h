@@ -40,7 +40,6 @@ constexpr double ln2_lo = 0x1.ef35793c7673p-45;
 constexpr double inv_ln2 = 0x1.71547652b82fep+0;
 constexpr double sqrt2 = 1.4142135623730951;
 constexpr double round_shift = 0x1.8p+52;  // rounds to an integer kept in the low bits
-constexpr double split = 134217729.0;      // 2^27 + 1
 constexpr std::uint64_t fraction_bits = 0x000FFFFFFFFFFFFFULL;
 constexpr std::uint64_t one_bits = 0x3FF0000000000000ULL;
 constexpr std::uint64_t two_52_bits = 0x4330000000000000ULL;
@@ -101,14 +100,6 @@ inline Lanes times_power_of_two(Lanes v, Lanes shifted) {
 }
 #endif
 
-// a + b = sum + err exactly.
-template <class T>
-inline void two_sum(T a, T b, T &sum, T &err) {
-  sum = a + b;
-  T bv = sum - a;
-  err = (a - (sum - bv)) + (b - bv);
-}
-
 }  // namespace exp_log_detail
 
 // log x for a positive normal x (other arguments give unspecified values).
@@ -134,11 +125,8 @@ inline T log_normal(T x) {
                                 z * (2.0 / 15 +
                                      z * (2.0 / 17 + z * (2.0 / 19 + z * (2.0 / 21 + z * (2.0 / 23)))))))))));
   // f^2 / 2 = half + half_lo exactly.
-  T c = f * split;
-  T hi = c - (c - f);
-  T rest = f - hi;
-  T sq = f * f;
-  T sq_lo = ((hi * hi - sq) + 2.0 * hi * rest) + rest * rest;
+  T sq, sq_lo;
+  two_product(f, f, sq, sq_lo);
   T half = 0.5 * sq, half_lo = 0.5 * sq_lo;
   T small = s * (half + r) - half_lo + e * ln2_lo;
   T a, a_err, b, b_err;

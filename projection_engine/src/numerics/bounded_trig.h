@@ -42,7 +42,6 @@ constexpr double pio2_3 = 0x1.3198a2e037073p-69;  // the next 53
 // Adding 1.5 * 2^52 rounds to an integer and leaves it, two's complement,
 // in the low bits of the sum.
 constexpr double round_shift = 0x1.8p+52;
-constexpr double split = 134217729.0;  // 2^27 + 1
 
 // The quadrant's value: the sine or the cosine of the reduced argument by
 // bit 0 of (quotient + offset), negated by bit 1. shifted is the quotient
@@ -92,11 +91,8 @@ inline T sin_near_zero(T r, T lo) {
 
 template <class T>
 inline T cos_near_zero(T r, T lo) {
-  T c = r * split;
-  T hi = c - (c - r);
-  T rest = r - hi;
-  T z = r * r;
-  T z_lo = ((hi * hi - z) + 2.0 * hi * rest) + rest * rest;  // r^2 = z + z_lo exactly
+  T z, z_lo;
+  two_product(r, r, z, z_lo);  // r^2 = z + z_lo exactly
   T q = 1.0 / 24 +
         z * (-1.0 / 720 +
              z * (1.0 / 40320 +

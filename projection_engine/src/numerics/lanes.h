@@ -215,6 +215,26 @@ struct Mask_of<Lanes> {
 template <class T>
 using mask_t = typename Mask_of<T>::type;
 
+// Error-free transformations, for double and Lanes alike (no fused
+// multiply-add): a + b = sum + err and a b = prod + err exactly.
+template <class T>
+inline void two_sum(T a, T b, T &sum, T &err) {
+  sum = a + b;
+  T bv = sum - a;
+  err = (a - (sum - bv)) + (b - bv);
+}
+
+// |a|, |b| below 2^996, so that Dekker's split does not overflow.
+template <class T>
+inline void two_product(T a, T b, T &prod, T &err) {
+  constexpr double split = 134217729.0;  // 2^27 + 1
+  T ca = a * split, cb = b * split;
+  T a_hi = ca - (ca - a), b_hi = cb - (cb - b);
+  T a_lo = a - a_hi, b_lo = b - b_hi;
+  prod = a * b;
+  err = ((a_hi * b_hi - prod) + a_hi * b_lo + a_lo * b_hi) + a_lo * b_lo;
+}
+
 // out[i] = f(x[i]) for i < n, four points at a time through f's Lanes form
 // and the rest through its double form; a point where inside(x) is false
 // (a mask, or a bool for double) takes fallback(x) instead. x does not
