@@ -163,26 +163,10 @@ inline T exp_bounded(T x) {
 }
 
 // out[i] = log(x[i]) for i < n, four at a time; x does not overlap out.
-inline void log_block(const double *x, double *out, std::size_t n) {
-  map_lanes(
-      x, out, n, [](auto v) { return log_normal(v); },
-      [](auto v) {
-        using T = decltype(v);
-        return (T(std::numeric_limits<double>::min()) <= v) & (v <= std::numeric_limits<double>::max());
-      },
-      [](double v) { return std::log(v); });
-}
+void log_block(const double *x, double *out, std::size_t n);
 
 // out[i] = exp(x[i]) for i < n, four at a time; x does not overlap out.
-inline void exp_block(const double *x, double *out, std::size_t n) {
-  map_lanes(
-      x, out, n, [](auto v) { return exp_bounded(v); },
-      [](auto v) {
-        using T = decltype(v);
-        return (T(exp_low) <= v) & (v <= exp_high);
-      },
-      [](double v) { return std::exp(v); });
-}
+void exp_block(const double *x, double *out, std::size_t n);
 
 }  // namespace pe_math
 

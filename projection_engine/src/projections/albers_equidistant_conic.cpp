@@ -156,12 +156,10 @@ int pe_prj_albers_fwd(const double sphere[2], const double parm[PE_PARM_MAX], in
     // The common case (every named Albers grid) on its own, with no test of
     // the surface or the shape a point, a block of points at a time: the
     // sines and cosines of a block are evaluated together, four at a time.
-    constexpr std::size_t block = 64;
-    double lat[block], nt[block], sin_phi[block], sin_nt[block], cos_nt[block];
-    const auto total = static_cast<std::size_t>(n);  // n > 0 here
-    for (std::size_t start = 0; start < total; start += block) {
-      std::size_t m = total - start < block ? total - start : block;
-      double(*p)[2] = coord + start;
+    return for_each_block(n, coord, [=](double(*p)[2], std::size_t m) {
+      double lat[block_points], nt[block_points], sin_phi[block_points], sin_nt[block_points],
+          cos_nt[block_points];
+      int converted = 0;
       for (std::size_t j = 0; j < m; ++j) {
         lat[j] = p[j][1];
         nt[j] = c.n * fold_angle(p[j][0] - lam0);
@@ -171,10 +169,10 @@ int pe_prj_albers_fwd(const double sphere[2], const double parm[PE_PARM_MAX], in
       for (std::size_t j = 0; j < m; ++j) {
         double sin_lat = pe_lat::authalic_sine(e2, sin_phi[j], authalic);
         double rho = a * std::sqrt(c.k - c.n * (c.s3 * sin_lat)) / c.n;
-        count += store(p[j], rho * sin_nt[j], c.rho0 - rho * cos_nt[j]);
+        converted += store(p[j], rho * sin_nt[j], c.rho0 - rho * cos_nt[j]);
       }
-    }
-    return count;
+      return converted;
+    });
   }
   for (int i = 0; i < n; ++i) {
     double theta = fold_angle(coord[i][0] - lam0), phi = coord[i][1];

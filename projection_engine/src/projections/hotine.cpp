@@ -77,14 +77,11 @@ namespace {
 // goes through the stages with values it does not use.
 template <class Out>
 int forward_each(double e2, const Hotine_constants &c, int n, double coord[][2], Out out) {
-  constexpr std::size_t block = 64;
-  double arg[block], value[block], sin_phi[block], cos_phi[block], sin_bdl[block], cos_bdl[block];
-  double q_of[block], u_of[block];
-  const auto total = n > 0 ? static_cast<std::size_t>(n) : 0;
-  int count = 0;
-  for (std::size_t start = 0; start < total; start += block) {
-    std::size_t m = total - start < block ? total - start : block;
-    double(*p)[2] = coord + start;
+  return for_each_block(n, coord, [=](double(*p)[2], std::size_t m) {
+    double arg[block_points], value[block_points], sin_phi[block_points], cos_phi[block_points],
+        sin_bdl[block_points], cos_bdl[block_points];
+    double q_of[block_points], u_of[block_points];
+    int converted = 0;
     for (std::size_t j = 0; j < m; ++j) {
       arg[j] = p[j][1];
       value[j] = c.b * fold_angle(p[j][0] - c.lam0);
@@ -120,10 +117,10 @@ int forward_each(double e2, const Hotine_constants &c, int n, double coord[][2],
         v = c.half_gamma0 == 0.0 ? 0.0
                                  : c.a_over_b * std::log(std::tan(quarter_pi - sgn(phi) * c.half_gamma0));
       }
-      count += out(p[j], v, u);
+      converted += out(p[j], v, u);
     }
-  }
-  return count;
+    return converted;
+  });
 }
 
 }  // namespace

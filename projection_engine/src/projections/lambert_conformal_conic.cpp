@@ -171,13 +171,10 @@ int cone_constants(pe_constants_t *constants, const double sphere[2], const doub
 // angles, the isometric latitudes' logarithms and the exponentials t^n are
 // each evaluated over the whole block.
 int ellipsoid_cone_forward(double e2, const Lcc_sphere &c, double lam0, double k0, int n, double coord[][2]) {
-  constexpr std::size_t block = 64;
-  double lat[block], nt[block], sin_phi[block], cos_phi[block], sin_nt[block], cos_nt[block];
-  const auto total = n > 0 ? static_cast<std::size_t>(n) : 0;
-  int count = 0;
-  for (std::size_t start = 0; start < total; start += block) {
-    std::size_t m = total - start < block ? total - start : block;
-    double(*p)[2] = coord + start;
+  return for_each_block(n, coord, [=](double(*p)[2], std::size_t m) {
+    double lat[block_points], nt[block_points], sin_phi[block_points], cos_phi[block_points],
+        sin_nt[block_points], cos_nt[block_points];
+    int converted = 0;
     for (std::size_t j = 0; j < m; ++j) {
       double phi = p[j][1];
       if (at_pole(phi) || std::fabs(phi) > half_pi) phi = phi >= 0.0 ? half_pi_safe : -half_pi_safe;
@@ -193,10 +190,10 @@ int ellipsoid_cone_forward(double e2, const Lcc_sphere &c, double lam0, double k
     exp_block(lat, nt, m);
     for (std::size_t j = 0; j < m; ++j) {
       double rho = c.a_f * nt[j];
-      count += store(p[j], k0 * rho * sin_nt[j], k0 * (c.rho0 - rho * cos_nt[j]));
+      converted += store(p[j], k0 * rho * sin_nt[j], k0 * (c.rho0 - rho * cos_nt[j]));
     }
-  }
-  return count;
+    return converted;
+  });
 }
 
 int cone_forward(const double sphere[2], const double parm[PE_PARM_MAX], int n, double coord[][2],

@@ -52,21 +52,17 @@ int pe_prj_mollweide_fwd(const double sphere[2], const double parm[PE_PARM_MAX],
   double lam0 = parm[Central_Meridian.slot];
   // A block of latitudes at a time, so that their sines and the start
   // angles' sines and cosines are evaluated together.
-  constexpr std::size_t block = 64;
-  double lat[block], sin_theta[block], cos_theta[block];
-  const auto total = static_cast<std::size_t>(n);  // n > 0 here
-  int count = 0;
-  for (std::size_t start = 0; start < total; start += block) {
-    std::size_t b = total - start < block ? total - start : block;
-    double(*p)[2] = coord + start;
+  return for_each_block(n, coord, [=](double(*p)[2], std::size_t b) {
+    double lat[block_points], sin_theta[block_points], cos_theta[block_points];
+    int converted = 0;
     for (std::size_t j = 0; j < b; ++j) lat[j] = p[j][1];
     mollweide_theta_block(lat, sin_theta, cos_theta, b);
     for (std::size_t j = 0; j < b; ++j) {
       double dlam = fold_angle(p[j][0] - lam0);
-      count += store(p[j], m.easting_per_turn * cos_theta[j] * dlam, m.half_height * sin_theta[j]);
+      converted += store(p[j], m.easting_per_turn * cos_theta[j] * dlam, m.half_height * sin_theta[j]);
     }
-  }
-  return count;
+    return converted;
+  });
 }
 
 int pe_prj_mollweide_inv(const double sphere[2], const double parm[PE_PARM_MAX], int n, double coord[][2],

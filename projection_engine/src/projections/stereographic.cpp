@@ -48,12 +48,10 @@ int polar_fwd(bool north, double e2, const double *block, double d, double eps, 
   }
   // On the ellipsoid a block of points at a time: the sines and cosines of
   // the latitudes and the longitudes are evaluated together first.
-  constexpr std::size_t points = 64;
-  double lat[points], lon[points], sin_phi[points], cos_phi[points], sin_theta[points], cos_theta[points];
-  const auto total = n > 0 ? static_cast<std::size_t>(n) : 0;
-  for (std::size_t start = 0; start < total; start += points) {
-    std::size_t m = total - start < points ? total - start : points;
-    double(*p)[2] = coord + start;
+  return for_each_block(n, coord, [=](double(*p)[2], std::size_t m) {
+    double lat[block_points], lon[block_points], sin_phi[block_points], cos_phi[block_points],
+        sin_theta[block_points], cos_theta[block_points];
+    int converted = 0;
     for (std::size_t j = 0; j < m; ++j) {
       lat[j] = p[j][1];
       lon[j] = fold_angle(p[j][0] - lam0);
@@ -75,10 +73,10 @@ int polar_fwd(bool north, double e2, const double *block, double d, double eps, 
       double rho = d * t / eps;
       double x = rho * sin_theta[j];
       double y = north ? -rho * cos_theta[j] : rho * cos_theta[j];
-      count += store(p[j], x, y);
+      converted += store(p[j], x, y);
     }
-  }
-  return count;
+    return converted;
+  });
 }
 
 }  // namespace
