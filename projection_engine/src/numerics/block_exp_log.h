@@ -1,6 +1,7 @@
 // The exponential and the natural logarithm over a block of values, for the
-// point loops that take one of each per point (the oblique Mercator's
-// isometric latitude, its Q and its v). As with the block sine and cosine,
+// conformal projections' point loops, which take them per point (the
+// isometric latitude, the cone's t^n, the oblique Mercator's Q and v). As
+// with the block sine and cosine,
 // a library call per point keeps a loop from running four points at a
 // time and spills what it holds; here both are plain arithmetic written
 // once for `double` and for `Lanes`.
