@@ -12,6 +12,9 @@
 #define PE_SRC_ELLIPSOID_LATITUDE_FROM_SINE_H
 
 #include <cmath>
+#include <cstddef>
+
+#include "numerics/block_exp_log.h"
 
 namespace pe_lat {
 
@@ -59,6 +62,23 @@ inline double isometric_latitude(double e2, double sin_phi, double cos_phi) {
   double spherical =
       sin_phi >= 0.0 ? std::log((1.0 + sin_phi) / cos_phi) : -std::log((1.0 - sin_phi) / cos_phi);
   return spherical - e_atanh_es(e2, sin_phi);
+}
+
+// psi[i] = isometric_latitude(e2, sin_phi[i], cos_phi[i]) for i < n, the
+// logarithms of the block evaluated together (within the last place of the
+// library's); scratch holds n doubles.
+inline void isometric_latitude_block(double e2, const double *sin_phi, const double *cos_phi, double *psi,
+                                     double *scratch, std::size_t n) {
+  for (std::size_t i = 0; i < n; ++i) {
+    double s = sin_phi[i];
+    scratch[i] = s >= 0.0 ? (1.0 + s) / cos_phi[i] : (1.0 - s) / cos_phi[i];
+  }
+  pe_math::log_block(scratch, psi, n);
+  for (std::size_t i = 0; i < n; ++i) {
+    double s = sin_phi[i];
+    double spherical = s >= 0.0 ? psi[i] : -psi[i];
+    psi[i] = spherical - e_atanh_es(e2, s);
+  }
 }
 
 // exp(-psi) = tan(pi/4 - chi/2), cos phi > 0.

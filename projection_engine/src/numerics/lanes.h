@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 
 // PE_LANES_SSE2 may be set to 0 from outside to build (and test) the
 // portable form on an SSE2 machine.
@@ -213,6 +214,48 @@ struct Mask_of<Lanes> {
 };
 template <class T>
 using mask_t = typename Mask_of<T>::type;
+
+// Error-free transformations, for double and Lanes alike (no fused
+// multiply-add): a + b = sum + err and a b = prod + err exactly.
+template <class T>
+inline void two_sum(T a, T b, T &sum, T &err) {
+  sum = a + b;
+  T bv = sum - a;
+  err = (a - (sum - bv)) + (b - bv);
+}
+
+// |a|, |b| below 2^996, so that Dekker's split does not overflow.
+template <class T>
+inline void two_product(T a, T b, T &prod, T &err) {
+  constexpr double split = 134217729.0;  // 2^27 + 1
+  T ca = a * split, cb = b * split;
+  T a_hi = ca - (ca - a), b_hi = cb - (cb - b);
+  T a_lo = a - a_hi, b_lo = b - b_hi;
+  prod = a * b;
+  err = ((a_hi * b_hi - prod) + a_hi * b_lo + a_lo * b_hi) + a_lo * b_lo;
+}
+
+// out[i] = f(x[i]) for i < n, four points at a time through f's Lanes form
+// and the rest through its double form; a point where inside(x) is false
+// (a mask, or a bool for double) takes fallback(x) instead. x does not
+// overlap out: the fallback reads it again at the end.
+template <class F, class Inside, class Fallback>
+inline void map_lanes(const double *x, double *out, std::size_t n, F f, Inside inside, Fallback fallback) {
+  std::size_t i = 0;
+  int outside = 0;
+  for (; i + 4 <= n; i += 4) {
+    Lanes v(x[i], x[i + 1], x[i + 2], x[i + 3]);
+    outside |= lane_bits(inside(v)) ^ 0xF;
+    f(v).store(out + i);
+  }
+  for (; i < n; ++i) {
+    outside |= inside(x[i]) ? 0 : 1;
+    out[i] = f(x[i]);
+  }
+  if (outside == 0) return;
+  for (std::size_t j = 0; j < n; ++j)
+    if (!inside(x[j])) out[j] = fallback(x[j]);
+}
 
 }  // namespace pe_math
 

@@ -7,11 +7,13 @@
 // the cylindrical equal-area on the mean absolute parallel (Albers) or the
 // equidistant cylindrical on the first parallel (equidistant conic).
 #include <cmath>
+#include <cstddef>
 
 #include "ellipsoid/latitude_from_sine.h"
 #include "internal/ellipsoid.h"
 #include "internal/numerics.h"
 #include "internal/projections.h"
+#include "numerics/bounded_trig.h"
 #include "projections/conic_parameters.h"
 #include "projections/module_support.h"
 
@@ -152,15 +154,25 @@ int pe_prj_albers_fwd(const double sphere[2], const double parm[PE_PARM_MAX], in
   int count = 0;
   if (v.cone && !sph) {
     // The common case (every named Albers grid) on its own, with no test of
-    // the surface or the shape a point.
-    for (int i = 0; i < n; ++i) {
-      double theta = fold_angle(coord[i][0] - lam0);
-      double sin_lat = pe_lat::authalic_sine(e2, std::sin(coord[i][1]), authalic);
-      double rho = a * std::sqrt(c.k - c.n * (c.s3 * sin_lat)) / c.n;
-      double nt = c.n * theta;
-      count += store(coord[i], rho * std::sin(nt), c.rho0 - rho * std::cos(nt));
-    }
-    return count;
+    // the surface or the shape a point, a block of points at a time: the
+    // sines and cosines of a block are evaluated together, four at a time.
+    return for_each_block(n, coord, [=](double(*p)[2], std::size_t m) {
+      double lat[block_points], nt[block_points], sin_phi[block_points], sin_nt[block_points],
+          cos_nt[block_points];
+      int converted = 0;
+      for (std::size_t j = 0; j < m; ++j) {
+        lat[j] = p[j][1];
+        nt[j] = c.n * fold_angle(p[j][0] - lam0);
+      }
+      sin_block(lat, sin_phi, m);
+      sin_cos_block(nt, sin_nt, cos_nt, m);
+      for (std::size_t j = 0; j < m; ++j) {
+        double sin_lat = pe_lat::authalic_sine(e2, sin_phi[j], authalic);
+        double rho = a * std::sqrt(c.k - c.n * (c.s3 * sin_lat)) / c.n;
+        converted += store(p[j], rho * sin_nt[j], c.rho0 - rho * cos_nt[j]);
+      }
+      return converted;
+    });
   }
   for (int i = 0; i < n; ++i) {
     double theta = fold_angle(coord[i][0] - lam0), phi = coord[i][1];

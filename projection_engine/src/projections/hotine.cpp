@@ -4,10 +4,13 @@
 #include "projections/hotine.h"
 
 #include <cmath>
+#include <cstddef>
 
 #include "ellipsoid/latitude_from_sine.h"
 #include "internal/ellipsoid.h"
 #include "internal/numerics.h"
+#include "numerics/block_exp_log.h"
+#include "numerics/bounded_trig.h"
 
 namespace pe_prj {
 
@@ -66,37 +69,58 @@ namespace {
 
 // The forward of every point, each result handed to out(point, v, u), which
 // stores it and returns 1 when the point counts as converted.
+//
+// A block of points at a time, in stages: the sines and cosines of its
+// latitudes and of its angles b (lambda - lambda0), the logarithms of the
+// isometric latitudes, the exponentials Q, the logarithms of v, each stage
+// evaluated over the whole block four points at a time. A point at a pole
+// goes through the stages with values it does not use.
 template <class Out>
 int forward_each(double e2, const Hotine_constants &c, int n, double coord[][2], Out out) {
-  int count = 0;
-  for (int i = 0; i < n; ++i) {
-    double lam = coord[i][0], phi = coord[i][1];
-    double u, v;
-    if (at_pole(phi)) {
-      u = c.a_over_b * phi;
-      v = c.half_gamma0 == 0.0 ? 0.0 : c.a_over_b * std::log(std::tan(quarter_pi - sgn(phi) * c.half_gamma0));
-    } else {
-      double dl = fold_angle(lam - c.lam0);
-      // The isometric latitude straight from sin and cos phi, and sinh and
-      // cosh of ln Q from the one exponential Q.
-      double ln_q = c.ln_e + c.b * pe_lat::isometric_latitude(e2, std::sin(phi), std::cos(phi));
+  return for_each_block(n, coord, [=](double(*p)[2], std::size_t m) {
+    double arg[block_points], value[block_points], sin_phi[block_points], cos_phi[block_points],
+        sin_bdl[block_points], cos_bdl[block_points];
+    double q_of[block_points], u_of[block_points];
+    int converted = 0;
+    for (std::size_t j = 0; j < m; ++j) {
+      arg[j] = p[j][1];
+      value[j] = c.b * fold_angle(p[j][0] - c.lam0);
+    }
+    sin_cos_block(arg, sin_phi, cos_phi, m);
+    sin_cos_block(value, sin_bdl, cos_bdl, m);
+    // The isometric latitude straight from sin and cos phi.
+    pe_lat::isometric_latitude_block(e2, sin_phi, cos_phi, value, arg, m);
+    for (std::size_t j = 0; j < m; ++j) arg[j] = c.ln_e + c.b * value[j];  // ln Q
+    // sinh and cosh of ln Q from the one exponential Q.
+    exp_block(arg, q_of, m);
+    for (std::size_t j = 0; j < m; ++j) {
       // S = (Q - 1/Q) / 2 and T = (Q + 1/Q) / 2 enter only as ratios, so
       // each is taken times 2Q: (Q^2 - 1) and (Q^2 + 1), with no division
       // by Q or T.
-      double q = std::exp(ln_q), q2 = q * q, two_q = 2.0 * q;
-      double s2q = q2 - 1.0, t2q = q2 + 1.0, vv = std::sin(c.b * dl), cb = std::cos(c.b * dl);
+      double q = q_of[j], q2 = q * q, two_q = 2.0 * q;
+      double s2q = q2 - 1.0, t2q = q2 + 1.0, vv = sin_bdl[j], cb = cos_bdl[j];
       // Right of the axis atan(y / x) is atan2's angle, and quicker.
       double along = s2q * c.cos_gamma0 + two_q * vv * c.sin_gamma0;
       double across = two_q * cb;
-      u = c.a_over_b * (cb > 0.0 ? std::atan(along / across) : std::atan2(along, across));
+      u_of[j] = c.a_over_b * (cb > 0.0 ? std::atan(along / across) : std::atan2(along, across));
       // U' = up / T; on U' = +-1 (a quarter circle from the central line)
       // v is infinite: the point has no image.
       double up = two_q * vv * c.cos_gamma0 - s2q * c.sin_gamma0;
-      v = c.a_over_b * 0.5 * std::log((t2q + up) / (t2q - up));
+      arg[j] = (t2q + up) / (t2q - up);
     }
-    count += out(coord[i], v, u);
-  }
-  return count;
+    log_block(arg, value, m);
+    for (std::size_t j = 0; j < m; ++j) {
+      double phi = p[j][1];
+      double u = u_of[j], v = c.a_over_b * 0.5 * value[j];
+      if (at_pole(phi)) {
+        u = c.a_over_b * phi;
+        v = c.half_gamma0 == 0.0 ? 0.0
+                                 : c.a_over_b * std::log(std::tan(quarter_pi - sgn(phi) * c.half_gamma0));
+      }
+      converted += out(p[j], v, u);
+    }
+    return converted;
+  });
 }
 
 }  // namespace

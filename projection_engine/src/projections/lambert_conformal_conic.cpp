@@ -7,11 +7,14 @@
 // handed to those modules, whose constants then stand in the container.
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 
 #include "ellipsoid/latitude_from_sine.h"
 #include "internal/ellipsoid.h"
 #include "internal/numerics.h"
 #include "internal/projections.h"
+#include "numerics/block_exp_log.h"
+#include "numerics/bounded_trig.h"
 #include "projections/conic_parameters.h"
 #include "projections/module_support.h"
 
@@ -163,11 +166,42 @@ int cone_constants(pe_constants_t *constants, const double sphere[2], const doub
 
 // Forward and inverse of the cone. The Ney modified conic keeps the cone's
 // radii but spreads the meridians at their true angles (no factor n).
+// The cone on the ellipsoid (every named grid of the method), a block of
+// points at a time: the sines and cosines of the latitudes and of the cone
+// angles, the isometric latitudes' logarithms and the exponentials t^n are
+// each evaluated over the whole block.
+int ellipsoid_cone_forward(double e2, const Lcc_sphere &c, double lam0, double k0, int n, double coord[][2]) {
+  return for_each_block(n, coord, [=](double(*p)[2], std::size_t m) {
+    double lat[block_points], nt[block_points], sin_phi[block_points], cos_phi[block_points],
+        sin_nt[block_points], cos_nt[block_points];
+    int converted = 0;
+    for (std::size_t j = 0; j < m; ++j) {
+      double phi = p[j][1];
+      if (at_pole(phi) || std::fabs(phi) > half_pi) phi = phi >= 0.0 ? half_pi_safe : -half_pi_safe;
+      lat[j] = phi;
+      nt[j] = c.n * fold_angle(p[j][0] - lam0);
+    }
+    sin_cos_block(lat, sin_phi, cos_phi, m);
+    sin_cos_block(nt, sin_nt, cos_nt, m);
+    // t = tan(pi/4 - chi/2) = exp(-psi) of the isometric latitude psi, so
+    // t^n is one exponential of sin and cos phi.
+    pe_lat::isometric_latitude_block(e2, sin_phi, cos_phi, nt, lat, m);
+    for (std::size_t j = 0; j < m; ++j) lat[j] = -c.n * nt[j];
+    exp_block(lat, nt, m);
+    for (std::size_t j = 0; j < m; ++j) {
+      double rho = c.a_f * nt[j];
+      converted += store(p[j], k0 * rho * sin_nt[j], k0 * (c.rho0 - rho * cos_nt[j]));
+    }
+    return converted;
+  });
+}
+
 int cone_forward(const double sphere[2], const double parm[PE_PARM_MAX], int n, double coord[][2],
                  const double *dvals, bool ney) {
   double e2 = sphere[1], lam0 = parm[Central_Meridian.slot], k0 = parm[Scale_Factor.slot];
   bool sph = is_sphere(e2);
   const Lcc_sphere &c = layout_of<Lcc_sphere>(dvals);
+  if (!sph && !ney) return ellipsoid_cone_forward(e2, c, lam0, k0, n, coord);
   int count = 0;
   for (int i = 0; i < n; ++i) {
     double theta = fold_angle(coord[i][0] - lam0), phi = coord[i][1];

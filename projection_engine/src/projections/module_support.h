@@ -99,6 +99,22 @@ class Call_constants {
   bool ok_ = true;
 };
 
+// The points a point loop takes at a time where it evaluates its sines,
+// logarithms and the like over a whole block (numerics/bounded_trig.h).
+constexpr std::size_t block_points = 64;
+
+// f(points, m) for the consecutive blocks of at most block_points points of
+// coord (none for n <= 0); the sum of what f returns (the points it
+// converted).
+template <class F>
+int for_each_block(int n, double coord[][2], F f) {
+  const auto total = n > 0 ? static_cast<std::size_t>(n) : 0;
+  int count = 0;
+  for (std::size_t start = 0; start < total; start += block_points)
+    count += f(coord + start, total - start < block_points ? total - start : block_points);
+  return count;
+}
+
 // Stores a converted point; a non-finite result becomes (NaN, NaN).
 // Returns 1 when the point counts as converted.
 inline int store(double point[2], double x, double y) {

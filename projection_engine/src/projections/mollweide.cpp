@@ -4,6 +4,8 @@
 //
 // The auxiliary sphere's constants begin with the Mollweide layout, so the
 // Mollweide functions run directly on them.
+#include <cstddef>
+
 #include "internal/numerics.h"
 #include "internal/projections.h"
 #include "projections/auxiliary_sphere.h"
@@ -48,14 +50,19 @@ int pe_prj_mollweide_fwd(const double sphere[2], const double parm[PE_PARM_MAX],
   if (!k.ok()) return 0;
   const Mollweide_axes &m = layout_of<Mollweide_axes>(k.dvals());
   double lam0 = parm[Central_Meridian.slot];
-  int count = 0;
-  for (int i = 0; i < n; ++i) {
-    double dlam = fold_angle(coord[i][0] - lam0);
-    double sin_theta, cos_theta;
-    mollweide_theta(coord[i][1], &sin_theta, &cos_theta);
-    count += store(coord[i], m.easting_per_turn * cos_theta * dlam, m.half_height * sin_theta);
-  }
-  return count;
+  // A block of latitudes at a time, so that their sines and the start
+  // angles' sines and cosines are evaluated together.
+  return for_each_block(n, coord, [=](double(*p)[2], std::size_t b) {
+    double lat[block_points], sin_theta[block_points], cos_theta[block_points];
+    int converted = 0;
+    for (std::size_t j = 0; j < b; ++j) lat[j] = p[j][1];
+    mollweide_theta_block(lat, sin_theta, cos_theta, b);
+    for (std::size_t j = 0; j < b; ++j) {
+      double dlam = fold_angle(p[j][0] - lam0);
+      converted += store(p[j], m.easting_per_turn * cos_theta[j] * dlam, m.half_height * sin_theta[j]);
+    }
+    return converted;
+  });
 }
 
 int pe_prj_mollweide_inv(const double sphere[2], const double parm[PE_PARM_MAX], int n, double coord[][2],

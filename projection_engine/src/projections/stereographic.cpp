@@ -4,10 +4,13 @@
 // conformal latitude chi.
 //
 // The constants' layouts are in projections/stereographic_constants.h.
+#include <cstddef>
+
 #include "ellipsoid/latitude_from_sine.h"
 #include "internal/ellipsoid.h"
 #include "internal/numerics.h"
 #include "internal/projections.h"
+#include "numerics/bounded_trig.h"
 #include "projections/module_support.h"
 #include "projections/stereographic_constants.h"
 
@@ -32,33 +35,48 @@ double epsilon_of(double e) { return std::sqrt(std::pow(1.0 + e, 1.0 + e) * std:
 // pole modules: rho = d tan(pi/4 -+ chi/2) / eps (eps = 1 on the sphere).
 int polar_fwd(bool north, double e2, const double *block, double d, double eps, double lam0, int n,
               double coord[][2]) {
-  bool sph = is_sphere(e2);
   int count = 0;
-  for (int i = 0; i < n; ++i) {
-    double theta = fold_angle(coord[i][0] - lam0), phi = coord[i][1];
-    double rho;
-    if (sph) {
-      rho = d * std::tan(north ? quarter_pi - phi * 0.5 : quarter_pi + phi * 0.5) / eps;
-    } else {
+  if (is_sphere(e2)) {
+    for (int i = 0; i < n; ++i) {
+      double theta = fold_angle(coord[i][0] - lam0), phi = coord[i][1];
+      double rho = d * std::tan(north ? quarter_pi - phi * 0.5 : quarter_pi + phi * 0.5) / eps;
+      double x = rho * std::sin(theta);
+      double y = north ? -rho * std::cos(theta) : rho * std::cos(theta);
+      count += store(coord[i], x, y);
+    }
+    return count;
+  }
+  // On the ellipsoid a block of points at a time: the sines and cosines of
+  // the latitudes and the longitudes are evaluated together first.
+  return for_each_block(n, coord, [=](double(*p)[2], std::size_t m) {
+    double lat[block_points], lon[block_points], sin_phi[block_points], cos_phi[block_points],
+        sin_theta[block_points], cos_theta[block_points];
+    int converted = 0;
+    for (std::size_t j = 0; j < m; ++j) {
+      lat[j] = p[j][1];
+      lon[j] = fold_angle(p[j][0] - lam0);
+    }
+    sin_cos_block(lat, sin_phi, cos_phi, m);
+    sin_cos_block(lon, sin_theta, cos_theta, m);
+    for (std::size_t j = 0; j < m; ++j) {
       // tan(pi/4 -+ chi/2) = exp(-+psi) of the isometric latitude psi,
       // straight from sin and cos phi; at and beyond a pole, where cos phi
       // is 0 or negative, through the conformal latitude itself.
-      double t;
+      double phi = lat[j], t;
       if (at_pole(phi) || std::fabs(phi) >= half_pi) {
         double chi = pe_phi_to_chi_wconst(e2, phi, block);
         t = std::tan(north ? quarter_pi - chi * 0.5 : quarter_pi + chi * 0.5);
       } else {
         // The south aspect's tan(pi/4 + chi/2) is the north one's of -phi.
-        double sin_phi = std::sin(phi), cos_phi = std::cos(phi);
-        t = pe_lat::conformal_cotangent_half(e2, north ? sin_phi : -sin_phi, cos_phi);
+        t = pe_lat::conformal_cotangent_half(e2, north ? sin_phi[j] : -sin_phi[j], cos_phi[j]);
       }
-      rho = d * t / eps;
+      double rho = d * t / eps;
+      double x = rho * sin_theta[j];
+      double y = north ? -rho * cos_theta[j] : rho * cos_theta[j];
+      converted += store(p[j], x, y);
     }
-    double x = rho * std::sin(theta);
-    double y = north ? -rho * std::cos(theta) : rho * std::cos(theta);
-    count += store(coord[i], x, y);
-  }
-  return count;
+    return converted;
+  });
 }
 
 }  // namespace

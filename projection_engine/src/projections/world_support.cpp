@@ -4,6 +4,10 @@
 // where a bracketing search takes dozens.
 #include "projections/world_support.h"
 
+#include <cstddef>
+
+#include "numerics/bounded_trig.h"
+
 namespace pe_prj {
 
 namespace {
@@ -25,8 +29,8 @@ constexpr int table_steps = 256;
 // 1e-2), so that only long steps and a clamped theta call the sine and
 // cosine again. The root is that of the full evaluation within the last
 // places, which is all the steps ever settled to.
-double newton_root(double target, double theta, double *sine, double *cosine) {
-  double s = std::sin(theta), c = std::cos(theta);
+// s and c are sin and cos of the start theta.
+double newton_root(double target, double theta, double s, double c, double *sine, double *cosine) {
   double last = pe_math::inf();
   // Turns (s, c) by -d, or takes them anew after a long step or a clamp.
   auto follow = [&](double d, bool clamped) {
@@ -72,6 +76,10 @@ double newton_root(double target, double theta, double *sine, double *cosine) {
   return theta;
 }
 
+double newton_root(double target, double theta, double *sine, double *cosine) {
+  return newton_root(target, theta, std::sin(theta), std::cos(theta), sine, cosine);
+}
+
 // The root at table_steps + 1 targets evenly from 0 to table_end, solved
 // once from the sine's first term; a start read between two of them lies
 // within 1e-4 of the root (1e-6 below a target of 2), which two or three
@@ -96,11 +104,18 @@ double start_of(double target) {
   return table.theta[i] + f * (table.theta[i + 1] - table.theta[i]);
 }
 
+// Whether the target has a root inside (0, pi/2); else the root at its end
+// (or NaN).
+bool inner_target(double target) { return !std::isnan(target) && target < pe_math::pi && target > 0.0; }
+
+double end_root(double target) {
+  return std::isnan(target) ? target : (target > 0.0 ? pe_math::half_pi : 0.0);
+}
+
 // The root and, where asked for, its sine and cosine.
 double root_and_sine(double target, double *sine, double *cosine) {
-  double theta;
-  if (std::isnan(target) || !(target < pe_math::pi) || !(target > 0.0)) {
-    theta = std::isnan(target) ? target : (target > 0.0 ? pe_math::half_pi : 0.0);
+  if (!inner_target(target)) {
+    double theta = end_root(target);
     if (sine) *sine = std::sin(theta);
     if (cosine) *cosine = std::cos(theta);
     return theta;
@@ -124,6 +139,30 @@ double mollweide_theta(double phi, double *sine, double *cosine) {
 double mollweide_theta(double phi) {
   double s, c;
   return mollweide_theta(phi, &s, &c);
+}
+
+void mollweide_theta_block(const double *phi, double *sine, double *cosine, std::size_t n) {
+  constexpr std::size_t block = 64;
+  double arg[block], target[block], start_s[block], start_c[block];
+  for (std::size_t at = 0; at < n; at += block) {
+    std::size_t m = n - at < block ? n - at : block;
+    const double *p = phi + at;
+    for (std::size_t j = 0; j < m; ++j) arg[j] = std::fabs(p[j]);
+    pe_math::sin_block(arg, target, m);
+    for (std::size_t j = 0; j < m; ++j) {
+      target[j] *= pe_math::pi;
+      // The start theta of each inner root, whose sine and cosine are
+      // taken together below.
+      arg[j] = inner_target(target[j]) ? start_of(target[j]) : end_root(target[j]);
+    }
+    pe_math::sin_cos_block(arg, start_s, start_c, m);
+    for (std::size_t j = 0; j < m; ++j) {
+      double s = start_s[j], c = start_c[j];
+      if (inner_target(target[j])) newton_root(target[j], arg[j], start_s[j], start_c[j], &s, &c);
+      sine[at + j] = p[j] < 0.0 ? -s : s;
+      cosine[at + j] = c;
+    }
+  }
 }
 
 void mollweide_latitude(double s, double *phi, double *theta) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <vector>
 
@@ -76,7 +77,7 @@ TEST(Sinusoidal_mollweide, round_trips) {
 // places over a dense sweep of latitudes: through the starts' table and its
 // end, and up to the poles, where the slope vanishes and Newton's steps
 // stop shrinking before they settle; with the sine and cosine of the root.
-TEST(Sinusoidal_mollweide, auxiliary_angle_solves_its_equation) {
+std::vector<double> root_sweep_latitudes() {
   std::vector<double> latitudes;
   for (int i = -9000; i <= 9000; ++i) latitudes.push_back(i * 0.01 * deg);
   for (double off : {1e-3, 1e-5, 1e-7, 1e-9, 1e-12}) {
@@ -86,6 +87,11 @@ TEST(Sinusoidal_mollweide, auxiliary_angle_solves_its_equation) {
   // The table ends at a target of 3: latitudes about asin(3 / pi).
   const double end = std::asin(3.0 / pi);
   for (int i = -50; i <= 50; ++i) latitudes.push_back(end + i * 1e-10);
+  return latitudes;
+}
+
+TEST(Sinusoidal_mollweide, auxiliary_angle_solves_its_equation) {
+  const std::vector<double> latitudes = root_sweep_latitudes();
   for (double phi : latitudes) {
     const double theta = pe_prj::mollweide_theta(phi);
     ASSERT_LE(std::fabs(theta), pi / 2) << phi;
@@ -99,6 +105,40 @@ TEST(Sinusoidal_mollweide, auxiliary_angle_solves_its_equation) {
     ASSERT_EQ(pe_prj::mollweide_theta(phi, &sine, &cosine), theta) << phi;
     EXPECT_NEAR(sine, std::sin(theta), 1e-15) << phi;
     EXPECT_NEAR(cosine, std::cos(theta), 1e-15) << phi;
+  }
+}
+
+// The block form (the forward's) gives the sine and cosine of the same
+// roots within the last places, the ends and NaN as the single form does,
+// in blocks of any length.
+TEST(Sinusoidal_mollweide, block_roots_are_the_single_roots) {
+  std::vector<double> latitudes = root_sweep_latitudes();
+  for (double phi : {0.0, -0.0, pi / 2, -pi / 2, 1e-300, -1e-300, std::nan("")}) latitudes.push_back(phi);
+  std::vector<double> sine(latitudes.size()), cosine(latitudes.size());
+  pe_prj::mollweide_theta_block(latitudes.data(), sine.data(), cosine.data(), latitudes.size());
+  for (std::size_t i = 0; i < latitudes.size(); ++i) {
+    const double phi = latitudes[i];
+    double s = 0, c = 0;
+    pe_prj::mollweide_theta(phi, &s, &c);
+    if (std::isnan(phi)) {
+      EXPECT_TRUE(std::isnan(sine[i]) && std::isnan(cosine[i]));
+      continue;
+    }
+    // The angle of the block's pair solves the equation as the single
+    // root does (near the poles the small slope lets two such roots differ
+    // by more than their residuals).
+    const long double t = std::fabs(std::atan2(static_cast<long double>(sine[i]), cosine[i]));
+    const long double residual =
+        2 * t + std::sin(2 * t) - pi * std::sin(std::fabs(static_cast<long double>(phi)));
+    EXPECT_LE(std::fabs(residual), 4e-15L) << phi;
+    EXPECT_NEAR(sine[i] * sine[i] + cosine[i] * cosine[i], 1.0, 1e-15) << phi;
+    EXPECT_EQ(std::signbit(sine[i]), std::signbit(s)) << phi;
+    EXPECT_NEAR(sine[i], s, 1e-13) << phi;
+    EXPECT_NEAR(cosine[i], c, 1e-13) << phi;
+    if (phi == 0.0 || std::fabs(phi) == pi / 2) {
+      EXPECT_EQ(sine[i], s) << phi;
+      EXPECT_EQ(std::signbit(sine[i]), std::signbit(s)) << phi;
+    }
   }
 }
 
