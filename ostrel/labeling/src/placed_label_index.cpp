@@ -463,6 +463,13 @@ bool Placed_label_index::nearest_in_array_(const Geometry::Point_2D& c0, double 
   // and rows outside the bounds hold nothing: a side that reached them has
   // no label beyond it, and one growing towards them from outside skips to
   // them.
+  // A tighter first bound (from labels met elsewhere, such as those the
+  // collision test read) would walk the same cells: which side grows next
+  // depends on c0 and the rectangle alone, and no bound stops the walk
+  // before the rectangle holds the circle round c0 of radius least term
+  // times the widest reach over k. The label of the least term has its
+  // centre in that circle, so by then it has been met and the result is
+  // already the least term.
   Walked& w = walked;
   w = Walked{ci - m_grid_i0, ci - m_grid_i0, cj - m_grid_j0, cj - m_grid_j0};
   if (w.first_column >= c_lo && w.first_column <= c_hi && w.first_row >= r_lo &&

@@ -6,8 +6,9 @@
 // cells; also for labels centred away from every placed one (outside the
 // array, far beyond the labels, in an empty part of the map, just beside
 // the labels round a hole) and for labels filling only part of the array;
-// and over a field where the nearest label is often not the one that
-// decides (classes gone at different scales, sizes from none to wide).
+// over a field where the nearest label is often not the one that decides
+// (classes gone at different scales, sizes from none to wide); and as
+// labels centred on cell sides are taken out and placed again.
 #include "engine_fakes.h"
 #include "family_fixture.h"
 #include "placed_label_index.h"
@@ -60,6 +61,34 @@ struct Index_case {
   G::Envelope_2D likely;
 };
 
+// Moves the label so that its text's box is centred at c.
+void centre_at(L::Label_2D& label, const G::Point_2D& c)
+{
+  const L::Label_family& f = *label.m_label_family;
+  label.m_footprint.envelope = G::Envelope_2D(c.x - 0.5 * f.m_width, c.y - 0.5 * f.m_height,
+                                              c.x + 0.5 * f.m_width, c.y + 0.5 * f.m_height);
+}
+
+// Labels of point features made one by one, each alone in its family,
+// with a text of the given size centred on its point.
+struct Point_labels {
+  std::vector<std::unique_ptr<L::Feature_family>> features;
+  std::vector<std::shared_ptr<L::Label_family>> families;
+  std::vector<L::ref_ptr<L::Label_2D>> labels;
+  void add(const G::Point_2D& c, L::Label_class_& cls, double width, double height)
+  {
+    features.push_back(label_fakes::feature_family({{c}}));
+    families.push_back(label_fakes::label_family(*features.back(), cls, "A"));
+    L::Label_family& f = *families.back();
+    f.m_width = width;
+    f.m_height = height;
+    f.resize_labels(1, [](int) {});
+    L::Label_2D& l = f.get_labels()[0];
+    centre_at(l, c);
+    labels.emplace_back(l);
+  }
+};
+
 // The minimum scale of a label of each size centred at each probe, for
 // each own minimum scale and scale factor: what the walk over the added
 // labels gives.
@@ -82,6 +111,23 @@ void expect_probes_match_the_walk(const L::Placed_label_index& index,
               << name << ", at " << at.x << " " << at.y << ", size " << size.x << ", minscale "
               << minscale << ", factor " << factor;
     }
+}
+
+// The minimum scale of each of the labels, own minimum scale none, at
+// scale factor 1: what the walk over the held labels gives.
+void expect_labels_match_the_walk(const L::Placed_label_index& index,
+                                  const std::vector<L::ref_ptr<L::Label_2D>>& labels,
+                                  const std::vector<L::ref_ptr<L::Label_2D>>& held,
+                                  const char* name)
+{
+  for (const L::ref_ptr<L::Label_2D>& l : labels) {
+    const L::Label_family& f = *l->m_label_family;
+    const G::Point_2D size(f.m_width, f.m_height);
+    const G::Point_2D at = l->m_footprint.envelope.get_center();
+    EXPECT_EQ(index.minscale(l->m_footprint, size, 0.0, 1.0),
+              L::calc_label_visiblity_minscale(l->m_footprint, size, held, 0.0, 1.0))
+        << name << ", at " << at.x << " " << at.y;
+  }
 }
 
 } // namespace
@@ -186,13 +232,7 @@ TEST(Placed_label_index, minimum_scales_while_labels_are_added_match_the_plain_w
         index.remove(*placed[i]);
       else
         kept.push_back(placed[i]);
-    for (const L::ref_ptr<L::Label_2D>& l : placed) {
-      const L::Label_family& f = *l->m_label_family;
-      const G::Point_2D size(f.m_width, f.m_height);
-      EXPECT_EQ(index.minscale(l->m_footprint, size, 0.0, 1.0),
-                L::calc_label_visiblity_minscale(l->m_footprint, size, kept, 0.0, 1.0))
-          << k.name;
-    }
+    expect_labels_match_the_walk(index, placed, kept, k.name);
   }
 }
 
@@ -211,9 +251,7 @@ TEST(Placed_label_index, minimum_scales_over_mixed_classes_and_sizes_match_the_p
   }
   std::mt19937 random(23);
   std::uniform_real_distribution<double> unit(0.0, 1.0);
-  std::vector<std::unique_ptr<L::Feature_family>> features;
-  std::vector<std::shared_ptr<L::Label_family>> families;
-  std::vector<L::ref_ptr<L::Label_2D>> labels;
+  Point_labels made;
   const G::Point_2D clusters[] = {{200, 200}, {700, 300}, {450, 800}};
   for (std::size_t i = 0; i < 500; ++i) {
     G::Point_2D c(1000.0 * unit(random), 1000.0 * unit(random));
@@ -221,19 +259,13 @@ TEST(Placed_label_index, minimum_scales_over_mixed_classes_and_sizes_match_the_p
       const G::Point_2D& m = clusters[i % 3 == 1 ? (i / 3) % 3 : (i / 3 + 1) % 3];
       c = G::Point_2D(m.x + 60.0 * (unit(random) - 0.5), m.y + 60.0 * (unit(random) - 0.5));
     }
-    features.push_back(feature_family({{c}}));
-    families.push_back(label_family(*features.back(), *classes[i % 4], "A"));
-    L::Label_family& f = *families.back();
     // Mostly small, some wide, a few without size.
     const double r = unit(random);
-    f.m_width = i % 37 == 0 ? 0.0 : r < 0.8 ? 4.0 + 40.0 * r : 400.0 * r;
-    f.m_height = i % 37 == 0 ? 0.0 : 3.0 + 20.0 * unit(random);
-    f.resize_labels(1, [](int) {});
-    L::Label_2D& l = f.get_labels()[0];
-    l.m_footprint.envelope = G::Envelope_2D(c.x - 0.5 * f.m_width, c.y - 0.5 * f.m_height,
-                                            c.x + 0.5 * f.m_width, c.y + 0.5 * f.m_height);
-    labels.emplace_back(l);
+    const double width = i % 37 == 0 ? 0.0 : r < 0.8 ? 4.0 + 40.0 * r : 400.0 * r;
+    const double height = i % 37 == 0 ? 0.0 : 3.0 + 20.0 * unit(random);
+    made.add(c, *classes[i % 4], width, height);
   }
+  const std::vector<L::ref_ptr<L::Label_2D>>& labels = made.labels;
   const Index_case cases[] = {
       {"array over the map", 16.0, G::Envelope_2D(0, 0, 1000, 1000)},
       {"wide cells", 128.0, G::Envelope_2D(0, 0, 1000, 1000)},
@@ -266,5 +298,68 @@ TEST(Placed_label_index, minimum_scales_over_mixed_classes_and_sizes_match_the_p
     expect_probes_match_the_walk(index, added, probes, sizes, {0.0, 1.0, 1e9, -1.0},
                                  {1.0, 3.0, 0.0, -2.0, std::numeric_limits<double>::infinity()},
                                  k.name);
+  }
+}
+
+TEST(Placed_label_index, minimum_scales_as_labels_are_placed_again_match_the_plain_walk)
+{
+  // Labels centred on the sides and corners of cells (multiples of 64
+  // map units, a side of every cell size below), in a dense patch and
+  // sparse beyond it, so that some searches must go many cells out. A
+  // third of them are taken out, and half of those placed again somewhere
+  // else, some moved and added once more: an index that kept a label's
+  // old place answers differently from the walk over the labels held.
+  auto cls = label_fakes::label_class(L::Wexo_server_point_placement_above_right);
+  std::vector<G::Point_2D> centres;
+  for (int i = 0; i < 8; ++i)
+    for (int j = 0; j < 8; ++j)
+      centres.emplace_back(64.0 * i, 64.0 * j);
+  for (int i = 0; i < 4; ++i)
+    for (int j = 0; j < 4; ++j)
+      centres.emplace_back(640.0 + 384.0 * i, 640.0 + 320.0 * j);
+  Point_labels made;
+  for (std::size_t i = 0; i < centres.size(); ++i)
+    made.add(centres[i], *cls, 10.0 + static_cast<double>(i % 5) * 6.0, 8.0);
+  const std::vector<L::ref_ptr<L::Label_2D>>& labels = made.labels;
+  const Index_case cases[] = {
+      {"cells of 64", 64.0, G::Envelope_2D(0, 0, 2000, 2000)},
+      {"cells of 32", 32.0, G::Envelope_2D(0, 0, 2000, 2000)},
+      {"cells of 16", 16.0, G::Envelope_2D(0, 0, 2000, 2000)},
+      {"array over a corner", 64.0, G::Envelope_2D(0, 0, 300, 300)},
+  };
+  std::vector<G::Point_2D> probes;
+  for (int i = -1; i < 34; i += 3)
+    for (int j = -1; j < 34; j += 5)
+      probes.emplace_back(64.0 * i, 64.0 * j);
+  const std::vector<G::Point_2D> sizes = {{0, 0}, {12, 8}};
+  for (const Index_case& k : cases) {
+    for (std::size_t i = 0; i < labels.size(); ++i)
+      centre_at(*labels[i], centres[i]);
+    L::Placed_label_index index;
+    index.clear(k.cell, k.likely);
+    for (const L::ref_ptr<L::Label_2D>& l : labels)
+      index.add(*l);
+    std::vector<L::ref_ptr<L::Label_2D>> held;
+    for (std::size_t i = 0; i < labels.size(); ++i) {
+      if (i % 3 != 0) {
+        held.push_back(labels[i]);
+        continue;
+      }
+      index.remove(*labels[i]);
+      if (i % 2 != 0)
+        continue;
+      // Placed again half a cell of 64 over, on another cell side; every
+      // fourth one moved once more while held and added again, which
+      // leaves only its last place.
+      centre_at(*labels[i], centres[i] + G::Point_2D(32.0, 96.0));
+      index.add(*labels[i]);
+      if (i % 4 == 0) {
+        centre_at(*labels[i], centres[i] + G::Point_2D(-64.0, 32.0));
+        index.add(*labels[i]);
+      }
+      held.push_back(labels[i]);
+    }
+    expect_labels_match_the_walk(index, labels, held, k.name);
+    expect_probes_match_the_walk(index, held, probes, sizes, {0.0, 2.0}, {1.0, 0.5}, k.name);
   }
 }
