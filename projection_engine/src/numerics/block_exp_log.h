@@ -14,7 +14,9 @@
 // rounds at the last place. The exponential reduces x = k ln 2 + r (ln 2 in
 // two pieces, the first short enough that k times it is exact), carries the
 // reduction's error as a tail of r, and sums 1 + r with its rounding error.
-// Both polynomials are Taylor series cut below 2^-58 of the result.
+// Both polynomials are Taylor series, cut where the next term is below
+// 2^-57 of the result (the exponential's at r = -ln 2 / 2; the
+// logarithm's below 2^-65).
 //
 // Arguments outside the handled range (the logarithm: positive normal
 // numbers; the exponential: -708 to 709, where 2^k stays a normal number)

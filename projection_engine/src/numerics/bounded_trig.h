@@ -105,6 +105,20 @@ inline T cos_near_zero(T r, T lo) {
   return w + ((w_err - 0.5 * z_lo) + ((z * z) * q - r * lo));
 }
 
+// x = k pi/2 + r + lo, |r| <= pi/4 a little over; returns k + round_shift,
+// which holds the quadrant in its low bits.
+template <class T>
+inline T reduce(T x, T &r, T &lo) {
+  T shifted = x * two_over_pi + round_shift;
+  T k = shifted - round_shift;
+  T t = x - k * pio2_1;  // exact
+  T w = k * pio2_2;      // exact
+  r = t - w;
+  T back = r - t;
+  lo = ((t - (r - back)) - (w + back)) - k * pio2_3;
+  return shifted;
+}
+
 }  // namespace trig_detail
 
 // Sine and cosine of x, |x| <= trig_bound (other arguments give unspecified
@@ -112,13 +126,8 @@ inline T cos_near_zero(T r, T lo) {
 template <class T>
 inline void sin_cos_bounded(T x, T &sine, T &cosine) {
   using namespace trig_detail;
-  T shifted = x * two_over_pi + round_shift;
-  T k = shifted - round_shift;
-  T t = x - k * pio2_1;  // exact
-  T w = k * pio2_2;      // exact
-  T r = t - w;
-  T back = r - t;
-  T lo = ((t - (r - back)) - (w + back)) - k * pio2_3;
+  T r, lo;
+  T shifted = reduce(x, r, lo);
   T s = sin_near_zero(r, lo), c = cos_near_zero(r, lo);
   sine = quadrant(shifted, 0, s, c);
   cosine = quadrant(shifted, 1, s, c);
@@ -127,13 +136,8 @@ inline void sin_cos_bounded(T x, T &sine, T &cosine) {
 template <class T>
 inline T sin_bounded(T x) {
   using namespace trig_detail;
-  T shifted = x * two_over_pi + round_shift;
-  T k = shifted - round_shift;
-  T t = x - k * pio2_1;
-  T w = k * pio2_2;
-  T r = t - w;
-  T back = r - t;
-  T lo = ((t - (r - back)) - (w + back)) - k * pio2_3;
+  T r, lo;
+  T shifted = reduce(x, r, lo);
   return quadrant(shifted, 0, sin_near_zero(r, lo), cos_near_zero(r, lo));
 }
 

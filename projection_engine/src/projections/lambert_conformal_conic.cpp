@@ -164,8 +164,6 @@ int cone_constants(pe_constants_t *constants, const double sphere[2], const doub
   return count;
 }
 
-// Forward and inverse of the cone. The Ney modified conic keeps the cone's
-// radii but spreads the meridians at their true angles (no factor n).
 // The cone on the ellipsoid (every named grid of the method), a block of
 // points at a time: the sines and cosines of the latitudes and of the cone
 // angles, the isometric latitudes' logarithms and the exponentials t^n are
@@ -196,6 +194,8 @@ int ellipsoid_cone_forward(double e2, const Lcc_sphere &c, double lam0, double k
   });
 }
 
+// Forward and inverse of the cone. The Ney modified conic keeps the cone's
+// radii but spreads the meridians at their true angles (no factor n).
 int cone_forward(const double sphere[2], const double parm[PE_PARM_MAX], int n, double coord[][2],
                  const double *dvals, bool ney) {
   double e2 = sphere[1], lam0 = parm[Central_Meridian.slot], k0 = parm[Scale_Factor.slot];

@@ -21,9 +21,10 @@ double mollweide_theta(double phi);
 // The same with sin and cos of theta, as the root's Newton steps left
 // them (within a few places of std::sin and std::cos of theta).
 double mollweide_theta(double phi, double *sine, double *cosine);
-// sin and cos of theta for n latitudes, the sines and cosines a block at a
-// time (each within the last place of the library's); phi overlaps neither
-// output.
+// sin and cos of theta for n latitudes, as the Newton steps left them (within
+// a few places of std::sin and std::cos of theta, like the form above), with
+// the latitudes' sines and the start angles' sines and cosines taken a block
+// at a time; phi overlaps neither output.
 void mollweide_theta_block(const double *phi, double *sine, double *cosine, std::size_t n);
 
 // The root theta in [0, pi/2] of 2 theta + sin 2 theta = target.
