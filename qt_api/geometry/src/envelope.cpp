@@ -7,17 +7,40 @@
 #include "geometry_impl.h"
 
 #include "geometry/envelope.h"
+#include "geometry/envelope_1d.h"
+#include "geometry/envelope_2d.h"
 #include "geometry/point.h"
+#include "geometry/vertex_description.h"
 
 #include <algorithm>
 #include <memory>
 #include <mutex>
+#include <utility>
 
 namespace Gavlin {
 
 namespace core = Wexo_ostrel::Geometry;
 
 // --- an envelope's own box ---------------------------------------------------
+
+namespace {
+
+// Sets the core envelope's box to exactly these four numbers. The core's
+// constructors and set_coords normalize, and normalizing a box the core's
+// own changes left with NaN on one axis only (an inflate by NaN) empties
+// it: a box rebuilt that way would part from the core it stands for.
+void hold_box(core::Envelope& e, const core::Envelope_2D& box)
+{
+  core::Envelope_1D along;
+  along.vmin = box.xmin;
+  along.vmax = box.xmax;
+  e.set_interval(core::Vertex_description::enum_xy, 0, along);
+  along.vmin = box.ymin;
+  along.vmax = box.ymax;
+  e.set_interval(core::Vertex_description::enum_xy, 1, along);
+}
+
+} // namespace
 
 Box_envelope_impl::Box_envelope_impl(const core::Envelope_2D& box, const SpatialReference& sr)
     : Envelope_impl(core::Geometry::enum_envelope, sr), m_box(box)
@@ -94,9 +117,9 @@ void Box_envelope_impl::make_core_() const
   const std::lock_guard<std::mutex> hold(making);
   if (!m_core_pending.load(std::memory_order_relaxed))
     return;
-  // The box is a fixed point of the core's normalizing, so the core holds
-  // exactly these four numbers.
-  m_sp_impl = std::make_shared<core::Envelope>(m_box.xmin, m_box.ymin, m_box.xmax, m_box.ymax);
+  auto made = std::make_shared<core::Envelope>();
+  hold_box(*made, m_box);
+  m_sp_impl = std::move(made);
   m_core_pending.store(false, std::memory_order_release);
 }
 
@@ -120,8 +143,9 @@ void read_envelope(const Geometry& g, Read&& read)
   if (!impl || !Core_kind<core::Envelope>::matches(impl->m_core_type))
     return;
   if (impl->m_core_pending.load(std::memory_order_acquire)) {
-    const core::Envelope_2D box = impl->envelopeBox();
-    read(core::Envelope(box.xmin, box.ymin, box.xmax, box.ymax));
+    core::Envelope e;
+    hold_box(e, impl->envelopeBox());
+    read(e);
     return;
   }
   read(static_cast<const core::Envelope&>(*impl->m_sp_impl));
@@ -137,7 +161,8 @@ void change_envelope(const Geometry& g, Change&& change)
   if (!impl)
     return;
   if (core::Envelope_2D* box = impl->pendingBox()) {
-    core::Envelope e(box->xmin, box->ymin, box->xmax, box->ymax);
+    core::Envelope e;
+    hold_box(e, *box);
     change(e);
     e.query_envelope(*box);
     return;

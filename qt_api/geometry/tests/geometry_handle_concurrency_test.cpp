@@ -3,7 +3,8 @@
 // exactly its own changes and the source stays as it was. Handles made on
 // one thread and ended on another, or while their thread ends, whose
 // blocks the ending thread keeps for its next handles. One envelope asked
-// for its core on eight threads at once.
+// for its core on eight threads at once, and while others read, copy,
+// change and assign it.
 #include "qt_api/geometry/envelope.h"
 #include "qt_api/geometry/point.h"
 #include "qt_api/geometry/polyline.h"
@@ -194,4 +195,53 @@ TEST(GeometryHandle_concurrency, AnEnvelopesCoreAskedOnEightThreadsAtOnceIsMadeO
     ASSERT_NE(shared.core(), nullptr);
     EXPECT_EQ(Envelope(create_geometry_from_core(shared.core(), SpatialReference())).xMin(), round);
   }
+}
+
+// While one thread makes the shared envelope's core, the others read it,
+// copy it and change their copies, and assign over their own handle: a
+// copy taken while the core is being made starts from the shared box, a
+// change stays with the copy that made it, and every reader sees the box
+// whole, before and after the core exists.
+TEST(GeometryHandle_concurrency, AnEnvelopesCoreMadeWhileOthersReadCopyAndChangeIt)
+{
+  constexpr int threads = 8;
+  constexpr int rounds = 50;
+  std::atomic<int> wrong{0};
+  for (int round = 0; round < rounds; ++round) {
+    const Envelope shared(round, 1, round + 2, 3, SpatialReference(3857));
+    std::atomic<int> arrived{0};
+    std::vector<std::thread> workers;
+    for (int t = 0; t < threads; ++t)
+      workers.emplace_back([&, t] {
+        Envelope mine = shared;
+        arrived.fetch_add(1);
+        while (arrived.load() < threads)
+          std::this_thread::yield();
+        switch (t % 4) {
+        case 0:
+          if (!shared.core())
+            ++wrong;
+          break;
+        case 1:
+          mine.inflate(t, t);
+          if (mine.xMin() != round - t || mine.yMax() != 3 + t)
+            ++wrong;
+          break;
+        case 2:
+          mine = Envelope(-1, -1, 1, 1);
+          if (mine.xMax() != 1.0)
+            ++wrong;
+          break;
+        default:
+          break;
+        }
+        const Point corner = shared.queryCornerByVal(2);
+        if (shared.xMin() != round || shared.width() != 2.0 || corner.x() != round + 2 || corner.y() != 3.0 ||
+            shared.spatialReference().wkid() != 3857 || !(Envelope(shared) == shared))
+          ++wrong;
+      });
+    for (std::thread& w : workers)
+      w.join();
+  }
+  EXPECT_EQ(wrong.load(), 0);
 }

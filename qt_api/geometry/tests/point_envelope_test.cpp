@@ -343,8 +343,44 @@ TEST(PublicEnvelope, AnEnvelopeOfItsOwnAnswersAndChangesAsOneOverACore)
         EXPECT_TRUE(own == wrapped);
         const auto kept = own.core();
         ASSERT_NE(kept, nullptr);
+        EXPECT_EQ(answers_of(own), answers_of(wrapped)) << "making the core changes no answer";
         EXPECT_TRUE(kept->equals(*wrapped.core())) << "the core made on request holds the box";
       }
     }
+  }
+}
+
+// Inflating by NaN on one axis leaves the core a box that is not empty
+// (its x is whole) but that the core's constructors would empty. An
+// envelope of its own must keep that box through its next change, through
+// the reading of its corners and through the making of its core, shared
+// or not, as one over a core does. Such a box equals nothing, itself
+// included, so only the answers are compared.
+TEST(PublicEnvelope, ABoxLeftWithNaNOnOneAxisIsKeptAsTheCoreKeepsIt)
+{
+  namespace core = Wexo_ostrel::Geometry;
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  struct Step {
+    const char* name;
+    std::function<void(Envelope&)> run;
+  };
+  const Step steps[] = {
+      {"inflate again", [](Envelope& e) { e.inflate(1, 1); }},
+      {"merge a point", [](Envelope& e) { e.merge(Point(20, 2)); }},
+      {"centre", [](Envelope& e) { e.centerAt(Point(0, 0)); }},
+      {"make the core", [](Envelope& e) { ASSERT_NE(e.core(), nullptr); }},
+      {"make the core of a copy", [](Envelope& e) { ASSERT_NE(Envelope(e).core(), nullptr); }},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    Envelope own(0, 0, 10, 5, SpatialReference(3857));
+    Envelope wrapped(create_geometry_from_core(std::make_shared<core::Envelope>(0, 0, 10, 5), SpatialReference(3857)));
+    own.inflate(1, nan);
+    wrapped.inflate(1, nan);
+    ASSERT_FALSE(wrapped.isEmpty());
+    EXPECT_EQ(answers_of(own), answers_of(wrapped));
+    step.run(own);
+    step.run(wrapped);
+    EXPECT_EQ(answers_of(own), answers_of(wrapped));
   }
 }
