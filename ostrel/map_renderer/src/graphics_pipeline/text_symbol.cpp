@@ -59,14 +59,13 @@ Text_symbol::Text_symbol(const Text_symbol& other)
 }
 
 Text_symbol::Text_symbol(const Text_symbol& other, Fresh_copy)
-    : Marker_symbol(other.kind()), text_(other.text_), font_(other.font_), info_(other.info_),
-      background_(other.background_), glyph_id_(s_next_glyph_id.fetch_add(1)),
-      text_box_scale_(other.text_box_scale_), text_box_(other.text_box_), layout_(other.layout_),
-      layout_font_(other.layout_font_), trim_flags_(other.trim_flags_)
+    : Marker_symbol(other.kind()), glyph_id_(s_next_glyph_id.fetch_add(1))
 {
   // The marker settings, kind and colour as assignment takes them: not the
-  // index (a new one was drawn) nor the drawing order.
+  // index (a new one was drawn) nor the drawing order. The text part is the
+  // one every copy and assignment takes.
   Marker_symbol::operator=(other);
+  copy_text_part_(other);
   set_dirty();
 }
 
