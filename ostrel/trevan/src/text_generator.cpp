@@ -312,6 +312,7 @@ void Sequence_generator<Policy>::guard_(std::size_t open, bool allow)
     guarded.text = std::move(m_steps[open + 1].text);
   if (after != m_steps.size() - 1)
     guarded.after = std::move(m_steps[after].text);
+  guarded.lead = !guarded.text.empty() && guarded.item->seldom_silent();
   m_steps.resize(open);
   m_steps.push_back(std::move(guarded));
 }
@@ -428,19 +429,29 @@ bool Sequence_generator<Policy>::generate(const Context& context, std::string& r
     } else if (step->kind == Step_kind::guarded) {
       // The group's rule over its one token: the text stands when the
       // token gave some; a failure or silence leaves nothing, which an
-      // allowing group survives. The token words first, and the constants
-      // before it join only when it gave text: most such tokens (names,
-      // exits, branches) are silent for most results. No token reads the
-      // text before its own.
+      // allowing group survives. Most such tokens (names, exits, branches)
+      // are silent for most results: the token words first, and the
+      // constants before it join only when it gave text. A token that
+      // seldom is (a length, a time) follows its constants, which are cut
+      // again in the rare silence. No token reads the text before its own.
       const std::size_t start = result.size();
-      if (run_item_(*step, context, result) && result.size() != start) {
+      if (step->lead) {
+        result += step->text;
+        const std::size_t own = result.size();
+        if (run_item_(*step, context, result) && result.size() != own) {
+          if (!step->after.empty())
+            result += step->after;
+          continue;
+        }
+      } else if (run_item_(*step, context, result) && result.size() != start) {
         if (!step->text.empty())
           result.insert(start, step->text);
         if (!step->after.empty())
           result += step->after;
         continue;
       }
-      // A failure appends nothing; cut all the same.
+      // A failure appends nothing, but a leading step's constants stand:
+      // back to where the group began.
       if (result.size() != start)
         cut_text(result, start);
       if (step->allow)

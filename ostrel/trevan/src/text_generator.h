@@ -262,6 +262,12 @@ public:
   // buffer, with no string of its own per item.
   virtual bool generate(const Context& context, std::string& result) const = 0;
   virtual Result_type get_result_type() const = 0;
+  // Whether the text is seldom empty (a measure is stated whenever it can
+  // be): an optional group around the generator then lays out the
+  // constants before it first and cuts them in the rare silence, rather
+  // than putting them in front of the text it gave. Only how the text is
+  // built follows from this, never the text.
+  virtual bool seldom_silent() const { return false; }
 };
 
 using Text_generator_ptr = std::shared_ptr<Text_generator>;
@@ -348,6 +354,9 @@ private:
     const Token_generator<Allow_empty>* allow_token = nullptr;
     // Of a guarded step: the constants after its token.
     std::string after;
+    // Of a guarded step: the constants before its token are appended
+    // first, as its token seldom falls silent.
+    bool lead = false;
   };
   // The group from open to the last step as one guarded step, where it is
   // one token between constants.

@@ -109,49 +109,44 @@ void append_whole(std::int64_t value, std::string& result)
 // characters.
 std::size_t write_small_fixed(double value, int decimals, char* room)
 {
-  const double magnitude = std::fabs(value);
-  if (!(magnitude < 1e14))
+  if (!(std::fabs(value) < 1e14))
     return 0;
-  const double scale = decimals == 0 ? 1.0 : 10.0;
-  // magnitude * scale is exactly product + error: the product is rounded,
-  // the fused multiply-add gives back what the rounding took.
-  const double product = magnitude * scale;
-  const double error = std::fma(magnitude, scale, -product);
-  const double whole = std::floor(product);
-  const double fraction = product - whole; // exact below 2^52
-  auto units = static_cast<std::uint64_t>(whole);
-  // A true fraction under a quarter (the error is far below one) rounds
-  // down; above, fraction - 0.5 is exact and its sign against -error
-  // decides, a tie going to the even neighbour.
-  if (fraction >= 0.25) {
-    const double above_half = fraction - 0.5;
-    if (above_half > -error || (above_half == -error && (units & 1U) != 0))
+  // The magnitude is mantissa * 2^-shift exactly; below 1e14 (under 2^47)
+  // shift is at least 6. Times ten the mantissa stays under 2^57, so the
+  // scaled value's whole part and what it drops are exact integers, and
+  // the rounding is decided on them with no floating-point step.
+  std::uint64_t bits = 0;
+  std::memcpy(&bits, &value, sizeof bits);
+  const auto exponent = static_cast<int>((bits >> 52) & 0x7ffU);
+  std::uint64_t mantissa = bits & ((std::uint64_t{1} << 52) - 1);
+  if (exponent != 0)
+    mantissa |= std::uint64_t{1} << 52;
+  const int shift = 1075 - std::max(exponent, 1);
+  const std::uint64_t scaled = decimals == 0 ? mantissa : mantissa * 10;
+  // Past 63 places the scaled value is under a quarter: it rounds to 0.
+  std::uint64_t units = 0;
+  if (shift < 64) {
+    units = scaled >> shift;
+    const std::uint64_t dropped = scaled & ((std::uint64_t{1} << shift) - 1);
+    const std::uint64_t half = std::uint64_t{1} << (shift - 1);
+    if (dropped > half || (dropped == half && (units & 1U) != 0))
       ++units;
   }
-  // The text is laid out behind room for a sign and a leading 0: the
-  // digits, and for one decimal the point moved in before the last digit.
-  // Below 1e15 units it has at most 15 digits and a point.
-  // Cleared, as the whole room is copied out below.
-  char text[s_number_room] = {};
-  char* const digits = text + 2;
-  const auto written = std::to_chars(digits, text + sizeof text - 1, units);
-  char* first = digits;
-  char* last = written.ptr;
-  if (decimals != 0) {
-    if (last - first == 1)
-      *--first = '0';
-    last[0] = last[-1];
-    last[-1] = '.';
-    ++last;
-  }
+  // Written straight into room. A text laid out aside and copied over
+  // whole was read back while its one-character stores were still on
+  // their way, which stalls the read on every length text. Below 1e15
+  // units the text is at most a sign, 15 digits and a point.
+  char* out = room;
   if (std::signbit(value))
-    *--first = '-';
-  // A copy of fixed length compiles to a few moves: the text is at most a
-  // sign, 15 digits and a point, and both buffers hold that many.
-  constexpr std::size_t longest = 18;
-  static_assert(s_number_room >= longest + 2, "room for the longest text copied whole");
-  std::memcpy(room, first, longest);
-  return static_cast<std::size_t>(last - first);
+    *out++ = '-';
+  char* const end = room + s_number_room;
+  if (decimals == 0)
+    return static_cast<std::size_t>(std::to_chars(out, end, units).ptr - room);
+  // One decimal keeps a digit before its point: "0.5".
+  out = std::to_chars(out, end, units / 10).ptr;
+  out[0] = '.';
+  out[1] = static_cast<char>('0' + units % 10);
+  return static_cast<std::size_t>(out + 2 - room);
 }
 
 // The decimals a distance is written with: one, unless it rounds away.

@@ -110,6 +110,8 @@ private:
 class Threshold_token : public Token_generator<Restrict_empty> {
 public:
   Threshold_token(double threshold, Text_generator_ptr below, Text_generator_ptr standard);
+  // A measure is stated whenever it can be.
+  bool seldom_silent() const override { return true; }
 
 protected:
   // Units: Distance_units for a length, Attribute_units for a duration.

@@ -103,6 +103,40 @@ TEST(Text_token_formats, distance_numbers_keep_one_decimal_unless_it_rounds_away
     EXPECT_EQ(format_distance_number(c.first), c.second) << c.first;
 }
 
+// The quick writer a measure's text lays its number out with, against the
+// stream the other locales take, over every decimal and digit-count
+// boundary: the halves, the tenths that round into another digit (9.95,
+// 99.95, ...), both signs and the negative zero.
+TEST(Text_token_formats, quick_distance_numbers_write_what_the_stream_writes)
+{
+  std::vector<double> values = {
+      0.0,           -0.0,         0.05, -0.05, 0.04,  -0.04,  0.95,  0.96,        9.95,
+      9.96,          1.0,          10.0, 99.94, 99.95, 999.95, 12.04, 3.0e8 + 0.5, 99999999999999.9,
+      5.0e13 + 0.25, 1.0e13 + 0.05};
+  for (int k = -30000; k <= 30000; ++k) {
+    values.push_back(k / 100.0);
+    values.push_back(k / 1000.0);
+  }
+  double power = 1.0;
+  for (int p = 1; p <= 13; ++p) {
+    power *= 10.0;
+    for (const double near : {power - 0.05, power - 0.04, power - 0.5, power + 0.05})
+      for (const double sign : {1.0, -1.0})
+        values.push_back(sign * near);
+  }
+  for (const double value : values) {
+    std::string general;
+    append_distance_number(value, false, general);
+    char room[s_number_room];
+    const std::size_t size = write_distance_number(value, true, room);
+    ASSERT_NE(size, 0U) << value;
+    EXPECT_EQ(std::string(room, size), general) << value;
+    std::string appended = "at ";
+    append_distance_number(value, true, appended);
+    EXPECT_EQ(appended, "at " + general) << value;
+  }
+}
+
 TEST(Text_token_formats, clock_times_drop_the_seconds_of_the_locale_layout)
 {
   // Expected as Python writes them in the C locale:
