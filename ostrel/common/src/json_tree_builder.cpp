@@ -427,18 +427,22 @@ private:
     if (static_cast<unsigned char>(*p) > ' ')
       return p;
     if (end_ - p >= 32) {
-      // Blanks up to the guess, and something else there. A guess of less
-      // than sixteen, such as the indentation of a ring's rows at the
-      // depth of a feature's geometry, is checked on the first sixteen
-      // bytes alone.
-      const unsigned first_other = ~JSON_scan::blank_mask16(p) & 0xFFFFu;
-      if (guess < 16 && (first_other & ((2u << guess) - 1)) == 1u << guess)
-        return p + guess;
-      const unsigned other = first_other | (~JSON_scan::blank_mask16(p + 16) & 0xFFFFu) << 16;
-      if ((other & ((2u << guess) - 1)) == 1u << guess)
-        return p + guess;
+      // The run's length, measured on sixteen bytes when it ends within
+      // them, as the indentation of a ring's rows at the depth of a
+      // feature's geometry does. The position returned for a run of the
+      // guessed length is the guess, which does not wait for the
+      // measuring.
+      const unsigned first_other = JSON_scan::blank_mask16(p) ^ 0xFFFFu;
+      if (first_other != 0) {
+        const auto length = static_cast<std::uint32_t>(__builtin_ctz(first_other));
+        if (length == guess)
+          return p + guess;
+        guess = length;
+        return p + length;
+      }
+      const unsigned other = JSON_scan::blank_mask16(p + 16) ^ 0xFFFFu;
       if (other != 0) {
-        const auto length = static_cast<std::uint32_t>(__builtin_ctz(other));
+        const auto length = 16 + static_cast<std::uint32_t>(__builtin_ctz(other));
         guess = length;
         return p + length;
       }
