@@ -604,49 +604,58 @@ private:
 
   OSTREL_TOKEN_PATH Scanned_number scan_number(const char* const at) const
   {
-    const char* p = at;
-    const bool negative = *p == '-';
-    p += negative;
+    // Most numbers, such as coordinates, are measured from one load: their
+    // end is the first byte that is neither a digit nor a point, and what
+    // they need checked is that there is one point at most, a digit on
+    // either side of it, no leading zero and no exponent.
+    const bool negative = *at == '-';
+    if (end_ - at >= 16) {
+      unsigned digit_mask = 0;
+      unsigned dot_mask = 0;
+      JSON_scan::digit_and_dot_masks16(at, digit_mask, dot_mask);
+      const auto length = static_cast<std::size_t>(
+          __builtin_ctz(~(digit_mask | dot_mask | static_cast<unsigned>(negative))));
+      const unsigned dots = dot_mask & ((1u << length) - 1);
+      const char* const digits = at + negative;
+      const char* const stop = at + length;
+      if (length < 16 && (dots & (dots - 1)) == 0 && *digits != '0' && (*stop | 0x20) != 'e') {
+        if (dots != 0) {
+          const auto point = static_cast<std::size_t>(__builtin_ctz(dots));
+          const std::size_t integer_digits = point - negative;
+          const std::size_t fraction_digits = length - point - 1;
+          if (integer_digits == 0 || fraction_digits == 0)
+            decline();
+          return {stop, static_cast<std::uint16_t>(integer_digits | fraction_digits << 8),
+                  JSON_iterator::value_double};
+        }
+        const std::size_t integer_digits = length - negative;
+        if (integer_digits == 0)
+          decline();
+        return {stop, static_cast<std::uint16_t>(integer_digits),
+                JSON_scan::classify_integer(digits, integer_digits, negative)};
+      }
+    }
+    return scan_any_number(at, negative);
+  }
+
+  // Any other number: long, with a leading zero or an exponent, or near
+  // the end of the text.
+  Scanned_number scan_any_number(const char* const at, bool negative) const
+  {
+    const char* p = at + negative;
     const char* const digits = p;
     if (!JSON_scan::is_digit(static_cast<unsigned char>(*p)))
       decline();
-    std::size_t integer_digits;
+    const std::size_t integer_digits = *p == '0' ? 1 : digit_run(p);
+    p += integer_digits;
     std::size_t fraction_digits = 0;
     bool fraction_or_exponent = false;
-    // Most numbers, such as coordinates, are measured from one load: their
-    // end is the first byte that is neither a digit nor a point.
-    unsigned digit_mask = 0;
-    unsigned dot_mask = 0;
-    std::size_t length = 16;
-    if (end_ - at >= 16) {
-      JSON_scan::digit_and_dot_masks16(at, digit_mask, dot_mask);
-      length = static_cast<std::size_t>(
-          __builtin_ctz(~(digit_mask | dot_mask | static_cast<unsigned>(negative))));
-    }
-    const unsigned dots = dot_mask & ((1u << length) - 1);
-    if (length < 16 && (dots & (dots - 1)) == 0 && *digits != '0') {
-      if (dots == 0) {
-        integer_digits = length - negative;
-        p = at + length;
-      } else {
-        const auto point = static_cast<std::size_t>(__builtin_ctz(dots));
-        integer_digits = point - negative;
-        fraction_digits = length - point - 1;
-        if (fraction_digits == 0)
-          decline();
-        p = at + length;
-        fraction_or_exponent = true;
-      }
-    } else {
-      integer_digits = *p == '0' ? 1 : digit_run(p);
-      p += integer_digits;
-      if (*p == '.') {
-        fraction_digits = digit_run(p + 1);
-        if (fraction_digits == 0)
-          decline();
-        p += 1 + fraction_digits;
-        fraction_or_exponent = true;
-      }
+    if (*p == '.') {
+      fraction_digits = digit_run(p + 1);
+      if (fraction_digits == 0)
+        decline();
+      p += 1 + fraction_digits;
+      fraction_or_exponent = true;
     }
     bool exponent = false;
     if ((*p | 0x20) == 'e') {
