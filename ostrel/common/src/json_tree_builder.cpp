@@ -357,25 +357,31 @@ private:
         if (c != '-' && !JSON_scan::is_digit(static_cast<int>(c)))
           return nullptr;
         const char* const start = q;
-        const Scanned_number scanned = scan_number(start);
-        q = scanned.stop;
+        const bool negative = c == '-';
+        const Short_number short_form =
+            end_ - start >= 16 ? short_number(start, negative) : Short_number{0, 0, false};
         JSON_packed_numbers::Number& number = numbers.emplace_back();
-        if (scanned.token == JSON_iterator::value_double) {
 #if defined(__SSE2__)
-          if (scanned.digit_counts != 0 && room_behind && q - start <= 16) {
-            number.bits = JSON_scan::read_short_significand(q, scanned.digit_counts);
-            number.kind = JSON_packed_numbers::kept_kind(scanned.digit_counts, *start == '-');
-          } else
+        // A short decimal, most often, is kept as the integer of its
+        // digits, read from the sixteen bytes that end with it.
+        if (short_form.fraction && room_behind) {
+          q = start + short_form.length;
+          number.bits = JSON_scan::read_short_significand(q, short_form.digit_counts);
+          number.kind = JSON_packed_numbers::kept_kind(short_form.digit_counts, negative);
+        } else
 #endif
-          {
+        {
+          const Scanned_number scanned = scanned_from(start, negative, short_form);
+          q = scanned.stop;
+          if (scanned.token == JSON_iterator::value_double) {
             const double value = number_value(start, q, scanned.digit_counts);
             std::memcpy(&number.bits, &value, sizeof value);
             number.kind = JSON_value::value_double;
+          } else {
+            number.bits = static_cast<std::uint64_t>(JSON_scan::integer_token_value(start, q));
+            number.kind = scanned.token == JSON_iterator::value_int32 ? JSON_value::value_int32
+                                                                      : JSON_value::value_int64;
           }
-        } else {
-          number.bits = static_cast<std::uint64_t>(JSON_scan::integer_token_value(start, q));
-          number.kind = scanned.token == JSON_iterator::value_int32 ? JSON_value::value_int32
-                                                                    : JSON_value::value_int64;
         }
         // A number but a row's last is followed straight by its ',' in
         // compact and indented text alike: that is asked first, and the
@@ -602,40 +608,59 @@ private:
     JSON_token token;
   };
 
-  OSTREL_TOKEN_PATH Scanned_number scan_number(const char* const at) const
+  // A number of the common short form, -?[1-9][0-9]*(.[0-9]+)? of fewer
+  // than sixteen bytes with no exponent, as most numbers, coordinates
+  // among them, are: measured from one load of the sixteen bytes at at,
+  // which must be there. Its end is the first byte that is neither a
+  // digit nor a point; what is checked is that there is one point at
+  // most, a digit on either side of it, no leading zero and no exponent.
+  struct Short_number {
+    std::size_t length; // 0 for a number of any other form
+    std::uint16_t digit_counts;
+    bool fraction;
+  };
+  OSTREL_TOKEN_PATH static Short_number short_number(const char* const at, bool negative)
   {
-    // Most numbers, such as coordinates, are measured from one load: their
-    // end is the first byte that is neither a digit nor a point, and what
-    // they need checked is that there is one point at most, a digit on
-    // either side of it, no leading zero and no exponent.
-    const bool negative = *at == '-';
-    if (end_ - at >= 16) {
-      unsigned digit_mask = 0;
-      unsigned dot_mask = 0;
-      JSON_scan::digit_and_dot_masks16(at, digit_mask, dot_mask);
-      const auto length = static_cast<std::size_t>(
-          __builtin_ctz(~(digit_mask | dot_mask | static_cast<unsigned>(negative))));
-      const unsigned dots = dot_mask & ((1u << length) - 1);
-      const char* const digits = at + negative;
-      const char* const stop = at + length;
-      if (length < 16 && (dots & (dots - 1)) == 0 && *digits != '0' && (*stop | 0x20) != 'e') {
-        if (dots != 0) {
-          const auto point = static_cast<std::size_t>(__builtin_ctz(dots));
-          const std::size_t integer_digits = point - negative;
-          const std::size_t fraction_digits = length - point - 1;
-          if (integer_digits == 0 || fraction_digits == 0)
-            decline();
-          return {stop, static_cast<std::uint16_t>(integer_digits | fraction_digits << 8),
-                  JSON_iterator::value_double};
-        }
-        const std::size_t integer_digits = length - negative;
-        if (integer_digits == 0)
-          decline();
-        return {stop, static_cast<std::uint16_t>(integer_digits),
-                JSON_scan::classify_integer(digits, integer_digits, negative)};
+    unsigned digit_mask = 0;
+    unsigned dot_mask = 0;
+    JSON_scan::digit_and_dot_masks16(at, digit_mask, dot_mask);
+    const auto length = static_cast<std::size_t>(
+        __builtin_ctz(~(digit_mask | dot_mask | static_cast<unsigned>(negative))));
+    const unsigned dots = dot_mask & ((1u << length) - 1);
+    if (length < 16 && (dots & (dots - 1)) == 0 && at[negative] != '0' &&
+        (at[length] | 0x20) != 'e') {
+      if (dots != 0) {
+        const auto point = static_cast<std::size_t>(__builtin_ctz(dots));
+        const std::size_t integer_digits = point - negative;
+        const std::size_t fraction_digits = length - point - 1;
+        if (integer_digits != 0 && fraction_digits != 0)
+          return {length, static_cast<std::uint16_t>(integer_digits | fraction_digits << 8), true};
+      } else if (length != static_cast<std::size_t>(negative)) {
+        return {length, static_cast<std::uint16_t>(length - negative), false};
       }
     }
+    return {0, 0, false};
+  }
+
+  OSTREL_TOKEN_PATH Scanned_number scan_number(const char* const at) const
+  {
+    const bool negative = *at == '-';
+    if (end_ - at >= 16)
+      return scanned_from(at, negative, short_number(at, negative));
     return scan_any_number(at, negative);
+  }
+
+  // The number at at, its short form measured.
+  OSTREL_TOKEN_PATH Scanned_number scanned_from(const char* const at, bool negative,
+                                                const Short_number& number) const
+  {
+    if (number.length == 0)
+      return scan_any_number(at, negative);
+    const char* const stop = at + number.length;
+    if (number.fraction)
+      return {stop, number.digit_counts, JSON_iterator::value_double};
+    return {stop, number.digit_counts,
+            JSON_scan::classify_integer(at + negative, number.digit_counts, negative)};
   }
 
   // Any other number: long, with a leading zero or an exponent, or near
