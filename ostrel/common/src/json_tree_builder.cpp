@@ -1179,9 +1179,11 @@ bool JSON_value::Tree_builder<Tokens>::take_row_(JSON_iterator::JSON_token token
     const std::size_t row_count = row_ends_.size() - top.first_row_end;
     const std::uint32_t* const ends = row_ends_.data() + top.first_row_end;
     const auto first_end = static_cast<std::uint32_t>(top.first_number);
+    const bool one_width = JSON_packed_numbers::of_one_width(ends, row_count, first_end);
     array.packed_ = JSON_packed_numbers::make_rows(
-        storage_->allocate_entries(JSON_packed_numbers::size_for_rows(ends, row_count, first_end)),
-        *storage_, numbers_.data() + top.first_number, ends, row_count, first_end);
+        storage_->allocate_entries(
+            JSON_packed_numbers::size_for_rows(ends, row_count, first_end, one_width)),
+        *storage_, numbers_.data() + top.first_number, ends, row_count, first_end, one_width);
     numbers_.resize(top.first_number);
     row_ends_.resize(top.first_row_end);
     open_.pop_back();
