@@ -254,9 +254,12 @@ public:
   }
   std::int32_t current_int32_value() const
   {
-    return static_cast<std::int32_t>(JSON_scan::integer_token_value(start_, stop_));
+    return static_cast<std::int32_t>(integer_value(start_, stop_, digit_counts_));
   }
-  std::int64_t current_int64_value() const { return JSON_scan::integer_token_value(start_, stop_); }
+  std::int64_t current_int64_value() const
+  {
+    return integer_value(start_, stop_, digit_counts_);
+  }
 
   // The next elements of the open array as long as they are arrays of
   // numbers only, such as a ring's coordinate pairs, each read whole: their
@@ -378,7 +381,7 @@ private:
             std::memcpy(&number.bits, &value, sizeof value);
             number.kind = JSON_value::value_double;
           } else {
-            number.bits = static_cast<std::uint64_t>(JSON_scan::integer_token_value(start, q));
+            number.bits = static_cast<std::uint64_t>(integer_value(start, q, scanned.digit_counts));
             number.kind = scanned.token == JSON_iterator::value_int32 ? JSON_value::value_int32
                                                                       : JSON_value::value_int64;
           }
@@ -701,6 +704,22 @@ private:
     if (fraction_or_exponent)
       return {p, digit_counts, JSON_iterator::value_double};
     return {p, digit_counts, JSON_scan::classify_integer(digits, integer_digits, negative)};
+  }
+
+  // An integer token's value. Its digits, when the scan counted them (at
+  // most fifteen), are combined eight at a time where the text has room
+  // for the wider loads, instead of one after another: a time stamp's
+  // thirteen digits made a chain of thirteen multiplications.
+  OSTREL_TOKEN_PATH std::int64_t integer_value(const char* start, const char* stop,
+                                               std::uint16_t digit_counts) const
+  {
+    if (digit_counts != 0 && end_ - start >= 17) {
+      const bool negative = *start == '-';
+      const auto magnitude =
+          static_cast<std::int64_t>(JSON_scan::run_value(start + negative, digit_counts & 0xFFu));
+      return negative ? -magnitude : magnitude;
+    }
+    return JSON_scan::integer_token_value(start, stop);
   }
 
   // A double read as the parser reads it: the number from start to stop,
