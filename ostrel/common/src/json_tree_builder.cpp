@@ -256,10 +256,7 @@ public:
   {
     return static_cast<std::int32_t>(integer_value(start_, stop_, digit_counts_));
   }
-  std::int64_t current_int64_value() const
-  {
-    return integer_value(start_, stop_, digit_counts_);
-  }
+  std::int64_t current_int64_value() const { return integer_value(start_, stop_, digit_counts_); }
 
   // The next elements of the open array as long as they are arrays of
   // numbers only, such as a ring's coordinate pairs, each read whole: their
