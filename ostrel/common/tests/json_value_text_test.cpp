@@ -304,6 +304,8 @@ TEST(JSON_value_text, unusual_and_malformed_documents_read_or_fail_as_through_th
       "{\"a\":[[1.,2]]}",
       "{\"a\":1e}",
       "{\"a\":.5}",
+      "{\"a\":-.5}",
+      "{\"a\":[[1.5,-.5]]}",
       "{\"a\":1.2.3}",
       "{\"a\":[[1.2.3]]}",
       "{\"a\":tru}",
