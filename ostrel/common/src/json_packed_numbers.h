@@ -80,7 +80,7 @@ struct JSON_packed_numbers : JSON_packed_header {
   static std::size_t size_for_rows(const std::uint32_t* row_ends, std::size_t row_count,
                                    std::uint32_t first_end, bool one_width)
   {
-    std::size_t size = sizeof(JSON_packed_numbers) + sizeof(void*);
+    std::size_t size = sizeof(JSON_packed_numbers) + sizeof(void*) + sizeof(std::uint64_t);
     if (row_count == 0)
       return size;
     // Rows of one width without a rounding each.
@@ -116,8 +116,10 @@ struct JSON_packed_numbers : JSON_packed_header {
     auto* packed = new (room) JSON_packed_numbers;
     packed->rows = true;
     packed->count = static_cast<std::uint32_t>(row_count);
-    // Kept as the plain pointer the inline readers step over.
+    // Kept as the plain pointer the inline readers step over; the rows'
+    // size is 0 until they turn out to be of one width.
     *reinterpret_cast<void**>(packed + 1) = &storage;
+    packed->set_row_size_(0);
     char* row = packed->first_row_();
     if (row_count == 0)
       return packed;
@@ -133,7 +135,7 @@ struct JSON_packed_numbers : JSON_packed_header {
         for (std::size_t r = 0; r < row_count; ++r, row += stride)
           make(row, numbers + r * width, width);
       }
-      packed->row_size = stride;
+      packed->set_row_size_(stride);
       if (width <= UINT16_MAX)
         packed->row_width = static_cast<std::uint16_t>(width);
       return packed;
@@ -166,7 +168,7 @@ struct JSON_packed_numbers : JSON_packed_header {
     }
   }
 
-  // Of rows of the same size (row_size not 0): the row at index.
+  // Of rows of the same size (row_size() not 0): the row at index.
   const JSON_packed_numbers& row_at(std::size_t index) const
   {
     return static_cast<const JSON_packed_numbers&>(JSON_packed_header::row_at(index));
@@ -218,12 +220,17 @@ private:
   const std::uint64_t* bits_() const { return bits(); }
   std::uint16_t* kinds_() { return reinterpret_cast<std::uint16_t*>(bits_() + count); }
   const std::uint16_t* kinds_() const { return kinds(); }
-  char* first_row_() { return reinterpret_cast<char*>(this + 1) + sizeof(void*); }
+  char* first_row_() { return const_cast<char*>(first_row()); }
+  void set_row_size_(std::uint64_t size)
+  {
+    *reinterpret_cast<std::uint64_t*>(reinterpret_cast<char*>(this + 1) + sizeof(void*)) = size;
+  }
   const char* first_row_() const { return first_row(); }
 };
 
-static_assert(sizeof(JSON_packed_numbers) % alignof(std::uint64_t) == 0,
-              "the values after the header must be aligned");
+static_assert(sizeof(JSON_packed_numbers) == sizeof(std::uint64_t),
+              "a row's header is one word, so that the values after it are aligned and a "
+              "coordinate pair takes 32 bytes");
 static_assert(sizeof(JSON_packed_numbers) == sizeof(JSON_packed_header) &&
                   std::is_standard_layout_v<JSON_packed_numbers>,
               "the inline reads see the packed numbers through their header");
