@@ -193,7 +193,7 @@ public:
       if (c != ':')
         decline();
       ++at_;
-      return value(skip_blanks());
+      return value(skip_blanks_after_colon());
     default:
       decline();
     }
@@ -383,6 +383,20 @@ private:
   OSTREL_TOKEN_PATH int skip_blanks()
   {
     at_ = significant(at_);
+    return static_cast<unsigned char>(*at_);
+  }
+
+  // After a name's colon, which indented text follows with one space: a
+  // single space before the value is stepped over on a check of the two
+  // bytes, so that reading the value waits neither for the measuring of a
+  // run of blanks nor, once the branch is learnt, for the bytes. The space
+  // is not the text's terminating NUL, so the byte after it is there.
+  OSTREL_TOKEN_PATH int skip_blanks_after_colon()
+  {
+    if (*at_ == ' ' && static_cast<unsigned char>(at_[1]) > ' ')
+      ++at_;
+    else
+      at_ = significant(at_);
     return static_cast<unsigned char>(*at_);
   }
 
