@@ -295,9 +295,9 @@ TEST(JSON_value_text, unusual_and_malformed_documents_read_or_fail_as_through_th
       "{\"a\": }",
       "{\"a\": ,\"b\":1}",
       // Control bytes beside a name's colon are not blanks.
-      "{\"a\":\x01" "1}",
-      "{\"a\": \x01" "1}",
-      "{\"a\":\x01 1}",
+      "{\"a\":\0011}",
+      "{\"a\": \0011}",
+      "{\"a\":\001 1}",
       std::string("{\"a\": ") + '\0' + "1}",
       "{\"a\" 1}",
       "{\"a\":1,}",
