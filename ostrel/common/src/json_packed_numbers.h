@@ -60,18 +60,32 @@ struct JSON_packed_numbers : JSON_packed_header {
     return round_up_(sizeof(JSON_packed_numbers) +
                      count * (sizeof(std::uint64_t) + sizeof(std::uint16_t)));
   }
-  // The bytes needed for rows, the end of each given as a position among
-  // their numbers, each less by first_end.
-  static std::size_t size_for_rows(const std::uint32_t* row_ends, std::size_t row_count,
-                                   std::uint32_t first_end)
+  // Whether rows, the end of each given as a position among their
+  // numbers, each less by first_end, all hold as many numbers as the
+  // first, as the coordinate pairs of a ring most often do. Asked once
+  // for the sizing and the making of the same rows.
+  static bool of_one_width(const std::uint32_t* row_ends, std::size_t row_count,
+                           std::uint32_t first_end)
   {
-    std::size_t size = sizeof(JSON_packed_numbers) + sizeof(void*);
+    if (row_count == 0)
+      return false;
+    const std::uint32_t width = row_ends[0] - first_end;
+    for (std::size_t r = 1; r < row_count; ++r) {
+      if (row_ends[r] - row_ends[r - 1] != width)
+        return false;
+    }
+    return true;
+  }
+  // The bytes needed for such rows.
+  static std::size_t size_for_rows(const std::uint32_t* row_ends, std::size_t row_count,
+                                   std::uint32_t first_end, bool one_width)
+  {
+    std::size_t size = sizeof(JSON_packed_numbers) + sizeof(void*) + sizeof(std::uint64_t);
     if (row_count == 0)
       return size;
-    // Rows of one width, most often, without a rounding each.
-    const std::uint32_t width = row_ends[0] - first_end;
-    if (of_one_width_(row_ends, row_count, width))
-      return size + row_count * size_for(width);
+    // Rows of one width without a rounding each.
+    if (one_width)
+      return size + row_count * size_for(row_ends[0] - first_end);
     std::uint32_t begin = first_end;
     for (std::size_t r = 0; r < row_count; ++r) {
       size += size_for(row_ends[r] - begin);
@@ -96,21 +110,23 @@ struct JSON_packed_numbers : JSON_packed_header {
   // on, held by storage.
   static JSON_packed_numbers* make_rows(void* room, JSON_tree_storage& storage,
                                         const Number* numbers, const std::uint32_t* row_ends,
-                                        std::size_t row_count, std::uint32_t first_end)
+                                        std::size_t row_count, std::uint32_t first_end,
+                                        bool one_width)
   {
     auto* packed = new (room) JSON_packed_numbers;
     packed->rows = true;
     packed->count = static_cast<std::uint32_t>(row_count);
-    // Kept as the plain pointer the inline readers step over.
+    // Kept as the plain pointer the inline readers step over; the rows'
+    // size is 0 until they turn out to be of one width.
     *reinterpret_cast<void**>(packed + 1) = &storage;
+    packed->set_row_size_(0);
     char* row = packed->first_row_();
     if (row_count == 0)
       return packed;
-    // The rows of a ring are most often all of one width, coordinate
-    // pairs: checked first, so that each row is then written at a fixed
-    // stride, and a pair's numbers without a loop.
-    const std::uint32_t width = row_ends[0] - first_end;
-    if (of_one_width_(row_ends, row_count, width)) {
+    // Rows of one width, coordinate pairs most often, are written at a
+    // fixed stride, and a pair's numbers without a loop.
+    if (one_width) {
+      const std::uint32_t width = row_ends[0] - first_end;
       const std::size_t stride = size_for(width);
       if (width == 2) {
         for (std::size_t r = 0; r < row_count; ++r, row += stride)
@@ -119,7 +135,7 @@ struct JSON_packed_numbers : JSON_packed_header {
         for (std::size_t r = 0; r < row_count; ++r, row += stride)
           make(row, numbers + r * width, width);
       }
-      packed->row_size = stride;
+      packed->set_row_size_(stride);
       if (width <= UINT16_MAX)
         packed->row_width = static_cast<std::uint16_t>(width);
       return packed;
@@ -152,7 +168,7 @@ struct JSON_packed_numbers : JSON_packed_header {
     }
   }
 
-  // Of rows of the same size (row_size not 0): the row at index.
+  // Of rows of the same size (row_size() not 0): the row at index.
   const JSON_packed_numbers& row_at(std::size_t index) const
   {
     return static_cast<const JSON_packed_numbers&>(JSON_packed_header::row_at(index));
@@ -195,17 +211,6 @@ struct JSON_packed_numbers : JSON_packed_header {
   }
 
 private:
-  // Whether every row after the first, its end given among row_ends, holds
-  // width numbers, as the first does.
-  static bool of_one_width_(const std::uint32_t* row_ends, std::size_t row_count,
-                            std::uint32_t width)
-  {
-    for (std::size_t r = 1; r < row_count; ++r) {
-      if (row_ends[r] - row_ends[r - 1] != width)
-        return false;
-    }
-    return true;
-  }
   static std::size_t round_up_(std::size_t size)
   {
     return (size + alignof(std::uint64_t) - 1) & ~(alignof(std::uint64_t) - 1);
@@ -215,12 +220,17 @@ private:
   const std::uint64_t* bits_() const { return bits(); }
   std::uint16_t* kinds_() { return reinterpret_cast<std::uint16_t*>(bits_() + count); }
   const std::uint16_t* kinds_() const { return kinds(); }
-  char* first_row_() { return reinterpret_cast<char*>(this + 1) + sizeof(void*); }
+  char* first_row_() { return const_cast<char*>(first_row()); }
+  void set_row_size_(std::uint64_t size)
+  {
+    *reinterpret_cast<std::uint64_t*>(reinterpret_cast<char*>(this + 1) + sizeof(void*)) = size;
+  }
   const char* first_row_() const { return first_row(); }
 };
 
-static_assert(sizeof(JSON_packed_numbers) % alignof(std::uint64_t) == 0,
-              "the values after the header must be aligned");
+static_assert(sizeof(JSON_packed_numbers) == sizeof(std::uint64_t),
+              "a row's header is one word, so that the values after it are aligned and a "
+              "coordinate pair takes 32 bytes");
 static_assert(sizeof(JSON_packed_numbers) == sizeof(JSON_packed_header) &&
                   std::is_standard_layout_v<JSON_packed_numbers>,
               "the inline reads see the packed numbers through their header");

@@ -193,7 +193,7 @@ public:
       if (c != ':')
         decline();
       ++at_;
-      return value(skip_blanks());
+      return value(skip_blanks_after_colon());
     default:
       decline();
     }
@@ -225,9 +225,9 @@ public:
   }
   std::int32_t current_int32_value() const
   {
-    return static_cast<std::int32_t>(JSON_scan::integer_token_value(start_, stop_));
+    return static_cast<std::int32_t>(integer_value(start_, stop_, digit_counts_));
   }
-  std::int64_t current_int64_value() const { return JSON_scan::integer_token_value(start_, stop_); }
+  std::int64_t current_int64_value() const { return integer_value(start_, stop_, digit_counts_); }
 
   // The next elements of the open array as long as they are arrays of
   // numbers only, such as a ring's coordinate pairs, each read whole: their
@@ -328,25 +328,31 @@ private:
         if (c != '-' && !JSON_scan::is_digit(static_cast<int>(c)))
           return nullptr;
         const char* const start = q;
-        const Scanned_number scanned = scan_number(start);
-        q = scanned.stop;
+        const bool negative = c == '-';
+        const Short_number short_form =
+            end_ - start >= 16 ? short_number(start, negative) : Short_number{0, 0, false};
         JSON_packed_numbers::Number& number = numbers.emplace_back();
-        if (scanned.token == JSON_iterator::value_double) {
 #if defined(__SSE2__)
-          if (scanned.digit_counts != 0 && room_behind && q - start <= 16) {
-            number.bits = JSON_scan::read_short_significand(q, scanned.digit_counts);
-            number.kind = JSON_packed_numbers::kept_kind(scanned.digit_counts, *start == '-');
-          } else
+        // A short decimal, most often, is kept as the integer of its
+        // digits, read from the sixteen bytes that end with it.
+        if (short_form.fraction && room_behind) {
+          q = start + short_form.length;
+          number.bits = JSON_scan::read_short_significand(q, short_form.digit_counts);
+          number.kind = JSON_packed_numbers::kept_kind(short_form.digit_counts, negative);
+        } else
 #endif
-          {
+        {
+          const Scanned_number scanned = scanned_from(start, negative, short_form);
+          q = scanned.stop;
+          if (scanned.token == JSON_iterator::value_double) {
             const double value = number_value(start, q, scanned.digit_counts);
             std::memcpy(&number.bits, &value, sizeof value);
             number.kind = JSON_value::value_double;
+          } else {
+            number.bits = static_cast<std::uint64_t>(integer_value(start, q, scanned.digit_counts));
+            number.kind = scanned.token == JSON_iterator::value_int32 ? JSON_value::value_int32
+                                                                      : JSON_value::value_int64;
           }
-        } else {
-          number.bits = static_cast<std::uint64_t>(JSON_scan::integer_token_value(start, q));
-          number.kind = scanned.token == JSON_iterator::value_int32 ? JSON_value::value_int32
-                                                                    : JSON_value::value_int64;
         }
         // A number but a row's last is followed straight by its ',' in
         // compact and indented text alike: that is asked first, and the
@@ -380,6 +386,20 @@ private:
     return static_cast<unsigned char>(*at_);
   }
 
+  // After a name's colon, which indented text follows with one space: a
+  // single space before the value is stepped over on a check of the two
+  // bytes, so that reading the value waits neither for the measuring of a
+  // run of blanks nor, once the branch is learnt, for the bytes. The space
+  // is not the text's terminating NUL, so the byte after it is there.
+  OSTREL_TOKEN_PATH int skip_blanks_after_colon()
+  {
+    if (*at_ == ' ' && static_cast<unsigned char>(at_[1]) > ' ')
+      ++at_;
+    else
+      at_ = significant(at_);
+    return static_cast<unsigned char>(*at_);
+  }
+
   // The first byte from p on that is not a blank.
   OSTREL_TOKEN_PATH const char* significant(const char* p) const
   {
@@ -398,18 +418,22 @@ private:
     if (static_cast<unsigned char>(*p) > ' ')
       return p;
     if (end_ - p >= 32) {
-      // Blanks up to the guess, and something else there. A guess of less
-      // than sixteen, such as the indentation of a ring's rows at the
-      // depth of a feature's geometry, is checked on the first sixteen
-      // bytes alone.
-      const unsigned first_other = ~JSON_scan::blank_mask16(p) & 0xFFFFu;
-      if (guess < 16 && (first_other & ((2u << guess) - 1)) == 1u << guess)
-        return p + guess;
-      const unsigned other = first_other | (~JSON_scan::blank_mask16(p + 16) & 0xFFFFu) << 16;
-      if ((other & ((2u << guess) - 1)) == 1u << guess)
-        return p + guess;
+      // The run's length, measured on sixteen bytes when it ends within
+      // them, as the indentation of a ring's rows at the depth of a
+      // feature's geometry does. The position returned for a run of the
+      // guessed length is the guess, which does not wait for the
+      // measuring.
+      const unsigned first_other = JSON_scan::blank_mask16(p) ^ 0xFFFFu;
+      if (first_other != 0) {
+        const auto length = static_cast<std::uint32_t>(__builtin_ctz(first_other));
+        if (length == guess)
+          return p + guess;
+        guess = length;
+        return p + length;
+      }
+      const unsigned other = JSON_scan::blank_mask16(p + 16) ^ 0xFFFFu;
       if (other != 0) {
-        const auto length = static_cast<std::uint32_t>(__builtin_ctz(other));
+        const auto length = 16 + static_cast<std::uint32_t>(__builtin_ctz(other));
         guess = length;
         return p + length;
       }
@@ -569,51 +593,79 @@ private:
     JSON_token token;
   };
 
+  // A number of the common short form, -?[1-9][0-9]*(.[0-9]+)? of fewer
+  // than sixteen bytes with no exponent, as most numbers, coordinates
+  // among them, are: measured from one load of the sixteen bytes at at,
+  // which must be there. Its end is the first byte that is neither a
+  // digit nor a point; what is checked is that there is one point at
+  // most, a digit on either side of it, no leading zero and no exponent.
+  struct Short_number {
+    std::size_t length; // 0 for a number of any other form
+    std::uint16_t digit_counts;
+    bool fraction;
+  };
+  OSTREL_TOKEN_PATH static Short_number short_number(const char* const at, bool negative)
+  {
+    unsigned digit_mask = 0;
+    unsigned dot_mask = 0;
+    JSON_scan::digit_and_dot_masks16(at, digit_mask, dot_mask);
+    const auto length = static_cast<std::size_t>(
+        __builtin_ctz(~(digit_mask | dot_mask | static_cast<unsigned>(negative))));
+    const unsigned dots = dot_mask & ((1u << length) - 1);
+    if (length < 16 && (dots & (dots - 1)) == 0 && at[negative] != '0' &&
+        (at[length] | 0x20) != 'e') {
+      if (dots != 0) {
+        const auto point = static_cast<std::size_t>(__builtin_ctz(dots));
+        const std::size_t integer_digits = point - negative;
+        const std::size_t fraction_digits = length - point - 1;
+        if (integer_digits != 0 && fraction_digits != 0)
+          return {length, static_cast<std::uint16_t>(integer_digits | fraction_digits << 8), true};
+      } else if (length != static_cast<std::size_t>(negative)) {
+        return {length, static_cast<std::uint16_t>(length - negative), false};
+      }
+    }
+    return {0, 0, false};
+  }
+
   OSTREL_TOKEN_PATH Scanned_number scan_number(const char* const at) const
   {
-    const char* p = at;
-    const bool negative = *p == '-';
-    p += negative;
+    const bool negative = *at == '-';
+    if (end_ - at >= 16)
+      return scanned_from(at, negative, short_number(at, negative));
+    return scan_any_number(at, negative);
+  }
+
+  // The number at at, its short form measured.
+  OSTREL_TOKEN_PATH Scanned_number scanned_from(const char* const at, bool negative,
+                                                const Short_number& number) const
+  {
+    if (number.length == 0)
+      return scan_any_number(at, negative);
+    const char* const stop = at + number.length;
+    if (number.fraction)
+      return {stop, number.digit_counts, JSON_iterator::value_double};
+    return {stop, number.digit_counts,
+            JSON_scan::classify_integer(at + negative, number.digit_counts, negative)};
+  }
+
+  // Any other number: long, with a leading zero or an exponent, or near
+  // the end of the text.
+  Scanned_number scan_any_number(const char* const at, bool negative) const
+  {
+    const char* p = at + negative;
     const char* const digits = p;
     if (!JSON_scan::is_digit(static_cast<unsigned char>(*p)))
       decline();
-    std::size_t integer_digits;
+    const std::size_t integer_digits = *p == '0' ? 1 : digit_run(p);
+    p += integer_digits;
     std::size_t fraction_digits = 0;
     bool fraction_or_exponent = false;
-    // Most numbers, such as coordinates, are measured from one load: their
-    // end is the first byte that is neither a digit nor a point.
-    unsigned digit_mask = 0;
-    unsigned dot_mask = 0;
-    std::size_t length = 16;
-    if (end_ - at >= 16) {
-      JSON_scan::digit_and_dot_masks16(at, digit_mask, dot_mask);
-      length = static_cast<std::size_t>(
-          __builtin_ctz(~(digit_mask | dot_mask | static_cast<unsigned>(negative))));
-    }
-    const unsigned dots = dot_mask & ((1u << length) - 1);
-    if (length < 16 && (dots & (dots - 1)) == 0 && *digits != '0') {
-      if (dots == 0) {
-        integer_digits = length - negative;
-        p = at + length;
-      } else {
-        const auto point = static_cast<std::size_t>(__builtin_ctz(dots));
-        integer_digits = point - negative;
-        fraction_digits = length - point - 1;
-        if (fraction_digits == 0)
-          decline();
-        p = at + length;
-        fraction_or_exponent = true;
-      }
-    } else {
-      integer_digits = *p == '0' ? 1 : digit_run(p);
-      p += integer_digits;
-      if (*p == '.') {
-        fraction_digits = digit_run(p + 1);
-        if (fraction_digits == 0)
-          decline();
-        p += 1 + fraction_digits;
-        fraction_or_exponent = true;
-      }
+    if (*p == '.') {
+      fraction_digits = digit_run(p + 1);
+      if (fraction_digits == 0)
+        decline();
+      p += 1 + fraction_digits;
+      fraction_or_exponent = true;
     }
     bool exponent = false;
     if ((*p | 0x20) == 'e') {
@@ -634,6 +686,22 @@ private:
     if (fraction_or_exponent)
       return {p, digit_counts, JSON_iterator::value_double};
     return {p, digit_counts, JSON_scan::classify_integer(digits, integer_digits, negative)};
+  }
+
+  // An integer token's value. Its digits, when the scan counted them (at
+  // most fifteen), are combined eight at a time where the text has room
+  // for the wider loads, instead of one after another: a time stamp's
+  // thirteen digits made a chain of thirteen multiplications.
+  OSTREL_TOKEN_PATH std::int64_t integer_value(const char* start, const char* stop,
+                                               std::uint16_t digit_counts) const
+  {
+    if (digit_counts != 0 && end_ - start >= 17) {
+      const bool negative = *start == '-';
+      const auto magnitude =
+          static_cast<std::int64_t>(JSON_scan::run_value(start + negative, digit_counts & 0xFFu));
+      return negative ? -magnitude : magnitude;
+    }
+    return JSON_scan::integer_token_value(start, stop);
   }
 
   // A double read as the parser reads it: the number from start to stop,
@@ -1140,9 +1208,11 @@ bool JSON_value::Tree_builder<Tokens>::take_row_(JSON_iterator::JSON_token token
     const std::size_t row_count = row_ends_.size() - top.first_row_end;
     const std::uint32_t* const ends = row_ends_.data() + top.first_row_end;
     const auto first_end = static_cast<std::uint32_t>(top.first_number);
+    const bool one_width = JSON_packed_numbers::of_one_width(ends, row_count, first_end);
     array.packed_ = JSON_packed_numbers::make_rows(
-        storage_->allocate_entries(JSON_packed_numbers::size_for_rows(ends, row_count, first_end)),
-        *storage_, numbers_.data() + top.first_number, ends, row_count, first_end);
+        storage_->allocate_entries(
+            JSON_packed_numbers::size_for_rows(ends, row_count, first_end, one_width)),
+        *storage_, numbers_.data() + top.first_number, ends, row_count, first_end, one_width);
     numbers_.resize(top.first_number);
     row_ends_.resize(top.first_row_end);
     open_.pop_back();

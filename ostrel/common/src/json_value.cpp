@@ -945,7 +945,7 @@ double JSON_array::get_double_of_row_(std::size_t row, std::size_t index) const
   // (a reader asking whether its rows have a third coordinate would make
   // them all). Rows of different sizes, or rows once made as values, are
   // read as values.
-  if (is_packed_() && packed_->rows && packed_->row_size != 0) {
+  if (is_packed_() && packed_->rows && packed_->row_size() != 0) {
     if (row >= packed_->count)
       raise<JSON_object_index_out_of_range_exception>();
     const JSON_packed_numbers& numbers = packed_->row_at(row);

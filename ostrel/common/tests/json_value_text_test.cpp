@@ -202,6 +202,10 @@ TEST(JSON_value_text, documents_read_as_the_parser_reads_them)
       "{\"rings\":[[[1.5,2.5]," + std::string(20, ' ') + "[" + std::string(33, ' ') + "-3.5 ,\t\n" +
           std::string(17, '\n') + "4.5" + std::string(40, ' ') + "]" + std::string(16, '\t') +
           "]]}",
+      // Blanks after a name's colon: one space before every kind of value,
+      // and other blanks and runs.
+      R"({"s": "x","t": true,"n": null,"i": 7,"d": -0.5,"a": [1.5, 2.5],"o": {"r": [[1.5,2.5]]}})",
+      "{\"a\":  1,\"b\":\t2,\"c\": \n3,\"d\":\n 4,\"e\":" + std::string(20, ' ') + "5}",
       // Every kind of scalar, in objects, arrays and rows.
       R"({"s":"text","t":true,"f":false,"n":null,"i":7,"l":9007199254740993,"d":0.5,"e":1E+5,"z":-0})",
       R"({"a":["x",true,false,null,1,-2.5,[3,4],{"k":[5]}]})",
@@ -288,6 +292,13 @@ TEST(JSON_value_text, unusual_and_malformed_documents_read_or_fail_as_through_th
       "\xEF\xBB\xBF{}",
       "[1]",
       "{\"a\":}",
+      "{\"a\": }",
+      "{\"a\": ,\"b\":1}",
+      // Control bytes beside a name's colon are not blanks.
+      "{\"a\":\0011}",
+      "{\"a\": \0011}",
+      "{\"a\":\001 1}",
+      std::string("{\"a\": ") + '\0' + "1}",
       "{\"a\" 1}",
       "{\"a\":1,}",
       "{\"a\":1 \"b\":2}",
@@ -304,6 +315,8 @@ TEST(JSON_value_text, unusual_and_malformed_documents_read_or_fail_as_through_th
       "{\"a\":[[1.,2]]}",
       "{\"a\":1e}",
       "{\"a\":.5}",
+      "{\"a\":-.5}",
+      "{\"a\":[[1.5,-.5]]}",
       "{\"a\":1.2.3}",
       "{\"a\":[[1.2.3]]}",
       "{\"a\":tru}",

@@ -112,10 +112,6 @@ struct JSON_packed_header {
   std::uint16_t row_width = 0;
   // Elements: numbers, or rows.
   std::uint32_t count = 0;
-  // Of rows: the bytes of each row when all hold the same count of
-  // numbers, as a ring's coordinate pairs do, so that a row is found by
-  // its index; 0 when they differ.
-  std::uint64_t row_size = 0;
 
   // A short double kept as the integer of its digits (at most 15, so
   // exact), its fraction digits in bits 11-14 of its kind and its sign in
@@ -141,18 +137,31 @@ struct JSON_packed_header {
   }
 
   // The numbers follow the header as their bits, then one kind each; rows
-  // follow as a pointer to the storage that holds them, then each row as
-  // numbers of its own.
+  // follow as a pointer to the storage that holds them and the bytes of
+  // each row, then each row as numbers of its own. Only rows of rows have
+  // a size to keep: each row, a ring's coordinate pair most often, is a
+  // header of one word and its numbers, which makes a pair 32 bytes.
   const std::uint64_t* bits() const { return reinterpret_cast<const std::uint64_t*>(this + 1); }
   const std::uint16_t* kinds() const
   {
     return reinterpret_cast<const std::uint16_t*>(bits() + count);
   }
-  const char* first_row() const { return reinterpret_cast<const char*>(this + 1) + sizeof(void*); }
-  // Of rows of the same size (row_size not 0): the row at index.
+  // Of rows: the bytes of each row when all hold the same count of
+  // numbers, as a ring's coordinate pairs do, so that a row is found by
+  // its index; 0 when they differ.
+  std::uint64_t row_size() const
+  {
+    return *reinterpret_cast<const std::uint64_t*>(reinterpret_cast<const char*>(this + 1) +
+                                                   sizeof(void*));
+  }
+  const char* first_row() const
+  {
+    return reinterpret_cast<const char*>(this + 1) + sizeof(void*) + sizeof(std::uint64_t);
+  }
+  // Of rows of the same size (row_size() not 0): the row at index.
   const JSON_packed_header& row_at(std::size_t index) const
   {
-    return *reinterpret_cast<const JSON_packed_header*>(first_row() + index * row_size);
+    return *reinterpret_cast<const JSON_packed_header*>(first_row() + index * row_size());
   }
 };
 
