@@ -16,6 +16,7 @@
 
 #include <QStringList>
 
+#include <algorithm>
 #include <vector>
 
 namespace Gavlin {
@@ -159,6 +160,22 @@ bool is_always_true(const std::string& where)
   return text.empty() || text == "1=1";
 }
 
+// The count ids from first on, rising. A list grows one append at a time
+// through calls into Qt, but takes another list's nodes in one copy: it is
+// grown to its size by doubling, then each node is written in place.
+QList<qint64> id_run(qint64 first, qint64 count)
+{
+  QList<qint64> ids;
+  ids.reserve(static_cast<int>(count));
+  ids.append(first);
+  while (ids.size() < count)
+    ids.append(ids.mid(0, static_cast<int>(std::min<qint64>(ids.size(), count - ids.size()))));
+  qint64 id = first;
+  for (qint64& node : ids)
+    node = id++;
+  return ids;
+}
+
 // A feature query walks its rows in rising id order, whatever order the
 // ids came in. Of every row of a table, when the ids run without a gap,
 // one statement tells them all: the row count, which SQLite takes from the
@@ -195,9 +212,7 @@ bool every_id_of_a_run(const Query& query, const Local_query_parts& parts, Data_
   const long long last = cursor["run_last"];
   if (last - first + 1 != count)
     return false;
-  ids.reserve(static_cast<int>(count));
-  for (long long id = first; id <= last; ++id)
-    ids.append(id);
+  ids = id_run(first, count);
   return true;
 }
 

@@ -32,7 +32,18 @@ std::shared_ptr<Container_graphic> Container_graphic::create(std::unique_ptr<Pen
   record->revision_ = geometry ? 2 : 1;
   record->pending_.reset(pending.release());
   record->geometry_ = std::move(geometry);
+  record->seal_as_read_();
   return record;
+}
+
+void Container_graphic::end_reading_as_read_() const noexcept
+{
+  if (!pending_ || as_read_.load(std::memory_order_relaxed) != pending_.get())
+    return;
+  as_read_.store(nullptr, std::memory_order_release);
+  // The reader may be in a look-up that loaded them just before.
+  if (std::this_thread::get_id() != reader_)
+    kept_for_reader_ = std::move(pending_);
 }
 
 namespace {
@@ -194,6 +205,7 @@ Container_graphic::Attributes& Container_graphic::attributes_locked_() const
     for (std::size_t at = 0; at < pending_->size(); ++at)
       entries.emplace_back(pending_->name(at), pending_->value(at));
     attributes_.assign_sorted(std::move(entries));
+    end_reading_as_read_();
     pending_.reset();
   }
   return attributes_;
@@ -208,6 +220,7 @@ void Container_graphic::set_attributes(Attributes attributes)
   {
     Lock lock(mutex_);
     ++revision_;
+    end_reading_as_read_();
     pending_.reset();
     attributes_ = std::move(attributes);
   }
@@ -219,6 +232,7 @@ void Container_graphic::set_pending_attributes(std::unique_ptr<Pending_attribute
     Lock lock(mutex_);
     ++revision_;
     attributes_.clear();
+    end_reading_as_read_();
     pending_ = std::unique_ptr<Pending_attributes, Pending_release>(pending.release(), Pending_release{});
   }
   changed_();

@@ -17,6 +17,7 @@
 #include <atomic>
 #include <memory>
 #include <optional>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -258,6 +259,108 @@ TEST(Graphics_layer_concurrency, a_read_features_geometry_changed_while_taken_re
   for (std::thread& thread : threads)
     thread.join();
   EXPECT_EQ(wrong.load(), 0);
+}
+
+// Attributes kept as read, in the heap, so that a look-up in them once
+// they have ended is one the sanitizers see.
+class Held_pending final : public Gavlin::Container_graphic::Pending_attributes {
+public:
+  explicit Held_pending(long long n) : names_(new std::string[2]{"n", "name"}), n_(new long long(n)) {}
+  ~Held_pending() override
+  {
+    delete[] names_;
+    delete n_;
+  }
+  Held_pending(const Held_pending&) = delete;
+  Held_pending& operator=(const Held_pending&) = delete;
+  std::size_t size() const override { return 2; }
+  const std::string& name(std::size_t at) const override { return names_[at]; }
+  const std::string* names() const override { return names_; }
+  Wexo_ostrel::Map_renderer::Variant value(std::size_t at) const override
+  {
+    return at == 0 ? Wexo_ostrel::Map_renderer::Variant(*n_) : Wexo_ostrel::Map_renderer::Variant(std::string("x"));
+  }
+
+private:
+  std::string* names_;
+  long long* n_;
+};
+
+// The thread that read a feature asks it for an attribute over and over
+// while another thread changes the record's attributes each way there is:
+// every answer is the value read or one the other thread set, never older
+// than one already seen, and once the changes are done the last one. The
+// first change is the one that can meet a look-up in the attributes as
+// read, so each way starts over on a new feature many times.
+TEST(Graphics_layer_concurrency, a_read_features_attributes_changed_on_another_thread_while_read)
+{
+  using Record = Gavlin::Container_graphic;
+  using Variant = Wexo_ostrel::Map_renderer::Variant;
+  constexpr long long changes = 20;
+  constexpr int rounds = 150;
+  struct Case {
+    const char* name;
+    void (*change)(Record& record, long long n);
+    // The value the last change leaves; 7 when none changes it.
+    long long last;
+  };
+  const Case cases[] = {
+      {"one set", [](Record& r, long long n) { r.set_attribute("n", Variant(100 + n)); }, 100 + changes},
+      {"all replaced",
+       [](Record& r, long long n) {
+         Record::Attributes attributes;
+         attributes["n"] = Variant(100 + n);
+         r.set_attributes(attributes);
+       },
+       100 + changes},
+      {"replaced by pending ones",
+       [](Record& r, long long n) { r.set_pending_attributes(std::make_unique<Held_pending>(100 + n)); },
+       100 + changes},
+      {"made from the pending ones", [](Record& r, long long) { (void)r.get_attributes(); }, 7},
+      {"another removed", [](Record& r, long long) { r.remove_attribute("name"); }, 7},
+  };
+  for (const bool in_room : {true, false}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (in_room ? ", in the record's room" : ", of the heap"));
+      int wrong = 0;
+      int wrong_last = 0;
+      for (int round = 0; round < rounds; ++round) {
+        std::shared_ptr<Record> record =
+            in_room ? Record::create_with_room(
+                          sizeof(Held_pending),
+                          [](void* room) noexcept -> Record::Pending_attributes* { return new (room) Held_pending(7); },
+                          nullptr)
+                    : Record::create(std::make_unique<Held_pending>(7), nullptr);
+        const Gavlin::Feature feature(new Gavlin::Feature_impl(record, nullptr), nullptr);
+        std::atomic<bool> read_once{false};
+        std::atomic<bool> changing{true};
+        std::thread changer([&] {
+          while (!read_once.load())
+            std::this_thread::yield();
+          for (long long n = 1; n <= changes; ++n)
+            c.change(*record, n);
+          changing.store(false);
+        });
+        long long last = 7;
+        auto read = [&] {
+          const long long n = feature.attributeValue(QStringLiteral("n")).toLongLong();
+          if (n < last || (n != 7 && n < 101))
+            ++wrong;
+          last = n;
+        };
+        read();
+        read_once.store(true);
+        while (changing.load())
+          read();
+        changer.join();
+        read();
+        if (last != c.last)
+          ++wrong_last;
+      }
+      EXPECT_EQ(wrong, 0);
+      EXPECT_EQ(wrong_last, 0);
+    }
+  }
 }
 
 } // namespace

@@ -2,17 +2,21 @@
 // attributes, draw index, visibility, selection and the container's 32-bit
 // id. The public Graphic and the container share one record, so that what
 // the application edits is what the container draws. Every access takes
-// the record's lock: hit tests and drawing read it from other threads.
+// the record's lock (hit tests and drawing read it from other threads),
+// but one: a read record's attributes, asked for on the thread that read
+// it before anyone changed them, are read as they were made.
 #pragma once
 
 #include <QVariant>
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <mutex>
 #include <new>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "common/block_pool.h"
@@ -165,33 +169,23 @@ public:
   template <typename Match>
   QVariant find_application_value(Match&& match, Found_name* found = nullptr) const
   {
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (pending_) {
-      const std::size_t count = pending_->size();
-      if (const std::string* names = pending_->names()) {
-        const std::shared_ptr<const std::vector<std::string>>* shared = found ? pending_->shared_names() : nullptr;
-        std::size_t at = 0;
-        if (shared && found->names == *shared) {
-          at = found->at;
-        } else {
-          while (at < count && !match(names[at]))
-            ++at;
-          if (shared) {
-            found->names = *shared;
-            found->at = at;
-          }
-        }
-        return at < count ? pending_->application_value(at) : QVariant();
+    // A query's features are read one attribute at a time on the thread
+    // that read them, which is then the only one to end the attributes
+    // they were made with; another thread's change keeps them to the
+    // record's end, so they can be read without the lock until changed.
+    const Pending_attributes* pending = as_read_.load(std::memory_order_acquire);
+    std::unique_lock<std::mutex> lock;
+    if (!pending || std::this_thread::get_id() != reader_) {
+      lock = std::unique_lock<std::mutex>(mutex_);
+      pending = pending_.get();
+      if (!pending) {
+        for (const auto& entry : attributes_)
+          if (match(entry.first))
+            return application_value_(entry.second);
+        return QVariant();
       }
-      for (std::size_t at = 0; at < count; ++at)
-        if (match(pending_->name(at)))
-          return pending_->application_value(at);
-      return QVariant();
     }
-    for (const auto& entry : attributes_)
-      if (match(entry.first))
-        return application_value_(entry.second);
-    return QVariant();
+    return find_pending_value_(*pending, match, found);
   }
   void set_attributes(Attributes attributes);
   // Replaces the attributes with pending ones, made on first need.
@@ -215,6 +209,41 @@ public:
 
 private:
   static QVariant application_value_(const Wexo_ostrel::Map_renderer::Variant& value);
+  template <typename Match>
+  static QVariant find_pending_value_(const Pending_attributes& pending, Match& match, Found_name* found)
+  {
+    const std::size_t count = pending.size();
+    if (const std::string* names = pending.names()) {
+      const std::shared_ptr<const std::vector<std::string>>* shared = found ? pending.shared_names() : nullptr;
+      std::size_t at = 0;
+      if (shared && found->names == *shared) {
+        at = found->at;
+      } else {
+        while (at < count && !match(names[at]))
+          ++at;
+        if (shared) {
+          found->names = *shared;
+          found->at = at;
+        }
+      }
+      return at < count ? pending.application_value(at) : QVariant();
+    }
+    for (std::size_t at = 0; at < count; ++at)
+      if (match(pending.name(at)))
+        return pending.application_value(at);
+    return QVariant();
+  }
+  // A new record's pending attributes, read without the lock on this
+  // thread until they change.
+  void seal_as_read_() noexcept
+  {
+    reader_ = std::this_thread::get_id();
+    as_read_.store(pending_.get(), std::memory_order_release);
+  }
+  // Under the lock, before pending_ lets its attributes go: from then on
+  // every look-up takes the lock. On any thread but the reader's, the
+  // attributes it may still be reading stay to the record's end.
+  void end_reading_as_read_() const noexcept;
   void changed_();
   // Under the lock: the attributes, pending ones made first.
   Attributes& attributes_locked_() const;
@@ -235,6 +264,13 @@ private:
   mutable Attributes attributes_;
   using Pending_release = Pending_attributes_release;
   mutable std::unique_ptr<Pending_attributes, Pending_release> pending_;
+  // pending_ while the record's first attributes are unchanged, else null;
+  // never set again once cleared. reader_ is the thread that made them.
+  mutable std::atomic<const Pending_attributes*> as_read_{nullptr};
+  std::thread::id reader_;
+  // The first attributes, when a thread other than the reader's changed
+  // them while the reader might still be looking at them.
+  mutable std::unique_ptr<Pending_attributes, Pending_release> kept_for_reader_;
   std::uint64_t revision_ = 0;
   // Behind the pending attributes' room, in the same allocation.
   Geometry_handle_room* handle_room_ = nullptr;
@@ -309,6 +345,7 @@ Container_graphic::create_with_room(std::size_t size, Make&& make,
   record->geometry_ = std::move(geometry);
   // The bytes wait for a handle; the room starts with the record's core.
   record->handle_room_ = new (static_cast<char*>(room) + handle_at) Geometry_handle_room(record->geometry_);
+  record->seal_as_read_();
   return record;
 }
 
@@ -327,6 +364,7 @@ std::shared_ptr<Container_graphic> Container_graphic::create_with_point_in_room(
   record->pending_ = std::unique_ptr<Pending_attributes, Pending_release>(make(room), Pending_release{true});
   record->geometry_ = point_in_room_(record, bytes + point_at, x, y);
   record->handle_room_ = new (bytes + handle_at) Geometry_handle_room(record->geometry_);
+  record->seal_as_read_();
   return record;
 }
 
