@@ -28,7 +28,7 @@
 namespace Wexo_ostrel {
 namespace Common {
 
-class JSON_tree_storage : public std::enable_shared_from_this<JSON_tree_storage> {
+class JSON_tree_storage {
 public:
   // Every value, entry and control block of a tree needs at most this.
   static constexpr std::size_t alignment = alignof(void*);
