@@ -948,7 +948,7 @@ void JSON_value::Tree_builder<Tokens>::close_object_(Open_container& top,
                                        [](const JSON_value* value) { return value != nullptr; });
     object.bare_ =
         JSON_bare_members::make(storage_->allocate_entries(JSON_bare_members::size_for(count)),
-                                *storage_, values, count, owns_nothing);
+                                values, count, owns_nothing);
   }
   bare_.resize(top.first);
   // The object's kept names are the last ones kept: nested objects have

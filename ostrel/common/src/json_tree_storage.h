@@ -179,9 +179,11 @@ class JSON_tree_link {
 public:
   explicit JSON_tree_link(std::uintptr_t& link) : link_(link) {}
 
-  JSON_tree_storage* storage() const
+  JSON_tree_storage* storage() const { return storage_of(link_); }
+  // The storage of a link as it is, for a reader that changes nothing.
+  static JSON_tree_storage* storage_of(std::uintptr_t link)
   {
-    return reinterpret_cast<JSON_tree_storage*>(link_ & ~destroyed_with_tree);
+    return reinterpret_cast<JSON_tree_storage*>(link & ~destroyed_with_tree);
   }
   // Before the container first owns something: an entry from elsewhere,
   // or a list of its own.

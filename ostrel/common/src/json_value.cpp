@@ -533,8 +533,9 @@ void JSON_object::unpack_() const
   std::lock_guard<std::mutex> lock(unpack_lock(this));
   if (bare_->unpacked.load(std::memory_order_relaxed))
     return;
-  // Entries of the object's own tree, which holds the values.
-  const JSON_tree_storage& storage = *bare_->storage;
+  // Entries of the object's own tree, which holds the values: an object
+  // with bare members is never the root, so it has its tree's link.
+  const JSON_tree_storage& storage = *JSON_tree_link::storage_of(tree_);
   for (std::size_t i = 0; i < members_.size(); ++i) {
     if (JSON_value* value = bare_->at(i))
       storage.place_uncounted(members_[i].second, value);
