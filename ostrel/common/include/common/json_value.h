@@ -13,7 +13,11 @@
 // released with the rest of the tree; values of one tree may hold each
 // other, even in a cycle. A value from elsewhere that holds part of a tree,
 // put into that same tree, holds the tree as long as the tree holds it, as
-// any cycle of shared pointers does: take it out before letting go.
+// any cycle of shared pointers does: take it out before letting go. That
+// includes a copy of a part of the tree, and a new container holding such
+// a part; and since a value of a tree read from text holds all of its
+// tree, two such trees that each hold a value of the other below their
+// roots hold each other so too.
 //
 // An array of numbers only (a coordinate pair) or of such arrays (a ring)
 // keeps bare numbers, and an object keeps plain pointers to its scalar
