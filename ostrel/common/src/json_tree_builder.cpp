@@ -759,7 +759,7 @@ private:
 template <class Tokens>
 JSON_value::Tree_builder<Tokens>::Tree_builder(Tokens& parser, JSON_value& root,
                                                std::size_t text_size)
-    : parser_(parser), root_(root), storage_(std::make_shared<JSON_tree_storage>(text_size)),
+    : parser_(parser), root_(root), storage_(JSON_tree_storage::make(text_size)),
       views_last_(views_outlive_tokens(parser))
 {
   storage_->set_owner(storage_);

@@ -12,6 +12,7 @@
 #include "json_packed_numbers.h"
 #include "json_tree_storage.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <istream>
@@ -221,13 +222,152 @@ JSON_value_ptr take_slot(JSON_value_ptr& slot, const JSON_tree_storage* tree)
   return std::move(slot);
 }
 
+// What a value put into a container of a tree read from text may hold
+// without the tree coming to hold itself. A part of that tree reached
+// through containers made outside any tree would hold the tree's count
+// from within it, and so would a part of another tree that holds this one,
+// directly or through further trees. Such a value is put as a copy of its
+// own instead: the containers on the way, and those parts, are copied
+// outside any tree; everything else, parts of other trees among it, is
+// shared, and the tree notes the trees it then holds. Walking the value
+// costs only on these puts.
+class Put_check {
+public:
+  explicit Put_check(JSON_tree_storage& into) : into_(into) {}
+
+  JSON_value_ptr admit(JSON_value_ptr&& value)
+  {
+    const std::lock_guard<std::mutex> lock(JSON_tree_storage::holds_lock());
+    if (reaches_forbidden_(value)) {
+      shared_.clear();
+      value = copy_out_(value);
+    }
+    for (const auto& tree : shared_)
+      into_.note_held(tree);
+    return std::move(value);
+  }
+
+private:
+  static bool is_container_(const JSON_value& value)
+  {
+    return (value.get_value_type() & (JSON_value::value_object | JSON_value::value_array)) != 0;
+  }
+
+  template <class Visit>
+  static void for_each_entry_(const JSON_value& container, Visit&& visit)
+  {
+    if (container.get_value_type() == JSON_value::value_object) {
+      for (const auto& member : static_cast<const JSON_object&>(container).members())
+        visit(&member.first, member.second);
+    } else {
+      for (const auto& element : static_cast<const JSON_array&>(container).elements())
+        visit(nullptr, element);
+    }
+  }
+
+  bool forbidden_(const JSON_tree_storage& tree)
+  {
+    if (&tree == &into_)
+      return true;
+    for (const auto& verdict : verdicts_) {
+      if (verdict.first == &tree)
+        return verdict.second;
+    }
+    const bool forbidden = tree.holds(into_);
+    verdicts_.emplace_back(&tree, forbidden);
+    return forbidden;
+  }
+
+  // A part of a tree that may be shared: the tree put into will hold it.
+  void share_(const JSON_value_ptr& value, JSON_tree_storage* tree)
+  {
+    shared_.emplace_back(value, tree);
+  }
+
+  bool reaches_forbidden_(const JSON_value_ptr& value)
+  {
+    if (value == nullptr)
+      return false;
+    if (JSON_tree_storage* const tree = JSON_tree_storage::of(value)) {
+      if (forbidden_(*tree))
+        return true;
+      share_(value, tree);
+      return false;
+    }
+    if (!is_container_(*value) ||
+        std::find(walked_.begin(), walked_.end(), value.get()) != walked_.end())
+      return false;
+    walked_.push_back(value.get());
+    bool found = false;
+    for_each_entry_(*value, [&](const std::string*, const JSON_value_ptr& entry) {
+      found = found || reaches_forbidden_(entry);
+    });
+    return found;
+  }
+
+  JSON_value_ptr copy_out_(const JSON_value_ptr& value)
+  {
+    if (value == nullptr)
+      return value;
+    JSON_tree_storage* const tree = JSON_tree_storage::of(value);
+    if (tree != nullptr && !forbidden_(*tree)) {
+      share_(value, tree);
+      return value;
+    }
+    if (!is_container_(*value))
+      return tree == nullptr ? value : copy_scalar_(*value);
+    for (const auto& copied : copies_) {
+      if (copied.first == value.get())
+        return copied.second;
+    }
+    if (value->get_value_type() == JSON_value::value_object) {
+      auto copy = std::make_shared<JSON_object>();
+      copies_.emplace_back(value.get(), copy);
+      for_each_entry_(*value, [&](const std::string* name, const JSON_value_ptr& entry) {
+        copy->put_pair(*name, copy_out_(entry));
+      });
+      return copy;
+    }
+    auto copy = std::make_shared<JSON_array>();
+    copies_.emplace_back(value.get(), copy);
+    std::size_t index = 0;
+    for_each_entry_(*value, [&](const std::string*, const JSON_value_ptr& entry) {
+      copy->put_element(index++, copy_out_(entry));
+    });
+    return copy;
+  }
+
+  static JSON_value_ptr copy_scalar_(const JSON_value& value)
+  {
+    switch (value.get_value_type()) {
+    case JSON_value::value_string:
+      return std::make_shared<JSON_string>(static_cast<const JSON_string&>(value).get_string());
+    case JSON_value::value_bool:
+      return std::make_shared<JSON_bool>(static_cast<const JSON_bool&>(value).get_bool());
+    case JSON_value::value_null:
+      return std::make_shared<JSON_null>();
+    default:
+      return std::make_shared<JSON_number>(static_cast<const JSON_number&>(value));
+    }
+  }
+
+  JSON_tree_storage& into_;
+  std::vector<std::pair<const JSON_tree_storage*, bool>> verdicts_;
+  std::vector<std::shared_ptr<JSON_tree_storage>> shared_;
+  std::vector<const JSON_value*> walked_;
+  std::vector<std::pair<const JSON_value*, JSON_value_ptr>> copies_;
+};
+
 // The value's count is given up when it is of the container's own tree,
-// which the caller holds part of and so keeps alive.
-void fill_slot(JSON_value_ptr& slot, JSON_value_ptr&& value, const JSON_tree_storage* tree)
+// which the caller holds part of and so keeps alive; any other value put
+// into a tree's container is checked first.
+void fill_slot(JSON_value_ptr& slot, JSON_value_ptr&& value, JSON_tree_storage* tree)
 {
   if (of_own_tree(value, tree)) {
     tree->place_uncounted(slot, value.get());
     value.reset();
+  } else if (tree != nullptr) {
+    slot = Put_check(*tree).admit(std::move(value));
   } else {
     slot = std::move(value);
   }
@@ -245,17 +385,15 @@ void forget_uncounted(Entries& entries, const JSON_tree_storage* tree)
 }
 
 // After entries were copied in: those of the container's own tree give up
-// their counts.
+// their counts, and the others are put as any value is.
 template <class Entries>
-void uncount_own(Entries& entries, const JSON_tree_storage* tree)
+void uncount_own(Entries& entries, JSON_tree_storage* tree)
 {
   if (tree == nullptr)
     return;
   for (auto& entry : entries) {
-    if (of_own_tree(slot_of(entry), tree)) {
-      JSON_value_ptr counted = std::move(slot_of(entry));
-      fill_slot(slot_of(entry), std::move(counted), tree);
-    }
+    JSON_value_ptr counted = std::move(slot_of(entry));
+    fill_slot(slot_of(entry), std::move(counted), tree);
   }
 }
 
