@@ -137,11 +137,10 @@ std::mutex& JSON_tree_storage::holds_lock()
 
 void JSON_tree_storage::note_held(const std::shared_ptr<JSON_tree_storage>& other)
 {
-  held_.erase(std::remove_if(held_.begin(), held_.end(),
-                             [](const std::weak_ptr<JSON_tree_storage>& note) {
-                               return note.expired();
-                             }),
-              held_.end());
+  held_.erase(
+      std::remove_if(held_.begin(), held_.end(),
+                     [](const std::weak_ptr<JSON_tree_storage>& note) { return note.expired(); }),
+      held_.end());
   for (const auto& note : held_) {
     if (!note.owner_before(other) && !other.owner_before(note))
       return;

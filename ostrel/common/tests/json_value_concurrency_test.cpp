@@ -108,7 +108,8 @@ TEST(JSON_value_lifetime_concurrency, trees_exchanging_parts_on_two_threads_neve
                                     std::shared_ptr<JSON_array> from) {
       started.wait();
       for (std::size_t i = 0; i < into->size(); ++i)
-        static_cast<JSON_object&>(*into->get_JSON_value(i)).put_pair("other", from->get_JSON_value(i));
+        static_cast<JSON_object&>(*into->get_JSON_value(i))
+            .put_pair("other", from->get_JSON_value(i));
     };
     std::thread to_a(exchange, a, b);
     std::thread to_b(exchange, b, a);

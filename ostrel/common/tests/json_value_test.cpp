@@ -530,7 +530,8 @@ TEST(JSON_value_lifetime, parts_put_back_or_exchanged_between_trees_leave_nothin
     std::function<std::vector<Done>(Trees&)> make;
   };
   const auto feature = [](const JSON_object& tree, std::size_t i) {
-    return std::static_pointer_cast<JSON_object>(tree.get_JSON_array("features")->get_JSON_value(i));
+    return std::static_pointer_cast<JSON_object>(
+        tree.get_JSON_array("features")->get_JSON_value(i));
   };
   const auto push = [](const std::shared_ptr<JSON_array>& array, JSON_value_ptr value) {
     const std::size_t at = array->size();
@@ -572,7 +573,8 @@ TEST(JSON_value_lifetime, parts_put_back_or_exchanged_between_trees_leave_nothin
          const auto b_z = t[1]->get_JSON_object("z");
          const JSON_value_ptr from_a = (*t[0])["w"];
          b_z->put_pair("from_a", from_a);
-         return std::vector<Put::Done>{{a_x, "from_b", from_b, true}, {b_z, "from_a", from_a, false}};
+         return std::vector<Put::Done>{{a_x, "from_b", from_b, true},
+                                       {b_z, "from_a", from_a, false}};
        }},
       {"a ring of three trees", 3,
        [&](Trees& t) {
@@ -594,7 +596,8 @@ TEST(JSON_value_lifetime, parts_put_back_or_exchanged_between_trees_leave_nothin
          wrapper->put_element(0, (*t[1])["y"]);
          const auto a_x = t[0]->get_JSON_object("x");
          a_x->put_pair("wrapped_b", wrapper);
-         return std::vector<Put::Done>{{b_z, "from_a", from_a, true}, {a_x, "wrapped_b", wrapper, false}};
+         return std::vector<Put::Done>{{b_z, "from_a", from_a, true},
+                                       {a_x, "wrapped_b", wrapper, false}};
        }},
       {"one way only: parts of one tree put into two others", 3,
        [&](Trees& t) {
