@@ -26,7 +26,8 @@
 // value of its own. A tree's root is its caller's, a container made
 // outside any tree. A container from elsewhere is looked at only when it
 // is put in: made to hold part of the tree later, it holds the tree as
-// long as the tree holds it, as any cycle of shared pointers does.
+// long as the tree holds it, as any cycle of shared pointers does. So does
+// a copy of parts that held each other in a cycle within their tree.
 //
 // An array of numbers only (a coordinate pair) or of such arrays (a ring)
 // keeps bare numbers, and an object keeps plain pointers to its scalar
@@ -252,7 +253,8 @@ public:
   std::shared_ptr<JSON_array> get_JSON_array(const std::string& name) const;
   Iterator get_iterator() const { return Iterator(unpacked_()); }
 
-  // A null pointer removes the member.
+  // A null pointer removes the member. Into a tree read from text, a value
+  // that would make the tree hold itself is put as a copy (see above).
   void put_pair(const std::string& name, JSON_value_ptr value);
   void put_pair_int32(const std::string& name, std::int32_t value);
   void put_pair_int64(const std::string& name, std::int64_t value);
@@ -380,7 +382,9 @@ public:
   Iterator get_iterator() const { return Iterator(unpacked_()); }
 
   // Replaces the element at index, or pads with nulls up to index and
-  // appends. A null pointer removes the element at index.
+  // appends. A null pointer removes the element at index. Into a tree
+  // read from text, a value that would make the tree hold itself is put as
+  // a copy (see above).
   void put_element(std::size_t index, JSON_value_ptr value);
   void put_element_int32(std::size_t index, std::int32_t value);
   void put_element_int64(std::size_t index, std::int64_t value);
