@@ -19,6 +19,8 @@
 #include <limits>
 #include <mutex>
 #include <type_traits>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace Wexo_ostrel {
 namespace Common {
@@ -284,25 +286,27 @@ private:
     shared_.emplace_back(value, tree);
   }
 
+  // Without recursion: a value built by hand may nest deeply.
   bool reaches_forbidden_(const JSON_value_ptr& value)
   {
-    if (value == nullptr)
-      return false;
-    if (JSON_tree_storage* const tree = JSON_tree_storage::of(value)) {
-      if (forbidden_(*tree))
-        return true;
-      share_(value, tree);
-      return false;
+    std::vector<const JSON_value_ptr*> open{&value};
+    while (!open.empty()) {
+      const JSON_value_ptr& next = *open.back();
+      open.pop_back();
+      if (next == nullptr)
+        continue;
+      if (JSON_tree_storage* const tree = JSON_tree_storage::of(next)) {
+        if (forbidden_(*tree))
+          return true;
+        share_(next, tree);
+        continue;
+      }
+      if (!is_container_(*next) || !walked_.insert(next.get()).second)
+        continue;
+      for_each_entry_(
+          *next, [&](const std::string*, const JSON_value_ptr& entry) { open.push_back(&entry); });
     }
-    if (!is_container_(*value) ||
-        std::find(walked_.begin(), walked_.end(), value.get()) != walked_.end())
-      return false;
-    walked_.push_back(value.get());
-    bool found = false;
-    for_each_entry_(*value, [&](const std::string*, const JSON_value_ptr& entry) {
-      found = found || reaches_forbidden_(entry);
-    });
-    return found;
+    return false;
   }
 
   JSON_value_ptr copy_out_(const JSON_value_ptr& value)
@@ -316,20 +320,19 @@ private:
     }
     if (!is_container_(*value))
       return tree == nullptr ? value : copy_scalar_(*value);
-    for (const auto& copied : copies_) {
-      if (copied.first == value.get())
-        return copied.second;
-    }
+    const auto copied = copies_.find(value.get());
+    if (copied != copies_.end())
+      return copied->second;
     if (value->get_value_type() == JSON_value::value_object) {
       auto copy = std::make_shared<JSON_object>();
-      copies_.emplace_back(value.get(), copy);
+      copies_.emplace(value.get(), copy);
       for_each_entry_(*value, [&](const std::string* name, const JSON_value_ptr& entry) {
         copy->put_pair(*name, copy_out_(entry));
       });
       return copy;
     }
     auto copy = std::make_shared<JSON_array>();
-    copies_.emplace_back(value.get(), copy);
+    copies_.emplace(value.get(), copy);
     std::size_t index = 0;
     for_each_entry_(*value, [&](const std::string*, const JSON_value_ptr& entry) {
       copy->put_element(index++, copy_out_(entry));
@@ -354,8 +357,8 @@ private:
   JSON_tree_storage& into_;
   std::vector<std::pair<const JSON_tree_storage*, bool>> verdicts_;
   std::vector<std::shared_ptr<JSON_tree_storage>> shared_;
-  std::vector<const JSON_value*> walked_;
-  std::vector<std::pair<const JSON_value*, JSON_value_ptr>> copies_;
+  std::unordered_set<const JSON_value*> walked_;
+  std::unordered_map<const JSON_value*, JSON_value_ptr> copies_;
 };
 
 // The value's count is given up when it is of the container's own tree,

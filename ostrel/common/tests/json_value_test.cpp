@@ -282,6 +282,27 @@ TEST(JSON_value_limits, deep_trees_build_and_write_without_recursion)
   object.reset();
 }
 
+TEST(JSON_value_limits, deep_values_built_by_hand_are_put_into_a_tree_without_recursion)
+{
+  // A put into a tree read from text looks through what is put for parts
+  // of trees, one level at a time rather than one call per level.
+  const std::size_t depth = 200000;
+  auto nested = std::make_shared<JSON_array>();
+  for (std::size_t i = 0; i < depth; ++i) {
+    auto outer = std::make_shared<JSON_array>();
+    outer->put_element(0, std::move(nested));
+    nested = std::move(outer);
+  }
+  const std::weak_ptr<JSON_array> watch = nested;
+  {
+    JSON_object tree(std::string(R"({"x":{"k":1}})"));
+    tree.get_JSON_object("x")->put_pair("deep", nested);
+    EXPECT_EQ(nested, tree.get_JSON_object("x")->get_JSON_value("deep"));
+  }
+  nested.reset();
+  EXPECT_TRUE(watch.expired());
+}
+
 TEST(JSON_value_lifetime, values_read_from_text_outlive_the_tree)
 {
   JSON_value_ptr kept_string;
