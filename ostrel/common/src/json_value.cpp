@@ -255,18 +255,6 @@ private:
     return (value.get_value_type() & (JSON_value::value_object | JSON_value::value_array)) != 0;
   }
 
-  template <class Visit>
-  static void for_each_entry_(const JSON_value& container, Visit&& visit)
-  {
-    if (container.get_value_type() == JSON_value::value_object) {
-      for (const auto& member : static_cast<const JSON_object&>(container).members())
-        visit(&member.first, member.second);
-    } else {
-      for (const auto& element : static_cast<const JSON_array&>(container).elements())
-        visit(nullptr, element);
-    }
-  }
-
   bool forbidden_(const JSON_tree_storage& tree)
   {
     if (&tree == &into_)
@@ -303,13 +291,58 @@ private:
       }
       if (!is_container_(*next) || !walked_.insert(next.get()).second)
         continue;
-      for_each_entry_(
-          *next, [&](const std::string*, const JSON_value_ptr& entry) { open.push_back(&entry); });
+      if (next->get_value_type() == JSON_value::value_object) {
+        for (const auto& member : static_cast<const JSON_object&>(*next).members())
+          open.push_back(&member.second);
+      } else {
+        for (const auto& element : static_cast<const JSON_array&>(*next).elements())
+          open.push_back(&element);
+      }
     }
     return false;
   }
 
+  // A container being copied, and its next entry to copy.
+  struct Copying_ {
+    const JSON_value* source;
+    JSON_value_ptr copy;
+    std::size_t next;
+  };
+
+  // Without recursion, as the walk: the containers being copied wait on a
+  // list, each new one taking its entries from its source in turn.
   JSON_value_ptr copy_out_(const JSON_value_ptr& value)
+  {
+    std::vector<Copying_> open;
+    JSON_value_ptr copy = copy_one_(value, open);
+    while (!open.empty()) {
+      const std::size_t top = open.size() - 1;
+      const JSON_value& source = *open[top].source;
+      const std::size_t next = open[top].next++;
+      if (source.get_value_type() == JSON_value::value_object) {
+        const auto& members = static_cast<const JSON_object&>(source).members();
+        if (next == members.size()) {
+          open.pop_back();
+          continue;
+        }
+        JSON_value_ptr entry = copy_one_(members[next].second, open);
+        static_cast<JSON_object&>(*open[top].copy).put_pair(members[next].first, std::move(entry));
+      } else {
+        const auto& elements = static_cast<const JSON_array&>(source).elements();
+        if (next == elements.size()) {
+          open.pop_back();
+          continue;
+        }
+        JSON_value_ptr entry = copy_one_(elements[next], open);
+        static_cast<JSON_array&>(*open[top].copy).put_element(next, std::move(entry));
+      }
+    }
+    return copy;
+  }
+
+  // The value as it is put: itself, a copy of a scalar, or a new container
+  // whose entries are copied once it is on the list.
+  JSON_value_ptr copy_one_(const JSON_value_ptr& value, std::vector<Copying_>& open)
   {
     if (value == nullptr)
       return value;
@@ -323,20 +356,13 @@ private:
     const auto copied = copies_.find(value.get());
     if (copied != copies_.end())
       return copied->second;
-    if (value->get_value_type() == JSON_value::value_object) {
-      auto copy = std::make_shared<JSON_object>();
-      copies_.emplace(value.get(), copy);
-      for_each_entry_(*value, [&](const std::string* name, const JSON_value_ptr& entry) {
-        copy->put_pair(*name, copy_out_(entry));
-      });
-      return copy;
-    }
-    auto copy = std::make_shared<JSON_array>();
+    JSON_value_ptr copy;
+    if (value->get_value_type() == JSON_value::value_object)
+      copy = std::make_shared<JSON_object>();
+    else
+      copy = std::make_shared<JSON_array>();
     copies_.emplace(value.get(), copy);
-    std::size_t index = 0;
-    for_each_entry_(*value, [&](const std::string*, const JSON_value_ptr& entry) {
-      copy->put_element(index++, copy_out_(entry));
-    });
+    open.push_back(Copying_{value.get(), copy, 0});
     return copy;
   }
 

@@ -282,10 +282,11 @@ TEST(JSON_value_limits, deep_trees_build_and_write_without_recursion)
   object.reset();
 }
 
-TEST(JSON_value_limits, deep_values_built_by_hand_are_put_into_a_tree_without_recursion)
+TEST(JSON_value_limits, deep_values_are_put_into_a_tree_without_recursion)
 {
   // A put into a tree read from text looks through what is put for parts
-  // of trees, one level at a time rather than one call per level.
+  // of trees, and copies a part of the tree put back, one level at a time
+  // rather than one call per level.
   const std::size_t depth = 200000;
   auto nested = std::make_shared<JSON_array>();
   for (std::size_t i = 0; i < depth; ++i) {
@@ -301,6 +302,15 @@ TEST(JSON_value_limits, deep_values_built_by_hand_are_put_into_a_tree_without_re
   }
   nested.reset();
   EXPECT_TRUE(watch.expired());
+
+  const std::string text = "[[" + std::string(depth, '[') + std::string(depth, ']') + "]]";
+  const JSON_array tree(text);
+  const auto top = std::static_pointer_cast<JSON_array>(tree[0]);
+  const auto wrapper = std::make_shared<JSON_array>();
+  wrapper->put_element(0, top->get_JSON_value(0));
+  top->put_element(1, wrapper);
+  ASSERT_NE(wrapper, top->get_JSON_value(1));
+  EXPECT_EQ(text_of(*wrapper), text_of(*top->get_JSON_value(1)));
 }
 
 TEST(JSON_value_lifetime, values_read_from_text_outlive_the_tree)
