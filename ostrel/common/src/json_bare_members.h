@@ -5,7 +5,7 @@
 // member, and letting go of it again, was most of the cost of reading and
 // releasing such an object. Typed reads and writing use the values as they
 // are; the first read that needs the members' shared pointers makes them,
-// once, each holding the storage.
+// once, as entries of the object's tree.
 #pragma once
 
 #include "common/json_value.h"
@@ -17,31 +17,26 @@
 namespace Wexo_ostrel {
 namespace Common {
 
-class JSON_tree_storage;
-
-struct JSON_bare_members {
+struct alignas(JSON_value*) JSON_bare_members {
   // Set once every member holds its value's shared pointer; from then on
   // the members are what the object reads.
   std::atomic<bool> unpacked{false};
   // Every member is bare and its name is held in place: while bare, the
   // members own nothing, and releasing the object need not visit them.
   bool owns_nothing = false;
-  // Holds the values; alive as long as the object is.
-  JSON_tree_storage* storage = nullptr;
 
-  // The bytes needed for count members.
+  // The bytes needed for count members: a plain pointer each.
   static std::size_t size_for(std::size_t count)
   {
-    return sizeof(JSON_bare_members) + count * sizeof(JSON_value*);
+    return sizeof(JSON_bare_members) + count * sizeof(void*);
   }
   // Made in room of size_for(count) bytes: the value of each member, none
   // for those that hold their shared pointer already.
-  static JSON_bare_members* make(void* room, JSON_tree_storage& storage, JSON_value* const* values,
-                                 std::size_t count, bool owns_nothing)
+  static JSON_bare_members* make(void* room, JSON_value* const* values, std::size_t count,
+                                 bool owns_nothing)
   {
     auto* bare = new (room) JSON_bare_members;
     bare->owns_nothing = owns_nothing;
-    bare->storage = &storage;
     for (std::size_t i = 0; i < count; ++i)
       bare->values_()[i] = values[i];
     return bare;

@@ -827,7 +827,7 @@ private:
 template <class Tokens>
 JSON_value::Tree_builder<Tokens>::Tree_builder(Tokens& parser, JSON_value& root,
                                                std::size_t text_size)
-    : parser_(parser), root_(root), storage_(std::make_shared<JSON_tree_storage>(text_size)),
+    : parser_(parser), root_(root), storage_(JSON_tree_storage::make(text_size)),
       views_last_(views_outlive_tokens(parser))
 {
   storage_->set_owner(storage_);
@@ -1016,7 +1016,7 @@ void JSON_value::Tree_builder<Tokens>::close_object_(Open_container& top,
                                        [](const JSON_value* value) { return value != nullptr; });
     object.bare_ =
         JSON_bare_members::make(storage_->allocate_entries(JSON_bare_members::size_for(count)),
-                                *storage_, values, count, owns_nothing);
+                                values, count, owns_nothing);
   }
   bare_.resize(top.first);
   // The object's kept names are the last ones kept: nested objects have

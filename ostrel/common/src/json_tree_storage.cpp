@@ -104,6 +104,77 @@ JSON_tree_storage::JSON_tree_storage(std::size_t text_size)
 {
 }
 
+namespace {
+
+// Releases a storage; being the count's deleter also marks the count as a
+// tree's, and says which storage it owns.
+struct Storage_release {
+  JSON_tree_storage* storage;
+  void operator()(JSON_tree_storage* released) const { delete released; }
+};
+
+} // namespace
+
+std::shared_ptr<JSON_tree_storage> JSON_tree_storage::make(std::size_t text_size)
+{
+  auto* const storage = new JSON_tree_storage(text_size);
+  return std::shared_ptr<JSON_tree_storage>(storage, Storage_release{storage});
+}
+
+JSON_tree_storage* JSON_tree_storage::of(const JSON_value_ptr& value)
+{
+  const auto* const release = std::get_deleter<Storage_release>(value);
+  return release != nullptr ? release->storage : nullptr;
+}
+
+std::mutex& JSON_tree_storage::holds_lock()
+{
+  // Never destroyed, so that trees changed during the program's exit can
+  // still be.
+  static std::mutex* const lock = new std::mutex;
+  return *lock;
+}
+
+void JSON_tree_storage::note_held(const std::shared_ptr<JSON_tree_storage>& other)
+{
+  held_.erase(
+      std::remove_if(held_.begin(), held_.end(),
+                     [](const std::weak_ptr<JSON_tree_storage>& note) { return note.expired(); }),
+      held_.end());
+  for (const auto& note : held_) {
+    if (!note.owner_before(other) && !other.owner_before(note))
+      return;
+  }
+  held_.emplace_back(other);
+}
+
+bool JSON_tree_storage::holds(const JSON_tree_storage& other) const
+{
+  // The trees on the way are held while they are looked at, and let go of
+  // only after the walk.
+  std::vector<std::shared_ptr<JSON_tree_storage>> seen;
+  std::vector<const JSON_tree_storage*> open{this};
+  bool found = false;
+  while (!open.empty() && !found) {
+    const JSON_tree_storage* const tree = open.back();
+    open.pop_back();
+    for (const auto& note : tree->held_) {
+      std::shared_ptr<JSON_tree_storage> held = note.lock();
+      if (held == nullptr)
+        continue;
+      if (held.get() == &other) {
+        found = true;
+        break;
+      }
+      if (std::find(seen.begin(), seen.end(), held) == seen.end()) {
+        open.push_back(held.get());
+        seen.push_back(std::move(held));
+      }
+    }
+  }
+  return found;
+}
+
 void JSON_tree_storage::set_owner(const std::shared_ptr<JSON_tree_storage>& owner)
 {
   Shared_words words;

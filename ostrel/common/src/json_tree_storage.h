@@ -28,7 +28,7 @@
 namespace Wexo_ostrel {
 namespace Common {
 
-class JSON_tree_storage : public std::enable_shared_from_this<JSON_tree_storage> {
+class JSON_tree_storage {
 public:
   // Every value, entry and control block of a tree needs at most this.
   static constexpr std::size_t alignment = alignof(void*);
@@ -73,9 +73,27 @@ public:
 
   void* allocate_container(std::size_t size) { return containers_.allocate(size); }
 
+  // A new storage, owned by the count that every pointer into its tree
+  // will share; the count tells its trees' values from any other.
+  static std::shared_ptr<JSON_tree_storage> make(std::size_t text_size);
+  // The storage whose count the value shares, if it is of a tree read from
+  // text; null for any other value.
+  static JSON_tree_storage* of(const JSON_value_ptr& value);
+
   // Called once, by the builder, with the shared pointer that owns the
   // storage: the count that every pointer into the tree shares.
   void set_owner(const std::shared_ptr<JSON_tree_storage>& owner);
+
+  // Which trees a tree holds parts of, as its changed containers come to
+  // hold them, so that a put never makes a tree hold itself through
+  // others. Notes are kept until the storage goes, even once the parts are
+  // taken out again: a note too many only makes a put copy where it could
+  // have shared. Only called under the lock of the puts that check them.
+  void note_held(const std::shared_ptr<JSON_tree_storage>& other);
+  // Whether this tree holds the other through the trees it notes, directly
+  // or through further ones.
+  bool holds(const JSON_tree_storage& other) const;
+  static std::mutex& holds_lock();
 
   // Makes the slot, raw memory or an empty pointer, point at a value of
   // the tree without counting: an entry of the tree's own.
@@ -168,6 +186,8 @@ private:
   std::mutex mutex_;
   std::vector<JSON_value*> doomed_;
   std::vector<std::shared_ptr<void>> kept_;
+  // Watched, not held: a note must not keep a tree whose parts are gone.
+  std::vector<std::weak_ptr<JSON_tree_storage>> held_;
 };
 
 // A container's link to the tree read from text that holds it, if any: the
@@ -179,9 +199,11 @@ class JSON_tree_link {
 public:
   explicit JSON_tree_link(std::uintptr_t& link) : link_(link) {}
 
-  JSON_tree_storage* storage() const
+  JSON_tree_storage* storage() const { return storage_of(link_); }
+  // The storage of a link as it is, for a reader that changes nothing.
+  static JSON_tree_storage* storage_of(std::uintptr_t link)
   {
-    return reinterpret_cast<JSON_tree_storage*>(link_ & ~destroyed_with_tree);
+    return reinterpret_cast<JSON_tree_storage*>(link & ~destroyed_with_tree);
   }
   // Before the container first owns something: an entry from elsewhere,
   // or a list of its own.

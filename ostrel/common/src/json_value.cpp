@@ -12,12 +12,15 @@
 #include "json_packed_numbers.h"
 #include "json_tree_storage.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <istream>
 #include <limits>
 #include <mutex>
 #include <type_traits>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace Wexo_ostrel {
 namespace Common {
@@ -221,13 +224,179 @@ JSON_value_ptr take_slot(JSON_value_ptr& slot, const JSON_tree_storage* tree)
   return std::move(slot);
 }
 
+// What a value put into a container of a tree read from text may hold
+// without the tree coming to hold itself. A part of that tree reached
+// through containers made outside any tree would hold the tree's count
+// from within it, and so would a part of another tree that holds this one,
+// directly or through further trees. Such a value is put as a copy of its
+// own instead: the containers on the way, and those parts, are copied
+// outside any tree; everything else, parts of other trees among it, is
+// shared, and the tree notes the trees it then holds. Walking the value
+// costs only on these puts.
+class Put_check {
+public:
+  explicit Put_check(JSON_tree_storage& into) : into_(into) {}
+
+  JSON_value_ptr admit(JSON_value_ptr&& value)
+  {
+    const std::lock_guard<std::mutex> lock(JSON_tree_storage::holds_lock());
+    if (reaches_forbidden_(value)) {
+      shared_.clear();
+      value = copy_out_(value);
+    }
+    for (const auto& tree : shared_)
+      into_.note_held(tree);
+    return std::move(value);
+  }
+
+private:
+  static bool is_container_(const JSON_value& value)
+  {
+    return (value.get_value_type() & (JSON_value::value_object | JSON_value::value_array)) != 0;
+  }
+
+  bool forbidden_(const JSON_tree_storage& tree)
+  {
+    if (&tree == &into_)
+      return true;
+    for (const auto& verdict : verdicts_) {
+      if (verdict.first == &tree)
+        return verdict.second;
+    }
+    const bool forbidden = tree.holds(into_);
+    verdicts_.emplace_back(&tree, forbidden);
+    return forbidden;
+  }
+
+  // A part of a tree that may be shared: the tree put into will hold it.
+  void share_(const JSON_value_ptr& value, JSON_tree_storage* tree)
+  {
+    shared_.emplace_back(value, tree);
+  }
+
+  // Without recursion: a value built by hand may nest deeply.
+  bool reaches_forbidden_(const JSON_value_ptr& value)
+  {
+    std::vector<const JSON_value_ptr*> open{&value};
+    while (!open.empty()) {
+      const JSON_value_ptr& next = *open.back();
+      open.pop_back();
+      if (next == nullptr)
+        continue;
+      if (JSON_tree_storage* const tree = JSON_tree_storage::of(next)) {
+        if (forbidden_(*tree))
+          return true;
+        share_(next, tree);
+        continue;
+      }
+      if (!is_container_(*next) || !walked_.insert(next.get()).second)
+        continue;
+      if (next->get_value_type() == JSON_value::value_object) {
+        for (const auto& member : static_cast<const JSON_object&>(*next).members())
+          open.push_back(&member.second);
+      } else {
+        for (const auto& element : static_cast<const JSON_array&>(*next).elements())
+          open.push_back(&element);
+      }
+    }
+    return false;
+  }
+
+  // A container being copied, and its next entry to copy.
+  struct Copying_ {
+    const JSON_value* source;
+    JSON_value_ptr copy;
+    std::size_t next;
+  };
+
+  // Without recursion, as the walk: the containers being copied wait on a
+  // list, each new one taking its entries from its source in turn.
+  JSON_value_ptr copy_out_(const JSON_value_ptr& value)
+  {
+    std::vector<Copying_> open;
+    JSON_value_ptr copy = copy_one_(value, open);
+    while (!open.empty()) {
+      const std::size_t top = open.size() - 1;
+      const JSON_value& source = *open[top].source;
+      const std::size_t next = open[top].next++;
+      if (source.get_value_type() == JSON_value::value_object) {
+        const auto& members = static_cast<const JSON_object&>(source).members();
+        if (next == members.size()) {
+          open.pop_back();
+          continue;
+        }
+        JSON_value_ptr entry = copy_one_(members[next].second, open);
+        static_cast<JSON_object&>(*open[top].copy).put_pair(members[next].first, std::move(entry));
+      } else {
+        const auto& elements = static_cast<const JSON_array&>(source).elements();
+        if (next == elements.size()) {
+          open.pop_back();
+          continue;
+        }
+        JSON_value_ptr entry = copy_one_(elements[next], open);
+        static_cast<JSON_array&>(*open[top].copy).put_element(next, std::move(entry));
+      }
+    }
+    return copy;
+  }
+
+  // The value as it is put: itself, a copy of a scalar, or a new container
+  // whose entries are copied once it is on the list.
+  JSON_value_ptr copy_one_(const JSON_value_ptr& value, std::vector<Copying_>& open)
+  {
+    if (value == nullptr)
+      return value;
+    JSON_tree_storage* const tree = JSON_tree_storage::of(value);
+    if (tree != nullptr && !forbidden_(*tree)) {
+      share_(value, tree);
+      return value;
+    }
+    if (!is_container_(*value))
+      return tree == nullptr ? value : copy_scalar_(*value);
+    const auto copied = copies_.find(value.get());
+    if (copied != copies_.end())
+      return copied->second;
+    JSON_value_ptr copy;
+    if (value->get_value_type() == JSON_value::value_object)
+      copy = std::make_shared<JSON_object>();
+    else
+      copy = std::make_shared<JSON_array>();
+    copies_.emplace(value.get(), copy);
+    open.push_back(Copying_{value.get(), copy, 0});
+    return copy;
+  }
+
+  static JSON_value_ptr copy_scalar_(const JSON_value& value)
+  {
+    switch (value.get_value_type()) {
+    case JSON_value::value_string:
+      return std::make_shared<JSON_string>(static_cast<const JSON_string&>(value).get_string());
+    case JSON_value::value_bool:
+      return std::make_shared<JSON_bool>(static_cast<const JSON_bool&>(value).get_bool());
+    case JSON_value::value_null:
+      return std::make_shared<JSON_null>();
+    default:
+      return std::make_shared<JSON_number>(static_cast<const JSON_number&>(value));
+    }
+  }
+
+  JSON_tree_storage& into_;
+  std::vector<std::pair<const JSON_tree_storage*, bool>> verdicts_;
+  std::vector<std::shared_ptr<JSON_tree_storage>> shared_;
+  std::unordered_set<const JSON_value*> walked_;
+  std::unordered_map<const JSON_value*, JSON_value_ptr> copies_;
+};
+
 // The value's count is given up when it is of the container's own tree,
-// which the caller holds part of and so keeps alive.
-void fill_slot(JSON_value_ptr& slot, JSON_value_ptr&& value, const JSON_tree_storage* tree)
+// which the caller holds part of and so keeps alive; any other value put
+// into a tree's container is checked first.
+void fill_slot(JSON_value_ptr& slot, JSON_value_ptr&& value, JSON_tree_storage* tree)
 {
   if (of_own_tree(value, tree)) {
     tree->place_uncounted(slot, value.get());
     value.reset();
+  } else if (tree != nullptr) {
+    slot = Put_check(*tree).admit(std::move(value));
   } else {
     slot = std::move(value);
   }
@@ -245,17 +414,15 @@ void forget_uncounted(Entries& entries, const JSON_tree_storage* tree)
 }
 
 // After entries were copied in: those of the container's own tree give up
-// their counts.
+// their counts, and the others are put as any value is.
 template <class Entries>
-void uncount_own(Entries& entries, const JSON_tree_storage* tree)
+void uncount_own(Entries& entries, JSON_tree_storage* tree)
 {
   if (tree == nullptr)
     return;
   for (auto& entry : entries) {
-    if (of_own_tree(slot_of(entry), tree)) {
-      JSON_value_ptr counted = std::move(slot_of(entry));
-      fill_slot(slot_of(entry), std::move(counted), tree);
-    }
+    JSON_value_ptr counted = std::move(slot_of(entry));
+    fill_slot(slot_of(entry), std::move(counted), tree);
   }
 }
 
@@ -533,8 +700,9 @@ void JSON_object::unpack_() const
   std::lock_guard<std::mutex> lock(unpack_lock(this));
   if (bare_->unpacked.load(std::memory_order_relaxed))
     return;
-  // Entries of the object's own tree, which holds the values.
-  const JSON_tree_storage& storage = *bare_->storage;
+  // Entries of the object's own tree, which holds the values: an object
+  // with bare members is never the root, so it has its tree's link.
+  const JSON_tree_storage& storage = *JSON_tree_link::storage_of(tree_);
   for (std::size_t i = 0; i < members_.size(); ++i) {
     if (JSON_value* value = bare_->at(i))
       storage.place_uncounted(members_[i].second, value);

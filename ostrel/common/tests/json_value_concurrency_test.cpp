@@ -86,6 +86,54 @@ TEST(JSON_value_lifetime_concurrency, parts_of_one_tree_changed_on_several_threa
   EXPECT_EQ(1, elsewhere.use_count());
 }
 
+TEST(JSON_value_lifetime_concurrency, trees_exchanging_parts_on_two_threads_never_hold_each_other)
+{
+  // Two threads at once put rings of the other's tree into their own
+  // features: the first to note that its tree holds the other makes every
+  // later put the other way a copy, whichever thread gets there first, and
+  // both trees go once let go of. The rings, which neither thread changes,
+  // are taken before the threads start.
+  std::string text = "[";
+  for (int i = 0; i < 200; ++i)
+    text += std::string(i ? "," : "") + R"({"id":)" + std::to_string(i) + R"(,"ring":[[)" +
+            std::to_string(i) + ",2.5]]}";
+  text += "]";
+  std::vector<std::weak_ptr<JSON_value>> watches;
+  std::promise<void> start;
+  const std::shared_future<void> started = start.get_future().share();
+  {
+    const auto a = std::make_shared<JSON_array>(text);
+    const auto b = std::make_shared<JSON_array>(text);
+    watches.emplace_back(a->get_JSON_value(0));
+    watches.emplace_back(b->get_JSON_value(0));
+    const auto rings_of = [](const JSON_array& tree) {
+      std::vector<JSON_value_ptr> rings;
+      for (std::size_t i = 0; i < tree.size(); ++i)
+        rings.push_back(static_cast<const JSON_object&>(*tree[i]).get_JSON_value("ring"));
+      return rings;
+    };
+    const auto exchange = [started](const std::shared_ptr<JSON_array>& into,
+                                    const std::vector<JSON_value_ptr>& rings) {
+      started.wait();
+      for (std::size_t i = 0; i < rings.size(); ++i)
+        static_cast<JSON_object&>(*into->get_JSON_value(i)).put_pair("other", rings[i]);
+    };
+    std::thread to_a(exchange, a, rings_of(*b));
+    std::thread to_b(exchange, b, rings_of(*a));
+    start.set_value();
+    to_a.join();
+    to_b.join();
+    for (const auto& tree : {a, b}) {
+      for (std::size_t i = 0; i < tree->size(); ++i) {
+        const auto& feature = static_cast<const JSON_object&>(*tree->get_JSON_value(i));
+        ASSERT_EQ(static_cast<double>(i), feature.get_JSON_array("other")->get_double(0, 0));
+      }
+    }
+  }
+  for (const auto& watch : watches)
+    EXPECT_TRUE(watch.expired()) << "the trees hold each other";
+}
+
 TEST(JSON_value_lifetime_concurrency, large_trees_read_and_released_on_several_threads_stay_whole)
 {
   // Trees of several megabytes take their storage in full-size chunks,

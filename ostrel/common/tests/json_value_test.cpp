@@ -282,6 +282,37 @@ TEST(JSON_value_limits, deep_trees_build_and_write_without_recursion)
   object.reset();
 }
 
+TEST(JSON_value_limits, deep_values_are_put_into_a_tree_without_recursion)
+{
+  // A put into a tree read from text looks through what is put for parts
+  // of trees, and copies a part of the tree put back, one level at a time
+  // rather than one call per level.
+  const std::size_t depth = 200000;
+  auto nested = std::make_shared<JSON_array>();
+  for (std::size_t i = 0; i < depth; ++i) {
+    auto outer = std::make_shared<JSON_array>();
+    outer->put_element(0, std::move(nested));
+    nested = std::move(outer);
+  }
+  const std::weak_ptr<JSON_array> watch = nested;
+  {
+    JSON_object tree(std::string(R"({"x":{"k":1}})"));
+    tree.get_JSON_object("x")->put_pair("deep", nested);
+    EXPECT_EQ(nested, tree.get_JSON_object("x")->get_JSON_value("deep"));
+  }
+  nested.reset();
+  EXPECT_TRUE(watch.expired());
+
+  const std::string text = "[[" + std::string(depth, '[') + std::string(depth, ']') + "]]";
+  const JSON_array tree(text);
+  const auto top = std::static_pointer_cast<JSON_array>(tree[0]);
+  const auto wrapper = std::make_shared<JSON_array>();
+  wrapper->put_element(0, top->get_JSON_value(0));
+  top->put_element(1, wrapper);
+  ASSERT_NE(wrapper, top->get_JSON_value(1));
+  EXPECT_EQ(text_of(*wrapper), text_of(*top->get_JSON_value(1)));
+}
+
 TEST(JSON_value_lifetime, values_read_from_text_outlive_the_tree)
 {
   JSON_value_ptr kept_string;
@@ -501,6 +532,158 @@ TEST(JSON_value_lifetime, parts_of_a_tree_watched_weakly_go_with_the_last_part_h
   fields.reset();
   EXPECT_TRUE(extent_watch.expired());
   EXPECT_TRUE(name_watch.expired());
+}
+
+TEST(JSON_value_lifetime, parts_put_back_or_exchanged_between_trees_leave_nothing_behind)
+{
+  // Each case puts into trees read from text values that hold parts of
+  // them: a copy or a wrapper of a tree's own part, or parts of other trees
+  // that in turn hold the first. Afterwards every tree is let go of, and a
+  // watch on each tree's parts must expire: a tree that came to hold itself
+  // would stay. The value put in must read as it was put, and where no tree
+  // would hold itself it must be the very value put in, shared.
+  const std::string text =
+      R"({"features":[{"id":1,"geometry":{"type":"Point","coordinates":[1.5,2]},)"
+      R"("name":"a name longer than fifteen bytes"},{"id":2,"geometry":null}],)"
+      R"("x":{"k":1},"y":{"k":2},"z":{"k":3},"w":[1,2]})";
+  using Trees = std::vector<std::shared_ptr<JSON_object>>;
+  struct Put {
+    const char* what;
+    std::size_t trees;
+    // Makes the puts and returns, for each, the container put into, the
+    // name or index put at (as a member name, or "#N"), and the value put.
+    struct Done {
+      std::shared_ptr<JSON_value> into;
+      std::string at;
+      JSON_value_ptr value;
+      bool shared;
+    };
+    std::function<std::vector<Done>(Trees&)> make;
+  };
+  const auto feature = [](const JSON_object& tree, std::size_t i) {
+    return std::static_pointer_cast<JSON_object>(
+        tree.get_JSON_array("features")->get_JSON_value(i));
+  };
+  const auto push = [](const std::shared_ptr<JSON_array>& array, JSON_value_ptr value) {
+    const std::size_t at = array->size();
+    array->put_element(at, std::move(value));
+    return "#" + std::to_string(at);
+  };
+  const Put puts[] = {
+      {"a copy of a feature put back", 1,
+       [&](Trees& t) {
+         const auto features = t[0]->get_JSON_array("features");
+         const auto copy = std::make_shared<JSON_object>(*feature(*t[0], 0));
+         const std::string at = push(features, copy);
+         return std::vector<Put::Done>{{features, at, copy, false}};
+       }},
+      {"a wrapper of a geometry put back", 1,
+       [&](Trees& t) {
+         const auto wrapper = std::make_shared<JSON_object>();
+         wrapper->put_pair("wrapped", feature(*t[0], 0)->get_JSON_value("geometry"));
+         const auto into = feature(*t[0], 1);
+         into->put_pair("geometry", wrapper);
+         return std::vector<Put::Done>{{into, "geometry", wrapper, false}};
+       }},
+      {"a part of the tree two wrappers down, put in an array", 1,
+       [&](Trees& t) {
+         const auto inner = std::make_shared<JSON_array>();
+         inner->put_element(0, (*t[0])["y"]);
+         inner->put_element(1, feature(*t[0], 0)->get_JSON_value("name"));
+         const auto outer = std::make_shared<JSON_object>();
+         outer->put_pair("inner", inner);
+         const auto into = t[0]->get_JSON_array("w");
+         const std::string at = push(into, outer);
+         return std::vector<Put::Done>{{into, at, outer, false}};
+       }},
+      {"parts exchanged between two trees", 2,
+       [&](Trees& t) {
+         const auto a_x = t[0]->get_JSON_object("x");
+         const JSON_value_ptr from_b = (*t[1])["y"];
+         a_x->put_pair("from_b", from_b);
+         const auto b_z = t[1]->get_JSON_object("z");
+         const JSON_value_ptr from_a = (*t[0])["w"];
+         b_z->put_pair("from_a", from_a);
+         return std::vector<Put::Done>{{a_x, "from_b", from_b, true},
+                                       {b_z, "from_a", from_a, false}};
+       }},
+      {"a ring of three trees", 3,
+       [&](Trees& t) {
+         std::vector<Put::Done> done;
+         for (std::size_t i = 0; i < 3; ++i) {
+           const auto into = t[i]->get_JSON_object("x");
+           const JSON_value_ptr value = (*t[(i + 1) % 3])["y"];
+           into->put_pair("next", value);
+           done.push_back({into, "next", value, i < 2});
+         }
+         return done;
+       }},
+      {"a wrapper of another tree's part, that other tree holding the first", 2,
+       [&](Trees& t) {
+         const auto b_z = t[1]->get_JSON_object("z");
+         const JSON_value_ptr from_a = (*t[0])["w"];
+         b_z->put_pair("from_a", from_a);
+         const auto wrapper = std::make_shared<JSON_array>();
+         wrapper->put_element(0, (*t[1])["y"]);
+         const auto a_x = t[0]->get_JSON_object("x");
+         a_x->put_pair("wrapped_b", wrapper);
+         return std::vector<Put::Done>{{b_z, "from_a", from_a, true},
+                                       {a_x, "wrapped_b", wrapper, false}};
+       }},
+      {"one way only: parts of one tree put into two others", 3,
+       [&](Trees& t) {
+         const JSON_value_ptr shared = (*t[0])["y"];
+         const auto wrapper = std::make_shared<JSON_array>();
+         wrapper->put_element(0, feature(*t[0], 0));
+         const auto b_x = t[1]->get_JSON_object("x");
+         b_x->put_pair("from_a", shared);
+         const auto c_x = t[2]->get_JSON_object("x");
+         c_x->put_pair("wrapped_a", wrapper);
+         const auto b_y = t[1]->get_JSON_object("y");
+         b_y->put_pair("from_c", (*t[2])["z"]);
+         return std::vector<Put::Done>{{b_x, "from_a", shared, true},
+                                       {c_x, "wrapped_a", wrapper, true},
+                                       {b_y, "from_c", (*t[2])["z"], true}};
+       }},
+      {"one way only: a tree's own part and a built value", 1,
+       [&](Trees& t) {
+         const auto into = t[0]->get_JSON_object("x");
+         const JSON_value_ptr own = (*t[0])["y"];
+         into->put_pair("own", own);
+         const auto built = std::make_shared<JSON_object>();
+         built->put_pair_string("s", "built");
+         const auto features = t[0]->get_JSON_array("features");
+         const std::string at = push(features, built);
+         return std::vector<Put::Done>{{into, "own", own, true}, {features, at, built, true}};
+       }},
+  };
+  const auto read_back = [](const Put::Done& done) {
+    if (done.at[0] == '#')
+      return static_cast<const JSON_array&>(*done.into)
+          .get_JSON_value(static_cast<std::size_t>(std::stoul(done.at.substr(1))));
+    return static_cast<const JSON_object&>(*done.into).get_JSON_value(done.at);
+  };
+  for (const Put& put : puts) {
+    SCOPED_TRACE(put.what);
+    Trees trees;
+    std::vector<std::weak_ptr<JSON_value>> watches;
+    for (std::size_t i = 0; i < put.trees; ++i) {
+      trees.push_back(std::make_shared<JSON_object>(text));
+      watches.emplace_back(trees.back()->get_JSON_value("x"));
+      watches.emplace_back(feature(*trees.back(), 0)->get_JSON_value("name"));
+    }
+    {
+      const std::vector<Put::Done> done = put.make(trees);
+      for (const Put::Done& one : done) {
+        const JSON_value_ptr now = read_back(one);
+        EXPECT_EQ(text_of(*one.value), text_of(*now)) << one.at;
+        EXPECT_EQ(one.shared, now == one.value) << one.at;
+      }
+    }
+    trees.clear();
+    for (const auto& watch : watches)
+      EXPECT_TRUE(watch.expired()) << "a tree holds itself";
+  }
 }
 
 TEST(JSON_value_changes, containers_read_from_text_change_like_built_ones)

@@ -11,9 +11,23 @@
 // of returns its blocks without visiting its containers. A part of such a
 // tree that is let go of, and what a changed container of it holds, is
 // released with the rest of the tree; values of one tree may hold each
-// other, even in a cycle. A value from elsewhere that holds part of a tree,
-// put into that same tree, holds the tree as long as the tree holds it, as
-// any cycle of shared pointers does: take it out before letting go.
+// other, even in a cycle.
+//
+// Since a value of such a tree holds all of its tree, a put into one of
+// its containers never lets the tree hold itself. A value of the same tree
+// is put as it is. Any other value is put shared, as it is, unless it is,
+// or holds through containers made outside any tree, a part of this tree
+// or of another tree read from text that holds this one (directly or
+// through further trees): such a value is put as a copy made outside any
+// tree, in which those parts and the containers on the way to them are
+// copied and everything else is still shared. So a copy of a feature put
+// back beside it, a new object wrapping its geometry, or a part of a tree
+// put into a tree that holds a part of the first, reads the same but is a
+// value of its own. A tree's root is its caller's, a container made
+// outside any tree. A container from elsewhere is looked at only when it
+// is put in: made to hold part of the tree later, it holds the tree as
+// long as the tree holds it, as any cycle of shared pointers does. So does
+// a copy of parts that held each other in a cycle within their tree.
 //
 // An array of numbers only (a coordinate pair) or of such arrays (a ring)
 // keeps bare numbers, and an object keeps plain pointers to its scalar
@@ -248,7 +262,8 @@ public:
   std::shared_ptr<JSON_array> get_JSON_array(const std::string& name) const;
   Iterator get_iterator() const { return Iterator(unpacked_()); }
 
-  // A null pointer removes the member.
+  // A null pointer removes the member. Into a tree read from text, a value
+  // that would make the tree hold itself is put as a copy (see above).
   void put_pair(const std::string& name, JSON_value_ptr value);
   void put_pair_int32(const std::string& name, std::int32_t value);
   void put_pair_int64(const std::string& name, std::int64_t value);
@@ -376,7 +391,9 @@ public:
   Iterator get_iterator() const { return Iterator(unpacked_()); }
 
   // Replaces the element at index, or pads with nulls up to index and
-  // appends. A null pointer removes the element at index.
+  // appends. A null pointer removes the element at index. Into a tree
+  // read from text, a value that would make the tree hold itself is put as
+  // a copy (see above).
   void put_element(std::size_t index, JSON_value_ptr value);
   void put_element_int32(std::size_t index, std::int32_t value);
   void put_element_int64(std::size_t index, std::int64_t value);
