@@ -593,12 +593,13 @@ private:
     JSON_token token;
   };
 
-  // A number of the common short form, -?[1-9][0-9]*(.[0-9]+)? of fewer
-  // than sixteen bytes with no exponent, as most numbers, coordinates
-  // among them, are: measured from one load of the sixteen bytes at at,
-  // which must be there. Its end is the first byte that is neither a
-  // digit nor a point; what is checked is that there is one point at
-  // most, a digit on either side of it, no leading zero and no exponent.
+  // A number of the common short forms, -?[1-9][0-9]*(.[0-9]+)? and
+  // -?0.[0-9]+, of fewer than sixteen bytes with no exponent, as most
+  // numbers, coordinates among them, are: measured from one load of the
+  // sixteen bytes at at, which must be there. Its end is the first byte
+  // that is neither a digit nor a point; what is checked is that there is
+  // one point at most, a digit on either side of it, no leading zero but
+  // one right before the point, and no exponent.
   struct Short_number {
     std::size_t length; // 0 for a number of any other form
     std::uint16_t digit_counts;
@@ -612,8 +613,8 @@ private:
     const auto length = static_cast<std::size_t>(
         __builtin_ctz(~(digit_mask | dot_mask | static_cast<unsigned>(negative))));
     const unsigned dots = dot_mask & ((1u << length) - 1);
-    if (length < 16 && (dots & (dots - 1)) == 0 && at[negative] != '0' &&
-        (at[length] | 0x20) != 'e') {
+    if (length < 16 && (dots & (dots - 1)) == 0 &&
+        (at[negative] != '0' || at[negative + 1] == '.') && (at[length] | 0x20) != 'e') {
       if (dots != 0) {
         const auto point = static_cast<std::size_t>(__builtin_ctz(dots));
         const std::size_t integer_digits = point - negative;
