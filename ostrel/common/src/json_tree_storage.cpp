@@ -184,6 +184,7 @@ void JSON_tree_storage::set_owner(const std::shared_ptr<JSON_tree_storage>& owne
   if (words.pointer != owner.get())
     std::abort();
   count_ = words.count;
+  self_ = owner;
 }
 
 JSON_tree_storage::~JSON_tree_storage()

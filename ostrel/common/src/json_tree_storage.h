@@ -94,6 +94,8 @@ public:
   // or through further ones.
   bool holds(const JSON_tree_storage& other) const;
   static std::mutex& holds_lock();
+  // The storage as its owner holds it; empty once it is going.
+  std::shared_ptr<JSON_tree_storage> owner() const { return self_.lock(); }
 
   // Makes the slot, raw memory or an empty pointer, point at a value of
   // the tree without counting: an entry of the tree's own.
@@ -188,6 +190,7 @@ private:
   std::vector<std::shared_ptr<void>> kept_;
   // Watched, not held: a note must not keep a tree whose parts are gone.
   std::vector<std::weak_ptr<JSON_tree_storage>> held_;
+  std::weak_ptr<JSON_tree_storage> self_;
 };
 
 // A container's link to the tree read from text that holds it, if any: the
@@ -203,19 +206,22 @@ public:
   // The storage of a link as it is, for a reader that changes nothing.
   static JSON_tree_storage* storage_of(std::uintptr_t link)
   {
-    return reinterpret_cast<JSON_tree_storage*>(link & ~destroyed_with_tree);
+    return reinterpret_cast<JSON_tree_storage*>(link & ~(destroyed_with_tree | held_by_trees));
   }
   // Before the container first owns something: an entry from elsewhere,
   // or a list of its own.
   void arrange_destruction(JSON_value& container)
   {
-    if (link_ != 0 && (link_ & destroyed_with_tree) == 0) {
+    if (storage() != nullptr && (link_ & destroyed_with_tree) == 0) {
       link_ |= destroyed_with_tree;
       storage()->destroy_with_storage(&container);
     }
   }
 
   static constexpr std::uintptr_t destroyed_with_tree = 1;
+  // Of a container made outside any tree, the only bit it may have: trees
+  // read from text hold it, and it has notes of them.
+  static constexpr std::uintptr_t held_by_trees = 2;
 
 private:
   std::uintptr_t& link_;

@@ -206,21 +206,216 @@ bool of_own_tree(const JSON_value_ptr& slot, const JSON_tree_storage* tree)
   return tree != nullptr && tree->shares_count(slot);
 }
 
+} // namespace
+
+// The trees read from text that hold a container made outside any tree,
+// directly or through further such containers, so that a put into it later
+// is checked as a put into those trees is. Each note counts the entries
+// through which the tree holds the container: of the tree's containers,
+// and of such containers it holds. A container whose count reaches zero is
+// let go of by that tree, and so, through it, may be what it holds. A
+// container that holds itself through such containers keeps its notes: a
+// note too many only makes a put copy where it could have shared. The
+// notes are weak, never keeping a tree alive, and kept aside from the
+// containers, which have only a bit that says they have some.
+class JSON_holder_notes {
+public:
+  using Trees = std::vector<std::shared_ptr<JSON_tree_storage>>;
+
+  static bool is_outside_container(const JSON_value_ptr& value)
+  {
+    return value != nullptr &&
+           (value->get_value_type() & (JSON_value::value_object | JSON_value::value_array)) != 0 &&
+           JSON_tree_storage::of(value) == nullptr;
+  }
+  static bool is_held(const JSON_value& container)
+  {
+    return (link_(container) & JSON_tree_link::held_by_trees) != 0;
+  }
+
+  // The trees that hold the container now.
+  static Trees holders(const JSON_value& container)
+  {
+    Trees trees;
+    const std::lock_guard<std::mutex> lock(table_lock_());
+    const auto found = table_().find(&container);
+    if (found == table_().end())
+      return trees;
+    for (const Note_& note : found->second) {
+      if (std::shared_ptr<JSON_tree_storage> tree = note.tree.lock())
+        trees.push_back(std::move(tree));
+    }
+    return trees;
+  }
+
+  // One more entry through which each tree holds the value, or one fewer.
+  static void add(const JSON_value_ptr& value, const Trees& trees) { change_(value, trees, true); }
+  static void remove(const JSON_value_ptr& value, const Trees& trees)
+  {
+    change_(value, trees, false);
+  }
+
+  // The container is going: nothing holds it.
+  static void forget(const JSON_value& container)
+  {
+    const std::lock_guard<std::mutex> lock(table_lock_());
+    table_().erase(&container);
+  }
+
+private:
+  struct Note_ {
+    std::weak_ptr<JSON_tree_storage> tree;
+    std::size_t entries;
+  };
+  using Table_ = std::unordered_map<const JSON_value*, std::vector<Note_>>;
+
+  // Never destroyed, as the other locks: containers go during the
+  // program's exit too. A lock of its own, so that a container going
+  // while a put is checked does not wait for that put.
+  static std::mutex& table_lock_()
+  {
+    static std::mutex* const lock = new std::mutex;
+    return *lock;
+  }
+  static Table_& table_()
+  {
+    static Table_* const table = new Table_;
+    return *table;
+  }
+
+  static std::uintptr_t& link_(const JSON_value& container)
+  {
+    auto& changed = const_cast<JSON_value&>(container);
+    if (container.get_value_type() == JSON_value::value_object)
+      return static_cast<JSON_object&>(changed).tree_;
+    return static_cast<JSON_array&>(changed).tree_;
+  }
+
+  template <class Visit>
+  static void for_each_outside_entry_(const JSON_value& container, Visit&& visit)
+  {
+    if (container.get_value_type() == JSON_value::value_object) {
+      for (const auto& member : static_cast<const JSON_object&>(container).members()) {
+        if (is_outside_container(member.second))
+          visit(member.second.get());
+      }
+    } else {
+      for (const auto& element : static_cast<const JSON_array&>(container).elements()) {
+        if (is_outside_container(element))
+          visit(element.get());
+      }
+    }
+  }
+
+  // Without recursion, as every walk over a value: a count that comes to
+  // be, or to be zero, passes to the entries.
+  static void change_(const JSON_value_ptr& value, const Trees& trees, bool adding)
+  {
+    if (!is_outside_container(value) || trees.empty())
+      return;
+    const std::lock_guard<std::mutex> lock(table_lock_());
+    for (const auto& tree : trees) {
+      std::vector<const JSON_value*> open{value.get()};
+      while (!open.empty()) {
+        const JSON_value* const container = open.back();
+        open.pop_back();
+        if (adding ? add_note_(*container, tree) : remove_note_(*container, tree))
+          for_each_outside_entry_(*container,
+                                  [&](const JSON_value* entry) { open.push_back(entry); });
+      }
+    }
+  }
+
+  static bool same_tree_(const Note_& note, const std::shared_ptr<JSON_tree_storage>& tree)
+  {
+    return !note.tree.owner_before(tree) && !tree.owner_before(note.tree);
+  }
+
+  // Whether the tree has just come to hold the container.
+  static bool add_note_(const JSON_value& container, const std::shared_ptr<JSON_tree_storage>& tree)
+  {
+    std::vector<Note_>& notes = table_()[&container];
+    link_(container) |= JSON_tree_link::held_by_trees;
+    for (Note_& note : notes) {
+      if (same_tree_(note, tree)) {
+        ++note.entries;
+        return false;
+      }
+    }
+    notes.push_back(Note_{tree, 1});
+    return true;
+  }
+
+  // Whether the tree has just let go of the container.
+  static bool remove_note_(const JSON_value& container,
+                           const std::shared_ptr<JSON_tree_storage>& tree)
+  {
+    const auto found = table_().find(&container);
+    if (found == table_().end())
+      return false;
+    std::vector<Note_>& notes = found->second;
+    for (std::size_t i = 0; i < notes.size(); ++i) {
+      if (!same_tree_(notes[i], tree))
+        continue;
+      if (--notes[i].entries != 0)
+        return false;
+      notes.erase(notes.begin() + static_cast<std::ptrdiff_t>(i));
+      if (notes.empty()) {
+        table_().erase(found);
+        link_(container) &= ~JSON_tree_link::held_by_trees;
+      }
+      return true;
+    }
+    return false;
+  }
+};
+
+namespace {
+
+// The trees a put into the container, or a value taken out of it, is
+// checked against: the container's own tree, or the trees that hold a
+// container made outside any tree; none for any other container.
+JSON_holder_notes::Trees trees_holding(const JSON_value& container, const JSON_tree_storage* tree)
+{
+  if (tree != nullptr) {
+    std::shared_ptr<JSON_tree_storage> owner = tree->owner();
+    if (owner == nullptr)
+      return {};
+    return {std::move(owner)};
+  }
+  if (JSON_holder_notes::is_held(container))
+    return JSON_holder_notes::holders(container);
+  return {};
+}
+
+// A container made outside any tree, taken out of one that trees hold, is
+// held by them through one entry fewer.
+void let_go(const JSON_value& container, const JSON_value_ptr& value, const JSON_tree_storage* tree)
+{
+  if ((tree != nullptr || JSON_holder_notes::is_held(container)) &&
+      JSON_holder_notes::is_outside_container(value))
+    JSON_holder_notes::remove(value, trees_holding(container, tree));
+}
+
 // The slot operations of a container, uncounted entries of its own tree
 // taken into account: emptying a slot, taking its value out, and filling
 // an empty one.
-void release_slot(JSON_value_ptr& slot, const JSON_tree_storage* tree)
+void release_slot(const JSON_value& container, JSON_value_ptr& slot, const JSON_tree_storage* tree)
 {
-  if (of_own_tree(slot, tree))
+  if (of_own_tree(slot, tree)) {
     JSON_tree_storage::forget(slot);
-  else
+  } else {
+    let_go(container, slot, tree);
     slot.reset();
+  }
 }
 
-JSON_value_ptr take_slot(JSON_value_ptr& slot, const JSON_tree_storage* tree)
+JSON_value_ptr take_slot(const JSON_value& container, JSON_value_ptr& slot,
+                         const JSON_tree_storage* tree)
 {
   if (of_own_tree(slot, tree))
     return JSON_tree_storage::take_uncounted(slot);
+  let_go(container, slot, tree);
   return std::move(slot);
 }
 
@@ -232,10 +427,12 @@ JSON_value_ptr take_slot(JSON_value_ptr& slot, const JSON_tree_storage* tree)
 // own instead: the containers on the way, and those parts, are copied
 // outside any tree; everything else, parts of other trees among it, is
 // shared, and the tree notes the trees it then holds. Walking the value
-// costs only on these puts.
+// costs only on these puts. A put into a container made outside any tree
+// that trees hold is checked against all of them, and a container put in
+// is from then on held by the trees put into.
 class Put_check {
 public:
-  explicit Put_check(JSON_tree_storage& into) : into_(into) {}
+  explicit Put_check(JSON_holder_notes::Trees into) : into_(std::move(into)) {}
 
   JSON_value_ptr admit(JSON_value_ptr&& value)
   {
@@ -244,8 +441,11 @@ public:
       shared_.clear();
       value = copy_out_(value);
     }
-    for (const auto& tree : shared_)
-      into_.note_held(tree);
+    for (const auto& into : into_) {
+      for (const auto& tree : shared_)
+        into->note_held(tree);
+    }
+    JSON_holder_notes::add(value, into_);
     return std::move(value);
   }
 
@@ -257,13 +457,17 @@ private:
 
   bool forbidden_(const JSON_tree_storage& tree)
   {
-    if (&tree == &into_)
-      return true;
+    for (const auto& into : into_) {
+      if (&tree == into.get())
+        return true;
+    }
     for (const auto& verdict : verdicts_) {
       if (verdict.first == &tree)
         return verdict.second;
     }
-    const bool forbidden = tree.holds(into_);
+    bool forbidden = false;
+    for (const auto& into : into_)
+      forbidden = forbidden || tree.holds(*into);
     verdicts_.emplace_back(&tree, forbidden);
     return forbidden;
   }
@@ -380,7 +584,7 @@ private:
     }
   }
 
-  JSON_tree_storage& into_;
+  JSON_holder_notes::Trees into_;
   std::vector<std::pair<const JSON_tree_storage*, bool>> verdicts_;
   std::vector<std::shared_ptr<JSON_tree_storage>> shared_;
   std::unordered_set<const JSON_value*> walked_;
@@ -389,17 +593,34 @@ private:
 
 // The value's count is given up when it is of the container's own tree,
 // which the caller holds part of and so keeps alive; any other value put
-// into a tree's container is checked first.
-void fill_slot(JSON_value_ptr& slot, JSON_value_ptr&& value, JSON_tree_storage* tree)
+// into a tree's container, or into a container that trees hold, is checked
+// first.
+void fill_slot(const JSON_value& container, JSON_value_ptr& slot, JSON_value_ptr&& value,
+               JSON_tree_storage* tree)
 {
   if (of_own_tree(value, tree)) {
     tree->place_uncounted(slot, value.get());
     value.reset();
-  } else if (tree != nullptr) {
-    slot = Put_check(*tree).admit(std::move(value));
+  } else if (tree != nullptr || JSON_holder_notes::is_held(container)) {
+    JSON_holder_notes::Trees into = trees_holding(container, tree);
+    if (into.empty())
+      slot = std::move(value);
+    else
+      slot = Put_check(std::move(into)).admit(std::move(value));
   } else {
     slot = std::move(value);
   }
+}
+
+// Before a container's entries are replaced all at once: what trees held
+// through them they hold no longer.
+template <class Entries>
+void let_go_all(const JSON_value& container, Entries& entries, const JSON_tree_storage* tree)
+{
+  if (tree == nullptr && !JSON_holder_notes::is_held(container))
+    return;
+  for (auto& entry : entries)
+    let_go(container, slot_of(entry), tree);
 }
 
 template <class Entries>
@@ -416,13 +637,13 @@ void forget_uncounted(Entries& entries, const JSON_tree_storage* tree)
 // After entries were copied in: those of the container's own tree give up
 // their counts, and the others are put as any value is.
 template <class Entries>
-void uncount_own(Entries& entries, JSON_tree_storage* tree)
+void uncount_own(const JSON_value& container, Entries& entries, JSON_tree_storage* tree)
 {
-  if (tree == nullptr)
+  if (tree == nullptr && !JSON_holder_notes::is_held(container))
     return;
   for (auto& entry : entries) {
     JSON_value_ptr counted = std::move(slot_of(entry));
-    fill_slot(slot_of(entry), std::move(counted), tree);
+    fill_slot(container, slot_of(entry), std::move(counted), tree);
   }
 }
 
@@ -673,9 +894,10 @@ JSON_object& JSON_object::operator=(const JSON_object& other)
 {
   if (this != &other) {
     JSON_tree_storage* const tree = members_for_change_tree_();
+    let_go_all(*this, members_, tree);
     forget_uncounted(members_, tree);
     members_ = other.unpacked_();
-    uncount_own(members_, tree);
+    uncount_own(*this, members_, tree);
     reindex_();
   }
   return *this;
@@ -730,6 +952,8 @@ inline const JSON_value& JSON_object::value_at_(std::size_t position) const
 
 JSON_object::~JSON_object()
 {
+  if ((tree_ & JSON_tree_link::held_by_trees) != 0)
+    JSON_holder_notes::forget(*this);
   forget_uncounted(members_, JSON_tree_link(tree_).storage());
   if (is_bare_() && bare_->owns_nothing)
     members_.forget_borrowed();
@@ -772,7 +996,7 @@ inline std::size_t JSON_object::find_(const std::string& name) const
 void JSON_object::erase_member_(std::size_t position)
 {
   JSON_tree_storage* const tree = members_for_change_tree_();
-  release_slot(members_[position].second, tree);
+  release_slot(*this, members_[position].second, tree);
   members_.erase(position);
   reindex_();
 }
@@ -867,12 +1091,12 @@ void JSON_object::put_pair(const std::string& name, JSON_value_ptr value)
   }
   JSON_tree_storage* const tree = members_for_change_tree_();
   if (found != members_.size()) {
-    release_slot(members_[found].second, tree);
-    fill_slot(members_[found].second, std::move(value), tree);
+    release_slot(*this, members_[found].second, tree);
+    fill_slot(*this, members_[found].second, std::move(value), tree);
     return;
   }
   members_.push_back(Member(name, nullptr));
-  fill_slot(members_.back().second, std::move(value), tree);
+  fill_slot(*this, members_.back().second, std::move(value), tree);
   if (index_ != nullptr)
     index_->insert(members_.begin(), found);
   else if (members_.size() > JSON_member_index::threshold)
@@ -910,7 +1134,7 @@ JSON_value_ptr JSON_object::remove_pair(const std::string& name)
   if (found == members_.size())
     return nullptr;
   JSON_tree_storage* const tree = members_for_change_tree_();
-  JSON_value_ptr value = take_slot(members_[found].second, tree);
+  JSON_value_ptr value = take_slot(*this, members_[found].second, tree);
   erase_member_(found);
   return value;
 }
@@ -960,9 +1184,10 @@ JSON_array& JSON_array::operator=(const JSON_array& other)
 {
   if (this != &other) {
     JSON_tree_storage* const tree = elements_for_change_tree_();
+    let_go_all(*this, elements_, tree);
     forget_uncounted(elements_, tree);
     elements_ = other.unpacked_();
-    uncount_own(elements_, tree);
+    uncount_own(*this, elements_, tree);
   }
   return *this;
 }
@@ -1047,6 +1272,8 @@ const JSON_value& JSON_array::element_(std::size_t index, JSON_number& scratch) 
 
 JSON_array::~JSON_array()
 {
+  if ((tree_ & JSON_tree_link::held_by_trees) != 0)
+    JSON_holder_notes::forget(*this);
   forget_uncounted(elements_, JSON_tree_link(tree_).storage());
   // Elements made from packed numbers, and not changed since, all share
   // one block: only the last to go frees it, and the rows or numbers in it
@@ -1147,14 +1374,14 @@ void JSON_array::put_element(std::size_t index, JSON_value_ptr value)
   JSON_tree_storage* const tree = elements_for_change_tree_();
   Elements& elements = elements_;
   if (index < elements.size()) {
-    release_slot(elements[index], tree);
-    fill_slot(elements[index], std::move(value), tree);
+    release_slot(*this, elements[index], tree);
+    fill_slot(*this, elements[index], std::move(value), tree);
     return;
   }
   while (elements.size() < index)
     elements.push_back(std::make_shared<JSON_null>());
   elements.push_back(nullptr);
-  fill_slot(elements.back(), std::move(value), tree);
+  fill_slot(*this, elements.back(), std::move(value), tree);
 }
 
 void JSON_array::put_element_int32(std::size_t index, std::int32_t value)
@@ -1188,7 +1415,7 @@ JSON_value_ptr JSON_array::remove_element(std::size_t index)
   Elements& elements = elements_;
   if (index >= elements.size())
     raise<JSON_object_index_out_of_range_exception>();
-  JSON_value_ptr value = take_slot(elements[index], tree);
+  JSON_value_ptr value = take_slot(*this, elements[index], tree);
   elements.erase(index);
   return value;
 }

@@ -630,6 +630,69 @@ TEST(JSON_value_lifetime, parts_put_back_or_exchanged_between_trees_leave_nothin
          return std::vector<Put::Done>{{b_z, "from_a", from_a, true},
                                        {a_x, "wrapped_b", wrapper, false}};
        }},
+      {"a wrapper put in, then filled with the tree's geometry", 1,
+       [&](Trees& t) {
+         const auto wrapper = std::make_shared<JSON_object>();
+         const auto into = t[0]->get_JSON_object("x");
+         into->put_pair("wrap", wrapper);
+         const JSON_value_ptr geometry = feature(*t[0], 0)->get_JSON_value("geometry");
+         wrapper->put_pair("geometry", geometry);
+         return std::vector<Put::Done>{{into, "wrap", wrapper, true},
+                                       {wrapper, "geometry", geometry, false}};
+       }},
+      {"a wrapper in a wrapper, each put in before it is filled", 1,
+       [&](Trees& t) {
+         const auto outer = std::make_shared<JSON_object>();
+         feature(*t[0], 1)->put_pair("outer", outer);
+         const auto middle = std::make_shared<JSON_array>();
+         const auto inner = std::make_shared<JSON_object>();
+         middle->put_element(0, inner);
+         outer->put_pair("middle", middle);
+         const JSON_value_ptr geometry = feature(*t[0], 0)->get_JSON_value("geometry");
+         inner->put_pair("geometry", geometry);
+         const auto later = std::make_shared<JSON_array>();
+         const std::string at = push(middle, later);
+         const JSON_value_ptr name = feature(*t[0], 0)->get_JSON_value("name");
+         later->put_element(0, name);
+         return std::vector<Put::Done>{{outer, "middle", middle, true},
+                                       {inner, "geometry", geometry, false},
+                                       {middle, at, later, true},
+                                       {later, "#0", name, false}};
+       }},
+      {"a wrapper put into two trees, then filled with parts of each", 2,
+       [&](Trees& t) {
+         const auto wrapper = std::make_shared<JSON_object>();
+         t[0]->get_JSON_object("x")->put_pair("wrap", wrapper);
+         t[1]->get_JSON_object("y")->put_pair("wrap", wrapper);
+         const JSON_value_ptr from_a = (*t[0])["z"];
+         const JSON_value_ptr from_b = (*t[1])["z"];
+         wrapper->put_pair("a", from_a);
+         wrapper->put_pair("b", from_b);
+         return std::vector<Put::Done>{{wrapper, "a", from_a, false},
+                                       {wrapper, "b", from_b, false}};
+       }},
+      {"a tree's root put into another tree, then given a part of it", 2,
+       [&](Trees& t) {
+         t[1]->get_JSON_object("x")->put_pair("root_a", t[0]);
+         const JSON_value_ptr from_b = (*t[1])["y"];
+         t[0]->put_pair("from_b", from_b);
+         return std::vector<Put::Done>{{t[0], "from_b", from_b, false}};
+       }},
+      {"a wrapper taken out of the tree before it is filled", 1,
+       [&](Trees& t) {
+         const auto wrapper = std::make_shared<JSON_object>();
+         const auto inner = std::make_shared<JSON_array>();
+         wrapper->put_pair("inner", inner);
+         const auto from = t[0]->get_JSON_object("y");
+         from->put_pair("wrap", wrapper);
+         from->remove_pair("wrap");
+         const JSON_value_ptr geometry = feature(*t[0], 0)->get_JSON_value("geometry");
+         wrapper->put_pair("geometry", geometry);
+         const JSON_value_ptr name = feature(*t[0], 0)->get_JSON_value("name");
+         inner->put_element(0, name);
+         return std::vector<Put::Done>{{wrapper, "geometry", geometry, true},
+                                       {inner, "#0", name, true}};
+       }},
       {"one way only: parts of one tree put into two others", 3,
        [&](Trees& t) {
          const JSON_value_ptr shared = (*t[0])["y"];

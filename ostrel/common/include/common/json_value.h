@@ -24,10 +24,13 @@
 // back beside it, a new object wrapping its geometry, or a part of a tree
 // put into a tree that holds a part of the first, reads the same but is a
 // value of its own. A tree's root is its caller's, a container made
-// outside any tree. A container from elsewhere is looked at only when it
-// is put in: made to hold part of the tree later, it holds the tree as
-// long as the tree holds it, as any cycle of shared pointers does. So does
-// a copy of parts that held each other in a cycle within their tree.
+// outside any tree. Such a container, once put into a tree's container
+// (directly or inside further such containers), remembers weakly the trees
+// that hold it until it is taken out again, and a put into it is checked
+// as a put into those trees is: a wrapper put in first and filled with
+// parts of the tree afterwards holds copies of them. A copy of parts that
+// held each other in a cycle within their tree holds itself, as any cycle
+// of shared pointers does.
 //
 // An array of numbers only (a coordinate pair) or of such arrays (a ring)
 // keeps bare numbers, and an object keeps plain pointers to its scalar
@@ -56,6 +59,7 @@ struct JSON_packed_numbers;
 struct JSON_bare_members;
 class JSON_row_block;
 class JSON_tree_storage;
+class JSON_holder_notes;
 
 class JSON_value {
 public:
@@ -277,6 +281,7 @@ public:
 
 private:
   friend class JSON_value;
+  friend class JSON_holder_notes;
 
   // The member's position, or the size when there is none.
   std::size_t find_(const std::string& name) const;
@@ -406,6 +411,7 @@ public:
 
 private:
   friend class JSON_value;
+  friend class JSON_holder_notes;
   friend class JSON_row_block;
 
   // An array read from text that holds numbers only keeps them packed
