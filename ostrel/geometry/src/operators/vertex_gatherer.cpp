@@ -96,22 +96,28 @@ bool ring_needs_reversal(const Point_2D* ring, int count, bool exterior)
 {
   if (count <= 0)
     return false;
-  // One pass finds the highest vertex, as the writers' test would, and
-  // notes any infinite coordinate; the ring is read once, not twice.
-  constexpr double inf = std::numeric_limits<double>::infinity();
-  bool infinite = std::fabs(ring[0].x) == inf || std::fabs(ring[0].y) == inf;
-  std::size_t h = 0;
+  // One pass finds the highest vertex, as the writers' test would, and the
+  // greatest magnitude of any coordinate, which is infinite exactly when a
+  // coordinate is (a NaN never wins the comparison). The ring is read once.
   Point_2D top = ring[0];
+  std::size_t h = 0;
+  double largest = 0.0;
+  const auto take = [&largest](const Point_2D& q) {
+    const double ax = std::fabs(q.x), ay = std::fabs(q.y);
+    largest = ax > largest ? ax : largest;
+    largest = ay > largest ? ay : largest;
+  };
+  take(top);
   const auto n = static_cast<std::size_t>(count);
   for (std::size_t v = 1; v < n; ++v) {
     const Point_2D q = ring[v];
-    infinite |= std::fabs(q.x) == inf || std::fabs(q.y) == inf;
+    take(q);
     if (q.y > top.y || (q.y == top.y && q.x > top.x)) {
       top = q;
       h = v;
     }
   }
-  if (infinite)
+  if (largest == std::numeric_limits<double>::infinity())
     throw_invalid_argument_exception("infinite coordinate in a polygon ring");
   // Fewer than three vertices have no orientation to set.
   if (count < 3)
