@@ -57,6 +57,11 @@ public:
   // The same for count vertices given by xy(i), i from 0 to count - 1.
   template <class Xy>
   static bool is_clockwise_ring(int count, const Xy& xy);
+  // The same for a ring whose highest vertex is already known: h is the
+  // first vertex of greatest y, and of greatest x among those, as
+  // is_clockwise_ring finds it. For callers that scan the ring anyway.
+  template <class Xy>
+  static bool is_clockwise_ring_from_top(int count, const Xy& xy, int h);
   // Known (weakly or strongly) simple by a check made at a tolerance of at
   // least the given one; nothing is computed.
   static bool is_weak_simple(const Multi_vertex_geometry& geometry, double tolerance);
@@ -126,6 +131,13 @@ bool Internal_utils::is_clockwise_ring(int count, const Xy& xy)
       h = v;
     }
   }
+  return is_clockwise_ring_from_top(count, xy, h);
+}
+
+template <class Xy>
+bool Internal_utils::is_clockwise_ring_from_top(int count, const Xy& xy, int h)
+{
+  const Point_2D top = xy(h);
   // Repeated vertices at the top have no turn of their own.
   int prev = h, next = h;
   for (int k = 1; k < count && xy(prev) == top; ++k)

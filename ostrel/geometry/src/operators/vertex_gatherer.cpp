@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace Wexo_ostrel {
 namespace Geometry {
@@ -93,15 +94,38 @@ namespace {
 // another one. Such a ring is refused on every reading alike.
 bool ring_needs_reversal(const Point_2D* ring, int count, bool exterior)
 {
-  for (int i = 0; i < count; ++i)
-    if (std::isinf(ring[i].x) || std::isinf(ring[i].y))
-      throw_invalid_argument_exception("infinite coordinate in a polygon ring");
+  if (count <= 0)
+    return false;
+  // One pass finds the highest vertex, as the writers' test would, and the
+  // greatest magnitude of any coordinate, which is infinite exactly when a
+  // coordinate is (a NaN never wins the comparison). The ring is read once.
+  Point_2D top = ring[0];
+  std::size_t h = 0;
+  double largest = 0.0;
+  const auto take = [&largest](const Point_2D& q) {
+    const double ax = std::fabs(q.x), ay = std::fabs(q.y);
+    largest = ax > largest ? ax : largest;
+    largest = ay > largest ? ay : largest;
+  };
+  take(top);
+  const auto n = static_cast<std::size_t>(count);
+  for (std::size_t v = 1; v < n; ++v) {
+    const Point_2D q = ring[v];
+    take(q);
+    if (q.y > top.y || (q.y == top.y && q.x > top.x)) {
+      top = q;
+      h = v;
+    }
+  }
+  if (largest == std::numeric_limits<double>::infinity())
+    throw_invalid_argument_exception("infinite coordinate in a polygon ring");
   // Fewer than three vertices have no orientation to set.
   if (count < 3)
     return false;
   // The writers' test, so that a ring read back keeps the role it was
   // written with.
-  return exterior != Internal_utils::is_clockwise_ring(count, [ring](int i) { return ring[i]; });
+  return exterior != Internal_utils::is_clockwise_ring_from_top(
+                         count, [ring](int i) { return ring[i]; }, static_cast<int>(h));
 }
 
 } // namespace

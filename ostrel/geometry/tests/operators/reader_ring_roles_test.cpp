@@ -3,21 +3,25 @@
 // flat triangles, whose rounded area may have either sign, read as the only
 // ring of a polygon stay its exterior ring in either orientation, and read
 // after a shell stay its hole.
+#include "common/exception.h"
 #include "geometry/byte_buffer.h"
 #include "geometry/map_geometry.h"
 #include "geometry/operators/operator_geojson.h"
 #include "geometry/operators/operator_wkb.h"
 #include "geometry/operators/operator_wkt.h"
 #include "geometry/polygon.h"
+#include "model/internal_utils.h"
 #include "model/multi_path_impl.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -216,4 +220,85 @@ TEST(Reader_ring_roles, rings_are_stored_clockwise_by_the_exact_turn_at_their_to
     }
   }
   EXPECT_GT(rounded_sign_wrong, 0) << "the grid no longer holds a turn whose rounded sign is wrong";
+}
+
+// A reader finds a ring's top vertex in the same pass that looks for
+// infinite coordinates, so its choice must stay the one the engine's own
+// orientation test makes: with the top first, last or between, tied in y,
+// repeated, beside NaN, and in rings too small or too flat to turn. A ring
+// is stored as read, or reversed after its first vertex, exactly when that
+// test says it runs against its role.
+TEST(Reader_ring_roles, every_ring_is_oriented_as_the_engines_own_test_says)
+{
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  const Ring shell = {{-100, -100}, {-100, 100}, {100, 100}, {100, -100}};
+  struct Case {
+    const char* what;
+    Ring ring;
+    bool finite_only; // every reader takes it; otherwise the binary one alone
+  };
+  const std::vector<Case> cases = {
+      // The vertex beside each top turns the other way from the ring, so a
+      // turn taken anywhere but at the top gives the wrong role.
+      {"top first", {{0, 9}, {-3, 0}, {4, 0}, {1, 5}}, true},
+      {"top last", {{-3, 0}, {4, 0}, {1, 5}, {0, 9}}, true},
+      {"top between", {{4, 0}, {1, 5}, {0, 9}, {-3, 0}}, true},
+      {"top tied in y, greater x last", {{-3, 0}, {1, 5}, {4, 1}, {6, 5}}, true},
+      {"top tied in y, greater x first", {{6, 5}, {-3, 0}, {1, 5}, {4, 1}}, true},
+      {"top repeated across the start", {{2, 8}, {-1, 0}, {5, 0}, {2, 8}}, true},
+      {"top repeated in the middle", {{-1, 0}, {2, 8}, {2, 8}, {5, 0}}, true},
+      {"collinear", {{0, 0}, {1, 1}, {2, 2}}, true},
+      {"one point three times", {{3, 3}, {3, 3}, {3, 3}}, true},
+      {"two vertices", {{0, 0}, {1, 5}}, true},
+      {"NaN first", {{nan, nan}, {-3, 0}, {0, 9}, {4, 1}}, false},
+      {"NaN y at the top", {{-3, 0}, {0, nan}, {0, 9}, {4, 1}}, false},
+      {"NaN x beside the top", {{-3, 0}, {nan, 9}, {0, 9}, {4, 1}}, false},
+      {"NaN last", {{-3, 0}, {0, 9}, {4, 1}, {nan, 2}}, false},
+  };
+  const auto same = [](double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); };
+  for (const Case& c : cases) {
+    for (bool hole : {false, true}) {
+      const std::vector<Ring> rings =
+          hole ? std::vector<Ring>{shell, c.ring} : std::vector<Ring>{c.ring};
+      const Ring& input = c.ring;
+      const bool turn_needed = input.size() >= 3 && hole == Internal_utils::is_clockwise_ring(
+                                                                static_cast<int>(input.size()),
+                                                                [&](int i) { return input[i]; });
+      Ring expected = input;
+      if (turn_needed)
+        std::reverse(expected.begin() + 1, expected.end());
+      for (const auto& reader : readers()) {
+        if (!c.finite_only && std::string(reader.first) != "WKB")
+          continue;
+        SCOPED_TRACE(testing::Message()
+                     << c.what << (hole ? " as a hole" : "") << ", " << reader.first);
+        const auto read = reader.second(rings);
+        const Multi_path_impl& stored = storage(read);
+        const int path = hole ? 1 : 0;
+        ASSERT_EQ(stored.get_path_size(path), static_cast<int>(expected.size()));
+        for (std::size_t i = 0; i < expected.size(); ++i) {
+          const Point_2D p = stored.get_xy(stored.get_path_start(path) + static_cast<int>(i));
+          EXPECT_TRUE(same(p.x, expected[i].x) && same(p.y, expected[i].y))
+              << "vertex " << i << ": " << p.x << " " << p.y;
+        }
+      }
+    }
+  }
+  // An infinite coordinate is refused wherever it lies, the top included,
+  // and however few vertices the ring has.
+  const std::vector<Ring> infinite = {
+      {{inf, 9}, {-3, 0}, {4, 1}},  {{-3, 0}, {4, 1}, {0, inf}}, {{-3, 0}, {0, -inf}, {4, 1}},
+      {{-3, 0}, {0, 9}, {-inf, 1}}, {{0, 0}, {inf, inf}},        {{nan, 0}, {1, inf}, {2, 2}},
+  };
+  for (const Ring& ring : infinite) {
+    for (bool hole : {false, true}) {
+      std::vector<char> bytes =
+          wkb_of(hole ? std::vector<Ring>{shell, ring} : std::vector<Ring>{ring});
+      Byte_buffer b(static_cast<int>(bytes.size()), bytes.data());
+      EXPECT_THROW(Operator_import_from_WKB::local()->execute(0, Geom::enum_polygon, b, nullptr),
+                   Wexo_ostrel::Common::Invalid_argument_exception)
+          << ring[0].x << " " << ring[0].y << (hole ? " as a hole" : "");
+    }
+  }
 }
