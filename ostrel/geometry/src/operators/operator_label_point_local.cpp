@@ -53,6 +53,9 @@ constexpr double inf_value = std::numeric_limits<double>::infinity();
 constexpr double eps = std::numeric_limits<double>::epsilon();
 // Polygons with at most this many edges have every edge measured.
 constexpr std::size_t measure_all_up_to = 256;
+// Polygons with at most this many edges have every edge cut by the three
+// first probes at once, where the edges run clear across them.
+constexpr std::size_t clear_pass_up_to = 64;
 // How many points one walk over the edges measures: the centroid and the
 // three probes' first points.
 constexpr std::size_t batch = 4;
@@ -1084,6 +1087,166 @@ private:
   }
 };
 
+// The two lowest crossings of vertical probes with a small polygon's edges,
+// every edge cut in one pass, for probes where each edge that meets the
+// line runs clear across it: both ends beyond probe_crossing's margin to
+// either side of x, and the edge's y range inside the probe's by more than
+// the margin. For such an edge every end test of probe_crossing passes, and
+// so do its parameter and distance tests, so its answer is 1 with the
+// crossing's y as it evaluates it, found here without its error bounds.
+//
+// Why the distance test passes: with u the unit roundoff and T the sum of
+// the coordinate magnitudes in the margin (|x| twice, the probe's two
+// ends' y, the edge's four), |x − a.x| ≤ |b.x − a.x| and |a.y − s.y|,
+// |b.y − a.y| ≤ the probe's length, so each computed point lies within
+// about 15u·T of the exact crossing whatever the angle, and the two within
+// about 30u·T of each other. Only where the tolerance is at least
+// 64·eps·T (128u·T; the label method's always is) is the edge taken here,
+// and probe_crossing accepts any distance within the tolerance. Underflow
+// adds at most a few times 2^-1074 before a division by a determinant of
+// at least twice the margin, nothing the tolerance notices, and overflow
+// fails the parameter's range test below.
+//
+// The two lowest of a set of values do not depend on the order they come
+// in, except for zeros of both signs; the y evaluated from the probe's
+// start or end, neither of them −0, is a sum of two values of which one is
+// never −0, so it is never −0 either.
+// The probes share their ends' y, and so the edges' differences from the
+// start and the determinants; the margin taken is one bound for every pair,
+// no smaller than any pair's own margin, so that an end beyond it lies
+// beyond the pair's.
+struct Clear_probes {
+  double start, end, height, margin;
+};
+
+template <class Lanes, std::size_t N>
+__attribute__((always_inline)) inline std::size_t
+clear_crossings_in_lanes(const Rings& rings, const Clear_probes& probes, const double (&xs)[N],
+                         double (&y1)[N], double (&y2)[N], bool (&general)[N], std::size_t i)
+{
+  constexpr std::size_t width = sizeof(Lanes) / sizeof(double);
+  const std::size_t n = rings.edges.size();
+  const Lanes zero = {};
+  Lanes half, one, none, lowest[N], second[N], other[N];
+  fill_lanes(half, 0.5);
+  fill_lanes(one, 1.0);
+  fill_lanes(none, largest);
+  double left[N], right[N];
+  for (std::size_t p = 0; p < N; ++p) {
+    fill_lanes(lowest[p], largest);
+    fill_lanes(second[p], largest);
+    other[p] = zero;
+    left[p] = xs[p] - probes.margin;
+    right[p] = xs[p] + probes.margin;
+  }
+  for (; i + width <= n; i += width) {
+    Lanes ax, ay, bx, by;
+    load_lanes(ax, rings.ax.data() + i);
+    load_lanes(ay, rings.ay.data() + i);
+    load_lanes(bx, rings.bx.data() + i);
+    load_lanes(by, rings.by.data() + i);
+    const Lanes xlo = bx < ax ? bx : ax, xhi = ax < bx ? bx : ax;
+    const Lanes ylo = by < ay ? by : ay, yhi = ay < by ? by : ay;
+    // The crossing's parameter on the probe as probe_crossing computes
+    // it: the probe's own x difference is zero, so the determinant is the
+    // edge's width times the probe's length.
+    const Lanes d2x = bx - ax, d2y = by - ay, wy = ay - probes.start;
+    const Lanes det = d2x * probes.height, rise_part = d2x * wy;
+    Lanes inside = probes.start < ylo - probes.margin ? one : zero;
+    inside = probes.end > yhi + probes.margin ? inside : zero;
+    for (std::size_t p = 0; p < N; ++p) {
+      const Lanes wx = ax - xs[p];
+      const Lanes t = (rise_part - wx * d2y) / det;
+      Lanes clear = xlo < left[p] ? inside : zero;
+      clear = xhi > right[p] ? clear : zero;
+      clear = t > zero ? clear : zero;
+      clear = t < one ? clear : zero;
+      const Lanes y =
+          t <= half ? probes.start + t * probes.height : probes.end - probes.height * (one - t);
+      // An edge that meets the probe's line but not clearly is the
+      // general walk's.
+      Lanes meets = xlo > xs[p] ? zero : one;
+      meets = xhi < xs[p] ? zero : meets;
+      other[p] += clear > zero ? zero : meets;
+      const Lanes candidate = clear > zero ? y : none;
+      const Lanes above = candidate < lowest[p] ? lowest[p] : candidate;
+      lowest[p] = candidate < lowest[p] ? candidate : lowest[p];
+      second[p] = above < second[p] ? above : second[p];
+    }
+  }
+  // The lanes' lowest two folded in as they were kept, without a branch:
+  // y1 the lowest so far, y2 the next.
+  for (std::size_t p = 0; p < N; ++p) {
+    double others = 0.0;
+    for (std::size_t k = 0; k < width; ++k) {
+      others += other[p][k];
+      for (const double y : {lowest[p][k], second[p][k]}) {
+        const double above = y < y1[p] ? y1[p] : y;
+        y1[p] = y < y1[p] ? y : y1[p];
+        y2[p] = above < y2[p] ? above : y2[p];
+      }
+    }
+    general[p] = general[p] || others > 0.0;
+  }
+  return i;
+}
+
+#if defined(GAVLIN_LABEL_POINT_AVX)
+template <std::size_t N>
+__attribute__((target("avx"))) std::size_t
+clear_crossings_in_four_lanes(const Rings& rings, const Clear_probes& probes, const double (&xs)[N],
+                              double (&y1)[N], double (&y2)[N], bool (&general)[N])
+{
+  return clear_crossings_in_lanes<Four_lanes>(rings, probes, xs, y1, y2, general, 0);
+}
+#endif
+
+// The middles of the probes at xs, each as lowest_stretch_middle gives it,
+// where every edge meeting a probe runs clear across it; true in
+// general[p] for a probe where one does not, or where the tolerance is too
+// small for the bound above. Only for a polygon without NaNs.
+template <std::size_t N>
+void clear_paracentroids(const Rings& rings, const Envelope_2D& extent, const double (&xs)[N],
+                         double tolerance, Point_2D* out, bool (&general)[N])
+{
+  Clear_probes probes;
+  probes.start = extent.ymin - 1.0;
+  probes.end = extent.ymax + 1.0;
+  probes.height = probes.end - probes.start;
+  // No pair's magnitudes add up to more than these: the largest |x|, and
+  // no edge end's two coordinates to more than twice the largest one.
+  double largest_x = 0.0;
+  for (const double x : xs)
+    largest_x = std::max(largest_x, std::fabs(x));
+  const double ends = 2.0 * rings.magnitude;
+  const double magnitude_part =
+      64.0 * eps *
+      ((((largest_x + std::fabs(probes.start)) + (largest_x + std::fabs(probes.end))) + ends) +
+       ends);
+  probes.margin = tolerance * (1.0 + 64.0 * eps) + magnitude_part;
+  double y1[N], y2[N];
+  const bool too_tight = !(tolerance >= magnitude_part);
+  for (std::size_t p = 0; p < N; ++p) {
+    y1[p] = y2[p] = largest;
+    general[p] = too_tight;
+  }
+  if (too_tight)
+    return;
+  const std::size_t n = rings.edges.size();
+  std::size_t i = 0;
+#if defined(GAVLIN_LABEL_POINT_AVX)
+  static const bool avx = __builtin_cpu_supports("avx");
+  if (avx && n >= 4)
+    i = clear_crossings_in_four_lanes(rings, probes, xs, y1, y2, general);
+#endif
+  if (i + 2 <= n)
+    i = clear_crossings_in_lanes<Two_lanes>(rings, probes, xs, y1, y2, general, i);
+  if (i < n)
+    clear_crossings_in_lanes<One_lane>(rings, probes, xs, y1, y2, general, i);
+  for (std::size_t p = 0; p < N; ++p)
+    out[p] = Point_2D(xs[p], (y1[p] + y2[p]) * 0.5);
+}
+
 // The middles of the probes at xs, as the method takes its three first
 // probes: their edges picked in one pass, and their first crossings found
 // together.
@@ -1096,6 +1259,17 @@ void first_paracentroids(Rings& rings, Prober& prober, const Envelope_2D& extent
     return;
   }
   const std::size_t n = rings.edges.size();
+  if (n <= clear_pass_up_to) {
+    // Every edge cut by every probe in one pass costs less than picking a
+    // small polygon's edges for each; a probe the pass cannot decide is
+    // cut alone.
+    bool general[3];
+    clear_paracentroids(rings, extent, xs, tolerance, out, general);
+    for (std::size_t c = 0; c < 3; ++c)
+      if (general[c])
+        out[c] = prober.paracentroid(rings, extent, xs[c], tolerance);
+    return;
+  }
   int* picked[3];
   for (std::size_t c = 0; c < 3; ++c)
     picked[c] = rings.picked.data() + c * n;
