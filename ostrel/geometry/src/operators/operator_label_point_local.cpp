@@ -97,64 +97,7 @@ struct Rings {
 
   // The polygon's envelope, when the caller has it, spares the point test
   // a second query of it.
-  void read(const Polygon& polygon, const Envelope_2D* envelope = nullptr)
-  {
-    const int n = polygon.get_point_count(), paths = polygon.get_path_count();
-    xy.resize(static_cast<std::size_t>(n));
-    if (n > 0)
-      polygon.query_coordinates(xy.data(), n, 0, n);
-    starts.resize(static_cast<std::size_t>(paths) + 1);
-    for (int p = 0; p < paths; ++p)
-      starts[static_cast<std::size_t>(p)] = polygon.get_path_start(p);
-    starts[static_cast<std::size_t>(paths)] = n;
-    std::size_t m = 0;
-    for (int p = 0; p < paths; ++p)
-      m += static_cast<std::size_t>(std::max(0, starts[static_cast<std::size_t>(p) + 1] -
-                                                    starts[static_cast<std::size_t>(p)]));
-    edges.resize(m);
-    for (std::vector<double>* v : {&ax, &ay, &bx, &by})
-      v->resize(m);
-    xmin.resize(m);
-    xmax.resize(m);
-    ymin.resize(m);
-    ymax.resize(m);
-    bool nan = false;
-    double largest_magnitude = 0.0, smallest_rise = inf_value;
-    std::size_t i = 0;
-    auto add = [&](const Point_2D& a, const Point_2D& b) {
-      edges[i] = {a, b};
-      ax[i] = a.x;
-      ay[i] = a.y;
-      bx[i] = b.x;
-      by[i] = b.y;
-      xmin[i] = std::min(a.x, b.x);
-      xmax[i] = std::max(a.x, b.x);
-      ymin[i] = std::min(a.y, b.y);
-      ymax[i] = std::max(a.y, b.y);
-      nan = nan || std::isnan(a.x) || std::isnan(a.y);
-      largest_magnitude = std::max(largest_magnitude, std::max(std::fabs(a.x), std::fabs(a.y)));
-      const double rise = std::fabs(b.y - a.y);
-      smallest_rise = rise != 0.0 && rise < smallest_rise ? rise : smallest_rise;
-      ++i;
-    };
-    for (int p = 0; p < paths; ++p) {
-      const std::size_t s = static_cast<std::size_t>(starts[static_cast<std::size_t>(p)]),
-                        e = static_cast<std::size_t>(starts[static_cast<std::size_t>(p) + 1]);
-      if (e <= s)
-        continue;
-      // Each vertex to the next, and the last back to the first.
-      for (std::size_t v = s; v + 1 < e; ++v)
-        add(xy[v], xy[v + 1]);
-      add(xy[e - 1], xy[s]);
-    }
-    has_nan = nan;
-    magnitude = largest_magnitude;
-    sides_by_sign = largest_magnitude <= 0x1p400 && smallest_rise >= 0x1p-300;
-    gaps.resize(m);
-    // Room for one list per point a batched walk measures.
-    picked.resize(batch * m);
-    line_walk = PointInPolygonHelper::line_walk_(polygon, envelope);
-  }
+  void read(const Polygon& polygon, const Envelope_2D* envelope = nullptr);
 };
 
 // The indices of the ranges [low[i], high[i]] that reach into each range
@@ -792,6 +735,142 @@ __attribute__((always_inline)) inline void max_norm_lanes(Lanes& out, const Lane
   out = mx < my ? my : mx;
   out = py != py ? nan_lanes : out;
   out = px != px ? nan_lanes : out;
+}
+
+// The edges' boxes from the i-th on, as many lanes at a time as whole
+// groups allow, and what Rings keeps over the polygon's numbers: whether a
+// coordinate is NaN, the largest magnitude, the smallest rise of an edge
+// that is not level. Each vertex starts one edge, so the starts' numbers
+// are all the vertices'. std::min(a, b) is b < a ? b : a and std::max(a, b)
+// a < b ? b : a, lane by lane; a NaN is never the largest magnitude nor the
+// smallest rise, as it is not for std::max and the comparisons read takes
+// one by one, and neither figure depends on the order of the values.
+struct Edge_figures {
+  bool nan = false;
+  double largest_magnitude = 0.0, smallest_rise = inf_value;
+};
+
+template <class Lanes>
+__attribute__((always_inline)) inline std::size_t edge_figures_in_lanes(Rings& r, std::size_t i,
+                                                                        Edge_figures& figures)
+{
+  constexpr std::size_t width = sizeof(Lanes) / sizeof(double);
+  const std::size_t m = r.edges.size();
+  const double* const ax = r.ax.data();
+  const double* const ay = r.ay.data();
+  const double* const bx = r.bx.data();
+  const double* const by = r.by.data();
+  double* const xmin = r.xmin.data();
+  double* const xmax = r.xmax.data();
+  double* const ymin = r.ymin.data();
+  double* const ymax = r.ymax.data();
+  const Lanes zero = {};
+  Lanes one, unordered = zero, most = zero, least;
+  fill_lanes(one, 1.0);
+  fill_lanes(least, inf_value);
+  for (; i + width <= m; i += width) {
+    Lanes ex, ey, fx, fy, gx, gy, rise;
+    load_lanes(ex, ax + i);
+    load_lanes(ey, ay + i);
+    load_lanes(fx, bx + i);
+    load_lanes(fy, by + i);
+    const Lanes x0 = fx < ex ? fx : ex, x1 = ex < fx ? fx : ex;
+    const Lanes y0 = fy < ey ? fy : ey, y1 = ey < fy ? fy : ey;
+    std::memcpy(xmin + i, &x0, sizeof x0);
+    std::memcpy(xmax + i, &x1, sizeof x1);
+    std::memcpy(ymin + i, &y0, sizeof y0);
+    std::memcpy(ymax + i, &y1, sizeof y1);
+    unordered = ex != ex ? one : unordered;
+    unordered = ey != ey ? one : unordered;
+    lanes_fabs(gx, ex);
+    lanes_fabs(gy, ey);
+    const Lanes larger = gx < gy ? gy : gx;
+    most = most < larger ? larger : most;
+    lanes_fabs(rise, fy - ey);
+    const Lanes lower = rise < least ? rise : least;
+    least = rise == zero ? least : lower;
+  }
+  for (std::size_t k = 0; k < width; ++k) {
+    figures.nan = figures.nan || unordered[k] != 0.0;
+    figures.largest_magnitude = std::max(figures.largest_magnitude, most[k]);
+    figures.smallest_rise = least[k] < figures.smallest_rise ? least[k] : figures.smallest_rise;
+  }
+  return i;
+}
+
+#if defined(GAVLIN_LABEL_POINT_AVX)
+__attribute__((target("avx"))) std::size_t edge_figures_in_four_lanes(Rings& r,
+                                                                      Edge_figures& figures)
+{
+  return edge_figures_in_lanes<Four_lanes>(r, 0, figures);
+}
+#endif
+
+void Rings::read(const Polygon& polygon, const Envelope_2D* envelope)
+{
+  const int n = polygon.get_point_count(), paths = polygon.get_path_count();
+  xy.resize(static_cast<std::size_t>(n));
+  if (n > 0)
+    polygon.query_coordinates(xy.data(), n, 0, n);
+  starts.resize(static_cast<std::size_t>(paths) + 1);
+  for (int p = 0; p < paths; ++p)
+    starts[static_cast<std::size_t>(p)] = polygon.get_path_start(p);
+  starts[static_cast<std::size_t>(paths)] = n;
+  std::size_t m = 0;
+  for (int p = 0; p < paths; ++p)
+    m += static_cast<std::size_t>(
+        std::max(0, starts[static_cast<std::size_t>(p) + 1] - starts[static_cast<std::size_t>(p)]));
+  edges.resize(m);
+  for (std::vector<double>* v : {&ax, &ay, &bx, &by, &xmin, &xmax, &ymin, &ymax})
+    v->resize(m);
+  // The arrays' starts held apart from the vectors, which the stores could
+  // otherwise be taken to change.
+  Edge* const to_edges = edges.data();
+  double* const to_ax = ax.data();
+  double* const to_ay = ay.data();
+  double* const to_bx = bx.data();
+  double* const to_by = by.data();
+  std::size_t i = 0;
+  for (int p = 0; p < paths; ++p) {
+    const std::size_t s = static_cast<std::size_t>(starts[static_cast<std::size_t>(p)]),
+                      e = static_cast<std::size_t>(starts[static_cast<std::size_t>(p) + 1]);
+    if (e <= s)
+      continue;
+    // Each vertex to the next, and the last back to the first.
+    const Point_2D* const from = xy.data() + s;
+    const std::size_t last = e - s - 1;
+    for (std::size_t v = 0; v < last; ++v, ++i) {
+      to_edges[i] = {from[v], from[v + 1]};
+      to_ax[i] = from[v].x;
+      to_ay[i] = from[v].y;
+      to_bx[i] = from[v + 1].x;
+      to_by[i] = from[v + 1].y;
+    }
+    to_edges[i] = {from[last], from[0]};
+    to_ax[i] = from[last].x;
+    to_ay[i] = from[last].y;
+    to_bx[i] = from[0].x;
+    to_by[i] = from[0].y;
+    ++i;
+  }
+  Edge_figures figures;
+  std::size_t k = 0;
+#if defined(GAVLIN_LABEL_POINT_AVX)
+  static const bool avx = __builtin_cpu_supports("avx");
+  if (avx && m >= 4)
+    k = edge_figures_in_four_lanes(*this, figures);
+#endif
+  if (k + 2 <= m)
+    k = edge_figures_in_lanes<Two_lanes>(*this, k, figures);
+  if (k < m)
+    edge_figures_in_lanes<One_lane>(*this, k, figures);
+  has_nan = figures.nan;
+  magnitude = figures.largest_magnitude;
+  sides_by_sign = figures.largest_magnitude <= 0x1p400 && figures.smallest_rise >= 0x1p-300;
+  gaps.resize(m);
+  // Room for one list per point a batched walk measures.
+  picked.resize(batch * m);
+  line_walk = PointInPolygonHelper::line_walk_(polygon, envelope);
 }
 
 // Pairs of a probe and an edge, one array per coordinate, with room for
