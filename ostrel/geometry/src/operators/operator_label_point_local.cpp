@@ -495,9 +495,8 @@ void depths_of(Rings& rings, const Polygon& polygon, const Point_2D (&queries)[b
     min_sqr_distances_to_edges<crossings_by_sign>(rings, queries, best, sums);
   else
     min_sqr_distances_to_edges<crossings_by_division>(rings, queries, best, sums);
-  std::optional<PointInPolygonHelper> crossings[batch];
   double lower[batch], upper[batch];
-  bool walks = false;
+  bool walks[batch] = {};
   // The method takes two tolerances; a grown box is made once for each run
   // of equal ones.
   Envelope_2D grown;
@@ -519,14 +518,22 @@ void depths_of(Rings& rings, const Polygon& polygon, const Point_2D (&queries)[b
       out[p].where = (rings.line_walk.even_odd ? count % 2 != 0 : count != 0) ? 1 : 0;
       continue;
     }
-    crossings[p].emplace(rings.line_walk.even_odd, tolerances[p]);
-    crossings[p]->SetInputPoint(q);
-    lower[p] = crossings[p]->band_lower_();
-    upper[p] = crossings[p]->band_upper_();
-    walks = true;
+    walks[p] = true;
   }
-  if (!walks)
+  bool any_walks = false;
+  for (const bool w : walks)
+    any_walks = any_walks || w;
+  if (!any_walks)
     return;
+  // The walkers' tests, made only for a point that walks.
+  std::optional<PointInPolygonHelper> crossings[batch];
+  for (std::size_t p = 0; p < batch; ++p)
+    if (walks[p]) {
+      crossings[p].emplace(rings.line_walk.even_odd, tolerances[p]);
+      crossings[p]->SetInputPoint(queries[p]);
+      lower[p] = crossings[p]->band_lower_();
+      upper[p] = crossings[p]->band_upper_();
+    }
   int* picked[batch];
   for (std::size_t p = 0; p < batch; ++p)
     picked[p] = rings.picked.data() + p * n;
@@ -537,35 +544,85 @@ void depths_of(Rings& rings, const Polygon& polygon, const Point_2D (&queries)[b
       out[p].where = where_from_lines(rings, *crossings[p], picked[p], counts[p], false);
 }
 
-// The centroid of one ring, from its first vertex.
+// The centroid's sums over the edges [i, end) of a ring whose first vertex
+// is p0, each edge's terms from its ends relative to p0, as many lanes at a
+// time as whole groups allow; returns where the edges left over begin. The
+// terms are computed lane by lane with the arithmetic of the sum one by one,
+// and added in the ring's order, so the sums are the same to the bit.
+struct Centroid_sums {
+  double w = 0.0, x = 0.0, y = 0.0;
+};
+
+template <class Lanes>
+__attribute__((always_inline)) inline std::size_t
+centroid_sums_in_lanes(const Rings& rings, const Point_2D& p0, std::size_t i, std::size_t end,
+                       Centroid_sums& sums)
+{
+  constexpr std::size_t width = sizeof(Lanes) / sizeof(double);
+  for (; i + width <= end; i += width) {
+    Lanes ax, ay, bx, by;
+    load_lanes(ax, rings.ax.data() + i);
+    load_lanes(ay, rings.ay.data() + i);
+    load_lanes(bx, rings.bx.data() + i);
+    load_lanes(by, rings.by.data() + i);
+    ax -= p0.x;
+    ay -= p0.y;
+    bx -= p0.x;
+    by -= p0.y;
+    const Lanes w = bx * ay - ax * by;
+    const Lanes wx = (ax + bx) * w, wy = (ay + by) * w;
+    for (std::size_t k = 0; k < width; ++k) {
+      sums.w += w[k];
+      sums.x += wx[k];
+      sums.y += wy[k];
+    }
+  }
+  return i;
+}
+
+#if defined(GAVLIN_LABEL_POINT_AVX)
+__attribute__((target("avx"))) std::size_t
+centroid_sums_in_four_lanes(const Rings& rings, const Point_2D& p0, std::size_t i, std::size_t end,
+                            Centroid_sums& sums)
+{
+  return centroid_sums_in_lanes<Four_lanes>(rings, p0, i, end, sums);
+}
+#endif
+
+// The centroid of one ring, from its first vertex: each edge's terms from
+// the vertices relative to it, the edge from the first vertex adding
+// nothing and the last closing the ring at the first, the origin. Vertex k
+// starts edge k.
 Point_2D ring_centroid(const Rings& rings, int path, double tolerance)
 {
   const int start = rings.starts[static_cast<std::size_t>(path)],
             end = rings.starts[static_cast<std::size_t>(path) + 1];
   const Point_2D p0 = rings.xy[static_cast<std::size_t>(start)];
-  double sw = 0.0, sx = 0.0, sy = 0.0;
+  Centroid_sums sums;
   auto add = [&](const Point_2D& a, const Point_2D& b) {
     const double w = b.x * a.y - a.x * b.y;
-    sw += w;
-    sx += (a.x + b.x) * w;
-    sy += (a.y + b.y) * w;
+    sums.w += w;
+    sums.x += (a.x + b.x) * w;
+    sums.y += (a.y + b.y) * w;
   };
   if (start + 1 < end) {
-    // Each vertex taken from the first once, and handed on as the next
-    // edge's start; the last edge closes the ring at the first, the origin.
+    const std::size_t last = static_cast<std::size_t>(end) - 1;
+    std::size_t i = static_cast<std::size_t>(start) + 1;
+#if defined(GAVLIN_LABEL_POINT_AVX)
+    static const bool avx = __builtin_cpu_supports("avx");
+    if (avx)
+      i = centroid_sums_in_four_lanes(rings, p0, i, last, sums);
+#endif
+    i = centroid_sums_in_lanes<Two_lanes>(rings, p0, i, last, sums);
     const Point_2D* xy = rings.xy.data();
-    Point_2D a = xy[static_cast<std::size_t>(start) + 1] - p0;
-    for (std::size_t i = static_cast<std::size_t>(start) + 2; i < static_cast<std::size_t>(end);
-         ++i) {
-      const Point_2D b = xy[i] - p0;
-      add(a, b);
-      a = b;
-    }
-    add(a, Point_2D(0, 0));
+    for (; i < last; ++i)
+      add(xy[i] - p0, xy[i + 1] - p0);
+    add(xy[last] - p0, Point_2D(0, 0));
   }
+  const double sw = sums.w;
   if (std::fabs(sw) <= 2.0 * tolerance * tolerance)
     return Point_2D(nan_value, nan_value);
-  return p0 + Point_2D(sx, sy) * (1.0 / (3.0 * sw));
+  return p0 + Point_2D(sums.x, sums.y) * (1.0 / (3.0 * sw));
 }
 
 // How far below an edge's lowest end the crossing the line-line test finds
