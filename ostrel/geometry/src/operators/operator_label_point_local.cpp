@@ -181,8 +181,12 @@ inline void load_lanes(Lanes& lanes, const double* from)
 template <class Lanes>
 inline void fill_lanes(Lanes& lanes, double value)
 {
-  for (std::size_t k = 0; k < sizeof lanes / sizeof value; ++k)
-    lanes[k] = value;
+  // Through an array: element stores into a vector not yet set are taken
+  // by some compilers for reads of it.
+  double values[sizeof lanes / sizeof value];
+  for (double& v : values)
+    v = value;
+  std::memcpy(&lanes, values, sizeof lanes);
 }
 
 // The smallest squared distance from each point q[p] to the edges from
@@ -294,13 +298,31 @@ min_sqr_distances_in_lanes(const Rings& rings, const Point_2D (&q)[N], double (&
 
 #if defined(__x86_64__) && defined(__GNUC__)
 #define GAVLIN_LABEL_POINT_AVX 1
-// Four edges at a time, where the processor has AVX.
+// Four edges at a time, where the processor has AVX; more than two points
+// two at a time, which keeps each pass's lanes in the registers. Every
+// point's values are its own, whichever points share its pass.
 template <Counting counting, std::size_t N>
 __attribute__((target("avx"))) std::size_t
 min_sqr_distances_in_four_lanes(const Rings& rings, const Point_2D (&q)[N], double (&best)[N],
                                 double (&crossings)[N])
 {
-  return min_sqr_distances_in_lanes<Four_lanes, counting>(rings, q, best, crossings, 0);
+  if constexpr (N > 2 && N % 2 == 0) {
+    std::size_t i = 0;
+    for (std::size_t p = 0; p < N; p += 2) {
+      const Point_2D pair[2] = {q[p], q[p + 1]};
+      double pair_best[2] = {best[p], best[p + 1]};
+      double pair_crossings[2] = {crossings[p], crossings[p + 1]};
+      i = min_sqr_distances_in_lanes<Four_lanes, counting>(rings, pair, pair_best, pair_crossings,
+                                                           0);
+      for (std::size_t k = 0; k < 2; ++k) {
+        best[p + k] = pair_best[k];
+        crossings[p + k] = pair_crossings[k];
+      }
+    }
+    return i;
+  } else {
+    return min_sqr_distances_in_lanes<Four_lanes, counting>(rings, q, best, crossings, 0);
+  }
 }
 #endif
 
