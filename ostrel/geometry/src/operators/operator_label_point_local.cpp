@@ -95,9 +95,16 @@ struct Rings {
   PointInPolygonHelper::Line_walk line_walk;
   double zero = 0.0;
 
+  // Whether the edges' pairs of ends and boxes are filled: only the walks
+  // that pick edges one by one need them, and most small polygons never
+  // take one.
+  bool detailed = false;
+
   // The polygon's envelope, when the caller has it, spares the point test
   // a second query of it.
   void read(const Polygon& polygon, const Envelope_2D* envelope = nullptr);
+  // Fills the edges' pairs of ends and boxes, once per polygon read.
+  void detail();
 };
 
 // The indices of the ranges [low[i], high[i]] that reach into each range
@@ -474,6 +481,7 @@ Depth depth_of(Rings& rings, const Polygon& polygon, const Point_2D& query, doub
   const Point_2D q = query;
   if (std::isnan(q.x) || std::isnan(q.y))
     throw_invalid_argument_exception("NAN xy coordinates are not allowed");
+  rings.detail();
   const double best = min_sqr_distance(rings, q);
   Depth depth{std::sqrt(best), 0};
   if (!rings.line_walk.applies) {
@@ -547,6 +555,7 @@ void depths_of(Rings& rings, const Polygon& polygon, const Point_2D (&queries)[b
     any_walks = any_walks || w;
   if (!any_walks)
     return;
+  rings.detail();
   // The walkers' tests, made only for a point that walks.
   std::optional<PointInPolygonHelper> crossings[batch];
   for (std::size_t p = 0; p < batch; ++p)
@@ -837,28 +846,16 @@ __attribute__((always_inline)) inline std::size_t edge_figures_in_lanes(Rings& r
   const std::size_t m = r.edges.size();
   const double* const ax = r.ax.data();
   const double* const ay = r.ay.data();
-  const double* const bx = r.bx.data();
   const double* const by = r.by.data();
-  double* const xmin = r.xmin.data();
-  double* const xmax = r.xmax.data();
-  double* const ymin = r.ymin.data();
-  double* const ymax = r.ymax.data();
   const Lanes zero = {};
   Lanes one, unordered = zero, most = zero, least;
   fill_lanes(one, 1.0);
   fill_lanes(least, inf_value);
   for (; i + width <= m; i += width) {
-    Lanes ex, ey, fx, fy, gx, gy, rise;
+    Lanes ex, ey, fy, gx, gy, rise;
     load_lanes(ex, ax + i);
     load_lanes(ey, ay + i);
-    load_lanes(fx, bx + i);
     load_lanes(fy, by + i);
-    const Lanes x0 = fx < ex ? fx : ex, x1 = ex < fx ? fx : ex;
-    const Lanes y0 = fy < ey ? fy : ey, y1 = ey < fy ? fy : ey;
-    std::memcpy(xmin + i, &x0, sizeof x0);
-    std::memcpy(xmax + i, &x1, sizeof x1);
-    std::memcpy(ymin + i, &y0, sizeof y0);
-    std::memcpy(ymax + i, &y1, sizeof y1);
     unordered = ex != ex ? one : unordered;
     unordered = ey != ey ? one : unordered;
     lanes_fabs(gx, ex);
@@ -885,8 +882,60 @@ __attribute__((target("avx"))) std::size_t edge_figures_in_four_lanes(Rings& r,
 }
 #endif
 
+// The edges' boxes from the i-th on, as many lanes at a time as whole
+// groups allow: std::min(a, b) is b < a ? b : a and std::max(a, b)
+// a < b ? b : a, lane by lane.
+template <class Lanes>
+__attribute__((always_inline)) inline std::size_t edge_boxes_in_lanes(Rings& r, std::size_t i)
+{
+  constexpr std::size_t width = sizeof(Lanes) / sizeof(double);
+  const std::size_t m = r.edges.size();
+  for (; i + width <= m; i += width) {
+    Lanes ex, ey, fx, fy;
+    load_lanes(ex, r.ax.data() + i);
+    load_lanes(ey, r.ay.data() + i);
+    load_lanes(fx, r.bx.data() + i);
+    load_lanes(fy, r.by.data() + i);
+    const Lanes x0 = fx < ex ? fx : ex, x1 = ex < fx ? fx : ex;
+    const Lanes y0 = fy < ey ? fy : ey, y1 = ey < fy ? fy : ey;
+    std::memcpy(r.xmin.data() + i, &x0, sizeof x0);
+    std::memcpy(r.xmax.data() + i, &x1, sizeof x1);
+    std::memcpy(r.ymin.data() + i, &y0, sizeof y0);
+    std::memcpy(r.ymax.data() + i, &y1, sizeof y1);
+  }
+  return i;
+}
+
+#if defined(GAVLIN_LABEL_POINT_AVX)
+__attribute__((target("avx"))) std::size_t edge_boxes_in_four_lanes(Rings& r)
+{
+  return edge_boxes_in_lanes<Four_lanes>(r, 0);
+}
+#endif
+
+void Rings::detail()
+{
+  if (detailed)
+    return;
+  detailed = true;
+  const std::size_t m = edges.size();
+  for (std::size_t i = 0; i < m; ++i)
+    edges[i] = {Point_2D(ax[i], ay[i]), Point_2D(bx[i], by[i])};
+  std::size_t k = 0;
+#if defined(GAVLIN_LABEL_POINT_AVX)
+  static const bool avx = __builtin_cpu_supports("avx");
+  if (avx && m >= 4)
+    k = edge_boxes_in_four_lanes(*this);
+#endif
+  if (k + 2 <= m)
+    k = edge_boxes_in_lanes<Two_lanes>(*this, k);
+  if (k < m)
+    edge_boxes_in_lanes<One_lane>(*this, k);
+}
+
 void Rings::read(const Polygon& polygon, const Envelope_2D* envelope)
 {
+  detailed = false;
   const int n = polygon.get_point_count(), paths = polygon.get_path_count();
   xy.resize(static_cast<std::size_t>(n));
   if (n > 0)
@@ -904,7 +953,6 @@ void Rings::read(const Polygon& polygon, const Envelope_2D* envelope)
     v->resize(m);
   // The arrays' starts held apart from the vectors, which the stores could
   // otherwise be taken to change.
-  Edge* const to_edges = edges.data();
   double* const to_ax = ax.data();
   double* const to_ay = ay.data();
   double* const to_bx = bx.data();
@@ -919,13 +967,11 @@ void Rings::read(const Polygon& polygon, const Envelope_2D* envelope)
     const Point_2D* const from = xy.data() + s;
     const std::size_t last = e - s - 1;
     for (std::size_t v = 0; v < last; ++v, ++i) {
-      to_edges[i] = {from[v], from[v + 1]};
       to_ax[i] = from[v].x;
       to_ay[i] = from[v].y;
       to_bx[i] = from[v + 1].x;
       to_by[i] = from[v + 1].y;
     }
-    to_edges[i] = {from[last], from[0]};
     to_ax[i] = from[last].x;
     to_ay[i] = from[last].y;
     to_bx[i] = from[0].x;
@@ -1107,6 +1153,7 @@ struct Prober {
 
   Point_2D paracentroid(Rings& rings, const Envelope_2D& extent, double x, double tolerance)
   {
+    rings.detail();
     const std::size_t n = rings.edges.size();
     // A NaN may leave an edge's box empty; every edge is then cut.
     int* picked = rings.picked.data();
@@ -1428,6 +1475,7 @@ void first_paracentroids(Rings& rings, Prober& prober, const Envelope_2D& extent
         out[c] = prober.paracentroid(rings, extent, xs[c], tolerance);
     return;
   }
+  rings.detail();
   int* picked[3];
   for (std::size_t c = 0; c < 3; ++c)
     picked[c] = rings.picked.data() + c * n;
