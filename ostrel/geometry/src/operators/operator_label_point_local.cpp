@@ -30,6 +30,7 @@
 #include "geometry/polygon.h"
 #include "geometry/polyline.h"
 #include "model/internal_utils.h"
+#include "model/multi_path_impl.h"
 #include "topology/point_in_polygon_helper.h"
 
 #include <cmath>
@@ -68,6 +69,8 @@ struct Rings {
   struct Edge {
     Point_2D a, b;
   };
+  // A ring's vertices copied out, only where storage holds them in more
+  // than one run.
   std::vector<Point_2D> xy;
   std::vector<int> starts;
   std::vector<Edge> edges;
@@ -103,8 +106,15 @@ struct Rings {
   // The polygon's envelope, when the caller has it, spares the point test
   // a second query of it.
   void read(const Polygon& polygon, const Envelope_2D* envelope = nullptr);
+  // Vertex i, which starts edge i.
+  Point_2D vertex(std::size_t i) const { return Point_2D(ax[i], ay[i]); }
   // Fills the edges' pairs of ends and boxes, once per polygon read.
   void detail();
+
+private:
+  // Fills the arrays of the count edges from edge i on from one ring's x, y
+  // pairs.
+  void copy_ring(const double* from, std::size_t count, std::size_t i);
 };
 
 // The indices of the ranges [low[i], high[i]] that reach into each range
@@ -628,7 +638,7 @@ Point_2D ring_centroid(const Rings& rings, int path, double tolerance)
 {
   const int start = rings.starts[static_cast<std::size_t>(path)],
             end = rings.starts[static_cast<std::size_t>(path) + 1];
-  const Point_2D p0 = rings.xy[static_cast<std::size_t>(start)];
+  const Point_2D p0 = rings.vertex(static_cast<std::size_t>(start));
   Centroid_sums sums;
   auto add = [&](const Point_2D& a, const Point_2D& b) {
     const double w = b.x * a.y - a.x * b.y;
@@ -645,10 +655,9 @@ Point_2D ring_centroid(const Rings& rings, int path, double tolerance)
       i = centroid_sums_in_four_lanes(rings, p0, i, last, sums);
 #endif
     i = centroid_sums_in_lanes<Two_lanes>(rings, p0, i, last, sums);
-    const Point_2D* xy = rings.xy.data();
     for (; i < last; ++i)
-      add(xy[i] - p0, xy[i + 1] - p0);
-    add(xy[last] - p0, Point_2D(0, 0));
+      add(rings.vertex(i) - p0, rings.vertex(i + 1) - p0);
+    add(rings.vertex(last) - p0, Point_2D(0, 0));
   }
   const double sw = sums.w;
   if (std::fabs(sw) <= 2.0 * tolerance * tolerance)
@@ -913,6 +922,43 @@ __attribute__((target("avx"))) std::size_t edge_boxes_in_four_lanes(Rings& r)
 }
 #endif
 
+void Rings::copy_ring(const double* from, std::size_t count, std::size_t i)
+{
+  // The arrays' starts held apart from the vectors, which the stores could
+  // otherwise be taken to change.
+  double* const to_ax = ax.data() + i;
+  double* const to_ay = ay.data() + i;
+  double* const to_bx = bx.data() + i;
+  double* const to_by = by.data() + i;
+  const std::size_t last = count - 1;
+  std::size_t v = 0;
+#if defined(__SSE2__)
+  // Two edges at a time: three vertices' pairs give both edges' ends.
+  if (last >= 2) {
+    __m128d p0 = _mm_loadu_pd(from);
+    for (; v + 2 <= last; v += 2) {
+      const __m128d p1 = _mm_loadu_pd(from + 2 * v + 2), p2 = _mm_loadu_pd(from + 2 * v + 4);
+      _mm_storeu_pd(to_ax + v, _mm_unpacklo_pd(p0, p1));
+      _mm_storeu_pd(to_ay + v, _mm_unpackhi_pd(p0, p1));
+      _mm_storeu_pd(to_bx + v, _mm_unpacklo_pd(p1, p2));
+      _mm_storeu_pd(to_by + v, _mm_unpackhi_pd(p1, p2));
+      p0 = p2;
+    }
+  }
+#endif
+  // Each vertex to the next, and the last back to the first.
+  for (; v < last; ++v) {
+    to_ax[v] = from[2 * v];
+    to_ay[v] = from[2 * v + 1];
+    to_bx[v] = from[2 * v + 2];
+    to_by[v] = from[2 * v + 3];
+  }
+  to_ax[last] = from[2 * last];
+  to_ay[last] = from[2 * last + 1];
+  to_bx[last] = from[0];
+  to_by[last] = from[1];
+}
+
 void Rings::detail()
 {
   if (detailed)
@@ -936,13 +982,11 @@ void Rings::detail()
 void Rings::read(const Polygon& polygon, const Envelope_2D* envelope)
 {
   detailed = false;
-  const int n = polygon.get_point_count(), paths = polygon.get_path_count();
-  xy.resize(static_cast<std::size_t>(n));
-  if (n > 0)
-    polygon.query_coordinates(xy.data(), n, 0, n);
+  const auto& storage = static_cast<const Multi_path_impl&>(*polygon.get_impl_());
+  const int n = storage.get_point_count(), paths = storage.get_path_count();
   starts.resize(static_cast<std::size_t>(paths) + 1);
   for (int p = 0; p < paths; ++p)
-    starts[static_cast<std::size_t>(p)] = polygon.get_path_start(p);
+    starts[static_cast<std::size_t>(p)] = storage.path_start_unchecked_(p);
   starts[static_cast<std::size_t>(paths)] = n;
   std::size_t m = 0;
   for (int p = 0; p < paths; ++p)
@@ -951,32 +995,22 @@ void Rings::read(const Polygon& polygon, const Envelope_2D* envelope)
   edges.resize(m);
   for (std::vector<double>* v : {&ax, &ay, &bx, &by, &xmin, &xmax, &ymin, &ymax})
     v->resize(m);
-  // The arrays' starts held apart from the vectors, which the stores could
-  // otherwise be taken to change.
-  double* const to_ax = ax.data();
-  double* const to_ay = ay.data();
-  double* const to_bx = bx.data();
-  double* const to_by = by.data();
   std::size_t i = 0;
   for (int p = 0; p < paths; ++p) {
-    const std::size_t s = static_cast<std::size_t>(starts[static_cast<std::size_t>(p)]),
-                      e = static_cast<std::size_t>(starts[static_cast<std::size_t>(p) + 1]);
+    const int s = starts[static_cast<std::size_t>(p)], e = starts[static_cast<std::size_t>(p) + 1];
     if (e <= s)
       continue;
-    // Each vertex to the next, and the last back to the first.
-    const Point_2D* const from = xy.data() + s;
-    const std::size_t last = e - s - 1;
-    for (std::size_t v = 0; v < last; ++v, ++i) {
-      to_ax[i] = from[v].x;
-      to_ay[i] = from[v].y;
-      to_bx[i] = from[v + 1].x;
-      to_by[i] = from[v + 1].y;
+    // The ring straight from storage where its vertices lie in one run, as
+    // they do unless the geometry grew block by block; else a copy.
+    int count = 0;
+    const double* from = storage.xy_run(s, e - s, count);
+    if (count < e - s) {
+      xy.resize(static_cast<std::size_t>(e - s));
+      polygon.query_coordinates(xy.data(), e - s, s, e);
+      from = &xy[0].x;
     }
-    to_ax[i] = from[last].x;
-    to_ay[i] = from[last].y;
-    to_bx[i] = from[0].x;
-    to_by[i] = from[0].y;
-    ++i;
+    copy_ring(from, static_cast<std::size_t>(e - s), i);
+    i += static_cast<std::size_t>(e - s);
   }
   Edge_figures figures;
   std::size_t k = 0;
@@ -1496,7 +1530,7 @@ struct Scratch_trim {
   Rings& rings;
   ~Scratch_trim()
   {
-    if (rings.xy.capacity() > (std::size_t{1} << 16))
+    if (rings.ax.capacity() > (std::size_t{1} << 16))
       rings = Rings();
   }
 };
@@ -1738,12 +1772,12 @@ Point_2D Operator_label_point_local::polygon_label_point_(const Polygon& input)
     e = extent;
   } else if (rings.has_nan) {
     for (int i = rings.starts[0]; i < rings.starts[1]; ++i)
-      e.merge(rings.xy[static_cast<std::size_t>(i)]);
+      e.merge(rings.vertex(static_cast<std::size_t>(i)));
   } else {
     // Without NaNs merging is taking minima and maxima, written as selects.
-    e.merge(rings.xy[static_cast<std::size_t>(rings.starts[0])]);
+    e.merge(rings.vertex(static_cast<std::size_t>(rings.starts[0])));
     for (int i = rings.starts[0] + 1; i < rings.starts[1]; ++i) {
-      const Point_2D v = rings.xy[static_cast<std::size_t>(i)];
+      const Point_2D v = rings.vertex(static_cast<std::size_t>(i));
       e.xmin = v.x < e.xmin ? v.x : e.xmin;
       e.xmax = v.x > e.xmax ? v.x : e.xmax;
       e.ymin = v.y < e.ymin ? v.y : e.ymin;

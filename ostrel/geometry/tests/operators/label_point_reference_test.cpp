@@ -279,6 +279,33 @@ TEST(Label_point_reference, a_very_large_polygon_between_small_ones)
   }
 }
 
+// Positions are stored in blocks of 16384 vertices; a ring whose vertices
+// run on past a block's end is read in pieces. The answers are the ones
+// recorded before the operator read rings straight from storage: one ring
+// running over the end, and a hole that starts just before it.
+TEST(Label_point_reference, rings_running_across_storage_blocks)
+{
+  std::mt19937 r(7);
+  const Pts outer = star(r, Point_2D(0, 0), 8200, 50, 60, 100);
+  const Pts front(outer.begin(), outer.begin() + 16380);
+  Pts hole = blob(r, Point_2D(0, 0), 24, 20);
+  std::reverse(hole.begin(), hole.end());
+  const struct {
+    const char* name;
+    std::shared_ptr<Polygon> polygon;
+    double x, y;
+  } cases[] = {
+      {"one ring", rings({outer}), 0x1.a3192ec0fa8p-6, 0x1.1b0e0b0ce927ep-4},
+      {"hole across", rings({front, hole}), 0x1.998d81a7f48p-5, -0x1.35e042e2e1f47p+5},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Point_2D p = label(c.polygon);
+    EXPECT_EQ(hex(p.x), hex(c.x));
+    EXPECT_EQ(hex(p.y), hex(c.y));
+  }
+}
+
 // The probe's lowest stretch, against every edge cut in ring order: the
 // operator passes over edges that start too high to matter, and must land
 // on the same middle, also with nearly vertical and very short edges.
