@@ -30,6 +30,7 @@
 #include "geometry/polygon.h"
 #include "geometry/polyline.h"
 #include "model/internal_utils.h"
+#include "model/multi_path_impl.h"
 #include "topology/point_in_polygon_helper.h"
 
 #include <cmath>
@@ -53,6 +54,9 @@ constexpr double inf_value = std::numeric_limits<double>::infinity();
 constexpr double eps = std::numeric_limits<double>::epsilon();
 // Polygons with at most this many edges have every edge measured.
 constexpr std::size_t measure_all_up_to = 256;
+// Polygons with at most this many edges have every edge cut by the three
+// first probes at once, where the edges run clear across them.
+constexpr std::size_t clear_pass_up_to = 64;
 // How many points one walk over the edges measures: the centroid and the
 // three probes' first points.
 constexpr std::size_t batch = 4;
@@ -65,6 +69,8 @@ struct Rings {
   struct Edge {
     Point_2D a, b;
   };
+  // A ring's vertices copied out, only where storage holds them in more
+  // than one run.
   std::vector<Point_2D> xy;
   std::vector<int> starts;
   std::vector<Edge> edges;
@@ -92,66 +98,23 @@ struct Rings {
   PointInPolygonHelper::Line_walk line_walk;
   double zero = 0.0;
 
+  // Whether the edges' pairs of ends and boxes are filled: only the walks
+  // that pick edges one by one need them, and most small polygons never
+  // take one.
+  bool detailed = false;
+
   // The polygon's envelope, when the caller has it, spares the point test
   // a second query of it.
-  void read(const Polygon& polygon, const Envelope_2D* envelope = nullptr)
-  {
-    const int n = polygon.get_point_count(), paths = polygon.get_path_count();
-    xy.resize(static_cast<std::size_t>(n));
-    if (n > 0)
-      polygon.query_coordinates(xy.data(), n, 0, n);
-    starts.resize(static_cast<std::size_t>(paths) + 1);
-    for (int p = 0; p < paths; ++p)
-      starts[static_cast<std::size_t>(p)] = polygon.get_path_start(p);
-    starts[static_cast<std::size_t>(paths)] = n;
-    std::size_t m = 0;
-    for (int p = 0; p < paths; ++p)
-      m += static_cast<std::size_t>(std::max(0, starts[static_cast<std::size_t>(p) + 1] -
-                                                    starts[static_cast<std::size_t>(p)]));
-    edges.resize(m);
-    for (std::vector<double>* v : {&ax, &ay, &bx, &by})
-      v->resize(m);
-    xmin.resize(m);
-    xmax.resize(m);
-    ymin.resize(m);
-    ymax.resize(m);
-    bool nan = false;
-    double largest_magnitude = 0.0, smallest_rise = inf_value;
-    std::size_t i = 0;
-    auto add = [&](const Point_2D& a, const Point_2D& b) {
-      edges[i] = {a, b};
-      ax[i] = a.x;
-      ay[i] = a.y;
-      bx[i] = b.x;
-      by[i] = b.y;
-      xmin[i] = std::min(a.x, b.x);
-      xmax[i] = std::max(a.x, b.x);
-      ymin[i] = std::min(a.y, b.y);
-      ymax[i] = std::max(a.y, b.y);
-      nan = nan || std::isnan(a.x) || std::isnan(a.y);
-      largest_magnitude = std::max(largest_magnitude, std::max(std::fabs(a.x), std::fabs(a.y)));
-      const double rise = std::fabs(b.y - a.y);
-      smallest_rise = rise != 0.0 && rise < smallest_rise ? rise : smallest_rise;
-      ++i;
-    };
-    for (int p = 0; p < paths; ++p) {
-      const std::size_t s = static_cast<std::size_t>(starts[static_cast<std::size_t>(p)]),
-                        e = static_cast<std::size_t>(starts[static_cast<std::size_t>(p) + 1]);
-      if (e <= s)
-        continue;
-      // Each vertex to the next, and the last back to the first.
-      for (std::size_t v = s; v + 1 < e; ++v)
-        add(xy[v], xy[v + 1]);
-      add(xy[e - 1], xy[s]);
-    }
-    has_nan = nan;
-    magnitude = largest_magnitude;
-    sides_by_sign = largest_magnitude <= 0x1p400 && smallest_rise >= 0x1p-300;
-    gaps.resize(m);
-    // Room for one list per point a batched walk measures.
-    picked.resize(batch * m);
-    line_walk = PointInPolygonHelper::line_walk_(polygon, envelope);
-  }
+  void read(const Polygon& polygon, const Envelope_2D* envelope = nullptr);
+  // Vertex i, which starts edge i.
+  Point_2D vertex(std::size_t i) const { return Point_2D(ax[i], ay[i]); }
+  // Fills the edges' pairs of ends and boxes, once per polygon read.
+  void detail();
+
+private:
+  // Fills the arrays of the count edges from edge i on from one ring's x, y
+  // pairs.
+  void copy_ring(const double* from, std::size_t count, std::size_t i);
 };
 
 // The indices of the ranges [low[i], high[i]] that reach into each range
@@ -235,8 +198,12 @@ inline void load_lanes(Lanes& lanes, const double* from)
 template <class Lanes>
 inline void fill_lanes(Lanes& lanes, double value)
 {
-  for (std::size_t k = 0; k < sizeof lanes / sizeof value; ++k)
-    lanes[k] = value;
+  // Through an array: element stores into a vector not yet set are taken
+  // by some compilers for reads of it.
+  double values[sizeof lanes / sizeof value];
+  for (double& v : values)
+    v = value;
+  std::memcpy(&lanes, values, sizeof lanes);
 }
 
 // The smallest squared distance from each point q[p] to the edges from
@@ -348,13 +315,31 @@ min_sqr_distances_in_lanes(const Rings& rings, const Point_2D (&q)[N], double (&
 
 #if defined(__x86_64__) && defined(__GNUC__)
 #define GAVLIN_LABEL_POINT_AVX 1
-// Four edges at a time, where the processor has AVX.
+// Four edges at a time, where the processor has AVX; more than two points
+// two at a time, which keeps each pass's lanes in the registers. Every
+// point's values are its own, whichever points share its pass.
 template <Counting counting, std::size_t N>
 __attribute__((target("avx"))) std::size_t
 min_sqr_distances_in_four_lanes(const Rings& rings, const Point_2D (&q)[N], double (&best)[N],
                                 double (&crossings)[N])
 {
-  return min_sqr_distances_in_lanes<Four_lanes, counting>(rings, q, best, crossings, 0);
+  if constexpr (N > 2 && N % 2 == 0) {
+    std::size_t i = 0;
+    for (std::size_t p = 0; p < N; p += 2) {
+      const Point_2D pair[2] = {q[p], q[p + 1]};
+      double pair_best[2] = {best[p], best[p + 1]};
+      double pair_crossings[2] = {crossings[p], crossings[p + 1]};
+      i = min_sqr_distances_in_lanes<Four_lanes, counting>(rings, pair, pair_best, pair_crossings,
+                                                           0);
+      for (std::size_t k = 0; k < 2; ++k) {
+        best[p + k] = pair_best[k];
+        crossings[p + k] = pair_crossings[k];
+      }
+    }
+    return i;
+  } else {
+    return min_sqr_distances_in_lanes<Four_lanes, counting>(rings, q, best, crossings, 0);
+  }
 }
 #endif
 
@@ -506,6 +491,7 @@ Depth depth_of(Rings& rings, const Polygon& polygon, const Point_2D& query, doub
   const Point_2D q = query;
   if (std::isnan(q.x) || std::isnan(q.y))
     throw_invalid_argument_exception("NAN xy coordinates are not allowed");
+  rings.detail();
   const double best = min_sqr_distance(rings, q);
   Depth depth{std::sqrt(best), 0};
   if (!rings.line_walk.applies) {
@@ -549,9 +535,8 @@ void depths_of(Rings& rings, const Polygon& polygon, const Point_2D (&queries)[b
     min_sqr_distances_to_edges<crossings_by_sign>(rings, queries, best, sums);
   else
     min_sqr_distances_to_edges<crossings_by_division>(rings, queries, best, sums);
-  std::optional<PointInPolygonHelper> crossings[batch];
   double lower[batch], upper[batch];
-  bool walks = false;
+  bool walks[batch] = {};
   // The method takes two tolerances; a grown box is made once for each run
   // of equal ones.
   Envelope_2D grown;
@@ -573,14 +558,23 @@ void depths_of(Rings& rings, const Polygon& polygon, const Point_2D (&queries)[b
       out[p].where = (rings.line_walk.even_odd ? count % 2 != 0 : count != 0) ? 1 : 0;
       continue;
     }
-    crossings[p].emplace(rings.line_walk.even_odd, tolerances[p]);
-    crossings[p]->SetInputPoint(q);
-    lower[p] = crossings[p]->band_lower_();
-    upper[p] = crossings[p]->band_upper_();
-    walks = true;
+    walks[p] = true;
   }
-  if (!walks)
+  bool any_walks = false;
+  for (const bool w : walks)
+    any_walks = any_walks || w;
+  if (!any_walks)
     return;
+  rings.detail();
+  // The walkers' tests, made only for a point that walks.
+  std::optional<PointInPolygonHelper> crossings[batch];
+  for (std::size_t p = 0; p < batch; ++p)
+    if (walks[p]) {
+      crossings[p].emplace(rings.line_walk.even_odd, tolerances[p]);
+      crossings[p]->SetInputPoint(queries[p]);
+      lower[p] = crossings[p]->band_lower_();
+      upper[p] = crossings[p]->band_upper_();
+    }
   int* picked[batch];
   for (std::size_t p = 0; p < batch; ++p)
     picked[p] = rings.picked.data() + p * n;
@@ -591,35 +585,84 @@ void depths_of(Rings& rings, const Polygon& polygon, const Point_2D (&queries)[b
       out[p].where = where_from_lines(rings, *crossings[p], picked[p], counts[p], false);
 }
 
-// The centroid of one ring, from its first vertex.
+// The centroid's sums over the edges [i, end) of a ring whose first vertex
+// is p0, each edge's terms from its ends relative to p0, as many lanes at a
+// time as whole groups allow; returns where the edges left over begin. The
+// terms are computed lane by lane with the arithmetic of the sum one by one,
+// and added in the ring's order, so the sums are the same to the bit.
+struct Centroid_sums {
+  double w = 0.0, x = 0.0, y = 0.0;
+};
+
+template <class Lanes>
+__attribute__((always_inline)) inline std::size_t
+centroid_sums_in_lanes(const Rings& rings, const Point_2D& p0, std::size_t i, std::size_t end,
+                       Centroid_sums& sums)
+{
+  constexpr std::size_t width = sizeof(Lanes) / sizeof(double);
+  for (; i + width <= end; i += width) {
+    Lanes ax, ay, bx, by;
+    load_lanes(ax, rings.ax.data() + i);
+    load_lanes(ay, rings.ay.data() + i);
+    load_lanes(bx, rings.bx.data() + i);
+    load_lanes(by, rings.by.data() + i);
+    ax -= p0.x;
+    ay -= p0.y;
+    bx -= p0.x;
+    by -= p0.y;
+    const Lanes w = bx * ay - ax * by;
+    const Lanes wx = (ax + bx) * w, wy = (ay + by) * w;
+    for (std::size_t k = 0; k < width; ++k) {
+      sums.w += w[k];
+      sums.x += wx[k];
+      sums.y += wy[k];
+    }
+  }
+  return i;
+}
+
+#if defined(GAVLIN_LABEL_POINT_AVX)
+__attribute__((target("avx"))) std::size_t
+centroid_sums_in_four_lanes(const Rings& rings, const Point_2D& p0, std::size_t i, std::size_t end,
+                            Centroid_sums& sums)
+{
+  return centroid_sums_in_lanes<Four_lanes>(rings, p0, i, end, sums);
+}
+#endif
+
+// The centroid of one ring, from its first vertex: each edge's terms from
+// the vertices relative to it, the edge from the first vertex adding
+// nothing and the last closing the ring at the first, the origin. Vertex k
+// starts edge k.
 Point_2D ring_centroid(const Rings& rings, int path, double tolerance)
 {
   const int start = rings.starts[static_cast<std::size_t>(path)],
             end = rings.starts[static_cast<std::size_t>(path) + 1];
-  const Point_2D p0 = rings.xy[static_cast<std::size_t>(start)];
-  double sw = 0.0, sx = 0.0, sy = 0.0;
+  const Point_2D p0 = rings.vertex(static_cast<std::size_t>(start));
+  Centroid_sums sums;
   auto add = [&](const Point_2D& a, const Point_2D& b) {
     const double w = b.x * a.y - a.x * b.y;
-    sw += w;
-    sx += (a.x + b.x) * w;
-    sy += (a.y + b.y) * w;
+    sums.w += w;
+    sums.x += (a.x + b.x) * w;
+    sums.y += (a.y + b.y) * w;
   };
   if (start + 1 < end) {
-    // Each vertex taken from the first once, and handed on as the next
-    // edge's start; the last edge closes the ring at the first, the origin.
-    const Point_2D* xy = rings.xy.data();
-    Point_2D a = xy[static_cast<std::size_t>(start) + 1] - p0;
-    for (std::size_t i = static_cast<std::size_t>(start) + 2; i < static_cast<std::size_t>(end);
-         ++i) {
-      const Point_2D b = xy[i] - p0;
-      add(a, b);
-      a = b;
-    }
-    add(a, Point_2D(0, 0));
+    const std::size_t last = static_cast<std::size_t>(end) - 1;
+    std::size_t i = static_cast<std::size_t>(start) + 1;
+#if defined(GAVLIN_LABEL_POINT_AVX)
+    static const bool avx = __builtin_cpu_supports("avx");
+    if (avx)
+      i = centroid_sums_in_four_lanes(rings, p0, i, last, sums);
+#endif
+    i = centroid_sums_in_lanes<Two_lanes>(rings, p0, i, last, sums);
+    for (; i < last; ++i)
+      add(rings.vertex(i) - p0, rings.vertex(i + 1) - p0);
+    add(rings.vertex(last) - p0, Point_2D(0, 0));
   }
+  const double sw = sums.w;
   if (std::fabs(sw) <= 2.0 * tolerance * tolerance)
     return Point_2D(nan_value, nan_value);
-  return p0 + Point_2D(sx, sy) * (1.0 / (3.0 * sw));
+  return p0 + Point_2D(sums.x, sums.y) * (1.0 / (3.0 * sw));
 }
 
 // How far below an edge's lowest end the crossing the line-line test finds
@@ -791,6 +834,204 @@ __attribute__((always_inline)) inline void max_norm_lanes(Lanes& out, const Lane
   out = px != px ? nan_lanes : out;
 }
 
+// The edges' boxes from the i-th on, as many lanes at a time as whole
+// groups allow, and what Rings keeps over the polygon's numbers: whether a
+// coordinate is NaN, the largest magnitude, the smallest rise of an edge
+// that is not level. Each vertex starts one edge, so the starts' numbers
+// are all the vertices'. std::min(a, b) is b < a ? b : a and std::max(a, b)
+// a < b ? b : a, lane by lane; a NaN is never the largest magnitude nor the
+// smallest rise, as it is not for std::max and the comparisons read takes
+// one by one, and neither figure depends on the order of the values.
+struct Edge_figures {
+  bool nan = false;
+  double largest_magnitude = 0.0, smallest_rise = inf_value;
+};
+
+template <class Lanes>
+__attribute__((always_inline)) inline std::size_t edge_figures_in_lanes(Rings& r, std::size_t i,
+                                                                        Edge_figures& figures)
+{
+  constexpr std::size_t width = sizeof(Lanes) / sizeof(double);
+  const std::size_t m = r.edges.size();
+  const double* const ax = r.ax.data();
+  const double* const ay = r.ay.data();
+  const double* const by = r.by.data();
+  const Lanes zero = {};
+  Lanes one, unordered = zero, most = zero, least;
+  fill_lanes(one, 1.0);
+  fill_lanes(least, inf_value);
+  for (; i + width <= m; i += width) {
+    Lanes ex, ey, fy, gx, gy, rise;
+    load_lanes(ex, ax + i);
+    load_lanes(ey, ay + i);
+    load_lanes(fy, by + i);
+    unordered = ex != ex ? one : unordered;
+    unordered = ey != ey ? one : unordered;
+    lanes_fabs(gx, ex);
+    lanes_fabs(gy, ey);
+    const Lanes larger = gx < gy ? gy : gx;
+    most = most < larger ? larger : most;
+    lanes_fabs(rise, fy - ey);
+    const Lanes lower = rise < least ? rise : least;
+    least = rise == zero ? least : lower;
+  }
+  for (std::size_t k = 0; k < width; ++k) {
+    figures.nan = figures.nan || unordered[k] != 0.0;
+    figures.largest_magnitude = std::max(figures.largest_magnitude, most[k]);
+    figures.smallest_rise = least[k] < figures.smallest_rise ? least[k] : figures.smallest_rise;
+  }
+  return i;
+}
+
+#if defined(GAVLIN_LABEL_POINT_AVX)
+__attribute__((target("avx"))) std::size_t edge_figures_in_four_lanes(Rings& r,
+                                                                      Edge_figures& figures)
+{
+  return edge_figures_in_lanes<Four_lanes>(r, 0, figures);
+}
+#endif
+
+// The edges' boxes from the i-th on, as many lanes at a time as whole
+// groups allow: std::min(a, b) is b < a ? b : a and std::max(a, b)
+// a < b ? b : a, lane by lane.
+template <class Lanes>
+__attribute__((always_inline)) inline std::size_t edge_boxes_in_lanes(Rings& r, std::size_t i)
+{
+  constexpr std::size_t width = sizeof(Lanes) / sizeof(double);
+  const std::size_t m = r.edges.size();
+  for (; i + width <= m; i += width) {
+    Lanes ex, ey, fx, fy;
+    load_lanes(ex, r.ax.data() + i);
+    load_lanes(ey, r.ay.data() + i);
+    load_lanes(fx, r.bx.data() + i);
+    load_lanes(fy, r.by.data() + i);
+    const Lanes x0 = fx < ex ? fx : ex, x1 = ex < fx ? fx : ex;
+    const Lanes y0 = fy < ey ? fy : ey, y1 = ey < fy ? fy : ey;
+    std::memcpy(r.xmin.data() + i, &x0, sizeof x0);
+    std::memcpy(r.xmax.data() + i, &x1, sizeof x1);
+    std::memcpy(r.ymin.data() + i, &y0, sizeof y0);
+    std::memcpy(r.ymax.data() + i, &y1, sizeof y1);
+  }
+  return i;
+}
+
+#if defined(GAVLIN_LABEL_POINT_AVX)
+__attribute__((target("avx"))) std::size_t edge_boxes_in_four_lanes(Rings& r)
+{
+  return edge_boxes_in_lanes<Four_lanes>(r, 0);
+}
+#endif
+
+void Rings::copy_ring(const double* from, std::size_t count, std::size_t i)
+{
+  // The arrays' starts held apart from the vectors, which the stores could
+  // otherwise be taken to change.
+  double* const to_ax = ax.data() + i;
+  double* const to_ay = ay.data() + i;
+  double* const to_bx = bx.data() + i;
+  double* const to_by = by.data() + i;
+  const std::size_t last = count - 1;
+  std::size_t v = 0;
+#if defined(__SSE2__)
+  // Two edges at a time: three vertices' pairs give both edges' ends.
+  if (last >= 2) {
+    __m128d p0 = _mm_loadu_pd(from);
+    for (; v + 2 <= last; v += 2) {
+      const __m128d p1 = _mm_loadu_pd(from + 2 * v + 2), p2 = _mm_loadu_pd(from + 2 * v + 4);
+      _mm_storeu_pd(to_ax + v, _mm_unpacklo_pd(p0, p1));
+      _mm_storeu_pd(to_ay + v, _mm_unpackhi_pd(p0, p1));
+      _mm_storeu_pd(to_bx + v, _mm_unpacklo_pd(p1, p2));
+      _mm_storeu_pd(to_by + v, _mm_unpackhi_pd(p1, p2));
+      p0 = p2;
+    }
+  }
+#endif
+  // Each vertex to the next, and the last back to the first.
+  for (; v < last; ++v) {
+    to_ax[v] = from[2 * v];
+    to_ay[v] = from[2 * v + 1];
+    to_bx[v] = from[2 * v + 2];
+    to_by[v] = from[2 * v + 3];
+  }
+  to_ax[last] = from[2 * last];
+  to_ay[last] = from[2 * last + 1];
+  to_bx[last] = from[0];
+  to_by[last] = from[1];
+}
+
+void Rings::detail()
+{
+  if (detailed)
+    return;
+  detailed = true;
+  const std::size_t m = edges.size();
+  for (std::size_t i = 0; i < m; ++i)
+    edges[i] = {Point_2D(ax[i], ay[i]), Point_2D(bx[i], by[i])};
+  std::size_t k = 0;
+#if defined(GAVLIN_LABEL_POINT_AVX)
+  static const bool avx = __builtin_cpu_supports("avx");
+  if (avx && m >= 4)
+    k = edge_boxes_in_four_lanes(*this);
+#endif
+  if (k + 2 <= m)
+    k = edge_boxes_in_lanes<Two_lanes>(*this, k);
+  if (k < m)
+    edge_boxes_in_lanes<One_lane>(*this, k);
+}
+
+void Rings::read(const Polygon& polygon, const Envelope_2D* envelope)
+{
+  detailed = false;
+  const auto& storage = static_cast<const Multi_path_impl&>(*polygon.get_impl_());
+  const int n = storage.get_point_count(), paths = storage.get_path_count();
+  starts.resize(static_cast<std::size_t>(paths) + 1);
+  for (int p = 0; p < paths; ++p)
+    starts[static_cast<std::size_t>(p)] = storage.path_start_unchecked_(p);
+  starts[static_cast<std::size_t>(paths)] = n;
+  std::size_t m = 0;
+  for (int p = 0; p < paths; ++p)
+    m += static_cast<std::size_t>(
+        std::max(0, starts[static_cast<std::size_t>(p) + 1] - starts[static_cast<std::size_t>(p)]));
+  edges.resize(m);
+  for (std::vector<double>* v : {&ax, &ay, &bx, &by, &xmin, &xmax, &ymin, &ymax})
+    v->resize(m);
+  std::size_t i = 0;
+  for (int p = 0; p < paths; ++p) {
+    const int s = starts[static_cast<std::size_t>(p)], e = starts[static_cast<std::size_t>(p) + 1];
+    if (e <= s)
+      continue;
+    // The ring straight from storage where its vertices lie in one run, as
+    // they do unless the geometry grew block by block; else a copy.
+    int count = 0;
+    const double* from = storage.xy_run(s, e - s, count);
+    if (count < e - s) {
+      xy.resize(static_cast<std::size_t>(e - s));
+      polygon.query_coordinates(xy.data(), e - s, s, e);
+      from = &xy[0].x;
+    }
+    copy_ring(from, static_cast<std::size_t>(e - s), i);
+    i += static_cast<std::size_t>(e - s);
+  }
+  Edge_figures figures;
+  std::size_t k = 0;
+#if defined(GAVLIN_LABEL_POINT_AVX)
+  static const bool avx = __builtin_cpu_supports("avx");
+  if (avx && m >= 4)
+    k = edge_figures_in_four_lanes(*this, figures);
+#endif
+  if (k + 2 <= m)
+    k = edge_figures_in_lanes<Two_lanes>(*this, k, figures);
+  if (k < m)
+    edge_figures_in_lanes<One_lane>(*this, k, figures);
+  has_nan = figures.nan;
+  magnitude = figures.largest_magnitude;
+  sides_by_sign = figures.largest_magnitude <= 0x1p400 && figures.smallest_rise >= 0x1p-300;
+  gaps.resize(m);
+  // Room for one list per point a batched walk measures.
+  picked.resize(batch * m);
+  line_walk = PointInPolygonHelper::line_walk_(polygon, envelope);
+}
+
 // Pairs of a probe and an edge, one array per coordinate, with room for
 // whole groups of four lanes.
 struct Probe_pairs {
@@ -946,6 +1187,7 @@ struct Prober {
 
   Point_2D paracentroid(Rings& rings, const Envelope_2D& extent, double x, double tolerance)
   {
+    rings.detail();
     const std::size_t n = rings.edges.size();
     // A NaN may leave an edge's box empty; every edge is then cut.
     int* picked = rings.picked.data();
@@ -1084,6 +1326,166 @@ private:
   }
 };
 
+// The two lowest crossings of vertical probes with a small polygon's edges,
+// every edge cut in one pass, for probes where each edge that meets the
+// line runs clear across it: both ends beyond probe_crossing's margin to
+// either side of x, and the edge's y range inside the probe's by more than
+// the margin. For such an edge every end test of probe_crossing passes, and
+// so do its parameter and distance tests, so its answer is 1 with the
+// crossing's y as it evaluates it, found here without its error bounds.
+//
+// Why the distance test passes: with u the unit roundoff and T the sum of
+// the coordinate magnitudes in the margin (|x| twice, the probe's two
+// ends' y, the edge's four), |x − a.x| ≤ |b.x − a.x| and |a.y − s.y|,
+// |b.y − a.y| ≤ the probe's length, so each computed point lies within
+// about 15u·T of the exact crossing whatever the angle, and the two within
+// about 30u·T of each other. Only where the tolerance is at least
+// 64·eps·T (128u·T; the label method's always is) is the edge taken here,
+// and probe_crossing accepts any distance within the tolerance. Underflow
+// adds at most a few times 2^-1074 before a division by a determinant of
+// at least twice the margin, nothing the tolerance notices, and overflow
+// fails the parameter's range test below.
+//
+// The two lowest of a set of values do not depend on the order they come
+// in, except for zeros of both signs; the y evaluated from the probe's
+// start or end, neither of them −0, is a sum of two values of which one is
+// never −0, so it is never −0 either.
+// The probes share their ends' y, and so the edges' differences from the
+// start and the determinants; the margin taken is one bound for every pair,
+// no smaller than any pair's own margin, so that an end beyond it lies
+// beyond the pair's.
+struct Clear_probes {
+  double start, end, height, margin;
+};
+
+template <class Lanes, std::size_t N>
+__attribute__((always_inline)) inline std::size_t
+clear_crossings_in_lanes(const Rings& rings, const Clear_probes& probes, const double (&xs)[N],
+                         double (&y1)[N], double (&y2)[N], bool (&general)[N], std::size_t i)
+{
+  constexpr std::size_t width = sizeof(Lanes) / sizeof(double);
+  const std::size_t n = rings.edges.size();
+  const Lanes zero = {};
+  Lanes half, one, none, lowest[N], second[N], other[N];
+  fill_lanes(half, 0.5);
+  fill_lanes(one, 1.0);
+  fill_lanes(none, largest);
+  double left[N], right[N];
+  for (std::size_t p = 0; p < N; ++p) {
+    fill_lanes(lowest[p], largest);
+    fill_lanes(second[p], largest);
+    other[p] = zero;
+    left[p] = xs[p] - probes.margin;
+    right[p] = xs[p] + probes.margin;
+  }
+  for (; i + width <= n; i += width) {
+    Lanes ax, ay, bx, by;
+    load_lanes(ax, rings.ax.data() + i);
+    load_lanes(ay, rings.ay.data() + i);
+    load_lanes(bx, rings.bx.data() + i);
+    load_lanes(by, rings.by.data() + i);
+    const Lanes xlo = bx < ax ? bx : ax, xhi = ax < bx ? bx : ax;
+    const Lanes ylo = by < ay ? by : ay, yhi = ay < by ? by : ay;
+    // The crossing's parameter on the probe as probe_crossing computes
+    // it: the probe's own x difference is zero, so the determinant is the
+    // edge's width times the probe's length.
+    const Lanes d2x = bx - ax, d2y = by - ay, wy = ay - probes.start;
+    const Lanes det = d2x * probes.height, rise_part = d2x * wy;
+    Lanes inside = probes.start < ylo - probes.margin ? one : zero;
+    inside = probes.end > yhi + probes.margin ? inside : zero;
+    for (std::size_t p = 0; p < N; ++p) {
+      const Lanes wx = ax - xs[p];
+      const Lanes t = (rise_part - wx * d2y) / det;
+      Lanes clear = xlo < left[p] ? inside : zero;
+      clear = xhi > right[p] ? clear : zero;
+      clear = t > zero ? clear : zero;
+      clear = t < one ? clear : zero;
+      const Lanes y =
+          t <= half ? probes.start + t * probes.height : probes.end - probes.height * (one - t);
+      // An edge that meets the probe's line but not clearly is the
+      // general walk's.
+      Lanes meets = xlo > xs[p] ? zero : one;
+      meets = xhi < xs[p] ? zero : meets;
+      other[p] += clear > zero ? zero : meets;
+      const Lanes candidate = clear > zero ? y : none;
+      const Lanes above = candidate < lowest[p] ? lowest[p] : candidate;
+      lowest[p] = candidate < lowest[p] ? candidate : lowest[p];
+      second[p] = above < second[p] ? above : second[p];
+    }
+  }
+  // The lanes' lowest two folded in as they were kept, without a branch:
+  // y1 the lowest so far, y2 the next.
+  for (std::size_t p = 0; p < N; ++p) {
+    double others = 0.0;
+    for (std::size_t k = 0; k < width; ++k) {
+      others += other[p][k];
+      for (const double y : {lowest[p][k], second[p][k]}) {
+        const double above = y < y1[p] ? y1[p] : y;
+        y1[p] = y < y1[p] ? y : y1[p];
+        y2[p] = above < y2[p] ? above : y2[p];
+      }
+    }
+    general[p] = general[p] || others > 0.0;
+  }
+  return i;
+}
+
+#if defined(GAVLIN_LABEL_POINT_AVX)
+template <std::size_t N>
+__attribute__((target("avx"))) std::size_t
+clear_crossings_in_four_lanes(const Rings& rings, const Clear_probes& probes, const double (&xs)[N],
+                              double (&y1)[N], double (&y2)[N], bool (&general)[N])
+{
+  return clear_crossings_in_lanes<Four_lanes>(rings, probes, xs, y1, y2, general, 0);
+}
+#endif
+
+// The middles of the probes at xs, each as lowest_stretch_middle gives it,
+// where every edge meeting a probe runs clear across it; true in
+// general[p] for a probe where one does not, or where the tolerance is too
+// small for the bound above. Only for a polygon without NaNs.
+template <std::size_t N>
+void clear_paracentroids(const Rings& rings, const Envelope_2D& extent, const double (&xs)[N],
+                         double tolerance, Point_2D* out, bool (&general)[N])
+{
+  Clear_probes probes;
+  probes.start = extent.ymin - 1.0;
+  probes.end = extent.ymax + 1.0;
+  probes.height = probes.end - probes.start;
+  // No pair's magnitudes add up to more than these: the largest |x|, and
+  // no edge end's two coordinates to more than twice the largest one.
+  double largest_x = 0.0;
+  for (const double x : xs)
+    largest_x = std::max(largest_x, std::fabs(x));
+  const double ends = 2.0 * rings.magnitude;
+  const double magnitude_part =
+      64.0 * eps *
+      ((((largest_x + std::fabs(probes.start)) + (largest_x + std::fabs(probes.end))) + ends) +
+       ends);
+  probes.margin = tolerance * (1.0 + 64.0 * eps) + magnitude_part;
+  double y1[N], y2[N];
+  const bool too_tight = !(tolerance >= magnitude_part);
+  for (std::size_t p = 0; p < N; ++p) {
+    y1[p] = y2[p] = largest;
+    general[p] = too_tight;
+  }
+  if (too_tight)
+    return;
+  const std::size_t n = rings.edges.size();
+  std::size_t i = 0;
+#if defined(GAVLIN_LABEL_POINT_AVX)
+  static const bool avx = __builtin_cpu_supports("avx");
+  if (avx && n >= 4)
+    i = clear_crossings_in_four_lanes(rings, probes, xs, y1, y2, general);
+#endif
+  if (i + 2 <= n)
+    i = clear_crossings_in_lanes<Two_lanes>(rings, probes, xs, y1, y2, general, i);
+  if (i < n)
+    clear_crossings_in_lanes<One_lane>(rings, probes, xs, y1, y2, general, i);
+  for (std::size_t p = 0; p < N; ++p)
+    out[p] = Point_2D(xs[p], (y1[p] + y2[p]) * 0.5);
+}
+
 // The middles of the probes at xs, as the method takes its three first
 // probes: their edges picked in one pass, and their first crossings found
 // together.
@@ -1096,6 +1498,18 @@ void first_paracentroids(Rings& rings, Prober& prober, const Envelope_2D& extent
     return;
   }
   const std::size_t n = rings.edges.size();
+  if (n <= clear_pass_up_to) {
+    // Every edge cut by every probe in one pass costs less than picking a
+    // small polygon's edges for each; a probe the pass cannot decide is
+    // cut alone.
+    bool general[3];
+    clear_paracentroids(rings, extent, xs, tolerance, out, general);
+    for (std::size_t c = 0; c < 3; ++c)
+      if (general[c])
+        out[c] = prober.paracentroid(rings, extent, xs[c], tolerance);
+    return;
+  }
+  rings.detail();
   int* picked[3];
   for (std::size_t c = 0; c < 3; ++c)
     picked[c] = rings.picked.data() + c * n;
@@ -1116,7 +1530,7 @@ struct Scratch_trim {
   Rings& rings;
   ~Scratch_trim()
   {
-    if (rings.xy.capacity() > (std::size_t{1} << 16))
+    if (rings.ax.capacity() > (std::size_t{1} << 16))
       rings = Rings();
   }
 };
@@ -1358,12 +1772,12 @@ Point_2D Operator_label_point_local::polygon_label_point_(const Polygon& input)
     e = extent;
   } else if (rings.has_nan) {
     for (int i = rings.starts[0]; i < rings.starts[1]; ++i)
-      e.merge(rings.xy[static_cast<std::size_t>(i)]);
+      e.merge(rings.vertex(static_cast<std::size_t>(i)));
   } else {
     // Without NaNs merging is taking minima and maxima, written as selects.
-    e.merge(rings.xy[static_cast<std::size_t>(rings.starts[0])]);
+    e.merge(rings.vertex(static_cast<std::size_t>(rings.starts[0])));
     for (int i = rings.starts[0] + 1; i < rings.starts[1]; ++i) {
-      const Point_2D v = rings.xy[static_cast<std::size_t>(i)];
+      const Point_2D v = rings.vertex(static_cast<std::size_t>(i));
       e.xmin = v.x < e.xmin ? v.x : e.xmin;
       e.xmax = v.x > e.xmax ? v.x : e.xmax;
       e.ymin = v.y < e.ymin ? v.y : e.ymin;

@@ -279,6 +279,39 @@ TEST(Label_point_reference, a_very_large_polygon_between_small_ones)
   }
 }
 
+// Positions are stored in blocks of 16384 vertices; a ring whose vertices
+// run on past a block's end is read in pieces. The answers are the ones
+// recorded before the operator read rings straight from storage: one ring
+// running over the end, a hole that starts just before it, and holes that
+// end on the block's last vertex and one past it.
+TEST(Label_point_reference, rings_running_across_storage_blocks)
+{
+  std::mt19937 r(7);
+  const Pts outer = star(r, Point_2D(0, 0), 8200, 50, 60, 100);
+  const Pts front(outer.begin(), outer.begin() + 16380);
+  Pts hole = blob(r, Point_2D(0, 0), 24, 20);
+  std::reverse(hole.begin(), hole.end());
+  Pts at_end = blob(r, Point_2D(0, 0), 4, 20), one_past = blob(r, Point_2D(0, 0), 5, 20);
+  std::reverse(at_end.begin(), at_end.end());
+  std::reverse(one_past.begin(), one_past.end());
+  const struct {
+    const char* name;
+    std::shared_ptr<Polygon> polygon;
+    double x, y;
+  } cases[] = {
+      {"one ring", rings({outer}), 0x1.a3192ec0fa8p-6, 0x1.1b0e0b0ce927ep-4},
+      {"hole across", rings({front, hole}), 0x1.998d81a7f48p-5, -0x1.35e042e2e1f47p+5},
+      {"hole to the end", rings({front, at_end}), 0x1.1ee735187ap-8, 0x1.1aa9a9ed6e3b1p-4},
+      {"hole one past", rings({front, one_past}), 0x1.1ee735187ap-8, 0x1.1aa9a9ed6e3b1p-4},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Point_2D p = label(c.polygon);
+    EXPECT_EQ(hex(p.x), hex(c.x));
+    EXPECT_EQ(hex(p.y), hex(c.y));
+  }
+}
+
 // The probe's lowest stretch, against every edge cut in ring order: the
 // operator passes over edges that start too high to matter, and must land
 // on the same middle, also with nearly vertical and very short edges.
@@ -444,6 +477,81 @@ TEST(Label_point_reference, three_probes_at_once_match_each_probe_alone)
     check(*tie, {x, x, -x}, 0.0);
     check(*tie, {x, 0.25, -0.25}, 1e-9);
   }
+}
+
+// A small polygon's three first probes cut every edge in one pass, where
+// each edge meeting a probe runs clear across it: the ends beyond the end
+// margin of the line test, the edge's y range inside the probe's. Probes
+// stepped across that margin beside a vertex, through vertices, along
+// vertical edges and collinear runs, on ends at the extent's top and
+// bottom, at huge coordinates (where the line test's products overflow)
+// and tiny ones, and with tolerances from zero up: each middle must be the
+// one the probe gives alone.
+TEST(Label_point_reference, probes_cut_in_one_pass_match_each_probe_alone_at_the_margins)
+{
+  struct Case {
+    const char* name;
+    Pts ring;
+  };
+  // A dent whose tip (2, 1) the probes pass, a steep edge from it, a
+  // collinear run along the bottom and another up the right side.
+  const Pts dent = {{0, 0}, {0, 3},   {4, 3}, {4, 2},         {4, 1}, {4, 0},
+                    {3, 0}, {2.5, 0}, {2, 1}, {2.0000001, 0}, {1, 0}};
+  // A bow tie crossing itself, and a zigzag whose vertices all lie on the
+  // extent's bottom or top, where the probe's ends are.
+  const Pts tie = {{0, 0}, {4, 3}, {4, 0}, {0, 3}};
+  const Pts zigzag = {{0, 0}, {1, 3}, {2, 0}, {3, 3}, {4, 0}, {4, -1}, {0, -1}};
+  // Far from the origin the probe's ends fall on the extent's bottom and
+  // top, and these dips end a few rounding units above the bottom, within
+  // the margin of the probe's start.
+  const double above = 1.0 + 0x1p-50;
+  const Pts dips = {{0, 1}, {1, 4}, {2, above}, {3, 4}, {4, 1.0 + 0x1p-49}, {5, 4}, {5, 1}};
+  const std::vector<Case> cases = {
+      {"dent", dent}, {"bow tie", tie}, {"zigzag", zigzag}, {"dips", dips}};
+  for (const Case& c : cases)
+    for (const double scale : {1.0, 1e-300, 1e-150, 1e-9, 1e9, 1e17, 1e20, 1e150, 1e300, 3e307}) {
+      Pts ring = c.ring;
+      for (Point_2D& v : ring)
+        v = v * scale;
+      const auto polygon = rings({ring});
+      Envelope_2D e;
+      polygon->query_envelope(e);
+      const double method =
+          400.0 * std::numeric_limits<double>::epsilon() *
+          (std::fabs(e.xmin) + std::fabs(e.xmax) + std::fabs(e.ymin) + std::fabs(e.ymax) + 1.0);
+      // Offsets from a vertex's x across the margin: whole multiples of
+      // the method's tolerance, and a few rounding units.
+      std::vector<double> xs;
+      for (const Point_2D& v : ring) {
+        xs.push_back(v.x);
+        for (const double k : {0.25, 0.5, 0.9, 1.0, 1.1, 2.0, 4.0}) {
+          xs.push_back(v.x + k * method);
+          xs.push_back(v.x - k * method);
+        }
+        xs.push_back(std::nextafter(v.x, INFINITY));
+        xs.push_back(std::nextafter(v.x, -INFINITY));
+      }
+      for (const double f : {0.25, 0.5, 0.75})
+        xs.push_back(e.xmin + f * (e.xmax - e.xmin));
+      while (xs.size() % 3 != 0)
+        xs.push_back(e.xmin + 0.3 * (e.xmax - e.xmin));
+      for (const double tolerance : {0.0, method / 8.0, method, 1e-3 * scale}) {
+        SCOPED_TRACE(testing::Message()
+                     << c.name << " scale " << scale << " tolerance " << tolerance);
+        for (std::size_t i = 0; i + 3 <= xs.size(); i += 3) {
+          const std::array<double, 3> at = {xs[i], xs[i + 1], xs[i + 2]};
+          const std::array<Point_2D, 3> together =
+              Operator_label_point_local::calculate_first_paracentroids(*polygon, at, tolerance);
+          for (std::size_t k = 0; k < 3; ++k) {
+            SCOPED_TRACE(testing::Message() << "probe at " << hex(at[k]));
+            const Point_2D alone =
+                Operator_label_point_local::calculate_paracentroid(*polygon, at[k], tolerance);
+            EXPECT_EQ(hex(together[k].x), hex(alone.x));
+            EXPECT_EQ(hex(together[k].y), hex(alone.y));
+          }
+        }
+      }
+    }
 }
 
 // The depth that scores a candidate, against the proximity operator's
