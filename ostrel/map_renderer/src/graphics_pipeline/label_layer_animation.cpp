@@ -164,8 +164,11 @@ struct Label_layer::Fade_groups {
   std::vector<std::pair<const Sequence_fade_group*, std::uint8_t>> given;
   std::vector<std::pair<Fade_key, std::shared_ptr<Sequence_fade_group>>> fresh;
 
-  std::shared_ptr<Sequence_fade_group> for_label(const std::shared_ptr<Graphic>& g,
-                                                 const Fade_key& key, Sequence_alpha_batch& alphas)
+  // A reference to the label's own group or to one kept here: a step gives
+  // every fading label its group, and a copy each would cost two atomic
+  // counts a label a frame.
+  const std::shared_ptr<Sequence_fade_group>&
+  for_label(const std::shared_ptr<Graphic>& g, const Fade_key& key, Sequence_alpha_batch& alphas)
   {
     const std::shared_ptr<Sequence_fade_group>& current = Graphic_2D::Access::fade_group(g);
     if (current) {
@@ -184,8 +187,8 @@ struct Label_layer::Fade_groups {
         return group;
     auto group = std::make_shared<Sequence_fade_group>(key.alpha);
     given.emplace_back(group.get(), key.alpha);
-    fresh.emplace_back(key, group);
-    return group;
+    fresh.emplace_back(key, std::move(group));
+    return fresh.back().second;
   }
   // Whether this step sets the group's alpha.
   bool gives(const Sequence_fade_group* group) const
@@ -556,13 +559,14 @@ bool Label_layer::step_label_(const std::shared_ptr<Graphic>& g, double elapsed,
     const std::uint8_t alpha = fading_in ? amount : static_cast<std::uint8_t>(full - amount);
     fade_done = fading_in ? alpha >= full : alpha == 0;
     // A graphic kind of its own may watch its alpha: it is given the call.
-    if (typeid(*g) == typeid(Graphic_2D))
-      Graphic_2D::Access::fade_in_batch_(
-          g, alpha, alphas,
-          fade_done ? nullptr
-                    : groups.for_label(g, Fade_key{alpha, full, fading_in, f & fade_frames_mask},
-                                       alphas));
-    else
+    if (typeid(*g) == typeid(Graphic_2D)) {
+      static const std::shared_ptr<Sequence_fade_group> no_group;
+      const std::shared_ptr<Sequence_fade_group>& group =
+          fade_done
+              ? no_group
+              : groups.for_label(g, Fade_key{alpha, full, fading_in, f & fade_frames_mask}, alphas);
+      Graphic_2D::Access::fade_in_batch_(g, alpha, alphas, group);
+    } else
       g->set_alpha(alpha);
     if (fade_done) {
       f &= ~fade_running;
