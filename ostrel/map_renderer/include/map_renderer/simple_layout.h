@@ -44,9 +44,9 @@ public:
     // x, y of every glyph and of the pen after the last, as Glyph_run's.
     std::array<float, 2 * max_glyphs + 2> positions{};
   };
-  // False, with `out` left as it was, when layout() would not give one
-  // such run: no font, a line feed, trimming, or more bytes than
-  // Plain_line holds.
+  // False, with `out` left as it was, for a text that layout() would not
+  // give one such run (a line feed, or trimming) or that has more bytes
+  // than Plain_line holds.
   static bool layout_plain_line(const Layout_engine_font& font, float halo, const std::string& text,
                                 Trim_flags trim, Plain_line& out);
 };
