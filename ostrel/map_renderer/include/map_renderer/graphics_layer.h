@@ -271,6 +271,9 @@ protected:
   // Layer mutex held by the caller for everything below.
   std::shared_ptr<Graphic> get_graphic_by_id_(int id) const;
   std::shared_ptr<Graphic> try_get_graphic_by_id_(int id) const;
+  // The same graphic without a reference taken, for a walk over many
+  // graphics that holds the mutex throughout (a label layer's fade step).
+  Graphic_2D* find_graphic_(int id) const;
   bool has_graphic_(int id) const { return m_graphics.count(id) != 0; }
   std::vector<int> graphic_ids_() const;
   void create_or_replace_sequences_for_graphic_async_(const std::shared_ptr<Graphic>& graphic,

@@ -141,7 +141,7 @@ private:
   // before it lets go of m_mutex, or into the fade group the label shares
   // with the labels that fade as it does (`groups`).
   struct Fade_groups;
-  bool step_label_(const std::shared_ptr<Graphic>& g, double elapsed_ms, std::vector<int>& removals,
+  bool step_label_(Graphic_2D& g, double elapsed_ms, std::vector<int>& removals,
                    Sequence_alpha_batch& alphas, Fade_groups& groups);
   void stop_labeling_();
   void track_nearest_scale_thresholds_(float scale, float limit);

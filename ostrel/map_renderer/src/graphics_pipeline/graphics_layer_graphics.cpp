@@ -65,6 +65,12 @@ std::shared_ptr<Graphic> Graphics_layer::try_get_graphic_by_id_(int id) const
   return it == m_graphics.end() ? nullptr : it->second;
 }
 
+Graphic_2D* Graphics_layer::find_graphic_(int id) const
+{
+  auto it = m_graphics.find(id);
+  return it == m_graphics.end() ? nullptr : it->second.get();
+}
+
 std::shared_ptr<Graphic> Graphics_layer::get_graphic_by_id_(int id) const
 {
   auto g = try_get_graphic_by_id_(id);

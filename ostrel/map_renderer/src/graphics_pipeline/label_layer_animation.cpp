@@ -167,8 +167,8 @@ struct Label_layer::Fade_groups {
   // A reference to the label's own group or to one kept here: a step gives
   // every fading label its group, and a copy each would cost two atomic
   // counts a label a frame.
-  const std::shared_ptr<Sequence_fade_group>&
-  for_label(const std::shared_ptr<Graphic>& g, const Fade_key& key, Sequence_alpha_batch& alphas)
+  const std::shared_ptr<Sequence_fade_group>& for_label(const Graphic_2D& g, const Fade_key& key,
+                                                        Sequence_alpha_batch& alphas)
   {
     const std::shared_ptr<Sequence_fade_group>& current = Graphic_2D::Access::fade_group(g);
     if (current) {
@@ -423,11 +423,13 @@ void Label_layer::step_animation_()
       const int id = ids[reached];
       if (token.is_canceled())
         break;
-      const std::shared_ptr<Graphic> g = try_get_graphic_by_id_(id);
+      // The table holds the graphic while the lock is held: no reference
+      // is taken for each label.
+      Graphic_2D* const g = find_graphic_(id);
       bool running = false;
       if (g) {
         try {
-          running = step_label_(g, elapsed, removals, alphas, groups);
+          running = step_label_(*g, elapsed, removals, alphas, groups);
         } catch (const Common::Exception& e) {
           Platform::log_print(
               Platform::log_error, "Ostrel",
@@ -442,8 +444,8 @@ void Label_layer::step_animation_()
       if (!running) {
         // A label left by the animation (its step threw) must not follow
         // its group's later alphas.
-        if (g && typeid(*g) == typeid(Graphic_2D) && Graphic_2D::Access::fade_group(g))
-          Graphic_2D::Access::fade_in_batch_(g, g->alpha(), alphas, nullptr);
+        if (g && typeid(*g) == typeid(Graphic_2D) && Graphic_2D::Access::fade_group(*g))
+          Graphic_2D::Access::fade_in_batch_(*g, g->alpha(), alphas, nullptr);
         take_from_animation_list_(id);
       }
     }
@@ -451,10 +453,10 @@ void Label_layer::step_animation_()
     // share a group whose alpha the step sets leave it at the alpha they
     // have, so that until the next step they draw as before it.
     for (std::size_t i = reached; i < ids.size(); ++i) {
-      const std::shared_ptr<Graphic> g = try_get_graphic_by_id_(ids[i]);
+      Graphic_2D* const g = find_graphic_(ids[i]);
       if (g && typeid(*g) == typeid(Graphic_2D) &&
-          groups.gives(Graphic_2D::Access::fade_group(g).get()))
-        Graphic_2D::Access::fade_in_batch_(g, g->alpha(), alphas, nullptr);
+          groups.gives(Graphic_2D::Access::fade_group(*g).get()))
+        Graphic_2D::Access::fade_in_batch_(*g, g->alpha(), alphas, nullptr);
     }
     // Before the lock goes: a later change of a label's alpha must not be
     // overwritten by this step's.
@@ -471,11 +473,10 @@ void Label_layer::step_animation_()
   redraw_();
 }
 
-bool Label_layer::step_label_(const std::shared_ptr<Graphic>& g, double elapsed,
-                              std::vector<int>& removals, Sequence_alpha_batch& alphas,
-                              Fade_groups& groups)
+bool Label_layer::step_label_(Graphic_2D& g, double elapsed, std::vector<int>& removals,
+                              Sequence_alpha_batch& alphas, Fade_groups& groups)
 {
-  const Label_state state(*g);
+  const Label_state state(g);
 
   // Move.
   bool move_done = true;
@@ -493,9 +494,9 @@ bool Label_layer::step_label_(const std::shared_ptr<Graphic>& g, double elapsed,
                                           Label_state::number_or(state.move_to_y, 0.0))};
     if (move_done)
       for (const auto& name : move_attribute_names())
-        g->remove_attribute(name);
+        g.remove_attribute(name);
     else
-      Label_state::store(state.move_time, *g, move_time_key, Variant(static_cast<float>(t)));
+      Label_state::store(state.move_time, g, move_time_key, Variant(static_cast<float>(t)));
     Graphic_2D::Access::set_symbol_offset_(g, offset);
   }
 
@@ -530,9 +531,9 @@ bool Label_layer::step_label_(const std::shared_ptr<Graphic>& g, double elapsed,
     angle = normalize_angle_deg(angle);
     if (turn_done)
       for (const auto& name : turn_attribute_names())
-        g->remove_attribute(name);
+        g.remove_attribute(name);
     else
-      Label_state::store(state.turn_time, *g, turn_time_key, Variant(static_cast<float>(r)));
+      Label_state::store(state.turn_time, g, turn_time_key, Variant(static_cast<float>(r)));
     Graphic_2D::Access::rotate_(g, static_cast<float>(angle < 0.0 ? angle + 360.0 : angle),
                                 {0.0, 0.0});
   }
@@ -550,7 +551,7 @@ bool Label_layer::step_label_(const std::shared_ptr<Graphic>& g, double elapsed,
     if (d == 0.0f || full == 0) {
       amount = full;
     } else {
-      const std::uint8_t current = g->alpha();
+      const std::uint8_t current = g.alpha();
       const float a = fading_in ? current : static_cast<std::uint8_t>(full - current);
       const float so_far = d * a / v;
       const float value = v * (so_far + static_cast<float>(elapsed)) / d;
@@ -559,7 +560,7 @@ bool Label_layer::step_label_(const std::shared_ptr<Graphic>& g, double elapsed,
     const std::uint8_t alpha = fading_in ? amount : static_cast<std::uint8_t>(full - amount);
     fade_done = fading_in ? alpha >= full : alpha == 0;
     // A graphic kind of its own may watch its alpha: it is given the call.
-    if (typeid(*g) == typeid(Graphic_2D)) {
+    if (typeid(g) == typeid(Graphic_2D)) {
       static const std::shared_ptr<Sequence_fade_group> no_group;
       const std::shared_ptr<Sequence_fade_group>& group =
           fade_done
@@ -567,12 +568,12 @@ bool Label_layer::step_label_(const std::shared_ptr<Graphic>& g, double elapsed,
               : groups.for_label(g, Fade_key{alpha, full, fading_in, f & fade_frames_mask}, alphas);
       Graphic_2D::Access::fade_in_batch_(g, alpha, alphas, group);
     } else
-      g->set_alpha(alpha);
+      g.set_alpha(alpha);
     if (fade_done) {
       f &= ~fade_running;
-      Label_state::store(state.fade, *g, fade_key, Variant(f));
+      Label_state::store(state.fade, g, fade_key, Variant(f));
       if (f & fade_remove_pending)
-        removals.push_back(g->id());
+        removals.push_back(g.id());
     }
   }
   return !(move_done && turn_done && fade_done);
