@@ -394,7 +394,6 @@ void Label_layer::pulse()
 
 void Label_layer::step_animation_()
 {
-  std::vector<int> ids;
   double elapsed;
   {
     Lock lock(m_animation_mutex);
@@ -403,9 +402,16 @@ void Label_layer::step_animation_()
     if (elapsed < min_step_interval_ms)
       return;
     m_last_step_time_ms = now;
-    ids.assign(m_animated_ids.begin(), m_animated_ids.end());
+    if (m_step_labels_version != m_animated_version) {
+      m_step_labels.clear();
+      m_step_labels.reserve(m_animated_ids.size());
+      for (const int id : m_animated_ids)
+        m_step_labels.push_back({id, nullptr});
+      m_step_labels_version = m_animated_version;
+      m_step_labels_found = false;
+    }
   }
-  if (ids.empty())
+  if (m_step_labels.empty())
     return;
 
   pplx::cancellation_token token = pplx::cancellation_token::none();
@@ -418,14 +424,25 @@ void Label_layer::step_animation_()
   Fade_groups groups;
   {
     Lock lock(m_mutex);
+    // The table holds the graphics while the lock is held: no reference is
+    // taken for each label, and none is looked up again until a graphic
+    // has left the layer.
+    if (!m_step_labels_found || m_step_labels_departed != graphics_departed_()) {
+      for (Animated_label& label : m_step_labels)
+        label.graphic = find_graphic_(label.id);
+      m_step_labels_departed = graphics_departed_();
+      m_step_labels_found = true;
+    }
+    std::vector<int> finished;
     std::size_t reached = 0;
-    for (; reached < ids.size(); ++reached) {
-      const int id = ids[reached];
+    // The labels that go on animating move up over those that stopped,
+    // in the order they had.
+    std::size_t kept = 0;
+    for (; reached < m_step_labels.size(); ++reached) {
+      const Animated_label label = m_step_labels[reached];
       if (token.is_canceled())
         break;
-      // The table holds the graphic while the lock is held: no reference
-      // is taken for each label.
-      Graphic_2D* const g = find_graphic_(id);
+      Graphic_2D* const g = label.graphic;
       bool running = false;
       if (g) {
         try {
@@ -441,23 +458,31 @@ void Label_layer::step_animation_()
                               e.what());
         }
       }
-      if (!running) {
+      if (running) {
+        m_step_labels[kept++] = label;
+      } else {
         // A label left by the animation (its step threw) must not follow
         // its group's later alphas.
         if (g && typeid(*g) == typeid(Graphic_2D) && Graphic_2D::Access::fade_group(*g))
           Graphic_2D::Access::fade_in_batch_(*g, g->alpha(), alphas, nullptr);
-        take_from_animation_list_(id);
+        finished.push_back(label.id);
       }
     }
+    // Still under m_mutex: a label whose state another thread changes
+    // after this step judged it joins the animation again afterwards.
+    take_from_animation_list_(finished);
     // A cancelled step (a pause) stops short of some labels: those that
     // share a group whose alpha the step sets leave it at the alpha they
     // have, so that until the next step they draw as before it.
-    for (std::size_t i = reached; i < ids.size(); ++i) {
-      Graphic_2D* const g = find_graphic_(ids[i]);
+    for (std::size_t i = reached; i < m_step_labels.size(); ++i) {
+      const Animated_label label = m_step_labels[i];
+      Graphic_2D* const g = label.graphic;
       if (g && typeid(*g) == typeid(Graphic_2D) &&
           groups.gives(Graphic_2D::Access::fade_group(*g).get()))
         Graphic_2D::Access::fade_in_batch_(*g, g->alpha(), alphas, nullptr);
+      m_step_labels[kept++] = label;
     }
+    m_step_labels.resize(kept);
     // Before the lock goes: a later change of a label's alpha must not be
     // overwritten by this step's.
     alphas.apply();
