@@ -271,6 +271,13 @@ protected:
   // Layer mutex held by the caller for everything below.
   std::shared_ptr<Graphic> get_graphic_by_id_(int id) const;
   std::shared_ptr<Graphic> try_get_graphic_by_id_(int id) const;
+  // The same graphic without a reference taken, for a walk over many
+  // graphics that holds the mutex throughout (a label layer's fade step).
+  Graphic_2D* find_graphic_(int id) const;
+  // Counts the graphics that left the table or were replaced in it: while
+  // it stays the same, a pointer found by find_graphic_ still points at
+  // that id's graphic (a label layer's fade step keeps them across steps).
+  std::uint64_t graphics_departed_() const { return m_graphics_departed; }
   bool has_graphic_(int id) const { return m_graphics.count(id) != 0; }
   std::vector<int> graphic_ids_() const;
   void create_or_replace_sequences_for_graphic_async_(const std::shared_ptr<Graphic>& graphic,
@@ -328,6 +335,7 @@ private:
   void changed_graphic_(int id, Change change);
 
   Graphics_table m_graphics;
+  std::uint64_t m_graphics_departed = 0;
   std::shared_ptr<Graphic_buffer> m_buffer;
   std::shared_ptr<Sequence_factory> m_sequence_factory;
   std::shared_ptr<Sequence_factory> m_scale_dependent_sequence_factory;

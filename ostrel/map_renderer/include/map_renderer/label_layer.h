@@ -141,12 +141,13 @@ private:
   // before it lets go of m_mutex, or into the fade group the label shares
   // with the labels that fade as it does (`groups`).
   struct Fade_groups;
-  bool step_label_(const std::shared_ptr<Graphic>& g, double elapsed_ms, std::vector<int>& removals,
+  bool step_label_(Graphic_2D& g, double elapsed_ms, std::vector<int>& removals,
                    Sequence_alpha_batch& alphas, Fade_groups& groups);
   void stop_labeling_();
   void track_nearest_scale_thresholds_(float scale, float limit);
   void add_to_animation_list_(int id);
-  void take_from_animation_list_(int id);
+  // The labels whose animation the step ended.
+  void take_from_animation_list_(const std::vector<int>& ids);
   // The fade word of a label that comes in and fades in.
   std::uint32_t fading_in_word_() const;
   // Adds a graphic whose fade word says it fades in: transparent, animated.
@@ -184,6 +185,23 @@ private:
   pplx::task<void> m_animation_task;
   mutable std::mutex m_animation_mutex;
   std::unordered_set<int> m_animated_ids;
+  // Under m_animation_mutex: changes whenever a label joins m_animated_ids,
+  // or leaves it other than through the step.
+  std::uint64_t m_animated_version = 0;
+  // The step's own walk over the animated labels, in m_animated_ids' order,
+  // with each one's graphic: a step visits every animated label, and
+  // copying the set and looking each graphic up every frame cost as much
+  // as a fade. Rebuilt when m_animated_version moves on; its graphics are
+  // found again when one leaves the layer (graphics_departed_). Only the
+  // animation task (one at a time) touches these.
+  struct Animated_label {
+    int id;
+    Graphic_2D* graphic;
+  };
+  std::vector<Animated_label> m_step_labels;
+  std::uint64_t m_step_labels_version = 0;
+  std::uint64_t m_step_labels_departed = 0;
+  bool m_step_labels_found = false;
   pplx::task<void> m_labelling_task;
 };
 

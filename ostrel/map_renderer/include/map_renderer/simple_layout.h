@@ -4,6 +4,10 @@
 
 #include "map_renderer/text_layout.h"
 
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
 namespace Wexo_ostrel {
 namespace Map_renderer {
 
@@ -26,6 +30,25 @@ public:
   static Geometry::Envelope_2D one_line_box(const Layout_engine_font& font, float halo,
                                             float advance, Horizontal_alignment horizontal,
                                             Vertical_alignment vertical);
+
+  // A short one-line text laid out at level 2 (glyph ids and positions)
+  // in place: the one run layout() would give it, without the arrays a
+  // run keeps on the heap. Builders of label text, which lay out a short
+  // line for every label, take this instead.
+  struct Plain_line {
+    static constexpr std::size_t max_glyphs = 32;
+    float x = 0, y = 0;          // the run's origin, as Glyph_run's
+    float width = 0, height = 0; // the block's, as Glyph_runs'
+    std::size_t glyph_count = 0;
+    std::array<std::uint32_t, max_glyphs> glyphs{};
+    // x, y of every glyph and of the pen after the last, as Glyph_run's.
+    std::array<float, 2 * max_glyphs + 2> positions{};
+  };
+  // False, with `out` left as it was, for a text that layout() would not
+  // give one such run (a line feed, or trimming) or that has more bytes
+  // than Plain_line holds.
+  static bool layout_plain_line(const Layout_engine_font& font, float halo, const std::string& text,
+                                Trim_flags trim, Plain_line& out);
 };
 
 } // namespace Map_renderer

@@ -65,6 +65,12 @@ std::shared_ptr<Graphic> Graphics_layer::try_get_graphic_by_id_(int id) const
   return it == m_graphics.end() ? nullptr : it->second;
 }
 
+Graphic_2D* Graphics_layer::find_graphic_(int id) const
+{
+  auto it = m_graphics.find(id);
+  return it == m_graphics.end() ? nullptr : it->second.get();
+}
+
 std::shared_ptr<Graphic> Graphics_layer::get_graphic_by_id_(int id) const
 {
   auto g = try_get_graphic_by_id_(id);
@@ -202,6 +208,7 @@ void Graphics_layer::replace_graphic(int id, const std::shared_ptr<Graphic>& gra
   g->set_id(id);
   set_entry_selection_mode_(*g);
   m_graphics[id] = g;
+  ++m_graphics_departed;
   create_or_replace_sequences_for_graphic_async_(g, create_or_replace);
   if (g->draw_index() != old_index) {
     add_draw_index_(g->draw_index());
@@ -224,6 +231,7 @@ void Graphics_layer::remove_graphic(int id)
     throw Common::Internal_error_exception("Invalid graphic ID!", Common::component_map_renderer);
   std::shared_ptr<Graphic> g = it->second;
   m_graphics.erase(it);
+  ++m_graphics_departed;
   graphic_removed_(id);
   remove_draw_index_(g->draw_index());
   release_graphic_(g);
@@ -247,6 +255,7 @@ void Graphics_layer::remove_graphics(const std::vector<int>& ids)
     remove_draw_index_(g->draw_index());
     release_graphic_(g);
     m_graphics.erase(it);
+    ++m_graphics_departed;
   }
   graphics_removed_(ids);
   if (m_graphics.empty())
@@ -275,6 +284,7 @@ void Graphics_layer::remove_all_graphics()
     entry.second->release_from_container_();
   }
   m_graphics.clear();
+  ++m_graphics_departed;
   graphics_removed_(ids);
   recalc_draw_index_range_();
   m_symbol_extent = Geometry::Envelope_2D(0, 0, 0, 0);

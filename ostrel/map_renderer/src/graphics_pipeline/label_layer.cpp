@@ -193,13 +193,18 @@ void Label_layer::set_label_visibility_(const std::shared_ptr<Graphic>& g, bool 
 void Label_layer::add_to_animation_list_(int id)
 {
   Lock lock(m_animation_mutex);
-  m_animated_ids.insert(id);
+  if (m_animated_ids.insert(id).second)
+    ++m_animated_version;
 }
 
-void Label_layer::take_from_animation_list_(int id)
+void Label_layer::take_from_animation_list_(const std::vector<int>& ids)
 {
+  // Only the step takes labels out, and it drops them from its own walk.
+  if (ids.empty())
+    return;
   Lock lock(m_animation_mutex);
-  m_animated_ids.erase(id);
+  for (const int id : ids)
+    m_animated_ids.erase(id);
 }
 
 // The label interface

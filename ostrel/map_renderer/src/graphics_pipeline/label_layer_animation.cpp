@@ -164,8 +164,11 @@ struct Label_layer::Fade_groups {
   std::vector<std::pair<const Sequence_fade_group*, std::uint8_t>> given;
   std::vector<std::pair<Fade_key, std::shared_ptr<Sequence_fade_group>>> fresh;
 
-  std::shared_ptr<Sequence_fade_group> for_label(const std::shared_ptr<Graphic>& g,
-                                                 const Fade_key& key, Sequence_alpha_batch& alphas)
+  // A reference to the label's own group or to one kept here: a step gives
+  // every fading label its group, and a copy each would cost two atomic
+  // counts a label a frame.
+  const std::shared_ptr<Sequence_fade_group>& for_label(const Graphic_2D& g, const Fade_key& key,
+                                                        Sequence_alpha_batch& alphas)
   {
     const std::shared_ptr<Sequence_fade_group>& current = Graphic_2D::Access::fade_group(g);
     if (current) {
@@ -184,8 +187,8 @@ struct Label_layer::Fade_groups {
         return group;
     auto group = std::make_shared<Sequence_fade_group>(key.alpha);
     given.emplace_back(group.get(), key.alpha);
-    fresh.emplace_back(key, group);
-    return group;
+    fresh.emplace_back(key, std::move(group));
+    return fresh.back().second;
   }
   // Whether this step sets the group's alpha.
   bool gives(const Sequence_fade_group* group) const
@@ -391,7 +394,6 @@ void Label_layer::pulse()
 
 void Label_layer::step_animation_()
 {
-  std::vector<int> ids;
   double elapsed;
   {
     Lock lock(m_animation_mutex);
@@ -400,9 +402,16 @@ void Label_layer::step_animation_()
     if (elapsed < min_step_interval_ms)
       return;
     m_last_step_time_ms = now;
-    ids.assign(m_animated_ids.begin(), m_animated_ids.end());
+    if (m_step_labels_version != m_animated_version) {
+      m_step_labels.clear();
+      m_step_labels.reserve(m_animated_ids.size());
+      for (const int id : m_animated_ids)
+        m_step_labels.push_back({id, nullptr});
+      m_step_labels_version = m_animated_version;
+      m_step_labels_found = false;
+    }
   }
-  if (ids.empty())
+  if (m_step_labels.empty())
     return;
 
   pplx::cancellation_token token = pplx::cancellation_token::none();
@@ -415,16 +424,29 @@ void Label_layer::step_animation_()
   Fade_groups groups;
   {
     Lock lock(m_mutex);
+    // The table holds the graphics while the lock is held: no reference is
+    // taken for each label, and none is looked up again until a graphic
+    // has left the layer.
+    if (!m_step_labels_found || m_step_labels_departed != graphics_departed_()) {
+      for (Animated_label& label : m_step_labels)
+        label.graphic = find_graphic_(label.id);
+      m_step_labels_departed = graphics_departed_();
+      m_step_labels_found = true;
+    }
+    std::vector<int> finished;
     std::size_t reached = 0;
-    for (; reached < ids.size(); ++reached) {
-      const int id = ids[reached];
+    // The labels that go on animating move up over those that stopped,
+    // in the order they had.
+    std::size_t kept = 0;
+    for (; reached < m_step_labels.size(); ++reached) {
+      const Animated_label label = m_step_labels[reached];
       if (token.is_canceled())
         break;
-      const std::shared_ptr<Graphic> g = try_get_graphic_by_id_(id);
+      Graphic_2D* const g = label.graphic;
       bool running = false;
       if (g) {
         try {
-          running = step_label_(g, elapsed, removals, alphas, groups);
+          running = step_label_(*g, elapsed, removals, alphas, groups);
         } catch (const Common::Exception& e) {
           Platform::log_print(
               Platform::log_error, "Ostrel",
@@ -436,23 +458,31 @@ void Label_layer::step_animation_()
                               e.what());
         }
       }
-      if (!running) {
+      if (running) {
+        m_step_labels[kept++] = label;
+      } else {
         // A label left by the animation (its step threw) must not follow
         // its group's later alphas.
-        if (g && typeid(*g) == typeid(Graphic_2D) && Graphic_2D::Access::fade_group(g))
-          Graphic_2D::Access::fade_in_batch_(g, g->alpha(), alphas, nullptr);
-        take_from_animation_list_(id);
+        if (g && typeid(*g) == typeid(Graphic_2D) && Graphic_2D::Access::fade_group(*g))
+          Graphic_2D::Access::fade_in_batch_(*g, g->alpha(), alphas, nullptr);
+        finished.push_back(label.id);
       }
     }
+    // Still under m_mutex: a label whose state another thread changes
+    // after this step judged it joins the animation again afterwards.
+    take_from_animation_list_(finished);
     // A cancelled step (a pause) stops short of some labels: those that
     // share a group whose alpha the step sets leave it at the alpha they
     // have, so that until the next step they draw as before it.
-    for (std::size_t i = reached; i < ids.size(); ++i) {
-      const std::shared_ptr<Graphic> g = try_get_graphic_by_id_(ids[i]);
+    for (std::size_t i = reached; i < m_step_labels.size(); ++i) {
+      const Animated_label label = m_step_labels[i];
+      Graphic_2D* const g = label.graphic;
       if (g && typeid(*g) == typeid(Graphic_2D) &&
-          groups.gives(Graphic_2D::Access::fade_group(g).get()))
-        Graphic_2D::Access::fade_in_batch_(g, g->alpha(), alphas, nullptr);
+          groups.gives(Graphic_2D::Access::fade_group(*g).get()))
+        Graphic_2D::Access::fade_in_batch_(*g, g->alpha(), alphas, nullptr);
+      m_step_labels[kept++] = label;
     }
+    m_step_labels.resize(kept);
     // Before the lock goes: a later change of a label's alpha must not be
     // overwritten by this step's.
     alphas.apply();
@@ -468,11 +498,10 @@ void Label_layer::step_animation_()
   redraw_();
 }
 
-bool Label_layer::step_label_(const std::shared_ptr<Graphic>& g, double elapsed,
-                              std::vector<int>& removals, Sequence_alpha_batch& alphas,
-                              Fade_groups& groups)
+bool Label_layer::step_label_(Graphic_2D& g, double elapsed, std::vector<int>& removals,
+                              Sequence_alpha_batch& alphas, Fade_groups& groups)
 {
-  const Label_state state(*g);
+  const Label_state state(g);
 
   // Move.
   bool move_done = true;
@@ -490,9 +519,9 @@ bool Label_layer::step_label_(const std::shared_ptr<Graphic>& g, double elapsed,
                                           Label_state::number_or(state.move_to_y, 0.0))};
     if (move_done)
       for (const auto& name : move_attribute_names())
-        g->remove_attribute(name);
+        g.remove_attribute(name);
     else
-      Label_state::store(state.move_time, *g, move_time_key, Variant(static_cast<float>(t)));
+      Label_state::store(state.move_time, g, move_time_key, Variant(static_cast<float>(t)));
     Graphic_2D::Access::set_symbol_offset_(g, offset);
   }
 
@@ -527,9 +556,9 @@ bool Label_layer::step_label_(const std::shared_ptr<Graphic>& g, double elapsed,
     angle = normalize_angle_deg(angle);
     if (turn_done)
       for (const auto& name : turn_attribute_names())
-        g->remove_attribute(name);
+        g.remove_attribute(name);
     else
-      Label_state::store(state.turn_time, *g, turn_time_key, Variant(static_cast<float>(r)));
+      Label_state::store(state.turn_time, g, turn_time_key, Variant(static_cast<float>(r)));
     Graphic_2D::Access::rotate_(g, static_cast<float>(angle < 0.0 ? angle + 360.0 : angle),
                                 {0.0, 0.0});
   }
@@ -547,7 +576,7 @@ bool Label_layer::step_label_(const std::shared_ptr<Graphic>& g, double elapsed,
     if (d == 0.0f || full == 0) {
       amount = full;
     } else {
-      const std::uint8_t current = g->alpha();
+      const std::uint8_t current = g.alpha();
       const float a = fading_in ? current : static_cast<std::uint8_t>(full - current);
       const float so_far = d * a / v;
       const float value = v * (so_far + static_cast<float>(elapsed)) / d;
@@ -556,19 +585,20 @@ bool Label_layer::step_label_(const std::shared_ptr<Graphic>& g, double elapsed,
     const std::uint8_t alpha = fading_in ? amount : static_cast<std::uint8_t>(full - amount);
     fade_done = fading_in ? alpha >= full : alpha == 0;
     // A graphic kind of its own may watch its alpha: it is given the call.
-    if (typeid(*g) == typeid(Graphic_2D))
-      Graphic_2D::Access::fade_in_batch_(
-          g, alpha, alphas,
-          fade_done ? nullptr
-                    : groups.for_label(g, Fade_key{alpha, full, fading_in, f & fade_frames_mask},
-                                       alphas));
-    else
-      g->set_alpha(alpha);
+    if (typeid(g) == typeid(Graphic_2D)) {
+      static const std::shared_ptr<Sequence_fade_group> no_group;
+      const std::shared_ptr<Sequence_fade_group>& group =
+          fade_done
+              ? no_group
+              : groups.for_label(g, Fade_key{alpha, full, fading_in, f & fade_frames_mask}, alphas);
+      Graphic_2D::Access::fade_in_batch_(g, alpha, alphas, group);
+    } else
+      g.set_alpha(alpha);
     if (fade_done) {
       f &= ~fade_running;
-      Label_state::store(state.fade, *g, fade_key, Variant(f));
+      Label_state::store(state.fade, g, fade_key, Variant(f));
       if (f & fade_remove_pending)
-        removals.push_back(g->id());
+        removals.push_back(g.id());
     }
   }
   return !(move_done && turn_done && fade_done);

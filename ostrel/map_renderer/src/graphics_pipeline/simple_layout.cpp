@@ -150,6 +150,39 @@ Text_layout::Glyph_runs Simple_layout::layout(const std::shared_ptr<Layout_engin
   return out;
 }
 
+bool Simple_layout::layout_plain_line(const Layout_engine_font& font, float halo,
+                                      const std::string& text, Trim_flags trim, Plain_line& out)
+{
+  if (trim != 0 || text.size() > Plain_line::max_glyphs || text.find('\n') != std::string::npos)
+    return false;
+  // The arithmetic of layout() at level 2 for its single line, step by
+  // step, so that every figure comes out the same.
+  const float h = halo_pixels_of(halo);
+  out.x = h;
+  out.y = font.ascent() + h;
+  float pen_x = 0, pen_y = 0;
+  std::size_t n = 0;
+  for (unsigned char byte : text) {
+    const std::uint32_t glyph = font.mapCharToGlyph(byte);
+    if (glyph == 0)
+      continue;
+    out.glyphs[n] = glyph;
+    out.positions[2 * n] = pen_x;
+    out.positions[2 * n + 1] = pen_y;
+    Layout_engine_font::Advance a;
+    font.getGlyphAdvance(glyph, a);
+    pen_x += a.x;
+    pen_y += a.y;
+    ++n;
+  }
+  out.glyph_count = n;
+  out.positions[2 * n] = pen_x;
+  out.positions[2 * n + 1] = pen_y;
+  out.width = std::max(0.0f, pen_x + 2 * h);
+  out.height = 2 * h + (float(1) - 1) * font.line_spacing() + font.ascent() - font.descender();
+  return true;
+}
+
 Geometry::Envelope_2D Simple_layout::measure(const std::shared_ptr<Layout_engine_font>& font,
                                              float halo, const std::string& text,
                                              Horizontal_alignment horizontal,

@@ -372,12 +372,7 @@ void Text_symbol::take_text_box_of(const Text_layout& layout, const Layout_engin
                                    const std::string& text, Text_layout::Trim_flags trim,
                                    const Text_layout::Glyph_runs& runs) const
 {
-  const double scale = points_conversion_factor() / pixels_per_inch();
-  if (text_box_scale_ == scale || trim != 0 || typeid(layout) != typeid(Simple_layout))
-    return;
-  if (layout_font_stale_ || &font != layout_font_.get() || text != text_ ||
-      text.find('\n') != std::string::npos || !Simple_layout::can_layout(text) ||
-      runs.runs.size() != 1)
+  if (typeid(layout) != typeid(Simple_layout) || runs.runs.size() != 1)
     return;
   // The pen after the last glyph is the line's advance, summed glyph by
   // glyph in the order measuring sums it.
@@ -385,8 +380,21 @@ void Text_symbol::take_text_box_of(const Text_layout& layout, const Layout_engin
   const std::size_t pen = 2 * std::size_t(run.glyph_count());
   if (run.positions.size() != pen + 2)
     return;
+  take_text_box_of_plain_line(font, text, trim, run.positions[pen]);
+}
+
+void Text_symbol::take_text_box_of_plain_line(const Layout_engine_font& font,
+                                              const std::string& text, Text_layout::Trim_flags trim,
+                                              float advance) const
+{
+  const double scale = points_conversion_factor() / pixels_per_inch();
+  if (text_box_scale_ == scale || trim != 0)
+    return;
+  if (layout_font_stale_ || &font != layout_font_.get() || text != text_ ||
+      text.find('\n') != std::string::npos || !Simple_layout::can_layout(text))
+    return;
   text_box_ = Simple_layout::one_line_box(
-      font, measured_halo_(), run.positions[pen],
+      font, measured_halo_(), advance,
       static_cast<Text_layout::Horizontal_alignment>(info_.horizontal_alignment),
       static_cast<Text_layout::Vertical_alignment>(info_.vertical_alignment));
   text_box_.scale(scale);

@@ -562,6 +562,116 @@ TEST_F(Label_layer_test, a_cancelled_step_stops_before_its_next_label_and_the_re
   }
 }
 
+// The step keeps its walk over the animated labels, with their graphics,
+// from one step to the next: a label that leaves the layer, is replaced,
+// comes back to the animation or starts a move in the middle of a fade must
+// be stepped as it is now, and the others must go on as if nothing had
+// happened to it.
+TEST_F(Label_layer_test, a_label_changed_mid_fade_is_stepped_as_it_is_now)
+{
+  struct Case {
+    const char* name;
+    // Changes the label `id` after two steps; `before` is kept by the test.
+    std::function<void(int id)> change;
+    // Checks it once every label is at rest.
+    std::function<void(int id)> check;
+  };
+  std::shared_ptr<mr::Graphic> before;
+  int mid_fade = 0;
+  const auto left = [&](int id) {
+    EXPECT_FALSE(layer->has_graphic(id));
+    EXPECT_FALSE(contains(layer->animated_ids(), id));
+  };
+  const Case cases[] = {
+      {"taken out of the layer at once", [&](int id) { layer->remove_graphics({id}); }, left},
+      {"replaced by a graphic that fades in",
+       [&](int id) {
+         const std::shared_ptr<mr::Graphic> after = layer->graphic(id)->clone();
+         after->set_alpha(0);
+         layer->replace_graphic(id, after);
+       },
+       [&](int id) {
+         EXPECT_NE(layer->graphic(id), before);
+         EXPECT_EQ(alpha(id), 255);
+         EXPECT_EQ(before->alpha(), mid_fade) << "the replaced graphic is not stepped";
+       }},
+      {"moved",
+       [&](int id) {
+         layer->set_animation_move_frames(5);
+         layer->set_graphic_label_offset(id, {8, -4});
+       },
+       [&](int id) {
+         EXPECT_EQ(alpha(id), 255);
+         EXPECT_EQ(layer->get_graphic_symbol_offset(id).x, 6.0);
+         EXPECT_EQ(layer->get_graphic_symbol_offset(id).y, -3.0);
+         EXPECT_FALSE(layer->has_attribute(id, "mf"));
+       }},
+      {"hidden, then shown again",
+       [&](int id) {
+         layer->set_graphic_visibility(id, false);
+         step();
+         layer->set_graphic_visibility(id, true);
+       },
+       [&](int id) { EXPECT_EQ(alpha(id), 255); }},
+      {"removed through the label interface", [&](int id) { layer->remove_graphic_label(id); },
+       left},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    layer->set_animation_move_frames(0);
+    std::vector<int> ids;
+    for (int i = 0; i < 3; ++i)
+      ids.push_back(add());
+    step();
+    step();
+    const int id = ids[1];
+    before = layer->graphic(id);
+    mid_fade = before->alpha();
+    ASSERT_GT(mid_fade, 0);
+    ASSERT_LT(mid_fade, 255);
+    c.change(id);
+    for (const int other : {ids[0], ids[2]})
+      animate_to_rest(other);
+    animate_to_rest(id);
+    c.check(id);
+    for (const int other : {ids[0], ids[2]})
+      EXPECT_EQ(alpha(other), 255);
+    EXPECT_FALSE(layer->animating());
+    layer->remove_all_graphics();
+  }
+}
+
+// Labels that leave the animation leave the step's walk; one that comes
+// back, alone or after the layer was emptied, is stepped again.
+TEST_F(Label_layer_test, labels_come_back_to_the_animation_after_leaving_it)
+{
+  const int early = add();
+  step();
+  step();
+  const int late = add();
+  animate_to_rest(early);
+  EXPECT_EQ(layer->animated_ids(), std::vector<int>{late}) << "its fade began later";
+  animate_to_rest(late);
+  EXPECT_FALSE(layer->animating());
+
+  // Alone: the set of animated labels was empty.
+  layer->set_graphic_visibility(early, false);
+  EXPECT_EQ(layer->animated_ids(), std::vector<int>{early});
+  animate_to_rest(early);
+  EXPECT_EQ(alpha(early), 0);
+  EXPECT_EQ(alpha(late), 255);
+
+  // After the layer was emptied while a label faded.
+  layer->set_graphic_visibility(late, false);
+  step();
+  layer->remove_all_graphics();
+  step();
+  EXPECT_FALSE(layer->animating());
+  const int fresh = add();
+  animate_to_rest(fresh);
+  EXPECT_EQ(alpha(fresh), 255);
+}
+
 // When the engine gets a new view, by the motion of the map.
 class Label_layer_reload : public Label_layer_test {
 protected:

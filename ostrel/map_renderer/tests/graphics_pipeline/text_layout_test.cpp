@@ -196,6 +196,58 @@ TEST(Simple_layout, glyph_positions_flags_and_alignment)
   EXPECT_EQ(Text_layout::create_compatible("caf\xC3\xA9"), Complex_layout::create());
 }
 
+TEST(Simple_layout, a_plain_line_laid_out_in_place_is_the_run_layout_gives)
+{
+  const std::string longest(Simple_layout::Plain_line::max_glyphs, 'W');
+  const struct {
+    std::string text;
+    float size, halo;
+  } cases[] = {{"N0", 12, 0},
+               {"N9999", 12, 0},
+               {"Quay 7", 11, 1.5f},
+               {"a", 20, 2},
+               {"", 12, 0},
+               {"", 12, 3},
+               {"\x01x\x02y", 16, 0},
+               {"  spaced  ", 14, 0.5f},
+               {"caf\xC3\xA9", 12, 0},
+               {longest, 9, 1},
+               {"AV.,;", 33, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE("\"" + c.text + "\" at " + std::to_string(c.size));
+    const auto font = sans(c.size);
+    const auto runs =
+        Simple_layout::create()->layout(font, c.halo, c.text, Info::center, Info::middle, 2, 0);
+    Simple_layout::Plain_line line;
+    ASSERT_TRUE(Simple_layout::layout_plain_line(*font, c.halo, c.text, 0, line));
+    ASSERT_EQ(runs.runs.size(), 1u);
+    const auto& run = runs.runs.front();
+    // Equal to the bit: the quads of a label are cut from these figures.
+    EXPECT_EQ(run.x, line.x);
+    EXPECT_EQ(run.y, line.y);
+    EXPECT_EQ(runs.width, line.width);
+    EXPECT_EQ(runs.height, line.height);
+    ASSERT_EQ(run.glyphs.size(), line.glyph_count);
+    EXPECT_TRUE(std::equal(run.glyphs.begin(), run.glyphs.end(), line.glyphs.begin()));
+    ASSERT_EQ(run.positions.size(), 2 * line.glyph_count + 2);
+    EXPECT_TRUE(std::equal(run.positions.begin(), run.positions.end(), line.positions.begin()));
+  }
+
+  // Texts the runs must take: the line is left as it was.
+  const struct {
+    std::string text;
+    int trim;
+  } refused[] = {{"a\nb", 0}, {"\n", 0}, {"ab", 1}, {" ab ", 12}, {longest + "W", 0}};
+  const auto font = sans(12);
+  for (const auto& c : refused) {
+    SCOPED_TRACE("\"" + c.text + "\" trim " + std::to_string(c.trim));
+    Simple_layout::Plain_line line;
+    line.glyph_count = 7;
+    EXPECT_FALSE(Simple_layout::layout_plain_line(*font, 0, c.text, c.trim, line));
+    EXPECT_EQ(line.glyph_count, 7u);
+  }
+}
+
 TEST(Complex_layout, shapes_scripts_and_orders_directions)
 {
   auto font = sans(24);

@@ -179,6 +179,26 @@ public:
   {
     return of(g).fade_group_;
   }
+  // The same four on the graphic itself: the label layer's animation steps
+  // every animated label a frame, holding the layer's lock, and takes no
+  // reference to each.
+  static bool rotate_(Graphic_2D& g, float degrees, const Geometry::Point_2D& anchor)
+  {
+    return g.rotate_(degrees, anchor);
+  }
+  static bool set_symbol_offset_(Graphic_2D& g, const Geometry::Point_2D& o)
+  {
+    return g.set_symbol_offset_(o);
+  }
+  static void fade_in_batch_(Graphic_2D& g, std::uint8_t a, Sequence_alpha_batch& batch,
+                             const std::shared_ptr<Sequence_fade_group>& group)
+  {
+    g.fade_in_batch_(a, batch, group);
+  }
+  static const std::shared_ptr<Sequence_fade_group>& fade_group(const Graphic_2D& g)
+  {
+    return g.fade_group_;
+  }
   static bool need_sequence_refresh_for_halo(const G& g)
   {
     return of(g).need_sequence_refresh_for_halo_();

@@ -95,6 +95,11 @@ public:
   void take_text_box_of(const Text_layout& layout, const Layout_engine_font& font,
                         const std::string& text, Text_layout::Trim_flags trim,
                         const Text_layout::Glyph_runs& runs) const;
+  // The same for a line the plain layout has just laid out in place
+  // (Simple_layout::layout_plain_line), whose glyphs moved the pen
+  // `advance` pixels.
+  void take_text_box_of_plain_line(const Layout_engine_font& font, const std::string& text,
+                                   Text_layout::Trim_flags trim, float advance) const;
   // Pixels around a selected text.
   static double margin_width();
 

@@ -216,14 +216,14 @@ void Graphic_buffer::add_to_buffer(std::shared_ptr<Sequence> sequence)
     add_locked_(std::move(sequence), nullptr, recorded);
 }
 
-void Graphic_buffer::add_all_to_buffer(const std::vector<std::shared_ptr<Sequence>>& sequences)
+void Graphic_buffer::add_all_to_buffer(const std::shared_ptr<Sequence>* sequences,
+                                       std::size_t count)
 {
   std::lock_guard<std::mutex> pending(m_pending_mutex);
-  m_pending_updates.reserve_more(sequences.size());
+  m_pending_updates.reserve_more(count);
   // The new members' sizes are counted once for the batch, also when a
   // sequence's own step throws part way; so are the link references, taken
   // for every sequence at once, the unclaimed given back but a few kept.
-  const std::size_t count = sequences.size();
   if (counted_link_references_ < count) {
     link_->retain(count - counted_link_references_);
     counted_link_references_ = count;

@@ -135,7 +135,11 @@ public:
   virtual void add_to_buffer(std::shared_ptr<Sequence> sequence);
   // Sequence::add_all_to_buffer: many sequences under one hold of the
   // pending mutex, each taking its own step (Sequence::join_) first.
-  virtual void add_all_to_buffer(const std::vector<std::shared_ptr<Sequence>>& sequences);
+  virtual void add_all_to_buffer(const std::shared_ptr<Sequence>* sequences, std::size_t count);
+  void add_all_to_buffer(const std::vector<std::shared_ptr<Sequence>>& sequences)
+  {
+    add_all_to_buffer(sequences.data(), sequences.size());
+  }
   virtual void remove_from_buffer(const std::shared_ptr<Sequence>& sequence);
   virtual void clear_buffer();
 

@@ -69,12 +69,12 @@ void Immediate_graphic_buffer::add_to_buffer(std::shared_ptr<Sequence> sequence)
   track_data_sizes_(*sequence, 0, 0, false);
 }
 
-void Immediate_graphic_buffer::add_all_to_buffer(
-    const std::vector<std::shared_ptr<Sequence>>& sequences)
+void Immediate_graphic_buffer::add_all_to_buffer(const std::shared_ptr<Sequence>* sequences,
+                                                 std::size_t count)
 {
   const auto self = shared_from_this();
-  for (const auto& sequence : sequences)
-    sequence->add_to_buffer(self);
+  for (std::size_t i = 0; i < count; ++i)
+    sequences[i]->add_to_buffer(self);
 }
 
 void Immediate_graphic_buffer::record_deletion_(const Sequence& sequence,

@@ -38,7 +38,8 @@ public:
 
   void add_to_buffer(std::shared_ptr<Sequence> sequence) override;
   // One by one: each addition here places its sequence at once.
-  void add_all_to_buffer(const std::vector<std::shared_ptr<Sequence>>& sequences) override;
+  using Graphic_buffer::add_all_to_buffer;
+  void add_all_to_buffer(const std::shared_ptr<Sequence>* sequences, std::size_t count) override;
   void remove_from_buffer(const std::shared_ptr<Sequence>& sequence) override;
   void clear_buffer() override;
   void on_sequence_content_changed(const std::shared_ptr<Sequence>& sequence, std::uint32_t flags,

@@ -34,7 +34,7 @@ void Multi_sequence::add(const std::shared_ptr<Multi_sequence>& other)
 {
   if (!other)
     return;
-  const std::vector<Member> theirs = other->members_; // the other may be this group
+  const Members theirs = other->members_; // the other may be this group
   members_.insert(members_.end(), theirs.begin(), theirs.end());
 }
 
@@ -193,7 +193,7 @@ void Multi_sequence::add_to_buffer(const std::shared_ptr<Graphic_buffer>& buffer
   // placeholders, which wait for their images outside it.
   if (std::none_of(members_.begin(), members_.end(),
                    [](const Member& m) { return m->type() == sequence_type_placeholder; })) {
-    Sequence::add_all_to_buffer(members_, buffer);
+    Sequence::add_all_to_buffer(members_.data(), members_.size(), buffer);
     return;
   }
   std::vector<Member> drawn;
@@ -222,7 +222,7 @@ std::shared_ptr<Multi_sequence>
 Multi_sequence::replace_scale_dependent(const std::shared_ptr<Multi_sequence>& fresh, bool transfer)
 {
   auto replaced = create(0);
-  std::vector<Member> kept;
+  Members kept;
   kept.reserve(members_.size());
   for (const Member& m : members_) {
     if (!m->scale_dependent()) {

@@ -10,6 +10,8 @@
 
 #include "graphics_pipeline/low_level_renderer/sequence.h"
 
+#include <boost/container/small_vector.hpp>
+
 #include <functional>
 #include <memory>
 #include <vector>
@@ -24,6 +26,9 @@ class Multi_sequence {
 
 public:
   using Member = std::shared_ptr<Sequence>;
+  // A graphic's group is a few sequences (a text's box, halo and glyphs):
+  // they sit in the group itself, not in a block of their own.
+  using Members = boost::container::small_vector<Member, 3>;
 
   static std::shared_ptr<Multi_sequence> create(unsigned capacity = 0);
   // An empty pointer gives an empty group.
@@ -40,7 +45,7 @@ public:
   // std::bad_function_call for an empty function when there are members.
   void for_each(const std::function<void(const Member&)>& function) const;
   bool has_placeholder_for(const Common::Fixed_128& id) const;
-  const std::vector<Member>& members() const { return members_; }
+  const Members& members() const { return members_; }
   std::size_t size() const { return members_.size(); }
   bool empty() const { return members_.empty(); }
 
@@ -84,7 +89,7 @@ public:
   replace_scale_dependent(const std::shared_ptr<Multi_sequence>& fresh, bool transfer);
 
 private:
-  std::vector<Member> members_;
+  Members members_;
 };
 
 } // namespace Map_renderer

@@ -495,10 +495,10 @@ void Sequence::add_to_buffer(const std::shared_ptr<Graphic_buffer>& buffer)
   buffer->add_to_buffer(shared_from_this());
 }
 
-void Sequence::add_all_to_buffer(const std::vector<std::shared_ptr<Sequence>>& sequences,
+void Sequence::add_all_to_buffer(const std::shared_ptr<Sequence>* sequences, std::size_t count,
                                  const std::shared_ptr<Graphic_buffer>& buffer)
 {
-  buffer->add_all_to_buffer(sequences);
+  buffer->add_all_to_buffer(sequences, count);
 }
 
 bool Sequence::join_(Graphic_buffer& buffer, bool* recorded)

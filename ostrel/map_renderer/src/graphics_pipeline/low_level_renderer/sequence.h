@@ -267,6 +267,11 @@ public:
   // whose index use differs from the buffer's throws (those before it are
   // added).
   static void add_all_to_buffer(const std::vector<std::shared_ptr<Sequence>>& sequences,
+                                const std::shared_ptr<Graphic_buffer>& buffer)
+  {
+    add_all_to_buffer(sequences.data(), sequences.size(), buffer);
+  }
+  static void add_all_to_buffer(const std::shared_ptr<Sequence>* sequences, std::size_t count,
                                 const std::shared_ptr<Graphic_buffer>& buffer);
   // The sequence's own step of an addition, which the buffer takes: false
   // (logged "Already in buffer") when it is in a buffer already; throws,

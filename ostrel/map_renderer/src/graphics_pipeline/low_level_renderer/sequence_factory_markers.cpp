@@ -26,6 +26,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <typeinfo>
 
@@ -341,11 +342,40 @@ Sequence_factory::Group Sequence_factory::create_texture_font_(
   // Glyphs take one value each (a turn) only from layouts that give them
   // one; the plain layout's are all 0, the value a run without them reads.
   const bool plain = typeid(*layout) == typeid(Simple_layout);
-  const Text_layout::Glyph_runs runs = layout->layout(
-      font, with_halo ? info.outline_width : 0.0f, text, flat.horizontal_alignment,
-      flat.vertical_alignment, plain ? 2 : 3, symbol->trim_flags(), info.right_to_left);
-  // The graphic's extent is measured next: it takes the advance laid out here.
-  symbol->take_text_box_of(*layout, *font, text, symbol->trim_flags(), runs);
+  const float halo_points = with_halo ? info.outline_width : 0.0f;
+  // A short plain line, nearly every label, is laid out in place; other
+  // texts into runs. Either way the quads below read the runs through
+  // these views, so both give the same vertices.
+  struct Run_view {
+    float x, y;
+    std::size_t glyph_count;
+    const std::uint32_t* glyphs;
+    const float* positions;
+    std::size_t position_count;
+    const float* values;
+    std::size_t value_count;
+  };
+  boost::container::small_vector<Run_view, 1> run_views;
+  Simple_layout::Plain_line line;
+  Text_layout::Glyph_runs runs;
+  if (plain &&
+      Simple_layout::layout_plain_line(*font, halo_points, text, symbol->trim_flags(), line)) {
+    run_views.push_back({line.x, line.y, line.glyph_count, line.glyphs.data(),
+                         line.positions.data(), 2 * line.glyph_count + 2, nullptr, 0});
+    runs.width = line.width;
+    runs.height = line.height;
+    // The graphic's extent is measured next: it takes the advance laid out here.
+    symbol->take_text_box_of_plain_line(*font, text, symbol->trim_flags(),
+                                        line.positions[2 * line.glyph_count]);
+  } else {
+    runs =
+        layout->layout(font, halo_points, text, flat.horizontal_alignment, flat.vertical_alignment,
+                       plain ? 2 : 3, symbol->trim_flags(), info.right_to_left);
+    for (const auto& run : runs.runs)
+      run_views.push_back({run.x, run.y, run.glyphs.size(), run.glyphs.data(), run.positions.data(),
+                           run.positions.size(), run.values.data(), run.values.size()});
+    symbol->take_text_box_of(*layout, *font, text, symbol->trim_flags(), runs);
+  }
   Point_2D text_offset(px(symbol->offset_x()), px(symbol->offset_y()));
   if (info.horizontal_alignment == Cim_rasterizer::Text_info::right)
     text_offset.x -= runs.width;
@@ -407,8 +437,8 @@ Sequence_factory::Group Sequence_factory::create_texture_font_(
   // are rasterised one by one. The quads of one position are known, so a
   // sequence is given room for the rest of them when it starts.
   std::size_t glyphs_per_pass = 0;
-  for (const auto& run : runs.runs)
-    glyphs_per_pass += std::size_t(run.glyph_count());
+  for (const Run_view& run : run_views)
+    glyphs_per_pass += run.glyph_count;
   const std::size_t quads_per_position = glyphs_per_pass * passes.size();
   // Texts of up to inline_quads quads a position, nearly every label, keep
   // their keys and glyphs in place; longer ones on the heap.
@@ -419,16 +449,17 @@ Sequence_factory::Group Sequence_factory::create_texture_font_(
     keys.reserve(quads_per_position);
     for (const Pass& pass : passes) {
       const Common::Fixed_128 pass_id = glyph_id(*texture_font, pass.type, 0);
-      for (const auto& run : runs.runs)
-        for (const std::uint32_t index : run.glyphs)
-          keys.push_back(with_glyph_index(pass_id, std::uint16_t(index)));
+      for (const Run_view& run : run_views)
+        for (std::size_t g = 0; g < run.glyph_count; ++g)
+          keys.push_back(with_glyph_index(pass_id, std::uint16_t(run.glyphs[g])));
     }
     glyphs.resize(keys.size());
     textures->find_glyphs(keys.data(), keys.size(), glyphs.data());
     std::size_t k = 0;
     for (const Pass& pass : passes)
-      for (const auto& run : runs.runs)
-        for (const std::uint32_t index : run.glyphs) {
+      for (const Run_view& run : run_views)
+        for (std::size_t g = 0; g < run.glyph_count; ++g) {
+          const std::uint32_t index = run.glyphs[g];
           const Common::Fixed_128& key = keys[k];
           std::shared_ptr<Texture_glyph>& glyph = glyphs[k++];
           if (glyph)
@@ -452,21 +483,23 @@ Sequence_factory::Group Sequence_factory::create_texture_font_(
         }
   };
 
-  for_each_position_(geometry, true, [&](const Point_2D& position) {
+  // Handed over by reference: a copy of a lambda with this many captures
+  // would take a heap block for every label.
+  const auto add_quads_at = [&](const Point_2D& position) {
     if (glyphs.size() != quads_per_position)
       look_up_glyphs();
     std::size_t k = 0;
     for (const Pass& pass : passes)
-      for (const auto& run : runs.runs) {
+      for (const Run_view& run : run_views) {
         const double run_x = std::round(text_offset.x + run.x);
         const double run_y = std::round(runs.height - run.y + text_offset.y);
-        for (int g = 0; g < run.glyph_count(); ++g) {
+        for (std::size_t g = 0; g < run.glyph_count; ++g) {
           const std::shared_ptr<Texture_glyph>& glyph = glyphs[k++];
           if (!glyph)
             continue;
-          const bool positioned = run.positions.size() >= 2 * std::size_t(g) + 2;
-          const Point_2D offset(run_x + (positioned ? run.positions[2 * std::size_t(g)] : 0.0),
-                                run_y - (positioned ? run.positions[2 * std::size_t(g) + 1] : 0.0));
+          const bool positioned = run.position_count >= 2 * g + 2;
+          const Point_2D offset(run_x + (positioned ? run.positions[2 * g] : 0.0),
+                                run_y - (positioned ? run.positions[2 * g + 1] : 0.0));
           // Most glyphs of a text share one mosaic: told without locking it.
           const auto same_mosaic = [&] {
             const std::shared_ptr<Texture_mosaic>& mosaic = current->texture_mosaic();
@@ -481,12 +514,12 @@ Sequence_factory::Group Sequence_factory::create_texture_font_(
             current->set_use_index_buffer(buffer_->use_index_buffer());
             current->reserve_quads(quads_per_position - (k - 1));
           }
-          const double value =
-              run.values.size() > std::size_t(g) ? run.values[std::size_t(g)] : 0.0;
+          const double value = run.value_count > g ? run.values[g] : 0.0;
           current->add_glyph(glyph, position, offset, pass.vertex_color, value, offset);
         }
       }
-  });
+  };
+  for_each_position_(geometry, true, std::cref(add_quads_at));
   finish();
   return result;
 }

@@ -716,6 +716,77 @@ TEST_F(Factory, texture_font_texts_of_any_length_cut_each_letters_own_glyph)
   }
 }
 
+// Short one-line texts are laid out in place, others into runs: a text
+// whose trimming drops only empty lines at its ends takes the runs with
+// the very same line, so the two must agree on every vertex and extent.
+TEST_F(Factory, texture_font_texts_laid_out_in_place_draw_what_their_runs_draw)
+{
+  using T = Cim_rasterizer::Text_info;
+  auto two_places = std::make_shared<Geometry::Multi_point>();
+  two_places->add(0.0, 0.0);
+  two_places->add(50.5, -20.25);
+  const struct {
+    std::string text;
+    T::Horizontal_alignment horizontal;
+    T::Vertical_alignment vertical;
+    float halo, angle, offset_x;
+    bool box;
+  } cases[] = {
+      {"N0", T::left, T::baseline, 0, 0, 0, false},
+      {"N9999", T::center, T::middle, 0, 0, 0, false},
+      {"N4711", T::right, T::top, 1.5f, 0, 3.25f, false},
+      {"Quay 7", T::center, T::bottom, 1, 12, 0, true},
+      {"  spaced  ", T::justify, T::middle, 0.5f, 0, -2, false},
+      {"\x01x\x02y", T::left, T::top, 0, 90, 0, true},
+      {std::string(32, 'W'), T::right, T::baseline, 2, 0, 0, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE("\"" + c.text + "\"");
+    const auto build = [&](int trim) {
+      Cim_rasterizer::Text_info info;
+      info.color = {10, 20, 30, 255};
+      info.horizontal_alignment = c.horizontal;
+      info.vertical_alignment = c.vertical;
+      if (c.halo > 0) {
+        info.outline_width = c.halo;
+        info.outline_color = {250, 250, 250, 200};
+      }
+      auto symbol = Texture_font_symbol::create(c.text, {"DejaVu Sans", 11, 16}, info);
+      symbol->set_trim_flags(trim);
+      symbol->set_angle(c.angle);
+      symbol->set_offset(c.offset_x, 1.5f);
+      if (c.box)
+        symbol->set_background_color({255, 255, 0, 180});
+      const auto group = factory()->create(std::static_pointer_cast<Symbol>(symbol), two_places, z,
+                                           7.5f, 3, {1.0, 2.0}, Line_connector_mode::as_symbol);
+      return std::make_pair(symbol,
+                            group ? members(*group) : std::vector<Multi_sequence::Member>{});
+    };
+    const auto in_place = build(0);
+    // 1 | 2: empty lines at the start and end go, which a one-line text has none of.
+    const auto by_runs = build(3);
+    ASSERT_EQ(by_runs.second.size(), in_place.second.size());
+    ASSERT_FALSE(in_place.second.empty());
+    for (std::size_t i = 0; i < in_place.second.size(); ++i) {
+      SCOPED_TRACE(i);
+      const auto& got = in_place.second[i];
+      const auto& want = by_runs.second[i];
+      EXPECT_EQ(want->type(), got->type());
+      EXPECT_EQ(want->vertices().words(), got->vertices().words());
+      EXPECT_EQ(want->vertices().indices(), got->vertices().indices());
+      EXPECT_TRUE(want->z_order() == got->z_order());
+      EXPECT_EQ(want->texture_mosaic(), got->texture_mosaic());
+    }
+    // The extent the layout handed over is the one measuring gives.
+    const auto got = in_place.first->get_inflate_envelope();
+    const auto want = by_runs.first->get_inflate_envelope();
+    EXPECT_EQ(want.xmin, got.xmin);
+    EXPECT_EQ(want.ymin, got.ymin);
+    EXPECT_EQ(want.xmax, got.xmax);
+    EXPECT_EQ(want.ymax, got.ymax);
+  }
+}
+
 TEST_F(Factory, texture_font_texts_lay_their_background_box_under_the_glyphs)
 {
   Cim_rasterizer::Text_info info;
