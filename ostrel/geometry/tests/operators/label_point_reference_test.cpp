@@ -506,6 +506,21 @@ TEST(Label_point_reference, probes_cut_in_one_pass_match_each_probe_alone_at_the
   // the margin of the probe's start.
   const double above = 1.0 + 0x1p-50;
   const Pts dips = {{0, 1}, {1, 4}, {2, above}, {3, 4}, {4, 1.0 + 0x1p-49}, {5, 4}, {5, 1}};
+  // Every probe cut in one pass against the same probe cut alone.
+  const auto compare = [](const auto& polygon, const std::vector<double>& xs, double tolerance) {
+    for (std::size_t i = 0; i + 3 <= xs.size(); i += 3) {
+      const std::array<double, 3> at = {xs[i], xs[i + 1], xs[i + 2]};
+      const std::array<Point_2D, 3> together =
+          Operator_label_point_local::calculate_first_paracentroids(*polygon, at, tolerance);
+      for (std::size_t k = 0; k < 3; ++k) {
+        SCOPED_TRACE(testing::Message() << "probe at " << hex(at[k]));
+        const Point_2D alone =
+            Operator_label_point_local::calculate_paracentroid(*polygon, at[k], tolerance);
+        EXPECT_EQ(hex(together[k].x), hex(alone.x));
+        EXPECT_EQ(hex(together[k].y), hex(alone.y));
+      }
+    }
+  };
   const std::vector<Case> cases = {
       {"dent", dent}, {"bow tie", tie}, {"zigzag", zigzag}, {"dips", dips}};
   for (const Case& c : cases)
@@ -538,20 +553,26 @@ TEST(Label_point_reference, probes_cut_in_one_pass_match_each_probe_alone_at_the
       for (const double tolerance : {0.0, method / 8.0, method, 1e-3 * scale}) {
         SCOPED_TRACE(testing::Message()
                      << c.name << " scale " << scale << " tolerance " << tolerance);
-        for (std::size_t i = 0; i + 3 <= xs.size(); i += 3) {
-          const std::array<double, 3> at = {xs[i], xs[i + 1], xs[i + 2]};
-          const std::array<Point_2D, 3> together =
-              Operator_label_point_local::calculate_first_paracentroids(*polygon, at, tolerance);
-          for (std::size_t k = 0; k < 3; ++k) {
-            SCOPED_TRACE(testing::Message() << "probe at " << hex(at[k]));
-            const Point_2D alone =
-                Operator_label_point_local::calculate_paracentroid(*polygon, at[k], tolerance);
-            EXPECT_EQ(hex(together[k].x), hex(alone.x));
-            EXPECT_EQ(hex(together[k].y), hex(alone.y));
-          }
-        }
+        compare(polygon, xs, tolerance);
       }
     }
+  // The rings above cross their probes exactly, so a tolerance below the
+  // pass's bound never matters for them. This irregular ring near 2^497
+  // does: at tolerance 0 one of the probe's crossings fails the line
+  // test's distance check when cut alone, and a pass that ignored its
+  // bound would keep it.
+  const Pts irregular = {{0x1.68c08c4e898bp+497, 0},
+                         {0x1.8b3ed8a162a5ep+496, 0x1.8b3ed8a162a5cp+496},
+                         {0x1.1804f416ba6b8p+444, 0x1.fbb644b3b3124p+497},
+                         {-0x1.49fd2b0eba10cp+496, 0x1.49fd2b0eba10ep+496},
+                         {-0x1.d7df7c1fd2ef2p+496, 0x1.0440c48f68f19p+444},
+                         {-0x1.1d9f30f87a38dp+497, -0x1.1d9f30f87a38cp+497},
+                         {-0x1.ff1f7e826b458p+444, -0x1.34e9402b9ff0dp+497},
+                         {0x1.45f17e20705bap+496, -0x1.45f17e20705bcp+496}};
+  const double at = 0x1.12d4a53e3ec0bp+497;
+  SCOPED_TRACE("irregular ring near 2^497 at tolerance 0");
+  compare(rings({irregular}), {at, std::nextafter(at, INFINITY), std::nextafter(at, -INFINITY)},
+          0.0);
 }
 
 // The depth that scores a candidate, against the proximity operator's
