@@ -433,7 +433,7 @@ Label_2D* Placed_label_index::first(const Geometry::Envelope_2D& e, Label_test t
 
 template <bool bulk, typename On_entry>
 bool Placed_label_index::nearest_in_array_(const Geometry::Point_2D& c0, double reach, double k,
-                                           std::int64_t ci, std::int64_t cj, const double& result,
+                                           std::int64_t ci, std::int64_t cj, const double& least,
                                            Walked& walked, const On_entry& on_entry) const
 {
   // The bounds' cells in the array (array columns and rows): no filed
@@ -502,7 +502,7 @@ bool Placed_label_index::nearest_in_array_(const Geometry::Point_2D& c0, double 
     // A label not met has its centre outside the rectangle, at least
     // `nearest` from c0 (less a margin for rounding): its term is at least
     // that over the widest reach.
-    if (result != 0.0 && result <= nearest * per_distance)
+    if (least <= nearest * per_distance)
       return true;
     if (step == max_steps)
       return false;
@@ -529,7 +529,7 @@ bool Placed_label_index::nearest_in_array_(const Geometry::Point_2D& c0, double 
 template <bool bulk, typename On_entry>
 void Placed_label_index::minscale_by_blocks_(const Geometry::Point_2D& c0, double reach, double k,
                                              std::int64_t ci, std::int64_t cj, const Walked& walked,
-                                             const double& result, const On_entry& on_entry) const
+                                             const double& least, const On_entry& on_entry) const
 {
   const double cell = m_cell_size;
   // The bounds' cells in the array (array columns and rows): no entry is
@@ -540,12 +540,10 @@ void Placed_label_index::minscale_by_blocks_(const Geometry::Point_2D& c0, doubl
   const std::int64_t r_hi = std::min(m_bounds_j1 - m_grid_j0, m_grid_rows - 1);
   if (c_lo > c_hi || r_lo > r_hi)
     return;
-  // From this distance on no label can lower the result (the same bound as
-  // the walked rectangle's, with the same margin for rounding).
-  auto limit = [&] {
-    return result == 0.0 ? std::numeric_limits<double>::infinity()
-                         : result * reach / (k * (1.0 - 1e-9));
-  };
+  // From this distance on no label can lower the least term (the same
+  // bound as the walked rectangle's, with the same margin for rounding);
+  // infinite while there is none.
+  auto limit = [&] { return least * reach / (k * (1.0 - 1e-9)); };
   auto gap = [](double v, double lo, double hi) { return std::max(0.0, std::max(lo - v, v - hi)); };
   // c0's cell in array columns and rows.
   const std::int64_t cc = ci - m_grid_i0, cr = cj - m_grid_j0;
@@ -681,6 +679,20 @@ double Placed_label_index::minscale(const Footprint& footprint, const Geometry::
   };
   for (const Entry& entry : m_everywhere)
     held(entry);
+  // The array searches fold each entry's term into `below` with a select,
+  // the held label's read included: whether a term lowers it turns on a
+  // square root and a division, and a branch on it, taken a few times a
+  // search in no order a predictor could learn, was mispredicted only
+  // once they were done. `below` is infinite for none, which the searches
+  // take as such.
+  const double none = std::numeric_limits<double>::infinity();
+  auto fold = [&](const Entry& entry) {
+    const double t =
+        (entry.envelope.get_center() - c0).length() / (h0 + entry.half_diagonal) * k;
+    // The tests of lowers less `t < below`, which the minimum settles.
+    const bool counts = (t > 0.0) & !(t > entry.class_cut) & is_current_(entry);
+    below = std::min(counts ? t : none, below);
+  };
   // A label not met by rings 0 to d has its centre outside their square
   // (the cell of its centre holds it): at least d cells from c0, and at
   // least c0's distance to the square's nearest side, less a margin for
@@ -705,12 +717,14 @@ double Placed_label_index::minscale(const Footprint& footprint, const Geometry::
   if (m_cells.empty()) {
     Walked walked;
     if (m_has_bulk) {
-      if (!nearest_in_array_<true>(c0, reach, k, ci, cj, result, walked, held))
-        minscale_by_blocks_<true>(c0, reach, k, ci, cj, walked, result, held);
-    } else if (!nearest_in_array_<false>(c0, reach, k, ci, cj, result, walked, held)) {
-      minscale_by_blocks_<false>(c0, reach, k, ci, cj, walked, result, held);
+      if (!nearest_in_array_<true>(c0, reach, k, ci, cj, below, walked, fold))
+        minscale_by_blocks_<true>(c0, reach, k, ci, cj, walked, below, fold);
+    } else if (!nearest_in_array_<false>(c0, reach, k, ci, cj, below, walked, fold)) {
+      minscale_by_blocks_<false>(c0, reach, k, ci, cj, walked, below, fold);
     }
-    return result;
+    // `below` starts as the result, or infinite for none (0), and only
+    // ever takes a term that lowers it.
+    return below == none ? result : below;
   }
   for (std::int64_t d = 0; d <= max_ring; ++d) {
     const std::int64_t i0 = std::max(ci - d, bi0), i1 = std::min(ci + d, bi1);

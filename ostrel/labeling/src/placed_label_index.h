@@ -201,18 +201,19 @@ private:
   // For an index whose filed entries are all in the array, the
   // minimum-scale search round c0's cell (ci, cj), walked by index: in a
   // rectangle of cells grown side by side (its array columns and rows in
-  // `walked`), true when it settles the result; then block by block
-  // beyond that rectangle.
+  // `walked`), true when it settles the least term; then block by block
+  // beyond that rectangle. `least` is the least term on_entry has found
+  // so far, infinite for none.
   struct Walked {
     std::int64_t first_column, last_column, first_row, last_row;
   };
   template <bool bulk, typename On_entry>
   bool nearest_in_array_(const Geometry::Point_2D& c0, double reach, double k, std::int64_t ci,
-                         std::int64_t cj, const double& result, Walked& walked,
+                         std::int64_t cj, const double& least, Walked& walked,
                          const On_entry& on_entry) const;
   template <bool bulk, typename On_entry>
   void minscale_by_blocks_(const Geometry::Point_2D& c0, double reach, double k, std::int64_t ci,
-                           std::int64_t cj, const Walked& walked, const double& result,
+                           std::int64_t cj, const Walked& walked, const double& least,
                            const On_entry& on_entry) const;
   std::unordered_map<Cell_key, std::vector<Entry>> m_cells;
   // By order: the label while it is held under that order, else null.
