@@ -689,9 +689,11 @@ double Placed_label_index::minscale(const Footprint& footprint, const Geometry::
   auto fold = [&](const Entry& entry) {
     const double t =
         (entry.envelope.get_center() - c0).length() / (h0 + entry.half_diagonal) * k;
-    // The tests of lowers less `t < below`, which the minimum settles.
+    // The tests of lowers less `t < below`, which the minimum settles
+    // (below first: std::min keeps it unless the term is less, as a
+    // minimum scale that is not a number stays).
     const bool counts = (t > 0.0) & !(t > entry.class_cut) & is_current_(entry);
-    below = std::min(counts ? t : none, below);
+    below = std::min(below, counts ? t : none);
   };
   // A label not met by rings 0 to d has its centre outside their square
   // (the cell of its centre holds it): at least d cells from c0, and at

@@ -293,9 +293,11 @@ TEST(Placed_label_index, minimum_scales_over_mixed_classes_and_sizes_match_the_p
             L::calc_label_visiblity_minscale(labels[i]->m_footprint, size, added, 0.0, factor))
             << k.name << ", label " << i << ", factor " << factor;
     }
-    // Also own minimum scales no term can go below and scale factors that
-    // make every term 0, negative or infinite: none of them counts.
-    expect_probes_match_the_walk(index, added, probes, sizes, {0.0, 1.0, 1e9, -1.0},
+    // Also own minimum scales no term can go below (an infinite one stays
+    // when nothing is nearer) and scale factors that make every term 0,
+    // negative or infinite: none of them counts.
+    expect_probes_match_the_walk(index, added, probes, sizes,
+                                 {0.0, 1.0, 1e9, -1.0, std::numeric_limits<double>::infinity()},
                                  {1.0, 3.0, 0.0, -2.0, std::numeric_limits<double>::infinity()},
                                  k.name);
   }
