@@ -687,8 +687,7 @@ double Placed_label_index::minscale(const Footprint& footprint, const Geometry::
   // take as such.
   const double none = std::numeric_limits<double>::infinity();
   auto fold = [&](const Entry& entry) {
-    const double t =
-        (entry.envelope.get_center() - c0).length() / (h0 + entry.half_diagonal) * k;
+    const double t = (entry.envelope.get_center() - c0).length() / (h0 + entry.half_diagonal) * k;
     // The tests of lowers less `t < below`, which the minimum settles
     // (below first: std::min keeps it unless the term is less, as a
     // minimum scale that is not a number stays).

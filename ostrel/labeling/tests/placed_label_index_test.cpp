@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <iterator>
 #include <limits>
 #include <memory>
@@ -296,10 +297,20 @@ TEST(Placed_label_index, minimum_scales_over_mixed_classes_and_sizes_match_the_p
     // Also own minimum scales no term can go below (an infinite one stays
     // when nothing is nearer) and scale factors that make every term 0,
     // negative or infinite: none of them counts.
-    expect_probes_match_the_walk(index, added, probes, sizes,
-                                 {0.0, 1.0, 1e9, -1.0, std::numeric_limits<double>::infinity()},
-                                 {1.0, 3.0, 0.0, -2.0, std::numeric_limits<double>::infinity()},
-                                 k.name);
+    expect_probes_match_the_walk(
+        index, added, probes, sizes, {0.0, 1.0, 1e9, -1.0, std::numeric_limits<double>::infinity()},
+        {1.0, 3.0, 0.0, -2.0, std::numeric_limits<double>::infinity()}, k.name);
+    // An own minimum scale that is not a number stays one, as in the walk
+    // (no term is below it).
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    for (const G::Point_2D& at : probes) {
+      L::Footprint footprint;
+      footprint.envelope = G::Envelope_2D(at.x - 5, at.y - 3, at.x + 5, at.y + 3);
+      EXPECT_TRUE(std::isnan(
+          L::calc_label_visiblity_minscale(footprint, G::Point_2D(10, 6), added, nan, 1.0)));
+      EXPECT_TRUE(std::isnan(index.minscale(footprint, G::Point_2D(10, 6), nan, 1.0)))
+          << k.name << ", at " << at.x << " " << at.y;
+    }
   }
 }
 
