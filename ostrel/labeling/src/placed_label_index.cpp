@@ -679,11 +679,14 @@ double Placed_label_index::minscale(const Footprint& footprint, const Geometry::
   };
   for (const Entry& entry : m_everywhere)
     held(entry);
-  // The array searches fold each entry's term into `below` with a select,
-  // the held label's read included: whether a term lowers it turns on a
-  // square root and a division, and a branch on it, taken a few times a
-  // search in no order a predictor could learn, was mispredicted only
-  // once they were done. `below` is infinite for none, which the searches
+  // While every label added is still held under its order (none taken
+  // out or added again), every filed entry counts, and the array searches
+  // fold each entry's term into `below` with a select: whether a term
+  // lowers it turns on a square root and a division, and a branch on it,
+  // taken a few times a search in no order a predictor could learn, was
+  // mispredicted only once they were done. Otherwise they take `held`,
+  // which reads whether the label is held only for a term that would
+  // lower the result. `below` is infinite for none, which the searches
   // take as such.
   const double none = std::numeric_limits<double>::infinity();
   auto fold = [&](const Entry& entry) {
@@ -691,7 +694,7 @@ double Placed_label_index::minscale(const Footprint& footprint, const Geometry::
     // The tests of lowers less `t < below`, which the minimum settles
     // (below first: std::min keeps it unless the term is less, as a
     // minimum scale that is not a number stays).
-    const bool counts = (t > 0.0) & !(t > entry.class_cut) & is_current_(entry);
+    const bool counts = (t > 0.0) & !(t > entry.class_cut);
     below = std::min(below, counts ? t : none);
   };
   // A label not met by rings 0 to d has its centre outside their square
@@ -716,13 +719,19 @@ double Placed_label_index::minscale(const Footprint& footprint, const Geometry::
   // cells there, walked by index, and goes on block by block beyond it;
   // otherwise ring by ring, then in boxes.
   if (m_cells.empty()) {
-    Walked walked;
-    if (m_has_bulk) {
-      if (!nearest_in_array_<true>(c0, reach, k, ci, cj, below, walked, fold))
-        minscale_by_blocks_<true>(c0, reach, k, ci, cj, walked, below, fold);
-    } else if (!nearest_in_array_<false>(c0, reach, k, ci, cj, below, walked, fold)) {
-      minscale_by_blocks_<false>(c0, reach, k, ci, cj, walked, below, fold);
-    }
+    auto search = [&](const auto& on_entry) {
+      Walked walked;
+      if (m_has_bulk) {
+        if (!nearest_in_array_<true>(c0, reach, k, ci, cj, below, walked, on_entry))
+          minscale_by_blocks_<true>(c0, reach, k, ci, cj, walked, below, on_entry);
+      } else if (!nearest_in_array_<false>(c0, reach, k, ci, cj, below, walked, on_entry)) {
+        minscale_by_blocks_<false>(c0, reach, k, ci, cj, walked, below, on_entry);
+      }
+    };
+    if (m_held_count == m_held.size())
+      search(fold);
+    else
+      search(held);
     // `below` starts as the result, or infinite for none (0), and only
     // ever takes a term that lowers it.
     return below == none ? result : below;
