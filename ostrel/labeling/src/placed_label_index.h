@@ -97,7 +97,8 @@ public:
 
 private:
   // One cache line: a search reads an entry's fields together, and the
-  // chained entries of a cell lie wherever their labels were added.
+  // chained entries of a cell lie wherever their labels were added (until
+  // the next fold lays them out cell by cell).
   struct alignas(64) Entry {
     Label_2D* label;
     // What the searches read of the label, copied when it is added (a
@@ -191,6 +192,14 @@ private:
   bool m_has_bulk = false;
   std::vector<std::uint32_t> m_grid_head;
   std::vector<Entry> m_nodes;
+  // Once the chained entries outgrow a core's cache, they are folded into
+  // the bulk arrays (each cell's bulk entries, then its chained ones), so
+  // that the searches read a cell's entries one after another instead of
+  // waiting on each link to come from memory. A fold waits for the
+  // chained entries to reach a quarter of the bulk entries and cells
+  // together: its work is at most five times the entries it folds, a
+  // bounded cost a label.
+  void fold_chains_();
   // How many entries were filed in each block of block_side by block_side
   // array cells (removed labels still count): a minimum scale searching
   // far steps over empty blocks whole.
