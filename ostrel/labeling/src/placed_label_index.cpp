@@ -95,6 +95,7 @@ void Placed_label_index::clear(double cell_size, const Geometry::Envelope_2D& li
   m_grid_head.assign(static_cast<std::size_t>(m_grid_columns * m_grid_rows), no_node);
   m_nodes.clear();
   m_bulk.clear();
+  m_bulk_room = 0;
   m_has_bulk = false;
   m_bulk_start.assign(static_cast<std::size_t>(m_grid_columns * m_grid_rows) + 1, 0);
   m_block_columns = (m_grid_columns + block_side - 1) / block_side;
@@ -250,8 +251,9 @@ void Placed_label_index::reserve(std::size_t labels)
   // Most labels lie in one cell, some across two; a pass that needs more
   // grows the list as before.
   m_nodes.reserve(m_nodes.size() + labels + labels / 2);
-  // The folds move them into the bulk array, grown here once.
-  m_bulk.reserve(m_bulk.size() + labels + labels / 2);
+  // The folds move them into the bulk array, grown by the first fold
+  // (a pass too small to fold allocates nothing more).
+  m_bulk_room = std::max(m_bulk_room, m_bulk.size() + labels + labels / 2);
 }
 
 void Placed_label_index::fold_chains_()
@@ -263,6 +265,8 @@ void Placed_label_index::fold_chains_()
   // were filed lately and are still in the cache. The bulk array grows
   // only by the entries folded, and no second one is written.
   std::size_t to = m_bulk.size(), pos = m_bulk.size() + m_nodes.size();
+  if (m_bulk.capacity() < pos)
+    m_bulk.reserve(std::max(pos, m_bulk_room));
   m_bulk.resize(pos);
   for (std::size_t k = m_grid_head.size(); k-- > 0;) {
     for (std::uint32_t n = m_grid_head[k]; n != no_node; n = m_nodes[n].next)

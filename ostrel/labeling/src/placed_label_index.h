@@ -200,6 +200,8 @@ private:
   // together: its work is at most five times the entries it folds, a
   // bounded cost a label.
   void fold_chains_();
+  // The bulk entries the labels announced by reserve would fill.
+  std::size_t m_bulk_room = 0;
   // How many entries were filed in each block of block_side by block_side
   // array cells (removed labels still count): a minimum scale searching
   // far steps over empty blocks whole.
