@@ -538,6 +538,12 @@ bool Placed_label_index::nearest_in_array_(const Geometry::Point_2D& c0, double 
                               : static_cast<double>(w.last_row + 1 + m_grid_j0) * cell - c0.y;
   };
   double left = left_side(), right = right_side(), below = lower_side(), above = upper_side();
+  // The least term as it was one step back: the stop test below waits
+  // only for the square roots and divisions of the cells walked before the
+  // last step, while those of the last one are still being worked out. It
+  // is at least the least term now, so it stops at most a step later, and
+  // never before the least term is met.
+  double settled = least;
   for (std::int64_t step = 0;; ++step) {
     const double nearest = std::min(std::min(left, right), std::min(below, above));
     if (nearest == none)
@@ -545,8 +551,9 @@ bool Placed_label_index::nearest_in_array_(const Geometry::Point_2D& c0, double 
     // A label not met has its centre outside the rectangle, at least
     // `nearest` from c0 (less a margin for rounding): its term is at least
     // that over the widest reach.
-    if (least <= nearest * per_distance)
+    if (settled <= nearest * per_distance)
       return true;
+    settled = least;
     if (step == max_steps)
       return false;
     if (nearest == left) {
