@@ -179,10 +179,10 @@ private:
   std::size_t grid_cell_(std::int64_t i, std::int64_t j) const;
 
   std::int64_t m_grid_i0 = 0, m_grid_j0 = 0, m_grid_columns = 0, m_grid_rows = 0;
-  // Array cells: the entries of add_all, cell by cell (cell k holds
-  // m_bulk[m_bulk_start[k] .. m_bulk_start[k + 1])), then those added one
-  // by one, newest first, in a chain through m_nodes starting at
-  // m_grid_head[k]. Every cell's entries share these few arrays, kept from
+  // Array cells: the entries of add_all and of the folds, cell by cell
+  // (cell k holds m_bulk[m_bulk_start[k] .. m_bulk_start[k + 1])), then
+  // those added one by one since, newest first, in a chain through m_nodes
+  // starting at m_grid_head[k]. Every cell's entries share these few arrays, kept from
   // pass to pass: adding allocates nothing once they have grown, and an
   // empty cell costs a search two reads of small contiguous arrays.
   static constexpr std::uint32_t no_node = 0xffffffffu;

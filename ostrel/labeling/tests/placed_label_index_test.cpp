@@ -7,8 +7,10 @@
 // array, far beyond the labels, in an empty part of the map, just beside
 // the labels round a hole) and for labels filling only part of the array;
 // over a field where the nearest label is often not the one that decides
-// (classes gone at different scales, sizes from none to wide); and as
-// labels centred on cell sides are taken out and placed again.
+// (classes gone at different scales, sizes from none to wide); as labels
+// centred on cell sides are taken out and placed again; and, with its
+// collision answers too, over so many labels added one by one that the
+// index lays its cells out anew during the pass.
 #include "engine_fakes.h"
 #include "family_fixture.h"
 #include "placed_label_index.h"
