@@ -27,6 +27,13 @@ constexpr std::int64_t max_ring = 8;
 // first, before it searches block by block.
 constexpr std::int64_t max_steps = 4 * max_ring;
 
+// The fewest chained entries worth a fold: 1 MiB of entries. Fewer stay
+// in a core's cache, where walking their chains costs the searches no
+// more than a cell's entries side by side (10,000 labels measured the
+// same either way, and slower by the folds), while 100,000 labels gain
+// from the folds.
+constexpr std::size_t fold_least = 16384;
+
 // a / b rounded down, b > 0.
 std::int64_t floor_div(std::int64_t a, std::int64_t b)
 {
@@ -88,6 +95,7 @@ void Placed_label_index::clear(double cell_size, const Geometry::Envelope_2D& li
   m_grid_head.assign(static_cast<std::size_t>(m_grid_columns * m_grid_rows), no_node);
   m_nodes.clear();
   m_bulk.clear();
+  m_bulk_room = 0;
   m_has_bulk = false;
   m_bulk_start.assign(static_cast<std::size_t>(m_grid_columns * m_grid_rows) + 1, 0);
   m_block_columns = (m_grid_columns + block_side - 1) / block_side;
@@ -243,6 +251,39 @@ void Placed_label_index::reserve(std::size_t labels)
   // Most labels lie in one cell, some across two; a pass that needs more
   // grows the list as before.
   m_nodes.reserve(m_nodes.size() + labels + labels / 2);
+  // The folds move them into the bulk array, grown by the first fold
+  // (a pass too small to fold allocates nothing more).
+  m_bulk_room = std::max(m_bulk_room, m_bulk.size() + labels + labels / 2);
+}
+
+void Placed_label_index::fold_chains_()
+{
+  // In place, from the last cell back: each cell's bulk entries move up by
+  // the chained entries of the cells before it and its own, which go just
+  // after them (newest first: the searches take a cell's entries in any
+  // order). Every chained entry is in one cell's chain, and the chains
+  // were filed lately and are still in the cache. The bulk array grows
+  // only by the entries folded, and no second one is written.
+  std::size_t to = m_bulk.size(), pos = m_bulk.size() + m_nodes.size();
+  if (m_bulk.capacity() < pos)
+    m_bulk.reserve(std::max(pos, m_bulk_room));
+  m_bulk.resize(pos);
+  for (std::size_t k = m_grid_head.size(); k-- > 0;) {
+    for (std::uint32_t n = m_grid_head[k]; n != no_node; n = m_nodes[n].next)
+      m_bulk[--pos] = m_nodes[n];
+    m_grid_head[k] = no_node;
+    const std::size_t from = m_bulk_start[k];
+    pos -= to - from;
+    if (pos != from)
+      std::move_backward(m_bulk.begin() + static_cast<std::ptrdiff_t>(from),
+                         m_bulk.begin() + static_cast<std::ptrdiff_t>(to),
+                         m_bulk.begin() + static_cast<std::ptrdiff_t>(pos + (to - from)));
+    m_bulk_start[k] = static_cast<std::uint32_t>(pos);
+    to = from;
+  }
+  m_bulk_start.back() = static_cast<std::uint32_t>(m_bulk.size());
+  m_has_bulk = !m_bulk.empty();
+  m_nodes.clear();
 }
 
 void Placed_label_index::add(Label_2D& label)
@@ -254,6 +295,8 @@ void Placed_label_index::add(Label_2D& label)
   for (std::int64_t i = i0; i <= i1; ++i)
     for (std::int64_t j = j0; j <= j1; ++j)
       file_(i, j, entry);
+  if (m_nodes.size() >= std::max(fold_least, (m_bulk.size() + m_grid_head.size()) / 4))
+    fold_chains_();
 }
 
 void Placed_label_index::add_all(const std::vector<Label_2D*>& labels)
@@ -433,7 +476,7 @@ Label_2D* Placed_label_index::first(const Geometry::Envelope_2D& e, Label_test t
 
 template <bool bulk, typename On_entry>
 bool Placed_label_index::nearest_in_array_(const Geometry::Point_2D& c0, double reach, double k,
-                                           std::int64_t ci, std::int64_t cj, const double& result,
+                                           std::int64_t ci, std::int64_t cj, const double& least,
                                            Walked& walked, const On_entry& on_entry) const
 {
   // The bounds' cells in the array (array columns and rows): no filed
@@ -495,6 +538,12 @@ bool Placed_label_index::nearest_in_array_(const Geometry::Point_2D& c0, double 
                               : static_cast<double>(w.last_row + 1 + m_grid_j0) * cell - c0.y;
   };
   double left = left_side(), right = right_side(), below = lower_side(), above = upper_side();
+  // The least term as it was one step back: the stop test below waits
+  // only for the square roots and divisions of the cells walked before the
+  // last step, while those of the last one are still being worked out. It
+  // is at least the least term now, so it stops at most a step later, and
+  // never before the least term is met.
+  double settled = least;
   for (std::int64_t step = 0;; ++step) {
     const double nearest = std::min(std::min(left, right), std::min(below, above));
     if (nearest == none)
@@ -502,8 +551,9 @@ bool Placed_label_index::nearest_in_array_(const Geometry::Point_2D& c0, double 
     // A label not met has its centre outside the rectangle, at least
     // `nearest` from c0 (less a margin for rounding): its term is at least
     // that over the widest reach.
-    if (result != 0.0 && result <= nearest * per_distance)
+    if (settled <= nearest * per_distance)
       return true;
+    settled = least;
     if (step == max_steps)
       return false;
     if (nearest == left) {
@@ -529,7 +579,7 @@ bool Placed_label_index::nearest_in_array_(const Geometry::Point_2D& c0, double 
 template <bool bulk, typename On_entry>
 void Placed_label_index::minscale_by_blocks_(const Geometry::Point_2D& c0, double reach, double k,
                                              std::int64_t ci, std::int64_t cj, const Walked& walked,
-                                             const double& result, const On_entry& on_entry) const
+                                             const double& least, const On_entry& on_entry) const
 {
   const double cell = m_cell_size;
   // The bounds' cells in the array (array columns and rows): no entry is
@@ -540,12 +590,10 @@ void Placed_label_index::minscale_by_blocks_(const Geometry::Point_2D& c0, doubl
   const std::int64_t r_hi = std::min(m_bounds_j1 - m_grid_j0, m_grid_rows - 1);
   if (c_lo > c_hi || r_lo > r_hi)
     return;
-  // From this distance on no label can lower the result (the same bound as
-  // the walked rectangle's, with the same margin for rounding).
-  auto limit = [&] {
-    return result == 0.0 ? std::numeric_limits<double>::infinity()
-                         : result * reach / (k * (1.0 - 1e-9));
-  };
+  // From this distance on no label can lower the least term (the same
+  // bound as the walked rectangle's, with the same margin for rounding);
+  // infinite while there is none.
+  auto limit = [&] { return least * reach / (k * (1.0 - 1e-9)); };
   auto gap = [](double v, double lo, double hi) { return std::max(0.0, std::max(lo - v, v - hi)); };
   // c0's cell in array columns and rows.
   const std::int64_t cc = ci - m_grid_i0, cr = cj - m_grid_j0;
@@ -681,6 +729,24 @@ double Placed_label_index::minscale(const Footprint& footprint, const Geometry::
   };
   for (const Entry& entry : m_everywhere)
     held(entry);
+  // While every label added is still held under its order (none taken
+  // out or added again), every filed entry counts, and the array searches
+  // fold each entry's term into `below` with a select: whether a term
+  // lowers it turns on a square root and a division, and a branch on it,
+  // taken a few times a search in no order a predictor could learn, was
+  // mispredicted only once they were done. Otherwise they take `held`,
+  // which reads whether the label is held only for a term that would
+  // lower the result. `below` is infinite for none, which the searches
+  // take as such.
+  const double none = std::numeric_limits<double>::infinity();
+  auto fold = [&](const Entry& entry) {
+    const double t = (entry.envelope.get_center() - c0).length() / (h0 + entry.half_diagonal) * k;
+    // The tests of lowers less `t < below`, which the minimum settles
+    // (below first: std::min keeps it unless the term is less, as a
+    // minimum scale that is not a number stays).
+    const bool counts = (t > 0.0) & !(t > entry.class_cut);
+    below = std::min(below, counts ? t : none);
+  };
   // A label not met by rings 0 to d has its centre outside their square
   // (the cell of its centre holds it): at least d cells from c0, and at
   // least c0's distance to the square's nearest side, less a margin for
@@ -703,14 +769,22 @@ double Placed_label_index::minscale(const Footprint& footprint, const Geometry::
   // cells there, walked by index, and goes on block by block beyond it;
   // otherwise ring by ring, then in boxes.
   if (m_cells.empty()) {
-    Walked walked;
-    if (m_has_bulk) {
-      if (!nearest_in_array_<true>(c0, reach, k, ci, cj, result, walked, held))
-        minscale_by_blocks_<true>(c0, reach, k, ci, cj, walked, result, held);
-    } else if (!nearest_in_array_<false>(c0, reach, k, ci, cj, result, walked, held)) {
-      minscale_by_blocks_<false>(c0, reach, k, ci, cj, walked, result, held);
-    }
-    return result;
+    auto search = [&](const auto& on_entry) {
+      Walked walked;
+      if (m_has_bulk) {
+        if (!nearest_in_array_<true>(c0, reach, k, ci, cj, below, walked, on_entry))
+          minscale_by_blocks_<true>(c0, reach, k, ci, cj, walked, below, on_entry);
+      } else if (!nearest_in_array_<false>(c0, reach, k, ci, cj, below, walked, on_entry)) {
+        minscale_by_blocks_<false>(c0, reach, k, ci, cj, walked, below, on_entry);
+      }
+    };
+    if (m_held_count == m_held.size())
+      search(fold);
+    else
+      search(held);
+    // `below` starts as the result, or infinite for none (0), and only
+    // ever takes a term that lowers it.
+    return below == none ? result : below;
   }
   for (std::int64_t d = 0; d <= max_ring; ++d) {
     const std::int64_t i0 = std::max(ci - d, bi0), i1 = std::min(ci + d, bi1);

@@ -97,7 +97,8 @@ public:
 
 private:
   // One cache line: a search reads an entry's fields together, and the
-  // chained entries of a cell lie wherever their labels were added.
+  // chained entries of a cell lie wherever their labels were added (until
+  // the next fold lays them out cell by cell).
   struct alignas(64) Entry {
     Label_2D* label;
     // What the searches read of the label, copied when it is added (a
@@ -178,10 +179,10 @@ private:
   std::size_t grid_cell_(std::int64_t i, std::int64_t j) const;
 
   std::int64_t m_grid_i0 = 0, m_grid_j0 = 0, m_grid_columns = 0, m_grid_rows = 0;
-  // Array cells: the entries of add_all, cell by cell (cell k holds
-  // m_bulk[m_bulk_start[k] .. m_bulk_start[k + 1])), then those added one
-  // by one, newest first, in a chain through m_nodes starting at
-  // m_grid_head[k]. Every cell's entries share these few arrays, kept from
+  // Array cells: the entries of add_all and of the folds, cell by cell
+  // (cell k holds m_bulk[m_bulk_start[k] .. m_bulk_start[k + 1])), then
+  // those added one by one since, newest first, in a chain through m_nodes
+  // starting at m_grid_head[k]. Every cell's entries share these few arrays, kept from
   // pass to pass: adding allocates nothing once they have grown, and an
   // empty cell costs a search two reads of small contiguous arrays.
   static constexpr std::uint32_t no_node = 0xffffffffu;
@@ -191,6 +192,16 @@ private:
   bool m_has_bulk = false;
   std::vector<std::uint32_t> m_grid_head;
   std::vector<Entry> m_nodes;
+  // Once the chained entries outgrow a core's cache, they are folded into
+  // the bulk arrays (each cell's bulk entries, then its chained ones), so
+  // that the searches read a cell's entries one after another instead of
+  // waiting on each link to come from memory. A fold waits for the
+  // chained entries to reach a quarter of the bulk entries and cells
+  // together: its work is at most five times the entries it folds, a
+  // bounded cost a label.
+  void fold_chains_();
+  // The bulk entries the labels announced by reserve would fill.
+  std::size_t m_bulk_room = 0;
   // How many entries were filed in each block of block_side by block_side
   // array cells (removed labels still count): a minimum scale searching
   // far steps over empty blocks whole.
@@ -201,18 +212,19 @@ private:
   // For an index whose filed entries are all in the array, the
   // minimum-scale search round c0's cell (ci, cj), walked by index: in a
   // rectangle of cells grown side by side (its array columns and rows in
-  // `walked`), true when it settles the result; then block by block
-  // beyond that rectangle.
+  // `walked`), true when it settles the least term; then block by block
+  // beyond that rectangle. `least` is the least term on_entry has found
+  // so far, infinite for none.
   struct Walked {
     std::int64_t first_column, last_column, first_row, last_row;
   };
   template <bool bulk, typename On_entry>
   bool nearest_in_array_(const Geometry::Point_2D& c0, double reach, double k, std::int64_t ci,
-                         std::int64_t cj, const double& result, Walked& walked,
+                         std::int64_t cj, const double& least, Walked& walked,
                          const On_entry& on_entry) const;
   template <bool bulk, typename On_entry>
   void minscale_by_blocks_(const Geometry::Point_2D& c0, double reach, double k, std::int64_t ci,
-                           std::int64_t cj, const Walked& walked, const double& result,
+                           std::int64_t cj, const Walked& walked, const double& least,
                            const On_entry& on_entry) const;
   std::unordered_map<Cell_key, std::vector<Entry>> m_cells;
   // By order: the label while it is held under that order, else null.

@@ -7,8 +7,10 @@
 // array, far beyond the labels, in an empty part of the map, just beside
 // the labels round a hole) and for labels filling only part of the array;
 // over a field where the nearest label is often not the one that decides
-// (classes gone at different scales, sizes from none to wide); and as
-// labels centred on cell sides are taken out and placed again.
+// (classes gone at different scales, sizes from none to wide); as labels
+// centred on cell sides are taken out and placed again; and, with its
+// collision answers too, over so many labels added one by one that the
+// index lays its cells out anew during the pass.
 #include "engine_fakes.h"
 #include "family_fixture.h"
 #include "placed_label_index.h"
@@ -16,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <iterator>
 #include <limits>
 #include <memory>
@@ -293,11 +296,23 @@ TEST(Placed_label_index, minimum_scales_over_mixed_classes_and_sizes_match_the_p
             L::calc_label_visiblity_minscale(labels[i]->m_footprint, size, added, 0.0, factor))
             << k.name << ", label " << i << ", factor " << factor;
     }
-    // Also own minimum scales no term can go below and scale factors that
-    // make every term 0, negative or infinite: none of them counts.
-    expect_probes_match_the_walk(index, added, probes, sizes, {0.0, 1.0, 1e9, -1.0},
-                                 {1.0, 3.0, 0.0, -2.0, std::numeric_limits<double>::infinity()},
-                                 k.name);
+    // Also own minimum scales no term can go below (an infinite one stays
+    // when nothing is nearer) and scale factors that make every term 0,
+    // negative or infinite: none of them counts.
+    expect_probes_match_the_walk(
+        index, added, probes, sizes, {0.0, 1.0, 1e9, -1.0, std::numeric_limits<double>::infinity()},
+        {1.0, 3.0, 0.0, -2.0, std::numeric_limits<double>::infinity()}, k.name);
+    // An own minimum scale that is not a number stays one, as in the walk
+    // (no term is below it).
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    for (const G::Point_2D& at : probes) {
+      L::Footprint footprint;
+      footprint.envelope = G::Envelope_2D(at.x - 5, at.y - 3, at.x + 5, at.y + 3);
+      EXPECT_TRUE(std::isnan(
+          L::calc_label_visiblity_minscale(footprint, G::Point_2D(10, 6), added, nan, 1.0)));
+      EXPECT_TRUE(std::isnan(index.minscale(footprint, G::Point_2D(10, 6), nan, 1.0)))
+          << k.name << ", at " << at.x << " " << at.y;
+    }
   }
 }
 
@@ -361,5 +376,162 @@ TEST(Placed_label_index, minimum_scales_as_labels_are_placed_again_match_the_pla
     }
     expect_labels_match_the_walk(index, labels, held, k.name);
     expect_probes_match_the_walk(index, held, probes, sizes, {0.0, 2.0}, {1.0, 0.5}, k.name);
+  }
+}
+
+TEST(Placed_label_index,
+     answers_across_layouts_of_many_labels_added_one_by_one_match_the_plain_walk)
+{
+  // Enough labels added one by one (each filed in one to nine cells, more
+  // than 16,384 entries several times over) for the index to lay its
+  // cells' entries out anew several times during the pass, also after
+  // settled labels were laid out at once. Labels are taken out, moved and
+  // added again before the first new layout, between them and after the
+  // last: an index that lost an entry, kept a stale one or
+  // mixed up two cells' entries answers differently from the walks over
+  // the labels held. Half the centres lie on cell sides and corners.
+  auto cls = label_fakes::label_class(L::Wexo_server_point_placement_above_right);
+  std::mt19937 random(31);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  const std::size_t count = 16000;
+  std::vector<G::Point_2D> centres;
+  Point_labels made;
+  for (std::size_t i = 0; i < count; ++i) {
+    G::Point_2D c(2000.0 * unit(random), 2000.0 * unit(random));
+    if (i % 2 == 0)
+      c = G::Point_2D(16.0 * std::round(c.x / 16.0), 16.0 * std::round(c.y / 16.0));
+    // Labels in or just beyond the map's corners, kept throughout: the
+    // first and the last of them each alone in a corner cell of the array
+    // just over the map.
+    const G::Point_2D corners[] = {{8, 8}, {2000, 0}, {2008, 2008}, {0, 2000}};
+    if (i >= 1 && i <= 4)
+      c = corners[i - 1];
+    centres.push_back(c);
+    made.add(c, *cls, 6.0 + static_cast<double>(i % 7) * 3.0,
+             4.0 + static_cast<double>(i % 3) * 6.0);
+  }
+  const std::vector<L::ref_ptr<L::Label_2D>>& labels = made.labels;
+  struct Case {
+    const char* name;
+    double cell;
+    G::Envelope_2D likely;
+    // The labels laid out at once, right after clearing, before the rest
+    // are added one by one.
+    std::size_t settled;
+  };
+  const G::Envelope_2D map(0, 0, 2000, 2000);
+  const Case cases[] = {
+      {"cells of 16", 16.0, map, 0},
+      {"cells of 16, some settled", 16.0, map, 1500},
+      {"cells of 8", 8.0, map, 0},
+      // The array's first and last cells hold labels.
+      {"array just over the map", 16.0, G::Envelope_2D(64, 64, 1936, 1936), 0},
+  };
+  std::vector<G::Point_2D> probes;
+  for (int i = 0; i < 40; ++i)
+    probes.emplace_back(2100.0 * unit(random) - 50.0, 2100.0 * unit(random) - 50.0);
+  for (int i = 0; i < 10; ++i)
+    probes.emplace_back(16.0 * (11 * i + 3), 16.0 * (7 * i + 5));
+  for (const G::Point_2D& p : {G::Point_2D(2006, 2004), G::Point_2D(2010, 2009),
+                               G::Point_2D(-5, -6), G::Point_2D(2003, -2)})
+    probes.push_back(p);
+  const std::vector<G::Point_2D> sizes = {{0, 0}, {14, 9}};
+  for (const Case& k : cases) {
+    for (std::size_t i = 0; i < labels.size(); ++i)
+      centre_at(*labels[i], centres[i]);
+    L::Placed_label_index index;
+    index.clear(k.cell, k.likely);
+    // The labels in the order the index took them in; null once taken
+    // out or added again.
+    std::vector<L::Label_2D*> order;
+    std::vector<bool> held(labels.size(), false);
+    auto add = [&](std::size_t i) {
+      std::replace(order.begin(), order.end(), labels[i].get(), static_cast<L::Label_2D*>(nullptr));
+      index.add(*labels[i]);
+      order.push_back(labels[i].get());
+      held[i] = true;
+    };
+    auto remove = [&](std::size_t i) {
+      std::replace(order.begin(), order.end(), labels[i].get(), static_cast<L::Label_2D*>(nullptr));
+      index.remove(*labels[i]);
+      held[i] = false;
+    };
+    // Out, or moved by half a cell and a bit and added again while held
+    // (some twice), for some of the labels from .. to.
+    auto churn = [&](std::size_t from, std::size_t to) {
+      for (std::size_t i = from; i < to; ++i) {
+        if (!held[i])
+          continue;
+        if (i % 7 == 0) {
+          remove(i);
+        } else if (i % 5 == 0) {
+          centre_at(*labels[i], centres[i] + G::Point_2D(8.0, -24.0));
+          add(i);
+          if (i % 3 == 0) {
+            centre_at(*labels[i], centres[i] + G::Point_2D(-40.0, 9.5));
+            add(i);
+          }
+        } else if (i % 11 == 0) {
+          remove(i);
+          centre_at(*labels[i], centres[i] + G::Point_2D(16.0, 16.0));
+          add(i);
+        }
+      }
+    };
+    auto check = [&](const char* when) {
+      std::vector<L::ref_ptr<L::Label_2D>> kept;
+      for (std::size_t i = 0; i < labels.size(); ++i)
+        if (held[i])
+          kept.push_back(labels[i]);
+      const std::string name = std::string(k.name) + ", " + when;
+      expect_probes_match_the_walk(index, kept, probes, sizes, {0.0, 2.0}, {1.0}, name.c_str());
+      // Each held label's own minimum scale, for a sample of them.
+      std::vector<L::ref_ptr<L::Label_2D>> sample;
+      for (std::size_t i = 0; i < kept.size(); i += 97)
+        sample.push_back(kept[i]);
+      expect_labels_match_the_walk(index, sample, kept, name.c_str());
+      // The earliest held label meeting a box round each probe, of all
+      // and of the wide ones only.
+      auto wide = [](const L::Label_2D& l) { return l.m_label_family->m_width > 15.0; };
+      auto any = [](const L::Label_2D&) { return true; };
+      for (const G::Point_2D& at : probes) {
+        const G::Envelope_2D box(at.x - 20.0, at.y - 13.0, at.x + 20.0, at.y + 13.0);
+        L::Label_2D* first_any = nullptr;
+        L::Label_2D* first_wide = nullptr;
+        for (L::Label_2D* l : order) {
+          if (l == nullptr || !l->m_footprint.envelope.is_intersecting(box))
+            continue;
+          if (first_any == nullptr)
+            first_any = l;
+          if (first_wide == nullptr && wide(*l))
+            first_wide = l;
+        }
+        EXPECT_EQ(index.first(box, any), first_any) << name << ", at " << at.x << " " << at.y;
+        EXPECT_EQ(index.first(box, wide), first_wide) << name << ", at " << at.x << " " << at.y;
+      }
+    };
+    std::vector<L::Label_2D*> settled;
+    for (std::size_t i = 0; i < k.settled; ++i)
+      settled.push_back(labels[i].get());
+    index.add_all(settled);
+    for (std::size_t i = 0; i < k.settled; ++i) {
+      order.push_back(labels[i].get());
+      held[i] = true;
+    }
+    // Too few entries for a new layout yet, then enough for one, then for
+    // several more.
+    for (std::size_t i = k.settled; i < 1500; ++i)
+      add(i);
+    churn(0, 1500);
+    check("before any new layout");
+    for (std::size_t i = 1500; i < 6000; ++i)
+      add(i);
+    check("after a new layout");
+    churn(0, 6000);
+    for (std::size_t i = 6000; i < count; ++i)
+      add(i);
+    check("after several new layouts");
+    churn(1000, count);
+    check("after labels laid out anew were taken out and moved");
   }
 }
