@@ -4,6 +4,7 @@
 
 #include "attribute_units_converter.h"
 #include "directions_angle_evaluators.h"
+#include "text_tokens_measures.h"
 
 #include "geometry/point_2d.h"
 #include "geometry/polyline.h"
@@ -357,6 +358,7 @@ Directions_maneuvers_generator::Text_runner::of(Text_generator_ptr generator)
   const Text_generator* item = single_item_of(*runner.item);
   if (item == nullptr) {
     runner.token = dynamic_cast<const Token_generator<Restrict_empty>*>(runner.item);
+    runner.kept = words_its_kept_text(*runner.item) ? runner.item : nullptr;
     return runner;
   }
   runner.rule = single_item_of<Allow_empty>(*runner.item) != nullptr ? Rule::allow_empty
@@ -368,6 +370,7 @@ Directions_maneuvers_generator::Text_runner::of(Text_generator_ptr generator)
     item = inner;
   runner.item = item;
   runner.token = dynamic_cast<const Token_generator<Restrict_empty>*>(item);
+  runner.kept = words_its_kept_text(*item) ? item : nullptr;
   return runner;
 }
 
@@ -379,6 +382,7 @@ void Directions_maneuvers_generator::set_style(const Directions_configuration::S
 {
   m_factory = std::make_unique<Text_generator_factory>(style, language);
   m_result_generators.clear();
+  m_last_result_generator = nullptr;
   // Generators of the factory before are not this style's.
   for (Texts* texts : {&m_maneuver_texts, &m_stop_texts})
     for (Text_slot& slot : texts->slots) {
@@ -637,6 +641,15 @@ void Directions_maneuvers_generator::word_batch_(std::size_t count, const Plan* 
   // the group's kinds also need some text.
   const auto word = [&](std::size_t i, const Text_runner& runner, bool keep_empty,
                         String_type type) {
+    // A text the result's summary stated already joins as it was kept:
+    // what the template would word around it is that text or nothing.
+    if (!keep_empty && runner.kept != nullptr) {
+      if (const std::string* kept = contexts[i]->find_kept_text(*runner.kept)) {
+        if (!kept->empty())
+          maneuvers[i]->m_strings.emplace_back(*kept, type);
+        return;
+      }
+    }
     m_text.clear();
     if (runner.run(*contexts[i], m_text) && (keep_empty || !m_text.empty()))
       maneuvers[i]->m_strings.emplace_back(m_text, type);
@@ -752,11 +765,14 @@ const Directions_maneuvers_generator::Text_runner&
 Directions_maneuvers_generator::result_runner_(const std::string& string_id,
                                                const Recognition_data& data)
 {
+  if (m_last_result_generator != nullptr && m_last_result_generator->first == string_id)
+    return m_last_result_generator->second;
   auto found = m_result_generators.find(string_id);
   if (found == m_result_generators.end())
     found =
         m_result_generators.emplace(string_id, Text_runner::of(m_factory->create(string_id, data)))
             .first;
+  m_last_result_generator = &*found;
   return found->second;
 }
 

@@ -129,6 +129,10 @@ private:
     // The template's own rule once its one item has run: none (the item
     // is the template), cut a failure and succeed, or also fail on empty.
     enum class Rule : unsigned char { none, allow_empty, restrict_empty } rule = Rule::none;
+    // The item when it words the text it kept for the result (a length or
+    // time the summary stated first): the text, when there is one, or
+    // nothing; copied on as it is, with no run of the template.
+    const Text_generator* kept = nullptr;
 
     static Text_runner of(Text_generator_ptr generator);
     // Inline: it runs for every text of every result.
@@ -227,6 +231,11 @@ private:
   // itself costs less than the factory's hash of it. Emptied with a new
   // factory.
   std::unordered_map<std::string, Text_runner> m_result_generators;
+  // The entry found last: results in a row mostly name the same text
+  // ("continue on"), and comparing the id with that entry's costs less
+  // than hashing it. The map's entries stay where they are until it is
+  // emptied, which forgets this too.
+  const std::pair<const std::string, Text_runner>* m_last_result_generator = nullptr;
   // The pass of the route being worded (see Text_generator::Context).
   std::uint64_t m_pass = 0;
   // Whether the global locale was the classic one when the pass began.

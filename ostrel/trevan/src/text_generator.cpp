@@ -156,6 +156,12 @@ bool Text_generator::Context::append_kept_text(const Text_generator& token,
   return true;
 }
 
+const std::string* Text_generator::Context::find_kept_text(const Text_generator& token) const
+{
+  const Result_memo::Token_text* kept = find_token_text_(token);
+  return kept != nullptr ? &kept->value : nullptr;
+}
+
 void Text_generator::Context::keep_text(const Text_generator& token, const std::string& result,
                                         std::size_t start) const
 {

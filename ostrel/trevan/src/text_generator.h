@@ -161,6 +161,9 @@ public:
     bool append_kept_text(const Text_generator& token, std::string& result) const;
     // Keeps what the token appended to result from start.
     void keep_text(const Text_generator& token, const std::string& result, std::size_t start) const;
+    // The text kept for the token under these units and flags, null when
+    // none is: for a caller that would only copy it on.
+    const std::string* find_kept_text(const Text_generator& token) const;
 
     // Storage for a list of a junction's ways, kept with the result's room
     // so that it serves junction after junction: taken out while in use

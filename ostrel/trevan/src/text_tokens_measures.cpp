@@ -15,6 +15,7 @@
 #include <iomanip>
 #include <limits>
 #include <sstream>
+#include <typeinfo>
 
 namespace Wexo_ostrel {
 namespace Trevan {
@@ -393,8 +394,7 @@ template <class Units>
 void Threshold_token::print_(const Context& context, double total, Units units,
                              std::string& result) const
 {
-  m_threshold_token->set_total_value(total, units);
-  m_threshold_token->generate(context, result);
+  m_threshold_token->append_total(total, units, context, result);
 }
 
 void Total_length_token::append_text_(const Context& context, std::string& result) const
@@ -434,6 +434,14 @@ void Item_time_token::append_text_(const Context& context, std::string& result) 
   const std::size_t start = result.size();
   print_(context, m_accumulated_data.get_result_value(context), context.get_time_units(), result);
   context.keep_text(*this, result, start);
+}
+
+bool words_its_kept_text(const Text_generator& token)
+{
+  // Only the classes themselves: one derived from them may word another
+  // text. A time token without time units keeps nothing, so a text kept
+  // for it was kept under time units.
+  return typeid(token) == typeid(Item_length_token) || typeid(token) == typeid(Item_time_token);
 }
 
 void Stop_length_token::append_text_(const Context& context, std::string& result) const
@@ -691,9 +699,14 @@ std::string Total_ETA_end_token::get_text_(const Context& context) const
   return format_time_stamp(time, context.get_locale(), true);
 }
 
-std::string Arrive_time_token::get_text_(const Context& context) const
+void Arrive_time_token::append_text_(const Context& context, std::string& result) const
 {
-  return format_time_stamp(context.get_result().local_arrive_time, context.get_locale(), false);
+  // The epoch, which a route without times leaves on every result, states
+  // nothing: every maneuver's arrival text asks, and no text is made.
+  const Common::Date_time& time = context.get_result().local_arrive_time;
+  if (time.to_time_t() == 0)
+    return;
+  result += format_time_stamp(time, context.get_locale(), false);
 }
 
 std::string Depart_time_token::get_text_(const Context& context) const

@@ -86,6 +86,15 @@ public:
   // A length, compared with the threshold taken from the output unit into
   // the length units.
   void set_total_value(double value, Distance_units units);
+  // The text of the total, as generate words it after set_total_value,
+  // for the tokens that hold this one: called straight, not through the
+  // virtual append every text of theirs would pass.
+  template <class Units>
+  void append_total(double value, Units units, const Context& context, std::string& result)
+  {
+    set_total_value(value, units);
+    Threshold_token_base::append_text_(context, result);
+  }
 
 protected:
   void append_text_(const Context& context, std::string& result) const override;
@@ -166,6 +175,12 @@ protected:
 private:
   Accumulated_token_data m_accumulated_data{"TIME"};
 };
+
+// Whether the token is exactly an Item_length_token or an Item_time_token,
+// which word what they kept under the context when they kept a text (what
+// the result's summary stated), so that a caller may take that text in
+// their place.
+bool words_its_kept_text(const Text_generator& token);
 
 // The added length of the result's stop; 0 for a departure from a stop.
 class Stop_length_token : public Threshold_token {
@@ -349,7 +364,7 @@ protected:
 // The result's arrival time, without the date.
 class Arrive_time_token : public Token_generator<Restrict_empty> {
 protected:
-  std::string get_text_(const Context& context) const override;
+  void append_text_(const Context& context, std::string& result) const override;
 };
 
 // The arrival time at the record after the result's road, with the date.

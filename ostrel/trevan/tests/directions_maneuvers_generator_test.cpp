@@ -413,6 +413,51 @@ TEST_F(Maneuvers_generator_test, each_result_is_worded_from_its_own_values_only)
   }
 }
 
+TEST_F(Maneuvers_generator_test, length_and_time_texts_state_what_the_summary_stated)
+{
+  // A maneuver's length and time texts, worded after its summary, say
+  // what the summary's tokens said of them, each its own (a length and a
+  // time that differ), or nothing where that was nothing; templates that
+  // word more than the token, and summaries that state neither, word
+  // the measures themselves.
+  struct Case {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> strings;
+    const char* texts;
+  };
+  const std::vector<std::pair<std::string, std::string>> measures = {
+      {"Sum", "{drive} ({ } #ItemLength) ({ ~ } #ItemTime)"},
+      {"Len", "#ItemLength"},
+      {"Tim", "#ItemTime"}};
+  const auto with = [&](std::vector<std::pair<std::string, std::string>> strings) {
+    strings.insert(strings.end(), measures.begin(), measures.end());
+    return strings;
+  };
+  const Case cases[] = {
+      {"the summary's texts", with({}),
+       "general:turn summary:drive 2.5 mi ~ 3 min length:2.5 mi time:3 min street:street"},
+      {"a summary that states neither",
+       {{"Sum", "{sum}"}, {"Len", "#ItemLength"}, {"Tim", "#ItemTime"}},
+       "general:turn summary:sum length:2.5 mi time:3 min street:street"},
+      {"templates around the tokens", with({{"Len", "{len } #ItemLength"}, {"Tim", "(#ItemTime)"}}),
+       "general:turn summary:drive 2.5 mi ~ 3 min length:len 2.5 mi time:3 min street:street"},
+      {"a length that says nothing", with({{"DistanceLong", "#StopName"}}),
+       "general:turn summary:drive ~ 3 min time:3 min street:street"}};
+  route.key("LENGTH").doubles[1] = 2.5 * 1609.344;
+  route.key("TIME").doubles[1] = 180.0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::pair<std::string, std::string>> strings = c.strings;
+    strings.insert(strings.end(), {{"Turn", "{turn}"}, {"Street", "{street}"}});
+    const Directions_resources::Language words = text_generator_test::make_english(strings);
+    generator.set_style(style, words);
+    Recognition_results lists = one(result("T maneuver 1:0-2:0 turn=90", "Turn"));
+    const auto maneuvers = run(lists, Units::minutes);
+    ASSERT_EQ(1u, maneuvers.size());
+    EXPECT_EQ(c.texts, strings_text(maneuvers[0].m_strings));
+  }
+}
+
 TEST_F(Maneuvers_generator_test, a_long_route_words_each_maneuver_as_it_words_alone)
 {
   // Many more maneuvers than the generator words at a time, of every sort

@@ -400,6 +400,12 @@ TEST_F(Text_tokens, clock_times_of_results_and_stops)
   EXPECT_EQ(render("(#ArriveTime { }) {End of day}", rest).text, "End of day");
   rest->local_arrive_time = at(2015, 3, 7, 14, 5, 9);
   EXPECT_EQ(render("(#ArriveTime { }) {End of day}", rest).text, "14:05 End of day");
+  // After text of its own the time joins it; within the epoch's first
+  // second there is no time, and the group around it goes.
+  EXPECT_EQ(render("{Arrive at } #ArriveTime", rest).text, "Arrive at 14:05");
+  rest->local_arrive_time = Date_time::from_unix_milliseconds(999);
+  EXPECT_EQ(render("{Arrive} ({ at } #ArriveTime)", rest).text, "Arrive");
+  rest->local_arrive_time = at(2015, 3, 7, 14, 5, 9);
   // The departure is the arrival at the record after the result's road.
   eta.times = {{4, at(2015, 3, 7, 15, 30, 0)}};
   rest->set_extra(Extra::road_record, 3);
