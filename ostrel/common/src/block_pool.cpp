@@ -82,9 +82,14 @@ std::size_t class_of(std::size_t size)
   return ::operator new(size);
 }
 
-[[gnu::noinline]] void give_to_heap(void* block) noexcept
+[[gnu::noinline]] void give_to_heap(void* block, std::size_t size) noexcept
 {
-  ::operator delete(block);
+  // Unpooled, a block is the heap's of exactly the size taken, which the
+  // sized form lets the address checker compare.
+  if (!s_pooled)
+    ::operator delete(block, size);
+  else
+    ::operator delete(block);
 }
 
 // A block on an empty list: registers the drain of this thread's lists
@@ -121,13 +126,13 @@ void give(void* block, std::size_t size) noexcept
 {
   const std::size_t index = class_of(size);
   if (!s_pooled || index == s_classes) {
-    give_to_heap(block);
+    give_to_heap(block, size);
     return;
   }
   Lists& lists = t_lists;
   List& list = lists.lists[index];
   if (lists.closed || list.count >= kept_of(index)) {
-    give_to_heap(block);
+    give_to_heap(block, size);
     return;
   }
   auto* node = static_cast<Node*>(block);
