@@ -86,10 +86,14 @@ std::size_t class_of(std::size_t size)
 {
   // Unpooled, a block is the heap's of exactly the size taken, which the
   // sized form lets the address checker compare.
-  if (!s_pooled)
+#if defined(__cpp_sized_deallocation)
+  if (!s_pooled) {
     ::operator delete(block, size);
-  else
-    ::operator delete(block);
+    return;
+  }
+#endif
+  static_cast<void>(size);
+  ::operator delete(block);
 }
 
 // A block on an empty list: registers the drain of this thread's lists
