@@ -82,8 +82,17 @@ std::size_t class_of(std::size_t size)
   return ::operator new(size);
 }
 
-[[gnu::noinline]] void give_to_heap(void* block) noexcept
+[[gnu::noinline]] void give_to_heap(void* block, std::size_t size) noexcept
 {
+  // Unpooled, a block is the heap's of exactly the size taken, which the
+  // sized form lets the address checker compare.
+#if defined(__cpp_sized_deallocation)
+  if (!s_pooled) {
+    ::operator delete(block, size);
+    return;
+  }
+#endif
+  static_cast<void>(size);
   ::operator delete(block);
 }
 
@@ -121,13 +130,13 @@ void give(void* block, std::size_t size) noexcept
 {
   const std::size_t index = class_of(size);
   if (!s_pooled || index == s_classes) {
-    give_to_heap(block);
+    give_to_heap(block, size);
     return;
   }
   Lists& lists = t_lists;
   List& list = lists.lists[index];
   if (lists.closed || list.count >= kept_of(index)) {
-    give_to_heap(block);
+    give_to_heap(block, size);
     return;
   }
   auto* node = static_cast<Node*>(block);

@@ -2,8 +2,10 @@
 // results and the per-record lists that hold them (a route part makes a
 // result at nearly every record and frees them all together once its
 // directions are read), the public API's geometry handles made with a
-// new core (an envelope per query of a feature's extent), and the features
-// a local table's query hands out with their records. From the general
+// new core (an envelope per query of a feature's extent), the features
+// a local table's query hands out with their records, and the geometry
+// engine's lines and polygons made in one block with their vertices (one
+// per row a table's scan reads). From the general
 // heap each cost several times the work of using it (the allocator's
 // thread cache holds only a few blocks of a size). Freed blocks are kept
 // on a list of the freeing thread, one list per block size, and handed out
@@ -12,7 +14,10 @@
 // thread that ends gives its list back to the heap.
 //
 // Under AddressSanitizer blocks go straight to the heap, so that an object
-// used after it was freed is still caught.
+// used after it was freed is still caught, and are freed with the size
+// they were given back with, so that one given back with another size than
+// it was taken with (which the lists would keep in the wrong class) is
+// caught too.
 #pragma once
 
 #include <cstddef>

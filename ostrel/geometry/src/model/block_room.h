@@ -3,8 +3,12 @@
 // free instead of several. Used with std::allocate_shared, whose control
 // block and object come from allocate(1); the allocator says where the room
 // after them begins before the object is constructed, so the object's
-// constructor can take it.
+// constructor can take it. The blocks come from the common block pool:
+// a table's scan makes and frees a polygon or a line per row, a block of
+// some 1,000 bytes that the heap's thread cache does not keep.
 #pragma once
+
+#include "common/block_pool.h"
 
 #include <cstddef>
 #include <memory>
@@ -39,12 +43,17 @@ struct Room_after_allocator {
 
   T* allocate(std::size_t n)
   {
-    const std::size_t head = round_to_max_align(n * sizeof(T));
-    char* block = static_cast<char*>(::operator new(head + m_room_bytes));
-    *m_room = m_room_bytes != 0 ? block + head : nullptr;
+    char* block = static_cast<char*>(Common::Block_pool::take(block_size(n)));
+    *m_room = m_room_bytes != 0 ? block + round_to_max_align(n * sizeof(T)) : nullptr;
     return reinterpret_cast<T*>(block);
   }
-  void deallocate(T* p, std::size_t) noexcept { ::operator delete(p); }
+  void deallocate(T* p, std::size_t n) noexcept { Common::Block_pool::give(p, block_size(n)); }
+
+  // The bytes of n objects' block with the room after them.
+  std::size_t block_size(std::size_t n) const
+  {
+    return round_to_max_align(n * sizeof(T)) + m_room_bytes;
+  }
 
   template <class U>
   bool operator==(const Room_after_allocator<U>&) const noexcept
@@ -112,15 +121,15 @@ struct Lent_room_allocator {
       block = static_cast<char*>(m_bytes);
       ::new (static_cast<void*>(hold_())) Hold(std::move(m_lent->lender));
     } else {
-      block = static_cast<char*>(::operator new(head + m_room_bytes));
+      block = static_cast<char*>(Common::Block_pool::take(head + m_room_bytes));
     }
     *m_room = m_room_bytes != 0 ? block + head : nullptr;
     return reinterpret_cast<T*>(block);
   }
-  void deallocate(T* p, std::size_t) noexcept
+  void deallocate(T* p, std::size_t n) noexcept
   {
     if (static_cast<void*>(p) != m_bytes) {
-      ::operator delete(p);
+      Common::Block_pool::give(p, round_to_max_align(n * sizeof(T)) + m_room_bytes);
       return;
     }
     Hold* hold = hold_();
