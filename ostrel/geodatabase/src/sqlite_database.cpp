@@ -41,13 +41,6 @@ constexpr char clock_went_back_text[] = "Last write time is later than the trans
 constexpr std::chrono::milliseconds clock_tolerance(1000);
 // 16 MiB of page cache per connection (a negative size counts KiB).
 constexpr char page_cache_pragma[] = "PRAGMA cache_size = -16384";
-// A file's first 256 MiB are read through a mapping of it rather than
-// copied into the page cache. A scan of a table larger than the cache read
-// every page from the file twice (the row count, then the rows), and each
-// newly opened file's connection faulted in fresh heap for its pages; the
-// mapping reads the system's own copy of them. Pages a transaction changes
-// still go through the cache.
-constexpr char mapped_pages_pragma[] = "PRAGMA mmap_size = 268435456";
 
 // The SQL function gdb_transaction_time(): the connection's transaction time
 // as a Julian day. No exception may leave into SQLite's C frames, so every
@@ -233,7 +226,6 @@ void Sqlite_database::opened_()
   // from the file again and again. Pages are only taken as they are read,
   // so a small file costs no more; set_cache_size still overrides it.
   sqlite3_exec(db_, page_cache_pragma, nullptr, nullptr, nullptr);
-  sqlite3_exec(db_, mapped_pages_pragma, nullptr, nullptr, nullptr);
 }
 
 void Sqlite_database::open(const std::string& path, Connection_locking locking)

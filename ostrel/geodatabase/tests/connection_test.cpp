@@ -175,48 +175,6 @@ TEST_F(Connection_test, every_connection_carries_the_spatial_sql_functions)
   }
 }
 
-// A connection reads its file through a mapping; another program that
-// shrinks the file (a vacuum) or grows it past what was mapped is seen as
-// the file now is, not through the pages mapped before, and a page mapped
-// beyond the shrunk file's end is never read.
-TEST_F(Connection_test, a_mapped_file_changed_by_another_program_reads_as_it_now_is)
-{
-  struct Case {
-    const char* name;
-    const char* change;
-    const char* rows_after;
-  };
-  const Case cases[] = {
-      {"shrunk", "delete from t where a > 10; vacuum", "10|10000"},
-      {"grown",
-       "insert into t select a + 3000, randomblob(1000) from t; insert into t select a + 6000, "
-       "randomblob(1000) from t",
-       "12000|12000000"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    const std::string file = path(std::string(c.name) + ".geodatabase");
-    Sqlite::create_database(file, false, 4096)
-        ->execute_sql_("create table t(a integer primary key, b blob);"
-                       "with n(i) as (select 1 union all select i + 1 from n where i < 3000)"
-                       " insert into t select i, randomblob(1000) from n");
-    auto reader = Sqlite::open_database(file);
-    sqlite3* handle = connection_of(reader).handle();
-    EXPECT_NE("0", query_text(handle, "pragma mmap_size"))
-        << "the file is not read through a mapping";
-    EXPECT_EQ("3000|3000000",
-              query_text(handle, "select count(*) || '|' || sum(length(b)) from t"));
-    sqlite3* other = nullptr;
-    ASSERT_EQ(sqlite3_open_v2(file.c_str(), &other,
-                              SQLITE_OPEN_READWRITE | SQLITE_OPEN_PRIVATECACHE, nullptr),
-              SQLITE_OK);
-    EXPECT_EQ(sqlite3_exec(other, c.change, nullptr, nullptr, nullptr), SQLITE_OK)
-        << sqlite3_errmsg(other);
-    sqlite3_close(other);
-    EXPECT_EQ(c.rows_after, query_text(handle, "select count(*) || '|' || sum(length(b)) from t"));
-  }
-}
-
 TEST_F(Connection_test, commands_keep_their_database_alive)
 {
   auto db = Sqlite::create_temp_database(true, 4096);
