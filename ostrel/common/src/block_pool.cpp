@@ -1,5 +1,5 @@
 // The per-thread lists of freed blocks: size classes of 16 bytes up to
-// 1024, each list bounded so that a thread keeps at most a few megabytes
+// 1008, each list bounded so that a thread keeps at most a few megabytes
 // of a class after a very long route part or a large query.
 #include "common/block_pool.h"
 
@@ -19,7 +19,7 @@ constexpr bool s_pooled = false;
 constexpr bool s_pooled = true;
 #endif
 
-// Classes by size in steps of 16 bytes up to 1024 (a feature's record
+// Classes by size in steps of 16 bytes up to 1008 (a feature's record
 // with its attributes and point is some 600); larger blocks are not kept.
 constexpr std::size_t s_step = 16;
 constexpr std::size_t s_classes = 64;

@@ -5,7 +5,7 @@
 // after them begins before the object is constructed, so the object's
 // constructor can take it. The blocks come from the common block pool:
 // a table's scan makes and frees a polygon or a line per row, a block of
-// some 1,000 bytes that the heap's thread cache does not keep.
+// some 1,000 bytes of which the heap's thread cache keeps only a few.
 #pragma once
 
 #include "common/block_pool.h"
