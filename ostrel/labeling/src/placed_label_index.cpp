@@ -550,8 +550,9 @@ bool Placed_label_index::nearest_in_array_(const Geometry::Point_2D& c0, double 
       return true;
     // A label not met has its centre outside the rectangle, at least
     // `nearest` from c0 (less a margin for rounding): its term is at least
-    // that over the widest reach.
-    if (settled <= nearest * per_distance)
+    // that over the widest reach. Until a term is met the bound decides
+    // nothing: with a huge k over a tiny reach it is itself infinite.
+    if (settled != none && settled <= nearest * per_distance)
       return true;
     settled = least;
     if (step == max_steps)

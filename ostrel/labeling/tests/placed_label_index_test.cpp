@@ -316,6 +316,27 @@ TEST(Placed_label_index, minimum_scales_over_mixed_classes_and_sizes_match_the_p
   }
 }
 
+TEST(Placed_label_index, a_bound_that_overflows_before_any_label_is_met_stops_nothing)
+{
+  // A scale factor near the largest double over a tiny label's reach makes
+  // the search's bound infinite: before any label is met it must not end
+  // the search, with an own minimum scale of 0 or an infinite one.
+  using namespace label_fakes;
+  auto cls = label_class(L::Wexo_server_point_placement_above_right);
+  Point_labels made;
+  made.add(G::Point_2D(1.2, 0.5), *cls, 0.3, 0.3);
+  L::Placed_label_index index;
+  index.clear(1.0, G::Envelope_2D(0, 0, 100, 100));
+  index.add(*made.labels[0]);
+  L::Footprint footprint;
+  footprint.envelope = G::Envelope_2D(0.99, 0.5, 0.99, 0.5);
+  for (const double own : {0.0, std::numeric_limits<double>::infinity()})
+    for (const double k : {1.0, 1e300, 1e308})
+      EXPECT_EQ(index.minscale(footprint, G::Point_2D(0, 0), own, k),
+                L::calc_label_visiblity_minscale(footprint, G::Point_2D(0, 0), made.labels, own, k))
+          << "own " << own << ", k " << k;
+}
+
 TEST(Placed_label_index, minimum_scales_as_labels_are_placed_again_match_the_plain_walk)
 {
   // Labels centred on the sides and corners of cells (multiples of 64
