@@ -576,7 +576,7 @@ TEST_F(Label_layer_test, a_label_changed_mid_fade_is_stepped_as_it_is_now)
     // Checks it once every label is at rest.
     std::function<void(int id)> check;
   };
-  std::shared_ptr<mr::Graphic> before;
+  std::shared_ptr<mr::Graphic> before, replacement;
   int mid_fade = 0;
   const auto left = [&](int id) {
     EXPECT_FALSE(layer->has_graphic(id));
@@ -586,13 +586,25 @@ TEST_F(Label_layer_test, a_label_changed_mid_fade_is_stepped_as_it_is_now)
       {"taken out of the layer at once", [&](int id) { layer->remove_graphics({id}); }, left},
       {"replaced by a graphic that fades in",
        [&](int id) {
-         const std::shared_ptr<mr::Graphic> after = layer->graphic(id)->clone();
-         after->set_alpha(0);
-         layer->replace_graphic(id, after);
+         // The layer hands out copies; a graphic given to it is the one it
+         // keeps. The first replacement fades in part way, then gives way to
+         // the second while the walk holds it.
+         const std::shared_ptr<mr::Graphic> first = layer->graphic(id)->clone();
+         first->set_alpha(0);
+         layer->replace_graphic(id, first);
+         step();
+         step();
+         before = first;
+         mid_fade = first->alpha();
+         EXPECT_GT(mid_fade, 0);
+         EXPECT_LT(mid_fade, 255);
+         replacement = first->clone();
+         replacement->set_alpha(0);
+         layer->replace_graphic(id, replacement);
        },
        [&](int id) {
-         EXPECT_NE(layer->graphic(id), before);
          EXPECT_EQ(alpha(id), 255);
+         EXPECT_EQ(replacement->alpha(), 255) << "the graphic the layer keeps is stepped";
          EXPECT_EQ(before->alpha(), mid_fade) << "the replaced graphic is not stepped";
        }},
       {"moved",
