@@ -282,8 +282,9 @@ TEST(Label_point_reference, a_very_large_polygon_between_small_ones)
 // Positions are stored in blocks of 16384 vertices; a ring whose vertices
 // run on past a block's end is read in pieces. The answers are the ones
 // recorded before the operator read rings straight from storage: one ring
-// running over the end, a hole that starts just before it, and holes that
-// end on the block's last vertex and one past it.
+// stored whole and the same ring grown over the end, a hole that starts
+// just before it, and holes that end on the block's last vertex and one
+// past it.
 TEST(Label_point_reference, rings_running_across_storage_blocks)
 {
   std::mt19937 r(7);
@@ -294,12 +295,19 @@ TEST(Label_point_reference, rings_running_across_storage_blocks)
   Pts at_end = blob(r, Point_2D(0, 0), 4, 20), one_past = blob(r, Point_2D(0, 0), 5, 20);
   std::reverse(at_end.begin(), at_end.end());
   std::reverse(one_past.begin(), one_past.end());
+  // A ring added whole is stored as one run; one built vertex by vertex
+  // runs on into the next block.
+  const auto grown = std::make_shared<Polygon>();
+  grown->start_path(outer[0]);
+  for (std::size_t i = 1; i < outer.size(); ++i)
+    grown->line_to(outer[i].x, outer[i].y);
   const struct {
     const char* name;
     std::shared_ptr<Polygon> polygon;
     double x, y;
   } cases[] = {
       {"one ring", rings({outer}), 0x1.a3192ec0fa8p-6, 0x1.1b0e0b0ce927ep-4},
+      {"one ring grown across", grown, 0x1.a3192ec0fa8p-6, 0x1.1b0e0b0ce927ep-4},
       {"hole across", rings({front, hole}), 0x1.998d81a7f48p-5, -0x1.35e042e2e1f47p+5},
       {"hole to the end", rings({front, at_end}), 0x1.1ee735187ap-8, 0x1.1aa9a9ed6e3b1p-4},
       {"hole one past", rings({front, one_past}), 0x1.1ee735187ap-8, 0x1.1aa9a9ed6e3b1p-4},
