@@ -711,6 +711,13 @@ Road_name_evaluator::~Road_name_evaluator() = default;
 
 void Road_name_evaluator::get_edge_info(std::int32_t record, std::string& value) const
 {
+  // A text may ask for a road the route does not have: the one after a
+  // maneuver that ends on the last record (a position token reads the
+  // record after the end of its stretch). No road, no name.
+  if (!m_generator.has_record(record)) {
+    value.clear();
+    return;
+  }
   const std::string_view text =
       m_generator.generate_road_name(m_name_index, record, source_index_evaluator_)
           .get_component(component_);

@@ -301,6 +301,11 @@ public:
            "record outside the route");
     return m_road_names[owner_of_(record)][static_cast<std::size_t>(name_index)];
   }
+  // Whether the route has the record (update stores names for each).
+  bool has_record(std::int32_t record) const
+  {
+    return record >= 0 && static_cast<std::size_t>(record) < m_road_names.size();
+  }
   // The names of an adjacent edge: the next record's road names when it is
   // the edge the route takes next.
   const Name& generate_adjacent_road_name(std::int32_t name_index, std::int32_t record,

@@ -367,6 +367,31 @@ TEST_F(Name_generator_test, junction_names_are_built_once_per_record_and_retried
   EXPECT_EQ("", junction(4, 2));
 }
 
+// A text may ask for the road after a maneuver that ends the route (the
+// record past the last) or, through a result's extras, any other record.
+TEST_F(Name_generator_test, records_outside_the_route_have_no_names)
+{
+  make();
+  set_name("Street_lines", 4, 0, "|Main|St");
+  struct Case {
+    std::vector<Record> records;
+    std::int32_t record;
+  };
+  const Case cases[] = {
+      {{street(4), street(4)}, 2}, {{street(4), street(4)}, 3}, {{street(4)}, -1}, {{}, 0}};
+  for (const Case& c : cases) {
+    update(route(c.records));
+    for (std::size_t key = 0; key < keys_.size(); ++key)
+      EXPECT_EQ("", edge(key, c.record)) << "key " << key << " record " << c.record;
+    std::string street_name = "preset";
+    base_name_->get_edge_info(c.record, street_name);
+    EXPECT_EQ("", street_name) << c.record;
+  }
+  // The last record itself keeps its name.
+  update(route({street(4), street(4)}));
+  EXPECT_EQ("Main St", edge(0, 1));
+}
+
 TEST_F(Name_generator_test, road_name_evaluators_answer_only_texts)
 {
   make();
