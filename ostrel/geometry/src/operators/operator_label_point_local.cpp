@@ -640,8 +640,7 @@ Point_2D ring_centroid(const Rings& rings, int path, double tolerance)
             end = rings.starts[static_cast<std::size_t>(path) + 1];
   // An empty ring has no first vertex (its start is the next ring's, or
   // the end of the arrays); its sums stay 0 and it has no centroid.
-  const Point_2D p0 =
-      start < end ? rings.vertex(static_cast<std::size_t>(start)) : Point_2D(0, 0);
+  const Point_2D p0 = start < end ? rings.vertex(static_cast<std::size_t>(start)) : Point_2D(0, 0);
   Centroid_sums sums;
   auto add = [&](const Point_2D& a, const Point_2D& b) {
     const double w = b.x * a.y - a.x * b.y;
