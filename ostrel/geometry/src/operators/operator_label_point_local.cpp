@@ -195,6 +195,30 @@ inline void load_lanes(Lanes& lanes, const double* from)
   std::memcpy(&lanes, from, sizeof lanes);
 }
 
+// Edges i, i + 1, ... a lane each: their starts (ax, ay) and ends (bx, by).
+template <class Lanes>
+__attribute__((always_inline)) inline void
+load_edge_lanes(const Rings& rings, std::size_t i, Lanes& ax, Lanes& ay, Lanes& bx, Lanes& by)
+{
+  load_lanes(ax, rings.ax.data() + i);
+  load_lanes(ay, rings.ay.data() + i);
+  load_lanes(bx, rings.bx.data() + i);
+  load_lanes(by, rings.by.data() + i);
+}
+
+// Those edges' boxes, lane by lane as std::min(a, b) is b < a ? b : a and
+// std::max(a, b) a < b ? b : a.
+template <class Lanes>
+__attribute__((always_inline)) inline void
+edge_box_lanes(const Lanes& ax, const Lanes& ay, const Lanes& bx, const Lanes& by, Lanes& xlo,
+               Lanes& xhi, Lanes& ylo, Lanes& yhi)
+{
+  xlo = bx < ax ? bx : ax;
+  xhi = ax < bx ? bx : ax;
+  ylo = by < ay ? by : ay;
+  yhi = ay < by ? by : ay;
+}
+
 template <class Lanes>
 inline void fill_lanes(Lanes& lanes, double value)
 {
@@ -240,10 +264,7 @@ min_sqr_distances_in_lanes(const Rings& rings, const Point_2D (&q)[N], double (&
   }
   for (; i + width <= n; i += width) {
     Lanes ex, ey, fx, fy;
-    load_lanes(ex, rings.ax.data() + i);
-    load_lanes(ey, rings.ay.data() + i);
-    load_lanes(fx, rings.bx.data() + i);
-    load_lanes(fy, rings.by.data() + i);
+    load_edge_lanes(rings, i, ex, ey, fx, fy);
     // The edge's direction and squared length, as Point_2D computes them.
     const Lanes vx = fx - ex, vy = fy - ey, vv = vx * vx + vy * vy;
     // The nearest point's parameter, clamped to the edge; 0.5 on an edge
@@ -602,10 +623,7 @@ centroid_sums_in_lanes(const Rings& rings, const Point_2D& p0, std::size_t i, st
   constexpr std::size_t width = sizeof(Lanes) / sizeof(double);
   for (; i + width <= end; i += width) {
     Lanes ax, ay, bx, by;
-    load_lanes(ax, rings.ax.data() + i);
-    load_lanes(ay, rings.ay.data() + i);
-    load_lanes(bx, rings.bx.data() + i);
-    load_lanes(by, rings.by.data() + i);
+    load_edge_lanes(rings, i, ax, ay, bx, by);
     ax -= p0.x;
     ay -= p0.y;
     bx -= p0.x;
@@ -894,21 +912,16 @@ __attribute__((target("avx"))) std::size_t edge_figures_in_four_lanes(Rings& r,
 #endif
 
 // The edges' boxes from the i-th on, as many lanes at a time as whole
-// groups allow: std::min(a, b) is b < a ? b : a and std::max(a, b)
-// a < b ? b : a, lane by lane.
+// groups allow.
 template <class Lanes>
 __attribute__((always_inline)) inline std::size_t edge_boxes_in_lanes(Rings& r, std::size_t i)
 {
   constexpr std::size_t width = sizeof(Lanes) / sizeof(double);
   const std::size_t m = r.edges.size();
   for (; i + width <= m; i += width) {
-    Lanes ex, ey, fx, fy;
-    load_lanes(ex, r.ax.data() + i);
-    load_lanes(ey, r.ay.data() + i);
-    load_lanes(fx, r.bx.data() + i);
-    load_lanes(fy, r.by.data() + i);
-    const Lanes x0 = fx < ex ? fx : ex, x1 = ex < fx ? fx : ex;
-    const Lanes y0 = fy < ey ? fy : ey, y1 = ey < fy ? fy : ey;
+    Lanes ex, ey, fx, fy, x0, x1, y0, y1;
+    load_edge_lanes(r, i, ex, ey, fx, fy);
+    edge_box_lanes(ex, ey, fx, fy, x0, x1, y0, y1);
     std::memcpy(r.xmin.data() + i, &x0, sizeof x0);
     std::memcpy(r.xmax.data() + i, &x1, sizeof x1);
     std::memcpy(r.ymin.data() + i, &y0, sizeof y0);
@@ -1381,13 +1394,9 @@ clear_crossings_in_lanes(const Rings& rings, const Clear_probes& probes, const d
     right[p] = xs[p] + probes.margin;
   }
   for (; i + width <= n; i += width) {
-    Lanes ax, ay, bx, by;
-    load_lanes(ax, rings.ax.data() + i);
-    load_lanes(ay, rings.ay.data() + i);
-    load_lanes(bx, rings.bx.data() + i);
-    load_lanes(by, rings.by.data() + i);
-    const Lanes xlo = bx < ax ? bx : ax, xhi = ax < bx ? bx : ax;
-    const Lanes ylo = by < ay ? by : ay, yhi = ay < by ? by : ay;
+    Lanes ax, ay, bx, by, xlo, xhi, ylo, yhi;
+    load_edge_lanes(rings, i, ax, ay, bx, by);
+    edge_box_lanes(ax, ay, bx, by, xlo, xhi, ylo, yhi);
     // The crossing's parameter on the probe as probe_crossing computes
     // it: the probe's own x difference is zero, so the determinant is the
     // edge's width times the probe's length.
