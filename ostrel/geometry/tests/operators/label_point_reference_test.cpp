@@ -320,6 +320,26 @@ TEST(Label_point_reference, rings_running_across_storage_blocks)
   }
 }
 
+// A ring left empty after its vertices are removed has no centroid, and
+// reading it must not reach past the last ring's edges.
+TEST(Label_point_reference, an_empty_last_ring_has_no_centroid)
+{
+  for (const std::size_t corners : {std::size_t(4), std::size_t(8), std::size_t(5)}) {
+    Pts outer;
+    for (std::size_t i = 0; i < corners; ++i) {
+      const double a = 6.283185307179586 * static_cast<double>(i) / static_cast<double>(corners);
+      outer.emplace_back(10.0 * std::cos(a), 10.0 * std::sin(a));
+    }
+    const auto polygon = rings({outer, {{1, 1}}});
+    polygon->remove_point(1, 0);
+    SCOPED_TRACE(testing::Message() << corners << " corners");
+    ASSERT_EQ(polygon->get_path_count(), 2);
+    ASSERT_EQ(polygon->get_path_size(1), 0);
+    const Point_2D c = Operator_label_point_local::calculate_centroid_of_ring(*polygon, 1, 1e-10);
+    EXPECT_TRUE(std::isnan(c.x) && std::isnan(c.y));
+  }
+}
+
 // The probe's lowest stretch, against every edge cut in ring order: the
 // operator passes over edges that start too high to matter, and must land
 // on the same middle, also with nearly vertical and very short edges.
