@@ -356,8 +356,10 @@ void Network_manager::answer_tile_(QNetworkReply* reply)
     return;
   }
 
-  const QByteArray body = reply->readAll();
+  QByteArray body = reply->readAll();
   reply->close();
+  if (!reply_body_shortfall(reply, body.size()).isEmpty())
+    body.clear(); // a part of a tile is no tile
   if (body.startsWith('{') && message.credentials) {
     QVariantMap response;
     QVariant error;
@@ -490,6 +492,8 @@ void Network_manager::answer_machine_(Connect_message_sm* machine, QNetworkReply
 
   int code;
   const QNetworkReply::NetworkError error = reply->error();
+  const QByteArray body = error == QNetworkReply::NoError ? reply->readAll() : QByteArray();
+  const QString shortfall = error == QNetworkReply::NoError ? reply_body_shortfall(reply, body.size()) : QString();
   if (error == QNetworkReply::AuthenticationRequiredError) {
     machine->set_last_response(composed_error(200, QStringLiteral("Invalid credentials specified."),
                                               QStringLiteral("Authentication required.")));
@@ -498,8 +502,10 @@ void Network_manager::answer_machine_(Connect_message_sm* machine, QNetworkReply
   } else if (error == QNetworkReply::SslHandshakeFailedError) {
     machine->set_last_response(composed_error(6, reply->errorString(), reply->errorString()));
     code = 6;
+  } else if (!shortfall.isEmpty()) {
+    machine->set_last_response(composed_error(QNetworkReply::RemoteHostClosedError, shortfall, shortfall));
+    code = 7;
   } else if (error == QNetworkReply::NoError) {
-    const QByteArray body = reply->readAll();
     machine->set_last_response(body);
     code = 3;
     // A caller's reader that read the answer as a plain result has walked

@@ -3,6 +3,7 @@
 #include "qt_api/network_reply.h"
 
 #include "qt_api/identity_manager.h"
+#include "qt_api/internal/reply_size_limit.h"
 #include "qt_api/internal/request_building.h"
 #include "qt_api/internal/ssl_error_hand_off.h"
 
@@ -149,8 +150,7 @@ void Network_reply::judge_(QNetworkReply* reply, qint64 written)
   bool ok = reply->error() == QNetworkReply::NoError && http_status_ >= 200 && http_status_ < 300;
   if (ok && ranged && http_status_ != 206 && http_status_ != 200)
     ok = false;
-  const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
-  if (ok && length.isValid() && length.toLongLong() != written)
+  if (ok && !reply_body_shortfall(reply, written).isEmpty())
     ok = false;
   succeeded_ = ok;
   if (http_status_ == 416)

@@ -1,6 +1,6 @@
 // Stops an answer at its byte limit: the header is looked at when it
 // arrives (metaDataChanged), the count of bytes held at each arrival
-// (readyRead).
+// (readyRead). And names the shortfall of an answer cut off early.
 #include "qt_api/internal/reply_size_limit.h"
 
 #include <QNetworkReply>
@@ -42,5 +42,17 @@ void limit_reply_size(QNetworkReply* reply, qint64 maximum_bytes)
 }
 
 bool reply_too_large(const QNetworkReply* reply) { return reply && reply->property(too_large_property).toBool(); }
+
+QString reply_body_shortfall(const QNetworkReply* reply, qint64 body_bytes)
+{
+  // Qt drops the header of an answer it decompresses, so the length is
+  // always that of the bytes the reader gets.
+  const QVariant length = reply ? reply->header(QNetworkRequest::ContentLengthHeader) : QVariant();
+  if (!length.isValid() || length.toLongLong() == body_bytes)
+    return QString();
+  return QStringLiteral("The connection closed after %1 of the answer's %2 bytes.")
+      .arg(body_bytes)
+      .arg(length.toLongLong());
+}
 
 } // namespace Gavlin

@@ -13,6 +13,7 @@
 #include "qt_api/geodatabase_attachment.h"
 #include "qt_api/geometry/geometry_engine.h"
 #include "qt_api/feature_edit_results.h"
+#include "qt_api/internal/reply_size_limit.h"
 #include "qt_api/json_conversion.h"
 #include "qt_api/network_manager.h"
 #include "qt_api/request_records.h"
@@ -75,8 +76,13 @@ ServiceError download_error(QNetworkReply* reply, const QByteArray& body)
   if (!error.isEmpty())
     return error;
   const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-  if (status >= 200 && status < 300 && reply->error() == QNetworkReply::NoError)
+  if (status >= 200 && status < 300 && reply->error() == QNetworkReply::NoError) {
+    // A file cut off early is no copy of the attachment.
+    const QString shortfall = reply_body_shortfall(reply, body.size());
+    if (!shortfall.isEmpty())
+      return ServiceError(QNetworkReply::RemoteHostClosedError, shortfall, QString());
     return error;
+  }
   const QString reason = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
   return ServiceError(status > 0 ? status : -1, reason.isEmpty() ? reply->errorString() : reason, QString());
 }

@@ -317,7 +317,10 @@ void Tiled_map_service_layer_impl::finish_url_download_(const Tile_id& id, QNetw
     report_tile_failure(Tile_failure::too_large);
     set_tile_bytes(id.level, id.col, id.row, QByteArray());
   } else if (current && reply->error() == QNetworkReply::NoError) {
-    set_tile_device(id.level, id.col, id.row, reply);
+    // An answer cut off early is a failed download, as Qt's own errors are.
+    const QByteArray bytes = reply->readAll();
+    if (reply_body_shortfall(reply, bytes.size()).isEmpty())
+      set_tile_bytes(id.level, id.col, id.row, bytes);
   }
   reply->deleteLater();
 }

@@ -6,6 +6,7 @@
 #include "portal_oauth.h"
 #include "portal_request_payload.h"
 
+#include "qt_api/internal/reply_size_limit.h"
 #include "qt_api/internal/request_building.h"
 #include "qt_api/json_conversion.h"
 #include "qt_api/redacted_text.h"
@@ -683,7 +684,17 @@ void Portal_task_impl::on_finished(QNetworkAccessManager* manager, QNetworkReply
     follow_redirect_(manager, finished, target);
     return;
   }
-  if (finished->error() == QNetworkReply::NoError)
+  // What on_ready_read took and what is left make the whole body; one cut
+  // off early fails as a network error, and its file is not kept.
+  const QString shortfall = finished->error() == QNetworkReply::NoError
+                                ? reply_body_shortfall(finished, received_ + finished->bytesAvailable())
+                                : QString();
+  const bool network_failed = finished->error() != QNetworkReply::NoError || !shortfall.isEmpty();
+  const auto network_failure = [&] {
+    return shortfall.isEmpty() ? PortalTask::network_error(finished->error(), finished->errorString())
+                               : PortalTask::network_error(QNetworkReply::RemoteHostClosedError, shortfall);
+  };
+  if (!network_failed)
     commit_response_file_();
   else
     close_response_file_();
@@ -702,10 +713,10 @@ void Portal_task_impl::on_finished(QNetworkAccessManager* manager, QNetworkReply
                        clamped_count(finished->header(QNetworkRequest::ContentLengthHeader).toLongLong())},
                       {&key_percentage(), 100}});
 
-  const bool network_failed = finished->error() != QNetworkReply::NoError;
   const QString format = request_parameters[PortalConstants::KEY_F].toString();
   const bool json = format == PortalConstants::VAL_JSON || format == PortalConstants::VAL_PJSON;
-  if (!response_content.isEmpty() && json) {
+  // A part of an answer is not read: its values would be no answer's.
+  if (!response_content.isEmpty() && json && shortfall.isEmpty()) {
     std::string text = response_content.toStdString();
     // Every way on from here replaces the previous answer. It goes first, so
     // that the new one is read into the small blocks it leaves.
@@ -718,9 +729,8 @@ void Portal_task_impl::on_finished(QNetworkAccessManager* manager, QNetworkReply
     const bool parsed = record_list_key.isEmpty() ? json_utf8_to_variant_map(answer, std::move(text))
                                                   : json_utf8_to_variant_map(answer, std::move(text), records);
     if (!parsed) {
-      const ServiceError failure = network_failed
-                                       ? PortalTask::network_error(finished->error(), finished->errorString())
-                                       : PortalTask::invalid_response_error(json_fault(response_content));
+      const ServiceError failure =
+          network_failed ? network_failure() : PortalTask::invalid_response_error(json_fault(response_content));
       release_reply_();
       raise_error(failure);
       return;
@@ -741,7 +751,7 @@ void Portal_task_impl::on_finished(QNetworkAccessManager* manager, QNetworkReply
     task->updateResponseValues();
   }
   if (network_failed) {
-    const ServiceError failure = PortalTask::network_error(finished->error(), finished->errorString());
+    const ServiceError failure = network_failure();
     release_reply_();
     raise_error(failure);
     return;

@@ -11,6 +11,7 @@
 #include "qt_api/user_credentials.h"
 #include "qt_api/user_credentials_impl.h"
 
+#include "canned_reply.h"
 #include "local_service.h"
 #include "qt_wait_until.h"
 
@@ -441,6 +442,66 @@ TEST_F(Portal_task_test, downloads_replace_the_whole_file_and_report_progress)
   EXPECT_EQ(written.readAll(), long_text);
   for (int percentage : compressed_reports.percentages)
     EXPECT_LE(percentage, 100) << "more bytes than the announced length";
+}
+
+// Qt can finish a reply without an error although its connection closed
+// before the announced length arrived: such an answer fails as a network
+// error, and a download of it leaves the old file in place.
+TEST_F(Portal_task_test, an_answer_short_of_its_length_fails_and_keeps_the_old_file)
+{
+  const QByteArray old_content("the file as it was");
+  const QByteArray json(R"({"id":"i1","title":"a title long enough"})");
+  struct Case {
+    const char* label;
+    bool to_file;
+    Gavlin_test::Canned_answer answer;
+    bool completes;
+  };
+  const Case cases[] = {{"a download cut off", true, {200, QByteArray(120, 'd'), 220}, false},
+                        {"a JSON answer cut off", false, {200, json, json.size() + 5}, false},
+                        {"a download of its length", true, {200, QByteArray(120, 'd'), 120}, true},
+                        {"a download without a length", true, {200, QByteArray(120, 'd'), -1}, true},
+                        {"a JSON answer of its length", false, {200, json, json.size()}, true}};
+  Portal portal(service.base_url(), nullptr);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("download.bin"));
+    {
+      QFile old(path);
+      ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+      old.write(old_content);
+    }
+    Gavlin_test::Canned_access_manager manager(c.answer);
+    Probe_task task;
+    Reports reports(task);
+    prepare(task, portal, QStringLiteral("/any"), PortalRequestMethod::Get);
+    if (c.to_file) {
+      task.requestParameters().remove(QStringLiteral("f"));
+      task.setResponseFilename(path);
+    }
+    task.sendRequest(&manager, QString());
+    ASSERT_TRUE(ends(reports));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray on_disk = file.readAll();
+    if (c.completes) {
+      EXPECT_EQ(task.readyState(), PortalReadyState::Complete);
+      EXPECT_EQ(on_disk, c.to_file ? c.answer.body : old_content);
+      if (!c.to_file) {
+        EXPECT_EQ(task.responseValues().toVariantMap().value(QStringLiteral("id")), QVariant("i1"));
+      }
+      continue;
+    }
+    EXPECT_EQ(task.readyState(), PortalReadyState::Error);
+    EXPECT_EQ(reports.error.code(), static_cast<int>(QNetworkReply::RemoteHostClosedError));
+    EXPECT_EQ(reports.error.message(), QStringLiteral("Network Error 2"));
+    EXPECT_EQ(reports.error.details(), QStringLiteral("The connection closed after %1 of the answer's %2 bytes.")
+                                           .arg(c.answer.body.size())
+                                           .arg(c.answer.announced_length));
+    EXPECT_EQ(on_disk, old_content);
+    EXPECT_EQ(task.answers_read, 0);
+  }
 }
 
 TEST_F(Portal_task_test, an_upload_streams_its_file_and_a_missing_file_stops_it)
