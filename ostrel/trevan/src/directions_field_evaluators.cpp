@@ -27,6 +27,14 @@ const std::string& field_of(const std::vector<std::string>& fields, std::int32_t
   return fields[static_cast<std::size_t>(source)];
 }
 
+// Whether the route has the record. A text may ask for one it has not
+// (the record past the last, for a maneuver that ends the route): that
+// record has no source, so its value is the field's default.
+bool has_record(const Traversal_result& traversal, std::int32_t record)
+{
+  return record >= 0 && record < traversal.get_record_count();
+}
+
 // Travel along the digitized direction goes from a lower position to a
 // higher one.
 bool runs_along(double from_position, double to_position)
@@ -46,6 +54,8 @@ Simple_field::~Simple_field() = default;
 const Row_value& Simple_field::get_edge_info(const Traversal_result& traversal,
                                              std::int32_t record) const
 {
+  if (!has_record(traversal, record))
+    return m_default_value;
   return get_source_info(traversal, traversal.get_record(record).edge_source.source_object);
 }
 
@@ -67,6 +77,8 @@ const Row_value& Simple_field::get_adjacent_edge_info(const Traversal_result& tr
                                                       std::int32_t record,
                                                       std::int32_t adjacent) const
 {
+  if (!has_record(traversal, record))
+    return m_default_value;
   const auto source = traversal.get_adjacent_edge_source_info(record, adjacent);
   const std::string& field = field_of(m_fields, source.source_index);
   if (field.empty())
@@ -77,6 +89,8 @@ const Row_value& Simple_field::get_adjacent_edge_info(const Traversal_result& tr
 const Row_value& Simple_field::get_junction_info(const Traversal_result& traversal,
                                                  std::int32_t record) const
 {
+  if (!has_record(traversal, record))
+    return m_default_value;
   return get_source_info(traversal, traversal.get_record(record).junction_source);
 }
 
@@ -100,6 +114,8 @@ const Row_value& Directed_field::accepted_(const Row_value& value) const
 const Row_value& Directed_field::get_edge_info(const Traversal_result& traversal,
                                                std::int32_t record) const
 {
+  if (!has_record(traversal, record))
+    return m_default_value;
   const auto& edge = traversal.get_record(record).edge_source;
   const auto& fields =
       runs_along(edge.from_position, edge.to_position) ? m_along_fields : m_against_fields;
@@ -113,6 +129,8 @@ const Row_value& Directed_field::get_adjacent_edge_info(const Traversal_result& 
                                                         std::int32_t record,
                                                         std::int32_t adjacent) const
 {
+  if (!has_record(traversal, record))
+    return m_default_value;
   const auto edge = traversal.get_adjacent_edge_source_range_info(record, adjacent);
   const auto& fields =
       runs_along(edge.from_position, edge.to_position) ? m_along_fields : m_against_fields;
@@ -125,6 +143,8 @@ const Row_value& Directed_field::get_adjacent_edge_info(const Traversal_result& 
 const Row_value& Directed_field::get_junction_info(const Traversal_result& traversal,
                                                    std::int32_t record) const
 {
+  if (!has_record(traversal, record))
+    return m_default_value;
   const auto& junction = traversal.get_record(record).junction_source;
   const std::string& field = field_of(m_undirected_fields, junction.source_index);
   if (field.empty())

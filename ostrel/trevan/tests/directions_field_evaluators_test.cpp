@@ -132,6 +132,61 @@ TEST_F(Directions_names_test, a_getter_field_per_source_becomes_a_simple_evaluat
                                                trevan::String_field(), attributes, {}));
 }
 
+// A text may name a field after a maneuver that ends the route, which
+// asks for the record past the last: no such record has a source, so
+// every question about it answers the default instead of failing the
+// whole generation.
+TEST_F(Directions_names_test, records_outside_the_route_answer_the_default)
+{
+  const std::vector<Attribute> attributes{
+      Attribute("LEVEL", "-1", "Level", Origin::source),
+      Attribute("FROM_FLOOR_NAME", "", "FromFloorName", Origin::source)};
+  const auto directed =
+      Field_evaluator_factory::create_mapping_fields(attributes, town_source_directions());
+  ASSERT_EQ(2u, directed.size());
+  const auto border = Field_evaluator_factory::create(
+      "CROSSADMINBORDER", trevan::Cross_admin_border_field(), trevan::String_field(),
+      {Attribute("CROSSADMINBORDER", "outside")}, town_source_directions());
+  ASSERT_TRUE(border);
+  set_row("Street_lines", 4, {{"LEVEL_AL", "2"}, {"FLOOR", "'Mezzanine'"}, {"ADMIN", "'North'"}});
+  set_row("Junction_points", 5, {{"FLOOR", "'Lobby'"}});
+
+  struct Case {
+    std::vector<Record> records;
+    std::int32_t record;
+  };
+  const Case cases[] = {
+      {{street(4), street(4)}, 2}, {{street(4), street(4)}, 3}, {{street(4)}, -1}, {{}, 0}};
+  for (const Case& c : cases) {
+    const Settings settings = route(c.records);
+    for (const auto& evaluator : directed)
+      evaluator->update(settings);
+    border->update(settings);
+    EXPECT_EQ(-1, int_at(*directed[0], c.record)) << c.record;
+    EXPECT_EQ("", text_at(*directed[1], c.record)) << c.record;
+    EXPECT_EQ("outside", text_at(*border, c.record)) << c.record;
+    for (const auto* evaluator : {directed[1].get(), border.get()}) {
+      std::string junction = "preset";
+      evaluator->get_to_junction_info(c.record, junction);
+      EXPECT_EQ(evaluator == border.get() ? "outside" : "", junction) << c.record;
+      std::string adjacent = "preset";
+      evaluator->get_adjacent_info(c.record, 0, adjacent);
+      EXPECT_EQ(evaluator == border.get() ? "outside" : "", adjacent) << c.record;
+    }
+  }
+  // The last record itself keeps its values.
+  const Settings settings = route({street(4), street(4)});
+  for (const auto& evaluator : directed)
+    evaluator->update(settings);
+  border->update(settings);
+  EXPECT_EQ(2, int_at(*directed[0], 1));
+  EXPECT_EQ("Mezzanine", text_at(*directed[1], 1));
+  EXPECT_EQ("North", text_at(*border, 1));
+  std::string junction;
+  directed[1]->get_to_junction_info(1, junction);
+  EXPECT_EQ("Lobby", junction);
+}
+
 TEST(Field_defaults, texts_become_values_of_the_field_type)
 {
   EXPECT_EQ(42, static_cast<int>(trevan::Int32_field()("42abc")));
