@@ -151,13 +151,7 @@ TEST_F(Directions_names_test, records_outside_the_route_answer_the_default)
   set_row("Street_lines", 4, {{"LEVEL_AL", "2"}, {"FLOOR", "'Mezzanine'"}, {"ADMIN", "'North'"}});
   set_row("Junction_points", 5, {{"FLOOR", "'Lobby'"}});
 
-  struct Case {
-    std::vector<Record> records;
-    std::int32_t record;
-  };
-  const Case cases[] = {
-      {{street(4), street(4)}, 2}, {{street(4), street(4)}, 3}, {{street(4)}, -1}, {{}, 0}};
-  for (const Case& c : cases) {
+  for (const Outside_record& c : records_outside_the_route()) {
     const Settings settings = route(c.records);
     for (const auto& evaluator : directed)
       evaluator->update(settings);

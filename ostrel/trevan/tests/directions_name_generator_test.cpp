@@ -373,13 +373,7 @@ TEST_F(Name_generator_test, records_outside_the_route_have_no_names)
 {
   make();
   set_name("Street_lines", 4, 0, "|Main|St");
-  struct Case {
-    std::vector<Record> records;
-    std::int32_t record;
-  };
-  const Case cases[] = {
-      {{street(4), street(4)}, 2}, {{street(4), street(4)}, 3}, {{street(4)}, -1}, {{}, 0}};
-  for (const Case& c : cases) {
+  for (const Outside_record& c : records_outside_the_route()) {
     update(route(c.records));
     for (std::size_t key = 0; key < keys_.size(); ++key)
       EXPECT_EQ("", edge(key, c.record)) << "key " << key << " record " << c.record;

@@ -236,6 +236,17 @@ protected:
     return record;
   }
 
+  // Routes with a record each asks for that it does not have: past the
+  // last (a maneuver that ends the route), before the first, on no record.
+  struct Outside_record {
+    std::vector<Record> records;
+    std::int32_t record;
+  };
+  static std::vector<Outside_record> records_outside_the_route()
+  {
+    return {{{street(4), street(4)}, 2}, {{street(4), street(4)}, 3}, {{street(4)}, -1}, {{}, 0}};
+  }
+
   // The route the evaluators read from now on.
   Settings route(const std::vector<Record>& records)
   {
