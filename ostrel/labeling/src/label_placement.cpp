@@ -312,7 +312,7 @@ void Label_engine_2D_::setup_caches_(const On_family& on_family)
       std::vector<Point_feature_ref>& group = *run_group;
       for (int i = 0; i < feature->num_geometries(); ++i)
         if (!feature->m_pntss[i].empty())
-          group.push_back(Point_feature_ref{feature.get(), i, feature->m_pntss[i][0],
+          group.push_back(Point_feature_ref{feature.get(), feature->m_pntss[i][0], i,
                                             static_cast<int>(group.size())});
     }
     for (const auto& family : feature->m_label_families) {
