@@ -32,16 +32,20 @@ class Label_engine_2D_ : public Label_engine_<2> {
 public:
   using Feature_families = std::vector<std::shared_ptr<Feature_family>>;
 
+  // The two ints side by side: 32 bytes, where one between the pointer and
+  // the point would pad each to 40. A pass lists, sorts and keeps every
+  // point feature of the view in these, several lists of the view's size.
   struct Point_feature_ref {
     const Feature_family* family = nullptr;
-    int geometry_id = 0;
     // The first point, copied when the pass's caches are set up: sorting
     // and searching read it without going through the family.
     Geometry::Point_2D at;
+    int geometry_id = 0;
     // Where the pass listed it, in the families' order.
     int listed_index = 0;
     const Geometry::Point_2D& point() const { return at; }
   };
+  static_assert(sizeof(Point_feature_ref) <= 32, "a point feature's entry stays unpadded");
   // What blocked the last candidate of one label; tested first for the next.
   struct Overlap_obstacle {
     const Feature_family* feature = nullptr;

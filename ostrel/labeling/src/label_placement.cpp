@@ -123,15 +123,21 @@ constexpr By_point by_point{};
 // few points whose x only differ past a float's precision share a key and
 // are ordered by the comparison. Equal points keep their listed order,
 // which by_point leaves open. A coordinate that is not a number has no
-// place in that order; such a group is sorted as before.
-void sort_by_point(std::vector<Point_ref>& refs)
+// place in that order; such a group is sorted as before. The sorted list
+// is a new one, written once from refs: a copy sorted in place would take
+// a second list of the group's size, fresh memory a large group pays a
+// page fault for every hundred points.
+std::vector<Point_ref> sorted_by_point(const std::vector<Point_ref>& refs)
 {
   constexpr std::size_t radix_from = 4096;
   const std::size_t n = refs.size();
-  if (n < radix_from) {
-    std::sort(refs.begin(), refs.end(), by_point);
-    return;
-  }
+  auto compared = [&] {
+    std::vector<Point_ref> sorted = refs;
+    std::sort(sorted.begin(), sorted.end(), by_point);
+    return sorted;
+  };
+  if (n < radix_from)
+    return compared();
   struct Keyed {
     std::uint32_t key;
     std::uint32_t index;
@@ -141,10 +147,8 @@ void sort_by_point(std::vector<Point_ref>& refs)
   constexpr float infinity = std::numeric_limits<float>::infinity();
   for (std::size_t i = 0; i < n; ++i) {
     const Geometry::Point_2D& p = refs[i].point();
-    if (std::isnan(p.x) || std::isnan(p.y)) {
-      std::sort(refs.begin(), refs.end(), by_point);
-      return;
-    }
+    if (std::isnan(p.x) || std::isnan(p.y))
+      return compared();
     // Beyond a float's range (where the conversion is undefined) x has the
     // key of an infinity.
     const float x = p.x > widest    ? infinity
@@ -190,7 +194,7 @@ void sort_by_point(std::vector<Point_ref>& refs)
                        sorted.begin() + static_cast<std::ptrdiff_t>(j), by_point);
     i = j;
   }
-  refs.swap(sorted);
+  return sorted;
 }
 
 bool same_point_feature(const Point_ref& a, const Point_ref& b)
@@ -217,11 +221,8 @@ std::vector<Point_ref> sorted_group(const std::vector<Point_ref>& listed,
         now_at[i] = static_cast<int>(matched++);
   }
   // Few kept, or many new: sorting all is as quick.
-  if (matched == 0 || (listed.size() - matched) * 8 > listed.size()) {
-    sorted = listed;
-    sort_by_point(sorted);
-    return sorted;
-  }
+  if (matched == 0 || (listed.size() - matched) * 8 > listed.size())
+    return sorted_by_point(listed);
   std::vector<Point_ref> kept;
   kept.reserve(matched);
   for (const Point_ref& ref : *sorted_before)
@@ -229,8 +230,8 @@ std::vector<Point_ref> sorted_group(const std::vector<Point_ref>& listed,
       kept.push_back(ref);
       kept.back().listed_index = now_at[static_cast<std::size_t>(ref.listed_index)];
     }
-  std::vector<Point_ref> added(listed.begin() + static_cast<std::ptrdiff_t>(matched), listed.end());
-  sort_by_point(added);
+  const std::vector<Point_ref> added = sorted_by_point(
+      std::vector<Point_ref>(listed.begin() + static_cast<std::ptrdiff_t>(matched), listed.end()));
   sorted.reserve(listed.size());
   std::merge(kept.begin(), kept.end(), added.begin(), added.end(), std::back_inserter(sorted),
              by_point);
@@ -257,14 +258,12 @@ void Label_engine_2D_::update_sorted_point_features_(
   // meets a few of them.
   const double resolution = m_extent ? m_extent->get_units_per_pixel() : 0.0;
   m_point_feature_grids.resize(m_point_features.size());
-  std::vector<Geometry::Point_2D> points;
   std::size_t g = 0;
   for (const auto& group : m_point_features) {
-    points.clear();
-    points.reserve(group.second.size());
-    for (const Point_feature_ref& ref : group.second)
-      points.push_back(ref.point());
-    m_point_feature_grids[g++].build(points, 32.0 * resolution);
+    const std::vector<Point_feature_ref>& refs = group.second;
+    m_point_feature_grids[g++].build(
+        refs.size(), [&](std::size_t k) -> const Geometry::Point_2D& { return refs[k].point(); },
+        32.0 * resolution);
   }
 }
 
@@ -313,7 +312,7 @@ void Label_engine_2D_::setup_caches_(const On_family& on_family)
       std::vector<Point_feature_ref>& group = *run_group;
       for (int i = 0; i < feature->num_geometries(); ++i)
         if (!feature->m_pntss[i].empty())
-          group.push_back(Point_feature_ref{feature.get(), i, feature->m_pntss[i][0],
+          group.push_back(Point_feature_ref{feature.get(), feature->m_pntss[i][0], i,
                                             static_cast<int>(group.size())});
     }
     for (const auto& family : feature->m_label_families) {

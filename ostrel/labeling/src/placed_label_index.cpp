@@ -60,13 +60,9 @@ inline Placed_label_index::Entry Placed_label_index::make_entry_(Label_2D& label
                                                                  std::uint64_t order)
 {
   const Label_family& family = *label.m_label_family;
-  const double class_minscale = family.get_label_class().get_minscale();
-  return Entry{&label,
-               label.m_footprint.envelope,
+  return Entry{label.m_footprint.envelope,
                0.5 * Geometry::Point_2D(family.m_width, family.m_height).length(),
-               class_minscale == 0.0 ? std::numeric_limits<double>::infinity() : class_minscale,
-               static_cast<std::uint32_t>(order),
-               no_node};
+               static_cast<std::uint32_t>(order), no_node};
 }
 
 void Placed_label_index::clear(double cell_size, const Geometry::Envelope_2D& likely)
@@ -109,6 +105,8 @@ void Placed_label_index::clear(double cell_size, const Geometry::Envelope_2D& li
   m_cells.clear();
   m_held.clear();
   m_held_count = 0;
+  m_class_cut.clear();
+  m_cuts = false;
   m_everywhere.clear();
   m_max_half_diagonal = 0.0;
   m_bounds.set_empty();
@@ -183,6 +181,14 @@ inline bool Placed_label_index::enter_(Label_2D& label, Entry& entry, std::int64
   }
   label.m_index_pass = m_pass;
   label.m_index_order = entry.order;
+  const double class_minscale = label.m_label_family->get_label_class().get_minscale();
+  if (class_minscale != 0.0 && !m_cuts) {
+    m_cuts = true;
+    m_class_cut.assign(m_held.size(), std::numeric_limits<double>::infinity());
+  }
+  if (m_cuts)
+    m_class_cut.push_back(class_minscale == 0.0 ? std::numeric_limits<double>::infinity()
+                                                : class_minscale);
   m_held.push_back(&label);
   ++m_held_count;
   m_max_half_diagonal = std::max(m_max_half_diagonal, entry.half_diagonal);
@@ -362,7 +368,7 @@ void Placed_label_index::remove(Label_2D& label)
 
 inline bool Placed_label_index::is_current_(const Entry& entry) const
 {
-  return m_held[entry.order] == entry.label;
+  return m_held[entry.order] != nullptr;
 }
 
 template <bool bulk, typename On_entry>
@@ -462,9 +468,12 @@ Label_2D* Placed_label_index::first(const Geometry::Envelope_2D& e, Label_test t
   std::uint64_t best_order = std::numeric_limits<std::uint64_t>::max();
   Label_2D* best = nullptr;
   auto take = [&](const Entry& entry) {
-    if (entry.order < best_order && is_current_(entry) && test(*entry.label)) {
+    if (entry.order >= best_order)
+      return;
+    Label_2D* label = m_held[entry.order];
+    if (label && test(*label)) {
       best_order = entry.order;
-      best = entry.label;
+      best = label;
     }
   };
   if (m_has_bulk)
@@ -697,9 +706,16 @@ double Placed_label_index::minscale(const Footprint& footprint, const Geometry::
   // A term of no reach or not finite fails `t < below`, one of none fails
   // `t > 0`, as does every term when k is not above 0; one above its
   // class's minimum scale fails the last.
+  // Whether a term is not above its label's class cut: always, with no
+  // class cut held, and then the cuts are not read.
+  const bool cuts = m_cuts;
+  const double* const class_cut = m_class_cut.data();
+  auto within_cut = [cuts, class_cut](const Entry& entry, double t) {
+    return !cuts || !(t > class_cut[entry.order]);
+  };
   auto lowers = [&](const Entry& entry, double& t) {
     t = (entry.envelope.get_center() - c0).length() / (h0 + entry.half_diagonal) * k;
-    return t > 0.0 && t < below && !(t > entry.class_cut);
+    return t > 0.0 && t < below && within_cut(entry, t);
   };
   auto take = [&](const Entry& entry) {
     double t;
@@ -745,7 +761,7 @@ double Placed_label_index::minscale(const Footprint& footprint, const Geometry::
     // The tests of lowers less `t < below`, which the minimum settles
     // (below first: std::min keeps it unless the term is less, as a
     // minimum scale that is not a number stays).
-    const bool counts = (t > 0.0) & !(t > entry.class_cut);
+    const bool counts = (t > 0.0) & within_cut(entry, t);
     below = std::min(below, counts ? t : none);
   };
   // A label not met by rings 0 to d has its centre outside their square

@@ -96,11 +96,13 @@ public:
                   double k) const;
 
 private:
-  // One cache line: a search reads an entry's fields together, and the
+  // 48 bytes: what a search reads of an entry, which it reads together.
+  // The index holds an entry for each cell a label is in, and the
+  // searches of a large pass wait on how many of them stay in the caches
+  // (an entry twice the size made a pass of 10,000 labels 7 % slower). The
   // chained entries of a cell lie wherever their labels were added (until
   // the next fold lays them out cell by cell).
-  struct alignas(64) Entry {
-    Label_2D* label;
+  struct Entry {
     // What the searches read of the label, copied when it is added (a
     // held label keeps its footprint and family for the pass), so that a
     // search reads the entry alone. A minimum scale works out the centre
@@ -109,17 +111,15 @@ private:
     // Half the text diagonal, the share of the label in a minimum scale's
     // reach.
     double half_diagonal;
-    // The label's class minimum scale, infinite for none (0): a term above
-    // it does not count.
-    double class_cut;
     // Labels of one pass are counted in 32 bits: each takes far more than
-    // a few bytes of memory.
+    // a few bytes of memory. The label is m_held[order] while it is held
+    // (and null once it is not), and its class cut m_class_cut[order].
     std::uint32_t order;
     // The next entry of the same array cell in m_nodes (no_node for none);
     // unused elsewhere.
     std::uint32_t next;
   };
-  static_assert(sizeof(Entry) == 64, "an entry fills one cache line");
+  static_assert(sizeof(Entry) == 48, "an entry holds no padding");
   static Entry make_entry_(Label_2D& label, std::uint64_t order);
   using Cell_key = std::uint64_t;
 
@@ -227,9 +227,16 @@ private:
                            std::int64_t cj, const Walked& walked, const double& least,
                            const On_entry& on_entry) const;
   std::unordered_map<Cell_key, std::vector<Entry>> m_cells;
-  // By order: the label while it is held under that order, else null.
+  // By order: the label while it is held under that order, else null (an
+  // order is given once, so a slot never holds another label).
   std::vector<Label_2D*> m_held;
   std::size_t m_held_count = 0;
+  // By order, once a label whose class has a minimum scale is added (until
+  // then empty, and m_cuts false): that minimum scale, infinite for none;
+  // a term above it does not count. Most views have none, and their
+  // searches read nothing of it.
+  std::vector<double> m_class_cut;
+  bool m_cuts = false;
   // Labels whose envelope is not finite or spans too many cells.
   std::vector<Entry> m_everywhere;
   // The envelope the last collision search worked out cells for, and

@@ -8,6 +8,9 @@
 #include "geometry/envelope_2d.h"
 #include "geometry/point_2d.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -20,6 +23,11 @@ public:
   // where the group's area would need more than about two cells a point;
   // 0 or less: one cell).
   void build(const std::vector<Geometry::Point_2D>& points, double cell_size);
+  // The same from the group's count points, the k-th read as point_at(k):
+  // the pass builds from its list of features without first copying their
+  // points into a list of their own.
+  template <typename Point_at>
+  void build(std::size_t count, const Point_at& point_at, double cell_size);
   // Calls on_point(k) with the group index of every point inside the
   // window (its edges included), cell by cell (row by row), until it
   // returns true; true then. The points of the window's cells are tested
@@ -50,6 +58,8 @@ public:
   }
 
 private:
+  // At most this many cells a side, whatever the cell size asked.
+  static constexpr double max_side_cells = 4096.0;
   // Clamped to the grid: points outside it are in no cell, and a window
   // reaching past the grid meets its edge cells.
   std::int64_t column_(double x) const;
@@ -85,6 +95,68 @@ inline std::int64_t Point_feature_grid::row_(double y) const
   if (!(j >= 1.0))
     return 0;
   return j >= static_cast<double>(m_rows - 1) ? m_rows - 1 : static_cast<std::int64_t>(j);
+}
+
+template <typename Point_at>
+void Point_feature_grid::build(std::size_t count, const Point_at& point_at, double cell_size)
+{
+  m_columns = m_rows = 0;
+  m_start.clear();
+  m_items.clear();
+  Geometry::Envelope_2D bounds;
+  bounds.set_empty();
+  // Envelope_2D::merge written out: it is called for every point.
+  for (std::size_t k = 0; k < count; ++k) {
+    const Geometry::Point_2D& p = point_at(k);
+    if (!std::isfinite(p.x) || !std::isfinite(p.y))
+      continue;
+    if (bounds.is_empty()) {
+      bounds.xmin = bounds.xmax = p.x;
+      bounds.ymin = bounds.ymax = p.y;
+    } else {
+      bounds.merge_ne(p);
+    }
+  }
+  if (bounds.is_empty())
+    return;
+  // Without a size (a view of no resolution) one cell holds them all.
+  if (!(cell_size > 0.0) || !std::isfinite(cell_size))
+    cell_size = std::max({bounds.get_width(), bounds.get_height(), 1.0});
+  // A cell for about every half point, however far apart the points lie.
+  const double area =
+      std::max(bounds.get_width(), cell_size) * std::max(bounds.get_height(), cell_size);
+  const double most_cells = 2.0 * static_cast<double>(count) + 64.0;
+  double cell = std::max(cell_size, std::sqrt(area / most_cells));
+  cell =
+      std::max({cell, bounds.get_width() / max_side_cells, bounds.get_height() / max_side_cells});
+  if (!std::isfinite(cell))
+    return;
+  m_cell = cell;
+  m_x0 = bounds.xmin;
+  m_y0 = bounds.ymin;
+  m_columns = static_cast<std::int64_t>(bounds.get_width() / cell) + 1;
+  m_rows = static_cast<std::int64_t>(bounds.get_height() / cell) + 1;
+  const std::size_t cells = static_cast<std::size_t>(m_columns * m_rows);
+  // Counted into the cell's own start, which the sums turn into its end;
+  // the points then go in from the last, each at one before its cell's
+  // end, so that the ends come down to the starts with each cell in the
+  // group's order, and no array of positions is needed beside the starts.
+  m_start.assign(cells + 1, 0);
+  std::vector<std::uint32_t> cell_of(count, static_cast<std::uint32_t>(cells));
+  for (std::size_t k = 0; k < count; ++k) {
+    const Geometry::Point_2D& p = point_at(k);
+    if (!std::isfinite(p.x) || !std::isfinite(p.y))
+      continue;
+    cell_of[k] = static_cast<std::uint32_t>(row_(p.y) * m_columns + column_(p.x));
+    ++m_start[cell_of[k]];
+  }
+  for (std::size_t c = 1; c < cells; ++c)
+    m_start[c] += m_start[c - 1];
+  m_start[cells] = m_start[cells - 1];
+  m_items.resize(m_start[cells]);
+  for (std::size_t k = count; k-- > 0;)
+    if (cell_of[k] < cells)
+      m_items[--m_start[cell_of[k]]] = Item{point_at(k), static_cast<std::uint32_t>(k)};
 }
 
 } // namespace Labeling

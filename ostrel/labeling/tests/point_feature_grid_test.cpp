@@ -53,10 +53,22 @@ TEST(Point_feature_grid, hands_out_every_point_inside_a_window_once)
       const double side = w % 3 == 0 ? 2e7 : u(random) / 10.0;
       const G::Envelope_2D window(x, y, x + side, y + side);
       std::multiset<std::uint32_t> got;
+      std::vector<std::uint32_t> in_order;
       grid.any_near(window, [&](std::uint32_t k) {
         got.insert(k);
+        in_order.push_back(k);
         return false;
       });
+      // Points at one place share a cell, whose points come in the
+      // group's order.
+      for (std::size_t a = 0; a < in_order.size(); ++a)
+        for (std::size_t b = a + 1; b < in_order.size(); ++b) {
+          const G::Point_2D& p = c.points[in_order[a]];
+          const G::Point_2D& q = c.points[in_order[b]];
+          if (p.x == q.x && p.y == q.y) {
+            EXPECT_LT(in_order[a], in_order[b]) << c.name << ": points at one place out of order";
+          }
+        }
       for (std::uint32_t k : got)
         EXPECT_EQ(got.count(k), 1u) << c.name << ": point " << k;
       for (std::uint32_t k = 0; k < c.points.size(); ++k) {
