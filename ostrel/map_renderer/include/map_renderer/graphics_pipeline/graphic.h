@@ -107,11 +107,17 @@ protected:
     return *this;
   }
 
-  // Every change of attributes_ ends with this call.
+  // Every change of attributes_ ends with this call, or with the next one
+  // where they were copied from another graphic.
   void attributes_changed_()
   {
     renderer_choice_.set(0);
     ++attributes_version_;
+  }
+  void attributes_copied_from_(const Graphic_base& source)
+  {
+    renderer_choice_.set(0);
+    attributes_version_ = std::max(attributes_version_, source.attributes_version_) + 1;
   }
 
   Graphic_attributes attributes_;
