@@ -85,7 +85,8 @@ void* take(std::size_t size)
   }
   // Always the class's full size, so that the list may keep the block for
   // any size of its class.
-  return ::operator new(index * s_step);
+  const std::size_t bytes = index * s_step;
+  return ::operator new(bytes);
 }
 
 void give(void* block, std::size_t size) noexcept

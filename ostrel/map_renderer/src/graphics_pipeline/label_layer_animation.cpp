@@ -521,10 +521,9 @@ bool Label_layer::step_label_(Graphic_2D& g, Animated_label& label, Label_state&
     move_done = p >= 1.0;
     if (move_done)
       p = 1.0;
-    const Geometry::Point_2D offset{eased(p, number_or(state.move_from_x, 0.0),
-                                          number_or(state.move_to_x, 0.0)),
-                                    eased(p, number_or(state.move_from_y, 0.0),
-                                          number_or(state.move_to_y, 0.0))};
+    const Geometry::Point_2D offset{
+        eased(p, number_or(state.move_from_x, 0.0), number_or(state.move_to_x, 0.0)),
+        eased(p, number_or(state.move_from_y, 0.0), number_or(state.move_to_y, 0.0))};
     if (move_done)
       for (const auto& name : move_attribute_names())
         g.remove_attribute(name);

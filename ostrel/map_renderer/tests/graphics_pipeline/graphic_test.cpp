@@ -178,27 +178,26 @@ TEST(Graphic, EveryWayOfChangingAttributesMovesTheirVersionOn)
     const char* what;
     Change change;
   } cases[] = {
-      {"a new name", [](mr::Graphics_layer&, mr::Graphic_2D& g) {
-         g.set_attribute("b", mr::Variant(2));
-       }},
-      {"a number over a number", [](mr::Graphics_layer&, mr::Graphic_2D& g) {
-         g.set_attribute("a", mr::Variant(3));
-       }},
-      {"a text over a text", [](mr::Graphics_layer&, mr::Graphic_2D& g) {
-         g.set_attribute("t", mr::Variant("other"));
-       }},
-      {"all of them, copied", [](mr::Graphics_layer&, mr::Graphic_2D& g) {
+      {"a new name",
+       [](mr::Graphics_layer&, mr::Graphic_2D& g) { g.set_attribute("b", mr::Variant(2)); }},
+      {"a number over a number",
+       [](mr::Graphics_layer&, mr::Graphic_2D& g) { g.set_attribute("a", mr::Variant(3)); }},
+      {"a text over a text",
+       [](mr::Graphics_layer&, mr::Graphic_2D& g) { g.set_attribute("t", mr::Variant("other")); }},
+      {"all of them, copied",
+       [](mr::Graphics_layer&, mr::Graphic_2D& g) {
          const mr::Graphic_attributes attributes{{"a", mr::Variant(1)}};
          g.set_attributes(attributes);
        }},
-      {"all of them, handed over", [](mr::Graphics_layer&, mr::Graphic_2D& g) {
+      {"all of them, handed over",
+       [](mr::Graphics_layer&, mr::Graphic_2D& g) {
          g.set_attributes(mr::Graphic_attributes{{"a", mr::Variant(1)}});
        }},
       {"one removed", [](mr::Graphics_layer&, mr::Graphic_2D& g) { g.remove_attribute("a"); }},
-      {"read from JSON text", [](mr::Graphics_layer&, mr::Graphic_2D& g) {
-         g.from_JSON(R"({"a":1})", {});
-       }},
-      {"read from a JSON parser", [](mr::Graphics_layer&, mr::Graphic_2D& g) {
+      {"read from JSON text",
+       [](mr::Graphics_layer&, mr::Graphic_2D& g) { g.from_JSON(R"({"a":1})", {}); }},
+      {"read from a JSON parser",
+       [](mr::Graphics_layer&, mr::Graphic_2D& g) {
          Wexo_ostrel::Common::JSON_parser parser(R"({"a":1})");
          g.from_JSON(parser, {});
        }},
@@ -214,22 +213,24 @@ TEST(Graphic, EveryWayOfChangingAttributesMovesTheirVersionOn)
            source->set_attribute("a", mr::Variant(i));
          g = *source;
        }},
-      {"the layer sets one", [](mr::Graphics_layer& layer, mr::Graphic_2D& g) {
-         layer.set_attribute(g.id(), "a", mr::Variant(5),
-                             mr::Graphics_layer::symbology_unchanged);
+      {"the layer sets one",
+       [](mr::Graphics_layer& layer, mr::Graphic_2D& g) {
+         layer.set_attribute(g.id(), "a", mr::Variant(5), mr::Graphics_layer::symbology_unchanged);
        }},
-      {"the layer sets several", [](mr::Graphics_layer& layer, mr::Graphic_2D& g) {
+      {"the layer sets several",
+       [](mr::Graphics_layer& layer, mr::Graphic_2D& g) {
          layer.set_attributes(g.id(), {{"a", mr::Variant(5)}, {"c", mr::Variant(6)}},
                               mr::Graphics_layer::symbology_unchanged, false);
        }},
-      {"the layer replaces them", [](mr::Graphics_layer& layer, mr::Graphic_2D& g) {
+      {"the layer replaces them",
+       [](mr::Graphics_layer& layer, mr::Graphic_2D& g) {
          layer.set_attributes(g.id(), {{"a", mr::Variant(5)}},
                               mr::Graphics_layer::symbology_unchanged, true);
        }},
-      {"the layer removes one", [](mr::Graphics_layer& layer, mr::Graphic_2D& g) {
-         layer.remove_attribute(g.id(), "t");
-       }},
-      {"the layer removes several", [](mr::Graphics_layer& layer, mr::Graphic_2D& g) {
+      {"the layer removes one",
+       [](mr::Graphics_layer& layer, mr::Graphic_2D& g) { layer.remove_attribute(g.id(), "t"); }},
+      {"the layer removes several",
+       [](mr::Graphics_layer& layer, mr::Graphic_2D& g) {
          layer.remove_attributes(g.id(), {"a", "t"});
        }},
   };
