@@ -61,6 +61,8 @@ constexpr std::size_t clear_pass_up_to = 64;
 // three probes' first points.
 constexpr std::size_t batch = 4;
 
+struct First_pass;
+
 // A polygon's vertices and path starts (with the end after the last path),
 // its edges in path order with their boxes, and whether any coordinate is
 // NaN: only then can an edge's box be empty and reach a probe outside its
@@ -104,8 +106,10 @@ struct Rings {
   bool detailed = false;
 
   // The polygon's envelope, when the caller has it, spares the point test
-  // a second query of it.
-  void read(const Polygon& polygon, const Envelope_2D* envelope = nullptr);
+  // a second query of it. With a first pass planned, a polygon of one ring
+  // has it taken in the walk over its edges' figures (see First_pass).
+  void read(const Polygon& polygon, const Envelope_2D* envelope = nullptr,
+            First_pass* first = nullptr);
   // Vertex i, which starts edge i.
   Point_2D vertex(std::size_t i) const { return Point_2D(ax[i], ay[i]); }
   // Fills the edges' pairs of ends and boxes, once per polygon read.
@@ -615,6 +619,23 @@ struct Centroid_sums {
   double w = 0.0, x = 0.0, y = 0.0;
 };
 
+// One group of edges' terms, added lane by lane in the edges' order.
+template <class Lanes>
+__attribute__((always_inline)) inline void
+add_centroid_terms(const Lanes& ex, const Lanes& ey, const Lanes& fx, const Lanes& fy,
+                   const Point_2D& p0, Centroid_sums& sums)
+{
+  constexpr std::size_t width = sizeof(Lanes) / sizeof(double);
+  const Lanes ax = ex - p0.x, ay = ey - p0.y, bx = fx - p0.x, by = fy - p0.y;
+  const Lanes w = bx * ay - ax * by;
+  const Lanes wx = (ax + bx) * w, wy = (ay + by) * w;
+  for (std::size_t k = 0; k < width; ++k) {
+    sums.w += w[k];
+    sums.x += wx[k];
+    sums.y += wy[k];
+  }
+}
+
 template <class Lanes>
 __attribute__((always_inline)) inline std::size_t
 centroid_sums_in_lanes(const Rings& rings, const Point_2D& p0, std::size_t i, std::size_t end,
@@ -624,19 +645,19 @@ centroid_sums_in_lanes(const Rings& rings, const Point_2D& p0, std::size_t i, st
   for (; i + width <= end; i += width) {
     Lanes ax, ay, bx, by;
     load_edge_lanes(rings, i, ax, ay, bx, by);
-    ax -= p0.x;
-    ay -= p0.y;
-    bx -= p0.x;
-    by -= p0.y;
-    const Lanes w = bx * ay - ax * by;
-    const Lanes wx = (ax + bx) * w, wy = (ay + by) * w;
-    for (std::size_t k = 0; k < width; ++k) {
-      sums.w += w[k];
-      sums.x += wx[k];
-      sums.y += wy[k];
-    }
+    add_centroid_terms(ax, ay, bx, by, p0, sums);
   }
   return i;
+}
+
+// The centroid from a ring's sums about its first vertex p0; none for a
+// ring of no area within the tolerance.
+Point_2D centroid_from_sums(const Point_2D& p0, const Centroid_sums& sums, double tolerance)
+{
+  const double sw = sums.w;
+  if (std::fabs(sw) <= 2.0 * tolerance * tolerance)
+    return Point_2D(nan_value, nan_value);
+  return p0 + Point_2D(sums.x, sums.y) * (1.0 / (3.0 * sw));
 }
 
 #if defined(GAVLIN_LABEL_POINT_AVX)
@@ -679,10 +700,7 @@ Point_2D ring_centroid(const Rings& rings, int path, double tolerance)
       add(rings.vertex(i) - p0, rings.vertex(i + 1) - p0);
     add(rings.vertex(last) - p0, Point_2D(0, 0));
   }
-  const double sw = sums.w;
-  if (std::fabs(sw) <= 2.0 * tolerance * tolerance)
-    return Point_2D(nan_value, nan_value);
-  return p0 + Point_2D(sums.x, sums.y) * (1.0 / (3.0 * sw));
+  return centroid_from_sums(p0, sums, tolerance);
 }
 
 // How far below an edge's lowest end the crossing the line-line test finds
@@ -867,24 +885,24 @@ struct Edge_figures {
   double largest_magnitude = 0.0, smallest_rise = inf_value;
 };
 
+// The figures of a group of edges starting at (ex, ey) and ending at
+// height fy, folded into lanes kept over the groups.
 template <class Lanes>
-__attribute__((always_inline)) inline std::size_t edge_figures_in_lanes(Rings& r, std::size_t i,
-                                                                        Edge_figures& figures)
-{
-  constexpr std::size_t width = sizeof(Lanes) / sizeof(double);
-  const std::size_t m = r.edges.size();
-  const double* const ax = r.ax.data();
-  const double* const ay = r.ay.data();
-  const double* const by = r.by.data();
-  const Lanes zero = {};
-  Lanes one, unordered = zero, most = zero, least;
-  fill_lanes(one, 1.0);
-  fill_lanes(least, inf_value);
-  for (; i + width <= m; i += width) {
-    Lanes ex, ey, fy, gx, gy, rise;
-    load_lanes(ex, ax + i);
-    load_lanes(ey, ay + i);
-    load_lanes(fy, by + i);
+struct Edge_figure_lanes {
+  Lanes unordered, most, least;
+
+  __attribute__((always_inline)) void start()
+  {
+    const Lanes zero = {};
+    unordered = zero;
+    most = zero;
+    fill_lanes(least, inf_value);
+  }
+  __attribute__((always_inline)) void add(const Lanes& ex, const Lanes& ey, const Lanes& fy)
+  {
+    const Lanes zero = {};
+    Lanes one, gx, gy, rise;
+    fill_lanes(one, 1.0);
     unordered = ex != ex ? one : unordered;
     unordered = ey != ey ? one : unordered;
     lanes_fabs(gx, ex);
@@ -895,11 +913,35 @@ __attribute__((always_inline)) inline std::size_t edge_figures_in_lanes(Rings& r
     const Lanes lower = rise < least ? rise : least;
     least = rise == zero ? least : lower;
   }
-  for (std::size_t k = 0; k < width; ++k) {
-    figures.nan = figures.nan || unordered[k] != 0.0;
-    figures.largest_magnitude = std::max(figures.largest_magnitude, most[k]);
-    figures.smallest_rise = least[k] < figures.smallest_rise ? least[k] : figures.smallest_rise;
+  __attribute__((always_inline)) void fold(Edge_figures& figures) const
+  {
+    for (std::size_t k = 0; k < sizeof(Lanes) / sizeof(double); ++k) {
+      figures.nan = figures.nan || unordered[k] != 0.0;
+      figures.largest_magnitude = std::max(figures.largest_magnitude, most[k]);
+      figures.smallest_rise = least[k] < figures.smallest_rise ? least[k] : figures.smallest_rise;
+    }
   }
+};
+
+template <class Lanes>
+__attribute__((always_inline)) inline std::size_t edge_figures_in_lanes(Rings& r, std::size_t i,
+                                                                        Edge_figures& figures)
+{
+  constexpr std::size_t width = sizeof(Lanes) / sizeof(double);
+  const std::size_t m = r.edges.size();
+  const double* const ax = r.ax.data();
+  const double* const ay = r.ay.data();
+  const double* const by = r.by.data();
+  Edge_figure_lanes<Lanes> lanes;
+  lanes.start();
+  for (; i + width <= m; i += width) {
+    Lanes ex, ey, fy;
+    load_lanes(ex, ax + i);
+    load_lanes(ey, ay + i);
+    load_lanes(fy, by + i);
+    lanes.add(ex, ey, fy);
+  }
+  lanes.fold(figures);
   return i;
 }
 
@@ -994,7 +1036,11 @@ void Rings::detail()
     edge_boxes_in_lanes<One_lane>(*this, k);
 }
 
-void Rings::read(const Polygon& polygon, const Envelope_2D* envelope)
+// The walk over a polygon of one ring's edges for its figures and the
+// method's first answers; false where it does not apply.
+bool run_first_pass(Rings& rings, First_pass& first, Edge_figures& figures);
+
+void Rings::read(const Polygon& polygon, const Envelope_2D* envelope, First_pass* first)
 {
   detailed = false;
   const auto& storage = static_cast<const Multi_path_impl&>(*polygon.get_impl_());
@@ -1028,16 +1074,18 @@ void Rings::read(const Polygon& polygon, const Envelope_2D* envelope)
     i += static_cast<std::size_t>(e - s);
   }
   Edge_figures figures;
-  std::size_t k = 0;
+  if (!first || paths != 1 || !run_first_pass(*this, *first, figures)) {
+    std::size_t k = 0;
 #if defined(GAVLIN_LABEL_POINT_AVX)
-  static const bool avx = __builtin_cpu_supports("avx");
-  if (avx && m >= 4)
-    k = edge_figures_in_four_lanes(*this, figures);
+    static const bool avx = __builtin_cpu_supports("avx");
+    if (avx && m >= 4)
+      k = edge_figures_in_four_lanes(*this, figures);
 #endif
-  if (k + 2 <= m)
-    k = edge_figures_in_lanes<Two_lanes>(*this, k, figures);
-  if (k < m)
-    edge_figures_in_lanes<One_lane>(*this, k, figures);
+    if (k + 2 <= m)
+      k = edge_figures_in_lanes<Two_lanes>(*this, k, figures);
+    if (k < m)
+      edge_figures_in_lanes<One_lane>(*this, k, figures);
+  }
   has_nan = figures.nan;
   magnitude = figures.largest_magnitude;
   sides_by_sign = figures.largest_magnitude <= 0x1p400 && figures.smallest_rise >= 0x1p-300;
@@ -1373,30 +1421,59 @@ struct Clear_probes {
   double start, end, height, margin;
 };
 
-template <class Lanes, std::size_t N>
-__attribute__((always_inline)) inline std::size_t
-clear_crossings_in_lanes(const Rings& rings, const Clear_probes& probes, const double (&xs)[N],
-                         double (&y1)[N], double (&y2)[N], bool (&general)[N], std::size_t i)
+// The probes at xs across the extent, with their margin from the largest
+// coordinate magnitude of the edges; false where the tolerance is too small
+// for the bound above.
+template <std::size_t N>
+bool clear_probes_for(const Envelope_2D& extent, const double (&xs)[N], double tolerance,
+                      double magnitude, Clear_probes& probes)
 {
-  constexpr std::size_t width = sizeof(Lanes) / sizeof(double);
-  const std::size_t n = rings.edges.size();
-  const Lanes zero = {};
-  Lanes half, one, none, lowest[N], second[N], other[N];
-  fill_lanes(half, 0.5);
-  fill_lanes(one, 1.0);
-  fill_lanes(none, largest);
+  probes.start = extent.ymin - 1.0;
+  probes.end = extent.ymax + 1.0;
+  probes.height = probes.end - probes.start;
+  // No pair's magnitudes add up to more than these: the largest |x|, and
+  // no edge end's two coordinates to more than twice the largest one.
+  double largest_x = 0.0;
+  for (const double x : xs)
+    largest_x = std::max(largest_x, std::fabs(x));
+  const double ends = 2.0 * magnitude;
+  const double magnitude_part =
+      64.0 * eps *
+      ((((largest_x + std::fabs(probes.start)) + (largest_x + std::fabs(probes.end))) + ends) +
+       ends);
+  probes.margin = tolerance * (1.0 + 64.0 * eps) + magnitude_part;
+  return tolerance >= magnitude_part;
+}
+
+// The probes' lowest two clear crossings in each lane, and how many edges
+// meet a probe but not clearly, kept over the groups of edges.
+template <class Lanes, std::size_t N>
+struct Clear_crossing_lanes {
+  Lanes lowest[N], second[N], other[N];
   double left[N], right[N];
-  for (std::size_t p = 0; p < N; ++p) {
-    fill_lanes(lowest[p], largest);
-    fill_lanes(second[p], largest);
-    other[p] = zero;
-    left[p] = xs[p] - probes.margin;
-    right[p] = xs[p] + probes.margin;
+
+  __attribute__((always_inline)) void start(const Clear_probes& probes, const double (&xs)[N])
+  {
+    const Lanes zero = {};
+    for (std::size_t p = 0; p < N; ++p) {
+      fill_lanes(lowest[p], largest);
+      fill_lanes(second[p], largest);
+      other[p] = zero;
+      left[p] = xs[p] - probes.margin;
+      right[p] = xs[p] + probes.margin;
+    }
   }
-  for (; i + width <= n; i += width) {
-    Lanes ax, ay, bx, by, xlo, xhi, ylo, yhi;
-    load_edge_lanes(rings, i, ax, ay, bx, by);
-    edge_box_lanes(ax, ay, bx, by, xlo, xhi, ylo, yhi);
+  // One group of edges from (ax, ay) to (bx, by), with their boxes.
+  __attribute__((always_inline)) void add(const Clear_probes& probes, const double (&xs)[N],
+                                          const Lanes& ax, const Lanes& ay, const Lanes& bx,
+                                          const Lanes& by, const Lanes& xlo, const Lanes& xhi,
+                                          const Lanes& ylo, const Lanes& yhi)
+  {
+    const Lanes zero = {};
+    Lanes half, one, none;
+    fill_lanes(half, 0.5);
+    fill_lanes(one, 1.0);
+    fill_lanes(none, largest);
     // The crossing's parameter on the probe as probe_crossing computes
     // it: the probe's own x difference is zero, so the determinant is the
     // edge's width times the probe's length.
@@ -1426,18 +1503,41 @@ clear_crossings_in_lanes(const Rings& rings, const Clear_probes& probes, const d
   }
   // The lanes' lowest two folded in as they were kept, without a branch:
   // y1 the lowest so far, y2 the next.
-  for (std::size_t p = 0; p < N; ++p) {
-    double others = 0.0;
-    for (std::size_t k = 0; k < width; ++k) {
-      others += other[p][k];
-      for (const double y : {lowest[p][k], second[p][k]}) {
-        const double above = y < y1[p] ? y1[p] : y;
-        y1[p] = y < y1[p] ? y : y1[p];
-        y2[p] = above < y2[p] ? above : y2[p];
+  __attribute__((always_inline)) void fold(double (&y1)[N], double (&y2)[N],
+                                           bool (&general)[N]) const
+  {
+    constexpr std::size_t width = sizeof(Lanes) / sizeof(double);
+    for (std::size_t p = 0; p < N; ++p) {
+      double others = 0.0;
+      for (std::size_t k = 0; k < width; ++k) {
+        others += other[p][k];
+        for (const double y : {lowest[p][k], second[p][k]}) {
+          const double above = y < y1[p] ? y1[p] : y;
+          y1[p] = y < y1[p] ? y : y1[p];
+          y2[p] = above < y2[p] ? above : y2[p];
+        }
       }
+      general[p] = general[p] || others > 0.0;
     }
-    general[p] = general[p] || others > 0.0;
   }
+};
+
+template <class Lanes, std::size_t N>
+__attribute__((always_inline)) inline std::size_t
+clear_crossings_in_lanes(const Rings& rings, const Clear_probes& probes, const double (&xs)[N],
+                         double (&y1)[N], double (&y2)[N], bool (&general)[N], std::size_t i)
+{
+  constexpr std::size_t width = sizeof(Lanes) / sizeof(double);
+  const std::size_t n = rings.edges.size();
+  Clear_crossing_lanes<Lanes, N> lanes;
+  lanes.start(probes, xs);
+  for (; i + width <= n; i += width) {
+    Lanes ax, ay, bx, by, xlo, xhi, ylo, yhi;
+    load_edge_lanes(rings, i, ax, ay, bx, by);
+    edge_box_lanes(ax, ay, bx, by, xlo, xhi, ylo, yhi);
+    lanes.add(probes, xs, ax, ay, bx, by, xlo, xhi, ylo, yhi);
+  }
+  lanes.fold(y1, y2, general);
   return i;
 }
 
@@ -1460,22 +1560,8 @@ void clear_paracentroids(const Rings& rings, const Envelope_2D& extent, const do
                          double tolerance, Point_2D* out, bool (&general)[N])
 {
   Clear_probes probes;
-  probes.start = extent.ymin - 1.0;
-  probes.end = extent.ymax + 1.0;
-  probes.height = probes.end - probes.start;
-  // No pair's magnitudes add up to more than these: the largest |x|, and
-  // no edge end's two coordinates to more than twice the largest one.
-  double largest_x = 0.0;
-  for (const double x : xs)
-    largest_x = std::max(largest_x, std::fabs(x));
-  const double ends = 2.0 * rings.magnitude;
-  const double magnitude_part =
-      64.0 * eps *
-      ((((largest_x + std::fabs(probes.start)) + (largest_x + std::fabs(probes.end))) + ends) +
-       ends);
-  probes.margin = tolerance * (1.0 + 64.0 * eps) + magnitude_part;
+  const bool too_tight = !clear_probes_for(extent, xs, tolerance, rings.magnitude, probes);
   double y1[N], y2[N];
-  const bool too_tight = !(tolerance >= magnitude_part);
   for (std::size_t p = 0; p < N; ++p) {
     y1[p] = y2[p] = largest;
     general[p] = too_tight;
@@ -1495,6 +1581,140 @@ void clear_paracentroids(const Rings& rings, const Envelope_2D& extent, const do
     clear_crossings_in_lanes<One_lane>(rings, probes, xs, y1, y2, general, i);
   for (std::size_t p = 0; p < N; ++p)
     out[p] = Point_2D(xs[p], (y1[p] + y2[p]) * 0.5);
+}
+
+// What the method takes first from a polygon of one ring, in the walk that
+// reads its edges' figures: the ring's centroid sums and its three first
+// probes' clear crossings, each edge loaded once for all three. The probes'
+// margin is taken before the walk from the largest magnitude the polygon's
+// box gives, and the walk's answers hold only where that is the one the
+// walk finds and no coordinate is NaN or infinite (First_pass::holds).
+//
+// The centroid's sums take every edge, in ring order, with its ends about
+// the first vertex p0, where ring_centroid leaves out the first edge and
+// closes the ring at the origin. With finite coordinates they add the same:
+// the first edge's start is p0 − p0 = (+0, +0), so its terms are zeros, and
+// +0 plus a zero of either sign is +0, the sums' start; the last edge's
+// end, the first vertex, is (+0, +0) about itself, as the origin is.
+struct First_pass {
+  // Set before the walk.
+  double xs[3];
+  Clear_probes probes;
+  double magnitude = 0.0;
+  // Set by it.
+  bool taken = false;
+  Point_2D p0;
+  Centroid_sums sums;
+  double y1[3], y2[3];
+  bool general[3];
+
+  // Whether the walk's answers are the method's, with the figures of the
+  // edges it read.
+  bool holds(const Rings& rings) const
+  {
+    return taken && !rings.has_nan && rings.magnitude == magnitude;
+  }
+};
+
+// The probes at xs for a polygon with the given box, where their clear
+// crossings can be found in the walk; false where the box's magnitude is not
+// finite or the tolerance too small.
+bool plan_first_pass(const Envelope_2D& extent, const double (&xs)[3], double tolerance,
+                     First_pass& first)
+{
+  first.taken = false;
+  for (std::size_t c = 0; c < 3; ++c)
+    first.xs[c] = xs[c];
+  first.magnitude = std::max(std::max(std::fabs(extent.xmin), std::fabs(extent.xmax)),
+                             std::max(std::fabs(extent.ymin), std::fabs(extent.ymax)));
+  if (!(first.magnitude <= largest))
+    return false;
+  return clear_probes_for(extent, first.xs, tolerance, first.magnitude, first.probes);
+}
+
+template <class Lanes>
+__attribute__((always_inline)) inline std::size_t
+first_pass_in_lanes(const Rings& rings, First_pass& first, Edge_figures& figures, std::size_t i)
+{
+  constexpr std::size_t width = sizeof(Lanes) / sizeof(double);
+  const std::size_t n = rings.edges.size();
+  Edge_figure_lanes<Lanes> figure_lanes;
+  figure_lanes.start();
+  Clear_crossing_lanes<Lanes, 3> crossing_lanes;
+  crossing_lanes.start(first.probes, first.xs);
+  const Point_2D p0 = first.p0;
+  Centroid_sums sums = first.sums;
+  for (; i + width <= n; i += width) {
+    Lanes ax, ay, bx, by, xlo, xhi, ylo, yhi;
+    load_edge_lanes(rings, i, ax, ay, bx, by);
+    figure_lanes.add(ax, ay, by);
+    add_centroid_terms(ax, ay, bx, by, p0, sums);
+    edge_box_lanes(ax, ay, bx, by, xlo, xhi, ylo, yhi);
+    crossing_lanes.add(first.probes, first.xs, ax, ay, bx, by, xlo, xhi, ylo, yhi);
+  }
+  first.sums = sums;
+  figure_lanes.fold(figures);
+  crossing_lanes.fold(first.y1, first.y2, first.general);
+  return i;
+}
+
+#if defined(GAVLIN_LABEL_POINT_AVX)
+__attribute__((target("avx"))) std::size_t
+first_pass_in_four_lanes(const Rings& rings, First_pass& first, Edge_figures& figures)
+{
+  return first_pass_in_lanes<Four_lanes>(rings, first, figures, 0);
+}
+#endif
+
+bool run_first_pass(Rings& rings, First_pass& first, Edge_figures& figures)
+{
+  const std::size_t n = rings.edges.size();
+#if defined(GAVLIN_LABEL_POINT_AVX)
+  static const bool avx = __builtin_cpu_supports("avx");
+  if (!avx || n < 4 || n > clear_pass_up_to)
+    return false;
+  first.p0 = rings.vertex(0);
+  first.sums = Centroid_sums();
+  for (std::size_t c = 0; c < 3; ++c) {
+    first.y1[c] = first.y2[c] = largest;
+    first.general[c] = false;
+  }
+  std::size_t i = first_pass_in_four_lanes(rings, first, figures);
+  // The edges left over, each part as its own walk takes them.
+  if (i < n) {
+    std::size_t k = i;
+    if (k + 2 <= n)
+      k = edge_figures_in_lanes<Two_lanes>(rings, k, figures);
+    if (k < n)
+      edge_figures_in_lanes<One_lane>(rings, k, figures);
+    k = centroid_sums_in_lanes<Two_lanes>(rings, first.p0, i, n, first.sums);
+    centroid_sums_in_lanes<One_lane>(rings, first.p0, k, n, first.sums);
+    if (i + 2 <= n)
+      i = clear_crossings_in_lanes<Two_lanes>(rings, first.probes, first.xs, first.y1, first.y2,
+                                              first.general, i);
+    if (i < n)
+      clear_crossings_in_lanes<One_lane>(rings, first.probes, first.xs, first.y1, first.y2,
+                                         first.general, i);
+  }
+  first.taken = true;
+  return true;
+#else
+  static_cast<void>(rings);
+  static_cast<void>(first);
+  static_cast<void>(figures);
+  static_cast<void>(n);
+  return false;
+#endif
+}
+
+// The probes' middles from the walk's crossings; a probe it could not
+// decide is cut alone.
+void first_paracentroids_from(Rings& rings, Prober& prober, const Envelope_2D& extent,
+                              const First_pass& first, double tolerance, Point_2D* out)
+{
+  for (std::size_t c = 0; c < 3; ++c)
+    out[c] = first.general[c] ? prober.paracentroid(rings, extent, first.xs[c], tolerance)
+                              : Point_2D(first.xs[c], (first.y1[c] + first.y2[c]) * 0.5);
 }
 
 // The middles of the probes at xs, as the method takes its three first
@@ -1550,6 +1770,24 @@ Scratch& scratch()
 {
   thread_local Scratch s;
   return s;
+}
+
+// Asks for the vertices of a polygon to come into the cache (up to a few
+// hundred), so that fetching them overlaps the work before they are read:
+// the renderer labels polygon after polygon, and each one's vertices are
+// seldom near the last one's.
+void prefetch_vertices(const Polygon& polygon)
+{
+  const auto& storage = static_cast<const Multi_path_impl&>(*polygon.get_impl_());
+  const int n = storage.get_point_count();
+  if (n <= 0)
+    return;
+  int count = 0;
+  const char* const from =
+      reinterpret_cast<const char*>(storage.xy_run(0, std::min(n, 256), count));
+  const std::size_t bytes = 2 * sizeof(double) * static_cast<std::size_t>(count);
+  for (std::size_t b = 0; b < bytes; b += 64)
+    __builtin_prefetch(from + b);
 }
 
 Point_2D polyline_label_point(const Polyline& polyline)
@@ -1709,6 +1947,31 @@ std::array<Point_2D, 3> Operator_label_point_local::calculate_first_paracentroid
   return {out[0], out[1], out[2]};
 }
 
+Operator_label_point_local::First_answers Operator_label_point_local::calculate_first_answers(
+    const Polygon& polygon, const std::array<double, 3>& xs, double tolerance)
+{
+  Envelope_2D e;
+  polygon.query_envelope(e);
+  const double at[3] = {xs[0], xs[1], xs[2]};
+  First_pass first;
+  const bool planned = polygon.get_path_count() == 1 && plan_first_pass(e, at, tolerance, first);
+  Rings rings;
+  rings.read(polygon, &e, planned ? &first : nullptr);
+  Prober prober;
+  Point_2D out[3];
+  First_answers answers;
+  answers.walked = first.holds(rings);
+  if (answers.walked) {
+    answers.centroid = centroid_from_sums(first.p0, first.sums, tolerance);
+    first_paracentroids_from(rings, prober, e, first, tolerance, out);
+  } else {
+    answers.centroid = ring_centroid(rings, 0, tolerance);
+    first_paracentroids(rings, prober, e, at, tolerance, out);
+  }
+  answers.middles = {out[0], out[1], out[2]};
+  return answers;
+}
+
 Point_2D Operator_label_point_local::calculate_paracentroid(const Polygon& polygon, double x,
                                                             double tolerance)
 {
@@ -1756,6 +2019,7 @@ std::vector<int> Operator_label_point_local::sides_of(const Polygon& polygon,
 
 Point_2D Operator_label_point_local::polygon_label_point_(const Polygon& input)
 {
+  prefetch_vertices(input);
   // The envelope is read once: every query of it takes the geometry's lock.
   Envelope_2D extent;
   input.query_envelope(extent);
@@ -1769,10 +2033,25 @@ Point_2D Operator_label_point_local::polygon_label_point_(const Polygon& input)
     polygon = static_cast<const Polygon*>(flat.get());
     polygon->query_envelope(extent);
   }
+  static const std::vector<double> fractions[3] = {probe_fractions(1), probe_fractions(2),
+                                                   probe_fractions(3)};
+  constexpr std::size_t probes = batch - 1;
+  // A polygon of one ring with no side at zero has its box for the ring's
+  // (below), so its three first probes are known before its edges are read.
+  First_pass first;
+  bool planned = false;
+  if (polygon->get_path_count() == 1 && extent.xmin != 0.0 && extent.xmax != 0.0 &&
+      extent.ymin != 0.0 && extent.ymax != 0.0) {
+    double at[probes];
+    for (std::size_t c = 0; c < probes; ++c)
+      at[c] = extent.xmin + fractions[c][0] * (extent.xmax - extent.xmin);
+    planned = plan_first_pass(extent, at, tolerance, first);
+  }
   Scratch& work = scratch();
   Rings& rings = work.rings;
   const Scratch_trim trim{rings};
-  rings.read(*polygon, &extent);
+  rings.read(*polygon, &extent, planned ? &first : nullptr);
+  const bool first_holds = first.holds(rings);
   Envelope_2D e;
   e.set_empty();
   if (rings.starts.size() == 2 && !rings.has_nan && extent.xmin != 0.0 && extent.xmax != 0.0 &&
@@ -1795,7 +2074,8 @@ Point_2D Operator_label_point_local::polygon_label_point_(const Polygon& input)
       e.ymax = v.y > e.ymax ? v.y : e.ymax;
     }
   }
-  const Point_2D g = ring_centroid(rings, 0, tolerance);
+  const Point_2D g = first_holds ? centroid_from_sums(first.p0, first.sums, tolerance)
+                                 : ring_centroid(rings, 0, tolerance);
   if (std::isnan(g.x))
     return e.get_center();
   if (polygon->get_point_count() < 4)
@@ -1813,8 +2093,6 @@ Point_2D Operator_label_point_local::polygon_label_point_(const Polygon& input)
   // takes for its interior test.
   const double interior_tolerance =
       Internal_utils::calculate_tolerance_from_geometry(nullptr, extent, false);
-  static const std::vector<double> fractions[3] = {probe_fractions(1), probe_fractions(2),
-                                                   probe_fractions(3)};
   Prober& prober = work.prober;
   auto probe = [&](double f) {
     return prober.paracentroid(rings, extent, e.xmin + f * (e.xmax - e.xmin), tolerance);
@@ -1823,11 +2101,16 @@ Point_2D Operator_label_point_local::polygon_label_point_(const Polygon& input)
   // the three first probes pick their edges in one pass, and they and the
   // centroid are measured together.
   Point_2D firsts[batch] = {g};
-  constexpr std::size_t probes = batch - 1;
-  double xs[probes];
-  for (std::size_t c = 0; c < probes; ++c)
-    xs[c] = e.xmin + fractions[c][0] * (e.xmax - e.xmin);
-  first_paracentroids(rings, prober, extent, xs, tolerance, firsts + 1);
+  if (first_holds) {
+    // One ring without NaNs and with no side at zero: e is the extent the
+    // probes were placed on.
+    first_paracentroids_from(rings, prober, extent, first, tolerance, firsts + 1);
+  } else {
+    double xs[probes];
+    for (std::size_t c = 0; c < probes; ++c)
+      xs[c] = e.xmin + fractions[c][0] * (e.xmax - e.xmin);
+    first_paracentroids(rings, prober, extent, xs, tolerance, firsts + 1);
+  }
   Depth first_depths[batch];
   depths_of(rings, *polygon, firsts, {interior_tolerance, tolerance, tolerance, tolerance},
             first_depths);

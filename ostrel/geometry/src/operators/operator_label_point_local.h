@@ -32,6 +32,18 @@ public:
   static std::array<Point_2D, 3> calculate_first_paracentroids(const Polygon& polygon,
                                                                const std::array<double, 3>& xs,
                                                                double tolerance);
+  // The first ring's centroid and the three first probes' middles, as the
+  // method finds them for a polygon of one ring in the walk that reads its
+  // edges; walked is false where that walk does not apply and the separate
+  // walks gave them. Either way the points of calculate_centroid_of_ring
+  // and calculate_first_paracentroids.
+  struct First_answers {
+    Point_2D centroid;
+    std::array<Point_2D, 3> middles;
+    bool walked;
+  };
+  static First_answers calculate_first_answers(const Polygon& polygon,
+                                               const std::array<double, 3>& xs, double tolerance);
   // The distance from q to the nearest edge of the polygon (lines only), by
   // which the candidates are scored.
   static double distance_to_boundary(const Polygon& polygon, const Point_2D& q);

@@ -820,3 +820,102 @@ TEST(Label_point_reference, sides_at_the_ends_of_the_number_range_match_the_test
       }
     }
 }
+
+// A polygon of one ring with up to 64 edges has its centroid and its three
+// first probes' crossings taken in the walk that reads its edges, four
+// edges at a time and the rest after; the points must be the ones the
+// separate walks give, bit for bit. Rings with every count of edges left
+// over, at the 64-edge bound and past it, with collinear runs and vertices
+// on the extent's bottom and top; probes at the method's places, through
+// vertices and a rounding unit beside them; huge and tiny coordinates; and
+// a NaN, an infinity, the largest double or a tolerance too small, which
+// send the polygon back to the separate walks.
+TEST(Label_point_reference, first_answers_in_one_walk_match_the_separate_walks)
+{
+  struct Case {
+    std::string name;
+    Pts ring;
+  };
+  std::mt19937 r(190);
+  std::vector<Case> cases;
+  for (const int n : {4, 5, 6, 7, 8, 9, 10, 11, 61, 62, 63, 64, 65})
+    cases.push_back({"blob of " + std::to_string(n), blob(r, {3, 2}, n, 1.5)});
+  cases.push_back({"star of 24", star(r, {30, 60}, 12, 3, 2, 10)});
+  cases.push_back({"star of 64", star(r, {-7, 5}, 32, 1, 1.5, 4)});
+  cases.push_back({"dent",
+                   {{0, 0},
+                    {0, 3},
+                    {4, 3},
+                    {4, 2},
+                    {4, 1},
+                    {4, 0},
+                    {3, 0},
+                    {2.5, 0},
+                    {2, 1},
+                    {2.0000001, 0},
+                    {1, 0}}});
+  cases.push_back({"zigzag", {{0, 0}, {1, 3}, {2, 0}, {3, 3}, {4, 0}, {4, -1}, {0, -1}}});
+  // Values the walk's figures cannot take, in place of one vertex's x: in
+  // a group of four edges and in the edge left over.
+  for (const double odd :
+       {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
+        std::numeric_limits<double>::max()})
+    for (const std::size_t at : {4, 8}) {
+      Pts ring = blob(r, {3, 2}, 9, 1.5);
+      ring[at].x = odd;
+      cases.push_back({"blob with " + hex(odd) + " at " + std::to_string(at), ring});
+    }
+  int walked = 0;
+  for (std::size_t c = 0; c < cases.size(); ++c)
+    for (const double scale : {1.0, 1e-300, 1e-9, 1e9, 1e150, 1e300}) {
+      Pts ring = cases[c].ring;
+      for (Point_2D& v : ring)
+        v = v * scale;
+      const auto polygon = rings({ring});
+      Envelope_2D e;
+      polygon->query_envelope(e);
+      const double method =
+          400.0 * std::numeric_limits<double>::epsilon() *
+          (std::fabs(e.xmin) + std::fabs(e.xmax) + std::fabs(e.ymin) + std::fabs(e.ymax) + 1.0);
+      const bool finite = std::all_of(ring.begin(), ring.end(), [](const Point_2D& v) {
+        return std::isfinite(v.x) && std::isfinite(v.y);
+      });
+      std::vector<double> xs;
+      for (const double f : {0.25, 0.5, 0.75})
+        xs.push_back(e.xmin + f * (e.xmax - e.xmin));
+      for (std::size_t i = 0; i < ring.size(); i += 3) {
+        xs.push_back(ring[i].x);
+        xs.push_back(std::nextafter(ring[i].x, INFINITY));
+        xs.push_back(std::nextafter(ring[i].x, -INFINITY));
+      }
+      for (const double tolerance : {method, 1e-3 * scale, 0.0})
+        for (std::size_t i = 0; i + 3 <= xs.size(); i += 3) {
+          const std::array<double, 3> at = {xs[i], xs[i + 1], xs[i + 2]};
+          SCOPED_TRACE(testing::Message()
+                       << cases[c].name << " scale " << scale << " tolerance " << tolerance
+                       << " probes at " << hex(at[0]) << ", " << hex(at[1]) << ", " << hex(at[2]));
+          const auto answers =
+              Operator_label_point_local::calculate_first_answers(*polygon, at, tolerance);
+          const Point_2D centroid =
+              Operator_label_point_local::calculate_centroid_of_ring(*polygon, 0, tolerance);
+          EXPECT_EQ(hex(answers.centroid.x), hex(centroid.x));
+          EXPECT_EQ(hex(answers.centroid.y), hex(centroid.y));
+          const std::array<Point_2D, 3> middles =
+              Operator_label_point_local::calculate_first_paracentroids(*polygon, at, tolerance);
+          for (std::size_t k = 0; k < 3; ++k) {
+            EXPECT_EQ(hex(answers.middles[k].x), hex(middles[k].x));
+            EXPECT_EQ(hex(answers.middles[k].y), hex(middles[k].y));
+          }
+          // Only a ring of at most 64 finite edges, with a tolerance the
+          // crossings' bound allows, is taken in the one walk.
+          EXPECT_TRUE(!answers.walked || (finite && ring.size() <= 64 && tolerance > 0.0));
+          walked += answers.walked ? 1 : 0;
+        }
+    }
+#if defined(__x86_64__) && defined(__GNUC__)
+  // The walk runs four edges at a time where the processor has AVX.
+  if (__builtin_cpu_supports("avx")) {
+    EXPECT_GT(walked, 0);
+  }
+#endif
+}
