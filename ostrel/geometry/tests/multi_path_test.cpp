@@ -1449,10 +1449,10 @@ TEST(Multi_path_building, a_stream_handed_out_of_a_one_block_geometry_is_the_geo
       {"a line past the room", 2049, line},
       {"a polygon", 7, polygon},
   };
-  enum class End { geometry_first, stream_first, storage_moved_out, grown_then_gone };
+  enum class End { geometry_first, stream_first, storage_moved_out, grown_then_gone, replaced };
   for (const Case& c : cases)
-    for (const End end :
-         {End::geometry_first, End::stream_first, End::storage_moved_out, End::grown_then_gone}) {
+    for (const End end : {End::geometry_first, End::stream_first, End::storage_moved_out,
+                          End::grown_then_gone, End::replaced}) {
       SCOPED_TRACE(c.name);
       SCOPED_TRACE(static_cast<int>(end));
       std::vector<Point_2D> v;
@@ -1510,6 +1510,19 @@ TEST(Multi_path_building, a_stream_handed_out_of_a_one_block_geometry_is_the_geo
         const auto again = taker->get_attribute_stream_ref(VD::enum_xy);
         EXPECT_EQ(again.get(), held.get());
         taker.reset();
+        break;
+      }
+      case End::replaced: {
+        // Given a stream of its own, the geometry hands that one out; the
+        // one handed out before keeps the vertices it had.
+        const std::shared_ptr<Attribute_stream_base> fresh = held->clone();
+        fresh->write_as_dbl(0, 123.0);
+        static_cast<MVG&>(*g->get_impl_()).set_attribute_stream_ref(VD::enum_xy, fresh);
+        EXPECT_EQ(g->get_attribute_stream_ref(VD::enum_xy).get(), fresh.get());
+        EXPECT_EQ(static_cast<const Multi_path&>(*g).get_attribute_stream_ref(VD::enum_xy).get(),
+                  fresh.get());
+        EXPECT_EQ(g->get_xy(0).x, 123.0);
+        g.reset();
         break;
       }
       case End::grown_then_gone:
