@@ -127,7 +127,7 @@ struct Home_block {
   {
     if (lent) {
       std::shared_ptr<void> last = std::move(lent);
-      return; // last's deleter destroys the streams and drops the keeper
+      return; // the last holder destroys the streams and drops the keeper
     }
     if (streams != nullptr)
       destroy_streams(streams);

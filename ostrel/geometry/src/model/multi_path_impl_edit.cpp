@@ -72,6 +72,25 @@ void destroy_path_streams(void* streams) noexcept
   static_cast<Path_streams*>(streams)->~Path_streams();
 }
 
+// The count of a home block's streams once one of them is handed out: the
+// last holder destroys them and lets the storage's keeper go. Made whole
+// before the count holds it, so that a failure to make it leaves the
+// streams to the storage.
+struct Lent_streams {
+  explicit Lent_streams(Home_block* home) : home(home) {}
+  Lent_streams(const Lent_streams&) = delete;
+  Lent_streams& operator=(const Lent_streams&) = delete;
+  Lent_streams(Lent_streams&&) = delete;
+  Lent_streams& operator=(Lent_streams&&) = delete;
+  ~Lent_streams()
+  {
+    home->destroy_streams(home->streams);
+    home->drop();
+  }
+
+  Home_block* home;
+};
+
 } // namespace
 
 void Multi_path_impl::insert_path(int path, const Point_2D* points, int start, int count,
@@ -142,10 +161,7 @@ Multi_path_impl::stream_to_hand_out_(int attribute_index) const
   // the storage's keeper (Home_block::release_storage).
   std::lock_guard<std::recursive_mutex> lock(st_cri_sec);
   if (!home->lent)
-    home->lent = std::shared_ptr<void>(home->streams, [home](void* streams) noexcept {
-      home->destroy_streams(streams);
-      home->drop();
-    });
+    home->lent = std::make_shared<Lent_streams>(home);
   return std::shared_ptr<Attribute_stream_base>(home->lent, home->position);
 }
 
