@@ -1419,6 +1419,127 @@ TEST(Multi_path_building, a_polygon_made_in_one_block_is_the_polygon_of_its_ring
                Common::Invalid_argument_exception);
 }
 
+// A line or polygon made in one block holds its streams there without a
+// count until its position stream is handed out. From then on the caller's
+// stream is the geometry's own stream (a write through either shows in the
+// other, through the const and the other way of asking alike) and keeps its
+// vertices after every owner of the storage is gone, whichever goes first.
+// A copy never shares it. The address sanitizer reports a stream destroyed
+// with its storage while handed out, or a block freed twice or never.
+TEST(Multi_path_building, a_stream_handed_out_of_a_one_block_geometry_is_the_geometrys_own)
+{
+  using Make = std::function<std::shared_ptr<Multi_path>(const std::vector<Point_2D>&)>;
+  const auto size_of = [](const std::vector<Point_2D>& v) { return static_cast<int>(v.size()); };
+  const Make line = [&](const std::vector<Point_2D>& v) {
+    return std::shared_ptr<Multi_path>(Polyline::make_shared_line(v.data(), size_of(v)));
+  };
+  const Make polygon = [&](const std::vector<Point_2D>& v) {
+    const int start = 0;
+    return std::shared_ptr<Multi_path>(
+        Polygon::make_shared_polygon(v.data(), size_of(v), &start, 1));
+  };
+  struct Case {
+    const char* name;
+    int points; // a line of two keeps no vertex in the room, 2049 are past it
+    Make make;
+  };
+  const Case cases[] = {
+      {"a line of a few points", 5, line},
+      {"a line of two points", 2, line},
+      {"a line past the room", 2049, line},
+      {"a polygon", 7, polygon},
+  };
+  enum class End { geometry_first, stream_first, storage_moved_out, grown_then_gone, replaced };
+  for (const Case& c : cases)
+    for (const End end : {End::geometry_first, End::stream_first, End::storage_moved_out,
+                          End::grown_then_gone, End::replaced}) {
+      SCOPED_TRACE(c.name);
+      SCOPED_TRACE(static_cast<int>(end));
+      std::vector<Point_2D> v;
+      for (int i = 0; i < c.points; ++i)
+        v.push_back({3.0 * i, i % 3 == 0 ? 1.0 : -2.0});
+      const int n = c.points;
+      auto g = c.make(v);
+      auto held = static_cast<const Multi_path&>(*g).get_attribute_stream_ref(VD::enum_xy);
+      auto written = g->get_attribute_stream_ref(VD::enum_xy);
+      ASSERT_EQ(held.get(), written.get());
+      ASSERT_EQ(held->get_size(), 2 * n);
+      EXPECT_EQ(held->read_as_dbl(2 * n - 1), v.back().y);
+
+      // A copy takes streams of its own; a write through the stream shows
+      // in the geometry and not in the copy, a write to the copy nowhere else.
+      Polyline copy_of_line;
+      Polygon copy_of_polygon;
+      Multi_path& copy = g->get_geometry_type() == Wexo_ostrel::Geometry::Geometry::enum_polygon
+                             ? static_cast<Multi_path&>(copy_of_polygon)
+                             : static_cast<Multi_path&>(copy_of_line);
+      g->copy_to(copy);
+      written->write_as_dbl(0, -50.0);
+      EXPECT_EQ(g->get_xy(0).x, -50.0);
+      EXPECT_EQ(copy.get_xy(0).x, v[0].x);
+      copy.set_xy(1, Point_2D{77.0, 78.0});
+      EXPECT_EQ(g->get_xy(1), v[1]);
+      EXPECT_EQ(held->read_as_dbl(2), v[1].x);
+      written.reset();
+
+      switch (end) {
+      case End::geometry_first:
+        g.reset();
+        break;
+      case End::stream_first:
+        // The storage takes the streams back, and destroys them itself.
+        g->set_xy(0, Point_2D{9.0, 8.0});
+        EXPECT_EQ(held->read_as_dbl(1), 8.0);
+        held.reset();
+        EXPECT_EQ(g->get_xy(0), (Point_2D{9.0, 8.0}));
+        EXPECT_EQ(g->get_xy(n - 1), v.back());
+        g->line_to(1.0, 1.0);
+        EXPECT_EQ(g->get_point_count(), n + 1);
+        EXPECT_EQ(g->get_attribute_stream_ref(VD::enum_xy)->read_as_dbl(0), 9.0);
+        continue;
+      case End::storage_moved_out: {
+        // The storage leaves the block's geometry, which goes first; the
+        // stream outlives the storage's new owner too.
+        std::unique_ptr<Multi_path> taker;
+        if (g->get_geometry_type() == Wexo_ostrel::Geometry::Geometry::enum_polygon)
+          taker = std::make_unique<Polygon>(std::move(static_cast<Polygon&>(*g)));
+        else
+          taker = std::make_unique<Polyline>(std::move(static_cast<Polyline&>(*g)));
+        g.reset();
+        EXPECT_EQ(taker->get_xy(0).x, -50.0);
+        const auto again = taker->get_attribute_stream_ref(VD::enum_xy);
+        EXPECT_EQ(again.get(), held.get());
+        taker.reset();
+        break;
+      }
+      case End::replaced: {
+        // Given a stream of its own, the geometry hands that one out; the
+        // one handed out before keeps the vertices it had.
+        const std::shared_ptr<Attribute_stream_base> fresh = held->clone();
+        fresh->write_as_dbl(0, 123.0);
+        static_cast<MVG&>(*g->get_impl_()).set_attribute_stream_ref(VD::enum_xy, fresh);
+        EXPECT_EQ(g->get_attribute_stream_ref(VD::enum_xy).get(), fresh.get());
+        EXPECT_EQ(static_cast<const Multi_path&>(*g).get_attribute_stream_ref(VD::enum_xy).get(),
+                  fresh.get());
+        EXPECT_EQ(g->get_xy(0).x, 123.0);
+        g.reset();
+        break;
+      }
+      case End::grown_then_gone:
+        // Grown past the room the stream keeps being the geometry's own.
+        for (int i = 0; i < 3000; ++i)
+          g->line_to(static_cast<double>(i), 0.5);
+        EXPECT_EQ(g->get_point_count(), n + 3000);
+        EXPECT_EQ(held->read_as_dbl(2 * (n + 2999)), 2999.0);
+        g.reset();
+        break;
+      }
+      // The holder reads the vertices to the end after the storage went.
+      EXPECT_EQ(held->read_as_dbl(0), -50.0);
+      EXPECT_EQ(held->read_as_dbl(2 * n - 2), v.back().x);
+    }
+}
+
 // A geometry whose paths were set whole keeps its path structure in one
 // block with its vertices while it lives, whatever becomes of the vertex
 // stream it was made with: replaced and let go, held past the geometry, the

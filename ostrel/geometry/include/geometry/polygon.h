@@ -48,8 +48,16 @@ public:
   Fill_rule get_fill_rule() const;
 
 private:
-  struct Shared_block;
-  explicit Polygon(void* impl_room);
+  // Only the makers of one-block geometries name it.
+  class Block_tag {
+    friend class Polygon;
+    Block_tag() {}
+  };
+
+public:
+  // The geometry of a block made by its maker: the storage is made in the
+  // room after the head *home (a Home_block) and bound to it.
+  Polygon(const Block_tag& tag, void* const* home);
 };
 
 } // namespace Geometry

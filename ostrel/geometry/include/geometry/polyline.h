@@ -45,8 +45,16 @@ public:
                               int to_vertex);
 
 private:
-  struct Shared_block;
-  explicit Polyline(void* impl_room);
+  // Only the makers of one-block geometries name it.
+  class Block_tag {
+    friend class Polyline;
+    Block_tag() {}
+  };
+
+public:
+  // The geometry of a block made by its maker: the storage is made in the
+  // room after the head *home (a Home_block) and bound to it.
+  Polyline(const Block_tag& tag, void* const* home);
 };
 
 } // namespace Geometry

@@ -10,12 +10,15 @@
 
 #include "common/block_pool.h"
 
+#include <atomic>
 #include <cstddef>
 #include <memory>
 #include <new>
 
 namespace Wexo_ostrel {
 namespace Geometry {
+
+class Attribute_stream_base;
 
 // A byte count rounded up to whole units of the strictest alignment, so
 // that room after a head holds anything.
@@ -70,96 +73,112 @@ struct Room_after_allocator {
   void** m_room;
 };
 
-// Room in another shared object's block, lent to a shared object made
-// later. A borrower made there keeps a weak hold on the lender: a block made
-// by make_shared or allocate_shared keeps its memory while any hold on it is
-// left, so the borrower lives on safely after the lender's object is gone,
-// and the memory goes with the last of the two.
-struct Lent_room {
-  void* bytes = nullptr;
-  std::size_t size = 0;
-  // Taken by the borrower when it is made in the room.
-  std::weak_ptr<void> lender;
+// The head of the room after a line's or a polygon's block (the control
+// and the geometry), where its storage keeps what the block's control does
+// not: the block's memory is
+// given back by whichever of its keepers goes last, the block's control
+// (once nothing holds the geometry) or the storage made in it (which a
+// geometry moved from or swapped with another hands on, and which may then
+// outlive the block's own geometry). A geometry's whole life so costs one
+// count beside the control's own, and none on the usual order, the
+// storage going first on the thread that frees the geometry.
+//
+// The path streams made in the room (set_paths) are the storage's alone:
+// nothing counts them while only the storage reads them. A caller that is
+// handed the position stream takes a count on `lent`, made then, which
+// then keeps the streams and the storage's keeper past the storage.
+struct Home_block {
+  Home_block(void* block, std::size_t bytes) : block(block), bytes(bytes) {}
+
+  // The control's keeper, and the storage's once it is bound to the block.
+  std::atomic<int> keepers{1};
+  void* block;
+  std::size_t bytes;
+  // The path streams made in the room, their position stream and how they
+  // are destroyed; all null without them.
+  void* streams = nullptr;
+  Attribute_stream_base* position = nullptr;
+  void (*destroy_streams)(void*) noexcept = nullptr;
+  // The streams' own count once the position stream was handed out, made
+  // under Multi_vertex_geometry_impl::st_cri_sec.
+  std::shared_ptr<void> lent;
+
+  // The room after the head, aligned for anything: the storage, then the
+  // streams.
+  static constexpr std::size_t head_room() { return round_to_max_align(sizeof(Home_block)); }
+  void* room() { return reinterpret_cast<char*>(this) + head_room(); }
+
+  // A keeper goes; the last gives the memory back. The usual second one
+  // finds the first gone without a locked step.
+  void drop() noexcept
+  {
+    if (keepers.load(std::memory_order_acquire) != 1 &&
+        keepers.fetch_sub(1, std::memory_order_acq_rel) != 1)
+      return;
+    void* const memory = block;
+    const std::size_t size = bytes;
+    this->~Home_block();
+    Common::Block_pool::give(memory, size);
+  }
+
+  // The storage in the block is destroyed: its streams go with it unless
+  // they were handed out, and then with their last holder.
+  void release_storage() noexcept
+  {
+    if (lent) {
+      std::shared_ptr<void> last = std::move(lent);
+      return; // the last holder destroys the streams and drops the keeper
+    }
+    if (streams != nullptr)
+      destroy_streams(streams);
+    drop();
+  }
 };
 
-// Makes the object, and room after it as Room_after_allocator does, in the
-// lent room when both fit (max-aligned, as the room must be) beside the
-// hold on the lender, else in a block of its own, which needs no hold.
-//
-// The hold is moved into the end of the lent room when the object is made
-// there, rather than carried by the allocator: the library copies an
-// allocator several times over a shared object's life, and each copy of a
-// weak hold is a locked count. It is let go in deallocate, the last use of
-// the room; the room is the lender's memory, so nothing may touch it after.
-// The allocator's copies carry where the room and the hold are, and a
-// pointer to the Lent_room that only allocate reads, while it still lives.
+// Makes a shared object with a Home_block and room after it in one block,
+// and says where the head is (see Room_after_allocator). The block is given
+// back when the head's last keeper goes, not always when the control's
+// memory is freed.
 template <class T>
-struct Lent_room_allocator {
+struct Home_room_allocator {
   using value_type = T;
-  using Hold = std::weak_ptr<void>;
 
-  // The room's bytes that the hold takes at its end.
-  static constexpr std::size_t hold_room = sizeof(Hold) + alignof(Hold);
-
-  Lent_room_allocator(Lent_room& lent, std::size_t room_bytes, void** room)
-      : m_bytes(lent.bytes), m_size(lent.size), m_lent(&lent), m_room_bytes(room_bytes),
-        m_room(room)
+  Home_room_allocator(std::size_t room_bytes, void** home)
+      : m_room_bytes(Home_block::head_room() + room_bytes), m_home(home)
   {
   }
   template <class U>
-  Lent_room_allocator(const Lent_room_allocator<U>& other)
-      : m_bytes(other.m_bytes), m_size(other.m_size), m_lent(other.m_lent),
-        m_room_bytes(other.m_room_bytes), m_room(other.m_room)
+  Home_room_allocator(const Home_room_allocator<U>& other)
+      : m_room_bytes(other.m_room_bytes), m_home(other.m_home)
   {
   }
 
   T* allocate(std::size_t n)
   {
     const std::size_t head = round_to_max_align(n * sizeof(T));
-    char* block = nullptr;
-    if (m_size >= hold_room && head + m_room_bytes <= m_size - hold_room) {
-      block = static_cast<char*>(m_bytes);
-      ::new (static_cast<void*>(hold_())) Hold(std::move(m_lent->lender));
-    } else {
-      block = static_cast<char*>(Common::Block_pool::take(head + m_room_bytes));
-    }
-    *m_room = m_room_bytes != 0 ? block + head : nullptr;
+    char* block = static_cast<char*>(Common::Block_pool::take(head + m_room_bytes));
+    *m_home = ::new (static_cast<void*>(block + head)) Home_block(block, head + m_room_bytes);
     return reinterpret_cast<T*>(block);
   }
   void deallocate(T* p, std::size_t n) noexcept
   {
-    if (static_cast<void*>(p) != m_bytes) {
-      Common::Block_pool::give(p, round_to_max_align(n * sizeof(T)) + m_room_bytes);
-      return;
-    }
-    Hold* hold = hold_();
-    const Hold last = std::move(*hold);
-    hold->~Hold();
+    char* block = reinterpret_cast<char*>(p);
+    std::launder(reinterpret_cast<Home_block*>(block + round_to_max_align(n * sizeof(T))))->drop();
   }
 
   template <class U>
-  bool operator==(const Lent_room_allocator<U>& other) const noexcept
+  bool operator==(const Home_room_allocator<U>&) const noexcept
   {
-    return m_bytes == other.m_bytes;
+    return true;
   }
   template <class U>
-  bool operator!=(const Lent_room_allocator<U>& other) const noexcept
+  bool operator!=(const Home_room_allocator<U>&) const noexcept
   {
-    return !(*this == other);
+    return false;
   }
 
-  // The hold's place: the last aligned slot of the room.
-  Hold* hold_() const
-  {
-    const std::size_t at = (m_size - sizeof(Hold)) / alignof(Hold) * alignof(Hold);
-    return reinterpret_cast<Hold*>(static_cast<char*>(m_bytes) + at);
-  }
-
-  void* m_bytes;
-  std::size_t m_size;
-  Lent_room* m_lent;
   std::size_t m_room_bytes;
-  void** m_room;
+  void** m_home;
 };
 
 } // namespace Geometry

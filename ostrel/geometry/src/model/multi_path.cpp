@@ -23,21 +23,19 @@ Multi_path::Multi_path(const Vertex_description* d, bool polygon)
 {
 }
 
-Multi_path::Multi_path(bool polygon, void* room) : m_impl(::new (room) Multi_path_impl(polygon))
-{
-  m_impl->set_in_home_block_();
-}
+Multi_path::Multi_path(bool polygon, void* room) : m_impl(::new (room) Multi_path_impl(polygon)) {}
 
 void Multi_path::Impl_release::operator()(Multi_path_impl* impl) const noexcept
 {
-  if (!impl->is_in_home_block_()) {
+  Home_block* const home = impl->home_block_();
+  if (home == nullptr) {
     delete impl;
     return;
   }
-  // The block's memory may go with this last hold on it: only once the
-  // storage in it is destroyed.
-  const std::weak_ptr<void> block = impl->take_home_block_();
+  // The block's memory may go with the storage's keeper: only once the
+  // storage in it is destroyed, its streams after it.
   impl->~Multi_path_impl();
+  home->release_storage();
 }
 
 Multi_path::Multi_path(const Multi_path& other)
@@ -648,58 +646,43 @@ Polyline::Polyline(const Polyline& other) : Multi_path(other.get_description(), 
 Polyline::Polyline(Polyline&& other) noexcept : Multi_path(std::move(other)) {}
 Polyline::~Polyline() = default;
 
-Polyline::Polyline(void* impl_room) : Multi_path(false, impl_room) {}
+Polyline::Polyline(const Block_tag&, void* const* home)
+    : Multi_path(false, static_cast<Home_block*>(*home)->room())
+{
+  m_impl->bind_home_block_(static_cast<Home_block*>(*home));
+}
 
 namespace {
-// The room a line's or a polygon's storage is made in, set up before the
-// geometry is built.
-struct Impl_room {
-  alignas(Multi_path_impl) unsigned char bytes[sizeof(Multi_path_impl)];
-};
-
-// A block of a geometry and its storage, the paths' streams made in room
-// after it when they fit there (see Lent_room), which they keep in memory
-// while they last. storage_of gives the storage of the block's geometry.
-template <class Block, class Storage_of>
-std::shared_ptr<Block> block_with_paths(const Point_2D* points, int count, const int* starts,
-                                        int path_count, Storage_of storage_of)
+// A geometry made in one block with its storage, which is made in the room
+// after the head of the block's room (see Home_block), and with the paths'
+// streams and vertices after the storage. A geometry of no points has room
+// for its storage alone.
+template <class Shape, class Tag>
+std::shared_ptr<Shape> shape_in_block(bool with_paths, const Point_2D* points, int count,
+                                      const int* starts, int path_count, const Tag& tag)
 {
-  Lent_room lent;
-  lent.size = count > 0 ? Multi_path_impl::path_streams_room(count) : 0;
-  auto block = std::allocate_shared<Block>(Room_after_allocator<Block>(lent.size, &lent.bytes));
-  Multi_path_impl& storage = storage_of(*block);
-  storage.set_home_block_(block);
-  lent.lender = block;
-  storage.set_paths(points, count, starts, path_count, lent.size > 0 ? &lent : nullptr);
-  return block;
+  static_assert(alignof(Multi_path_impl) <= alignof(std::max_align_t), "storage fits the room");
+  void* home = nullptr;
+  const std::size_t streams = count > 0 ? Multi_path_impl::path_streams_room(count) : 0;
+  auto shape = std::allocate_shared<Shape>(
+      Home_room_allocator<Shape>(Multi_path_impl::storage_room() + streams, &home), tag, &home);
+  if (with_paths)
+    static_cast<Multi_path_impl*>(shape->get_impl_())
+        ->set_paths(points, count, starts, path_count,
+                    streams > 0 ? static_cast<Home_block*>(home) : nullptr);
+  return shape;
 }
 } // namespace
 
-// A line and the room its storage is made in while the line is built. The
-// storage is destroyed by whichever line holds it last; the block's memory
-// goes once neither that line nor the storage is left.
-struct Polyline::Shared_block : Impl_room {
-  Shared_block() : line(bytes) {}
-  Shared_block(const Shared_block&) = delete;
-  Shared_block& operator=(const Shared_block&) = delete;
-  ~Shared_block() = default;
-
-  Polyline line;
-};
-
 std::shared_ptr<Polyline> Polyline::make_shared_line()
 {
-  const auto block = std::make_shared<Shared_block>();
-  block->line.m_impl->set_home_block_(block);
-  return std::shared_ptr<Polyline>(block, &block->line);
+  return shape_in_block<Polyline>(false, nullptr, 0, nullptr, 0, Block_tag());
 }
 
 std::shared_ptr<Polyline> Polyline::make_shared_line(const Point_2D* points, int count)
 {
   const int start = 0;
-  const auto block = block_with_paths<Shared_block>(
-      points, count, &start, 1, [](Shared_block& b) -> Multi_path_impl& { return *b.line.m_impl; });
-  return std::shared_ptr<Polyline>(block, &block->line);
+  return shape_in_block<Polyline>(true, points, count, &start, 1, Block_tag());
 }
 
 Polyline& Polyline::operator=(const Polyline& other)
@@ -760,25 +743,16 @@ Polygon::Polygon(const Polygon& other) : Multi_path(other.get_description(), tru
 Polygon::Polygon(Polygon&& other) noexcept : Multi_path(std::move(other)) {}
 Polygon::~Polygon() = default;
 
-Polygon::Polygon(void* impl_room) : Multi_path(true, impl_room) {}
-
-// A polygon and the room its storage is made in, as a line's block is.
-struct Polygon::Shared_block : Impl_room {
-  Shared_block() : polygon(bytes) {}
-  Shared_block(const Shared_block&) = delete;
-  Shared_block& operator=(const Shared_block&) = delete;
-  ~Shared_block() = default;
-
-  Polygon polygon;
-};
+Polygon::Polygon(const Block_tag&, void* const* home)
+    : Multi_path(true, static_cast<Home_block*>(*home)->room())
+{
+  m_impl->bind_home_block_(static_cast<Home_block*>(*home));
+}
 
 std::shared_ptr<Polygon> Polygon::make_shared_polygon(const Point_2D* points, int count,
                                                       const int* starts, int ring_count)
 {
-  const auto block = block_with_paths<Shared_block>(
-      points, count, starts, ring_count,
-      [](Shared_block& b) -> Multi_path_impl& { return *b.polygon.m_impl; });
-  return std::shared_ptr<Polygon>(block, &block->polygon);
+  return shape_in_block<Polygon>(true, points, count, starts, ring_count, Block_tag());
 }
 
 Polygon& Polygon::operator=(const Polygon& other)

@@ -92,6 +92,7 @@ public:
   void update_xy_impl_(bool exact, Envelope_2D& out) const override;
   void copy_to_impl_(Multi_vertex_geometry_impl& dst) const override;
   void clear_dirty_intervals_flag_(bool exact) const override;
+  std::shared_ptr<Attribute_stream_base> stream_to_hand_out_(int attribute_index) const override;
 
   bool is_polygon() const { return m_b_polygon; }
 
@@ -158,17 +159,23 @@ public:
   // vertices, so the first envelope query computes and locks nothing. Throws
   // Invalid_call_exception for a geometry that is not empty or has more
   // than x and y, Invalid_argument_exception for starts out of order.
-  // The streams are made in lent room when given and they fit there (see
-  // path_streams_room), taking the lender's hold from it, else in a block
-  // of their own. A caller that knows
+  // The streams are made in the room of the storage's home block when
+  // given (path_streams_room bytes of it), else in a block of their own. A
+  // caller that knows
   // the vertices' bounds already (the least and greatest x and y, as
   // Envelope_2D::merge of every vertex gives them) hands them over as the
   // envelope, and the vertices are not read again for it.
   void set_paths(const Point_2D* points, int point_count, const int* starts, int path_count,
-                 Lent_room* lent = nullptr, const Envelope_2D* bounds = nullptr);
+                 Home_block* home = nullptr, const Envelope_2D* bounds = nullptr);
   // Room in which set_paths makes the streams of that many vertices in
   // one path, vertices included.
   static std::size_t path_streams_room(int point_count);
+  // Room in which a geometry's storage is made in its home block, before
+  // the streams' room.
+  static constexpr std::size_t storage_room()
+  {
+    return round_to_max_align(sizeof(Multi_path_impl));
+  }
   void insert_path(int path, const Multi_path_impl& src, int src_path, bool forward);
   void add_path(const Multi_path_impl& src, int src_path, bool forward)
   {
@@ -281,11 +288,14 @@ public:
   // Storage made in a block with its line or polygon
   // (Polyline::make_shared_line, Polygon::make_shared_polygon) is destroyed
   // in place, and keeps the block's memory while it lives: the geometry
-  // there may have handed it to another and gone.
-  void set_in_home_block_() { m_in_home_block = true; }
-  bool is_in_home_block_() const { return m_in_home_block; }
-  void set_home_block_(std::weak_ptr<void> block) { m_home_block = std::move(block); }
-  std::weak_ptr<void> take_home_block_() { return std::move(m_home_block); }
+  // there may have handed it to another and gone (see Home_block). Bound
+  // once, right after it is made there.
+  void bind_home_block_(Home_block* home) noexcept
+  {
+    home->keepers.store(2, std::memory_order_relaxed);
+    m_home_block = home;
+  }
+  Home_block* home_block_() const { return m_home_block; }
 
   const Attribute_stream_of_int32* get_paths_stream_() const { return m_paths.get(); }
   const Attribute_stream_of_int_8* get_path_flags_stream_() const { return m_path_flags.get(); }
@@ -390,8 +400,7 @@ private:
   int m_bezier_count = 0;
   int m_arc_count = 0;
   int m_fill_rule = 0;
-  bool m_in_home_block = false;
-  std::weak_ptr<void> m_home_block;
+  Home_block* m_home_block = nullptr;
 };
 
 } // namespace Geometry

@@ -37,6 +37,11 @@ int components(const Vertex_description* d, int attribute)
 // behind the geometry object. Longer lines take storage of their own, so
 // that room a replaced stream leaves stays small.
 //
+// A line or polygon made in one block (make_shared_line, make_shared_polygon)
+// has the streams made in that block's room instead, with no count at all:
+// they are its storage's until a caller is handed the position stream (see
+// Home_block), and are destroyed after the storage.
+//
 // Each stream is made at the length given, for the maker to fill (0: empty,
 // to be appended to). The position stream takes the room after the block
 // when *room is not null: the allocator sets it before the streams are
@@ -61,6 +66,30 @@ std::size_t values_in_room(int values)
 {
   return values > 4 && values <= max_values_in_room ? static_cast<std::size_t>(values) : 0;
 }
+
+void destroy_path_streams(void* streams) noexcept
+{
+  static_cast<Path_streams*>(streams)->~Path_streams();
+}
+
+// The count of a home block's streams once one of them is handed out: the
+// last holder destroys them and lets the storage's keeper go. Made whole
+// before the count holds it, so that a failure to make it leaves the
+// streams to the storage.
+struct Lent_streams {
+  explicit Lent_streams(Home_block* home) : home(home) {}
+  Lent_streams(const Lent_streams&) = delete;
+  Lent_streams& operator=(const Lent_streams&) = delete;
+  Lent_streams(Lent_streams&&) = delete;
+  Lent_streams& operator=(Lent_streams&&) = delete;
+  ~Lent_streams()
+  {
+    home->destroy_streams(home->streams);
+    home->drop();
+  }
+
+  Home_block* home;
+};
 
 } // namespace
 
@@ -117,17 +146,27 @@ void Multi_path_impl::insert_path(int path, const Point_2D* points, int start, i
 
 std::size_t Multi_path_impl::path_streams_room(int point_count)
 {
-  // The streams' control block adds its counts, its pointer to its table
-  // and the allocator beside the streams (with room to spare: streams that
-  // do not fit take a block of their own).
-  // The room also holds the hold on the lender, at its end.
-  return round_to_max_align(sizeof(Path_streams) + 8 * sizeof(void*) + sizeof(Lent_room)) +
-         values_in_room(2 * point_count) * sizeof(double) +
-         Lent_room_allocator<Path_streams>::hold_room;
+  return round_to_max_align(sizeof(Path_streams)) +
+         values_in_room(2 * point_count) * sizeof(double);
+}
+
+std::shared_ptr<Attribute_stream_base>
+Multi_path_impl::stream_to_hand_out_(int attribute_index) const
+{
+  Home_block* const home = m_home_block;
+  if (attribute_index != 0 || home == nullptr || home->position == nullptr ||
+      m_vertex_attributes[0].get() != home->position)
+    return m_vertex_attributes[attribute_index];
+  // Counted from the first hand-out on: the count then owns the streams and
+  // the storage's keeper (Home_block::release_storage).
+  std::lock_guard<std::recursive_mutex> lock(st_cri_sec);
+  if (!home->lent)
+    home->lent = std::make_shared<Lent_streams>(home);
+  return std::shared_ptr<Attribute_stream_base>(home->lent, home->position);
 }
 
 void Multi_path_impl::set_paths(const Point_2D* points, int point_count, const int* starts,
-                                int path_count, Lent_room* lent, const Envelope_2D* bounds)
+                                int path_count, Home_block* home, const Envelope_2D* bounds)
 {
   if (m_point_count != 0 || get_path_count() != 0 || m_b_path_started ||
       m_description->get_attribute_count() != 1)
@@ -160,16 +199,30 @@ void Multi_path_impl::set_paths(const Point_2D* points, int point_count, const i
   const int made_values = values <= Attribute_stream_of_dbl::requested_block_size ? values : 0;
   const int made_ends = ends <= Attribute_stream_of_int32::requested_block_size ? ends : 0;
   const int made_flags = ends <= Attribute_stream_of_int_8::requested_block_size ? ends : 0;
-  auto block = lent != nullptr ? std::allocate_shared<Path_streams>(
-                                     Lent_room_allocator<Path_streams>(*lent, room_bytes, &room),
-                                     made_values, &room, made_ends, made_flags)
-                               : std::allocate_shared<Path_streams>(
-                                     Room_after_allocator<Path_streams>(room_bytes, &room),
-                                     made_values, &room, made_ends, made_flags);
-  Path_streams* const streams = block.get();
-  // The only count taken here: the geometry's hold is the one the block was
-  // made with, and the path streams take none (see m_path_block).
-  std::shared_ptr<Attribute_stream_of_dbl> position(block, &streams->position);
+  Path_streams* streams = nullptr;
+  std::shared_ptr<Attribute_stream_of_dbl> position;
+  std::shared_ptr<Path_streams> block;
+  if (home != nullptr && home->streams == nullptr) {
+    // In the home block's room, the vertices after the streams; the
+    // storage alone holds them, without a count (see Home_block).
+    void* const at = static_cast<char*>(home->room()) + storage_room();
+    room = room_bytes != 0 ? static_cast<char*>(at) + round_to_max_align(sizeof(Path_streams))
+                           : nullptr;
+    streams = ::new (at) Path_streams(made_values, &room, made_ends, made_flags);
+    home->streams = streams;
+    home->position = &streams->position;
+    home->destroy_streams = destroy_path_streams;
+    position =
+        std::shared_ptr<Attribute_stream_of_dbl>(std::shared_ptr<void>(), &streams->position);
+  } else {
+    block =
+        std::allocate_shared<Path_streams>(Room_after_allocator<Path_streams>(room_bytes, &room),
+                                           made_values, &room, made_ends, made_flags);
+    streams = block.get();
+    // The only count taken here: the geometry's hold is the one the block
+    // was made with, and the path streams take none (see m_path_block).
+    position = std::shared_ptr<Attribute_stream_of_dbl>(block, &streams->position);
+  }
   static_assert(sizeof(Point_2D) == 2 * sizeof(double), "a vertex is its two numbers");
   if (made_values != 0)
     std::memcpy(position->get_element_address(0), points,

@@ -256,7 +256,7 @@ Multi_vertex_geometry_impl::get_attribute_stream_ref(Semantics s)
   int index = m_description->get_attribute_index(s);
   if (index < 0)
     throw_invalid_argument_exception("AttributeStream : Geometry does not have the attribute");
-  return m_vertex_attributes[index];
+  return stream_to_hand_out_(index);
 }
 
 std::shared_ptr<const Attribute_stream_base>
@@ -266,7 +266,7 @@ Multi_vertex_geometry_impl::get_attribute_stream_ref(Semantics s) const
   int index = m_description->get_attribute_index(s);
   if (index < 0)
     throw_invalid_argument_exception("AttributeStream : Geometry does not have the attribute");
-  return m_vertex_attributes[index];
+  return stream_to_hand_out_(index);
 }
 
 void Multi_vertex_geometry_impl::set_attribute_stream_ref(

@@ -106,6 +106,12 @@ public:
   virtual void update_xy_impl_(bool exact, Envelope_2D& out) const;
   virtual void copy_to_impl_(Multi_vertex_geometry_impl& dst) const = 0;
   virtual void clear_dirty_intervals_flag_(bool exact) const;
+  // The attribute's stream as a caller may keep it past the geometry: a
+  // stream the storage holds without a count of its own gets one here.
+  virtual std::shared_ptr<Attribute_stream_base> stream_to_hand_out_(int attribute_index) const
+  {
+    return m_vertex_attributes[attribute_index];
+  }
 
   // Vertices. get_xy does not check its index; the others throw
   // Out_of_range_exception for an index outside [0, point count).
