@@ -1592,7 +1592,10 @@ void clear_paracentroids(const Rings& rings, const Envelope_2D& extent, const do
 //
 // The centroid's sums take every edge, in ring order, with its ends about
 // the first vertex p0, where ring_centroid leaves out the first edge and
-// closes the ring at the origin. With finite coordinates they add the same:
+// closes the ring at the origin. With finite coordinates whose differences
+// do not overflow (the plan asks the box's magnitude to be at most half the
+// largest double; above it a first edge of inf·0 would add a NaN the old
+// sums never meet) they add the same:
 // the first edge's start is p0 − p0 = (+0, +0), so its terms are zeros, and
 // +0 plus a zero of either sign is +0, the sums' start; the last edge's
 // end, the first vertex, is (+0, +0) about itself, as the origin is.
@@ -1617,8 +1620,8 @@ struct First_pass {
 };
 
 // The probes at xs for a polygon with the given box, where their clear
-// crossings can be found in the walk; false where the box's magnitude is not
-// finite or the tolerance too small.
+// crossings can be found in the walk; false where the box's magnitude is
+// above half the largest double (or not finite) or the tolerance too small.
 bool plan_first_pass(const Envelope_2D& extent, const double (&xs)[3], double tolerance,
                      First_pass& first)
 {
@@ -1627,7 +1630,7 @@ bool plan_first_pass(const Envelope_2D& extent, const double (&xs)[3], double to
     first.xs[c] = xs[c];
   first.magnitude = std::max(std::max(std::fabs(extent.xmin), std::fabs(extent.xmax)),
                              std::max(std::fabs(extent.ymin), std::fabs(extent.ymax)));
-  if (!(first.magnitude <= largest))
+  if (!(first.magnitude <= largest * 0.5))
     return false;
   return clear_probes_for(extent, first.xs, tolerance, first.magnitude, first.probes);
 }

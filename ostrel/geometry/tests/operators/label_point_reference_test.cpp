@@ -855,6 +855,8 @@ TEST(Label_point_reference, first_answers_in_one_walk_match_the_separate_walks)
                     {2.0000001, 0},
                     {1, 0}}});
   cases.push_back({"zigzag", {{0, 0}, {1, 3}, {2, 0}, {3, 3}, {4, 0}, {4, -1}, {0, -1}}});
+  // Finite, but a difference of two of its coordinates overflows.
+  cases.push_back({"near the largest", {{-1e308, 1}, {1e308, 1}, {0, 2}, {-1e308, 2}}});
   // Values the walk's figures cannot take, in place of one vertex's x: in
   // a group of four edges and in the edge left over.
   for (const double odd :
@@ -888,7 +890,8 @@ TEST(Label_point_reference, first_answers_in_one_walk_match_the_separate_walks)
         xs.push_back(std::nextafter(ring[i].x, INFINITY));
         xs.push_back(std::nextafter(ring[i].x, -INFINITY));
       }
-      for (const double tolerance : {method, 1e-3 * scale, 0.0})
+      for (const double tolerance :
+           {method, 1e-3 * scale, 0.0, std::numeric_limits<double>::infinity()})
         for (std::size_t i = 0; i + 3 <= xs.size(); i += 3) {
           const std::array<double, 3> at = {xs[i], xs[i + 1], xs[i + 2]};
           SCOPED_TRACE(testing::Message()
