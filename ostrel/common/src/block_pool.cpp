@@ -70,8 +70,12 @@ thread_local Drain t_drain;
 // The class of a size, or s_classes when its blocks are not kept.
 std::size_t class_of(std::size_t size)
 {
-  const std::size_t index = (size + s_step - 1) / s_step;
-  return index < s_classes ? index : s_classes;
+  // A size past the classes is the heap's before any rounding, which could
+  // wrap round for a size near the largest; a block of 0 bytes still has
+  // to hold the list's link, so it takes the smallest class.
+  if (size > (s_classes - 1) * s_step)
+    return s_classes;
+  return size == 0 ? 1 : (size + s_step - 1) / s_step;
 }
 
 // The heap's side of take and give, apart from their list steps: these

@@ -21,6 +21,8 @@
 #pragma once
 
 #include <cstddef>
+#include <limits>
+#include <new>
 
 namespace Wexo_ostrel {
 namespace Common {
@@ -50,7 +52,12 @@ public:
   {
   }
 
-  T* allocate(std::size_t count) { return static_cast<T*>(Block_pool::take(count * sizeof(T))); }
+  T* allocate(std::size_t count)
+  {
+    if (count > std::numeric_limits<std::size_t>::max() / sizeof(T))
+      throw std::bad_array_new_length();
+    return static_cast<T*>(Block_pool::take(count * sizeof(T)));
+  }
   void deallocate(T* block, std::size_t count) noexcept
   {
     Block_pool::give(block, count * sizeof(T));

@@ -19,6 +19,8 @@
 #pragma once
 
 #include <cstddef>
+#include <limits>
+#include <new>
 
 namespace Wexo_ostrel {
 namespace Common {
@@ -58,6 +60,8 @@ public:
 
   T* allocate(std::size_t count)
   {
+    if (count > std::numeric_limits<std::size_t>::max() / sizeof(T))
+      throw std::bad_array_new_length();
     return static_cast<T*>(Shared_block_pool::take(count * sizeof(T)));
   }
   void deallocate(T* block, std::size_t count) noexcept
