@@ -141,8 +141,10 @@ private:
   // before it lets go of m_mutex, or into the fade group the label shares
   // with the labels that fade as it does (`groups`).
   struct Fade_groups;
-  bool step_label_(Graphic_2D& g, double elapsed_ms, std::vector<int>& removals,
-                   Sequence_alpha_batch& alphas, Fade_groups& groups);
+  struct Animated_label;
+  struct Label_state;
+  bool step_label_(Graphic_2D& g, Animated_label& label, Label_state& state, double elapsed_ms,
+                   std::vector<int>& removals, Sequence_alpha_batch& alphas, Fade_groups& groups);
   void stop_labeling_();
   void track_nearest_scale_thresholds_(float scale, float limit);
   void add_to_animation_list_(int id);
@@ -194,11 +196,46 @@ private:
   // as a fade. Rebuilt when m_animated_version moves on; its graphics are
   // found again when one leaves the layer (graphics_departed_). Only the
   // animation task (one at a time) touches these.
+  //
+  // Each entry also keeps what the step last read of the label's fade, in
+  // the order the step visits the labels (a fade step reads nothing else
+  // of a label's state), and m_step_states beside it where the label's
+  // state sits in its attributes: both hold while the graphic's
+  // attributes_version is `seen`, and the step walks the attributes again
+  // only when it has moved on (or the graphic was found again).
   struct Animated_label {
     int id;
+    // The fade word and full alpha, when both were numbers (a text may
+    // fail to read, which the step must meet where it always did).
+    std::uint32_t fade_word;
     Graphic_2D* graphic;
+    std::uint64_t seen;
+    float full_alpha;
+    bool read;
+    bool fade_read;
+  };
+  // Where a label's animation state sits in its graphic's attributes (null
+  // where a name is absent), found in one walk over them.
+  struct Label_state {
+    Variant* fade = nullptr;
+    Variant* full_alpha = nullptr;
+    Variant* move_time = nullptr;
+    Variant* move_frames = nullptr;
+    Variant* move_to_x = nullptr;
+    Variant* move_to_y = nullptr;
+    Variant* move_from_x = nullptr;
+    Variant* move_from_y = nullptr;
+    Variant* turn_time = nullptr;
+    Variant* turn_frames = nullptr;
+    Variant* turn_to = nullptr;
+    Variant* turn_from = nullptr;
+    void find(Graphic_attributes& attributes);
+
+  private:
+    Variant** slot_(char a, char b);
   };
   std::vector<Animated_label> m_step_labels;
+  std::vector<Label_state> m_step_states;
   std::uint64_t m_step_labels_version = 0;
   std::uint64_t m_step_labels_departed = 0;
   bool m_step_labels_found = false;

@@ -78,7 +78,7 @@ Graphic& Graphic::operator=(const Graphic& other)
   if (other.geometry_)
     geometry_ = std::shared_ptr<Geometry::Geometry>(other.geometry_->clone());
   attributes_ = other.attributes_;
-  attributes_changed_();
+  attributes_copied_from_(other);
   text_visible_ = other.text_visible_;
   selected_ = other.selected_;
   id_ = other.id_;

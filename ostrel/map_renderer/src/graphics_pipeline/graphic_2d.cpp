@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "common/exception.h"
+#include "common/shared_block_pool.h"
 #include "geometry/point.h"
 #include "geometry/transformation_2d.h"
 #include "graphics_pipeline/low_level_renderer/multi_sequence.h"
@@ -52,7 +53,10 @@ void log_failure(const char* what, const std::exception* e)
 
 std::shared_ptr<Graphic_2D> Graphic_2D::create()
 {
-  return std::make_shared<Graphic_2D>(Private_key{});
+  // A label's graphic is made on the labelling task and freed elsewhere,
+  // ten thousand at a time: its block comes back from the shared pool.
+  return std::allocate_shared<Graphic_2D>(Common::Shared_block_pool_allocator<Graphic_2D>(),
+                                          Private_key{});
 }
 
 std::shared_ptr<Graphic_2D> Graphic_2D::create(const std::shared_ptr<Symbol>& symbol,

@@ -55,80 +55,32 @@ double eased(double p, double from, double to)
 // the pointers are read before the step changes any of them, and running
 // times and fade words are written back where they were found
 // (set_attribute would look the name up again and copy the value twice).
-struct Label_state {
-  Variant* fade = nullptr;
-  Variant* full_alpha = nullptr;
-  Variant* move_time = nullptr;
-  Variant* move_frames = nullptr;
-  Variant* move_to_x = nullptr;
-  Variant* move_to_y = nullptr;
-  Variant* move_from_x = nullptr;
-  Variant* move_from_y = nullptr;
-  Variant* turn_time = nullptr;
-  Variant* turn_frames = nullptr;
-  Variant* turn_to = nullptr;
-  Variant* turn_from = nullptr;
+// The step holds the layer's lock, which guards its graphics' attributes:
+// the graphic's own map is changed in place.
+Graphic_attributes& attributes_in_place(Graphic& g)
+{
+  return const_cast<Graphic_attributes&>(g.get_attributes_const_ref());
+}
 
-  // The step holds the layer's lock, which guards its graphics'
-  // attributes: the graphic's own map is changed in place.
-  explicit Label_state(Graphic& g)
-      : Label_state(const_cast<Graphic_attributes&>(g.get_attributes_const_ref()))
-  {
-  }
-  explicit Label_state(Graphic_attributes& attributes)
-  {
-    // Names are ordered (by unsigned bytes): the animation reads none that
-    // begins after 'r', such as the scale limits.
-    for (auto& [name, value] : attributes) {
-      if (name.size() == 1) {
-        if (name[0] == 'f')
-          fade = &value;
-        else if (name[0] == 'o')
-          full_alpha = &value;
-      } else if (name.size() == 2) {
-        if (Variant** slot = slot_(name[0], name[1]))
-          *slot = &value;
-      }
-      if (static_cast<unsigned char>(name[0]) > 'r')
-        break;
-    }
-  }
+double number_or(const Variant* v, double otherwise)
+{
+  return !v || v->is_empty() ? otherwise : v->value_as_double();
+}
 
-  static double number_or(const Variant* v, double otherwise)
-  {
-    return !v || v->is_empty() ? otherwise : v->value_as_double();
-  }
-  static const Variant& value_of(const Variant* v)
-  {
-    static const Variant empty;
-    return v ? *v : empty;
-  }
-  // Writes the value where the name was found, else adds the name.
-  static void store(Variant* slot, Graphic& g, const std::string& name, Variant&& value)
-  {
-    if (slot)
-      *slot = std::move(value);
-    else
-      g.set_attribute(name, value);
-  }
+const Variant& value_of(const Variant* v)
+{
+  static const Variant empty;
+  return v ? *v : empty;
+}
 
-private:
-  Variant** slot_(char a, char b)
-  {
-    switch (a) {
-    case 'm':
-      return b == 'f' ? &move_time : b == 'l' ? &move_frames : nullptr;
-    case 'n':
-      return b == 'x' ? &move_to_x : b == 'y' ? &move_to_y : b == 'a' ? &turn_to : nullptr;
-    case 'o':
-      return b == 'x' ? &move_from_x : b == 'y' ? &move_from_y : b == 'a' ? &turn_from : nullptr;
-    case 'r':
-      return b == 'f' ? &turn_time : b == 'l' ? &turn_frames : nullptr;
-    default:
-      return nullptr;
-    }
-  }
-};
+// Writes the value where the name was found, else adds the name.
+void store(Variant* slot, Graphic& g, const std::string& name, Variant&& value)
+{
+  if (slot)
+    *slot = std::move(value);
+  else
+    g.set_attribute(name, value);
+}
 
 const std::string fade_key = "f", move_time_key = "mf", turn_time_key = "rf";
 
@@ -151,6 +103,42 @@ bool task_done(const pplx::task<void>& task)
 }
 
 } // namespace
+
+void Label_layer::Label_state::find(Graphic_attributes& attributes)
+{
+  *this = Label_state();
+  // Names are ordered (by unsigned bytes): the animation reads none that
+  // begins after 'r', such as the scale limits.
+  for (auto& [name, value] : attributes) {
+    if (name.size() == 1) {
+      if (name[0] == 'f')
+        fade = &value;
+      else if (name[0] == 'o')
+        full_alpha = &value;
+    } else if (name.size() == 2) {
+      if (Variant** slot = slot_(name[0], name[1]))
+        *slot = &value;
+    }
+    if (static_cast<unsigned char>(name[0]) > 'r')
+      break;
+  }
+}
+
+Variant** Label_layer::Label_state::slot_(char a, char b)
+{
+  switch (a) {
+  case 'm':
+    return b == 'f' ? &move_time : b == 'l' ? &move_frames : nullptr;
+  case 'n':
+    return b == 'x' ? &move_to_x : b == 'y' ? &move_to_y : b == 'a' ? &turn_to : nullptr;
+  case 'o':
+    return b == 'x' ? &move_from_x : b == 'y' ? &move_from_y : b == 'a' ? &turn_from : nullptr;
+  case 'r':
+    return b == 'f' ? &turn_time : b == 'l' ? &turn_frames : nullptr;
+  default:
+    return nullptr;
+  }
+}
 
 // One step's fade groups. A label keeps its group while it takes the alpha
 // the group was given this step (the first member to come gives it);
@@ -406,7 +394,8 @@ void Label_layer::step_animation_()
       m_step_labels.clear();
       m_step_labels.reserve(m_animated_ids.size());
       for (const int id : m_animated_ids)
-        m_step_labels.push_back({id, nullptr});
+        m_step_labels.push_back({id, 0, nullptr, 0, 0.0f, false, false});
+      m_step_states.assign(m_step_labels.size(), Label_state());
       m_step_labels_version = m_animated_version;
       m_step_labels_found = false;
     }
@@ -428,8 +417,10 @@ void Label_layer::step_animation_()
     // taken for each label, and none is looked up again until a graphic
     // has left the layer.
     if (!m_step_labels_found || m_step_labels_departed != graphics_departed_()) {
-      for (Animated_label& label : m_step_labels)
+      for (Animated_label& label : m_step_labels) {
         label.graphic = find_graphic_(label.id);
+        label.read = false;
+      }
       m_step_labels_departed = graphics_departed_();
       m_step_labels_found = true;
     }
@@ -439,14 +430,15 @@ void Label_layer::step_animation_()
     // in the order they had.
     std::size_t kept = 0;
     for (; reached < m_step_labels.size(); ++reached) {
-      const Animated_label label = m_step_labels[reached];
+      Animated_label& label = m_step_labels[reached];
       if (token.is_canceled())
         break;
       Graphic_2D* const g = label.graphic;
       bool running = false;
       if (g) {
         try {
-          running = step_label_(*g, elapsed, removals, alphas, groups);
+          running =
+              step_label_(*g, label, m_step_states[reached], elapsed, removals, alphas, groups);
         } catch (const Common::Exception& e) {
           Platform::log_print(
               Platform::log_error, "Ostrel",
@@ -459,7 +451,8 @@ void Label_layer::step_animation_()
         }
       }
       if (running) {
-        m_step_labels[kept++] = label;
+        m_step_labels[kept] = label;
+        m_step_states[kept++] = m_step_states[reached];
       } else {
         // A label left by the animation (its step threw) must not follow
         // its group's later alphas.
@@ -480,9 +473,11 @@ void Label_layer::step_animation_()
       if (g && typeid(*g) == typeid(Graphic_2D) &&
           groups.gives(Graphic_2D::Access::fade_group(*g).get()))
         Graphic_2D::Access::fade_in_batch_(*g, g->alpha(), alphas, nullptr);
-      m_step_labels[kept++] = label;
+      m_step_labels[kept] = label;
+      m_step_states[kept++] = m_step_states[i];
     }
     m_step_labels.resize(kept);
+    m_step_states.resize(kept);
     // Before the lock goes: a later change of a label's alpha must not be
     // overwritten by this step's.
     alphas.apply();
@@ -498,45 +493,57 @@ void Label_layer::step_animation_()
   redraw_();
 }
 
-bool Label_layer::step_label_(Graphic_2D& g, double elapsed, std::vector<int>& removals,
+bool Label_layer::step_label_(Graphic_2D& g, Animated_label& label, Label_state& state,
+                              double elapsed, std::vector<int>& removals,
                               Sequence_alpha_batch& alphas, Fade_groups& groups)
 {
-  const Label_state state(g);
+  if (!label.read || label.seen != g.attributes_version()) {
+    state.find(attributes_in_place(g));
+    label.seen = g.attributes_version();
+    label.read = true;
+    // Numbers read as they always do; a text is read again each time,
+    // where its failure always came.
+    const auto plain = [](const Variant* v) { return !v || v->type() != Variant::kind_string; };
+    label.fade_read = plain(state.fade) && plain(state.full_alpha);
+    if (label.fade_read) {
+      label.fade_word = value_of(state.fade).value_as_uint32();
+      label.full_alpha = value_of(state.full_alpha).value_as_float();
+    }
+  }
 
   // Move.
   bool move_done = true;
-  double t = Label_state::number_or(state.move_time, 0.0);
+  double t = number_or(state.move_time, 0.0);
   if (t > 0.0) {
     t += elapsed;
-    const double frames = Label_state::number_or(state.move_frames, m_move_frames.load());
+    const double frames = number_or(state.move_frames, m_move_frames.load());
     double p = frames > 0.0 ? t / (frames * frame_ms) : 1.0;
     move_done = p >= 1.0;
     if (move_done)
       p = 1.0;
-    const Geometry::Point_2D offset{eased(p, Label_state::number_or(state.move_from_x, 0.0),
-                                          Label_state::number_or(state.move_to_x, 0.0)),
-                                    eased(p, Label_state::number_or(state.move_from_y, 0.0),
-                                          Label_state::number_or(state.move_to_y, 0.0))};
+    const Geometry::Point_2D offset{
+        eased(p, number_or(state.move_from_x, 0.0), number_or(state.move_to_x, 0.0)),
+        eased(p, number_or(state.move_from_y, 0.0), number_or(state.move_to_y, 0.0))};
     if (move_done)
       for (const auto& name : move_attribute_names())
         g.remove_attribute(name);
     else
-      Label_state::store(state.move_time, g, move_time_key, Variant(static_cast<float>(t)));
+      store(state.move_time, g, move_time_key, Variant(static_cast<float>(t)));
     Graphic_2D::Access::set_symbol_offset_(g, offset);
   }
 
   // Turn.
   bool turn_done = true;
-  double r = Label_state::number_or(state.turn_time, 0.0);
+  double r = number_or(state.turn_time, 0.0);
   if (r > 0.0) {
     r += elapsed;
-    const double frames = Label_state::number_or(state.turn_frames, m_rotate_frames.load());
+    const double frames = number_or(state.turn_frames, m_rotate_frames.load());
     double p = frames > 0.0 ? r / (frames * frame_ms) : 1.0;
     turn_done = p >= 1.0;
     if (turn_done)
       p = 1.0;
-    const double a = Angle_deg(Label_state::number_or(state.turn_from, 0.0)).value();
-    const double b = Angle_deg(Label_state::number_or(state.turn_to, 0.0)).value();
+    const double a = Angle_deg(number_or(state.turn_from, 0.0)).value();
+    const double b = Angle_deg(number_or(state.turn_to, 0.0)).value();
     const double d = a - b;
     const double d_positive = d < 0.0 ? d + 360.0 : d;
     double angle;
@@ -558,16 +565,17 @@ bool Label_layer::step_label_(Graphic_2D& g, double elapsed, std::vector<int>& r
       for (const auto& name : turn_attribute_names())
         g.remove_attribute(name);
     else
-      Label_state::store(state.turn_time, g, turn_time_key, Variant(static_cast<float>(r)));
+      store(state.turn_time, g, turn_time_key, Variant(static_cast<float>(r)));
     Graphic_2D::Access::rotate_(g, static_cast<float>(angle < 0.0 ? angle + 360.0 : angle),
                                 {0.0, 0.0});
   }
 
   // Fade.
   bool fade_done = true;
-  std::uint32_t f = Label_state::value_of(state.fade).value_as_uint32();
+  std::uint32_t f = label.fade_read ? label.fade_word : value_of(state.fade).value_as_uint32();
   if (f & fade_running) {
-    const float v = Label_state::value_of(state.full_alpha).value_as_float();
+    const float v =
+        label.fade_read ? label.full_alpha : value_of(state.full_alpha).value_as_float();
     const std::uint8_t full = static_cast<std::uint8_t>(std::min(std::max(v, 0.0f), 255.0f));
     const bool fading_in = (f & fade_target_visible) != 0;
     const float d = static_cast<float>((f & fade_frames_mask) * frame_ms);
@@ -596,7 +604,8 @@ bool Label_layer::step_label_(Graphic_2D& g, double elapsed, std::vector<int>& r
       g.set_alpha(alpha);
     if (fade_done) {
       f &= ~fade_running;
-      Label_state::store(state.fade, g, fade_key, Variant(f));
+      store(state.fade, g, fade_key, Variant(f));
+      label.fade_word = f;
       if (f & fade_remove_pending)
         removals.push_back(g.id());
     }

@@ -9,6 +9,7 @@
 #include "map_renderer/vector_pipeline.h"
 
 #include "geometry/transformation_2d.h"
+#include "common/shared_block_pool.h"
 
 #include <cmath>
 #include <typeinfo>
@@ -149,7 +150,10 @@ std::shared_ptr<Symbol> Text_symbol::clone() const
 
 std::shared_ptr<Symbol> Texture_font_symbol::clone() const
 {
-  return std::make_shared<Texture_font_symbol>(*this, Fresh_copy{});
+  // Every label holds its own copy, made and freed as its graphic is
+  // (shared pool).
+  return std::allocate_shared<Texture_font_symbol>(
+      Common::Shared_block_pool_allocator<Texture_font_symbol>(), *this, Fresh_copy{});
 }
 
 void Text_symbol::changed_(bool drop_layout)

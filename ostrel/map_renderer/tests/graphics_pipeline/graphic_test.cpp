@@ -7,6 +7,7 @@
 #include <limits>
 #include <memory>
 
+#include "common/json_parser.h"
 #include "geometry/point.h"
 #include "map_renderer/graphics_layer.h"
 #include "map_renderer/symbol.h"
@@ -164,6 +165,94 @@ TEST(Graphic, AssignmentClonesTheSymbol)
   source->set_symbol(mr::Symbol_2D::create(mr::Symbol_2D::Symbol_type::simple_line));
   EXPECT_EQ(target->symbol_type(), 258);
   EXPECT_EQ(target->symbol()->color().r, 255); // its own red, not the later change
+}
+
+TEST(Graphic, EveryWayOfChangingAttributesMovesTheirVersionOn)
+{
+  // Whoever keeps pointers into a graphic's attributes trusts them while
+  // the version reads as before: each way of changing them, on the graphic
+  // and through its layer, must move it on, and so must a copy, over a
+  // graphic or into a new one.
+  using Change = void (*)(mr::Graphics_layer&, mr::Graphic_2D&);
+  const struct {
+    const char* what;
+    Change change;
+  } cases[] = {
+      {"a new name",
+       [](mr::Graphics_layer&, mr::Graphic_2D& g) { g.set_attribute("b", mr::Variant(2)); }},
+      {"a number over a number",
+       [](mr::Graphics_layer&, mr::Graphic_2D& g) { g.set_attribute("a", mr::Variant(3)); }},
+      {"a text over a text",
+       [](mr::Graphics_layer&, mr::Graphic_2D& g) { g.set_attribute("t", mr::Variant("other")); }},
+      {"all of them, copied",
+       [](mr::Graphics_layer&, mr::Graphic_2D& g) {
+         const mr::Graphic_attributes attributes{{"a", mr::Variant(1)}};
+         g.set_attributes(attributes);
+       }},
+      {"all of them, handed over",
+       [](mr::Graphics_layer&, mr::Graphic_2D& g) {
+         g.set_attributes(mr::Graphic_attributes{{"a", mr::Variant(1)}});
+       }},
+      {"one removed", [](mr::Graphics_layer&, mr::Graphic_2D& g) { g.remove_attribute("a"); }},
+      {"read from JSON text",
+       [](mr::Graphics_layer&, mr::Graphic_2D& g) { g.from_JSON(R"({"a":1})", {}); }},
+      {"read from a JSON parser",
+       [](mr::Graphics_layer&, mr::Graphic_2D& g) {
+         Wexo_ostrel::Common::JSON_parser parser(R"({"a":1})");
+         g.from_JSON(parser, {});
+       }},
+      {"a graphic with an older count assigned over it",
+       [](mr::Graphics_layer&, mr::Graphic_2D& g) {
+         const auto source = mr::Graphic_2D::create(nullptr, nullptr);
+         g = *source;
+       }},
+      {"a graphic with a newer count assigned over it",
+       [](mr::Graphics_layer&, mr::Graphic_2D& g) {
+         const auto source = mr::Graphic_2D::create(nullptr, nullptr);
+         for (int i = 0; i < 50; ++i)
+           source->set_attribute("a", mr::Variant(i));
+         g = *source;
+       }},
+      {"the layer sets one",
+       [](mr::Graphics_layer& layer, mr::Graphic_2D& g) {
+         layer.set_attribute(g.id(), "a", mr::Variant(5), mr::Graphics_layer::symbology_unchanged);
+       }},
+      {"the layer sets several",
+       [](mr::Graphics_layer& layer, mr::Graphic_2D& g) {
+         layer.set_attributes(g.id(), {{"a", mr::Variant(5)}, {"c", mr::Variant(6)}},
+                              mr::Graphics_layer::symbology_unchanged, false);
+       }},
+      {"the layer replaces them",
+       [](mr::Graphics_layer& layer, mr::Graphic_2D& g) {
+         layer.set_attributes(g.id(), {{"a", mr::Variant(5)}},
+                              mr::Graphics_layer::symbology_unchanged, true);
+       }},
+      {"the layer removes one",
+       [](mr::Graphics_layer& layer, mr::Graphic_2D& g) { layer.remove_attribute(g.id(), "t"); }},
+      {"the layer removes several",
+       [](mr::Graphics_layer& layer, mr::Graphic_2D& g) {
+         layer.remove_attributes(g.id(), {"a", "t"});
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto layer = mr::Graphics_layer::create(nullptr);
+    auto g = mr::Graphic_2D::create(marker(), std::make_shared<geo::Point>(1.0, 2.0));
+    g->set_attribute("a", mr::Variant(1));
+    g->set_attribute("t", mr::Variant("text"));
+    layer->add_graphic(g);
+    for (int i = 0; i < 10; ++i)
+      g->set_attribute("a", mr::Variant(i));
+    const std::uint64_t before = g->attributes_version();
+    c.change(*layer, *g);
+    EXPECT_GT(g->attributes_version(), before);
+  }
+
+  // A copy never reads as its source did: a keeper that saw the source's
+  // count at one address must not trust a copy made at that address.
+  auto g = mr::Graphic_2D::create(marker(), nullptr);
+  g->set_attribute("a", mr::Variant(1));
+  EXPECT_NE(g->clone()->attributes_version(), g->attributes_version());
 }
 
 // Attribute "t0" is the start field, "t1" the end field; a field holding

@@ -577,7 +577,7 @@ TEST_F(Label_layer_test, a_label_changed_mid_fade_is_stepped_as_it_is_now)
     std::function<void(int id)> check;
   };
   std::shared_ptr<mr::Graphic> before, replacement;
-  int mid_fade = 0;
+  int mid_fade = 0, again = -1;
   const auto left = [&](int id) {
     EXPECT_FALSE(layer->has_graphic(id));
     EXPECT_FALSE(contains(layer->animated_ids(), id));
@@ -627,6 +627,63 @@ TEST_F(Label_layer_test, a_label_changed_mid_fade_is_stepped_as_it_is_now)
        [&](int id) { EXPECT_EQ(alpha(id), 255); }},
       {"removed through the label interface", [&](int id) { layer->remove_graphic_label(id); },
        left},
+      // The step keeps what it read of a label's fade until the label's
+      // attributes change: each change below must reach it.
+      {"given another opacity", [&](int id) { layer->set_graphic_label_opacity(id, 0.5); },
+       [&](int id) { EXPECT_EQ(alpha(id), 127); }},
+      {"given its full alpha as a text",
+       [&](int id) {
+         layer->set_attribute(id, "o", mr::Variant("100"), mr::Graphics_layer::symbology_unchanged);
+       },
+       [&](int id) { EXPECT_EQ(alpha(id), 100); }},
+      {"hidden", [&](int id) { layer->set_graphic_visibility(id, false); },
+       [&](int id) { EXPECT_EQ(alpha(id), 0); }},
+      {"hidden, then moved while it fades out",
+       [&](int id) {
+         layer->set_graphic_visibility(id, false);
+         step();
+         layer->set_animation_move_frames(5);
+         layer->set_graphic_label_offset(id, {8, -4});
+       },
+       [&](int id) {
+         EXPECT_EQ(alpha(id), 0);
+         EXPECT_EQ(layer->get_graphic_symbol_offset(id).x, 6.0);
+         EXPECT_FALSE(layer->has_attribute(id, "mf"));
+       }},
+      {"replaced by a graphic whose attributes count as far as the replaced one's",
+       [&](int id) {
+         // What the step read of the first graphic holds only for that
+         // graphic: another reading the same count must be read anew.
+         const std::shared_ptr<mr::Graphic> first = layer->graphic(id)->clone();
+         layer->replace_graphic(id, first);
+         step();
+         const std::uint64_t seen = first->attributes_version();
+         auto other = mr::Graphic_2D::create(first->symbol_copy(), first->geometry());
+         other->set_alpha(first->alpha());
+         other->set_attributes(first->get_attributes());
+         while (other->attributes_version() < seen)
+           other->set_attribute("o", mr::Variant(100));
+         ASSERT_EQ(other->attributes_version(), seen);
+         before = first;
+         replacement = other;
+         layer->replace_graphic(id, other);
+       },
+       [&](int id) {
+         EXPECT_EQ(replacement->alpha(), 100);
+         EXPECT_EQ(alpha(id), 100);
+       }},
+      {"taken out and added again as it was",
+       [&](int id) {
+         const std::shared_ptr<mr::Graphic> copy = layer->graphic(id);
+         layer->remove_graphics({id});
+         again = layer->add_graphic(copy);
+       },
+       [&](int id) {
+         left(id);
+         animate_to_rest(again);
+         EXPECT_EQ(alpha(again), 255);
+         EXPECT_FALSE(contains(layer->animated_ids(), again));
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -5,6 +5,7 @@
 // layers, under their own locks) serialises access.
 #pragma once
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <map>
@@ -82,22 +83,49 @@ public:
 
   // The memo of the last renderer that chose for these attributes.
   const Renderer_choice_memo& renderer_choice() const { return renderer_choice_; }
+  // Moves on with every change of the attributes and with every copy,
+  // never back: whoever keeps pointers into the attributes, or values read
+  // from them, knows they still hold while this reads as it did.
+  std::uint64_t attributes_version() const { return attributes_version_; }
   // A stamp no renderer state had before (never 0, the cleared memo's).
   static std::uint64_t next_choice_stamp();
 
 protected:
   Graphic_base() = default;
-  Graphic_base(const Graphic_base&) = default;
-  Graphic_base& operator=(const Graphic_base&) = default;
+  // A copy's count starts past its source's, and an assigned one moves past
+  // both, so that no copy reads as a state someone saw before.
+  Graphic_base(const Graphic_base& other)
+      : attributes_(other.attributes_), renderer_choice_(other.renderer_choice_),
+        attributes_version_(other.attributes_version_ + 1)
+  {
+  }
+  Graphic_base& operator=(const Graphic_base& other)
+  {
+    attributes_ = other.attributes_;
+    renderer_choice_ = other.renderer_choice_;
+    attributes_version_ = std::max(attributes_version_, other.attributes_version_) + 1;
+    return *this;
+  }
 
-  // Every change of attributes_ ends with this call.
-  void attributes_changed_() { renderer_choice_.set(0); }
+  // Every change of attributes_ ends with this call, or with the next one
+  // where they were copied from another graphic.
+  void attributes_changed_()
+  {
+    renderer_choice_.set(0);
+    ++attributes_version_;
+  }
+  void attributes_copied_from_(const Graphic_base& source)
+  {
+    renderer_choice_.set(0);
+    attributes_version_ = std::max(attributes_version_, source.attributes_version_) + 1;
+  }
 
   Graphic_attributes attributes_;
 
 private:
   Variant empty_value_;
   Renderer_choice_memo renderer_choice_;
+  std::uint64_t attributes_version_ = 0;
 };
 
 class Graphic : public Graphic_base {

@@ -8,6 +8,7 @@
 #include "graphics_pipeline/low_level_renderer/textures_manager.h"
 
 #include "geometry/angle_utils.h"
+#include "common/shared_block_pool.h"
 
 #include <cmath>
 
@@ -190,8 +191,10 @@ std::shared_ptr<Text_sequence> Text_sequence::create(std::shared_ptr<Texture_mos
                                                      const Cim_rasterizer::Color_RGBA& color,
                                                      std::uint32_t id, unsigned glyph_count)
 {
-  return std::make_shared<Text_sequence>(Private_key{}, std::move(mosaic), local_origin,
-                                         world_width, z_order, color, id, glyph_count);
+  // Every label has one, made and freed as its graphic is (shared pool).
+  return std::allocate_shared<Text_sequence>(Common::Shared_block_pool_allocator<Text_sequence>(),
+                                             Private_key{}, std::move(mosaic), local_origin,
+                                             world_width, z_order, color, id, glyph_count);
 }
 
 Text_sequence::Text_sequence(Private_key key, std::shared_ptr<Texture_mosaic> mosaic,

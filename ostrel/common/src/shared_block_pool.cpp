@@ -1,0 +1,124 @@
+// The shared lists of freed blocks: size classes of 16 bytes up to 1008,
+// each a list behind its own lock (a label's three objects are of three
+// classes, so the labelling task taking them and another thread giving
+// them back seldom meet on one lock), and one count of the bytes all lists
+// keep, which bounds them together.
+#include "common/shared_block_pool.h"
+
+#include <array>
+#include <atomic>
+#include <mutex>
+#include <new>
+#include <type_traits>
+
+namespace Wexo_ostrel {
+namespace Common {
+namespace Shared_block_pool {
+
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool s_pooled = false;
+#else
+constexpr bool s_pooled = true;
+#endif
+
+constexpr std::size_t s_step = 16;
+constexpr std::size_t s_classes = 64;
+
+struct Node {
+  Node* next;
+};
+
+struct List {
+  std::mutex lock;
+  Node* head = nullptr;
+};
+
+// Initialised before any code runs and never destroyed, so that a block
+// given back while static objects go still finds valid lists.
+struct Lists {
+  std::array<List, s_classes> lists;
+  std::atomic<std::size_t> kept{0};
+};
+static_assert(std::is_trivially_destructible_v<Lists>,
+              "the lists must outlive every static object that frees a block");
+Lists s_lists;
+
+// The class of a size, or s_classes when its blocks are not kept.
+std::size_t class_of(std::size_t size)
+{
+  const std::size_t index = (size + s_step - 1) / s_step;
+  return index < s_classes ? index : s_classes;
+}
+
+void give_to_heap(void* block, std::size_t size) noexcept
+{
+#if defined(__cpp_sized_deallocation)
+  if (!s_pooled) {
+    ::operator delete(block, size);
+    return;
+  }
+#endif
+  static_cast<void>(size);
+  ::operator delete(block);
+}
+
+} // namespace
+
+void* take(std::size_t size)
+{
+  const std::size_t index = class_of(size);
+  if (!s_pooled || index == s_classes)
+    return ::operator new(size);
+  List& list = s_lists.lists[index];
+  Node* node;
+  {
+    std::lock_guard<std::mutex> hold(list.lock);
+    node = list.head;
+    if (node)
+      list.head = node->next;
+  }
+  if (node) {
+    s_lists.kept.fetch_sub(index * s_step, std::memory_order_relaxed);
+    return node;
+  }
+  // Always the class's full size, so that the list may keep the block for
+  // any size of its class.
+  const std::size_t bytes = index * s_step;
+  return ::operator new(bytes);
+}
+
+void give(void* block, std::size_t size) noexcept
+{
+  const std::size_t index = class_of(size);
+  if (!s_pooled || index == s_classes) {
+    give_to_heap(block, size);
+    return;
+  }
+  const std::size_t bytes = index * s_step;
+  if (s_lists.kept.fetch_add(bytes, std::memory_order_relaxed) + bytes > kept_limit) {
+    s_lists.kept.fetch_sub(bytes, std::memory_order_relaxed);
+    give_to_heap(block, size);
+    return;
+  }
+  List& list = s_lists.lists[index];
+  auto* node = static_cast<Node*>(block);
+  std::lock_guard<std::mutex> hold(list.lock);
+  node->next = list.head;
+  list.head = node;
+}
+
+bool pooled() noexcept
+{
+  return s_pooled;
+}
+
+std::size_t kept_bytes() noexcept
+{
+  return s_lists.kept.load(std::memory_order_relaxed);
+}
+
+} // namespace Shared_block_pool
+} // namespace Common
+} // namespace Wexo_ostrel

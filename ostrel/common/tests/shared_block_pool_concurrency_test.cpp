@@ -1,0 +1,125 @@
+// The shared pool of freed blocks: a block freed on one thread is handed
+// out again on another, no block is handed to two owners at once while
+// threads take and give back together, and what the lists keep stays
+// within their bound. Under AddressSanitizer the pool keeps nothing, and
+// the cases that look for kept blocks skip.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <future>
+#include <set>
+#include <thread>
+#include <vector>
+
+#include "common/shared_block_pool.h"
+
+namespace pool = Wexo_ostrel::Common::Shared_block_pool;
+
+namespace {
+
+// Sizes of one class each, of classes nothing else in this program uses.
+constexpr std::size_t size_a = 1000, size_b = 776, size_c = 664;
+
+} // namespace
+
+TEST(Shared_block_pool_concurrency, a_block_given_back_on_one_thread_is_taken_on_another)
+{
+  if (!pool::pooled())
+    GTEST_SKIP() << "blocks go straight to the heap under AddressSanitizer";
+  const struct {
+    const char* what;
+    std::size_t given, taken;
+  } cases[] = {
+      {"the same size", size_a, size_a},
+      {"another size of its class", size_b, size_b - 4},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    void* given = pool::take(c.given);
+    std::thread([&] { pool::give(given, c.given); }).join();
+    void* taken = nullptr;
+    std::thread([&] { taken = pool::take(c.taken); }).join();
+    EXPECT_EQ(taken, given);
+    pool::give(taken, c.taken);
+  }
+}
+
+TEST(Shared_block_pool_concurrency, threads_taking_and_giving_at_once_never_share_a_block)
+{
+  // Each thread fills its blocks with its own pattern, holds them a while,
+  // checks the pattern and gives them back, on three sizes at once: a
+  // block handed to two threads at once (a list change lost to a race)
+  // shows the other's pattern. Blocks freed on one thread and taken on
+  // another are most of them here: half the blocks go back on a thread
+  // of their own.
+  constexpr int threads = 6, rounds = 300, held = 40;
+  const std::size_t sizes[] = {size_a, size_b, size_c};
+  std::promise<void> start;
+  const std::shared_future<void> started = start.get_future().share();
+  std::vector<std::future<int>> spoilt;
+  for (int t = 0; t < threads; ++t)
+    spoilt.push_back(std::async(std::launch::async, [&, t] {
+      started.wait();
+      int found = 0;
+      const auto mark = static_cast<unsigned char>(t + 1);
+      for (int r = 0; r < rounds; ++r) {
+        const std::size_t size = sizes[(t + r) % 3];
+        std::vector<unsigned char*> blocks;
+        for (int i = 0; i < held; ++i) {
+          auto* block = static_cast<unsigned char*>(pool::take(size));
+          std::memset(block, mark, size);
+          blocks.push_back(block);
+        }
+        const auto check_and_give = [&](unsigned char* block) {
+          if (std::any_of(block, block + size, [&](unsigned char b) { return b != mark; }))
+            ++found;
+          pool::give(block, size);
+        };
+        std::thread elsewhere([&] {
+          for (int i = 0; i < held; i += 2)
+            check_and_give(blocks[i]);
+        });
+        for (int i = 1; i < held; i += 2)
+          check_and_give(blocks[i]);
+        elsewhere.join();
+      }
+      return found;
+    }));
+  start.set_value();
+  for (auto& f : spoilt)
+    EXPECT_EQ(f.get(), 0);
+  EXPECT_LE(pool::kept_bytes(), pool::kept_limit);
+}
+
+TEST(Shared_block_pool_concurrency, the_lists_keep_no_more_than_their_bound)
+{
+  if (!pool::pooled())
+    GTEST_SKIP() << "blocks go straight to the heap under AddressSanitizer";
+  // More blocks than the bound holds, given back from two threads: the
+  // lists fill up to the bound and the rest goes to the heap.
+  const std::size_t count = pool::kept_limit / size_a + 2000;
+  std::vector<void*> blocks(count);
+  for (void*& block : blocks)
+    block = pool::take(size_a);
+  const auto give_half = [&](std::size_t first) {
+    for (std::size_t i = first; i < count; i += 2)
+      pool::give(blocks[i], size_a);
+  };
+  std::thread other(give_half, 0);
+  give_half(1);
+  other.join();
+  EXPECT_LE(pool::kept_bytes(), pool::kept_limit);
+  EXPECT_GT(pool::kept_bytes(), pool::kept_limit - 2 * 1008);
+  // Taking them again empties the lists of what they kept of this size:
+  // the count goes down by each one taken.
+  const std::size_t before = pool::kept_bytes();
+  std::set<void*> again;
+  for (int i = 0; i < 100; ++i)
+    again.insert(pool::take(size_a));
+  EXPECT_EQ(again.size(), 100u);
+  EXPECT_EQ(pool::kept_bytes(), before - 100 * 1008);
+  for (void* block : again)
+    pool::give(block, size_a);
+}
