@@ -5,10 +5,21 @@
 // features faulted in some 600 pages more than its heap blocks did). Under
 // AddressSanitizer free blocks and the uncut rest of a chunk are marked
 // poisoned, so that a family used after it went is still caught.
+//
+// The chunks of a pool that went wait on one list per chunk size, shared
+// by every thread behind one lock (a pool takes or gives a chunk only once
+// per 64 KiB of families), for the next pool wanting a chunk of that size.
+// A waiting chunk keeps its link in its first bytes; under AddressSanitizer
+// the rest of it stays poisoned, so that a family used after its engine
+// went is still caught.
 #include "family_pool.h"
 
 #include <algorithm>
+#include <array>
+#include <mutex>
 #include <new>
+#include <type_traits>
+#include <utility>
 
 namespace Wexo_ostrel {
 namespace Labeling {
@@ -17,21 +28,90 @@ namespace {
 
 constexpr std::size_t first_chunk = 16 * 1024;
 constexpr std::size_t largest_chunk = 64 * 1024;
+// 16, 32 and 64 KiB.
+constexpr std::size_t chunk_sizes = 3;
+
+std::size_t size_index(std::size_t size)
+{
+  return size == first_chunk ? 0 : size == 2 * first_chunk ? 1 : 2;
+}
+
+struct Kept_chunk {
+  Kept_chunk* next;
+};
+
+// Initialised before any code runs and never destroyed, so that a pool
+// going while static objects are destroyed (a family kept in one) still
+// finds valid lists.
+struct Kept_chunks {
+  std::mutex lock;
+  std::array<Kept_chunk*, chunk_sizes> heads{};
+  std::size_t bytes = 0;
+};
+static_assert(std::is_trivially_destructible_v<Kept_chunks>,
+              "the lists must outlive every static object that holds a family");
+Kept_chunks s_kept;
+
+// A waiting chunk of the size, or null.
+std::byte* take_kept(std::size_t size)
+{
+  Kept_chunk* chunk;
+  {
+    const std::lock_guard<std::mutex> hold(s_kept.lock);
+    Kept_chunk*& head = s_kept.heads[size_index(size)];
+    chunk = head;
+    if (chunk == nullptr)
+      return nullptr;
+    head = chunk->next;
+    s_kept.bytes -= size;
+  }
+  return static_cast<std::byte*>(static_cast<void*>(chunk));
+}
+
+// False when the chunk would pass the limit: it stays the caller's.
+bool keep(std::byte* bytes, std::size_t size)
+{
+  auto* chunk = new (bytes) Kept_chunk{nullptr};
+  const std::lock_guard<std::mutex> hold(s_kept.lock);
+  if (s_kept.bytes + size > kept_chunk_limit)
+    return false;
+  s_kept.bytes += size;
+  Kept_chunk*& head = s_kept.heads[size_index(size)];
+  chunk->next = head;
+  head = chunk;
+  return true;
+}
 
 } // namespace
 
+std::size_t kept_chunk_bytes() noexcept
+{
+  const std::lock_guard<std::mutex> hold(s_kept.lock);
+  return s_kept.bytes;
+}
+
 Family_block_pool::~Family_block_pool()
 {
-  // The chunks go back to the heap whole: unpoisoned, as the heap lent them.
-  for (const Chunk& chunk : m_chunks)
+  // A chunk waits for the next pool with only its link unpoisoned
+  // (poisoned before another thread can take it); one past the limit goes
+  // back to the heap whole, unpoisoned, as the heap lent it.
+  for (Chunk& chunk : m_chunks) {
     unpoison_(chunk.bytes.get(), chunk.size);
+    poison_(chunk.bytes.get() + sizeof(Kept_chunk), chunk.size - sizeof(Kept_chunk));
+    if (keep(chunk.bytes.get(), chunk.size))
+      static_cast<void>(chunk.bytes.release());
+    else
+      unpoison_(chunk.bytes.get(), chunk.size);
+  }
 }
 
 void Family_block_pool::add_chunk_()
 {
   m_chunk_size = m_chunk_size == 0 ? first_chunk : std::min(largest_chunk, 2 * m_chunk_size);
-  m_chunks.push_back(
-      Chunk{std::unique_ptr<std::byte[]>(new std::byte[m_chunk_size]), m_chunk_size});
+  std::byte* bytes = take_kept(m_chunk_size);
+  Chunk chunk{std::unique_ptr<std::byte[]>(bytes != nullptr ? bytes : new std::byte[m_chunk_size]),
+              m_chunk_size};
+  m_chunks.push_back(std::move(chunk));
   m_next = m_chunks.back().bytes.get();
   m_end = m_next + m_chunk_size;
   poison_(m_next, m_chunk_size);
