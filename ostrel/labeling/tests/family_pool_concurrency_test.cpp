@@ -1,0 +1,138 @@
+// The chunks a family pool leaves when it goes, shared by every thread:
+// the next pool, on another thread, cuts its blocks from them, whichever
+// thread let the last pool go, and pools made and dropped on many threads
+// at once never get one chunk both.
+#include "family_pool.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <future>
+#include <set>
+#include <thread>
+#include <vector>
+
+namespace L = Wexo_ostrel::Labeling;
+
+namespace {
+
+// Blocks of this size fill the pool's chunks exactly: 16 of them the first
+// chunk, 32 the second and 64 each one after.
+constexpr std::size_t block = 1024;
+constexpr int blocks_in_five_chunks = 16 + 32 + 3 * 64;
+constexpr std::size_t five_chunks = std::size_t{blocks_in_five_chunks} * block;
+
+std::vector<unsigned char*> cut(const L::Family_pool& pool, int count, unsigned char mark)
+{
+  std::vector<unsigned char*> blocks;
+  for (int i = 0; i < count; ++i) {
+    auto* p = static_cast<unsigned char*>(pool.blocks()->take(block, 8));
+    std::memset(p, mark, block);
+    blocks.push_back(p);
+  }
+  return blocks;
+}
+
+bool marked(const std::vector<unsigned char*>& blocks, unsigned char mark)
+{
+  for (const unsigned char* p : blocks)
+    for (std::size_t i = 0; i < block; ++i)
+      if (p[i] != mark)
+        return false;
+  return true;
+}
+
+void give_back(const L::Family_pool& pool, const std::vector<unsigned char*>& blocks)
+{
+  for (unsigned char* p : blocks)
+    pool.blocks()->give(p, block, 8);
+}
+
+} // namespace
+
+TEST(Family_pool_concurrency, chunks_a_pool_left_on_one_thread_are_cut_by_a_pool_on_another)
+{
+  const struct {
+    const char* what;
+    bool block_last;
+  } cases[] = {
+      {"the handle goes last, on the pool's thread", false},
+      {"a block goes last, on a third thread", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_LE(L::kept_chunk_bytes() + five_chunks, L::kept_chunk_limit)
+        << "room for the chunks of this case";
+    // What waits while the first pool holds its chunks (it may have taken
+    // some that an earlier pool left).
+    std::size_t before = 0;
+    std::set<unsigned char*> first;
+    unsigned char* last_block = nullptr;
+    L::Family_block_pool* held = nullptr;
+    std::thread([&] {
+      const L::Family_pool pool = L::make_family_pool();
+      const std::vector<unsigned char*> blocks = cut(pool, blocks_in_five_chunks, 0x5A);
+      EXPECT_TRUE(marked(blocks, 0x5A));
+      first.insert(blocks.begin(), blocks.end());
+      before = L::kept_chunk_bytes();
+      if (!c.block_last) {
+        give_back(pool, blocks);
+        return;
+      }
+      // Every block but the last given back before the handle goes: the
+      // last one holds the pool.
+      give_back(pool, {blocks.begin(), blocks.end() - 1});
+      last_block = blocks.back();
+      held = pool.blocks();
+    }).join();
+    if (c.block_last) {
+      EXPECT_EQ(L::kept_chunk_bytes(), before);
+      std::thread([&] { held->give(last_block, block, 8); }).join();
+    }
+    EXPECT_EQ(L::kept_chunk_bytes(), before + five_chunks);
+    std::set<unsigned char*> second;
+    std::thread([&] {
+      L::Family_pool pool = L::make_family_pool();
+      const std::vector<unsigned char*> blocks = cut(pool, blocks_in_five_chunks, 0xA5);
+      EXPECT_TRUE(marked(blocks, 0xA5));
+      second.insert(blocks.begin(), blocks.end());
+      EXPECT_EQ(L::kept_chunk_bytes(), before);
+      give_back(pool, blocks);
+    }).join();
+    EXPECT_EQ(second, first);
+    EXPECT_EQ(L::kept_chunk_bytes(), before + five_chunks);
+  }
+}
+
+TEST(Family_pool_concurrency, pools_made_and_dropped_on_many_threads_at_once_never_share_a_chunk)
+{
+  // Each thread makes a pool, fills its blocks with a mark of its own,
+  // lets the others run, checks the mark and drops the pool, again and
+  // again: a chunk handed to two pools at once (a list change lost to a
+  // race) shows another pool's mark. Most chunks here were left by a pool
+  // of another thread.
+  constexpr int threads = 6, rounds = 25;
+  std::promise<void> start;
+  const std::shared_future<void> started = start.get_future().share();
+  std::vector<std::future<bool>> done;
+  for (int t = 0; t < threads; ++t)
+    done.push_back(std::async(std::launch::async, [t, started] {
+      started.wait();
+      bool whole = true;
+      for (int round = 0; round < rounds; ++round) {
+        const auto mark = static_cast<unsigned char>((t * rounds + round) % 251 + 1);
+        const L::Family_pool pool = L::make_family_pool();
+        // Three to five chunks, so that every chunk size passes between threads.
+        const int count = 16 + 32 + 64 * (1 + (t + round) % 3);
+        const std::vector<unsigned char*> blocks = cut(pool, count, mark);
+        std::this_thread::yield();
+        whole = marked(blocks, mark) && whole;
+        give_back(pool, blocks);
+      }
+      return whole;
+    }));
+  start.set_value();
+  for (int t = 0; t < threads; ++t)
+    EXPECT_TRUE(done[static_cast<std::size_t>(t)].get()) << "thread " << t;
+  EXPECT_LE(L::kept_chunk_bytes(), L::kept_chunk_limit);
+}
