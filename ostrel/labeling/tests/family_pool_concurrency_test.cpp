@@ -17,10 +17,10 @@ namespace L = Wexo_ostrel::Labeling;
 namespace {
 
 // Blocks of this size fill the pool's chunks exactly: 16 of them the first
-// chunk, 32 the second and 64 each one after.
+// chunk, and twice as many each next one.
 constexpr std::size_t block = 1024;
-constexpr int blocks_in_five_chunks = 16 + 32 + 3 * 64;
-constexpr std::size_t five_chunks = std::size_t{blocks_in_five_chunks} * block;
+constexpr int blocks_in_four_chunks = 16 + 32 + 64 + 128;
+constexpr std::size_t four_chunks = std::size_t{blocks_in_four_chunks} * block;
 
 std::vector<unsigned char*> cut(const L::Family_pool& pool, int count, unsigned char mark)
 {
@@ -61,7 +61,7 @@ TEST(Family_pool_concurrency, chunks_a_pool_left_on_one_thread_are_cut_by_a_pool
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    ASSERT_LE(L::kept_chunk_bytes() + five_chunks, L::kept_chunk_limit)
+    ASSERT_LE(L::kept_chunk_bytes() + four_chunks, L::kept_chunk_limit)
         << "room for the chunks of this case";
     // What waits while the first pool holds its chunks (it may have taken
     // some that an earlier pool left).
@@ -71,7 +71,7 @@ TEST(Family_pool_concurrency, chunks_a_pool_left_on_one_thread_are_cut_by_a_pool
     L::Family_block_pool* held = nullptr;
     std::thread([&] {
       const L::Family_pool pool = L::make_family_pool();
-      const std::vector<unsigned char*> blocks = cut(pool, blocks_in_five_chunks, 0x5A);
+      const std::vector<unsigned char*> blocks = cut(pool, blocks_in_four_chunks, 0x5A);
       EXPECT_TRUE(marked(blocks, 0x5A));
       first.insert(blocks.begin(), blocks.end());
       before = L::kept_chunk_bytes();
@@ -89,18 +89,18 @@ TEST(Family_pool_concurrency, chunks_a_pool_left_on_one_thread_are_cut_by_a_pool
       EXPECT_EQ(L::kept_chunk_bytes(), before);
       std::thread([&] { held->give(last_block, block, 8); }).join();
     }
-    EXPECT_EQ(L::kept_chunk_bytes(), before + five_chunks);
+    EXPECT_EQ(L::kept_chunk_bytes(), before + four_chunks);
     std::set<unsigned char*> second;
     std::thread([&] {
       L::Family_pool pool = L::make_family_pool();
-      const std::vector<unsigned char*> blocks = cut(pool, blocks_in_five_chunks, 0xA5);
+      const std::vector<unsigned char*> blocks = cut(pool, blocks_in_four_chunks, 0xA5);
       EXPECT_TRUE(marked(blocks, 0xA5));
       second.insert(blocks.begin(), blocks.end());
       EXPECT_EQ(L::kept_chunk_bytes(), before);
       give_back(pool, blocks);
     }).join();
     EXPECT_EQ(second, first);
-    EXPECT_EQ(L::kept_chunk_bytes(), before + five_chunks);
+    EXPECT_EQ(L::kept_chunk_bytes(), before + four_chunks);
   }
 }
 
@@ -122,8 +122,9 @@ TEST(Family_pool_concurrency, pools_made_and_dropped_on_many_threads_at_once_nev
       for (int round = 0; round < rounds; ++round) {
         const auto mark = static_cast<unsigned char>((t * rounds + round) % 251 + 1);
         const L::Family_pool pool = L::make_family_pool();
-        // Three to five chunks, so that every chunk size passes between threads.
-        const int count = 16 + 32 + 64 * (1 + (t + round) % 3);
+        // Three to five chunks, so that chunks of several sizes pass
+        // between threads.
+        const int count = 16 + 32 + 64 + (t + round) % 3 * 100;
         const std::vector<unsigned char*> blocks = cut(pool, count, mark);
         std::this_thread::yield();
         whole = marked(blocks, mark) && whole;

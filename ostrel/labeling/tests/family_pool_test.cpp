@@ -92,8 +92,8 @@ TEST(Family_pool, chunks_left_for_a_new_pool_stay_within_their_bound)
   // Pools holding more chunks together than the bound, let go one after
   // another: what waits stays within the bound, and the chunks past it go
   // to the heap (LeakSanitizer reports one that went nowhere), while the
-  // bound is nearly filled (a chunk is at most 64 KiB).
-  constexpr std::size_t block = 1024;
+  // bound is nearly filled (a chunk is at most 1 MiB).
+  constexpr std::size_t block = 1024, largest_chunk = std::size_t{1} << 20;
   constexpr std::size_t per_pool = L::kept_chunk_limit / 4 / block;
   std::vector<std::pair<L::Family_pool, std::vector<void*>>> pools;
   for (int i = 0; i < 5; ++i) {
@@ -107,14 +107,14 @@ TEST(Family_pool, chunks_left_for_a_new_pool_stay_within_their_bound)
     pool = nullptr;
     EXPECT_LE(L::kept_chunk_bytes(), L::kept_chunk_limit);
   }
-  EXPECT_GT(L::kept_chunk_bytes(), L::kept_chunk_limit - 64 * 1024);
+  EXPECT_GT(L::kept_chunk_bytes(), L::kept_chunk_limit - largest_chunk);
   // A new pool cuts its blocks from the chunks that wait.
   const std::size_t waiting = L::kept_chunk_bytes();
   L::Family_pool pool = L::make_family_pool();
   std::vector<void*> blocks;
   for (std::size_t k = 0; k < per_pool; ++k)
     blocks.push_back(pool.blocks()->take(block, 8));
-  EXPECT_LE(L::kept_chunk_bytes(), waiting - per_pool * block + 64 * 1024);
+  EXPECT_LE(L::kept_chunk_bytes(), waiting - per_pool * block + largest_chunk);
   for (void* p : blocks)
     pool.blocks()->give(p, block, 8);
 }
