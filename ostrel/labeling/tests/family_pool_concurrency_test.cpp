@@ -10,6 +10,7 @@
 #include <future>
 #include <set>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace L = Wexo_ostrel::Labeling;
@@ -33,13 +34,18 @@ std::vector<unsigned char*> cut(const L::Family_pool& pool, int count, unsigned 
   return blocks;
 }
 
+// Every 64th byte and the last of each block bear the mark, and no block
+// was handed out twice.
 bool marked(const std::vector<unsigned char*>& blocks, unsigned char mark)
 {
-  for (const unsigned char* p : blocks)
-    for (std::size_t i = 0; i < block; ++i)
+  for (const unsigned char* p : blocks) {
+    for (std::size_t i = 0; i < block; i += 64)
       if (p[i] != mark)
         return false;
-  return true;
+    if (p[block - 1] != mark)
+      return false;
+  }
+  return std::set<unsigned char*>(blocks.begin(), blocks.end()).size() == blocks.size();
 }
 
 void give_back(const L::Family_pool& pool, const std::vector<unsigned char*>& blocks)
@@ -107,11 +113,17 @@ TEST(Family_pool_concurrency, chunks_a_pool_left_on_one_thread_are_cut_by_a_pool
 TEST(Family_pool_concurrency, pools_made_and_dropped_on_many_threads_at_once_never_share_a_chunk)
 {
   // Each thread makes a pool, fills its blocks with a mark of its own,
-  // lets the others run, checks the mark and drops the pool, again and
-  // again: a chunk handed to two pools at once (a list change lost to a
-  // race) shows another pool's mark. Most chunks here were left by a pool
-  // of another thread.
+  // lets the others run, checks the mark and drops the pool only once its
+  // next pool has cut its blocks, again and again: a chunk handed to two
+  // pools at once (a list change lost to a race, or a chunk taken but left
+  // on its list) shows another pool's mark. Most chunks here were left by a
+  // pool of another thread.
   constexpr int threads = 6, rounds = 25;
+  struct Held {
+    L::Family_pool pool;
+    std::vector<unsigned char*> blocks;
+    unsigned char mark = 0;
+  };
   std::promise<void> start;
   const std::shared_future<void> started = start.get_future().share();
   std::vector<std::future<bool>> done;
@@ -119,17 +131,25 @@ TEST(Family_pool_concurrency, pools_made_and_dropped_on_many_threads_at_once_nev
     done.push_back(std::async(std::launch::async, [t, started] {
       started.wait();
       bool whole = true;
+      Held last;
       for (int round = 0; round < rounds; ++round) {
-        const auto mark = static_cast<unsigned char>((t * rounds + round) % 251 + 1);
-        const L::Family_pool pool = L::make_family_pool();
-        // Three to five chunks, so that chunks of several sizes pass
-        // between threads.
-        const int count = 16 + 32 + 64 + (t + round) % 3 * 100;
-        const std::vector<unsigned char*> blocks = cut(pool, count, mark);
+        Held next;
+        next.mark = static_cast<unsigned char>((t * rounds + round) % 251 + 1);
+        next.pool = L::make_family_pool();
+        // Every chunk size once, and up to two chunks of the largest: a
+        // pool takes two chunks of one size in a row, and chunks of every
+        // size pass between threads.
+        const int count = 2032 + (t + round) % 3 * 512;
+        next.blocks = cut(next.pool, count, next.mark);
         std::this_thread::yield();
-        whole = marked(blocks, mark) && whole;
-        give_back(pool, blocks);
+        whole = marked(next.blocks, next.mark) && whole;
+        if (last.pool) {
+          whole = marked(last.blocks, last.mark) && whole;
+          give_back(last.pool, last.blocks);
+        }
+        last = std::move(next);
       }
+      give_back(last.pool, last.blocks);
       return whole;
     }));
   start.set_value();
