@@ -1,14 +1,33 @@
 // The engine's family blocks: a list of freed blocks per size class, and
-// chunks doubling from 16 KiB to 64 KiB cut in order. The chunks stay
-// below the size the heap maps fresh from the system: mapped chunks came
-// back as new pages, faulted in again by every engine (a view of 10,000
-// features faulted in some 600 pages more than its heap blocks did). Under
+// chunks doubling from 16 KiB to 1 MiB cut in order. Under
 // AddressSanitizer free blocks and the uncut rest of a chunk are marked
 // poisoned, so that a family used after it went is still caught.
+//
+// The chunks of a pool that went wait on one list per chunk size, shared
+// by every thread behind one lock (a pool takes or gives a chunk only a
+// few times per MiB of families), for the next pool wanting a chunk of
+// that size. A waiting chunk keeps its link in its first bytes; under
+// AddressSanitizer the rest of it stays poisoned, so that a family used
+// after its engine went is still caught.
+//
+// A chunk new to the pools has its pages faulted in at once, in one call,
+// where the system allows it: the heap hands large chunks out as fresh
+// pages, and faulting in a page by page as the families are cut costs
+// nearly twice as much (here 2.4 against 1.35 us a page). A chunk taken
+// from the waiting ones has its pages already.
 #include "family_pool.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
+#include <mutex>
 #include <new>
+#include <type_traits>
+#include <utility>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
 
 namespace Wexo_ostrel {
 namespace Labeling {
@@ -16,22 +35,114 @@ namespace Labeling {
 namespace {
 
 constexpr std::size_t first_chunk = 16 * 1024;
-constexpr std::size_t largest_chunk = 64 * 1024;
+constexpr std::size_t largest_chunk = 1024 * 1024;
+// 16 KiB to 1 MiB, doubling.
+constexpr std::size_t chunk_sizes = 7;
+static_assert(first_chunk << (chunk_sizes - 1) == largest_chunk, "a list for every chunk size");
+
+std::size_t size_index(std::size_t size)
+{
+  std::size_t index = 0;
+  while ((first_chunk << index) < size)
+    ++index;
+  return index;
+}
+
+// Faults in the whole pages of a chunk new to the pools; nothing where the
+// system cannot (the pages then come as the chunk is cut).
+void fault_in(std::byte* bytes, std::size_t size)
+{
+#if defined(__linux__) && defined(MADV_POPULATE_WRITE)
+  constexpr std::uintptr_t page = 4096;
+  const auto begin = (reinterpret_cast<std::uintptr_t>(bytes) + page - 1) & ~(page - 1);
+  const auto end = (reinterpret_cast<std::uintptr_t>(bytes) + size) & ~(page - 1);
+  if (begin < end)
+    static_cast<void>(madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE));
+#else
+  static_cast<void>(bytes);
+  static_cast<void>(size);
+#endif
+}
+
+struct Kept_chunk {
+  Kept_chunk* next;
+};
+
+// Initialised before any code runs and never destroyed, so that a pool
+// going while static objects are destroyed (a family kept in one) still
+// finds valid lists.
+struct Kept_chunks {
+  std::mutex lock;
+  std::array<Kept_chunk*, chunk_sizes> heads{};
+  std::size_t bytes = 0;
+};
+static_assert(std::is_trivially_destructible_v<Kept_chunks>,
+              "the lists must outlive every static object that holds a family");
+Kept_chunks s_kept;
+
+// A waiting chunk of the size, or null.
+std::byte* take_kept(std::size_t size)
+{
+  Kept_chunk* chunk;
+  {
+    const std::lock_guard<std::mutex> hold(s_kept.lock);
+    Kept_chunk*& head = s_kept.heads[size_index(size)];
+    chunk = head;
+    if (chunk == nullptr)
+      return nullptr;
+    head = chunk->next;
+    s_kept.bytes -= size;
+  }
+  return static_cast<std::byte*>(static_cast<void*>(chunk));
+}
+
+// False when the chunk would pass the limit: it stays the caller's.
+bool keep(std::byte* bytes, std::size_t size)
+{
+  auto* chunk = new (bytes) Kept_chunk{nullptr};
+  const std::lock_guard<std::mutex> hold(s_kept.lock);
+  if (s_kept.bytes + size > kept_chunk_limit)
+    return false;
+  s_kept.bytes += size;
+  Kept_chunk*& head = s_kept.heads[size_index(size)];
+  chunk->next = head;
+  head = chunk;
+  return true;
+}
 
 } // namespace
 
+std::size_t kept_chunk_bytes() noexcept
+{
+  const std::lock_guard<std::mutex> hold(s_kept.lock);
+  return s_kept.bytes;
+}
+
 Family_block_pool::~Family_block_pool()
 {
-  // The chunks go back to the heap whole: unpoisoned, as the heap lent them.
-  for (const Chunk& chunk : m_chunks)
+  // A chunk waits for the next pool with only its link unpoisoned
+  // (poisoned before another thread can take it); one past the limit goes
+  // back to the heap whole, unpoisoned, as the heap lent it.
+  for (Chunk& chunk : m_chunks) {
     unpoison_(chunk.bytes.get(), chunk.size);
+    poison_(chunk.bytes.get() + sizeof(Kept_chunk), chunk.size - sizeof(Kept_chunk));
+    if (keep(chunk.bytes.get(), chunk.size))
+      static_cast<void>(chunk.bytes.release());
+    else
+      unpoison_(chunk.bytes.get(), chunk.size);
+  }
 }
 
 void Family_block_pool::add_chunk_()
 {
   m_chunk_size = m_chunk_size == 0 ? first_chunk : std::min(largest_chunk, 2 * m_chunk_size);
-  m_chunks.push_back(
-      Chunk{std::unique_ptr<std::byte[]>(new std::byte[m_chunk_size]), m_chunk_size});
+  std::byte* bytes = take_kept(m_chunk_size);
+  if (bytes == nullptr) {
+    bytes = new std::byte[m_chunk_size];
+    fault_in(bytes, m_chunk_size);
+  }
+  Chunk chunk{std::unique_ptr<std::byte[]>(bytes), m_chunk_size};
+  m_chunks.push_back(std::move(chunk));
   m_next = m_chunks.back().bytes.get();
   m_end = m_next + m_chunk_size;
   poison_(m_next, m_chunk_size);

@@ -8,6 +8,10 @@
 //
 // Memory kept: the chunks, as many as the most blocks alive at once
 // needed (the families of the largest view loaded), until the pool goes.
+// Then they wait, up to kept_chunk_limit bytes of them in the process, for
+// the next engine's pool on any thread: a new engine loading a view would
+// otherwise fault in fresh pages for every family, and the faults cost
+// about as much as loading does. Past the limit a chunk goes to the heap.
 // The pool lives while a Family_pool handle or one of its blocks does, so a
 // family still referred to after its engine went (a shared pointer someone
 // kept) frees its block into a pool that is still there. It counts them
@@ -36,6 +40,12 @@ namespace Labeling {
 
 class Family_pool;
 Family_pool make_family_pool();
+
+// At most this many bytes of chunks of pools that went wait for a new
+// pool: the families of a view of some 40,000 point features.
+constexpr std::size_t kept_chunk_limit = std::size_t{32} << 20;
+// Observation for tests: the bytes of chunks waiting now.
+std::size_t kept_chunk_bytes() noexcept;
 
 class Family_block_pool final : public std::pmr::memory_resource {
 public:

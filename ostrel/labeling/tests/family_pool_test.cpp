@@ -4,7 +4,8 @@
 // lives while a handle or a block does, a footprint's rectangles cut from
 // it keep it and go with their storage when moved, and a family (or a
 // footprint copied from its label) kept after its engine went is still
-// whole.
+// whole. The chunks pools leave when they go wait for a new pool only up
+// to their bound.
 #include "common/geometry.h"
 #include "engine_fakes.h"
 #include "family_pool.h"
@@ -15,6 +16,7 @@
 #include <cstring>
 #include <memory>
 #include <memory_resource>
+#include <utility>
 #include <vector>
 
 using namespace engine_fakes;
@@ -83,6 +85,38 @@ TEST(Family_pool, blocks_stay_apart_and_freed_ones_come_back_for_their_size)
   for (const Block& b : blocks)
     if (b.p != nullptr)
       pool->deallocate(b.p, b.bytes, b.alignment);
+}
+
+TEST(Family_pool, chunks_left_for_a_new_pool_stay_within_their_bound)
+{
+  // Pools holding more chunks together than the bound, let go one after
+  // another: what waits stays within the bound, and the chunks past it go
+  // to the heap (LeakSanitizer reports one that went nowhere), while the
+  // bound is nearly filled (a chunk is at most 1 MiB).
+  constexpr std::size_t block = 1024, largest_chunk = std::size_t{1} << 20;
+  constexpr std::size_t per_pool = L::kept_chunk_limit / 4 / block;
+  std::vector<std::pair<L::Family_pool, std::vector<void*>>> pools;
+  for (int i = 0; i < 5; ++i) {
+    pools.emplace_back(L::make_family_pool(), std::vector<void*>());
+    for (std::size_t k = 0; k < per_pool; ++k)
+      pools.back().second.push_back(pools.back().first.blocks()->take(block, 8));
+  }
+  for (auto& [pool, blocks] : pools) {
+    for (void* p : blocks)
+      pool.blocks()->give(p, block, 8);
+    pool = nullptr;
+    EXPECT_LE(L::kept_chunk_bytes(), L::kept_chunk_limit);
+  }
+  EXPECT_GT(L::kept_chunk_bytes(), L::kept_chunk_limit - largest_chunk);
+  // A new pool cuts its blocks from the chunks that wait.
+  const std::size_t waiting = L::kept_chunk_bytes();
+  L::Family_pool pool = L::make_family_pool();
+  std::vector<void*> blocks;
+  for (std::size_t k = 0; k < per_pool; ++k)
+    blocks.push_back(pool.blocks()->take(block, 8));
+  EXPECT_LE(L::kept_chunk_bytes(), waiting - per_pool * block + largest_chunk);
+  for (void* p : blocks)
+    pool.blocks()->give(p, block, 8);
 }
 
 // The pool goes with the last of its handles and blocks, whichever that is.
