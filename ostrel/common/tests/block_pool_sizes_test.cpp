@@ -29,9 +29,9 @@ void check_edges(Take take, Give give)
   void* small = take(16);
   std::memset(small, 0x5a, 16);
   give(small, 16);
-  for (const std::size_t huge : {std::numeric_limits<std::size_t>::max(),
-                                 std::numeric_limits<std::size_t>::max() - 3,
-                                 std::numeric_limits<std::size_t>::max() - 15}) {
+  for (const std::size_t huge :
+       {std::numeric_limits<std::size_t>::max(), std::numeric_limits<std::size_t>::max() - 3,
+        std::numeric_limits<std::size_t>::max() - 15}) {
     EXPECT_THROW(take(huge), std::bad_alloc) << huge;
   }
 }
@@ -49,7 +49,8 @@ TEST(Block_pool_sizes, no_bytes_and_sizes_near_the_largest)
 TEST(Block_pool_sizes, an_allocator_refuses_a_count_whose_bytes_overflow)
 {
   const std::size_t count = std::numeric_limits<std::size_t>::max() / sizeof(std::uint64_t) + 2;
-  EXPECT_THROW(common::Block_pool_allocator<std::uint64_t>().allocate(count), std::bad_array_new_length);
+  EXPECT_THROW(common::Block_pool_allocator<std::uint64_t>().allocate(count),
+               std::bad_array_new_length);
   EXPECT_THROW(common::Shared_block_pool_allocator<std::uint64_t>().allocate(count),
                std::bad_array_new_length);
 }
