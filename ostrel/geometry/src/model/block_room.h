@@ -100,8 +100,11 @@ struct Home_block {
   Attribute_stream_base* position = nullptr;
   void (*destroy_streams)(void*) noexcept = nullptr;
   // The streams' own count once the position stream was handed out, made
-  // under Multi_vertex_geometry_impl::st_cri_sec.
+  // under Multi_vertex_geometry_impl::st_cri_sec; lent_made says it is made
+  // (set after it, under the lock), so that later hand-outs on any thread
+  // read it without the lock every geometry of the process shares.
   std::shared_ptr<void> lent;
+  std::atomic<bool> lent_made{false};
 
   // The room after the head, aligned for anything: the storage, then the
   // streams.

@@ -382,7 +382,8 @@ private:
   // without a count of their own, so building and freeing the geometry
   // touches two counts (this one and the position stream's, which a caller
   // may hold past the geometry) instead of three. Null for streams made any
-  // other way, which own themselves. The two are only ever replaced
+  // other way: they own themselves, but for a one-block geometry's, which its
+  // home block keeps (m_home_block). The two are only ever replaced
   // together (set_empty, copy_to_impl_), and this hold goes with them.
   std::shared_ptr<void> m_path_block;
   std::shared_ptr<Attribute_stream_of_int32> m_paths;

@@ -158,10 +158,14 @@ Multi_path_impl::stream_to_hand_out_(int attribute_index) const
       m_vertex_attributes[0].get() != home->position)
     return m_vertex_attributes[attribute_index];
   // Counted from the first hand-out on: the count then owns the streams and
-  // the storage's keeper (Home_block::release_storage).
-  std::lock_guard<std::recursive_mutex> lock(st_cri_sec);
-  if (!home->lent)
-    home->lent = std::make_shared<Lent_streams>(home);
+  // the storage's keeper (Home_block::release_storage). Only that first one
+  // takes the lock; the count is not changed again while the storage lives.
+  if (!home->lent_made.load(std::memory_order_acquire)) {
+    std::lock_guard<std::recursive_mutex> lock(st_cri_sec);
+    if (!home->lent)
+      home->lent = std::make_shared<Lent_streams>(home);
+    home->lent_made.store(true, std::memory_order_release);
+  }
   return std::shared_ptr<Attribute_stream_base>(home->lent, home->position);
 }
 
