@@ -3,6 +3,8 @@
 // of a class after a very long route part or a large query.
 #include "common/block_pool.h"
 
+#include "block_size_classes.h"
+
 #include <array>
 #include <cstdint>
 #include <new>
@@ -13,16 +15,12 @@ namespace Block_pool {
 
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool s_pooled = false;
-#else
-constexpr bool s_pooled = true;
-#endif
+constexpr bool s_pooled = Block_size_classes::pooled;
 
 // Classes by size in steps of 16 bytes up to 1008 (a feature's record
 // with its attributes and point is some 600); larger blocks are not kept.
-constexpr std::size_t s_step = 16;
-constexpr std::size_t s_classes = 64;
+constexpr std::size_t s_step = Block_size_classes::step;
+constexpr std::size_t s_classes = Block_size_classes::count;
 // Blocks kept per class and thread: a route part of some ten thousand
 // records; of the classes above 512 bytes as many as fill the bytes 16384
 // blocks of 512 do.
@@ -67,16 +65,7 @@ struct Drain {
 };
 thread_local Drain t_drain;
 
-// The class of a size, or s_classes when its blocks are not kept.
-std::size_t class_of(std::size_t size)
-{
-  // A size past the classes is the heap's before any rounding, which could
-  // wrap round for a size near the largest; a block of 0 bytes still has
-  // to hold the list's link, so it takes the smallest class.
-  if (size > (s_classes - 1) * s_step)
-    return s_classes;
-  return size == 0 ? 1 : (size + s_step - 1) / s_step;
-}
+using Block_size_classes::class_of;
 
 // The heap's side of take and give, apart from their list steps: these
 // run for nearly every result, and keeping the heap's calls out of them

@@ -5,6 +5,8 @@
 // keep, which bounds them together.
 #include "common/shared_block_pool.h"
 
+#include "block_size_classes.h"
+
 #include <array>
 #include <atomic>
 #include <mutex>
@@ -17,14 +19,10 @@ namespace Shared_block_pool {
 
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool s_pooled = false;
-#else
-constexpr bool s_pooled = true;
-#endif
+constexpr bool s_pooled = Block_size_classes::pooled;
 
-constexpr std::size_t s_step = 16;
-constexpr std::size_t s_classes = 64;
+constexpr std::size_t s_step = Block_size_classes::step;
+constexpr std::size_t s_classes = Block_size_classes::count;
 
 struct Node {
   Node* next;
@@ -45,16 +43,7 @@ static_assert(std::is_trivially_destructible_v<Lists>,
               "the lists must outlive every static object that frees a block");
 Lists s_lists;
 
-// The class of a size, or s_classes when its blocks are not kept.
-std::size_t class_of(std::size_t size)
-{
-  // A size past the classes is the heap's before any rounding, which could
-  // wrap round for a size near the largest; a block of 0 bytes still has
-  // to hold the list's link, so it takes the smallest class.
-  if (size > (s_classes - 1) * s_step)
-    return s_classes;
-  return size == 0 ? 1 : (size + s_step - 1) / s_step;
-}
+using Block_size_classes::class_of;
 
 void give_to_heap(void* block, std::size_t size) noexcept
 {

@@ -55,6 +55,25 @@ std::shared_ptr<Polygon> rings(const std::vector<Pts>& paths)
   return g;
 }
 
+// A ring scaled, as a one-ring polygon, with its box and the tolerance the
+// method takes for that box.
+struct Scaled_ring {
+  Scaled_ring(const Pts& points, double scale) : ring(points)
+  {
+    for (Point_2D& v : ring)
+      v = v * scale;
+    polygon = rings({ring});
+    polygon->query_envelope(extent);
+    method = 400.0 * std::numeric_limits<double>::epsilon() *
+             (std::fabs(extent.xmin) + std::fabs(extent.xmax) + std::fabs(extent.ymin) +
+              std::fabs(extent.ymax) + 1.0);
+  }
+  Pts ring;
+  std::shared_ptr<Polygon> polygon;
+  Envelope_2D extent;
+  double method = 0.0;
+};
+
 Pts box(double x0, double y0, double x1, double y1)
 {
   return {{x0, y0}, {x0, y1}, {x1, y1}, {x1, y0}};
@@ -553,15 +572,11 @@ TEST(Label_point_reference, probes_cut_in_one_pass_match_each_probe_alone_at_the
       {"dent", dent}, {"bow tie", tie}, {"zigzag", zigzag}, {"dips", dips}};
   for (const Case& c : cases)
     for (const double scale : {1.0, 1e-300, 1e-150, 1e-9, 1e9, 1e17, 1e20, 1e150, 1e300, 3e307}) {
-      Pts ring = c.ring;
-      for (Point_2D& v : ring)
-        v = v * scale;
-      const auto polygon = rings({ring});
-      Envelope_2D e;
-      polygon->query_envelope(e);
-      const double method =
-          400.0 * std::numeric_limits<double>::epsilon() *
-          (std::fabs(e.xmin) + std::fabs(e.xmax) + std::fabs(e.ymin) + std::fabs(e.ymax) + 1.0);
+      const Scaled_ring scaled(c.ring, scale);
+      const Pts& ring = scaled.ring;
+      const auto& polygon = scaled.polygon;
+      const Envelope_2D& e = scaled.extent;
+      const double method = scaled.method;
       // Offsets from a vertex's x across the margin: whole multiples of
       // the method's tolerance, and a few rounding units.
       std::vector<double> xs;
@@ -870,15 +885,11 @@ TEST(Label_point_reference, first_answers_in_one_walk_match_the_separate_walks)
   int walked = 0;
   for (std::size_t c = 0; c < cases.size(); ++c)
     for (const double scale : {1.0, 1e-300, 1e-9, 1e9, 1e150, 1e300}) {
-      Pts ring = cases[c].ring;
-      for (Point_2D& v : ring)
-        v = v * scale;
-      const auto polygon = rings({ring});
-      Envelope_2D e;
-      polygon->query_envelope(e);
-      const double method =
-          400.0 * std::numeric_limits<double>::epsilon() *
-          (std::fabs(e.xmin) + std::fabs(e.xmax) + std::fabs(e.ymin) + std::fabs(e.ymax) + 1.0);
+      const Scaled_ring scaled(cases[c].ring, scale);
+      const Pts& ring = scaled.ring;
+      const auto& polygon = scaled.polygon;
+      const Envelope_2D& e = scaled.extent;
+      const double method = scaled.method;
       const bool finite = std::all_of(ring.begin(), ring.end(), [](const Point_2D& v) {
         return std::isfinite(v.x) && std::isfinite(v.y);
       });
