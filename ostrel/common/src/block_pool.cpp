@@ -77,16 +77,7 @@ using Block_size_classes::class_of;
 
 [[gnu::noinline]] void give_to_heap(void* block, std::size_t size) noexcept
 {
-  // Unpooled, a block is the heap's of exactly the size taken, which the
-  // sized form lets the address checker compare.
-#if defined(__cpp_sized_deallocation)
-  if (!s_pooled) {
-    ::operator delete(block, size);
-    return;
-  }
-#endif
-  static_cast<void>(size);
-  ::operator delete(block);
+  Block_size_classes::give_to_heap(block, size);
 }
 
 // A block on an empty list: registers the drain of this thread's lists

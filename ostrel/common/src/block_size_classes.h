@@ -1,10 +1,11 @@
 // The size classes both block pools keep blocks by (the per-thread one and
 // the shared one): steps of 16 bytes up to 1008, a class index per size,
-// and whether the pools keep blocks at all (not under AddressSanitizer,
-// which then sees every block's own life).
+// whether the pools keep blocks at all (not under AddressSanitizer, which
+// then sees every block's own life), and how a block not kept goes back.
 #pragma once
 
 #include <cstddef>
+#include <new>
 
 namespace Wexo_ostrel {
 namespace Common {
@@ -29,6 +30,21 @@ inline std::size_t class_of(std::size_t size)
   if (size > (count - 1) * step)
     return count;
   return size == 0 ? 1 : (size + step - 1) / step;
+}
+
+// A block the pools do not keep, back to the heap. Unpooled, a block is the
+// heap's of exactly the size taken, which the sized form lets the address
+// checker compare.
+inline void give_to_heap(void* block, std::size_t size) noexcept
+{
+#if defined(__cpp_sized_deallocation)
+  if (!pooled) {
+    ::operator delete(block, size);
+    return;
+  }
+#endif
+  static_cast<void>(size);
+  ::operator delete(block);
 }
 
 } // namespace Block_size_classes

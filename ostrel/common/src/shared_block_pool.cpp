@@ -44,18 +44,7 @@ static_assert(std::is_trivially_destructible_v<Lists>,
 Lists s_lists;
 
 using Block_size_classes::class_of;
-
-void give_to_heap(void* block, std::size_t size) noexcept
-{
-#if defined(__cpp_sized_deallocation)
-  if (!s_pooled) {
-    ::operator delete(block, size);
-    return;
-  }
-#endif
-  static_cast<void>(size);
-  ::operator delete(block);
-}
+using Block_size_classes::give_to_heap;
 
 } // namespace
 
