@@ -10,6 +10,10 @@
 // AddressSanitizer the rest of it stays poisoned, so that a family used
 // after its engine went is still caught.
 //
+// A large block (an array of a view's size) is a whole chunk size from
+// the same lists: the pass's arrays of one engine are there for the next
+// one's, with their pages.
+//
 // A chunk new to the pools has its pages faulted in at once, in one call,
 // where the system allows it: the heap hands large chunks out as fresh
 // pages, and faulting in a page by page as the families are cut costs
@@ -36,9 +40,11 @@ namespace {
 
 constexpr std::size_t first_chunk = 16 * 1024;
 constexpr std::size_t largest_chunk = 1024 * 1024;
-// 16 KiB to 1 MiB, doubling.
-constexpr std::size_t chunk_sizes = 7;
-static_assert(first_chunk << (chunk_sizes - 1) == largest_chunk, "a list for every chunk size");
+// Chunks and large blocks: 16 KiB to 16 MiB, doubling (chunks up to 1 MiB).
+constexpr std::size_t largest_kept = 16 * 1024 * 1024;
+constexpr std::size_t chunk_sizes = 11;
+static_assert(first_chunk << (chunk_sizes - 1) == largest_kept, "a list for every chunk size");
+static_assert(largest_chunk <= largest_kept, "every chunk can wait");
 
 std::size_t size_index(std::size_t size)
 {
@@ -62,6 +68,16 @@ void fault_in(std::byte* bytes, std::size_t size)
   static_cast<void>(bytes);
   static_cast<void>(size);
 #endif
+}
+
+// The chunk size a large block takes, or 0 for one the heap serves as it
+// is: smaller than a chunk (the heap reuses those), larger than a list's,
+// or more aligned than the heap's blocks.
+std::size_t kept_block_size(std::size_t bytes, std::size_t alignment)
+{
+  if (bytes < first_chunk || bytes > largest_kept || alignment > __STDCPP_DEFAULT_NEW_ALIGNMENT__)
+    return 0;
+  return first_chunk << size_index(bytes);
 }
 
 struct Kept_chunk {
@@ -150,14 +166,38 @@ void Family_block_pool::add_chunk_()
 
 void* Family_block_pool::take_large_(std::size_t bytes, std::size_t alignment)
 {
-  void* p = ::operator new(bytes, std::align_val_t(alignment));
+  void* p;
+  if (const std::size_t size = kept_block_size(bytes, alignment)) {
+    std::byte* block = take_kept(size);
+    if (block == nullptr) {
+      block = new std::byte[size];
+      fault_in(block, size);
+      poison_(block, size);
+    }
+    // Past the bytes asked for the block stays poisoned.
+    unpoison_(block, bytes);
+    p = block;
+  } else {
+    p = ::operator new(bytes, std::align_val_t(alignment));
+  }
   hold_();
   return p;
 }
 
-void Family_block_pool::give_large_(void* p, std::size_t alignment)
+void Family_block_pool::give_large_(void* p, std::size_t bytes, std::size_t alignment)
 {
-  ::operator delete(p, std::align_val_t(alignment));
+  if (const std::size_t size = kept_block_size(bytes, alignment)) {
+    // As a chunk waits: only its link unpoisoned.
+    auto* block = static_cast<std::byte*>(p);
+    unpoison_(block, size);
+    poison_(block + sizeof(Kept_chunk), size - sizeof(Kept_chunk));
+    if (!keep(block, size)) {
+      unpoison_(block, size);
+      delete[] block;
+    }
+  } else {
+    ::operator delete(p, std::align_val_t(alignment));
+  }
   release_();
 }
 

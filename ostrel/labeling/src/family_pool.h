@@ -12,6 +12,10 @@
 // the next engine's pool on any thread: a new engine loading a view would
 // otherwise fault in fresh pages for every family, and the faults cost
 // about as much as loading does. Past the limit a chunk goes to the heap.
+// The large arrays of a pass (its index, its lists and grids of point
+// features, a view's size each) are blocks of the pool too, and wait
+// beside the chunks once freed, for the same reason: the heap hands
+// blocks that large out as fresh pages for every engine.
 // The pool lives while a Family_pool handle or one of its blocks does, so a
 // family still referred to after its engine went (a shared pointer someone
 // kept) frees its block into a pool that is still there. It counts them
@@ -41,10 +45,11 @@ namespace Labeling {
 class Family_pool;
 Family_pool make_family_pool();
 
-// At most this many bytes of chunks of pools that went wait for a new
-// pool: the families of a view of some 40,000 point features.
+// At most this many bytes of chunks of pools that went, and of large
+// blocks freed, wait for a new pool: the families of a view of some 40,000
+// point features.
 constexpr std::size_t kept_chunk_limit = std::size_t{32} << 20;
-// Observation for tests: the bytes of chunks waiting now.
+// Observation for tests: the bytes of chunks and large blocks waiting now.
 std::size_t kept_chunk_bytes() noexcept;
 
 class Family_block_pool final : public std::pmr::memory_resource {
@@ -75,7 +80,7 @@ public:
   {
     const std::size_t k = bytes == 0 ? 0 : (bytes - 1) / granule;
     if (k >= size_classes || alignment > granule) {
-      give_large_(p, alignment);
+      give_large_(p, bytes, alignment);
       return;
     }
     auto* block = static_cast<Free_block*>(p);
@@ -118,8 +123,11 @@ private:
   {
     return this == &other;
   }
+  // Blocks from 16 KiB to 16 MiB, of the heap's alignment, are whole
+  // chunk sizes (a power of two) taken from and given back to the waiting
+  // chunks; the rest go to the heap as they are.
   void* take_large_(std::size_t bytes, std::size_t alignment);
-  void give_large_(void* p, std::size_t alignment);
+  void give_large_(void* p, std::size_t bytes, std::size_t alignment);
   void* cut_(std::size_t size)
   {
     if (static_cast<std::size_t>(m_end - m_next) < size)
@@ -257,6 +265,10 @@ private:
   static constexpr std::size_t size = sizeof(T); // NOLINT(bugprone-sizeof-expression)
   Family_block_pool* m_pool = nullptr;
 };
+
+// A vector whose storage comes from a pool when it was made with one.
+template <typename T>
+using Block_vector = std::vector<T, Block_allocator<T>>;
 
 // A shared T from the pool, or from the heap when there is none.
 template <typename T, typename... Args>

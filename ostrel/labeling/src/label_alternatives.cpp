@@ -284,7 +284,7 @@ inline bool Label_engine_2D_::overlaps_feature_(const Footprint& footprint,
     const Point_feature_grid& grid = m_point_feature_grids[g++];
     // The group's obstacle reach: no circle of the group lies farther off.
     const double r = group.first;
-    const std::vector<Point_feature_ref>& refs = group.second;
+    const Point_feature_refs& refs = group.second;
     const double lo = footprint.envelope.xmin - r;
     const double hi = footprint.envelope.xmax + r;
     const Geometry::Envelope_2D window(lo, footprint.envelope.ymin - r, hi,

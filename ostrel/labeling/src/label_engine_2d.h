@@ -30,7 +30,9 @@ namespace Labeling {
 
 class Label_engine_2D_ : public Label_engine_<2> {
 public:
-  using Feature_families = std::vector<std::shared_ptr<Feature_family>>;
+  // From the engine's pool, as the families are: a view's list of them is
+  // a large array, which waits there for the next engine.
+  using Feature_families = Block_vector<std::shared_ptr<Feature_family>>;
 
   // The two ints side by side: 32 bytes, where one between the pointer and
   // the point would pad each to 40. A pass lists, sorts and keeps every
@@ -46,6 +48,9 @@ public:
     const Geometry::Point_2D& point() const { return at; }
   };
   static_assert(sizeof(Point_feature_ref) <= 32, "a point feature's entry stays unpadded");
+  // The pass's lists of them come from the engine's pool, as large arrays
+  // of a view's size that wait there for the next engine's pass.
+  using Point_feature_refs = Block_vector<Point_feature_ref>;
   // What blocked the last candidate of one label; tested first for the next.
   struct Overlap_obstacle {
     const Feature_family* feature = nullptr;
@@ -134,7 +139,8 @@ public:
   // The families' and their index's blocks; declared first, so that the
   // index goes before it.
   Family_pool m_family_pool = make_family_pool();
-  Feature_families m_feature_families;
+  Feature_families m_feature_families{
+      Block_allocator<std::shared_ptr<Feature_family>>(m_family_pool.blocks())};
   Geometry::Point_2D m_map_rotation{1.0, 0.0};
   Connection m_connection;
   std::vector<ref_ptr<Label_2D>> m_placed_labels;
@@ -143,18 +149,18 @@ public:
   // points is spared a walk over every placed label's family.
   bool m_line_labels_placed = false;
   // m_placed_labels by place, and the label families by text, for one pass.
-  Placed_label_index m_placed_index;
+  Placed_label_index m_placed_index{m_family_pool.blocks()};
   // Built by the first duplicate test of a pass.
   mutable std::unordered_map<std::string, std::vector<const Label_family*>> m_families_by_text;
   mutable bool m_families_by_text_built = false;
   // Point features grouped by their obstacle reach, each group sorted by x.
-  std::map<double, std::vector<Point_feature_ref>> m_point_features;
+  std::map<double, Point_feature_refs> m_point_features;
   // What the sorted groups were made from, in the families' order.
-  std::map<double, std::vector<Point_feature_ref>> m_point_features_listed;
+  std::map<double, Point_feature_refs> m_point_features_listed;
   // Each group of m_point_features (in the map's order) by place, as
   // indexes into the group.
   std::vector<Point_feature_grid> m_point_feature_grids;
-  void update_sorted_point_features_(std::map<double, std::vector<Point_feature_ref>>&& listed);
+  void update_sorted_point_features_(std::map<double, Point_feature_refs>&& listed);
   struct Feature_id_hash {
     std::size_t operator()(const Feature_id& id) const
     {

@@ -102,6 +102,7 @@ bool Label_engine_2D_::place_labels()
 namespace {
 
 using Point_ref = Label_engine_2D_::Point_feature_ref;
+using Point_refs = Label_engine_2D_::Point_feature_refs;
 
 // A function object, so that the sorts inline the comparison.
 struct By_point {
@@ -127,12 +128,12 @@ constexpr By_point by_point{};
 // is a new one, written once from refs: a copy sorted in place would take
 // a second list of the group's size, fresh memory a large group pays a
 // page fault for every hundred points.
-std::vector<Point_ref> sorted_by_point(const std::vector<Point_ref>& refs)
+Point_refs sorted_by_point(const Point_refs& refs)
 {
   constexpr std::size_t radix_from = 4096;
   const std::size_t n = refs.size();
   auto compared = [&] {
-    std::vector<Point_ref> sorted = refs;
+    Point_refs sorted = refs;
     std::sort(sorted.begin(), sorted.end(), by_point);
     return sorted;
   };
@@ -181,7 +182,7 @@ std::vector<Point_ref> sorted_by_point(const std::vector<Point_ref>& refs)
       spare[c[(k.key >> (d * digit_bits)) & (buckets - 1)]++] = k;
     keyed.swap(spare);
   }
-  std::vector<Point_ref> sorted;
+  Point_refs sorted(refs.get_allocator());
   sorted.reserve(n);
   for (const Keyed& k : keyed)
     sorted.push_back(refs[k.index]);
@@ -207,11 +208,10 @@ bool same_point_feature(const Point_ref& a, const Point_ref& b)
 // group of the pass before (with what it was made from). A pan keeps most
 // features in their order and appends the new ones: those kept are taken
 // from the old order and only the rest are sorted and merged in.
-std::vector<Point_ref> sorted_group(const std::vector<Point_ref>& listed,
-                                    const std::vector<Point_ref>* listed_before,
-                                    const std::vector<Point_ref>* sorted_before)
+Point_refs sorted_group(const Point_refs& listed, const Point_refs* listed_before,
+                        const Point_refs* sorted_before)
 {
-  std::vector<Point_ref> sorted;
+  Point_refs sorted(listed.get_allocator());
   std::size_t matched = 0;
   std::vector<int> now_at; // by index in the old listing: index now, or -1
   if (listed_before && sorted_before) {
@@ -223,15 +223,15 @@ std::vector<Point_ref> sorted_group(const std::vector<Point_ref>& listed,
   // Few kept, or many new: sorting all is as quick.
   if (matched == 0 || (listed.size() - matched) * 8 > listed.size())
     return sorted_by_point(listed);
-  std::vector<Point_ref> kept;
+  Point_refs kept(listed.get_allocator());
   kept.reserve(matched);
   for (const Point_ref& ref : *sorted_before)
     if (now_at[static_cast<std::size_t>(ref.listed_index)] >= 0) {
       kept.push_back(ref);
       kept.back().listed_index = now_at[static_cast<std::size_t>(ref.listed_index)];
     }
-  const std::vector<Point_ref> added = sorted_by_point(
-      std::vector<Point_ref>(listed.begin() + static_cast<std::ptrdiff_t>(matched), listed.end()));
+  const Point_refs added = sorted_by_point(Point_refs(
+      listed.begin() + static_cast<std::ptrdiff_t>(matched), listed.end(), listed.get_allocator()));
   sorted.reserve(listed.size());
   std::merge(kept.begin(), kept.end(), added.begin(), added.end(), std::back_inserter(sorted),
              by_point);
@@ -240,10 +240,9 @@ std::vector<Point_ref> sorted_group(const std::vector<Point_ref>& listed,
 
 } // namespace
 
-void Label_engine_2D_::update_sorted_point_features_(
-    std::map<double, std::vector<Point_feature_ref>>&& listed)
+void Label_engine_2D_::update_sorted_point_features_(std::map<double, Point_feature_refs>&& listed)
 {
-  std::map<double, std::vector<Point_feature_ref>> sorted;
+  std::map<double, Point_feature_refs> sorted;
   for (const auto& group : listed) {
     const auto before = m_point_features_listed.find(group.first);
     const auto sorted_before = m_point_features.find(group.first);
@@ -257,10 +256,13 @@ void Label_engine_2D_::update_sorted_point_features_(
   // Cells of 32 pixels, some three rows of text, so that a candidate
   // meets a few of them.
   const double resolution = m_extent ? m_extent->get_units_per_pixel() : 0.0;
+  // Each grid's arrays come from the pool, as the lists do.
+  while (m_point_feature_grids.size() < m_point_features.size())
+    m_point_feature_grids.emplace_back(m_family_pool.blocks());
   m_point_feature_grids.resize(m_point_features.size());
   std::size_t g = 0;
   for (const auto& group : m_point_features) {
-    const std::vector<Point_feature_ref>& refs = group.second;
+    const Point_feature_refs& refs = group.second;
     m_point_feature_grids[g++].build(
         refs.size(), [&](std::size_t k) -> const Geometry::Point_2D& { return refs[k].point(); },
         32.0 * resolution);
@@ -277,7 +279,7 @@ void Label_engine_2D_::setup_caches_(const On_family& on_family)
 {
   // The point features of this pass in the families' order, by how far
   // they reach.
-  std::map<double, std::vector<Point_feature_ref>> listed;
+  std::map<double, Point_feature_refs> listed;
   m_placed_labels.clear();
   m_line_labels_placed = false;
   m_families_by_text.clear();
@@ -289,7 +291,7 @@ void Label_engine_2D_::setup_caches_(const On_family& on_family)
   // Point features of one reach mostly come in runs: the group of the last
   // reach is kept instead of looked up again.
   double run_reach = std::numeric_limits<double>::quiet_NaN();
-  std::vector<Point_feature_ref>* run_group = nullptr;
+  Point_feature_refs* run_group = nullptr;
   // Cells laid out over where the settled labels and the features (whose
   // labels the pass places near them) are; the index takes the settled
   // labels in the same order.
@@ -303,13 +305,15 @@ void Label_engine_2D_::setup_caches_(const On_family& on_family)
       // A reach that is not a number never equals the last: looked up.
       if (!(reach == run_reach)) {
         run_reach = reach;
-        run_group = &listed[reach];
+        run_group =
+            &listed.try_emplace(reach, Block_allocator<Point_feature_ref>(m_family_pool.blocks()))
+                 .first->second;
         // Nearly every view has one reach: its list gets room for every
         // feature at once, as the priorities' lists do.
         if (run_group->capacity() == 0)
           run_group->reserve(m_feature_families.size());
       }
-      std::vector<Point_feature_ref>& group = *run_group;
+      Point_feature_refs& group = *run_group;
       for (int i = 0; i < feature->num_geometries(); ++i)
         if (!feature->m_pntss[i].empty())
           group.push_back(Point_feature_ref{feature.get(), feature->m_pntss[i][0], i,

@@ -65,6 +65,14 @@ inline Placed_label_index::Entry Placed_label_index::make_entry_(Label_2D& label
                static_cast<std::uint32_t>(order), no_node};
 }
 
+Placed_label_index::Placed_label_index(Family_block_pool* pool)
+    : m_bulk_start(Block_allocator<std::uint32_t>(pool)), m_bulk(Block_allocator<Entry>(pool)),
+      m_grid_head(Block_allocator<std::uint32_t>(pool)), m_nodes(Block_allocator<Entry>(pool)),
+      m_block_entries(Block_allocator<std::uint32_t>(pool)),
+      m_held(Block_allocator<Label_2D*>(pool)), m_class_cut(Block_allocator<double>(pool))
+{
+}
+
 void Placed_label_index::clear(double cell_size, const Geometry::Envelope_2D& likely)
 {
   m_cell_size = cell_size > 0.0 && std::isfinite(cell_size) ? cell_size : 0.0;

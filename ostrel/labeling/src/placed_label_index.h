@@ -6,6 +6,7 @@
 // thread.
 #pragma once
 
+#include "family_pool.h"
 #include "label_2d.h"
 #include "labeling/label_class_impl.h"
 
@@ -69,6 +70,12 @@ public:
     const void* m_test;
     bool (*m_call)(const void*, const Label_2D&);
   };
+
+  // The arrays of the index come from the pool (an engine's), where they
+  // wait for the next engine once it goes, with their pages; without one
+  // from the heap.
+  Placed_label_index() = default;
+  explicit Placed_label_index(Family_block_pool* pool);
 
   // cell_size in map units; 0 or less keeps every label in one cell. The
   // cells over `likely` (where most labels will be, may be empty) are kept
@@ -186,12 +193,12 @@ private:
   // pass to pass: adding allocates nothing once they have grown, and an
   // empty cell costs a search two reads of small contiguous arrays.
   static constexpr std::uint32_t no_node = 0xffffffffu;
-  std::vector<std::uint32_t> m_bulk_start;
-  std::vector<Entry> m_bulk;
+  Block_vector<std::uint32_t> m_bulk_start;
+  Block_vector<Entry> m_bulk;
   // !m_bulk.empty(), kept as one flag: each search asks it once.
   bool m_has_bulk = false;
-  std::vector<std::uint32_t> m_grid_head;
-  std::vector<Entry> m_nodes;
+  Block_vector<std::uint32_t> m_grid_head;
+  Block_vector<Entry> m_nodes;
   // Once the chained entries outgrow a core's cache, they are folded into
   // the bulk arrays (each cell's bulk entries, then its chained ones), so
   // that the searches read a cell's entries one after another instead of
@@ -206,7 +213,7 @@ private:
   // array cells (removed labels still count): a minimum scale searching
   // far steps over empty blocks whole.
   static constexpr std::int64_t block_side = 8;
-  std::vector<std::uint32_t> m_block_entries;
+  Block_vector<std::uint32_t> m_block_entries;
   std::int64_t m_block_columns = 0;
   std::size_t block_of_(std::size_t k) const;
   // For an index whose filed entries are all in the array, the
@@ -229,13 +236,13 @@ private:
   std::unordered_map<Cell_key, std::vector<Entry>> m_cells;
   // By order: the label while it is held under that order, else null (an
   // order is given once, so a slot never holds another label).
-  std::vector<Label_2D*> m_held;
+  Block_vector<Label_2D*> m_held;
   std::size_t m_held_count = 0;
   // By order, once a label whose class has a minimum scale is added (until
   // then empty, and m_cuts false): that minimum scale, infinite for none;
   // a term above it does not count. Most views have none, and their
   // searches read nothing of it.
-  std::vector<double> m_class_cut;
+  Block_vector<double> m_class_cut;
   bool m_cuts = false;
   // Labels whose envelope is not finite or spans too many cells.
   std::vector<Entry> m_everywhere;

@@ -5,6 +5,7 @@
 // again by each pass from the group's list in linear time.
 #pragma once
 
+#include "family_pool.h"
 #include "geometry/envelope_2d.h"
 #include "geometry/point_2d.h"
 
@@ -19,6 +20,14 @@ namespace Labeling {
 
 class Point_feature_grid {
 public:
+  // The grid's arrays come from the pool (an engine's) when it has one,
+  // else from the heap.
+  Point_feature_grid() = default;
+  explicit Point_feature_grid(Family_block_pool* pool)
+      : m_start(Block_allocator<std::uint32_t>(pool)), m_items(Block_allocator<Item>(pool))
+  {
+  }
+
   // The points of the group, in its order; cell_size in map units (grown
   // where the group's area would need more than about two cells a point;
   // 0 or less: one cell).
@@ -73,8 +82,8 @@ private:
     std::uint32_t index;
   };
   // Cell c holds m_items[m_start[c] .. m_start[c + 1]).
-  std::vector<std::uint32_t> m_start;
-  std::vector<Item> m_items;
+  Block_vector<std::uint32_t> m_start;
+  Block_vector<Item> m_items;
 };
 
 // Inline: every candidate's point test asks four of them. The quotient

@@ -5,7 +5,7 @@
 // it keep it and go with their storage when moved, and a family (or a
 // footprint copied from its label) kept after its engine went is still
 // whole. The chunks pools leave when they go wait for a new pool only up
-// to their bound.
+// to their bound, and so do large blocks, in the list of their chunk size.
 #include "common/geometry.h"
 #include "engine_fakes.h"
 #include "family_pool.h"
@@ -117,6 +117,90 @@ TEST(Family_pool, chunks_left_for_a_new_pool_stay_within_their_bound)
   EXPECT_LE(L::kept_chunk_bytes(), waiting - per_pool * block + largest_chunk);
   for (void* p : blocks)
     pool.blocks()->give(p, block, 8);
+}
+
+// A large block is a whole chunk size that waits, once freed, for a pool
+// asking for that size; sizes outside the lists, or more aligned than the
+// heap's blocks, go to the heap. Each block is written over all the bytes
+// asked for: under AddressSanitizer one cut too small is an overflow.
+TEST(Family_pool, large_blocks_wait_for_a_new_pool_in_the_list_of_their_chunk_size)
+{
+  struct Case {
+    std::size_t bytes;
+    std::size_t alignment;
+    std::size_t waits; // the chunk size it waits as, 0 for the heap's
+  };
+  constexpr std::size_t KiB = 1024, MiB = 1024 * KiB;
+  const Case cases[] = {
+      {16 * KiB, 8, 16 * KiB},   {16 * KiB + 1, 8, 32 * KiB},
+      {100000, 16, 128 * KiB},   {1 * MiB, 8, 1 * MiB},
+      {1 * MiB + 8, 8, 2 * MiB}, {16 * MiB, 8, 16 * MiB},
+      {16 * MiB + 1, 8, 0},      {100000, 64, 0},
+      {16 * KiB - 1, 8, 0},
+  };
+  // What waits from earlier tests is taken first, list by list (blocks of
+  // a size until one comes fresh), so that each case starts with nothing
+  // of its size waiting and room under the bound.
+  L::Family_pool drain = L::make_family_pool();
+  std::vector<std::pair<void*, std::size_t>> drained;
+  auto drain_list = [&](std::size_t size) {
+    for (;;) {
+      const std::size_t before = L::kept_chunk_bytes();
+      drained.emplace_back(drain->allocate(size, 8), size);
+      if (L::kept_chunk_bytes() == before)
+        return;
+    }
+  };
+  for (std::size_t size = 16 * KiB; size <= 16 * MiB; size *= 2)
+    drain_list(size);
+  ASSERT_EQ(L::kept_chunk_bytes(), 0u);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.bytes << " bytes aligned to " << c.alignment);
+    if (c.waits != 0)
+      drain_list(c.waits);
+    void* first;
+    {
+      L::Family_pool pool = L::make_family_pool();
+      first = pool->allocate(c.bytes, c.alignment);
+      EXPECT_EQ(reinterpret_cast<std::uintptr_t>(first) % c.alignment, 0u);
+      std::memset(first, 0x5A, c.bytes);
+      const std::size_t before = L::kept_chunk_bytes();
+      pool->deallocate(first, c.bytes, c.alignment);
+      EXPECT_EQ(L::kept_chunk_bytes(), before + c.waits);
+    }
+    L::Family_pool next = L::make_family_pool();
+    const std::size_t before = L::kept_chunk_bytes();
+    void* again = next->allocate(c.bytes, c.alignment);
+    std::memset(again, 0xA5, c.bytes);
+    if (c.waits != 0) {
+      EXPECT_EQ(again, first);
+      EXPECT_EQ(L::kept_chunk_bytes(), before - c.waits);
+    } else {
+      EXPECT_EQ(L::kept_chunk_bytes(), before);
+    }
+    next->deallocate(again, c.bytes, c.alignment);
+  }
+  for (const auto& [p, size] : drained)
+    drain->deallocate(p, size, 8);
+}
+
+// A vector from the pool grows through every large size, each larger
+// block taken while the smaller one is still read and then given back to
+// wait: nothing it held is lost, and a block it gave back and took again
+// is whole.
+TEST(Family_pool, a_vector_from_the_pool_keeps_its_elements_through_every_large_size)
+{
+  L::Family_pool pool = L::make_family_pool();
+  for (int round = 0; round < 2; ++round) {
+    L::Block_vector<std::uint32_t> values{L::Block_allocator<std::uint32_t>(pool.blocks())};
+    constexpr std::uint32_t count = 3u << 20; // up to 16 MiB of storage
+    for (std::uint32_t i = 0; i < count; ++i)
+      values.push_back(i * 2654435761u);
+    std::uint32_t wrong = 0;
+    for (std::uint32_t i = 0; i < count; ++i)
+      wrong += values[i] != i * 2654435761u;
+    EXPECT_EQ(wrong, 0u) << "round " << round;
+  }
 }
 
 // The pool goes with the last of its handles and blocks, whichever that is.
