@@ -1,7 +1,7 @@
 // The chunks a family pool leaves when it goes, shared by every thread:
 // the next pool, on another thread, cuts its blocks from them, whichever
 // thread let the last pool go, and pools made and dropped on many threads
-// at once never get one chunk both.
+// at once never get one chunk both, nor threads one large block.
 #include "family_pool.h"
 
 #include <gtest/gtest.h>
@@ -150,6 +150,51 @@ TEST(Family_pool_concurrency, pools_made_and_dropped_on_many_threads_at_once_nev
         last = std::move(next);
       }
       give_back(last.pool, last.blocks);
+      return whole;
+    }));
+  start.set_value();
+  for (int t = 0; t < threads; ++t)
+    EXPECT_TRUE(done[static_cast<std::size_t>(t)].get()) << "thread " << t;
+  EXPECT_LE(L::kept_chunk_bytes(), L::kept_chunk_limit);
+}
+
+TEST(Family_pool_concurrency, large_blocks_passed_between_threads_are_never_handed_out_twice)
+{
+  // Large blocks wait in the lists of their chunk size, which chunks share:
+  // each thread takes blocks of several sizes (one of them a chunk size the
+  // pools cut from too) with a mark of its own, lets the others run, checks
+  // the mark and gives them back, while its pool cuts chunks. A block
+  // handed to two threads at once shows the other thread's mark.
+  constexpr int threads = 6, rounds = 40;
+  const std::size_t sizes[] = {20 * 1024, 64 * 1024, 300 * 1024, (1u << 20) + 1};
+  std::promise<void> start;
+  const std::shared_future<void> started = start.get_future().share();
+  std::vector<std::future<bool>> done;
+  for (int t = 0; t < threads; ++t)
+    done.push_back(std::async(std::launch::async, [t, started, &sizes] {
+      started.wait();
+      bool whole = true;
+      L::Family_pool pool = L::make_family_pool();
+      for (int round = 0; round < rounds; ++round) {
+        const auto mark = static_cast<unsigned char>((t * rounds + round) % 251 + 1);
+        std::vector<std::pair<unsigned char*, std::size_t>> held;
+        for (std::size_t size : sizes) {
+          auto* p = static_cast<unsigned char*>(pool.blocks()->take(size, 8));
+          std::memset(p, mark, size);
+          held.emplace_back(p, size);
+        }
+        const std::vector<unsigned char*> small = cut(pool, 64, mark);
+        std::this_thread::yield();
+        for (const auto& [p, size] : held) {
+          for (std::size_t i = 0; i < size; i += 512)
+            whole = whole && p[i] == mark;
+          whole = whole && p[size - 1] == mark;
+        }
+        whole = marked(small, mark) && whole;
+        for (const auto& [p, size] : held)
+          pool.blocks()->give(p, size, 8);
+        give_back(pool, small);
+      }
       return whole;
     }));
   start.set_value();
