@@ -1462,11 +1462,11 @@ bool clear_probes_for(const Envelope_2D& extent, const double (&xs)[N], double t
 
 // The probes' lowest two clear crossings in each lane, and how many edges
 // meet a probe but not clearly, kept over the groups of edges. The counts
-// of all the probes share one set of lanes, probe p's in the digits of base
-// 2^8 from the p-th on: no lane counts more than the polygon's edges
-// (clear_pass_up_to) for a probe, so no digit overflows into the next, and
-// whole numbers that small add up exactly. One set in place of one per
-// probe leaves the walk's running values fewer registers to spill.
+// of all the probes share one set of lanes, probe p's as the p-th digit in
+// base 2^8: the walks that keep them take at most clear_pass_up_to edges,
+// so no probe's count, in all the lanes together, overflows into the next
+// digit, and whole numbers that small add up exactly. One set in place of
+// one per probe leaves the walk's running values fewer registers to spill.
 constexpr double unclear_digit = 0x1p8;
 static_assert(clear_pass_up_to < unclear_digit, "a probe's count within its digit");
 
@@ -1588,13 +1588,16 @@ clear_crossings_in_four_lanes(const Rings& rings, const Clear_probes& probes, co
 // The middles of the probes at xs, each as lowest_stretch_middle gives it,
 // where every edge meeting a probe runs clear across it; true in
 // general[p] for a probe where one does not, or where the tolerance is too
-// small for the bound above. Only for a polygon without NaNs.
+// small for the bound above, or for every probe of a polygon of more edges
+// than the unclear counts have room for (see Clear_crossing_lanes), which
+// the callers never pass. Only for a polygon without NaNs.
 template <std::size_t N>
 void clear_paracentroids(const Rings& rings, const Envelope_2D& extent, const double (&xs)[N],
                          double tolerance, Point_2D* out, bool (&general)[N])
 {
   Clear_probes probes;
-  const bool too_tight = !clear_probes_for(extent, xs, tolerance, rings.magnitude, probes);
+  const bool too_tight = rings.edges.size() > clear_pass_up_to ||
+                         !clear_probes_for(extent, xs, tolerance, rings.magnitude, probes);
   double y1[N], y2[N];
   for (std::size_t p = 0; p < N; ++p) {
     y1[p] = y2[p] = largest;
