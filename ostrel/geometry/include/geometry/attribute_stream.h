@@ -202,6 +202,7 @@ public:
 
   // Valid until the stream is next resized or grown.
   int* get_element_address(int i) { return m_array.address_of(i); }
+  const int* get_element_address(int i) const { return m_array.address_of(i); }
 };
 
 class Attribute_stream_of_int64 final

@@ -324,8 +324,12 @@ min_sqr_distances_in_lanes(const Rings& rings, const Point_2D (&q)[N], double (&
         // give the exact answer; the caller sees to the range of the
         // numbers, where no product overflows or loses its sign below the
         // smallest doubles.
+        // The differences are the distance's: with a = ex − qx, the sum
+        // a·vy + (qy − ey)·vx is (qy − ey)·vx − (qx − ex)·vy, as rounding
+        // is symmetric, so qx − ex is −a (but for a zero's sign), and
+        // x + (−y) is x − y; a zero of either sign is not below zero.
         const Lanes sense = (ey >= qy[p] ? one : zero) - (fy >= qy[p] ? one : zero);
-        const Lanes side = ((ex - qx[p]) * vy + (qy[p] - ey) * vx) * vy;
+        const Lanes side = ((qy[p] - ey) * vx - (qx[p] - ex) * vy) * vy;
         counts[p] += side < zero ? sense : zero;
       }
     }
@@ -886,8 +890,9 @@ struct Edge_figures {
 };
 
 // The figures of a group of edges starting at (ex, ey) and ending at
-// height fy, folded into lanes kept over the groups.
-template <class Lanes>
+// height fy, folded into lanes kept over the groups; without the NaN test
+// where the caller learns of NaNs another way.
+template <class Lanes, bool nan_test = true>
 struct Edge_figure_lanes {
   Lanes unordered, most, least;
 
@@ -903,8 +908,10 @@ struct Edge_figure_lanes {
     const Lanes zero = {};
     Lanes one, gx, gy, rise;
     fill_lanes(one, 1.0);
-    unordered = ex != ex ? one : unordered;
-    unordered = ey != ey ? one : unordered;
+    if constexpr (nan_test) {
+      unordered = ex != ex ? one : unordered;
+      unordered = ey != ey ? one : unordered;
+    }
     lanes_fabs(gx, ex);
     lanes_fabs(gy, ey);
     const Lanes larger = gx < gy ? gy : gx;
@@ -916,7 +923,8 @@ struct Edge_figure_lanes {
   __attribute__((always_inline)) void fold(Edge_figures& figures) const
   {
     for (std::size_t k = 0; k < sizeof(Lanes) / sizeof(double); ++k) {
-      figures.nan = figures.nan || unordered[k] != 0.0;
+      if constexpr (nan_test)
+        figures.nan = figures.nan || unordered[k] != 0.0;
       figures.largest_magnitude = std::max(figures.largest_magnitude, most[k]);
       figures.smallest_rise = least[k] < figures.smallest_rise ? least[k] : figures.smallest_rise;
     }
@@ -1040,6 +1048,23 @@ void Rings::detail()
 // method's first answers; false where it does not apply.
 bool run_first_pass(Rings& rings, First_pass& first, Edge_figures& figures);
 
+// The figures of every edge, four at a time where the processor can, then
+// two, then one.
+void edge_figures(Rings& rings, Edge_figures& figures)
+{
+  const std::size_t m = rings.edges.size();
+  std::size_t k = 0;
+#if defined(GAVLIN_LABEL_POINT_AVX)
+  static const bool avx = __builtin_cpu_supports("avx");
+  if (avx && m >= 4)
+    k = edge_figures_in_four_lanes(rings, figures);
+#endif
+  if (k + 2 <= m)
+    k = edge_figures_in_lanes<Two_lanes>(rings, k, figures);
+  if (k < m)
+    edge_figures_in_lanes<One_lane>(rings, k, figures);
+}
+
 void Rings::read(const Polygon& polygon, const Envelope_2D* envelope, First_pass* first)
 {
   detailed = false;
@@ -1074,18 +1099,8 @@ void Rings::read(const Polygon& polygon, const Envelope_2D* envelope, First_pass
     i += static_cast<std::size_t>(e - s);
   }
   Edge_figures figures;
-  if (!first || paths != 1 || !run_first_pass(*this, *first, figures)) {
-    std::size_t k = 0;
-#if defined(GAVLIN_LABEL_POINT_AVX)
-    static const bool avx = __builtin_cpu_supports("avx");
-    if (avx && m >= 4)
-      k = edge_figures_in_four_lanes(*this, figures);
-#endif
-    if (k + 2 <= m)
-      k = edge_figures_in_lanes<Two_lanes>(*this, k, figures);
-    if (k < m)
-      edge_figures_in_lanes<One_lane>(*this, k, figures);
-  }
+  if (!first || paths != 1 || !run_first_pass(*this, *first, figures))
+    edge_figures(*this, figures);
   has_nan = figures.nan;
   magnitude = figures.largest_magnitude;
   sides_by_sign = figures.largest_magnitude <= 0x1p400 && figures.smallest_rise >= 0x1p-300;
@@ -1446,21 +1461,33 @@ bool clear_probes_for(const Envelope_2D& extent, const double (&xs)[N], double t
 }
 
 // The probes' lowest two clear crossings in each lane, and how many edges
-// meet a probe but not clearly, kept over the groups of edges.
+// meet a probe but not clearly, kept over the groups of edges. The counts
+// of all the probes share one set of lanes, probe p's as the p-th digit in
+// base 2^8: the walks that keep them take at most clear_pass_up_to edges,
+// so no probe's count, in all the lanes together, overflows into the next
+// digit, and whole numbers that small add up exactly. One set in place of
+// one per probe leaves the walk's running values fewer registers to spill.
+constexpr double unclear_digit = 0x1p8;
+static_assert(clear_pass_up_to < unclear_digit, "a probe's count within its digit");
+
 template <class Lanes, std::size_t N>
 struct Clear_crossing_lanes {
-  Lanes lowest[N], second[N], other[N];
-  double left[N], right[N];
+  static_assert(N <= 6, "every probe's digit within a double's whole numbers");
+  Lanes lowest[N], second[N], unclear;
+  double left[N], right[N], digit[N];
 
   __attribute__((always_inline)) void start(const Clear_probes& probes, const double (&xs)[N])
   {
     const Lanes zero = {};
+    unclear = zero;
+    double d = 1.0;
     for (std::size_t p = 0; p < N; ++p) {
       fill_lanes(lowest[p], largest);
       fill_lanes(second[p], largest);
-      other[p] = zero;
       left[p] = xs[p] - probes.margin;
       right[p] = xs[p] + probes.margin;
+      digit[p] = d;
+      d *= unclear_digit;
     }
   }
   // One group of edges from (ax, ay) to (bx, by), with their boxes.
@@ -1492,9 +1519,11 @@ struct Clear_crossing_lanes {
           t <= half ? probes.start + t * probes.height : probes.end - probes.height * (one - t);
       // An edge that meets the probe's line but not clearly is the
       // general walk's.
-      Lanes meets = xlo > xs[p] ? zero : one;
+      Lanes meets;
+      fill_lanes(meets, digit[p]);
+      meets = xlo > xs[p] ? zero : meets;
       meets = xhi < xs[p] ? zero : meets;
-      other[p] += clear > zero ? zero : meets;
+      unclear += clear > zero ? zero : meets;
       const Lanes candidate = clear > zero ? y : none;
       const Lanes above = candidate < lowest[p] ? lowest[p] : candidate;
       lowest[p] = candidate < lowest[p] ? candidate : lowest[p];
@@ -1507,17 +1536,22 @@ struct Clear_crossing_lanes {
                                            bool (&general)[N]) const
   {
     constexpr std::size_t width = sizeof(Lanes) / sizeof(double);
+    double unclear_total = 0.0;
+    for (std::size_t k = 0; k < width; ++k)
+      unclear_total += unclear[k];
+    // Whole, and below 2^53: the digits read off exactly.
+    auto counts = static_cast<unsigned long long>(unclear_total);
     for (std::size_t p = 0; p < N; ++p) {
-      double others = 0.0;
+      const unsigned long long others = counts % static_cast<unsigned long long>(unclear_digit);
+      counts /= static_cast<unsigned long long>(unclear_digit);
       for (std::size_t k = 0; k < width; ++k) {
-        others += other[p][k];
         for (const double y : {lowest[p][k], second[p][k]}) {
           const double above = y < y1[p] ? y1[p] : y;
           y1[p] = y < y1[p] ? y : y1[p];
           y2[p] = above < y2[p] ? above : y2[p];
         }
       }
-      general[p] = general[p] || others > 0.0;
+      general[p] = general[p] || others > 0;
     }
   }
 };
@@ -1554,13 +1588,16 @@ clear_crossings_in_four_lanes(const Rings& rings, const Clear_probes& probes, co
 // The middles of the probes at xs, each as lowest_stretch_middle gives it,
 // where every edge meeting a probe runs clear across it; true in
 // general[p] for a probe where one does not, or where the tolerance is too
-// small for the bound above. Only for a polygon without NaNs.
+// small for the bound above, or for every probe of a polygon of more edges
+// than the unclear counts have room for (see Clear_crossing_lanes), which
+// the callers never pass. Only for a polygon without NaNs.
 template <std::size_t N>
 void clear_paracentroids(const Rings& rings, const Envelope_2D& extent, const double (&xs)[N],
                          double tolerance, Point_2D* out, bool (&general)[N])
 {
   Clear_probes probes;
-  const bool too_tight = !clear_probes_for(extent, xs, tolerance, rings.magnitude, probes);
+  const bool too_tight = rings.edges.size() > clear_pass_up_to ||
+                         !clear_probes_for(extent, xs, tolerance, rings.magnitude, probes);
   double y1[N], y2[N];
   for (std::size_t p = 0; p < N; ++p) {
     y1[p] = y2[p] = largest;
@@ -1599,6 +1636,14 @@ void clear_paracentroids(const Rings& rings, const Envelope_2D& extent, const do
 // the first edge's start is p0 − p0 = (+0, +0), so its terms are zeros, and
 // +0 plus a zero of either sign is +0, the sums' start; the last edge's
 // end, the first vertex, is (+0, +0) about itself, as the origin is.
+//
+// The walk leaves the NaN test to the area sum: a NaN coordinate of vertex
+// v is its edge's start, which enters that edge's area term b.x·a.y −
+// a.x·b.y as a factor (a.x in a.x·b.y, a.y in b.x·a.y), and a NaN factor
+// makes the product, the difference and every sum after it NaN, whatever
+// the other values. So a sum that is not NaN shows that no coordinate is;
+// a NaN sum, which infinities can give as well, has the figures taken again
+// by their own walk, NaN test included.
 struct First_pass {
   // Set before the walk.
   double xs[3];
@@ -1641,7 +1686,7 @@ first_pass_in_lanes(const Rings& rings, First_pass& first, Edge_figures& figures
 {
   constexpr std::size_t width = sizeof(Lanes) / sizeof(double);
   const std::size_t n = rings.edges.size();
-  Edge_figure_lanes<Lanes> figure_lanes;
+  Edge_figure_lanes<Lanes, false> figure_lanes;
   figure_lanes.start();
   Clear_crossing_lanes<Lanes, 3> crossing_lanes;
   crossing_lanes.start(first.probes, first.xs);
@@ -1698,6 +1743,10 @@ bool run_first_pass(Rings& rings, First_pass& first, Edge_figures& figures)
     if (i < n)
       clear_crossings_in_lanes<One_lane>(rings, first.probes, first.xs, first.y1, first.y2,
                                          first.general, i);
+  }
+  if (std::isnan(first.sums.w)) {
+    figures = Edge_figures();
+    edge_figures(rings, figures);
   }
   first.taken = true;
   return true;
@@ -1775,22 +1824,28 @@ Scratch& scratch()
   return s;
 }
 
-// Asks for the vertices of a polygon to come into the cache (up to a few
-// hundred), so that fetching them overlaps the work before they are read:
-// the renderer labels polygon after polygon, and each one's vertices are
-// seldom near the last one's.
-void prefetch_vertices(const Polygon& polygon)
+// Asks for a polygon's storage to come into the cache: its vertices (up to
+// a few hundred) and its path starts, so that fetching them overlaps the
+// work before they are read. The renderer labels polygon after polygon,
+// and each one's storage is seldom near the last one's; the two chains of
+// pointers that lead to it are walked side by side, so that their misses
+// overlap instead of following one another.
+void prefetch_storage(const Polygon& polygon)
 {
   const auto& storage = static_cast<const Multi_path_impl&>(*polygon.get_impl_());
   const int n = storage.get_point_count();
   if (n <= 0)
     return;
+  const Attribute_stream_of_int32* const paths = storage.get_paths_stream_();
+  __builtin_prefetch(paths);
   int count = 0;
   const char* const from =
       reinterpret_cast<const char*>(storage.xy_run(0, std::min(n, 256), count));
   const std::size_t bytes = 2 * sizeof(double) * static_cast<std::size_t>(count);
   for (std::size_t b = 0; b < bytes; b += 64)
     __builtin_prefetch(from + b);
+  if (paths)
+    __builtin_prefetch(paths->get_element_address(0));
 }
 
 Point_2D polyline_label_point(const Polyline& polyline)
@@ -2022,7 +2077,7 @@ std::vector<int> Operator_label_point_local::sides_of(const Polygon& polygon,
 
 Point_2D Operator_label_point_local::polygon_label_point_(const Polygon& input)
 {
-  prefetch_vertices(input);
+  prefetch_storage(input);
   // The envelope is read once: every query of it takes the geometry's lock.
   Envelope_2D extent;
   input.query_envelope(extent);
