@@ -1,6 +1,7 @@
 // Memory for small objects that one thread makes and another frees, in
 // great numbers and again and again: the map's labels (each a graphic, its
-// copy of the text symbol and its text sequence) are made on the labelling
+// copy of the text symbol, its anchor, its sequence group, its text
+// sequence and that sequence's vertex arrays) are made on the labelling
 // task and freed wherever the last owner lets them go, and a new placement
 // makes as many again. The per-thread lists of Block_pool never see such a
 // block come back to the thread that wants one, and from the heap every
@@ -27,7 +28,7 @@ namespace Common {
 namespace Shared_block_pool {
 
 // At most this many bytes of blocks wait on the lists: what the labels of
-// a well-filled large view take (about 1 KB each) some three times over.
+// a well-filled large view take (about 2 KB each) more than once over.
 constexpr std::size_t kept_limit = std::size_t{32} << 20;
 
 // A block of at least size bytes, aligned for any object; throws

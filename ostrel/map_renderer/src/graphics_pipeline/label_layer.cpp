@@ -11,6 +11,7 @@
 
 #include "common/exception.h"
 #include "common/pplx_extensions.h"
+#include "common/shared_block_pool.h"
 #include "geometry/point.h"
 #include "labeling/label_class.h"
 #include "labeling/label_engine.h"
@@ -244,9 +245,11 @@ int Label_layer::add_graphic_label(const std::string& text, const Labeling::Labe
   // A label is never drawn selected: its glyphs need no halo images.
   symbol->set_halo_image(false);
 
+  // The anchor lives and dies with the graphic: from the same shared pool.
   auto graphic = Graphic_2D::create(
-      symbol, std::make_shared<Geometry::Point>(position.get_feature_anchor().x,
-                                                position.get_feature_anchor().y));
+      symbol, std::allocate_shared<Geometry::Point>(
+                  Common::Shared_block_pool_allocator<Geometry::Point>(),
+                  position.get_feature_anchor().x, position.get_feature_anchor().y));
   const std::uint8_t alpha = alpha_of(position.get_opacity());
   graphic->set_alpha(alpha);
   const float min_scale = static_cast<float>(position.get_minscale());

@@ -451,8 +451,12 @@ void Label_layer::step_animation_()
         }
       }
       if (running) {
-        m_step_labels[kept] = label;
-        m_step_states[kept++] = m_step_states[reached];
+        // Until a label stops, every entry stays where it is: no copy.
+        if (kept != reached) {
+          m_step_labels[kept] = label;
+          m_step_states[kept] = m_step_states[reached];
+        }
+        ++kept;
       } else {
         // A label left by the animation (its step threw) must not follow
         // its group's later alphas.

@@ -5,12 +5,17 @@
 #include <algorithm>
 #include <climits>
 
+#include "common/shared_block_pool.h"
+
 namespace Wexo_ostrel {
 namespace Map_renderer {
 
 std::shared_ptr<Multi_sequence> Multi_sequence::create(unsigned capacity)
 {
-  auto group = std::make_shared<Multi_sequence>(Private_key{});
+  // Every graphic has one, made with its graphic on the labelling task and
+  // freed wherever the graphic goes: from the shared pool, as the graphic.
+  auto group = std::allocate_shared<Multi_sequence>(
+      Common::Shared_block_pool_allocator<Multi_sequence>(), Private_key{});
   if (capacity > 0)
     group->members_.reserve(capacity);
   return group;

@@ -5,6 +5,8 @@
 // megabytes back to the system takes milliseconds.
 #include "graphics_pipeline/low_level_renderer/vertex_storage.h"
 
+#include "common/shared_block_pool.h"
+
 #include <array>
 #include <chrono>
 #include <mutex>
@@ -145,8 +147,11 @@ std::size_t size_class(std::size_t bytes)
 
 void* allocate(std::size_t bytes)
 {
+  // A small array, such as a label's quads, is made on one thread and
+  // freed on another ten thousand times a placement: the shared pool hands
+  // its blocks back warm instead of the heap faulting in fresh pages.
   if (bytes < large_array_bytes)
-    return ::operator new(bytes);
+    return Common::Shared_block_pool::take(bytes);
   const std::size_t bytes_of_class = size_class(bytes);
   if (bytes_of_class <= kept_bytes_limit)
     if (void* block = kept().take(bytes_of_class))
@@ -159,7 +164,7 @@ void deallocate(void* block, std::size_t bytes) noexcept
   if (!block)
     return;
   if (bytes < large_array_bytes) {
-    ::operator delete(block);
+    Common::Shared_block_pool::give(block, bytes);
     return;
   }
   kept().keep(block, size_class(bytes));

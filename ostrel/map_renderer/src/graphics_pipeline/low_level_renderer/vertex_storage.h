@@ -1,5 +1,6 @@
 // Storage for the vertex words and indices of sequences. Arrays under a
-// megabyte come from the ordinary heap, which reuses freed memory well.
+// megabyte come from the process-wide shared block pool (which keeps
+// blocks of up to 1,008 bytes, the heap's above that).
 // Larger ones are rounded up to a size class, and a freed block is kept for
 // the next array of its class instead of going back to the system: the C
 // library maps blocks of tens of megabytes afresh every time, so a large

@@ -1,13 +1,17 @@
 // Vertex storage: large arrays go back to the next array of their size
 // class instead of to the system, within the size limit, and a pause lets
-// them all go; small arrays stay with the ordinary heap.
+// them all go; small arrays go to the shared block pool, never to these
+// classes.
 #include "graphics_pipeline/low_level_renderer/sequence_vertex_list.h"
 #include "graphics_pipeline/low_level_renderer/vertex_storage.h"
+
+#include "common/shared_block_pool.h"
 
 #include <gtest/gtest.h>
 
 #include <cstddef>
 #include <cstdint>
+#include <thread>
 #include <vector>
 
 using namespace Wexo_ostrel::Map_renderer;
@@ -142,4 +146,46 @@ TEST_F(Vertex_storage_test, a_vertex_list_built_again_reuses_the_storage_of_the_
     EXPECT_EQ(7u, list.words()[std::size_t(i) * 8 + 7]) << i;
   }
   EXPECT_EQ(149998u, list.indices().back());
+}
+
+// A label's quads are built on the labelling task and freed wherever its
+// graphic goes: a small array given back on one thread is the block the
+// next array of its size class takes on another, not fresh heap memory.
+TEST_F(Vertex_storage_test, a_small_array_freed_on_one_thread_serves_the_next_on_another)
+{
+  namespace pool = Wexo_ostrel::Common::Shared_block_pool;
+  if (!pool::pooled())
+    GTEST_SKIP() << "blocks go straight to the heap under the address checker";
+  // 800 bytes: a size class no other code of this test program keeps.
+  constexpr std::size_t count = 200;
+  std::vector<Vertex_words> made(3);
+  for (auto& words : made)
+    words.reserve(count);
+  std::vector<const std::uint32_t*> given;
+  const std::size_t kept_before = pool::kept_bytes();
+  std::thread([&] {
+    for (auto& words : made) {
+      given.push_back(words.data());
+      Vertex_words().swap(words);
+    }
+  }).join();
+  EXPECT_EQ(kept_before + 3 * count * sizeof(std::uint32_t), pool::kept_bytes());
+  // Taken back last given first, with any size of the class.
+  std::vector<const std::uint32_t*> taken;
+  std::vector<Vertex_words> again(3);
+  std::thread([&] {
+    for (std::size_t i = 0; i < again.size(); ++i) {
+      again[i].reserve(count - i);
+      taken.push_back(again[i].data());
+    }
+  }).join();
+  EXPECT_EQ((std::vector<const std::uint32_t*>{given[2], given[1], given[0]}), taken);
+  EXPECT_EQ(kept_before, pool::kept_bytes());
+  // Large arrays still go by their own classes and never reach the pool.
+  {
+    Vertex_words large;
+    large.reserve(words(2 * mib));
+  }
+  EXPECT_EQ(kept_before, pool::kept_bytes());
+  EXPECT_EQ(2 * mib, Vertex_storage::kept_bytes());
 }
