@@ -68,7 +68,7 @@ int find_first_edge_record(int record, const Recognition_data& data)
 
 // How many results ahead the passes over a route part fetch the one they
 // come to later: a few results' work covers the wait for memory.
-constexpr std::size_t s_fetch_ahead = 4;
+constexpr std::size_t s_fetch_ahead = 8;
 
 // Asks for the lines of a result that the passes read (its positions,
 // ids, types, angles and the extra values in its room), without waiting.
@@ -519,8 +519,6 @@ std::vector<Directions_maneuvers_generator::Maneuver> Directions_maneuvers_gener
       // The azimuth token of the texts reads it from the result.
       slot->set_extra(Extra::azimuth, maneuver.m_azimuth);
     }
-    const Texts& texts = stop ? m_stop_texts : m_maneuver_texts;
-    maneuver.m_strings.reserve(1 + texts.worded_count);
   }
   // Events met before any maneuver wait for the first one.
   std::vector<Event> early_events;
@@ -536,8 +534,8 @@ std::vector<Directions_maneuvers_generator::Maneuver> Directions_maneuvers_gener
       prefetch_result(*slots[s + s_fetch_ahead]);
     // The id's own text, where it has one, is read at the next result:
     // its place is known once the result has arrived.
-    if (s + 1 < slot_count)
-      prefetch_string_id(**slots[s + 1]);
+    if (s + 2 < slot_count)
+      prefetch_string_id(**slots[s + 2]);
     std::unique_ptr<Recognition_result>& slot = *slots[s];
     if (slot->instruction_type == Directions_configuration::Instruction_type::eITEvent) {
       Event event =
@@ -635,6 +633,11 @@ void Directions_maneuvers_generator::prepare_maneuver_(const Text_generator::Con
       places |= 1u << 7;
   }
   plan.places = places;
+  // The room for the main text and each kind the group words, made as
+  // the maneuver comes to be worded: its texts follow it in the heap, and
+  // the list is still at hand when the batch writes into it.
+  const Texts& texts = stop ? m_stop_texts : m_maneuver_texts;
+  maneuver.m_strings.reserve(1 + texts.worded_count);
 }
 
 namespace {
