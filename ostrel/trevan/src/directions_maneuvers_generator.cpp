@@ -506,8 +506,7 @@ std::vector<Directions_maneuvers_generator::Maneuver> Directions_maneuvers_gener
     if (slot->instruction_type == Directions_configuration::Instruction_type::eITEvent)
       continue;
     // The builder makes a new geometry for each result: it is the
-    // maneuver's own. The room for the main text and each kind the
-    // group words is made beside it, once.
+    // maneuver's own.
     Maneuver& maneuver = maneuvers.emplace_back();
     maneuver.m_geometry = builder.get_maneuver_geometry(slot);
     const bool stop = is_stop(slot->maneuver_type);
