@@ -72,9 +72,9 @@ constexpr std::size_t s_fetch_ahead = 8;
 
 // Asks for the lines of a result that the passes read (its positions,
 // ids, types, angles and the extra values in its room), without waiting.
-inline void prefetch_result(const std::unique_ptr<Recognition_result>& slot)
+inline void prefetch_result(const Recognition_result* result)
 {
-  const auto* const bytes = reinterpret_cast<const char*>(slot.get());
+  const auto* const bytes = reinterpret_cast<const char*>(result);
   for (std::size_t offset = 0; offset < sizeof(Recognition_result); offset += 64)
     __builtin_prefetch(bytes + offset);
   __builtin_prefetch(bytes + sizeof(Recognition_result) - 1);
@@ -487,12 +487,18 @@ std::vector<Directions_maneuvers_generator::Maneuver> Directions_maneuvers_gener
   // cache when a pass comes to them; the first loads of each stalled the
   // pass, where a prefetch lets them arrive while the results before are
   // worked on.
-  std::vector<std::unique_ptr<Recognition_result>*> slots;
+  // Each with the result itself, so that fetching it ahead waits for no
+  // load of its list's entry.
+  struct Slot {
+    std::unique_ptr<Recognition_result>* slot;
+    const Recognition_result* result;
+  };
+  std::vector<Slot> slots;
   slots.reserve(result_count);
   for (auto& list : results)
     for (auto& slot : list)
       if (slot != nullptr)
-        slots.push_back(&slot);
+        slots.push_back({&slot, slot.get()});
   const std::size_t slot_count = slots.size();
   // The geometries first, all of them, and then the texts: each kind of
   // work runs over the whole route part with its code at hand, rather
@@ -501,8 +507,8 @@ std::vector<Directions_maneuvers_generator::Maneuver> Directions_maneuvers_gener
   // as they are.
   for (std::size_t s = 0; s < slot_count; ++s) {
     if (s + s_fetch_ahead < slot_count)
-      prefetch_result(*slots[s + s_fetch_ahead]);
-    std::unique_ptr<Recognition_result>& slot = *slots[s];
+      prefetch_result(slots[s + s_fetch_ahead].result);
+    std::unique_ptr<Recognition_result>& slot = *slots[s].slot;
     if (slot->instruction_type == Directions_configuration::Instruction_type::eITEvent)
       continue;
     // The builder makes a new geometry for each result: it is the
@@ -530,12 +536,12 @@ std::vector<Directions_maneuvers_generator::Maneuver> Directions_maneuvers_gener
   std::size_t planned = 0;
   for (std::size_t s = 0; s < slot_count; ++s) {
     if (s + s_fetch_ahead < slot_count)
-      prefetch_result(*slots[s + s_fetch_ahead]);
+      prefetch_result(slots[s + s_fetch_ahead].result);
     // The id's own text, where it has one, is read at the next result:
     // its place is known once the result has arrived.
     if (s + 2 < slot_count)
-      prefetch_string_id(**slots[s + 2]);
-    std::unique_ptr<Recognition_result>& slot = *slots[s];
+      prefetch_string_id(*slots[s + 2].result);
+    std::unique_ptr<Recognition_result>& slot = *slots[s].slot;
     if (slot->instruction_type == Directions_configuration::Instruction_type::eITEvent) {
       Event event =
           create_event_(data, builder, slot, distance_units, time_units, length_units, arrival);
