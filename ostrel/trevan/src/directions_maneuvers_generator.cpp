@@ -488,7 +488,9 @@ std::vector<Directions_maneuvers_generator::Maneuver> Directions_maneuvers_gener
   // pass, where a prefetch lets them arrive while the results before are
   // worked on.
   // Each with the result itself, so that fetching it ahead waits for no
-  // load of its list's entry.
+  // load of its list's entry. Only a result's own texts could replace it
+  // (through their context), so a result not yet worded is still the one
+  // gathered here.
   struct Slot {
     std::unique_ptr<Recognition_result>* slot;
     const Recognition_result* result;
