@@ -66,6 +66,27 @@ int find_first_edge_record(int record, const Recognition_data& data)
   return Evaluator_base::s_invalid_record_index;
 }
 
+// How many results ahead the passes over a route part fetch the one they
+// come to later: a few results' work covers the wait for memory.
+constexpr std::size_t s_fetch_ahead = 8;
+
+// Asks for the lines of a result that the passes read (its positions,
+// ids, types, angles and the extra values in its room), without waiting.
+inline void prefetch_result(const Recognition_result* result)
+{
+  const auto* const bytes = reinterpret_cast<const char*>(result);
+  for (std::size_t offset = 0; offset < sizeof(Recognition_result); offset += 64)
+    __builtin_prefetch(bytes + offset);
+  __builtin_prefetch(bytes + sizeof(Recognition_result) - 1);
+}
+
+// Asks for the text of a result's string id when it lies outside the
+// result (a long id).
+inline void prefetch_string_id(const Recognition_result& result)
+{
+  __builtin_prefetch(result.string_id.data());
+}
+
 // The records a result spans end before this index: one ending at a
 // record's end counts that record, one ending at its start does not.
 int end_record(const Recognition_result::Position& to)
@@ -460,32 +481,50 @@ std::vector<Directions_maneuvers_generator::Maneuver> Directions_maneuvers_gener
   for (const auto& list : results)
     result_count += list.size();
   maneuvers.reserve(result_count);
+  // Every result in order, gathered once: both passes below walk this
+  // list, which also lets them fetch a result some steps ahead. The
+  // results were made one by one elsewhere and mostly lie outside the
+  // cache when a pass comes to them; the first loads of each stalled the
+  // pass, where a prefetch lets them arrive while the results before are
+  // worked on.
+  // Each with the result itself, so that fetching it ahead waits for no
+  // load of its list's entry. Only a result's own texts could replace it
+  // (through their context), so a result not yet worded is still the one
+  // gathered here.
+  struct Slot {
+    std::unique_ptr<Recognition_result>* slot;
+    const Recognition_result* result;
+  };
+  std::vector<Slot> slots;
+  slots.reserve(result_count);
+  for (auto& list : results)
+    for (auto& slot : list)
+      if (slot != nullptr)
+        slots.push_back({&slot, slot.get()});
+  const std::size_t slot_count = slots.size();
   // The geometries first, all of them, and then the texts: each kind of
   // work runs over the whole route part with its code at hand, rather
   // than both kinds taking turns for each result. The builder reads only
   // the results' positions and the records' shapes, which wording leaves
   // as they are.
-  for (auto& list : results) {
-    for (auto& slot : list) {
-      if (slot == nullptr ||
-          slot->instruction_type == Directions_configuration::Instruction_type::eITEvent)
-        continue;
-      // The builder makes a new geometry for each result: it is the
-      // maneuver's own. The room for the main text and each kind the
-      // group words is made beside it, once.
-      Maneuver& maneuver = maneuvers.emplace_back();
-      maneuver.m_geometry = builder.get_maneuver_geometry(slot);
-      const bool stop = is_stop(slot->maneuver_type);
-      if (!stop) {
-        // Read from the line while it is at hand, not when the texts come
-        // to it after the whole route's lines.
-        maneuver.m_azimuth = maneuver.m_geometry != nullptr ? geometry_azimuth(*maneuver.m_geometry)
-                                                            : records_azimuth(data, *slot);
-        // The azimuth token of the texts reads it from the result.
-        slot->set_extra(Extra::azimuth, maneuver.m_azimuth);
-      }
-      const Texts& texts = stop ? m_stop_texts : m_maneuver_texts;
-      maneuver.m_strings.reserve(1 + texts.worded_count);
+  for (std::size_t s = 0; s < slot_count; ++s) {
+    if (s + s_fetch_ahead < slot_count)
+      prefetch_result(slots[s + s_fetch_ahead].result);
+    std::unique_ptr<Recognition_result>& slot = *slots[s].slot;
+    if (slot->instruction_type == Directions_configuration::Instruction_type::eITEvent)
+      continue;
+    // The builder makes a new geometry for each result: it is the
+    // maneuver's own.
+    Maneuver& maneuver = maneuvers.emplace_back();
+    maneuver.m_geometry = builder.get_maneuver_geometry(slot);
+    const bool stop = is_stop(slot->maneuver_type);
+    if (!stop) {
+      // Read from the line while it is at hand, not when the texts come
+      // to it after the whole route's lines.
+      maneuver.m_azimuth = maneuver.m_geometry != nullptr ? geometry_azimuth(*maneuver.m_geometry)
+                                                          : records_azimuth(data, *slot);
+      // The azimuth token of the texts reads it from the result.
+      slot->set_extra(Extra::azimuth, maneuver.m_azimuth);
     }
   }
   // Events met before any maneuver wait for the first one.
@@ -497,34 +536,37 @@ std::vector<Directions_maneuvers_generator::Maneuver> Directions_maneuvers_gener
   std::array<Plan, s_batch> plans;
   std::array<Maneuver*, s_batch> batch{};
   std::size_t planned = 0;
-  for (auto& list : results) {
-    for (auto& slot : list) {
-      if (slot == nullptr)
-        continue;
-      if (slot->instruction_type == Directions_configuration::Instruction_type::eITEvent) {
-        Event event =
-            create_event_(data, builder, slot, distance_units, time_units, length_units, arrival);
-        if (made == 0)
-          early_events.push_back(std::move(event));
-        else
-          maneuvers[made - 1].m_events.push_back(std::move(event));
-        continue;
-      }
-      Maneuver& maneuver = maneuvers[made++];
-      Text_generator::Context& context = contexts[planned].emplace(
-          slot, data, distance_units, time_units, length_units, arrival, time_windows,
-          m_batch_rooms[planned], m_global_locale_is_classic);
-      context.set_pass(m_pass);
-      prepare_maneuver_(context, maneuver, plans[planned]);
-      batch[planned++] = &maneuver;
-      if (!early_events.empty()) {
-        maneuver.m_events = std::move(early_events);
-        early_events.clear();
-      }
-      if (planned == s_batch) {
-        word_batch_(planned, plans.data(), contexts.data(), batch.data());
-        planned = 0;
-      }
+  for (std::size_t s = 0; s < slot_count; ++s) {
+    if (s + s_fetch_ahead < slot_count)
+      prefetch_result(slots[s + s_fetch_ahead].result);
+    // The id's own text, where it has one, is read at the next result:
+    // its place is known once the result has arrived.
+    if (s + 2 < slot_count)
+      prefetch_string_id(*slots[s + 2].result);
+    std::unique_ptr<Recognition_result>& slot = *slots[s].slot;
+    if (slot->instruction_type == Directions_configuration::Instruction_type::eITEvent) {
+      Event event =
+          create_event_(data, builder, slot, distance_units, time_units, length_units, arrival);
+      if (made == 0)
+        early_events.push_back(std::move(event));
+      else
+        maneuvers[made - 1].m_events.push_back(std::move(event));
+      continue;
+    }
+    Maneuver& maneuver = maneuvers[made++];
+    Text_generator::Context& context =
+        contexts[planned].emplace(slot, data, distance_units, time_units, length_units, arrival,
+                                  time_windows, m_batch_rooms[planned], m_global_locale_is_classic);
+    context.set_pass(m_pass);
+    prepare_maneuver_(context, maneuver, plans[planned]);
+    batch[planned++] = &maneuver;
+    if (!early_events.empty()) {
+      maneuver.m_events = std::move(early_events);
+      early_events.clear();
+    }
+    if (planned == s_batch) {
+      word_batch_(planned, plans.data(), contexts.data(), batch.data());
+      planned = 0;
     }
   }
   word_batch_(planned, plans.data(), contexts.data(), batch.data());
@@ -598,6 +640,11 @@ void Directions_maneuvers_generator::prepare_maneuver_(const Text_generator::Con
       places |= 1u << 7;
   }
   plan.places = places;
+  // The room for the main text and each kind the group words, made as
+  // the maneuver comes to be worded: its texts follow it in the heap, and
+  // the list is still at hand when the batch writes into it.
+  const Texts& texts = stop ? m_stop_texts : m_maneuver_texts;
+  maneuver.m_strings.reserve(1 + texts.worded_count);
 }
 
 namespace {

@@ -702,6 +702,65 @@ TEST_F(Maneuvers_generator_test, events_before_the_first_maneuver_join_it_or_are
   EXPECT_TRUE(run(only_events).empty());
 }
 
+TEST_F(Maneuvers_generator_test, results_dropped_from_their_lists_are_passed_over)
+{
+  // A list may keep the place of a result a conflict dropped. More
+  // results than the generator reads ahead, with dropped places first,
+  // last, between maneuvers and around events: the maneuvers are those of
+  // the same lists without them, in order, each with its events.
+  const auto event = [&](const char* text) {
+    auto made = result(text, "Event");
+    made->instruction_type = Config::Instruction_type::eITEvent;
+    return made;
+  };
+  const auto fill = [&](bool with_dropped) {
+    Recognition_results lists(record_count);
+    const auto dropped = [&](int record) {
+      if (with_dropped)
+        lists[static_cast<std::size_t>(record)].push_back(nullptr);
+    };
+    dropped(0);
+    lists[0].push_back(event("E event 0:0-0:0"));
+    dropped(0);
+    for (int r = 0; r < record_count - 1; ++r) {
+      const std::string from = std::to_string(r);
+      const std::string to = std::to_string(r + 1);
+      lists[static_cast<std::size_t>(r)].push_back(
+          result("T maneuver " + from + ":0-" + to + ":0 turn=" + std::to_string(r * 50), "Turn"));
+      dropped(r);
+      lists[static_cast<std::size_t>(r)].push_back(
+          result("T maneuver " + from + ":0.5-" + to + ":0 turn=270", "Turn"));
+      if (r % 3 == 1) {
+        dropped(r);
+        lists[static_cast<std::size_t>(r)].push_back(
+            event(("E event " + from + ":0.5-" + from + ":0.5").c_str()));
+      }
+    }
+    dropped(record_count - 1);
+    lists[static_cast<std::size_t>(record_count - 1)].push_back(event("E event 7:0-7:0"));
+    dropped(record_count - 1);
+    return lists;
+  };
+  Recognition_results plain_lists = fill(false);
+  Recognition_results dropped_lists = fill(true);
+  const auto plain = run(plain_lists);
+  const auto passed = run(dropped_lists);
+  ASSERT_EQ(2u * (record_count - 1), plain.size());
+  ASSERT_EQ(plain.size(), passed.size());
+  for (std::size_t i = 0; i < plain.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(strings_text(plain[i].m_strings), strings_text(passed[i].m_strings));
+    EXPECT_EQ(plain[i].m_turn_angle, passed[i].m_turn_angle);
+    EXPECT_EQ(wkt(plain[i].m_geometry), wkt(passed[i].m_geometry));
+    ASSERT_EQ(plain[i].m_events.size(), passed[i].m_events.size());
+    for (std::size_t e = 0; e < plain[i].m_events.size(); ++e)
+      EXPECT_EQ(wkt(plain[i].m_events[e].m_geometry), wkt(passed[i].m_events[e].m_geometry));
+  }
+  // The early event joined the first maneuver, the last one the last.
+  EXPECT_EQ("POINT (0 0)", wkt(passed.front().m_events.at(0).m_geometry));
+  EXPECT_EQ("POINT (700 0)", wkt(passed.back().m_events.at(0).m_geometry));
+}
+
 TEST(Maneuvers_generator, generating_before_a_style_is_set_is_refused)
 {
   Drawn_route route(2);
