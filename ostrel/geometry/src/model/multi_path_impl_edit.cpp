@@ -47,6 +47,8 @@ int components(const Vertex_description* d, int attribute)
 // when *room is not null: the allocator sets it before the streams are
 // constructed.
 struct Path_streams {
+  // Inlined into both makers, as the helpers of set_paths are.
+  __attribute__((always_inline))
   Path_streams(int values, void* const* room, int ends, int flag_count)
       : position(static_cast<double*>(*room), values), paths(nullptr, ends),
         flags(nullptr, flag_count)
@@ -171,8 +173,11 @@ Multi_path_impl::stream_to_hand_out_(int attribute_index) const
 
 namespace {
 
-// The checks of what set_paths is given, on every way in.
-void check_path_set(const Point_2D* points, int point_count, const int* starts, int path_count)
+// The checks of what set_paths is given, on every way in. These helpers
+// are inlined into both ways: a call each would cost a one-block line
+// about as much as the steps its fresh way leaves out.
+__attribute__((always_inline)) inline void check_path_set(const Point_2D* points, int point_count,
+                                                          const int* starts, int path_count)
 {
   if (point_count <= 0 || path_count <= 0 || points == nullptr || starts == nullptr ||
       starts[0] != 0)
@@ -225,8 +230,9 @@ Path_streams* make_home_streams(Home_block& home, const Path_set_lengths& length
 
 // Writes the vertices, the path ends and the path flags of a path set into
 // its streams, made at the lengths given.
-void write_path_set(Path_streams& streams, const Path_set_lengths& lengths, const Point_2D* points,
-                    int point_count, const int* starts, int path_count, signed char flag)
+__attribute__((always_inline)) inline void
+write_path_set(Path_streams& streams, const Path_set_lengths& lengths, const Point_2D* points,
+               int point_count, const int* starts, int path_count, signed char flag)
 {
   static_assert(sizeof(Point_2D) == 2 * sizeof(double), "a vertex is its two numbers");
   if (lengths.made_values != 0)
