@@ -1540,6 +1540,155 @@ TEST(Multi_path_building, a_stream_handed_out_of_a_one_block_geometry_is_the_geo
     }
 }
 
+// A line or polygon made in one block sets its paths without undoing what
+// its fresh storage cannot hold yet; it must be the geometry that setting
+// the same paths on a geometry made any other way gives, in every stream,
+// cached fact and count, and in how it takes each later edit: an insert, a
+// removal, growth past the room, a copy and a stream handed out.
+TEST(Multi_path_building, a_geometry_made_in_one_block_is_the_one_its_paths_set_elsewhere_give)
+{
+  struct Case {
+    const char* name;
+    bool polygon;
+    int points; // two keep no vertex in the room, 2049 are past it
+    std::vector<int> starts;
+  };
+  const Case cases[] = {
+      {"a line of two points", false, 2, {0}},           {"a line of a few points", false, 5, {0}},
+      {"a line past the room", false, 2049, {0}},        {"a polygon of one ring", true, 6, {0}},
+      {"a polygon of three rings", true, 12, {0, 4, 8}},
+  };
+  const auto flags_of = [](const Multi_path& g) {
+    const Attribute_stream_of_int_8* f = impl(g).get_path_flags_stream_();
+    std::vector<int> out;
+    for (int i = 0; i < f->size(); ++i)
+      out.push_back(f->read(i));
+    return out;
+  };
+  const auto ends_of = [](const Multi_path& g) {
+    const Attribute_stream_of_int32* f = impl(g).get_paths_stream_();
+    std::vector<int> out;
+    for (int i = 0; i < f->size(); ++i)
+      out.push_back(f->read(i));
+    return out;
+  };
+  // The vertices' values; a spare tail past them holds nothing to read.
+  const auto xy_of = [](const Multi_path& g) {
+    const Attribute_stream_of_dbl* xy = impl(g).get_position_stream_();
+    std::vector<double> out;
+    for (int i = 0; i < 2 * g.get_point_count(); ++i)
+      out.push_back(xy->read(i));
+    return out;
+  };
+  // Everything a reader can ask of the two, including the cached facts'
+  // flags before any reader clears one.
+  const auto expect_same = [&](const Multi_path& made, const Multi_path& set) {
+    EXPECT_EQ(impl(made).get_flags_(), impl(set).get_flags_());
+    EXPECT_EQ(made.get_state_flag(), set.get_state_flag());
+    EXPECT_EQ(made.get_description(), set.get_description());
+    ASSERT_EQ(made.get_point_count(), set.get_point_count());
+    EXPECT_EQ(impl(made).get_reserved_point_count_(), impl(set).get_reserved_point_count_());
+    EXPECT_EQ(made.get_path_count(), set.get_path_count());
+    EXPECT_EQ(impl(made).get_position_stream_()->size(), impl(set).get_position_stream_()->size());
+    EXPECT_EQ(xy_of(made), xy_of(set));
+    EXPECT_EQ(ends_of(made), ends_of(set));
+    EXPECT_EQ(flags_of(made), flags_of(set));
+    EXPECT_EQ(impl(made).get_segment_flags_stream_(), nullptr);
+    EXPECT_EQ(impl(made).get_segment_params_stream_(), nullptr);
+    EXPECT_EQ(impl(made).get_segment_param_index_stream_(), nullptr);
+    EXPECT_EQ(impl(made).is_path_started_(), impl(set).is_path_started_());
+    Envelope_2D made_box, set_box;
+    made.query_envelope(made_box);
+    set.query_envelope(set_box);
+    EXPECT_EQ(made_box.xmin, set_box.xmin);
+    EXPECT_EQ(made_box.ymin, set_box.ymin);
+    EXPECT_EQ(made_box.xmax, set_box.xmax);
+    EXPECT_EQ(made_box.ymax, set_box.ymax);
+    Envelope made_full, set_full;
+    made.query_envelope(made_full);
+    set.query_envelope(set_full);
+    EXPECT_TRUE(made_full.equals(set_full));
+    EXPECT_EQ(made.calculate_length_2D(), set.calculate_length_2D());
+    EXPECT_EQ(made.calculate_area_2D(), set.calculate_area_2D());
+    EXPECT_EQ(made.get_hash_code(), set.get_hash_code());
+    EXPECT_TRUE(made.equals(set));
+  };
+
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<Point_2D> v;
+    for (int i = 0; i < c.points; ++i)
+      v.push_back({2.0 * i - 7.0, i % 4 == 1 ? 3.0 : -1.5 * i});
+    const int n = c.points;
+    const int paths = static_cast<int>(c.starts.size());
+    const auto make = [&]() -> std::shared_ptr<Multi_path> {
+      if (c.polygon)
+        return Polygon::make_shared_polygon(v.data(), n, c.starts.data(), paths);
+      return Polyline::make_shared_line(v.data(), n);
+    };
+    const auto set_elsewhere = [&]() -> std::unique_ptr<Multi_path> {
+      std::unique_ptr<Multi_path> g;
+      if (c.polygon)
+        g = std::make_unique<Polygon>();
+      else
+        g = std::make_unique<Polyline>();
+      static_cast<Multi_path_impl*>(g->get_impl_())->set_paths(v.data(), n, c.starts.data(), paths);
+      return g;
+    };
+
+    const auto made = make();
+    const auto set = set_elsewhere();
+    expect_same(*made, *set);
+    // The state and the flags again, once a reader has cleared a fact.
+    expect_same(*made, *set);
+
+    {
+      SCOPED_TRACE("an insert and a removal");
+      const auto a = make();
+      const auto b = set_elsewhere();
+      for (Multi_path* g : {static_cast<Multi_path*>(a.get()), b.get()}) {
+        g->insert_point(0, 1, Point(-40.0, 25.0));
+        g->remove_point(paths - 1, 0);
+        g->set_xy(1, 0.5, 90.0);
+      }
+      expect_same(*a, *b);
+    }
+    {
+      SCOPED_TRACE("grown past the room");
+      const auto a = make();
+      const auto b = set_elsewhere();
+      for (Multi_path* g : {static_cast<Multi_path*>(a.get()), b.get()})
+        for (int i = 0; i < 3000; ++i)
+          g->line_to(0.25 * i, -0.5 * i);
+      expect_same(*a, *b);
+    }
+    {
+      SCOPED_TRACE("copied, the block gone");
+      auto a = make();
+      const auto b = set_elsewhere();
+      const auto copy = a->clone();
+      a.reset();
+      expect_same(static_cast<const Multi_path&>(*copy), *b);
+    }
+    {
+      SCOPED_TRACE("a stream handed out");
+      auto a = make();
+      const auto b = set_elsewhere();
+      const auto out_a = a->get_attribute_stream_ref(VD::enum_xy);
+      const auto out_b = b->get_attribute_stream_ref(VD::enum_xy);
+      out_a->write_as_dbl(1, 77.0);
+      out_b->write_as_dbl(1, 77.0);
+      a->notify_modified();
+      b->notify_modified();
+      expect_same(*a, *b);
+      a.reset();
+      ASSERT_EQ(out_a->get_size(), out_b->get_size());
+      for (int i = 0; i < out_a->get_size(); ++i)
+        ASSERT_EQ(out_a->read_as_dbl(i), out_b->read_as_dbl(i)) << i;
+    }
+  }
+}
+
 // A geometry whose paths were set whole keeps its path structure in one
 // block with its vertices while it lives, whatever becomes of the vertex
 // stream it was made with: replaced and let go, held past the geometry, the

@@ -364,7 +364,7 @@ void Multi_path::set_path(const Point_2D* points, int count)
 void Multi_path::set_path(const Point_2D* points, int count, const Envelope_2D& bounds)
 {
   const int start = 0;
-  m_impl->set_paths(points, count, &start, 1, nullptr, &bounds);
+  m_impl->set_paths(points, count, &start, 1, &bounds);
 }
 void Multi_path::insert_path(int before, const Multi_path& src, int p, bool forward)
 {
@@ -666,10 +666,13 @@ std::shared_ptr<Shape> shape_in_block(bool with_paths, const Point_2D* points, i
   const std::size_t streams = count > 0 ? Multi_path_impl::path_streams_room(count) : 0;
   auto shape = std::allocate_shared<Shape>(
       Home_room_allocator<Shape>(Multi_path_impl::storage_room() + streams, &home), tag, &home);
-  if (with_paths)
-    static_cast<Multi_path_impl*>(shape->get_impl_())
-        ->set_paths(points, count, starts, path_count,
-                    streams > 0 ? static_cast<Home_block*>(home) : nullptr);
+  if (!with_paths)
+    return shape;
+  auto* const impl = static_cast<Multi_path_impl*>(shape->get_impl_());
+  if (streams > 0)
+    impl->set_paths_in_fresh_home_(points, count, starts, path_count);
+  else
+    impl->set_paths(points, count, starts, path_count); // throws for no vertex
   return shape;
 }
 } // namespace

@@ -159,14 +159,19 @@ public:
   // vertices, so the first envelope query computes and locks nothing. Throws
   // Invalid_call_exception for a geometry that is not empty or has more
   // than x and y, Invalid_argument_exception for starts out of order.
-  // The streams are made in the room of the storage's home block when
-  // given (path_streams_room bytes of it), else in a block of their own. A
-  // caller that knows
-  // the vertices' bounds already (the least and greatest x and y, as
-  // Envelope_2D::merge of every vertex gives them) hands them over as the
-  // envelope, and the vertices are not read again for it.
+  // The streams are made in a block of their own (in the home block's room
+  // by set_paths_in_fresh_home_). A caller that knows the vertices' bounds
+  // already (the least and greatest x and y, as Envelope_2D::merge of every
+  // vertex gives them) hands them over as the envelope, and the vertices
+  // are not read again for it.
   void set_paths(const Point_2D* points, int point_count, const int* starts, int path_count,
-                 Home_block* home = nullptr, const Envelope_2D* bounds = nullptr);
+                 const Envelope_2D* bounds = nullptr);
+  // set_paths for storage just made in its home block and bound to it
+  // (bind_home_block_), with path_streams_room(point_count) bytes of room
+  // for the streams: the same state, without undoing what such storage
+  // cannot hold yet. Throws as set_paths does for what it is given.
+  void set_paths_in_fresh_home_(const Point_2D* points, int point_count, const int* starts,
+                                int path_count);
   // Room in which set_paths makes the streams of that many vertices in
   // one path, vertices included.
   static std::size_t path_streams_room(int point_count);
@@ -360,6 +365,9 @@ private:
   bool equal_structure_(const Multi_path_impl& other) const;
   Geometry_accelerators& accelerators_();
   void resize_and_verify_(int n);
+  // The last steps of a path set: its counts and its envelope, from the
+  // bounds when given, else from the vertices.
+  void finish_path_set_(const Point_2D* points, int point_count, const Envelope_2D* bounds);
   void insert_defaults_(int attribute, int vertex, int count, int valid_vertices);
 
   bool m_b_polygon;

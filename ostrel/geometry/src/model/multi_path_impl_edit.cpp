@@ -47,6 +47,8 @@ int components(const Vertex_description* d, int attribute)
 // when *room is not null: the allocator sets it before the streams are
 // constructed.
 struct Path_streams {
+  // Inlined into both makers, as the helpers of set_paths are.
+  __attribute__((always_inline))
   Path_streams(int values, void* const* room, int ends, int flag_count)
       : position(static_cast<double*>(*room), values), paths(nullptr, ends),
         flags(nullptr, flag_count)
@@ -169,12 +171,14 @@ Multi_path_impl::stream_to_hand_out_(int attribute_index) const
   return std::shared_ptr<Attribute_stream_base>(home->lent, home->position);
 }
 
-void Multi_path_impl::set_paths(const Point_2D* points, int point_count, const int* starts,
-                                int path_count, Home_block* home, const Envelope_2D* bounds)
+namespace {
+
+// The checks of what set_paths is given, on every way in. These helpers
+// are inlined into both ways: a call each would cost a one-block line
+// about as much as the steps its fresh way leaves out.
+__attribute__((always_inline)) inline void check_path_set(const Point_2D* points, int point_count,
+                                                          const int* starts, int path_count)
 {
-  if (m_point_count != 0 || get_path_count() != 0 || m_b_path_started ||
-      m_description->get_attribute_count() != 1)
-    throw_invalid_call_exception("setting the paths of a geometry that is not an empty x, y one");
   if (point_count <= 0 || path_count <= 0 || points == nullptr || starts == nullptr ||
       starts[0] != 0)
     throw_invalid_argument_exception(
@@ -184,6 +188,96 @@ void Multi_path_impl::set_paths(const Point_2D* points, int point_count, const i
       throw_invalid_argument_exception(message_text("path ", p, " starts at vertex ", starts[p],
                                                     " of ", point_count, ", after ", starts[p - 1])
                                            .c_str());
+}
+
+// The lengths the three streams of a path set are made at: one copy into
+// room taken once, without the fill and the checks a resize and a write of
+// ranges go through. A stream longer than a block is made empty and
+// appended to.
+struct Path_set_lengths {
+  Path_set_lengths(int point_count, int path_count)
+      : values(2 * point_count), ends(path_count + 1),
+        room_bytes(values_in_room(values) * sizeof(double)),
+        made_values(values <= Attribute_stream_of_dbl::requested_block_size ? values : 0),
+        made_ends(ends <= Attribute_stream_of_int32::requested_block_size ? ends : 0),
+        made_flags(ends <= Attribute_stream_of_int_8::requested_block_size ? ends : 0)
+  {
+  }
+
+  int values;
+  int ends;
+  std::size_t room_bytes;
+  int made_values;
+  int made_ends;
+  int made_flags;
+};
+
+// The streams made in a home block's room, the vertices after them; the
+// storage alone holds them, without a count (see Home_block).
+Path_streams* make_home_streams(Home_block& home, const Path_set_lengths& lengths)
+{
+  void* const at = static_cast<char*>(home.room()) + Multi_path_impl::storage_room();
+  void* const room = lengths.room_bytes != 0
+                         ? static_cast<char*>(at) + round_to_max_align(sizeof(Path_streams))
+                         : nullptr;
+  auto* streams =
+      ::new (at) Path_streams(lengths.made_values, &room, lengths.made_ends, lengths.made_flags);
+  home.streams = streams;
+  home.position = &streams->position;
+  home.destroy_streams = destroy_path_streams;
+  return streams;
+}
+
+// Writes the vertices, the path ends and the path flags of a path set into
+// its streams, made at the lengths given.
+__attribute__((always_inline)) inline void
+write_path_set(Path_streams& streams, const Path_set_lengths& lengths, const Point_2D* points,
+               int point_count, const int* starts, int path_count, signed char flag)
+{
+  static_assert(sizeof(Point_2D) == 2 * sizeof(double), "a vertex is its two numbers");
+  if (lengths.made_values != 0)
+    std::memcpy(streams.position.get_element_address(0), points,
+                static_cast<std::size_t>(lengths.values) * sizeof(double));
+  else // no room past a block
+    streams.position.add(reinterpret_cast<const double*>(points), lengths.values);
+  const auto count = static_cast<std::size_t>(path_count);
+  // One path, what most records hold, is written in place: a library call
+  // for one start (0, checked above) and one flag costs more than the
+  // writes.
+  if (lengths.made_ends != 0) {
+    int* path_ends = streams.paths.get_element_address(0);
+    if (path_count == 1)
+      path_ends[0] = 0;
+    else
+      std::memcpy(path_ends, starts, count * sizeof(int));
+    path_ends[count] = point_count;
+  } else {
+    streams.paths.add(starts, path_count);
+    streams.paths.add(point_count);
+  }
+  if (lengths.made_flags != 0) {
+    signed char* flags = streams.flags.get_element_address(0);
+    if (path_count == 1)
+      flags[0] = flag;
+    else
+      std::memset(flags, flag, count);
+    flags[count] = 0;
+  } else {
+    for (int p = 0; p < path_count; ++p)
+      streams.flags.add(flag);
+    streams.flags.add(0);
+  }
+}
+
+} // namespace
+
+void Multi_path_impl::set_paths(const Point_2D* points, int point_count, const int* starts,
+                                int path_count, const Envelope_2D* bounds)
+{
+  if (m_point_count != 0 || get_path_count() != 0 || m_b_path_started ||
+      m_description->get_attribute_count() != 1)
+    throw_invalid_call_exception("setting the paths of a geometry that is not an empty x, y one");
+  check_path_set(points, point_count, starts, path_count);
   touch_();
   drop_path_end_slot_();
   m_accelerators.reset();
@@ -193,85 +287,55 @@ void Multi_path_impl::set_paths(const Point_2D* points, int point_count, const i
   m_segment_params.reset();
   m_curve_param_write_point = 0;
 
-  // Written into streams made at their length: one copy into room taken
-  // once, without the fill and the checks a resize and a write of ranges go
-  // through. A stream longer than a block is appended to.
-  const int values = 2 * point_count;
-  const int ends = path_count + 1;
+  const Path_set_lengths lengths(point_count, path_count);
   void* room = nullptr;
-  const std::size_t room_bytes = values_in_room(values) * sizeof(double);
-  const int made_values = values <= Attribute_stream_of_dbl::requested_block_size ? values : 0;
-  const int made_ends = ends <= Attribute_stream_of_int32::requested_block_size ? ends : 0;
-  const int made_flags = ends <= Attribute_stream_of_int_8::requested_block_size ? ends : 0;
-  Path_streams* streams = nullptr;
-  std::shared_ptr<Attribute_stream_of_dbl> position;
-  std::shared_ptr<Path_streams> block;
-  if (home != nullptr && home->streams == nullptr) {
-    // In the home block's room, the vertices after the streams; the
-    // storage alone holds them, without a count (see Home_block).
-    void* const at = static_cast<char*>(home->room()) + storage_room();
-    room = room_bytes != 0 ? static_cast<char*>(at) + round_to_max_align(sizeof(Path_streams))
-                           : nullptr;
-    streams = ::new (at) Path_streams(made_values, &room, made_ends, made_flags);
-    home->streams = streams;
-    home->position = &streams->position;
-    home->destroy_streams = destroy_path_streams;
-    position =
-        std::shared_ptr<Attribute_stream_of_dbl>(std::shared_ptr<void>(), &streams->position);
-  } else {
-    block =
-        std::allocate_shared<Path_streams>(Room_after_allocator<Path_streams>(room_bytes, &room),
-                                           made_values, &room, made_ends, made_flags);
-    streams = block.get();
-    // The only count taken here: the geometry's hold is the one the block
-    // was made with, and the path streams take none (see m_path_block).
-    position = std::shared_ptr<Attribute_stream_of_dbl>(block, &streams->position);
-  }
-  static_assert(sizeof(Point_2D) == 2 * sizeof(double), "a vertex is its two numbers");
-  if (made_values != 0)
-    std::memcpy(position->get_element_address(0), points,
-                static_cast<std::size_t>(values) * sizeof(double));
-  else
-    position->add(reinterpret_cast<const double*>(points), values); // no room past a block
+  std::shared_ptr<Path_streams> block = std::allocate_shared<Path_streams>(
+      Room_after_allocator<Path_streams>(lengths.room_bytes, &room), lengths.made_values, &room,
+      lengths.made_ends, lengths.made_flags);
+  Path_streams* const streams = block.get();
+  // The only count taken here: the geometry's hold is the one the block
+  // was made with, and the path streams take none (see m_path_block).
+  std::shared_ptr<Attribute_stream_of_dbl> position(block, &streams->position);
+  write_path_set(*streams, lengths, points, point_count, starts, path_count,
+                 static_cast<signed char>(m_b_polygon ? enum_closed : 0));
 
-  // The hold and the two streams it covers change in one step, before
-  // anything else can throw: the path streams replaced here may point into
-  // the block the old hold kept.
+  // The hold and the two streams it covers change in one step, after the
+  // last step that can throw: the path streams replaced here may point
+  // into the block the old hold kept.
   m_path_block = std::move(block);
   m_paths = std::shared_ptr<Attribute_stream_of_int32>(std::shared_ptr<void>(), &streams->paths);
   m_path_flags =
       std::shared_ptr<Attribute_stream_of_int_8>(std::shared_ptr<void>(), &streams->flags);
-  const auto count = static_cast<std::size_t>(path_count);
-  // One path, what most records hold, is written in place: a library call
-  // for one start (0, checked above) and one flag costs more than the
-  // writes.
-  if (made_ends != 0) {
-    int* path_ends = m_paths->get_element_address(0);
-    if (path_count == 1)
-      path_ends[0] = 0;
-    else
-      std::memcpy(path_ends, starts, count * sizeof(int));
-    path_ends[count] = point_count;
-  } else {
-    m_paths->add(starts, path_count);
-    m_paths->add(point_count);
-  }
-  const auto flag = static_cast<signed char>(m_b_polygon ? enum_closed : 0);
-  if (made_flags != 0) {
-    signed char* flags = m_path_flags->get_element_address(0);
-    if (path_count == 1)
-      flags[0] = flag;
-    else
-      std::memset(flags, flag, count);
-    flags[count] = 0;
-  } else {
-    for (int p = 0; p < path_count; ++p)
-      m_path_flags->add(flag);
-    m_path_flags->add(0);
-  }
   m_vertex_attributes.resize(1);
   m_vertex_attributes[0] = std::move(position);
+  finish_path_set_(points, point_count, bounds);
+}
 
+void Multi_path_impl::set_paths_in_fresh_home_(const Point_2D* points, int point_count,
+                                               const int* starts, int path_count)
+{
+  check_path_set(points, point_count, starts, path_count);
+  // What set_paths resets or replaces (the append cursor, the path end
+  // slot, accelerators, segment streams, a block of streams, the streams
+  // and the attribute list) cannot exist yet in storage just made: only
+  // the state's step is taken.
+  touch_();
+  const Path_set_lengths lengths(point_count, path_count);
+  Path_streams* const streams = make_home_streams(*m_home_block, lengths);
+  write_path_set(*streams, lengths, points, point_count, starts, path_count,
+                 static_cast<signed char>(m_b_polygon ? enum_closed : 0));
+  // Not counted: the home block keeps them (see Home_block).
+  m_paths = std::shared_ptr<Attribute_stream_of_int32>(std::shared_ptr<void>(), &streams->paths);
+  m_path_flags =
+      std::shared_ptr<Attribute_stream_of_int_8>(std::shared_ptr<void>(), &streams->flags);
+  m_vertex_attributes.add(
+      std::shared_ptr<Attribute_stream_base>(std::shared_ptr<void>(), &streams->position));
+  finish_path_set_(points, point_count, nullptr);
+}
+
+void Multi_path_impl::finish_path_set_(const Point_2D* points, int point_count,
+                                       const Envelope_2D* bounds)
+{
   m_point_count = point_count;
   m_reserved_point_count = point_count;
   // Every cached fact is stale but the streams, which fit, and the

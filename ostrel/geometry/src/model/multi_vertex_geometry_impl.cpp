@@ -186,8 +186,10 @@ void Multi_vertex_geometry_impl::interpolate_two_vertices_(int i1, int i2, doubl
 namespace {
 
 // The end of the copied range for query_coordinates, or −1 when there is
-// nothing to copy.
-int coordinate_range(int point_count, int dst_size, int start, int& end)
+// nothing to copy. Inlined: a line's shape is gathered record by record,
+// a few vertices a call, and the call cost as much as the checks.
+__attribute__((always_inline)) inline int coordinate_range(int point_count, int dst_size, int start,
+                                                           int& end)
 {
   if (end < 0)
     end = point_count;
