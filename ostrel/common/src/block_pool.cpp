@@ -33,6 +33,17 @@ constexpr std::size_t kept_of(std::size_t index)
   return index <= s_small_classes ? s_kept : s_kept_bytes / (index * s_step);
 }
 
+// The bound of each class, worked out once: a give looks it up rather than
+// dividing, which costs more than the rest of the give.
+constexpr std::array<std::size_t, s_classes> kept_by_class()
+{
+  std::array<std::size_t, s_classes> kept{};
+  for (std::size_t index = 0; index < s_classes; ++index)
+    kept[index] = kept_of(index);
+  return kept;
+}
+constexpr std::array<std::size_t, s_classes> s_kept_by_class = kept_by_class();
+
 struct Node {
   Node* next;
 };
@@ -42,11 +53,15 @@ struct List {
   std::size_t count;
 };
 
+// A thread's lists keep blocks only once the drain below is registered
+// for it, and never again after it has run.
+enum class Lists_state : unsigned char { undrained, draining, closed };
+
 // Plain data without a destructor, so that a block freed while the thread
 // is ending (after the drain below) still finds valid state.
 struct Lists {
   std::array<List, s_classes> lists;
-  bool closed;
+  Lists_state state;
 };
 thread_local Lists t_lists{};
 
@@ -54,7 +69,7 @@ thread_local Lists t_lists{};
 struct Drain {
   ~Drain()
   {
-    t_lists.closed = true;
+    t_lists.state = Lists_state::closed;
     for (List& list : t_lists.lists)
       while (list.head) {
         Node* node = list.head;
@@ -80,12 +95,22 @@ using Block_size_classes::class_of;
   Block_size_classes::give_to_heap(block, size);
 }
 
-// A block on an empty list: registers the drain of this thread's lists
-// first (once per emptying: the check costs a guarded load).
-[[gnu::noinline]] void keep_first(List& list, Node* node) noexcept
+// A give that does not simply go on its list: the thread's first, which
+// registers the drain of its lists; one to a full list or after the drain,
+// which goes to the heap. Apart from give, so that give's own steps save
+// no registers for it.
+[[gnu::noinline]] void give_aside(void* block, std::size_t size, std::size_t index) noexcept
 {
+  Lists& lists = t_lists;
+  List& list = lists.lists[index];
+  if (lists.state == Lists_state::closed || list.count >= s_kept_by_class[index]) {
+    give_to_heap(block, size);
+    return;
+  }
   static_cast<void>(&t_drain);
-  node->next = nullptr;
+  lists.state = Lists_state::draining;
+  auto* node = static_cast<Node*>(block);
+  node->next = list.head;
   list.head = node;
   ++list.count;
 }
@@ -119,15 +144,11 @@ void give(void* block, std::size_t size) noexcept
   }
   Lists& lists = t_lists;
   List& list = lists.lists[index];
-  if (lists.closed || list.count >= kept_of(index)) {
-    give_to_heap(block, size);
+  if (lists.state != Lists_state::draining || list.count >= s_kept_by_class[index]) {
+    give_aside(block, size, index);
     return;
   }
   auto* node = static_cast<Node*>(block);
-  if (!list.head) {
-    keep_first(list, node);
-    return;
-  }
   node->next = list.head;
   list.head = node;
   ++list.count;
