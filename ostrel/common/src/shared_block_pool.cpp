@@ -1,5 +1,5 @@
 // The shared lists of freed blocks: size classes of 16 bytes up to 1008,
-// each a list behind its own lock (a label's three objects are of three
+// each a list behind its own lock (a label's blocks spread over several
 // classes, so the labelling task taking them and another thread giving
 // them back seldom meet on one lock), and one count of the bytes all lists
 // keep, which bounds them together.

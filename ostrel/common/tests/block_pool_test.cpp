@@ -1,7 +1,8 @@
 // What a thread's pool keeps, seen from the heap: blocks given back stay on
 // the thread's lists up to each class's bound, and go back to the heap when
-// the thread ends. Only a build that pools keeps any; under a sanitizer the
-// blocks go straight to the heap, whose statistics it does not answer.
+// the thread ends. Under the address checker the blocks go straight to the
+// heap; under the thread checker they are pooled, but its allocator does not
+// answer the heap's statistics: neither can show what is kept.
 #include "common/block_pool.h"
 
 #include <gtest/gtest.h>
@@ -17,9 +18,9 @@ namespace {
 using namespace Wexo_ostrel::Common;
 
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr bool pooled = false;
+constexpr bool heap_shows_kept_blocks = false;
 #else
-constexpr bool pooled = true;
+constexpr bool heap_shows_kept_blocks = true;
 #endif
 
 // The heap's bytes in use, over every arena.
@@ -64,8 +65,8 @@ Kept kept_by_a_thread(std::size_t size, int count)
 
 TEST(Block_pool, a_thread_keeps_its_blocks_to_the_class_bound_and_lets_them_go_when_it_ends)
 {
-  if (!pooled)
-    GTEST_SKIP() << "blocks go straight to the heap under a sanitizer";
+  if (!heap_shows_kept_blocks)
+    GTEST_SKIP() << "the heap's statistics do not show pooled blocks under a sanitizer";
   struct Case {
     std::size_t size;
     int count;

@@ -7,6 +7,7 @@
 // one-thread cases are in multi_path_test.cpp.
 
 #include "geometry/attribute_stream.h"
+#include "geometry/polygon.h"
 #include "geometry/polyline.h"
 
 #include <gtest/gtest.h>
@@ -105,4 +106,29 @@ TEST(Line_block_concurrency, storage_and_block_let_go_on_different_threads)
   blocks.join();
   storages.join();
   EXPECT_EQ(wrong.load(), 0);
+}
+
+// A copy taken while another reader of the same geometry fills its cached
+// length and area must read them under the lock that reader writes them
+// under, and carry either the finished figures or none (ThreadSanitizer
+// reports the copy's read racing the reader's write).
+TEST(Line_block_concurrency, a_copy_taken_while_another_reader_measures_the_geometry)
+{
+  for (int round = 0; round < 200; ++round) {
+    Polygon polygon;
+    polygon.start_path(0, 0);
+    polygon.line_to(4, 0);
+    polygon.line_to(4, 3 + round);
+    polygon.line_to(0, 3 + round);
+    const double length = 14.0 + 2.0 * round;
+    const double area = -4.0 * (3 + round);
+    std::thread measurer([&] {
+      EXPECT_EQ(polygon.calculate_length_2D(), length);
+      EXPECT_EQ(polygon.calculate_area_2D(), area);
+    });
+    const auto copy = polygon.clone();
+    measurer.join();
+    EXPECT_EQ(copy->calculate_length_2D(), length);
+    EXPECT_EQ(copy->calculate_area_2D(), area);
+  }
 }

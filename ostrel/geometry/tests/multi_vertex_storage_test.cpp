@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "multi_vertex_storage_fixture.h"
 
 using namespace Wexo_ostrel;
@@ -173,6 +175,9 @@ TEST(Multi_vertex_storage, query_coordinates_ranges)
   Multi_point_impl empty;
   Point_2D out[8];
   EXPECT_EQ(empty.query_coordinates(out, 8, 0, -1), 0);
+  // The end of an empty range is summed without wrapping.
+  EXPECT_EQ(empty.query_coordinates(out, 8, INT_MAX - 1, INT_MAX), INT_MAX);
+  EXPECT_EQ(empty.query_coordinates(out, INT_MAX, 5, INT_MAX), INT_MAX);
   Multi_point_impl mp;
   fill(mp, 5);
   EXPECT_EQ(mp.query_coordinates(out, 8, 1, -1), 5);

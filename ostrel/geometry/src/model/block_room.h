@@ -83,7 +83,7 @@ struct Room_after_allocator {
 // count beside the control's own, and none on the usual order, the
 // storage going first on the thread that frees the geometry.
 //
-// The path streams made in the room (set_paths) are the storage's alone:
+// The path streams made in the room (set_paths_in_fresh_home_) are the storage's alone:
 // nothing counts them while only the storage reads them. A caller that is
 // handed the position stream takes a count on `lent`, made then, which
 // then keeps the streams and the storage's keeper past the storage.

@@ -572,8 +572,6 @@ void Multi_path_impl::copy_to_impl_(Multi_vertex_geometry_impl& dst_base) const
   dst.m_segment_param_index = clone_of(m_segment_param_index);
   dst.m_segment_flags = clone_of(m_segment_flags);
   dst.m_segment_params = clone_of(m_segment_params);
-  dst.m_cached_length_2D = m_cached_length_2D;
-  dst.m_cached_area_2D = m_cached_area_2D;
   {
     // The exterior flags are final once their bit is clear.
     std::lock_guard<std::recursive_mutex> ogc_lock(st_OGC_cri_sec);
@@ -590,7 +588,11 @@ void Multi_path_impl::copy_to_impl_(Multi_vertex_geometry_impl& dst_base) const
       dst.set_dirty_flag_protected_(dirty_ogc_flags, true);
     }
   }
+  // Another reader of this geometry may be filling its cached figures, which
+  // it does under the lock.
   std::lock_guard<std::recursive_mutex> lock(st_cri_sec);
+  dst.m_cached_length_2D = m_cached_length_2D;
+  dst.m_cached_area_2D = m_cached_area_2D;
   if (dst.has_dirty_flag_protected_(dirty_ring_areas_2D))
     dst.m_cached_ring_areas_2D.reset();
   else

@@ -172,7 +172,7 @@ public:
   // cannot hold yet. Throws as set_paths does for what it is given.
   void set_paths_in_fresh_home_(const Point_2D* points, int point_count, const int* starts,
                                 int path_count);
-  // Room in which set_paths makes the streams of that many vertices in
+  // Room in which set_paths_in_fresh_home_ makes the streams of that many vertices in
   // one path, vertices included.
   static std::size_t path_streams_room(int point_count);
   // Room in which a geometry's storage is made in its home block, before

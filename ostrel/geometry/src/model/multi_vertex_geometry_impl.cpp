@@ -198,7 +198,9 @@ __attribute__((always_inline)) inline int coordinate_range(int point_count, int 
                                                   ", end ", end, ", room for ", dst_size)
                                          .c_str());
   if (point_count == 0) {
-    end = std::min(start + dst_size, end);
+    // Summed wide: a start and room near the largest int would wrap.
+    end = static_cast<int>(
+        std::min(static_cast<long long>(start) + dst_size, static_cast<long long>(end)));
     return -1;
   }
   if (start >= point_count)

@@ -156,7 +156,8 @@ TEST_F(Vertex_storage_test, a_small_array_freed_on_one_thread_serves_the_next_on
   namespace pool = Wexo_ostrel::Common::Shared_block_pool;
   if (!pool::pooled())
     GTEST_SKIP() << "blocks go straight to the heap under the address checker";
-  // 800 bytes: a size class no other code of this test program keeps.
+  // 800 bytes: nothing else the test does between its gives and takes
+  // uses that size class.
   constexpr std::size_t count = 200;
   std::vector<Vertex_words> made(3);
   for (auto& words : made)
