@@ -42,6 +42,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
 
 namespace Wexo_ostrel {
 namespace Geometry {
@@ -344,6 +347,84 @@ min_sqr_distances_in_lanes(const Rings& rings, const Point_2D (&q)[N], double (&
 
 #if defined(__x86_64__) && defined(__GNUC__)
 #define GAVLIN_LABEL_POINT_AVX 1
+// Four points at a time, a lane each, edge by edge: every edge's values
+// are taken once for all of them, the four points' running values fit in
+// the registers beside it, and no edges are left over. Each lane runs
+// min_sqr_distances_in_lanes's arithmetic for its point on the same
+// values, and neither the minimum nor the sum of whole crossings depends
+// on the order the edges come in, so the answers are the same to the bit.
+template <Counting counting>
+__attribute__((target("avx"))) void min_sqr_distances_of_four(const Rings& rings,
+                                                               const Point_2D (&q)[4],
+                                                               double (&best)[4],
+                                                               double (&crossings)[4])
+{
+  const std::size_t n = rings.edges.size();
+  const double* const ax = rings.ax.data();
+  const double* const ay = rings.ay.data();
+  const double* const bx = rings.bx.data();
+  const double* const by = rings.by.data();
+  const Four_lanes zero = {};
+  Four_lanes half, one, qx, qy, low_best, counts = zero;
+  fill_lanes(half, 0.5);
+  fill_lanes(one, 1.0);
+  {
+    double xs[4], ys[4];
+    for (std::size_t p = 0; p < 4; ++p) {
+      xs[p] = q[p].x;
+      ys[p] = q[p].y;
+    }
+    load_lanes(qx, xs);
+    load_lanes(qy, ys);
+    load_lanes(low_best, best);
+  }
+  for (std::size_t i = 0; i < n; ++i) {
+    Four_lanes ex, ey, fx, fy;
+    fill_lanes(ex, ax[i]);
+    fill_lanes(ey, ay[i]);
+    fill_lanes(fx, bx[i]);
+    fill_lanes(fy, by[i]);
+    const Four_lanes vx = fx - ex, vy = fy - ey, vv = vx * vx + vy * vy;
+    const auto point_edge = vv == zero;
+    const Four_lanes divisor = point_edge ? one : vv;
+    const Four_lanes along = (qx - ex) * vx + (qy - ey) * vy;
+    // The clamps as the processor's maximum and minimum, which choose as
+    // the comparisons do: the second value where the first is not the
+    // larger (the smaller), NaN included.
+    Four_lanes t = along / divisor;
+    t = _mm256_max_pd(t, zero);
+    t = _mm256_min_pd(t, one);
+    t = point_edge ? half : t;
+    const auto low = t <= half;
+    const Four_lanes rest = one - t;
+    const Four_lanes cx = low ? ex + t * vx : fx - vx * rest;
+    const Four_lanes cy = low ? ey + t * vy : fy - vy * rest;
+    const Four_lanes gx = cx - qx, gy = cy - qy;
+    const Four_lanes d2 = gx * gx + gy * gy;
+    low_best = d2 < low_best ? d2 : low_best;
+    if (counting == crossings_by_division) {
+      const Four_lanes xlo = ex < fx ? ex : fx, xhi = ex < fx ? fx : ex;
+      const Four_lanes rise = vy == zero ? one : vy;
+      const Four_lanes sense = (ey >= qy ? one : zero) - (fy >= qy ? one : zero);
+      const Four_lanes u = (qy - ey) / rise;
+      const Four_lanes cross = u <= half ? ex + u * vx : fx - vx * (one - u);
+      Four_lanes left = cross <= qx ? sense : zero;
+      left = xlo > qx ? zero : left;
+      left = xhi < qx ? sense : left;
+      counts += left;
+    }
+    if (counting == crossings_by_sign) {
+      const Four_lanes sense = (ey >= qy ? one : zero) - (fy >= qy ? one : zero);
+      const Four_lanes side = ((qy - ey) * vx - (qx - ex) * vy) * vy;
+      counts += side < zero ? sense : zero;
+    }
+  }
+  for (std::size_t p = 0; p < 4; ++p) {
+    best[p] = low_best[p] < best[p] ? low_best[p] : best[p];
+    crossings[p] += counts[p];
+  }
+}
+
 // Four edges at a time, where the processor has AVX; more than two points
 // two at a time, which keeps each pass's lanes in the registers. Every
 // point's values are its own, whichever points share its pass.
@@ -387,6 +468,12 @@ void min_sqr_distances_to_edges(const Rings& rings, const Point_2D (&q)[N], doub
   std::size_t i = 0;
 #if defined(GAVLIN_LABEL_POINT_AVX)
   static const bool avx = __builtin_cpu_supports("avx");
+  if constexpr (N == 4) {
+    if (avx) {
+      min_sqr_distances_of_four<counting>(rings, q, best, crossings);
+      return;
+    }
+  }
   if (avx && n >= 4)
     i = min_sqr_distances_in_four_lanes<counting>(rings, q, best, crossings);
 #endif
