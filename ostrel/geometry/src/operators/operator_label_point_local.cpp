@@ -1074,6 +1074,38 @@ __attribute__((target("avx"))) std::size_t edge_boxes_in_four_lanes(Rings& r)
 }
 #endif
 
+#if defined(GAVLIN_LABEL_POINT_AVX)
+// Four vertices' x, y pairs into four lanes of x and four of y. The two
+// registers of two vertices each, (0, 1) and (2, 3), are regrouped as
+// (0, 2) and (1, 3): the low halves of those are the four x, the high
+// halves the four y.
+__attribute__((target("avx"), always_inline)) inline void
+split_pairs_in_four_lanes(const double* pairs, double* xs, double* ys)
+{
+  const __m256d first = _mm256_loadu_pd(pairs), next = _mm256_loadu_pd(pairs + 4);
+  const __m256d even = _mm256_permute2f128_pd(first, next, 0x20);
+  const __m256d odd = _mm256_permute2f128_pd(first, next, 0x31);
+  _mm256_storeu_pd(xs, _mm256_unpacklo_pd(even, odd));
+  _mm256_storeu_pd(ys, _mm256_unpackhi_pd(even, odd));
+}
+
+// The edges of a ring whose vertices are the x, y pairs from, its last
+// vertex the last-th, four at a time into the arrays of their ends; returns
+// where the edges left over begin. Five vertices give four edges' ends.
+__attribute__((target("avx"))) std::size_t copy_edges_in_four_lanes(const double* from,
+                                                                    std::size_t last, double* ax,
+                                                                    double* ay, double* bx,
+                                                                    double* by)
+{
+  std::size_t v = 0;
+  for (; v + 4 <= last; v += 4) {
+    split_pairs_in_four_lanes(from + 2 * v, ax + v, ay + v);
+    split_pairs_in_four_lanes(from + 2 * v + 2, bx + v, by + v);
+  }
+  return v;
+}
+#endif
+
 void Rings::copy_ring(const double* from, std::size_t count, std::size_t i)
 {
   // The arrays' starts held apart from the vectors, which the stores could
@@ -1084,10 +1116,15 @@ void Rings::copy_ring(const double* from, std::size_t count, std::size_t i)
   double* const to_by = by.data() + i;
   const std::size_t last = count - 1;
   std::size_t v = 0;
+#if defined(GAVLIN_LABEL_POINT_AVX)
+  static const bool avx = __builtin_cpu_supports("avx");
+  if (avx)
+    v = copy_edges_in_four_lanes(from, last, to_ax, to_ay, to_bx, to_by);
+#endif
 #if defined(__SSE2__)
   // Two edges at a time: three vertices' pairs give both edges' ends.
-  if (last >= 2) {
-    __m128d p0 = _mm_loadu_pd(from);
+  if (v + 2 <= last) {
+    __m128d p0 = _mm_loadu_pd(from + 2 * v);
     for (; v + 2 <= last; v += 2) {
       const __m128d p1 = _mm_loadu_pd(from + 2 * v + 2), p2 = _mm_loadu_pd(from + 2 * v + 4);
       _mm_storeu_pd(to_ax + v, _mm_unpacklo_pd(p0, p1));
@@ -1547,34 +1584,24 @@ bool clear_probes_for(const Envelope_2D& extent, const double (&xs)[N], double t
   return tolerance >= magnitude_part;
 }
 
-// The probes' lowest two clear crossings in each lane, and how many edges
-// meet a probe but not clearly, kept over the groups of edges. The counts
-// of all the probes share one set of lanes, probe p's as the p-th digit in
-// base 2^8: the walks that keep them take at most clear_pass_up_to edges,
-// so no probe's count, in all the lanes together, overflows into the next
-// digit, and whole numbers that small add up exactly. One set in place of
-// one per probe leaves the walk's running values fewer registers to spill.
-constexpr double unclear_digit = 0x1p8;
-static_assert(clear_pass_up_to < unclear_digit, "a probe's count within its digit");
-
+// The probes' lowest two clear crossings in each lane, kept over the
+// groups of edges. An edge that meets a probe but not clearly enters as
+// −∞, below any crossing, which the walk finds only finite: the lowest
+// crossing then marks the probe for the general walk, and no count of such
+// edges takes registers of its own. (A probe marked without need would
+// only be cut the general way, which gives the same middle.)
 template <class Lanes, std::size_t N>
 struct Clear_crossing_lanes {
-  static_assert(N <= 6, "every probe's digit within a double's whole numbers");
-  Lanes lowest[N], second[N], unclear;
-  double left[N], right[N], digit[N];
+  Lanes lowest[N], second[N];
+  double left[N], right[N];
 
   __attribute__((always_inline)) void start(const Clear_probes& probes, const double (&xs)[N])
   {
-    const Lanes zero = {};
-    unclear = zero;
-    double d = 1.0;
     for (std::size_t p = 0; p < N; ++p) {
       fill_lanes(lowest[p], largest);
       fill_lanes(second[p], largest);
       left[p] = xs[p] - probes.margin;
       right[p] = xs[p] + probes.margin;
-      digit[p] = d;
-      d *= unclear_digit;
     }
   }
   // One group of edges from (ax, ay) to (bx, by), with their boxes.
@@ -1584,10 +1611,11 @@ struct Clear_crossing_lanes {
                                           const Lanes& ylo, const Lanes& yhi)
   {
     const Lanes zero = {};
-    Lanes half, one, none;
+    Lanes half, one, none, unclear;
     fill_lanes(half, 0.5);
     fill_lanes(one, 1.0);
     fill_lanes(none, largest);
+    fill_lanes(unclear, -inf_value);
     // The crossing's parameter on the probe as probe_crossing computes
     // it: the probe's own x difference is zero, so the determinant is the
     // edge's width times the probe's length.
@@ -1606,12 +1634,9 @@ struct Clear_crossing_lanes {
           t <= half ? probes.start + t * probes.height : probes.end - probes.height * (one - t);
       // An edge that meets the probe's line but not clearly is the
       // general walk's.
-      Lanes meets;
-      fill_lanes(meets, digit[p]);
-      meets = xlo > xs[p] ? zero : meets;
-      meets = xhi < xs[p] ? zero : meets;
-      unclear += clear > zero ? zero : meets;
-      const Lanes candidate = clear > zero ? y : none;
+      Lanes candidate = xlo > xs[p] ? none : unclear;
+      candidate = xhi < xs[p] ? none : candidate;
+      candidate = clear > zero ? y : candidate;
       const Lanes above = candidate < lowest[p] ? lowest[p] : candidate;
       lowest[p] = candidate < lowest[p] ? candidate : lowest[p];
       second[p] = above < second[p] ? above : second[p];
@@ -1623,14 +1648,7 @@ struct Clear_crossing_lanes {
                                            bool (&general)[N]) const
   {
     constexpr std::size_t width = sizeof(Lanes) / sizeof(double);
-    double unclear_total = 0.0;
-    for (std::size_t k = 0; k < width; ++k)
-      unclear_total += unclear[k];
-    // Whole, and below 2^53: the digits read off exactly.
-    auto counts = static_cast<unsigned long long>(unclear_total);
     for (std::size_t p = 0; p < N; ++p) {
-      const unsigned long long others = counts % static_cast<unsigned long long>(unclear_digit);
-      counts /= static_cast<unsigned long long>(unclear_digit);
       for (std::size_t k = 0; k < width; ++k) {
         for (const double y : {lowest[p][k], second[p][k]}) {
           const double above = y < y1[p] ? y1[p] : y;
@@ -1638,7 +1656,7 @@ struct Clear_crossing_lanes {
           y2[p] = above < y2[p] ? above : y2[p];
         }
       }
-      general[p] = general[p] || others > 0;
+      general[p] = general[p] || y1[p] == -inf_value;
     }
   }
 };
@@ -1675,16 +1693,13 @@ clear_crossings_in_four_lanes(const Rings& rings, const Clear_probes& probes, co
 // The middles of the probes at xs, each as lowest_stretch_middle gives it,
 // where every edge meeting a probe runs clear across it; true in
 // general[p] for a probe where one does not, or where the tolerance is too
-// small for the bound above, or for every probe of a polygon of more edges
-// than the unclear counts have room for (see Clear_crossing_lanes), which
-// the callers never pass. Only for a polygon without NaNs.
+// small for the bound above. Only for a polygon without NaNs.
 template <std::size_t N>
 void clear_paracentroids(const Rings& rings, const Envelope_2D& extent, const double (&xs)[N],
                          double tolerance, Point_2D* out, bool (&general)[N])
 {
   Clear_probes probes;
-  const bool too_tight = rings.edges.size() > clear_pass_up_to ||
-                         !clear_probes_for(extent, xs, tolerance, rings.magnitude, probes);
+  const bool too_tight = !clear_probes_for(extent, xs, tolerance, rings.magnitude, probes);
   double y1[N], y2[N];
   for (std::size_t p = 0; p < N; ++p) {
     y1[p] = y2[p] = largest;
