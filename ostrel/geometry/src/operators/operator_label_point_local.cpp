@@ -378,6 +378,9 @@ __attribute__((target("avx"))) void min_sqr_distances_of_four(const Rings& rings
     load_lanes(qy, ys);
     load_lanes(low_best, best);
   }
+  // Two edges a turn: the loop's own count and branch are a twentieth of
+  // its work.
+#pragma GCC unroll 2
   for (std::size_t i = 0; i < n; ++i) {
     Four_lanes ex, ey, fx, fy;
     fill_lanes(ex, ax[i]);
