@@ -354,10 +354,9 @@ min_sqr_distances_in_lanes(const Rings& rings, const Point_2D (&q)[N], double (&
 // values, and neither the minimum nor the sum of whole crossings depends
 // on the order the edges come in, so the answers are the same to the bit.
 template <Counting counting>
-__attribute__((target("avx"))) void min_sqr_distances_of_four(const Rings& rings,
-                                                               const Point_2D (&q)[4],
-                                                               double (&best)[4],
-                                                               double (&crossings)[4])
+__attribute__((target("avx"))) void
+min_sqr_distances_of_four(const Rings& rings, const Point_2D (&q)[4], double (&best)[4],
+                          double (&crossings)[4])
 {
   const std::size_t n = rings.edges.size();
   const double* const ax = rings.ax.data();
