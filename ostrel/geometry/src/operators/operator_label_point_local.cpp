@@ -42,6 +42,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
 
 namespace Wexo_ostrel {
 namespace Geometry {
@@ -344,6 +347,86 @@ min_sqr_distances_in_lanes(const Rings& rings, const Point_2D (&q)[N], double (&
 
 #if defined(__x86_64__) && defined(__GNUC__)
 #define GAVLIN_LABEL_POINT_AVX 1
+// Four points at a time, a lane each, edge by edge: every edge's values
+// are taken once for all of them, the four points' running values fit in
+// the registers beside it, and no edges are left over. Each lane runs
+// min_sqr_distances_in_lanes's arithmetic for its point on the same
+// values, and neither the minimum nor the sum of whole crossings depends
+// on the order the edges come in, so the answers are the same to the bit.
+template <Counting counting>
+__attribute__((target("avx"))) void
+min_sqr_distances_of_four(const Rings& rings, const Point_2D (&q)[4], double (&best)[4],
+                          double (&crossings)[4])
+{
+  const std::size_t n = rings.edges.size();
+  const double* const ax = rings.ax.data();
+  const double* const ay = rings.ay.data();
+  const double* const bx = rings.bx.data();
+  const double* const by = rings.by.data();
+  const Four_lanes zero = {};
+  Four_lanes half, one, qx, qy, low_best, counts = zero;
+  fill_lanes(half, 0.5);
+  fill_lanes(one, 1.0);
+  {
+    double xs[4], ys[4];
+    for (std::size_t p = 0; p < 4; ++p) {
+      xs[p] = q[p].x;
+      ys[p] = q[p].y;
+    }
+    load_lanes(qx, xs);
+    load_lanes(qy, ys);
+    load_lanes(low_best, best);
+  }
+  // Two edges a turn: the loop's own count and branch are a twentieth of
+  // its work.
+#pragma GCC unroll 2
+  for (std::size_t i = 0; i < n; ++i) {
+    Four_lanes ex, ey, fx, fy;
+    fill_lanes(ex, ax[i]);
+    fill_lanes(ey, ay[i]);
+    fill_lanes(fx, bx[i]);
+    fill_lanes(fy, by[i]);
+    const Four_lanes vx = fx - ex, vy = fy - ey, vv = vx * vx + vy * vy;
+    const auto point_edge = vv == zero;
+    const Four_lanes divisor = point_edge ? one : vv;
+    const Four_lanes along = (qx - ex) * vx + (qy - ey) * vy;
+    // The clamps as the processor's maximum and minimum, which choose as
+    // the comparisons do: the second value where the first is not the
+    // larger (the smaller), NaN included.
+    Four_lanes t = along / divisor;
+    t = _mm256_max_pd(t, zero);
+    t = _mm256_min_pd(t, one);
+    t = point_edge ? half : t;
+    const auto low = t <= half;
+    const Four_lanes rest = one - t;
+    const Four_lanes cx = low ? ex + t * vx : fx - vx * rest;
+    const Four_lanes cy = low ? ey + t * vy : fy - vy * rest;
+    const Four_lanes gx = cx - qx, gy = cy - qy;
+    const Four_lanes d2 = gx * gx + gy * gy;
+    low_best = d2 < low_best ? d2 : low_best;
+    if (counting == crossings_by_division) {
+      const Four_lanes xlo = ex < fx ? ex : fx, xhi = ex < fx ? fx : ex;
+      const Four_lanes rise = vy == zero ? one : vy;
+      const Four_lanes sense = (ey >= qy ? one : zero) - (fy >= qy ? one : zero);
+      const Four_lanes u = (qy - ey) / rise;
+      const Four_lanes cross = u <= half ? ex + u * vx : fx - vx * (one - u);
+      Four_lanes left = cross <= qx ? sense : zero;
+      left = xlo > qx ? zero : left;
+      left = xhi < qx ? sense : left;
+      counts += left;
+    }
+    if (counting == crossings_by_sign) {
+      const Four_lanes sense = (ey >= qy ? one : zero) - (fy >= qy ? one : zero);
+      const Four_lanes side = ((qy - ey) * vx - (qx - ex) * vy) * vy;
+      counts += side < zero ? sense : zero;
+    }
+  }
+  for (std::size_t p = 0; p < 4; ++p) {
+    best[p] = low_best[p] < best[p] ? low_best[p] : best[p];
+    crossings[p] += counts[p];
+  }
+}
+
 // Four edges at a time, where the processor has AVX; more than two points
 // two at a time, which keeps each pass's lanes in the registers. Every
 // point's values are its own, whichever points share its pass.
@@ -387,6 +470,12 @@ void min_sqr_distances_to_edges(const Rings& rings, const Point_2D (&q)[N], doub
   std::size_t i = 0;
 #if defined(GAVLIN_LABEL_POINT_AVX)
   static const bool avx = __builtin_cpu_supports("avx");
+  if constexpr (N == 4) {
+    if (avx) {
+      min_sqr_distances_of_four<counting>(rings, q, best, crossings);
+      return;
+    }
+  }
   if (avx && n >= 4)
     i = min_sqr_distances_in_four_lanes<counting>(rings, q, best, crossings);
 #endif
@@ -987,6 +1076,38 @@ __attribute__((target("avx"))) std::size_t edge_boxes_in_four_lanes(Rings& r)
 }
 #endif
 
+#if defined(GAVLIN_LABEL_POINT_AVX)
+// Four vertices' x, y pairs into four lanes of x and four of y. The two
+// registers of two vertices each, (0, 1) and (2, 3), are regrouped as
+// (0, 2) and (1, 3): the low halves of those are the four x, the high
+// halves the four y.
+__attribute__((target("avx"), always_inline)) inline void
+split_pairs_in_four_lanes(const double* pairs, double* xs, double* ys)
+{
+  const __m256d first = _mm256_loadu_pd(pairs), next = _mm256_loadu_pd(pairs + 4);
+  const __m256d even = _mm256_permute2f128_pd(first, next, 0x20);
+  const __m256d odd = _mm256_permute2f128_pd(first, next, 0x31);
+  _mm256_storeu_pd(xs, _mm256_unpacklo_pd(even, odd));
+  _mm256_storeu_pd(ys, _mm256_unpackhi_pd(even, odd));
+}
+
+// The edges of a ring whose vertices are the x, y pairs from, its last
+// vertex the last-th, four at a time into the arrays of their ends; returns
+// where the edges left over begin. Five vertices give four edges' ends.
+__attribute__((target("avx"))) std::size_t copy_edges_in_four_lanes(const double* from,
+                                                                    std::size_t last, double* ax,
+                                                                    double* ay, double* bx,
+                                                                    double* by)
+{
+  std::size_t v = 0;
+  for (; v + 4 <= last; v += 4) {
+    split_pairs_in_four_lanes(from + 2 * v, ax + v, ay + v);
+    split_pairs_in_four_lanes(from + 2 * v + 2, bx + v, by + v);
+  }
+  return v;
+}
+#endif
+
 void Rings::copy_ring(const double* from, std::size_t count, std::size_t i)
 {
   // The arrays' starts held apart from the vectors, which the stores could
@@ -997,10 +1118,15 @@ void Rings::copy_ring(const double* from, std::size_t count, std::size_t i)
   double* const to_by = by.data() + i;
   const std::size_t last = count - 1;
   std::size_t v = 0;
+#if defined(GAVLIN_LABEL_POINT_AVX)
+  static const bool avx = __builtin_cpu_supports("avx");
+  if (avx)
+    v = copy_edges_in_four_lanes(from, last, to_ax, to_ay, to_bx, to_by);
+#endif
 #if defined(__SSE2__)
   // Two edges at a time: three vertices' pairs give both edges' ends.
-  if (last >= 2) {
-    __m128d p0 = _mm_loadu_pd(from);
+  if (v + 2 <= last) {
+    __m128d p0 = _mm_loadu_pd(from + 2 * v);
     for (; v + 2 <= last; v += 2) {
       const __m128d p1 = _mm_loadu_pd(from + 2 * v + 2), p2 = _mm_loadu_pd(from + 2 * v + 4);
       _mm_storeu_pd(to_ax + v, _mm_unpacklo_pd(p0, p1));
@@ -1460,34 +1586,24 @@ bool clear_probes_for(const Envelope_2D& extent, const double (&xs)[N], double t
   return tolerance >= magnitude_part;
 }
 
-// The probes' lowest two clear crossings in each lane, and how many edges
-// meet a probe but not clearly, kept over the groups of edges. The counts
-// of all the probes share one set of lanes, probe p's as the p-th digit in
-// base 2^8: the walks that keep them take at most clear_pass_up_to edges,
-// so no probe's count, in all the lanes together, overflows into the next
-// digit, and whole numbers that small add up exactly. One set in place of
-// one per probe leaves the walk's running values fewer registers to spill.
-constexpr double unclear_digit = 0x1p8;
-static_assert(clear_pass_up_to < unclear_digit, "a probe's count within its digit");
-
+// The probes' lowest two clear crossings in each lane, kept over the
+// groups of edges. An edge that meets a probe but not clearly enters as
+// −∞, below any crossing, which the walk finds only finite: the lowest
+// crossing then marks the probe for the general walk, and no count of such
+// edges takes registers of its own. (A probe marked without need would
+// only be cut the general way, which gives the same middle.)
 template <class Lanes, std::size_t N>
 struct Clear_crossing_lanes {
-  static_assert(N <= 6, "every probe's digit within a double's whole numbers");
-  Lanes lowest[N], second[N], unclear;
-  double left[N], right[N], digit[N];
+  Lanes lowest[N], second[N];
+  double left[N], right[N];
 
   __attribute__((always_inline)) void start(const Clear_probes& probes, const double (&xs)[N])
   {
-    const Lanes zero = {};
-    unclear = zero;
-    double d = 1.0;
     for (std::size_t p = 0; p < N; ++p) {
       fill_lanes(lowest[p], largest);
       fill_lanes(second[p], largest);
       left[p] = xs[p] - probes.margin;
       right[p] = xs[p] + probes.margin;
-      digit[p] = d;
-      d *= unclear_digit;
     }
   }
   // One group of edges from (ax, ay) to (bx, by), with their boxes.
@@ -1497,10 +1613,11 @@ struct Clear_crossing_lanes {
                                           const Lanes& ylo, const Lanes& yhi)
   {
     const Lanes zero = {};
-    Lanes half, one, none;
+    Lanes half, one, none, unclear;
     fill_lanes(half, 0.5);
     fill_lanes(one, 1.0);
     fill_lanes(none, largest);
+    fill_lanes(unclear, -inf_value);
     // The crossing's parameter on the probe as probe_crossing computes
     // it: the probe's own x difference is zero, so the determinant is the
     // edge's width times the probe's length.
@@ -1519,12 +1636,9 @@ struct Clear_crossing_lanes {
           t <= half ? probes.start + t * probes.height : probes.end - probes.height * (one - t);
       // An edge that meets the probe's line but not clearly is the
       // general walk's.
-      Lanes meets;
-      fill_lanes(meets, digit[p]);
-      meets = xlo > xs[p] ? zero : meets;
-      meets = xhi < xs[p] ? zero : meets;
-      unclear += clear > zero ? zero : meets;
-      const Lanes candidate = clear > zero ? y : none;
+      Lanes candidate = xlo > xs[p] ? none : unclear;
+      candidate = xhi < xs[p] ? none : candidate;
+      candidate = clear > zero ? y : candidate;
       const Lanes above = candidate < lowest[p] ? lowest[p] : candidate;
       lowest[p] = candidate < lowest[p] ? candidate : lowest[p];
       second[p] = above < second[p] ? above : second[p];
@@ -1536,14 +1650,7 @@ struct Clear_crossing_lanes {
                                            bool (&general)[N]) const
   {
     constexpr std::size_t width = sizeof(Lanes) / sizeof(double);
-    double unclear_total = 0.0;
-    for (std::size_t k = 0; k < width; ++k)
-      unclear_total += unclear[k];
-    // Whole, and below 2^53: the digits read off exactly.
-    auto counts = static_cast<unsigned long long>(unclear_total);
     for (std::size_t p = 0; p < N; ++p) {
-      const unsigned long long others = counts % static_cast<unsigned long long>(unclear_digit);
-      counts /= static_cast<unsigned long long>(unclear_digit);
       for (std::size_t k = 0; k < width; ++k) {
         for (const double y : {lowest[p][k], second[p][k]}) {
           const double above = y < y1[p] ? y1[p] : y;
@@ -1551,7 +1658,7 @@ struct Clear_crossing_lanes {
           y2[p] = above < y2[p] ? above : y2[p];
         }
       }
-      general[p] = general[p] || others > 0;
+      general[p] = general[p] || y1[p] == -inf_value;
     }
   }
 };
@@ -1588,16 +1695,13 @@ clear_crossings_in_four_lanes(const Rings& rings, const Clear_probes& probes, co
 // The middles of the probes at xs, each as lowest_stretch_middle gives it,
 // where every edge meeting a probe runs clear across it; true in
 // general[p] for a probe where one does not, or where the tolerance is too
-// small for the bound above, or for every probe of a polygon of more edges
-// than the unclear counts have room for (see Clear_crossing_lanes), which
-// the callers never pass. Only for a polygon without NaNs.
+// small for the bound above. Only for a polygon without NaNs.
 template <std::size_t N>
 void clear_paracentroids(const Rings& rings, const Envelope_2D& extent, const double (&xs)[N],
                          double tolerance, Point_2D* out, bool (&general)[N])
 {
   Clear_probes probes;
-  const bool too_tight = rings.edges.size() > clear_pass_up_to ||
-                         !clear_probes_for(extent, xs, tolerance, rings.magnitude, probes);
+  const bool too_tight = !clear_probes_for(extent, xs, tolerance, rings.magnitude, probes);
   double y1[N], y2[N];
   for (std::size_t p = 0; p < N; ++p) {
     y1[p] = y2[p] = largest;
