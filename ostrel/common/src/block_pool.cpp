@@ -128,6 +128,11 @@ void* take(std::size_t size)
   if (Node* node = list.head) {
     list.head = node->next;
     --list.count;
+    // The next block's link is read by the next take of the class, which
+    // otherwise waits on it: a list freed a while ago is mostly out of the
+    // cache by then. A null head is never read, and a prefetch of it does
+    // not fault.
+    __builtin_prefetch(list.head);
     return node;
   }
   // Always the class's full size, so that any list may keep the block

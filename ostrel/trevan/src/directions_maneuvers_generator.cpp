@@ -507,6 +507,13 @@ std::vector<Directions_maneuvers_generator::Maneuver> Directions_maneuvers_gener
   // than both kinds taking turns for each result. The builder reads only
   // the results' positions and the records' shapes, which wording leaves
   // as they are.
+  // Each maneuver starts as a move of this default one, which a move
+  // leaves as it was: a moved vector and shared pointer are empty, and the
+  // numbers are copied. A maneuver made empty in the list itself was first
+  // cleared whole (a value-initialised aggregate, which the compiler
+  // clears with a string store slow to start) and then written again
+  // field by field.
+  Maneuver blank;
   for (std::size_t s = 0; s < slot_count; ++s) {
     if (s + s_fetch_ahead < slot_count)
       prefetch_result(slots[s + s_fetch_ahead].result);
@@ -515,7 +522,8 @@ std::vector<Directions_maneuvers_generator::Maneuver> Directions_maneuvers_gener
       continue;
     // The builder makes a new geometry for each result: it is the
     // maneuver's own.
-    Maneuver& maneuver = maneuvers.emplace_back();
+    // NOLINTNEXTLINE(bugprone-use-after-move): still a default maneuver, above.
+    Maneuver& maneuver = maneuvers.emplace_back(std::move(blank));
     maneuver.m_geometry = builder.get_maneuver_geometry(slot);
     const bool stop = is_stop(slot->maneuver_type);
     if (!stop) {

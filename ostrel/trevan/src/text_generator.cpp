@@ -165,8 +165,9 @@ const std::string* Text_generator::Context::find_kept_text(const Text_generator&
 void Text_generator::Context::keep_text(const Text_generator& token, const std::string& result,
                                         std::size_t start) const
 {
-  // Past the few kept, a token's text is made again each time.
-  if (m_memo->token_text_count == Result_memo::s_token_texts || find_token_text_(token) != nullptr)
+  // Past the few kept, a token's text is made again each time. Not looked
+  // up again: its caller found none kept just before it made the text.
+  if (m_memo->token_text_count == Result_memo::s_token_texts)
     return;
   Result_memo::Token_text& entry = m_memo->token_texts[m_memo->token_text_count++];
   entry.token = &token;

@@ -159,7 +159,9 @@ public:
     // states the length and time that the result's own texts state
     // again): appended to result, or false when not kept yet.
     bool append_kept_text(const Text_generator& token, std::string& result) const;
-    // Keeps what the token appended to result from start.
+    // Keeps what the token appended to result from start. For a token
+    // that append_kept_text found none kept for under these units and
+    // flags just before: none is looked up again.
     void keep_text(const Text_generator& token, const std::string& result, std::size_t start) const;
     // The text kept for the token under these units and flags, null when
     // none is: for a caller that would only copy it on.
