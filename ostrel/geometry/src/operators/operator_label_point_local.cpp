@@ -377,15 +377,20 @@ min_sqr_distances_of_four(const Rings& rings, const Point_2D (&q)[4], double (&b
     load_lanes(qy, ys);
     load_lanes(low_best, best);
   }
-  // Two edges a turn: the loop's own count and branch are a twentieth of
-  // its work.
-#pragma GCC unroll 2
-  for (std::size_t i = 0; i < n; ++i) {
+  // Each edge goes into one of two sets of running values, even edges into
+  // the first and odd ones into the second, so that an edge does not wait
+  // on the one before it; the two are folded at the end. Neither the
+  // minimum (no NaN ever wins) nor the sum of whole crossings depends on
+  // how the edges are grouped.
+  Four_lanes odd_best = low_best, odd_counts = zero;
+  const auto edge = [&](std::size_t j, Four_lanes & running_best, Four_lanes & sum)
+      __attribute__((target("avx"), always_inline))
+  {
     Four_lanes ex, ey, fx, fy;
-    fill_lanes(ex, ax[i]);
-    fill_lanes(ey, ay[i]);
-    fill_lanes(fx, bx[i]);
-    fill_lanes(fy, by[i]);
+    fill_lanes(ex, ax[j]);
+    fill_lanes(ey, ay[j]);
+    fill_lanes(fx, bx[j]);
+    fill_lanes(fy, by[j]);
     const Four_lanes vx = fx - ex, vy = fy - ey, vv = vx * vx + vy * vy;
     const auto point_edge = vv == zero;
     const Four_lanes divisor = point_edge ? one : vv;
@@ -403,7 +408,7 @@ min_sqr_distances_of_four(const Rings& rings, const Point_2D (&q)[4], double (&b
     const Four_lanes cy = low ? ey + t * vy : fy - vy * rest;
     const Four_lanes gx = cx - qx, gy = cy - qy;
     const Four_lanes d2 = gx * gx + gy * gy;
-    low_best = d2 < low_best ? d2 : low_best;
+    running_best = d2 < running_best ? d2 : running_best;
     if (counting == crossings_by_division) {
       const Four_lanes xlo = ex < fx ? ex : fx, xhi = ex < fx ? fx : ex;
       const Four_lanes rise = vy == zero ? one : vy;
@@ -413,14 +418,23 @@ min_sqr_distances_of_four(const Rings& rings, const Point_2D (&q)[4], double (&b
       Four_lanes left = cross <= qx ? sense : zero;
       left = xlo > qx ? zero : left;
       left = xhi < qx ? sense : left;
-      counts += left;
+      sum += left;
     }
     if (counting == crossings_by_sign) {
       const Four_lanes sense = (ey >= qy ? one : zero) - (fy >= qy ? one : zero);
       const Four_lanes side = ((qy - ey) * vx - (qx - ex) * vy) * vy;
-      counts += side < zero ? sense : zero;
+      sum += side < zero ? sense : zero;
     }
+  };
+  std::size_t i = 0;
+  for (; i + 2 <= n; i += 2) {
+    edge(i, low_best, counts);
+    edge(i + 1, odd_best, odd_counts);
   }
+  if (i < n)
+    edge(i, low_best, counts);
+  low_best = odd_best < low_best ? odd_best : low_best;
+  counts += odd_counts;
   for (std::size_t p = 0; p < 4; ++p) {
     best[p] = low_best[p] < best[p] ? low_best[p] : best[p];
     crossings[p] += counts[p];
