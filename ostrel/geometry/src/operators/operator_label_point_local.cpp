@@ -782,8 +782,11 @@ centroid_sums_in_four_lanes(const Rings& rings, const Point_2D& p0, std::size_t 
 // starts edge k.
 Point_2D ring_centroid(const Rings& rings, int path, double tolerance)
 {
-  const int start = rings.starts[static_cast<std::size_t>(path)],
-            end = rings.starts[static_cast<std::size_t>(path) + 1];
+  // A ring the polygon does not have (the first of a polygon without
+  // rings) reads as an empty one.
+  const std::size_t at = static_cast<std::size_t>(path);
+  const bool held = path >= 0 && at + 1 < rings.starts.size();
+  const int start = held ? rings.starts[at] : 0, end = held ? rings.starts[at + 1] : 0;
   // An empty ring has no first vertex (its start is the next ring's, or
   // the end of the arrays); its sums stay 0 and it has no centroid.
   const Point_2D p0 = start < end ? rings.vertex(static_cast<std::size_t>(start)) : Point_2D(0, 0);

@@ -359,6 +359,20 @@ TEST(Label_point_reference, an_empty_last_ring_has_no_centroid)
   }
 }
 
+// A polygon without rings has no ring to take a centroid of: its first
+// ring reads as an empty one, not one past the ring starts.
+TEST(Label_point_reference, a_polygon_without_rings_has_no_first_centroid)
+{
+  const Polygon empty;
+  ASSERT_EQ(empty.get_path_count(), 0);
+  const Point_2D c = Operator_label_point_local::calculate_centroid_of_ring(empty, 0, 1e-10);
+  EXPECT_TRUE(std::isnan(c.x) && std::isnan(c.y));
+  const auto first =
+      Operator_label_point_local::calculate_first_answers(empty, {0.5, 0.25, 0.75}, 1e-10);
+  EXPECT_FALSE(first.walked);
+  EXPECT_TRUE(std::isnan(first.centroid.x) && std::isnan(first.centroid.y));
+}
+
 // The probe's lowest stretch, against every edge cut in ring order: the
 // operator passes over edges that start too high to matter, and must land
 // on the same middle, also with nearly vertical and very short edges.
