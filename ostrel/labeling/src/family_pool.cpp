@@ -139,25 +139,35 @@ Family_block_pool::~Family_block_pool()
   // A chunk waits for the next pool with only its link unpoisoned
   // (poisoned before another thread can take it); one past the limit goes
   // back to the heap whole, unpoisoned, as the heap lent it.
-  for (Chunk& chunk : m_chunks) {
-    unpoison_(chunk.bytes.get(), chunk.size);
-    poison_(chunk.bytes.get() + sizeof(Kept_chunk), chunk.size - sizeof(Kept_chunk));
-    if (keep(chunk.bytes.get(), chunk.size))
+  for (Chunk& chunk : m_chunks)
+    if (wait_(chunk.bytes.get(), chunk.size))
       static_cast<void>(chunk.bytes.release());
-    else
-      unpoison_(chunk.bytes.get(), chunk.size);
+}
+
+std::byte* Family_block_pool::take_chunk_(std::size_t size)
+{
+  std::byte* bytes = take_kept(size);
+  if (bytes == nullptr) {
+    bytes = new std::byte[size];
+    fault_in(bytes, size);
   }
+  return bytes;
+}
+
+bool Family_block_pool::wait_(std::byte* block, std::size_t size)
+{
+  unpoison_(block, size);
+  poison_(block + sizeof(Kept_chunk), size - sizeof(Kept_chunk));
+  if (keep(block, size))
+    return true;
+  unpoison_(block, size);
+  return false;
 }
 
 void Family_block_pool::add_chunk_()
 {
   m_chunk_size = m_chunk_size == 0 ? first_chunk : std::min(largest_chunk, 2 * m_chunk_size);
-  std::byte* bytes = take_kept(m_chunk_size);
-  if (bytes == nullptr) {
-    bytes = new std::byte[m_chunk_size];
-    fault_in(bytes, m_chunk_size);
-  }
-  Chunk chunk{std::unique_ptr<std::byte[]>(bytes), m_chunk_size};
+  Chunk chunk{std::unique_ptr<std::byte[]>(take_chunk_(m_chunk_size)), m_chunk_size};
   m_chunks.push_back(std::move(chunk));
   m_next = m_chunks.back().bytes.get();
   m_end = m_next + m_chunk_size;
@@ -168,13 +178,10 @@ void* Family_block_pool::take_large_(std::size_t bytes, std::size_t alignment)
 {
   void* p;
   if (const std::size_t size = kept_block_size(bytes, alignment)) {
-    std::byte* block = take_kept(size);
-    if (block == nullptr) {
-      block = new std::byte[size];
-      fault_in(block, size);
-      poison_(block, size);
-    }
-    // Past the bytes asked for the block stays poisoned.
+    std::byte* block = take_chunk_(size);
+    // Past the bytes asked for the block stays poisoned (a waiting one
+    // is, but for its link).
+    poison_(block, size);
     unpoison_(block, bytes);
     p = block;
   } else {
@@ -187,14 +194,9 @@ void* Family_block_pool::take_large_(std::size_t bytes, std::size_t alignment)
 void Family_block_pool::give_large_(void* p, std::size_t bytes, std::size_t alignment)
 {
   if (const std::size_t size = kept_block_size(bytes, alignment)) {
-    // As a chunk waits: only its link unpoisoned.
     auto* block = static_cast<std::byte*>(p);
-    unpoison_(block, size);
-    poison_(block + sizeof(Kept_chunk), size - sizeof(Kept_chunk));
-    if (!keep(block, size)) {
-      unpoison_(block, size);
+    if (!wait_(block, size))
       delete[] block;
-    }
   } else {
     ::operator delete(p, std::align_val_t(alignment));
   }

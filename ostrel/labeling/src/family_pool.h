@@ -139,6 +139,12 @@ private:
   }
   // A chunk large enough for any pooled block.
   void add_chunk_();
+  // A waiting chunk of the size, or a new one with its pages faulted in.
+  static std::byte* take_chunk_(std::size_t size);
+  // Puts a chunk or large block on the waiting lists, only its link
+  // unpoisoned; false, and the block unpoisoned, when it would pass the
+  // limit: it stays the caller's to free.
+  static bool wait_(std::byte* block, std::size_t size);
   // Under AddressSanitizer free blocks and the uncut rest of a chunk are
   // marked poisoned, so that a family used after it went is still caught.
   static void poison_(void* p, std::size_t n)
