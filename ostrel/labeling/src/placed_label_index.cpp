@@ -491,10 +491,14 @@ Label_2D* Placed_label_index::first(const Geometry::Envelope_2D& e, Label_test t
   return best;
 }
 
+// Inlined, as least_in_array_ below, into the minimum scale: a search
+// of a pass's labels walks a few cells, and the calls' set-up cost as much
+// as the cells.
 template <bool bulk, typename On_entry>
-bool Placed_label_index::nearest_in_array_(const Geometry::Point_2D& c0, double reach, double k,
-                                           std::int64_t ci, std::int64_t cj, const double& least,
-                                           Walked& walked, const On_entry& on_entry) const
+[[gnu::always_inline]] inline bool
+Placed_label_index::nearest_in_array_(const Geometry::Point_2D& c0, double reach, double k,
+                                      std::int64_t ci, std::int64_t cj, double& least_term,
+                                      Walked& walked, On_entry on_entry) const
 {
   // The bounds' cells in the array (array columns and rows): no filed
   // entry is elsewhere.
@@ -506,15 +510,36 @@ bool Placed_label_index::nearest_in_array_(const Geometry::Point_2D& c0, double 
     return true;
   const double cell = m_cell_size;
   const auto columns = static_cast<std::size_t>(m_grid_columns);
+  // The walk's state is its own (the least term, the rectangle, the
+  // callable's copy), not the caller's through references: a write of the
+  // least could then change anything read through one, and every entry
+  // would read c0, h0 and k again.
+  double least = least_term;
+  Walked w{};
+  const std::uint32_t* const heads = m_grid_head.data();
+  const Entry* const nodes = m_nodes.data();
+  const std::uint32_t* const bulk_start = m_bulk_start.data();
+  const Entry* const bulk_entries = m_bulk.data();
+  auto walk_cell = [&](std::size_t k) {
+    if (bulk)
+      for (std::uint32_t b = bulk_start[k], end = bulk_start[k + 1]; b < end; ++b)
+        least = on_entry(bulk_entries[b], least);
+    for (std::uint32_t n = heads[k]; n != no_node; n = nodes[n].next)
+      least = on_entry(nodes[n], least);
+  };
   auto row = [&](std::int64_t r, std::int64_t a, std::int64_t b) {
     const std::size_t start = static_cast<std::size_t>(r) * columns;
     for (std::int64_t c = std::max(a, c_lo), end = std::min(b, c_hi); c <= end; ++c)
-      for_each_in_array_cell_<bulk>(start + static_cast<std::size_t>(c), on_entry);
+      walk_cell(start + static_cast<std::size_t>(c));
   };
   auto column = [&](std::int64_t c, std::int64_t a, std::int64_t b) {
     for (std::int64_t r = std::max(a, r_lo), end = std::min(b, r_hi); r <= end; ++r)
-      for_each_in_array_cell_<bulk>(
-          static_cast<std::size_t>(r) * columns + static_cast<std::size_t>(c), on_entry);
+      walk_cell(static_cast<std::size_t>(r) * columns + static_cast<std::size_t>(c));
+  };
+  auto done = [&](bool settled) {
+    least_term = least;
+    walked = w;
+    return settled;
   };
   // Every cell of the walked rectangle that may hold entries has been
   // walked; it holds c0's cell and grows a row or column at a time on the
@@ -530,7 +555,6 @@ bool Placed_label_index::nearest_in_array_(const Geometry::Point_2D& c0, double 
   // times the widest reach over k. The label of the least term has its
   // centre in that circle, so by then it has been met and the result is
   // already the least term.
-  Walked& w = walked;
   w = Walked{ci - m_grid_i0, ci - m_grid_i0, cj - m_grid_j0, cj - m_grid_j0};
   if (w.first_column >= c_lo && w.first_column <= c_hi && w.first_row >= r_lo &&
       w.first_row <= r_hi)
@@ -564,16 +588,16 @@ bool Placed_label_index::nearest_in_array_(const Geometry::Point_2D& c0, double 
   for (std::int64_t step = 0;; ++step) {
     const double nearest = std::min(std::min(left, right), std::min(below, above));
     if (nearest == none)
-      return true;
+      return done(true);
     // A label not met has its centre outside the rectangle, at least
     // `nearest` from c0 (less a margin for rounding): its term is at least
     // that over the widest reach. Until a term is met the bound decides
     // nothing: with a huge k over a tiny reach it is itself infinite.
     if (settled != none && settled <= nearest * per_distance)
-      return true;
+      return done(true);
     settled = least;
     if (step == max_steps)
-      return false;
+      return done(false);
     if (nearest == left) {
       w.first_column = std::min(w.first_column - 1, c_hi);
       column(w.first_column, w.first_row, w.last_row);
@@ -595,10 +619,12 @@ bool Placed_label_index::nearest_in_array_(const Geometry::Point_2D& c0, double 
 }
 
 template <bool bulk, typename On_entry>
-void Placed_label_index::minscale_by_blocks_(const Geometry::Point_2D& c0, double reach, double k,
-                                             std::int64_t ci, std::int64_t cj, const Walked& walked,
-                                             const double& least, const On_entry& on_entry) const
+double Placed_label_index::minscale_by_blocks_(const Geometry::Point_2D& c0, double reach, double k,
+                                               std::int64_t ci, std::int64_t cj,
+                                               const Walked& walked, double least_term,
+                                               On_entry on_entry) const
 {
+  double least = least_term;
   const double cell = m_cell_size;
   // The bounds' cells in the array (array columns and rows): no entry is
   // elsewhere.
@@ -607,7 +633,7 @@ void Placed_label_index::minscale_by_blocks_(const Geometry::Point_2D& c0, doubl
   const std::int64_t r_lo = std::max<std::int64_t>(m_bounds_j0 - m_grid_j0, 0);
   const std::int64_t r_hi = std::min(m_bounds_j1 - m_grid_j0, m_grid_rows - 1);
   if (c_lo > c_hi || r_lo > r_hi)
-    return;
+    return least;
   // From this distance on no label can lower the least term (the same
   // bound as the walked rectangle's, with the same margin for rounding);
   // infinite while there is none.
@@ -638,7 +664,9 @@ void Placed_label_index::minscale_by_blocks_(const Geometry::Point_2D& c0, doubl
       const std::size_t row = static_cast<std::size_t>(r * m_grid_columns);
       auto cells = [&](std::int64_t from, std::int64_t to) {
         for (std::int64_t c = from; c <= to; ++c)
-          for_each_in_array_cell_<bulk>(row + static_cast<std::size_t>(c), on_entry);
+          for_each_in_array_cell_<bulk>(row + static_cast<std::size_t>(c), [&](const Entry& entry) {
+            least = on_entry(entry, least);
+          });
       };
       if (r < walked.first_row || r > walked.last_row) {
         cells(a, b);
@@ -686,7 +714,7 @@ void Placed_label_index::minscale_by_blocks_(const Geometry::Point_2D& c0, doubl
         visit(x, y);
     }
     if (bx - d <= x_lo && bx + d >= x_hi && by - d <= y_lo && by + d >= y_hi)
-      return;
+      return least;
     // A label not met has its centre outside the square of blocks walked,
     // which holds c0.
     const double x0 = static_cast<double>((bx - d) * block_side + m_grid_i0) * cell;
@@ -694,8 +722,34 @@ void Placed_label_index::minscale_by_blocks_(const Geometry::Point_2D& c0, doubl
     const double y0 = static_cast<double>((by - d) * block_side + m_grid_j0) * cell;
     const double y1 = static_cast<double>((by + d + 1) * block_side + m_grid_j0) * cell;
     if (std::min(std::min(c0.x - x0, x1 - c0.x), std::min(c0.y - y0, y1 - c0.y)) >= limit())
-      return;
+      return least;
   }
+}
+
+template <typename On_entry>
+[[gnu::always_inline]] inline double
+Placed_label_index::least_in_array_(const Geometry::Point_2D& c0, double reach, double k,
+                                    std::int64_t ci, std::int64_t cj, double least,
+                                    On_entry on_entry) const
+{
+  Walked walked;
+  if (m_has_bulk) {
+    if (!nearest_in_array_<true>(c0, reach, k, ci, cj, least, walked, on_entry))
+      least = minscale_by_blocks_<true>(c0, reach, k, ci, cj, walked, least, on_entry);
+  } else if (!nearest_in_array_<false>(c0, reach, k, ci, cj, least, walked, on_entry)) {
+    least = minscale_by_blocks_<false>(c0, reach, k, ci, cj, walked, least, on_entry);
+  }
+  return least;
+}
+
+inline double Placed_label_index::Term_fold::operator()(const Entry& entry, double least) const
+{
+  const double t = (entry.envelope.get_center() - c0).length() / (h0 + entry.half_diagonal) * k;
+  // The tests of a term that lowers the least, less `t < least`, which
+  // the minimum settles (the least first: std::min keeps it unless the
+  // term is less, as a minimum scale that is not a number stays).
+  const bool counts = (t > 0.0) & (class_cut == nullptr || !(t > class_cut[entry.order]));
+  return std::min(least, counts ? t : std::numeric_limits<double>::infinity());
 }
 
 double Placed_label_index::minscale(const Footprint& footprint, const Geometry::Point_2D& size,
@@ -703,6 +757,30 @@ double Placed_label_index::minscale(const Footprint& footprint, const Geometry::
 {
   if (m_held_count == 0)
     return minscale;
+  // Nearly every search of a pass meets an index whose labels are all
+  // still held and in the array: it goes straight to the array's walk,
+  // with none of the other paths' set-up.
+  const Geometry::Point_2D c0 = footprint.envelope.get_center();
+  const double h0 = 0.5 * size.length();
+  const double reach = h0 + m_max_half_diagonal;
+  std::int64_t ci, cj;
+  if (m_held_count == m_held.size() && m_cells.empty() && m_everywhere.empty() &&
+      m_cell_size != 0.0 && std::isfinite(c0.x) && std::isfinite(c0.y) && reach != 0.0 && k > 0.0 &&
+      !m_bounds.is_empty() && m_bounds_cells_known && cell_(c0.x, ci) && cell_(c0.y, cj)) {
+    const double none = std::numeric_limits<double>::infinity();
+    // From none, or the class's own minimum scale.
+    const double least =
+        least_in_array_(c0, reach, k, ci, cj, minscale == 0.0 ? none : minscale,
+                        Term_fold{c0, h0, k, m_cuts ? m_class_cut.data() : nullptr});
+    return least == none ? minscale : least;
+  }
+  return minscale_elsewhere_(footprint, size, minscale, k);
+}
+
+double Placed_label_index::minscale_elsewhere_(const Footprint& footprint,
+                                               const Geometry::Point_2D& size, double minscale,
+                                               double k) const
+{
   const Geometry::Point_2D c0 = footprint.envelope.get_center();
   const double h0 = 0.5 * size.length();
   double result = minscale;
@@ -754,24 +832,23 @@ double Placed_label_index::minscale(const Footprint& footprint, const Geometry::
   };
   for (const Entry& entry : m_everywhere)
     held(entry);
+  // The array searches take the same tests by value, each answering the
+  // least term with the entry's: they keep what they read in registers.
+  const Label_2D* const* const held_labels = m_held.data();
+  auto held_term = [c0, h0, k, cuts, class_cut, held_labels](const Entry& entry, double least) {
+    const double t = (entry.envelope.get_center() - c0).length() / (h0 + entry.half_diagonal) * k;
+    return t > 0.0 && t < least && (!cuts || !(t > class_cut[entry.order])) &&
+                   held_labels[entry.order] != nullptr
+               ? t
+               : least;
+  };
   // While every label added is still held under its order (none taken
   // out or added again), every filed entry counts, and the array searches
-  // fold each entry's term into `below` with a select: whether a term
-  // lowers it turns on a square root and a division, and a branch on it,
-  // taken a few times a search in no order a predictor could learn, was
-  // mispredicted only once they were done. Otherwise they take `held`,
-  // which reads whether the label is held only for a term that would
-  // lower the result. `below` is infinite for none, which the searches
-  // take as such.
+  // fold each entry's term into `below` (Term_fold). Otherwise they take
+  // `held_term`, which reads whether the label is held only for a term
+  // that would lower the result. `below` is infinite for none, which the
+  // searches take as such.
   const double none = std::numeric_limits<double>::infinity();
-  auto fold = [&](const Entry& entry) {
-    const double t = (entry.envelope.get_center() - c0).length() / (h0 + entry.half_diagonal) * k;
-    // The tests of lowers less `t < below`, which the minimum settles
-    // (below first: std::min keeps it unless the term is less, as a
-    // minimum scale that is not a number stays).
-    const bool counts = (t > 0.0) & within_cut(entry, t);
-    below = std::min(below, counts ? t : none);
-  };
   // A label not met by rings 0 to d has its centre outside their square
   // (the cell of its centre holds it): at least d cells from c0, and at
   // least c0's distance to the square's nearest side, less a margin for
@@ -794,19 +871,11 @@ double Placed_label_index::minscale(const Footprint& footprint, const Geometry::
   // cells there, walked by index, and goes on block by block beyond it;
   // otherwise ring by ring, then in boxes.
   if (m_cells.empty()) {
-    auto search = [&](const auto& on_entry) {
-      Walked walked;
-      if (m_has_bulk) {
-        if (!nearest_in_array_<true>(c0, reach, k, ci, cj, below, walked, on_entry))
-          minscale_by_blocks_<true>(c0, reach, k, ci, cj, walked, below, on_entry);
-      } else if (!nearest_in_array_<false>(c0, reach, k, ci, cj, below, walked, on_entry)) {
-        minscale_by_blocks_<false>(c0, reach, k, ci, cj, walked, below, on_entry);
-      }
-    };
     if (m_held_count == m_held.size())
-      search(fold);
+      below = least_in_array_(c0, reach, k, ci, cj, below,
+                              Term_fold{c0, h0, k, cuts ? class_cut : nullptr});
     else
-      search(held);
+      below = least_in_array_(c0, reach, k, ci, cj, below, held_term);
     // `below` starts as the result, or infinite for none (0), and only
     // ever takes a term that lowers it.
     return below == none ? result : below;

@@ -220,19 +220,39 @@ private:
   // minimum-scale search round c0's cell (ci, cj), walked by index: in a
   // rectangle of cells grown side by side (its array columns and rows in
   // `walked`), true when it settles the least term; then block by block
-  // beyond that rectangle. `least` is the least term on_entry has found
-  // so far, infinite for none.
+  // beyond that rectangle. `least_term` is the least term found so far,
+  // infinite for none; each step answers it. on_entry(entry, least)
+  // answers the least term with the entry's: it and the walk hold what
+  // they read by value, so that the least term stays in a register.
   struct Walked {
     std::int64_t first_column, last_column, first_row, last_row;
   };
+  // An entry's term folded into the least term, while every filed entry
+  // counts: the select of a term that lowers it (whether one does turns on
+  // a square root and a division; a branch on it, taken a few times a
+  // search in no order a predictor could learn, was mispredicted only once
+  // they were done). class_cut is m_class_cut's data, null with none held.
+  struct Term_fold {
+    Geometry::Point_2D c0;
+    double h0, k;
+    const double* class_cut;
+    double operator()(const Entry& entry, double least) const;
+  };
+  // minscale where labels were taken out, lie outside the array or apart.
+  double minscale_elsewhere_(const Footprint& footprint, const Geometry::Point_2D& size,
+                             double minscale, double k) const;
   template <bool bulk, typename On_entry>
   bool nearest_in_array_(const Geometry::Point_2D& c0, double reach, double k, std::int64_t ci,
-                         std::int64_t cj, const double& least, Walked& walked,
-                         const On_entry& on_entry) const;
+                         std::int64_t cj, double& least_term, Walked& walked,
+                         On_entry on_entry) const;
   template <bool bulk, typename On_entry>
-  void minscale_by_blocks_(const Geometry::Point_2D& c0, double reach, double k, std::int64_t ci,
-                           std::int64_t cj, const Walked& walked, const double& least,
-                           const On_entry& on_entry) const;
+  double minscale_by_blocks_(const Geometry::Point_2D& c0, double reach, double k, std::int64_t ci,
+                             std::int64_t cj, const Walked& walked, double least_term,
+                             On_entry on_entry) const;
+  // Both, in the array's layout: the least term from `least` on.
+  template <typename On_entry>
+  double least_in_array_(const Geometry::Point_2D& c0, double reach, double k, std::int64_t ci,
+                         std::int64_t cj, double least, On_entry on_entry) const;
   std::unordered_map<Cell_key, std::vector<Entry>> m_cells;
   // By order: the label while it is held under that order, else null (an
   // order is given once, so a slot never holds another label).
