@@ -742,6 +742,29 @@ add_centroid_terms(const Lanes& ex, const Lanes& ey, const Lanes& fx, const Lane
   }
 }
 
+// Four edges' terms, added in the edges' order to the three sums kept side
+// by side in lanes (w, x, y and a spare): each edge's terms are gathered
+// into one register and added in one step, where adding them one by one
+// takes each out of its lane first. Each sum takes the same terms in the
+// same order, so it is the same to the bit.
+__attribute__((always_inline)) inline void
+add_centroid_terms_side_by_side(const Four_lanes& ex, const Four_lanes& ey, const Four_lanes& fx,
+                                const Four_lanes& fy, const Point_2D& p0, Four_lanes& sums)
+{
+  const Four_lanes ax = ex - p0.x, ay = ey - p0.y, bx = fx - p0.x, by = fy - p0.y;
+  const Four_lanes w = bx * ay - ax * by;
+  const Four_lanes wx = (ax + bx) * w, wy = (ay + by) * w;
+  // (w0, x0, w2, x2), (w1, x1, w3, x3), (y0, y0, y2, y2), (y1, y1, y3, y3).
+  const Four_lanes even = __builtin_shufflevector(w, wx, 0, 4, 2, 6);
+  const Four_lanes odd = __builtin_shufflevector(w, wx, 1, 5, 3, 7);
+  const Four_lanes even_y = __builtin_shufflevector(wy, wy, 0, 0, 2, 2);
+  const Four_lanes odd_y = __builtin_shufflevector(wy, wy, 1, 1, 3, 3);
+  sums += __builtin_shufflevector(even, even_y, 0, 1, 4, 5);
+  sums += __builtin_shufflevector(odd, odd_y, 0, 1, 4, 5);
+  sums += __builtin_shufflevector(even, even_y, 2, 3, 6, 7);
+  sums += __builtin_shufflevector(odd, odd_y, 2, 3, 6, 7);
+}
+
 template <class Lanes>
 __attribute__((always_inline)) inline std::size_t
 centroid_sums_in_lanes(const Rings& rings, const Point_2D& p0, std::size_t i, std::size_t end,
@@ -1817,13 +1840,22 @@ first_pass_in_lanes(const Rings& rings, First_pass& first, Edge_figures& figures
   crossing_lanes.start(first.probes, first.xs);
   const Point_2D p0 = first.p0;
   Centroid_sums sums = first.sums;
+  Four_lanes sum_lanes = {sums.w, sums.x, sums.y, 0.0};
   for (; i + width <= n; i += width) {
     Lanes ax, ay, bx, by, xlo, xhi, ylo, yhi;
     load_edge_lanes(rings, i, ax, ay, bx, by);
     figure_lanes.add(ax, ay, by);
-    add_centroid_terms(ax, ay, bx, by, p0, sums);
+    if constexpr (width == 4)
+      add_centroid_terms_side_by_side(ax, ay, bx, by, p0, sum_lanes);
+    else
+      add_centroid_terms(ax, ay, bx, by, p0, sums);
     edge_box_lanes(ax, ay, bx, by, xlo, xhi, ylo, yhi);
     crossing_lanes.add(first.probes, first.xs, ax, ay, bx, by, xlo, xhi, ylo, yhi);
+  }
+  if constexpr (width == 4) {
+    sums.w = sum_lanes[0];
+    sums.x = sum_lanes[1];
+    sums.y = sum_lanes[2];
   }
   first.sums = sums;
   figure_lanes.fold(figures);
