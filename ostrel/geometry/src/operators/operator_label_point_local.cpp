@@ -91,6 +91,11 @@ struct Rings {
   // edges meet a probe or a band is as good as random, and mispredicted
   // branches would cost more than the tests.
   std::vector<int> picked;
+  // The edge count every per-edge array above is sized for; none_sized
+  // while they are being sized, so that a failure part way has them all
+  // sized again next time.
+  static constexpr std::size_t none_sized = std::numeric_limits<std::size_t>::max();
+  std::size_t sized_for = 0;
   bool has_nan = false;
   // Whether a point's crossings may be counted by the sign of a product
   // (see min_sqr_distances_in_lanes): no coordinate beyond 2^400, and no
@@ -377,24 +382,29 @@ min_sqr_distances_of_four(const Rings& rings, const Point_2D (&q)[4], double (&b
     load_lanes(qy, ys);
     load_lanes(low_best, best);
   }
-  // Each edge goes into one of two sets of running values, even edges into
-  // the first and odd ones into the second, so that an edge does not wait
-  // on the one before it; the two are folded at the end. Neither the
-  // minimum (no NaN ever wins) nor the sum of whole crossings depends on
-  // how the edges are grouped.
-  Four_lanes odd_best = low_best, odd_counts = zero;
-  const auto edge = [&](std::size_t j, Four_lanes & running_best, Four_lanes & sum)
-      __attribute__((target("avx"), always_inline))
+  // One set of running values, which stays in registers beside the edge's
+  // values: the crossing count is taken first, so that the differences to
+  // the point it shares with the distance are let go early. (Two sets, for
+  // even and odd edges, leave no room for an edge's values and send the
+  // running values through the stack on every edge.)
+  const auto edge = [&](std::size_t j) __attribute__((target("avx"), always_inline))
   {
     Four_lanes ex, ey, fx, fy;
     fill_lanes(ex, ax[j]);
     fill_lanes(ey, ay[j]);
     fill_lanes(fx, bx[j]);
     fill_lanes(fy, by[j]);
-    const Four_lanes vx = fx - ex, vy = fy - ey, vv = vx * vx + vy * vy;
+    const Four_lanes vx = fx - ex, vy = fy - ey;
+    const Four_lanes wx = qx - ex, wy = qy - ey;
+    const Four_lanes along = wx * vx + wy * vy;
+    if (counting == crossings_by_sign) {
+      const Four_lanes sense = (ey >= qy ? one : zero) - (fy >= qy ? one : zero);
+      const Four_lanes side = (wy * vx - wx * vy) * vy;
+      counts += side < zero ? sense : zero;
+    }
+    const Four_lanes vv = vx * vx + vy * vy;
     const auto point_edge = vv == zero;
     const Four_lanes divisor = point_edge ? one : vv;
-    const Four_lanes along = (qx - ex) * vx + (qy - ey) * vy;
     // The clamps as the processor's maximum and minimum, which choose as
     // the comparisons do: the second value where the first is not the
     // larger (the smaller), NaN included.
@@ -408,7 +418,7 @@ min_sqr_distances_of_four(const Rings& rings, const Point_2D (&q)[4], double (&b
     const Four_lanes cy = low ? ey + t * vy : fy - vy * rest;
     const Four_lanes gx = cx - qx, gy = cy - qy;
     const Four_lanes d2 = gx * gx + gy * gy;
-    running_best = d2 < running_best ? d2 : running_best;
+    low_best = d2 < low_best ? d2 : low_best;
     if (counting == crossings_by_division) {
       const Four_lanes xlo = ex < fx ? ex : fx, xhi = ex < fx ? fx : ex;
       const Four_lanes rise = vy == zero ? one : vy;
@@ -418,23 +428,12 @@ min_sqr_distances_of_four(const Rings& rings, const Point_2D (&q)[4], double (&b
       Four_lanes left = cross <= qx ? sense : zero;
       left = xlo > qx ? zero : left;
       left = xhi < qx ? sense : left;
-      sum += left;
-    }
-    if (counting == crossings_by_sign) {
-      const Four_lanes sense = (ey >= qy ? one : zero) - (fy >= qy ? one : zero);
-      const Four_lanes side = ((qy - ey) * vx - (qx - ex) * vy) * vy;
-      sum += side < zero ? sense : zero;
+      counts += left;
     }
   };
-  std::size_t i = 0;
-  for (; i + 2 <= n; i += 2) {
-    edge(i, low_best, counts);
-    edge(i + 1, odd_best, odd_counts);
-  }
-  if (i < n)
-    edge(i, low_best, counts);
-  low_best = odd_best < low_best ? odd_best : low_best;
-  counts += odd_counts;
+#pragma GCC unroll 2
+  for (std::size_t i = 0; i < n; ++i)
+    edge(i);
   for (std::size_t p = 0; p < 4; ++p) {
     best[p] = low_best[p] < best[p] ? low_best[p] : best[p];
     crossings[p] += counts[p];
@@ -741,6 +740,29 @@ add_centroid_terms(const Lanes& ex, const Lanes& ey, const Lanes& fx, const Lane
     sums.x += wx[k];
     sums.y += wy[k];
   }
+}
+
+// Four edges' terms, added in the edges' order to the three sums kept side
+// by side in lanes (w, x, y and a spare): each edge's terms are gathered
+// into one register and added in one step, where adding them one by one
+// takes each out of its lane first. Each sum takes the same terms in the
+// same order, so it is the same to the bit.
+__attribute__((always_inline)) inline void
+add_centroid_terms_side_by_side(const Four_lanes& ex, const Four_lanes& ey, const Four_lanes& fx,
+                                const Four_lanes& fy, const Point_2D& p0, Four_lanes& sums)
+{
+  const Four_lanes ax = ex - p0.x, ay = ey - p0.y, bx = fx - p0.x, by = fy - p0.y;
+  const Four_lanes w = bx * ay - ax * by;
+  const Four_lanes wx = (ax + bx) * w, wy = (ay + by) * w;
+  // (w0, x0, w2, x2), (w1, x1, w3, x3), (y0, y0, y2, y2), (y1, y1, y3, y3).
+  const Four_lanes even = __builtin_shufflevector(w, wx, 0, 4, 2, 6);
+  const Four_lanes odd = __builtin_shufflevector(w, wx, 1, 5, 3, 7);
+  const Four_lanes even_y = __builtin_shufflevector(wy, wy, 0, 0, 2, 2);
+  const Four_lanes odd_y = __builtin_shufflevector(wy, wy, 1, 1, 3, 3);
+  sums += __builtin_shufflevector(even, even_y, 0, 1, 4, 5);
+  sums += __builtin_shufflevector(odd, odd_y, 0, 1, 4, 5);
+  sums += __builtin_shufflevector(even, even_y, 2, 3, 6, 7);
+  sums += __builtin_shufflevector(odd, odd_y, 2, 3, 6, 7);
 }
 
 template <class Lanes>
@@ -1221,9 +1243,17 @@ void Rings::read(const Polygon& polygon, const Envelope_2D* envelope, First_pass
   for (int p = 0; p < paths; ++p)
     m += static_cast<std::size_t>(
         std::max(0, starts[static_cast<std::size_t>(p) + 1] - starts[static_cast<std::size_t>(p)]));
-  edges.resize(m);
-  for (std::vector<double>* v : {&ax, &ay, &bx, &by, &xmin, &xmax, &ymin, &ymax})
-    v->resize(m);
+  // Polygons labelled one after another often have as many edges as the
+  // last one, and then the arrays are already of their size.
+  if (sized_for != m) {
+    sized_for = none_sized;
+    edges.resize(m);
+    for (std::vector<double>* v : {&ax, &ay, &bx, &by, &xmin, &xmax, &ymin, &ymax, &gaps})
+      v->resize(m);
+    // Room for one list per point a batched walk measures.
+    picked.resize(batch * m);
+    sized_for = m;
+  }
   std::size_t i = 0;
   for (int p = 0; p < paths; ++p) {
     const int s = starts[static_cast<std::size_t>(p)], e = starts[static_cast<std::size_t>(p) + 1];
@@ -1247,9 +1277,6 @@ void Rings::read(const Polygon& polygon, const Envelope_2D* envelope, First_pass
   has_nan = figures.nan;
   magnitude = figures.largest_magnitude;
   sides_by_sign = figures.largest_magnitude <= 0x1p400 && figures.smallest_rise >= 0x1p-300;
-  gaps.resize(m);
-  // Room for one list per point a batched walk measures.
-  picked.resize(batch * m);
   line_walk = PointInPolygonHelper::line_walk_(polygon, envelope);
 }
 
@@ -1813,13 +1840,22 @@ first_pass_in_lanes(const Rings& rings, First_pass& first, Edge_figures& figures
   crossing_lanes.start(first.probes, first.xs);
   const Point_2D p0 = first.p0;
   Centroid_sums sums = first.sums;
+  Four_lanes sum_lanes = {sums.w, sums.x, sums.y, 0.0};
   for (; i + width <= n; i += width) {
     Lanes ax, ay, bx, by, xlo, xhi, ylo, yhi;
     load_edge_lanes(rings, i, ax, ay, bx, by);
     figure_lanes.add(ax, ay, by);
-    add_centroid_terms(ax, ay, bx, by, p0, sums);
+    if constexpr (width == 4)
+      add_centroid_terms_side_by_side(ax, ay, bx, by, p0, sum_lanes);
+    else
+      add_centroid_terms(ax, ay, bx, by, p0, sums);
     edge_box_lanes(ax, ay, bx, by, xlo, xhi, ylo, yhi);
     crossing_lanes.add(first.probes, first.xs, ax, ay, bx, by, xlo, xhi, ylo, yhi);
+  }
+  if constexpr (width == 4) {
+    sums.w = sum_lanes[0];
+    sums.x = sum_lanes[1];
+    sums.y = sum_lanes[2];
   }
   first.sums = sums;
   figure_lanes.fold(figures);

@@ -213,6 +213,9 @@ private:
     float full_alpha;
     bool read;
     bool fade_read;
+    // Read as numbers, and no move or turn under way: a fade step changes
+    // nothing of it but its alpha (while `seen` holds).
+    bool only_fades;
   };
   // Where a label's animation state sits in its graphic's attributes (null
   // where a name is absent), found in one walk over them.

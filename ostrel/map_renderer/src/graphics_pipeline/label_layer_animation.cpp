@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <set>
 #include <typeinfo>
 
@@ -182,6 +183,67 @@ struct Label_layer::Fade_groups {
   bool gives(const Sequence_fade_group* group) const
   {
     return std::any_of(given.begin(), given.end(), [&](const auto& e) { return e.first == group; });
+  }
+
+  // The members of a group mostly come to the step alike: the same alpha
+  // from the group's last step, the same fade word and full alpha. Such a
+  // label's fade takes the same alpha and stays in the same group as the
+  // first of them did, so the step works that out once and each later one
+  // only takes the alpha. One entry for each such start met this step.
+  struct Followed {
+    const Sequence_fade_group* group;
+    std::uint32_t fade_word;
+    std::uint32_t full_alpha_bits;
+    std::uint8_t from;
+    std::uint8_t to;
+  };
+  std::vector<Followed> followed;
+  // A step has as many starts as groups it meets; past these, labels take
+  // the whole path.
+  static constexpr std::size_t max_followed = 16;
+
+  static std::uint32_t bits_of(float v)
+  {
+    std::uint32_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    return bits;
+  }
+  // The alpha this step gave a label that started as the label does now,
+  // or null.
+  const std::uint8_t* follows(const Sequence_fade_group* group, std::uint8_t from,
+                              std::uint32_t fade_word, float full_alpha) const
+  {
+    const std::uint32_t bits = bits_of(full_alpha);
+    for (const Followed& f : followed)
+      if (f.group == group && f.from == from && f.fade_word == fade_word &&
+          f.full_alpha_bits == bits)
+        return &f.to;
+    return nullptr;
+  }
+  void remember(const Sequence_fade_group* group, std::uint8_t from, std::uint32_t fade_word,
+                float full_alpha, std::uint8_t to)
+  {
+    if (followed.size() < max_followed && !follows(group, from, fade_word, full_alpha))
+      followed.push_back(Followed{group, fade_word, bits_of(full_alpha), from, to});
+  }
+  // Steps a label that only fades, still in the group it was left in and
+  // read as it is now, when it comes as one this step has stepped already:
+  // it takes the same alpha in the same group (all that step_label_ would
+  // do to it). Only a plain Graphic_2D is ever in a group. False when it
+  // must take the whole step.
+  bool step_follower(Graphic_2D& g, const Animated_label& label) const
+  {
+    if (!label.only_fades || !label.read || !(label.fade_word & fade_running) ||
+        label.seen != g.attributes_version())
+      return false;
+    const Sequence_fade_group* const group = Graphic_2D::Access::fade_group(g).get();
+    if (!group)
+      return false;
+    const std::uint8_t* const to = follows(group, g.alpha(), label.fade_word, label.full_alpha);
+    if (!to)
+      return false;
+    Graphic_2D::Access::take_group_alpha_(g, *to);
+    return true;
   }
 };
 
@@ -394,7 +456,7 @@ void Label_layer::step_animation_()
       m_step_labels.clear();
       m_step_labels.reserve(m_animated_ids.size());
       for (const int id : m_animated_ids)
-        m_step_labels.push_back({id, 0, nullptr, 0, 0.0f, false, false});
+        m_step_labels.push_back({id, 0, nullptr, 0, 0.0f, false, false, false});
       m_step_states.assign(m_step_labels.size(), Label_state());
       m_step_labels_version = m_animated_version;
       m_step_labels_found = false;
@@ -435,7 +497,9 @@ void Label_layer::step_animation_()
         break;
       Graphic_2D* const g = label.graphic;
       bool running = false;
-      if (g) {
+      if (g && groups.step_follower(*g, label)) {
+        running = true;
+      } else if (g) {
         try {
           running =
               step_label_(*g, label, m_step_states[reached], elapsed, removals, alphas, groups);
@@ -513,6 +577,8 @@ bool Label_layer::step_label_(Graphic_2D& g, Animated_label& label, Label_state&
       label.fade_word = value_of(state.fade).value_as_uint32();
       label.full_alpha = value_of(state.full_alpha).value_as_float();
     }
+    const auto absent = [](const Variant* v) { return !v || v->is_empty(); };
+    label.only_fades = label.fade_read && absent(state.move_time) && absent(state.turn_time);
   }
 
   // Move.
@@ -583,12 +649,12 @@ bool Label_layer::step_label_(Graphic_2D& g, Animated_label& label, Label_state&
     const std::uint8_t full = static_cast<std::uint8_t>(std::min(std::max(v, 0.0f), 255.0f));
     const bool fading_in = (f & fade_target_visible) != 0;
     const float d = static_cast<float>((f & fade_frames_mask) * frame_ms);
+    const std::uint8_t current = g.alpha();
     std::uint8_t amount;
     // A label of full alpha 0 has nothing to fade: its fade ends at once.
     if (d == 0.0f || full == 0) {
       amount = full;
     } else {
-      const std::uint8_t current = g.alpha();
       const float a = fading_in ? current : static_cast<std::uint8_t>(full - current);
       const float so_far = d * a / v;
       const float value = v * (so_far + static_cast<float>(elapsed)) / d;
@@ -599,10 +665,13 @@ bool Label_layer::step_label_(Graphic_2D& g, Animated_label& label, Label_state&
     // A graphic kind of its own may watch its alpha: it is given the call.
     if (typeid(g) == typeid(Graphic_2D)) {
       static const std::shared_ptr<Sequence_fade_group> no_group;
+      const Sequence_fade_group* const was_in = Graphic_2D::Access::fade_group(g).get();
       const std::shared_ptr<Sequence_fade_group>& group =
           fade_done
               ? no_group
               : groups.for_label(g, Fade_key{alpha, full, fading_in, f & fade_frames_mask}, alphas);
+      if (label.only_fades && group && group.get() == was_in)
+        groups.remember(was_in, current, f, v, alpha);
       Graphic_2D::Access::fade_in_batch_(g, alpha, alphas, group);
     } else
       g.set_alpha(alpha);

@@ -12,12 +12,15 @@
 #include <chrono>
 #include <cmath>
 #include <functional>
+#include <map>
 #include <thread>
+#include <tuple>
 
 #include "../fake_clock.h"
 #include "../map_test_support.h"
 #include "wait_until.h"
 #include "geometry/point.h"
+#include "graphics_pipeline/low_level_renderer/sequence_fade_group.h"
 #include "label_test_support.h"
 #include "map_renderer/display_properties.h"
 #include "map_renderer/graphics_pipeline/graphic_2d.h"
@@ -708,6 +711,118 @@ TEST_F(Label_layer_test, a_label_changed_mid_fade_is_stepped_as_it_is_now)
     EXPECT_FALSE(layer->animating());
     layer->remove_all_graphics();
   }
+}
+
+// Labels that fade together share a group, and a step works their alpha out
+// once for those that come to it alike. Each must still take, at every
+// step, what it would take fading alone: of eight labels fading in
+// together, every other one is changed mid-fade, and every step each label
+// is held against a label alone in a layer of its own, changed the same
+// way at the same time (or not at all). A label in a group must also draw
+// at its own alpha: the group's.
+TEST_F(Label_layer_test, labels_fading_together_each_step_as_they_would_alone)
+{
+  struct Case {
+    const char* name;
+    std::function<void(mr::Label_layer& l, int id)> change;
+  };
+  const auto keep = mr::Graphics_layer::symbology_unchanged;
+  const Case cases[] = {
+      {"given another opacity",
+       [](mr::Label_layer& l, int id) { l.set_graphic_label_opacity(id, 0.5); }},
+      {"given another full alpha",
+       [&](mr::Label_layer& l, int id) { l.set_attribute(id, "o", mr::Variant(100), keep); }},
+      {"given its full alpha as a text",
+       [&](mr::Label_layer& l, int id) { l.set_attribute(id, "o", mr::Variant("100"), keep); }},
+      {"hidden", [](mr::Label_layer& l, int id) { l.set_graphic_visibility(id, false); }},
+      {"moved",
+       [](mr::Label_layer& l, int id) {
+         l.set_animation_move_frames(5);
+         l.set_graphic_label_offset(id, {8, -4});
+       }},
+      {"turned",
+       [](mr::Label_layer& l, int id) {
+         l.set_animation_rotate_frames(4);
+         l.set_graphic_label_angle(id, 90);
+       }},
+      // It leaves its group and joins another that fades just as the first.
+      {"given its alpha into its vertices",
+       [](mr::Label_layer& l, int id) { l.set_graphic_alpha(id, l.graphic(id)->alpha()); }},
+      {"given an attribute of another name",
+       [&](mr::Label_layer& l, int id) { l.set_attribute(id, "zz", mr::Variant(1), keep); }},
+  };
+  const auto alone_layer = [this] {
+    auto own = std::make_shared<label_test::Engine>();
+    auto l = mr::Label_layer::create(
+        nullptr, [own](Wexo_ostrel::Labeling::Label_layer_interface<2>&) { return own; });
+    l->initialize(nullptr, nullptr, nullptr);
+    EXPECT_TRUE(l->bind_to_map_(running.map));
+    l->pulse();
+    return l;
+  };
+  const auto changed_alone = alone_layer(), plain_alone = alone_layer();
+  const std::vector<mr::Label_layer*> layers{layer.get(), changed_alone.get(), plain_alone.get()};
+  const auto step_all = [&] {
+    clock->advance(0.020);
+    for (mr::Label_layer* l : layers)
+      l->pulse();
+    for (mr::Label_layer* l : layers)
+      l->wait_for_tasks();
+  };
+  // Graphics given to a layer are the ones it keeps and steps.
+  const auto symbol =
+      std::dynamic_pointer_cast<mr::Label_text_symbol_impl>(cls->get_label_symbol())->text_symbol();
+  std::map<int, std::shared_ptr<mr::Graphic_2D>> kept;
+  const auto add_to = [&](mr::Label_layer& l) {
+    auto g = mr::Graphic_2D::create(symbol->clone(), std::make_shared<geo::Point>(320.0, 240.0));
+    g->set_attribute("o", mr::Variant(255));
+    const int id = l.add_graphic(g);
+    if (&l == layer.get())
+      kept[id] = g;
+    return id;
+  };
+  // What a step leaves of a label that its group could get wrong.
+  const auto state = [](const mr::Label_layer& l, int id) {
+    const auto offset = l.get_graphic_symbol_offset(id);
+    return std::make_tuple(int(l.graphic(id)->alpha()), l.fade_word(id), offset.x, offset.y,
+                           l.get_graphic_rotation(id));
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    kept.clear();
+    std::vector<int> ids;
+    for (int i = 0; i < 8; ++i)
+      ids.push_back(add_to(*layer));
+    const int changed_ref = add_to(*changed_alone), plain_ref = add_to(*plain_alone);
+    step_all();
+    step_all();
+    ASSERT_EQ(layer->fade_groups_in_use(), 1u) << "the eight fade in one group";
+    for (std::size_t i = 1; i < ids.size(); i += 2)
+      c.change(*layer, ids[i]);
+    c.change(*changed_alone, changed_ref);
+    for (int s = 0; s < 40 && (layer->animating() || changed_alone->animating()); ++s) {
+      step_all();
+      for (std::size_t i = 0; i < ids.size(); ++i) {
+        const bool changed = i % 2 == 1;
+        ASSERT_EQ(state(*layer, ids[i]),
+                  changed ? state(*changed_alone, changed_ref) : state(*plain_alone, plain_ref))
+            << "label " << i << (changed ? " (changed)" : "") << " after step " << s;
+        const mr::Graphic_2D& g = *kept[ids[i]];
+        if (const auto& group = mr::Graphic_2D::Access::fade_group(g)) {
+          ASSERT_EQ(int(group->alpha()), int(g.alpha()))
+              << "label " << i << " draws at its group's alpha after step " << s;
+        }
+      }
+    }
+    EXPECT_FALSE(layer->animating());
+    for (mr::Label_layer* l : layers) {
+      l->set_animation_move_frames(0);
+      l->set_animation_rotate_frames(0);
+      l->remove_all_graphics();
+    }
+  }
+  changed_alone->unbind_from_map_(true);
+  plain_alone->unbind_from_map_(true);
 }
 
 // Labels that leave the animation leave the step's walk; one that comes

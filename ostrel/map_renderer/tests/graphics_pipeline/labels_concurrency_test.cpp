@@ -2,15 +2,20 @@
 // on four threads while the map pulses (label layer prepare and animation
 // steps), the real label engine places labels on its task, and both
 // layers are unbound and bound again. Afterwards the label layer settles
-// with labels only for graphics that still exist.
+// with labels only for graphics that still exist. And labels fading in
+// groups, read on other threads while the steps run on their task: each
+// read sees a whole step.
 #include "map_renderer/label_layer.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <set>
 #include <thread>
+#include <vector>
 
+#include "../fake_clock.h"
 #include "../map_test_support.h"
 #include "wait_until.h"
 #include "geometry/point.h"
@@ -130,6 +135,71 @@ TEST(Labels_concurrency, graphics_change_on_four_threads_while_labels_are_placed
   }
   // The points crowd the view, so few labels find room; some must.
   EXPECT_GT(shown, 0);
+}
+
+// Sixteen labels fade in together in one group, while two threads read
+// them as an application does; four of them turn back a third of the way
+// in. A step holds the layer for all its labels, so every read of them all
+// sees the labels that fade alike at one alpha, and a later read never
+// sees those fading in lower.
+TEST(Labels_concurrency, labels_read_on_other_threads_while_they_fade_together_show_whole_steps)
+{
+  map_renderer_test::Installed_fake_clock clock;
+  map_renderer_test::Running_map running;
+  auto engine = std::make_shared<label_test::Engine>();
+  auto labels = mr::Label_layer::create(
+      nullptr, [engine](Wexo_ostrel::Labeling::Label_layer_interface<2>&) { return engine; });
+  labels->initialize(nullptr, nullptr, nullptr);
+  ASSERT_TRUE(labels->bind_to_map_(running.map));
+  labels->set_animation_fade_frames(60);
+  labels->pulse();
+  const auto cls = label_test::text_class();
+  std::set<int> turned, fading_in;
+  for (int i = 0; i < 16; ++i) {
+    label_test::Position p;
+    p.anchor = {20.0 + 30 * i, 240};
+    const int id = labels->add_graphic_label("L" + std::to_string(i), *cls, p);
+    (i < 4 ? turned : fading_in).insert(id);
+  }
+
+  std::atomic<bool> stop{false};
+  std::atomic<int> reads{0};
+  std::vector<std::thread> readers;
+  for (int t = 0; t < 2; ++t)
+    readers.emplace_back([&] {
+      int last = 0;
+      while (!stop) {
+        std::set<int> in, back;
+        for (const auto& g : labels->get_graphics())
+          (turned.count(g->id()) ? back : in).insert(g->alpha());
+        ASSERT_EQ(in.size(), 1u) << "a read saw part of a step";
+        ASSERT_EQ(back.size(), 1u) << "a read saw part of a step";
+        EXPECT_GE(*in.begin(), last);
+        last = *in.begin();
+        ++reads;
+        std::this_thread::yield();
+      }
+    });
+  for (int s = 0; s < 80; ++s) {
+    clock->advance(0.020);
+    labels->pulse();
+    labels->wait_for_tasks();
+    if (s == 2)
+      ASSERT_EQ(labels->fade_groups_in_use(), 1u) << "the sixteen fade in one group";
+    if (s == 20)
+      for (const int id : turned)
+        labels->set_graphic_visibility(id, false);
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+  }
+  stop = true;
+  for (auto& r : readers)
+    r.join();
+  EXPECT_GT(reads.load(), 0);
+  for (const int id : fading_in)
+    EXPECT_EQ(labels->graphic(id)->alpha(), 255);
+  for (const int id : turned)
+    EXPECT_EQ(labels->graphic(id)->alpha(), 0);
+  labels->unbind_from_map_(true);
 }
 
 } // namespace

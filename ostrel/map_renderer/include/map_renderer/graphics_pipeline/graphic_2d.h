@@ -199,6 +199,9 @@ public:
   {
     return g.fade_group_;
   }
+  // What fade_in_batch_ does given the graphic's own group, inline: the
+  // step gives most fading labels nothing else.
+  static void take_group_alpha_(Graphic_2D& g, std::uint8_t a) { g.alpha_ = a; }
   static bool need_sequence_refresh_for_halo(const G& g)
   {
     return of(g).need_sequence_refresh_for_halo_();
