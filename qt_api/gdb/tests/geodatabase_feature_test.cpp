@@ -1134,6 +1134,118 @@ TEST_F(Local_features, a_read_feature_taken_as_the_table_ends_answers_no_table)
   EXPECT_EQ(static_cast<GeodatabaseFeature*>(taken)->table(), nullptr);
 }
 
+// However a read feature ends, and whatever it made or handed out before,
+// its record lasts until the last of the feature and its geometry goes, and
+// the geometry reads as the row does until then.
+TEST_F(Local_features, a_read_features_record_ends_with_the_last_of_it_and_its_geometry)
+{
+  const auto deleted = [](Feature* feature) { delete feature; };
+  const auto deleted_later = [](Feature* feature) {
+    feature->deleteLater();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  };
+  const auto deleted_on_another_thread = [](Feature* feature) {
+    feature->setParent(nullptr);
+    std::thread([feature] { delete feature; }).join();
+  };
+  const auto deleted_with_a_parent = [](Feature* feature) {
+    auto* parent = new QObject;
+    feature->setParent(parent);
+    delete parent;
+  };
+  struct Case {
+    const char* name;
+    std::function<void(Feature*)> end;
+    bool geometry_kept;
+    // Asks the feature before it ends.
+    std::function<void(Feature&)> ask;
+  };
+  const auto none = [](Feature&) {};
+  const auto made = [](Feature& feature) { feature.featureImpl(); };
+  const auto cloned = [](Feature& feature) { delete feature.clone(); };
+  const auto attributes = [](Feature& feature) { feature.attributes(); };
+  const Case cases[] = {
+      {"deleted", deleted, false, none},
+      {"deleted, its geometry kept", deleted, true, none},
+      {"deleted, its private object made", deleted, false, made},
+      {"deleted, its private object made, its geometry kept", deleted, true, made},
+      {"deleted, its attributes made, its geometry kept", deleted, true, attributes},
+      {"deleted after a clone", deleted, false, cloned},
+      {"deleted later", deleted_later, false, none},
+      {"deleted later, its geometry kept", deleted_later, true, made},
+      {"deleted on another thread", deleted_on_another_thread, false, none},
+      {"deleted on another thread, its geometry kept", deleted_on_another_thread, true, made},
+      {"deleted with its parent", deleted_with_a_parent, false, made},
+      {"deleted with its parent, its geometry kept", deleted_with_a_parent, true, none},
+  };
+  // Outlives the table.
+  std::unique_ptr<Feature> row(table_->feature(2));
+  ASSERT_NE(row, nullptr);
+  row->setParent(nullptr);
+  const Point expected(row->geometry());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Feature* feature = table_->feature(2);
+    ASSERT_NE(feature, nullptr);
+    const std::weak_ptr<Container_graphic> record = feature->featureState().core_graphic;
+    ASSERT_FALSE(record.expired());
+    Geometry geometry;
+    if (c.geometry_kept)
+      geometry = feature->geometry();
+    c.ask(*feature);
+    EXPECT_EQ(feature->attributes(), row->attributes());
+    const QPointer<Feature> watched(feature);
+    c.end(feature);
+    ASSERT_TRUE(watched.isNull());
+    EXPECT_EQ(record.expired(), !c.geometry_kept);
+    if (!c.geometry_kept)
+      continue;
+    {
+      const Point point(geometry);
+      EXPECT_EQ(point.x(), expected.x());
+      EXPECT_EQ(point.y(), expected.y());
+    }
+    geometry = Geometry();
+    EXPECT_TRUE(record.expired());
+  }
+
+  // Still in the table's keeping, the feature goes with the table; its
+  // geometry stays, and so does a feature read on another thread, which is
+  // its own and holds its row as any read feature does.
+  Feature* kept = table_->feature(2);
+  ASSERT_NE(kept, nullptr);
+  const std::weak_ptr<Container_graphic> kept_record = kept->featureState().core_graphic;
+  Geometry kept_geometry = kept->geometry();
+  Query every;
+  every.setWhere("1 = 1");
+  std::unique_ptr<FeatureResult> result = features_of(*table_, every);
+  ASSERT_NE(result, nullptr);
+  auto* features = static_cast<FeatureQueryIterator*>(result->iterator());
+  delete features->next();
+  std::unique_ptr<Feature> there;
+  std::thread([&] { there.reset(features->next()); }).join();
+  ASSERT_NE(there, nullptr);
+  EXPECT_EQ(there->parent(), nullptr);
+  std::unique_ptr<Feature> second(table_->feature(there->uniqueId()));
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(there->attributes(), second->attributes());
+  EXPECT_EQ(there->spatialReference(), second->spatialReference());
+  EXPECT_EQ(Point(there->geometry()).x(), Point(second->geometry()).x());
+  const double there_y = Point(second->geometry()).y();
+  second.reset();
+  const std::weak_ptr<Container_graphic> there_record = there->featureState().core_graphic;
+  result.reset();
+  geodatabase_.reset();
+  table_ = nullptr;
+  EXPECT_FALSE(kept_record.expired());
+  EXPECT_EQ(Point(kept_geometry).x(), expected.x());
+  kept_geometry = Geometry();
+  EXPECT_TRUE(kept_record.expired());
+  EXPECT_EQ(Point(there->geometry()).y(), there_y);
+  there.reset();
+  EXPECT_TRUE(there_record.expired());
+}
+
 // An object of the application that holds a local feature, whichever way
 // the feature came to it, is told when the feature arrives and leaves.
 TEST_F(Local_features, an_applications_object_is_told_of_the_features_it_holds)
