@@ -512,13 +512,21 @@ Sequence_factory::Group Sequence_factory::create_texture_font_(
       glyphs[i] = &found[i];
   };
 
+  // A pass's glyphs bound for the current sequence, handed over together.
+  boost::container::small_vector<Point_sequence::Glyph_quad, inline_quads> pending;
   // Handed over by reference: a copy of a lambda with this many captures
   // would take a heap block for every label.
   const auto add_quads_at = [&](const Point_2D& position) {
     if (glyphs.size() != quads_per_position)
       look_up_glyphs();
+    const auto hand_over = [&](const Pass& pass) {
+      if (pending.empty())
+        return;
+      current->add_glyphs(pending.data(), pending.size(), position, pass.vertex_color);
+      pending.clear();
+    };
     std::size_t k = 0;
-    for (const Pass& pass : passes)
+    for (const Pass& pass : passes) {
       for (const Run_view& run : run_views) {
         const double run_x = std::round(text_offset.x + run.x);
         const double run_y = std::round(runs.height - run.y + text_offset.y);
@@ -535,8 +543,10 @@ Sequence_factory::Group Sequence_factory::create_texture_font_(
             return glyph->is_in(mosaic) || mosaic == glyph->mosaic();
           };
           if (current && (!same_mosaic() || current->base_alpha() != pass.color.a ||
-                          current->z_order() != pass.z))
+                          current->z_order() != pass.z)) {
+            hand_over(pass);
             finish();
+          }
           if (!current) {
             current = Text_sequence::create(glyph->mosaic(), origin, world_width_, pass.z,
                                             pass.color, std::uint32_t(id), 0);
@@ -544,9 +554,11 @@ Sequence_factory::Group Sequence_factory::create_texture_font_(
             current->reserve_quads(quads_per_position - (k - 1));
           }
           const double value = run.value_count > g ? run.values[g] : 0.0;
-          current->add_glyph(glyph, position, offset, pass.vertex_color, value, offset);
+          pending.push_back({glyph.get(), offset, value});
         }
       }
+      hand_over(pass);
+    }
   };
   for_each_position_(geometry, true, std::cref(add_quads_at));
   finish();
