@@ -58,8 +58,14 @@ void* take(std::size_t size)
   {
     std::lock_guard<std::mutex> hold(list.lock);
     node = list.head;
-    if (node)
+    if (node) {
       list.head = node->next;
+      // The next block of the class is most often taken soon (a label
+      // takes the same classes again): its link is read then, from a
+      // block that has lain cold since it was given back.
+      if (list.head)
+        __builtin_prefetch(list.head);
+    }
   }
   if (node) {
     s_lists.kept.fetch_sub(index * s_step, std::memory_order_relaxed);

@@ -61,18 +61,15 @@ bool Point_sequence::nearest_optimizable() const
   return (flags & flag_orientation_mode_) == 0 && (flags & flag_nearest_optimizable_) != 0;
 }
 
-void Point_sequence::add_glyph(const std::shared_ptr<Texture_glyph>& glyph,
-                               const Point_2D& position, const Point_2D& offset,
-                               const Cim_rasterizer::Color_RGBA& color, double degrees,
-                               const Point_2D& rotation_center)
+void Point_sequence::glyph_corners_(const Texture_glyph& glyph, bool first, const Point_2D& at,
+                                    const Point_2D& offset, double degrees,
+                                    const Point_2D& rotation_center, float (&corners)[4][6])
 {
-  if (!glyph)
-    return;
   if (degrees != 0.0 && (flags_.load() & flag_nearest_optimizable_) != 0 &&
       !is_right_angle(degrees))
     flags_.fetch_and(~flag_nearest_optimizable_);
-  const Texture_glyph::Bounds& b = glyph->bounds();
-  if (vertices().empty())
+  const Texture_glyph::Bounds& b = glyph.bounds();
+  if (first)
     glyph_height_squared_ = (b.top - b.bottom) * (b.top - b.bottom);
 
   double c = 1.0, s = 0.0;
@@ -90,13 +87,11 @@ void Point_sequence::add_glyph(const std::shared_ptr<Texture_glyph>& glyph,
     y += offset.y;
     return Point_2D(cx + c * (x - cx) + s * (y - cy), cy - s * (x - cx) + c * (y - cy));
   };
-  const Point_2D at = normalize_relative_(position);
-  const Texture_glyph::Tex_coords& t = glyph->tex_coords();
+  const Texture_glyph::Tex_coords& t = glyph.tex_coords();
   // Each corner goes straight into its vertex floats (map position, screen
   // offset, texture point), narrowed from the same doubles as a quad of
   // relative vertices would be: a text writes several quads a label.
   const auto map_x = static_cast<float>(at.x), map_y = static_cast<float>(at.y);
-  float corners[4][6];
   const auto put = [&](float* out, double x, double y, float u, float v) {
     const Point_2D p = corner(x, y);
     out[0] = map_x;
@@ -110,8 +105,49 @@ void Point_sequence::add_glyph(const std::shared_ptr<Texture_glyph>& glyph,
   put(corners[1], b.left, b.bottom, t.u_left, t.v_bottom);
   put(corners[2], b.right, b.bottom, t.u_right, t.v_bottom);
   put(corners[3], b.right, b.top, t.u_right, t.v_top);
+}
+
+void Point_sequence::add_glyph(const std::shared_ptr<Texture_glyph>& glyph,
+                               const Point_2D& position, const Point_2D& offset,
+                               const Cim_rasterizer::Color_RGBA& color, double degrees,
+                               const Point_2D& rotation_center)
+{
+  if (!glyph)
+    return;
+  float corners[4][6];
+  glyph_corners_(*glyph, vertices().empty(), normalize_relative_(position), offset, degrees,
+                 rotation_center, corners);
   check_open_for_building_();
   vertices_for_building_().append_quad(corners, color_word(color), id());
+}
+
+void Point_sequence::add_glyphs(const Glyph_quad* quads, std::size_t count,
+                                const Point_2D& position, const Cim_rasterizer::Color_RGBA& color)
+{
+  // Corners of up to `batch` quads are made on the stack, then appended
+  // together.
+  constexpr std::size_t batch = 16;
+  float corners[batch][4][6];
+  const Point_2D at = normalize_relative_(position);
+  const std::uint32_t word = color_word(color);
+  bool first = vertices().empty();
+  std::size_t made = 0;
+  const auto append = [&] {
+    check_open_for_building_();
+    vertices_for_building_().append_quads(corners, made, word, id());
+    made = 0;
+  };
+  for (std::size_t q = 0; q < count; ++q) {
+    if (!quads[q].glyph)
+      continue;
+    glyph_corners_(*quads[q].glyph, first, at, quads[q].offset, quads[q].degrees, quads[q].offset,
+                   corners[made]);
+    first = false;
+    if (++made == batch)
+      append();
+  }
+  if (made > 0)
+    append();
 }
 
 void Point_sequence::add_quad(const std::shared_ptr<Texture_glyph>& glyph, const Point_2D& position,

@@ -47,6 +47,18 @@ public:
   void add_glyph(const std::shared_ptr<Texture_glyph>& glyph, const Geometry::Point_2D& position,
                  const Geometry::Point_2D& offset, const Cim_rasterizer::Color_RGBA& color,
                  double degrees, const Geometry::Point_2D& rotation_center);
+  // One glyph's quad for add_glyphs: its glyph, offset and turn, the turn
+  // about the offset itself (as a text's glyphs turn).
+  struct Glyph_quad {
+    const Texture_glyph* glyph;
+    Geometry::Point_2D offset;
+    double degrees;
+  };
+  // The quads add_glyph(glyph, position, offset, color, degrees, offset)
+  // adds for each in turn, with one growth of the vertex list: a text's
+  // glyphs at one position. Null glyphs are skipped.
+  void add_glyphs(const Glyph_quad* quads, std::size_t count, const Geometry::Point_2D& position,
+                  const Cim_rasterizer::Color_RGBA& color);
   // An axis-aligned quad between two pixel corners, cut from the glyph's
   // texture in proportion to its size.
   void add_quad(const std::shared_ptr<Texture_glyph>& glyph, const Geometry::Point_2D& position,
@@ -58,6 +70,12 @@ protected:
   void check_nearest_optimizable_();
 
 private:
+  // The corners of one glyph's quad at `at` (relative to the origin), and
+  // the bookkeeping a new quad makes: the nearest bit, and the glyph's
+  // height when it is the sequence's first.
+  void glyph_corners_(const Texture_glyph& glyph, bool first, const Geometry::Point_2D& at,
+                      const Geometry::Point_2D& offset, double degrees,
+                      const Geometry::Point_2D& rotation_center, float (&corners)[4][6]);
   void recheck_and_report_(bool was_nearest);
   float glyph_height_squared_ = 0.0f;
 };

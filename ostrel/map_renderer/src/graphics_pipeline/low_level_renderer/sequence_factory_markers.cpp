@@ -7,6 +7,7 @@
 #include "graphics_pipeline/low_level_renderer/glyph_rasterizer.h"
 #include "graphics_pipeline/low_level_renderer/graphic_buffer.h"
 #include "graphics_pipeline/low_level_renderer/point_sequence.h"
+#include "graphics_pipeline/low_level_renderer/text_glyph_memo.h"
 #include "graphics_pipeline/low_level_renderer/texture_mosaic.h"
 #include "graphics_pipeline/low_level_renderer/textures_manager.h"
 
@@ -433,9 +434,11 @@ Sequence_factory::Group Sequence_factory::create_texture_font_(
   }
 
   // Every glyph of every pass, in drawing order, looked up at the first
-  // position under one hold of the textures' lock; the few not stored yet
-  // are rasterised one by one. The quads of one position are known, so a
-  // sequence is given room for the rest of them when it starts.
+  // position: from the thread's memo when it knows every letter of every
+  // pass, else under one hold of the textures' lock, the few not stored
+  // yet rasterised one by one, and remembered for the next text. The quads
+  // of one position are known, so a sequence is given room for the rest of
+  // them when it starts.
   std::size_t glyphs_per_pass = 0;
   for (const Run_view& run : run_views)
     glyphs_per_pass += run.glyph_count;
@@ -443,25 +446,46 @@ Sequence_factory::Group Sequence_factory::create_texture_font_(
   // Texts of up to inline_quads quads a position, nearly every label, keep
   // their keys and glyphs in place; longer ones on the heap.
   constexpr std::size_t inline_quads = 24;
-  boost::container::small_vector<std::shared_ptr<Texture_glyph>, inline_quads> glyphs;
+  // Each quad's glyph: held by the memo, or by `found` on the textures' way.
+  boost::container::small_vector<const std::shared_ptr<Texture_glyph>*, inline_quads> glyphs;
+  boost::container::small_vector<std::shared_ptr<Texture_glyph>, inline_quads> found;
+  boost::container::static_vector<Common::Fixed_128, 2> pass_ids;
+  const auto remembered = [&](Text_glyph_memo& memo) {
+    glyphs.resize(quads_per_position);
+    std::size_t k = 0;
+    for (const Common::Fixed_128& pass_id : pass_ids) {
+      for (const Run_view& run : run_views) {
+        if (!memo.find(pass_id, run.glyphs, run.glyph_count, glyphs.data() + k))
+          return false;
+        k += run.glyph_count;
+      }
+    }
+    return true;
+  };
   const auto look_up_glyphs = [&] {
+    for (const Pass& pass : passes)
+      pass_ids.push_back(glyph_id(*texture_font, pass.type, 0));
+    Text_glyph_memo& memo = Text_glyph_memo::for_thread(*textures);
+    if (remembered(memo))
+      return;
     boost::container::small_vector<Common::Fixed_128, inline_quads> keys;
     keys.reserve(quads_per_position);
-    for (const Pass& pass : passes) {
-      const Common::Fixed_128 pass_id = glyph_id(*texture_font, pass.type, 0);
+    for (const Common::Fixed_128& pass_id : pass_ids) {
       for (const Run_view& run : run_views)
         for (std::size_t g = 0; g < run.glyph_count; ++g)
           keys.push_back(with_glyph_index(pass_id, std::uint16_t(run.glyphs[g])));
     }
-    glyphs.resize(keys.size());
-    textures->find_glyphs(keys.data(), keys.size(), glyphs.data());
+    found.resize(keys.size());
+    textures->find_glyphs(keys.data(), keys.size(), found.data());
     std::size_t k = 0;
-    for (const Pass& pass : passes)
-      for (const Run_view& run : run_views)
+    for (std::size_t p = 0; p < passes.size(); ++p) {
+      const Pass& pass = passes[p];
+      for (const Run_view& run : run_views) {
+        const std::size_t first = k;
         for (std::size_t g = 0; g < run.glyph_count; ++g) {
           const std::uint32_t index = run.glyphs[g];
           const Common::Fixed_128& key = keys[k];
-          std::shared_ptr<Texture_glyph>& glyph = glyphs[k++];
+          std::shared_ptr<Texture_glyph>& glyph = found[k++];
           if (glyph)
             continue;
           glyph = textures->get_marker_glyph(
@@ -481,20 +505,33 @@ Sequence_factory::Group Sequence_factory::create_texture_font_(
               },
               Textures_manager::storage_atlas);
         }
+        memo.remember(pass_ids[p], run.glyphs, run.glyph_count, found.data() + first);
+      }
+    }
+    for (std::size_t i = 0; i < found.size(); ++i)
+      glyphs[i] = &found[i];
   };
 
+  // A pass's glyphs bound for the current sequence, handed over together.
+  boost::container::small_vector<Point_sequence::Glyph_quad, inline_quads> pending;
   // Handed over by reference: a copy of a lambda with this many captures
   // would take a heap block for every label.
   const auto add_quads_at = [&](const Point_2D& position) {
     if (glyphs.size() != quads_per_position)
       look_up_glyphs();
+    const auto hand_over = [&](const Pass& pass) {
+      if (pending.empty())
+        return;
+      current->add_glyphs(pending.data(), pending.size(), position, pass.vertex_color);
+      pending.clear();
+    };
     std::size_t k = 0;
-    for (const Pass& pass : passes)
+    for (const Pass& pass : passes) {
       for (const Run_view& run : run_views) {
         const double run_x = std::round(text_offset.x + run.x);
         const double run_y = std::round(runs.height - run.y + text_offset.y);
         for (std::size_t g = 0; g < run.glyph_count; ++g) {
-          const std::shared_ptr<Texture_glyph>& glyph = glyphs[k++];
+          const std::shared_ptr<Texture_glyph>& glyph = *glyphs[k++];
           if (!glyph)
             continue;
           const bool positioned = run.position_count >= 2 * g + 2;
@@ -506,8 +543,10 @@ Sequence_factory::Group Sequence_factory::create_texture_font_(
             return glyph->is_in(mosaic) || mosaic == glyph->mosaic();
           };
           if (current && (!same_mosaic() || current->base_alpha() != pass.color.a ||
-                          current->z_order() != pass.z))
+                          current->z_order() != pass.z)) {
+            hand_over(pass);
             finish();
+          }
           if (!current) {
             current = Text_sequence::create(glyph->mosaic(), origin, world_width_, pass.z,
                                             pass.color, std::uint32_t(id), 0);
@@ -515,9 +554,11 @@ Sequence_factory::Group Sequence_factory::create_texture_font_(
             current->reserve_quads(quads_per_position - (k - 1));
           }
           const double value = run.value_count > g ? run.values[g] : 0.0;
-          current->add_glyph(glyph, position, offset, pass.vertex_color, value, offset);
+          pending.push_back({glyph.get(), offset, value});
         }
       }
+      hand_over(pass);
+    }
   };
   for_each_position_(geometry, true, std::cref(add_quads_at));
   finish();

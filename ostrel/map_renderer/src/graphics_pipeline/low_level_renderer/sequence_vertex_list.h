@@ -115,31 +115,41 @@ public:
   // made once for the whole quad.
   void append_quad(const float (&corners)[4][6], std::uint32_t color, std::uint32_t id)
   {
+    append_quads(&corners, 1, color, id);
+  }
+  // `count` quads one after the other as append_quad writes each, with
+  // room made once for all of them (a text's glyphs).
+  void append_quads(const float (*quads)[4][6], std::size_t count, std::uint32_t color,
+                    std::uint32_t id)
+  {
     static constexpr int order[6] = {0, 1, 3, 3, 1, 2};
     const std::size_t first = words_.size();
-    const auto number = static_cast<std::uint32_t>(first / vertex_size_in_uints);
+    auto number = static_cast<std::uint32_t>(first / vertex_size_in_uints);
     const std::size_t vertices = use_index_buffer_ ? 4 : 6;
-    make_room_(words_, vertices * vertex_size_in_uints);
-    words_.resize(first + vertices * vertex_size_in_uints);
+    make_room_(words_, count * vertices * vertex_size_in_uints);
+    words_.resize(first + count * vertices * vertex_size_in_uints);
     std::uint32_t* out = words_.data() + first;
-    for (std::size_t k = 0; k < vertices; ++k, out += vertex_size_in_uints) {
-      // With an index buffer the vertices are 0 1 3 2: the fourth is corner 2.
-      const int corner = use_index_buffer_ && k == 3 ? 2 : order[k];
-      std::memcpy(out, corners[corner], 6 * sizeof(float));
-      out[6] = color;
-      out[7] = id;
-    }
+    for (std::size_t q = 0; q < count; ++q)
+      for (std::size_t k = 0; k < vertices; ++k, out += vertex_size_in_uints) {
+        // With an index buffer the vertices are 0 1 3 2: the fourth is corner 2.
+        const int corner = use_index_buffer_ && k == 3 ? 2 : order[k];
+        std::memcpy(out, quads[q][corner], 6 * sizeof(float));
+        out[6] = color;
+        out[7] = id;
+      }
     if (use_index_buffer_) {
       const std::size_t at = indices_.size();
-      make_room_(indices_, 6);
-      indices_.resize(at + 6);
+      make_room_(indices_, 6 * count);
+      indices_.resize(at + 6 * count);
       std::uint32_t* index = indices_.data() + at;
-      index[0] = number;
-      index[1] = number + 1;
-      index[2] = number + 2;
-      index[3] = number + 2;
-      index[4] = number + 1;
-      index[5] = number + 3;
+      for (std::size_t q = 0; q < count; ++q, index += 6, number += 4) {
+        index[0] = number;
+        index[1] = number + 1;
+        index[2] = number + 2;
+        index[3] = number + 2;
+        index[4] = number + 1;
+        index[5] = number + 3;
+      }
     }
   }
 

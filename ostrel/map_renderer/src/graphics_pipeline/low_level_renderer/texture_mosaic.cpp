@@ -22,7 +22,13 @@ namespace Map_renderer {
 
 namespace {
 std::atomic<bool> non_power_of_two{true};
+std::atomic<std::uint64_t> removals{0};
 } // namespace
+
+std::uint64_t Texture_mosaic::glyph_removals()
+{
+  return removals.load(std::memory_order_acquire);
+}
 
 void Texture_mosaic::set_non_power_of_two_supported(bool supported)
 {
@@ -279,12 +285,13 @@ void Texture_mosaic::init_from_glyph_(const std::shared_ptr<Texture_glyph>& glyp
 void Texture_mosaic::remove_glyph(const Common::Fixed_128& id)
 {
   glyphs_.erase(id);
+  removals.fetch_add(1, std::memory_order_release);
 }
 
 void Texture_mosaic::remove_glyph(const std::shared_ptr<Texture_glyph>& glyph)
 {
   if (glyph)
-    glyphs_.erase(glyph->id());
+    remove_glyph(glyph->id());
 }
 
 void Texture_mosaic::prepare(const std::shared_ptr<HAL::Device>& device)

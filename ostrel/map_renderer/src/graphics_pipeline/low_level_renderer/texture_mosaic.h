@@ -18,6 +18,7 @@
 #include "geometry/point_2d.h"
 #include "hal/graphics_abstraction.h"
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -144,6 +145,9 @@ public:
   // The area is not reused and the texture keeps its pixels.
   void remove_glyph(const Common::Fixed_128& id);
   void remove_glyph(const std::shared_ptr<Texture_glyph>& glyph);
+  // How many times any mosaic of the process took a glyph out: whoever
+  // remembers glyphs found earlier forgets them when this moved on.
+  static std::uint64_t glyph_removals();
   // Makes the texture, or uploads the queued sub-images (render thread).
   void prepare(const std::shared_ptr<HAL::Device>& device);
   void release_graphics_hardware_resources(const std::shared_ptr<HAL::Device>& device);

@@ -17,6 +17,7 @@
 #include "platform/system_log.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <vector>
 
@@ -25,6 +26,8 @@ namespace Map_renderer {
 
 namespace {
 constexpr std::uint32_t component = Common::component_map_renderer;
+
+std::atomic<std::uint64_t> next_serial{0};
 
 int halo_pixels()
 {
@@ -40,7 +43,7 @@ std::shared_ptr<Textures_manager> Textures_manager::create()
 // Four atlases (32 MiB) cover the churn of a few dropped at one prepare;
 // more would hold memory that a quiet map never asks for again.
 Textures_manager::Textures_manager(Private_key)
-    : atlas_storage_(std::make_shared<Atlas_storage_pool>(4))
+    : serial_(next_serial.fetch_add(1) + 1), atlas_storage_(std::make_shared<Atlas_storage_pool>(4))
 {
 }
 

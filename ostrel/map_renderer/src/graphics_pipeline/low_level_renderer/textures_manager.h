@@ -18,6 +18,7 @@
 #include "common/read_write_lock.h"
 #include "map_renderer/symbol.h"
 
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -105,6 +106,10 @@ public:
   // styles above 7.
   static std::shared_ptr<HAL::Image_ARGB_32> fill_pattern_image(int style);
 
+  // Unique to this manager in the process (never reused), so that a
+  // thread's memo of glyphs tells managers apart without holding one.
+  std::uint64_t serial() const { return serial_; }
+
   // For tests and diagnostics.
   std::size_t mosaic_count() const;
   std::shared_ptr<Texture_mosaic> mosaic(std::size_t index) const;
@@ -125,6 +130,7 @@ private:
   static std::shared_ptr<HAL::Image_ARGB_32>
   halo_of_(const std::shared_ptr<HAL::Image_ARGB_32>& image);
 
+  const std::uint64_t serial_;
   mutable Common::Read_write_lock lock_;
   std::deque<std::shared_ptr<Texture_mosaic>> mosaics_;
   // Storage of atlases dropped at prepare, for the next new atlas. Declared

@@ -132,6 +132,69 @@ TEST(Point_sequence, nearest_optimizable_by_angle)
   EXPECT_TRUE(map_aligned->nearest_optimizable());
 }
 
+// A text's glyphs handed over together draw what one add_glyph a glyph
+// draws: the same words and indices, the same nearest bit, and the same
+// first glyph's height, which a later scale checks the quads against.
+TEST(Point_sequence, glyphs_added_together_are_the_glyphs_added_one_by_one)
+{
+  std::shared_ptr<Texture_mosaic> mosaic;
+  auto low = atlas_glyph(&mosaic);
+  auto tall = Texture_glyph::create(Common::Fixed_128(2, 0, 0, 0), 6, 20);
+  auto image = HAL::Image_ARGB_32::create(6, 20);
+  image->fill(0, 255, 0, 255);
+  ASSERT_TRUE(mosaic->try_add_glyph(tall, image, nullptr));
+  struct Case {
+    const char* what;
+    std::size_t quads;
+    bool index_buffer;
+    double degrees;
+    bool null_first;
+    bool added_before;
+  };
+  const Case cases[] = {
+      {"three, no turn", 3, false, 0, false, false},
+      {"three, indexed", 3, true, 0, false, false},
+      {"past one batch", 37, false, 0, false, false},
+      {"past one batch, indexed", 33, true, 0, false, false},
+      {"turned a right angle", 5, false, 90, false, false},
+      {"turned", 5, true, 30, false, false},
+      {"a missing glyph first", 4, false, 0, true, false},
+      {"after a glyph added alone", 6, false, 0, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Cim_rasterizer::Color_RGBA color{9, 8, 7, 200};
+    const auto make = [&] {
+      auto s = Recording_point_sequence::create();
+      s->set_use_index_buffer(c.index_buffer);
+      if (c.added_before)
+        s->add_glyph(low, {3, 4}, {1, 1}, color, 0, {1, 1});
+      return s;
+    };
+    std::vector<Point_sequence::Glyph_quad> quads;
+    for (std::size_t q = 0; q < c.quads; ++q) {
+      const Texture_glyph* glyph = q % 3 == 1 ? low.get() : tall.get();
+      if (q == 0 && c.null_first)
+        glyph = nullptr;
+      quads.push_back({glyph, {7.25 * double(q), -1.5 * double(q % 4)}, c.degrees});
+    }
+    auto alone = make(), together = make();
+    for (const auto& quad : quads)
+      if (quad.glyph)
+        alone->add_glyph(quad.glyph == low.get() ? low : tall, {110, 45}, quad.offset, color,
+                         quad.degrees, quad.offset);
+    together->add_glyphs(quads.data(), quads.size(), {110, 45}, color);
+    EXPECT_EQ(alone->vertices().words(), together->vertices().words());
+    EXPECT_EQ(alone->vertices().indices(), together->vertices().indices());
+    EXPECT_EQ(alone->nearest_optimizable(), together->nearest_optimizable());
+    // Scaled by 1 the quads keep their size: nearest again only where the
+    // height the sequence kept is its first glyph's.
+    alone->scale(1.0, {0, 0});
+    together->scale(1.0, {0, 0});
+    EXPECT_EQ(alone->nearest_optimizable(), together->nearest_optimizable());
+  }
+}
+
 TEST(Point_sequence, turns_and_scales_recheck_and_report)
 {
   auto glyph = atlas_glyph();
