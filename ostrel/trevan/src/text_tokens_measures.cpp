@@ -243,9 +243,86 @@ void append_distance_number(double value, bool global_classic, std::string& resu
   result += out.str();
 }
 
+namespace {
+
+// The digits of a whole number, at least one, written at out: the count.
+// In 32 bits, two digits a step, with the count found first by
+// comparisons: the lengths and distances stated are a few digits long.
+std::size_t write_digits_32(std::uint32_t value, char* out)
+{
+  static constexpr char pairs[] = "00010203040506070809"
+                                  "10111213141516171819"
+                                  "20212223242526272829"
+                                  "30313233343536373839"
+                                  "40414243444546474849"
+                                  "50515253545556575859"
+                                  "60616263646566676869"
+                                  "70717273747576777879"
+                                  "80818283848586878889"
+                                  "90919293949596979899";
+  std::size_t count = 1;
+  for (std::uint32_t bound = 10; count < 10 && value >= bound; bound *= 10)
+    ++count;
+  char* at = out + count;
+  while (value >= 100) {
+    const std::uint32_t pair = value % 100;
+    value /= 100;
+    at -= 2;
+    std::memcpy(at, pairs + 2 * pair, 2);
+  }
+  if (value >= 10)
+    std::memcpy(at - 2, pairs + 2 * value, 2);
+  else
+    at[-1] = static_cast<char>('0' + value);
+  return count;
+}
+
+} // namespace
+
 std::size_t write_distance_number(double value, bool global_classic, char* room)
 {
-  return global_classic ? write_small_fixed(value, distance_decimals(value), room) : 0;
+  if (!global_classic)
+    return 0;
+  // Below 2^31 (NaN fails the test) the decimals and the rounding take
+  // the same steps as distance_decimals and write_small_fixed, done in
+  // one place: the tenths are truncated without the checks for NaN and
+  // the 64-bit range, the binary value is rounded to units that fit 32
+  // bits before the point, and the digits are written in 32 bits. Every
+  // length and time text of a maneuver states such a number.
+  if (!(std::fabs(value) < 0x1p31))
+    return write_small_fixed(value, distance_decimals(value), room);
+  const auto tenths = static_cast<std::int64_t>(value * 10.0 + 0.5);
+  const bool decimal = tenths % 10 != 0;
+  std::uint64_t bits = 0;
+  std::memcpy(&bits, &value, sizeof bits);
+  const auto exponent = static_cast<int>((bits >> 52) & 0x7ffU);
+  std::uint64_t mantissa = bits & ((std::uint64_t{1} << 52) - 1);
+  if (exponent != 0)
+    mantissa |= std::uint64_t{1} << 52;
+  // Below 2^31 the shift is at least 22: the scaled mantissa stays under
+  // 2^57, as in write_small_fixed.
+  const int shift = 1075 - std::max(exponent, 1);
+  const std::uint64_t scaled = decimal ? mantissa * 10 : mantissa;
+  std::uint64_t units = 0;
+  if (shift < 64) {
+    units = scaled >> shift;
+    const std::uint64_t dropped = scaled & ((std::uint64_t{1} << shift) - 1);
+    const std::uint64_t half = std::uint64_t{1} << (shift - 1);
+    if (dropped > half || (dropped == half && (units & 1U) != 0))
+      ++units;
+  }
+  char* out = room;
+  if (std::signbit(value))
+    *out++ = '-';
+  // Whole units are at most 2^31; tenths at most 2^31 times ten, whose
+  // whole part is again at most 2^31.
+  if (!decimal)
+    return static_cast<std::size_t>(
+        out + write_digits_32(static_cast<std::uint32_t>(units), out) - room);
+  out += write_digits_32(static_cast<std::uint32_t>(units / 10), out);
+  out[0] = '.';
+  out[1] = static_cast<char>('0' + units % 10);
+  return static_cast<std::size_t>(out + 2 - room);
 }
 
 std::string format_time_stamp(const Common::Date_time& time, const std::locale& locale,
