@@ -87,6 +87,41 @@ std::string time_put(const std::tm& fields, const std::locale& locale, const std
   return out.str();
 }
 
+// The digits of a whole number, at least one, written at out: the count.
+// In 32 bits, two digits a step, with the count found first by a few
+// comparisons: the lengths and distances stated are a few digits long.
+// Inline in each of the distance's two forms.
+[[gnu::always_inline]] inline std::size_t write_digits_32(std::uint32_t value, char* out)
+{
+  static constexpr char pairs[] = "00010203040506070809"
+                                  "10111213141516171819"
+                                  "20212223242526272829"
+                                  "30313233343536373839"
+                                  "40414243444546474849"
+                                  "50515253545556575859"
+                                  "60616263646566676869"
+                                  "70717273747576777879"
+                                  "80818283848586878889"
+                                  "90919293949596979899";
+  const std::size_t count =
+      value < 10000 ? (value < 100 ? (value < 10 ? 1 : 2) : (value < 1000 ? 3 : 4))
+      : value < 100000000
+          ? (value < 1000000 ? (value < 100000 ? 5 : 6) : (value < 10000000 ? 7 : 8))
+          : (value < 1000000000 ? 9 : 10);
+  char* at = out + count;
+  while (value >= 100) {
+    const std::uint32_t pair = value % 100;
+    value /= 100;
+    at -= 2;
+    std::memcpy(at, pairs + 2 * pair, 2);
+  }
+  if (value >= 10)
+    std::memcpy(at - 2, pairs + 2 * value, 2);
+  else
+    at[-1] = static_cast<char>('0' + value);
+  return count;
+}
+
 // A whole number in decimal digits, a minus sign before a negative one,
 // written into room of s_number_room characters: the count written.
 std::size_t write_whole(std::int64_t value, char* room)
@@ -242,42 +277,6 @@ void append_distance_number(double value, bool global_classic, std::string& resu
   out << std::fixed << std::setprecision(decimals) << value;
   result += out.str();
 }
-
-namespace {
-
-// The digits of a whole number, at least one, written at out: the count.
-// In 32 bits, two digits a step, with the count found first by
-// comparisons: the lengths and distances stated are a few digits long.
-std::size_t write_digits_32(std::uint32_t value, char* out)
-{
-  static constexpr char pairs[] = "00010203040506070809"
-                                  "10111213141516171819"
-                                  "20212223242526272829"
-                                  "30313233343536373839"
-                                  "40414243444546474849"
-                                  "50515253545556575859"
-                                  "60616263646566676869"
-                                  "70717273747576777879"
-                                  "80818283848586878889"
-                                  "90919293949596979899";
-  std::size_t count = 1;
-  for (std::uint32_t bound = 10; count < 10 && value >= bound; bound *= 10)
-    ++count;
-  char* at = out + count;
-  while (value >= 100) {
-    const std::uint32_t pair = value % 100;
-    value /= 100;
-    at -= 2;
-    std::memcpy(at, pairs + 2 * pair, 2);
-  }
-  if (value >= 10)
-    std::memcpy(at - 2, pairs + 2 * value, 2);
-  else
-    at[-1] = static_cast<char>('0' + value);
-  return count;
-}
-
-} // namespace
 
 std::size_t write_distance_number(double value, bool global_classic, char* room)
 {

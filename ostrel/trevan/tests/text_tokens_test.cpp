@@ -117,6 +117,12 @@ TEST(Text_token_formats, quick_distance_numbers_write_what_the_stream_writes)
     values.push_back(k / 100.0);
     values.push_back(k / 1000.0);
   }
+  // Either side of 2^31, where the writer leaves its 32-bit digits, and
+  // of 2^32, past which a whole or tenths count no longer fits them.
+  for (const double edge : {0x1p31, 0x1p32})
+    for (const double step : {-0.5, -0.45, -0.05, -0.04, 0.0, 0.04, 0.05, 0.5, 1.5})
+      for (const double sign : {1.0, -1.0})
+        values.push_back(sign * (edge + step));
   double power = 1.0;
   for (int p = 1; p <= 13; ++p) {
     power *= 10.0;
