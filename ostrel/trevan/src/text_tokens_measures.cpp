@@ -202,8 +202,17 @@ int distance_decimals(double value)
   return (rounded - std::floor(rounded)) * 100.0 >= 1.0 ? 1 : 0;
 }
 
+// Below this many seconds a time is short of an hour by more than a
+// minute's rounding: a quotient by 60 or 3600 of it stays below 59 or 1
+// however it rounds, so no hour is counted and the seconds into the hour
+// are all of them. Most maneuvers take less, and their time texts then
+// skip the divisions (each waited on by the next step).
+constexpr double s_well_within_the_hour = 3500.0;
+
 std::int64_t total_hours(double seconds)
 {
+  if (std::fabs(seconds) < s_well_within_the_hour)
+    return 0;
   const double minutes = std::fabs(seconds) / 60.0;
   std::int64_t hours = truncate_64(minutes / 60.0);
   // Minutes that round up to 60 carry into the hour.
@@ -222,6 +231,8 @@ std::int64_t total_hours(double seconds)
 double seconds_into_hour(double magnitude)
 {
   constexpr double hour = 3600.0;
+  if (magnitude < s_well_within_the_hour)
+    return magnitude;
   if (!(magnitude < 0x1p40))
     return std::fmod(magnitude, hour);
   const double hours = std::floor(magnitude / hour);

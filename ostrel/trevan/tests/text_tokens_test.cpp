@@ -170,6 +170,10 @@ TEST(Text_token_numbers, hours_minutes_days_and_sign_of_a_number_of_seconds)
       {59, "", "1", "0", "+"},        {3599, "1", "", "0", "+"},    {90, "", "2", "0", "+"},
       {5400, "1", "30", "0", "+"},    {-5400, "1", "30", "0", "-"}, {3600, "1", "", "0", "+"},
       {200000, "55", "33", "2", "+"}, {-0.0, "", "", "0", "+"},     {-1800, "", "30", "0", "-"},
+      // Just short of an hour: 59.5 minutes round into it, a hair less
+      // stays 59 minutes, and well short no hour is counted.
+      {3570, "1", "", "0", "+"},      {-3570, "1", "", "0", "-"},   {3569.99, "", "59", "0", "+"},
+      {3500, "", "58", "0", "+"},     {3499.99, "", "58", "0", "+"},
   };
   Data_set data_set;
   auto result = make_result(0, 0.0, 0, 1.0);
