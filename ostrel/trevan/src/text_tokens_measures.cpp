@@ -433,10 +433,20 @@ bool Threshold_token_base::get_threshold_condition_(const Context& context) cons
 {
   if (!m_total_is_distance)
     return m_total_value < m_threshold;
-  const double threshold =
-      Attribute_units_converter(to_attribute_units(context.get_distance_units()), m_threshold)
-          .to(context.get_length_units());
-  return m_total_value < threshold - 0.00001;
+  // The threshold in the length units depends on the two units alone:
+  // taken into them once, not with a division at every length worded.
+  const Distance_units distance_units = context.get_distance_units();
+  const Attribute_units length_units = context.get_length_units();
+  if (!m_converted_kept || m_converted_distance_units != distance_units ||
+      m_converted_length_units != length_units) {
+    // A conversion that throws keeps nothing.
+    m_converted_threshold =
+        Attribute_units_converter(to_attribute_units(distance_units), m_threshold).to(length_units);
+    m_converted_distance_units = distance_units;
+    m_converted_length_units = length_units;
+    m_converted_kept = true;
+  }
+  return m_total_value < m_converted_threshold - 0.00001;
 }
 
 void Threshold_token_base::generate_by_standard_text_generator_(const Context& context,
