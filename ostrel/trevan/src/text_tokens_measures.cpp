@@ -327,8 +327,8 @@ std::size_t write_distance_number(double value, bool global_classic, char* room)
   // Whole units are at most 2^31; tenths at most 2^31 times ten, whose
   // whole part is again at most 2^31.
   if (!decimal)
-    return static_cast<std::size_t>(
-        out + write_digits_32(static_cast<std::uint32_t>(units), out) - room);
+    return static_cast<std::size_t>(out + write_digits_32(static_cast<std::uint32_t>(units), out) -
+                                    room);
   out += write_digits_32(static_cast<std::uint32_t>(units / 10), out);
   out[0] = '.';
   out[1] = static_cast<char>('0' + units % 10);

@@ -117,17 +117,23 @@ TEST_F(Built_in_english, one_drive_text_worded_under_one_pair_of_units_after_ano
     const char* text;
   };
   const Case cases[] = {
-      {100.0, {Distance_units::miles, Attribute_units::minutes, Attribute_units::meters},
+      {100.0,
+       {Distance_units::miles, Attribute_units::minutes, Attribute_units::meters},
        "Drive < 0.1 mi ~ < 1 min"},
-      {100.0, {Distance_units::kilometers, Attribute_units::minutes, Attribute_units::meters},
+      {100.0,
+       {Distance_units::kilometers, Attribute_units::minutes, Attribute_units::meters},
        "Drive 0.1 km ~ < 1 min"},
-      {90.0, {Distance_units::kilometers, Attribute_units::minutes, Attribute_units::meters},
+      {90.0,
+       {Distance_units::kilometers, Attribute_units::minutes, Attribute_units::meters},
        "Drive < 0.1 km ~ < 1 min"},
-      {0.09, {Distance_units::kilometers, Attribute_units::minutes, Attribute_units::kilometers},
+      {0.09,
+       {Distance_units::kilometers, Attribute_units::minutes, Attribute_units::kilometers},
        "Drive < 0.1 km ~ < 1 min"},
-      {0.11, {Distance_units::kilometers, Attribute_units::minutes, Attribute_units::kilometers},
+      {0.11,
+       {Distance_units::kilometers, Attribute_units::minutes, Attribute_units::kilometers},
        "Drive 0.1 km ~ < 1 min"},
-      {100.0, {Distance_units::miles, Attribute_units::minutes, Attribute_units::meters},
+      {100.0,
+       {Distance_units::miles, Attribute_units::minutes, Attribute_units::meters},
        "Drive < 0.1 mi ~ < 1 min"},
   };
   time.doubles = {{0, 30}};
