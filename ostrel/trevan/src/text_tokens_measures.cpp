@@ -298,10 +298,13 @@ std::size_t write_distance_number(double value, bool global_classic, char* room)
   // one place: the tenths are truncated without the checks for NaN and
   // the 64-bit range, the binary value is rounded to units that fit 32
   // bits before the point, and the digits are written in 32 bits. Every
-  // length and time text of a maneuver states such a number.
+  // length text of a maneuver states such a number.
   if (!(std::fabs(value) < 0x1p31))
     return write_small_fixed(value, distance_decimals(value), room);
-  const auto tenths = static_cast<std::int64_t>(value * 10.0 + 0.5);
+  // Truncated toward zero, as distance_decimals does (not rounded: a
+  // negative tenth rounds the other way there too).
+  const double shifted_tenths = value * 10.0 + 0.5;
+  const auto tenths = static_cast<std::int64_t>(shifted_tenths);
   const bool decimal = tenths % 10 != 0;
   std::uint64_t bits = 0;
   std::memcpy(&bits, &value, sizeof bits);
