@@ -301,8 +301,8 @@ std::size_t write_distance_number(double value, bool global_classic, char* room)
   // length text of a maneuver states such a number.
   if (!(std::fabs(value) < 0x1p31))
     return write_small_fixed(value, distance_decimals(value), room);
-  // Truncated toward zero, as distance_decimals does (not rounded: a
-  // negative tenth rounds the other way there too).
+  // Truncated toward zero, exactly as distance_decimals truncates, so that
+  // one decimal or none is chosen as there.
   const double shifted_tenths = value * 10.0 + 0.5;
   const auto tenths = static_cast<std::int64_t>(shifted_tenths);
   const bool decimal = tenths % 10 != 0;
