@@ -176,10 +176,11 @@ void Text_generator::Context::keep_text(const Text_generator& token, const std::
   entry.length_units = m_length_units;
   entry.first_flag = m_first_flag;
   entry.second_flag = m_second_flag;
-  // Emptied and appended to: an assignment of a part goes through the
-  // general replace.
+  // Emptied and appended to by count: an assignment of a part goes
+  // through the general replace, and an append of a part checks its place
+  // again.
   entry.value.clear();
-  entry.value.append(result, start, std::string::npos);
+  entry.value.append(result.data() + start, result.size() - start);
 }
 
 void Text_generator::Context::add_additional_data(double number)

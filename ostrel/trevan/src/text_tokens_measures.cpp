@@ -87,6 +87,41 @@ std::string time_put(const std::tm& fields, const std::locale& locale, const std
   return out.str();
 }
 
+// The digits of a whole number, at least one, written at out: the count.
+// In 32 bits, two digits a step, with the count found first by a few
+// comparisons: the lengths and distances stated are a few digits long.
+// Inline in each of the distance's two forms.
+[[gnu::always_inline]] inline std::size_t write_digits_32(std::uint32_t value, char* out)
+{
+  static constexpr char pairs[] = "00010203040506070809"
+                                  "10111213141516171819"
+                                  "20212223242526272829"
+                                  "30313233343536373839"
+                                  "40414243444546474849"
+                                  "50515253545556575859"
+                                  "60616263646566676869"
+                                  "70717273747576777879"
+                                  "80818283848586878889"
+                                  "90919293949596979899";
+  const std::size_t count =
+      value < 10000 ? (value < 100 ? (value < 10 ? 1 : 2) : (value < 1000 ? 3 : 4))
+      : value < 100000000
+          ? (value < 1000000 ? (value < 100000 ? 5 : 6) : (value < 10000000 ? 7 : 8))
+          : (value < 1000000000 ? 9 : 10);
+  char* at = out + count;
+  while (value >= 100) {
+    const std::uint32_t pair = value % 100;
+    value /= 100;
+    at -= 2;
+    std::memcpy(at, pairs + 2 * pair, 2);
+  }
+  if (value >= 10)
+    std::memcpy(at - 2, pairs + 2 * value, 2);
+  else
+    at[-1] = static_cast<char>('0' + value);
+  return count;
+}
+
 // A whole number in decimal digits, a minus sign before a negative one,
 // written into room of s_number_room characters: the count written.
 std::size_t write_whole(std::int64_t value, char* room)
@@ -167,8 +202,17 @@ int distance_decimals(double value)
   return (rounded - std::floor(rounded)) * 100.0 >= 1.0 ? 1 : 0;
 }
 
+// Below this many seconds a time is short of an hour by more than a
+// minute's rounding: a quotient by 60 or 3600 of it stays below 59 or 1
+// however it rounds, so no hour is counted and the seconds into the hour
+// are all of them. Most maneuvers take less, and their time texts then
+// skip the divisions (each waited on by the next step).
+constexpr double s_well_within_the_hour = 3500.0;
+
 std::int64_t total_hours(double seconds)
 {
+  if (std::fabs(seconds) < s_well_within_the_hour)
+    return 0;
   const double minutes = std::fabs(seconds) / 60.0;
   std::int64_t hours = truncate_64(minutes / 60.0);
   // Minutes that round up to 60 carry into the hour.
@@ -187,6 +231,8 @@ std::int64_t total_hours(double seconds)
 double seconds_into_hour(double magnitude)
 {
   constexpr double hour = 3600.0;
+  if (magnitude < s_well_within_the_hour)
+    return magnitude;
   if (!(magnitude < 0x1p40))
     return std::fmod(magnitude, hour);
   const double hours = std::floor(magnitude / hour);
@@ -245,7 +291,51 @@ void append_distance_number(double value, bool global_classic, std::string& resu
 
 std::size_t write_distance_number(double value, bool global_classic, char* room)
 {
-  return global_classic ? write_small_fixed(value, distance_decimals(value), room) : 0;
+  if (!global_classic)
+    return 0;
+  // Below 2^31 (NaN fails the test) the decimals and the rounding take
+  // the same steps as distance_decimals and write_small_fixed, done in
+  // one place: the tenths are truncated without the checks for NaN and
+  // the 64-bit range, the binary value is rounded to units that fit 32
+  // bits before the point, and the digits are written in 32 bits. Every
+  // length text of a maneuver states such a number.
+  if (!(std::fabs(value) < 0x1p31))
+    return write_small_fixed(value, distance_decimals(value), room);
+  // Truncated toward zero, exactly as distance_decimals truncates, so that
+  // one decimal or none is chosen as there.
+  const double shifted_tenths = value * 10.0 + 0.5;
+  const auto tenths = static_cast<std::int64_t>(shifted_tenths);
+  const bool decimal = tenths % 10 != 0;
+  std::uint64_t bits = 0;
+  std::memcpy(&bits, &value, sizeof bits);
+  const auto exponent = static_cast<int>((bits >> 52) & 0x7ffU);
+  std::uint64_t mantissa = bits & ((std::uint64_t{1} << 52) - 1);
+  if (exponent != 0)
+    mantissa |= std::uint64_t{1} << 52;
+  // Below 2^31 the shift is at least 22: the scaled mantissa stays under
+  // 2^57, as in write_small_fixed.
+  const int shift = 1075 - std::max(exponent, 1);
+  const std::uint64_t scaled = decimal ? mantissa * 10 : mantissa;
+  std::uint64_t units = 0;
+  if (shift < 64) {
+    units = scaled >> shift;
+    const std::uint64_t dropped = scaled & ((std::uint64_t{1} << shift) - 1);
+    const std::uint64_t half = std::uint64_t{1} << (shift - 1);
+    if (dropped > half || (dropped == half && (units & 1U) != 0))
+      ++units;
+  }
+  char* out = room;
+  if (std::signbit(value))
+    *out++ = '-';
+  // Whole units are at most 2^31; tenths at most 2^31 times ten, whose
+  // whole part is again at most 2^31.
+  if (!decimal)
+    return static_cast<std::size_t>(out + write_digits_32(static_cast<std::uint32_t>(units), out) -
+                                    room);
+  out += write_digits_32(static_cast<std::uint32_t>(units / 10), out);
+  out[0] = '.';
+  out[1] = static_cast<char>('0' + units % 10);
+  return static_cast<std::size_t>(out + 2 - room);
 }
 
 std::string format_time_stamp(const Common::Date_time& time, const std::locale& locale,
@@ -346,10 +436,20 @@ bool Threshold_token_base::get_threshold_condition_(const Context& context) cons
 {
   if (!m_total_is_distance)
     return m_total_value < m_threshold;
-  const double threshold =
-      Attribute_units_converter(to_attribute_units(context.get_distance_units()), m_threshold)
-          .to(context.get_length_units());
-  return m_total_value < threshold - 0.00001;
+  // The threshold in the length units depends on the two units alone:
+  // taken into them once, not with a division at every length worded.
+  const Distance_units distance_units = context.get_distance_units();
+  const Attribute_units length_units = context.get_length_units();
+  if (!m_converted_kept || m_converted_distance_units != distance_units ||
+      m_converted_length_units != length_units) {
+    // A conversion that throws keeps nothing.
+    m_converted_threshold =
+        Attribute_units_converter(to_attribute_units(distance_units), m_threshold).to(length_units);
+    m_converted_distance_units = distance_units;
+    m_converted_length_units = length_units;
+    m_converted_kept = true;
+  }
+  return m_total_value < m_converted_threshold - 0.00001;
 }
 
 void Threshold_token_base::generate_by_standard_text_generator_(const Context& context,

@@ -112,6 +112,13 @@ private:
   double m_total_value = 0.0;
   bool m_total_value_inited = false;
   bool m_total_is_distance = false;
+  // The threshold taken into the length units for the output unit, kept
+  // for the last pair of units it was asked under (kept while generating,
+  // as the total is).
+  mutable bool m_converted_kept = false;
+  mutable Distance_units m_converted_distance_units = Distance_units::miles;
+  mutable Attribute_units m_converted_length_units = Attribute_units::unknown;
+  mutable double m_converted_threshold = 0.0;
 };
 
 // The threshold tokens: each computes its total and prints it through its

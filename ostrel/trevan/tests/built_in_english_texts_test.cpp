@@ -103,6 +103,49 @@ TEST_F(Built_in_english, drive_lengths_and_times_below_and_above_their_threshold
   }
 }
 
+TEST_F(Built_in_english, one_drive_text_worded_under_one_pair_of_units_after_another)
+{
+  // The tree is built once and worded under each pair of output and
+  // network units in turn: the 0.1 of the output unit below which a
+  // length is "< 0.1" is taken into each pair's network unit anew.
+  Text_generator_factory factory(*desktop.style, *desktop.language);
+  const Text_generator_ptr drive = factory.create("DirectionDrive", set.data());
+  ASSERT_NE(drive, nullptr);
+  struct Case {
+    double length;
+    Units units;
+    const char* text;
+  };
+  const Case cases[] = {
+      {100.0,
+       {Distance_units::miles, Attribute_units::minutes, Attribute_units::meters},
+       "Drive < 0.1 mi ~ < 1 min"},
+      {100.0,
+       {Distance_units::kilometers, Attribute_units::minutes, Attribute_units::meters},
+       "Drive 0.1 km ~ < 1 min"},
+      {90.0,
+       {Distance_units::kilometers, Attribute_units::minutes, Attribute_units::meters},
+       "Drive < 0.1 km ~ < 1 min"},
+      {0.09,
+       {Distance_units::kilometers, Attribute_units::minutes, Attribute_units::kilometers},
+       "Drive < 0.1 km ~ < 1 min"},
+      {0.11,
+       {Distance_units::kilometers, Attribute_units::minutes, Attribute_units::kilometers},
+       "Drive 0.1 km ~ < 1 min"},
+      {100.0,
+       {Distance_units::miles, Attribute_units::minutes, Attribute_units::meters},
+       "Drive < 0.1 mi ~ < 1 min"},
+  };
+  time.doubles = {{0, 30}};
+  for (const Case& c : cases) {
+    length.doubles = {{0, c.length}};
+    auto result = make_result(0, 0.0, 0, 1.0);
+    EXPECT_EQ(generate(*drive, result, set.data(), c.units).text, c.text)
+        << c.length << " under " << static_cast<int>(c.units.distance) << '/'
+        << static_cast<int>(c.units.length);
+  }
+}
+
 TEST_F(Built_in_english, stop_service_time_of_each_style)
 {
   stops.int_lists = {{0, {0}}};

@@ -117,6 +117,12 @@ TEST(Text_token_formats, quick_distance_numbers_write_what_the_stream_writes)
     values.push_back(k / 100.0);
     values.push_back(k / 1000.0);
   }
+  // Either side of 2^31, where the writer leaves its 32-bit digits, and
+  // of 2^32, past which a whole or tenths count no longer fits them.
+  for (const double edge : {0x1p31, 0x1p32})
+    for (const double step : {-0.5, -0.45, -0.05, -0.04, 0.0, 0.04, 0.05, 0.5, 1.5})
+      for (const double sign : {1.0, -1.0})
+        values.push_back(sign * (edge + step));
   double power = 1.0;
   for (int p = 1; p <= 13; ++p) {
     power *= 10.0;
@@ -165,13 +171,22 @@ TEST(Text_token_numbers, hours_minutes_days_and_sign_of_a_number_of_seconds)
       {5400, "1", "30", "0", "+"},    {-5400, "1", "30", "0", "-"}, {3600, "1", "", "0", "+"},
       {200000, "55", "33", "2", "+"}, {-0.0, "", "", "0", "+"},     {-1800, "", "30", "0", "-"},
   };
+  // Just short of an hour: 59.5 minutes round into it, a hair less stays
+  // 59 minutes, and well short no hour is counted.
+  const Case short_of_an_hour[] = {{3570, "1", "", "0", "+"},
+                                   {-3570, "1", "", "0", "-"},
+                                   {3569.99, "", "59", "0", "+"},
+                                   {3500, "", "58", "0", "+"},
+                                   {3499.99, "", "58", "0", "+"}};
+  std::vector<Case> all(std::begin(cases), std::end(cases));
+  all.insert(all.end(), std::begin(short_of_an_hour), std::end(short_of_an_hour));
   Data_set data_set;
   auto result = make_result(0, 0.0, 0, 1.0);
   const Total_hours hours(0);
   const Rounded_minutes_of_hour minutes;
   const Days_token days(0);
   const Sign_token sign;
-  for (const Case& c : cases) {
+  for (const Case& c : all) {
     const std::vector<double> numbers{c.seconds};
     EXPECT_EQ(generate(hours, result, data_set.data(), Units(), numbers).text, c.hours)
         << c.seconds;
