@@ -215,6 +215,10 @@ std::int64_t total_hours(double seconds)
     return 0;
   const double minutes = std::fabs(seconds) / 60.0;
   std::int64_t hours = truncate_64(minutes / 60.0);
+  // A time past the largest count (an infinite one among them) states the
+  // largest count: no carry can be added to it.
+  if (hours == std::numeric_limits<std::int64_t>::max())
+    return hours;
   // Minutes that round up to 60 carry into the hour.
   hours += truncate_64(minutes - 60.0 * static_cast<double>(hours) + 0.5) / 60;
   return hours;

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <functional>
 #include <ios>
+#include <limits>
 #include <locale>
 #include <memory>
 #include <optional>
@@ -199,6 +200,28 @@ TEST(Text_token_numbers, hours_minutes_days_and_sign_of_a_number_of_seconds)
   for (const Text_generator* token :
        std::vector<const Text_generator*>{&hours, &minutes, &days, &sign})
     EXPECT_FALSE(generate(*token, result, data_set.data()).ok);
+}
+
+TEST(Text_token_numbers, a_time_past_the_largest_count_states_the_largest_count_of_hours)
+{
+  // Past 9.2e18 hours the count is the largest one; the minutes that
+  // round into the next hour are not added to it.
+  Data_set data_set;
+  auto result = make_result(0, 0.0, 0, 1.0);
+  const Total_hours hours(0);
+  const Days_token days(0);
+  for (const double seconds :
+       {std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+        std::numeric_limits<double>::max(), -1e300, 3.4e22}) {
+    const std::vector<double> numbers{seconds};
+    EXPECT_EQ(generate(hours, result, data_set.data(), Units(), numbers).text,
+              "9223372036854775807")
+        << seconds;
+    if (seconds > 1e300)
+      EXPECT_EQ(generate(days, result, data_set.data(), Units(), numbers).text,
+                "9223372036854775807")
+          << seconds;
+  }
 }
 
 TEST(Text_token_numbers, minutes_of_the_hour_at_the_edges_of_hours_and_of_the_exact_range)
