@@ -3,9 +3,11 @@
 // side opens the file, reads every feature of 100,000 points, of 100,000
 // polygons, of an R-tree window over the polygons and of a where clause,
 // with each feature's geometry decoded (a point's x, a polygon's envelope),
-// and closes the file. Both sides' sums are checked equal before timing.
-// Each side finds the attribute it reads once per file (the OGR side its
-// field's index, ours the name's string) and reads it by that per feature.
+// and closes the file. Two more rows read many times from one opening, as a
+// map does: 50 panned windows, and every polygon twice. Both sides' sums
+// are checked equal before timing. Each side finds the attribute it reads
+// once per file (the OGR side its field's index, ours the name's string)
+// and reads it by that per feature.
 //
 // Run: taskset -c 9 build/release/bench/qt_api/gpkg_scan_bench --benchmark_repetitions=3
 //        --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true
@@ -24,6 +26,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -124,7 +127,41 @@ struct Sums {
   double coordinates = 0;
 };
 
-enum class Read { everything, window, where };
+// What one opening of the file runs: a single read (each iteration opens,
+// reads and closes, as a program asking one question does), or the reads a
+// map makes on one open file: panned windows, or the whole layer twice.
+enum class Read { everything, window, where, panned_windows, everything_twice };
+
+// The panned windows: 40 x 20 degrees each, moved by whole polygon steps so
+// that no edge touches a polygon, as the fixed window above.
+constexpr int panned_window_count = 50;
+void panned_window(int i, double box[4])
+{
+  box[0] = -179.1 + (i * 13) % 300;
+  box[1] = -80.05 + 0.5 * ((i * 23) % 160);
+  box[2] = box[0] + 40;
+  box[3] = box[1] + 20;
+}
+
+// How many reads one opening runs, and each one's window (none: false).
+int read_count(Read read)
+{
+  return read == Read::panned_windows     ? panned_window_count
+         : read == Read::everything_twice ? 2
+                                          : 1;
+}
+bool window_of(Read read, int i, double box[4])
+{
+  if (read == Read::window) {
+    std::copy(window, window + 4, box);
+    return true;
+  }
+  if (read == Read::panned_windows) {
+    panned_window(i, box);
+    return true;
+  }
+  return false;
+}
 
 Sums ours(const std::string& file, const std::string& layer, bool polygons, Read read)
 {
@@ -152,14 +189,17 @@ Sums ours(const std::string& file, const std::string& layer, bool polygons, Read
       sums.coordinates += polygons ? geometry.queryEnvelope().xMin() : Point(geometry).x();
     }
   });
-  Query query;
-  query.setOutFields({"*"});
-  query.setWhere(read == Read::where ? where_text : "1 = 1");
-  if (read == Read::window) {
-    query.setGeometry(Envelope(window[0], window[1], window[2], window[3], SpatialReference(4326)));
-    query.setSpatialRelationship(SpatialRelationship::EnvelopeIntersects);
+  for (int i = 0; i < read_count(read); ++i) {
+    Query query;
+    query.setOutFields({"*"});
+    query.setWhere(read == Read::where ? where_text : "1 = 1");
+    double box[4];
+    if (window_of(read, i, box)) {
+      query.setGeometry(Envelope(box[0], box[1], box[2], box[3], SpatialReference(4326)));
+      query.setSpatialRelationship(SpatialRelationship::EnvelopeIntersects);
+    }
+    table->queryFeaturesAndWait(query);
   }
-  table->queryFeaturesAndWait(query);
   return sums;
 }
 
@@ -172,25 +212,29 @@ Sums ogr(const std::string& file, const std::string& layer_name, bool polygons, 
   if (!dataset)
     return sums;
   OGRLayerH layer = GDALDatasetGetLayerByName(dataset, layer_name.c_str());
-  if (read == Read::window)
-    OGR_L_SetSpatialFilterRect(layer, window[0], window[1], window[2], window[3]);
   if (read == Read::where)
     OGR_L_SetAttributeFilter(layer, where_text);
   int kind = -1;
-  while (OGRFeatureH feature = OGR_L_GetNextFeature(layer)) {
-    if (kind < 0)
-      kind = OGR_F_GetFieldIndex(feature, "kind");
-    ++sums.features;
-    sums.kinds += OGR_F_GetFieldAsInteger(feature, kind);
-    OGRGeometryH geometry = OGR_F_GetGeometryRef(feature);
-    if (polygons) {
-      double envelope[4];
-      OGR_G_GetEnvelope(geometry, envelope);
-      sums.coordinates += envelope[0];
-    } else {
-      sums.coordinates += OGR_G_GetX(geometry, 0);
+  for (int i = 0; i < read_count(read); ++i) {
+    double box[4];
+    if (window_of(read, i, box))
+      OGR_L_SetSpatialFilterRect(layer, box[0], box[1], box[2], box[3]);
+    OGR_L_ResetReading(layer);
+    while (OGRFeatureH feature = OGR_L_GetNextFeature(layer)) {
+      if (kind < 0)
+        kind = OGR_F_GetFieldIndex(feature, "kind");
+      ++sums.features;
+      sums.kinds += OGR_F_GetFieldAsInteger(feature, kind);
+      OGRGeometryH geometry = OGR_F_GetGeometryRef(feature);
+      if (polygons) {
+        double envelope[4];
+        OGR_G_GetEnvelope(geometry, envelope);
+        sums.coordinates += envelope[0];
+      } else {
+        sums.coordinates += OGR_G_GetX(geometry, 0);
+      }
+      OGR_F_Destroy(feature);
     }
-    OGR_F_Destroy(feature);
   }
   GDALClose(dataset);
   restore_spatial_sql_extension();
@@ -238,6 +282,8 @@ GPKG_SCAN_PAIR(points_scan, "points", false, Read::everything);
 GPKG_SCAN_PAIR(polygons_scan, "polygons", true, Read::everything);
 GPKG_SCAN_PAIR(polygons_window, "polygons", true, Read::window);
 GPKG_SCAN_PAIR(points_where, "points", false, Read::where);
+GPKG_SCAN_PAIR(polygons_panned_windows, "polygons", true, Read::panned_windows);
+GPKG_SCAN_PAIR(polygons_scan_twice, "polygons", true, Read::everything_twice);
 #endif
 
 } // namespace

@@ -67,6 +67,11 @@ void Database::set_page_size(int page_size)
 
 void Database::set_cache_size(int cache_size)
 {
+  // The SQLite connection also keeps the size from its own growth.
+  if (auto* sqlite = dynamic_cast<Sqlite_database*>(connection_.get())) {
+    sqlite->set_cache_size(cache_size);
+    return;
+  }
   execute_sql_("PRAGMA cache_size = " + std::to_string(cache_size));
 }
 

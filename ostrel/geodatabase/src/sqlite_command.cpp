@@ -150,6 +150,8 @@ void Sqlite_command::prepare(Type type, const Table_definition* table)
                    : connection_->prepare(sql_);
   if (type == Type::plain)
     view_update_ = Edit_view_update::recognise(sql_, statement_);
+  if (type == Type::query && uses_spatial_index_())
+    connection_->area_search_started_();
   bind_search_envelopes_();
 }
 

@@ -39,8 +39,9 @@ constexpr char clock_went_back_text[] = "Last write time is later than the trans
 // A clock may lag the newest stamped history by this much before writes
 // are refused: the resolution of the stamps of other writers.
 constexpr std::chrono::milliseconds clock_tolerance(1000);
-// 16 MiB of page cache per connection (a negative size counts KiB).
-constexpr char page_cache_pragma[] = "PRAGMA cache_size = -16384";
+// 16 MiB of page cache (a negative size counts KiB), for a connection
+// that has shown it searches its tables by area again and again.
+constexpr char map_page_cache_pragma[] = "PRAGMA cache_size = -16384";
 
 // The SQL function gdb_transaction_time(): the connection's transaction time
 // as a Julian day. No exception may leave into SQLite's C frames, so every
@@ -221,11 +222,44 @@ void Sqlite_database::opened_()
   open_flag_ = true;
   handle_token_ = std::make_shared<int>(0);
   create_function(&transaction_time_function);
+  // A fresh handle has SQLite's default page cache.
+  area_searches_.store(0, std::memory_order_relaxed);
+  cache_size_set_ = false;
+}
+
+void Sqlite_database::area_search_started_()
+{
   // SQLite's default 2 MiB holds too few pages of a table of some 100,000
-  // rows and its spatial index: map queries over it read the same pages
-  // from the file again and again. Pages are only taken as they are read,
-  // so a small file costs no more; set_cache_size still overrides it.
-  sqlite3_exec(db_, page_cache_pragma, nullptr, nullptr, nullptr);
+  // rows and its spatial index: map queries over it read the same index
+  // and row pages from the file again and again. A connection opened for
+  // one read never reads them again, and there the larger cache only
+  // costs: its buffers are taken fresh from the system at every open and
+  // given back at the close. So the cache grows at the second search.
+  if (area_searches_.load(std::memory_order_relaxed) >= 2 ||
+      area_searches_.fetch_add(1, std::memory_order_relaxed) != 1)
+    return;
+  // Under the handle's own (recursive) mutex, so that a size a caller sets
+  // on another thread at the same time is not overwritten.
+  sqlite3_mutex* mutex = db_ != nullptr ? sqlite3_db_mutex(db_) : nullptr;
+  sqlite3_mutex_enter(mutex);
+  if (!cache_size_set_ && db_ != nullptr)
+    sqlite3_exec(db_, map_page_cache_pragma, nullptr, nullptr, nullptr);
+  sqlite3_mutex_leave(mutex);
+}
+
+void Sqlite_database::set_cache_size(int cache_size)
+{
+  check_lock_();
+  sqlite3_mutex* mutex = db_ != nullptr ? sqlite3_db_mutex(db_) : nullptr;
+  sqlite3_mutex_enter(mutex);
+  cache_size_set_ = true;
+  try {
+    execute_sql("PRAGMA cache_size = " + std::to_string(cache_size));
+  } catch (...) {
+    sqlite3_mutex_leave(mutex);
+    throw;
+  }
+  sqlite3_mutex_leave(mutex);
 }
 
 void Sqlite_database::open(const std::string& path, Connection_locking locking)

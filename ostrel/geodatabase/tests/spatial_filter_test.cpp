@@ -373,4 +373,66 @@ TEST_F(Spatial_filter_test, a_search_geometry_is_projected_into_the_column)
   EXPECT_EQ("1", oids(*query));
 }
 
+// The connection keeps SQLite's default page cache until a second search by
+// area starts on it, then takes the large one; a size set by the caller
+// stays, whether it came before the first search, between the two or after.
+TEST_F(Spatial_filter_test, the_page_cache_grows_at_the_second_search_by_area_unless_one_was_set)
+{
+  sqlite3* fresh = nullptr;
+  ASSERT_EQ(SQLITE_OK, sqlite3_open(":memory:", &fresh));
+  const std::string library_default = storage_test::query_text(fresh, "pragma cache_size");
+  sqlite3_close(fresh);
+  const std::string grown = "-16384";
+  ASSERT_NE(library_default, grown);
+
+  enum class Set { never, before_the_first, between, after_the_second };
+  struct Case {
+    Set set;
+    std::string after_first;
+    std::string after_second;
+  };
+  const std::vector<Case> cases = {
+      {Set::never, library_default, grown},
+      {Set::before_the_first, "77", "77"},
+      {Set::between, "77", "77"},
+      {Set::after_the_second, library_default, "77"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.set));
+    SetUp(); // a fresh connection for each case
+    add({"POINT (5 5)", "POINT (20 20)"});
+    sqlite3* handle = storage_test::connection_of(db_).handle();
+    auto cache_size = [handle] { return storage_test::query_text(handle, "pragma cache_size"); };
+    EXPECT_EQ(library_default, cache_size()) << "a fresh connection";
+    auto search = [this] {
+      auto query = command(indexed_sql, false);
+      query->set_spatial_index("rtree_T_shape");
+      query->set_spatial_relation(Spatial_operator::envelope_intersects, boost::none);
+      query->set_search_geometry(std::make_shared<Geometry::Envelope>(0, 0, 10, 10), nullptr);
+      query->prepare(Type::query, nullptr);
+      EXPECT_EQ("1", oids(*query));
+    };
+    if (c.set == Set::before_the_first)
+      db_->set_cache_size(77);
+    search();
+    // Neither a query without the index nor a plain statement is a search.
+    EXPECT_EQ("1,2", oids(*command("select oid, shape from T order by oid")));
+    auto unindexed = command("select oid, shape from T order by oid", false);
+    unindexed->set_spatial_relation(Spatial_operator::envelope_intersects, boost::none);
+    unindexed->set_search_geometry(std::make_shared<Geometry::Envelope>(0, 0, 10, 10), nullptr);
+    unindexed->prepare(Type::query, nullptr);
+    EXPECT_EQ("1", oids(*unindexed));
+    if (c.set == Set::between)
+      db_->set_cache_size(77);
+    EXPECT_EQ(c.after_first, cache_size());
+    search();
+    if (c.set == Set::after_the_second)
+      db_->set_cache_size(77);
+    EXPECT_EQ(c.after_second, cache_size());
+    // Later searches change nothing.
+    search();
+    EXPECT_EQ(c.after_second, cache_size());
+  }
+}
+
 } // namespace

@@ -13,6 +13,7 @@
 
 #include <sqlite3.h>
 
+#include <atomic>
 #include <cassert>
 #include <deque>
 #include <list>
@@ -66,6 +67,14 @@ public:
   void end_unsynced_writes_();
 
   void create_function(void (*callback)(sqlite3_context*, int, sqlite3_value**));
+
+  // A connection starts with SQLite's default page cache and takes a
+  // larger one when a second search by area (through a spatial index)
+  // starts on it: a map pans and redraws over the same pages, a program
+  // asking one question does not. A size the caller sets stays, whenever
+  // it was set. Either may be called from several threads at once.
+  void area_search_started_();
+  void set_cache_size(int cache_size);
   // Exactly one statement; the caller finalizes the handle.
   sqlite3_stmt* prepare(const std::string& sql) const;
 
@@ -210,6 +219,10 @@ private:
   std::mutex virtual_tables_mutex_;
   long long virtual_tables_version_ = -1;
   std::unordered_set<std::string> virtual_tables_;
+  // Searches by area started on the handle, counted up to 2; whether a
+  // caller set the cache's size (guarded by the handle's mutex).
+  std::atomic<int> area_searches_{0};
+  bool cache_size_set_ = false;
   // Alive exactly as long as the handle; selections handed out watch it.
   std::shared_ptr<void> handle_token_;
 };
