@@ -227,6 +227,37 @@ void Sqlite_database::opened_()
   cache_size_set_ = false;
 }
 
+namespace {
+
+// The page cache size a handle reports (PRAGMA cache_size), or 0 when it
+// cannot be read.
+int page_cache_size(sqlite3* db)
+{
+  sqlite3_stmt* statement = nullptr;
+  if (sqlite3_prepare_v2(db, "PRAGMA cache_size", -1, &statement, nullptr) != SQLITE_OK)
+    return 0;
+  const int size = sqlite3_step(statement) == SQLITE_ROW ? sqlite3_column_int(statement, 0) : 0;
+  sqlite3_finalize(statement);
+  return size;
+}
+
+// The size a fresh handle of this library reports, asked once of a
+// private in-memory handle.
+int default_page_cache_size()
+{
+  static const int size = [] {
+    sqlite3* db = nullptr;
+    int answer = 0;
+    if (sqlite3_open(":memory:", &db) == SQLITE_OK)
+      answer = page_cache_size(db);
+    sqlite3_close(db);
+    return answer;
+  }();
+  return size;
+}
+
+} // namespace
+
 void Sqlite_database::area_search_started_()
 {
   // SQLite's default 2 MiB holds too few pages of a table of some 100,000
@@ -242,7 +273,11 @@ void Sqlite_database::area_search_started_()
   // on another thread at the same time is not overwritten.
   sqlite3_mutex* mutex = db_ != nullptr ? sqlite3_db_mutex(db_) : nullptr;
   sqlite3_mutex_enter(mutex);
-  if (!cache_size_set_ && db_ != nullptr)
+  // Connections to one file share their page cache (the process turns
+  // SQLite's shared cache on), and with it its size: one that another
+  // connection's caller set, or that another connection grew, is not the
+  // library's default any more and stays.
+  if (!cache_size_set_ && db_ != nullptr && page_cache_size(db_) == default_page_cache_size())
     sqlite3_exec(db_, map_page_cache_pragma, nullptr, nullptr, nullptr);
   sqlite3_mutex_leave(mutex);
 }

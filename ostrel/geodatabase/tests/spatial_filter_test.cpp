@@ -16,8 +16,11 @@
 #include "geometry/point.h"
 #include "test_data_dir.h"
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
+
+#include <unistd.h>
 
 using namespace Wexo_ostrel;
 using namespace Wexo_ostrel::Geodatabase;
@@ -433,6 +436,62 @@ TEST_F(Spatial_filter_test, the_page_cache_grows_at_the_second_search_by_area_un
     search();
     EXPECT_EQ(c.after_second, cache_size());
   }
+}
+
+// Connections to one file share one page cache, and so its size: a size
+// set through one connection stays when another grows at its searches,
+// and a cache grown by one is not grown again over a size set later.
+TEST_F(Spatial_filter_test, connections_to_one_file_keep_a_cache_size_set_through_either)
+{
+  const std::string path = (std::filesystem::temp_directory_path() /
+                            ("shared_page_cache_" + std::to_string(::getpid()) + ".gdb"))
+                               .string();
+  Sqlite::delete_if_exists(path);
+  Sqlite::create_database(path, false, 4096)
+      ->execute_sql_("create table T(oid integer primary key, shape geometryblob);"
+                     "create virtual table rtree_T_shape using rtree(id, minx, maxx, miny, maxy)");
+  auto size_of = [](const std::shared_ptr<Database>& db) {
+    return storage_test::query_text(storage_test::connection_of(db).handle(), "pragma cache_size");
+  };
+  auto search = [this](const std::shared_ptr<Database>& db) {
+    db_ = db;
+    auto query = command(indexed_sql, false);
+    query->set_spatial_index("rtree_T_shape");
+    query->set_spatial_relation(Spatial_operator::envelope_intersects, boost::none);
+    query->set_search_geometry(std::make_shared<Geometry::Envelope>(0, 0, 10, 10), nullptr);
+    query->prepare(Type::query, nullptr);
+    EXPECT_EQ("1", oids(*query));
+  };
+  {
+    std::shared_ptr<Database> a = Sqlite::open_database(path);
+    std::shared_ptr<Database> b = Sqlite::open_database(path);
+    db_ = b;
+    add({"POINT (5 5)", "POINT (20 20)"});
+    a->set_cache_size(77);
+    if (size_of(b) != "77") {
+      db_.reset();
+      GTEST_SKIP() << "connections to one file do not share their page cache here";
+    }
+    search(b);
+    search(b);
+    EXPECT_EQ("77", size_of(a)) << "grown over the size set through the other connection";
+    EXPECT_EQ("77", size_of(b));
+    db_.reset();
+  }
+  {
+    // Opened afresh (the shared cache went with the last connection).
+    std::shared_ptr<Database> a = Sqlite::open_database(path);
+    std::shared_ptr<Database> b = Sqlite::open_database(path);
+    search(b);
+    search(b);
+    EXPECT_EQ("-16384", size_of(a)) << "the second search grows the cache both share";
+    a->set_cache_size(77);
+    search(a);
+    search(a);
+    EXPECT_EQ("77", size_of(b));
+    db_.reset();
+  }
+  Sqlite::delete_if_exists(path);
 }
 
 } // namespace

@@ -72,7 +72,9 @@ public:
   // larger one when a second search by area (through a spatial index)
   // starts on it: a map pans and redraws over the same pages, a program
   // asking one question does not. A size the caller sets stays, whenever
-  // it was set. Either may be called from several threads at once.
+  // it was set, also one set through another connection to the same file
+  // (they share one cache). Either may be called from several threads at
+  // once.
   void area_search_started_();
   void set_cache_size(int cache_size);
   // Exactly one statement; the caller finalizes the handle.
