@@ -235,6 +235,26 @@ int Multi_path::query_coordinates(Point_3D* dst, int n, int start, int end) cons
 {
   return m_impl->query_coordinates(dst, n, start, end);
 }
+bool Multi_path::append_plain_path(int start, std::vector<Point_2D>& out) const
+{
+  const Multi_path_impl& impl = *m_impl;
+  if (impl.get_path_count() != 1 || impl.get_description()->get_attribute_count() != 1 ||
+      impl.has_non_linear_segments())
+    return false;
+  const int count = impl.get_point_count();
+  if (start < 0 || start > count)
+    throw_invalid_argument_exception(
+        message_text("path start ", start, " out of range [0, ", count, "]").c_str());
+  out.reserve(out.size() + static_cast<std::size_t>(count - start));
+  // Runs of a few vertices (a record's shape): copied by hand, where a
+  // call of the library copy cost more than the copy.
+  for (int i = start, n = 0; i < count; i += n) {
+    const double* run = impl.xy_run(i, count - i, n);
+    for (int k = 0; k < n; ++k)
+      out.emplace_back(run[2 * k], run[2 * k + 1]);
+  }
+  return true;
+}
 double Multi_path::get_attribute_as_dbl(Semantics s, int i, int o) const
 {
   return m_impl->get_attribute_as_dbl(s, i, o);
