@@ -2022,6 +2022,20 @@ TEST(Multi_path_reading, a_plain_path_is_appended_from_its_start_and_any_other_i
     EXPECT_EQ((std::vector<Point_2D>{{-1, -1}}), out);
   }
 
+  // Many short lines gathered into one list in turn: the list grows as
+  // appending vertex by vertex grows it, not by each line's few vertices
+  // (which moves the whole list every time).
+  std::vector<Point_2D> gathered;
+  int moves = 0;
+  for (int line = 0; line < 1000; ++line) {
+    const Point_2D* before = gathered.data();
+    ASSERT_TRUE(in_one_block->append_plain_path(1, gathered));
+    if (gathered.data() != before)
+      ++moves;
+  }
+  EXPECT_EQ(2000u, gathered.size());
+  EXPECT_LT(moves, 20);
+
   std::vector<Point_2D> out;
   EXPECT_THROW(long_line.append_plain_path(-1, out), Common::Invalid_argument_exception);
   EXPECT_THROW(long_line.append_plain_path(long_count + 1, out),

@@ -10,6 +10,7 @@
 #include "model/multi_path_impl.h"
 #include "model/multi_path_segment_iterator_impl.h"
 
+#include <algorithm>
 #include <exception>
 #include <new>
 
@@ -245,7 +246,11 @@ bool Multi_path::append_plain_path(int start, std::vector<Point_2D>& out) const
   if (start < 0 || start > count)
     throw_invalid_argument_exception(
         message_text("path start ", start, " out of range [0, ", count, "]").c_str());
-  out.reserve(out.size() + static_cast<std::size_t>(count - start));
+  // Grown by doubling, as appending one at a time would: a list that
+  // gathers many lines' vertices in turn must not be moved at each.
+  const std::size_t needed = out.size() + static_cast<std::size_t>(count - start);
+  if (needed > out.capacity())
+    out.reserve(std::max(needed, 2 * out.capacity()));
   // Runs of a few vertices (a record's shape): copied by hand, where a
   // call of the library copy cost more than the copy.
   for (int i = start, n = 0; i < count; i += n) {
