@@ -1,4 +1,5 @@
 // Polylines and polygons: building, editing, flags and measures.
+#include "geometry/cubic_bezier.h"
 #include "geometry/envelope.h"
 #include "geometry/geometry_exception.h"
 #include "geometry/line.h"
@@ -1958,4 +1959,86 @@ TEST(Multi_path_building, a_path_set_drops_what_was_cached_on_the_empty_geometry
       g->query_envelope(box);
       EXPECT_EQ(box.xmax, 20.0);
     }
+}
+
+TEST(Multi_path_reading, a_plain_path_is_appended_from_its_start_and_any_other_is_refused)
+{
+  // A long line spans two blocks of its position stream (16,384 vertices
+  // a block): the copy goes run by run.
+  const int long_count = 20000;
+  Polyline long_line;
+  long_line.start_path(0, 0);
+  for (int i = 1; i < long_count; ++i)
+    long_line.line_to(i, (i * 7) % 5);
+  const Point_2D three[] = {{1, 2}, {3, 4}, {5, 6}};
+  const auto in_one_block = Polyline::make_shared_line(three, 3);
+  const Point_2D lone(8, 9);
+  const auto one_vertex = Polyline::make_shared_line(&lone, 1);
+  Polygon ring;
+  ring.add_envelope(Envelope_2D(0, 0, 2, 1), false);
+  struct Plain_case {
+    const char* name;
+    const Multi_path& shape;
+    int start;
+  };
+  const Plain_case plain[] = {
+      {"long line whole", long_line, 0},
+      {"long line from 1", long_line, 1},
+      {"long line from the first block", long_line, 16383},
+      {"long line from the second block", long_line, 16384},
+      {"long line at its end", long_line, long_count},
+      {"one block line from 1", *in_one_block, 1},
+      {"one vertex", *one_vertex, 0},
+      {"ring", ring, 0},
+  };
+  for (const Plain_case& c : plain) {
+    SCOPED_TRACE(c.name);
+    std::vector<Point_2D> out{{-1, -1}};
+    ASSERT_TRUE(c.shape.append_plain_path(c.start, out));
+    std::vector<Point_2D> expected{{-1, -1}};
+    for (int i = c.start; i < c.shape.get_point_count(); ++i)
+      expected.push_back(c.shape.get_xy(i));
+    EXPECT_EQ(expected, out);
+  }
+
+  Polyline two_paths = long_line;
+  two_paths.start_path(100, 100);
+  two_paths.line_to(101, 100);
+  Polyline with_z;
+  with_z.add_attribute(VD::enum_z);
+  with_z.start_path(0, 0);
+  with_z.line_to(1, 1);
+  Polyline curved;
+  curved.add_segment(Line(0, 0, 1, 0), true);
+  curved.add_segment(Cubic_bezier(Point_2D(1, 0), Point_2D(2, 1), Point_2D(3, 1), Point_2D(4, 0)),
+                     false);
+  const Polyline empty;
+  const std::pair<const char*, const Multi_path*> refused[] = {
+      {"two paths", &two_paths}, {"heights", &with_z}, {"a curve", &curved}, {"empty", &empty}};
+  for (const auto& [name, shape] : refused) {
+    SCOPED_TRACE(name);
+    std::vector<Point_2D> out{{-1, -1}};
+    EXPECT_FALSE(shape->append_plain_path(0, out));
+    EXPECT_EQ((std::vector<Point_2D>{{-1, -1}}), out);
+  }
+
+  // Many short lines gathered into one list in turn: the list grows as
+  // appending vertex by vertex grows it, not by each line's few vertices
+  // (which moves the whole list every time).
+  std::vector<Point_2D> gathered;
+  int moves = 0;
+  for (int line = 0; line < 1000; ++line) {
+    const Point_2D* before = gathered.data();
+    ASSERT_TRUE(in_one_block->append_plain_path(1, gathered));
+    if (gathered.data() != before)
+      ++moves;
+  }
+  EXPECT_EQ(2000u, gathered.size());
+  EXPECT_LT(moves, 20);
+
+  std::vector<Point_2D> out;
+  EXPECT_THROW(long_line.append_plain_path(-1, out), Common::Invalid_argument_exception);
+  EXPECT_THROW(long_line.append_plain_path(long_count + 1, out),
+               Common::Invalid_argument_exception);
+  EXPECT_TRUE(out.empty());
 }

@@ -137,14 +137,6 @@ bool has_vertex(const std::shared_ptr<Geometry::Polyline>& shape)
   return has_vertex(shape.get());
 }
 
-// One path of straight segments with nothing but xy at its vertices: its
-// coordinates alone make it again.
-bool is_plain_path(const Geometry::Polyline& shape)
-{
-  return shape.get_path_count() == 1 && shape.get_description()->get_attribute_count() == 1 &&
-         !shape.has_non_linear_segments();
-}
-
 double bearing(const Geometry::Point_2D& from, const Geometry::Point_2D& to)
 {
   return Azimuth_calculator::calculate_azimuth(from, to);
@@ -265,34 +257,25 @@ Maneuver_geometry_builder::joined_shapes_(int first, const Geometry::Polyline& f
 {
   // Each next record starts where the one before ended: its first vertex
   // is not repeated. Records with fewer than two vertices add nothing.
-  // The list is the builder's, kept from result to result with its room.
+  // The lists are the builder's, kept from result to result with their
+  // room.
   auto& next_shapes = m_next_shapes;
   next_shapes.clear();
-  bool plain = is_plain_path(first_shape);
+  auto& points = m_points;
+  points.clear();
+  // Plain xy shapes (the usual case) are read straight into one run of
+  // points, record after record, and laid down as one path: no copy of
+  // the first shape to grow, no insertion per record. Reading them stops
+  // at the first shape that is not plain; the rest are only gathered.
+  bool plain = first_shape.append_plain_path(0, points);
   for (int record = first + 1; static_cast<double>(record) < end; ++record) {
     const Geometry::Polyline* next = shape_(record);
     if (next == nullptr || next->get_point_count() < 2)
       continue;
-    plain = plain && is_plain_path(*next);
+    plain = plain && next->append_plain_path(1, points);
     next_shapes.push_back(next);
   }
-
   if (plain) {
-    // Plain xy shapes (the usual case) are read into one run of points
-    // and laid down as one path: no copy of the first shape to grow, no
-    // insertion per record.
-    std::size_t count = static_cast<std::size_t>(first_shape.get_point_count());
-    for (const Geometry::Polyline* next : next_shapes)
-      count += static_cast<std::size_t>(next->get_point_count()) - 1;
-    auto& points = m_points;
-    points.resize(count);
-    std::size_t at = static_cast<std::size_t>(first_shape.get_point_count());
-    first_shape.query_coordinates(points.data(), static_cast<int>(at), 0, -1);
-    for (const Geometry::Polyline* next : next_shapes) {
-      const int size = next->get_point_count();
-      next->query_coordinates(points.data() + at, size - 1, 1, -1);
-      at += static_cast<std::size_t>(size) - 1;
-    }
     // The line, its storage and its vertices in one block.
     return Geometry::Polyline::make_shared_line(points.data(), static_cast<int>(points.size()));
   }

@@ -9,6 +9,7 @@
 #include "geometry/segment.h"
 
 #include <memory>
+#include <vector>
 
 namespace Wexo_ostrel {
 namespace Geometry {
@@ -185,6 +186,13 @@ public:
   void set_xyz(int index, const Point_3D& p) override;
   int query_coordinates(Point_2D* dst, int dst_size, int start, int end) const override;
   int query_coordinates(Point_3D* dst, int dst_size, int start, int end) const override;
+  // When the geometry is one path of straight segments with nothing but
+  // x and y at its vertices (its coordinates alone make it again), appends
+  // the coordinates of its vertices from start on to out and answers
+  // true; else answers false and leaves out as it was. For joining many
+  // short lines: one call a line, where asking and copying took six.
+  // Throws for a start below 0 or past the point count.
+  bool append_plain_path(int start, std::vector<Point_2D>& out) const;
   double get_attribute_as_dbl(Semantics s, int index, int ordinate) const override;
   int get_attribute_as_int(Semantics s, int index, int ordinate) const override;
   void set_attribute(Semantics s, int index, int ordinate, double value) override;

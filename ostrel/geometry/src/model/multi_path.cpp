@@ -10,6 +10,7 @@
 #include "model/multi_path_impl.h"
 #include "model/multi_path_segment_iterator_impl.h"
 
+#include <algorithm>
 #include <exception>
 #include <new>
 
@@ -234,6 +235,30 @@ int Multi_path::query_coordinates(Point_2D* dst, int n, int start, int end) cons
 int Multi_path::query_coordinates(Point_3D* dst, int n, int start, int end) const
 {
   return m_impl->query_coordinates(dst, n, start, end);
+}
+bool Multi_path::append_plain_path(int start, std::vector<Point_2D>& out) const
+{
+  const Multi_path_impl& impl = *m_impl;
+  if (impl.get_path_count() != 1 || impl.get_description()->get_attribute_count() != 1 ||
+      impl.has_non_linear_segments())
+    return false;
+  const int count = impl.get_point_count();
+  if (start < 0 || start > count)
+    throw_invalid_argument_exception(
+        message_text("path start ", start, " out of range [0, ", count, "]").c_str());
+  // Grown by doubling, as appending one at a time would: a list that
+  // gathers many lines' vertices in turn must not be moved at each.
+  const std::size_t needed = out.size() + static_cast<std::size_t>(count - start);
+  if (needed > out.capacity())
+    out.reserve(std::max(needed, 2 * out.capacity()));
+  // Runs of a few vertices (a record's shape): copied by hand, where a
+  // call of the library copy cost more than the copy.
+  for (int i = start, n = 0; i < count; i += n) {
+    const double* run = impl.xy_run(i, count - i, n);
+    for (int k = 0; k < n; ++k)
+      out.emplace_back(run[2 * k], run[2 * k + 1]);
+  }
+  return true;
 }
 double Multi_path::get_attribute_as_dbl(Semantics s, int i, int o) const
 {
