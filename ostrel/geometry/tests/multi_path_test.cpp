@@ -2020,6 +2020,10 @@ TEST(Multi_path_reading, a_plain_path_is_appended_from_its_start_and_any_other_i
     std::vector<Point_2D> out{{-1, -1}};
     EXPECT_FALSE(shape->append_plain_path(0, out));
     EXPECT_EQ((std::vector<Point_2D>{{-1, -1}}), out);
+    // A start out of range is refused as such, plain or not.
+    EXPECT_THROW(shape->append_plain_path(-1, out), Common::Invalid_argument_exception);
+    EXPECT_THROW(shape->append_plain_path(shape->get_point_count() + 1, out),
+                 Common::Invalid_argument_exception);
   }
 
   // Many short lines gathered into one list in turn: the list grows as

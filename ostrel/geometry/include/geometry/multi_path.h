@@ -187,11 +187,12 @@ public:
   int query_coordinates(Point_2D* dst, int dst_size, int start, int end) const override;
   int query_coordinates(Point_3D* dst, int dst_size, int start, int end) const override;
   // When the geometry is one path of straight segments with nothing but
-  // x and y at its vertices (its coordinates alone make it again), appends
-  // the coordinates of its vertices from start on to out and answers
-  // true; else answers false and leaves out as it was. For joining many
-  // short lines: one call a line, where asking and copying took six.
-  // Throws for a start below 0 or past the point count.
+  // x and y at its vertices, appends the coordinates of its vertices from
+  // start on to out and answers true (a closed path's closing segment is
+  // implied, as its vertices give it); else answers false and leaves out
+  // as it was. For joining many short lines: one call a line, where
+  // asking and copying took six. Throws for a start below 0 or past the
+  // point count, whatever the geometry.
   bool append_plain_path(int start, std::vector<Point_2D>& out) const;
   double get_attribute_as_dbl(Semantics s, int index, int ordinate) const override;
   int get_attribute_as_int(Semantics s, int index, int ordinate) const override;

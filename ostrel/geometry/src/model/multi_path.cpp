@@ -239,13 +239,13 @@ int Multi_path::query_coordinates(Point_3D* dst, int n, int start, int end) cons
 bool Multi_path::append_plain_path(int start, std::vector<Point_2D>& out) const
 {
   const Multi_path_impl& impl = *m_impl;
-  if (impl.get_path_count() != 1 || impl.get_description()->get_attribute_count() != 1 ||
-      impl.has_non_linear_segments())
-    return false;
   const int count = impl.get_point_count();
   if (start < 0 || start > count)
     throw_invalid_argument_exception(
         message_text("path start ", start, " out of range [0, ", count, "]").c_str());
+  if (impl.get_path_count() != 1 || impl.get_description()->get_attribute_count() != 1 ||
+      impl.has_non_linear_segments())
+    return false;
   // Grown by doubling, as appending one at a time would: a list that
   // gathers many lines' vertices in turn must not be moved at each.
   const std::size_t needed = out.size() + static_cast<std::size_t>(count - start);
