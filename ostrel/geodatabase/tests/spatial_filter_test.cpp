@@ -90,6 +90,17 @@ protected:
   static constexpr const char* indexed_sql =
       "select T.oid, T.shape from T join rtree_T_shape r on r.id = T.oid where r.maxx >= :xmin "
       "and r.minx <= :xmax and r.maxy >= :ymin and r.miny <= :ymax order by T.oid";
+  // A search by area through the R-tree over (0 0, 10 10), which holds
+  // the first of the points the tests add.
+  void search_by_area()
+  {
+    auto query = command(indexed_sql, false);
+    query->set_spatial_index("rtree_T_shape");
+    query->set_spatial_relation(Spatial_operator::envelope_intersects, boost::none);
+    query->set_search_geometry(std::make_shared<Geometry::Envelope>(0, 0, 10, 10), nullptr);
+    query->prepare(Type::query, nullptr);
+    EXPECT_EQ("1", oids(*query));
+  }
   std::shared_ptr<Database> db_;
 };
 
@@ -407,14 +418,7 @@ TEST_F(Spatial_filter_test, the_page_cache_grows_at_the_second_search_by_area_un
     sqlite3* handle = storage_test::connection_of(db_).handle();
     auto cache_size = [handle] { return storage_test::query_text(handle, "pragma cache_size"); };
     EXPECT_EQ(library_default, cache_size()) << "a fresh connection";
-    auto search = [this] {
-      auto query = command(indexed_sql, false);
-      query->set_spatial_index("rtree_T_shape");
-      query->set_spatial_relation(Spatial_operator::envelope_intersects, boost::none);
-      query->set_search_geometry(std::make_shared<Geometry::Envelope>(0, 0, 10, 10), nullptr);
-      query->prepare(Type::query, nullptr);
-      EXPECT_EQ("1", oids(*query));
-    };
+    auto search = [this] { search_by_area(); };
     if (c.set == Set::before_the_first)
       db_->set_cache_size(77);
     search();
@@ -455,12 +459,7 @@ TEST_F(Spatial_filter_test, connections_to_one_file_keep_a_cache_size_set_throug
   };
   auto search = [this](const std::shared_ptr<Database>& db) {
     db_ = db;
-    auto query = command(indexed_sql, false);
-    query->set_spatial_index("rtree_T_shape");
-    query->set_spatial_relation(Spatial_operator::envelope_intersects, boost::none);
-    query->set_search_geometry(std::make_shared<Geometry::Envelope>(0, 0, 10, 10), nullptr);
-    query->prepare(Type::query, nullptr);
-    EXPECT_EQ("1", oids(*query));
+    search_by_area();
   };
   {
     std::shared_ptr<Database> a = Sqlite::open_database(path);

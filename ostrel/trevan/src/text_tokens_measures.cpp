@@ -137,6 +137,33 @@ void append_whole(std::int64_t value, std::string& result)
   result.append(digits, write_whole(value, digits));
 }
 
+// The magnitude of value in whole units, or in tenths, rounded half to
+// even. It is mantissa * 2^-shift exactly; while times ten the mantissa
+// stays under 2^57 (a shift of at least 6), the scaled value's whole part
+// and what it drops are exact integers, and the rounding is decided on
+// them with no floating-point step. Inline in each writer of numbers.
+[[gnu::always_inline]] inline std::uint64_t rounded_units(double value, bool tenths)
+{
+  std::uint64_t bits = 0;
+  std::memcpy(&bits, &value, sizeof bits);
+  const auto exponent = static_cast<int>((bits >> 52) & 0x7ffU);
+  std::uint64_t mantissa = bits & ((std::uint64_t{1} << 52) - 1);
+  if (exponent != 0)
+    mantissa |= std::uint64_t{1} << 52;
+  const int shift = 1075 - std::max(exponent, 1);
+  const std::uint64_t scaled = tenths ? mantissa * 10 : mantissa;
+  // Past 63 places the scaled value is under a quarter: it rounds to 0.
+  std::uint64_t units = 0;
+  if (shift < 64) {
+    units = scaled >> shift;
+    const std::uint64_t dropped = scaled & ((std::uint64_t{1} << shift) - 1);
+    const std::uint64_t half = std::uint64_t{1} << (shift - 1);
+    if (dropped > half || (dropped == half && (units & 1U) != 0))
+      ++units;
+  }
+  return units;
+}
+
 // value written with decimals (0 or 1) places the way a classic stream
 // writes it: the exact binary value rounded half to even. Done on whole
 // numbers, which is several times cheaper than the general conversion;
@@ -147,27 +174,8 @@ std::size_t write_small_fixed(double value, int decimals, char* room)
 {
   if (!(std::fabs(value) < 1e14))
     return 0;
-  // The magnitude is mantissa * 2^-shift exactly; below 1e14 (under 2^47)
-  // shift is at least 6. Times ten the mantissa stays under 2^57, so the
-  // scaled value's whole part and what it drops are exact integers, and
-  // the rounding is decided on them with no floating-point step.
-  std::uint64_t bits = 0;
-  std::memcpy(&bits, &value, sizeof bits);
-  const auto exponent = static_cast<int>((bits >> 52) & 0x7ffU);
-  std::uint64_t mantissa = bits & ((std::uint64_t{1} << 52) - 1);
-  if (exponent != 0)
-    mantissa |= std::uint64_t{1} << 52;
-  const int shift = 1075 - std::max(exponent, 1);
-  const std::uint64_t scaled = decimals == 0 ? mantissa : mantissa * 10;
-  // Past 63 places the scaled value is under a quarter: it rounds to 0.
-  std::uint64_t units = 0;
-  if (shift < 64) {
-    units = scaled >> shift;
-    const std::uint64_t dropped = scaled & ((std::uint64_t{1} << shift) - 1);
-    const std::uint64_t half = std::uint64_t{1} << (shift - 1);
-    if (dropped > half || (dropped == half && (units & 1U) != 0))
-      ++units;
-  }
+  // Below 1e14 (under 2^47) the shift is at least 6.
+  const std::uint64_t units = rounded_units(value, decimals != 0);
   // Written straight into room. A text laid out aside and copied over
   // whole was read back while its one-character stores were still on
   // their way, which stalls the read on every length text. Below 1e15
@@ -310,24 +318,8 @@ std::size_t write_distance_number(double value, bool global_classic, char* room)
   const double shifted_tenths = value * 10.0 + 0.5;
   const auto tenths = static_cast<std::int64_t>(shifted_tenths);
   const bool decimal = tenths % 10 != 0;
-  std::uint64_t bits = 0;
-  std::memcpy(&bits, &value, sizeof bits);
-  const auto exponent = static_cast<int>((bits >> 52) & 0x7ffU);
-  std::uint64_t mantissa = bits & ((std::uint64_t{1} << 52) - 1);
-  if (exponent != 0)
-    mantissa |= std::uint64_t{1} << 52;
-  // Below 2^31 the shift is at least 22: the scaled mantissa stays under
-  // 2^57, as in write_small_fixed.
-  const int shift = 1075 - std::max(exponent, 1);
-  const std::uint64_t scaled = decimal ? mantissa * 10 : mantissa;
-  std::uint64_t units = 0;
-  if (shift < 64) {
-    units = scaled >> shift;
-    const std::uint64_t dropped = scaled & ((std::uint64_t{1} << shift) - 1);
-    const std::uint64_t half = std::uint64_t{1} << (shift - 1);
-    if (dropped > half || (dropped == half && (units & 1U) != 0))
-      ++units;
-  }
+  // Below 2^31 the shift is at least 22.
+  const std::uint64_t units = rounded_units(value, decimal);
   char* out = room;
   if (std::signbit(value))
     *out++ = '-';
