@@ -184,8 +184,9 @@ TEST(Labels_concurrency, labels_read_on_other_threads_while_they_fade_together_s
     clock->advance(0.020);
     labels->pulse();
     labels->wait_for_tasks();
-    if (s == 2)
+    if (s == 2) {
       ASSERT_EQ(labels->fade_groups_in_use(), 1u) << "the sixteen fade in one group";
+    }
     if (s == 20)
       for (const int id : turned)
         labels->set_graphic_visibility(id, false);
