@@ -241,6 +241,22 @@ int page_cache_size(sqlite3* db)
   return size;
 }
 
+// Holds a handle's own (recursive) mutex for a scope; none for no handle,
+// or where SQLite runs without mutexes.
+class Handle_lock {
+public:
+  explicit Handle_lock(sqlite3* db) : mutex_(db != nullptr ? sqlite3_db_mutex(db) : nullptr)
+  {
+    sqlite3_mutex_enter(mutex_);
+  }
+  ~Handle_lock() { sqlite3_mutex_leave(mutex_); }
+  Handle_lock(const Handle_lock&) = delete;
+  Handle_lock& operator=(const Handle_lock&) = delete;
+
+private:
+  sqlite3_mutex* mutex_;
+};
+
 // The size a fresh handle of this library reports, asked once of a
 // private in-memory handle.
 int default_page_cache_size()
@@ -271,30 +287,21 @@ void Sqlite_database::area_search_started_()
     return;
   // Under the handle's own (recursive) mutex, so that a size a caller sets
   // on another thread at the same time is not overwritten.
-  sqlite3_mutex* mutex = db_ != nullptr ? sqlite3_db_mutex(db_) : nullptr;
-  sqlite3_mutex_enter(mutex);
+  const Handle_lock lock(db_);
   // Connections to one file share their page cache (the process turns
   // SQLite's shared cache on), and with it its size: one that another
   // connection's caller set, or that another connection grew, is not the
   // library's default any more and stays.
   if (!cache_size_set_ && db_ != nullptr && page_cache_size(db_) == default_page_cache_size())
     sqlite3_exec(db_, map_page_cache_pragma, nullptr, nullptr, nullptr);
-  sqlite3_mutex_leave(mutex);
 }
 
 void Sqlite_database::set_cache_size(int cache_size)
 {
   check_lock_();
-  sqlite3_mutex* mutex = db_ != nullptr ? sqlite3_db_mutex(db_) : nullptr;
-  sqlite3_mutex_enter(mutex);
+  const Handle_lock lock(db_);
   cache_size_set_ = true;
-  try {
-    execute_sql("PRAGMA cache_size = " + std::to_string(cache_size));
-  } catch (...) {
-    sqlite3_mutex_leave(mutex);
-    throw;
-  }
-  sqlite3_mutex_leave(mutex);
+  execute_sql("PRAGMA cache_size = " + std::to_string(cache_size));
 }
 
 void Sqlite_database::open(const std::string& path, Connection_locking locking)

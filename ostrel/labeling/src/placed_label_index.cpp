@@ -744,12 +744,20 @@ Placed_label_index::least_in_array_(const Geometry::Point_2D& c0, double reach, 
 
 inline double Placed_label_index::Term_fold::operator()(const Entry& entry, double least) const
 {
-  const double t = (entry.envelope.get_center() - c0).length() / (h0 + entry.half_diagonal) * k;
+  const double t = term_(entry, c0, h0, k);
   // The tests of a term that lowers the least, less `t < least`, which
   // the minimum settles (the least first: std::min keeps it unless the
   // term is less, as a minimum scale that is not a number stays).
   const bool counts = (t > 0.0) & (class_cut == nullptr || !(t > class_cut[entry.order]));
   return std::min(least, counts ? t : std::numeric_limits<double>::infinity());
+}
+
+inline bool Placed_label_index::search_cell_(const Geometry::Point_2D& c0, double reach, double k,
+                                             std::int64_t& ci, std::int64_t& cj) const
+{
+  return m_cell_size != 0.0 && std::isfinite(c0.x) && std::isfinite(c0.y) && reach != 0.0 &&
+         k > 0.0 && !m_bounds.is_empty() && m_bounds_cells_known && cell_(c0.x, ci) &&
+         cell_(c0.y, cj);
 }
 
 double Placed_label_index::minscale(const Footprint& footprint, const Geometry::Point_2D& size,
@@ -765,8 +773,7 @@ double Placed_label_index::minscale(const Footprint& footprint, const Geometry::
   const double reach = h0 + m_max_half_diagonal;
   std::int64_t ci, cj;
   if (m_held_count == m_held.size() && m_cells.empty() && m_everywhere.empty() &&
-      m_cell_size != 0.0 && std::isfinite(c0.x) && std::isfinite(c0.y) && reach != 0.0 && k > 0.0 &&
-      !m_bounds.is_empty() && m_bounds_cells_known && cell_(c0.x, ci) && cell_(c0.y, cj)) {
+      search_cell_(c0, reach, k, ci, cj)) {
     const double none = std::numeric_limits<double>::infinity();
     // From none, or the class's own minimum scale.
     const double least =
@@ -800,7 +807,7 @@ double Placed_label_index::minscale_elsewhere_(const Footprint& footprint,
     return !cuts || !(t > class_cut[entry.order]);
   };
   auto lowers = [&](const Entry& entry, double& t) {
-    t = (entry.envelope.get_center() - c0).length() / (h0 + entry.half_diagonal) * k;
+    t = term_(entry, c0, h0, k);
     return t > 0.0 && t < below && within_cut(entry, t);
   };
   auto take = [&](const Entry& entry) {
@@ -815,9 +822,7 @@ double Placed_label_index::minscale_elsewhere_(const Footprint& footprint,
   // R of doubling R, by the same argument.
   const double reach = h0 + m_max_half_diagonal;
   std::int64_t ci, cj;
-  if (m_cell_size == 0.0 || !std::isfinite(c0.x) || !std::isfinite(c0.y) || reach == 0.0 ||
-      !(k > 0.0) || m_bounds.is_empty() || !m_bounds_cells_known || !cell_(c0.x, ci) ||
-      !cell_(c0.y, cj)) {
+  if (!search_cell_(c0, reach, k, ci, cj)) {
     for_each_held_(take);
     return result;
   }
@@ -835,10 +840,9 @@ double Placed_label_index::minscale_elsewhere_(const Footprint& footprint,
   // The array searches take the same tests by value, each answering the
   // least term with the entry's: they keep what they read in registers.
   const Label_2D* const* const held_labels = m_held.data();
-  auto held_term = [c0, h0, k, cuts, class_cut, held_labels](const Entry& entry, double least) {
-    const double t = (entry.envelope.get_center() - c0).length() / (h0 + entry.half_diagonal) * k;
-    return t > 0.0 && t < least && (!cuts || !(t > class_cut[entry.order])) &&
-                   held_labels[entry.order] != nullptr
+  auto held_term = [c0, h0, k, within_cut, held_labels](const Entry& entry, double least) {
+    const double t = term_(entry, c0, h0, k);
+    return t > 0.0 && t < least && within_cut(entry, t) && held_labels[entry.order] != nullptr
                ? t
                : least;
   };

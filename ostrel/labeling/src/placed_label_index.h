@@ -128,6 +128,12 @@ private:
   };
   static_assert(sizeof(Entry) == 48, "an entry holds no padding");
   static Entry make_entry_(Label_2D& label, std::uint64_t order);
+  // The entry's term in a minimum scale of a label centred at c0 with half
+  // diagonal h0: every search works it out the same way.
+  static double term_(const Entry& entry, const Geometry::Point_2D& c0, double h0, double k)
+  {
+    return (entry.envelope.get_center() - c0).length() / (h0 + entry.half_diagonal) * k;
+  }
   using Cell_key = std::uint64_t;
 
   Cell_key key(std::int64_t i, std::int64_t j) const;
@@ -238,6 +244,11 @@ private:
     const double* class_cut;
     double operator()(const Entry& entry, double least) const;
   };
+  // c0's cell (ci, cj), where the searches by cell can run for a label of
+  // that reach: cells are set, the bounds' cells known, c0 finite and in
+  // range, the reach not 0 and k above 0.
+  bool search_cell_(const Geometry::Point_2D& c0, double reach, double k, std::int64_t& ci,
+                    std::int64_t& cj) const;
   // minscale where labels were taken out, lie outside the array or apart.
   double minscale_elsewhere_(const Footprint& footprint, const Geometry::Point_2D& size,
                              double minscale, double k) const;
