@@ -455,6 +455,62 @@ TEST(Geometry_storage, ABlockWhoseHeaderFailsFailsEveryRead)
   }
 }
 
+// A block whose fourth record passes the room its header promises fails
+// that record at every read, in any order of reads, and its first three
+// read back as they were written, however many times the failing record
+// was asked for between them, with and without running values.
+TEST(Geometry_storage, ARecordThatFailsLeavesTheRecordsBeforeItReadable)
+{
+  constexpr std::uint32_t lines = 48, vertices = 2, per_block = 4;
+  std::vector<std::int32_t> xy(std::size_t(lines) * vertices * 2);
+  for (std::size_t k = 0; k < xy.size(); ++k)
+    xy[k] = 500 + static_cast<std::int32_t>((k * 7) % 11);
+  // Reads by record within each block; 3 fails.
+  const std::vector<std::vector<std::uint32_t>> orders = {
+      {1, 3, 2, 0, 1, 3, 2}, {3, 1, 2, 0, 3, 0}, {2, 3, 2, 1, 0}, {0, 1, 2, 3, 0, 1, 2}};
+  for (const bool running : {false, true}) {
+    index_encoding::Polyline_set set{xy, lines, vertices, per_block, 1.0, 0.0, 0.0, 6};
+    set.coordinates_from_previous = running;
+    std::vector<unsigned char> bytes = index_encoding::geometry_storage_bytes(set);
+    // Room for three records of one part and two vertices a block.
+    std::uint32_t header = 0, text_units = 0;
+    std::memcpy(&header, bytes.data(), 4);
+    std::memcpy(&text_units, bytes.data() + header + 32, 4);
+    const std::uint32_t room = 3 * (40 + 4 + 8 * vertices) + 20;
+    std::memcpy(bytes.data() + header + 36 + 2 * text_units + 48, &room, 4);
+    for (const auto& order : orders) {
+      auto storage = std::make_shared<Geometry_storage_impl>();
+      storage->initialize(
+          std::make_shared<Bit_stream>(std::make_shared<index_test::Memory_stream>(bytes)), {0});
+      ASSERT_GT(storage->block_count(), storage->cache_slots());
+      for (int pass = 0; pass < 2; ++pass) {
+        for (std::uint32_t b = 0; b < lines / per_block; ++b) {
+          for (const std::uint32_t k : order) {
+            const std::uint32_t r = b * per_block + k;
+            if (k == 3) {
+              EXPECT_ANY_THROW(storage->get_geometry(r)) << "record " << r;
+              continue;
+            }
+            std::shared_ptr<Geometry::Multi_path> line;
+            ASSERT_NO_THROW(
+                line = std::dynamic_pointer_cast<Geometry::Multi_path>(storage->get_geometry(r)))
+                << "running " << running << " record " << r;
+            ASSERT_TRUE(line) << "record " << r;
+            ASSERT_EQ(line->get_point_count(), static_cast<int>(vertices)) << "record " << r;
+            for (int v = 0; v < static_cast<int>(vertices); ++v) {
+              const auto p = line->get_xy(v);
+              EXPECT_EQ(p.x, xy[(std::size_t(r) * vertices + v) * 2])
+                  << "running " << running << " record " << r << " vertex " << v;
+              EXPECT_EQ(p.y, xy[(std::size_t(r) * vertices + v) * 2 + 1])
+                  << "running " << running << " record " << r << " vertex " << v;
+            }
+          }
+        }
+      }
+    }
+  }
+}
+
 TEST(Geometry_storage, CellListsOutsideTheGridOrBlocksAreSkipped)
 {
   // shapes_huge_grid claims 2^31 x 2^31 cells over a grid storage of a few

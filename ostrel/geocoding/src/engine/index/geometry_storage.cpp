@@ -609,6 +609,29 @@ void Geometry_storage_impl::share_tables_(std::uint32_t slot)
 void Geometry_storage_impl::decode_up_to_(Shape_block& slot, std::uint32_t record_in_block,
                                           bool counted)
 {
+  try {
+    decode_records_(slot, record_in_block, counted);
+  } catch (...) {
+    // The records decoded before the one that failed moved the decoders'
+    // running values, the stream and the slot's byte count past what the
+    // slot keeps as decoded. Going on from there would decode the block's
+    // good records again from the wrong values, or count their bytes twice
+    // and refuse one; so the slot goes to no block, and the next read starts
+    // the block again from its start or a resume point noted before the
+    // failure. The record that failed fails every time.
+    if (slot.block >= 0) {
+      Block_entry& entry = blocks_[static_cast<std::uint32_t>(slot.block)];
+      if (entry.slot >= 0)
+        release_slot_(static_cast<std::uint32_t>(entry.slot));
+      entry.slot = -1;
+    }
+    throw;
+  }
+}
+
+void Geometry_storage_impl::decode_records_(Shape_block& slot, std::uint32_t record_in_block,
+                                            bool counted)
+{
   const auto wanted = static_cast<int>(record_in_block);
   Block_entry* entry =
       resume_points_.empty() ? nullptr : &blocks_[static_cast<std::uint32_t>(slot.block)];

@@ -297,8 +297,10 @@ private:
   };
   static constexpr std::uint32_t records_per_group = 16;
 
-  // counted: the xy stream's records count in records_decoded().
+  // counted: the xy stream's records count in records_decoded(). A record
+  // that fails to decode lets the block's slot go (see the source).
   void decode_up_to_(Shape_block& slot, std::uint32_t record_in_block, bool counted);
+  void decode_records_(Shape_block& slot, std::uint32_t record_in_block, bool counted);
 
   void release_slot_(std::uint32_t slot);
   // The kind of the header the slot's dispatcher has just read whole: that
