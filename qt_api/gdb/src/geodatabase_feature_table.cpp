@@ -30,6 +30,7 @@
 #include <QtConcurrent>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <new>
 #include <vector>
@@ -447,6 +448,12 @@ long long data_version_of(sqlite3* handle)
     version = sqlite3_column_int64(statement, 0);
   sqlite3_finalize(statement);
   return version;
+}
+
+// Each id above the one before it.
+bool rises_strictly(const QList<qint64>& ids)
+{
+  return std::adjacent_find(ids.cbegin(), ids.cend(), std::greater_equal<qint64>()) == ids.cend();
 }
 
 // The bytes a block of rows holds on to.
@@ -926,16 +933,28 @@ void Geodatabase_feature_table_impl::query_features_and_wait(const Query& query)
       // A query on the table's own thread is mostly read there: its rows
       // are read with their ids, in one pass over the rows the condition
       // looks at, where reading them by block would look at them again.
-      // Off that thread the features would be read again anyway.
+      // Off that thread the features would be read again anyway. So is a
+      // query of every row of a table that hands its rows out in id order:
+      // counting them for their ids first reads each page of the table
+      // once more, and of a table larger than the page cache, from the
+      // file. Its blocks past the read-ahead are read as runs of ids, as
+      // before, from the pages the pass read last.
+      const bool on_own_thread = QThread::currentThread() == thread();
+      const bool every_row = on_own_thread && queried.condition.empty() &&
+                             local_query_picks_every_row(query, *source) && rows_come_in_id_order();
       Queried_rows rows;
-      if (QThread::currentThread() == thread() &&
-          read_queried_rows(queried.condition, chosen, Iterator_impl::batch_size, Iterator_impl::queried_rows_budget,
-                            rows)) {
+      if (on_own_thread &&
+          read_queried_rows(every_row ? std::string("1 = 1") : queried.condition, chosen, Iterator_impl::batch_size,
+                            Iterator_impl::queried_rows_budget, rows) &&
+          (!every_row || rises_strictly(rows.ids))) {
         queried.ids = std::move(rows.ids);
         queried.blocks = std::move(rows.blocks);
         queried.taken_at = rows.taken_at;
         queried.thread = QThread::currentThread();
       } else {
+        // Every row handed out in another order than the ids' (through a
+        // covering index) is walked in rising order all the same.
+        keep_spares(rows.blocks);
         queried.ids = query_local_feature_ids(query, *source, &error);
       }
       iterator =

@@ -176,13 +176,10 @@ QList<qint64> id_run(qint64 first, qint64 count)
   return ids;
 }
 
-// A feature query walks its rows in rising id order, whatever order the
-// ids came in. Of every row of a table, when the ids run without a gap,
-// one statement tells them all: the row count, which SQLite takes from the
-// table's pages without reading a row's values, and the first and last
-// id, each found in the id's index.
-// False, ids untouched, when that cannot be told so.
-bool every_id_of_a_run(const Query& query, const Local_query_parts& parts, Data_source& source, QList<qint64>& ids)
+// A query of every row of a plain table: no condition, nothing else that
+// picks rows or an order of them, and no edit view to read the rows
+// through.
+bool picks_every_row(const Query& query, const Local_query_parts& parts, const Data_source& source)
 {
   // A limit picks rows in the table's order; a search geometry is checked
   // row by row beyond what SQL tells.
@@ -191,10 +188,24 @@ bool every_id_of_a_run(const Query& query, const Local_query_parts& parts, Data_
     return false;
   const std::shared_ptr<gdb::Table>& table = source.get_table();
   const gdb::Table_definition& definition = table->describe();
-  const std::string& oid_field = definition.get_field_name(gdb::Value_type::OID);
   // A tracked table's rows are read through its edit view.
-  if (oid_field.empty() || definition.get_change_tracked() || !table->get_database_())
+  return !definition.get_field_name(gdb::Value_type::OID).empty() && !definition.get_change_tracked() &&
+         table->get_database_();
+}
+
+// A feature query walks its rows in rising id order, whatever order the
+// ids came in. Of every row of a table, when the ids run without a gap,
+// one statement tells them all: the row count, which SQLite takes from the
+// table's pages without reading a row's values, and the first and last
+// id, each found in the id's index.
+// False, ids untouched, when that cannot be told so.
+bool every_id_of_a_run(const Query& query, const Local_query_parts& parts, Data_source& source, QList<qint64>& ids)
+{
+  if (!picks_every_row(query, parts, source))
     return false;
+  const std::shared_ptr<gdb::Table>& table = source.get_table();
+  const gdb::Table_definition& definition = table->describe();
+  const std::string& oid_field = definition.get_field_name(gdb::Value_type::OID);
   const std::string name = gdb::requoted_name(definition.get_name());
   const std::string oid = gdb::quote_name(oid_field);
   // One statement: the three come from one snapshot of the table. The rows
@@ -234,6 +245,19 @@ std::string local_block_condition(const Query& query, const Data_source& source)
       !query.outStatistics().isEmpty())
     return {};
   return parts.where_clause;
+}
+
+bool local_query_picks_every_row(const Query& query, const Data_source& source)
+{
+  try {
+    const auto connection = source.lock_connection();
+    const gdb::Table_definition& definition = source.get_table()->describe();
+    const Local_query_parts parts = describe_local_query(query, definition.get_field_name(gdb::Value_type::OID),
+                                                         definition.get_field_name(gdb::Value_type::geometry));
+    return picks_every_row(query, parts, source);
+  } catch (...) {
+    return false;
+  }
 }
 
 namespace {

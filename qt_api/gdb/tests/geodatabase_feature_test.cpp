@@ -884,6 +884,96 @@ TEST_F(Local_features, every_row_walks_the_rows_the_table_holds_after_each_chang
   }
 }
 
+// A query of every row on the table's thread reads the rows in the same
+// pass as their ids: the first blocks are kept from that pass, the rest
+// read again by block. Over rows larger than what is kept and than the
+// page cache, each feature must come as the table reads its row alone
+// when it is walked, whatever another connection wrote before the query,
+// after it, or in the walk's first block about a row of a block not yet
+// walked (a previous query on the thread dropped halfway each time), and
+// the walk must end with the ids there were when the query ran.
+TEST_F(Local_features, every_row_of_a_large_table_comes_as_the_file_holds_it_when_walked)
+{
+  ASSERT_TRUE(add_wells("l", 3200));
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(file_.c_str(), &db), SQLITE_OK);
+  std::unique_ptr<sqlite3, int (*)(sqlite3*)> closer(db, sqlite3_close);
+  // Names of 12,000 characters: two blocks hold more than the 16 MiB kept.
+  ASSERT_EQ(sqlite3_exec(db, "UPDATE Wells SET Name = Name || hex(zeroblob(6000))", nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  enum class When { before_query, after_query, in_first_block };
+  struct Case {
+    const char* name;
+    const char* change;
+    // The place of the row changed among the rising ids.
+    int at;
+    When when;
+  };
+  const Case cases[] = {
+      {"nothing written", nullptr, 0, When::after_query},
+      {"a row of the first block renamed", "UPDATE Wells SET Name = 'renamed' WHERE OBJECTID = %1", 10,
+       When::after_query},
+      {"a row past the rows kept renamed", "UPDATE Wells SET Name = 'renamed again' WHERE OBJECTID = %1", 2500,
+       When::after_query},
+      {"a row of the second block deleted in the first", "DELETE FROM Wells WHERE OBJECTID = %1", 1500,
+       When::in_first_block},
+      {"a row past the rows kept deleted in the first block", "DELETE FROM Wells WHERE OBJECTID = %1", 3000,
+       When::in_first_block},
+      {"a row renamed between two queries", "UPDATE Wells SET Name = 'between' WHERE OBJECTID = %1", 20,
+       When::before_query},
+      {"the last row deleted between two queries", "DELETE FROM Wells WHERE OBJECTID = %1", -1, When::before_query},
+      {"every row deleted between two queries", "DELETE FROM Wells WHERE %1 > 0", 0, When::before_query},
+  };
+  Query every;
+  every.setWhere("1 = 1");
+  every.setOutFields({"*"});
+  std::unique_ptr<FeatureResult> dropped_halfway;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QList<qint64> ids = stepped_ids(db, "");
+    std::sort(ids.begin(), ids.end());
+    const auto change = [&] {
+      if (!c.change)
+        return;
+      const qint64 id = ids.at(c.at >= 0 ? c.at : ids.size() + c.at);
+      const std::string sql = QString(c.change).arg(id).toStdString();
+      ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+    };
+    if (c.when == When::before_query) {
+      change();
+      ids = stepped_ids(db, "");
+      std::sort(ids.begin(), ids.end());
+    }
+    std::unique_ptr<FeatureResult> result = features_of(*table_, every);
+    ASSERT_NE(result, nullptr);
+    // The query before is let go only now, halfway through its walk.
+    dropped_halfway.reset();
+    if (c.when == When::after_query)
+      change();
+    auto* iterator = static_cast<FeatureQueryIterator*>(result->iterator());
+    for (int i = 0; i < ids.size(); ++i) {
+      if (i == 500 && c.when == When::in_first_block)
+        change();
+      ASSERT_TRUE(iterator->hasNext()) << "at " << i;
+      std::unique_ptr<Feature> feature(iterator->next());
+      std::unique_ptr<Feature> alone(table_->feature(ids.at(i)));
+      ASSERT_EQ(feature == nullptr, alone == nullptr) << "at " << i;
+      if (!alone)
+        continue;
+      EXPECT_EQ(feature->uniqueId(), ids.at(i)) << "at " << i;
+      EXPECT_EQ(feature->attributes(), alone->attributes()) << "at " << i;
+      EXPECT_EQ(Point(feature->geometry()).x(), Point(alone->geometry()).x()) << "at " << i;
+    }
+    EXPECT_FALSE(iterator->hasNext());
+    // The next query reads ahead while this one's blocks are held, half walked.
+    dropped_halfway = features_of(*table_, every);
+    ASSERT_NE(dropped_halfway, nullptr);
+    auto* half = static_cast<FeatureQueryIterator*>(dropped_halfway->iterator());
+    for (int i = 0; i < ids.size() / 2 && half->hasNext(); ++i)
+      std::unique_ptr<Feature>(half->next());
+  }
+}
+
 // A block's rows are read to their end before next() returns: between
 // calls no statement holds the file, so another connection can change the
 // schema and commit, at the start, inside and at the end of a block. The
