@@ -485,7 +485,8 @@ bool Geodatabase_feature_table_impl::unchanged_since(const Read_moment& moment) 
 }
 
 bool Geodatabase_feature_table_impl::read_queried_rows(const std::string& condition, const QList<Field>& fields,
-                                                       int block_ids, std::size_t budget, Queried_rows& queried) const
+                                                       int block_ids, std::size_t budget, Queried_rows& queried,
+                                                       bool ids_rise) const
 {
   queried = Queried_rows();
   if (condition.empty() || block_ids <= 0 || !data_source_)
@@ -512,6 +513,12 @@ bool Geodatabase_feature_table_impl::read_queried_rows(const std::string& condit
         if (!queried.blocks.empty())
           held += bytes_of(queried.blocks.back());
         reading = held < budget;
+        // The rest of the ids, rising, are stepped alone from the last one
+        // on: the rows' values are not taken apart for ids only.
+        if (!reading && ids_rise) {
+          ids_after_(condition, queried.ids.back(), queried.ids);
+          break;
+        }
         if (reading) {
           queried.blocks.push_back(spare_block());
           Read_block& block = queried.blocks.back();
@@ -548,6 +555,52 @@ bool Geodatabase_feature_table_impl::read_queried_rows(const std::string& condit
     return false;
   }
   return true;
+}
+
+void Geodatabase_feature_table_impl::ids_after_(const std::string& condition, qint64 last, QList<qint64>& ids) const
+{
+  const std::string& oid_field = data_source_->get_oid_field_name();
+  // The line break ends a comment the condition may close with.
+  const std::string where = "(" + condition + "\n) AND " + oid_field + " > ?1";
+  // Counted first: one step tells a run without a gap, where each id
+  // stepped on its own costs a step of SQLite's. The run ends at the
+  // table's last id, which SQLite finds in the id's index; as many rows
+  // as ids up to it are all of them. Stepped when it cannot be told so.
+  const auto counted_run = [&] {
+    gdb::Query_filter top;
+    top.set_subfields("max(" + oid_field + ") AS run_last");
+    gdb::Cursor highest = data_source_->query(top);
+    if (!highest.next())
+      return false;
+    const long long run_last = highest["run_last"];
+    gdb::Query_filter count;
+    count.set_subfields("count(*) AS run_count");
+    count.set_where_clause(where);
+    gdb::Cursor cursor = data_source_->query(count);
+    cursor.reset();
+    cursor.bind(1, last);
+    if (!cursor.next())
+      return false;
+    const long long rows = cursor["run_count"];
+    if (rows != 0 && run_last - last != rows)
+      return false;
+    ids.reserve(ids.size() + static_cast<int>(rows));
+    for (qint64 id = last + 1; id <= last + rows; ++id)
+      ids.append(id);
+    return true;
+  };
+  if (counted_run())
+    return;
+  gdb::Query_filter filter;
+  filter.set_subfields(oid_field);
+  filter.set_where_clause(where);
+  gdb::Cursor cursor = data_source_->query(filter);
+  cursor.reset();
+  cursor.bind(1, last);
+  const gdb::Bound_row_value& id = cursor[oid_field];
+  const auto hold = cursor.hold_connection();
+  while (cursor.next())
+    ids.append(static_cast<long long>(id));
 }
 
 QList<qint64> Geodatabase_feature_table_impl::existing_ids(const QList<qint64>& ids) const
@@ -945,7 +998,7 @@ void Geodatabase_feature_table_impl::query_features_and_wait(const Query& query)
       Queried_rows rows;
       if (on_own_thread &&
           read_queried_rows(every_row ? std::string("1 = 1") : queried.condition, chosen, Iterator_impl::batch_size,
-                            Iterator_impl::queried_rows_budget, rows) &&
+                            Iterator_impl::queried_rows_budget, rows, every_row) &&
           (!every_row || rises_strictly(rows.ids))) {
         queried.ids = std::move(rows.ids);
         queried.blocks = std::move(rows.blocks);

@@ -885,9 +885,10 @@ TEST_F(Local_features, every_row_walks_the_rows_the_table_holds_after_each_chang
 }
 
 // A query of every row on the table's thread reads the rows in the same
-// pass as their ids: the first blocks are kept from that pass, the rest
-// read again by block. Over rows larger than what is kept and than the
-// page cache, each feature must come as the table reads its row alone
+// pass as their ids: the first blocks are kept from that pass, the ids
+// past them are counted (or stepped, where they have a gap) and their
+// rows read again by block. Over rows larger than what is kept and than
+// the page cache, each feature must come as the table reads its row alone
 // when it is walked, whatever another connection wrote before the query,
 // after it, or in the walk's first block about a row of a block not yet
 // walked (a previous query on the thread dropped halfway each time), and
@@ -920,6 +921,8 @@ TEST_F(Local_features, every_row_of_a_large_table_comes_as_the_file_holds_it_whe
       {"a row past the rows kept deleted in the first block", "DELETE FROM Wells WHERE OBJECTID = %1", 3000,
        When::in_first_block},
       {"a row renamed between two queries", "UPDATE Wells SET Name = 'between' WHERE OBJECTID = %1", 20,
+       When::before_query},
+      {"a gap opened past the rows kept between two queries", "DELETE FROM Wells WHERE OBJECTID = %1", 2800,
        When::before_query},
       {"the last row deleted between two queries", "DELETE FROM Wells WHERE OBJECTID = %1", -1, When::before_query},
       {"every row deleted between two queries", "DELETE FROM Wells WHERE %1 > 0", 0, When::before_query},
