@@ -513,7 +513,7 @@ bool Geodatabase_feature_table_impl::read_queried_rows(const std::string& condit
         if (!queried.blocks.empty())
           held += bytes_of(queried.blocks.back());
         reading = held < budget;
-        // The rest of the ids, rising, are stepped alone from the last one
+        // The rest of the ids, rising, are read alone from the last one
         // on: the rows' values are not taken apart for ids only.
         if (!reading && ids_rise) {
           ids_after_(condition, queried.ids.back(), queried.ids);
