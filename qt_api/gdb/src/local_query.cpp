@@ -170,9 +170,10 @@ QList<qint64> id_run(qint64 first, qint64 count)
   ids.append(first);
   while (ids.size() < count)
     ids.append(ids.mid(0, static_cast<int>(std::min<qint64>(ids.size(), count - ids.size()))));
-  qint64 id = first;
+  // Counted from first: the run may end at the largest id.
+  qint64 step = 0;
   for (qint64& node : ids)
-    node = id++;
+    node = first + step++;
   return ids;
 }
 
@@ -221,7 +222,7 @@ bool every_id_of_a_run(const Query& query, const Local_query_parts& parts, Data_
     return false;
   const long long first = cursor["run_first"];
   const long long last = cursor["run_last"];
-  if (last - first + 1 != count)
+  if (last < first || id_steps(first, last) != static_cast<unsigned long long>(count - 1))
     return false;
   ids = id_run(first, count);
   return true;
@@ -268,7 +269,7 @@ QList<qint64> stepped_ids(Local_query_filter& local, Data_source& source)
 {
   QList<qint64> ids;
   const std::string& oid_field = source.get_table()->describe().get_field_name(gdb::Value_type::OID);
-  local.filter->set_subfields(oid_field);
+  local.filter->set_subfields(gdb::quote_name(oid_field));
   gdb::Cursor cursor = source.query(*local.filter);
   // The column is looked up once; it reads whatever row the cursor is on.
   const gdb::Bound_row_value& id = cursor[oid_field];
