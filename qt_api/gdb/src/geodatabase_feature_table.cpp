@@ -146,8 +146,7 @@ Id_list_where condition_range_where(const std::string& oid_field, const std::str
   // A run is read as a range of its own, whatever picked it.
   if (condition.empty() || begin == end ||
       (*begin <= *(end - 1) && id_steps(*begin, *(end - 1)) == static_cast<unsigned long long>(end - begin - 1)) ||
-      !std::is_sorted(begin, end) ||
-      std::adjacent_find(begin, end) != end)
+      !std::is_sorted(begin, end) || std::adjacent_find(begin, end) != end)
     return Id_list_where{};
   // The line break ends a comment the condition may close with.
   return Id_list_where{"(" + condition + "\n) AND " + oid_field + " BETWEEN ?1 AND ?2", true, *begin, *(end - 1)};

@@ -981,12 +981,13 @@ TEST_F(Local_features, every_row_of_a_large_table_comes_as_the_file_holds_it_whe
 
 // A query of every row walks each of the table's rows once, however the
 // table keys them: SQLite hands a table's rows out in its row ids' order,
-// which is the ids' order only where the key column is the row id itself. A descending key or one of type int is a column
-// of its own, its rows stored in another order than the ids' (here the
-// lowest id last); a table without row ids is walked by its key. The ids
-// may run up to the largest one, and from below zero, with a gap to it.
-// Each case is a copy of a table larger than the rows a query keeps, so
-// the ids past them are read on their own.
+// which is the ids' order only where the key column is the row id itself.
+// A descending key or one of type int is a column of its own, its rows
+// stored in another order than the ids' (here the lowest id last); a table
+// without row ids is walked by its key. The ids may run up to the largest
+// one, and from below zero, with a gap to it. Each case is a copy of a
+// table larger than the rows a query keeps, so the ids past them are read
+// on their own.
 TEST_F(Local_features, every_row_of_a_large_table_comes_once_whatever_its_key)
 {
   ASSERT_TRUE(add_wells("k", 3200));
@@ -1016,8 +1017,8 @@ TEST_F(Local_features, every_row_of_a_large_table_comes_once_whatever_its_key)
       {"ids ending at the largest", ending_at_the_largest, "integer primary key", ""},
       {"ids from below zero to the largest", from_below_zero_to_the_largest, "integer primary key", ""},
       {"a descending key", "", "integer primary key desc", ""},
-      {"a descending key from below zero to the largest", from_below_zero_to_the_largest,
-       "integer primary key desc", ""},
+      {"a descending key from below zero to the largest", from_below_zero_to_the_largest, "integer primary key desc",
+       ""},
       {"a key of type int", "", "int primary key", ""},
       {"no row ids", "", "integer primary key not null", " WITHOUT ROWID"},
   };

@@ -169,8 +169,8 @@ TEST(Geopackage_file, every_row_of_a_layer_whose_id_needs_quotes_comes_once)
                                  -1, &triggers, nullptr),
               SQLITE_OK);
     while (sqlite3_step(triggers) == SQLITE_ROW)
-      script += std::string(" DROP TRIGGER \"") + reinterpret_cast<const char*>(sqlite3_column_text(triggers, 0)) +
-                "\";";
+      script +=
+          std::string(" DROP TRIGGER \"") + reinterpret_cast<const char*>(sqlite3_column_text(triggers, 0)) + "\";";
     sqlite3_finalize(triggers);
     // Names of 12,000 characters: the rows outgrow the 16 MiB a query keeps.
     script += " ALTER TABLE points RENAME COLUMN fid TO \"the fid\";"
