@@ -30,6 +30,9 @@
 #include <QtConcurrent>
 
 #include <algorithm>
+#include <cstring>
+#include <functional>
+#include <limits>
 #include <memory>
 #include <new>
 #include <vector>
@@ -119,13 +122,13 @@ Id_list_where id_list_where(const std::string& oid_field, QList<qint64>::const_i
   // A run already in order is read as it stands, without a sorted copy.
   bool consecutive = begin != end;
   for (auto at = begin; consecutive && at + 1 != end; ++at)
-    consecutive = *(at + 1) == *at + 1;
+    consecutive = *at < *(at + 1) && id_steps(*at, *(at + 1)) == 1;
   if (consecutive)
     return range(*begin, *(end - 1));
   std::vector<qint64> sorted(begin, end);
   std::sort(sorted.begin(), sorted.end());
   sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
-  if (sorted.back() - sorted.front() == static_cast<qint64>(sorted.size()) - 1)
+  if (id_steps(sorted.front(), sorted.back()) == sorted.size() - 1)
     return range(sorted.front(), sorted.back());
   return Id_list_where{id_runs_where(oid_field, sorted)};
 }
@@ -141,8 +144,9 @@ Id_list_where condition_range_where(const std::string& oid_field, const std::str
                                     QList<qint64>::const_iterator begin, QList<qint64>::const_iterator end)
 {
   // A run is read as a range of its own, whatever picked it.
-  if (condition.empty() || begin == end || *(end - 1) - *begin + 1 == end - begin || !std::is_sorted(begin, end) ||
-      std::adjacent_find(begin, end) != end)
+  if (condition.empty() || begin == end ||
+      (*begin <= *(end - 1) && id_steps(*begin, *(end - 1)) == static_cast<unsigned long long>(end - begin - 1)) ||
+      !std::is_sorted(begin, end) || std::adjacent_find(begin, end) != end)
     return Id_list_where{};
   // The line break ends a comment the condition may close with.
   return Id_list_where{"(" + condition + "\n) AND " + oid_field + " BETWEEN ?1 AND ?2", true, *begin, *(end - 1)};
@@ -298,7 +302,7 @@ Feature* Geodatabase_feature_table_impl::feature(const qint64& id, const QList<F
   try {
     const auto connection = data_source_->lock_connection();
     gdb::Query_filter filter;
-    filter.set_where_clause(data_source_->get_oid_field_name() + " = " + std::to_string(id));
+    filter.set_where_clause(gdb::quote_name(data_source_->get_oid_field_name()) + " = " + std::to_string(id));
     gdb::Cursor cursor = data_source_->query(filter);
     cursor.reset();
     if (!cursor.next())
@@ -324,26 +328,38 @@ sqlite3* sqlite_handle_of(const Data_source& source)
   return sqlite ? sqlite->handle() : nullptr;
 }
 
-// Whether the table's only key column is its id column of type INTEGER:
-// the table's own row order (its row id, or the key of a table without
-// one), which SQLite walks from any id on in id order without sorting.
-// 1 when it is, 0 when not, -1 when it could not be told (the schema
-// locked by another connection of the shared cache, say).
-int id_is_the_row_key(sqlite3* handle, const std::string& table, const std::string& oid_field)
+// Whether the id column is the table's row id: SQLite walks a table in its
+// row ids' order, so from any id on in id order without sorting, and hands
+// out every row of a whole-table read so. Asked of SQLite itself, which
+// reads such a column as the row id (opcode Rowid) and any other from the
+// row's record (Column): a key declared descending or of a type other than
+// INTEGER is a column of its own, stored in the row ids' order, and a table
+// without row ids is read by its key, its key read as a column. 1 when it
+// is, 0 when not, -1 when it could not be told (the schema locked by
+// another connection of the shared cache, say).
+int id_is_the_row_id(sqlite3* handle, const std::string& table, const std::string& oid_field)
 {
+  // The table's own pages, not an index's, which would read the row id
+  // through another opcode.
+  const std::string sql =
+      "EXPLAIN SELECT " + gdb::quote_name(oid_field) + " FROM " + gdb::requoted_name(table) + " NOT INDEXED";
   sqlite3_stmt* statement = nullptr;
-  int key = -1;
-  if (sqlite3_prepare_v2(handle,
-                         "SELECT count(*) = 1 AND max(name = ?2 COLLATE NOCASE AND upper(type) = 'INTEGER') "
-                         "FROM pragma_table_info(?1) WHERE pk > 0",
-                         -1, &statement, nullptr) == SQLITE_OK &&
-      sqlite3_bind_text(statement, 1, table.c_str(), static_cast<int>(table.size()), SQLITE_TRANSIENT) == SQLITE_OK &&
-      sqlite3_bind_text(statement, 2, oid_field.c_str(), static_cast<int>(oid_field.size()), SQLITE_TRANSIENT) ==
-          SQLITE_OK &&
-      sqlite3_step(statement) == SQLITE_ROW)
-    key = sqlite3_column_int(statement, 0) == 1 ? 1 : 0;
+  int step = SQLITE_ERROR;
+  bool row_id = false;
+  bool column = false;
+  if (sqlite3_prepare_v2(handle, sql.c_str(), -1, &statement, nullptr) == SQLITE_OK) {
+    while ((step = sqlite3_step(statement)) == SQLITE_ROW) {
+      const auto* opcode = reinterpret_cast<const char*>(sqlite3_column_text(statement, 1));
+      if (!opcode)
+        continue;
+      row_id = row_id || std::strcmp(opcode, "Rowid") == 0;
+      column = column || std::strcmp(opcode, "Column") == 0;
+    }
+  }
   sqlite3_finalize(statement);
-  return key;
+  if (step != SQLITE_DONE)
+    return -1;
+  return row_id && !column ? 1 : 0;
 }
 
 } // namespace
@@ -364,8 +380,7 @@ bool Geodatabase_feature_table_impl::rows_come_in_id_order() const
     if (!handle || !table || table->describe().get_change_tracked())
       in_order = 0;
     else
-      in_order = id_is_the_row_key(handle, gdb::unquote_name(table->describe().get_name()),
-                                   data_source_->get_oid_field_name());
+      in_order = id_is_the_row_id(handle, table->describe().get_name(), data_source_->get_oid_field_name());
   } catch (...) {
     in_order = -1;
   }
@@ -384,7 +399,8 @@ void Geodatabase_feature_table_impl::rows_of(const QList<qint64>& ids, int from,
   if (count > 0 && data_source_) {
     const auto begin = ids.cbegin() + from;
     const auto end = begin + count;
-    const std::string& oid_field = data_source_->get_oid_field_name();
+    // Quoted: the name may need it ("the fid").
+    const std::string oid_field = gdb::quote_name(data_source_->get_oid_field_name());
     Id_list_where where = condition_range_where(oid_field, condition, begin, end);
     const bool check_ids = where.range;
     if (!check_ids)
@@ -449,6 +465,12 @@ long long data_version_of(sqlite3* handle)
   return version;
 }
 
+// Each id above the one before it.
+bool rises_strictly(const QList<qint64>& ids)
+{
+  return std::adjacent_find(ids.cbegin(), ids.cend(), std::greater_equal<qint64>()) == ids.cend();
+}
+
 // The bytes a block of rows holds on to.
 std::size_t bytes_of(const Geodatabase_feature_table_impl::Read_block& block)
 {
@@ -478,7 +500,8 @@ bool Geodatabase_feature_table_impl::unchanged_since(const Read_moment& moment) 
 }
 
 bool Geodatabase_feature_table_impl::read_queried_rows(const std::string& condition, const QList<Field>& fields,
-                                                       int block_ids, std::size_t budget, Queried_rows& queried) const
+                                                       int block_ids, std::size_t budget, Queried_rows& queried,
+                                                       bool ids_rise) const
 {
   queried = Queried_rows();
   if (condition.empty() || block_ids <= 0 || !data_source_)
@@ -505,6 +528,12 @@ bool Geodatabase_feature_table_impl::read_queried_rows(const std::string& condit
         if (!queried.blocks.empty())
           held += bytes_of(queried.blocks.back());
         reading = held < budget;
+        // The rest of the ids, rising, are read alone from the last one
+        // on: the rows' values are not taken apart for ids only.
+        if (!reading && ids_rise) {
+          ids_after_(condition, queried.ids.back(), queried.ids);
+          break;
+        }
         if (reading) {
           queried.blocks.push_back(spare_block());
           Read_block& block = queried.blocks.back();
@@ -543,6 +572,56 @@ bool Geodatabase_feature_table_impl::read_queried_rows(const std::string& condit
   return true;
 }
 
+void Geodatabase_feature_table_impl::ids_after_(const std::string& condition, qint64 last, QList<qint64>& ids) const
+{
+  const std::string oid = gdb::quote_name(data_source_->get_oid_field_name());
+  // The line break ends a comment the condition may close with.
+  const std::string where = "(" + condition + "\n) AND " + oid + " > ?1";
+  // Counted first: one step tells a run without a gap, where each id
+  // stepped on its own costs a step of SQLite's. The run ends at the
+  // table's last id, which SQLite finds in the id's index; as many rows
+  // as ids up to it are all of them. Stepped when it cannot be told so.
+  const auto counted_run = [&] {
+    gdb::Query_filter top;
+    top.set_subfields("max(" + oid + ") AS run_last");
+    gdb::Cursor highest = data_source_->query(top);
+    if (!highest.next())
+      return false;
+    const long long run_last = highest["run_last"];
+    gdb::Query_filter count;
+    count.set_subfields("count(*) AS run_count");
+    count.set_where_clause(where);
+    gdb::Cursor cursor = data_source_->query(count);
+    cursor.reset();
+    cursor.bind(1, last);
+    if (!cursor.next())
+      return false;
+    const long long rows = cursor["run_count"];
+    if (rows == 0)
+      return true;
+    if (rows < 0 || rows > std::numeric_limits<int>::max() - ids.size() || run_last <= last ||
+        id_steps(last, run_last) != static_cast<unsigned long long>(rows))
+      return false;
+    ids.reserve(ids.size() + static_cast<int>(rows));
+    // Stepped from last: the run may end at the largest id.
+    for (long long step = 1; step <= rows; ++step)
+      ids.append(last + step);
+    return true;
+  };
+  if (counted_run())
+    return;
+  gdb::Query_filter filter;
+  filter.set_subfields(oid + " AS run_id");
+  filter.set_where_clause(where);
+  gdb::Cursor cursor = data_source_->query(filter);
+  cursor.reset();
+  cursor.bind(1, last);
+  const gdb::Bound_row_value& id = cursor["run_id"];
+  const auto hold = cursor.hold_connection();
+  while (cursor.next())
+    ids.append(static_cast<long long>(id));
+}
+
 QList<qint64> Geodatabase_feature_table_impl::existing_ids(const QList<qint64>& ids) const
 {
   QList<qint64> found;
@@ -557,8 +636,9 @@ QList<qint64> Geodatabase_feature_table_impl::existing_ids(const QList<qint64>& 
     // Only the ids: the rows are read when their features are.
     const std::string& oid_field = data_source_->get_table()->describe().get_field_name(gdb::Value_type::OID);
     gdb::Query_filter filter;
-    filter.set_subfields(oid_field);
-    const Id_list_where where = id_list_where(data_source_->get_oid_field_name(), wanted.cbegin(), wanted.cend());
+    filter.set_subfields(gdb::quote_name(oid_field));
+    const Id_list_where where =
+        id_list_where(gdb::quote_name(data_source_->get_oid_field_name()), wanted.cbegin(), wanted.cend());
     filter.set_where_clause(where.text);
     gdb::Cursor cursor = data_source_->query(filter);
     cursor.reset();
@@ -926,16 +1006,28 @@ void Geodatabase_feature_table_impl::query_features_and_wait(const Query& query)
       // A query on the table's own thread is mostly read there: its rows
       // are read with their ids, in one pass over the rows the condition
       // looks at, where reading them by block would look at them again.
-      // Off that thread the features would be read again anyway.
+      // Off that thread the features would be read again anyway. So is a
+      // query of every row of a table that hands its rows out in id order:
+      // counting them for their ids first reads each page of the table
+      // once more, and of a table larger than the page cache, from the
+      // file. Its blocks past the read-ahead are read as runs of ids, as
+      // before, from the pages the pass read last.
+      const bool on_own_thread = QThread::currentThread() == thread();
+      const bool every_row = on_own_thread && queried.condition.empty() &&
+                             local_query_picks_every_row(query, *source) && rows_come_in_id_order();
       Queried_rows rows;
-      if (QThread::currentThread() == thread() &&
-          read_queried_rows(queried.condition, chosen, Iterator_impl::batch_size, Iterator_impl::queried_rows_budget,
-                            rows)) {
+      if (on_own_thread &&
+          read_queried_rows(every_row ? std::string("1 = 1") : queried.condition, chosen, Iterator_impl::batch_size,
+                            Iterator_impl::queried_rows_budget, rows, every_row) &&
+          (!every_row || rises_strictly(rows.ids))) {
         queried.ids = std::move(rows.ids);
         queried.blocks = std::move(rows.blocks);
         queried.taken_at = rows.taken_at;
         queried.thread = QThread::currentThread();
       } else {
+        // Every row handed out in another order than the ids' (through a
+        // covering index) is walked in rising order all the same.
+        keep_spares(rows.blocks);
         queried.ids = query_local_feature_ids(query, *source, &error);
       }
       iterator =

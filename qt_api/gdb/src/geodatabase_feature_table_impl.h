@@ -125,7 +125,9 @@ public:
   // The ids of the rows condition picks, in the order SQLite hands them
   // out, and their rows read in the same pass: blocks[b] holds those of
   // the ids from b * block_ids on, as rows_of reads them, until the blocks
-  // hold budget bytes; the ids after that have no block. False, ids and
+  // hold budget bytes; the ids after that have no block. Where the rows
+  // come in rising id order (ids_rise), those ids are read alone, from
+  // the last one on, within the same read of the file. False, ids and
   // blocks empty, when the pass could not run, or taken_at cannot be told.
   struct Queried_rows {
     QList<qint64> ids;
@@ -133,7 +135,7 @@ public:
     Read_moment taken_at;
   };
   bool read_queried_rows(const std::string& condition, const QList<Field>& fields, int block_ids, std::size_t budget,
-                         Queried_rows& queried) const;
+                         Queried_rows& queried, bool ids_rise = false) const;
   // The feature of a row of block, a child of this object, as
   // row_to_feature makes it; the row is taken.
   GeodatabaseFeature* feature_of(Read_block& block, Read_row& row) const;
@@ -231,6 +233,9 @@ public:
   // clears stored for a NULL shape, which is none without a word).
   template <typename Decode>
   std::shared_ptr<Wexo_ostrel::Geometry::Geometry> shape_of_(qint64 id, Decode decode) const;
+  // Appends the ids above last of the rows condition picks, in the order
+  // SQLite hands them out; under the connection lock.
+  void ids_after_(const std::string& condition, qint64 last, QList<qint64>& ids) const;
   GeodatabaseFeatureTable* public_table() const;
   // Shares the data source of the geodatabase's own table.
   void bind(Geodatabase* geodatabase, GeodatabaseFeatureTable* own_table);

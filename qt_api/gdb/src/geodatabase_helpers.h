@@ -128,6 +128,16 @@ QList<qint64> query_local_feature_ids(const Query& query, Data_source& source, Q
 // an order). Empty when the ids are to be read by their list, or when the
 // clause holds for every row.
 std::string local_block_condition(const Query& query, const Data_source& source);
+// True when the query picks every row of a table read directly (no edit
+// view), whatever order it asks for: its features are walked in rising id
+// order, as query_local_feature_ids gives their ids.
+bool local_query_picks_every_row(const Query& query, const Data_source& source);
+// The steps from id from up to id to, for from <= to: exact where to - from
+// overflows a signed id (from below zero up to the largest id, say).
+inline unsigned long long id_steps(qint64 from, qint64 to)
+{
+  return static_cast<unsigned long long>(to) - static_cast<unsigned long long>(from);
+}
 // A query that cannot be built or run gives a cursor without rows. The
 // caller holds the source's connection lock while it reads the cursor on
 // another thread.

@@ -170,10 +170,28 @@ QList<qint64> id_run(qint64 first, qint64 count)
   ids.append(first);
   while (ids.size() < count)
     ids.append(ids.mid(0, static_cast<int>(std::min<qint64>(ids.size(), count - ids.size()))));
-  qint64 id = first;
+  // Counted from first: the run may end at the largest id.
+  qint64 step = 0;
   for (qint64& node : ids)
-    node = id++;
+    node = first + step++;
   return ids;
+}
+
+// A query of every row of a plain table: no condition, nothing else that
+// picks rows or an order of them, and no edit view to read the rows
+// through.
+bool picks_every_row(const Query& query, const Local_query_parts& parts, const Data_source& source)
+{
+  // A limit picks rows in the table's order; a search geometry is checked
+  // row by row beyond what SQL tells.
+  if (!is_always_true(parts.where_clause) || !query.geometry().isEmpty() || parts.limit != -1 || parts.distinct ||
+      !parts.group_by.empty() || !query.outStatistics().isEmpty())
+    return false;
+  const std::shared_ptr<gdb::Table>& table = source.get_table();
+  const gdb::Table_definition& definition = table->describe();
+  // A tracked table's rows are read through its edit view.
+  return !definition.get_field_name(gdb::Value_type::OID).empty() && !definition.get_change_tracked() &&
+         table->get_database_();
 }
 
 // A feature query walks its rows in rising id order, whatever order the
@@ -184,17 +202,11 @@ QList<qint64> id_run(qint64 first, qint64 count)
 // False, ids untouched, when that cannot be told so.
 bool every_id_of_a_run(const Query& query, const Local_query_parts& parts, Data_source& source, QList<qint64>& ids)
 {
-  // A limit picks rows in the table's order; a search geometry is checked
-  // row by row beyond what SQL tells.
-  if (!is_always_true(parts.where_clause) || !query.geometry().isEmpty() || parts.limit != -1 || parts.distinct ||
-      !parts.group_by.empty() || !query.outStatistics().isEmpty())
+  if (!picks_every_row(query, parts, source))
     return false;
   const std::shared_ptr<gdb::Table>& table = source.get_table();
   const gdb::Table_definition& definition = table->describe();
   const std::string& oid_field = definition.get_field_name(gdb::Value_type::OID);
-  // A tracked table's rows are read through its edit view.
-  if (oid_field.empty() || definition.get_change_tracked() || !table->get_database_())
-    return false;
   const std::string name = gdb::requoted_name(definition.get_name());
   const std::string oid = gdb::quote_name(oid_field);
   // One statement: the three come from one snapshot of the table. The rows
@@ -210,7 +222,7 @@ bool every_id_of_a_run(const Query& query, const Local_query_parts& parts, Data_
     return false;
   const long long first = cursor["run_first"];
   const long long last = cursor["run_last"];
-  if (last - first + 1 != count)
+  if (last < first || id_steps(first, last) != static_cast<unsigned long long>(count - 1))
     return false;
   ids = id_run(first, count);
   return true;
@@ -236,6 +248,19 @@ std::string local_block_condition(const Query& query, const Data_source& source)
   return parts.where_clause;
 }
 
+bool local_query_picks_every_row(const Query& query, const Data_source& source)
+{
+  try {
+    const auto connection = source.lock_connection();
+    const gdb::Table_definition& definition = source.get_table()->describe();
+    const Local_query_parts parts = describe_local_query(query, definition.get_field_name(gdb::Value_type::OID),
+                                                         definition.get_field_name(gdb::Value_type::geometry));
+    return picks_every_row(query, parts, source);
+  } catch (...) {
+    return false;
+  }
+}
+
 namespace {
 
 // The ids of the filter's rows, stepped in the order SQLite hands them out.
@@ -244,7 +269,7 @@ QList<qint64> stepped_ids(Local_query_filter& local, Data_source& source)
 {
   QList<qint64> ids;
   const std::string& oid_field = source.get_table()->describe().get_field_name(gdb::Value_type::OID);
-  local.filter->set_subfields(oid_field);
+  local.filter->set_subfields(gdb::quote_name(oid_field));
   gdb::Cursor cursor = source.query(*local.filter);
   // The column is looked up once; it reads whatever row the cursor is on.
   const gdb::Bound_row_value& id = cursor[oid_field];

@@ -7,6 +7,8 @@
 
 #include "geometry/point.h"
 
+#include <QFile>
+
 #include <algorithm>
 
 using namespace Gavlin;
@@ -881,6 +883,201 @@ TEST_F(Local_features, every_row_walks_the_rows_the_table_holds_after_each_chang
     QList<qint64> first_two = stepped_ids(db, "1 = 1").mid(0, 2);
     std::sort(first_two.begin(), first_two.end());
     EXPECT_EQ(walked_ids(*table_, limited), first_two);
+  }
+}
+
+// A query of every row on the table's thread reads the rows in the same
+// pass as their ids: the first blocks are kept from that pass, the ids
+// past them are counted (or stepped, where they have a gap) and their
+// rows read again by block. Over rows larger than what is kept and than
+// the page cache, each feature must come as the table reads its row alone
+// when it is walked, whatever another connection wrote before the query,
+// after it, or in the walk's first block about a row of a block not yet
+// walked (a previous query on the thread dropped halfway each time), and
+// the walk must end with the ids there were when the query ran.
+TEST_F(Local_features, every_row_of_a_large_table_comes_as_the_file_holds_it_when_walked)
+{
+  ASSERT_TRUE(add_wells("l", 3200));
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(file_.c_str(), &db), SQLITE_OK);
+  std::unique_ptr<sqlite3, int (*)(sqlite3*)> closer(db, sqlite3_close);
+  // Names of 12,000 characters: two blocks hold more than the 16 MiB kept.
+  ASSERT_EQ(sqlite3_exec(db, "UPDATE Wells SET Name = Name || hex(zeroblob(6000))", nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  enum class When { before_query, after_query, in_first_block };
+  struct Case {
+    const char* name;
+    const char* change;
+    // The place of the row changed among the rising ids.
+    int at;
+    When when;
+  };
+  const Case cases[] = {
+      {"nothing written", nullptr, 0, When::after_query},
+      {"a row of the first block renamed", "UPDATE Wells SET Name = 'renamed' WHERE OBJECTID = %1", 10,
+       When::after_query},
+      {"a row past the rows kept renamed", "UPDATE Wells SET Name = 'renamed again' WHERE OBJECTID = %1", 2500,
+       When::after_query},
+      {"a row of the second block deleted in the first", "DELETE FROM Wells WHERE OBJECTID = %1", 1500,
+       When::in_first_block},
+      {"a row past the rows kept deleted in the first block", "DELETE FROM Wells WHERE OBJECTID = %1", 3000,
+       When::in_first_block},
+      {"a row renamed between two queries", "UPDATE Wells SET Name = 'between' WHERE OBJECTID = %1", 20,
+       When::before_query},
+      {"a gap opened past the rows kept between two queries", "DELETE FROM Wells WHERE OBJECTID = %1", 2800,
+       When::before_query},
+      {"the last row deleted between two queries", "DELETE FROM Wells WHERE OBJECTID = %1", -1, When::before_query},
+      {"every row deleted between two queries", "DELETE FROM Wells WHERE %1 > 0", 0, When::before_query},
+  };
+  Query every;
+  every.setWhere("1 = 1");
+  every.setOutFields({"*"});
+  std::unique_ptr<FeatureResult> dropped_halfway;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QList<qint64> ids = stepped_ids(db, "");
+    std::sort(ids.begin(), ids.end());
+    const auto change = [&] {
+      if (!c.change)
+        return;
+      const qint64 id = ids.at(c.at >= 0 ? c.at : ids.size() + c.at);
+      const std::string sql = QString(c.change).arg(id).toStdString();
+      ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+    };
+    if (c.when == When::before_query) {
+      change();
+      ids = stepped_ids(db, "");
+      std::sort(ids.begin(), ids.end());
+    }
+    std::unique_ptr<FeatureResult> result = features_of(*table_, every);
+    ASSERT_NE(result, nullptr);
+    // The query before is let go only now, halfway through its walk.
+    dropped_halfway.reset();
+    if (c.when == When::after_query)
+      change();
+    auto* iterator = static_cast<FeatureQueryIterator*>(result->iterator());
+    for (int i = 0; i < ids.size(); ++i) {
+      if (i == 500 && c.when == When::in_first_block)
+        change();
+      ASSERT_TRUE(iterator->hasNext()) << "at " << i;
+      std::unique_ptr<Feature> feature(iterator->next());
+      std::unique_ptr<Feature> alone(table_->feature(ids.at(i)));
+      ASSERT_EQ(feature == nullptr, alone == nullptr) << "at " << i;
+      if (!alone)
+        continue;
+      EXPECT_EQ(feature->uniqueId(), ids.at(i)) << "at " << i;
+      EXPECT_EQ(feature->attributes(), alone->attributes()) << "at " << i;
+      EXPECT_EQ(Point(feature->geometry()).x(), Point(alone->geometry()).x()) << "at " << i;
+    }
+    EXPECT_FALSE(iterator->hasNext());
+    // The next query reads ahead while this one's blocks are held, half walked.
+    dropped_halfway = features_of(*table_, every);
+    ASSERT_NE(dropped_halfway, nullptr);
+    auto* half = static_cast<FeatureQueryIterator*>(dropped_halfway->iterator());
+    for (int i = 0; i < ids.size() / 2 && half->hasNext(); ++i)
+      std::unique_ptr<Feature>(half->next());
+  }
+}
+
+// A query of every row walks each of the table's rows once, however the
+// table keys them: SQLite hands a table's rows out in its row ids' order,
+// which is the ids' order only where the key column is the row id itself.
+// A descending key or one of type int is a column of its own, its rows
+// stored in another order than the ids' (here the lowest id last); a table
+// without row ids is walked by its key. The ids may run up to the largest
+// one, and from below zero, with a gap to it. Each case is a copy of a
+// table larger than the rows a query keeps, so the ids past them are read
+// on their own.
+TEST_F(Local_features, every_row_of_a_large_table_comes_once_whatever_its_key)
+{
+  ASSERT_TRUE(add_wells("k", 3200));
+  {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file_.c_str(), &db), SQLITE_OK);
+    std::unique_ptr<sqlite3, int (*)(sqlite3*)> closer(db, sqlite3_close);
+    // Names of 12,000 characters: the table outgrows the 16 MiB kept.
+    ASSERT_EQ(sqlite3_exec(db, "UPDATE Wells SET Name = Name || hex(zeroblob(6000))", nullptr, nullptr, nullptr),
+              SQLITE_OK);
+  }
+  geodatabase_.reset();
+  const std::string largest = "9223372036854775807";
+  const std::string ending_at_the_largest =
+      "UPDATE Wells SET OBJECTID = OBJECTID + (" + largest + " - (SELECT max(OBJECTID) FROM Wells))";
+  const std::string from_below_zero_to_the_largest =
+      "UPDATE Wells SET OBJECTID = OBJECTID - 4000; UPDATE Wells SET OBJECTID = " + largest +
+      " WHERE OBJECTID = (SELECT max(OBJECTID) FROM Wells)";
+  struct Case {
+    const char* name;
+    std::string ids;
+    // The key column's declaration, and what follows the table's.
+    const char* key;
+    const char* table_options;
+  };
+  const Case cases[] = {
+      {"ids ending at the largest", ending_at_the_largest, "integer primary key", ""},
+      {"ids from below zero to the largest", from_below_zero_to_the_largest, "integer primary key", ""},
+      {"a descending key", "", "integer primary key desc", ""},
+      {"a descending key from below zero to the largest", from_below_zero_to_the_largest, "integer primary key desc",
+       ""},
+      {"a key of type int", "", "int primary key", ""},
+      {"no row ids", "", "integer primary key not null", " WITHOUT ROWID"},
+  };
+  Query every;
+  every.setWhere("1 = 1");
+  every.setOutFields({"*"});
+  const std::string rebuilt = file_ + ".rebuilt";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QFile::remove(QString::fromStdString(rebuilt));
+    ASSERT_TRUE(QFile::copy(QString::fromStdString(file_), QString::fromStdString(rebuilt)));
+    QList<qint64> ids;
+    {
+      sqlite3* db = nullptr;
+      ASSERT_EQ(sqlite3_open(rebuilt.c_str(), &db), SQLITE_OK);
+      std::unique_ptr<sqlite3, int (*)(sqlite3*)> closer(db, sqlite3_close);
+      sqlite3_stmt* statement = nullptr;
+      ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT sql FROM sqlite_master WHERE type = 'table' AND name = 'Wells'", -1,
+                                   &statement, nullptr),
+                SQLITE_OK);
+      ASSERT_EQ(sqlite3_step(statement), SQLITE_ROW);
+      std::string table = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+      sqlite3_finalize(statement);
+      const std::string autoincrement = "integer primary key autoincrement";
+      const std::size_t at = table.find(autoincrement);
+      ASSERT_NE(at, std::string::npos) << table;
+      table.replace(at, autoincrement.size(), c.key);
+      table += c.table_options;
+      // The lowest id is stored last.
+      const std::string script = c.ids + "; PRAGMA legacy_alter_table = ON; BEGIN; ALTER TABLE Wells RENAME TO Old; " +
+                                 table +
+                                 "; INSERT INTO Wells SELECT * FROM Old ORDER BY OBJECTID = (SELECT min(OBJECTID) "
+                                 "FROM Old), OBJECTID; DROP TABLE Old; COMMIT";
+      char* message = nullptr;
+      ASSERT_EQ(sqlite3_exec(db, script.c_str(), nullptr, nullptr, &message), SQLITE_OK) << message;
+      ids = stepped_ids(db, "");
+    }
+    std::sort(ids.begin(), ids.end());
+    ASSERT_EQ(ids.size(), 3208);
+    Geodatabase geodatabase(QString::fromStdString(rebuilt));
+    GeodatabaseFeatureTable* table = geodatabase.geodatabaseFeatureTableByLayerId(0);
+    ASSERT_NE(table, nullptr);
+    std::unique_ptr<FeatureResult> result = features_of(*table, every);
+    ASSERT_NE(result, nullptr);
+    auto* iterator = static_cast<FeatureQueryIterator*>(result->iterator());
+    // The first feature that differs from its row tells the case; the next
+    // case runs.
+    QList<qint64> walked;
+    while (walked.size() <= ids.size() && iterator->hasNext()) {
+      std::unique_ptr<Feature> feature(iterator->next());
+      std::unique_ptr<Feature> alone(feature ? table->feature(feature->uniqueId()) : nullptr);
+      if (!alone || feature->attributes() != alone->attributes()) {
+        ADD_FAILURE() << "feature " << walked.size() << " differs from its row";
+        break;
+      }
+      walked.append(feature->uniqueId());
+    }
+    std::sort(walked.begin(), walked.end());
+    EXPECT_TRUE(walked == ids) << walked.size() << " features, from " << (walked.isEmpty() ? 0 : walked.front());
   }
 }
 

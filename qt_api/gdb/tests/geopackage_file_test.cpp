@@ -1,6 +1,8 @@
 // A GeoPackage written by another program, opened as a local geodatabase:
 // the world's countries that the world map example shows.
 #include "qt_api/feature.h"
+#include "qt_api/feature_iterator.h"
+#include "qt_api/feature_result.h"
 #include "qt_api/geodatabase.h"
 #include "qt_api/geodatabase_feature_table.h"
 #include "qt_api/query.h"
@@ -8,7 +10,12 @@
 #include "qt_api/geometry/point.h"
 #include "test_data_dir.h"
 
+#include <QDir>
 #include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include <sqlite3.h>
 
 #include <gtest/gtest.h>
 
@@ -135,6 +142,70 @@ TEST(Geopackage_file, web_mercator_by_definition_opens_as_the_well_known_system)
   EXPECT_NEAR(stored.x(), 1113194.91, 1e-6);
   EXPECT_NEAR(stored.y(), 1118889.97, 1e-6);
   EXPECT_EQ(stored.spatialReference().wkid(), 3857);
+}
+
+// A layer whose id column's name must be quoted in SQL ("the fid"): a query
+// of every row, on the table's thread, reads the rows with their ids in
+// one pass and the ids past the rows it keeps on their own, each statement
+// naming the column quoted. Its rows outgrow what is kept, so each of
+// those is read; every feature must come, once, as its row read alone.
+TEST(Geopackage_file, every_row_of_a_layer_whose_id_needs_quotes_comes_once)
+{
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  const QString file = QDir(folder.path()).filePath(QStringLiteral("quoted_id.gpkg"));
+  ASSERT_TRUE(QFile::copy(QStringLiteral(GDB_TEST_DATA_DIR "/web_mercator.gpkg"), file));
+  ASSERT_TRUE(QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner));
+  const int rows = 3200;
+  {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.toUtf8().constData(), &db), SQLITE_OK);
+    std::unique_ptr<sqlite3, int (*)(sqlite3*)> closer(db, sqlite3_close);
+    // The layer's triggers call the spatial functions this connection
+    // lacks; its R-tree is not read by a query of every row.
+    std::string script = "BEGIN;";
+    sqlite3_stmt* triggers = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT name FROM sqlite_master WHERE type = 'trigger' AND tbl_name = 'points'",
+                                 -1, &triggers, nullptr),
+              SQLITE_OK);
+    while (sqlite3_step(triggers) == SQLITE_ROW)
+      script +=
+          std::string(" DROP TRIGGER \"") + reinterpret_cast<const char*>(sqlite3_column_text(triggers, 0)) + "\";";
+    sqlite3_finalize(triggers);
+    // Names of 12,000 characters: the rows outgrow the 16 MiB a query keeps.
+    script += " ALTER TABLE points RENAME COLUMN fid TO \"the fid\";"
+              " WITH RECURSIVE n(i) AS (SELECT 2 UNION ALL SELECT i + 1 FROM n WHERE i < " +
+              std::to_string(rows) +
+              ") INSERT INTO points (\"the fid\", geom, name) SELECT i, (SELECT geom FROM points), 'p' || i FROM n;"
+              " UPDATE points SET name = 'p' || \"the fid\" || '.' || hex(zeroblob(6000)); COMMIT;";
+    char* message = nullptr;
+    ASSERT_EQ(sqlite3_exec(db, script.c_str(), nullptr, nullptr, &message), SQLITE_OK) << message;
+  }
+  Geodatabase geodatabase(file);
+  GeodatabaseFeatureTable* points = geodatabase.geodatabaseFeatureTableByLayerName("points");
+  ASSERT_NE(points, nullptr);
+  ASSERT_EQ(points->objectIdField(), "the fid");
+  Query every;
+  every.setWhere("1 = 1");
+  every.setOutFields({"*"});
+  QSignalSpy complete(points, &FeatureTable::queryFeaturesComplete);
+  points->queryFeaturesAndWait(every);
+  ASSERT_EQ(complete.count(), 1);
+  std::unique_ptr<FeatureResult> result(complete.at(0).at(0).value<FeatureResult*>());
+  ASSERT_NE(result, nullptr);
+  auto* iterator = static_cast<FeatureQueryIterator*>(result->iterator());
+  qint64 next = 1;
+  while (next <= rows && iterator->hasNext()) {
+    std::unique_ptr<Feature> feature(iterator->next());
+    ASSERT_NE(feature, nullptr) << "at " << next;
+    ASSERT_EQ(feature->uniqueId(), next);
+    std::unique_ptr<Feature> alone(points->feature(next));
+    ASSERT_NE(alone, nullptr) << "at " << next;
+    ASSERT_EQ(feature->attributes(), alone->attributes()) << "at " << next;
+    ++next;
+  }
+  EXPECT_EQ(next, rows + 1);
+  EXPECT_FALSE(iterator->hasNext());
 }
 
 } // namespace
