@@ -217,10 +217,11 @@ TEST(Text_token_numbers, a_time_past_the_largest_count_states_the_largest_count_
     EXPECT_EQ(generate(hours, result, data_set.data(), Units(), numbers).text,
               "9223372036854775807")
         << seconds;
-    if (seconds > 1e300)
+    if (seconds > 1e300) {
       EXPECT_EQ(generate(days, result, data_set.data(), Units(), numbers).text,
                 "9223372036854775807")
           << seconds;
+    }
   }
 }
 
