@@ -492,8 +492,11 @@ std::shared_ptr<Geometry> read_multi_path(Shape_in& in, const Record_type& t, in
   in.need(4 * p + 16 * n);
   const bool envelope = requested == Geometry::enum_envelope;
 
-  // Record part ranges, empty parts dropped, the last ending at n.
-  std::vector<std::int64_t> starts;
+  // Record part ranges, empty parts dropped, the last ending at n; in room
+  // the thread keeps, as records are read by the thousand and nothing read
+  // here reads another record.
+  static thread_local std::vector<std::int64_t> starts;
+  starts.clear();
   std::int64_t previous = 0;
   for (std::int64_t k = 0; k < p; ++k) {
     const std::int64_t s = in.i32();
