@@ -10,6 +10,7 @@
 #include "data_sources/shape_file_module.h"
 
 #include "callback_errors.h"
+#include "data_sources/d_base_file.h"
 #include "data_sources/shape_v_file.h"
 
 #include "common/base64.h"
@@ -304,6 +305,33 @@ void result_value(sqlite3_context* context, const Row_value& value)
   }
 }
 
+// One attribute of the row: numbers and text straight from the record, as
+// their row values would give them; the other kinds through the row value.
+void result_attribute(sqlite3_context* context, Shape_file& shape_file, int row, int field)
+{
+  if (!shape_file.is_open()) {
+    result_value(context, shape_file.read_attribute(row, field));
+    return;
+  }
+  const Shape_file::D_base_file::Field_reading reading =
+      shape_file.attribute_file().read_field(row, field);
+  using Kind = Shape_file::D_base_file::Field_reading::Kind;
+  switch (reading.kind) {
+  case Kind::integer:
+    sqlite3_result_int64(context, reading.integer);
+    return;
+  case Kind::real:
+    sqlite3_result_double(context, reading.real);
+    return;
+  case Kind::text:
+    sqlite3_result_text(context, reading.text, static_cast<int>(reading.size), SQLITE_TRANSIENT);
+    return;
+  case Kind::other:
+    result_value(context, shape_file.read_attribute(row, field));
+    return;
+  }
+}
+
 int x_column(sqlite3_vtab_cursor* base, sqlite3_context* context, int column)
 {
   Virtual_table& table = table_of(base->pVtab);
@@ -319,7 +347,7 @@ int x_column(sqlite3_vtab_cursor* base, sqlite3_context* context, int column)
       sqlite3_result_blob(context, cursor.shape.data(), static_cast<int>(cursor.shape.size()),
                           SQLITE_TRANSIENT);
     } else if (column > 1 && column - 2 < table.shape_file->attribute_count()) {
-      result_value(context, table.shape_file->read_attribute(cursor.row, column - 2));
+      result_attribute(context, *table.shape_file, cursor.row, column - 2);
     }
   } catch (const std::bad_alloc&) {
     sqlite3_result_error_nomem(context);
