@@ -39,6 +39,8 @@ struct Cursor {
   std::vector<char> shape;
   bool shape_loaded = false;
   bool full_scan = true;
+  // A full scan from the last row to the first.
+  bool descending = false;
   int row = 0;
   int row_count = 0;
   std::vector<int> rows;
@@ -102,8 +104,14 @@ void load_row(Cursor& cursor)
 
 bool at_end(const Cursor& cursor)
 {
-  return cursor.full_scan ? cursor.row >= cursor.row_count : cursor.position >= cursor.rows.size();
+  if (!cursor.full_scan)
+    return cursor.position >= cursor.rows.size();
+  return cursor.descending ? cursor.row < 0 : cursor.row >= cursor.row_count;
 }
+
+// The plan of a full scan that runs from the last row (idxNum); -1 is the
+// full scan in file order, 0 and up the indexes.
+constexpr int descending_full_scan = -2;
 
 // A FID constraint's value by its SQL type; text that is no number sorts
 // after every number, as SQLite compares.
@@ -158,8 +166,18 @@ int x_best_index(sqlite3_vtab* vtab, sqlite3_index_info* info)
         chosen_type = type;
       }
     }
-    if (info->idxNum < 0)
+    if (info->idxNum < 0) {
+      // A full scan gives the rows in FID order, or in the reverse order
+      // when it runs from the last row: an ORDER BY FID alone needs no
+      // sort, and min(FID) or max(FID), which SQLite asks as that order,
+      // stops at the first row instead of reading every one.
+      if (info->nOrderBy == 1 && column_of(info->aOrderBy[0].iColumn) == 0) {
+        info->orderByConsumed = 1;
+        if (info->aOrderBy[0].desc)
+          info->idxNum = descending_full_scan;
+      }
       return SQLITE_OK;
+    }
 
     if (chosen_type == Value_type::geometry) {
       // One MATCH is searched; SQLite still runs "match" on every candidate.
@@ -226,9 +244,14 @@ int x_filter(sqlite3_vtab_cursor* base, int idx_num, const char* idx_str, int ar
     cursor.rows.clear();
     cursor.position = 0;
     cursor.row = 0;
+    cursor.descending = false;
     if (argc == 0) {
       cursor.full_scan = true;
       cursor.row_count = table.shape_file->get_row_count();
+      if (idx_num == descending_full_scan) {
+        cursor.descending = true;
+        cursor.row = cursor.row_count - 1;
+      }
     } else {
       std::vector<std::pair<Row_value, Constraint>> constraints;
       const auto type = table.index_types.find(idx_num);
@@ -260,7 +283,7 @@ int x_next(sqlite3_vtab_cursor* base)
 {
   Cursor& cursor = cursor_of(base);
   if (cursor.full_scan) {
-    if (++cursor.row >= cursor.row_count)
+    if (cursor.descending ? --cursor.row < 0 : ++cursor.row >= cursor.row_count)
       return SQLITE_OK;
   } else {
     if (++cursor.position >= cursor.rows.size())

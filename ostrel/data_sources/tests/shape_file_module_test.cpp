@@ -283,6 +283,63 @@ TEST_F(Module_fixture, order_by_fid_needs_no_sort_step_but_descending_does)
             (std::vector<std::string>{"9", "8", "7"}));
 }
 
+// A full scan runs in FID order, or from the last row when a descending
+// order is asked: neither needs a sort, and max(FID) reads one row. Orders
+// the scan does not give are still sorted, and constraints SQLite keeps
+// still hold on the reversed scan.
+TEST_F(Module_fixture, a_full_scan_gives_fid_order_either_way)
+{
+  write(points(), false);
+  create();
+  const auto plan = [&](const std::string& sql) {
+    std::string text;
+    for (const auto& row : run(db, "EXPLAIN QUERY PLAN " + sql).rows)
+      text += row.back() + ";";
+    return text;
+  };
+  const std::vector<std::string> descending = {"9", "8", "7", "6", "5", "4", "3", "2", "1", "0"};
+  const struct {
+    const char* sql;
+    std::vector<std::string> fids;
+    int plan;
+    bool sorted;
+  } cases[] = {
+      {"SELECT FID FROM pts ORDER BY FID",
+       {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9"},
+       -1,
+       false},
+      {"SELECT FID FROM pts ORDER BY FID DESC", descending, -2, false},
+      {"SELECT FID FROM pts ORDER BY rowid DESC", descending, -2, false},
+      {"SELECT FID FROM pts ORDER BY FID DESC LIMIT 3", {"9", "8", "7"}, -2, false},
+      {"SELECT FID FROM pts WHERE VALUE < 40 ORDER BY FID DESC", {"3", "2", "1", "0"}, -2, false},
+      {"SELECT max(FID) FROM pts", {"9"}, -2, false},
+      {"SELECT min(FID) FROM pts", {"0"}, -1, false},
+      {"SELECT FID FROM pts ORDER BY VALUE DESC LIMIT 2", {"9", "8"}, -1, true},
+      {"SELECT FID FROM pts ORDER BY FID DESC, NAME", descending, -1, true},
+  };
+  for (const auto& c : cases) {
+    filters.clear();
+    const Result r = run(db, c.sql);
+    ASSERT_EQ(r.error, "") << c.sql;
+    EXPECT_EQ(column(r), c.fids) << c.sql;
+    ASSERT_EQ(filters.size(), 1u) << c.sql;
+    EXPECT_EQ(filters[0].first, c.plan) << c.sql;
+    EXPECT_EQ(plan(c.sql).find("USE TEMP B-TREE") != std::string::npos, c.sorted) << c.sql;
+  }
+  // max(FID) stops at the first row of the reversed scan.
+  EXPECT_NE(plan("SELECT max(FID) FROM pts").find("VIRTUAL TABLE INDEX -2"), std::string::npos);
+}
+
+TEST_F(Module_fixture, an_empty_set_scans_no_row_either_way)
+{
+  write(points(0), false);
+  create();
+  const Result reversed = run(db, "SELECT FID FROM pts ORDER BY FID DESC");
+  ASSERT_EQ(reversed.error, "");
+  EXPECT_TRUE(reversed.rows.empty());
+  EXPECT_EQ(column(run(db, "SELECT max(FID) FROM pts")), std::vector<std::string>{"NULL"});
+}
+
 TEST_F(Module_fixture, an_inner_table_of_a_join_scans_again_for_every_outer_row)
 {
   write(points(3), false);
