@@ -21,6 +21,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <string>
 
 namespace Wexo_ostrel {
 namespace Data_sources {
@@ -45,6 +46,9 @@ struct Cursor {
   int row_count = 0;
   std::vector<int> rows;
   std::size_t position = 0;
+  // The text handed to SQLite last, ended by a zero byte (see
+  // result_attribute).
+  std::string text;
 };
 
 std::function<void(int, const char*)>& filter_observer()
@@ -330,8 +334,13 @@ void result_value(sqlite3_context* context, const Row_value& value)
 
 // One attribute of the row: numbers and text straight from the record, as
 // their row values would give them; the other kinds through the row value.
-void result_attribute(sqlite3_context* context, Shape_file& shape_file, int row, int field)
+// Text goes to SQLite ended by a zero byte and without a length: SQLite
+// then copies the end with it, where text of a given length is copied
+// without one and a reader asking for the text (as the geodatabase's
+// reader does) makes SQLite grow its copy by a byte.
+void result_attribute(sqlite3_context* context, Shape_file& shape_file, Cursor& cursor, int field)
 {
+  const int row = cursor.row;
   if (!shape_file.is_open()) {
     result_value(context, shape_file.read_attribute(row, field));
     return;
@@ -347,7 +356,10 @@ void result_attribute(sqlite3_context* context, Shape_file& shape_file, int row,
     sqlite3_result_double(context, reading.real);
     return;
   case Kind::text:
-    sqlite3_result_text(context, reading.text, static_cast<int>(reading.size), SQLITE_TRANSIENT);
+    // The record's text ends at its first zero byte: the length SQLite
+    // counts is the reading's.
+    cursor.text.assign(reading.text, reading.size);
+    sqlite3_result_text(context, cursor.text.c_str(), -1, SQLITE_TRANSIENT);
     return;
   case Kind::other:
     result_value(context, shape_file.read_attribute(row, field));
@@ -370,7 +382,7 @@ int x_column(sqlite3_vtab_cursor* base, sqlite3_context* context, int column)
       sqlite3_result_blob(context, cursor.shape.data(), static_cast<int>(cursor.shape.size()),
                           SQLITE_TRANSIENT);
     } else if (column > 1 && column - 2 < table.shape_file->attribute_count()) {
-      result_attribute(context, *table.shape_file, cursor.row, column - 2);
+      result_attribute(context, *table.shape_file, cursor, column - 2);
     }
   } catch (const std::bad_alloc&) {
     sqlite3_result_error_nomem(context);

@@ -214,6 +214,39 @@ TEST_F(Module_fixture, reads_every_row_with_its_shape_record)
   EXPECT_EQ(r.rows[3], (std::vector<std::string>{"3", "3", "p3", "30", "20", "01000000"}));
 }
 
+// Attributes reach SQL as their row values hold them: text without its
+// trailing blanks and cut at a zero byte, of the length SQL counts, and
+// numbers as integers or reals by the field's type.
+TEST_F(Module_fixture, attributes_reach_sql_as_their_values)
+{
+  Set set;
+  set.shape_type = 1;
+  set.fields = {{"T", 'C', 80, 0}, {"I", 'N', 9, 0}, {"R", 'N', 12, 3}};
+  const std::vector<std::vector<std::string>> rows = {
+      {"p12345", "        7", "      -1.250"},
+      {"", "", ""},
+      {"  two words  ", "-3", "1e3"},
+      {std::string("ab\0cd", 5), "70000", "0.1"},
+      {std::string(80, 'z'), "12.9", "12345678.125"},
+  };
+  for (const auto& row : rows) {
+    set.shapes.push_back(point(0, 0));
+    set.rows.push_back(row);
+  }
+  write_set(dir.file("pts"), set);
+  create();
+  const Result r = run(db, "SELECT quote(T), length(T), typeof(I), I, typeof(R), R FROM pts");
+  ASSERT_EQ(r.error, "");
+  const std::vector<std::vector<std::string>> expected = {
+      {"'p12345'", "6", "integer", "7", "real", "-1.25"},
+      {"''", "0", "integer", "0", "real", "0.0"},
+      {"'  two words'", "11", "integer", "-3", "real", "1000.0"},
+      {"'ab'", "2", "integer", "70000", "real", "0.1"},
+      {"'" + std::string(80, 'z') + "'", "80", "integer", "12", "real", "12345678.125"},
+  };
+  EXPECT_EQ(r.rows, expected);
+}
+
 TEST_F(Module_fixture, fid_constraints_use_the_object_id_index)
 {
   write(points(), false);
