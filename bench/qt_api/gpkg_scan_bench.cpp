@@ -4,7 +4,11 @@
 // polygons, of an R-tree window over the polygons and of a where clause,
 // with each feature's geometry decoded (a point's x, a polygon's envelope),
 // and closes the file. Two more rows read many times from one opening, as a
-// map does: 50 panned windows, and every polygon twice. Both sides' sums
+// map does: 50 panned windows, and every polygon twice. One more reads the
+// same polygons from a shape file set GDAL wrote: ours through a
+// geodatabase holding the set as a table read in place, opened and queried
+// through the same public calls, GDAL through its shape-file driver on the
+// same files. Both sides' sums
 // are checked equal before timing. Each side finds the attribute it reads
 // once per file (the OGR side its field's index, ours the name's string)
 // and reads it by that per feature.
@@ -21,6 +25,10 @@
 #include "qt_api/geometry/envelope.h"
 #include "qt_api/geometry/point.h"
 #include "qt_api/query.h"
+
+#include "data_sources/shape_file_module.h"
+#include "geodatabase/catalog_database.h"
+#include "geodatabase/database.h"
 
 #include <QCoreApplication>
 
@@ -115,6 +123,45 @@ std::string gdal_geopackage(const std::string& name, bool polygons)
     GDALClose(written);
   GDALClose(source);
   restore_spatial_sql_extension();
+  return file;
+}
+
+// The polygons' GeoPackage written again by GDAL as a shape file set, as
+// ogr2ogr -f "ESRI Shapefile" writes it; once per run.
+std::string gdal_shape_file_set(const std::string& name)
+{
+  const std::string file = folder() + "/" + name + ".shp";
+  if (std::filesystem::exists(file))
+    return file;
+  const std::string geopackage = gdal_geopackage("polygons", true);
+  GDALAllRegister();
+  GDALDatasetH source =
+      GDALOpenEx(geopackage.c_str(), gdal_vector_read_only, nullptr, nullptr, nullptr);
+  char* argv[] = {const_cast<char*>("-f"), const_cast<char*>("ESRI Shapefile"),
+                  const_cast<char*>("-nln"), const_cast<char*>(name.c_str()), nullptr};
+  GDALVectorTranslateOptions* options = GDALVectorTranslateOptionsNew(argv, nullptr);
+  int usage_error = 0;
+  GDALDatasetH written =
+      GDALVectorTranslate(file.c_str(), nullptr, 1, &source, options, &usage_error);
+  GDALVectorTranslateOptionsFree(options);
+  if (written)
+    GDALClose(written);
+  GDALClose(source);
+  restore_spatial_sql_extension();
+  return file;
+}
+
+// A geodatabase holding the set as a table read in place, as an
+// application adds one; once per run, the set itself written first.
+std::string geodatabase_over(const std::string& name)
+{
+  const std::string set = gdal_shape_file_set(name);
+  const std::string file = folder() + "/" + name + ".geodatabase";
+  if (std::filesystem::exists(file))
+    return file;
+  namespace Gdb = Wexo_ostrel::Geodatabase;
+  std::shared_ptr<Gdb::Database> db = Gdb::create_database(file, Gdb::Create_option::fail_existing);
+  Wexo_ostrel::Data_sources::add_shapefile(db, set);
   return file;
 }
 #endif
@@ -247,12 +294,30 @@ bool same(const Sums& a, const Sums& b)
          std::fabs(a.coordinates - b.coordinates) < 1e-6;
 }
 
-template <typename Reader>
-void run(benchmark::State& state, Reader reader, const char* layer, bool polygons, Read read)
+// Where each side reads the layer: one GeoPackage for both, or a shape file
+// set that GDAL reads itself and ours through a geodatabase holding it.
+enum class Store { geopackage, shape_file_set };
+struct Files {
+  std::string ours, ogr;
+};
+Files files_of(const char* layer, bool polygons, Store store)
 {
-  const std::string file = gdal_geopackage(layer, polygons);
-  const Sums mine = ours(file, layer, polygons, read);
-  const Sums theirs = ogr(file, layer, polygons, read);
+  if (store == Store::geopackage) {
+    const std::string file = gdal_geopackage(layer, polygons);
+    return {file, file};
+  }
+  return {geodatabase_over(layer), gdal_shape_file_set(layer)};
+}
+
+using Reader = Sums (*)(const std::string&, const std::string&, bool, Read);
+
+void run(benchmark::State& state, Reader reader, const char* layer, bool polygons, Read read,
+         Store store = Store::geopackage)
+{
+  const Files files = files_of(layer, polygons, store);
+  const std::string& file = reader == ours ? files.ours : files.ogr;
+  const Sums mine = ours(files.ours, layer, polygons, read);
+  const Sums theirs = ogr(files.ogr, layer, polygons, read);
   if (!same(mine, theirs) || mine.features == 0) {
     state.SkipWithError("the two readers disagree");
     return;
@@ -266,15 +331,15 @@ void run(benchmark::State& state, Reader reader, const char* layer, bool polygon
   state.SetItemsProcessed(features);
 }
 
-#define GPKG_SCAN_PAIR(name, layer, polygons, read)                                                \
+#define GPKG_SCAN_PAIR(name, layer, polygons, ...)                                                 \
   void BM_##name##_ours(benchmark::State& state)                                                   \
   {                                                                                                \
-    run(state, ours, layer, polygons, read);                                                       \
+    run(state, ours, layer, polygons, __VA_ARGS__);                                                \
   }                                                                                                \
   BENCHMARK(BM_##name##_ours)->Unit(benchmark::kMillisecond);                                      \
   void BM_##name##_ogr(benchmark::State& state)                                                    \
   {                                                                                                \
-    run(state, ogr, layer, polygons, read);                                                        \
+    run(state, ogr, layer, polygons, __VA_ARGS__);                                                 \
   }                                                                                                \
   BENCHMARK(BM_##name##_ogr)->Unit(benchmark::kMillisecond)
 
@@ -284,6 +349,8 @@ GPKG_SCAN_PAIR(polygons_window, "polygons", true, Read::window);
 GPKG_SCAN_PAIR(points_where, "points", false, Read::where);
 GPKG_SCAN_PAIR(polygons_panned_windows, "polygons", true, Read::panned_windows);
 GPKG_SCAN_PAIR(polygons_scan_twice, "polygons", true, Read::everything_twice);
+GPKG_SCAN_PAIR(shapefile_polygons_scan, "shape_polygons", true, Read::everything,
+               Store::shape_file_set);
 #endif
 
 } // namespace

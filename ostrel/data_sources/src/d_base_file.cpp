@@ -100,6 +100,39 @@ std::int32_t truncate_to_int32(double value)
   return static_cast<std::int32_t>(value);
 }
 
+std::int16_t truncate_to_int16(double value)
+{
+  return static_cast<std::int16_t>(static_cast<std::uint16_t>(truncate_to_int32(value)));
+}
+
+// Out of range narrows to an infinity rather than undefined behaviour.
+float narrow_to_float(double value)
+{
+  if (std::fabs(value) > std::numeric_limits<float>::max())
+    return value > 0 ? std::numeric_limits<float>::infinity()
+                     : -std::numeric_limits<float>::infinity();
+  return static_cast<float>(value);
+}
+
+// A character field's text: its bytes up to the first zero, trailing
+// blanks dropped. Wide fields are mostly blanks (GDAL writes 80 bytes for a
+// string of any length), so the blanks go eight at a time first.
+std::size_t trimmed_text_length(const char* text, std::size_t length)
+{
+  std::size_t end = text_length(text, length);
+  constexpr std::uint64_t eight_blanks = 0x2020202020202020ull;
+  while (end >= 8) {
+    std::uint64_t word;
+    std::memcpy(&word, text + end - 8, sizeof word);
+    if (word != eight_blanks)
+      break;
+    end -= 8;
+  }
+  while (end > 0 && text[end - 1] == ' ')
+    --end;
+  return end;
+}
+
 bool all_digits(const char* text, std::size_t count)
 {
   for (std::size_t i = 0; i < count; ++i)
@@ -254,12 +287,8 @@ Row_value Shape_file::D_base_file::get_field_value_(const Field_header& field) c
   const std::size_t length = text_length(text, field.length);
   const Value_type type = get_value_type_from_field_type(field);
   switch (field.type) {
-  case 'C': {
-    std::size_t end = length;
-    while (end > 0 && text[end - 1] == ' ')
-      --end;
-    return Row_value(std::string(text, end));
-  }
+  case 'C':
+    return Row_value(std::string(text, trimmed_text_length(text, field.length)));
   case 'D':
     return read_date(text, length);
   case 'L': {
@@ -272,21 +301,59 @@ Row_value Shape_file::D_base_file::get_field_value_(const Field_header& field) c
     const double number = parse_number(text, length);
     switch (type) {
     case Value_type::int16:
-      return Row_value(static_cast<short>(static_cast<std::uint16_t>(truncate_to_int32(number))));
+      return Row_value(static_cast<short>(truncate_to_int16(number)));
     case Value_type::int32:
       return Row_value(static_cast<int>(truncate_to_int32(number)));
     case Value_type::float32:
-      // Out of range narrows to an infinity rather than undefined behaviour.
-      if (std::fabs(number) > std::numeric_limits<float>::max())
-        return Row_value(number > 0 ? std::numeric_limits<float>::infinity()
-                                    : -std::numeric_limits<float>::infinity());
-      return Row_value(static_cast<float>(number));
+      return Row_value(narrow_to_float(number));
     default:
       return Row_value(number);
     }
   }
   default:
     return Row_value();
+  }
+}
+
+Shape_file::D_base_file::Field_reading Shape_file::D_base_file::read_field(int row, int field)
+{
+  get_field_buffer_(row);
+  Field_reading reading;
+  if (field < 0 || static_cast<std::size_t>(field) >= fields_.size())
+    return reading;
+  const Field_header& header = fields_[static_cast<std::size_t>(field)];
+  const char* text = record_.data() + header.offset;
+  switch (header.type) {
+  case 'C':
+    reading.kind = Field_reading::Kind::text;
+    reading.text = text;
+    reading.size = trimmed_text_length(text, header.length);
+    return reading;
+  case 'F':
+  case 'N': {
+    const double number = parse_number(text, text_length(text, header.length));
+    switch (get_value_type_from_field_type(header)) {
+    case Value_type::int16:
+      reading.kind = Field_reading::Kind::integer;
+      reading.integer = truncate_to_int16(number);
+      return reading;
+    case Value_type::int32:
+      reading.kind = Field_reading::Kind::integer;
+      reading.integer = truncate_to_int32(number);
+      return reading;
+    case Value_type::float32:
+      reading.kind = Field_reading::Kind::real;
+      reading.real = narrow_to_float(number);
+      return reading;
+    default:
+      reading.kind = Field_reading::Kind::real;
+      reading.real = number;
+      return reading;
+    }
+  }
+  default:
+    // Dates, logicals and the types without a mapping: their row values.
+    return reading;
   }
 }
 

@@ -57,6 +57,7 @@ void Positioned_file::close()
   window_length_ = 0;
   window_start_ = 0;
   next_size_ = jump_size;
+  file_reads_ = 0;
 }
 
 bool Positioned_file::read(std::int64_t position, void* out, std::size_t count)
@@ -73,13 +74,17 @@ bool Positioned_file::read(std::int64_t position, void* out, std::size_t count)
     std::memcpy(out, window_.data() + (position - window_start_), count);
     return true;
   }
+  ++file_reads_;
   if (count >= window_size / 2)
     return pread_range(fd_, static_cast<char*>(out), count, count, position) >= 0;
   // Reading on from the window's end doubles the window, up to its largest
   // size, so that a scan makes few calls; a jump (a searched row) starts
-  // again small and reads little more than it needs.
+  // again small and reads little more than it needs. A record that begins
+  // in the window and runs past its end reads on too: records seldom end
+  // where a window does, and taking that read for a jump kept a scan's
+  // window at its smallest.
   const std::int64_t window_end = window_start_ + static_cast<std::int64_t>(window_length_);
-  const bool reading_on = window_length_ > 0 && position >= window_end &&
+  const bool reading_on = window_length_ > 0 && position >= window_start_ &&
                           position - window_end < static_cast<std::int64_t>(next_size_);
   next_size_ = reading_on ? std::min(window_size, 2 * next_size_) : jump_size;
   const std::size_t wanted = std::max(count, next_size_);

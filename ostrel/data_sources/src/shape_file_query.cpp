@@ -10,6 +10,7 @@
 #include "data_sources/shape_file_module.h"
 
 #include "callback_errors.h"
+#include "data_sources/d_base_file.h"
 #include "data_sources/shape_v_file.h"
 
 #include "common/base64.h"
@@ -20,6 +21,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <string>
 
 namespace Wexo_ostrel {
 namespace Data_sources {
@@ -38,10 +40,15 @@ struct Cursor {
   std::vector<char> shape;
   bool shape_loaded = false;
   bool full_scan = true;
+  // A full scan from the last row to the first.
+  bool descending = false;
   int row = 0;
   int row_count = 0;
   std::vector<int> rows;
   std::size_t position = 0;
+  // The text handed to SQLite last, ended by a zero byte (see
+  // result_attribute).
+  std::string text;
 };
 
 std::function<void(int, const char*)>& filter_observer()
@@ -101,8 +108,14 @@ void load_row(Cursor& cursor)
 
 bool at_end(const Cursor& cursor)
 {
-  return cursor.full_scan ? cursor.row >= cursor.row_count : cursor.position >= cursor.rows.size();
+  if (!cursor.full_scan)
+    return cursor.position >= cursor.rows.size();
+  return cursor.descending ? cursor.row < 0 : cursor.row >= cursor.row_count;
 }
+
+// The plan of a full scan that runs from the last row (idxNum); -1 is the
+// full scan in file order, 0 and up the indexes.
+constexpr int descending_full_scan = -2;
 
 // A FID constraint's value by its SQL type; text that is no number sorts
 // after every number, as SQLite compares.
@@ -157,8 +170,18 @@ int x_best_index(sqlite3_vtab* vtab, sqlite3_index_info* info)
         chosen_type = type;
       }
     }
-    if (info->idxNum < 0)
+    if (info->idxNum < 0) {
+      // A full scan gives the rows in FID order, or in the reverse order
+      // when it runs from the last row: an ORDER BY FID alone needs no
+      // sort, and min(FID) or max(FID), which SQLite asks as that order,
+      // stops at the first row instead of reading every one.
+      if (info->nOrderBy == 1 && column_of(info->aOrderBy[0].iColumn) == 0) {
+        info->orderByConsumed = 1;
+        if (info->aOrderBy[0].desc)
+          info->idxNum = descending_full_scan;
+      }
       return SQLITE_OK;
+    }
 
     if (chosen_type == Value_type::geometry) {
       // One MATCH is searched; SQLite still runs "match" on every candidate.
@@ -225,9 +248,14 @@ int x_filter(sqlite3_vtab_cursor* base, int idx_num, const char* idx_str, int ar
     cursor.rows.clear();
     cursor.position = 0;
     cursor.row = 0;
+    cursor.descending = false;
     if (argc == 0) {
       cursor.full_scan = true;
       cursor.row_count = table.shape_file->get_row_count();
+      if (idx_num == descending_full_scan) {
+        cursor.descending = true;
+        cursor.row = cursor.row_count - 1;
+      }
     } else {
       std::vector<std::pair<Row_value, Constraint>> constraints;
       const auto type = table.index_types.find(idx_num);
@@ -259,7 +287,7 @@ int x_next(sqlite3_vtab_cursor* base)
 {
   Cursor& cursor = cursor_of(base);
   if (cursor.full_scan) {
-    if (++cursor.row >= cursor.row_count)
+    if (cursor.descending ? --cursor.row < 0 : ++cursor.row >= cursor.row_count)
       return SQLITE_OK;
   } else {
     if (++cursor.position >= cursor.rows.size())
@@ -304,6 +332,41 @@ void result_value(sqlite3_context* context, const Row_value& value)
   }
 }
 
+// One attribute of the row: numbers and text straight from the record, as
+// their row values would give them; the other kinds through the row value.
+// Text goes to SQLite ended by a zero byte and without a length: SQLite
+// then copies the end with it, where text of a given length is copied
+// without one and a reader asking for the text (as the geodatabase's
+// reader does) makes SQLite grow its copy by a byte.
+void result_attribute(sqlite3_context* context, Shape_file& shape_file, Cursor& cursor, int field)
+{
+  const int row = cursor.row;
+  if (!shape_file.is_open()) {
+    result_value(context, shape_file.read_attribute(row, field));
+    return;
+  }
+  const Shape_file::D_base_file::Field_reading reading =
+      shape_file.attribute_file().read_field(row, field);
+  using Kind = Shape_file::D_base_file::Field_reading::Kind;
+  switch (reading.kind) {
+  case Kind::integer:
+    sqlite3_result_int64(context, reading.integer);
+    return;
+  case Kind::real:
+    sqlite3_result_double(context, reading.real);
+    return;
+  case Kind::text:
+    // The record's text ends at its first zero byte: the length SQLite
+    // counts is the reading's.
+    cursor.text.assign(reading.text, reading.size);
+    sqlite3_result_text(context, cursor.text.c_str(), -1, SQLITE_TRANSIENT);
+    return;
+  case Kind::other:
+    result_value(context, shape_file.read_attribute(row, field));
+    return;
+  }
+}
+
 int x_column(sqlite3_vtab_cursor* base, sqlite3_context* context, int column)
 {
   Virtual_table& table = table_of(base->pVtab);
@@ -319,7 +382,7 @@ int x_column(sqlite3_vtab_cursor* base, sqlite3_context* context, int column)
       sqlite3_result_blob(context, cursor.shape.data(), static_cast<int>(cursor.shape.size()),
                           SQLITE_TRANSIENT);
     } else if (column > 1 && column - 2 < table.shape_file->attribute_count()) {
-      result_value(context, table.shape_file->read_attribute(cursor.row, column - 2));
+      result_attribute(context, *table.shape_file, cursor, column - 2);
     }
   } catch (const std::bad_alloc&) {
     sqlite3_result_error_nomem(context);

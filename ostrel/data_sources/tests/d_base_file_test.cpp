@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <random>
 #include <stdexcept>
 
@@ -162,6 +163,101 @@ TEST(D_base_file, logical_text_and_unmapped_fields)
   for (const auto& c : cases)
     EXPECT_EQ(read_one({"F", c.type, c.length, 0}, c.text), c.expected)
         << c.type << " '" << c.text << "'";
+}
+
+// A field read for handing on (as the module hands it to SQLite) is its row
+// value's number or text, to the bit: text trimmed of its trailing blanks
+// however many of them fill a wide field, numbers of every mapped type,
+// and the kinds read only as row values named as such.
+TEST(D_base_file, a_field_reading_is_its_row_value)
+{
+  using Kind = D_base_file::Field_reading::Kind;
+  const std::string zero_inside("ab\0cd", 5);
+  const struct {
+    Field field;
+    std::string text;
+    Kind kind;
+  } cases[] = {
+      {{"C", 'C', 6, 0}, "abc   ", Kind::text},
+      {{"C", 'C', 6, 0}, "      ", Kind::text},
+      {{"C", 'C', 6, 0}, "  x", Kind::text},
+      {{"C", 'C', 6, 0}, zero_inside, Kind::text},
+      {{"C8", 'C', 8, 0}, "", Kind::text},
+      {{"C8", 'C', 8, 0}, "abcdefgh", Kind::text},
+      {{"C9", 'C', 9, 0}, "a", Kind::text},
+      {{"C16", 'C', 16, 0}, "a b", Kind::text},
+      {{"C17", 'C', 17, 0}, "abcdefghi        ", Kind::text},
+      {{"C80", 'C', 80, 0}, "p12345", Kind::text},
+      {{"C80", 'C', 80, 0}, "p1 2 3 4 5 6 7 8 9 10 11 12 13", Kind::text},
+      {{"C80", 'C', 80, 0}, std::string(80, 'z'), Kind::text},
+      {{"C255", 'C', 255, 0}, std::string(200, ' ') + "end", Kind::text},
+      {{"N4", 'N', 4, 0}, " -12", Kind::integer},
+      {{"N4", 'N', 4, 0}, "1e5", Kind::integer},
+      {{"N4", 'N', 4, 0}, "    ", Kind::integer},
+      {{"N9", 'N', 9, 0}, "        1", Kind::integer},
+      {{"N9", 'N', 9, 0}, " -12.9", Kind::integer},
+      {{"N9", 'N', 9, 0}, "*********", Kind::integer},
+      {{"N10", 'N', 10, 0}, "9876543210", Kind::real},
+      {{"N8_2", 'N', 8, 2}, "  -1.25", Kind::real},
+      {{"N9_2", 'N', 9, 2}, "123456.78", Kind::real},
+      {{"F13", 'F', 13, 5}, "0.1", Kind::real},
+      {{"F13", 'F', 13, 5}, "1e300", Kind::real},
+      {{"F13", 'F', 13, 5}, "-1e300", Kind::real},
+      {{"F14", 'F', 14, 5}, "1.5e3", Kind::real},
+      {{"L", 'L', 1, 0}, "T", Kind::other},
+      {{"D", 'D', 8, 0}, "20240229", Kind::other},
+      {{"M", 'M', 10, 0}, "0000000001", Kind::other},
+  };
+  for (const auto& c : cases) {
+    Temp_dir dir;
+    Set set;
+    set.fields = {c.field};
+    set.rows = {{c.text}};
+    write_set(dir.file("t"), set);
+    D_base_file file;
+    ASSERT_TRUE(file.open(dir.file("t.dbf")));
+    const Row_value value = file.get_field_value(0, 0);
+    const D_base_file::Field_reading reading = file.read_field(0, 0);
+    const std::string name = c.field.name + " '" + c.text + "'";
+    ASSERT_EQ(reading.kind, c.kind) << name;
+    switch (c.kind) {
+    case Kind::text:
+      EXPECT_EQ(value.get_type(), Value_type::text) << name;
+      EXPECT_EQ(std::string(reading.text, reading.size), value.get_text_()) << name;
+      break;
+    case Kind::integer:
+      EXPECT_TRUE(value.get_type() == Value_type::int16 || value.get_type() == Value_type::int32)
+          << name;
+      EXPECT_EQ(reading.integer, value.get_integer_()) << name;
+      break;
+    case Kind::real: {
+      EXPECT_TRUE(value.get_type() == Value_type::float32 ||
+                  value.get_type() == Value_type::float64)
+          << name;
+      const double expected = value.get_real_();
+      EXPECT_EQ(std::memcmp(&reading.real, &expected, sizeof expected), 0)
+          << name << ": " << reading.real << " against " << expected;
+      break;
+    }
+    case Kind::other:
+      EXPECT_TRUE(value.get_type() != Value_type::text && value.get_type() != Value_type::int32 &&
+                  value.get_type() != Value_type::float32 &&
+                  value.get_type() != Value_type::float64)
+          << name;
+      break;
+    }
+  }
+  // Positions outside the fields read as nothing, as their row values do.
+  Temp_dir dir;
+  Set set;
+  set.fields = {{"C", 'C', 6, 0}};
+  set.rows = {{"abc"}};
+  write_set(dir.file("t"), set);
+  D_base_file file;
+  ASSERT_TRUE(file.open(dir.file("t.dbf")));
+  EXPECT_EQ(file.read_field(0, 1).kind, Kind::other);
+  EXPECT_EQ(file.read_field(0, -1).kind, Kind::other);
+  EXPECT_THROW(file.read_field(1, 0), std::runtime_error);
 }
 
 TEST(D_base_file, text_ends_at_a_zero_byte)

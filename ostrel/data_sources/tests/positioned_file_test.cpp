@@ -59,6 +59,42 @@ TEST(Positioned_file, reads_any_range_inside_the_file_and_nothing_beyond)
   }
 }
 
+// Records read in order, each beginning where the last ended, are served
+// by windows that grow to their largest size: a few dozen reads of the
+// file for a megabyte, whether or not a record ends where a window does.
+// A jump starts again small; reading on from it grows again.
+TEST(Positioned_file, a_scan_reads_the_file_in_growing_windows)
+{
+  Temp_dir dir;
+  const std::size_t size = 1 << 20;
+  Bytes content(size);
+  for (std::size_t i = 0; i < size; ++i)
+    content[i] = static_cast<unsigned char>(i * 7 + i / 251);
+  write_file(dir.file("f"), content);
+  for (const std::size_t record : {std::size_t(99), std::size_t(136), std::size_t(1024)}) {
+    Positioned_file file;
+    ASSERT_TRUE(file.open(dir.file("f")));
+    Bytes out(record);
+    std::size_t at = 0;
+    for (; at + record <= size; at += record) {
+      ASSERT_TRUE(file.read(static_cast<std::int64_t>(at), out.data(), record)) << record;
+      ASSERT_TRUE(
+          std::equal(out.begin(), out.end(), content.begin() + static_cast<std::ptrdiff_t>(at)))
+          << record << " at " << at;
+    }
+    // 16 windows of 64 KiB for the megabyte, a few smaller ones before
+    // them, and a read again for each record that crosses a window's end.
+    EXPECT_LE(file.file_reads(), 2 * (size / (64 * 1024)) + 8) << record;
+    // A jump back reads little, and so does reading on from it.
+    const std::size_t before = file.file_reads();
+    ASSERT_TRUE(file.read(1000, out.data(), record));
+    ASSERT_TRUE(file.read(static_cast<std::int64_t>(1000 + record), out.data(), record));
+    EXPECT_TRUE(std::equal(out.begin(), out.end(),
+                           content.begin() + static_cast<std::ptrdiff_t>(1000 + record)));
+    EXPECT_LE(file.file_reads() - before, 2u) << record;
+  }
+}
+
 TEST(Positioned_file, a_file_cut_short_under_the_reader_fails_reads_past_its_new_end)
 {
   Temp_dir dir;

@@ -214,6 +214,39 @@ TEST_F(Module_fixture, reads_every_row_with_its_shape_record)
   EXPECT_EQ(r.rows[3], (std::vector<std::string>{"3", "3", "p3", "30", "20", "01000000"}));
 }
 
+// Attributes reach SQL as their row values hold them: text without its
+// trailing blanks and cut at a zero byte, of the length SQL counts, and
+// numbers as integers or reals by the field's type.
+TEST_F(Module_fixture, attributes_reach_sql_as_their_values)
+{
+  Set set;
+  set.shape_type = 1;
+  set.fields = {{"T", 'C', 80, 0}, {"I", 'N', 9, 0}, {"R", 'N', 12, 3}};
+  const std::vector<std::vector<std::string>> rows = {
+      {"p12345", "        7", "      -1.250"},
+      {"", "", ""},
+      {"  two words  ", "-3", "1e3"},
+      {std::string("ab\0cd", 5), "70000", "0.1"},
+      {std::string(80, 'z'), "12.9", "12345678.125"},
+  };
+  for (const auto& row : rows) {
+    set.shapes.push_back(point(0, 0));
+    set.rows.push_back(row);
+  }
+  write_set(dir.file("pts"), set);
+  create();
+  const Result r = run(db, "SELECT quote(T), length(T), typeof(I), I, typeof(R), R FROM pts");
+  ASSERT_EQ(r.error, "");
+  const std::vector<std::vector<std::string>> expected = {
+      {"'p12345'", "6", "integer", "7", "real", "-1.25"},
+      {"''", "0", "integer", "0", "real", "0.0"},
+      {"'  two words'", "11", "integer", "-3", "real", "1000.0"},
+      {"'ab'", "2", "integer", "70000", "real", "0.1"},
+      {"'" + std::string(80, 'z') + "'", "80", "integer", "12", "real", "12345678.125"},
+  };
+  EXPECT_EQ(r.rows, expected);
+}
+
 TEST_F(Module_fixture, fid_constraints_use_the_object_id_index)
 {
   write(points(), false);
@@ -281,6 +314,63 @@ TEST_F(Module_fixture, order_by_fid_needs_no_sort_step_but_descending_does)
             std::string::npos);
   EXPECT_EQ(column(run(db, "SELECT FID FROM pts WHERE FID > 6 ORDER BY FID DESC")),
             (std::vector<std::string>{"9", "8", "7"}));
+}
+
+// A full scan runs in FID order, or from the last row when a descending
+// order is asked: neither needs a sort, and max(FID) reads one row. Orders
+// the scan does not give are still sorted, and constraints SQLite keeps
+// still hold on the reversed scan.
+TEST_F(Module_fixture, a_full_scan_gives_fid_order_either_way)
+{
+  write(points(), false);
+  create();
+  const auto plan = [&](const std::string& sql) {
+    std::string text;
+    for (const auto& row : run(db, "EXPLAIN QUERY PLAN " + sql).rows)
+      text += row.back() + ";";
+    return text;
+  };
+  const std::vector<std::string> descending = {"9", "8", "7", "6", "5", "4", "3", "2", "1", "0"};
+  const struct {
+    const char* sql;
+    std::vector<std::string> fids;
+    int plan;
+    bool sorted;
+  } cases[] = {
+      {"SELECT FID FROM pts ORDER BY FID",
+       {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9"},
+       -1,
+       false},
+      {"SELECT FID FROM pts ORDER BY FID DESC", descending, -2, false},
+      {"SELECT FID FROM pts ORDER BY rowid DESC", descending, -2, false},
+      {"SELECT FID FROM pts ORDER BY FID DESC LIMIT 3", {"9", "8", "7"}, -2, false},
+      {"SELECT FID FROM pts WHERE VALUE < 40 ORDER BY FID DESC", {"3", "2", "1", "0"}, -2, false},
+      {"SELECT max(FID) FROM pts", {"9"}, -2, false},
+      {"SELECT min(FID) FROM pts", {"0"}, -1, false},
+      {"SELECT FID FROM pts ORDER BY VALUE DESC LIMIT 2", {"9", "8"}, -1, true},
+      {"SELECT FID FROM pts ORDER BY FID DESC, NAME", descending, -1, true},
+  };
+  for (const auto& c : cases) {
+    filters.clear();
+    const Result r = run(db, c.sql);
+    ASSERT_EQ(r.error, "") << c.sql;
+    EXPECT_EQ(column(r), c.fids) << c.sql;
+    ASSERT_EQ(filters.size(), 1u) << c.sql;
+    EXPECT_EQ(filters[0].first, c.plan) << c.sql;
+    EXPECT_EQ(plan(c.sql).find("USE TEMP B-TREE") != std::string::npos, c.sorted) << c.sql;
+  }
+  // max(FID) stops at the first row of the reversed scan.
+  EXPECT_NE(plan("SELECT max(FID) FROM pts").find("VIRTUAL TABLE INDEX -2"), std::string::npos);
+}
+
+TEST_F(Module_fixture, an_empty_set_scans_no_row_either_way)
+{
+  write(points(0), false);
+  create();
+  const Result reversed = run(db, "SELECT FID FROM pts ORDER BY FID DESC");
+  ASSERT_EQ(reversed.error, "");
+  EXPECT_TRUE(reversed.rows.empty());
+  EXPECT_EQ(column(run(db, "SELECT max(FID) FROM pts")), std::vector<std::string>{"NULL"});
 }
 
 TEST_F(Module_fixture, an_inner_table_of_a_join_scans_again_for_every_outer_row)

@@ -77,6 +77,8 @@ public:
       vm_shape_importer_ = Geometry::Operator_import_from_vm_shape::local();
     else if (storage_ == Geometry_storage::geopackage)
       wkb_importer_ = Geometry::Operator_import_from_WKB::local();
+    else if (storage_ == Geometry_storage::shape_record)
+      shape_importer_ = Geometry::Operator_import_from_wexo_shape::local();
   }
 
   std::shared_ptr<Geometry::Geometry> read(const unsigned char* data,
@@ -149,8 +151,7 @@ public:
       if (length == 4)
         return nullptr;
       Geometry::Byte_buffer buffer(length, bytes);
-      return Geometry::Operator_import_from_wexo_shape::local()->execute(0, shape_type_, buffer,
-                                                                         nullptr);
+      return shape_importer_->execute(0, shape_type_, buffer, nullptr);
     }
     case Geometry_storage::compressed_shape: {
       if (!precision_)
@@ -176,6 +177,7 @@ private:
   const std::shared_ptr<Geometry::Spatial_reference> output_;
   std::shared_ptr<Geometry::Operator_import_from_vm_shape> vm_shape_importer_;
   std::shared_ptr<Geometry::Operator_import_from_WKB> wkb_importer_;
+  std::shared_ptr<Geometry::Operator_import_from_wexo_shape> shape_importer_;
 };
 
 namespace {

@@ -56,6 +56,21 @@ public:
   // One field of a row by its position; null for a position out of range.
   Geodatabase::Row_value get_field_value(int row, int field);
 
+  // The same field as the number or text its row value holds, for readers
+  // that hand it on without making the row value: text is the trimmed
+  // bytes in the record buffer, valid until another row is read. Kind
+  // other for a position out of range and for the fields read only as row
+  // values (dates, logicals, types without a mapping).
+  struct Field_reading {
+    enum class Kind { other, integer, real, text };
+    Kind kind = Kind::other;
+    std::int64_t integer = 0;
+    double real = 0;
+    const char* text = nullptr;
+    std::size_t size = 0;
+  };
+  Field_reading read_field(int row, int field);
+
 private:
   void get_field_buffer_(int row);
   Geodatabase::Row_value get_field_value_(const Field_header& field) const;

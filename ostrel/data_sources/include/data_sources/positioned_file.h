@@ -34,6 +34,9 @@ public:
   // they are not all in the file.
   bool read(std::int64_t position, void* out, std::size_t count);
 
+  // The reads made from the file itself since it was opened.
+  std::size_t file_reads() const { return file_reads_; }
+
 private:
   static constexpr std::size_t window_size = 64 * 1024;
   static constexpr std::size_t jump_size = 1024;
@@ -44,6 +47,7 @@ private:
   std::int64_t window_start_ = 0;
   std::size_t window_length_ = 0;
   std::size_t next_size_ = jump_size;
+  std::size_t file_reads_ = 0;
 };
 
 } // namespace Shape_file

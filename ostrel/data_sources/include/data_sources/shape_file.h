@@ -108,6 +108,8 @@ public:
   bool has_spatial_index() const { return static_cast<bool>(bin_index_); }
   const V_file& main_file() const { return *v_file_; }
   const D_base_file& attribute_file() const { return *d_base_file_; }
+  // The same for reading single fields of a row (d_base_file.h).
+  D_base_file& attribute_file() { return *d_base_file_; }
 
 private:
   void copy_rows_(std::shared_ptr<Geodatabase::Database>& db);

@@ -23,6 +23,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -417,6 +418,61 @@ bool read_arc(Elliptic_arc& arc, std::int32_t type, const Point_2D& a, const Poi
   return construct(written, 0);
 }
 
+// Polygons of x and y alone whose rings all close on their first point
+// with at least three vertices, nearly every stored polygon: the vertices,
+// closing points dropped, are copied once into room the thread keeps and
+// the polygon is made in one block with its storage, the geometry the
+// general reading below builds (the same paths, points and simplicity
+// mark) without its bookkeeping. Anything else, or more than the room
+// holds, returns null and the general reading takes it.
+constexpr int most_short_vertices = 256;
+constexpr int most_short_rings = 32;
+
+std::shared_ptr<Geometry> short_polygon(const Shape_in& in, const std::vector<std::int64_t>& starts,
+                                        std::int64_t n, int flags)
+{
+  const auto ring_count = static_cast<int>(starts.size());
+  // Each ring is copied with its closing point, which the next ring's first
+  // overwrites: room for one vertex past the kept ones.
+  if (ring_count == 0 || ring_count > most_short_rings || n - ring_count >= most_short_vertices)
+    return nullptr;
+  static thread_local std::vector<Point_2D> room(most_short_vertices);
+  Point_2D* const xy = room.data();
+  const Byte_buffer& b = in.buffer();
+  const std::int64_t points_at = in.offset();
+  const bool native = b.is_native_byte_order();
+  int ring_starts[most_short_rings];
+  int count = 0;
+  for (int k = 0; k < ring_count; ++k) {
+    const std::int64_t s = starts[static_cast<std::size_t>(k)];
+    const std::int64_t e = k + 1 < ring_count ? starts[static_cast<std::size_t>(k) + 1] : n;
+    const std::int64_t kept = e - s - 1;
+    if (kept < 2)
+      return nullptr;
+    Point_2D* const out = xy + count;
+    const char* const first = b.data() + points_at + 16 * s;
+    if (native) {
+      static_assert(sizeof(Point_2D) == 16, "a vertex is its two numbers");
+      std::memcpy(static_cast<void*>(out), first, static_cast<std::size_t>(16 * (kept + 1)));
+    } else {
+      const int at = static_cast<int>(points_at + 16 * s);
+      for (std::int64_t r = 0; r <= kept; ++r)
+        out[r] = Point_2D(b.read_double(at + static_cast<int>(16 * r)),
+                          b.read_double(at + static_cast<int>(16 * r) + 8));
+    }
+    // A ring that does not close leaves its simplicity unknown: the
+    // general reading keeps that.
+    if (!same_point(out[kept], out[0]))
+      return nullptr;
+    ring_starts[k] = count;
+    count += static_cast<int>(kept);
+  }
+  auto pg = Polygon::make_shared_polygon(xy, count, ring_starts, ring_count);
+  if ((flags & Flags::import_skip_simple_mark) == 0)
+    static_cast<Multi_vertex_geometry_impl*>(pg->get_impl_())->set_weak_simple_unshared_();
+  return pg;
+}
+
 // The record's curve section, read after the point sections: the segments
 // to install, by vertex. Curve starts outside the record's points, or on a
 // point that is not a vertex with a following vertex, are corrupt.
@@ -436,8 +492,11 @@ std::shared_ptr<Geometry> read_multi_path(Shape_in& in, const Record_type& t, in
   in.need(4 * p + 16 * n);
   const bool envelope = requested == Geometry::enum_envelope;
 
-  // Record part ranges, empty parts dropped, the last ending at n.
-  std::vector<std::int64_t> starts;
+  // Record part ranges, empty parts dropped, the last ending at n; in room
+  // the thread keeps, as records are read by the thousand and nothing read
+  // here reads another record.
+  static thread_local std::vector<std::int64_t> starts;
+  starts.clear();
   std::int64_t previous = 0;
   for (std::int64_t k = 0; k < p; ++k) {
     const std::int64_t s = in.i32();
@@ -456,6 +515,10 @@ std::shared_ptr<Geometry> read_multi_path(Shape_in& in, const Record_type& t, in
     if (!envelope)
       corrupted();
   }
+
+  if (is_polygon && !envelope && !t.z && !t.m && !t.ids && !t.curves)
+    if (std::shared_ptr<Geometry> polygon = short_polygon(in, starts, n, flags))
+      return polygon;
 
   // Which record points become vertices, and their vertex numbers.
   std::vector<Point_2D> xy;

@@ -4,10 +4,12 @@
 // the reader's own error and nothing worse.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <limits>
 #include <random>
+#include <utility>
 #include <vector>
 
 #include "geometry/byte_buffer.h"
@@ -218,6 +220,98 @@ TEST(Wexo_shape_format, rings_and_parts_as_read)
               }),
               "c_corrupted_shape")
         << c.name;
+}
+
+// Polygons of x and y whose rings all close, the common stored record, as
+// the paths added one by one make them: the same rings and vertices (the
+// closing points dropped), the same simplicity mark and a rewrite that
+// gives the record back, for ring counts and sizes on both sides of what
+// the reader keeps room for, in either byte order, with empty parts.
+TEST(Wexo_shape_format, closed_xy_rings_read_as_the_added_paths)
+{
+  struct Case {
+    const char* name;
+    std::vector<int> ring_sizes; // vertices, closing point not counted
+    bool foreign_order;
+    bool empty_part;
+  };
+  const Case cases[] = {
+      {"one ring", {4}, false, false},
+      {"ring and hole", {4, 3}, false, false},
+      {"three rings", {5, 3, 6}, false, false},
+      {"an empty part between", {4, 3}, false, true},
+      {"foreign byte order", {4, 3}, true, false},
+      {"vertices just inside the room", {254}, false, false},
+      {"vertices filling the room", {255}, false, false},
+      {"vertices past the room", {256}, false, false},
+      {"many vertices", {300, 40}, false, false},
+      {"rings filling the room", std::vector<int>(32, 3), false, false},
+      {"rings past the room", std::vector<int>(33, 3), false, false},
+      {"room split between rings", {120, 100, 34}, false, false},
+  };
+  double tolerance = 0;
+  const auto simplicity = [&](const Geometry& g) {
+    return static_cast<const Multi_vertex_geometry_impl*>(
+               static_cast<const Multi_path&>(g).get_impl_())
+        ->get_is_simple(0.0, tolerance);
+  };
+  for (const Case& c : cases) {
+    Polygon expected;
+    std::vector<std::int32_t> starts;
+    std::vector<Point_2D> points;
+    for (std::size_t r = 0; r < c.ring_sizes.size(); ++r) {
+      const int n = c.ring_sizes[r];
+      std::vector<Point_2D> ring;
+      for (int i = 0; i < n; ++i) {
+        const double angle = 6.283185307179586 * i / n;
+        ring.emplace_back(100.0 * double(r) + 10 * std::cos(angle), 10 * std::sin(angle) + 0.25);
+      }
+      if (c.empty_part && r == 1)
+        starts.push_back(std::int32_t(points.size()));
+      starts.push_back(std::int32_t(points.size()));
+      points.insert(points.end(), ring.begin(), ring.end());
+      points.push_back(ring.front());
+      expected.add_path(ring.data(), n, true);
+    }
+    auto record = polygon_record(5, starts, points);
+    Byte_buffer& b = *record;
+    if (c.foreign_order) {
+      // The same numbers written in the other byte order, read in it.
+      Byte_buffer swapped(b.size());
+      swapped.set_byte_order(false);
+      swapped.write_int32(0, 5);
+      for (int at = 4; at < 36; at += 8)
+        swapped.write_double(at, b.read_double(at));
+      for (int at = 36; at < 44 + 4 * int(starts.size()); at += 4)
+        swapped.write_int32(at, b.read_int32(at));
+      for (int at = 44 + 4 * int(starts.size()); at < b.size(); at += 8)
+        swapped.write_double(at, b.read_double(at));
+      b = std::move(swapped);
+    }
+    const int flags = c.foreign_order ? Import::import_keep_byte_order : 0;
+    const auto read_back = read(b, Geometry::enum_polygon, flags);
+    ASSERT_NE(read_back, nullptr) << c.name;
+    const auto& polygon = static_cast<const Polygon&>(*read_back);
+    ASSERT_EQ(polygon.get_path_count(), expected.get_path_count()) << c.name;
+    for (int r = 0; r < expected.get_path_count(); ++r)
+      EXPECT_EQ(polygon.get_path_start(r), expected.get_path_start(r)) << c.name << " ring " << r;
+    ASSERT_EQ(polygon.get_point_count(), expected.get_point_count()) << c.name;
+    for (int i = 0; i < expected.get_point_count(); ++i)
+      ASSERT_EQ(polygon.get_xy(i), expected.get_xy(i)) << c.name << " vertex " << i;
+    EXPECT_TRUE(polygon.equals(expected)) << c.name;
+    EXPECT_EQ(simplicity(polygon), 1) << c.name;
+    EXPECT_EQ(simplicity(*read(b, Geometry::enum_polygon, flags | Import::import_skip_simple_mark)),
+              -1)
+        << c.name;
+    if (!c.foreign_order && !c.empty_part) {
+      const auto rewritten = write(&polygon);
+      // The record built here leaves its box zero: the rest must match.
+      ASSERT_EQ(rewritten->size(), b.size()) << c.name;
+      EXPECT_EQ(rewritten->read_int32(0), 5) << c.name;
+      EXPECT_EQ(std::memcmp(rewritten->data() + 36, b.data() + 36, std::size_t(b.size() - 36)), 0)
+          << c.name;
+    }
+  }
 }
 
 TEST(Wexo_shape_format, requested_types)
