@@ -35,6 +35,7 @@
 #include <limits>
 #include <memory>
 #include <new>
+#include <stdexcept>
 #include <vector>
 
 namespace Gavlin {
@@ -371,6 +372,14 @@ bool Geodatabase_feature_table_impl::rows_come_in_id_order() const
     return known == 1;
   // Until it is told, the table is read by the range, as any table, and
   // asked again with the next block.
+  const int in_order = id_order_now_();
+  if (in_order >= 0)
+    ids_walk_in_order.store(in_order, std::memory_order_release);
+  return in_order == 1;
+}
+
+int Geodatabase_feature_table_impl::id_order_now_() const
+{
   int in_order = -1;
   try {
     const auto connection = data_source_->lock_connection();
@@ -384,9 +393,7 @@ bool Geodatabase_feature_table_impl::rows_come_in_id_order() const
   } catch (...) {
     in_order = -1;
   }
-  if (in_order >= 0)
-    ids_walk_in_order.store(in_order, std::memory_order_release);
-  return in_order == 1;
+  return in_order;
 }
 
 void Geodatabase_feature_table_impl::rows_of(const QList<qint64>& ids, int from, int count, const QList<Field>& fields,
@@ -574,6 +581,16 @@ bool Geodatabase_feature_table_impl::read_queried_rows(const std::string& condit
 
 void Geodatabase_feature_table_impl::ids_after_(const std::string& condition, qint64 last, QList<qint64>& ids) const
 {
+  // The ids past the kept rows are told from the key's order alone, and
+  // another connection may have made the table again since that order was
+  // first asked (with a key that is no row id): it is asked again here, in
+  // the walk's own read. Any doubt sends the query the usual way.
+  const int in_order = id_order_now_();
+  if (in_order != 1) {
+    if (in_order == 0)
+      ids_walk_in_order.store(0, std::memory_order_release);
+    throw std::runtime_error("The table's rows no longer come in id order");
+  }
   const std::string oid = gdb::quote_name(data_source_->get_oid_field_name());
   // The line break ends a comment the condition may close with.
   const std::string where = "(" + condition + "\n) AND " + oid + " > ?1";
@@ -1025,8 +1042,8 @@ void Geodatabase_feature_table_impl::query_features_and_wait(const Query& query)
         queried.taken_at = rows.taken_at;
         queried.thread = QThread::currentThread();
       } else {
-        // Every row handed out in another order than the ids' (through a
-        // covering index) is walked in rising order all the same.
+        // Rows handed out in another order than the ids', or a pass that
+        // could not finish, are read the usual way: the ids first, rising.
         keep_spares(rows.blocks);
         queried.ids = query_local_feature_ids(query, *source, &error);
       }

@@ -278,6 +278,8 @@ public:
   // told yet), found under the connection's lock once it can be told.
   mutable std::atomic<int> ids_walk_in_order{-1};
   bool rows_come_in_id_order() const;
+  // Asked of SQLite now, without the kept answer: 1 in id order, 0 not, -1 unknown.
+  int id_order_now_() const;
 
   // --- Attachments, on the caller's thread. The error flag is set when
   // the error signal went out.

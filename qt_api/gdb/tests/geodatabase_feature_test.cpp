@@ -1081,6 +1081,62 @@ TEST_F(Local_features, every_row_of_a_large_table_comes_once_whatever_its_key)
   }
 }
 
+// The table's key order is asked once and kept, but another connection
+// may make the table again while it is open, with a key that is no row id
+// and the lowest id stored last: every row still comes once, at the next
+// query and the one after.
+TEST_F(Local_features, every_row_comes_once_after_another_connection_makes_the_table_again)
+{
+  ASSERT_TRUE(add_wells("k", 3200));
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(file_.c_str(), &db), SQLITE_OK);
+  std::unique_ptr<sqlite3, int (*)(sqlite3*)> closer(db, sqlite3_close);
+  // Names of 12,000 characters: the table outgrows the 16 MiB kept.
+  ASSERT_EQ(sqlite3_exec(db, "UPDATE Wells SET Name = Name || hex(zeroblob(6000))", nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  QList<qint64> ids = stepped_ids(db, "");
+  std::sort(ids.begin(), ids.end());
+  ASSERT_EQ(ids.size(), 3208);
+  Query every;
+  every.setWhere("1 = 1");
+  every.setOutFields({"*"});
+  const auto walk = [&] {
+    QList<qint64> walked;
+    std::unique_ptr<FeatureResult> result = features_of(*table_, every);
+    if (!result)
+      return walked;
+    auto* iterator = static_cast<FeatureQueryIterator*>(result->iterator());
+    while (walked.size() <= ids.size() && iterator->hasNext()) {
+      std::unique_ptr<Feature> feature(iterator->next());
+      walked.append(feature ? feature->uniqueId() : -1);
+    }
+    std::sort(walked.begin(), walked.end());
+    return walked;
+  };
+  EXPECT_TRUE(walk() == ids);
+  sqlite3_stmt* statement = nullptr;
+  ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT sql FROM sqlite_master WHERE type = 'table' AND name = 'Wells'", -1,
+                               &statement, nullptr),
+            SQLITE_OK);
+  ASSERT_EQ(sqlite3_step(statement), SQLITE_ROW);
+  std::string table = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+  sqlite3_finalize(statement);
+  const std::string autoincrement = "integer primary key autoincrement";
+  const std::size_t at = table.find(autoincrement);
+  ASSERT_NE(at, std::string::npos) << table;
+  table.replace(at, autoincrement.size(), "integer primary key desc");
+  const std::string script = "PRAGMA legacy_alter_table = ON; BEGIN; ALTER TABLE Wells RENAME TO Old; " + table +
+                             "; INSERT INTO Wells SELECT * FROM Old ORDER BY OBJECTID = (SELECT min(OBJECTID) "
+                             "FROM Old), OBJECTID; DROP TABLE Old; COMMIT";
+  char* message = nullptr;
+  ASSERT_EQ(sqlite3_exec(db, script.c_str(), nullptr, nullptr, &message), SQLITE_OK) << message;
+  for (int k = 0; k < 2; ++k) {
+    const QList<qint64> walked = walk();
+    EXPECT_TRUE(walked == ids) << "query " << k << ": " << walked.size() << " features, from "
+                               << (walked.isEmpty() ? 0 : walked.front());
+  }
+}
+
 // A block's rows are read to their end before next() returns: between
 // calls no statement holds the file, so another connection can change the
 // schema and commit, at the start, inside and at the end of a block. The
