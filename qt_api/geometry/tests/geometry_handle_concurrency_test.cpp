@@ -1,6 +1,8 @@
 // Copies of one geometry changed and read on eight threads at once: the
 // use-count block is the only state the copies share, so every thread sees
-// exactly its own changes and the source stays as it was. Handles made on
+// exactly its own changes and the source stays as it was; let go on eight
+// threads at once, the copies end their implementation once, with the
+// last of them. Handles made on
 // one thread and ended on another, or while their thread ends, whose
 // blocks the ending thread keeps for its next handles. One envelope asked
 // for its core on eight threads at once, and while others read, copy,
@@ -9,11 +11,14 @@
 #include "qt_api/geometry/point.h"
 #include "qt_api/geometry/polyline.h"
 
+#include "geometry/point.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -54,6 +59,51 @@ TEST(GeometryHandle_concurrency, CopiesOnEightThreadsChangeOnlyThemselves)
   EXPECT_EQ(wrong.load(), 0);
   EXPECT_EQ(source.x(), 1.0);
   EXPECT_EQ(line_source.pointCount(), 2);
+}
+
+// Copies of one handle let go on eight threads at once, each after reading
+// it, while one more copy stays: the implementation and its core last until
+// that copy goes too, then end once. A release that took a copy of several
+// for the last would end them under the kept copy; one that missed the last
+// would keep the core (the sanitizer build also reports a block freed twice
+// or read after it was freed).
+TEST(GeometryHandle_concurrency, CopiesLetGoOnEightThreadsAtOnceEndTheirCoreWithTheLast)
+{
+  constexpr int threads = 8;
+  constexpr int rounds = 200;
+  std::atomic<int> wrong{0};
+  for (int round = 0; round < rounds; ++round) {
+    auto core = std::make_shared<Wexo_ostrel::Geometry::Point>(round, -round);
+    const std::weak_ptr<Wexo_ostrel::Geometry::Geometry> watched = core;
+    std::vector<std::optional<Point>> copies(threads);
+    std::optional<Point> kept;
+    {
+      const Point made(Geometry(std::move(core), SpatialReference(4326)));
+      for (auto& copy : copies)
+        copy = made;
+      kept = made;
+    }
+    std::atomic<int> ready{0};
+    std::vector<std::thread> holders;
+    for (int t = 0; t < threads; ++t)
+      holders.emplace_back([&, t] {
+        std::optional<Point>& mine = copies[static_cast<std::size_t>(t)];
+        if (mine->x() != round)
+          ++wrong;
+        ready.fetch_add(1);
+        while (ready.load() < threads)
+          std::this_thread::yield();
+        mine.reset();
+      });
+    for (std::thread& holder : holders)
+      holder.join();
+    if (watched.expired() || kept->y() != -round)
+      ++wrong;
+    kept.reset();
+    if (!watched.expired())
+      ++wrong;
+  }
+  EXPECT_EQ(wrong.load(), 0);
 }
 
 namespace {
