@@ -173,11 +173,20 @@ TEST(D_base_file, a_field_reading_is_its_row_value)
 {
   using Kind = D_base_file::Field_reading::Kind;
   const std::string zero_inside("ab\0cd", 5);
-  const struct {
-    Field field;
+  // The field's name as a plain pointer: GCC's release build cannot follow
+  // the destruction of a long array of strings inside aggregates and warns
+  // of strings it thinks uninitialized.
+  struct Case {
+    struct {
+      const char* name;
+      char type;
+      int length;
+      int decimals;
+    } field;
     std::string text;
     Kind kind;
-  } cases[] = {
+  };
+  const Case cases[] = {
       {{"C", 'C', 6, 0}, "abc   ", Kind::text},
       {{"C", 'C', 6, 0}, "      ", Kind::text},
       {{"C", 'C', 6, 0}, "  x", Kind::text},
@@ -211,14 +220,14 @@ TEST(D_base_file, a_field_reading_is_its_row_value)
   for (const auto& c : cases) {
     Temp_dir dir;
     Set set;
-    set.fields = {c.field};
+    set.fields = {{c.field.name, c.field.type, c.field.length, c.field.decimals}};
     set.rows = {{c.text}};
     write_set(dir.file("t"), set);
     D_base_file file;
     ASSERT_TRUE(file.open(dir.file("t.dbf")));
     const Row_value value = file.get_field_value(0, 0);
     const D_base_file::Field_reading reading = file.read_field(0, 0);
-    const std::string name = c.field.name + " '" + c.text + "'";
+    const std::string name = std::string(c.field.name) + " '" + c.text + "'";
     ASSERT_EQ(reading.kind, c.kind) << name;
     switch (c.kind) {
     case Kind::text:
