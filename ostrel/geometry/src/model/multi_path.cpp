@@ -727,11 +727,6 @@ std::shared_ptr<Polyline> Polyline::make_shared_line(const Point_2D* points, int
 
 namespace {
 
-const Multi_path_impl& impl_of(const Polyline& line)
-{
-  return *static_cast<const Multi_path_impl*>(line.get_impl_());
-}
-
 // Writes vertices into a fresh path and merges them into its bounds as
 // finish_path_set_ does, vertex after vertex: a NaN x first leaves the
 // bounds to that pass (see Multi_path_impl::close_fresh_path_).
@@ -767,12 +762,12 @@ std::shared_ptr<Polyline> Polyline::make_shared_joined_line(const Polyline& firs
                                                             const Polyline* const* next,
                                                             int next_count)
 {
-  const Multi_path_impl& head = impl_of(first);
+  const Multi_path_impl& head = *first.m_impl;
   if (!is_plain_path(head))
     return nullptr;
   std::int64_t count = head.get_point_count();
   for (int p = 0; p < next_count; ++p) {
-    const Multi_path_impl& part = impl_of(*next[p]);
+    const Multi_path_impl& part = *next[p]->m_impl;
     if (!is_plain_path(part))
       return nullptr;
     count += std::max(part.get_point_count() - 1, 0);
@@ -805,7 +800,7 @@ std::shared_ptr<Polyline> Polyline::make_shared_joined_line(const Polyline& firs
   writer.box.ymin = writer.box.ymax = start.y;
   writer.copy(head, 0);
   for (int p = 0; p < next_count; ++p)
-    writer.copy(impl_of(*next[p]), 1);
+    writer.copy(*next[p]->m_impl, 1);
   impl->close_fresh_path_(std::isnan(values[0]) ? nullptr : &writer.box);
   return line;
 }

@@ -213,8 +213,10 @@ struct Path_set_lengths {
 };
 
 // The streams made in a home block's room, the vertices after them; the
-// storage alone holds them, without a count (see Home_block).
-Path_streams* make_home_streams(Home_block& home, const Path_set_lengths& lengths)
+// storage alone holds them, without a count (see Home_block). Inlined into
+// both makers, as the helpers of set_paths are.
+__attribute__((always_inline)) inline Path_streams*
+make_home_streams(Home_block& home, const Path_set_lengths& lengths)
 {
   void* const at = static_cast<char*>(home.room()) + Multi_path_impl::storage_room();
   void* const room = lengths.room_bytes != 0
