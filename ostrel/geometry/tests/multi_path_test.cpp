@@ -17,7 +17,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -2045,4 +2048,123 @@ TEST(Multi_path_reading, a_plain_path_is_appended_from_its_start_and_any_other_i
   EXPECT_THROW(long_line.append_plain_path(long_count + 1, out),
                Common::Invalid_argument_exception);
   EXPECT_TRUE(out.empty());
+}
+
+namespace {
+
+// The bits of a line's vertices and envelope, so that NaNs and the signs
+// of zeros compare too.
+std::vector<std::uint64_t> line_bits(const Polyline& line)
+{
+  std::vector<std::uint64_t> bits;
+  const auto put = [&bits](double value) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, &value, sizeof word);
+    bits.push_back(word);
+  };
+  for (int i = 0; i < line.get_point_count(); ++i) {
+    put(line.get_xy(i).x);
+    put(line.get_xy(i).y);
+  }
+  Envelope_2D box;
+  line.query_envelope(box);
+  for (const double value : {box.xmin, box.ymin, box.xmax, box.ymax})
+    put(value);
+  return bits;
+}
+
+Polyline line_of(int count, double x0)
+{
+  Polyline line;
+  line.start_path(x0, 0);
+  for (int i = 1; i < count; ++i)
+    line.line_to(x0 + i, (i * 7) % 5 - 2.0);
+  return line;
+}
+
+} // namespace
+
+TEST(Multi_path_reading, joined_lines_are_the_line_of_their_vertices_and_only_plain_ones_join)
+{
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const Point_2D nan_x_first[] = {{nan, 1}, {2, -3}, {-1, 4}};
+  const Point_2D nan_y_first[] = {{1, nan}, {2, -3}, {-1, 4}};
+  const Point_2D signed_zeros[] = {{-0.0, 0.0}, {0.0, -0.0}, {-0.0, 5}};
+  const Point_2D lone_vertex(8, 9);
+  struct Join_case {
+    const char* name;
+    Polyline first;
+    std::vector<Polyline> next;
+  };
+  const Join_case cases[] = {
+      // Lines of two vertices hold them in the stream itself, of 3 to 2,048
+      // in room in the line's block, past that in storage of their own, and
+      // past a block of the stream (16,384) as a run made first.
+      {"two vertices alone", line_of(2, 0), {}},
+      {"short records", line_of(3, 0), {line_of(2, 2), line_of(4, 3), line_of(3, 6)}},
+      {"room filled", line_of(1000, 0), {line_of(1049, 999)}},
+      {"past the room", line_of(1000, 0), {line_of(1050, 999)}},
+      {"one stream block", line_of(16000, 0), {line_of(385, 15999)}},
+      {"past a stream block", line_of(16000, 0), {line_of(386, 15999)}},
+      {"one vertex, then lines",
+       *Polyline::make_shared_line(&lone_vertex, 1),
+       {line_of(3, 8), line_of(2, 10)}},
+      {"a line of one vertex adds none",
+       line_of(3, 0),
+       {*Polyline::make_shared_line(&lone_vertex, 1), line_of(2, 2)}},
+      {"NaN x first", *Polyline::make_shared_line(nan_x_first, 3), {line_of(2, -1)}},
+      {"NaN y first", *Polyline::make_shared_line(nan_y_first, 3), {line_of(2, -1)}},
+      {"signed zeros", *Polyline::make_shared_line(signed_zeros, 3), {line_of(2, -0.0)}},
+  };
+  for (const Join_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<Point_2D> points;
+    ASSERT_TRUE(c.first.append_plain_path(0, points));
+    std::vector<const Polyline*> next;
+    for (const Polyline& line : c.next) {
+      if (line.get_point_count() > 1) {
+        ASSERT_TRUE(line.append_plain_path(1, points));
+      }
+      next.push_back(&line);
+    }
+    const auto expected =
+        Polyline::make_shared_line(points.data(), static_cast<int>(points.size()));
+    const auto joined =
+        Polyline::make_shared_joined_line(c.first, next.data(), static_cast<int>(next.size()));
+    ASSERT_NE(nullptr, joined);
+    EXPECT_EQ(line_bits(*expected), line_bits(*joined));
+    EXPECT_EQ(1, joined->get_path_count());
+    EXPECT_EQ(0, joined->get_path_start(0));
+    EXPECT_EQ(static_cast<int>(points.size()), joined->get_path_end(0));
+    EXPECT_FALSE(joined->is_closed_path(0));
+    // Its streams take edits as any line's do.
+    expected->line_to(-7, -7);
+    joined->line_to(-7, -7);
+    EXPECT_EQ(line_bits(*expected), line_bits(*joined));
+    EXPECT_EQ(static_cast<int>(points.size()) + 1, joined->get_path_end(0));
+  }
+
+  Polyline two_paths = line_of(3, 0);
+  two_paths.start_path(100, 100);
+  two_paths.line_to(101, 100);
+  Polyline with_z;
+  with_z.add_attribute(VD::enum_z);
+  with_z.start_path(0, 0);
+  with_z.line_to(1, 1);
+  Polyline curved;
+  curved.add_segment(Line(0, 0, 1, 0), true);
+  curved.add_segment(Cubic_bezier(Point_2D(1, 0), Point_2D(2, 1), Point_2D(3, 1), Point_2D(4, 0)),
+                     false);
+  const Polyline empty;
+  const Polyline plain = line_of(3, 0);
+  for (const auto& [name, shape] :
+       {std::pair<const char*, const Polyline*>{"two paths", &two_paths},
+        {"heights", &with_z},
+        {"a curve", &curved},
+        {"empty", &empty}}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(nullptr, Polyline::make_shared_joined_line(*shape, nullptr, 0));
+    const Polyline* after[] = {&plain, shape};
+    EXPECT_EQ(nullptr, Polyline::make_shared_joined_line(plain, after, 2));
+  }
 }

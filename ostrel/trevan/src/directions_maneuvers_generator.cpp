@@ -257,28 +257,21 @@ Maneuver_geometry_builder::joined_shapes_(int first, const Geometry::Polyline& f
 {
   // Each next record starts where the one before ended: its first vertex
   // is not repeated. Records with fewer than two vertices add nothing.
-  // The lists are the builder's, kept from result to result with their
-  // room.
+  // The list is the builder's, kept from result to result with its room.
   auto& next_shapes = m_next_shapes;
   next_shapes.clear();
-  auto& points = m_points;
-  points.clear();
-  // Plain xy shapes (the usual case) are read straight into one run of
-  // points, record after record, and laid down as one path: no copy of
-  // the first shape to grow, no insertion per record. Reading them stops
-  // at the first shape that is not plain; the rest are only gathered.
-  bool plain = first_shape.append_plain_path(0, points);
   for (int record = first + 1; static_cast<double>(record) < end; ++record) {
     const Geometry::Polyline* next = shape_(record);
-    if (next == nullptr || next->get_point_count() < 2)
-      continue;
-    plain = plain && next->append_plain_path(1, points);
-    next_shapes.push_back(next);
+    if (next != nullptr && next->get_point_count() >= 2)
+      next_shapes.push_back(next);
   }
-  if (plain) {
-    // The line, its storage and its vertices in one block.
-    return Geometry::Polyline::make_shared_line(points.data(), static_cast<int>(points.size()));
-  }
+  // Plain xy shapes (the usual case) are read straight into the line's
+  // block: the line, its storage and its vertices in one allocation, with
+  // no run of points in between.
+  auto joined = Geometry::Polyline::make_shared_joined_line(first_shape, next_shapes.data(),
+                                                            static_cast<int>(next_shapes.size()));
+  if (joined != nullptr)
+    return joined;
   // Shapes with curves, several paths or attributes beyond xy keep all of
   // the first shape and insert the others' vertices after it.
   auto line = Geometry::Polyline::make_shared_line();

@@ -76,7 +76,6 @@ private:
   // Room the true shape is gathered in, reused from result to result.
   mutable std::vector<const Geometry::Polyline*> m_next_shapes;
   mutable std::vector<std::shared_ptr<Geometry::Polyline>> m_held_shapes;
-  mutable std::vector<Geometry::Point_2D> m_points;
   std::shared_ptr<Geometry::Projection_transformation> m_transformation;
   std::shared_ptr<Geometry::Operator_project> m_project;
 };

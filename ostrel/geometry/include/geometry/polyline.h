@@ -27,6 +27,17 @@ public:
   // in one allocation with its storage and the path's vertices, for the
   // same makers. Throws as set_path does.
   static std::shared_ptr<Polyline> make_shared_line(const Point_2D* points, int count);
+  // The line of one path that joins lines end to end: all the vertices of
+  // first, then those of each line of next from its second vertex on (none
+  // for a line of one vertex), made as make_shared_line makes a line of
+  // those vertices. Each line must be one path of straight segments with x
+  // and y alone (see Multi_path::append_plain_path); for any other (an
+  // empty line among them) nothing is made and null is answered. The
+  // vertices are read straight into the line's block, where a run of them
+  // gathered first and handed to make_shared_line would be copied twice
+  // and read once more for the envelope.
+  static std::shared_ptr<Polyline>
+  make_shared_joined_line(const Polyline& first, const Polyline* const* next, int next_count);
 
   Geometry_type get_geometry_type() const override { return enum_polyline; }
   int get_dimension() const override { return 1; }

@@ -172,6 +172,18 @@ public:
   // cannot hold yet. Throws as set_paths does for what it is given.
   void set_paths_in_fresh_home_(const Point_2D* points, int point_count, const int* starts,
                                 int path_count);
+  // set_paths_in_fresh_home_ for one path of point_count vertices (1 <=
+  // point_count, 2 * point_count <= the position stream's block size) that
+  // the caller writes itself, as x, y pairs into the values answered, and
+  // then gives their bounds to close_fresh_path_: a line joined from others
+  // is read straight into its block, with no run of points in between and
+  // no pass over the vertices for the envelope. Until then the vertices
+  // and the envelope are not the geometry's.
+  double* open_fresh_path_(int point_count);
+  // Ends the path open_fresh_path_ began, with the bounds of the vertices
+  // written (as finish_path_set_ is handed them), or, for null, the box
+  // finish_path_set_ takes from them.
+  void close_fresh_path_(const Envelope_2D* bounds);
   // Room in which set_paths_in_fresh_home_ makes the streams of that many vertices in
   // one path, vertices included.
   static std::size_t path_streams_room(int point_count);

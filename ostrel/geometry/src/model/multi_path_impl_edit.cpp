@@ -213,8 +213,10 @@ struct Path_set_lengths {
 };
 
 // The streams made in a home block's room, the vertices after them; the
-// storage alone holds them, without a count (see Home_block).
-Path_streams* make_home_streams(Home_block& home, const Path_set_lengths& lengths)
+// storage alone holds them, without a count (see Home_block). Inlined into
+// both makers, as the helpers of set_paths are.
+__attribute__((always_inline)) inline Path_streams*
+make_home_streams(Home_block& home, const Path_set_lengths& lengths)
 {
   void* const at = static_cast<char*>(home.room()) + Multi_path_impl::storage_room();
   void* const room = lengths.room_bytes != 0
@@ -331,6 +333,53 @@ void Multi_path_impl::set_paths_in_fresh_home_(const Point_2D* points, int point
   m_vertex_attributes.add(
       std::shared_ptr<Attribute_stream_base>(std::shared_ptr<void>(), &streams->position));
   finish_path_set_(points, point_count, nullptr);
+}
+
+double* Multi_path_impl::open_fresh_path_(int point_count)
+{
+  // What set_paths_in_fresh_home_ does for one path, but for the values.
+  touch_();
+  const Path_set_lengths lengths(point_count, 1);
+  Path_streams* const streams = make_home_streams(*m_home_block, lengths);
+  int* const path_ends = streams->paths.get_element_address(0);
+  path_ends[0] = 0;
+  path_ends[1] = point_count;
+  signed char* const flags = streams->flags.get_element_address(0);
+  flags[0] = static_cast<signed char>(m_b_polygon ? enum_closed : 0);
+  flags[1] = 0;
+  m_paths = std::shared_ptr<Attribute_stream_of_int32>(std::shared_ptr<void>(), &streams->paths);
+  m_path_flags =
+      std::shared_ptr<Attribute_stream_of_int_8>(std::shared_ptr<void>(), &streams->flags);
+  m_vertex_attributes.add(
+      std::shared_ptr<Attribute_stream_base>(std::shared_ptr<void>(), &streams->position));
+  m_point_count = point_count;
+  m_reserved_point_count = point_count;
+  return streams->position.get_element_address(0);
+}
+
+void Multi_path_impl::close_fresh_path_(const Envelope_2D* bounds)
+{
+  const unsigned stale = dirty_all_internal & ~dirty_verified_streams;
+  if (bounds != nullptr) {
+    set_xy_envelope_unshared_(*bounds, stale);
+    return;
+  }
+  // The box of finish_path_set_, read from the position stream's values.
+  const double* const xy = position_stream_()->get_element_address(0);
+  int i = 0;
+  while (i < m_point_count - 1 && std::isnan(xy[2 * i]))
+    ++i;
+  Envelope_2D box;
+  box.xmin = box.xmax = xy[2 * i];
+  box.ymin = box.ymax = xy[2 * i + 1];
+  for (++i; i < m_point_count; ++i) {
+    const double x = xy[2 * i], y = xy[2 * i + 1];
+    box.xmin = x < box.xmin ? x : box.xmin;
+    box.xmax = x > box.xmax ? x : box.xmax;
+    box.ymin = y < box.ymin ? y : box.ymin;
+    box.ymax = y > box.ymax ? y : box.ymax;
+  }
+  set_xy_envelope_unshared_(box, stale);
 }
 
 void Multi_path_impl::finish_path_set_(const Point_2D* points, int point_count,
