@@ -32,7 +32,8 @@ public:
   // for a line of one vertex), made as make_shared_line makes a line of
   // those vertices. Each line must be one path of straight segments with x
   // and y alone (see Multi_path::append_plain_path); for any other (an
-  // empty line among them) nothing is made and null is answered. The
+  // empty line among them) nothing is made and null is answered; lines
+  // that hold no vertex at all throw, as make_shared_line does. The
   // vertices are read straight into the line's block, where a run of them
   // gathered first and handed to make_shared_line would be copied twice
   // and read once more for the envelope.
