@@ -15,7 +15,6 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
-#include <cstdint>
 #include <vector>
 
 namespace Wexo_ostrel {
@@ -221,19 +220,14 @@ void Simple_geometry_cursor::prefetch_ahead_() const
   // storage object, streams, vertices) a few hundred instructions before it
   // needs the vertices: a miss at each link, one after another. So each
   // call asks for one link of each of the next four geometries: the object
-  // of the fourth (and the two words before it, where make_shared keeps the
-  // count that handing it out changes), the storage object of the third,
-  // the streams of the second and the vertices of the next. Each link reads
-  // the pointers that the call before asked for.
+  // of the fourth, the storage object of the third, the streams of the
+  // second and the vertices of the next. Each link reads the pointers that
+  // the call before asked for. (A null pointer is never dereferenced by a
+  // prefetch, so the fourth goes unchecked.)
   const std::shared_ptr<Geometry>* const list = m_geometries->data();
   const std::size_t i = static_cast<std::size_t>(m_index), n = m_geometries->size();
-  if (i + 4 < n) {
-    if (const Geometry* const object = list[i + 4].get()) {
-      __builtin_prefetch(object);
-      __builtin_prefetch(reinterpret_cast<const void*>(reinterpret_cast<std::uintptr_t>(object) -
-                                                       2 * sizeof(void*)));
-    }
-  }
+  if (i + 4 < n)
+    __builtin_prefetch(list[i + 4].get());
   if (i + 3 < n && list[i + 3])
     list[i + 3]->prefetch_storage(0);
   if (i + 2 < n && list[i + 2])
