@@ -15,6 +15,7 @@ using namespace Wexo_ostrel;
 using namespace Wexo_ostrel::Geometry;
 
 using MVG = Multi_vertex_geometry_impl;
+using Geom = Wexo_ostrel::Geometry::Geometry;
 
 TEST(Multi_vertex_storage, new_object_state)
 {
@@ -264,7 +265,7 @@ TEST(Multi_vertex_storage, prefetching_the_storage_changes_nothing)
   const Polygon taker(std::move(moved_from));
   for (int level = -1; level <= 3; ++level)
     moved_from.prefetch_storage(level); // NOLINT(bugprone-use-after-move): what is left
-  std::vector<std::shared_ptr<Geometry>> cases;
+  std::vector<std::shared_ptr<Geom>> cases;
   cases.push_back(std::make_shared<Polygon>());
   cases.push_back(std::make_shared<Multi_point>());
   auto grown = std::make_shared<Polygon>();
@@ -290,17 +291,19 @@ TEST(Multi_vertex_storage, prefetching_the_storage_changes_nothing)
   cases.push_back(std::make_shared<Line>(0, 0, 1, 1));
   for (std::size_t c = 0; c < cases.size(); ++c) {
     SCOPED_TRACE(c);
-    const Geometry& g = *cases[c];
+    const Geom& g = *cases[c];
     const auto* storage = dynamic_cast<const MVG*>(g.get_impl_());
     const unsigned flags = storage ? storage->get_flags_() : 0u;
     const int count = g.get_state_flag();
-    const std::unique_ptr<Geometry> before = g.is_empty() ? nullptr : g.clone();
+    const std::unique_ptr<Geom> before = g.is_empty() ? nullptr : g.clone();
     for (int level = -1; level <= 3; ++level)
       g.prefetch_storage(level);
     EXPECT_EQ(g.get_state_flag(), count);
-    if (storage != nullptr)
+    if (storage != nullptr) {
       EXPECT_EQ(storage->get_flags_(), flags);
-    if (before != nullptr)
+    }
+    if (before != nullptr) {
       EXPECT_TRUE(g.equals(*before));
+    }
   }
 }

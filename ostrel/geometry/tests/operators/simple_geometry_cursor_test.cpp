@@ -78,9 +78,11 @@ TEST(Simple_geometry_cursor, a_list_in_order_with_its_positions_as_ids)
         EXPECT_EQ(cursor->next(), nullptr);
         EXPECT_EQ(cursor->get_geometry_ID(), static_cast<int>(n) - 1);
       }
-      for (std::size_t k = 0; k < n; ++k)
-        if (expected[k])
+      for (std::size_t k = 0; k < n; ++k) {
+        if (expected[k]) {
           EXPECT_EQ(expected[k]->get_state_flag(), counts[k]);
+        }
+      }
     }
   }
 }
