@@ -3,13 +3,19 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <memory>
 
+#include "geometry/line.h"
+#include "geometry/multi_point.h"
+#include "geometry/polygon.h"
+#include "geometry/polyline.h"
 #include "multi_vertex_storage_fixture.h"
 
 using namespace Wexo_ostrel;
 using namespace Wexo_ostrel::Geometry;
 
 using MVG = Multi_vertex_geometry_impl;
+using Geom = Wexo_ostrel::Geometry::Geometry;
 
 TEST(Multi_vertex_storage, new_object_state)
 {
@@ -244,4 +250,60 @@ TEST(Multi_vertex_storage, stream_references)
   mp.query_envelope(e);
   EXPECT_EQ(e.xmin, -100);
   EXPECT_THROW(mp.SetEnvelopeForImport(Envelope()), Common::Invalid_argument_exception);
+}
+
+// Asking for a geometry's storage to come into the cache reads it as a const
+// query does: for every kind and state of storage, each level (and levels
+// there are none of) leaves the geometry as it was, its cached facts and its
+// change count included. The states cover no storage at all (moved from),
+// streams not yet made, vertices in more than one block, storage made in
+// one block with its polygon, and a stream a caller holds.
+TEST(Multi_vertex_storage, prefetching_the_storage_changes_nothing)
+{
+  Polygon moved_from;
+  moved_from.add_envelope(Envelope_2D(0, 0, 1, 1), false);
+  const Polygon taker(std::move(moved_from));
+  for (int level = -1; level <= 3; ++level)
+    moved_from.prefetch_storage(level); // NOLINT(bugprone-use-after-move): what is left
+  std::vector<std::shared_ptr<Geom>> cases;
+  cases.push_back(std::make_shared<Polygon>());
+  cases.push_back(std::make_shared<Multi_point>());
+  auto grown = std::make_shared<Polygon>();
+  grown->start_path(0, 0);
+  for (int i = 1; i < 40000; ++i) // past one block of positions
+    grown->line_to(i, (i * 7919) % 1000);
+  cases.push_back(grown);
+  const Point_2D ring[] = {{0, 0}, {4, 0}, {4, 4}, {0, 4}, {1, 1}, {1, 2}, {2, 2}};
+  const int starts[] = {0, 4};
+  cases.push_back(Polygon::make_shared_polygon(ring, 7, starts, 2));
+  auto line = std::make_shared<Polyline>();
+  line->set_path(ring, 7);
+  const auto held = line->get_attribute_stream_ref(VD::enum_xy);
+  ASSERT_NE(held, nullptr);
+  cases.push_back(line);
+  auto with_z = std::make_shared<Polyline>();
+  with_z->add_attribute(VD::enum_z);
+  with_z->add_path(ring, 3, true);
+  cases.push_back(with_z);
+  cases.push_back(std::make_shared<Multi_point>(ring, 7));
+  cases.push_back(std::make_shared<Point>(1, 2));
+  cases.push_back(std::make_shared<Envelope>(0, 0, 1, 1));
+  cases.push_back(std::make_shared<Line>(0, 0, 1, 1));
+  for (std::size_t c = 0; c < cases.size(); ++c) {
+    SCOPED_TRACE(c);
+    const Geom& g = *cases[c];
+    const auto* storage = dynamic_cast<const MVG*>(g.get_impl_());
+    const unsigned flags = storage ? storage->get_flags_() : 0u;
+    const int count = g.get_state_flag();
+    const std::unique_ptr<Geom> before = g.is_empty() ? nullptr : g.clone();
+    for (int level = -1; level <= 3; ++level)
+      g.prefetch_storage(level);
+    EXPECT_EQ(g.get_state_flag(), count);
+    if (storage != nullptr) {
+      EXPECT_EQ(storage->get_flags_(), flags);
+    }
+    if (before != nullptr) {
+      EXPECT_TRUE(g.equals(*before));
+    }
+  }
 }

@@ -95,6 +95,17 @@ public:
   // The storage object of a facade; null for geometries without one.
   virtual Geometry* get_impl_() = 0;
   virtual const Geometry* get_impl_() const = 0;
+  // Asks for one level of the storage that a reader of the geometry meets
+  // first to come into the cache, without waiting for it: level 0 the
+  // storage object, 1 the streams it points to (vertices, paths), 2 the
+  // first vertices and path starts. Each level reads the pointers the level
+  // before brought in, so a caller going through many geometries asks for
+  // the levels of the ones to come a geometry apart, one level a call
+  // (Simple_geometry_cursor::next): a chain of misses then overlaps the
+  // work on the geometries before it. Reads what a const query reads and
+  // changes nothing; geometries without such storage, and other levels, do
+  // nothing.
+  virtual void prefetch_storage(int /*level*/) const noexcept {}
 
 protected:
   // The description edits every geometry class makes the same way, through

@@ -21,6 +21,10 @@ public:
 };
 
 // A cursor over one geometry or a list of geometries; ids count from 0.
+// Over a list, next asks for the storage of the geometries after the one it
+// returns to come into the cache (Geometry::prefetch_storage), reading them
+// as a const query does: they must not be changed on another thread while
+// the cursor is in use.
 class Simple_geometry_cursor final : public Geometry_cursor {
 public:
   explicit Simple_geometry_cursor(std::shared_ptr<Geometry> geometry);
@@ -34,6 +38,8 @@ public:
   int get_geometry_ID() override { return m_index; }
 
 private:
+  void prefetch_ahead_() const;
+
   std::shared_ptr<Geometry> m_geometry;
   std::shared_ptr<std::vector<std::shared_ptr<Geometry>>> m_geometries;
   int m_index = -1;

@@ -174,6 +174,7 @@ public:
   int get_hash_code() const override;
   Geometry* get_impl_() override;
   const Geometry* get_impl_() const override;
+  void prefetch_storage(int level) const noexcept override;
 
   // Multi_vertex_geometry.
   int get_point_count() const override;

@@ -58,6 +58,7 @@ public:
   int get_hash_code() const override;
   Geometry* get_impl_() override;
   const Geometry* get_impl_() const override;
+  void prefetch_storage(int level) const noexcept override;
 
   int get_point_count() const override;
   void get_point_by_val(int index, Point& out) const override;

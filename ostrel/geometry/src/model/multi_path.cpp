@@ -170,6 +170,11 @@ const Geometry* Multi_path::get_impl_() const
 {
   return m_impl.get();
 }
+void Multi_path::prefetch_storage(int level) const noexcept
+{
+  if (m_impl)
+    m_impl->prefetch_storage(level);
+}
 
 void Multi_path::copy_to(Geometry& dst) const
 {

@@ -78,6 +78,19 @@ public:
   int estimate_memory_size() const override;
   Geometry* get_impl_() override { return this; }
   const Geometry* get_impl_() const override { return this; }
+  // The vertices' levels, and beside them the path starts' stream (level 1)
+  // and its first entries (level 2).
+  void prefetch_storage(int level) const noexcept override
+  {
+    prefetch_vertex_storage_<sizeof(Multi_path_impl)>(level);
+    const Attribute_stream_of_int32* const paths = m_paths.get();
+    if (paths == nullptr)
+      return;
+    if (level == 1)
+      prefetch_lines_<sizeof(Attribute_stream_of_int32)>(paths);
+    else if (level == 2)
+      prefetch_first_block_(paths->block_array(), vertices_ahead);
+  }
 
   // Storage hooks.
   bool build_rasterized_geometry_accelerator_(double tolerance,

@@ -178,6 +178,11 @@ const Geometry* Multi_point::get_impl_() const
 {
   return m_impl.get();
 }
+void Multi_point::prefetch_storage(int level) const noexcept
+{
+  if (m_impl)
+    m_impl->prefetch_storage(level);
+}
 
 int Multi_point::get_point_count() const
 {

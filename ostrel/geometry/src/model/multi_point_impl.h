@@ -27,6 +27,10 @@ public:
   void swap(Geometry& other) override;
   Geometry* get_impl_() override { return this; }
   const Geometry* get_impl_() const override { return this; }
+  void prefetch_storage(int level) const noexcept override
+  {
+    prefetch_vertex_storage_<sizeof(Multi_point_impl)>(level);
+  }
 
   bool build_rasterized_geometry_accelerator_(double, Geometry_acceleration_degree) override
   {

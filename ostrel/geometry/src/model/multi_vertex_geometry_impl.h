@@ -231,6 +231,61 @@ protected:
   }
   // Computes the envelope of the current vertices into out.
   void compute_envelope_(bool exact, Envelope& out) const;
+  // prefetch_storage's levels for the vertices: the object's Bytes (its
+  // size, which the final class knows) at level 0, the position stream's
+  // record at 1, its first vertices (up to vertices_ahead) at 2. Inlined
+  // into each final class's prefetch_storage: a cursor asks for three
+  // levels a call, and calls would cost more than the prefetches. Forced,
+  // since the compiler takes a function that only prefetches for one
+  // without effects, and drops the calls to one it has not inlined.
+  template <std::size_t Bytes>
+  __attribute__((always_inline)) void prefetch_vertex_storage_(int level) const noexcept
+  {
+    if (level == 0) {
+      prefetch_lines_<Bytes>(this);
+      return;
+    }
+    const Attribute_stream_of_dbl* const xy =
+        m_vertex_attributes.size() > 0 ? position_stream_() : nullptr;
+    if (xy == nullptr)
+      return;
+    if (level == 1)
+      prefetch_lines_<sizeof(Attribute_stream_of_dbl)>(xy);
+    else if (level == 2 && m_point_count > 0)
+      prefetch_first_block_(xy->block_array(), 2 * vertices_ahead);
+  }
+  // Asks for every cache line of the Bytes from from.
+  template <std::size_t Bytes>
+  __attribute__((always_inline)) static void prefetch_lines_(const void* from) noexcept
+  {
+    static_assert(Bytes > 0, "an object has bytes");
+    const char* const p = static_cast<const char*>(from);
+    for (std::size_t b = 0; b < Bytes; b += 64)
+      __builtin_prefetch(p + b);
+    // The last line, which the steps above miss when from is not aligned.
+    __builtin_prefetch(p + Bytes - 1);
+  }
+  // Asks for the lines of the first elements (up to most) of an array's
+  // first block.
+  template <class T>
+  __attribute__((always_inline)) static void prefetch_first_block_(const Block_array<T>& array,
+                                                                   int most) noexcept
+  {
+    if (array.block_count() == 0)
+      return;
+    const auto& first = array.block(0);
+    const int n = std::min(first.size(), most);
+    if (n <= 0)
+      return;
+    const char* const p = reinterpret_cast<const char*>(first.data());
+    const std::size_t bytes = static_cast<std::size_t>(n) * sizeof(T);
+    for (std::size_t b = 0; b < bytes; b += 64)
+      __builtin_prefetch(p + b);
+    __builtin_prefetch(p + bytes - 1);
+  }
+  // The vertices level 2 asks for: enough for a reader to start on while
+  // the hardware's own prefetch takes over the rest of a long run.
+  static constexpr int vertices_ahead = 64;
   // Hands the cached envelope, brought up to date, to read.
   template <class Read>
   void read_envelope_(bool exact, Read read) const;

@@ -204,11 +204,36 @@ std::shared_ptr<Geometry> Simple_geometry_cursor::next()
 {
   if (m_index < m_count - 1) {
     ++m_index;
-    if (m_geometries)
+    if (m_geometries) {
+      prefetch_ahead_();
       return (*m_geometries)[static_cast<std::size_t>(m_index)];
+    }
     return m_geometry;
   }
   return nullptr;
+}
+
+void Simple_geometry_cursor::prefetch_ahead_() const
+{
+  // A list's geometries and their storage lie wherever they were made, and
+  // a reader meets the chain from a geometry to its vertices (object,
+  // storage object, streams, vertices) a few hundred instructions before it
+  // needs the vertices: a miss at each link, one after another. So each
+  // call asks for one link of each of the next four geometries: the object
+  // of the fourth, the storage object of the third, the streams of the
+  // second and the vertices of the next. Each link reads the pointers that
+  // the call before asked for. (A null pointer is never dereferenced by a
+  // prefetch, so the fourth goes unchecked.)
+  const std::shared_ptr<Geometry>* const list = m_geometries->data();
+  const std::size_t i = static_cast<std::size_t>(m_index), n = m_geometries->size();
+  if (i + 4 < n)
+    __builtin_prefetch(list[i + 4].get());
+  if (i + 3 < n && list[i + 3])
+    list[i + 3]->prefetch_storage(0);
+  if (i + 2 < n && list[i + 2])
+    list[i + 2]->prefetch_storage(1);
+  if (i + 1 < n && list[i + 1])
+    list[i + 1]->prefetch_storage(2);
 }
 
 } // namespace Geometry
