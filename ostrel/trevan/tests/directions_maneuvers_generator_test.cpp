@@ -432,14 +432,15 @@ TEST_F(Maneuvers_generator_test, sign_and_name_texts_say_the_same_whether_the_ma
   Config::Style with_signs = test_style();
   for (const auto& group : with_signs.formatting.groups)
     if (group->type == Config::Output_group_type::Maneuver)
-      for (const auto& [type, id] : std::vector<std::pair<String_type, std::string>>{
-               {String_type::alternative_name, "Alt"},
-               {String_type::cross_street, "Cross"},
-               {String_type::exit, "Exit"},
-               {String_type::toward, "Toward"}})
+      for (const auto& [type, id] :
+           std::vector<std::pair<String_type, std::string>>{{String_type::alternative_name, "Alt"},
+                                                            {String_type::cross_street, "Cross"},
+                                                            {String_type::exit, "Exit"},
+                                                            {String_type::toward, "Toward"}})
         group->resources.emplace_back(type, id);
   const Directions_resources::Language words = text_generator_test::make_english(
-      {{"Signs", "{turn} ({ at exit } #SignpostExit) ({ toward } #Destination) ({ (} ALT_NAME {)})"},
+      {{"Signs",
+        "{turn} ({ at exit } #SignpostExit) ({ toward } #Destination) ({ (} ALT_NAME {)})"},
        {"Plain", "{turn}"},
        {"Sum", "{sum}"},
        {"Len", "{len}"},
