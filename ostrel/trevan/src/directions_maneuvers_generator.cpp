@@ -344,6 +344,38 @@ std::shared_ptr<Geometry::Point> Maneuver_geometry_builder::get_event_geometry(
   return std::dynamic_pointer_cast<Geometry::Point>(projected);
 }
 
+namespace {
+
+// The guard of a runner's innermost item (see Text_runner::guard): the item
+// when it is a restricted token, else the first item of its group after
+// constants, when that is a restricted token. A restricted token that says
+// nothing fails, and a failing item cuts its group to nothing, whether the
+// group allows empty text or not; the runner's own rule then leaves it
+// empty or failed. Only constants run before the guard, so a text known
+// silent from it skips no token that would have set something on the
+// result.
+const Text_generator* guard_of(const Text_generator* item,
+                               const Token_generator<Restrict_empty>* token)
+{
+  if (token != nullptr)
+    return token;
+  bool allow = false;
+  const std::vector<Text_generator_ptr>* items = group_items_of(item, allow);
+  if (items == nullptr)
+    return nullptr;
+  for (const Text_generator_ptr& inner : *items) {
+    const Text_generator* generator = inner.get();
+    if (generator == nullptr)
+      return nullptr;
+    if (typeid(*generator) == typeid(Constant_generator) || fixed_text_of(generator) != nullptr)
+      continue;
+    return dynamic_cast<const Token_generator<Restrict_empty>*>(generator);
+  }
+  return nullptr;
+}
+
+} // namespace
+
 Directions_maneuvers_generator::Text_runner
 Directions_maneuvers_generator::Text_runner::of(Text_generator_ptr generator)
 {
@@ -356,6 +388,7 @@ Directions_maneuvers_generator::Text_runner::of(Text_generator_ptr generator)
   if (item == nullptr) {
     runner.token = dynamic_cast<const Token_generator<Restrict_empty>*>(runner.item);
     runner.kept = words_its_kept_text(*runner.item) ? runner.item : nullptr;
+    runner.guard = guard_of(runner.item, runner.token);
     return runner;
   }
   runner.rule = single_item_of<Allow_empty>(*runner.item) != nullptr ? Rule::allow_empty
@@ -368,6 +401,7 @@ Directions_maneuvers_generator::Text_runner::of(Text_generator_ptr generator)
   runner.item = item;
   runner.token = dynamic_cast<const Token_generator<Restrict_empty>*>(item);
   runner.kept = words_its_kept_text(*item) ? item : nullptr;
+  runner.guard = guard_of(item, runner.token);
   return runner;
 }
 
@@ -378,6 +412,7 @@ void Directions_maneuvers_generator::set_style(const Directions_configuration::S
                                                const Directions_resources::Language& language)
 {
   m_factory = std::make_unique<Text_generator_factory>(style, language);
+  m_next_silence_bit = 1;
   m_result_generators.clear();
   m_last_result_generator = nullptr;
   // Generators of the factory before are not this style's.
@@ -734,7 +769,10 @@ void Directions_maneuvers_generator::word_batch_(std::size_t count, const Plan* 
         continue;
       }
       const Text_runner* runner = plan.stop ? for_stops : for_maneuvers;
-      if (runner != nullptr)
+      // A kind needs some text, which its guard wipes where it gave the
+      // result none already (mostly in the main text: the exit, the
+      // toward and the other names are silent for most maneuvers).
+      if (runner != nullptr && (runner->guard_bit & contexts[i]->silent_bits()) == 0)
         word(i, *runner, false, plan.stop ? stop_type : maneuver_type);
     }
   }
@@ -788,6 +826,14 @@ Directions_maneuvers_generator::kind_runner_(Texts& texts, String_type type,
   if (!slot.built) {
     slot.runner = Text_runner::of(m_factory->create(slot.string_id, data));
     slot.built = slot.runner.generator != nullptr;
+    // A guard shared by two kinds keeps the bit it has.
+    if (const Text_generator* guard = slot.runner.guard) {
+      if (guard->get_silence_bit() == 0 && m_next_silence_bit != 0) {
+        guard->set_silence_bit(m_next_silence_bit);
+        m_next_silence_bit <<= 1;
+      }
+      slot.runner.guard_bit = guard->get_silence_bit();
+    }
   }
   return slot.runner.item != nullptr ? &slot.runner : nullptr;
 }

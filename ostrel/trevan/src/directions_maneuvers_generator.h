@@ -132,6 +132,13 @@ private:
     // time the summary stated first): the text, when there is one, or
     // nothing; copied on as it is, with no run of the template.
     const Text_generator* kept = nullptr;
+    // A restricted token whose silence leaves the text empty or failed: the
+    // item itself, or the first token of its group, whose failure wipes the
+    // group. Where the token noted that it gave the result no text (its
+    // silence bit, given when a kind's runner is built), the kind's text
+    // is known to be none.
+    const Text_generator* guard = nullptr;
+    std::uint32_t guard_bit = 0;
 
     static Text_runner of(Text_generator_ptr generator);
     // Inline: it runs for every text of every result.
@@ -235,6 +242,9 @@ private:
   // than hashing it. The map's entries stay where they are until it is
   // emptied, which forgets this too.
   const std::pair<const std::string, Text_runner>* m_last_result_generator = nullptr;
+  // The silence bit the next guard of a kind's runner takes; the bits
+  // start again with each style's factory, whose tokens have none.
+  std::uint32_t m_next_silence_bit = 1;
   // The pass of the route being worded (see Text_generator::Context).
   std::uint64_t m_pass = 0;
   // Whether the global locale was the classic one when the pass began.

@@ -61,6 +61,7 @@ void Text_generator::Context::Result_memo::start_over()
   text_count = 0;
   next_text = 0;
   token_text_count = 0;
+  silent_bits = 0;
 }
 
 Text_generator::Context::Result_room::Result_room() : m_memo(std::make_unique<Result_memo>()) {}

@@ -167,11 +167,23 @@ public:
     // none is: for a caller that would only copy it on.
     const std::string* find_kept_text(const Text_generator& token) const;
 
+    // Tokens whose text follows from the result and the data alone (a
+    // road's field, a signpost) set their silence bit here when they give
+    // none (see Text_generator::set_silence_bit): the result's later texts
+    // that need such a token's text are then known to say nothing without
+    // being run.
+    void note_silent(std::uint32_t bit) const { m_memo->silent_bits |= bit; }
+    // The bits noted for this result so far.
+    std::uint32_t silent_bits() const { return m_memo->silent_bits; }
+
     // Storage for a list of a junction's ways, kept with the result's room
     // so that it serves junction after junction: taken out while in use
     // (a text run meanwhile may take it again and finds it empty) and
     // handed back after.
     std::vector<std::int32_t> take_ways_room() const { return std::move(m_memo->ways); }
+    // The same storage left in place, for a caller that runs no text while
+    // it uses it.
+    std::vector<std::int32_t>& lend_ways_room() const { return m_memo->ways; }
     void give_back_ways_room(std::vector<std::int32_t>&& ways) const
     {
       m_memo->ways = std::move(ways);
@@ -229,6 +241,9 @@ public:
       };
       Token_text token_texts[s_token_texts];
       unsigned token_text_count = 0;
+      // A result's main text runs the exit, toward and name tokens that
+      // its sign and name texts run again.
+      std::uint32_t silent_bits = 0;
       // Not cleared by start_over: its user empties it.
       std::vector<std::int32_t> ways;
     };
@@ -273,6 +288,26 @@ public:
   // than putting them in front of the text it gave. Only how the text is
   // built follows from this, never the text.
   virtual bool seldom_silent() const { return false; }
+
+  // The bit of the result's memo that this generator sets when it gives
+  // the result no text, 0 (the default) for none. Only tokens whose text
+  // follows from the result and the data alone, whatever the units, flags
+  // and handed-down values, set it; the caller that runs a tree over many
+  // results gives the bits to the tokens it asks about (one thread runs a
+  // tree at a time).
+  void set_silence_bit(std::uint32_t bit) const { m_silence_bit = bit; }
+  std::uint32_t get_silence_bit() const { return m_silence_bit; }
+
+protected:
+  // For the tokens that note their silence.
+  void note_silent(const Context& context) const
+  {
+    if (m_silence_bit != 0)
+      context.note_silent(m_silence_bit);
+  }
+
+private:
+  mutable std::uint32_t m_silence_bit = 0;
 };
 
 using Text_generator_ptr = std::shared_ptr<Text_generator>;

@@ -369,15 +369,22 @@ void Signpost_exit_token::append_text_(const Context& context, std::string& resu
 {
   std::string name;
   Values::edge(context.get_data(), m_exit_name_key, context.get_result().from.record_index, name);
+  const std::size_t start = result.size();
   append_trimmed(name, result);
+  if (result.size() == start)
+    note_silent(context);
 }
 
 void Signpost_texts_token::append_text_(const Context& context, std::string& result) const
 {
   std::vector<std::string> texts;
   Values::edge(context.get_data(), m_key, context.get_result().from.record_index, texts);
-  if (texts.empty())
+  // Without texts the text is none whatever the units and flags; with
+  // some, the joining text may depend on them.
+  if (texts.empty()) {
+    note_silent(context);
     return;
+  }
   Context nested = names_context(context);
   for (std::string& text : texts)
     nested.add_additional_data(trimmed(std::move(text)));
@@ -443,55 +450,67 @@ Cross_names::Cross_names(Text_generator_ptr text)
 
 void Cross_names::append_text_(const Context& context, std::string& result) const
 {
-  const Recognition_result& recognition = context.get_result();
-  const Recognition_data& data = context.get_data();
   int junction = 0;
-  const int adjacencies_key = m_adjacencies.find(context);
   // The road arrived on is the record before the junction's, so a
   // junction at the route's first record has none.
-  if (!recognition.get_extra(Extra::junction_record, junction) || junction < 1 ||
-      adjacencies_key == Recognition_data::s_invalid_key_index ||
-      data.get_road_name_indexes().empty())
+  if (!context.get_result().get_extra(Extra::junction_record, junction) || junction < 1)
     return;
-  const int name_key = data.get_road_name_indexes().front();
+  const Recognition_data& data = context.get_data();
+  const int adjacencies_key = m_adjacencies.find(context);
+  const std::vector<int>& name_indexes = data.get_road_name_indexes();
+  if (adjacencies_key == Recognition_data::s_invalid_key_index || name_indexes.empty())
+    return;
+  const int name_key = name_indexes.front();
   // Read into the result room's list, whose storage serves every junction
   // of the route: a list of its own would be made and freed at each.
   // Emptied first: an evaluator that answers nothing here leaves it as it is.
-  std::vector<std::int32_t> adjacents = context.take_ways_room();
-  adjacents.clear();
-  Values::edge(data, adjacencies_key, junction - 1, adjacents);
-  // Most junctions add no name: the list of added ones is made for the
-  // first.
-  std::vector<std::string> added;
-  // The names of the roads arrived and left on, read for the first way
-  // with a name (a junction of unnamed ways, or of none, reads neither).
-  // The result's other texts read them too (its street names): the
-  // context reads each once. The name arrived on is copied, as reading
-  // the other may reuse its place.
-  std::string arrived;
-  const std::string* left = nullptr;
-  // The names' evaluator is found once, and one string is read into way
-  // after way: most ways have no name.
-  const Recognition_data::Evaluator_base* names =
-      adjacents.empty() ? nullptr : &data.get_evaluator(name_key);
-  std::string name;
-  for (const std::int32_t adjacent : adjacents) {
-    name.clear();
-    names->get_adjacent_info(junction - 1, adjacent, name);
-    if (name.empty())
-      continue;
-    if (left == nullptr) {
-      arrived = context.get_edge_text(name_key, junction - 1);
-      int left_on = junction;
-      recognition.get_extra(Extra::road_record, left_on);
-      left = &context.get_edge_text(name_key, left_on);
+  std::vector<std::int32_t>& ways = context.lend_ways_room();
+  ways.clear();
+  Values::edge(data, adjacencies_key, junction - 1, ways);
+  // Most ways have no name, and most junctions none with a name: the ways
+  // are asked for one, into one string, and only a junction with a named
+  // way reads the roads arrived and left on.
+  if (!ways.empty()) {
+    const Recognition_data::Evaluator_base& names = data.get_evaluator(name_key);
+    std::string name;
+    for (std::size_t way = 0; way < ways.size(); ++way) {
+      name.clear();
+      names.get_adjacent_info(junction - 1, ways[way], name);
+      if (!name.empty()) {
+        append_named_(context, junction, name_key, way, name, result);
+        return;
+      }
     }
-    if (name == arrived || name == *left ||
-        std::find(added.begin(), added.end(), name) != added.end())
-      continue;
-    added.push_back(std::move(name));
   }
-  context.give_back_ways_room(std::move(adjacents));
+  if (!m_silent_without_names)
+    m_text_generator->generate(names_context(context), result);
+}
+
+void Cross_names::append_named_(const Context& context, int junction, int name_key,
+                                std::size_t first, std::string& name, std::string& result) const
+{
+  const Recognition_result& recognition = context.get_result();
+  const Recognition_data::Evaluator_base& names = context.get_data().get_evaluator(name_key);
+  // Taken out while the names run (a text run may take it again).
+  std::vector<std::int32_t> ways = context.take_ways_room();
+  // The names of the roads arrived and left on. The result's other texts
+  // read them too (its street names): the context reads each once. The
+  // name arrived on is copied, as reading the other may reuse its place.
+  const std::string arrived = context.get_edge_text(name_key, junction - 1);
+  int left_on = junction;
+  recognition.get_extra(Extra::road_record, left_on);
+  const std::string& left = context.get_edge_text(name_key, left_on);
+  std::vector<std::string> added;
+  for (std::size_t way = first;;) {
+    if (!name.empty() && name != arrived && name != left &&
+        std::find(added.begin(), added.end(), name) == added.end())
+      added.push_back(std::move(name));
+    if (++way == ways.size())
+      break;
+    name.clear();
+    names.get_adjacent_info(junction - 1, ways[way], name);
+  }
+  context.give_back_ways_room(std::move(ways));
   if (added.empty() && m_silent_without_names)
     return;
   Context nested = names_context(context);
@@ -511,8 +530,11 @@ void Attribute_token::append_text_(const Context& context, std::string& result) 
   const Recognition_result& recognition = context.get_result();
   const Recognition_data& data = context.get_data();
   const int key = m_key.find(context);
-  if (key == Recognition_data::s_invalid_key_index)
+  if (key == Recognition_data::s_invalid_key_index) {
+    note_silent(context);
     return;
+  }
+  const std::size_t start = result.size();
   int record = recognition.from.record_index;
   recognition.get_extra(Extra::road_record, record);
   if (m_element_type == Element_type::edge) {
@@ -528,6 +550,8 @@ void Attribute_token::append_text_(const Context& context, std::string& result) 
       data.get_evaluator(key).get_from_junction_info(record, text);
     append_trimmed(text, result);
   }
+  if (result.size() == start)
+    note_silent(context);
 }
 
 std::string Restriction_token::get_text_(const Context& context) const

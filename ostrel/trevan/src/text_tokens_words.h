@@ -301,6 +301,11 @@ protected:
   void append_text_(const Context& context, std::string& result) const override;
 
 private:
+  // The names of a junction where way first of the ways in the result
+  // room is the first with a name, name.
+  void append_named_(const Context& context, int junction, int name_key, std::size_t first,
+                     std::string& name, std::string& result) const;
+
   Text_generator_ptr m_text_generator;
   // Whether the names' template says nothing, and runs no token but the
   // names themselves, when it is handed no name (as the usual

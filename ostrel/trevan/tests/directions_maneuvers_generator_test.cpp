@@ -413,6 +413,88 @@ TEST_F(Maneuvers_generator_test, each_result_is_worded_from_its_own_values_only)
   }
 }
 
+TEST_F(Maneuvers_generator_test, sign_and_name_texts_say_the_same_whether_the_main_text_read_them)
+{
+  // A main text that reads the exit, the toward sign and the other name
+  // first, and one that reads none of them: each maneuver's texts of those
+  // kinds must come out the same. The signs differ from maneuver to
+  // maneuver and from route to route (none on the first, then some), and
+  // the cross-street text sets the maneuver's type (turn right for 150
+  // degrees, where the angle alone says sharp right) before its name
+  // fails.
+  Drawn_route signs{record_count,
+                    {"STOP_STAY_TIME", "NAME", "ALT_NAME", "EXIT_NAME", "DESTINATION"}};
+  for (int r = 0; r < record_count; ++r) {
+    signs.key("SHAPE").shapes[r] = bump(r);
+    signs.key("TIME").doubles[r] = 30.0;
+    signs.key("NAME").texts[r] = "Road " + std::to_string(r);
+  }
+  Config::Style with_signs = test_style();
+  for (const auto& group : with_signs.formatting.groups)
+    if (group->type == Config::Output_group_type::Maneuver)
+      for (const auto& [type, id] :
+           std::vector<std::pair<String_type, std::string>>{{String_type::alternative_name, "Alt"},
+                                                            {String_type::cross_street, "Cross"},
+                                                            {String_type::exit, "Exit"},
+                                                            {String_type::toward, "Toward"}})
+        group->resources.emplace_back(type, id);
+  const Directions_resources::Language words = text_generator_test::make_english(
+      {{"Signs",
+        "{turn} ({ at exit } #SignpostExit) ({ toward } #Destination) ({ (} ALT_NAME {)})"},
+       {"Plain", "{turn}"},
+       {"Sum", "{sum}"},
+       {"Len", "{len}"},
+       {"Tim", "{tim}"},
+       {"Eta", "{eta}"},
+       {"Street", "NAME"},
+       {"Alt", "ALT_NAME ({ / } NAME)"},
+       {"Cross", "#TurnAction { } ALT_NAME"},
+       {"Exit", "#SignpostExit"},
+       {"Toward", "{toward } #Destination"}});
+  generator.set_style(with_signs, words);
+  const auto word = [&](const char* main) {
+    Recognition_results lists(record_count);
+    for (const char* text : {"T maneuver 1:0-2:0 turn=150", "T maneuver 2:0-4:0 turn=150",
+                             "T maneuver 4:0-5:0 turn=150", "T maneuver 5:0-7:1 turn=150"}) {
+      auto made = result(text, main);
+      lists[static_cast<std::size_t>(made->from.record_index)].push_back(std::move(made));
+    }
+    const Recognition_data& data = signs.data();
+    const Maneuver_geometry_builder builder(data, Route_shape_type::true_shape, nullptr, nullptr);
+    const auto maneuvers = generator.generate(data, Distance_units::miles, Units::minutes,
+                                              Units::meters, false, false, builder, lists);
+    std::vector<std::string> texts;
+    for (const auto& maneuver : maneuvers) {
+      EXPECT_EQ(Maneuver_type::turn_right, maneuver.m_maneuver_type) << main;
+      Route_result::Direction_strings kinds = maneuver.m_strings;
+      kinds.erase(kinds.begin());
+      texts.push_back(strings_text(kinds));
+    }
+    return texts;
+  };
+  for (int route = 0; route < 2; ++route) {
+    SCOPED_TRACE(route);
+    if (route == 1) {
+      signs.key("EXIT_NAME").texts = {{1, " 12B "}, {4, "7"}};
+      signs.key("DESTINATION").text_lists = {{1, {"Seattle"}}, {4, {}}, {5, {"Portland", "Salem"}}};
+      signs.key("ALT_NAME").texts = {{1, "US-1"}, {5, "  "}};
+    }
+    const std::vector<std::string> read_first = word("Signs");
+    const std::vector<std::string> not_read = word("Plain");
+    ASSERT_EQ(4u, read_first.size());
+    EXPECT_EQ(not_read, read_first);
+    if (route == 1) {
+      EXPECT_EQ("summary:sum length:len time:tim street:Road 1 alt:US-1 / Road 1 "
+                "cross:turn right US-1 exit:12B toward:toward Seattle",
+                read_first[0]);
+      EXPECT_EQ("summary:sum length:len time:tim street:Road 2", read_first[1]);
+      EXPECT_EQ("summary:sum length:len time:tim street:Road 4 exit:7", read_first[2]);
+      EXPECT_EQ("summary:sum length:len time:tim street:Road 5 toward:toward Portland / Salem",
+                read_first[3]);
+    }
+  }
+}
+
 TEST_F(Maneuvers_generator_test, length_and_time_texts_state_what_the_summary_stated)
 {
   // A maneuver's length and time texts, worded after its summary, say
