@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <tuple>
 
 namespace {
 
@@ -371,6 +372,38 @@ TEST_F(Module_fixture, an_empty_set_scans_no_row_either_way)
   ASSERT_EQ(reversed.error, "");
   EXPECT_TRUE(reversed.rows.empty());
   EXPECT_EQ(column(run(db, "SELECT max(FID) FROM pts")), std::vector<std::string>{"NULL"});
+}
+
+// The first and last FID asked as an order, the way a whole-table query
+// asks a table's ends: neither needs a sort, so each stops at its first
+// row, and each gives what min(FID) and max(FID) give (a FID is never
+// NULL), also on an empty set.
+TEST_F(Module_fixture, the_first_and_last_fid_come_from_the_scan_without_a_sort)
+{
+  const auto plan = [&](const std::string& sql) {
+    std::string text;
+    for (const auto& row : run(db, "EXPLAIN QUERY PLAN " + sql).rows)
+      text += row.back() + ";";
+    return text;
+  };
+  const std::string first = "SELECT FID FROM pts ORDER BY FID LIMIT 1";
+  const std::string last = "SELECT FID FROM pts ORDER BY FID DESC LIMIT 1";
+  for (const int count : {10, 1, 0}) {
+    SCOPED_TRACE(count);
+    write(points(count), false);
+    create();
+    for (const auto& [sql, order, scan] : {std::make_tuple(first, std::string("min(FID)"), -1),
+                                           std::make_tuple(last, std::string("max(FID)"), -2)}) {
+      filters.clear();
+      const Result r = run(db, "SELECT (" + sql + ")");
+      ASSERT_EQ(r.error, "") << sql;
+      EXPECT_EQ(column(r), column(run(db, "SELECT " + order + " FROM pts"))) << sql;
+      ASSERT_FALSE(filters.empty()) << sql;
+      EXPECT_EQ(filters[0].first, scan) << sql;
+      EXPECT_EQ(plan(sql).find("USE TEMP B-TREE"), std::string::npos) << sql;
+    }
+    ASSERT_EQ(sqlite3_exec(db, "DROP TABLE pts", nullptr, nullptr, nullptr), SQLITE_OK);
+  }
 }
 
 TEST_F(Module_fixture, an_inner_table_of_a_join_scans_again_for_every_outer_row)

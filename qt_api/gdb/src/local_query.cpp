@@ -198,7 +198,7 @@ bool picks_every_row(const Query& query, const Local_query_parts& parts, const D
 // ids came in. Of every row of a table, when the ids run without a gap,
 // one statement tells them all: the row count, which SQLite takes from the
 // table's pages without reading a row's values, and the first and last
-// id, each found in the id's index.
+// id, each the first row of the ids in order.
 // False, ids untouched, when that cannot be told so.
 bool every_id_of_a_run(const Query& query, const Local_query_parts& parts, Data_source& source, QList<qint64>& ids)
 {
@@ -212,13 +212,23 @@ bool every_id_of_a_run(const Query& query, const Local_query_parts& parts, Data_
   // One statement: the three come from one snapshot of the table. The rows
   // are counted on the table's own pages, not an index's: those are the
   // pages the rows are read from next, and the cache then holds no others.
-  gdb::Cursor cursor = table->get_database_()->query(
-      "SELECT (SELECT count(*) FROM " + name + " NOT INDEXED) AS run_count, (SELECT min(" + oid + ") FROM " + name +
-      ") AS run_first, (SELECT max(" + oid + ") FROM " + name + ") AS run_last");
+  // The ends are asked as an order, not as min() and max(): a table, an
+  // index and a shape-file set's scan each give the ids in order either
+  // way and stop at the first row, where min() over a shape-file set reads
+  // every row. A NULL id sorts first, so a first id that is NULL tells a
+  // row no run of ids holds; min() would have passed over it.
+  const auto end = [&](const char* order) {
+    return "(SELECT " + oid + " FROM " + name + " ORDER BY " + oid + order + " LIMIT 1)";
+  };
+  gdb::Cursor cursor =
+      table->get_database_()->query("SELECT (SELECT count(*) FROM " + name + " NOT INDEXED) AS run_count, " + end("") +
+                                    " AS run_first, " + end(" DESC") + " AS run_last");
   if (!cursor.next())
     return false;
   const long long count = cursor["run_count"];
   if (count == 0)
+    return false;
+  if (cursor["run_first"].is_null() || cursor["run_last"].is_null())
     return false;
   const long long first = cursor["run_first"];
   const long long last = cursor["run_last"];

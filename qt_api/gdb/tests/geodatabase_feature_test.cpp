@@ -1137,6 +1137,102 @@ TEST_F(Local_features, every_row_comes_once_after_another_connection_makes_the_t
   }
 }
 
+// A query of every row is told its ids from the table's row count and its
+// first and last id when those make a run without a gap. Whatever the ids
+// and the key, its ids and features are those of a condition that picks
+// every row the long way: none when the table is empty, the rows below
+// zero, and a row whose id is NULL, also where the other ids, with one
+// missing, span as many ids as the table has rows.
+TEST_F(Local_features, every_row_is_what_a_condition_picking_each_row_walks)
+{
+  ASSERT_TRUE(add_wells("r", 40));
+  geodatabase_.reset();
+  struct Case {
+    const char* name;
+    // The key column's declaration, what follows the table's, and the
+    // change made to the ids once the table is rebuilt.
+    const char* key;
+    const char* table_options;
+    const char* ids;
+    // How many features the long way hands out; -1: none, a NULL id
+    // stops it and the table's error tells so.
+    int features;
+  };
+  const Case cases[] = {
+      {"an empty table", "integer primary key", "", "DELETE FROM Wells", 0},
+      {"ids from below zero", "integer primary key", "", "UPDATE Wells SET OBJECTID = OBJECTID - 20", 48},
+      {"a descending key from below zero", "integer primary key desc", "", "UPDATE Wells SET OBJECTID = OBJECTID - 20",
+       48},
+      {"a NULL id where the others span the rows", "int primary key", "",
+       "UPDATE Wells SET OBJECTID = NULL WHERE OBJECTID = (SELECT min(OBJECTID) + 5 FROM Wells)", -1},
+      {"a NULL id and a run of the others", "int primary key", "",
+       "UPDATE Wells SET OBJECTID = NULL WHERE OBJECTID = (SELECT max(OBJECTID) FROM Wells)", -1},
+      {"every id NULL", "int primary key", "", "UPDATE Wells SET OBJECTID = NULL", -1},
+      {"no row ids, from below zero", "integer primary key not null", " WITHOUT ROWID",
+       "UPDATE Wells SET OBJECTID = OBJECTID - 20", 48},
+  };
+  Query every;
+  every.setWhere("1 = 1");
+  every.setOutFields({"*"});
+  Query each;
+  each.setWhere("OBJECTID IS NULL OR OBJECTID IS NOT NULL");
+  each.setOutFields({"*"});
+  const std::string rebuilt = file_ + ".rebuilt";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QFile::remove(QString::fromStdString(rebuilt));
+    ASSERT_TRUE(QFile::copy(QString::fromStdString(file_), QString::fromStdString(rebuilt)));
+    {
+      sqlite3* db = nullptr;
+      ASSERT_EQ(sqlite3_open(rebuilt.c_str(), &db), SQLITE_OK);
+      std::unique_ptr<sqlite3, int (*)(sqlite3*)> closer(db, sqlite3_close);
+      sqlite3_stmt* statement = nullptr;
+      ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT sql FROM sqlite_master WHERE type = 'table' AND name = 'Wells'", -1,
+                                   &statement, nullptr),
+                SQLITE_OK);
+      ASSERT_EQ(sqlite3_step(statement), SQLITE_ROW);
+      std::string table = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+      sqlite3_finalize(statement);
+      const std::string autoincrement = "integer primary key autoincrement";
+      const std::size_t at = table.find(autoincrement);
+      ASSERT_NE(at, std::string::npos) << table;
+      table.replace(at, autoincrement.size(), c.key);
+      table += c.table_options;
+      const std::string script = "PRAGMA legacy_alter_table = ON; BEGIN; ALTER TABLE Wells RENAME TO Old; " + table +
+                                 "; INSERT INTO Wells SELECT * FROM Old; DROP TABLE Old; " + c.ids + "; COMMIT";
+      char* message = nullptr;
+      ASSERT_EQ(sqlite3_exec(db, script.c_str(), nullptr, nullptr, &message), SQLITE_OK) << message;
+    }
+    Geodatabase geodatabase(QString::fromStdString(rebuilt));
+    GeodatabaseFeatureTable* table = geodatabase.geodatabaseFeatureTableByLayerId(0);
+    ASSERT_NE(table, nullptr);
+    // On Qt's thread pool, off the table's thread: there every row's ids
+    // are told first, as they are on the table's own thread where the rows
+    // do not come in id order.
+    const auto walked = [&](const Query& query) {
+      QList<QPair<qint64, QVariantMap>> features;
+      QSignalSpy complete(table, &FeatureTable::queryFeaturesComplete);
+      table->queryFeatures(query);
+      while (complete.count() < 1 && complete.wait(5000)) {
+      }
+      if (complete.count() != 1)
+        return features;
+      std::unique_ptr<FeatureResult> result(complete.at(0).at(0).value<FeatureResult*>());
+      auto* iterator = static_cast<FeatureQueryIterator*>(result->iterator());
+      while (iterator->hasNext()) {
+        std::unique_ptr<Feature> feature(iterator->next());
+        features.append({feature ? feature->uniqueId() : -1, feature ? feature->attributes() : QVariantMap()});
+      }
+      return features;
+    };
+    const QList<QPair<qint64, QVariantMap>> expected = walked(each);
+    EXPECT_EQ(expected.size(), std::max(c.features, 0));
+    EXPECT_EQ(table->error().message().isEmpty(), c.features >= 0) << qPrintable(table->error().message());
+    EXPECT_EQ(walked(every), expected) << expected.size() << " features the long way";
+    EXPECT_EQ(table->error().message().isEmpty(), c.features >= 0) << qPrintable(table->error().message());
+  }
+}
+
 // A block's rows are read to their end before next() returns: between
 // calls no statement holds the file, so another connection can change the
 // schema and commit, at the start, inside and at the end of a block. The
