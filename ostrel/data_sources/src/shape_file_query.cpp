@@ -173,8 +173,10 @@ int x_best_index(sqlite3_vtab* vtab, sqlite3_index_info* info)
     if (info->idxNum < 0) {
       // A full scan gives the rows in FID order, or in the reverse order
       // when it runs from the last row: an ORDER BY FID alone needs no
-      // sort, and min(FID) or max(FID), which SQLite asks as that order,
-      // stops at the first row instead of reading every one.
+      // sort, and max(FID), which SQLite asks as the descending order,
+      // stops at the first row instead of reading every one. SQLite asks
+      // min(FID) as a plain scan of every row; ORDER BY FID LIMIT 1 is the
+      // form that stops at the first.
       if (info->nOrderBy == 1 && column_of(info->aOrderBy[0].iColumn) == 0) {
         info->orderByConsumed = 1;
         if (info->aOrderBy[0].desc)
