@@ -827,6 +827,38 @@ QList<qint64> stepped_ids(sqlite3* db, const std::string& where)
   return ids;
 }
 
+// The script that makes Wells again as the fixture wrote it but for its key
+// (key in place of the key's declaration, options after the table's): its
+// rows copied in (the lowest id stored last where asked), then after run,
+// in one transaction. Empty, with a failure, where the table is not as the
+// fixture writes it.
+std::string wells_made_again(sqlite3* db, const std::string& key, const std::string& options, bool lowest_last,
+                             const std::string& after)
+{
+  sqlite3_stmt* statement = nullptr;
+  if (sqlite3_prepare_v2(db, "SELECT sql FROM sqlite_master WHERE type = 'table' AND name = 'Wells'", -1, &statement,
+                         nullptr) != SQLITE_OK ||
+      sqlite3_step(statement) != SQLITE_ROW) {
+    sqlite3_finalize(statement);
+    ADD_FAILURE() << "no table Wells";
+    return {};
+  }
+  std::string table = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+  sqlite3_finalize(statement);
+  const std::string autoincrement = "integer primary key autoincrement";
+  const std::size_t at = table.find(autoincrement);
+  if (at == std::string::npos) {
+    ADD_FAILURE() << table;
+    return {};
+  }
+  table.replace(at, autoincrement.size(), key);
+  table += options;
+  return "PRAGMA legacy_alter_table = ON; BEGIN; ALTER TABLE Wells RENAME TO Old; " + table +
+         "; INSERT INTO Wells SELECT * FROM Old" +
+         (lowest_last ? " ORDER BY OBJECTID = (SELECT min(OBJECTID) FROM Old), OBJECTID" : "") + "; DROP TABLE Old; " +
+         after + "; COMMIT";
+}
+
 QList<qint64> walked_ids(GeodatabaseFeatureTable& table, const Query& query)
 {
   QList<qint64> walked;
@@ -1035,23 +1067,10 @@ TEST_F(Local_features, every_row_of_a_large_table_comes_once_whatever_its_key)
       sqlite3* db = nullptr;
       ASSERT_EQ(sqlite3_open(rebuilt.c_str(), &db), SQLITE_OK);
       std::unique_ptr<sqlite3, int (*)(sqlite3*)> closer(db, sqlite3_close);
-      sqlite3_stmt* statement = nullptr;
-      ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT sql FROM sqlite_master WHERE type = 'table' AND name = 'Wells'", -1,
-                                   &statement, nullptr),
-                SQLITE_OK);
-      ASSERT_EQ(sqlite3_step(statement), SQLITE_ROW);
-      std::string table = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
-      sqlite3_finalize(statement);
-      const std::string autoincrement = "integer primary key autoincrement";
-      const std::size_t at = table.find(autoincrement);
-      ASSERT_NE(at, std::string::npos) << table;
-      table.replace(at, autoincrement.size(), c.key);
-      table += c.table_options;
       // The lowest id is stored last.
-      const std::string script = c.ids + "; PRAGMA legacy_alter_table = ON; BEGIN; ALTER TABLE Wells RENAME TO Old; " +
-                                 table +
-                                 "; INSERT INTO Wells SELECT * FROM Old ORDER BY OBJECTID = (SELECT min(OBJECTID) "
-                                 "FROM Old), OBJECTID; DROP TABLE Old; COMMIT";
+      const std::string again = wells_made_again(db, c.key, c.table_options, true, "");
+      ASSERT_FALSE(again.empty());
+      const std::string script = c.ids + "; " + again;
       char* message = nullptr;
       ASSERT_EQ(sqlite3_exec(db, script.c_str(), nullptr, nullptr, &message), SQLITE_OK) << message;
       ids = stepped_ids(db, "");
@@ -1114,20 +1133,8 @@ TEST_F(Local_features, every_row_comes_once_after_another_connection_makes_the_t
     return walked;
   };
   EXPECT_TRUE(walk() == ids);
-  sqlite3_stmt* statement = nullptr;
-  ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT sql FROM sqlite_master WHERE type = 'table' AND name = 'Wells'", -1,
-                               &statement, nullptr),
-            SQLITE_OK);
-  ASSERT_EQ(sqlite3_step(statement), SQLITE_ROW);
-  std::string table = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
-  sqlite3_finalize(statement);
-  const std::string autoincrement = "integer primary key autoincrement";
-  const std::size_t at = table.find(autoincrement);
-  ASSERT_NE(at, std::string::npos) << table;
-  table.replace(at, autoincrement.size(), "integer primary key desc");
-  const std::string script = "PRAGMA legacy_alter_table = ON; BEGIN; ALTER TABLE Wells RENAME TO Old; " + table +
-                             "; INSERT INTO Wells SELECT * FROM Old ORDER BY OBJECTID = (SELECT min(OBJECTID) "
-                             "FROM Old), OBJECTID; DROP TABLE Old; COMMIT";
+  const std::string script = wells_made_again(db, "integer primary key desc", "", true, "");
+  ASSERT_FALSE(script.empty());
   char* message = nullptr;
   ASSERT_EQ(sqlite3_exec(db, script.c_str(), nullptr, nullptr, &message), SQLITE_OK) << message;
   for (int k = 0; k < 2; ++k) {
@@ -1186,20 +1193,8 @@ TEST_F(Local_features, every_row_is_what_a_condition_picking_each_row_walks)
       sqlite3* db = nullptr;
       ASSERT_EQ(sqlite3_open(rebuilt.c_str(), &db), SQLITE_OK);
       std::unique_ptr<sqlite3, int (*)(sqlite3*)> closer(db, sqlite3_close);
-      sqlite3_stmt* statement = nullptr;
-      ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT sql FROM sqlite_master WHERE type = 'table' AND name = 'Wells'", -1,
-                                   &statement, nullptr),
-                SQLITE_OK);
-      ASSERT_EQ(sqlite3_step(statement), SQLITE_ROW);
-      std::string table = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
-      sqlite3_finalize(statement);
-      const std::string autoincrement = "integer primary key autoincrement";
-      const std::size_t at = table.find(autoincrement);
-      ASSERT_NE(at, std::string::npos) << table;
-      table.replace(at, autoincrement.size(), c.key);
-      table += c.table_options;
-      const std::string script = "PRAGMA legacy_alter_table = ON; BEGIN; ALTER TABLE Wells RENAME TO Old; " + table +
-                                 "; INSERT INTO Wells SELECT * FROM Old; DROP TABLE Old; " + c.ids + "; COMMIT";
+      const std::string script = wells_made_again(db, c.key, c.table_options, false, c.ids);
+      ASSERT_FALSE(script.empty());
       char* message = nullptr;
       ASSERT_EQ(sqlite3_exec(db, script.c_str(), nullptr, nullptr, &message), SQLITE_OK) << message;
     }
