@@ -75,6 +75,22 @@ std::string folder()
 }
 
 #if defined(GAVLIN_BENCH_HAVE_GDAL)
+// GDAL's vector translation of source into file with ogr2ogr's arguments;
+// the source is closed, and the spatial SQL functions GDAL took from
+// SQLite's automatic extensions are given back.
+void translate(GDALDatasetH source, const std::string& file, char** argv)
+{
+  GDALVectorTranslateOptions* options = GDALVectorTranslateOptionsNew(argv, nullptr);
+  int usage_error = 0;
+  GDALDatasetH written =
+      GDALVectorTranslate(file.c_str(), nullptr, 1, &source, options, &usage_error);
+  GDALVectorTranslateOptionsFree(options);
+  if (written)
+    GDALClose(written);
+  GDALClose(source);
+  restore_spatial_sql_extension();
+}
+
 // The layer written by GDAL from a CSV of WKT rows, as ogr2ogr -f GPKG
 // -nln NAME -a_srs EPSG:4326 writes it; once per run.
 std::string gdal_geopackage(const std::string& name, bool polygons)
@@ -114,15 +130,7 @@ std::string gdal_geopackage(const std::string& name, bool polygons)
                   const_cast<char*>("-nlt"),
                   const_cast<char*>(type.c_str()),
                   nullptr};
-  GDALVectorTranslateOptions* options = GDALVectorTranslateOptionsNew(argv, nullptr);
-  int usage_error = 0;
-  GDALDatasetH written =
-      GDALVectorTranslate(file.c_str(), nullptr, 1, &source, options, &usage_error);
-  GDALVectorTranslateOptionsFree(options);
-  if (written)
-    GDALClose(written);
-  GDALClose(source);
-  restore_spatial_sql_extension();
+  translate(source, file, argv);
   return file;
 }
 
@@ -139,15 +147,7 @@ std::string gdal_shape_file_set(const std::string& name)
       GDALOpenEx(geopackage.c_str(), gdal_vector_read_only, nullptr, nullptr, nullptr);
   char* argv[] = {const_cast<char*>("-f"), const_cast<char*>("ESRI Shapefile"),
                   const_cast<char*>("-nln"), const_cast<char*>(name.c_str()), nullptr};
-  GDALVectorTranslateOptions* options = GDALVectorTranslateOptionsNew(argv, nullptr);
-  int usage_error = 0;
-  GDALDatasetH written =
-      GDALVectorTranslate(file.c_str(), nullptr, 1, &source, options, &usage_error);
-  GDALVectorTranslateOptionsFree(options);
-  if (written)
-    GDALClose(written);
-  GDALClose(source);
-  restore_spatial_sql_extension();
+  translate(source, file, argv);
   return file;
 }
 
