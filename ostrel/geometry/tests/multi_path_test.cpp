@@ -1964,6 +1964,29 @@ TEST(Multi_path_building, a_path_set_drops_what_was_cached_on_the_empty_geometry
     }
 }
 
+// Lines that are not one plain path of x and y: the given line with a
+// second path, one with heights, one with a curve, and one of no vertex.
+struct Lines_not_plain {
+  Polyline two_paths, with_z, curved;
+  const Polyline empty;
+  explicit Lines_not_plain(const Polyline& line) : two_paths(line)
+  {
+    two_paths.start_path(100, 100);
+    two_paths.line_to(101, 100);
+    with_z.add_attribute(VD::enum_z);
+    with_z.start_path(0, 0);
+    with_z.line_to(1, 1);
+    curved.add_segment(Line(0, 0, 1, 0), true);
+    curved.add_segment(Cubic_bezier(Point_2D(1, 0), Point_2D(2, 1), Point_2D(3, 1), Point_2D(4, 0)),
+                       false);
+  }
+  std::vector<std::pair<const char*, const Polyline*>> named() const
+  {
+    return {
+        {"two paths", &two_paths}, {"heights", &with_z}, {"a curve", &curved}, {"empty", &empty}};
+  }
+};
+
 TEST(Multi_path_reading, a_plain_path_is_appended_from_its_start_and_any_other_is_refused)
 {
   // A long line spans two blocks of its position stream (16,384 vertices
@@ -2004,21 +2027,8 @@ TEST(Multi_path_reading, a_plain_path_is_appended_from_its_start_and_any_other_i
     EXPECT_EQ(expected, out);
   }
 
-  Polyline two_paths = long_line;
-  two_paths.start_path(100, 100);
-  two_paths.line_to(101, 100);
-  Polyline with_z;
-  with_z.add_attribute(VD::enum_z);
-  with_z.start_path(0, 0);
-  with_z.line_to(1, 1);
-  Polyline curved;
-  curved.add_segment(Line(0, 0, 1, 0), true);
-  curved.add_segment(Cubic_bezier(Point_2D(1, 0), Point_2D(2, 1), Point_2D(3, 1), Point_2D(4, 0)),
-                     false);
-  const Polyline empty;
-  const std::pair<const char*, const Multi_path*> refused[] = {
-      {"two paths", &two_paths}, {"heights", &with_z}, {"a curve", &curved}, {"empty", &empty}};
-  for (const auto& [name, shape] : refused) {
+  const Lines_not_plain lines(long_line);
+  for (const auto& [name, shape] : lines.named()) {
     SCOPED_TRACE(name);
     std::vector<Point_2D> out{{-1, -1}};
     EXPECT_FALSE(shape->append_plain_path(0, out));
@@ -2144,24 +2154,9 @@ TEST(Multi_path_reading, joined_lines_are_the_line_of_their_vertices_and_only_pl
     EXPECT_EQ(static_cast<int>(points.size()) + 1, joined->get_path_end(0));
   }
 
-  Polyline two_paths = line_of(3, 0);
-  two_paths.start_path(100, 100);
-  two_paths.line_to(101, 100);
-  Polyline with_z;
-  with_z.add_attribute(VD::enum_z);
-  with_z.start_path(0, 0);
-  with_z.line_to(1, 1);
-  Polyline curved;
-  curved.add_segment(Line(0, 0, 1, 0), true);
-  curved.add_segment(Cubic_bezier(Point_2D(1, 0), Point_2D(2, 1), Point_2D(3, 1), Point_2D(4, 0)),
-                     false);
-  const Polyline empty;
   const Polyline plain = line_of(3, 0);
-  for (const auto& [name, shape] :
-       {std::pair<const char*, const Polyline*>{"two paths", &two_paths},
-        {"heights", &with_z},
-        {"a curve", &curved},
-        {"empty", &empty}}) {
+  const Lines_not_plain lines(plain);
+  for (const auto& [name, shape] : lines.named()) {
     SCOPED_TRACE(name);
     EXPECT_EQ(nullptr, Polyline::make_shared_joined_line(*shape, nullptr, 0));
     const Polyline* after[] = {&plain, shape};
