@@ -109,6 +109,15 @@ struct Module_fixture : ::testing::Test {
     database.reset();
   }
 
+  // SQLite's plan for the statement, its steps' texts each ended by ';'.
+  std::string plan(const std::string& sql) const
+  {
+    std::string text;
+    for (const auto& row : run(db, "EXPLAIN QUERY PLAN " + sql).rows)
+      text += row.back() + ";";
+    return text;
+  }
+
   Set points(int count = 10)
   {
     Set set;
@@ -300,12 +309,6 @@ TEST_F(Module_fixture, order_by_fid_needs_no_sort_step_but_descending_does)
 {
   write(points(), false);
   create();
-  const auto plan = [&](const std::string& sql) {
-    std::string text;
-    for (const auto& row : run(db, "EXPLAIN QUERY PLAN " + sql).rows)
-      text += row.back() + ";";
-    return text;
-  };
   EXPECT_EQ(plan("SELECT FID FROM pts WHERE FID > 2 ORDER BY FID").find("ORDER BY"),
             std::string::npos);
   EXPECT_NE(plan("SELECT FID FROM pts WHERE FID > 2 ORDER BY FID DESC")
@@ -325,12 +328,6 @@ TEST_F(Module_fixture, a_full_scan_gives_fid_order_either_way)
 {
   write(points(), false);
   create();
-  const auto plan = [&](const std::string& sql) {
-    std::string text;
-    for (const auto& row : run(db, "EXPLAIN QUERY PLAN " + sql).rows)
-      text += row.back() + ";";
-    return text;
-  };
   const std::vector<std::string> descending = {"9", "8", "7", "6", "5", "4", "3", "2", "1", "0"};
   const struct {
     const char* sql;
@@ -380,12 +377,6 @@ TEST_F(Module_fixture, an_empty_set_scans_no_row_either_way)
 // NULL), also on an empty set.
 TEST_F(Module_fixture, the_first_and_last_fid_come_from_the_scan_without_a_sort)
 {
-  const auto plan = [&](const std::string& sql) {
-    std::string text;
-    for (const auto& row : run(db, "EXPLAIN QUERY PLAN " + sql).rows)
-      text += row.back() + ";";
-    return text;
-  };
   const std::string first = "SELECT FID FROM pts ORDER BY FID LIMIT 1";
   const std::string last = "SELECT FID FROM pts ORDER BY FID DESC LIMIT 1";
   for (const int count : {10, 1, 0}) {
