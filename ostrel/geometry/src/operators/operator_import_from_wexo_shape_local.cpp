@@ -494,8 +494,16 @@ std::shared_ptr<Geometry> read_multi_path(Shape_in& in, const Record_type& t, in
 
   // Record part ranges, empty parts dropped, the last ending at n; in room
   // the thread keeps, as records are read by the thousand and nothing read
-  // here reads another record.
+  // here reads another record. What a record of many parts took beyond
+  // 32 KiB goes when the record is read.
   static thread_local std::vector<std::int64_t> starts;
+  struct Kept_bounded {
+    ~Kept_bounded()
+    {
+      if (starts.capacity() > 4096)
+        std::vector<std::int64_t>().swap(starts);
+    }
+  } const kept_bounded;
   starts.clear();
   std::int64_t previous = 0;
   for (std::int64_t k = 0; k < p; ++k) {
