@@ -137,18 +137,17 @@ Geometry geometry_in_room(Geometry_handle_room& room, std::shared_ptr<const void
     return Geometry(current(owner.get()), sr);
   const void* const of = owner.get();
   bool placed = false;
-  Geometry_impl* impl = impl_of_kind(room.core([current, of] { return current(of); }), sr,
-                                     [place, &placed, &room, &owner](auto kind, std::shared_ptr<core::Geometry> shape,
-                                                                     const SpatialReference& in,
-                                                                     int type) -> Geometry_impl* {
-                                       using Impl = typename decltype(kind)::type;
-                                       using Placed = In_room_impl<Impl>;
-                                       static_assert(sizeof(Placed) <= Geometry_handle_room::size &&
-                                                         alignof(Placed) <= alignof(std::max_align_t),
-                                                     "a handle's implementation must fit its room");
-                                       placed = true;
-                                       return new (place) Placed(room, std::move(owner), std::move(shape), in, type);
-                                     });
+  Geometry_impl* impl = impl_of_kind(
+      room.core([current, of] { return current(of); }), sr,
+      [place, &placed, &room, &owner](auto kind, std::shared_ptr<core::Geometry> shape, const SpatialReference& in,
+                                      int type) -> Geometry_impl* {
+        using Impl = typename decltype(kind)::type;
+        using Placed = In_room_impl<Impl>;
+        static_assert(sizeof(Placed) <= Geometry_handle_room::size && alignof(Placed) <= alignof(std::max_align_t),
+                      "a handle's implementation must fit its room");
+        placed = true;
+        return new (place) Placed(room, std::move(owner), std::move(shape), in, type);
+      });
   // No core, or one of no kind a handle has: nothing sits in the room.
   if (!placed)
     room.give_back();
