@@ -5,11 +5,17 @@
 
 #include "geodatabase_feature_impl.h"
 
+#include "qt_api/geometry/envelope.h"
+
 #include "geometry/point.h"
 
 #include <QFile>
 
 #include <algorithm>
+#include <atomic>
+#include <cstddef>
+#include <thread>
+#include <vector>
 
 using namespace Gavlin;
 
@@ -1588,6 +1594,52 @@ TEST_F(Local_features, a_read_features_record_ends_with_the_last_of_it_and_its_g
   EXPECT_EQ(Point(there->geometry()).y(), there_y);
   there.reset();
   EXPECT_TRUE(there_record.expired());
+}
+
+// A read feature's envelope, asked of its geometry, keeps its box and
+// spatial reference past the feature, the table and the geodatabase, and
+// its copies may be let go on other threads.
+TEST_F(Local_features, a_read_features_envelope_outlives_its_feature_table_and_geodatabase)
+{
+  Query every;
+  every.setWhere("1 = 1");
+  std::unique_ptr<FeatureResult> result = features_of(*table_, every);
+  ASSERT_NE(result, nullptr);
+  auto* features = static_cast<FeatureQueryIterator*>(result->iterator());
+  std::vector<Envelope> envelopes;
+  std::vector<Point> points;
+  SpatialReference reference;
+  while (features->hasNext()) {
+    std::unique_ptr<Feature> feature(features->next());
+    ASSERT_NE(feature, nullptr);
+    reference = feature->spatialReference();
+    const Geometry geometry = feature->geometry();
+    points.emplace_back(Point(geometry).x(), Point(geometry).y(), geometry.spatialReference());
+    envelopes.push_back(geometry.queryEnvelope());
+  }
+  ASSERT_FALSE(envelopes.empty());
+  result.reset();
+  geodatabase_.reset();
+  table_ = nullptr;
+  std::vector<Envelope> copies = envelopes;
+  std::atomic<int> wrong{0};
+  std::vector<std::thread> enders;
+  for (std::size_t i = 0; i < envelopes.size(); ++i)
+    enders.emplace_back([&wrong, envelope = std::move(copies[i]), point = points[i], reference]() mutable {
+      if (envelope != Envelope(point.x(), point.y(), point.x(), point.y(), reference) ||
+          envelope.spatialReference() != reference)
+        wrong.fetch_add(1);
+      envelope = Envelope();
+    });
+  for (std::thread& e : enders)
+    e.join();
+  EXPECT_EQ(wrong.load(), 0);
+  for (std::size_t i = 0; i < envelopes.size(); ++i) {
+    EXPECT_EQ(envelopes[i].xMin(), points[i].x());
+    EXPECT_EQ(envelopes[i].yMax(), points[i].y());
+    EXPECT_EQ(envelopes[i].spatialReference(), reference);
+    EXPECT_EQ(envelopes[i].geometryType(), GeometryType::Envelope);
+  }
 }
 
 // An object of the application that holds a local feature, whichever way

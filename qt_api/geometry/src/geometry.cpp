@@ -59,6 +59,11 @@ Envelope Geometry_impl::envelopeOfCore() const
     return Envelope();
   core::Envelope_2D e;
   m_sp_impl->query_envelope(e);
+  // A box in order (no NaN, each minimum at most its maximum) is one the
+  // constructor would keep as it is: it goes to the envelope's own block
+  // directly. Any other takes the constructor's path, NaN and all.
+  if (e.xmin <= e.xmax && e.ymin <= e.ymax)
+    return Envelope(Box_envelope_impl::make(e, m_spatial_reference));
   if (e.is_empty())
     return Envelope(m_spatial_reference);
   return Envelope(e.xmin, e.ymin, e.xmax, e.ymax, m_spatial_reference);
@@ -81,26 +86,27 @@ struct Kind {
 };
 
 // The implementation of the kind matching the core's type code, made by
-// make(Kind<Impl>(), core, sr); without a core, or for an unknown kind, a
-// null one on the heap.
+// make(Kind<Impl>(), core, sr, type); without a core, or for an unknown
+// kind, a null one on the heap.
 template <typename Make>
 Geometry_impl* impl_of_kind(std::shared_ptr<core::Geometry> core, const SpatialReference& sr, Make&& make)
 {
   if (!core)
     return new Geometry_impl();
-  switch (core->get_geometry_type()) {
+  const int type = core->get_geometry_type();
+  switch (type) {
   case core::Geometry::enum_point:
-    return make(Kind<Point_impl>(), std::move(core), sr);
+    return make(Kind<Point_impl>(), std::move(core), sr, type);
   case core::Geometry::enum_envelope:
-    return make(Kind<Envelope_impl>(), std::move(core), sr);
+    return make(Kind<Envelope_impl>(), std::move(core), sr, type);
   case core::Geometry::enum_line:
-    return make(Kind<Line_impl>(), std::move(core), sr);
+    return make(Kind<Line_impl>(), std::move(core), sr, type);
   case core::Geometry::enum_multi_point:
-    return make(Kind<Multipoint_impl>(), std::move(core), sr);
+    return make(Kind<Multipoint_impl>(), std::move(core), sr, type);
   case core::Geometry::enum_polyline:
-    return make(Kind<Polyline_impl>(), std::move(core), sr);
+    return make(Kind<Polyline_impl>(), std::move(core), sr, type);
   case core::Geometry::enum_polygon:
-    return make(Kind<Polygon_impl>(), std::move(core), sr);
+    return make(Kind<Polygon_impl>(), std::move(core), sr, type);
   default:
     return new Geometry_impl();
   }
@@ -117,9 +123,9 @@ Geometry_impl* impl_for_core(std::shared_ptr<core::Geometry> core, const Spatial
 {
   return impl_of_kind(
       std::move(core), sr,
-      [](auto kind, std::shared_ptr<core::Geometry> shape, const SpatialReference& in) -> Geometry_impl* {
+      [](auto kind, std::shared_ptr<core::Geometry> shape, const SpatialReference& in, int type) -> Geometry_impl* {
         using Impl = typename decltype(kind)::type;
-        return new Impl(std::move(shape), in);
+        return new Impl(std::move(shape), in, type);
       });
 }
 
@@ -131,17 +137,17 @@ Geometry geometry_in_room(Geometry_handle_room& room, std::shared_ptr<const void
     return Geometry(current(owner.get()), sr);
   const void* const of = owner.get();
   bool placed = false;
-  Geometry_impl* impl = impl_of_kind(room.core([current, of] { return current(of); }), sr,
-                                     [place, &placed, &room, &owner](auto kind, std::shared_ptr<core::Geometry> shape,
-                                                                     const SpatialReference& in) -> Geometry_impl* {
-                                       using Impl = typename decltype(kind)::type;
-                                       using Placed = In_room_impl<Impl>;
-                                       static_assert(sizeof(Placed) <= Geometry_handle_room::size &&
-                                                         alignof(Placed) <= alignof(std::max_align_t),
-                                                     "a handle's implementation must fit its room");
-                                       placed = true;
-                                       return new (place) Placed(room, std::move(owner), std::move(shape), in);
-                                     });
+  Geometry_impl* impl = impl_of_kind(
+      room.core([current, of] { return current(of); }), sr,
+      [place, &placed, &room, &owner](auto kind, std::shared_ptr<core::Geometry> shape, const SpatialReference& in,
+                                      int type) -> Geometry_impl* {
+        using Impl = typename decltype(kind)::type;
+        using Placed = In_room_impl<Impl>;
+        static_assert(sizeof(Placed) <= Geometry_handle_room::size && alignof(Placed) <= alignof(std::max_align_t),
+                      "a handle's implementation must fit its room");
+        placed = true;
+        return new (place) Placed(room, std::move(owner), std::move(shape), in, type);
+      });
   // No core, or one of no kind a handle has: nothing sits in the room.
   if (!placed)
     room.give_back();

@@ -38,6 +38,13 @@ public:
         m_multi_path(multi_path_in(m_sp_impl.get(), m_core_type))
   {
   }
+  // The same with the core's type code, read already by whoever chose the
+  // kind: the handles a reader makes per feature skip a second virtual call.
+  Geometry_impl(std::shared_ptr<Wexo_ostrel::Geometry::Geometry> core, const SpatialReference& sr, int core_type)
+      : m_sp_impl(std::move(core)), m_spatial_reference(sr), m_core_type(core_type),
+        m_multi_path(multi_path_in(m_sp_impl.get(), m_core_type))
+  {
+  }
   virtual ~Geometry_impl() = default;
   // Ends an implementation whose last handle has gone.
   virtual void destroy() noexcept { delete this; }
@@ -201,8 +208,8 @@ template <class Impl>
 class In_room_impl final : public Impl {
 public:
   In_room_impl(Geometry_handle_room& room, std::shared_ptr<const void> owner,
-               std::shared_ptr<Wexo_ostrel::Geometry::Geometry> core, const SpatialReference& sr)
-      : Impl(std::move(core), sr), room_(&room), owner_(std::move(owner))
+               std::shared_ptr<Wexo_ostrel::Geometry::Geometry> core, const SpatialReference& sr, int core_type)
+      : Impl(std::move(core), sr, core_type), room_(&room), owner_(std::move(owner))
   {
   }
   void destroy() noexcept override

@@ -9,6 +9,7 @@
 // change and assign it.
 #include "qt_api/geometry/envelope.h"
 #include "qt_api/geometry/point.h"
+#include "qt_api/geometry/polygon.h"
 #include "qt_api/geometry/polyline.h"
 
 #include "geometry/point.h"
@@ -294,4 +295,43 @@ TEST(GeometryHandle_concurrency, AnEnvelopesCoreMadeWhileOthersReadCopyAndChange
       w.join();
   }
   EXPECT_EQ(wrong.load(), 0);
+}
+
+// Envelopes of one polygon asked for on eight threads at once, kept past
+// the polygon, then read and let go on threads other than their makers':
+// each keeps its own box and spatial reference to the last.
+TEST(GeometryHandle_concurrency, EnvelopesOfOnePolygonAskedOnEightThreadsOutliveItAndEndElsewhere)
+{
+  constexpr int threads = 8;
+  for (int round = 0; round < 50; ++round) {
+    Polygon polygon(SpatialReference(3857));
+    polygon.startPath(round, 1);
+    polygon.lineTo(round + 2, 1);
+    polygon.lineTo(round + 2, 5);
+    std::vector<Envelope> made(threads);
+    std::atomic<int> ready{0};
+    std::vector<std::thread> makers;
+    for (int t = 0; t < threads; ++t)
+      makers.emplace_back([&, t, copy = Geometry(polygon)] {
+        ready.fetch_add(1);
+        while (ready.load() < threads) {
+        }
+        made[t] = copy.queryEnvelope();
+      });
+    for (std::thread& m : makers)
+      m.join();
+    polygon = Polygon();
+    std::atomic<int> wrong{0};
+    std::vector<std::thread> enders;
+    for (int t = 0; t < threads; ++t)
+      enders.emplace_back([&wrong, envelope = std::move(made[(t + 1) % threads]), round]() mutable {
+        const Envelope copy = envelope;
+        if (copy.xMin() != round || copy.yMax() != 5 || copy.spatialReference().wkid() != 3857)
+          wrong.fetch_add(1);
+        envelope = Envelope();
+      });
+    for (std::thread& e : enders)
+      e.join();
+    EXPECT_EQ(wrong.load(), 0) << "round " << round;
+  }
 }

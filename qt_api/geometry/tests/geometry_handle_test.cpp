@@ -20,7 +20,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <utility>
@@ -589,5 +592,67 @@ TEST(GeometryHandle, EveryKindsCoreOutlivesItsHandlesInEveryOrder)
     handle = Geometry(handle);
     EXPECT_EQ(state(*handle.core()), made);
     EXPECT_EQ(handle.spatialReference().wkid(), 4326);
+  }
+}
+
+TEST(GeometryHandle, EveryKindsEnvelopeIsTheOneItsCornersMakeAndOutlivesItsGeometry)
+{
+  namespace core = Wexo_ostrel::Geometry;
+  const SpatialReference wgs(4326);
+  const double inf = std::numeric_limits<double>::infinity();
+  const auto path = [](MultiPath g, double x, double y) {
+    g.startPath(x, 2);
+    g.lineTo(3, y);
+    g.lineTo(3, 4);
+    return Geometry(g);
+  };
+  const std::vector<std::pair<std::string, std::function<Geometry()>>> sources = {
+      {"empty point", [&] { return Point(wgs); }},
+      {"empty polygon", [&] { return Polygon(wgs); }},
+      {"point", [&] { return Point(1, 2, wgs); }},
+      {"point without spatial reference", [] { return Point(1, 2); }},
+      {"polyline", [&] { return path(Polyline(wgs), 1, 2); }},
+      {"polygon", [&] { return path(Polygon(wgs), -0.0, 2); }},
+      {"polygon to infinity", [&] { return path(Polygon(wgs), -inf, inf); }},
+      {"multipath of rings", [&] { return path(MultiPath(GeometryType::Polygon, wgs), 1, 2); }},
+      {"multipoint", [&] { return Geometry(two_points()); }},
+      {"line", [&] { return Geometry(unit_line()); }},
+      {"envelope", [&] { return Geometry(Envelope(1, 2, 3, 4, wgs)); }},
+  };
+  const auto bits = [](double v) {
+    std::uint64_t out = 0;
+    std::memcpy(&out, &v, sizeof out);
+    return out;
+  };
+  for (const auto& [name, make] : sources) {
+    SCOPED_TRACE(name);
+    Envelope expected;
+    Envelope envelope;
+    {
+      const Geometry g = make();
+      core::Envelope_2D box;
+      g.core()->query_envelope(box);
+      expected = box.is_empty() ? Envelope(g.spatialReference())
+                                : Envelope(box.xmin, box.ymin, box.xmax, box.ymax, g.spatialReference());
+      envelope = g.queryEnvelope();
+    }
+    // The geometry is gone: the envelope keeps its box and reference.
+    EXPECT_EQ(envelope, expected);
+    EXPECT_EQ(envelope.spatialReference(), expected.spatialReference());
+    EXPECT_EQ(envelope.isEmpty(), expected.isEmpty());
+    EXPECT_EQ(envelope.geometryType(), GeometryType::Envelope);
+    EXPECT_EQ(bits(envelope.xMin()), bits(expected.xMin()));
+    EXPECT_EQ(bits(envelope.yMin()), bits(expected.yMin()));
+    EXPECT_EQ(bits(envelope.xMax()), bits(expected.xMax()));
+    EXPECT_EQ(bits(envelope.yMax()), bits(expected.yMax()));
+    // Its core, made on request, and a change of a copy follow the box.
+    ASSERT_TRUE(envelope.core());
+    EXPECT_TRUE(envelope.core()->equals(*expected.core()));
+    const std::uint64_t x_before = bits(envelope.xMin());
+    Envelope changed = envelope;
+    changed.inflate(1, 1);
+    expected.inflate(1, 1);
+    EXPECT_EQ(changed, expected);
+    EXPECT_EQ(bits(envelope.xMin()), x_before);
   }
 }

@@ -60,6 +60,13 @@ public:
   void merge(const Point& point);
   void normalize();
   void offset(double dx, double dy);
+
+private:
+  // Adopts an implementation the geometry module made for it: a feature's
+  // envelope is made by the thousand, and the public constructors would
+  // put a box the core already keeps in order through a second pass.
+  explicit Envelope(Geometry_impl* impl) : Geometry(impl) {}
+  friend class Geometry_impl;
 };
 
 } // namespace Gavlin
