@@ -760,6 +760,15 @@ void Directions_maneuvers_generator::word_batch_(std::size_t count, const Plan* 
                                    : (stop_places & bit) != 0
                                        ? kind_runner_(m_stop_texts, stop_type, data)
                                        : nullptr;
+    // A kind whose guard cannot speak on this data (the route's data has
+    // no signposts, say, or no field the kind names) is none for every
+    // result of the route: it is left out for the whole batch.
+    if (for_maneuvers != nullptr && for_maneuvers->silent_for_pass(*contexts[0]))
+      for_maneuvers = nullptr;
+    if (for_stops != nullptr && for_stops->silent_for_pass(*contexts[0]))
+      for_stops = nullptr;
+    if (for_maneuvers == nullptr && for_stops == nullptr && place != 3)
+      continue;
     for (std::size_t i = 0; i < count; ++i) {
       const Plan& plan = plans[i];
       if ((plan.places & bit) == 0)

@@ -139,6 +139,21 @@ private:
     // is known to be none.
     const Text_generator* guard = nullptr;
     std::uint32_t guard_bit = 0;
+    // The pass last asked whether the guard can speak on its data at all
+    // (Text_generator::silent_on_data), and the answer: one question per
+    // route, as every result of a pass reads the same data.
+    mutable std::uint64_t asked_pass = 0;
+    mutable bool silent_on_pass = false;
+
+    // Whether the text is none for every result of the context's pass.
+    bool silent_for_pass(const Text_generator::Context& context) const
+    {
+      if (asked_pass != context.get_pass()) {
+        asked_pass = context.get_pass();
+        silent_on_pass = guard != nullptr && guard->silent_on_data(context);
+      }
+      return silent_on_pass && asked_pass != 0;
+    }
 
     static Text_runner of(Text_generator_ptr generator);
     // Inline: it runs for every text of every result.

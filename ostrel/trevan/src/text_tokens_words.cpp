@@ -375,6 +375,20 @@ void Signpost_exit_token::append_text_(const Context& context, std::string& resu
     note_silent(context);
 }
 
+// With no exit evaluator in the data (its key was looked up when the token
+// was made) no result has an exit name.
+bool Signpost_exit_token::silent_on_data(const Context&) const
+{
+  return m_exit_name_key == Recognition_data::s_invalid_key_index;
+}
+
+// With no evaluator for its kind (the data has no signposts) no result has
+// texts, and without texts the token says nothing.
+bool Signpost_texts_token::silent_on_data(const Context&) const
+{
+  return m_key == Recognition_data::s_invalid_key_index;
+}
+
 void Signpost_texts_token::append_text_(const Context& context, std::string& result) const
 {
   std::vector<std::string> texts;
@@ -446,6 +460,14 @@ Cross_names::Cross_names(Text_generator_ptr text)
       m_silent_without_names(!Sequence_tree_form::active() &&
                              run_without_texts(m_text_generator.get(), 0) != Without_texts::unknown)
 {
+}
+
+// Without an adjacencies evaluator or a road name key in the data, every
+// junction returns before any way is read or any text run.
+bool Cross_names::silent_on_data(const Context& context) const
+{
+  return m_adjacencies.find(context) == Recognition_data::s_invalid_key_index ||
+         context.get_data().get_road_name_indexes().empty();
 }
 
 void Cross_names::append_text_(const Context& context, std::string& result) const
@@ -523,6 +545,13 @@ void String_paramater::append_text_(const Context& context, std::string& result)
 {
   if (m_index >= 0)
     context.append_additional_data(static_cast<unsigned>(m_index), result);
+}
+
+// The field's key is missing from the data: every result is silent (and
+// only notes it).
+bool Attribute_token::silent_on_data(const Context& context) const
+{
+  return m_key.find(context) == Recognition_data::s_invalid_key_index;
 }
 
 void Attribute_token::append_text_(const Context& context, std::string& result) const

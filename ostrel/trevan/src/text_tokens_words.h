@@ -257,6 +257,7 @@ private:
 class Signpost_exit_token : public Token_generator<Restrict_empty> {
 public:
   explicit Signpost_exit_token(int exit_name_key) : m_exit_name_key(exit_name_key) {}
+  bool silent_on_data(const Context& context) const override;
 
 protected:
   void append_text_(const Context& context, std::string& result) const override;
@@ -272,6 +273,7 @@ public:
       : m_key(key), m_text_generator(std::move(text))
   {
   }
+  bool silent_on_data(const Context& context) const override;
 
 protected:
   void append_text_(const Context& context, std::string& result) const override;
@@ -296,6 +298,7 @@ public:
 class Cross_names : public Token_generator<Restrict_empty> {
 public:
   explicit Cross_names(Text_generator_ptr text);
+  bool silent_on_data(const Context& context) const override;
 
 protected:
   void append_text_(const Context& context, std::string& result) const override;
@@ -338,6 +341,7 @@ public:
       : m_key(std::move(key_name)), m_element_type(element_type)
   {
   }
+  bool silent_on_data(const Context& context) const override;
 
 protected:
   void append_text_(const Context& context, std::string& result) const override;

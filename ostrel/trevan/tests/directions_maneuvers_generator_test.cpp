@@ -495,6 +495,73 @@ TEST_F(Maneuvers_generator_test, sign_and_name_texts_say_the_same_whether_the_ma
   }
 }
 
+TEST_F(Maneuvers_generator_test, a_kind_left_out_for_a_route_without_its_field_speaks_on_the_next)
+{
+  // The other name's field is missing from one route's data and present
+  // in the next's: the kind is left out for the whole first route only.
+  // The routes are worded in turn on one generator, whose templates were
+  // built on the first, and each must say what a generator new to it
+  // says. The cross-street text's first token sets the maneuver's type
+  // (turn right for 150 degrees) before the missing name cuts its text.
+  Drawn_route without{record_count, {"STOP_STAY_TIME", "NAME"}};
+  Drawn_route with{record_count, {"STOP_STAY_TIME", "NAME", "ALT_NAME"}};
+  for (Drawn_route* drawn : {&without, &with})
+    for (int r = 0; r < record_count; ++r) {
+      drawn->key("SHAPE").shapes[r] = bump(r);
+      drawn->key("TIME").doubles[r] = 30.0;
+      drawn->key("NAME").texts[r] = "Road " + std::to_string(r);
+    }
+  with.key("ALT_NAME").texts = {{1, "US-1"}, {4, "  "}, {5, "Old Road"}};
+  Config::Style names_style = test_style();
+  for (const auto& group : names_style.formatting.groups)
+    if (group->type == Config::Output_group_type::Maneuver) {
+      group->resources.emplace_back(String_type::alternative_name, "Alt");
+      group->resources.emplace_back(String_type::cross_street, "Cross");
+    }
+  const Directions_resources::Language words =
+      text_generator_test::make_english({{"Plain", "{turn}"},
+                                         {"Sum", "{sum}"},
+                                         {"Len", "{len}"},
+                                         {"Tim", "{tim}"},
+                                         {"Eta", "{eta}"},
+                                         {"Street", "NAME"},
+                                         {"Alt", "ALT_NAME ({ / } NAME)"},
+                                         {"Cross", "#TurnAction { } ALT_NAME"}});
+  const auto word = [&](Directions_maneuvers_generator& worder, Drawn_route& drawn) {
+    Recognition_results lists(record_count);
+    for (const char* text : {"T maneuver 1:0-2:0 turn=150", "T maneuver 2:0-4:0 turn=150",
+                             "T maneuver 4:0-5:0 turn=150", "T maneuver 5:0-7:1 turn=150"}) {
+      auto made = result(text, "Plain");
+      lists[static_cast<std::size_t>(made->from.record_index)].push_back(std::move(made));
+    }
+    const Recognition_data& data = drawn.data();
+    const Maneuver_geometry_builder builder(data, Route_shape_type::true_shape, nullptr, nullptr);
+    const auto maneuvers = worder.generate(data, Distance_units::miles, Units::minutes,
+                                           Units::meters, false, false, builder, lists);
+    std::vector<std::string> texts;
+    for (const auto& maneuver : maneuvers) {
+      EXPECT_EQ(Maneuver_type::turn_right, maneuver.m_maneuver_type);
+      texts.push_back(strings_text(maneuver.m_strings));
+    }
+    return texts;
+  };
+  generator.set_style(names_style, words);
+  for (Drawn_route* drawn : {&without, &with, &without, &with}) {
+    const bool has_field = drawn == &with;
+    SCOPED_TRACE(has_field);
+    Directions_maneuvers_generator fresh;
+    fresh.set_style(names_style, words);
+    const std::vector<std::string> texts = word(generator, *drawn);
+    EXPECT_EQ(word(fresh, *drawn), texts);
+    ASSERT_EQ(4u, texts.size());
+    EXPECT_EQ(has_field ? "general:turn summary:sum length:len time:tim street:Road 1 "
+                          "alt:US-1 / Road 1 cross:turn right US-1"
+                        : "general:turn summary:sum length:len time:tim street:Road 1",
+              texts[0]);
+    EXPECT_EQ("general:turn summary:sum length:len time:tim street:Road 4", texts[2]);
+  }
+}
+
 TEST_F(Maneuvers_generator_test, length_and_time_texts_state_what_the_summary_stated)
 {
   // A maneuver's length and time texts, worded after its summary, say
