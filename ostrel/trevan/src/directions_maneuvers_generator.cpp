@@ -412,6 +412,7 @@ void Directions_maneuvers_generator::set_style(const Directions_configuration::S
                                                const Directions_resources::Language& language)
 {
   m_factory = std::make_unique<Text_generator_factory>(style, language);
+  m_built_keys = Built_keys();
   m_next_silence_bit = 1;
   m_result_generators.clear();
   m_last_result_generator = nullptr;
@@ -427,6 +428,34 @@ void Directions_maneuvers_generator::set_style(const Directions_configuration::S
     else if (group->type == Directions_configuration::Output_group_type::Stop)
       initialize_stop_generators_(*group);
   }
+}
+
+bool Directions_maneuvers_generator::built_for_(const Recognition_data& data)
+{
+  // A place without an evaluator has no name; an empty one stands for it.
+  const auto name_of =
+      [](const Recognition_data::Evaluator_reference& evaluator) -> const std::string& {
+    static const std::string none;
+    return evaluator.empty() ? none : evaluator.get().get_name();
+  };
+  const Recognition_data::Evaluators& evaluators = data.get_evaluators();
+  if (!m_built_keys.known) {
+    m_built_keys.known = true;
+    m_built_keys.names.clear();
+    for (const auto& evaluator : evaluators)
+      m_built_keys.names.push_back(name_of(evaluator));
+    m_built_keys.road_names = data.get_road_name_indexes();
+    m_built_keys.restrictions = data.get_restriction_indexes();
+    return true;
+  }
+  if (evaluators.size() != m_built_keys.names.size() ||
+      data.get_road_name_indexes() != m_built_keys.road_names ||
+      data.get_restriction_indexes() != m_built_keys.restrictions)
+    return false;
+  for (std::size_t k = 0; k < evaluators.size(); ++k)
+    if (name_of(evaluators[k]) != m_built_keys.names[k])
+      return false;
+  return true;
 }
 
 void Directions_maneuvers_generator::initialize_maneuver_generators_(
@@ -479,6 +508,15 @@ std::vector<Directions_maneuvers_generator::Maneuver> Directions_maneuvers_gener
 {
   if (m_factory == nullptr)
     throw std::logic_error("Maneuvers generator has no style.");
+  // Tokens keep the places of the evaluators they read as found in the
+  // data they were built on: data of other evaluators, or of the same in
+  // other places, has the texts built again, as a new generator would.
+  if (!built_for_(data)) {
+    const Directions_configuration::Style& style = m_factory->style();
+    const Directions_resources::Language& language = m_factory->language();
+    set_style(style, language);
+    built_for_(data);
+  }
   // The texts' tokens keep their keys' places for this route only.
   m_pass = Text_generator::Context::new_pass();
   // Asked once for the whole route part rather than for each result.

@@ -246,7 +246,18 @@ private:
   const Text_runner& result_runner_(const std::string& string_id, const Recognition_data& data);
   static bool is_start_stop_with_stay_time_(const Text_generator::Context& context);
 
+  // Whether the texts were built on data of these evaluators, in these
+  // places; the first data after a style is taken as such.
+  bool built_for_(const Recognition_data& data);
+
   std::unique_ptr<Text_generator_factory> m_factory;
+  // What the texts' tokens found their evaluators' places in: the data's
+  // evaluators' names in order, its road-name and restriction places.
+  struct Built_keys {
+    bool known = false;
+    std::vector<std::string> names;
+    std::vector<int> road_names, restrictions;
+  } m_built_keys;
   // The factory's generators of the results' own texts by string id, as
   // it made them: each result names its text, and a lookup by the id
   // itself costs less than the factory's hash of it. Emptied with a new

@@ -133,6 +133,7 @@ public:
 
     // Not for an empty handle.
     Evaluator_base& get() const { return *m_ref; }
+    bool empty() const { return m_ref == nullptr; }
 
   private:
     Evaluator_base* m_ref = nullptr;

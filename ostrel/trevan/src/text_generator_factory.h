@@ -40,6 +40,9 @@ public:
   // The template tokenizer's hash of a plain text.
   static std::int64_t calculate_hash(const char* begin, const char* end);
 
+  const Directions_configuration::Style& style() const { return m_style; }
+  const Directions_resources::Language& language() const { return m_language; }
+
 private:
   friend struct Text_generator_functions;
 

@@ -562,6 +562,70 @@ TEST_F(Maneuvers_generator_test, a_kind_left_out_for_a_route_without_its_field_s
   }
 }
 
+TEST_F(Maneuvers_generator_test, one_generator_words_routes_of_other_data_as_a_new_one)
+{
+  // Routes whose data hold other evaluators (the exit and sign ones on
+  // some, another name where they sit on others, in both orders) worded in
+  // turn on one generator: each says what a generator new to it says.
+  Drawn_route signs{record_count, {"STOP_STAY_TIME", "NAME", "EXIT_NAME", "DESTINATION"}};
+  Drawn_route names{record_count, {"STOP_STAY_TIME", "NAME", "ALT_NAME"}};
+  for (Drawn_route* drawn : {&signs, &names})
+    for (int r = 0; r < record_count; ++r) {
+      drawn->key("SHAPE").shapes[r] = bump(r);
+      drawn->key("TIME").doubles[r] = 30.0;
+      drawn->key("NAME").texts[r] = "Road " + std::to_string(r);
+    }
+  signs.key("EXIT_NAME").texts = {{1, " 12B "}, {4, "7"}};
+  signs.key("DESTINATION").text_lists = {{1, {"Seattle"}}, {5, {"Portland", "Salem"}}};
+  names.key("ALT_NAME").texts = {{1, "US-1"}, {4, "Old Road"}};
+  Config::Style with_signs = test_style();
+  for (const auto& group : with_signs.formatting.groups)
+    if (group->type == Config::Output_group_type::Maneuver)
+      for (const auto& [type, id] :
+           std::vector<std::pair<String_type, std::string>>{{String_type::alternative_name, "Alt"},
+                                                            {String_type::exit, "Exit"},
+                                                            {String_type::toward, "Toward"}})
+        group->resources.emplace_back(type, id);
+  const Directions_resources::Language words =
+      text_generator_test::make_english({{"Plain", "{turn} ({ at exit } #SignpostExit)"},
+                                         {"Sum", "{sum}"},
+                                         {"Len", "{len}"},
+                                         {"Tim", "{tim}"},
+                                         {"Eta", "{eta}"},
+                                         {"Street", "NAME"},
+                                         {"Alt", "ALT_NAME ({ / } NAME)"},
+                                         {"Exit", "#SignpostExit"},
+                                         {"Toward", "{toward } #Destination"}});
+  const auto word = [&](Directions_maneuvers_generator& worder, Drawn_route& drawn) {
+    Recognition_results lists(record_count);
+    for (const char* text : {"T maneuver 1:0-2:0 turn=150", "T maneuver 2:0-4:0 turn=150",
+                             "T maneuver 4:0-5:0 turn=150", "T maneuver 5:0-7:1 turn=150"}) {
+      auto made = result(text, "Plain");
+      lists[static_cast<std::size_t>(made->from.record_index)].push_back(std::move(made));
+    }
+    const Recognition_data& data = drawn.data();
+    const Maneuver_geometry_builder builder(data, Route_shape_type::true_shape, nullptr, nullptr);
+    std::vector<std::string> texts;
+    for (const auto& maneuver : worder.generate(data, Distance_units::miles, Units::minutes,
+                                                Units::meters, false, false, builder, lists))
+      texts.push_back(strings_text(maneuver.m_strings));
+    return texts;
+  };
+  for (const bool signs_first : {true, false}) {
+    SCOPED_TRACE(signs_first);
+    generator.set_style(with_signs, words);
+    for (Drawn_route* drawn : signs_first ? std::vector<Drawn_route*>{&signs, &names, &signs}
+                                          : std::vector<Drawn_route*>{&names, &signs, &names}) {
+      SCOPED_TRACE(drawn == &signs ? "signs" : "names");
+      Directions_maneuvers_generator fresh;
+      fresh.set_style(with_signs, words);
+      const std::vector<std::string> expected = word(fresh, *drawn);
+      ASSERT_EQ(4u, expected.size());
+      EXPECT_EQ(expected, word(generator, *drawn));
+    }
+  }
+}
+
 TEST_F(Maneuvers_generator_test, length_and_time_texts_state_what_the_summary_stated)
 {
   // A maneuver's length and time texts, worded after its summary, say
