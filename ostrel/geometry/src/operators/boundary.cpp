@@ -47,7 +47,7 @@ std::unique_ptr<Multi_point> Boundary_impl::calculate_polyline_boundary_(const M
   if (p.is_empty())
     return result;
   std::vector<int> ends;
-  ends.reserve(static_cast<std::size_t>(2 * p.get_path_count()));
+  ends.reserve(2 * static_cast<std::size_t>(p.get_path_count()));
   for (int i = 0, c = p.get_path_count(); i < c; ++i) {
     if (p.get_path_size(i) > 0 && !p.is_closed_path_in_xy_plane(i)) {
       ends.push_back(p.get_path_start(i));
