@@ -135,7 +135,8 @@ std::string gdal_geopackage(const std::string& name, bool polygons)
 }
 
 // The polygons' GeoPackage written again by GDAL as a shape file set, as
-// ogr2ogr -f "ESRI Shapefile" writes it; once per run.
+// ogr2ogr writes one to a name ending in .shp (the format told by the
+// ending); once per run.
 std::string gdal_shape_file_set(const std::string& name)
 {
   const std::string file = folder() + "/" + name + ".shp";
@@ -145,8 +146,7 @@ std::string gdal_shape_file_set(const std::string& name)
   GDALAllRegister();
   GDALDatasetH source =
       GDALOpenEx(geopackage.c_str(), gdal_vector_read_only, nullptr, nullptr, nullptr);
-  char* argv[] = {const_cast<char*>("-f"), const_cast<char*>("ESRI Shapefile"),
-                  const_cast<char*>("-nln"), const_cast<char*>(name.c_str()), nullptr};
+  char* argv[] = {const_cast<char*>("-nln"), const_cast<char*>(name.c_str()), nullptr};
   translate(source, file, argv);
   return file;
 }
