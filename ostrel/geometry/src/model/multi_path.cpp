@@ -749,10 +749,7 @@ struct Fresh_path_writer {
         out[0] = x;
         out[1] = y;
         out += 2;
-        box.xmin = x < box.xmin ? x : box.xmin;
-        box.xmax = x > box.xmax ? x : box.xmax;
-        box.ymin = y < box.ymin ? y : box.ymin;
-        box.ymax = y > box.ymax ? y : box.ymax;
+        merge_into_number_box(box, x, y);
       }
     }
   }

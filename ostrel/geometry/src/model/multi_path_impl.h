@@ -12,6 +12,7 @@
 #include "model/block_room.h"
 #include "model/multi_vertex_geometry_impl.h"
 
+#include "geometry/envelope_2d.h"
 #include "geometry/point.h"
 #include "geometry/polygon_fill_rule.h"
 
@@ -32,6 +33,20 @@ class Segment_iterator_impl;
 class Limited_segment_iterator_impl;
 class Transformation_2D;
 class Transformation_3D;
+
+// Merges a vertex into a box that already holds a number, as
+// Envelope_2D::merge does, with the comparisons written as selections: once
+// a box holds a number its minimum never exceeds its maximum, so a value
+// below the minimum is never above the maximum, and a NaN changes neither.
+// A vertex run that wanders does not mispredict a branch at every new
+// extreme.
+inline void merge_into_number_box(Envelope_2D& box, double x, double y)
+{
+  box.xmin = x < box.xmin ? x : box.xmin;
+  box.xmax = x > box.xmax ? x : box.xmax;
+  box.ymin = y < box.ymin ? y : box.ymin;
+  box.ymax = y > box.ymax ? y : box.ymax;
+}
 
 class Multi_path_impl final : public Multi_vertex_geometry_impl {
 public:

@@ -212,6 +212,28 @@ struct Path_set_lengths {
   int made_flags;
 };
 
+// The box of a path set's vertices (vertex(i) gives vertex i, 1 <= count),
+// merged as merge_into_number_box does. It starts at the first vertex whose
+// x is a number (an x that is not leaves a box empty), as merging into an
+// empty box does; with no such vertex it is the last one, as merging every
+// vertex leaves it.
+template <class Vertex>
+Envelope_2D path_set_box(int count, Vertex vertex)
+{
+  int i = 0;
+  while (i < count - 1 && std::isnan(vertex(i).x))
+    ++i;
+  const Point_2D start = vertex(i);
+  Envelope_2D box;
+  box.xmin = box.xmax = start.x;
+  box.ymin = box.ymax = start.y;
+  for (++i; i < count; ++i) {
+    const Point_2D p = vertex(i);
+    merge_into_number_box(box, p.x, p.y);
+  }
+  return box;
+}
+
 // The streams made in a home block's room, the vertices after them; the
 // storage alone holds them, without a count (see Home_block). Inlined into
 // both makers, as the helpers of set_paths are.
@@ -366,20 +388,9 @@ void Multi_path_impl::close_fresh_path_(const Envelope_2D* bounds)
   }
   // The box of finish_path_set_, read from the position stream's values.
   const double* const xy = position_stream_()->get_element_address(0);
-  int i = 0;
-  while (i < m_point_count - 1 && std::isnan(xy[2 * i]))
-    ++i;
-  Envelope_2D box;
-  box.xmin = box.xmax = xy[2 * i];
-  box.ymin = box.ymax = xy[2 * i + 1];
-  for (++i; i < m_point_count; ++i) {
-    const double x = xy[2 * i], y = xy[2 * i + 1];
-    box.xmin = x < box.xmin ? x : box.xmin;
-    box.xmax = x > box.xmax ? x : box.xmax;
-    box.ymin = y < box.ymin ? y : box.ymin;
-    box.ymax = y > box.ymax ? y : box.ymax;
-  }
-  set_xy_envelope_unshared_(box, stale);
+  set_xy_envelope_unshared_(
+      path_set_box(m_point_count, [xy](int i) { return Point_2D(xy[2 * i], xy[2 * i + 1]); }),
+      stale);
 }
 
 void Multi_path_impl::finish_path_set_(const Point_2D* points, int point_count,
@@ -396,32 +407,8 @@ void Multi_path_impl::finish_path_set_(const Point_2D* points, int point_count,
   }
   // The box the vertex streams would give (no curves here), taken from the
   // caller's array: reading it back through the stream costs more.
-  // Merged as Envelope_2D::merge does, with the comparisons written as
-  // selections: once a box holds a number its minimum never exceeds its
-  // maximum, so a value below the minimum is never above the maximum, and
-  // a NaN changes neither. A vertex run that wanders does not mispredict
-  // a branch at every new extreme.
-  // The box starts at the first vertex whose x is a number (an x that is
-  // not leaves a box empty), as merging into an empty box does; with no
-  // such vertex it is the last one, as merging every vertex leaves it.
-  int i = 0;
-  while (i < point_count - 1 && std::isnan(points[i].x))
-    ++i;
-  double xmin = points[i].x, xmax = xmin, ymin = points[i].y, ymax = ymin;
-  ++i;
-  for (; i < point_count; ++i) {
-    const double x = points[i].x, y = points[i].y;
-    xmin = x < xmin ? x : xmin;
-    xmax = x > xmax ? x : xmax;
-    ymin = y < ymin ? y : ymin;
-    ymax = y > ymax ? y : ymax;
-  }
-  Envelope_2D box;
-  box.xmin = xmin;
-  box.xmax = xmax;
-  box.ymin = ymin;
-  box.ymax = ymax;
-  set_xy_envelope_unshared_(box, stale);
+  set_xy_envelope_unshared_(path_set_box(point_count, [points](int i) { return points[i]; }),
+                            stale);
 }
 
 void Multi_path_impl::insert_path(int path, const Multi_path_impl& src, int src_path, bool forward)
