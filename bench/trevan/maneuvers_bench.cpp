@@ -134,6 +134,7 @@ public:
     m_names.get_edge_info(record, value);
   }
   void get_adjacent_info(std::int32_t, std::int32_t, std::string&) const override {}
+  bool may_name_adjacent_edges() const override { return false; }
   void get_from_junction_info(std::int32_t record, std::string& value) const override
   {
     m_names.get_from_junction_info(record, value);

@@ -78,6 +78,10 @@ bool Base::lend_edge_info(std::int32_t, const Geometry::Polyline*&) const
 {
   return false;
 }
+bool Base::may_name_adjacent_edges() const
+{
+  return true;
+}
 
 void Base::get_adjacent_info(std::int32_t, std::int32_t, std::int32_t&) const
 {

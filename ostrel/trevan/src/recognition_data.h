@@ -84,6 +84,13 @@ public:
     // its shapes until it is next updated; false, value unchanged, from
     // one that hands out shares (read get_edge_info then). The default.
     virtual bool lend_edge_info(std::int32_t record, const Geometry::Polyline*& value) const;
+    // Whether a text asked of an adjacent edge (get_adjacent_info into a
+    // string) may be any text on the current data. False only from an
+    // evaluator that knows every such call returns leaving the text as the
+    // caller preset it (the network has no rows for the adjacent edges it
+    // reads), so that a caller may leave the question out; true, the
+    // default, wherever that is not known.
+    virtual bool may_name_adjacent_edges() const;
 
     virtual void get_adjacent_info(std::int32_t record, std::int32_t adjacent,
                                    std::int32_t& value) const;

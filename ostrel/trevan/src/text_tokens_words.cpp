@@ -463,11 +463,22 @@ Cross_names::Cross_names(Text_generator_ptr text)
 }
 
 // Without an adjacencies evaluator or a road name key in the data, every
-// junction returns before any way is read or any text run.
+// junction returns before any way is read or any text run. With both, a
+// names evaluator that names no adjacent edge on this data leaves every
+// way's name as append_text_ emptied it: no junction reaches
+// append_named_, and a template that says nothing without names
+// (m_silent_without_names) is not run either. What is left out then is
+// only the read of the junction's ways into the room's list, which its
+// every reader empties first, at the record before a junction the
+// result's recognizer found on the route.
 bool Cross_names::silent_on_data(const Context& context) const
 {
-  return m_adjacencies.find(context) == Recognition_data::s_invalid_key_index ||
-         context.get_data().get_road_name_indexes().empty();
+  const std::vector<int>& name_indexes = context.get_data().get_road_name_indexes();
+  if (m_adjacencies.find(context) == Recognition_data::s_invalid_key_index ||
+      name_indexes.empty())
+    return true;
+  return m_silent_without_names &&
+         !context.get_data().get_evaluator(name_indexes.front()).may_name_adjacent_edges();
 }
 
 void Cross_names::append_text_(const Context& context, std::string& result) const
