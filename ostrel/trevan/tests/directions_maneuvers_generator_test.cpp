@@ -562,6 +562,92 @@ TEST_F(Maneuvers_generator_test, a_kind_left_out_for_a_route_without_its_field_s
   }
 }
 
+TEST_F(Maneuvers_generator_test, a_cross_street_text_is_left_out_only_where_no_adjacent_name_is_read)
+{
+  // Routes whose names evaluator names some adjacent edges, knows it names
+  // none, or does not say, worded in turn on one generator with each
+  // template of the cross names: each says what a generator new to it
+  // says. A template that words text of its own without names still
+  // words it where no adjacent edge has a name.
+  struct Case {
+    const char* cross_names;
+    bool named;
+    bool known;
+    // The cross street texts of the first and third maneuvers.
+    const char* first;
+    const char* third;
+  };
+  const Case cases[] = {
+      {"#String(0) ({ / } #String(1))", true, true, " cross:Elm St", " cross:Bay Rd"},
+      {"#String(0) ({ / } #String(1))", false, true, "", ""},
+      {"#String(0) ({ / } #String(1))", false, false, "", ""},
+      {"#String(0) ({ / } #String(1))", true, false, " cross:Elm St", " cross:Bay Rd"},
+      {"{none} ({ } #String(0))", false, true, " cross:none", " cross:none"},
+      {"{none} ({ } #String(0))", true, true, " cross:none Elm St", " cross:none Bay Rd"},
+  };
+  const std::string texts_before = "general:turn summary:sum length:len time:tim street:Road ";
+  Drawn_route drawn{record_count, {"STOP_STAY_TIME", "NAME", "ADJACENCIES"}};
+  for (int r = 0; r < record_count; ++r) {
+    drawn.key("SHAPE").shapes[r] = bump(r);
+    drawn.key("TIME").doubles[r] = 30.0;
+    drawn.key("NAME").texts[r] = "Road " + std::to_string(r);
+  }
+  // The ways at the junctions of the first and third maneuvers; the first
+  // way of the first junction is the road left on.
+  drawn.key("ADJACENCIES").int_lists = {{1, {0, 1}}, {4, {0}}};
+  Config::Style cross_style = test_style();
+  for (const auto& group : cross_style.formatting.groups)
+    if (group->type == Config::Output_group_type::Maneuver)
+      group->resources.emplace_back(String_type::cross_street, "Cross");
+  const auto word = [&](Directions_maneuvers_generator& worder) {
+    Recognition_results lists(record_count);
+    for (const char* text :
+         {"T maneuver 1:0-2:0 turn=150 junction_record=2", "T maneuver 2:0-4:0 turn=150",
+          "T maneuver 4:0-5:0 turn=150 junction_record=5", "T maneuver 5:0-7:1 turn=150"}) {
+      auto made = result(text, "Plain");
+      lists[static_cast<std::size_t>(made->from.record_index)].push_back(std::move(made));
+    }
+    const Recognition_data& data = drawn.data({"NAME"});
+    const Maneuver_geometry_builder builder(data, Route_shape_type::true_shape, nullptr, nullptr);
+    std::vector<std::string> texts;
+    for (const auto& maneuver : worder.generate(data, Distance_units::miles, Units::minutes,
+                                                Units::meters, false, false, builder, lists))
+      texts.push_back(strings_text(maneuver.m_strings));
+    return texts;
+  };
+  std::string last_template;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.cross_names) + (c.named ? ", named" : "") +
+                 (c.known ? ", known" : ""));
+    const Directions_resources::Language words =
+        text_generator_test::make_english({{"Plain", "{turn}"},
+                                           {"Sum", "{sum}"},
+                                           {"Len", "{len}"},
+                                           {"Tim", "{tim}"},
+                                           {"Eta", "{eta}"},
+                                           {"Street", "NAME"},
+                                           {"Cross", "#CrossNames"},
+                                           {"CrossNames", c.cross_names}});
+    // One style a template: the routes of its cases follow one another.
+    if (last_template != c.cross_names)
+      generator.set_style(cross_style, words);
+    last_template = c.cross_names;
+    Drawn_key& names = drawn.key("NAME");
+    names.adjacent_texts.clear();
+    if (c.named)
+      names.adjacent_texts = {{{1, 0}, "Road 2"}, {{1, 1}, "Elm St"}, {{4, 0}, "Bay Rd"}};
+    names.adjacent_texts_known = c.known;
+    Directions_maneuvers_generator fresh;
+    fresh.set_style(cross_style, words);
+    const std::vector<std::string> texts = word(generator);
+    EXPECT_EQ(word(fresh), texts);
+    ASSERT_EQ(4u, texts.size());
+    EXPECT_EQ(texts_before + '1' + c.first, texts[0]);
+    EXPECT_EQ(texts_before + "2", texts[1]);
+    EXPECT_EQ(texts_before + '4' + c.third, texts[2]);
+  }
+}
+
 TEST_F(Maneuvers_generator_test, one_generator_words_routes_of_other_data_as_a_new_one)
 {
   // Routes whose data hold other evaluators (the exit and sign ones on

@@ -86,6 +86,13 @@ public:
   {
     read(adjacent_texts, {r, a}, v);
   }
+  // As any evaluator, the key does not say, unless the test draws one that
+  // knows its adjacent texts: it then names adjacent edges where it has
+  // some.
+  bool may_name_adjacent_edges() const override
+  {
+    return !adjacent_texts_known || !adjacent_texts.empty();
+  }
   void get_from_junction_info(std::int32_t r, std::string& v) const override
   {
     read(from_junction_texts, r, v);
@@ -124,6 +131,7 @@ public:
   std::map<std::pair<int, int>, std::int32_t> adjacent_ints;
   std::map<std::pair<int, int>, double> adjacent_doubles;
   std::map<std::pair<int, int>, std::string> adjacent_texts;
+  bool adjacent_texts_known = false;
   std::map<int, std::string> from_junction_texts;
   std::map<int, std::string> to_junction_texts;
   std::map<int, std::vector<std::string>> to_junction_lists;
