@@ -474,8 +474,7 @@ Cross_names::Cross_names(Text_generator_ptr text)
 bool Cross_names::silent_on_data(const Context& context) const
 {
   const std::vector<int>& name_indexes = context.get_data().get_road_name_indexes();
-  if (m_adjacencies.find(context) == Recognition_data::s_invalid_key_index ||
-      name_indexes.empty())
+  if (m_adjacencies.find(context) == Recognition_data::s_invalid_key_index || name_indexes.empty())
     return true;
   return m_silent_without_names &&
          !context.get_data().get_evaluator(name_indexes.front()).may_name_adjacent_edges();

@@ -562,7 +562,8 @@ TEST_F(Maneuvers_generator_test, a_kind_left_out_for_a_route_without_its_field_s
   }
 }
 
-TEST_F(Maneuvers_generator_test, a_cross_street_text_is_left_out_only_where_no_adjacent_name_is_read)
+TEST_F(Maneuvers_generator_test,
+       a_cross_street_text_is_left_out_only_where_no_adjacent_name_is_read)
 {
   // Routes whose names evaluator names some adjacent edges, knows it names
   // none, or does not say, worded in turn on one generator with each
