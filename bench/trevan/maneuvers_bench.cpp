@@ -113,7 +113,8 @@ Shape_table& shape_table()
 
 // A road name evaluator of the leg that answers nothing for adjacent
 // edges: the leg's adjacent edges have no rows in its network, so the
-// cross street texts read no names there.
+// cross street texts read no names there. It says so, as an evaluator
+// that knows its network's rows would.
 class Names_along_only : public Evaluator_base {
 public:
   explicit Names_along_only(Evaluator_base& names)
