@@ -412,10 +412,14 @@ min_sqr_distances_of_four(const Rings& rings, const Point_2D (&q)[4], double (&b
     t = _mm256_max_pd(t, zero);
     t = _mm256_min_pd(t, one);
     t = point_edge ? half : t;
+    // The point there from the nearer end, with one product a coordinate:
+    // fx − vx·(1 − t) is fx + vx·(−(1 − t)), as negation is exact and x − y
+    // is x + (−y), so the end and the factor are chosen first.
     const auto low = t <= half;
-    const Four_lanes rest = one - t;
-    const Four_lanes cx = low ? ex + t * vx : fx - vx * rest;
-    const Four_lanes cy = low ? ey + t * vy : fy - vy * rest;
+    const Four_lanes along_edge = low ? t : -(one - t);
+    const Four_lanes from_x = low ? ex : fx, from_y = low ? ey : fy;
+    const Four_lanes cx = from_x + along_edge * vx;
+    const Four_lanes cy = from_y + along_edge * vy;
     const Four_lanes gx = cx - qx, gy = cy - qy;
     const Four_lanes d2 = gx * gx + gy * gy;
     low_best = d2 < low_best ? d2 : low_best;
