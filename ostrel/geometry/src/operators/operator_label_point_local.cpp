@@ -1687,17 +1687,46 @@ struct Clear_crossing_lanes {
       Lanes candidate = xlo > xs[p] ? none : unclear;
       candidate = xhi < xs[p] ? none : candidate;
       candidate = clear > zero ? y : candidate;
-      const Lanes above = candidate < lowest[p] ? lowest[p] : candidate;
+      // Each choice written as the processor's maximum or minimum takes it:
+      // one instruction instead of a comparison and a blend for both.
+      const Lanes above = lowest[p] > candidate ? lowest[p] : candidate;
       lowest[p] = candidate < lowest[p] ? candidate : lowest[p];
       second[p] = above < second[p] ? above : second[p];
     }
   }
   // The lanes' lowest two folded in as they were kept, without a branch:
-  // y1 the lowest so far, y2 the next.
+  // y1 the lowest so far, y2 the next (never below y1). Every value is
+  // finite or −∞, and none is −0 (see above), so the lowest two of them
+  // do not depend on the order they are taken in: four lanes are folded
+  // as pairs of lanes, each pair's lowest two from the two lowest of
+  // either.
   __attribute__((always_inline)) void fold(double (&y1)[N], double (&y2)[N],
                                            bool (&general)[N]) const
   {
     constexpr std::size_t width = sizeof(Lanes) / sizeof(double);
+    if constexpr (width == 4) {
+      for (std::size_t p = 0; p < N; ++p) {
+        Lanes low = lowest[p], next = second[p];
+        const auto merge = [&](const Lanes& other_low, const Lanes& other_next)
+            __attribute__((always_inline))
+        {
+          const Lanes higher = low < other_low ? other_low : low;
+          const Lanes nexts = next < other_next ? next : other_next;
+          low = low < other_low ? low : other_low;
+          next = higher < nexts ? higher : nexts;
+        };
+        merge(__builtin_shufflevector(low, low, 2, 3, 0, 1),
+              __builtin_shufflevector(next, next, 2, 3, 0, 1));
+        merge(__builtin_shufflevector(low, low, 1, 0, 3, 2),
+              __builtin_shufflevector(next, next, 1, 0, 3, 2));
+        const double higher = low[0] < y1[p] ? y1[p] : low[0];
+        const double nexts = next[0] < y2[p] ? next[0] : y2[p];
+        y1[p] = low[0] < y1[p] ? low[0] : y1[p];
+        y2[p] = higher < nexts ? higher : nexts;
+        general[p] = general[p] || y1[p] == -inf_value;
+      }
+      return;
+    }
     for (std::size_t p = 0; p < N; ++p) {
       for (std::size_t k = 0; k < width; ++k) {
         for (const double y : {lowest[p][k], second[p][k]}) {
