@@ -1874,14 +1874,22 @@ first_pass_in_lanes(const Rings& rings, First_pass& first, Edge_figures& figures
   const Point_2D p0 = first.p0;
   Centroid_sums sums = first.sums;
   Four_lanes sum_lanes = {sums.w, sums.x, sums.y, 0.0};
+  // Two walks over the same edges: the probes' running values and their
+  // figures fill the registers, and the figures' and sums' would send them
+  // through the stack on every group; a second load of an edge costs less.
+  const std::size_t from = i;
   for (; i + width <= n; i += width) {
-    Lanes ax, ay, bx, by, xlo, xhi, ylo, yhi;
+    Lanes ax, ay, bx, by;
     load_edge_lanes(rings, i, ax, ay, bx, by);
     figure_lanes.add(ax, ay, by);
     if constexpr (width == 4)
       add_centroid_terms_side_by_side(ax, ay, bx, by, p0, sum_lanes);
     else
       add_centroid_terms(ax, ay, bx, by, p0, sums);
+  }
+  for (std::size_t j = from; j + width <= n; j += width) {
+    Lanes ax, ay, bx, by, xlo, xhi, ylo, yhi;
+    load_edge_lanes(rings, j, ax, ay, bx, by);
     edge_box_lanes(ax, ay, bx, by, xlo, xhi, ylo, yhi);
     crossing_lanes.add(first.probes, first.xs, ax, ay, bx, by, xlo, xhi, ylo, yhi);
   }
