@@ -2022,30 +2022,6 @@ Scratch& scratch()
   return s;
 }
 
-// Asks for a polygon's storage to come into the cache: its vertices (up to
-// a few hundred) and its path starts, so that fetching them overlaps the
-// work before they are read. The renderer labels polygon after polygon,
-// and each one's storage is seldom near the last one's; the two chains of
-// pointers that lead to it are walked side by side, so that their misses
-// overlap instead of following one another.
-void prefetch_storage(const Polygon& polygon)
-{
-  const auto& storage = static_cast<const Multi_path_impl&>(*polygon.get_impl_());
-  const int n = storage.get_point_count();
-  if (n <= 0)
-    return;
-  const Attribute_stream_of_int32* const paths = storage.get_paths_stream_();
-  __builtin_prefetch(paths);
-  int count = 0;
-  const char* const from =
-      reinterpret_cast<const char*>(storage.xy_run(0, std::min(n, 256), count));
-  const std::size_t bytes = 2 * sizeof(double) * static_cast<std::size_t>(count);
-  for (std::size_t b = 0; b < bytes; b += 64)
-    __builtin_prefetch(from + b);
-  if (paths)
-    __builtin_prefetch(paths->get_element_address(0));
-}
-
 Point_2D polyline_label_point(const Polyline& polyline)
 {
   const int n = polyline.get_point_count(), paths = polyline.get_path_count();
@@ -2275,7 +2251,6 @@ std::vector<int> Operator_label_point_local::sides_of(const Polygon& polygon,
 
 Point_2D Operator_label_point_local::polygon_label_point_(const Polygon& input)
 {
-  prefetch_storage(input);
   // The envelope is read once: every query of it takes the geometry's lock.
   Envelope_2D extent;
   input.query_envelope(extent);
