@@ -188,8 +188,9 @@ double sqr_distance_to_edge(const Rings::Edge& edge, const Point_2D& q)
 
 // What the distance walk counts besides: nothing, or each point's ray
 // crossings, found as the point-in-polygon test finds them or, where the
-// polygon's numbers allow it, by the sign of a product (see below).
-enum Counting { no_crossings, crossings_by_division, crossings_by_sign };
+// polygon's numbers allow it, by the sign of a product (see below); or by
+// that sign only whether the count is odd, all the even-odd rule asks.
+enum Counting { no_crossings, crossings_by_division, crossings_by_sign, parity_by_sign };
 
 // Lanes of doubles for the distance loop: one, two to an SSE2 register,
 // four to an AVX one. The same operators on any of them give each lane the
@@ -322,9 +323,9 @@ min_sqr_distances_in_lanes(const Rings& rings, const Point_2D (&q)[N], double (&
         counts[p] += left;
       }
     }
-    if (counting == crossings_by_sign) {
+    if (counting == crossings_by_sign || counting == parity_by_sign) {
       for (std::size_t p = 0; p < N; ++p) {
-        // Counted as above; whether the edge meets the ray's line left of
+        // Counted as above (a count has its parity); whether the edge meets the ray's line left of
         // the point is the sign of (cross − qx)·vy², taken without a
         // division. For a point whose distance to every edge exceeds
         // dozens of rounding units of the coordinates, the rounding here
@@ -370,6 +371,9 @@ min_sqr_distances_of_four(const Rings& rings, const Point_2D (&q)[4], double (&b
   const double* const by = rings.by.data();
   const Four_lanes zero = {};
   Four_lanes half, one, qx, qy, low_best, counts = zero;
+  // For the parity, each lane's count is odd where its bits are set.
+  typedef long long Four_masks __attribute__((vector_size(32)));
+  Four_masks odd = {};
   fill_lanes(half, 0.5);
   fill_lanes(one, 1.0);
   {
@@ -401,6 +405,12 @@ min_sqr_distances_of_four(const Rings& rings, const Point_2D (&q)[4], double (&b
       const Four_lanes sense = (ey >= qy ? one : zero) - (fy >= qy ? one : zero);
       const Four_lanes side = (wy * vx - wx * vy) * vy;
       counts += side < zero ? sense : zero;
+    }
+    if (counting == parity_by_sign) {
+      // The edges that count are those with a sense: one end on or above
+      // the ray's line and the other below.
+      const Four_lanes side = (wy * vx - wx * vy) * vy;
+      odd ^= ((ey >= qy) ^ (fy >= qy)) & (side < zero);
     }
     const Four_lanes vv = vx * vx + vy * vy;
     const auto point_edge = vv == zero;
@@ -440,7 +450,7 @@ min_sqr_distances_of_four(const Rings& rings, const Point_2D (&q)[4], double (&b
     edge(i);
   for (std::size_t p = 0; p < 4; ++p) {
     best[p] = low_best[p] < best[p] ? low_best[p] : best[p];
-    crossings[p] += counts[p];
+    crossings[p] += counting == parity_by_sign ? (odd[p] != 0 ? 1.0 : 0.0) : counts[p];
   }
 }
 
@@ -666,7 +676,9 @@ void depths_of(Rings& rings, const Polygon& polygon, const Point_2D (&queries)[b
   // Each point's crossings come with its distances; only a point near an
   // edge, or with a NaN about, walks its band's lines one by one.
   double best[batch], sums[batch];
-  if (rings.sides_by_sign)
+  if (rings.sides_by_sign && rings.line_walk.even_odd)
+    min_sqr_distances_to_edges<parity_by_sign>(rings, queries, best, sums);
+  else if (rings.sides_by_sign)
     min_sqr_distances_to_edges<crossings_by_sign>(rings, queries, best, sums);
   else
     min_sqr_distances_to_edges<crossings_by_division>(rings, queries, best, sums);
@@ -688,7 +700,8 @@ void depths_of(Rings& rings, const Polygon& polygon, const Point_2D (&queries)[b
     if (!grown.contains(q))
       continue;
     if (beyond_tolerance(rings, q, tolerances[p], best[p])) {
-      // A whole number of crossings, well within a double's integers.
+      // A whole number of crossings, well within a double's integers (or
+      // only its parity, which is all the even-odd rule reads).
       const long long count = static_cast<long long>(sums[p]);
       out[p].where = (rings.line_walk.even_odd ? count % 2 != 0 : count != 0) ? 1 : 0;
       continue;
