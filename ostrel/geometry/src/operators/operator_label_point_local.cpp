@@ -325,7 +325,7 @@ min_sqr_distances_in_lanes(const Rings& rings, const Point_2D (&q)[N], double (&
     }
     if (counting == crossings_by_sign || counting == parity_by_sign) {
       for (std::size_t p = 0; p < N; ++p) {
-        // Counted as above (a count has its parity); whether the edge meets the ray's line left of
+        // Counted as above; whether the edge meets the ray's line left of
         // the point is the sign of (cross − qx)·vy², taken without a
         // division. For a point whose distance to every edge exceeds
         // dozens of rounding units of the coordinates, the rounding here
@@ -337,6 +337,7 @@ min_sqr_distances_in_lanes(const Rings& rings, const Point_2D (&q)[N], double (&
         // a·vy + (qy − ey)·vx is (qy − ey)·vx − (qx − ex)·vy, as rounding
         // is symmetric, so qx − ex is −a (but for a zero's sign), and
         // x + (−y) is x − y; a zero of either sign is not below zero.
+        // (A count has the parity asked for.)
         const Lanes sense = (ey >= qy[p] ? one : zero) - (fy >= qy[p] ? one : zero);
         const Lanes side = ((qy[p] - ey) * vx - (qx[p] - ex) * vy) * vy;
         counts[p] += side < zero ? sense : zero;
