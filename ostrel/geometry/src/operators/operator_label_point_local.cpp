@@ -623,6 +623,17 @@ int where_from_lines(const Rings& rings, PointInPolygonHelper& crossings, const 
   return on_border ? -1 : (crossings.get_crossing_count() != 0 ? 1 : 0);
 }
 
+// Whether q lies in the loose box grown by the tolerance, as the
+// point-in-polygon test first asks. Growing a box by a finite tolerance no
+// smaller than zero only widens it, so a point in the loose box needs no
+// grown one; the method's points nearly always lie in it.
+bool in_grown_box(const Envelope_2D& loose, double tolerance, const Point_2D& q)
+{
+  if (tolerance >= 0.0 && tolerance <= largest && loose.contains(q))
+    return true;
+  return PointInPolygonHelper::grown_envelope_(loose, tolerance).contains(q);
+}
+
 // How deep q lies: its distance to the nearest edge, as the proximity
 // operator measures it, and where it lies as the point-in-polygon test with
 // the tolerance answers (0 outside, 1 inside, −1 on the boundary), both
@@ -644,7 +655,7 @@ Depth depth_of(Rings& rings, const Polygon& polygon, const Point_2D& query, doub
     depth.where = PointInPolygonHelper::IsPointInPolygon(polygon, q, tolerance);
     return depth;
   }
-  if (!PointInPolygonHelper::grown_envelope_(rings.line_walk.loose, tolerance).contains(q))
+  if (!in_grown_box(rings.line_walk.loose, tolerance, q))
     return depth;
   PointInPolygonHelper crossings(rings.line_walk.even_odd, tolerance);
   crossings.SetInputPoint(q);
@@ -685,9 +696,6 @@ void depths_of(Rings& rings, const Polygon& polygon, const Point_2D (&queries)[b
     min_sqr_distances_to_edges<crossings_by_division>(rings, queries, best, sums);
   double lower[batch], upper[batch];
   bool walks[batch] = {};
-  // The method takes two tolerances; a grown box is made once for each run
-  // of equal ones.
-  Envelope_2D grown;
   for (std::size_t p = 0; p < batch; ++p) {
     const Point_2D q = queries[p];
     out[p].distance = std::sqrt(best[p]);
@@ -696,9 +704,7 @@ void depths_of(Rings& rings, const Polygon& polygon, const Point_2D (&queries)[b
     // band picks is not used.
     lower[p] = inf_value;
     upper[p] = -inf_value;
-    if (p == 0 || tolerances[p] != tolerances[p - 1])
-      grown = PointInPolygonHelper::grown_envelope_(rings.line_walk.loose, tolerances[p]);
-    if (!grown.contains(q))
+    if (!in_grown_box(rings.line_walk.loose, tolerances[p], q))
       continue;
     if (beyond_tolerance(rings, q, tolerances[p], best[p])) {
       // A whole number of crossings, well within a double's integers (or
