@@ -188,8 +188,9 @@ double sqr_distance_to_edge(const Rings::Edge& edge, const Point_2D& q)
 
 // What the distance walk counts besides: nothing, or each point's ray
 // crossings, found as the point-in-polygon test finds them or, where the
-// polygon's numbers allow it, by the sign of a product (see below).
-enum Counting { no_crossings, crossings_by_division, crossings_by_sign };
+// polygon's numbers allow it, by the sign of a product (see below); or by
+// that sign only whether the count is odd, all the even-odd rule asks.
+enum Counting { no_crossings, crossings_by_division, crossings_by_sign, parity_by_sign };
 
 // Lanes of doubles for the distance loop: one, two to an SSE2 register,
 // four to an AVX one. The same operators on any of them give each lane the
@@ -322,7 +323,7 @@ min_sqr_distances_in_lanes(const Rings& rings, const Point_2D (&q)[N], double (&
         counts[p] += left;
       }
     }
-    if (counting == crossings_by_sign) {
+    if (counting == crossings_by_sign || counting == parity_by_sign) {
       for (std::size_t p = 0; p < N; ++p) {
         // Counted as above; whether the edge meets the ray's line left of
         // the point is the sign of (cross − qx)·vy², taken without a
@@ -336,6 +337,7 @@ min_sqr_distances_in_lanes(const Rings& rings, const Point_2D (&q)[N], double (&
         // a·vy + (qy − ey)·vx is (qy − ey)·vx − (qx − ex)·vy, as rounding
         // is symmetric, so qx − ex is −a (but for a zero's sign), and
         // x + (−y) is x − y; a zero of either sign is not below zero.
+        // (A count has the parity asked for.)
         const Lanes sense = (ey >= qy[p] ? one : zero) - (fy >= qy[p] ? one : zero);
         const Lanes side = ((qy[p] - ey) * vx - (qx[p] - ex) * vy) * vy;
         counts[p] += side < zero ? sense : zero;
@@ -370,6 +372,9 @@ min_sqr_distances_of_four(const Rings& rings, const Point_2D (&q)[4], double (&b
   const double* const by = rings.by.data();
   const Four_lanes zero = {};
   Four_lanes half, one, qx, qy, low_best, counts = zero;
+  // For the parity, each lane's count is odd where its bits are set.
+  typedef long long Four_masks __attribute__((vector_size(32)));
+  Four_masks odd = {};
   fill_lanes(half, 0.5);
   fill_lanes(one, 1.0);
   {
@@ -402,6 +407,12 @@ min_sqr_distances_of_four(const Rings& rings, const Point_2D (&q)[4], double (&b
       const Four_lanes side = (wy * vx - wx * vy) * vy;
       counts += side < zero ? sense : zero;
     }
+    if (counting == parity_by_sign) {
+      // The edges that count are those with a sense: one end on or above
+      // the ray's line and the other below.
+      const Four_lanes side = (wy * vx - wx * vy) * vy;
+      odd ^= ((ey >= qy) ^ (fy >= qy)) & (side < zero);
+    }
     const Four_lanes vv = vx * vx + vy * vy;
     const auto point_edge = vv == zero;
     const Four_lanes divisor = point_edge ? one : vv;
@@ -412,10 +423,14 @@ min_sqr_distances_of_four(const Rings& rings, const Point_2D (&q)[4], double (&b
     t = _mm256_max_pd(t, zero);
     t = _mm256_min_pd(t, one);
     t = point_edge ? half : t;
+    // The point there from the nearer end, with one product a coordinate:
+    // fx − vx·(1 − t) is fx + vx·(−(1 − t)), as negation is exact and x − y
+    // is x + (−y), so the end and the factor are chosen first.
     const auto low = t <= half;
-    const Four_lanes rest = one - t;
-    const Four_lanes cx = low ? ex + t * vx : fx - vx * rest;
-    const Four_lanes cy = low ? ey + t * vy : fy - vy * rest;
+    const Four_lanes along_edge = low ? t : -(one - t);
+    const Four_lanes from_x = low ? ex : fx, from_y = low ? ey : fy;
+    const Four_lanes cx = from_x + along_edge * vx;
+    const Four_lanes cy = from_y + along_edge * vy;
     const Four_lanes gx = cx - qx, gy = cy - qy;
     const Four_lanes d2 = gx * gx + gy * gy;
     low_best = d2 < low_best ? d2 : low_best;
@@ -436,7 +451,7 @@ min_sqr_distances_of_four(const Rings& rings, const Point_2D (&q)[4], double (&b
     edge(i);
   for (std::size_t p = 0; p < 4; ++p) {
     best[p] = low_best[p] < best[p] ? low_best[p] : best[p];
-    crossings[p] += counts[p];
+    crossings[p] += counting == parity_by_sign ? (odd[p] != 0 ? 1.0 : 0.0) : counts[p];
   }
 }
 
@@ -608,6 +623,17 @@ int where_from_lines(const Rings& rings, PointInPolygonHelper& crossings, const 
   return on_border ? -1 : (crossings.get_crossing_count() != 0 ? 1 : 0);
 }
 
+// Whether q lies in the loose box grown by the tolerance, as the
+// point-in-polygon test first asks. Growing a box by a finite tolerance no
+// smaller than zero only widens it, so a point in the loose box needs no
+// grown one; the method's points nearly always lie in it.
+bool in_grown_box(const Envelope_2D& loose, double tolerance, const Point_2D& q)
+{
+  if (tolerance >= 0.0 && tolerance <= largest && loose.contains(q))
+    return true;
+  return PointInPolygonHelper::grown_envelope_(loose, tolerance).contains(q);
+}
+
 // How deep q lies: its distance to the nearest edge, as the proximity
 // operator measures it, and where it lies as the point-in-polygon test with
 // the tolerance answers (0 outside, 1 inside, −1 on the boundary), both
@@ -629,7 +655,7 @@ Depth depth_of(Rings& rings, const Polygon& polygon, const Point_2D& query, doub
     depth.where = PointInPolygonHelper::IsPointInPolygon(polygon, q, tolerance);
     return depth;
   }
-  if (!PointInPolygonHelper::grown_envelope_(rings.line_walk.loose, tolerance).contains(q))
+  if (!in_grown_box(rings.line_walk.loose, tolerance, q))
     return depth;
   PointInPolygonHelper crossings(rings.line_walk.even_odd, tolerance);
   crossings.SetInputPoint(q);
@@ -662,15 +688,14 @@ void depths_of(Rings& rings, const Polygon& polygon, const Point_2D (&queries)[b
   // Each point's crossings come with its distances; only a point near an
   // edge, or with a NaN about, walks its band's lines one by one.
   double best[batch], sums[batch];
-  if (rings.sides_by_sign)
+  if (rings.sides_by_sign && rings.line_walk.even_odd)
+    min_sqr_distances_to_edges<parity_by_sign>(rings, queries, best, sums);
+  else if (rings.sides_by_sign)
     min_sqr_distances_to_edges<crossings_by_sign>(rings, queries, best, sums);
   else
     min_sqr_distances_to_edges<crossings_by_division>(rings, queries, best, sums);
   double lower[batch], upper[batch];
   bool walks[batch] = {};
-  // The method takes two tolerances; a grown box is made once for each run
-  // of equal ones.
-  Envelope_2D grown;
   for (std::size_t p = 0; p < batch; ++p) {
     const Point_2D q = queries[p];
     out[p].distance = std::sqrt(best[p]);
@@ -679,12 +704,11 @@ void depths_of(Rings& rings, const Polygon& polygon, const Point_2D (&queries)[b
     // band picks is not used.
     lower[p] = inf_value;
     upper[p] = -inf_value;
-    if (p == 0 || tolerances[p] != tolerances[p - 1])
-      grown = PointInPolygonHelper::grown_envelope_(rings.line_walk.loose, tolerances[p]);
-    if (!grown.contains(q))
+    if (!in_grown_box(rings.line_walk.loose, tolerances[p], q))
       continue;
     if (beyond_tolerance(rings, q, tolerances[p], best[p])) {
-      // A whole number of crossings, well within a double's integers.
+      // A whole number of crossings, well within a double's integers (or
+      // only its parity, which is all the even-odd rule reads).
       const long long count = static_cast<long long>(sums[p]);
       out[p].where = (rings.line_walk.even_odd ? count % 2 != 0 : count != 0) ? 1 : 0;
       continue;
@@ -1683,17 +1707,46 @@ struct Clear_crossing_lanes {
       Lanes candidate = xlo > xs[p] ? none : unclear;
       candidate = xhi < xs[p] ? none : candidate;
       candidate = clear > zero ? y : candidate;
-      const Lanes above = candidate < lowest[p] ? lowest[p] : candidate;
+      // Each choice written as the processor's maximum or minimum takes it:
+      // one instruction instead of a comparison and a blend for both.
+      const Lanes above = lowest[p] > candidate ? lowest[p] : candidate;
       lowest[p] = candidate < lowest[p] ? candidate : lowest[p];
       second[p] = above < second[p] ? above : second[p];
     }
   }
   // The lanes' lowest two folded in as they were kept, without a branch:
-  // y1 the lowest so far, y2 the next.
+  // y1 the lowest so far, y2 the next (never below y1). Every value is
+  // finite or −∞, and none is −0 (see above), so the lowest two of them
+  // do not depend on the order they are taken in: four lanes are folded
+  // as pairs of lanes, each pair's lowest two from the two lowest of
+  // either.
   __attribute__((always_inline)) void fold(double (&y1)[N], double (&y2)[N],
                                            bool (&general)[N]) const
   {
     constexpr std::size_t width = sizeof(Lanes) / sizeof(double);
+    if constexpr (width == 4) {
+      for (std::size_t p = 0; p < N; ++p) {
+        Lanes low = lowest[p], next = second[p];
+        const auto merge = [&](const Lanes& other_low, const Lanes& other_next)
+            __attribute__((always_inline))
+        {
+          const Lanes higher = low < other_low ? other_low : low;
+          const Lanes nexts = next < other_next ? next : other_next;
+          low = low < other_low ? low : other_low;
+          next = higher < nexts ? higher : nexts;
+        };
+        merge(__builtin_shufflevector(low, low, 2, 3, 0, 1),
+              __builtin_shufflevector(next, next, 2, 3, 0, 1));
+        merge(__builtin_shufflevector(low, low, 1, 0, 3, 2),
+              __builtin_shufflevector(next, next, 1, 0, 3, 2));
+        const double higher = low[0] < y1[p] ? y1[p] : low[0];
+        const double nexts = next[0] < y2[p] ? next[0] : y2[p];
+        y1[p] = low[0] < y1[p] ? low[0] : y1[p];
+        y2[p] = higher < nexts ? higher : nexts;
+        general[p] = general[p] || y1[p] == -inf_value;
+      }
+      return;
+    }
     for (std::size_t p = 0; p < N; ++p) {
       for (std::size_t k = 0; k < width; ++k) {
         for (const double y : {lowest[p][k], second[p][k]}) {
@@ -1841,14 +1894,22 @@ first_pass_in_lanes(const Rings& rings, First_pass& first, Edge_figures& figures
   const Point_2D p0 = first.p0;
   Centroid_sums sums = first.sums;
   Four_lanes sum_lanes = {sums.w, sums.x, sums.y, 0.0};
+  // Two walks over the same edges: the probes' running values and their
+  // figures fill the registers, and the figures' and sums' would send them
+  // through the stack on every group; a second load of an edge costs less.
+  const std::size_t from = i;
   for (; i + width <= n; i += width) {
-    Lanes ax, ay, bx, by, xlo, xhi, ylo, yhi;
+    Lanes ax, ay, bx, by;
     load_edge_lanes(rings, i, ax, ay, bx, by);
     figure_lanes.add(ax, ay, by);
     if constexpr (width == 4)
       add_centroid_terms_side_by_side(ax, ay, bx, by, p0, sum_lanes);
     else
       add_centroid_terms(ax, ay, bx, by, p0, sums);
+  }
+  for (std::size_t j = from; j + width <= n; j += width) {
+    Lanes ax, ay, bx, by, xlo, xhi, ylo, yhi;
+    load_edge_lanes(rings, j, ax, ay, bx, by);
     edge_box_lanes(ax, ay, bx, by, xlo, xhi, ylo, yhi);
     crossing_lanes.add(first.probes, first.xs, ax, ay, bx, by, xlo, xhi, ylo, yhi);
   }
@@ -1979,30 +2040,6 @@ Scratch& scratch()
 {
   thread_local Scratch s;
   return s;
-}
-
-// Asks for a polygon's storage to come into the cache: its vertices (up to
-// a few hundred) and its path starts, so that fetching them overlaps the
-// work before they are read. The renderer labels polygon after polygon,
-// and each one's storage is seldom near the last one's; the two chains of
-// pointers that lead to it are walked side by side, so that their misses
-// overlap instead of following one another.
-void prefetch_storage(const Polygon& polygon)
-{
-  const auto& storage = static_cast<const Multi_path_impl&>(*polygon.get_impl_());
-  const int n = storage.get_point_count();
-  if (n <= 0)
-    return;
-  const Attribute_stream_of_int32* const paths = storage.get_paths_stream_();
-  __builtin_prefetch(paths);
-  int count = 0;
-  const char* const from =
-      reinterpret_cast<const char*>(storage.xy_run(0, std::min(n, 256), count));
-  const std::size_t bytes = 2 * sizeof(double) * static_cast<std::size_t>(count);
-  for (std::size_t b = 0; b < bytes; b += 64)
-    __builtin_prefetch(from + b);
-  if (paths)
-    __builtin_prefetch(paths->get_element_address(0));
 }
 
 Point_2D polyline_label_point(const Polyline& polyline)
@@ -2234,7 +2271,6 @@ std::vector<int> Operator_label_point_local::sides_of(const Polygon& polygon,
 
 Point_2D Operator_label_point_local::polygon_label_point_(const Polygon& input)
 {
-  prefetch_storage(input);
   // The envelope is read once: every query of it takes the geometry's lock.
   Envelope_2D extent;
   input.query_envelope(extent);

@@ -850,6 +850,47 @@ TEST(Label_point_reference, sides_at_the_ends_of_the_number_range_match_the_test
     }
 }
 
+// A point in the polygon's box lies in the box grown by a tolerance that
+// widens it, and is measured without growing one. With the tolerances the
+// method takes (none, small, large, infinite) the sides are the test's, for
+// points just inside the box's sides and corners and inside and outside the
+// rings, four at a time and one left over. A tolerance below zero shrinks
+// the box, and a NaN one leaves no box: points between the box and the
+// shrunk one lie outside it and count as outside, as no crossing is
+// counted for them (the test itself takes no such tolerance).
+TEST(Label_point_reference, sides_of_points_in_the_polygons_box_match_the_test)
+{
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  std::mt19937 r(4096);
+  const Pts star_ring = star(r, Point_2D(4, 3), 12, 0.5, 1, 2.5);
+  for (const bool winding : {false, true}) {
+    const auto polygon = rings({box(0, 0, 8, 6), reversed(star_ring)});
+    if (winding)
+      polygon->set_fill_rule(enum_fill_rule_winding);
+    const Pts points = {{1e-6, 3},   {8 - 1e-6, 3}, {4, 1e-6},     {4, 6 - 1e-6}, {1e-6, 1e-6},
+                        {0.25, 0.4}, {4, 3},        {7.75, 5.75},  {0.6, 3},      {8, 6},
+                        {0, 0},      {-1e-6, 3},    {4, 6 + 1e-6}, {4, 2.5},      {0.3, 5.9},
+                        {7.7, 0.1},  {2, 3}};
+    for (const double tolerance : {0.0, 1e-9, 0.25, inf}) {
+      SCOPED_TRACE(testing::Message() << "tolerance " << tolerance << (winding ? " winding" : ""));
+      const std::vector<int> sides =
+          Operator_label_point_local::sides_of(*polygon, points, tolerance);
+      ASSERT_EQ(sides.size(), points.size());
+      for (std::size_t i = 0; i < points.size(); ++i) {
+        SCOPED_TRACE(testing::Message() << "point " << i);
+        EXPECT_EQ(sides[i], PointInPolygonHelper::IsPointInPolygon(*polygon, points[i], tolerance));
+      }
+    }
+    const Pts between = {{0.1, 3}, {7.9, 3}, {4, 0.1}, {4, 5.9}, {0.2, 0.2}};
+    for (const double tolerance : {-0.5, -inf, nan}) {
+      SCOPED_TRACE(testing::Message() << "tolerance " << tolerance << (winding ? " winding" : ""));
+      EXPECT_EQ(Operator_label_point_local::sides_of(*polygon, between, tolerance),
+                std::vector<int>(between.size(), 0));
+    }
+  }
+}
+
 // A polygon of one ring with up to 64 edges has its centroid and its three
 // first probes' crossings taken in the walk that reads its edges, four
 // edges at a time and the rest after; the points must be the ones the
