@@ -27,7 +27,13 @@ std::int64_t shifted(std::int64_t value, std::int64_t offset)
 
 namespace {
 
-const Variant no_value;
+// A local static: a graphic read while other files' statics are made
+// still finds it made.
+const Variant& no_value()
+{
+  static const Variant empty;
+  return empty;
+}
 
 // A text replacing a text is written into the one held (messages and edits
 // set the same text attributes again and again).
@@ -45,10 +51,10 @@ const Variant& Graphic_base::get_attribute(const std::string& name) const
 {
   if (values_held_apart_) {
     const Variant* held = held_value_(name);
-    return held ? *held : no_value;
+    return held ? *held : no_value();
   }
   auto it = attributes_.find(name);
-  return it == attributes_.end() ? no_value : it->second;
+  return it == attributes_.end() ? no_value() : it->second;
 }
 
 Graphic_attributes Graphic_base::get_attributes() const
