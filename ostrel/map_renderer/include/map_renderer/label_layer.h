@@ -7,7 +7,9 @@
 //
 // Label state lives in graphic attributes: "o" full alpha, "smn"/"smx" the
 // label's scale range, "f" the fade word, and "mf nx ny ox oy" and
-// "rf na oa" a running move and turn. Fade word bits: 0-7 the fade's
+// "rf na oa" a running move and turn. A placed label's graphic holds the
+// first four apart from its map until another name is written
+// (src/graphics_pipeline/label_graphic.h). Fade word bits: 0-7 the fade's
 // length in frames, 28 hidden on request, 29 remove when faded out, 30
 // target visible, 31 fading.
 //
@@ -218,7 +220,8 @@ private:
     bool only_fades;
   };
   // Where a label's animation state sits in its graphic's attributes (null
-  // where a name is absent), found in one walk over them.
+  // where a name is absent), found in one walk over them, or in the values
+  // a placed label holds apart.
   struct Label_state {
     Variant* fade = nullptr;
     Variant* full_alpha = nullptr;
@@ -232,7 +235,7 @@ private:
     Variant* turn_frames = nullptr;
     Variant* turn_to = nullptr;
     Variant* turn_from = nullptr;
-    void find(Graphic_attributes& attributes);
+    void find(Graphic_2D& g);
 
   private:
     Variant** slot_(char a, char b);

@@ -25,26 +25,72 @@ std::int64_t shifted(std::int64_t value, std::int64_t offset)
 
 } // namespace
 
+namespace {
+
+// A local static: a graphic read while other files' statics are made
+// still finds it made.
+const Variant& no_value()
+{
+  static const Variant empty;
+  return empty;
+}
+
+// A text replacing a text is written into the one held (messages and edits
+// set the same text attributes again and again).
+void assign(Variant& held, const Variant& value)
+{
+  if (held.type() == Variant::kind_string && value.type() == Variant::kind_string)
+    held.string_for_writing() = value.value_as_const_string_ref();
+  else
+    held = value;
+}
+
+} // namespace
+
 const Variant& Graphic_base::get_attribute(const std::string& name) const
 {
+  if (values_held_apart_) {
+    const Variant* held = held_value_(name);
+    return held ? *held : no_value();
+  }
   auto it = attributes_.find(name);
-  return it == attributes_.end() ? empty_value_ : it->second;
+  return it == attributes_.end() ? no_value() : it->second;
+}
+
+Graphic_attributes Graphic_base::get_attributes() const
+{
+  if (!values_held_apart_)
+    return attributes_;
+  Graphic_attributes attributes;
+  write_held_values_(attributes);
+  return attributes;
 }
 
 void Graphic_base::set_attribute(const std::string& name, const Variant& value)
 {
-  // One search; a new entry is built from the value directly, and a text
-  // replacing a text is written into the one held (messages and edits set
-  // the same text attributes again and again).
+  if (values_held_apart_) {
+    if (Variant* held = held_value_(name)) {
+      assign(*held, value);
+      attributes_changed_();
+      return;
+    }
+    take_held_values_in_();
+  }
+  // One search; a new entry is built from the value directly.
   const auto place = attributes_.lower_bound(name);
   if (place == attributes_.end() || place->first != name)
     attributes_.emplace_hint(place, name, value);
-  else if (place->second.type() == Variant::kind_string && value.type() == Variant::kind_string)
-    place->second.string_for_writing() = value.value_as_const_string_ref();
   else
-    place->second = value;
+    assign(place->second, value);
   attributes_changed_();
 }
+
+Variant* Graphic_base::held_value_(const std::string&) const
+{
+  return nullptr;
+}
+
+void Graphic_base::write_held_values_(Graphic_attributes&) const {}
 
 std::uint64_t Graphic_base::next_choice_stamp()
 {
@@ -77,7 +123,7 @@ Graphic& Graphic::operator=(const Graphic& other)
     symbol_ = other.symbol_->clone();
   if (other.geometry_)
     geometry_ = std::shared_ptr<Geometry::Geometry>(other.geometry_->clone());
-  attributes_ = other.attributes_;
+  copy_attributes_of_(other);
   attributes_copied_from_(other);
   text_visible_ = other.text_visible_;
   selected_ = other.selected_;

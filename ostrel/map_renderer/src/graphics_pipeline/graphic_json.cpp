@@ -214,13 +214,17 @@ Graphic_attributes Graphic::attributes_from_JSON(const std::string& text,
 
 void Graphic::from_JSON(Common::JSON_parser& parser, const Attribute_types& types)
 {
-  attributes_ = attributes_from_JSON(parser, types);
+  Graphic_attributes attributes = attributes_from_JSON(parser, types);
+  values_held_apart_ = false;
+  attributes_ = std::move(attributes);
   attributes_changed_();
 }
 
 void Graphic::from_JSON(const std::string& text, const Attribute_types& types)
 {
-  attributes_ = attributes_from_JSON(text, types);
+  Graphic_attributes attributes = attributes_from_JSON(text, types);
+  values_held_apart_ = false;
+  attributes_ = std::move(attributes);
   attributes_changed_();
 }
 

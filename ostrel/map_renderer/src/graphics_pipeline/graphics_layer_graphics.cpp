@@ -13,6 +13,7 @@
 
 #include "common/exception.h"
 #include "geometry/point.h"
+#include "graphics_pipeline/label_graphic.h"
 #include "graphics_pipeline/low_level_renderer/graphic_buffer.h"
 #include "map_renderer/map.h"
 #include "map_renderer/renderer.h"
@@ -34,9 +35,11 @@ using Lock = std::lock_guard<std::mutex>;
 
 std::shared_ptr<Graphic_2D> as_2d(const std::shared_ptr<Graphic>& graphic)
 {
-  // Graphics added are mostly of exactly this class: one comparison of the
-  // type tells it, where the cast would walk the class tree.
-  if (const Graphic* held = graphic.get(); held && typeid(*held) == typeid(Graphic_2D))
+  // Graphics added are mostly of exactly this class or a placed label's:
+  // one comparison of the type tells it, where the cast would walk the
+  // class tree.
+  if (const Graphic* held = graphic.get();
+      held && (typeid(*held) == typeid(Graphic_2D) || typeid(*held) == typeid(Label_graphic)))
     return std::static_pointer_cast<Graphic_2D>(graphic);
   auto g = std::dynamic_pointer_cast<Graphic_2D>(graphic);
   if (!g)

@@ -13,6 +13,7 @@
 #include "common/pplx_extensions.h"
 #include "common/shared_block_pool.h"
 #include "geometry/point.h"
+#include "graphics_pipeline/label_graphic.h"
 #include "labeling/label_class.h"
 #include "labeling/label_engine.h"
 #include "labeling/render_position.h"
@@ -51,15 +52,6 @@ std::uint32_t fade_word_of(const Graphic& g)
 void set_fade_word(Graphic& g, std::uint32_t word)
 {
   g.set_attribute("f", Variant(word));
-}
-
-// A new label's attributes in name order: the fade word, the full alpha,
-// the scale range.
-const Graphic_attributes& label_state_names()
-{
-  static const Graphic_attributes names{
-      {"f", Variant()}, {"o", Variant()}, {"smn", Variant()}, {"smx", Variant()}};
-  return names;
 }
 
 } // namespace
@@ -245,24 +237,19 @@ int Label_layer::add_graphic_label(const std::string& text, const Labeling::Labe
   // A label is never drawn selected: its glyphs need no halo images.
   symbol->set_halo_image(false);
 
-  // The anchor lives and dies with the graphic: from the same shared pool.
-  auto graphic = Graphic_2D::create(
-      symbol, std::allocate_shared<Geometry::Point>(
-                  Common::Shared_block_pool_allocator<Geometry::Point>(),
-                  position.get_feature_anchor().x, position.get_feature_anchor().y));
   const std::uint8_t alpha = alpha_of(position.get_opacity());
-  graphic->set_alpha(alpha);
   const float min_scale = static_cast<float>(position.get_minscale());
   const float max_scale = static_cast<float>(position.get_maxscale());
-  // The new graphic has no attributes: its state is a copy of the names
-  // (no search, no rebalancing) with its values written in, handed over.
-  Graphic_attributes state = label_state_names();
-  auto entry = state.begin();
-  (entry++)->second = Variant(fading_in_word_());
-  (entry++)->second = Variant(static_cast<int>(alpha));
-  (entry++)->second = Variant(min_scale);
-  entry->second = Variant(max_scale);
-  graphic->set_attributes(std::move(state));
+  // The anchor lives and dies with the graphic: from the same shared pool.
+  // The label's state is the graphic's own four values, not map nodes.
+  auto graphic =
+      Label_graphic::create(symbol,
+                            std::allocate_shared<Geometry::Point>(
+                                Common::Shared_block_pool_allocator<Geometry::Point>(),
+                                position.get_feature_anchor().x, position.get_feature_anchor().y),
+                            {Variant(fading_in_word_()), Variant(static_cast<int>(alpha)),
+                             Variant(min_scale), Variant(max_scale)});
+  graphic->set_alpha(alpha);
   {
     Lock lock(m_scale_mutex);
     track_nearest_scale_thresholds_(m_current_scale, min_scale);

@@ -13,6 +13,7 @@
 
 #include "common/exception.h"
 #include "common/pplx_extensions.h"
+#include "graphics_pipeline/label_graphic.h"
 #include "graphics_pipeline/low_level_renderer/sequence_alpha_batch.h"
 #include "graphics_pipeline/low_level_renderer/sequence_fade_group.h"
 #include "labeling/label_engine.h"
@@ -103,11 +104,29 @@ bool task_done(const pplx::task<void>& task)
   return task.is_done();
 }
 
+// The graphics whose sequences may share a fade group: a plain graphic or
+// a placed label's. A graphic kind of its own may watch its alpha and is
+// given every change through set_alpha. Types that differ compare by
+// name: the label's, by far the most common here, is asked first.
+bool fades_in_groups(const Graphic& g)
+{
+  return typeid(g) == typeid(Label_graphic) || typeid(g) == typeid(Graphic_2D);
+}
+
 } // namespace
 
-void Label_layer::Label_state::find(Graphic_attributes& attributes)
+void Label_layer::Label_state::find(Graphic_2D& g)
 {
   *this = Label_state();
+  // A label that holds its state apart has no other attributes: no move,
+  // no turn.
+  if (Label_graphic* label = Label_graphic::of(g))
+    if (Label_graphic::State* held = label->held_state()) {
+      fade = &held->fade;
+      full_alpha = &held->full_alpha;
+      return;
+    }
+  Graphic_attributes& attributes = attributes_in_place(g);
   // Names are ordered (by unsigned bytes): the animation reads none that
   // begins after 'r', such as the scale limits.
   for (auto& [name, value] : attributes) {
@@ -229,8 +248,8 @@ struct Label_layer::Fade_groups {
   // Steps a label that only fades, still in the group it was left in and
   // read as it is now, when it comes as one this step has stepped already:
   // it takes the same alpha in the same group (all that step_label_ would
-  // do to it). Only a plain Graphic_2D is ever in a group. False when it
-  // must take the whole step.
+  // do to it). Only a plain graphic or a placed label's is ever in a
+  // group. False when it must take the whole step.
   bool step_follower(Graphic_2D& g, const Animated_label& label) const
   {
     if (!label.only_fades || !label.read || !(label.fade_word & fade_running) ||
@@ -253,7 +272,7 @@ std::size_t Label_layer::fade_groups_in_use() const
   std::set<const Sequence_fade_group*> groups;
   for (const int id : graphic_ids_()) {
     const std::shared_ptr<Graphic> g = try_get_graphic_by_id_(id);
-    if (g && typeid(*g) == typeid(Graphic_2D))
+    if (g && fades_in_groups(*g))
       if (const auto& group = Graphic_2D::Access::fade_group(g))
         groups.insert(group.get());
   }
@@ -524,7 +543,7 @@ void Label_layer::step_animation_()
       } else {
         // A label left by the animation (its step threw) must not follow
         // its group's later alphas.
-        if (g && typeid(*g) == typeid(Graphic_2D) && Graphic_2D::Access::fade_group(*g))
+        if (g && fades_in_groups(*g) && Graphic_2D::Access::fade_group(*g))
           Graphic_2D::Access::fade_in_batch_(*g, g->alpha(), alphas, nullptr);
         finished.push_back(label.id);
       }
@@ -538,8 +557,7 @@ void Label_layer::step_animation_()
     for (std::size_t i = reached; i < m_step_labels.size(); ++i) {
       const Animated_label label = m_step_labels[i];
       Graphic_2D* const g = label.graphic;
-      if (g && typeid(*g) == typeid(Graphic_2D) &&
-          groups.gives(Graphic_2D::Access::fade_group(*g).get()))
+      if (g && fades_in_groups(*g) && groups.gives(Graphic_2D::Access::fade_group(*g).get()))
         Graphic_2D::Access::fade_in_batch_(*g, g->alpha(), alphas, nullptr);
       m_step_labels[kept] = label;
       m_step_states[kept++] = m_step_states[i];
@@ -566,7 +584,7 @@ bool Label_layer::step_label_(Graphic_2D& g, Animated_label& label, Label_state&
                               Sequence_alpha_batch& alphas, Fade_groups& groups)
 {
   if (!label.read || label.seen != g.attributes_version()) {
-    state.find(attributes_in_place(g));
+    state.find(g);
     label.seen = g.attributes_version();
     label.read = true;
     // Numbers read as they always do; a text is read again each time,
@@ -662,8 +680,7 @@ bool Label_layer::step_label_(Graphic_2D& g, Animated_label& label, Label_state&
     }
     const std::uint8_t alpha = fading_in ? amount : static_cast<std::uint8_t>(full - amount);
     fade_done = fading_in ? alpha >= full : alpha == 0;
-    // A graphic kind of its own may watch its alpha: it is given the call.
-    if (typeid(g) == typeid(Graphic_2D)) {
+    if (fades_in_groups(g)) {
       static const std::shared_ptr<Sequence_fade_group> no_group;
       const Sequence_fade_group* const was_in = Graphic_2D::Access::fade_group(g).get();
       const std::shared_ptr<Sequence_fade_group>& group =

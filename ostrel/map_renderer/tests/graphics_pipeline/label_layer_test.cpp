@@ -856,6 +856,55 @@ TEST_F(Label_layer_test, labels_come_back_to_the_animation_after_leaving_it)
   EXPECT_EQ(alpha(fresh), 255);
 }
 
+// A placed label keeps its state apart from its attribute map until a
+// change needs the map. Labels whose state goes into the map at some step
+// of their fade, by any means, must fade as one left alone does, in the
+// fade group of the labels placed with them; the last one then fades out.
+TEST_F(Label_layer_test, placed_labels_fade_alike_whenever_their_state_goes_into_their_map)
+{
+  const auto keep = mr::Graphics_layer::symbology_unchanged;
+  struct Case {
+    const char* name;
+    std::function<void(int id)> change;
+  };
+  const Case cases[] = {
+      {"left alone", [](int) {}},
+      {"asked whether it has a name", [&](int id) { EXPECT_TRUE(layer->has_attribute(id, "f")); }},
+      {"given a name of its own",
+       [&](int id) { layer->set_attribute(id, "zz", mr::Variant(1), keep); }},
+      {"rid of a name it never had", [&](int id) { layer->remove_attributes(id, {"q"}); }},
+      {"given its own attributes again",
+       [&](int id) { layer->set_attributes(id, layer->get_attributes(id), keep, true); }},
+      // Kept apart: only a name of the state is written.
+      {"given a scale limit", [&](int id) { layer->set_graphic_label_minscale(id, 0); }},
+  };
+  for (const std::size_t at_step : {std::size_t(0), std::size_t(3), std::size_t(17)}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + " at step " + std::to_string(at_step));
+      Position half;
+      half.opacity = 0.5;
+      const int alone = add(half), changed = add(half);
+      for (std::size_t i = 0; layer->animating(); ++i) {
+        if (i == at_step)
+          c.change(changed);
+        step();
+        ASSERT_EQ(alpha(changed), alpha(alone)) << "step " << i;
+        ASSERT_EQ(layer->fade_word(changed), layer->fade_word(alone)) << "step " << i;
+        if (layer->animating()) {
+          ASSERT_EQ(layer->fade_groups_in_use(), 1u) << "step " << i;
+        }
+      }
+      EXPECT_EQ(alpha(changed), 127);
+      EXPECT_EQ(layer->fade_word(changed), visible_bit + 18);
+      EXPECT_EQ(layer->get_attribute(changed, "o").value_as_int32(), 127);
+      layer->remove_graphic_label(changed);
+      animate_to_rest(changed);
+      EXPECT_FALSE(layer->has_graphic(changed)) << "faded out and gone";
+      layer->remove_all_graphics();
+    }
+  }
+}
+
 // When the engine gets a new view, by the motion of the map.
 class Label_layer_reload : public Label_layer_test {
 protected:

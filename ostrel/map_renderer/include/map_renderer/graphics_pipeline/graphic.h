@@ -3,6 +3,13 @@
 // geometry, the symbol and the display state a layer draws, selects, orders
 // and filters by time. A graphic holds no lock: whoever shares it (the
 // layers, under their own locks) serialises access.
+//
+// A kind of graphic may hold a few attributes of its own apart from the
+// map (a placed label's state: tens of thousands are made a second, and
+// four map nodes each cost more than the rest of the label's attribute
+// work). Reads, copies and writes of those names are answered from where
+// they are held; any other change takes them into the map first, after
+// which the graphic is like any other.
 #pragma once
 
 #include <algorithm>
@@ -60,11 +67,17 @@ public:
 
   // A missing name gives a value of the empty kind and adds nothing.
   const Variant& get_attribute(const std::string& name) const;
-  Graphic_attributes get_attributes() const { return attributes_; }
-  const Graphic_attributes& get_attributes_const_ref() const { return attributes_; }
+  Graphic_attributes get_attributes() const;
+  // Takes the attributes held apart into the map, which then stays.
+  const Graphic_attributes& get_attributes_const_ref() const
+  {
+    take_held_values_in_();
+    return attributes_;
+  }
   void set_attribute(const std::string& name, const Variant& value);
   void set_attributes(const Graphic_attributes& attributes)
   {
+    values_held_apart_ = false;
     attributes_ = attributes;
     attributes_changed_();
   }
@@ -72,11 +85,13 @@ public:
   // them once and hands them over without copying a node.
   void set_attributes(Graphic_attributes&& attributes)
   {
+    values_held_apart_ = false;
     attributes_ = std::move(attributes);
     attributes_changed_();
   }
   void remove_attribute(const std::string& name)
   {
+    take_held_values_in_();
     attributes_.erase(name);
     attributes_changed_();
   }
@@ -95,16 +110,46 @@ protected:
   // A copy's count starts past its source's, and an assigned one moves past
   // both, so that no copy reads as a state someone saw before.
   Graphic_base(const Graphic_base& other)
-      : attributes_(other.attributes_), renderer_choice_(other.renderer_choice_),
-        attributes_version_(other.attributes_version_ + 1)
+      : renderer_choice_(other.renderer_choice_), attributes_version_(other.attributes_version_ + 1)
   {
+    copy_attributes_of_(other);
   }
   Graphic_base& operator=(const Graphic_base& other)
   {
-    attributes_ = other.attributes_;
+    copy_attributes_of_(other);
     renderer_choice_ = other.renderer_choice_;
     attributes_version_ = std::max(attributes_version_, other.attributes_version_) + 1;
     return *this;
+  }
+
+  // For a kind of graphic that holds some attributes apart: it sets
+  // values_held_apart_ while it does, with attributes_ empty. The value
+  // held under a name, or null; and all of them written into `out`.
+  virtual Variant* held_value_(const std::string& name) const;
+  virtual void write_held_values_(Graphic_attributes& out) const;
+  // The map becomes the whole of the attributes. The count moves on:
+  // pointers to the held values no longer point at the attributes.
+  void take_held_values_in_() const
+  {
+    if (!values_held_apart_)
+      return;
+    write_held_values_(attributes_);
+    values_held_apart_ = false;
+    ++attributes_version_;
+  }
+  // This graphic's attributes become a copy of the other's, held apart or
+  // not (the copy's are in its map).
+  void copy_attributes_of_(const Graphic_base& other)
+  {
+    if (&other == this)
+      return;
+    values_held_apart_ = false;
+    if (!other.values_held_apart_) {
+      attributes_ = other.attributes_;
+      return;
+    }
+    attributes_.clear();
+    other.write_held_values_(attributes_);
   }
 
   // Every change of attributes_ ends with this call, or with the next one
@@ -120,12 +165,14 @@ protected:
     attributes_version_ = std::max(attributes_version_, source.attributes_version_) + 1;
   }
 
-  Graphic_attributes attributes_;
+  // A const read changes these only where it takes the held values in,
+  // serialised by the owner like every other change.
+  mutable Graphic_attributes attributes_;
+  mutable bool values_held_apart_ = false;
 
 private:
-  Variant empty_value_;
   Renderer_choice_memo renderer_choice_;
-  std::uint64_t attributes_version_ = 0;
+  mutable std::uint64_t attributes_version_ = 0;
 };
 
 class Graphic : public Graphic_base {

@@ -24,6 +24,7 @@ struct Fixed_128;
 }
 namespace Map_renderer {
 
+class Label_graphic;
 class Multi_sequence;
 class Sequence_alpha_batch;
 class Sequence_factory;
@@ -33,6 +34,8 @@ struct Transform_info;
 
 class Graphic_2D : public Graphic, public std::enable_shared_from_this<Graphic_2D> {
   struct Private_key {};
+  // The map core's own kind of graphic for a placed label.
+  friend class Label_graphic;
 
 public:
   class Access;
