@@ -15,6 +15,7 @@
 #include <locale>
 #include <optional>
 #include <stdexcept>
+#include <tuple>
 #include <typeinfo>
 #include <utility>
 #include <vector>
@@ -779,6 +780,47 @@ void Directions_maneuvers_generator::word_batch_(std::size_t count, const Plan* 
                                                              : String_type::general;
     maneuvers[i]->m_strings.emplace_back(m_text, type);
   }
+  // Where a summary worded by its steps stands in each maneuver's list
+  // (none_worded when the steps gave no text, not_run where they did not
+  // run), the steps, and where its measures stand in it: the length and
+  // time places cut their texts from it.
+  constexpr std::size_t not_run = static_cast<std::size_t>(-1);
+  constexpr std::size_t none_worded = not_run - 1;
+  std::array<std::size_t, s_batch> summary_at;
+  summary_at.fill(not_run);
+  std::array<const Measure_steps*, s_batch> measured_by{};
+  std::array<Measure_steps::Spans, s_batch> spans;
+  const auto word_summary = [&](std::size_t i, const Text_runner& runner, String_type type) {
+    m_text.clear();
+    measured_by[i] = runner.steps.get();
+    if (!runner.steps->run(*contexts[i], m_text, spans[i]) || m_text.empty()) {
+      summary_at[i] = none_worded;
+      return;
+    }
+    summary_at[i] = maneuvers[i]->m_strings.size();
+    maneuvers[i]->m_strings.emplace_back(m_text, type);
+  };
+  // The length or time text that the maneuver's summary stated, where the
+  // place's runner words the same token's text: true when it was so.
+  const auto cut_measure = [&](std::size_t i, const Text_runner& runner, String_type type,
+                               bool length) {
+    const Measure_steps* steps = measured_by[i];
+    if (summary_at[i] == not_run || runner.kept == nullptr ||
+        runner.kept != (length ? steps->length_token() : steps->time_token()))
+      return false;
+    const Measure_steps::Span& span = length ? spans[i].length : spans[i].time;
+    if (span.size != 0) {
+      // The list has room for every kind (prepare_maneuver_): the summary
+      // stays where it is while its part joins the list.
+      auto& strings = maneuvers[i]->m_strings;
+      if (strings.size() == strings.capacity())
+        strings.reserve(strings.size() + 1);
+      const char* const text = strings[summary_at[i]].first.data() + span.start;
+      strings.emplace_back(std::piecewise_construct, std::forward_as_tuple(text, span.size),
+                           std::forward_as_tuple(type));
+    }
+    return true;
+  };
   const Recognition_data& data = contexts[0]->get_data();
   for (std::size_t place = 1; place < s_places; ++place) {
     const auto bit = static_cast<std::uint16_t>(1u << place);
@@ -819,8 +861,13 @@ void Directions_maneuvers_generator::word_batch_(std::size_t count, const Plan* 
       // A kind needs some text, which its guard wipes where it gave the
       // result none already (mostly in the main text: the exit, the
       // toward and the other names are silent for most maneuvers).
-      if (runner != nullptr && (runner->guard_bit & contexts[i]->silent_bits()) == 0)
-        word(i, *runner, false, plan.stop ? stop_type : maneuver_type);
+      if (runner == nullptr || (runner->guard_bit & contexts[i]->silent_bits()) != 0)
+        continue;
+      const String_type type = plan.stop ? stop_type : maneuver_type;
+      if (place == 3 && runner->steps != nullptr)
+        word_summary(i, *runner, type);
+      else if ((place != 4 && place != 5) || !cut_measure(i, *runner, type, place == 4))
+        word(i, *runner, false, type);
     }
   }
   for (std::size_t i = 0; i < count; ++i) {
@@ -881,6 +928,8 @@ Directions_maneuvers_generator::kind_runner_(Texts& texts, String_type type,
       }
       slot.runner.guard_bit = guard->get_silence_bit();
     }
+    if (type == String_type::summary && slot.runner.generator != nullptr)
+      slot.runner.steps = Measure_steps::of(*slot.runner.generator);
   }
   return slot.runner.item != nullptr ? &slot.runner : nullptr;
 }

@@ -16,6 +16,7 @@
 #include "recognition_result.h"
 #include "text_generator.h"
 #include "text_generator_factory.h"
+#include "text_measure_steps.h"
 
 #include "trevan/route_settings.h"
 
@@ -139,6 +140,9 @@ private:
     // is known to be none.
     const Text_generator* guard = nullptr;
     std::uint32_t guard_bit = 0;
+    // Of a summary kind: its template as steps, where they cover it, which
+    // also tell the length and time texts that state its measures again.
+    std::shared_ptr<const Measure_steps> steps;
     // The pass last asked whether the guard can speak on its data at all
     // (Text_generator::silent_on_data), and the answer: one question per
     // route, as every result of a pass reads the same data.

@@ -507,9 +507,14 @@ void Item_length_token::append_text_(const Context& context, std::string& result
   if (context.append_kept_text(*this, result))
     return;
   const std::size_t start = result.size();
+  append_measure(context, result);
+  context.keep_text(*this, result, start);
+}
+
+void Item_length_token::append_measure(const Context& context, std::string& result) const
+{
   print_(context, m_accumulated_data.get_result_value(context), context.get_distance_units(),
          result);
-  context.keep_text(*this, result, start);
 }
 
 void Travel_time_token::append_text_(const Context& context, std::string& result) const
@@ -528,8 +533,15 @@ void Item_time_token::append_text_(const Context& context, std::string& result) 
   if (context.append_kept_text(*this, result))
     return;
   const std::size_t start = result.size();
-  print_(context, m_accumulated_data.get_result_value(context), context.get_time_units(), result);
+  append_measure(context, result);
   context.keep_text(*this, result, start);
+}
+
+void Item_time_token::append_measure(const Context& context, std::string& result) const
+{
+  if (context.get_time_units() == Attribute_units::unknown)
+    return;
+  print_(context, m_accumulated_data.get_result_value(context), context.get_time_units(), result);
 }
 
 bool words_its_kept_text(const Text_generator& token)

@@ -152,6 +152,9 @@ private:
 class Item_length_token : public Threshold_token {
 public:
   using Threshold_token::Threshold_token;
+  // The text the token words for the result, neither read from nor kept
+  // in the result's memo: for a caller that hands the text on itself.
+  void append_measure(const Context& context, std::string& result) const;
 
 protected:
   void append_text_(const Context& context, std::string& result) const override;
@@ -175,6 +178,8 @@ private:
 class Item_time_token : public Threshold_token {
 public:
   using Threshold_token::Threshold_token;
+  // As Item_length_token's.
+  void append_measure(const Context& context, std::string& result) const;
 
 protected:
   void append_text_(const Context& context, std::string& result) const override;

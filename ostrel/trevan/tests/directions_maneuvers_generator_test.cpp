@@ -758,6 +758,58 @@ TEST_F(Maneuvers_generator_test, length_and_time_texts_state_what_the_summary_st
   }
 }
 
+TEST_F(Maneuvers_generator_test, length_and_time_texts_follow_any_summary_form_and_units)
+{
+  // Summaries of the common form (constants, and groups of one measure)
+  // and summaries of other forms, which the generator words as trees:
+  // either way the summary, length and time texts say what the templates
+  // say, under miles and minutes and under kilometres with no time units.
+  struct Case {
+    const char* name;
+    const char* summary;
+    const char* in_miles;
+    const char* in_kilometres;
+  };
+  const Case cases[] = {
+      {"the common form", "{drive} ({ } #ItemLength) ({ ~ } #ItemTime)",
+       "summary:drive 2.5 mi ~ 3 min length:2.5 mi time:3 min", "summary:drive 4 km length:4 km"},
+      {"the time first", "({for } #ItemTime) ({, over } #ItemLength {.})",
+       "summary:for 3 min, over 2.5 mi. length:2.5 mi time:3 min",
+       "summary:, over 4 km. length:4 km"},
+      {"a bare measure", "{drive } #ItemLength ({ ~ } #ItemTime)",
+       "summary:drive 2.5 mi ~ 3 min length:2.5 mi time:3 min", "summary:drive 4 km length:4 km"},
+      {"a restricted group", "{drive} @@Around ({ ~ } #ItemTime)",
+       "summary:drive 2.5 mi ~ 3 min length:2.5 mi time:3 min", "summary:drive 4 km length:4 km"},
+      {"both measures in one group", "{drive} ({ } #ItemLength { ~ } #ItemTime)",
+       "summary:drive 2.5 mi ~ 3 min length:2.5 mi time:3 min", "summary:drive length:4 km"},
+      {"a nested group", "({drive} ({ } #ItemLength)) ({ ~ } #ItemTime)",
+       "summary:drive 2.5 mi ~ 3 min length:2.5 mi time:3 min", "summary:drive 4 km length:4 km"},
+  };
+  route.key("LENGTH").doubles[1] = 4000.0;
+  route.key("TIME").doubles[1] = 180.0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Directions_resources::Language words =
+        text_generator_test::make_english({{"Turn", "{turn}"},
+                                           {"Sum", c.summary},
+                                           {"Around", "{ } #ItemLength"},
+                                           {"Len", "#ItemLength"},
+                                           {"Tim", "#ItemTime"},
+                                           {"Street", "{street}"}});
+    generator.set_style(style, words);
+    Recognition_results lists = one(result("T maneuver 1:0-2:0 turn=90", "Turn"));
+    const auto miles = run(lists, Units::minutes);
+    ASSERT_EQ(1u, miles.size());
+    EXPECT_EQ(std::string("general:turn ") + c.in_miles + " street:street",
+              strings_text(miles[0].m_strings));
+    lists = one(result("T maneuver 1:0-2:0 turn=90", "Turn"));
+    const auto kilometres = run(lists, Units::unknown, Units::meters, Distance_units::kilometers);
+    ASSERT_EQ(1u, kilometres.size());
+    EXPECT_EQ(std::string("general:turn ") + c.in_kilometres + " street:street",
+              strings_text(kilometres[0].m_strings));
+  }
+}
+
 TEST_F(Maneuvers_generator_test, a_long_route_words_each_maneuver_as_it_words_alone)
 {
   // Many more maneuvers than the generator words at a time, of every sort

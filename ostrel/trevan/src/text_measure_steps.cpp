@@ -1,0 +1,128 @@
+// The summary's steps: which templates they cover, and their run, which
+// words what the template's tree words.
+#include "text_measure_steps.h"
+
+#include "text_tokens_measures.h"
+
+#include <typeinfo>
+
+namespace Wexo_ostrel {
+namespace Trevan {
+
+namespace {
+
+// The text a constant item always gives, null for any other item. An
+// empty constant gives no text and never fails.
+const std::string* constant_text_of(const Text_generator* item)
+{
+  if (item != nullptr && typeid(*item) == typeid(Constant_generator))
+    return &static_cast<const Constant_generator*>(item)->get_text();
+  return fixed_text_of(item);
+}
+
+} // namespace
+
+std::unique_ptr<Measure_steps> Measure_steps::of(const Text_generator& summary)
+{
+  bool allow = false;
+  const std::vector<Text_generator_ptr>* items = group_items_of(&summary, allow);
+  if (items == nullptr)
+    return nullptr;
+  std::unique_ptr<Measure_steps> steps(new Measure_steps);
+  steps->m_restrict = !allow;
+  // Constants next to one another are one step.
+  std::string pending;
+  for (const Text_generator_ptr& item : *items) {
+    if (const std::string* text = constant_text_of(item.get())) {
+      pending += *text;
+      continue;
+    }
+    // A group that allows empty text, of constants around one measure: it
+    // gives its text when the measure gives some, else nothing, and never
+    // fails. A group that fails on a silent measure would wipe the whole
+    // summary after the measure was worded; a bare measure would count
+    // for the summary's silence: neither is covered.
+    bool group_allows = false;
+    const std::vector<Text_generator_ptr>* inner = group_items_of(item.get(), group_allows);
+    if (inner == nullptr || !group_allows)
+      return nullptr;
+    // The constants before the group stand whatever it gives.
+    if (!pending.empty()) {
+      steps->m_steps.push_back({std::move(pending), nullptr, nullptr, {}});
+      pending.clear();
+    }
+    Step step;
+    bool measured = false;
+    for (const Text_generator_ptr& part : *inner) {
+      const Text_generator* generator = part.get();
+      if (const std::string* text = constant_text_of(generator)) {
+        (measured ? step.after : step.before) += *text;
+        continue;
+      }
+      if (measured || generator == nullptr)
+        return nullptr;
+      // Only the classes themselves: one derived from them may word
+      // another text.
+      if (typeid(*generator) == typeid(Item_length_token) && steps->m_length == nullptr)
+        steps->m_length = step.length = static_cast<const Item_length_token*>(generator);
+      else if (typeid(*generator) == typeid(Item_time_token) && steps->m_time == nullptr)
+        steps->m_time = step.time = static_cast<const Item_time_token*>(generator);
+      else
+        return nullptr;
+      measured = true;
+    }
+    // A group of constants alone would join the constants around it: the
+    // tree is left to word such a template.
+    if (!measured)
+      return nullptr;
+    steps->m_steps.push_back(std::move(step));
+  }
+  if (!pending.empty())
+    steps->m_steps.push_back({std::move(pending), nullptr, nullptr, {}});
+  return steps;
+}
+
+bool Measure_steps::run(const Text_generator::Context& context, std::string& text,
+                        Spans& spans) const
+{
+  const std::size_t start = text.size();
+  spans = Spans();
+  // Empty constants are not appended: an append is a call into the
+  // library.
+  for (const Step& step : m_steps) {
+    const std::size_t group = text.size();
+    if (!step.before.empty())
+      text += step.before;
+    if (step.length == nullptr && step.time == nullptr)
+      continue;
+    const std::size_t own = text.size();
+    if (step.length != nullptr)
+      step.length->append_measure(context, text);
+    else
+      step.time->append_measure(context, text);
+    // A silent measure leaves its group nothing, constants included.
+    if (text.size() == own) {
+      cut_text(text, group);
+      continue;
+    }
+    (step.length != nullptr ? spans.length : spans.time) = {own - start, text.size() - own};
+    if (!step.after.empty())
+      text += step.after;
+  }
+  // No token stands outside a group, so the summary is never silent as a
+  // whole; it fails only on empty text, where it restricts it.
+  return !m_restrict || text.size() > start;
+}
+
+const Text_generator* Measure_steps::length_token() const
+{
+  return m_length;
+}
+
+const Text_generator* Measure_steps::time_token() const
+{
+  return m_time;
+}
+
+} // namespace Trevan
+} // namespace Wexo_ostrel

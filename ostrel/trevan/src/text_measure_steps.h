@@ -1,0 +1,73 @@
+// A result's summary ("Drive 2 mi ~ 4 min") worded as a flat list of
+// steps: its constants and the result's length and time, written by
+// their tokens with no run of the template's tree. Every maneuver gets
+// that summary, and its length and time texts state the same two measures
+// again: the steps tell where each measure stands in the summary, so that
+// those texts are cut from it rather than worded or looked up once more.
+//
+// Only a template of the one common form is made steps: constants, and
+// groups that allow empty text holding constants around one length or
+// time token, each measure at most once. Any other template gives no
+// steps, and its caller runs the tree.
+#pragma once
+
+#include "text_generator.h"
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Wexo_ostrel {
+namespace Trevan {
+
+class Item_length_token;
+class Item_time_token;
+
+class Measure_steps {
+public:
+  // Where a measure's text stands in the summary worded last; size 0 when
+  // the measure gave no text.
+  struct Span {
+    std::size_t start = 0;
+    std::size_t size = 0;
+  };
+  struct Spans {
+    Span length;
+    Span time;
+  };
+
+  // The steps of the template, null where it holds anything they do not
+  // cover.
+  static std::unique_ptr<Measure_steps> of(const Text_generator& summary);
+
+  // Appends what the template words for the context's result to text and
+  // tells where its measures stand in it (from text's start); false where
+  // the template fails, text then as it was.
+  bool run(const Text_generator::Context& context, std::string& text, Spans& spans) const;
+
+  // The tokens whose texts the spans give, null for a measure the
+  // template does not state: a length or time text worded by the same
+  // token under the same context is that span.
+  const Text_generator* length_token() const;
+  const Text_generator* time_token() const;
+
+private:
+  struct Step {
+    // Constants alone, or the constants around a measure.
+    std::string before;
+    const Item_length_token* length = nullptr;
+    const Item_time_token* time = nullptr;
+    std::string after;
+  };
+  Measure_steps() = default;
+
+  std::vector<Step> m_steps;
+  // Whether the template fails on empty text.
+  bool m_restrict = false;
+  const Item_length_token* m_length = nullptr;
+  const Item_time_token* m_time = nullptr;
+};
+
+} // namespace Trevan
+} // namespace Wexo_ostrel

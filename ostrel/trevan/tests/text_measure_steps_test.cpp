@@ -1,0 +1,200 @@
+// The summary's steps against the trees they stand for: which templates
+// they take, and for those, over lengths and times around the thresholds
+// and under every output unit, the same text and success as the tree, with
+// each measure's place in it being that measure's own text. A step that
+// words one case differently changes a maneuver's summary, and a wrong
+// place its length or time text.
+#include "text_measure_steps.h"
+
+#include "directions_configuration.h"
+#include "directions_resources.h"
+#include "embedded_resources.h"
+#include "text_generator_factory.h"
+#include "text_generator_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using namespace text_generator_test;
+
+class Measure_steps_test : public ::testing::Test, protected Route_data {
+protected:
+  // The factory of a language whose strings extra overrides in English,
+  // or of one given whole.
+  Text_generator_factory& factory(std::vector<std::pair<std::string, std::string>> extra)
+  {
+    return factory(make_english(std::move(extra)), style);
+  }
+  Text_generator_factory& factory(Directions_resources::Language language,
+                                  const Directions_configuration::Style& of_style)
+  {
+    // The factory reads its language where it stands.
+    languages.push_back(std::make_unique<Directions_resources::Language>(std::move(language)));
+    factories.push_back(std::make_unique<Text_generator_factory>(of_style, *languages.back()));
+    return *factories.back();
+  }
+
+  // The steps against the tree over every unit and measure below; length
+  // and time give each measure's own text.
+  void expect_alike(const Text_generator& tree, const Measure_steps& steps,
+                    const Text_generator& length, const Text_generator& time,
+                    const std::string& rule)
+  {
+    struct Measure {
+      double length, time;
+    };
+    // Nothing, below the length threshold and under a minute, around a
+    // rounding, and past an hour and a day.
+    const Measure measures[] = {{0.0, 0.0},   {0.04, 0.2},   {0.0999, 0.5},     {2.94, 59.6},
+                                {2.96, 90.0}, {30.0, 3599.}, {1234.5, 86399.0}, {1e7, 1e6}};
+    const Attribute_units times[] = {Attribute_units::minutes, Attribute_units::hours,
+                                     Attribute_units::unknown};
+    const Distance_units outputs[] = {Distance_units::miles, Distance_units::kilometers,
+                                      Distance_units::meters, Distance_units::feet};
+    for (const Attribute_units length_unit : {Attribute_units::miles, Attribute_units::meters})
+      for (const Attribute_units time_unit : times)
+        for (const Distance_units output : outputs)
+          for (const Measure& measure : measures) {
+            this->length.doubles = {{0, measure.length}};
+            this->time.doubles = {{0, measure.time}};
+            Units units;
+            units.distance = output;
+            units.time = time_unit;
+            units.length = length_unit;
+            const std::string where = rule + " at " + std::to_string(measure.length) + ", " +
+                                      std::to_string(measure.time) + " in units " +
+                                      std::to_string(static_cast<int>(output)) + '/' +
+                                      std::to_string(static_cast<int>(time_unit)) + '/' +
+                                      std::to_string(static_cast<int>(length_unit));
+            auto result = make_result(0, 0.0, 0, 1.0);
+            const Generated expected = generate(tree, result, set.data(), units);
+            const Generated length_text = generate(length, result, set.data(), units);
+            const Generated time_text = generate(time, result, set.data(), units);
+            Text_generator::Context context(result, set.data(), units.distance, units.time,
+                                            units.length, false, false);
+            std::string text;
+            Measure_steps::Spans spans;
+            const bool ok = steps.run(context, text, spans);
+            EXPECT_EQ(text, expected.text) << where;
+            EXPECT_EQ(ok, expected.ok) << where;
+            if (steps.length_token() != nullptr) {
+              EXPECT_EQ(text.substr(spans.length.start, spans.length.size), length_text.text)
+                  << where;
+            }
+            if (steps.time_token() != nullptr) {
+              EXPECT_EQ(text.substr(spans.time.start, spans.time.size), time_text.text) << where;
+            }
+          }
+  }
+
+  Directions_configuration::Style style = make_style();
+  std::vector<std::unique_ptr<Directions_resources::Language>> languages;
+  std::vector<std::unique_ptr<Text_generator_factory>> factories;
+};
+
+TEST_F(Measure_steps_test, templates_of_constants_and_measure_groups_word_as_their_trees)
+{
+  const char* const rules[] = {
+      "{Drive} ({ } #ItemLength) ({ ~ } #ItemTime)",
+      // The time first, constants after a measure and between the groups,
+      // a group's constants by reference.
+      "({about } #ItemTime { in all}) {, } ({over } #ItemLength {.}) {!}",
+      "(#ItemLength) @Time",
+      // One measure, or none.
+      "{walk } (#ItemTime)",
+      "{go}",
+  };
+  for (const char* rule : rules) {
+    Text_generator_factory& made = factory(
+        {{"T", rule}, {"L", "#ItemLength"}, {"M", "#ItemTime"}, {"Time", "{ ~ } #ItemTime"}});
+    const Text_generator_ptr tree = made.create("T", set.data());
+    const auto steps = Measure_steps::of(*tree);
+    ASSERT_NE(steps, nullptr) << rule;
+    expect_alike(*tree, *steps, *made.create("L", set.data()), *made.create("M", set.data()), rule);
+  }
+  // A summary that restricts empty text fails where both measures are
+  // silent (no time units, no length), as its tree does.
+  Text_generator_factory& made = factory({{"T", "@@Both"},
+                                          {"Both", "({ } #ItemLength) ({ ~ } #ItemTime)"},
+                                          {"L", "#ItemLength"},
+                                          {"M", "#ItemTime"}});
+  const Text_generator_ptr whole = made.create("T", set.data());
+  const Text_generator* restricted = single_item_of(*whole);
+  ASSERT_NE(restricted, nullptr);
+  const auto steps = Measure_steps::of(*restricted);
+  ASSERT_NE(steps, nullptr);
+  expect_alike(*restricted, *steps, *made.create("L", set.data()), *made.create("M", set.data()),
+               "@@Both");
+}
+
+TEST_F(Measure_steps_test, templates_holding_anything_else_are_left_to_their_trees)
+{
+  const char* const rules[] = {
+      // A measure outside a group counts for the template's silence.
+      "{Drive } #ItemLength ({ ~ } #ItemTime)",
+      // A group that fails on a silent measure wipes the whole text.
+      "{Drive} @@Length ({ ~ } #ItemTime)",
+      // Two measures in a group, one measure twice.
+      "{Drive} ({ } #ItemLength { ~ } #ItemTime)",
+      "({ } #ItemLength) ({ } #ItemLength)",
+      // Other tokens, alone or beside a measure, and nested groups.
+      "{at } ({ } #CumulativeDistance)",
+      "({ } #ItemLength) ({ on } NAME)",
+      "(({ } #ItemLength)) ({ ~ } #ItemTime)",
+      "({Drive} ({ } #ItemLength) ({ ~ } #ItemTime))",
+  };
+  for (const char* rule : rules) {
+    Text_generator_factory& made = factory({{"T", rule}, {"Length", "{ } #ItemLength"}});
+    const Text_generator_ptr tree = made.create("T", set.data());
+    EXPECT_EQ(Measure_steps::of(*tree), nullptr) << rule;
+  }
+}
+
+TEST_F(Measure_steps_test, every_built_in_summary_is_stepped_and_words_as_its_tree)
+{
+  // Each style's maneuver summary in each of its languages: their own
+  // thresholds ("< 0.1 km"), unit names and hour and minute forms.
+  const std::pair<const char*, const char*> styles[] = {
+      {"TN Desktop", "desktop"}, {"TN Navigation", "navigation"}, {"TN Campus", "campus"}};
+  using String_type = Route_result::Direction_string_type;
+  for (const auto& [style_id, folder] : styles) {
+    const auto built_in = Directions_configuration::create_by_id(style_id);
+    ASSERT_NE(built_in, nullptr) << style_id;
+    std::string summary;
+    for (const auto& group : built_in->formatting.groups)
+      if (group->type == Directions_configuration::Output_group_type::Maneuver)
+        for (const auto& [type, id] : group->resources)
+          if (type == String_type::summary)
+            summary = id;
+    ASSERT_FALSE(summary.empty()) << style_id;
+    const std::string prefix = ":/routing/res/tn/" + std::string(folder) + '/';
+    int languages_seen = 0;
+    for (const auto& resource : embedded_resources()) {
+      const std::string path(resource.path);
+      if (path.compare(0, prefix.size(), prefix) != 0)
+        continue;
+      ++languages_seen;
+      Directions_resources::Language language = std::move(
+          *Directions_resources::load_from_string(std::string(*find_embedded_resource(path))));
+      language.strings.insert(language.strings.begin(),
+                              {{"LengthAlone", "#ItemLength"}, {"TimeAlone", "#ItemTime"}});
+      Text_generator_factory& made = factory(std::move(language), *built_in);
+      const Text_generator_ptr tree = made.create(summary, set.data());
+      const auto steps = Measure_steps::of(*tree);
+      ASSERT_NE(steps, nullptr) << path;
+      EXPECT_NE(steps->length_token(), nullptr) << path;
+      EXPECT_NE(steps->time_token(), nullptr) << path;
+      expect_alike(*tree, *steps, *made.create("LengthAlone", set.data()),
+                   *made.create("TimeAlone", set.data()), path);
+    }
+    EXPECT_EQ(languages_seen, 17) << style_id;
+  }
+}
+
+} // namespace
