@@ -236,6 +236,12 @@ void Shape_file::read_shape_record(int row, std::vector<char>& record)
     v_file_->read_record(row, record);
 }
 
+const char* Shape_file::view_shape_record(int row, std::size_t& size)
+{
+  size = 0;
+  return is_open() ? v_file_->view_record(row, size) : nullptr;
+}
+
 Row_value Shape_file::read_attribute(int row, int field)
 {
   return is_open() ? d_base_file_->get_field_value(row, field) : Row_value();

@@ -61,6 +61,10 @@ public:
   void read_record(int row, std::vector<char>& content);
   // The content found by the last move_to_record_.
   void read_record_content_(std::vector<char>& content);
+  // The row's content where it lies in the file's read-ahead window (or in
+  // room of this object's), without the copy: valid until the next read of
+  // this object. Null for content of no bytes; throws as read_record.
+  const char* view_record(int row, std::size_t& size);
   std::shared_ptr<Geometry::Geometry> get_geometry(int row);
 
 private:
@@ -76,6 +80,8 @@ private:
   File_header header_;
   std::int32_t record_count_ = 0;
   std::vector<char> scratch_;
+  // The views' room for ranges too large for a file's window.
+  std::vector<char> spill_;
 };
 
 // Big-endian words of the shape file headers.
