@@ -346,12 +346,14 @@ void result_value(sqlite3_context* context, const Row_value& value)
 void result_attribute(sqlite3_context* context, Shape_file& shape_file, Cursor& cursor, int field)
 {
   const int row = cursor.row;
-  if (!shape_file.is_open()) {
+  // A set is open when both its files are: the attribute file alone tells,
+  // without a call.
+  Shape_file::D_base_file& attributes = shape_file.attribute_file();
+  if (!attributes.is_open()) {
     result_value(context, shape_file.read_attribute(row, field));
     return;
   }
-  const Shape_file::D_base_file::Field_reading reading =
-      shape_file.attribute_file().read_field(row, field);
+  const Shape_file::D_base_file::Field_reading reading = attributes.read_field(row, field);
   using Kind = Shape_file::D_base_file::Field_reading::Kind;
   switch (reading.kind) {
   case Kind::integer:
@@ -395,7 +397,9 @@ int x_column(sqlite3_vtab_cursor* base, sqlite3_context* context, int column)
       }
       sqlite3_result_blob(context, cursor.shape.data(), static_cast<int>(cursor.shape.size()),
                           SQLITE_TRANSIENT);
-    } else if (column > 1 && column - 2 < table.shape_file->attribute_count()) {
+    } else if (column > 1 &&
+               static_cast<std::size_t>(column - 2) <
+                   table.shape_file->attribute_file().field_headers().size()) {
       result_attribute(context, *table.shape_file, cursor, column - 2);
     }
   } catch (const std::bad_alloc&) {
