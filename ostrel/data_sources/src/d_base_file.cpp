@@ -13,6 +13,10 @@
 #include <limits>
 #include <stdexcept>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace Wexo_ostrel {
 namespace Data_sources {
 namespace Shape_file {
@@ -95,6 +99,33 @@ bool parse_plain_decimal(const char* text, std::size_t length, double& result)
   return true;
 }
 
+// Plain integers, "  -12" between blanks, which is what an integer field
+// holds nearly always, as parse_plain_decimal reads them but without the
+// double: up to 15 digits, read exactly either way. False for anything
+// else, which parse_number then reads.
+bool parse_plain_integer(const char* text, std::size_t length, std::int64_t& result)
+{
+  std::size_t i = 0;
+  while (i + 8 <= length && eight_blanks_at(text + i))
+    i += 8;
+  while (i < length && text[i] == ' ')
+    ++i;
+  bool negative = false;
+  if (i < length && (text[i] == '-' || text[i] == '+'))
+    negative = text[i++] == '-';
+  const std::size_t first = i;
+  std::uint64_t value = 0;
+  while (i < length && static_cast<unsigned char>(text[i] - '0') < 10)
+    value = value * 10 + static_cast<std::uint64_t>(text[i++] - '0');
+  if (i == first || i - first > 15)
+    return false;
+  for (; i < length && text[i] != 0; ++i)
+    if (text[i] != ' ')
+      return false;
+  result = negative ? -static_cast<std::int64_t>(value) : static_cast<std::int64_t>(value);
+  return true;
+}
+
 // The field's number; length may run past the text's first zero byte.
 double parse_number(const char* text, std::size_t length)
 {
@@ -121,6 +152,20 @@ std::int16_t truncate_to_int16(double value)
   return static_cast<std::int16_t>(static_cast<std::uint16_t>(truncate_to_int32(value)));
 }
 
+// The field's number as truncate_to_int32 gives it: a plain integer
+// (exact in a double) is clamped as the double would be.
+std::int32_t read_int32(const char* text, std::size_t length)
+{
+  std::int64_t value;
+  if (!parse_plain_integer(text, length, value))
+    return truncate_to_int32(parse_number(text, length));
+  if (value >= std::numeric_limits<std::int32_t>::max())
+    return std::numeric_limits<std::int32_t>::max();
+  if (value <= std::numeric_limits<std::int32_t>::min())
+    return std::numeric_limits<std::int32_t>::min();
+  return static_cast<std::int32_t>(value);
+}
+
 // Out of range narrows to an infinity rather than undefined behaviour.
 float narrow_to_float(double value)
 {
@@ -132,12 +177,19 @@ float narrow_to_float(double value)
 
 // A character field's text: its bytes up to the first zero, trailing
 // blanks dropped. Wide fields are mostly blanks (GDAL writes 80 bytes for a
-// string of any length), so the blanks are dropped first, eight at a time,
-// and only the rest is looked through for a zero: the bytes dropped hold
-// none, and a zero before them ends the text, whose own trailing blanks
-// then go.
+// string of any length), so the blanks are dropped first, sixteen or eight
+// at a time, and only the rest is looked through for a zero: the bytes
+// dropped hold none, and a zero before them ends the text, whose own
+// trailing blanks then go.
 std::size_t without_trailing_blanks(const char* text, std::size_t end)
 {
+#if defined(__SSE2__)
+  const __m128i blanks = _mm_set1_epi8(' ');
+  while (end >= 16 &&
+         _mm_movemask_epi8(_mm_cmpeq_epi8(
+             _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + end - 16)), blanks)) == 0xffff)
+    end -= 16;
+#endif
   while (end >= 8 && eight_blanks_at(text + end - 8))
     end -= 8;
   while (end > 0 && text[end - 1] == ' ')
@@ -262,6 +314,7 @@ void Shape_file::D_base_file::close()
   record_.clear();
   record_data_ = nullptr;
   record_position_ = -1;
+  record_row_ = -1;
 }
 
 Value_type Shape_file::D_base_file::get_value_type_from_field_type(const Field_header& field)
@@ -290,6 +343,9 @@ Value_type Shape_file::D_base_file::get_value_type_from_field_type(const Field_h
 
 void Shape_file::D_base_file::get_field_buffer_(int row)
 {
+  // The fields of one row are mostly read one after the other.
+  if (row == record_row_ && row >= 0)
+    return;
   if (row < 0 || static_cast<std::uint32_t>(row) >= header_.record_count)
     throw std::runtime_error("Shape_file::D_base_file invalid record number.");
   const std::int64_t position =
@@ -297,12 +353,14 @@ void Shape_file::D_base_file::get_field_buffer_(int row)
   if (position == record_position_)
     return;
   record_position_ = -1;
+  record_row_ = -1;
   // The record is read where it lies in the file's window: nothing else
   // reads this file until the next row.
   record_data_ = file_.view(position, header_.record_length, record_);
   if (!record_data_)
     throw std::runtime_error("Shape_file::D_base_file record beyond the end of the file.");
   record_position_ = position;
+  record_row_ = row;
 }
 
 Row_value Shape_file::D_base_file::get_field_value_(const Field_header& field) const
@@ -355,11 +413,12 @@ Shape_file::D_base_file::Field_reading Shape_file::D_base_file::read_field(int r
     return reading;
   case Field_kind::int16:
     reading.kind = Field_reading::Kind::integer;
-    reading.integer = truncate_to_int16(parse_number(text, header.length));
+    reading.integer =
+        static_cast<std::int16_t>(static_cast<std::uint16_t>(read_int32(text, header.length)));
     return reading;
   case Field_kind::int32:
     reading.kind = Field_reading::Kind::integer;
-    reading.integer = truncate_to_int32(parse_number(text, header.length));
+    reading.integer = read_int32(text, header.length);
     return reading;
   case Field_kind::float32:
     reading.kind = Field_reading::Kind::real;

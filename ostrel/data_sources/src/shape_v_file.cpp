@@ -45,18 +45,6 @@ std::string index_companion_path(const std::string& path)
 
 } // namespace
 
-std::int32_t read_big_endian_32(const unsigned char* b)
-{
-  return static_cast<std::int32_t>((std::uint32_t(b[0]) << 24) | (std::uint32_t(b[1]) << 16) |
-                                   (std::uint32_t(b[2]) << 8) | std::uint32_t(b[3]));
-}
-
-std::int32_t read_little_endian_32(const unsigned char* b)
-{
-  return static_cast<std::int32_t>((std::uint32_t(b[3]) << 24) | (std::uint32_t(b[2]) << 16) |
-                                   (std::uint32_t(b[1]) << 8) | std::uint32_t(b[0]));
-}
-
 double read_little_endian_double(const unsigned char* b)
 {
   std::uint64_t bits = 0;

@@ -87,8 +87,9 @@ private:
   // record too long for the window, in record_.
   const char* record_data_ = nullptr;
   std::vector<char> record_;
-  // Position of the record at record_data_, -1 when none.
+  // Position and row of the record at record_data_, -1 when none.
   std::int64_t record_position_ = -1;
+  int record_row_ = -1;
 };
 
 } // namespace Shape_file

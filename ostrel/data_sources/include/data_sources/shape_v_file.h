@@ -84,9 +84,18 @@ private:
   std::vector<char> spill_;
 };
 
-// Big-endian words of the shape file headers.
-std::int32_t read_big_endian_32(const unsigned char* bytes);
-std::int32_t read_little_endian_32(const unsigned char* bytes);
+// Big-endian words of the shape file headers, and little-endian ones;
+// inline, as every record's header and index entry is read with them.
+inline std::int32_t read_big_endian_32(const unsigned char* b)
+{
+  return static_cast<std::int32_t>((std::uint32_t(b[0]) << 24) | (std::uint32_t(b[1]) << 16) |
+                                   (std::uint32_t(b[2]) << 8) | std::uint32_t(b[3]));
+}
+inline std::int32_t read_little_endian_32(const unsigned char* b)
+{
+  return static_cast<std::int32_t>((std::uint32_t(b[3]) << 24) | (std::uint32_t(b[2]) << 16) |
+                                   (std::uint32_t(b[1]) << 8) | std::uint32_t(b[0]));
+}
 double read_little_endian_double(const unsigned char* bytes);
 // Size of a regular file, or -1.
 std::int64_t regular_file_size(const std::string& path);
