@@ -38,10 +38,10 @@ public:
   // Valid until the next read or view of this file.
   const char* view(std::int64_t position, std::size_t count, std::vector<char>& spill)
   {
-    if (position >= window_start_ &&
-        position + static_cast<std::int64_t>(count) <=
-            window_start_ + static_cast<std::int64_t>(window_length_) &&
-        count > 0)
+    // Compared as distances into the window: a position near the largest
+    // number plus the count would overflow.
+    if (position >= window_start_ && count > 0 && count <= window_length_ &&
+        static_cast<std::uint64_t>(position - window_start_) <= window_length_ - count)
       return window_.data() + (position - window_start_);
     return view_outside_window_(position, count, spill);
   }
