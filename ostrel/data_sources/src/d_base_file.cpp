@@ -132,7 +132,8 @@ double parse_number(const char* text, std::size_t length)
   double value = 0;
   if (parse_plain_decimal(text, length, value))
     return value;
-  const unsigned limited = static_cast<unsigned>(std::min<std::size_t>(text_length(text, length), 99));
+  const unsigned limited =
+      static_cast<unsigned>(std::min<std::size_t>(text_length(text, length), 99));
   return Geodatabase::extract_floating_pt_from_buffer(text, limited);
 }
 

@@ -397,9 +397,8 @@ int x_column(sqlite3_vtab_cursor* base, sqlite3_context* context, int column)
       }
       sqlite3_result_blob(context, cursor.shape.data(), static_cast<int>(cursor.shape.size()),
                           SQLITE_TRANSIENT);
-    } else if (column > 1 &&
-               static_cast<std::size_t>(column - 2) <
-                   table.shape_file->attribute_file().field_headers().size()) {
+    } else if (column > 1 && static_cast<std::size_t>(column - 2) <
+                                 table.shape_file->attribute_file().field_headers().size()) {
       result_attribute(context, *table.shape_file, cursor, column - 2);
     }
   } catch (const std::bad_alloc&) {

@@ -296,8 +296,9 @@ TEST(D_base_file, text_and_integer_fields_read_as_their_plain_meaning)
                                       zero + "tail",
                                       "ab" + zero + "cd",
                                       std::string(size, ' ')};
-    for (std::size_t blanks : {std::size_t(1), std::size_t(7), std::size_t(8), std::size_t(9),
-                               std::size_t(15), std::size_t(16), std::size_t(17), std::size_t(32)}) {
+    for (std::size_t blanks :
+         {std::size_t(1), std::size_t(7), std::size_t(8), std::size_t(9), std::size_t(15),
+          std::size_t(16), std::size_t(17), std::size_t(32)}) {
       if (blanks + 2 > size)
         continue;
       // The text, its blanks, a zero and more text after it; and the zero
