@@ -79,10 +79,10 @@ std::string replace_extension(const std::string& path, const std::string& extens
 std::string companion_path(const std::string& path, const std::string& extension)
 {
   const bool upper = upper_case_extension(path);
-  const std::string first = replace_extension(path, with_case(extension, upper));
+  std::string first = replace_extension(path, with_case(extension, upper));
   if (regular_file_size(first) >= 0)
     return first;
-  const std::string second = replace_extension(path, with_case(extension, !upper));
+  std::string second = replace_extension(path, with_case(extension, !upper));
   if (regular_file_size(second) >= 0)
     return second;
   return first;
