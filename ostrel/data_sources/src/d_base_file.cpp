@@ -13,6 +13,10 @@
 #include <limits>
 #include <stdexcept>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace Wexo_ostrel {
 namespace Data_sources {
 namespace Shape_file {
@@ -37,18 +41,31 @@ std::size_t text_length(const char* text, std::size_t length)
   return zero ? static_cast<std::size_t>(static_cast<const char*>(zero) - text) : length;
 }
 
+constexpr std::uint64_t eight_blanks = 0x2020202020202020ull;
+
+bool eight_blanks_at(const char* text)
+{
+  std::uint64_t word;
+  std::memcpy(&word, text, sizeof word);
+  return word == eight_blanks;
+}
+
 // Plain decimals, "  -12" or "1234.567890" between blanks, are what nearly
 // every numeric field holds. They are read here without the copy and the
 // general parser: up to 15 digits are exact in a double and so is 10^k for
 // k <= 22, so one division rounds exactly as the general parser does.
 // Anything else (exponents, more digits, other characters) takes the
-// general path, which reads the text as strtod does.
+// general path, which reads the text as strtod does. The text ends at its
+// length or at its first zero byte, whichever comes first; the leading
+// blanks of a wide field go eight at a time.
 bool parse_plain_decimal(const char* text, std::size_t length, double& result)
 {
   static const double powers_of_ten[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                          1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
                                          1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
   std::size_t i = 0;
+  while (i + 8 <= length && eight_blanks_at(text + i))
+    i += 8;
   while (i < length && text[i] == ' ')
     ++i;
   bool negative = false;
@@ -72,20 +89,51 @@ bool parse_plain_decimal(const char* text, std::size_t length, double& result)
   }
   if (digits == 0)
     return false;
-  for (std::size_t rest = i; rest < length; ++rest)
+  for (std::size_t rest = i; rest < length && text[rest] != 0; ++rest)
     if (text[rest] != ' ')
       return false;
-  const double value = static_cast<double>(mantissa) / powers_of_ten[decimals];
+  // Dividing by one changes nothing.
+  const double value = decimals == 0 ? static_cast<double>(mantissa)
+                                     : static_cast<double>(mantissa) / powers_of_ten[decimals];
   result = negative ? -value : value;
   return true;
 }
 
+// Plain integers, "  -12" between blanks, which is what an integer field
+// holds nearly always, as parse_plain_decimal reads them but without the
+// double: up to 15 digits, read exactly either way. False for anything
+// else, which parse_number then reads.
+bool parse_plain_integer(const char* text, std::size_t length, std::int64_t& result)
+{
+  std::size_t i = 0;
+  while (i + 8 <= length && eight_blanks_at(text + i))
+    i += 8;
+  while (i < length && text[i] == ' ')
+    ++i;
+  bool negative = false;
+  if (i < length && (text[i] == '-' || text[i] == '+'))
+    negative = text[i++] == '-';
+  const std::size_t first = i;
+  std::uint64_t value = 0;
+  while (i < length && static_cast<unsigned char>(text[i] - '0') < 10)
+    value = value * 10 + static_cast<std::uint64_t>(text[i++] - '0');
+  if (i == first || i - first > 15)
+    return false;
+  for (; i < length && text[i] != 0; ++i)
+    if (text[i] != ' ')
+      return false;
+  result = negative ? -static_cast<std::int64_t>(value) : static_cast<std::int64_t>(value);
+  return true;
+}
+
+// The field's number; length may run past the text's first zero byte.
 double parse_number(const char* text, std::size_t length)
 {
   double value = 0;
   if (parse_plain_decimal(text, length, value))
     return value;
-  const unsigned limited = static_cast<unsigned>(std::min<std::size_t>(length, 99));
+  const unsigned limited =
+      static_cast<unsigned>(std::min<std::size_t>(text_length(text, length), 99));
   return Geodatabase::extract_floating_pt_from_buffer(text, limited);
 }
 
@@ -105,6 +153,20 @@ std::int16_t truncate_to_int16(double value)
   return static_cast<std::int16_t>(static_cast<std::uint16_t>(truncate_to_int32(value)));
 }
 
+// The field's number as truncate_to_int32 gives it: a plain integer
+// (exact in a double) is clamped as the double would be.
+std::int32_t read_int32(const char* text, std::size_t length)
+{
+  std::int64_t value;
+  if (!parse_plain_integer(text, length, value))
+    return truncate_to_int32(parse_number(text, length));
+  if (value >= std::numeric_limits<std::int32_t>::max())
+    return std::numeric_limits<std::int32_t>::max();
+  if (value <= std::numeric_limits<std::int32_t>::min())
+    return std::numeric_limits<std::int32_t>::min();
+  return static_cast<std::int32_t>(value);
+}
+
 // Out of range narrows to an infinity rather than undefined behaviour.
 float narrow_to_float(double value)
 {
@@ -116,21 +178,31 @@ float narrow_to_float(double value)
 
 // A character field's text: its bytes up to the first zero, trailing
 // blanks dropped. Wide fields are mostly blanks (GDAL writes 80 bytes for a
-// string of any length), so the blanks go eight at a time first.
-std::size_t trimmed_text_length(const char* text, std::size_t length)
+// string of any length), so the blanks are dropped first, sixteen or eight
+// at a time, and only the rest is looked through for a zero: the bytes
+// dropped hold none, and a zero before them ends the text, whose own
+// trailing blanks then go.
+std::size_t without_trailing_blanks(const char* text, std::size_t end)
 {
-  std::size_t end = text_length(text, length);
-  constexpr std::uint64_t eight_blanks = 0x2020202020202020ull;
-  while (end >= 8) {
-    std::uint64_t word;
-    std::memcpy(&word, text + end - 8, sizeof word);
-    if (word != eight_blanks)
-      break;
+#if defined(__SSE2__)
+  const __m128i blanks = _mm_set1_epi8(' ');
+  while (end >= 16 &&
+         _mm_movemask_epi8(_mm_cmpeq_epi8(
+             _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + end - 16)), blanks)) == 0xffff)
+    end -= 16;
+#endif
+  while (end >= 8 && eight_blanks_at(text + end - 8))
     end -= 8;
-  }
   while (end > 0 && text[end - 1] == ' ')
     --end;
   return end;
+}
+
+std::size_t trimmed_text_length(const char* text, std::size_t length)
+{
+  const std::size_t end = without_trailing_blanks(text, length);
+  const std::size_t zero = text_length(text, end);
+  return zero == end ? end : without_trailing_blanks(text, zero);
 }
 
 bool all_digits(const char* text, std::size_t count)
@@ -229,8 +301,8 @@ bool Shape_file::D_base_file::open(const std::string& path)
       return false;
     }
     fields_.push_back(field);
+    kinds_.push_back(kind_of(field));
   }
-  record_.assign(static_cast<std::size_t>(header_.record_length) + 1, 0);
   return true;
 }
 
@@ -239,8 +311,11 @@ void Shape_file::D_base_file::close()
   file_.close();
   header_ = File_header();
   fields_.clear();
+  kinds_.clear();
   record_.clear();
+  record_data_ = nullptr;
   record_position_ = -1;
+  record_row_ = -1;
 }
 
 Value_type Shape_file::D_base_file::get_value_type_from_field_type(const Field_header& field)
@@ -269,6 +344,9 @@ Value_type Shape_file::D_base_file::get_value_type_from_field_type(const Field_h
 
 void Shape_file::D_base_file::get_field_buffer_(int row)
 {
+  // The fields of one row are mostly read one after the other.
+  if (row == record_row_ && row >= 0)
+    return;
   if (row < 0 || static_cast<std::uint32_t>(row) >= header_.record_count)
     throw std::runtime_error("Shape_file::D_base_file invalid record number.");
   const std::int64_t position =
@@ -276,14 +354,19 @@ void Shape_file::D_base_file::get_field_buffer_(int row)
   if (position == record_position_)
     return;
   record_position_ = -1;
-  if (!file_.read(position, record_.data(), header_.record_length))
+  record_row_ = -1;
+  // The record is read where it lies in the file's window: nothing else
+  // reads this file until the next row.
+  record_data_ = file_.view(position, header_.record_length, record_);
+  if (!record_data_)
     throw std::runtime_error("Shape_file::D_base_file record beyond the end of the file.");
   record_position_ = position;
+  record_row_ = row;
 }
 
 Row_value Shape_file::D_base_file::get_field_value_(const Field_header& field) const
 {
-  const char* text = record_.data() + field.offset;
+  const char* text = record_data_ + field.offset;
   const std::size_t length = text_length(text, field.length);
   const Value_type type = get_value_type_from_field_type(field);
   switch (field.type) {
@@ -322,38 +405,52 @@ Shape_file::D_base_file::Field_reading Shape_file::D_base_file::read_field(int r
   if (field < 0 || static_cast<std::size_t>(field) >= fields_.size())
     return reading;
   const Field_header& header = fields_[static_cast<std::size_t>(field)];
-  const char* text = record_.data() + header.offset;
-  switch (header.type) {
-  case 'C':
+  const char* text = record_data_ + header.offset;
+  switch (kinds_[static_cast<std::size_t>(field)]) {
+  case Field_kind::text:
     reading.kind = Field_reading::Kind::text;
     reading.text = text;
     reading.size = trimmed_text_length(text, header.length);
     return reading;
-  case 'F':
-  case 'N': {
-    const double number = parse_number(text, text_length(text, header.length));
-    switch (get_value_type_from_field_type(header)) {
-    case Value_type::int16:
-      reading.kind = Field_reading::Kind::integer;
-      reading.integer = truncate_to_int16(number);
-      return reading;
-    case Value_type::int32:
-      reading.kind = Field_reading::Kind::integer;
-      reading.integer = truncate_to_int32(number);
-      return reading;
-    case Value_type::float32:
-      reading.kind = Field_reading::Kind::real;
-      reading.real = narrow_to_float(number);
-      return reading;
-    default:
-      reading.kind = Field_reading::Kind::real;
-      reading.real = number;
-      return reading;
-    }
-  }
-  default:
+  case Field_kind::int16:
+    reading.kind = Field_reading::Kind::integer;
+    reading.integer =
+        static_cast<std::int16_t>(static_cast<std::uint16_t>(read_int32(text, header.length)));
+    return reading;
+  case Field_kind::int32:
+    reading.kind = Field_reading::Kind::integer;
+    reading.integer = read_int32(text, header.length);
+    return reading;
+  case Field_kind::float32:
+    reading.kind = Field_reading::Kind::real;
+    reading.real = narrow_to_float(parse_number(text, header.length));
+    return reading;
+  case Field_kind::float64:
+    reading.kind = Field_reading::Kind::real;
+    reading.real = parse_number(text, header.length);
+    return reading;
+  case Field_kind::other:
     // Dates, logicals and the types without a mapping: their row values.
     return reading;
+  }
+  return reading;
+}
+
+Shape_file::D_base_file::Field_kind Shape_file::D_base_file::kind_of(const Field_header& field)
+{
+  if (field.type == 'C')
+    return Field_kind::text;
+  if (field.type != 'F' && field.type != 'N')
+    return Field_kind::other;
+  switch (get_value_type_from_field_type(field)) {
+  case Value_type::int16:
+    return Field_kind::int16;
+  case Value_type::int32:
+    return Field_kind::int32;
+  case Value_type::float32:
+    return Field_kind::float32;
+  default:
+    return Field_kind::float64;
   }
 }
 

@@ -60,23 +60,15 @@ void Positioned_file::close()
   file_reads_ = 0;
 }
 
-bool Positioned_file::read(std::int64_t position, void* out, std::size_t count)
+bool Positioned_file::in_file_(std::int64_t position, std::size_t count) const
 {
-  if (fd_ < 0 || position < 0 ||
-      static_cast<std::uint64_t>(count) > static_cast<std::uint64_t>(size_) ||
-      position > size_ - static_cast<std::int64_t>(count))
-    return false;
-  if (count == 0)
-    return true;
-  const std::int64_t end = position + static_cast<std::int64_t>(count);
-  if (position >= window_start_ &&
-      end <= window_start_ + static_cast<std::int64_t>(window_length_)) {
-    std::memcpy(out, window_.data() + (position - window_start_), count);
-    return true;
-  }
-  ++file_reads_;
-  if (count >= window_size / 2)
-    return pread_range(fd_, static_cast<char*>(out), count, count, position) >= 0;
+  return fd_ >= 0 && position >= 0 &&
+         static_cast<std::uint64_t>(count) <= static_cast<std::uint64_t>(size_) &&
+         position <= size_ - static_cast<std::int64_t>(count);
+}
+
+bool Positioned_file::fill_window_(std::int64_t position, std::size_t count)
+{
   // Reading on from the window's end doubles the window, up to its largest
   // size, so that a scan makes few calls; a jump (a searched row) starts
   // again small and reads little more than it needs. A record that begins
@@ -98,8 +90,47 @@ bool Positioned_file::read(std::int64_t position, void* out, std::size_t count)
     return false;
   window_start_ = position;
   window_length_ = static_cast<std::size_t>(got);
+  return true;
+}
+
+bool Positioned_file::read(std::int64_t position, void* out, std::size_t count)
+{
+  if (!in_file_(position, count))
+    return false;
+  if (count == 0)
+    return true;
+  const std::int64_t end = position + static_cast<std::int64_t>(count);
+  if (position >= window_start_ &&
+      end <= window_start_ + static_cast<std::int64_t>(window_length_)) {
+    std::memcpy(out, window_.data() + (position - window_start_), count);
+    return true;
+  }
+  ++file_reads_;
+  if (count >= window_size / 2)
+    return pread_range(fd_, static_cast<char*>(out), count, count, position) >= 0;
+  if (!fill_window_(position, count))
+    return false;
   std::memcpy(out, window_.data(), count);
   return true;
+}
+
+const char* Positioned_file::view_outside_window_(std::int64_t position, std::size_t count,
+                                                  std::vector<char>& spill)
+{
+  // The checks and the file reads are read's; only the copy out of the
+  // window is left out.
+  if (!in_file_(position, count))
+    return nullptr;
+  if (count == 0) {
+    spill.resize(1);
+    return spill.data();
+  }
+  ++file_reads_;
+  if (count >= window_size / 2) {
+    spill.resize(count);
+    return pread_range(fd_, spill.data(), count, count, position) >= 0 ? spill.data() : nullptr;
+  }
+  return fill_window_(position, count) ? window_.data() : nullptr;
 }
 
 } // namespace Shape_file

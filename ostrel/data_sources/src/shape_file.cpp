@@ -79,10 +79,10 @@ std::string replace_extension(const std::string& path, const std::string& extens
 std::string companion_path(const std::string& path, const std::string& extension)
 {
   const bool upper = upper_case_extension(path);
-  const std::string first = replace_extension(path, with_case(extension, upper));
+  std::string first = replace_extension(path, with_case(extension, upper));
   if (regular_file_size(first) >= 0)
     return first;
-  const std::string second = replace_extension(path, with_case(extension, !upper));
+  std::string second = replace_extension(path, with_case(extension, !upper));
   if (regular_file_size(second) >= 0)
     return second;
   return first;
@@ -234,6 +234,12 @@ void Shape_file::read_shape_record(int row, std::vector<char>& record)
   record.clear();
   if (is_open())
     v_file_->read_record(row, record);
+}
+
+const char* Shape_file::view_shape_record(int row, std::size_t& size)
+{
+  size = 0;
+  return is_open() ? v_file_->view_record(row, size) : nullptr;
 }
 
 Row_value Shape_file::read_attribute(int row, int field)

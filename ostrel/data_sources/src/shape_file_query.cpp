@@ -47,9 +47,12 @@ struct Cursor {
   std::vector<int> rows;
   std::size_t position = 0;
   // The text handed to SQLite last, ended by a zero byte (see
-  // result_attribute).
-  std::string text;
+  // result_attribute); a character field holds at most 255 bytes.
+  char text[256];
 };
+
+static_assert(sizeof(Cursor::text) == 256,
+              "a character field's text (255 bytes at most) and its end fit the cursor's room");
 
 std::function<void(int, const char*)>& filter_observer()
 {
@@ -343,12 +346,14 @@ void result_value(sqlite3_context* context, const Row_value& value)
 void result_attribute(sqlite3_context* context, Shape_file& shape_file, Cursor& cursor, int field)
 {
   const int row = cursor.row;
-  if (!shape_file.is_open()) {
+  // A set is open when both its files are: the attribute file alone tells,
+  // without a call.
+  Shape_file::D_base_file& attributes = shape_file.attribute_file();
+  if (!attributes.is_open()) {
     result_value(context, shape_file.read_attribute(row, field));
     return;
   }
-  const Shape_file::D_base_file::Field_reading reading =
-      shape_file.attribute_file().read_field(row, field);
+  const Shape_file::D_base_file::Field_reading reading = attributes.read_field(row, field);
   using Kind = Shape_file::D_base_file::Field_reading::Kind;
   switch (reading.kind) {
   case Kind::integer:
@@ -360,8 +365,9 @@ void result_attribute(sqlite3_context* context, Shape_file& shape_file, Cursor& 
   case Kind::text:
     // The record's text ends at its first zero byte: the length SQLite
     // counts is the reading's.
-    cursor.text.assign(reading.text, reading.size);
-    sqlite3_result_text(context, cursor.text.c_str(), -1, SQLITE_TRANSIENT);
+    std::memcpy(cursor.text, reading.text, reading.size);
+    cursor.text[reading.size] = 0;
+    sqlite3_result_text(context, cursor.text, -1, SQLITE_TRANSIENT);
     return;
   case Kind::other:
     result_value(context, shape_file.read_attribute(row, field));
@@ -377,13 +383,22 @@ int x_column(sqlite3_vtab_cursor* base, sqlite3_context* context, int column)
     if (column == 0) {
       sqlite3_result_int(context, cursor.row);
     } else if (column == 1) {
+      // The record goes to SQLite, which copies it, straight from the
+      // file's window; closed sets and records of no bytes take the copy
+      // below, which gives what they always gave.
+      std::size_t size = 0;
+      if (const char* record = table.shape_file->view_shape_record(cursor.row, size)) {
+        sqlite3_result_blob(context, record, static_cast<int>(size), SQLITE_TRANSIENT);
+        return SQLITE_OK;
+      }
       if (!cursor.shape_loaded) {
         table.shape_file->read_shape_record(cursor.row, cursor.shape);
         cursor.shape_loaded = true;
       }
       sqlite3_result_blob(context, cursor.shape.data(), static_cast<int>(cursor.shape.size()),
                           SQLITE_TRANSIENT);
-    } else if (column > 1 && column - 2 < table.shape_file->attribute_count()) {
+    } else if (column > 1 && static_cast<std::size_t>(column - 2) <
+                                 table.shape_file->attribute_file().field_headers().size()) {
       result_attribute(context, *table.shape_file, cursor, column - 2);
     }
   } catch (const std::bad_alloc&) {

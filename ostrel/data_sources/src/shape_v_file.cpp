@@ -45,18 +45,6 @@ std::string index_companion_path(const std::string& path)
 
 } // namespace
 
-std::int32_t read_big_endian_32(const unsigned char* b)
-{
-  return static_cast<std::int32_t>((std::uint32_t(b[0]) << 24) | (std::uint32_t(b[1]) << 16) |
-                                   (std::uint32_t(b[2]) << 8) | std::uint32_t(b[3]));
-}
-
-std::int32_t read_little_endian_32(const unsigned char* b)
-{
-  return static_cast<std::int32_t>((std::uint32_t(b[3]) << 24) | (std::uint32_t(b[2]) << 16) |
-                                   (std::uint32_t(b[1]) << 8) | std::uint32_t(b[0]));
-}
-
 double read_little_endian_double(const unsigned char* b)
 {
   std::uint64_t bits = 0;
@@ -139,9 +127,10 @@ void Shape_file::V_file::close()
 
 bool Shape_file::V_file::read_index_record_(int row, Index_record& record)
 {
-  unsigned char bytes[8];
-  if (!index_.read(header_size + 8 * std::int64_t(row), bytes, 8))
+  const char* view = index_.view(header_size + 8 * std::int64_t(row), 8, spill_);
+  if (!view)
     return false;
+  const auto* bytes = reinterpret_cast<const unsigned char*>(view);
   record.offset_words = read_big_endian_32(bytes);
   record.content_words = read_big_endian_32(bytes + 4);
   return true;
@@ -197,9 +186,10 @@ int Shape_file::V_file::move_to_record_(int row)
     return static_cast<int>(length);
   }
 
-  unsigned char bytes[8];
-  if (!main_.read(position, bytes, 8))
+  const char* view = main_.view(position, 8, spill_);
+  if (!view)
     throw std::runtime_error(invalid_record_header);
+  const auto* bytes = reinterpret_cast<const unsigned char*>(view);
   const std::int32_t number = read_big_endian_32(bytes);
   const std::int32_t content_words = read_big_endian_32(bytes + 4);
   if (std::int64_t(number) != std::int64_t(row) + 1)
@@ -224,6 +214,18 @@ void Shape_file::V_file::read_record_content_(std::vector<char>& content)
   content.resize(static_cast<std::size_t>(content_length_));
   if (content_length_ > 0 && !main_.read(content_position_, content.data(), content.size()))
     throw std::runtime_error(invalid_record_header);
+}
+
+const char* Shape_file::V_file::view_record(int row, std::size_t& size)
+{
+  move_to_record_(row);
+  size = static_cast<std::size_t>(content_length_);
+  if (content_length_ == 0)
+    return nullptr;
+  const char* content = main_.view(content_position_, size, spill_);
+  if (!content)
+    throw std::runtime_error(invalid_record_header);
+  return content;
 }
 
 std::shared_ptr<Geometry::Geometry> Shape_file::V_file::get_geometry(int row)

@@ -269,6 +269,111 @@ TEST(D_base_file, a_field_reading_is_its_row_value)
   EXPECT_THROW(file.read_field(1, 0), std::runtime_error);
 }
 
+// Wide text fields lose their blanks in steps of sixteen and eight bytes and
+// are looked through for a zero only before them; integer fields are read
+// without the double. Each reading is checked against the plain meaning of
+// the text (its bytes to the first zero, trailing blanks dropped; the
+// number a general parse of it gives), whatever the steps, the zero's
+// place or the characters around the digits.
+TEST(D_base_file, text_and_integer_fields_read_as_their_plain_meaning)
+{
+  using Kind = D_base_file::Field_reading::Kind;
+  const auto plain_text = [](std::string text) {
+    text = text.substr(0, text.find('\0'));
+    while (!text.empty() && text.back() == ' ')
+      text.pop_back();
+    return text;
+  };
+  const std::string zero(1, '\0');
+  for (const int length : {7, 8, 9, 15, 16, 17, 24, 31, 32, 33, 48, 80, 254}) {
+    const std::size_t size = static_cast<std::size_t>(length);
+    std::vector<std::string> texts = {"",
+                                      "a",
+                                      std::string(size, 'x'),
+                                      std::string(size - 1, 'y') + " ",
+                                      " " + std::string(size - 1, 'z'),
+                                      "a" + std::string(size - 2, ' ') + "b",
+                                      zero + "tail",
+                                      "ab" + zero + "cd",
+                                      std::string(size, ' ')};
+    for (std::size_t blanks :
+         {std::size_t(1), std::size_t(7), std::size_t(8), std::size_t(9), std::size_t(15),
+          std::size_t(16), std::size_t(17), std::size_t(32)}) {
+      if (blanks + 2 > size)
+        continue;
+      // The text, its blanks, a zero and more text after it; and the zero
+      // right after text, with blanks before the field's end.
+      texts.push_back("q" + std::string(blanks, ' ') + zero + "r");
+      texts.push_back(std::string(size - blanks - 1, 's') + zero + std::string(blanks, ' '));
+      texts.push_back("t" + std::string(blanks, ' ') + "u");
+    }
+    Temp_dir dir;
+    Set set;
+    set.fields = {{"C", 'C', length, 0}};
+    for (const std::string& text : texts)
+      set.rows.push_back({text.substr(0, size)});
+    write_set(dir.file("t"), set);
+    D_base_file file;
+    ASSERT_TRUE(file.open(dir.file("t.dbf")));
+    for (std::size_t row = 0; row < texts.size(); ++row) {
+      const std::string expected = plain_text(set.rows[row][0]);
+      const D_base_file::Field_reading reading = file.read_field(static_cast<int>(row), 0);
+      ASSERT_EQ(reading.kind, Kind::text) << length << " row " << row;
+      EXPECT_EQ(std::string(reading.text, reading.size), expected) << length << " row " << row;
+      EXPECT_EQ(file.get_field_value(static_cast<int>(row), 0), Row_value(expected))
+          << length << " row " << row;
+    }
+  }
+
+  const struct {
+    int length;
+    std::string text;
+    long long expected;
+  } numbers[] = {
+      {9, "        1", 1},
+      {9, "    12345", 12345},
+      {9, "12345    ", 12345},
+      {9, "  -123456", -123456},
+      {9, "+7", 7},
+      {9, "-0", 0},
+      {9, "007", 7},
+      {9, "999999999", 999999999},
+      {9, "-99999999", -99999999},
+      {9, "  12.9", 12},
+      {9, " -12.9", -12},
+      {9, ".5", 0},
+      {9, "1e3", 1000},
+      {9, "12" + zero + "34", 12},
+      {9, "  " + zero + "7", 0},
+      {9, "*********", 0},
+      {9, "         ", 0},
+      {9, "-", 0},
+      {9, "1 2", 1},
+      {9, "12:", 12},
+      {9, "/5", 0},
+      {8, "12345678", 12345678},
+      {8, "       8", 8},
+      {5, "-9999", -9999},
+      {4, "9999", 9999},
+      {4, " -12", -12},
+      {4, "1e5", static_cast<short>(static_cast<unsigned short>(100000))},
+      {2, "-9", -9},
+  };
+  for (const auto& n : numbers) {
+    Temp_dir dir;
+    Set set;
+    set.fields = {{"N", 'N', n.length, 0}};
+    set.rows = {{n.text}};
+    write_set(dir.file("t"), set);
+    D_base_file file;
+    ASSERT_TRUE(file.open(dir.file("t.dbf")));
+    const D_base_file::Field_reading reading = file.read_field(0, 0);
+    ASSERT_EQ(reading.kind, Kind::integer) << "'" << n.text << "'";
+    EXPECT_EQ(reading.integer, n.expected) << "'" << n.text << "'";
+    EXPECT_EQ(file.get_field_value(0, 0).get_integer_(), n.expected) << "'" << n.text << "'";
+  }
+}
+
 TEST(D_base_file, text_ends_at_a_zero_byte)
 {
   EXPECT_EQ(read_one({"C", 'C', 6, 0}, std::string("ab\0cd", 5)), Row_value("ab"));

@@ -95,6 +95,62 @@ TEST(Positioned_file, a_scan_reads_the_file_in_growing_windows)
   }
 }
 
+// A view gives, where it lies, the bytes a read copies: inside the window,
+// across its end, in a range too large for a window (held in the caller's
+// room), and nothing outside the file. A scan by views reads the file as a
+// scan by reads does.
+TEST(Positioned_file, a_view_gives_the_bytes_a_read_copies)
+{
+  Temp_dir dir;
+  const std::size_t size = 300000;
+  Bytes content(size);
+  for (std::size_t i = 0; i < size; ++i)
+    content[i] = static_cast<unsigned char>(i * 13 + i / 509);
+  write_file(dir.file("f"), content);
+  Positioned_file file;
+  ASSERT_TRUE(file.open(dir.file("f")));
+  std::vector<char> spill;
+  const struct {
+    std::int64_t at;
+    std::size_t count;
+    bool ok;
+  } views[] = {
+      {0, 10, true},         {5, 1000, true},
+      {1005, 3000, true},    {4000, 70000, true},
+      {200000, 33000, true}, {100, 8, true},
+      {98, 8, true},         {299990, 10, true},
+      {299990, 11, false},   {300000, 0, true},
+      {300000, 1, false},    {-1, 1, false},
+      {0, 300001, false},    {0x7ffffffffffffff0, 32, false},
+  };
+  for (const auto& v : views) {
+    const char* bytes = file.view(v.at, v.count, spill);
+    EXPECT_EQ(bytes != nullptr, v.ok) << v.at << " " << v.count;
+    if (bytes && v.count > 0) {
+      EXPECT_TRUE(
+          std::equal(bytes, bytes + v.count, reinterpret_cast<const char*>(content.data()) + v.at))
+          << v.at << " " << v.count;
+    }
+  }
+  for (const std::size_t record :
+       {std::size_t(8), std::size_t(99), std::size_t(136), std::size_t(5000), std::size_t(40000)}) {
+    Positioned_file viewed;
+    Positioned_file read;
+    ASSERT_TRUE(viewed.open(dir.file("f")));
+    ASSERT_TRUE(read.open(dir.file("f")));
+    Bytes out(record);
+    for (std::size_t at = 0; at + record <= size; at += record) {
+      const char* bytes = viewed.view(static_cast<std::int64_t>(at), record, spill);
+      ASSERT_TRUE(bytes) << record << " at " << at;
+      ASSERT_TRUE(
+          std::equal(bytes, bytes + record, reinterpret_cast<const char*>(content.data()) + at))
+          << record << " at " << at;
+      ASSERT_TRUE(read.read(static_cast<std::int64_t>(at), out.data(), record));
+    }
+    EXPECT_EQ(viewed.file_reads(), read.file_reads()) << record;
+  }
+}
+
 TEST(Positioned_file, a_file_cut_short_under_the_reader_fails_reads_past_its_new_end)
 {
   Temp_dir dir;

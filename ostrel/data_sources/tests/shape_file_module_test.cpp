@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <tuple>
 
 namespace {
@@ -222,6 +223,53 @@ TEST_F(Module_fixture, reads_every_row_with_its_shape_record)
   ASSERT_EQ(r.error, "");
   ASSERT_EQ(r.rows.size(), 10u);
   EXPECT_EQ(r.rows[3], (std::vector<std::string>{"3", "3", "p3", "30", "20", "01000000"}));
+}
+
+// Shape records reach SQL byte for byte from the file's read-ahead window:
+// records of every size, ones that run past a window's end, ones too large
+// for a window, and null shapes, in either order of the scan and when the
+// column is asked for twice in a row.
+TEST_F(Module_fixture, shape_records_reach_sql_as_written)
+{
+  Set set;
+  set.shape_type = 5;
+  set.extent[2] = set.extent[3] = 100;
+  std::vector<std::string> expected;
+  for (int i = 0; i < 300; ++i) {
+    // 5 to about 2,400 vertices: 100 bytes to more than 32 KiB a record.
+    const int vertices = i % 37 == 5 ? 2100 + i : 5 + (i * 7919) % 300;
+    std::vector<double> xy;
+    for (int v = 0; v + 1 < vertices; ++v) {
+      xy.push_back(i + std::cos(v * 0.01));
+      xy.push_back(std::sin(v * 0.01));
+    }
+    xy.push_back(xy[0]);
+    xy.push_back(xy[1]);
+    set.shapes.push_back(i % 50 == 7 ? null_shape() : multipath(5, xy));
+    set.rows.push_back({"p" + std::to_string(i), std::to_string(i)});
+    std::string hex;
+    for (const unsigned char b : set.shapes.back()) {
+      static const char digits[] = "0123456789ABCDEF";
+      hex += digits[b >> 4];
+      hex += digits[b & 15];
+    }
+    expected.push_back(hex);
+  }
+  set.fields = {{"NAME", 'C', 6, 0}, {"VALUE", 'N', 9, 0}};
+  write(set, false);
+  create();
+  const Result forward = run(db, "SELECT FID, hex(shape), hex(shape), VALUE FROM pts");
+  ASSERT_EQ(forward.error, "");
+  ASSERT_EQ(forward.rows.size(), expected.size());
+  const Result backward = run(db, "SELECT FID, hex(shape) FROM pts ORDER BY FID DESC");
+  ASSERT_EQ(backward.error, "");
+  ASSERT_EQ(backward.rows.size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(forward.rows[i][1], expected[i]) << i;
+    EXPECT_EQ(forward.rows[i][2], expected[i]) << i;
+    EXPECT_EQ(forward.rows[i][3], std::to_string(i)) << i;
+    EXPECT_EQ(backward.rows[expected.size() - 1 - i][1], expected[i]) << i;
+  }
 }
 
 // Attributes reach SQL as their row values hold them: text without its

@@ -58,7 +58,7 @@ public:
 
   // The same field as the number or text its row value holds, for readers
   // that hand it on without making the row value: text is the trimmed
-  // bytes in the record buffer, valid until another row is read. Kind
+  // bytes of the record, valid until another row is read. Kind
   // other for a position out of range and for the fields read only as row
   // values (dates, logicals, types without a mapping).
   struct Field_reading {
@@ -72,15 +72,24 @@ public:
   Field_reading read_field(int row, int field);
 
 private:
+  // How read_field reads a field, told once from its descriptor.
+  enum class Field_kind : unsigned char { text, int16, int32, float32, float64, other };
+  static Field_kind kind_of(const Field_header& field);
+
   void get_field_buffer_(int row);
   Geodatabase::Row_value get_field_value_(const Field_header& field) const;
 
   Positioned_file file_;
   File_header header_;
   std::vector<Field_header> fields_;
+  std::vector<Field_kind> kinds_;
+  // The record last read, where it lies in the file's window or, for a
+  // record too long for the window, in record_.
+  const char* record_data_ = nullptr;
   std::vector<char> record_;
-  // Position of the record held in record_, -1 when none.
+  // Position and row of the record at record_data_, -1 when none.
   std::int64_t record_position_ = -1;
+  int record_row_ = -1;
 };
 
 } // namespace Shape_file

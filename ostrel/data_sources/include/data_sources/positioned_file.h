@@ -33,11 +33,30 @@ public:
   // Copies count bytes from the position; false, copying nothing, when
   // they are not all in the file.
   bool read(std::int64_t position, void* out, std::size_t count);
+  // The same bytes where they lie, without the copy: in the window, or,
+  // for a range too large for it, read into spill. Null where read fails.
+  // Valid until the next read or view of this file.
+  const char* view(std::int64_t position, std::size_t count, std::vector<char>& spill)
+  {
+    // Compared as distances into the window: a position near the largest
+    // number plus the count would overflow.
+    if (position >= window_start_ && count > 0 && count <= window_length_ &&
+        static_cast<std::uint64_t>(position - window_start_) <= window_length_ - count)
+      return window_.data() + (position - window_start_);
+    return view_outside_window_(position, count, spill);
+  }
 
   // The reads made from the file itself since it was opened.
   std::size_t file_reads() const { return file_reads_; }
 
 private:
+  // Whether the range can be read at all; an empty range reads nothing.
+  bool in_file_(std::int64_t position, std::size_t count) const;
+  // Reads the window again to start at the position and hold count bytes.
+  bool fill_window_(std::int64_t position, std::size_t count);
+  const char* view_outside_window_(std::int64_t position, std::size_t count,
+                                   std::vector<char>& spill);
+
   static constexpr std::size_t window_size = 64 * 1024;
   static constexpr std::size_t jump_size = 1024;
 

@@ -84,6 +84,10 @@ public:
   // The parts of that row one at a time, for readers that want only some
   // columns: the raw shape record, and one attribute by its field position.
   void read_shape_record(int row, std::vector<char>& record);
+  // The raw shape record where it lies, without the copy, valid until the
+  // next read of the set's records; null (size 0) when closed or for a
+  // record of no bytes. Throws as read_shape_record.
+  const char* view_shape_record(int row, std::size_t& size);
   Geodatabase::Row_value read_attribute(int row, int field);
   int attribute_count() const;
 

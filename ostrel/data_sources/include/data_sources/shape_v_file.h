@@ -61,6 +61,10 @@ public:
   void read_record(int row, std::vector<char>& content);
   // The content found by the last move_to_record_.
   void read_record_content_(std::vector<char>& content);
+  // The row's content where it lies in the file's read-ahead window (or in
+  // room of this object's), without the copy: valid until the next read of
+  // this object. Null for content of no bytes; throws as read_record.
+  const char* view_record(int row, std::size_t& size);
   std::shared_ptr<Geometry::Geometry> get_geometry(int row);
 
 private:
@@ -76,11 +80,22 @@ private:
   File_header header_;
   std::int32_t record_count_ = 0;
   std::vector<char> scratch_;
+  // The views' room for ranges too large for a file's window.
+  std::vector<char> spill_;
 };
 
-// Big-endian words of the shape file headers.
-std::int32_t read_big_endian_32(const unsigned char* bytes);
-std::int32_t read_little_endian_32(const unsigned char* bytes);
+// Big-endian words of the shape file headers, and little-endian ones;
+// inline, as every record's header and index entry is read with them.
+inline std::int32_t read_big_endian_32(const unsigned char* b)
+{
+  return static_cast<std::int32_t>((std::uint32_t(b[0]) << 24) | (std::uint32_t(b[1]) << 16) |
+                                   (std::uint32_t(b[2]) << 8) | std::uint32_t(b[3]));
+}
+inline std::int32_t read_little_endian_32(const unsigned char* b)
+{
+  return static_cast<std::int32_t>((std::uint32_t(b[3]) << 24) | (std::uint32_t(b[2]) << 16) |
+                                   (std::uint32_t(b[1]) << 8) | std::uint32_t(b[0]));
+}
 double read_little_endian_double(const unsigned char* bytes);
 // Size of a regular file, or -1.
 std::int64_t regular_file_size(const std::string& path);
