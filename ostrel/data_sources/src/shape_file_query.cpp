@@ -39,6 +39,12 @@ struct Cursor {
   sqlite3_vtab_cursor base{};
   std::vector<char> shape;
   bool shape_loaded = false;
+  // The row's record where it lay in the shape file's window when first
+  // asked, and the file's read count then: while no read has moved the
+  // window since, the bytes there are the ones handed out before.
+  const char* shape_view = nullptr;
+  std::size_t shape_view_size = 0;
+  std::size_t shape_view_reads = 0;
   bool full_scan = true;
   // A full scan from the last row to the first.
   bool descending = false;
@@ -107,6 +113,7 @@ int column_of(int column)
 void load_row(Cursor& cursor)
 {
   cursor.shape_loaded = false;
+  cursor.shape_view = nullptr;
 }
 
 bool at_end(const Cursor& cursor)
@@ -250,6 +257,7 @@ int x_filter(sqlite3_vtab_cursor* base, int idx_num, const char* idx_str, int ar
     if (filter_observer())
       filter_observer()(idx_num, idx_str);
     cursor.shape_loaded = false;
+    cursor.shape_view = nullptr;
     cursor.rows.clear();
     cursor.position = 0;
     cursor.row = 0;
@@ -375,6 +383,40 @@ void result_attribute(sqlite3_context* context, Shape_file& shape_file, Cursor& 
   }
 }
 
+// The row's shape record, read from the file once a row: SQLite copies it
+// straight from the file's window, and a second ask in the same row (a
+// MATCH reads it too) finds it there while no read has moved the window,
+// else in the copy kept below. A record of no bytes is an empty blob, a
+// closed set's shape NULL.
+void result_shape(sqlite3_context* context, Shape_file& shape_file, Cursor& cursor)
+{
+  if (!cursor.shape_loaded && cursor.shape_view &&
+      shape_file.main_file().content_reads() == cursor.shape_view_reads) {
+    sqlite3_result_blob(context, cursor.shape_view, static_cast<int>(cursor.shape_view_size),
+                        SQLITE_TRANSIENT);
+    return;
+  }
+  if (!cursor.shape_loaded && !cursor.shape_view) {
+    std::size_t size = 0;
+    if (const char* record = shape_file.view_shape_record(cursor.row, size)) {
+      cursor.shape_view = record;
+      cursor.shape_view_size = size;
+      cursor.shape_view_reads = shape_file.main_file().content_reads();
+      sqlite3_result_blob(context, record, static_cast<int>(size), SQLITE_TRANSIENT);
+      return;
+    }
+  }
+  if (!cursor.shape_loaded) {
+    shape_file.read_shape_record(cursor.row, cursor.shape);
+    cursor.shape_loaded = true;
+  }
+  if (cursor.shape.empty() && shape_file.is_open())
+    sqlite3_result_zeroblob(context, 0);
+  else
+    sqlite3_result_blob(context, cursor.shape.data(), static_cast<int>(cursor.shape.size()),
+                        SQLITE_TRANSIENT);
+}
+
 int x_column(sqlite3_vtab_cursor* base, sqlite3_context* context, int column)
 {
   Virtual_table& table = table_of(base->pVtab);
@@ -383,20 +425,7 @@ int x_column(sqlite3_vtab_cursor* base, sqlite3_context* context, int column)
     if (column == 0) {
       sqlite3_result_int(context, cursor.row);
     } else if (column == 1) {
-      // The record goes to SQLite, which copies it, straight from the
-      // file's window; closed sets and records of no bytes take the copy
-      // below, which gives what they always gave.
-      std::size_t size = 0;
-      if (const char* record = table.shape_file->view_shape_record(cursor.row, size)) {
-        sqlite3_result_blob(context, record, static_cast<int>(size), SQLITE_TRANSIENT);
-        return SQLITE_OK;
-      }
-      if (!cursor.shape_loaded) {
-        table.shape_file->read_shape_record(cursor.row, cursor.shape);
-        cursor.shape_loaded = true;
-      }
-      sqlite3_result_blob(context, cursor.shape.data(), static_cast<int>(cursor.shape.size()),
-                          SQLITE_TRANSIENT);
+      result_shape(context, *table.shape_file, cursor);
     } else if (column > 1 && static_cast<std::size_t>(column - 2) <
                                  table.shape_file->attribute_file().field_headers().size()) {
       result_attribute(context, *table.shape_file, cursor, column - 2);

@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <tuple>
 
 namespace {
@@ -269,6 +270,48 @@ TEST_F(Module_fixture, shape_records_reach_sql_as_written)
     EXPECT_EQ(forward.rows[i][2], expected[i]) << i;
     EXPECT_EQ(forward.rows[i][3], std::to_string(i)) << i;
     EXPECT_EQ(backward.rows[expected.size() - 1 - i][1], expected[i]) << i;
+  }
+}
+
+// A record the index gives no bytes (its entry says 0 words, the record's
+// own header is whole) is an empty blob however the row is reached: alone,
+// after rows read before it, asked twice in the row, or counted. It read as
+// NULL from a fresh cursor and as an empty blob after other rows.
+TEST_F(Module_fixture, a_record_of_no_bytes_is_an_empty_blob_however_reached)
+{
+  Set set;
+  set.shape_type = 1;
+  set.extent[2] = set.extent[3] = 10;
+  set.shapes = {point(1, 1), point(2, 2), point(3, 3)};
+  set.rows = {{"a"}, {"b"}, {"c"}};
+  set.fields = {{"NAME", 'C', 4, 0}};
+  write(set, false);
+  {
+    // The second entry's content length, after the 100-byte header and the
+    // first entry's offset and length.
+    std::fstream index(dir.file("pts.shx"), std::ios::binary | std::ios::in | std::ios::out);
+    index.seekp(100 + 8 + 4);
+    const char zero_words[4] = {0, 0, 0, 0};
+    index.write(zero_words, 4);
+    ASSERT_TRUE(index.good());
+  }
+  create();
+  using Rows = std::vector<std::vector<std::string>>;
+  const struct {
+    const char* sql;
+    Rows rows;
+  } cases[] = {
+      {"SELECT typeof(shape), quote(shape) FROM pts WHERE FID = 1", {{"blob", "X''"}}},
+      {"SELECT FID, typeof(shape), length(shape), quote(shape) = quote(shape) FROM pts",
+       {{"0", "blob", "20", "1"}, {"1", "blob", "0", "1"}, {"2", "blob", "20", "1"}}},
+      {"SELECT FID FROM pts ORDER BY FID DESC", {{"2"}, {"1"}, {"0"}}},
+      {"SELECT count(shape), count(*) FROM pts", {{"3", "3"}}},
+      {"SELECT FID FROM pts WHERE shape IS NULL", {}},
+  };
+  for (const auto& c : cases) {
+    const Result result = run(db, c.sql);
+    EXPECT_EQ(result.error, "") << c.sql;
+    EXPECT_EQ(result.rows, c.rows) << c.sql;
   }
 }
 

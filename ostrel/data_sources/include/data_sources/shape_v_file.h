@@ -45,6 +45,9 @@ public:
   // impossible for the file sizes.
   bool open(const std::string& path);
   bool is_open() const { return main_.is_open(); }
+  // The reads made from the shape file itself: a view of its records stays
+  // valid while this count stays.
+  std::size_t content_reads() const { return main_.file_reads(); }
   void close();
 
   int number_of_records() const { return record_count_; }
