@@ -299,8 +299,9 @@ public:
   std::uint32_t get_silence_bit() const { return m_silence_bit; }
   // Whether this generator gives no result of the context's data any
   // text, whatever the result: true only where that follows from what the
-  // data lacks (a key it has no evaluator for), so that a caller may leave
-  // the generator's texts out for a whole route. A generator run with
+  // data lacks (a key it has no evaluator for) or from what its evaluators
+  // say they never answer (names of adjacent edges), so that a caller may
+  // leave the generator's texts out for a whole route. A generator run with
   // that context's pass and data sets nothing on the result either.
   virtual bool silent_on_data(const Context&) const { return false; }
 

@@ -587,7 +587,7 @@ TEST_F(Maneuvers_generator_test,
       {"{none} ({ } #String(0))", true, true, " cross:none Elm St", " cross:none Bay Rd"},
   };
   const std::string texts_before = "general:turn summary:sum length:len time:tim street:Road ";
-  Drawn_route drawn{record_count, {"STOP_STAY_TIME", "NAME", "ADJACENCIES"}};
+  Drawn_route drawn{record_count, {"STOP_STAY_TIME", "NAME", "ALT", "ADJACENCIES"}};
   for (int r = 0; r < record_count; ++r) {
     drawn.key("SHAPE").shapes[r] = bump(r);
     drawn.key("TIME").doubles[r] = 30.0;
@@ -600,7 +600,8 @@ TEST_F(Maneuvers_generator_test,
   for (const auto& group : cross_style.formatting.groups)
     if (group->type == Config::Output_group_type::Maneuver)
       group->resources.emplace_back(String_type::cross_street, "Cross");
-  const auto word = [&](Directions_maneuvers_generator& worder) {
+  const auto word = [&](Directions_maneuvers_generator& worder,
+                        const std::vector<std::string>& name_keys = {"NAME"}) {
     Recognition_results lists(record_count);
     for (const char* text :
          {"T maneuver 1:0-2:0 turn=150 junction_record=2", "T maneuver 2:0-4:0 turn=150",
@@ -608,7 +609,7 @@ TEST_F(Maneuvers_generator_test,
       auto made = result(text, "Plain");
       lists[static_cast<std::size_t>(made->from.record_index)].push_back(std::move(made));
     }
-    const Recognition_data& data = drawn.data({"NAME"});
+    const Recognition_data& data = drawn.data(name_keys);
     const Maneuver_geometry_builder builder(data, Route_shape_type::true_shape, nullptr, nullptr);
     std::vector<std::string> texts;
     for (const auto& maneuver : worder.generate(data, Distance_units::miles, Units::minutes,
@@ -646,6 +647,36 @@ TEST_F(Maneuvers_generator_test,
     EXPECT_EQ(texts_before + '1' + c.first, texts[0]);
     EXPECT_EQ(texts_before + "2", texts[1]);
     EXPECT_EQ(texts_before + '4' + c.third, texts[2]);
+  }
+  // A junction reads the first name key's names only: a second key that
+  // names no adjacent edge leaves the text to the first, and a first that
+  // names none leaves it out whatever the second names.
+  const char* cross_names = "#String(0) ({ / } #String(1))";
+  const Directions_resources::Language words =
+      text_generator_test::make_english({{"Plain", "{turn}"},
+                                         {"Sum", "{sum}"},
+                                         {"Len", "{len}"},
+                                         {"Tim", "{tim}"},
+                                         {"Eta", "{eta}"},
+                                         {"Street", "NAME"},
+                                         {"Cross", "#CrossNames"},
+                                         {"CrossNames", cross_names}});
+  generator.set_style(cross_style, words);
+  drawn.key("NAME").adjacent_texts = {{{1, 0}, "Road 2"}, {{1, 1}, "Elm St"}, {{4, 0}, "Bay Rd"}};
+  drawn.key("NAME").adjacent_texts_known = true;
+  drawn.key("ALT").adjacent_texts_known = true;
+  for (const bool alt_first : {false, true}) {
+    SCOPED_TRACE(alt_first ? "ALT, NAME" : "NAME, ALT");
+    const std::vector<std::string> keys = alt_first ? std::vector<std::string>{"ALT", "NAME"}
+                                                    : std::vector<std::string>{"NAME", "ALT"};
+    Directions_maneuvers_generator fresh;
+    fresh.set_style(cross_style, words);
+    const std::vector<std::string> texts = word(generator, keys);
+    EXPECT_EQ(word(fresh, keys), texts);
+    ASSERT_EQ(4u, texts.size());
+    EXPECT_EQ(!alt_first, texts[0].find(" cross:Elm St") != std::string::npos) << texts[0];
+    EXPECT_EQ(!alt_first, texts[2].find(" cross:Bay Rd") != std::string::npos) << texts[2];
+    EXPECT_EQ(std::string::npos, texts[1].find(" cross:")) << texts[1];
   }
 }
 
