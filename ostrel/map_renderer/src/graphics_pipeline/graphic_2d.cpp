@@ -97,7 +97,10 @@ Graphic_2D& Graphic_2D::operator=(const Graphic& other)
 
 std::string Graphic_2D::to_JSON() const
 {
-  return attributes_to_JSON(values_held_apart_ ? get_attributes() : attributes_);
+  // A plain graphic's own map, not a copy of it.
+  if (!values_held_apart_)
+    return attributes_to_JSON(attributes_);
+  return attributes_to_JSON(get_attributes());
 }
 
 std::shared_ptr<Graphic> Graphic_2D::clone() const
