@@ -336,6 +336,20 @@ Shape_file::search_index(int index,
   }
   if (index != 0)
     return rows;
+  int first = 0;
+  int last = -1;
+  fid_range(constraints, first, last);
+  for (int row = first; row <= last; ++row)
+    rows.push_back(row);
+  return rows;
+}
+
+void Shape_file::fid_range(const std::vector<std::pair<Row_value, Constraint>>& constraints,
+                           int& first, int& last) const
+{
+  first = 0;
+  last = -1;
+  const int count = std::max(0, get_row_count());
   // The conjunction as one range [low, high] over 0..count-1.
   std::int64_t low = 0;
   std::int64_t high = std::int64_t(count) - 1;
@@ -346,14 +360,14 @@ Shape_file::search_index(int index,
     if (constraint.second == Constraint::match)
       continue;
     if (value.is_null())
-      return rows;
+      return;
     // Integers compare exactly; a real value bounds by its floor or
     // ceiling, so FID < 2.5 still holds row 2.
     const bool real =
         value.get_type() == Value_type::float32 || value.get_type() == Value_type::float64;
     const double d = value.get_real_();
     if (real && std::isnan(d))
-      return rows;
+      return;
     // Far beyond any row; keeps the +1 and -1 below from overflowing.
     constexpr std::int64_t far = 4000000000000000000LL;
     auto clamp = [](double x) {
@@ -366,7 +380,7 @@ Shape_file::search_index(int index,
     switch (constraint.second) {
     case Constraint::equal:
       if (real && floor_v != ceil_v)
-        return rows;
+        return;
       raise(floor_v);
       lower(floor_v);
       break;
@@ -386,9 +400,11 @@ Shape_file::search_index(int index,
       break;
     }
   }
-  for (std::int64_t row = low; row <= high; ++row)
-    rows.push_back(static_cast<int>(row));
-  return rows;
+  if (low > high)
+    return;
+  // Both within 0..count-1 now.
+  first = static_cast<int>(low);
+  last = static_cast<int>(high);
 }
 
 } // namespace Shape_file

@@ -45,6 +45,8 @@ struct Cursor {
   const char* shape_view = nullptr;
   std::size_t shape_view_size = 0;
   std::size_t shape_view_reads = 0;
+  // A scan of the rows from row on, below row_count: every row, or a range
+  // of FIDs; else the listed rows.
   bool full_scan = true;
   // A full scan from the last row to the first.
   bool descending = false;
@@ -282,6 +284,20 @@ int x_filter(sqlite3_vtab_cursor* base, int idx_num, const char* idx_str, int ar
         const auto codes = to_constraint_operators(idx_str ? idx_str : "");
         for (int i = 0; i < argc && i < static_cast<int>(codes.size()); ++i)
           constraints.emplace_back(fid_value(argv[i]), codes[static_cast<std::size_t>(i)]);
+        // A range of FIDs is a scan of the rows from its first to its last,
+        // in FID order: a range open to the end, read a block at a time,
+        // lists no rows past the block.
+        if (idx_num == 0 && !constraints.empty()) {
+          int first = 0;
+          int last = -1;
+          table.shape_file->fid_range(constraints, first, last);
+          cursor.full_scan = true;
+          cursor.row = first <= last ? first : 0;
+          cursor.row_count = first <= last ? last + 1 : 0;
+          if (!at_end(cursor))
+            load_row(cursor);
+          return SQLITE_OK;
+        }
       }
       // A spatial filter without envelopes finds nothing.
       if (!constraints.empty())

@@ -30,6 +30,7 @@
 #include <QtConcurrent>
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <functional>
 #include <limits>
@@ -329,15 +330,96 @@ sqlite3* sqlite_handle_of(const Data_source& source)
   return sqlite ? sqlite->handle() : nullptr;
 }
 
+// The next word of a statement's text from at on: a name in any of
+// SQLite's quotes, unquoted, or a run of name characters; empty at the end
+// or at any other character. at moves past it.
+std::string next_sql_word(const std::string& sql, std::size_t& at)
+{
+  while (at < sql.size() && std::isspace(static_cast<unsigned char>(sql[at])))
+    ++at;
+  if (at >= sql.size())
+    return std::string();
+  const char first = sql[at];
+  const char close = first == '[' ? ']' : first;
+  std::string word;
+  if (first == '"' || first == '`' || first == '\'' || first == '[') {
+    for (++at; at < sql.size(); ++at) {
+      if (sql[at] == close) {
+        // A doubled quote stands for one, inside the name.
+        if (close == ']' || at + 1 >= sql.size() || sql[at + 1] != close)
+          break;
+        ++at;
+      }
+      word += sql[at];
+    }
+    ++at;
+    return word;
+  }
+  for (; at < sql.size(); ++at) {
+    const auto c = static_cast<unsigned char>(sql[at]);
+    if (!(std::isalnum(c) || c == '_' || c == '$' || c >= 0x80))
+      break;
+    word += sql[at];
+  }
+  return word;
+}
+
+// Whether the table a statement of this connection names is a shape file
+// set read through the "SHAPEFILE" module. SQLite looks an unqualified name
+// up in the temporary schema before the main one, either of which may hold
+// a view or table of that name; it keeps a virtual table's statement as
+// "CREATE VIRTUAL TABLE <name> USING <module>(...)". A table found
+// elsewhere is told as none. 1 when it is, 0 when not, -1 when it could
+// not be told.
+int reads_a_shape_file_set(sqlite3* handle, const std::string& table)
+{
+  static const char query[] = "SELECT sql FROM (SELECT 0 AS place, name, type, sql FROM temp.sqlite_master"
+                              " UNION ALL SELECT 1, name, type, sql FROM main.sqlite_master)"
+                              " WHERE name = ?1 COLLATE NOCASE AND type IN ('table', 'view') ORDER BY place LIMIT 1";
+  sqlite3_stmt* statement = nullptr;
+  int step = SQLITE_ERROR;
+  std::string sql;
+  if (sqlite3_prepare_v2(handle, query, -1, &statement, nullptr) == SQLITE_OK) {
+    const std::string name = gdb::unquote_name(table);
+    sqlite3_bind_text(statement, 1, name.c_str(), static_cast<int>(name.size()), SQLITE_TRANSIENT);
+    step = sqlite3_step(statement);
+    if (step == SQLITE_ROW) {
+      if (const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)))
+        sql = text;
+      step = SQLITE_DONE;
+    }
+  }
+  sqlite3_finalize(statement);
+  if (step != SQLITE_DONE)
+    return -1;
+  std::size_t at = 0;
+  for (const char* keyword : {"CREATE", "VIRTUAL", "TABLE"})
+    if (sqlite3_stricmp(next_sql_word(sql, at).c_str(), keyword) != 0)
+      return 0;
+  next_sql_word(sql, at);
+  // A schema before the name.
+  if (at < sql.size() && sql[at] == '.') {
+    ++at;
+    next_sql_word(sql, at);
+  }
+  if (sqlite3_stricmp(next_sql_word(sql, at).c_str(), "USING") != 0)
+    return 0;
+  return sqlite3_stricmp(next_sql_word(sql, at).c_str(), "SHAPEFILE") == 0 ? 1 : 0;
+}
+
 // Whether the id column is the table's row id: SQLite walks a table in its
 // row ids' order, so from any id on in id order without sorting, and hands
 // out every row of a whole-table read so. Asked of SQLite itself, which
 // reads such a column as the row id (opcode Rowid) and any other from the
 // row's record (Column): a key declared descending or of a type other than
 // INTEGER is a column of its own, stored in the row ids' order, and a table
-// without row ids is read by its key, its key read as a column. 1 when it
-// is, 0 when not, -1 when it could not be told (the schema locked by
-// another connection of the shared cache, say).
+// without row ids is read by its key, its key read as a column. A virtual
+// table's columns are its module's (VColumn): of those, a shape file set's
+// first column, FID, is its record's number, which is also its row id; the
+// module hands out a whole-table read from the first record to the last
+// and a range of FIDs rising, every record of it, deleted or empty ones
+// too. 1 when it is, 0 when not, -1 when it could not be told (the schema
+// locked by another connection of the shared cache, say).
 int id_is_the_row_id(sqlite3* handle, const std::string& table, const std::string& oid_field)
 {
   // The table's own pages, not an index's, which would read the row id
@@ -348,6 +430,8 @@ int id_is_the_row_id(sqlite3* handle, const std::string& table, const std::strin
   int step = SQLITE_ERROR;
   bool row_id = false;
   bool column = false;
+  bool first_module_column = false;
+  bool other_module_column = false;
   if (sqlite3_prepare_v2(handle, sql.c_str(), -1, &statement, nullptr) == SQLITE_OK) {
     while ((step = sqlite3_step(statement)) == SQLITE_ROW) {
       const auto* opcode = reinterpret_cast<const char*>(sqlite3_column_text(statement, 1));
@@ -355,12 +439,20 @@ int id_is_the_row_id(sqlite3* handle, const std::string& table, const std::strin
         continue;
       row_id = row_id || std::strcmp(opcode, "Rowid") == 0;
       column = column || std::strcmp(opcode, "Column") == 0;
+      if (std::strcmp(opcode, "VColumn") == 0) {
+        // Its second operand is the column's place.
+        const bool first = sqlite3_column_int64(statement, 3) == 0;
+        first_module_column = first_module_column || first;
+        other_module_column = other_module_column || !first;
+      }
     }
   }
   sqlite3_finalize(statement);
   if (step != SQLITE_DONE)
     return -1;
-  return row_id && !column ? 1 : 0;
+  if (first_module_column && !other_module_column && !row_id && !column)
+    return reads_a_shape_file_set(handle, table);
+  return row_id && !column && !first_module_column && !other_module_column ? 1 : 0;
 }
 
 } // namespace

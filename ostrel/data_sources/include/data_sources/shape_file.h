@@ -108,6 +108,11 @@ public:
   std::vector<int>
   search_index(int index,
                const std::vector<std::pair<Geodatabase::Row_value, Constraint>>& constraints);
+  // The rows of the FID index's search, from first to last without listing
+  // them (first above last when there are none): a range read to the last
+  // row costs no list as long as the set.
+  void fid_range(const std::vector<std::pair<Geodatabase::Row_value, Constraint>>& constraints,
+                 int& first, int& last) const;
 
   bool has_spatial_index() const { return static_cast<bool>(bin_index_); }
   const V_file& main_file() const { return *v_file_; }
