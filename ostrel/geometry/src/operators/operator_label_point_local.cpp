@@ -425,7 +425,9 @@ min_sqr_distances_of_four(const Rings& rings, const Point_2D (&q)[4], double (&b
     t = point_edge ? half : t;
     // The point there from the nearer end, with one product a coordinate:
     // fx − vx·(1 − t) is fx + vx·(−(1 − t)), as negation is exact and x − y
-    // is x + (−y), so the end and the factor are chosen first.
+    // is x + (−y) in the rounding to nearest the engine runs in (rounding
+    // up or down would round the two products apart), so the end and the
+    // factor are chosen first.
     const auto low = t <= half;
     const Four_lanes along_edge = low ? t : -(one - t);
     const Four_lanes from_x = low ? ex : fx, from_y = low ? ey : fy;
