@@ -50,6 +50,21 @@ bool eight_blanks_at(const char* text)
   return word == eight_blanks;
 }
 
+// Where a number's digits start: past the field's leading blanks, eight at
+// a time in a wide field, and a sign.
+inline std::size_t after_blanks_and_sign(const char* text, std::size_t length, bool& negative)
+{
+  std::size_t i = 0;
+  while (i + 8 <= length && eight_blanks_at(text + i))
+    i += 8;
+  while (i < length && text[i] == ' ')
+    ++i;
+  negative = false;
+  if (i < length && (text[i] == '-' || text[i] == '+'))
+    negative = text[i++] == '-';
+  return i;
+}
+
 // Plain decimals, "  -12" or "1234.567890" between blanks, are what nearly
 // every numeric field holds. They are read here without the copy and the
 // general parser: up to 15 digits are exact in a double and so is 10^k for
@@ -63,14 +78,8 @@ bool parse_plain_decimal(const char* text, std::size_t length, double& result)
   static const double powers_of_ten[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                          1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
                                          1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-  std::size_t i = 0;
-  while (i + 8 <= length && eight_blanks_at(text + i))
-    i += 8;
-  while (i < length && text[i] == ' ')
-    ++i;
   bool negative = false;
-  if (i < length && (text[i] == '-' || text[i] == '+'))
-    negative = text[i++] == '-';
+  std::size_t i = after_blanks_and_sign(text, length, negative);
   std::uint64_t mantissa = 0;
   int digits = 0, decimals = 0;
   bool point = false;
@@ -105,14 +114,8 @@ bool parse_plain_decimal(const char* text, std::size_t length, double& result)
 // else, which parse_number then reads.
 bool parse_plain_integer(const char* text, std::size_t length, std::int64_t& result)
 {
-  std::size_t i = 0;
-  while (i + 8 <= length && eight_blanks_at(text + i))
-    i += 8;
-  while (i < length && text[i] == ' ')
-    ++i;
   bool negative = false;
-  if (i < length && (text[i] == '-' || text[i] == '+'))
-    negative = text[i++] == '-';
+  std::size_t i = after_blanks_and_sign(text, length, negative);
   const std::size_t first = i;
   std::uint64_t value = 0;
   while (i < length && static_cast<unsigned char>(text[i] - '0') < 10)

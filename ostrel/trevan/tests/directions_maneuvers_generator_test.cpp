@@ -617,19 +617,21 @@ TEST_F(Maneuvers_generator_test,
       texts.push_back(strings_text(maneuver.m_strings));
     return texts;
   };
+  const auto cross_words = [](const char* cross_names) {
+    return text_generator_test::make_english({{"Plain", "{turn}"},
+                                              {"Sum", "{sum}"},
+                                              {"Len", "{len}"},
+                                              {"Tim", "{tim}"},
+                                              {"Eta", "{eta}"},
+                                              {"Street", "NAME"},
+                                              {"Cross", "#CrossNames"},
+                                              {"CrossNames", cross_names}});
+  };
   std::string last_template;
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.cross_names) + (c.named ? ", named" : "") +
                  (c.known ? ", known" : ""));
-    const Directions_resources::Language words =
-        text_generator_test::make_english({{"Plain", "{turn}"},
-                                           {"Sum", "{sum}"},
-                                           {"Len", "{len}"},
-                                           {"Tim", "{tim}"},
-                                           {"Eta", "{eta}"},
-                                           {"Street", "NAME"},
-                                           {"Cross", "#CrossNames"},
-                                           {"CrossNames", c.cross_names}});
+    const Directions_resources::Language words = cross_words(c.cross_names);
     // One style a template: the routes of its cases follow one another.
     if (last_template != c.cross_names)
       generator.set_style(cross_style, words);
@@ -652,15 +654,7 @@ TEST_F(Maneuvers_generator_test,
   // names no adjacent edge leaves the text to the first, and a first that
   // names none leaves it out whatever the second names.
   const char* cross_names = "#String(0) ({ / } #String(1))";
-  const Directions_resources::Language words =
-      text_generator_test::make_english({{"Plain", "{turn}"},
-                                         {"Sum", "{sum}"},
-                                         {"Len", "{len}"},
-                                         {"Tim", "{tim}"},
-                                         {"Eta", "{eta}"},
-                                         {"Street", "NAME"},
-                                         {"Cross", "#CrossNames"},
-                                         {"CrossNames", cross_names}});
+  const Directions_resources::Language words = cross_words(cross_names);
   generator.set_style(cross_style, words);
   drawn.key("NAME").adjacent_texts = {{{1, 0}, "Road 2"}, {{1, 1}, "Elm St"}, {{4, 0}, "Bay Rd"}};
   drawn.key("NAME").adjacent_texts_known = true;
