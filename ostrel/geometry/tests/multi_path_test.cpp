@@ -2163,3 +2163,101 @@ TEST(Multi_path_reading, joined_lines_are_the_line_of_their_vertices_and_only_pl
     EXPECT_EQ(nullptr, Polyline::make_shared_joined_line(plain, after, 2));
   }
 }
+
+// The box read in one call is the one query_envelope gives, to the bit, in
+// every state the cache can be in: set with the paths, never computed,
+// stale after a change, held in an envelope object, loose only.
+TEST(Multi_path_reading, the_xy_envelope_is_the_box_query_envelope_gives_in_every_cache_state)
+{
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const Point_2D ring[] = {{-0.0, 1}, {0, 4}, {3, 4}, {3, 1}, {-0.0, 1}};
+  const int start = 0;
+  const auto built = [&ring](bool polygon) {
+    std::shared_ptr<Multi_path> mp;
+    if (polygon)
+      mp = std::make_shared<Polygon>();
+    else
+      mp = std::make_shared<Polyline>();
+    mp->add_path(ring, 5, true);
+    return mp;
+  };
+  const auto queried = [](std::shared_ptr<Multi_path> mp) {
+    Envelope_2D box;
+    mp->query_envelope(box);
+    return mp;
+  };
+  struct Box_case {
+    const char* name;
+    std::function<std::shared_ptr<Multi_path>()> make;
+  };
+  const Box_case cases[] = {
+      {"set whole", [&] { return Polygon::make_shared_polygon(ring, 5, &start, 1); }},
+      {"built, never asked", [&] { return built(true); }},
+      {"asked, then a vertex moved",
+       [&] {
+         auto mp = queried(built(true));
+         mp->set_xy(2, 9.5, -7.25);
+         return mp;
+       }},
+      {"asked, then a path added",
+       [&] {
+         auto mp = queried(built(false));
+         const Point_2D far[] = {{-20, 30}, {-21, 31}};
+         mp->add_path(far, 2, true);
+         return mp;
+       }},
+      {"asked, then moved whole",
+       [&] {
+         auto mp = queried(built(true));
+         Transformation_2D shift;
+         shift.set_shift(100, -50);
+         mp->apply_transformation(shift);
+         return mp;
+       }},
+      {"with z, asked",
+       [&] {
+         auto mp = built(false);
+         mp->add_attribute(VD::enum_z);
+         mp->set_attribute(VD::enum_z, 1, 0, 12.0);
+         return queried(mp);
+       }},
+      {"asked loosely over a curve",
+       [&] {
+         auto mp = std::make_shared<Polyline>();
+         mp->add_segment(
+             Cubic_bezier(Point_2D(0, 0), Point_2D(1, 9), Point_2D(3, 9), Point_2D(4, 0)), true);
+         Envelope_2D loose;
+         mp->query_loose_envelope(loose);
+         return std::shared_ptr<Multi_path>(mp);
+       }},
+      {"a NaN vertex, asked",
+       [&] {
+         auto mp = std::make_shared<Polyline>();
+         const Point_2D odd[] = {{nan, 2}, {1, -3}, {5, nan}};
+         mp->add_path(odd, 3, true);
+         return queried(mp);
+       }},
+      {"emptied after asked",
+       [&] {
+         auto mp = queried(built(true));
+         mp->set_empty();
+         return mp;
+       }},
+  };
+  for (const Box_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::shared_ptr<Multi_path> read = c.make();
+    const std::shared_ptr<Multi_path> asked = c.make();
+    Envelope_2D fast;
+    read->query_xy_envelope(fast);
+    Envelope_2D usual;
+    asked->query_envelope(usual);
+    EXPECT_EQ(0, std::memcmp(&fast, &usual, sizeof fast))
+        << fast.xmin << ' ' << fast.ymin << ' ' << fast.xmax << ' ' << fast.ymax << " against "
+        << usual.xmin << ' ' << usual.ymin << ' ' << usual.xmax << ' ' << usual.ymax;
+    // Asked again, from the cache the first read left.
+    Envelope_2D again;
+    read->query_xy_envelope(again);
+    EXPECT_EQ(0, std::memcmp(&again, &usual, sizeof again));
+  }
+}

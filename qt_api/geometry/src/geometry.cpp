@@ -58,7 +58,12 @@ Envelope Geometry_impl::envelopeOfCore() const
   if (!m_sp_impl)
     return Envelope();
   core::Envelope_2D e;
-  m_sp_impl->query_envelope(e);
+  // A multipath's clean box is read in one call, not through the core's
+  // two virtual ones.
+  if (m_multi_path)
+    m_multi_path->query_xy_envelope(e);
+  else
+    m_sp_impl->query_envelope(e);
   // A box in order (no NaN, each minimum at most its maximum) is one the
   // constructor would keep as it is: it goes to the envelope's own block
   // directly. Any other takes the constructor's path, NaN and all.

@@ -159,6 +159,9 @@ public:
   void query_envelope(Envelope_3D& out) const override;
   void query_loose_envelope(Envelope_2D& out) const override;
   void query_loose_envelope(Envelope_3D& out) const override;
+  // query_envelope(Envelope_2D&) without its two virtual calls: a clean
+  // box is copied out in one call, any other taken the usual way.
+  void query_xy_envelope(Envelope_2D& out) const;
   bool is_empty() const override;
   void set_empty() override;
   void apply_transformation(const Transformation_2D& t) override;

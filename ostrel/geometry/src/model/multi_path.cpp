@@ -114,6 +114,11 @@ void Multi_path::query_envelope(Envelope_3D& out) const
 {
   m_impl->query_envelope(out);
 }
+void Multi_path::query_xy_envelope(Envelope_2D& out) const
+{
+  if (!m_impl->clean_xy_box(out))
+    m_impl->query_envelope(out);
+}
 void Multi_path::query_loose_envelope(Envelope_2D& out) const
 {
   m_impl->query_loose_envelope(out);

@@ -21,6 +21,7 @@
 #include <memory>
 #include <mutex>
 #include <utility>
+#include <variant>
 #include <vector>
 
 namespace Wexo_ostrel {
@@ -123,6 +124,21 @@ public:
   std::shared_ptr<Attribute_stream_base> stream_to_hand_out_(int attribute_index) const override;
 
   bool is_polygon() const { return m_b_polygon; }
+
+  // The x, y box when the cache holds it as a plain box with both interval
+  // bits clean, read without the lock as read_envelope_ reads it then;
+  // false, out untouched, in every other state. Inline: a reader asks each
+  // polygon it hands out for its box, and this is all the asking costs.
+  bool clean_xy_box(Envelope_2D& out) const
+  {
+    if ((m_flags.load() & (dirty_exact_intervals | dirty_loose_intervals)) != 0)
+      return false;
+    const Envelope_2D* box = std::get_if<Envelope_2D>(&m_envelope);
+    if (box == nullptr)
+      return false;
+    out = *box;
+    return true;
+  }
 
   // Path structure. Path indices are checked (Out_of_range_exception).
   int get_path_count() const { return m_paths ? m_paths->size() - 1 : 0; }
