@@ -75,6 +75,39 @@ TEST(Multi_vertex_storage_concurrency, concurrent_envelope_queries)
   EXPECT_EQ(wrong.load(), 0);
 }
 
+// An empty geometry's box asked by several readers at once: a reader that
+// found it dirty must not make it again under another that already reads
+// it (which then read a box half made, or threw on it).
+TEST(Multi_vertex_storage_concurrency, an_empty_geometrys_box_asked_at_once_is_made_once)
+{
+  std::atomic<int> wrong{0};
+  for (int round = 0; round < 2000; ++round) {
+    Multi_point_impl mp;
+    mp.add_attribute(VD::enum_z);
+    std::atomic<int> ready{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+      threads.emplace_back([&] {
+        ready.fetch_add(1);
+        while (ready.load() < 4)
+          std::this_thread::yield();
+        try {
+          for (int k = 0; k < 4; ++k) {
+            Envelope_3D e;
+            mp.query_envelope(e);
+            if (!e.is_empty() || !e.is_empty_z())
+              wrong.fetch_add(1);
+          }
+        } catch (...) {
+          wrong.fetch_add(1);
+        }
+      });
+    for (auto& t : threads)
+      t.join();
+  }
+  EXPECT_EQ(wrong.load(), 0);
+}
+
 // A curve's loose box (its control points) is not its exact one, so a loose
 // query leaves the exact intervals dirty and an exact query on another
 // thread replaces the cached envelope while loose readers read it: those

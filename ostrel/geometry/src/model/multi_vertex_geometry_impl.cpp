@@ -570,6 +570,10 @@ void Multi_vertex_geometry_impl::update_all_dirty_intervals_(bool exact) const
   const bool xy_only = m_description->get_attribute_count() == 1;
   if (m_point_count == 0) {
     std::lock_guard<std::recursive_mutex> lock(st_cri_sec);
+    // Another thread may have made it meanwhile, and readers without the
+    // lock read it from then on: it is not made again under them.
+    if (valid())
+      return;
     if (xy_only)
       m_envelope.emplace<Envelope_2D>();
     else
