@@ -417,9 +417,11 @@ int reads_a_shape_file_set(sqlite3* handle, const std::string& table)
 // table's columns are its module's (VColumn): of those, a shape file set's
 // first column, FID, is its record's number, which is also its row id; the
 // module hands out a whole-table read from the first record to the last
-// and a range of FIDs rising, every record of it, deleted or empty ones
-// too. 1 when it is, 0 when not, -1 when it could not be told (the schema
-// locked by another connection of the shared cache, say).
+// and a range of FIDs rising, the records the attribute file marks deleted
+// too (a record the shape file gives no bytes fails to read its shape, and
+// a read of it stops there: the one pass then falls back on the ids
+// first). 1 when it is, 0 when not, -1 when it could not be told (the
+// schema locked by another connection of the shared cache, say).
 int id_is_the_row_id(sqlite3* handle, const std::string& table, const std::string& oid_field)
 {
   // The table's own pages, not an index's, which would read the row id

@@ -44,7 +44,9 @@ bool empty_record(int row) { return row % 211 == 7; }
 bool deleted(int row) { return row % 53 == 3; }
 
 // The set and a geodatabase holding it in place; the geodatabase's path.
-std::string geodatabase_over_a_set(const QTemporaryDir& folder)
+// Its records of no bytes, where asked for, fail to read through SQL: a
+// query of every row then stops its one pass there and reads its ids first.
+std::string geodatabase_over_a_set(const QTemporaryDir& folder, bool empty_records)
 {
   shape_test::Set set;
   set.shape_type = 5;
@@ -55,7 +57,7 @@ std::string geodatabase_over_a_set(const QTemporaryDir& folder)
   for (int row = 0; row < row_count; ++row) {
     if (null_shape(row)) {
       set.shapes.push_back(shape_test::null_shape());
-    } else if (empty_record(row)) {
+    } else if (empty_records && empty_record(row)) {
       set.shapes.emplace_back();
     } else {
       // A zigzag ring along a strip of its own.
@@ -124,11 +126,14 @@ std::vector<Walked> walked(GeodatabaseFeatureTable& table, const Query& query, b
   return features;
 }
 
-TEST(Shape_file_table, every_row_comes_once_in_fid_order_as_each_feature_reads_alone)
+// Every row of the set once, rising, in four queries, each as its row
+// read alone gives it.
+void every_row_comes_once(bool empty_records)
 {
+  const auto is_empty = [empty_records](int row) { return empty_records && empty_record(row); };
   QTemporaryDir folder;
   ASSERT_TRUE(folder.isValid());
-  const std::string file = geodatabase_over_a_set(folder);
+  const std::string file = geodatabase_over_a_set(folder, empty_records);
   Geodatabase geodatabase(QString::fromStdString(file));
   GeodatabaseFeatureTable* table = geodatabase.geodatabaseFeatureTableByLayerName(QStringLiteral("strips"));
   ASSERT_NE(table, nullptr);
@@ -139,7 +144,7 @@ TEST(Shape_file_table, every_row_comes_once_in_fid_order_as_each_feature_reads_a
   struct Case {
     const char* name;
     const char* where;
-    // From this FID on; -1 for every row.
+    // From this FID on.
     int from;
     bool far;
   };
@@ -160,7 +165,7 @@ TEST(Shape_file_table, every_row_comes_once_in_fid_order_as_each_feature_reads_a
     // A row that makes no feature (a record of no bytes) makes none alone
     // either; it still takes its place.
     for (std::size_t i = 0; i < features.size(); ++i)
-      if (features[i].id != -1 || !empty_record(c.from + static_cast<int>(i))) {
+      if (features[i].id != -1 || !is_empty(c.from + static_cast<int>(i))) {
         ASSERT_EQ(features[i].id, c.from + static_cast<qint64>(i)) << "at " << i;
       }
     if (every.empty()) {
@@ -176,7 +181,7 @@ TEST(Shape_file_table, every_row_comes_once_in_fid_order_as_each_feature_reads_a
         ASSERT_TRUE(same_geometry(feature.geometry, alone->geometry())) << "FID " << feature.id;
         const auto row = static_cast<int>(feature.id);
         ASSERT_EQ(feature.attributes.value("NAME").toString(), QString("r%1").arg(row)) << "FID " << feature.id;
-        ASSERT_EQ(feature.geometry.isEmpty(), null_shape(row) || empty_record(row)) << "FID " << feature.id;
+        ASSERT_EQ(feature.geometry.isEmpty(), null_shape(row) || is_empty(row)) << "FID " << feature.id;
       }
       continue;
     }
@@ -186,6 +191,16 @@ TEST(Shape_file_table, every_row_comes_once_in_fid_order_as_each_feature_reads_a
       ASSERT_EQ(features[i].attributes, expected.attributes) << "at " << i;
       ASSERT_TRUE(same_geometry(features[i].geometry, expected.geometry)) << "at " << i;
     }
+  }
+}
+
+TEST(Shape_file_table, every_row_comes_once_in_fid_order_as_each_feature_reads_alone)
+{
+  // Without records of no bytes the one pass and the ids past it run to
+  // the set's end; with them each query falls back on its ids first.
+  for (const bool empty_records : {false, true}) {
+    SCOPED_TRACE(empty_records ? "with records of no bytes" : "without records of no bytes");
+    every_row_comes_once(empty_records);
   }
 }
 
