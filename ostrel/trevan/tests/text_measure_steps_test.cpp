@@ -119,18 +119,37 @@ TEST_F(Measure_steps_test, templates_of_constants_and_measure_groups_word_as_the
     expect_alike(*tree, *steps, *made.create("L", set.data()), *made.create("M", set.data()), rule);
   }
   // A summary that restricts empty text fails where both measures are
-  // silent (no time units, no length), as its tree does.
-  Text_generator_factory& made = factory({{"T", "@@Both"},
-                                          {"Both", "({ } #ItemLength) ({ ~ } #ItemTime)"},
-                                          {"L", "#ItemLength"},
-                                          {"M", "#ItemTime"}});
-  const Text_generator_ptr whole = made.create("T", set.data());
-  const Text_generator* restricted = single_item_of(*whole);
-  ASSERT_NE(restricted, nullptr);
-  const auto steps = Measure_steps::of(*restricted);
-  ASSERT_NE(steps, nullptr);
-  expect_alike(*restricted, *steps, *made.create("L", set.data()), *made.create("M", set.data()),
-               "@@Both");
+  // silent, as its tree does: with the fixture's words a length of nothing
+  // still says "< 0.1 mi", so a short length that says nothing is given
+  // too, and at no length without time units both are silent.
+  for (const bool quiet_short_length : {false, true}) {
+    std::vector<std::pair<std::string, std::string>> words = {
+        {"T", "@@Both"},
+        {"Both", "({ } #ItemLength) ({ ~ } #ItemTime)"},
+        {"L", "#ItemLength"},
+        {"M", "#ItemTime"}};
+    if (quiet_short_length)
+      words.emplace_back("DistanceShort", "#TotalTimeStart");
+    Text_generator_factory& made = factory(words);
+    const Text_generator_ptr whole = made.create("T", set.data());
+    const Text_generator* restricted = single_item_of(*whole);
+    ASSERT_NE(restricted, nullptr);
+    const auto steps = Measure_steps::of(*restricted);
+    ASSERT_NE(steps, nullptr);
+    if (quiet_short_length) {
+      length.doubles = {{0, 0.0}};
+      time.doubles = {{0, 0.0}};
+      Units units;
+      units.distance = Distance_units::miles;
+      units.time = Attribute_units::unknown;
+      units.length = Attribute_units::miles;
+      auto result = make_result(0, 0.0, 0, 1.0);
+      ASSERT_FALSE(generate(*restricted, result, set.data(), units).ok)
+          << "the grid below reaches a silent summary";
+    }
+    expect_alike(*restricted, *steps, *made.create("L", set.data()), *made.create("M", set.data()),
+                 quiet_short_length ? "@@Both, short length silent" : "@@Both");
+  }
 }
 
 TEST_F(Measure_steps_test, templates_holding_anything_else_are_left_to_their_trees)
