@@ -161,6 +161,30 @@ protected:
                               lists);
   }
 
+  // The maneuvers a generator words of plain results given as texts, over
+  // the data, in miles and minutes with the true shape; and their strings.
+  std::vector<Route_result::Direction_maneuver>
+  maneuvers_of(Directions_maneuvers_generator& worder, const Recognition_data& data,
+               std::initializer_list<const char*> results)
+  {
+    Recognition_results lists(record_count);
+    for (const char* text : results) {
+      auto made = result(text, "Plain");
+      lists[static_cast<std::size_t>(made->from.record_index)].push_back(std::move(made));
+    }
+    const Maneuver_geometry_builder builder(data, Route_shape_type::true_shape, nullptr, nullptr);
+    return worder.generate(data, Distance_units::miles, Units::minutes, Units::meters, false, false,
+                           builder, lists);
+  }
+  static std::vector<std::string>
+  texts_of(const std::vector<Route_result::Direction_maneuver>& maneuvers)
+  {
+    std::vector<std::string> texts;
+    for (const auto& maneuver : maneuvers)
+      texts.push_back(strings_text(maneuver.m_strings));
+    return texts;
+  }
+
   Drawn_route route{record_count, {"STOP_STAY_TIME"}};
   Names names;
   Config::Style style = test_style();
@@ -528,22 +552,13 @@ TEST_F(Maneuvers_generator_test, a_kind_left_out_for_a_route_without_its_field_s
                                          {"Alt", "ALT_NAME ({ / } NAME)"},
                                          {"Cross", "#TurnAction { } ALT_NAME"}});
   const auto word = [&](Directions_maneuvers_generator& worder, Drawn_route& drawn) {
-    Recognition_results lists(record_count);
-    for (const char* text : {"T maneuver 1:0-2:0 turn=150", "T maneuver 2:0-4:0 turn=150",
-                             "T maneuver 4:0-5:0 turn=150", "T maneuver 5:0-7:1 turn=150"}) {
-      auto made = result(text, "Plain");
-      lists[static_cast<std::size_t>(made->from.record_index)].push_back(std::move(made));
-    }
-    const Recognition_data& data = drawn.data();
-    const Maneuver_geometry_builder builder(data, Route_shape_type::true_shape, nullptr, nullptr);
-    const auto maneuvers = worder.generate(data, Distance_units::miles, Units::minutes,
-                                           Units::meters, false, false, builder, lists);
-    std::vector<std::string> texts;
-    for (const auto& maneuver : maneuvers) {
+    const auto maneuvers =
+        maneuvers_of(worder, drawn.data(),
+                     {"T maneuver 1:0-2:0 turn=150", "T maneuver 2:0-4:0 turn=150",
+                      "T maneuver 4:0-5:0 turn=150", "T maneuver 5:0-7:1 turn=150"});
+    for (const auto& maneuver : maneuvers)
       EXPECT_EQ(Maneuver_type::turn_right, maneuver.m_maneuver_type);
-      texts.push_back(strings_text(maneuver.m_strings));
-    }
-    return texts;
+    return texts_of(maneuvers);
   };
   generator.set_style(names_style, words);
   for (Drawn_route* drawn : {&without, &with, &without, &with}) {
@@ -602,20 +617,10 @@ TEST_F(Maneuvers_generator_test,
       group->resources.emplace_back(String_type::cross_street, "Cross");
   const auto word = [&](Directions_maneuvers_generator& worder,
                         const std::vector<std::string>& name_keys = {"NAME"}) {
-    Recognition_results lists(record_count);
-    for (const char* text :
-         {"T maneuver 1:0-2:0 turn=150 junction_record=2", "T maneuver 2:0-4:0 turn=150",
-          "T maneuver 4:0-5:0 turn=150 junction_record=5", "T maneuver 5:0-7:1 turn=150"}) {
-      auto made = result(text, "Plain");
-      lists[static_cast<std::size_t>(made->from.record_index)].push_back(std::move(made));
-    }
-    const Recognition_data& data = drawn.data(name_keys);
-    const Maneuver_geometry_builder builder(data, Route_shape_type::true_shape, nullptr, nullptr);
-    std::vector<std::string> texts;
-    for (const auto& maneuver : worder.generate(data, Distance_units::miles, Units::minutes,
-                                                Units::meters, false, false, builder, lists))
-      texts.push_back(strings_text(maneuver.m_strings));
-    return texts;
+    return texts_of(maneuvers_of(
+        worder, drawn.data(name_keys),
+        {"T maneuver 1:0-2:0 turn=150 junction_record=2", "T maneuver 2:0-4:0 turn=150",
+         "T maneuver 4:0-5:0 turn=150 junction_record=5", "T maneuver 5:0-7:1 turn=150"}));
   };
   const auto cross_words = [](const char* cross_names) {
     return text_generator_test::make_english({{"Plain", "{turn}"},
@@ -709,19 +714,9 @@ TEST_F(Maneuvers_generator_test, one_generator_words_routes_of_other_data_as_a_n
                                          {"Exit", "#SignpostExit"},
                                          {"Toward", "{toward } #Destination"}});
   const auto word = [&](Directions_maneuvers_generator& worder, Drawn_route& drawn) {
-    Recognition_results lists(record_count);
-    for (const char* text : {"T maneuver 1:0-2:0 turn=150", "T maneuver 2:0-4:0 turn=150",
-                             "T maneuver 4:0-5:0 turn=150", "T maneuver 5:0-7:1 turn=150"}) {
-      auto made = result(text, "Plain");
-      lists[static_cast<std::size_t>(made->from.record_index)].push_back(std::move(made));
-    }
-    const Recognition_data& data = drawn.data();
-    const Maneuver_geometry_builder builder(data, Route_shape_type::true_shape, nullptr, nullptr);
-    std::vector<std::string> texts;
-    for (const auto& maneuver : worder.generate(data, Distance_units::miles, Units::minutes,
-                                                Units::meters, false, false, builder, lists))
-      texts.push_back(strings_text(maneuver.m_strings));
-    return texts;
+    return texts_of(maneuvers_of(worder, drawn.data(),
+                                 {"T maneuver 1:0-2:0 turn=150", "T maneuver 2:0-4:0 turn=150",
+                                  "T maneuver 4:0-5:0 turn=150", "T maneuver 5:0-7:1 turn=150"}));
   };
   for (const bool signs_first : {true, false}) {
     SCOPED_TRACE(signs_first);
