@@ -406,23 +406,16 @@ void result_attribute(sqlite3_context* context, Shape_file& shape_file, Cursor& 
 // closed set's shape NULL.
 void result_shape(sqlite3_context* context, Shape_file& shape_file, Cursor& cursor)
 {
-  if (!cursor.shape_loaded && cursor.shape_view &&
-      shape_file.main_file().content_reads() == cursor.shape_view_reads) {
-    sqlite3_result_blob(context, cursor.shape_view, static_cast<int>(cursor.shape_view_size),
-                        SQLITE_TRANSIENT);
-    return;
-  }
-  if (!cursor.shape_loaded && !cursor.shape_view) {
-    std::size_t size = 0;
-    if (const char* record = shape_file.view_shape_record(cursor.row, size)) {
-      cursor.shape_view = record;
-      cursor.shape_view_size = size;
+  if (!cursor.shape_loaded) {
+    if (!cursor.shape_view) {
+      cursor.shape_view = shape_file.view_shape_record(cursor.row, cursor.shape_view_size);
       cursor.shape_view_reads = shape_file.main_file().content_reads();
-      sqlite3_result_blob(context, record, static_cast<int>(size), SQLITE_TRANSIENT);
+    }
+    if (cursor.shape_view && shape_file.main_file().content_reads() == cursor.shape_view_reads) {
+      sqlite3_result_blob(context, cursor.shape_view, static_cast<int>(cursor.shape_view_size),
+                          SQLITE_TRANSIENT);
       return;
     }
-  }
-  if (!cursor.shape_loaded) {
     shape_file.read_shape_record(cursor.row, cursor.shape);
     cursor.shape_loaded = true;
   }
