@@ -394,8 +394,12 @@ void Feature_cache::rehydrate_(bool advanced_drawing)
   Description_table described;
   if (!find_description_table(*db_, described)) {
     for (const std::string& name : db_->list_(gdb::Database::table_item_type)) {
-      const gdb::Table_definition definition = gdb::Details::Table_schema::describe(db_, name);
-      if (!definition.get_field_name(gdb::Value_type::geometry).empty()) {
+      // The table is opened here and held while its source opens it again,
+      // so the source finds it live: the catalog and the schema are read
+      // for it once, not once to choose the kind of source and again to
+      // open it.
+      const std::shared_ptr<gdb::Table> table = db_->open<gdb::Table>(name);
+      if (!table->describe().get_field_name(gdb::Value_type::geometry).empty()) {
         auto info =
             std::make_shared<Service_info>(-1, name, "", "", Service_info::Type::feature_layer);
         feature_sources_.push_back(Feature_source::Feature_cache_access::open(self, info));
