@@ -2276,7 +2276,11 @@ Point_2D Operator_label_point_local::polygon_label_point_(const Polygon& input)
   // The envelope is read once: every query of it takes the geometry's lock.
   Envelope_2D extent;
   input.query_envelope(extent);
-  const double tolerance = Internal_utils::calculate_tolerance_from_geometry(nullptr, extent, true);
+  // The probes' tolerance, and the one the proximity operator takes for its
+  // interior test (inside or on the boundary), both from the one extent.
+  double tolerance = 0.0, interior_tolerance = 0.0;
+  Internal_utils::calculate_tolerances_from_geometry(nullptr, extent, tolerance,
+                                                     interior_tolerance);
   // The probes cut lines only: curves are flattened within the tolerance.
   std::shared_ptr<Geometry> flat;
   const Polygon* polygon = &input;
@@ -2285,6 +2289,8 @@ Point_2D Operator_label_point_local::polygon_label_point_(const Polygon& input)
                                               tolerance, 0.0, nullptr);
     polygon = static_cast<const Polygon*>(flat.get());
     polygon->query_envelope(extent);
+    // The interior test's tolerance is the flattened polygon's.
+    interior_tolerance = Internal_utils::calculate_tolerance_from_geometry(nullptr, extent, false);
   }
   static const std::vector<double> fractions[3] = {probe_fractions(1), probe_fractions(2),
                                                    probe_fractions(3)};
@@ -2342,10 +2348,6 @@ Point_2D Operator_label_point_local::polygon_label_point_(const Polygon& input)
   };
   Candidate candidates[4];
   std::size_t candidate_count = 0;
-  // Inside or on the boundary, with the tolerance the proximity operator
-  // takes for its interior test.
-  const double interior_tolerance =
-      Internal_utils::calculate_tolerance_from_geometry(nullptr, extent, false);
   Prober& prober = work.prober;
   auto probe = [&](double f) {
     return prober.paracentroid(rings, extent, e.xmin + f * (e.xmax - e.xmin), tolerance);
