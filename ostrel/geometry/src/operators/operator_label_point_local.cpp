@@ -409,9 +409,17 @@ min_sqr_distances_of_four(const Rings& rings, const Point_2D (&q)[4], double (&b
     }
     if (counting == parity_by_sign) {
       // The edges that count are those with a sense: one end on or above
-      // the ray's line and the other below.
-      const Four_lanes side = (wy * vx - wx * vy) * vy;
-      odd ^= ((ey >= qy) ^ (fy >= qy)) & (side < zero);
+      // the ray's line and the other below. Such an edge's rise is not
+      // zero, and below zero exactly where its start is the end on or above
+      // the line. The count is read only for a point where the sign of
+      // (cross − qx)·vy² is exact and not zero (see
+      // min_sqr_distances_in_lanes), and there that product is below zero
+      // exactly where the cross product below and the rise have opposite
+      // signs: where the cross product is below zero unless the start lies
+      // on or above the line. So the last product becomes a bit operation.
+      const auto start_above = ey >= qy;
+      const Four_lanes cross = wy * vx - wx * vy;
+      odd ^= Four_masks((start_above ^ (fy >= qy)) & ((cross < zero) ^ start_above));
     }
     const Four_lanes vv = vx * vx + vy * vy;
     const auto point_edge = vv == zero;
