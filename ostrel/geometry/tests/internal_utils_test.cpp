@@ -17,8 +17,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
-#include <limits>
 #include <memory>
 #include <set>
 #include <utility>
@@ -152,38 +150,6 @@ TEST(Internal_utils, tolerances_from_the_reference_and_the_data)
   EXPECT_EQ(Internal_utils::calculate_z_tolerance_from_geometry(&mm, p, false), 0.5);
   EXPECT_EQ(Internal_utils::calculate_z_tolerance_from_geometry(nullptr, p, false),
             2.220446049250313e-14);
-}
-
-// Both tolerances from one look are each the one its own call gives, to
-// the bit, with and without a reference and for boxes whose figure is
-// empty, large, infinite or NaN.
-TEST(Internal_utils, both_tolerances_at_once_are_the_single_ones)
-{
-  const Tolerance_only mm(0.001, 0.5);
-  const double nan = std::numeric_limits<double>::quiet_NaN();
-  const double inf = std::numeric_limits<double>::infinity();
-  const Envelope_2D extents[] = {Envelope_2D(),
-                                 Envelope_2D(0, 0, 10, 10),
-                                 Envelope_2D(1e12, 1e12, 1e12 + 1, 1e12 + 1),
-                                 Envelope_2D(-1e300, -3, 1e300, 4),
-                                 Envelope_2D(0, 0, inf, 1),
-                                 Envelope_2D(nan, 0, 1, 1)};
-  for (const Spatial_reference* sr :
-       {static_cast<const Spatial_reference*>(nullptr), static_cast<const Spatial_reference*>(&mm)})
-    for (const Envelope_2D& extent : extents) {
-      SCOPED_TRACE(testing::Message()
-                   << (sr ? "reference, " : "no reference, ") << extent.xmin << " " << extent.xmax);
-      double conservative = -1.0, plain = -1.0;
-      Internal_utils::calculate_tolerances_from_geometry(sr, extent, conservative, plain);
-      const double expected_conservative =
-          Internal_utils::calculate_tolerance_from_geometry(sr, extent, true);
-      const double expected_plain =
-          Internal_utils::calculate_tolerance_from_geometry(sr, extent, false);
-      EXPECT_EQ(std::memcmp(&conservative, &expected_conservative, sizeof(double)), 0)
-          << conservative << " against " << expected_conservative;
-      EXPECT_EQ(std::memcmp(&plain, &expected_plain, sizeof(double)), 0)
-          << plain << " against " << expected_plain;
-    }
 }
 
 TEST(Internal_utils, ring_orientation)

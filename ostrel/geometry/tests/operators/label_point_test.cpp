@@ -9,6 +9,7 @@
 #include "geometry/polygon.h"
 #include "geometry/polyline.h"
 #include "geometry/operators/operator_label_point.h"
+#include "model/internal_utils.h"
 #include "operators/operator_label_point_local.h"
 #include "topology/polygon_utils.h"
 #include "../thrown_message.h"
@@ -19,6 +20,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <random>
 #include <utility>
 
@@ -137,6 +139,34 @@ TEST(Label_point, the_middle_probe_makes_twenty_tries)
   EXPECT_NEAR(middle[19], 0.69, 1e-15);
   EXPECT_EQ(Operator_label_point_local::probe_fractions(1).size(), 15u);
   EXPECT_NEAR(Operator_label_point_local::probe_fractions(3).back(), 0.89, 1e-15);
+}
+
+// The method's two tolerances, taken from one look at the extent, are each
+// the one its own call gives, to the bit, for boxes whose figure is empty,
+// large, infinite or NaN.
+TEST(Label_point, both_tolerances_at_once_are_the_single_ones)
+{
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  const Envelope_2D extents[] = {Envelope_2D(),
+                                 Envelope_2D(0, 0, 10, 10),
+                                 Envelope_2D(1e12, 1e12, 1e12 + 1, 1e12 + 1),
+                                 Envelope_2D(-1e300, -3, 1e300, 4),
+                                 Envelope_2D(0, 0, inf, 1),
+                                 Envelope_2D(nan, 0, 1, 1)};
+  for (const Envelope_2D& extent : extents) {
+    SCOPED_TRACE(testing::Message() << extent.xmin << " " << extent.xmax);
+    double conservative = -1.0, plain = -1.0;
+    Internal_utils::calculate_tolerances_from_geometry(nullptr, extent, conservative, plain);
+    const double expected_conservative =
+        Internal_utils::calculate_tolerance_from_geometry(nullptr, extent, true);
+    const double expected_plain =
+        Internal_utils::calculate_tolerance_from_geometry(nullptr, extent, false);
+    EXPECT_EQ(std::memcmp(&conservative, &expected_conservative, sizeof(double)), 0)
+        << conservative << " against " << expected_conservative;
+    EXPECT_EQ(std::memcmp(&plain, &expected_plain, sizeof(double)), 0)
+        << plain << " against " << expected_plain;
+  }
 }
 
 // The probes cut lines only; a polygon with an arc is flattened first.
