@@ -169,6 +169,40 @@ TEST(Label_point, both_tolerances_at_once_are_the_single_ones)
   }
 }
 
+// A ring of a few units of 1e-13, about the size of its own tolerances,
+// whose centroid lies beyond the plain tolerance from its boundary but
+// within the conservative one the probes take: the centroid's inside test
+// takes the plain one, so the centroid is no candidate, and a probe's point
+// wins (recorded bits). Taking the probes' tolerance there takes the
+// centroid.
+TEST(Label_point, a_centroid_near_a_tiny_ring_is_tested_with_the_interior_tolerance)
+{
+  const Pts ring = {{0x1.c25c268497682p-42, 0x1.19799812dea11p-41},
+                    {0x0p+0, 0x1.c25c268497682p-44},
+                    {-0x1.19799812dea11p-41, 0x1.51c51ce3718e2p-42},
+                    {0x0p+0, -0x1.c25c268497682p-43},
+                    {0x1.c25c268497682p-44, 0x0p+0},
+                    {0x1.c25c268497682p-42, 0x1.51c51ce3718e2p-42},
+                    {-0x1.51c51ce3718e2p-42, 0x1.19799812dea11p-41},
+                    {-0x1.51c51ce3718e2p-42, 0x0p+0},
+                    {0x0p+0, -0x1.c25c268497682p-44},
+                    {0x1.c25c268497682p-42, 0x1.51c51ce3718e2p-42},
+                    {-0x1.19799812dea11p-41, 0x1.c25c268497682p-42},
+                    {0x1.c25c268497682p-42, -0x1.c25c268497682p-42},
+                    {0x1.c25c268497682p-44, -0x1.19799812dea11p-41},
+                    {0x1.51c51ce3718e2p-42, -0x1.51c51ce3718e2p-42}};
+  auto polygon = std::make_shared<Polygon>();
+  polygon->start_path(ring[0]);
+  for (std::size_t i = 1; i < ring.size(); ++i)
+    polygon->line_to(ring[i]);
+  const Point_2D centroid = Operator_label_point_local::calculate_centroid_of_ring(
+      *polygon, 0, Internal_utils::calculate_tolerance_from_geometry(nullptr, *polygon, true));
+  const Point_2D p = label(polygon);
+  EXPECT_FALSE(p.x == centroid.x && p.y == centroid.y);
+  EXPECT_EQ(p.x, -3.3800000000000007e-13);
+  EXPECT_EQ(p.y, 1.8662849043948881e-13);
+}
+
 // The probes cut lines only; a polygon with an arc is flattened first.
 TEST(Label_point, polygons_with_curves_are_labelled)
 {
