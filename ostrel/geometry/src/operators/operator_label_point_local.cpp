@@ -1905,8 +1905,8 @@ bool plan_first_pass(const Envelope_2D& extent, const double (&xs)[3], double to
 // With the ring's x, y pairs (four lanes only), the first loop takes each
 // group's edges from them, splitting four vertices' pairs into four x and
 // four y as copy_ring does, and stores them in the edges' arrays for the
-// loops after it: the same values, one load fewer per group and no copy
-// before the walk. The edges left over after the whole groups are the
+// loops after it: the same values, split once and not read back, and no
+// copy before the walk. The edges left over after the whole groups are the
 // caller's to copy.
 template <class Lanes>
 __attribute__((always_inline)) inline std::size_t
