@@ -82,6 +82,16 @@ double Internal_utils::calculate_tolerance_from_geometry(const Spatial_reference
   return combine_tolerances(extent.calculate_tolerance_from_envelope(), of_sr, conservative);
 }
 
+void Internal_utils::calculate_tolerances_from_geometry(const Spatial_reference* sr,
+                                                        const Envelope_2D& extent,
+                                                        double& conservative, double& plain)
+{
+  const double of_sr = sr ? sr->get_tolerance(Vertex_description::enum_xy) : 0.0;
+  const double of_data = extent.calculate_tolerance_from_envelope();
+  conservative = combine_tolerances(of_data, of_sr, true);
+  plain = combine_tolerances(of_data, of_sr, false);
+}
+
 double Internal_utils::calculate_tolerance_from_geometry(const Spatial_reference* sr,
                                                          const Geometry& geometry,
                                                          bool conservative)

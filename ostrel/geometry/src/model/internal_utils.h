@@ -43,6 +43,11 @@ public:
                                                   const Geometry& geometry, bool conservative);
   static double calculate_tolerance_from_geometry(const std::shared_ptr<Spatial_reference>& sr,
                                                   const Geometry& geometry, bool conservative);
+  // Both tolerances of one extent, as the two calls above give them, from
+  // one look at the extent and the spatial reference.
+  static void calculate_tolerances_from_geometry(const Spatial_reference* sr,
+                                                 const Envelope_2D& extent, double& conservative,
+                                                 double& plain);
   // The same for z, from the geometry's z interval.
   static double calculate_z_tolerance_from_geometry(const Spatial_reference* sr,
                                                     const Geometry& geometry, bool conservative);

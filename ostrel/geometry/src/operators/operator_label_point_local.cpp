@@ -122,11 +122,9 @@ struct Rings {
   Point_2D vertex(std::size_t i) const { return Point_2D(ax[i], ay[i]); }
   // Fills the edges' pairs of ends and boxes, once per polygon read.
   void detail();
-
-private:
-  // Fills the arrays of the count edges from edge i on from one ring's x, y
-  // pairs.
-  void copy_ring(const double* from, std::size_t count, std::size_t i);
+  // Fills the arrays of the edges from the v-th on of a ring of count
+  // vertices, whose first edge is edge i, from the ring's x, y pairs.
+  void copy_ring(const double* from, std::size_t count, std::size_t i, std::size_t v = 0);
 };
 
 // The indices of the ranges [low[i], high[i]] that reach into each range
@@ -409,9 +407,17 @@ min_sqr_distances_of_four(const Rings& rings, const Point_2D (&q)[4], double (&b
     }
     if (counting == parity_by_sign) {
       // The edges that count are those with a sense: one end on or above
-      // the ray's line and the other below.
-      const Four_lanes side = (wy * vx - wx * vy) * vy;
-      odd ^= ((ey >= qy) ^ (fy >= qy)) & (side < zero);
+      // the ray's line and the other below. Such an edge's rise is not
+      // zero, and below zero exactly where its start is the end on or above
+      // the line. The count is read only for a point where the sign of
+      // (cross − qx)·vy² is exact and not zero (see
+      // min_sqr_distances_in_lanes), and there that product is below zero
+      // exactly where the cross product below and the rise have opposite
+      // signs: where the cross product is below zero unless the start lies
+      // on or above the line. So the last product becomes a bit operation.
+      const auto start_above = ey >= qy;
+      const Four_lanes cross = wy * vx - wx * vy;
+      odd ^= Four_masks((start_above ^ (fy >= qy)) & ((cross < zero) ^ start_above));
     }
     const Four_lanes vv = vx * vx + vy * vy;
     const auto point_edge = vv == zero;
@@ -1156,15 +1162,15 @@ split_pairs_in_four_lanes(const double* pairs, double* xs, double* ys)
   _mm256_storeu_pd(ys, _mm256_unpackhi_pd(even, odd));
 }
 
-// The edges of a ring whose vertices are the x, y pairs from, its last
-// vertex the last-th, four at a time into the arrays of their ends; returns
-// where the edges left over begin. Five vertices give four edges' ends.
+// The edges from the v-th on of a ring whose vertices are the x, y pairs
+// from, its last vertex the last-th, four at a time into the arrays of
+// their ends; returns where the edges left over begin. Five vertices give
+// four edges' ends.
 __attribute__((target("avx"))) std::size_t copy_edges_in_four_lanes(const double* from,
-                                                                    std::size_t last, double* ax,
-                                                                    double* ay, double* bx,
-                                                                    double* by)
+                                                                    std::size_t v, std::size_t last,
+                                                                    double* ax, double* ay,
+                                                                    double* bx, double* by)
 {
-  std::size_t v = 0;
   for (; v + 4 <= last; v += 4) {
     split_pairs_in_four_lanes(from + 2 * v, ax + v, ay + v);
     split_pairs_in_four_lanes(from + 2 * v + 2, bx + v, by + v);
@@ -1173,7 +1179,7 @@ __attribute__((target("avx"))) std::size_t copy_edges_in_four_lanes(const double
 }
 #endif
 
-void Rings::copy_ring(const double* from, std::size_t count, std::size_t i)
+void Rings::copy_ring(const double* from, std::size_t count, std::size_t i, std::size_t v)
 {
   // The arrays' starts held apart from the vectors, which the stores could
   // otherwise be taken to change.
@@ -1182,11 +1188,10 @@ void Rings::copy_ring(const double* from, std::size_t count, std::size_t i)
   double* const to_bx = bx.data() + i;
   double* const to_by = by.data() + i;
   const std::size_t last = count - 1;
-  std::size_t v = 0;
 #if defined(GAVLIN_LABEL_POINT_AVX)
   static const bool avx = __builtin_cpu_supports("avx");
   if (avx)
-    v = copy_edges_in_four_lanes(from, last, to_ax, to_ay, to_bx, to_by);
+    v = copy_edges_in_four_lanes(from, v, last, to_ax, to_ay, to_bx, to_by);
 #endif
 #if defined(__SSE2__)
   // Two edges at a time: three vertices' pairs give both edges' ends.
@@ -1235,9 +1240,15 @@ void Rings::detail()
     edge_boxes_in_lanes<One_lane>(*this, k);
 }
 
+// Whether the walk below applies to a polygon of one ring of n edges.
+bool first_pass_applies(std::size_t n);
+
 // The walk over a polygon of one ring's edges for its figures and the
-// method's first answers; false where it does not apply.
-bool run_first_pass(Rings& rings, First_pass& first, Edge_figures& figures);
+// method's first answers; false where it does not apply. With the ring's
+// x, y pairs, the walk fills the edges' arrays itself, as the ring is read
+// (see first_pass_in_lanes).
+bool run_first_pass(Rings& rings, First_pass& first, Edge_figures& figures,
+                    const double* pairs = nullptr);
 
 // The figures of every edge, four at a time where the processor can, then
 // two, then one.
@@ -1280,6 +1291,9 @@ void Rings::read(const Polygon& polygon, const Envelope_2D* envelope, First_pass
     picked.resize(batch * m);
     sized_for = m;
   }
+  // A ring the first pass walks is copied by that walk.
+  const bool walked = first && paths == 1 && first_pass_applies(m);
+  const double* walked_pairs = nullptr;
   std::size_t i = 0;
   for (int p = 0; p < paths; ++p) {
     const int s = starts[static_cast<std::size_t>(p)], e = starts[static_cast<std::size_t>(p) + 1];
@@ -1294,11 +1308,16 @@ void Rings::read(const Polygon& polygon, const Envelope_2D* envelope, First_pass
       polygon.query_coordinates(xy.data(), e - s, s, e);
       from = &xy[0].x;
     }
-    copy_ring(from, static_cast<std::size_t>(e - s), i);
+    if (walked)
+      walked_pairs = from;
+    else
+      copy_ring(from, static_cast<std::size_t>(e - s), i);
     i += static_cast<std::size_t>(e - s);
   }
   Edge_figures figures;
-  if (!first || paths != 1 || !run_first_pass(*this, *first, figures))
+  if (walked)
+    run_first_pass(*this, *first, figures, walked_pairs);
+  else if (!first || paths != 1 || !run_first_pass(*this, *first, figures))
     edge_figures(*this, figures);
   has_nan = figures.nan;
   magnitude = figures.largest_magnitude;
@@ -1883,9 +1902,16 @@ bool plan_first_pass(const Envelope_2D& extent, const double (&xs)[3], double to
   return clear_probes_for(extent, first.xs, tolerance, first.magnitude, first.probes);
 }
 
+// With the ring's x, y pairs (four lanes only), the first loop takes each
+// group's edges from them, splitting four vertices' pairs into four x and
+// four y as copy_ring does, and stores them in the edges' arrays for the
+// loops after it: the same values, split once and not read back, and no
+// copy before the walk. The edges left over after the whole groups are the
+// caller's to copy.
 template <class Lanes>
 __attribute__((always_inline)) inline std::size_t
-first_pass_in_lanes(const Rings& rings, First_pass& first, Edge_figures& figures, std::size_t i)
+first_pass_in_lanes(Rings& rings, First_pass& first, Edge_figures& figures, std::size_t i,
+                    const double* pairs = nullptr)
 {
   constexpr std::size_t width = sizeof(Lanes) / sizeof(double);
   const std::size_t n = rings.edges.size();
@@ -1900,9 +1926,42 @@ first_pass_in_lanes(const Rings& rings, First_pass& first, Edge_figures& figures
   // figures fill the registers, and the figures' and sums' would send them
   // through the stack on every group; a second load of an edge costs less.
   const std::size_t from = i;
+  // The arrays' starts held apart from the vectors, which the stores could
+  // otherwise be taken to change.
+  double* const to_ax = rings.ax.data();
+  double* const to_ay = rings.ay.data();
+  double* const to_bx = rings.bx.data();
+  double* const to_by = rings.by.data();
   for (; i + width <= n; i += width) {
     Lanes ax, ay, bx, by;
-    load_edge_lanes(rings, i, ax, ay, bx, by);
+    if constexpr (width == 4) {
+      if (pairs != nullptr) {
+        // Vertices i to i + 3 start the group's edges, i + 1 to i + 4 end
+        // them, and the ring's last edge ends at its first vertex.
+        Lanes starts_low, starts_high, ends_low, ends_high;
+        load_lanes(starts_low, pairs + 2 * i);
+        load_lanes(starts_high, pairs + 2 * i + 4);
+        load_lanes(ends_low, pairs + 2 * i + 2);
+        if (i + width < n) {
+          load_lanes(ends_high, pairs + 2 * i + 6);
+        } else {
+          const double closing[4] = {pairs[2 * i + 6], pairs[2 * i + 7], pairs[0], pairs[1]};
+          load_lanes(ends_high, closing);
+        }
+        ax = __builtin_shufflevector(starts_low, starts_high, 0, 2, 4, 6);
+        ay = __builtin_shufflevector(starts_low, starts_high, 1, 3, 5, 7);
+        bx = __builtin_shufflevector(ends_low, ends_high, 0, 2, 4, 6);
+        by = __builtin_shufflevector(ends_low, ends_high, 1, 3, 5, 7);
+        std::memcpy(to_ax + i, &ax, sizeof ax);
+        std::memcpy(to_ay + i, &ay, sizeof ay);
+        std::memcpy(to_bx + i, &bx, sizeof bx);
+        std::memcpy(to_by + i, &by, sizeof by);
+      } else {
+        load_edge_lanes(rings, i, ax, ay, bx, by);
+      }
+    } else {
+      load_edge_lanes(rings, i, ax, ay, bx, by);
+    }
     figure_lanes.add(ax, ay, by);
     if constexpr (width == 4)
       add_centroid_terms_side_by_side(ax, ay, bx, by, p0, sum_lanes);
@@ -1927,28 +1986,42 @@ first_pass_in_lanes(const Rings& rings, First_pass& first, Edge_figures& figures
 }
 
 #if defined(GAVLIN_LABEL_POINT_AVX)
-__attribute__((target("avx"))) std::size_t
-first_pass_in_four_lanes(const Rings& rings, First_pass& first, Edge_figures& figures)
+__attribute__((target("avx"))) std::size_t first_pass_in_four_lanes(Rings& rings, First_pass& first,
+                                                                    Edge_figures& figures,
+                                                                    const double* pairs)
 {
-  return first_pass_in_lanes<Four_lanes>(rings, first, figures, 0);
+  return first_pass_in_lanes<Four_lanes>(rings, first, figures, 0, pairs);
 }
 #endif
 
-bool run_first_pass(Rings& rings, First_pass& first, Edge_figures& figures)
+bool first_pass_applies(std::size_t n)
+{
+#if defined(GAVLIN_LABEL_POINT_AVX)
+  static const bool avx = __builtin_cpu_supports("avx");
+  return avx && n >= 4 && n <= clear_pass_up_to;
+#else
+  static_cast<void>(n);
+  return false;
+#endif
+}
+
+bool run_first_pass(Rings& rings, First_pass& first, Edge_figures& figures, const double* pairs)
 {
   const std::size_t n = rings.edges.size();
 #if defined(GAVLIN_LABEL_POINT_AVX)
-  static const bool avx = __builtin_cpu_supports("avx");
-  if (!avx || n < 4 || n > clear_pass_up_to)
+  if (!first_pass_applies(n))
     return false;
-  first.p0 = rings.vertex(0);
+  first.p0 = pairs != nullptr ? Point_2D(pairs[0], pairs[1]) : rings.vertex(0);
   first.sums = Centroid_sums();
   for (std::size_t c = 0; c < 3; ++c) {
     first.y1[c] = first.y2[c] = largest;
     first.general[c] = false;
   }
-  std::size_t i = first_pass_in_four_lanes(rings, first, figures);
-  // The edges left over, each part as its own walk takes them.
+  std::size_t i = first_pass_in_four_lanes(rings, first, figures, pairs);
+  // The edges left over, each part as its own walk takes them, copied first
+  // where the walk took the ring from its pairs.
+  if (pairs != nullptr && i < n)
+    rings.copy_ring(pairs, n, 0, i);
   if (i < n) {
     std::size_t k = i;
     if (k + 2 <= n)
@@ -1974,6 +2047,7 @@ bool run_first_pass(Rings& rings, First_pass& first, Edge_figures& figures)
   static_cast<void>(rings);
   static_cast<void>(first);
   static_cast<void>(figures);
+  static_cast<void>(pairs);
   static_cast<void>(n);
   return false;
 #endif
@@ -2276,7 +2350,11 @@ Point_2D Operator_label_point_local::polygon_label_point_(const Polygon& input)
   // The envelope is read once: every query of it takes the geometry's lock.
   Envelope_2D extent;
   input.query_envelope(extent);
-  const double tolerance = Internal_utils::calculate_tolerance_from_geometry(nullptr, extent, true);
+  // The probes' tolerance, and the one the proximity operator takes for its
+  // interior test (inside or on the boundary), both from the one extent.
+  double tolerance = 0.0, interior_tolerance = 0.0;
+  Internal_utils::calculate_tolerances_from_geometry(nullptr, extent, tolerance,
+                                                     interior_tolerance);
   // The probes cut lines only: curves are flattened within the tolerance.
   std::shared_ptr<Geometry> flat;
   const Polygon* polygon = &input;
@@ -2285,6 +2363,8 @@ Point_2D Operator_label_point_local::polygon_label_point_(const Polygon& input)
                                               tolerance, 0.0, nullptr);
     polygon = static_cast<const Polygon*>(flat.get());
     polygon->query_envelope(extent);
+    // The interior test's tolerance is the flattened polygon's.
+    interior_tolerance = Internal_utils::calculate_tolerance_from_geometry(nullptr, extent, false);
   }
   static const std::vector<double> fractions[3] = {probe_fractions(1), probe_fractions(2),
                                                    probe_fractions(3)};
@@ -2342,10 +2422,6 @@ Point_2D Operator_label_point_local::polygon_label_point_(const Polygon& input)
   };
   Candidate candidates[4];
   std::size_t candidate_count = 0;
-  // Inside or on the boundary, with the tolerance the proximity operator
-  // takes for its interior test.
-  const double interior_tolerance =
-      Internal_utils::calculate_tolerance_from_geometry(nullptr, extent, false);
   Prober& prober = work.prober;
   auto probe = [&](double f) {
     return prober.paracentroid(rings, extent, e.xmin + f * (e.xmax - e.xmin), tolerance);

@@ -9,6 +9,7 @@
 #include "geometry/polygon.h"
 #include "geometry/polyline.h"
 #include "geometry/operators/operator_label_point.h"
+#include "model/internal_utils.h"
 #include "operators/operator_label_point_local.h"
 #include "topology/polygon_utils.h"
 #include "../thrown_message.h"
@@ -19,6 +20,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <random>
 #include <utility>
 
@@ -137,6 +139,68 @@ TEST(Label_point, the_middle_probe_makes_twenty_tries)
   EXPECT_NEAR(middle[19], 0.69, 1e-15);
   EXPECT_EQ(Operator_label_point_local::probe_fractions(1).size(), 15u);
   EXPECT_NEAR(Operator_label_point_local::probe_fractions(3).back(), 0.89, 1e-15);
+}
+
+// The method's two tolerances, taken from one look at the extent, are each
+// the one its own call gives, to the bit, for boxes whose figure is empty,
+// large, infinite or NaN.
+TEST(Label_point, both_tolerances_at_once_are_the_single_ones)
+{
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  const Envelope_2D extents[] = {Envelope_2D(),
+                                 Envelope_2D(0, 0, 10, 10),
+                                 Envelope_2D(1e12, 1e12, 1e12 + 1, 1e12 + 1),
+                                 Envelope_2D(-1e300, -3, 1e300, 4),
+                                 Envelope_2D(0, 0, inf, 1),
+                                 Envelope_2D(nan, 0, 1, 1)};
+  for (const Envelope_2D& extent : extents) {
+    SCOPED_TRACE(testing::Message() << extent.xmin << " " << extent.xmax);
+    double conservative = -1.0, plain = -1.0;
+    Internal_utils::calculate_tolerances_from_geometry(nullptr, extent, conservative, plain);
+    const double expected_conservative =
+        Internal_utils::calculate_tolerance_from_geometry(nullptr, extent, true);
+    const double expected_plain =
+        Internal_utils::calculate_tolerance_from_geometry(nullptr, extent, false);
+    EXPECT_EQ(std::memcmp(&conservative, &expected_conservative, sizeof(double)), 0)
+        << conservative << " against " << expected_conservative;
+    EXPECT_EQ(std::memcmp(&plain, &expected_plain, sizeof(double)), 0)
+        << plain << " against " << expected_plain;
+  }
+}
+
+// A ring of a few units of 1e-13, about the size of its own tolerances,
+// whose centroid lies beyond the plain tolerance from its boundary but
+// within the conservative one the probes take: the centroid's inside test
+// takes the plain one, so the centroid is no candidate, and a probe's point
+// wins (recorded bits). Taking the probes' tolerance there takes the
+// centroid.
+TEST(Label_point, a_centroid_near_a_tiny_ring_is_tested_with_the_interior_tolerance)
+{
+  const Pts ring = {{0x1.c25c268497682p-42, 0x1.19799812dea11p-41},
+                    {0x0p+0, 0x1.c25c268497682p-44},
+                    {-0x1.19799812dea11p-41, 0x1.51c51ce3718e2p-42},
+                    {0x0p+0, -0x1.c25c268497682p-43},
+                    {0x1.c25c268497682p-44, 0x0p+0},
+                    {0x1.c25c268497682p-42, 0x1.51c51ce3718e2p-42},
+                    {-0x1.51c51ce3718e2p-42, 0x1.19799812dea11p-41},
+                    {-0x1.51c51ce3718e2p-42, 0x0p+0},
+                    {0x0p+0, -0x1.c25c268497682p-44},
+                    {0x1.c25c268497682p-42, 0x1.51c51ce3718e2p-42},
+                    {-0x1.19799812dea11p-41, 0x1.c25c268497682p-42},
+                    {0x1.c25c268497682p-42, -0x1.c25c268497682p-42},
+                    {0x1.c25c268497682p-44, -0x1.19799812dea11p-41},
+                    {0x1.51c51ce3718e2p-42, -0x1.51c51ce3718e2p-42}};
+  auto polygon = std::make_shared<Polygon>();
+  polygon->start_path(ring[0]);
+  for (std::size_t i = 1; i < ring.size(); ++i)
+    polygon->line_to(ring[i]);
+  const Point_2D centroid = Operator_label_point_local::calculate_centroid_of_ring(
+      *polygon, 0, Internal_utils::calculate_tolerance_from_geometry(nullptr, *polygon, true));
+  const Point_2D p = label(polygon);
+  EXPECT_FALSE(p.x == centroid.x && p.y == centroid.y);
+  EXPECT_EQ(p.x, -3.3800000000000007e-13);
+  EXPECT_EQ(p.y, 1.8662849043948881e-13);
 }
 
 // The probes cut lines only; a polygon with an arc is flattened first.
