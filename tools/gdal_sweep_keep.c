@@ -21,9 +21,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-static const char* const data_extensions[] = {".gpkg", ".geodatabase", ".sqlite", ".sqlite3", ".db",
-                                              ".shp",  ".shx",         ".dbf",    ".prj",     ".cpg",
-                                              ".sbn",  ".sbx",         ".qix",    ".geojson", NULL};
+static const char* const data_extensions[] = {
+    ".gpkg", ".geodatabase", ".sqlite", ".sqlite3", ".db",  ".shp",     ".shx", ".dbf",
+    ".prj",  ".cpg",         ".sbn",    ".sbx",     ".qix", ".geojson", NULL};
 
 static int ends_with(const char* text, const char* end)
 {
@@ -158,8 +158,8 @@ static void keep(int dirfd, const char* name)
   char target[PATH_MAX * 2];
   char folder[PATH_MAX * 2];
   for (int generation = 0; generation < 10000; ++generation) {
-    snprintf(folder, sizeof folder, "%s/%d-%016llx-%d", keep_dir, (int)getpid(), (unsigned long long)hash,
-             generation);
+    snprintf(folder, sizeof folder, "%s/%d-%016llx-%d", keep_dir, (int)getpid(),
+             (unsigned long long)hash, generation);
     mkdir(folder, 0755);
     snprintf(target, sizeof target, "%s/%s", folder, base);
     if (keep_as(dirfd, name, target) == 0)
@@ -194,7 +194,7 @@ static void keep(int dirfd, const char* name)
     char line[PATH_MAX * 4 + 8192];
     int n = snprintf(line, sizeof line, "%s\t%s\t%s\n", target, original, test);
     if (n > 0 && write(fd, line, (size_t)n) < 0) {
-          // Nothing to do: a lost line only loses the name of the test.
+      // Nothing to do: a lost line only loses the name of the test.
     }
     close(fd);
   }
@@ -237,6 +237,6 @@ int renameat(int from_dir, const char* from, int to_dir, const char* to)
 int renameat2(int from_dir, const char* from, int to_dir, const char* to, unsigned int flags)
 {
   keep(to_dir, to);
-  return REAL("renameat2", int (*)(int, const char*, int, const char*, unsigned int))(from_dir, from, to_dir,
-                                                                                      to, flags);
+  return REAL("renameat2", int (*)(int, const char*, int, const char*, unsigned int))(
+      from_dir, from, to_dir, to, flags);
 }
