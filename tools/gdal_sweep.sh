@@ -18,8 +18,9 @@
 # the test that wrote it, the driver, the layers, the features and every line
 # GDAL wrote on stderr. Files no application would hand to GDAL (a file a
 # test damaged on purpose, a non-geographic SQLite cache) are matched by
-# tools/gdal_sweep_allow.tsv (test, file and reason) and listed apart. The
-# exit status is 1 when any other file gave a message or did not open.
+# tools/gdal_sweep_allow.tsv (test, file, message and reason) and listed
+# apart. The exit status is 1 when any file gave another message or did not
+# open.
 set -uo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 build=build/rel
@@ -72,10 +73,27 @@ mkdir -p "$work/read"
 touch "$keep/manifest.tsv"
 
 # The files GDAL opens: each kept file but a shape-file set's side files.
+# Files of no bytes (made and removed before anything was written) and files
+# with a database's name that hold no SQLite database (a test's placeholder
+# text) are only listed, with their first bytes.
+: >"$work/not_data.txt"
 awk -F'\t' '!seen[$1]++' "$keep/manifest.tsv" | while IFS=$'\t' read -r file original test; do
   case "${file,,}" in
     *.shx | *.prj | *.cpg | *.sbn | *.sbx | *.qix) continue ;;
     *.dbf) [[ -f "${file%.*}.shp" || -f "${file%.*}.SHP" ]] && continue ;;
+  esac
+  if [[ ! -s "$file" ]]; then
+    echo "$original | $test | no bytes" >>"$work/not_data.txt"
+    continue
+  fi
+  case "${file,,}" in
+    *.gpkg | *.geodatabase | *.sqlite | *.sqlite3 | *.db)
+      if [[ "$(head -c 15 "$file")" != "SQLite format 3" ]]; then
+        echo "$original | $test | $(stat -c %s "$file") bytes, no SQLite file: $(head -c 24 "$file" | tr -c '[:print:]' '.')" \
+          >>"$work/not_data.txt"
+        continue
+      fi
+      ;;
   esac
   printf '%s\t%s\t%s\n' "$file" "$original" "$test"
 done >"$work/files.tsv"
@@ -98,18 +116,30 @@ awk -F'\t' -v every="$sample_every" '{ printf "%d\t%s\t%s\n", NR, $1, ((NR - 1) 
   "$work/files.tsv" | tr '\n' '\0' |
   xargs -0 -P "$jobs" -I{} bash -c 'IFS=$'"'"'\t'"'"' read -r n f s <<<"$1"; read_one "$n" "$f" "$s"' _ {}
 
-# Whether a file stands on the allow-list: its reason, or nothing.
-allowed_reason() {
-  local test="$1" original="$2" t f reason
-  [[ -f "$allow" ]] || return 0
-  while IFS=$'\t' read -r t f reason; do
+# The reason the allow-list gives a message on a file, or nothing.
+shopt -s extglob
+allow_tests=()
+allow_files=()
+allow_messages=()
+allow_reasons=()
+if [[ -f "$allow" ]]; then
+  while IFS=$'\t' read -r t f m reason; do
     [[ -z "$t" || "$t" == \#* ]] && continue
+    allow_tests+=("$t")
+    allow_files+=("$f")
+    allow_messages+=("$m")
+    allow_reasons+=("$reason")
+  done <"$allow"
+fi
+allowed_reason() {
+  local test="$1" base="$2" message="$3" i
+  for i in "${!allow_tests[@]}"; do
     # shellcheck disable=SC2053
-    if [[ "$test" == $t && "$(basename "$original")" == $f ]]; then
-      echo "$reason"
+    if [[ "$test" == ${allow_tests[i]} && "$base" == ${allow_files[i]} && "$message" == ${allow_messages[i]} ]]; then
+      echo "${allow_reasons[i]}"
       return 0
     fi
-  done <"$allow"
+  done
 }
 
 faults=0
@@ -128,32 +158,45 @@ while IFS=$'\t' read -r file original test; do
   layers="$(grep -c '^Layer name:' "$sum")"
   features="$(awk -F': ' '/^Feature Count:/ { s += $2 } END { print s + 0 }' "$sum")"
   rc="$(sed -n 's/^rc=//p' "$sum")"
-  messages="$(grep -v '^$' "$err" | sort | uniq -c | sed 's/^ *//')"
-  [[ "$rc" != 0 && -z "$messages" ]] && messages="ogrinfo exit $rc: $(grep -m1 -E 'FAILURE|Unable' "$sum")"
-  line="$(printf '%s | %s | %s | %s | %s | %s' "$original" "$test" "${driver:-none}" "$layers" "$features" \
-    "$(echo "${messages:-}" | paste -sd '|' -)")"
-  if [[ -z "$messages" ]]; then
+  mapfile -t messages < <(grep -v '^$' "$err" | sort -u)
+  [[ "$rc" != 0 && ${#messages[@]} -eq 0 ]] && messages=("ogrinfo exit $rc: $(grep -m1 -E 'FAILURE|Unable' "$sum")")
+  line="$original | $test | ${driver:-none} | $layers | $features"
+  if [[ ${#messages[@]} -eq 0 ]]; then
     clean=$((clean + 1))
-    echo "$line" >>"$report"
+    echo "$line |" >>"$report"
     continue
   fi
-  reason="$(allowed_reason "$test" "$original")"
-  if [[ -n "$reason" ]]; then
+  own=()
+  reasons=()
+  for message in "${messages[@]}"; do
+    reason="$(allowed_reason "$test" "$(basename "$original")" "$message")"
+    if [[ -n "$reason" ]]; then
+      reasons+=("$reason")
+    else
+      own+=("$message")
+    fi
+  done
+  if [[ ${#own[@]} -eq 0 ]]; then
     allowed=$((allowed + 1))
-    echo "$line | allowed: $reason" >>"$apart"
+    echo "$line | ${#messages[@]} messages | allowed: $(printf '%s\n' "${reasons[@]}" | sort -u | paste -sd ';' -)" >>"$apart"
   else
     faults=$((faults + 1))
-    echo "FAULT $line (kept as $file)" >>"$report"
+    echo "FAULT $line | $(printf '%s\n' "${own[@]}" | paste -sd '|' -) (kept as $file)" >>"$report"
   fi
 done <"$work/files.tsv"
 
 echo "== file | test | driver | layers | features | GDAL's messages"
 grep '^FAULT' "$report"
 grep -v '^FAULT' "$report"
+if [[ -s "$work/not_data.txt" ]]; then
+  echo "== not data (not read)"
+  cat "$work/not_data.txt"
+fi
 if [[ -s "$apart" ]]; then
   echo "== not meant for GDAL (tools/gdal_sweep_allow.tsv)"
   cat "$apart"
 fi
-echo "== $n files read: $clean clean, $faults with messages, $allowed on the allow-list" \
+echo "== $n files read: $clean clean, $faults with messages, $allowed on the allow-list;" \
+  "$(wc -l <"$work/not_data.txt") not data" \
   "(samples read in full: $(ls "$work/read/"*.full 2>/dev/null | wc -l))"
 [[ "$faults" -eq 0 ]]
