@@ -98,10 +98,13 @@ awk -F'\t' '!seen[$1]++' "$keep/manifest.tsv" | while IFS=$'\t' read -r file ori
   printf '%s\t%s\t%s\n' "$file" "$original" "$test"
 done >"$work/files.tsv"
 
-# One reader per file: its summary, its messages, and its full listing on
-# every sample_every-th file. Each writes WORK/read/N.{sum,err,full}.
+# One reader per file (a record "N<tab>file<tab>sample"): its summary, its
+# messages, and its full listing on every sample_every-th file, in
+# WORK/read/N.{sum,err,full}.
 read_one() {
-  local n="$1" file="$2" sample="$3" out="$work/read/$1"
+  local n file sample
+  IFS=$'\t' read -r n file sample <<<"$1"
+  local out="$work/read/$n"
   ogrinfo -ro -al -so "$file" >"$out.sum" 2>"$out.err"
   echo "rc=$?" >>"$out.sum"
   ogrinfo -ro -al -q "$file" >/dev/null 2>>"$out.err"
@@ -112,9 +115,10 @@ read_one() {
 }
 export -f read_one
 export work
+# The record expands in the reader's shell.
+# shellcheck disable=SC2016
 awk -F'\t' -v every="$sample_every" '{ printf "%d\t%s\t%s\n", NR, $1, ((NR - 1) % every == 0 ? "yes" : "no") }' \
-  "$work/files.tsv" | tr '\n' '\0' |
-  xargs -0 -P "$jobs" -I{} bash -c 'IFS=$'"'"'\t'"'"' read -r n f s <<<"$1"; read_one "$n" "$f" "$s"' _ {}
+  "$work/files.tsv" | tr '\n' '\0' | xargs -0 -P "$jobs" -n 1 bash -c 'read_one "$1"' _
 
 # The reason the allow-list gives a message on a file, or nothing.
 shopt -s extglob
@@ -198,5 +202,5 @@ if [[ -s "$apart" ]]; then
 fi
 echo "== $n files read: $clean clean, $faults with messages, $allowed on the allow-list;" \
   "$(wc -l <"$work/not_data.txt") not data" \
-  "(samples read in full: $(ls "$work/read/"*.full 2>/dev/null | wc -l))"
+  "(samples read in full: $(find "$work/read" -name '*.full' | wc -l))"
 [[ "$faults" -eq 0 ]]
