@@ -60,6 +60,9 @@ struct Gdal_read {
   bool opened = false;
   std::string driver;
   std::map<std::string, std::vector<Gdal_feature>> layers;
+  // Each layer's extent as the file states it (GDAL does not compute one),
+  // as min x, min y, max x, max y; none where the file states none.
+  std::map<std::string, std::vector<double>> extents;
   // Every warning and error GDAL raised while it opened and read the file.
   std::vector<std::string> messages;
 };
@@ -103,6 +106,9 @@ Gdal_read read_with_gdal(const QString& file)
       OGRLayerH layer = GDALDatasetGetLayer(dataset, l);
       OGRFeatureDefnH definition = OGR_L_GetLayerDefn(layer);
       std::vector<Gdal_feature>& features = read.layers[OGR_L_GetName(layer)];
+      OGREnvelope extent;
+      if (OGR_L_GetGeomType(layer) != wkbNone && OGR_L_GetExtent(layer, &extent, FALSE) == OGRERR_NONE)
+        read.extents[OGR_L_GetName(layer)] = {extent.MinX, extent.MinY, extent.MaxX, extent.MaxY};
       OGR_L_ResetReading(layer);
       while (OGRFeatureH feature = OGR_L_GetNextFeature(layer)) {
         Gdal_feature row;
@@ -217,9 +223,9 @@ void create_parcels(const std::string& file)
   core::Details::Table_schema::create(db, definition, core::Create_option::fail_existing);
 }
 
-// Adds, updates and deletes through the public table: a row of every value,
-// a row of NULLs with an empty geometry, one deleted; answers the full
-// row's id.
+// Adds, updates and deletes through the public table: a row updated to a
+// value in every field, a row of NULLs after it, and one deleted; answers
+// the full row's id.
 qint64 edit_parcels(GeodatabaseFeatureTable& parcels)
 {
   QVariantMap full{
@@ -417,6 +423,10 @@ TEST_F(Gdal_reads_written_files, a_geopackage_edited_through_the_public_tables)
   for (const char* field : {"name", "photo", "seen", "count", "ratio"})
     EXPECT_EQ(nulls->fields.at(field), "NULL") << field;
   EXPECT_EQ(read.layers.at("wells").size(), 2u);
+  // The stated extents hold every shape written, the moved point too.
+  EXPECT_EQ(read.extents["parcels"], (std::vector<double>{0, 0, 25, 10}));
+  EXPECT_EQ(read.extents["sites"], (std::vector<double>{0, 0, 1, 1}));
+  EXPECT_EQ(read.extents["wells"], (std::vector<double>{-170, -7.25, 3.5, 80}));
 }
 
 // The replica a download leaves (the wells of the feature cache fixtures,
