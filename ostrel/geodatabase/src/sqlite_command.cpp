@@ -266,12 +266,19 @@ void Sqlite_command::bind(int index, const Common::Date_time& value, bool with_t
     bind(index, value.to_julian_date());
     return;
   case Date_format::iso_text: {
-    // Six decimals and a Z: what earlier files hold, so it stays.
+    // A GeoPackage holds a date and time as ISO 8601 text with milliseconds
+    // and a Z, the form its readers check. The instant counts whole
+    // milliseconds, so the three decimals lose nothing; text with six
+    // decimals, as earlier files hold, still reads back.
     std::string text = value.to_string(false);
-    if (with_time)
+    if (with_time) {
+      const std::size_t point = text.find('.');
+      if (point != std::string::npos && text.size() > point + 4)
+        text.erase(point + 4);
       text += 'Z';
-    else
+    } else {
       text.erase(text.find('T'));
+    }
     bind(index, text);
     return;
   }

@@ -221,7 +221,7 @@ TEST(Command_dates, are_stored_by_the_kind_of_file)
   };
   const std::vector<Case> cases = {
       {1, true, "real 2459277.712582"},
-      {2, true, "2021-03-04T05:06:07.125000Z"},
+      {2, true, "2021-03-04T05:06:07.125Z"},
       {2, false, "2021-03-04"},
   };
   for (const Case& c : cases) {
@@ -258,14 +258,23 @@ TEST(Command_dates, are_stored_by_the_kind_of_file)
   }
 }
 
-TEST(Command_dates, a_geopackage_date_time_with_three_decimals_reads_too)
+TEST(Command_dates, a_geopackage_date_time_reads_in_each_form_files_hold)
 {
+  // Milliseconds, as GeoPackages hold them; six decimals, as this library
+  // wrote them before; whole seconds, as some writers leave them.
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"2021-03-04T05:06:07.125Z", "2021-03-04T05:06:07.125000"},
+      {"2021-03-04T05:06:07.125000Z", "2021-03-04T05:06:07.125000"},
+      {"2021-03-04T05:06:07Z", "2021-03-04T05:06:07.000000"},
+  };
   auto db = database_of_kind(2);
-  auto read = db->create_database_command_();
-  read->set_sql("select '2021-03-04T05:06:07.125Z'");
-  read->prepare(Type::query, nullptr);
-  ASSERT_TRUE(read->next());
-  EXPECT_EQ(Common::Date_time::from_string("2021-03-04T05:06:07.125000"), read->get_as_time(0));
+  for (const auto& [stored, instant] : cases) {
+    auto read = db->create_database_command_();
+    read->set_sql("select '" + stored + "'");
+    read->prepare(Type::query, nullptr);
+    ASSERT_TRUE(read->next());
+    EXPECT_EQ(Common::Date_time::from_string(instant), read->get_as_time(0)) << stored;
+  }
 }
 
 TEST(Command_dates, need_a_catalog)
@@ -506,7 +515,7 @@ TEST(Database_statements, commands_and_cursors_run_prepared_statements)
   EXPECT_EQ(7, cursor.get_id());
   EXPECT_EQ(guid, cursor.get_global_id());
   // A date always goes in with its time of day.
-  EXPECT_EQ("2021-03-04T05:06:07.125000Z", static_cast<std::string>(cursor["d"]));
+  EXPECT_EQ("2021-03-04T05:06:07.125Z", static_cast<std::string>(cursor["d"]));
   EXPECT_EQ(Value_type::OID, cursor.describe()[0].get_type());
   EXPECT_FALSE(cursor.next());
 }

@@ -394,12 +394,6 @@ TEST_F(Gdal_reads_written_files, a_geopackage_edited_through_the_public_tables)
   Gdal_read read = read_with_gdal(file);
   ASSERT_TRUE(read.opened);
   EXPECT_EQ(read.driver, "GPKG");
-  // The one message known: dates go into GeoPackage files with six decimals
-  // and a Z, as earlier files hold them, where GDAL expects milliseconds;
-  // it reads them all the same. Any other message fails.
-  const std::string dates = "Warning 1: Non-conformant content for record 1 in column seen, "
-                            "2021-03-04T05:06:07.000000Z, successfully parsed";
-  read.messages.erase(std::remove(read.messages.begin(), read.messages.end(), dates), read.messages.end());
   EXPECT_TRUE(read.messages.empty()) << "GDAL's messages:" << messages_of(read);
   std::map<std::string, std::size_t> next;
   for (const Geopackage_edit& edit : edits) {
