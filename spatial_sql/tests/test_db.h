@@ -1,7 +1,11 @@
 // Connections and small SQL helpers for the spatial SQL tests: every
 // connection is a real one, opened after the library has installed the
-// extension.
+// extension. The install is asked for here too: a test program that
+// names nothing else of the library's entry would otherwise link without
+// it, and its connections would open without the functions.
 #pragma once
+
+#include "spatial_sql/entry.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -17,6 +21,7 @@ public:
   explicit Db(const std::string& path = ":memory:",
               int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE)
   {
+    EXPECT_EQ(Gavlin_spatial_sql::install_velm_sql_extension(), SQLITE_OK);
     EXPECT_EQ(sqlite3_open_v2(path.c_str(), &db_, flags | SQLITE_OPEN_URI, nullptr), SQLITE_OK);
   }
   ~Db() { sqlite3_close(db_); }
