@@ -114,7 +114,8 @@ Shape_table& shape_table()
 // A road name evaluator of the leg that answers nothing for adjacent
 // edges: the leg's adjacent edges have no rows in its network, so the
 // cross street texts read no names there. It says so, as an evaluator
-// that knows its network's rows would.
+// that knows its network's rows would. Everything else, whether junctions
+// may be named included, is the road names' own answer.
 class Names_along_only : public Evaluator_base {
 public:
   explicit Names_along_only(Evaluator_base& names)
@@ -156,6 +157,7 @@ public:
   {
     m_names.get_to_junction_info(record, value);
   }
+  bool may_name_junctions() const override { return m_names.may_name_junctions(); }
   using Evaluator_base::get_adjacent_info;
   using Evaluator_base::get_edge_info;
   using Evaluator_base::get_from_junction_info;

@@ -337,6 +337,8 @@ void Directions_name_generator::update(const Evaluators_manager::Evaluators_sett
 {
   adjacent_record_ = -1;
   intersection_record_ = -1;
+  traversal_ = &settings.traversal_result;
+  junctions_named_.assign(m_names_keys.size(), -1);
   for (auto& map : evaluators_)
     for (auto& entry : map)
       entry.second->update(settings);
@@ -557,6 +559,51 @@ const Name& Directions_name_generator::generate_intersection_name(
   return entry.second;
 }
 
+bool Directions_name_generator::may_name_junctions(std::int32_t name_index) const
+{
+  check_name_index_(name_index);
+  const auto index = static_cast<std::size_t>(name_index);
+  if (index >= junctions_named_.size())
+    return true;
+  signed char& named = junctions_named_[index];
+  if (named < 0)
+    named = junctions_named_on_route_(index) ? 1 : 0;
+  return named != 0;
+}
+
+bool Directions_name_generator::junctions_named_on_route_(std::size_t name_index) const
+{
+  // A junction's name is filled from each component's answer for the
+  // record's junction (generate_intersection_name): a plain field answers
+  // its default where the junction's source has no field, or the record is
+  // outside the route. A default that is no text throws there, which the
+  // question left out would not.
+  const Name::Evaluator_list& list = evaluator_lists_[name_index];
+  for (const Name::Evaluator_entry& entry : list) {
+    if (entry.field == nullptr)
+      return true;
+    const Geodatabase::Row_value& fallback = entry.field->get_default_value();
+    if (fallback.get_type() != Geodatabase::Value_type::text || !fallback.get_text_().empty())
+      return true;
+  }
+  if (list.empty())
+    return false;
+  // Junctions of a route mostly come from one source: each source is
+  // looked at once in a row.
+  std::int32_t checked = -1;
+  for (std::int32_t record = 0; record < traversal_->get_record_count(); ++record) {
+    const std::int32_t source =
+        traversal_->get_record_unchecked(record).junction_source.source_index;
+    if (source < 0 || source == checked)
+      continue;
+    for (const Name::Evaluator_entry& entry : list)
+      if (!entry.field->get_field_name(source).empty())
+        return true;
+    checked = source;
+  }
+  return false;
+}
+
 void Directions_name_generator::reorder_local_names_(Names& names) const
 {
   if (language_.empty())
@@ -741,6 +788,11 @@ void Road_name_evaluator::get_to_junction_info(std::int32_t record, std::string&
 {
   value = m_generator.generate_intersection_name(m_name_index, record, source_index_evaluator_)
               .get_component(component_);
+}
+
+bool Road_name_evaluator::may_name_junctions() const
+{
+  return m_generator.may_name_junctions(m_name_index);
 }
 
 } // namespace Trevan

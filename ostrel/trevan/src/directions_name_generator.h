@@ -314,6 +314,12 @@ public:
                                           Recognition_data::Evaluator_base& element_id_evaluator);
   const Name& generate_intersection_name(std::int32_t name_index, std::int32_t record,
                                          Recognition_data::Evaluator_base& source_index_evaluator);
+  // Whether a junction of the last update's route may have a name at the
+  // index: false only when every component of the index is a plain source
+  // field with an empty default text and no field for the source of any of
+  // the route's junctions, so that every junction name is empty. Worked
+  // out on the first question after an update.
+  bool may_name_junctions(std::int32_t name_index) const;
 
   const std::vector<std::string>& get_names_keys() const { return m_names_keys; }
   // Every record's own names: those a record shares are copied in first.
@@ -382,6 +388,11 @@ private:
   std::string scratch_;
   std::int32_t adjacent_record_ = -1;
   std::vector<std::pair<bool, Names>> adjacent_names_;
+  // The route of the last update, and per name index whether its
+  // junctions may be named (see may_name_junctions): -1 not asked yet.
+  const Details::Traversal_result* traversal_ = nullptr;
+  mutable std::vector<signed char> junctions_named_;
+  bool junctions_named_on_route_(std::size_t name_index) const;
   std::int32_t intersection_record_ = -1;
   // Refilled in place from junction to junction, keeping their storage;
   // the scratch text is theirs alone.
@@ -442,6 +453,7 @@ public:
   void get_adjacent_info(std::int32_t record, std::int32_t adjacent,
                          std::string& value) const override;
   void get_to_junction_info(std::int32_t record, std::string& value) const override;
+  bool may_name_junctions() const override;
 
   using Evaluator_observer::get_adjacent_info;
   using Evaluator_observer::get_edge_info;

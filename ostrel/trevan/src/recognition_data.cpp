@@ -82,6 +82,10 @@ bool Base::may_name_adjacent_edges() const
 {
   return true;
 }
+bool Base::may_name_junctions() const
+{
+  return true;
+}
 
 void Base::get_adjacent_info(std::int32_t, std::int32_t, std::int32_t&) const
 {

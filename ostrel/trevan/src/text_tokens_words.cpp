@@ -580,7 +580,10 @@ void Attribute_token::append_text_(const Context& context, std::string& result) 
     // Read once for all of the result's texts that name the road, and
     // appended from there.
     append_trimmed(context.get_edge_text(key, record), result);
-  } else if (m_element_type == Element_type::junction && record > 0) {
+  } else if (m_element_type == Element_type::junction && record > 0 &&
+             data.get_evaluator(key).may_name_junctions()) {
+    // An evaluator that knows every junction of the route unnamed answers
+    // the empty text, which is not asked for.
     std::string text;
     // At the route's last road the door or intersection is where it ends.
     if (recognition.get_extra(Extra::last_road_record, record))

@@ -8,6 +8,7 @@
 #include "directions_name_generator.h"
 #include "directions_plugins.h"
 
+#include <array>
 #include <stdexcept>
 
 namespace {
@@ -365,6 +366,68 @@ TEST_F(Name_generator_test, junction_names_are_built_once_per_record_and_retried
   EXPECT_EQ("Main & Oak", junction(0, 0));
   EXPECT_EQ("Corner 5", junction(4, 0));
   EXPECT_EQ("", junction(4, 2));
+}
+
+// Junction names are known empty only where no junction of the route has
+// a field the index reads and the default is empty; wherever the answer is
+// false, every junction question answers the empty text.
+TEST_F(Name_generator_test, junctions_are_known_unnamed_only_where_no_junction_field_is_read)
+{
+  set_row("Junction_points", 5, {{"NAME_0", "'Main & Oak'"}, {"FULL", "'Corner 5'"}});
+  struct Case {
+    const char* label;
+    std::vector<Record> records;
+    const char* default_name;
+    // Per name index 0 to 4.
+    std::array<bool, 5> named;
+  };
+  Record avenue_junction = street(6);
+  avenue_junction.junction_source = {avenues, 4};
+  // The junctions' first set and their full names have fields, the other
+  // sets none; avenues and records of no edge have no junction source.
+  const Case cases[] = {
+      {"streets", {street(4), street(5)}, "", {true, false, false, false, true}},
+      {"no junction", {avenue(4), no_edge()}, "", {false, false, false, false, false}},
+      {"a junction after the first record",
+       {avenue(4), no_edge(), street(7)},
+       "",
+       {true, false, false, false, true}},
+      // The avenues' source has fields for the second set: a junction of
+      // it after one of the junctions' source names the second index.
+      {"a second junction source",
+       {street(4), avenue_junction},
+       "",
+       {true, true, false, false, true}},
+      {"no route", {}, "", {false, false, false, false, false}},
+      {"a default name", {avenue(4)}, "Unnamed", {true, true, true, true, true}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    keys_.clear();
+    std::vector<Attribute> attributes = name_attributes(5);
+    for (Attribute& attribute : attributes)
+      attribute.default_value = c.default_name;
+    generator_ = Generator::create(attributes, town_source_directions(), nullptr);
+    for (std::size_t i = 0; i < 5; ++i)
+      keys_.push_back(std::make_unique<trevan::Road_name_evaluator>(
+          generator_->get_names_keys()[i], *generator_, static_cast<std::int32_t>(i), sid_, eid_,
+          Name::eCTFullName));
+    // Asked before the route, answered for the one before it: the update
+    // forgets the answers.
+    update(route({street(4)}));
+    EXPECT_TRUE(keys_[0]->may_name_junctions());
+    update(route(c.records));
+    const auto count = static_cast<std::int32_t>(c.records.size());
+    for (std::size_t i = 0; i < 5; ++i) {
+      EXPECT_EQ(c.named[i], keys_[i]->may_name_junctions()) << "index " << i;
+      if (!keys_[i]->may_name_junctions()) {
+        for (std::int32_t record = 0; record < count; ++record)
+          EXPECT_EQ("", junction(i, record)) << "index " << i << " record " << record;
+      }
+    }
+  }
+  // An evaluator that does not know keeps the default.
+  EXPECT_TRUE(sid_.may_name_junctions());
 }
 
 // A text may ask for the road after a maneuver that ends the route (the
