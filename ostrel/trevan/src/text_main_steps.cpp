@@ -176,20 +176,18 @@ bool Main_steps::run(const Text_generator::Context& context, std::string& text) 
 
 bool Main_steps::run_steps_(const Text_generator::Context& context, std::string& text) const
 {
-  // Each open group: where its text began, whether it allows empty text,
-  // where it closes, and its tokens so far. The steps' group is the first.
+  // Each open group: where its text began, whether it allows empty text
+  // and where it closes. The steps' group is the first. Every token is a
+  // restricted one, which fails where it says nothing: no group is ever
+  // silent with its tokens succeeding, so none keeps count of them.
   struct Group {
     std::size_t start;
     std::size_t close;
     bool allow;
-    // As Sequence_tokens keeps them.
-    bool all_empty;
-    bool some_empty;
-    bool silent() const { return all_empty && some_empty; }
   };
   Group groups[s_depth];
   std::size_t depth = 0;
-  groups[0] = {text.size(), m_steps.size(), m_allow, true, false};
+  groups[0] = {text.size(), m_steps.size(), m_allow};
   const Step* const steps = m_steps.data();
   const Step* const end = steps + m_steps.size();
   for (const Step* step = steps; step != end; ++step) {
@@ -198,15 +196,8 @@ bool Main_steps::run_steps_(const Text_generator::Context& context, std::string&
       continue;
     }
     if (step->kind == Kind::token) {
-      const std::size_t before = text.size();
-      if (step->token->generate(context, text)) {
-        Group& group = groups[depth];
-        if (text.size() != before)
-          group.all_empty = false;
-        else
-          group.some_empty = true;
+      if (step->token->generate(context, text))
         continue;
-      }
     } else if (step->kind == Kind::option) {
       if (step->silent_on_pass)
         continue;
@@ -236,14 +227,12 @@ bool Main_steps::run_steps_(const Text_generator::Context& context, std::string&
       if (step->allow)
         continue;
     } else if (step->kind == Kind::open) {
-      groups[++depth] = {text.size(), step->close, step->allow, true, false};
+      groups[++depth] = {text.size(), step->close, step->allow};
       continue;
     } else {
       // A group is no token of its own: only a failure reaches the one
       // around it.
       const Group& group = groups[depth--];
-      if (group.silent())
-        cut_text(text, group.start);
       if (group.allow || text.size() > group.start)
         continue;
     }
@@ -262,11 +251,7 @@ bool Main_steps::run_steps_(const Text_generator::Context& context, std::string&
       }
     }
   }
-  // There was a token and every token was silent: the constants around
-  // them say nothing either.
   const Group& whole = groups[0];
-  if (whole.silent())
-    cut_text(text, whole.start);
   return whole.allow || text.size() > whole.start;
 }
 
