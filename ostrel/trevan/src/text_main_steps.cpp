@@ -21,6 +21,7 @@ std::unique_ptr<Main_steps> Main_steps::of(const Text_generator& main)
   if (items == nullptr)
     return nullptr;
   std::unique_ptr<Main_steps> steps(new Main_steps);
+  items = sole_group_items_(*items);
   steps->m_allow = allow;
   // A template of one capital around a group: the group's steps, and the
   // capital put on their text.
@@ -35,7 +36,7 @@ std::unique_ptr<Main_steps> Main_steps::of(const Text_generator& main)
     steps->m_upper = true;
     steps->m_outer_allow = allow;
     steps->m_allow = inner_allow;
-    items = inner;
+    items = sole_group_items_(*inner);
   }
   std::string pending;
   if (!steps->flatten_(*items, 0, pending))
@@ -43,6 +44,23 @@ std::unique_ptr<Main_steps> Main_steps::of(const Text_generator& main)
   steps->join_(pending);
   steps->m_steps.shrink_to_fit();
   return steps;
+}
+
+const std::vector<Text_generator_ptr>*
+Main_steps::sole_group_items_(const std::vector<Text_generator_ptr>& items)
+{
+  // A group whose one item is a group words what that group words, under
+  // its own rule: the inner group holds every token, its failure is the
+  // outer one's, and its text the outer one's text ("#FirstUpper( (...) )").
+  const std::vector<Text_generator_ptr>* sole = &items;
+  bool allow = false;
+  while (sole->size() == 1) {
+    const std::vector<Text_generator_ptr>* inner = group_items_of(sole->front().get(), allow);
+    if (inner == nullptr)
+      break;
+    sole = inner;
+  }
+  return sole;
 }
 
 void Main_steps::join_(std::string& pending)

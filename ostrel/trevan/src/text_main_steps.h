@@ -62,6 +62,10 @@ private:
   };
   Main_steps() = default;
 
+  // The items of the innermost of groups each holding only the next, or
+  // items themselves.
+  static const std::vector<Text_generator_ptr>*
+  sole_group_items_(const std::vector<Text_generator_ptr>& items);
   // Appends the items as steps; false for an item the steps do not cover.
   bool flatten_(const std::vector<Text_generator_ptr>& items, std::size_t depth,
                 std::string& pending);
