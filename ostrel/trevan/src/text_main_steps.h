@@ -10,7 +10,8 @@
 // Only a template of the common form is made steps: constants, restricted
 // tokens and groups of them, optionally all under one capital
 // ("#FirstUpper(...)"). Any other template gives no steps, and its caller
-// runs the tree.
+// runs the tree. The steps keep what they found for the pass: they run on
+// one thread at a time, as the tree they stand for does.
 #pragma once
 
 #include "text_generator.h"
