@@ -4,7 +4,6 @@
 
 #include "text_tokens_words.h"
 
-#include <type_traits>
 #include <typeinfo>
 
 namespace Wexo_ostrel {
@@ -50,8 +49,9 @@ const std::vector<Text_generator_ptr>*
 Main_steps::sole_group_items_(const std::vector<Text_generator_ptr>& items)
 {
   // A group whose one item is a group words what that group words, under
-  // its own rule: the inner group holds every token, its failure is the
-  // outer one's, and its text the outer one's text ("#FirstUpper( (...) )").
+  // the outer group's rule: the inner group holds every token, its failure
+  // is the outer one's, and its text the outer one's text
+  // ("#FirstUpper( (...) )").
   const std::vector<Text_generator_ptr>* sole = &items;
   bool allow = false;
   while (sole->size() == 1) {
@@ -147,8 +147,8 @@ bool Main_steps::flatten_(const std::vector<Text_generator_ptr>& items, std::siz
       option_(open, allow);
       continue;
     }
-    // A restricted token, which counts for its group's silence; any other
-    // item is left to the tree.
+    // A restricted token; any other item (a choice between texts, a token
+    // that never fails) is left to the tree.
     const auto* token = dynamic_cast<const Token_generator<Restrict_empty>*>(generator);
     if (token == nullptr || token->get_result_type() != Text_generator::Result_type::eGRTToken)
       return false;
