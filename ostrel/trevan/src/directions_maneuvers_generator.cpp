@@ -772,7 +772,9 @@ void Directions_maneuvers_generator::word_batch_(std::size_t count, const Plan* 
       group_places &= static_cast<std::uint16_t>(~(1u << 3));
     (plan.stop ? stop_places : maneuver_places) |= group_places;
     m_text.clear();
-    if (!plan.main->run(*contexts[i], m_text))
+    const Text_runner& main = *plan.main;
+    if (!(main.main_steps != nullptr ? main.main_steps->run(*contexts[i], m_text)
+                                     : main.run(*contexts[i], m_text)))
       continue;
     const Maneuver_type worded = contexts[i]->get_result().maneuver_type;
     const String_type type = worded == Maneuver_type::depart ? String_type::depart
@@ -941,10 +943,13 @@ Directions_maneuvers_generator::result_runner_(const std::string& string_id,
   if (m_last_result_generator != nullptr && m_last_result_generator->first == string_id)
     return m_last_result_generator->second;
   auto found = m_result_generators.find(string_id);
-  if (found == m_result_generators.end())
+  if (found == m_result_generators.end()) {
     found =
         m_result_generators.emplace(string_id, Text_runner::of(m_factory->create(string_id, data)))
             .first;
+    if (found->second.generator != nullptr)
+      found->second.main_steps = Main_steps::of(*found->second.generator);
+  }
   m_last_result_generator = &*found;
   return found->second;
 }

@@ -16,6 +16,7 @@
 #include "recognition_result.h"
 #include "text_generator.h"
 #include "text_generator_factory.h"
+#include "text_main_steps.h"
 #include "text_measure_steps.h"
 
 #include "trevan/route_settings.h"
@@ -143,6 +144,9 @@ private:
     // Of a summary kind: its template as steps, where they cover it, which
     // also tell the length and time texts that state its measures again.
     std::shared_ptr<const Measure_steps> steps;
+    // Of a result's own template (a main text): the template as steps,
+    // where they cover it.
+    std::shared_ptr<const Main_steps> main_steps;
     // The pass last asked whether the guard can speak on its data at all
     // (Text_generator::silent_on_data), and the answer: one question per
     // route, as every result of a pass reads the same data.

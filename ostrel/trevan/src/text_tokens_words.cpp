@@ -247,15 +247,22 @@ void First_upper_token::append_text_(const Context& context, std::string& result
   const std::size_t start = result.size();
   if (!m_text_generator->generate(context, result) || result.size() == start)
     return;
-  // The classic locale's facet is found once; another global locale is
-  // asked for its own at each call, as it may change between calls.
-  static const auto& classic = std::use_facet<std::ctype<char>>(std::locale::classic());
+  capitalise(context, result, start);
+}
+
+void First_upper_token::capitalise(const Context& context, std::string& text, std::size_t start)
+{
+  // The classic locale upper-cases the letters a to z alone, every other
+  // byte staying as it is: no call to its facet. Another global locale is
+  // asked for its own facet at each call, as it may change between calls.
   if (context.global_locale_is_classic()) {
-    result[start] = classic.toupper(result[start]);
+    const char first = text[start];
+    if (first >= 'a' && first <= 'z')
+      text[start] = static_cast<char>(first - 'a' + 'A');
     return;
   }
   const std::locale global;
-  result[start] = std::use_facet<std::ctype<char>>(global).toupper(result[start]);
+  text[start] = std::use_facet<std::ctype<char>>(global).toupper(text[start]);
 }
 
 Position_token::Position_token(Config::Origin_type origin, Config::Position_type position,

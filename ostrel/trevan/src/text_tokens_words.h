@@ -19,6 +19,7 @@
 
 #include "geodatabase/transportation_network_definition.h"
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -175,6 +176,12 @@ private:
 class First_upper_token : public Token_generator<Restrict_empty> {
 public:
   explicit First_upper_token(Text_generator_ptr text) : m_text_generator(std::move(text)) {}
+
+  // The text capitalised.
+  const Text_generator* text_generator() const { return m_text_generator.get(); }
+  // Upper-cases the byte of text at start, which must be within it, as
+  // the token does to its text.
+  static void capitalise(const Context& context, std::string& text, std::size_t start);
 
 protected:
   void append_text_(const Context& context, std::string& result) const override;

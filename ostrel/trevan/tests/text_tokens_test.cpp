@@ -590,6 +590,17 @@ TEST_F(Text_tokens, first_upper_capitalises_the_first_byte)
   EXPECT_EQ(render("#FirstUpper({\xc3\xa9t\xc3\xa9})", result).text, "\xc3\xa9t\xc3\xa9");
   // Of an empty text it fails, and so empties its group.
   EXPECT_EQ(render("{go} ({ } #FirstUpper(#StopName) { now})", result).text, "go");
+  // Under the classic global locale every first byte, of a name here, is
+  // capitalised as the classic locale's own facet does it: the letters a
+  // to z alone.
+  const auto& classic = std::use_facet<std::ctype<char>>(std::locale::classic());
+  for (int byte = 1; byte < 256; ++byte) {
+    name.texts = {{0, std::string(1, static_cast<char>(byte)) + "x"}};
+    std::string expected = render("NAME", result).text;
+    ASSERT_FALSE(expected.empty()) << byte;
+    expected[0] = classic.toupper(expected[0]);
+    EXPECT_EQ(render("#FirstUpper(NAME)", result).text, expected) << byte;
+  }
 }
 
 TEST_F(Text_tokens, roundabout_exits_count_junctions_with_two_ways_out)

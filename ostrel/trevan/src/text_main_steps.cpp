@@ -1,0 +1,277 @@
+// The main text's steps: which templates they cover, and their run, which
+// words what the template's sequence words.
+#include "text_main_steps.h"
+
+#include "text_tokens_words.h"
+
+#include <typeinfo>
+
+namespace Wexo_ostrel {
+namespace Trevan {
+
+std::unique_ptr<Main_steps> Main_steps::of(const Text_generator& main)
+{
+  // The tree form is the reference the steps are checked against: it runs
+  // as it is.
+  if (Sequence_tree_form::active())
+    return nullptr;
+  bool allow = false;
+  const std::vector<Text_generator_ptr>* items = group_items_of(&main, allow);
+  if (items == nullptr)
+    return nullptr;
+  std::unique_ptr<Main_steps> steps(new Main_steps);
+  items = sole_group_items_(*items);
+  steps->m_allow = allow;
+  // A template of one capital around a group: the group's steps, and the
+  // capital put on their text.
+  if (items->size() == 1 && items->front() != nullptr &&
+      typeid(*items->front()) == typeid(First_upper_token)) {
+    const Text_generator* text =
+        static_cast<const First_upper_token&>(*items->front()).text_generator();
+    bool inner_allow = false;
+    const std::vector<Text_generator_ptr>* inner = group_items_of(text, inner_allow);
+    if (inner == nullptr)
+      return nullptr;
+    steps->m_upper = true;
+    steps->m_outer_allow = allow;
+    steps->m_allow = inner_allow;
+    items = sole_group_items_(*inner);
+  }
+  std::string pending;
+  if (!steps->flatten_(*items, 0, pending))
+    return nullptr;
+  steps->join_(pending);
+  steps->m_steps.shrink_to_fit();
+  return steps;
+}
+
+const std::vector<Text_generator_ptr>*
+Main_steps::sole_group_items_(const std::vector<Text_generator_ptr>& items)
+{
+  // A group whose one item is a group words what that group words, under
+  // the outer group's rule: the inner group holds every token, its failure
+  // is the outer one's, and its text the outer one's text
+  // ("#FirstUpper( (...) )").
+  const std::vector<Text_generator_ptr>* sole = &items;
+  bool allow = false;
+  while (sole->size() == 1) {
+    const std::vector<Text_generator_ptr>* inner = group_items_of(sole->front().get(), allow);
+    if (inner == nullptr)
+      break;
+    sole = inner;
+  }
+  return sole;
+}
+
+void Main_steps::join_(std::string& pending)
+{
+  if (pending.empty())
+    return;
+  if (!m_steps.empty() && m_steps.back().kind == Kind::run) {
+    m_steps.back().text += pending;
+  } else {
+    Step step;
+    step.text = pending;
+    m_steps.push_back(std::move(step));
+  }
+  pending.clear();
+}
+
+void Main_steps::option_(std::size_t open, bool allow)
+{
+  // open, a run maybe, the token, a run maybe, close.
+  const std::size_t inner = m_steps.size() - open - 2;
+  if (inner == 0 || inner > 3)
+    return;
+  std::size_t token = open + 1;
+  if (m_steps[token].kind == Kind::run)
+    ++token;
+  const std::size_t after = token + 1;
+  if (token >= m_steps.size() - 1 || m_steps[token].kind != Kind::token)
+    return;
+  if (after != m_steps.size() - 1 &&
+      (m_steps[after].kind != Kind::run || after + 2 != m_steps.size()))
+    return;
+  Step option = std::move(m_steps[token]);
+  option.kind = Kind::option;
+  option.allow = allow;
+  if (token != open + 1)
+    option.text = std::move(m_steps[open + 1].text);
+  if (after != m_steps.size() - 1)
+    option.after = std::move(m_steps[after].text);
+  option.lead = !option.text.empty() && option.token->seldom_silent();
+  m_steps.resize(open);
+  m_steps.push_back(std::move(option));
+}
+
+bool Main_steps::flatten_(const std::vector<Text_generator_ptr>& items, std::size_t depth,
+                          std::string& pending)
+{
+  for (const Text_generator_ptr& item : items) {
+    const Text_generator* generator = item.get();
+    if (generator == nullptr)
+      return false;
+    // Only the classes themselves: one derived from them may word another
+    // text. An empty constant appends nothing and is no token.
+    if (typeid(*generator) == typeid(Constant_generator)) {
+      pending += static_cast<const Constant_generator*>(generator)->get_text();
+      continue;
+    }
+    if (const std::string* fixed = fixed_text_of(generator)) {
+      pending += *fixed;
+      continue;
+    }
+    bool allow = false;
+    if (const std::vector<Text_generator_ptr>* inner = group_items_of(generator, allow)) {
+      if (depth + 1 >= s_depth)
+        return false;
+      join_(pending);
+      const std::size_t open = m_steps.size();
+      Step mark;
+      mark.kind = Kind::open;
+      mark.allow = allow;
+      m_steps.push_back(mark);
+      if (!flatten_(*inner, depth + 1, pending))
+        return false;
+      // A group of constants alone gives their text and succeeds, unless
+      // it is restricted and the text is empty: its text joins the runs
+      // around it.
+      if (m_steps.size() == open + 1 && (allow || !pending.empty())) {
+        m_steps.pop_back();
+        continue;
+      }
+      join_(pending);
+      m_steps[open].close = m_steps.size();
+      mark.kind = Kind::close;
+      m_steps.push_back(mark);
+      option_(open, allow);
+      continue;
+    }
+    // A restricted token; any other item (a choice between texts, a token
+    // that never fails) is left to the tree.
+    const auto* token = dynamic_cast<const Token_generator<Restrict_empty>*>(generator);
+    if (token == nullptr || token->get_result_type() != Text_generator::Result_type::eGRTToken)
+      return false;
+    join_(pending);
+    Step step;
+    step.kind = Kind::token;
+    step.token = token;
+    m_steps.push_back(std::move(step));
+  }
+  return true;
+}
+
+void Main_steps::prepare_(const Text_generator::Context& context) const
+{
+  m_prepared_pass = context.get_pass();
+  // A token silent on the data gives no result any text and sets nothing
+  // on it: an option of it that allows empty text gives nothing and
+  // succeeds. The silence it would note for the result is asked only by
+  // the texts it guards, which are silent for the pass by the same
+  // answer.
+  for (const Step& step : m_steps)
+    step.silent_on_pass = step.kind == Kind::option && step.allow && m_prepared_pass != 0 &&
+                          step.token->silent_on_data(context);
+}
+
+bool Main_steps::run(const Text_generator::Context& context, std::string& text) const
+{
+  if (context.get_pass() != m_prepared_pass || context.get_pass() == 0)
+    prepare_(context);
+  if (!m_upper)
+    return run_steps_(context, text);
+  // The capital's rule: a group that fails or words nothing leaves the
+  // token silent, which the template around it cuts; else the text's
+  // first byte is upper-cased.
+  const std::size_t start = text.size();
+  if (run_steps_(context, text) && text.size() > start) {
+    First_upper_token::capitalise(context, text, start);
+    return true;
+  }
+  cut_text(text, start);
+  return m_outer_allow;
+}
+
+bool Main_steps::run_steps_(const Text_generator::Context& context, std::string& text) const
+{
+  // Each open group: where its text began, whether it allows empty text
+  // and where it closes. The steps' group is the first. Every token is a
+  // restricted one, which fails where it says nothing: no group is ever
+  // silent with its tokens succeeding, so none keeps count of them.
+  struct Group {
+    std::size_t start;
+    std::size_t close;
+    bool allow;
+  };
+  Group groups[s_depth];
+  std::size_t depth = 0;
+  groups[0] = {text.size(), m_steps.size(), m_allow};
+  const Step* const steps = m_steps.data();
+  const Step* const end = steps + m_steps.size();
+  for (const Step* step = steps; step != end; ++step) {
+    if (step->kind == Kind::run) {
+      text += step->text;
+      continue;
+    }
+    if (step->kind == Kind::token) {
+      if (step->token->generate(context, text))
+        continue;
+    } else if (step->kind == Kind::option) {
+      if (step->silent_on_pass)
+        continue;
+      // The text stands when the token gave some; a failure or silence
+      // leaves nothing, which an allowing group survives. A token that
+      // seldom falls silent follows its constants, cut again in the rare
+      // silence; any other words first, and its constants join only when
+      // it gave text.
+      const std::size_t start = text.size();
+      if (step->lead) {
+        text += step->text;
+        const std::size_t own = text.size();
+        if (step->token->generate(context, text) && text.size() != own) {
+          if (!step->after.empty())
+            text += step->after;
+          continue;
+        }
+      } else if (step->token->generate(context, text) && text.size() != start) {
+        if (!step->text.empty())
+          text.insert(start, step->text);
+        if (!step->after.empty())
+          text += step->after;
+        continue;
+      }
+      if (text.size() != start)
+        cut_text(text, start);
+      if (step->allow)
+        continue;
+    } else if (step->kind == Kind::open) {
+      groups[++depth] = {text.size(), step->close, step->allow};
+      continue;
+    } else {
+      // A group is no token of its own: only a failure reaches the one
+      // around it.
+      const Group& group = groups[depth--];
+      if (group.allow || text.size() > group.start)
+        continue;
+    }
+    // An item of the innermost open group failed: the group is cut back to
+    // where it began; one that allows empty text then succeeds with
+    // nothing, one that does not fails the group around it in turn.
+    for (;;) {
+      const Group& group = groups[depth];
+      cut_text(text, group.start);
+      if (depth == 0)
+        return group.allow;
+      --depth;
+      if (group.allow) {
+        step = steps + group.close;
+        break;
+      }
+    }
+  }
+  const Group& whole = groups[0];
+  return whole.allow || text.size() > whole.start;
+}
+
+} // namespace Trevan
+} // namespace Wexo_ostrel

@@ -1,0 +1,96 @@
+// A maneuver's main text ("Turn right on Elm St toward Bay Rd") worded as
+// a flat list of steps: the same steps a template's sequence keeps (runs of
+// constants, tokens, optional parts of one token, marks around groups),
+// with what the sequence cannot know. The template's capital goes on the
+// text where it was worded, with no token around it; and the optional
+// parts whose token cannot speak on the route's data at all (signposts on
+// a route without them, a field the data lacks) are left out of the list
+// for the whole pass, rather than asked at every maneuver.
+//
+// Only a template of the common form is made steps: constants, restricted
+// tokens and groups of them, optionally all under one capital
+// ("#FirstUpper(...)"). Any other template gives no steps, and its caller
+// runs the tree. The steps keep what they found for the pass: they run on
+// one thread at a time, as the tree they stand for does.
+#pragma once
+
+#include "text_generator.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Wexo_ostrel {
+namespace Trevan {
+
+class Main_steps {
+public:
+  // The steps of the template, null where it holds anything they do not
+  // cover.
+  static std::unique_ptr<Main_steps> of(const Text_generator& main);
+
+  // Appends what the template words for the context's result to text,
+  // and sets on the result what its tokens set; false where the template
+  // fails, text then as it was. The steps left out are found again at the
+  // first run of each pass.
+  bool run(const Text_generator::Context& context, std::string& text) const;
+
+private:
+  // As the sequence's steps (see Sequence_generator): an option is a whole
+  // group of one token between constants.
+  enum class Kind : unsigned char { run, token, option, open, close };
+  struct Step {
+    Kind kind = Kind::run;
+    // Of an open, close or option: whether the group allows empty text.
+    bool allow = false;
+    // Of an option: its constants before the token are appended first, as
+    // the token seldom falls silent.
+    bool lead = false;
+    // Of an option that allows empty text: whether its token gives no
+    // result of the pass's data any text, so that the option gives none
+    // and succeeds.
+    mutable bool silent_on_pass = false;
+    // Of an open: the place of its close.
+    std::size_t close = 0;
+    // Of a run: the joined constants; of an option, those before its token.
+    std::string text;
+    // Of an option: the constants after its token.
+    std::string after;
+    // Of a token or option.
+    const Token_generator<Restrict_empty>* token = nullptr;
+  };
+  Main_steps() = default;
+
+  // The items of the innermost of groups each holding only the next, or
+  // items themselves.
+  static const std::vector<Text_generator_ptr>*
+  sole_group_items_(const std::vector<Text_generator_ptr>& items);
+  // Appends the items as steps; false for an item the steps do not cover.
+  bool flatten_(const std::vector<Text_generator_ptr>& items, std::size_t depth,
+                std::string& pending);
+  void join_(std::string& pending);
+  // The group from open to the last step as one option, where it is one
+  // token between constants.
+  void option_(std::size_t open, bool allow);
+  // Finds, once a pass, which options say nothing on its data.
+  void prepare_(const Text_generator::Context& context) const;
+  // The group's steps, as its sequence generates.
+  bool run_steps_(const Text_generator::Context& context, std::string& text) const;
+
+  // Groups nested deeper than this are left to the tree.
+  static constexpr std::size_t s_depth = 8;
+
+  std::vector<Step> m_steps;
+  // Whether the steps' group allows empty text.
+  bool m_allow = true;
+  // Whether the template capitalises the group's text, and then whether
+  // the template itself allows empty text.
+  bool m_upper = false;
+  bool m_outer_allow = true;
+  mutable std::uint64_t m_prepared_pass = 0;
+};
+
+} // namespace Trevan
+} // namespace Wexo_ostrel

@@ -1,0 +1,300 @@
+// The main text's steps against the templates they stand for: which
+// templates they take, and for those, over turns, names present and
+// missing, junction and exit names, the same text, success and maneuver
+// type as the template's own generator and its tree; options whose token
+// cannot speak on a route are left out for that route's pass only. A step
+// that words one case differently changes a maneuver's main text.
+#include "text_main_steps.h"
+
+#include "directions_configuration.h"
+#include "directions_resources.h"
+#include "embedded_resources.h"
+#include "text_generator_factory.h"
+#include "text_generator_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using namespace text_generator_test;
+using Maneuver_type = Route_result::Direction_maneuver_type;
+
+struct Worded {
+  bool ok = false;
+  std::string text;
+  Maneuver_type type = Maneuver_type::unknown;
+};
+
+class Main_steps_test : public ::testing::Test, protected Route_data {
+protected:
+  Text_generator_factory& factory(std::vector<std::pair<std::string, std::string>> extra)
+  {
+    return factory(make_english(std::move(extra)), style);
+  }
+  Text_generator_factory& factory(Directions_resources::Language language,
+                                  const Directions_configuration::Style& of_style)
+  {
+    // The factory reads its language where it stands.
+    languages.push_back(std::make_unique<Directions_resources::Language>(std::move(language)));
+    factories.push_back(std::make_unique<Text_generator_factory>(of_style, *languages.back()));
+    return *factories.back();
+  }
+
+  // The template's own generator, or its steps, over a result of records
+  // 1 to 2 turning by angle, in a pass of its own when pass is not 0.
+  template <class Wording>
+  static Worded word(const Wording& wording, double angle, const Recognition_data& data,
+                     std::uint64_t pass = 0)
+  {
+    auto result = make_result(1, 0.0, 2, 1.0);
+    result->turn_angle = angle;
+    Text_generator::Context context(result, data, Distance_units::miles, Attribute_units::minutes,
+                                    Attribute_units::miles, false, false);
+    context.set_pass(pass);
+    Worded out;
+    out.ok = wording.run_for(context, out.text);
+    out.type = result->maneuver_type;
+    return out;
+  }
+  // The template's own generator, run as the steps are.
+  struct Tree {
+    const Text_generator& generator;
+    bool run_for(const Text_generator::Context& context, std::string& text) const
+    {
+      return generator.generate(context, text);
+    }
+  };
+  struct Steps {
+    const Main_steps& steps;
+    bool run_for(const Text_generator::Context& context, std::string& text) const
+    {
+      return steps.run(context, text);
+    }
+  };
+
+  // The road's and the junction's names, each set or not, and lengths,
+  // over turns into every sector: the steps word as the template's
+  // generator and as its tree.
+  void expect_alike(const Text_generator& made, const Text_generator& tree, const Main_steps& steps,
+                    const std::string& rule)
+  {
+    const char* const names[] = {"", "Elm St", " Bay Rd "};
+    const char* const alt_names[] = {"", "US 1"};
+    const char* const junctions[] = {"", "Oak Sq"};
+    const char* const exits[] = {"", "12B"};
+    const double angles[] = {-90.0, 0.0, 30.0, 90.0, 200.0};
+    // A length the style words, and one it says nothing for.
+    for (const double length_value : {0.5, 0.0})
+      for (const char* road : names)
+        for (const char* alt : alt_names)
+          for (const char* junction : junctions)
+            for (const char* exit : exits)
+              for (const double angle : angles) {
+                name.texts = {{1, road}};
+                alt_name.texts = {{1, alt}};
+                name.from_junction_texts = {{1, junction}};
+                alt_name.from_junction_texts = {{1, alt}};
+                exit_name.texts = {{1, exit}};
+                length.doubles = {{1, length_value}, {2, length_value}};
+                destination.text_lists = {};
+                if (exit[0] != '\0')
+                  destination.text_lists = {{1, {"Bay Rd", "Pier"}}};
+                const std::string where = rule + " at [" + road + "] [" + alt + "] [" + junction +
+                                          "] [" + exit + "] " + std::to_string(angle);
+                const Worded expected = word(Tree{made}, angle, set.data());
+                const Worded reference = word(Tree{tree}, angle, set.data());
+                EXPECT_EQ(expected.text, reference.text) << where;
+                EXPECT_EQ(expected.ok, reference.ok) << where;
+                const Worded got =
+                    word(Steps{steps}, angle, set.data(), Text_generator::Context::new_pass());
+                EXPECT_EQ(got.text, expected.text) << where;
+                EXPECT_EQ(got.ok, expected.ok) << where;
+                EXPECT_EQ(got.type, expected.type) << where;
+              }
+  }
+
+  // The template T of the strings as the factory makes it, and under the
+  // tree form.
+  std::pair<Text_generator_ptr, Text_generator_ptr>
+  made_and_tree(const std::vector<std::pair<std::string, std::string>>& strings)
+  {
+    const Text_generator_ptr made = factory(strings).create("T", set.data());
+    const Sequence_tree_form tree_form;
+    return {made, factory(strings).create("T", set.data())};
+  }
+
+  Directions_configuration::Style style = make_style();
+  std::vector<std::unique_ptr<Directions_resources::Language>> languages;
+  std::vector<std::unique_ptr<Text_generator_factory>> factories;
+};
+
+TEST_F(Main_steps_test, templates_of_the_common_forms_word_as_their_trees)
+{
+  const char* const rules[] = {
+      // The turn onto a road, with its exit, junction and toward.
+      "#FirstUpper( (@AtExit #TurnAction @AtIntersectionNames ({ on } @@Names) "
+      "({ toward } #Destination)) )",
+      "#FirstUpper( (#TurnAction ({ to stay on } @@Names)) )",
+      "#FirstUpper(({go} ({ } #Azimuth) ({ on } @@Names)))",
+      // No capital; bare tokens, whose silence is the whole text's.
+      "{go} ({ } #Azimuth) ({ on } @@Names) {!}",
+      "NAME { / } ALT_NAME",
+      "#TurnAction {, } NAME",
+      // A restricted group that fails the text, a capital under a
+      // restricted reference (the template then fails on empty text), a
+      // capital of a group that may say nothing, nested groups.
+      "@@Required ({ (} ALT_NAME {)})",
+      "@@Capital",
+      "#FirstUpper(({ on } NAME))",
+      "{a} ((({ b } NAME) { c }) ({ d } ALT_NAME))",
+      // A measure's group leads with its constants.
+      "{walk} ({ } #ItemLength) ({ on } NAME)",
+      // Constants alone.
+      "{Continue}",
+  };
+  for (const char* rule : rules) {
+    const std::vector<std::pair<std::string, std::string>> strings = {
+        {"T", rule},
+        {"AtExit", "{at exit } #SignpostExit { }"},
+        {"Required", "{on } NAME"},
+        {"Capital", "#FirstUpper(({ on } NAME))"},
+        {"Destination", "#String(0) ({ / } #String(1))"},
+        {"DistanceShort", "#TotalTimeStart"}};
+    const auto [made, tree] = made_and_tree(strings);
+    const auto steps = Main_steps::of(*made);
+    ASSERT_NE(steps, nullptr) << rule;
+    expect_alike(*made, *tree, *steps, rule);
+  }
+}
+
+TEST_F(Main_steps_test, templates_holding_anything_else_are_left_to_their_trees)
+{
+  const char* const rules[] = {
+      // A choice between texts, a token that never fails.
+      "{go} #Select(NAME, {somewhere})",
+      "{arrive} #StopSide",
+      // The same under a capital.
+      "#FirstUpper(({arrive} #StopSide))",
+      // Groups nested past the steps' depth.
+      "{a} (((((((((NAME)))))))))",
+  };
+  for (const char* rule : rules) {
+    const Text_generator_ptr tree = factory({{"T", rule}}).create("T", set.data());
+    EXPECT_EQ(Main_steps::of(*tree), nullptr) << rule;
+  }
+  // The tree form is the reference: it is never made steps.
+  const Sequence_tree_form tree_form;
+  const Text_generator_ptr tree =
+      factory({{"T", "#FirstUpper((#TurnAction ({ on } NAME)))"}}).create("T", set.data());
+  EXPECT_EQ(Main_steps::of(*tree), nullptr);
+}
+
+TEST_F(Main_steps_test, options_silent_on_a_route_are_left_out_for_its_pass_only)
+{
+  // A route whose data has names but no alternate ones: the alternate
+  // name's options say nothing on it; the next route's data has them
+  // again.
+  Data_set plain;
+  plain.add("RECORDS_COUNT");
+  Table_evaluator& plain_name = plain.add("NAME");
+  plain.set_road_names({"NAME"});
+  plain_name.texts = {{1, "Elm St"}};
+  name.texts = {{1, "Elm St"}};
+  alt_name.texts = {{1, "US 1"}};
+  struct Case {
+    const char* rule;
+    const char* with_alt;
+    bool ok_with_alt;
+    const char* without_alt;
+    bool ok_without_alt;
+  };
+  const Case cases[] = {
+      {"#FirstUpper((#TurnAction ({ on } NAME) ({ (} ALT_NAME {)})))",
+       "Turn right on Elm St (US 1)", true, "Turn right on Elm St", true},
+      // A restricted option fails its group, here the whole text (which
+      // allows empty text).
+      {"#FirstUpper((#TurnAction ({ on } NAME) @@Alt))", "Turn right on Elm St (US 1)", true, "",
+       true},
+      {"@@Both", "Elm St (US 1)", true, "", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.rule);
+    Text_generator_factory& made =
+        factory({{"T", c.rule}, {"Alt", "{ (} ALT_NAME {)}"}, {"Both", "NAME @@Alt"}});
+    const Text_generator_ptr tree = made.create("T", set.data());
+    const auto steps = Main_steps::of(*tree);
+    ASSERT_NE(steps, nullptr);
+    // The route without alternate names first, then one with them, then
+    // without again: each pass asks its own data.
+    for (const bool alt : {false, true, false, true}) {
+      const Recognition_data& data = alt ? set.data() : plain.data();
+      const Worded expected = word(Tree{*tree}, 90.0, data);
+      EXPECT_EQ(expected.text, alt ? c.with_alt : c.without_alt);
+      EXPECT_EQ(expected.ok, alt ? c.ok_with_alt : c.ok_without_alt);
+      // Twice in the pass: the second run reads what the first found.
+      const std::uint64_t pass = Text_generator::Context::new_pass();
+      for (int run = 0; run < 2; ++run) {
+        const Worded got = word(Steps{*steps}, 90.0, data, pass);
+        EXPECT_EQ(got.text, expected.text) << alt << ' ' << run;
+        EXPECT_EQ(got.ok, expected.ok) << alt << ' ' << run;
+      }
+    }
+  }
+}
+
+TEST_F(Main_steps_test, built_in_turn_templates_are_stepped_and_word_as_their_trees)
+{
+  // Each style's instruction templates in each of its languages: those the
+  // steps take word as their trees, and the common turns are among them.
+  const std::pair<const char*, const char*> styles[] = {
+      {"TN Desktop", "desktop"}, {"TN Navigation", "navigation"}, {"TN Campus", "campus"}};
+  for (const auto& [style_id, folder] : styles) {
+    const auto built_in = Directions_configuration::create_by_id(style_id);
+    ASSERT_NE(built_in, nullptr) << style_id;
+    std::vector<std::string> ids;
+    for (const auto& evaluator : built_in->evaluators)
+      for (const auto& instruction : evaluator.instructions)
+        ids.push_back(instruction.string_id);
+    ASSERT_FALSE(ids.empty()) << style_id;
+    const std::string prefix = ":/routing/res/tn/" + std::string(folder) + '/';
+    int languages_seen = 0;
+    for (const auto& resource : embedded_resources()) {
+      const std::string path(resource.path);
+      if (path.compare(0, prefix.size(), prefix) != 0)
+        continue;
+      ++languages_seen;
+      const std::string words(*find_embedded_resource(path));
+      Text_generator_factory& made =
+          factory(std::move(*Directions_resources::load_from_string(words)), *built_in);
+      Text_generator_factory* tree_made = nullptr;
+      {
+        const Sequence_tree_form tree_form;
+        tree_made = &factory(std::move(*Directions_resources::load_from_string(words)), *built_in);
+      }
+      std::size_t stepped = 0;
+      for (const std::string& id : ids) {
+        const Text_generator_ptr generator = made.create(id, set.data());
+        const auto steps = Main_steps::of(*generator);
+        if (steps == nullptr)
+          continue;
+        ++stepped;
+        Text_generator_ptr tree;
+        {
+          const Sequence_tree_form tree_form;
+          tree = tree_made->create(id, set.data());
+        }
+        expect_alike(*generator, *tree, *steps, path + ' ' + id);
+      }
+      // Most of a style's templates are of the common form.
+      EXPECT_GT(2 * stepped, ids.size()) << path;
+    }
+    EXPECT_EQ(languages_seen, 17) << style_id;
+  }
+}
+
+} // namespace
