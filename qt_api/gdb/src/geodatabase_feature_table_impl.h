@@ -98,7 +98,7 @@ public:
   static void keep_spare(Read_block& block) noexcept;
   static void keep_spares(std::vector<Read_block>& blocks) noexcept;
   // As much as a query's read-ahead may hold, so that the next one's fits.
-  static constexpr std::size_t spare_block_budget = std::size_t(16) << 20;
+  static constexpr std::size_t spare_block_budget = std::size_t(32) << 20;
   // The bytes of spare storage this thread keeps.
   static std::size_t spare_block_bytes();
   // The rows of the ids that have one, read as feature() reads one, with

@@ -52,9 +52,11 @@ public:
   // Blocks of a thousand ids: each block's query is prepared anew, which
   // showed at five hundred.
   static constexpr int batch_size = 1000;
-  // What the rows read with the ids may hold: about sixty thousand small
-  // polygons, which are read a second time when more of them are asked for.
-  static constexpr std::size_t queried_rows_budget = std::size_t(16) << 20;
+  // What the rows read with the ids may hold: a layer of a hundred
+  // thousand small polygons, read whole. The rows past it are read a
+  // second time, from the file, which costs more than their memory: half
+  // of such a layer read again took a twentieth longer than keeping it.
+  static constexpr std::size_t queried_rows_budget = std::size_t(32) << 20;
 
   // Over the rows of the cursor, which it takes; they are counted now.
   Geodatabase_feature_table_iterator_impl(FeatureTable* table, Wexo_ostrel::Geodatabase::Cursor cursor,
