@@ -939,7 +939,7 @@ TEST_F(Local_features, every_row_of_a_large_table_comes_as_the_file_holds_it_whe
   sqlite3* db = nullptr;
   ASSERT_EQ(sqlite3_open(file_.c_str(), &db), SQLITE_OK);
   std::unique_ptr<sqlite3, int (*)(sqlite3*)> closer(db, sqlite3_close);
-  // Names of 12,000 characters: two blocks hold more than the 16 MiB kept.
+  // Names of 12,000 characters: two blocks hold more than the 32 MiB kept.
   ASSERT_EQ(sqlite3_exec(db, "UPDATE Wells SET Name = Name || hex(zeroblob(6000))", nullptr, nullptr, nullptr),
             SQLITE_OK);
   enum class When { before_query, after_query, in_first_block };
@@ -1105,7 +1105,7 @@ TEST_F(Local_features, every_row_of_a_large_table_comes_once_whatever_its_key)
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(file_.c_str(), &db), SQLITE_OK);
     std::unique_ptr<sqlite3, int (*)(sqlite3*)> closer(db, sqlite3_close);
-    // Names of 12,000 characters: the table outgrows the 16 MiB kept.
+    // Names of 12,000 characters: the table outgrows the 32 MiB kept.
     ASSERT_EQ(sqlite3_exec(db, "UPDATE Wells SET Name = Name || hex(zeroblob(6000))", nullptr, nullptr, nullptr),
               SQLITE_OK);
   }
@@ -1188,7 +1188,7 @@ TEST_F(Local_features, every_row_comes_once_after_another_connection_makes_the_t
   sqlite3* db = nullptr;
   ASSERT_EQ(sqlite3_open(file_.c_str(), &db), SQLITE_OK);
   std::unique_ptr<sqlite3, int (*)(sqlite3*)> closer(db, sqlite3_close);
-  // Names of 12,000 characters: the table outgrows the 16 MiB kept.
+  // Names of 12,000 characters: the table outgrows the 32 MiB kept.
   ASSERT_EQ(sqlite3_exec(db, "UPDATE Wells SET Name = Name || hex(zeroblob(6000))", nullptr, nullptr, nullptr),
             SQLITE_OK);
   QList<qint64> ids = stepped_ids(db, "");

@@ -172,7 +172,7 @@ TEST(Geopackage_file, every_row_of_a_layer_whose_id_needs_quotes_comes_once)
       script +=
           std::string(" DROP TRIGGER \"") + reinterpret_cast<const char*>(sqlite3_column_text(triggers, 0)) + "\";";
     sqlite3_finalize(triggers);
-    // Names of 12,000 characters: the rows outgrow the 16 MiB a query keeps.
+    // Names of 12,000 characters: the rows outgrow the 32 MiB a query keeps.
     script += " ALTER TABLE points RENAME COLUMN fid TO \"the fid\";"
               " WITH RECURSIVE n(i) AS (SELECT 2 UNION ALL SELECT i + 1 FROM n WHERE i < " +
               std::to_string(rows) +

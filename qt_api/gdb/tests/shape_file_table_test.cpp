@@ -35,7 +35,7 @@ namespace {
 
 // Rows with a name and a kind; every 97th shape null, every 211th a record
 // of no bytes, every 53rd row marked deleted in the attribute file. The
-// polygons of 400 points make the set's shapes larger than the 16 MiB a
+// polygons of 800 points make the set's shapes larger than the 32 MiB a
 // query keeps: the rows past them are read again by block.
 constexpr int row_count = 4500;
 
@@ -63,8 +63,8 @@ std::string geodatabase_over_a_set(const QTemporaryDir& folder, bool empty_recor
       // A zigzag ring along a strip of its own.
       std::vector<double> xy;
       const double x = 0.1 * row;
-      for (int i = 0; i < 399; ++i) {
-        xy.push_back(x + 0.0002 * i);
+      for (int i = 0; i < 799; ++i) {
+        xy.push_back(x + 0.0001 * i);
         xy.push_back(i % 2 == 0 ? 1 : 1 + 0.01 * (i % 7));
       }
       xy.push_back(x);
