@@ -203,6 +203,42 @@ std::size_t without_trailing_blanks(const char* text, std::size_t end)
 
 std::size_t trimmed_text_length(const char* text, std::size_t length)
 {
+#if defined(__SSE2__)
+  // A field of sixteen bytes or more is looked at sixteen bytes at a time
+  // throughout: its last byte that is no blank is found from the blank
+  // mask of the last sixteen bytes holding one (the field's first sixteen
+  // once fewer than sixteen are left), and a text of up to sixteen bytes is
+  // looked through for a zero in the same sixteen bytes. Only bytes of the
+  // field are loaded.
+  if (length >= 16) {
+    const __m128i blanks = _mm_set1_epi8(' ');
+    const auto mask_of = [](const char* at, __m128i bytes) {
+      return static_cast<unsigned>(_mm_movemask_epi8(
+          _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at)), bytes)));
+    };
+    std::size_t end = length;
+    for (;;) {
+      if (end < 16) {
+        const unsigned others = ~mask_of(text, blanks) & ((1u << end) - 1);
+        end = others ? 32 - static_cast<std::size_t>(__builtin_clz(others)) : 0;
+        break;
+      }
+      const unsigned others = ~mask_of(text + end - 16, blanks) & 0xffffu;
+      if (others) {
+        end = end - 16 + (32 - static_cast<std::size_t>(__builtin_clz(others)));
+        break;
+      }
+      end -= 16;
+    }
+    if (end <= 16) {
+      const unsigned zeros = mask_of(text, _mm_setzero_si128()) & ((1u << end) - 1);
+      return zeros ? without_trailing_blanks(text, static_cast<std::size_t>(__builtin_ctz(zeros)))
+                   : end;
+    }
+    const std::size_t zero = text_length(text, end);
+    return zero == end ? end : without_trailing_blanks(text, zero);
+  }
+#endif
   const std::size_t end = without_trailing_blanks(text, length);
   const std::size_t zero = text_length(text, end);
   return zero == end ? end : without_trailing_blanks(text, zero);
@@ -345,11 +381,8 @@ Value_type Shape_file::D_base_file::get_value_type_from_field_type(const Field_h
   }
 }
 
-void Shape_file::D_base_file::get_field_buffer_(int row)
+void Shape_file::D_base_file::load_record_(int row)
 {
-  // The fields of one row are mostly read one after the other.
-  if (row == record_row_ && row >= 0)
-    return;
   if (row < 0 || static_cast<std::uint32_t>(row) >= header_.record_count)
     throw std::runtime_error("Shape_file::D_base_file invalid record number.");
   const std::int64_t position =

@@ -239,7 +239,8 @@ void Shape_file::read_shape_record(int row, std::vector<char>& record)
 const char* Shape_file::view_shape_record(int row, std::size_t& size)
 {
   size = 0;
-  return is_open() ? v_file_->view_record(row, size) : nullptr;
+  // is_open's test, told inline: this runs for every row a scan reads.
+  return v_file_->is_open() && d_base_file_->is_open() ? v_file_->view_record(row, size) : nullptr;
 }
 
 Row_value Shape_file::read_attribute(int row, int field)

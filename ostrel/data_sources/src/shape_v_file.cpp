@@ -30,6 +30,12 @@ const char invalid_record_header[] = "Shape_file::V_file invalid record header."
 const char record_numbers_differ[] = "Shape_file::V_file record numbers do not match.";
 const char record_deleted[] = "Record deleted";
 
+// Out of the way of the record reads, which fail seldom.
+[[noreturn]] __attribute__((noinline, cold)) void fail(const char* text)
+{
+  throw std::runtime_error(text);
+}
+
 // The record index beside a file: its extension with the last letter
 // replaced by x (shp gives shx, sbn gives sbx).
 std::string index_companion_path(const std::string& path)
@@ -125,7 +131,7 @@ void Shape_file::V_file::close()
   content_position_ = content_length_ = 0;
 }
 
-bool Shape_file::V_file::read_index_record_(int row, Index_record& record)
+inline bool Shape_file::V_file::read_index_record_(int row, Index_record& record)
 {
   const char* view = index_.view(header_size + 8 * std::int64_t(row), 8, spill_);
   if (!view)
@@ -156,10 +162,10 @@ std::int64_t Shape_file::V_file::get_record_length_(int row)
   return read_index_record_(row, record) ? 2 * std::int64_t(record.content_words) : 0;
 }
 
-int Shape_file::V_file::move_to_record_(int row)
+inline int Shape_file::V_file::locate_record_(int row)
 {
   if (row < 0 || row >= record_count_)
-    throw std::runtime_error(invalid_record_number);
+    fail(invalid_record_number);
   std::int64_t position;
   std::int64_t length;
   if (header_.fixed_record_words > 0) {
@@ -176,31 +182,36 @@ int Shape_file::V_file::move_to_record_(int row)
   }
   const std::int64_t header_bytes = header_.fixed_record_words > 0 ? 0 : 8;
   if (position < 0 || position + header_bytes > main_.size())
-    throw std::runtime_error(invalid_file_position);
+    fail(invalid_file_position);
   content_position_ = position + header_bytes;
   content_length_ = 0;
   if (header_bytes == 0) {
     if (length > main_.size() - position)
-      throw std::runtime_error(invalid_file_position);
+      fail(invalid_file_position);
     content_length_ = length;
     return static_cast<int>(length);
   }
 
   const char* view = main_.view(position, 8, spill_);
   if (!view)
-    throw std::runtime_error(invalid_record_header);
+    fail(invalid_record_header);
   const auto* bytes = reinterpret_cast<const unsigned char*>(view);
   const std::int32_t number = read_big_endian_32(bytes);
   const std::int32_t content_words = read_big_endian_32(bytes + 4);
   if (std::int64_t(number) != std::int64_t(row) + 1)
-    throw std::runtime_error(record_numbers_differ);
+    fail(record_numbers_differ);
   if (content_words <= 0)
-    throw std::runtime_error(record_deleted);
+    fail(record_deleted);
   // The index's length is the one used; it must fit in the file.
   if (length < 0 || position + header_bytes + length > main_.size())
-    throw std::runtime_error(invalid_record_header);
+    fail(invalid_record_header);
   content_length_ = length;
   return static_cast<int>(length);
+}
+
+int Shape_file::V_file::move_to_record_(int row)
+{
+  return locate_record_(row);
 }
 
 void Shape_file::V_file::read_record(int row, std::vector<char>& content)
@@ -218,13 +229,13 @@ void Shape_file::V_file::read_record_content_(std::vector<char>& content)
 
 const char* Shape_file::V_file::view_record(int row, std::size_t& size)
 {
-  move_to_record_(row);
+  locate_record_(row);
   size = static_cast<std::size_t>(content_length_);
   if (content_length_ == 0)
     return nullptr;
   const char* content = main_.view(content_position_, size, spill_);
   if (!content)
-    throw std::runtime_error(invalid_record_header);
+    fail(invalid_record_header);
   return content;
 }
 

@@ -374,6 +374,55 @@ TEST(D_base_file, text_and_integer_fields_read_as_their_plain_meaning)
   }
 }
 
+// A character field's text ends at its last byte that is no blank, or
+// before its first zero byte, wherever in the field either lies: every
+// place of the last such byte in fields of 16 bytes and more (read sixteen
+// at a time) and of fewer, with a zero at every place up to it (the zero
+// itself the last byte that is no blank), a tab and other bytes that are
+// no blank, checked against a plain trim.
+TEST(D_base_file, a_text_ends_where_its_last_byte_that_is_no_blank_or_its_first_zero_lies)
+{
+  const auto plain_text = [](std::string text) {
+    text = text.substr(0, text.find('\0'));
+    while (!text.empty() && text.back() == ' ')
+      text.pop_back();
+    return text;
+  };
+  for (const int length : {12, 15, 16, 17, 20, 31, 32, 33, 47, 48, 49, 64, 80}) {
+    const std::size_t size = static_cast<std::size_t>(length);
+    std::vector<std::string> texts;
+    for (std::size_t last = 0; last < size; ++last) {
+      std::string text(size, ' ');
+      text[last] = last % 3 == 0 ? '\t' : 'a';
+      texts.push_back(text);
+      // A byte that is no blank at the start too, and blanks between.
+      if (last > 1) {
+        text[0] = 'b';
+        texts.push_back(text);
+      }
+      for (std::size_t zero = 0; zero <= last; ++zero) {
+        std::string cut = text;
+        cut[zero] = '\0';
+        texts.push_back(cut);
+      }
+    }
+    Temp_dir dir;
+    Set set;
+    set.fields = {{"C", 'C', length, 0}};
+    for (const std::string& text : texts)
+      set.rows.push_back({text});
+    write_set(dir.file("t"), set);
+    D_base_file file;
+    ASSERT_TRUE(file.open(dir.file("t.dbf")));
+    for (std::size_t row = 0; row < texts.size(); ++row) {
+      const D_base_file::Field_reading reading = file.read_field(static_cast<int>(row), 0);
+      ASSERT_EQ(reading.kind, D_base_file::Field_reading::Kind::text);
+      ASSERT_EQ(std::string(reading.text, reading.size), plain_text(texts[row]))
+          << length << " row " << row;
+    }
+  }
+}
+
 TEST(D_base_file, text_ends_at_a_zero_byte)
 {
   EXPECT_EQ(read_one({"C", 'C', 6, 0}, std::string("ab\0cd", 5)), Row_value("ab"));

@@ -407,6 +407,9 @@ int reads_a_shape_file_set(sqlite3* handle, const std::string& table)
   return sqlite3_stricmp(next_sql_word(sql, at).c_str(), "SHAPEFILE") == 0 ? 1 : 0;
 }
 
+// The condition of a query of every row.
+const char every_row_condition[] = "1 = 1";
+
 // Whether the id column is the table's row id: SQLite walks a table in its
 // row ids' order, so from any id on in id order without sorting, and hands
 // out every row of a whole-table read so. Asked of SQLite itself, which
@@ -699,6 +702,21 @@ void Geodatabase_feature_table_impl::ids_after_(const std::string& condition, qi
     if (!highest.next())
       return false;
     const long long run_last = highest["run_last"];
+    // A shape file set's FIDs are its record numbers, each of them a row
+    // (a deleted record's and an empty shape's too): the rows of every
+    // record past last are as many as the FIDs up to the last one, without
+    // counting them row by row.
+    if (condition == every_row_condition && run_last > last &&
+        reads_a_shape_file_set(sqlite_handle_of(*data_source_), data_source_->get_table()->describe().get_name()) ==
+            1) {
+      const unsigned long long rows = id_steps(last, run_last);
+      if (rows > static_cast<unsigned long long>(std::numeric_limits<int>::max() - ids.size()))
+        return false;
+      ids.reserve(ids.size() + static_cast<int>(rows));
+      for (unsigned long long step = 1; step <= rows; ++step)
+        ids.append(last + static_cast<long long>(step));
+      return true;
+    }
     gdb::Query_filter count;
     count.set_subfields("count(*) AS run_count");
     count.set_where_clause(where);
@@ -1128,8 +1146,8 @@ void Geodatabase_feature_table_impl::query_features_and_wait(const Query& query)
                              local_query_picks_every_row(query, *source) && rows_come_in_id_order();
       Queried_rows rows;
       if (on_own_thread &&
-          read_queried_rows(every_row ? std::string("1 = 1") : queried.condition, chosen, Iterator_impl::batch_size,
-                            Iterator_impl::queried_rows_budget, rows, every_row) &&
+          read_queried_rows(every_row ? std::string(every_row_condition) : queried.condition, chosen,
+                            Iterator_impl::batch_size, Iterator_impl::queried_rows_budget, rows, every_row) &&
           (!every_row || rises_strictly(rows.ids))) {
         queried.ids = std::move(rows.ids);
         queried.blocks = std::move(rows.blocks);

@@ -25,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -202,6 +203,34 @@ TEST(Shape_file_table, every_row_comes_once_in_fid_order_as_each_feature_reads_a
     SCOPED_TRACE(empty_records ? "with records of no bytes" : "without records of no bytes");
     every_row_comes_once(empty_records);
   }
+}
+
+// The ids of a query of every row past the rows it keeps are the FIDs from
+// there to the set's last: the module is asked for its last FID, and the
+// rows past the kept ones are read by block from a FID on, never stepped
+// past a FID (as a count of them would be) before they are read.
+TEST(Shape_file_table, the_ids_past_the_kept_rows_are_told_without_stepping_the_rows)
+{
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  const std::string file = geodatabase_over_a_set(folder, false);
+  Geodatabase geodatabase(QString::fromStdString(file));
+  GeodatabaseFeatureTable* table = geodatabase.geodatabaseFeatureTableByLayerName(QStringLiteral("strips"));
+  ASSERT_NE(table, nullptr);
+  std::vector<std::string> plans;
+  Wexo_ostrel::Data_sources::Shape_file::set_filter_observer(
+      [&plans](int index, const char* codes) { plans.push_back(std::to_string(index) + ":" + (codes ? codes : "")); });
+  Query query;
+  query.setWhere(QStringLiteral("1 = 1"));
+  query.setOutFields({"*"});
+  const std::vector<Walked> features = walked(*table, query, false);
+  Wexo_ostrel::Data_sources::Shape_file::set_filter_observer(nullptr);
+  ASSERT_EQ(features.size(), static_cast<std::size_t>(row_count));
+  for (std::size_t i = 0; i < features.size(); ++i)
+    ASSERT_EQ(features[i].id, static_cast<qint64>(i)) << "at " << i;
+  // The rows past the kept ones were read by block, from a FID on.
+  EXPECT_NE(std::find(plans.begin(), plans.end(), "0:ge,"), plans.end());
+  EXPECT_EQ(std::find(plans.begin(), plans.end(), "0:gt,"), plans.end());
 }
 
 } // namespace

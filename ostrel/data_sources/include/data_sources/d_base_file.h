@@ -76,7 +76,14 @@ private:
   enum class Field_kind : unsigned char { text, int16, int32, float32, float64, other };
   static Field_kind kind_of(const Field_header& field);
 
-  void get_field_buffer_(int row);
+  // The row's record at record_data_: the fields of one row are mostly
+  // read one after the other, so the row read last is told inline.
+  void get_field_buffer_(int row)
+  {
+    if (row != record_row_ || row < 0)
+      load_record_(row);
+  }
+  void load_record_(int row);
   Geodatabase::Row_value get_field_value_(const Field_header& field) const;
 
   Positioned_file file_;

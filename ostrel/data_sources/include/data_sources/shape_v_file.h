@@ -75,6 +75,8 @@ private:
   std::int64_t get_file_position_(int row);
   std::int64_t get_record_length_(int row);
   bool read_index_record_(int row, Index_record& record);
+  // move_to_record_'s work, which view_record runs too without the call.
+  int locate_record_(int row);
 
   Positioned_file main_;
   Positioned_file index_;
