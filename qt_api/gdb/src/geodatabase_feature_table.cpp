@@ -1149,7 +1149,8 @@ void Geodatabase_feature_table_impl::query_features_and_wait(const Query& query)
       bool read = false;
       if (on_own_thread && queried.condition.empty() && !every_row) {
         if (const std::shared_ptr<gdb::Query_filter> search = local_search_rows_filter(query, *source))
-          read = read_queried_rows(*search, chosen, Iterator_impl::batch_size, Iterator_impl::queried_rows_budget, rows);
+          read =
+              read_queried_rows(*search, chosen, Iterator_impl::batch_size, Iterator_impl::queried_rows_budget, rows);
       } else if (on_own_thread) {
         read = read_queried_rows(every_row ? std::string("1 = 1") : queried.condition, chosen,
                                  Iterator_impl::batch_size, Iterator_impl::queried_rows_budget, rows, every_row);
