@@ -608,16 +608,32 @@ bool Geodatabase_feature_table_impl::read_queried_rows(const std::string& condit
                                                        bool ids_rise) const
 {
   queried = Queried_rows();
-  if (condition.empty() || block_ids <= 0 || !data_source_)
+  if (condition.empty())
+    return false;
+  // The statement of rows_of without its range: the same rows, read the
+  // same way.
+  gdb::Query_filter filter;
+  filter.set_where_clause(condition);
+  return read_queried_rows_(filter, condition, fields, block_ids, budget, queried, ids_rise);
+}
+
+bool Geodatabase_feature_table_impl::read_queried_rows(gdb::Query_filter& filter, const QList<Field>& fields,
+                                                       int block_ids, std::size_t budget, Queried_rows& queried) const
+{
+  queried = Queried_rows();
+  return read_queried_rows_(filter, std::string(), fields, block_ids, budget, queried, false);
+}
+
+bool Geodatabase_feature_table_impl::read_queried_rows_(gdb::Query_filter& filter, const std::string& condition,
+                                                        const QList<Field>& fields, int block_ids, std::size_t budget,
+                                                        Queried_rows& queried, bool ids_rise) const
+{
+  if (block_ids <= 0 || !data_source_)
     return false;
   try {
     const auto connection = data_source_->lock_connection();
     if (!read_moment(queried.taken_at))
       return false;
-    // The statement of rows_of without its range: the same rows, read the
-    // same way.
-    gdb::Query_filter filter;
-    filter.set_where_clause(condition);
     gdb::Cursor cursor = data_source_->query(filter);
     cursor.reset();
     const Row_reader reader = row_reader(cursor, fields, true);
@@ -1144,11 +1160,20 @@ void Geodatabase_feature_table_impl::query_features_and_wait(const Query& query)
       const bool on_own_thread = QThread::currentThread() == thread();
       const bool every_row = on_own_thread && queried.condition.empty() &&
                              local_query_picks_every_row(query, *source) && rows_come_in_id_order();
+      // A search geometry's rows are read so too: the id query is that
+      // same statement, and its blocks would each be looked up again by
+      // their ids.
       Queried_rows rows;
-      if (on_own_thread &&
-          read_queried_rows(every_row ? std::string(every_row_condition) : queried.condition, chosen,
-                            Iterator_impl::batch_size, Iterator_impl::queried_rows_budget, rows, every_row) &&
-          (!every_row || rises_strictly(rows.ids))) {
+      bool read = false;
+      if (on_own_thread && queried.condition.empty() && !every_row) {
+        if (const std::shared_ptr<gdb::Query_filter> search = local_search_rows_filter(query, *source))
+          read =
+              read_queried_rows(*search, chosen, Iterator_impl::batch_size, Iterator_impl::queried_rows_budget, rows);
+      } else if (on_own_thread) {
+        read = read_queried_rows(every_row ? std::string(every_row_condition) : queried.condition, chosen,
+                                 Iterator_impl::batch_size, Iterator_impl::queried_rows_budget, rows, every_row);
+      }
+      if (read && (!every_row || rises_strictly(rows.ids))) {
         queried.ids = std::move(rows.ids);
         queried.blocks = std::move(rows.blocks);
         queried.taken_at = rows.taken_at;

@@ -136,6 +136,11 @@ public:
   };
   bool read_queried_rows(const std::string& condition, const QList<Field>& fields, int block_ids, std::size_t budget,
                          Queried_rows& queried, bool ids_rise = false) const;
+  // The same over the rows filter picks, in the order its statement hands
+  // them out: a search geometry's, say, whose ids are those its id query
+  // would step (the same statement over every column).
+  bool read_queried_rows(Wexo_ostrel::Geodatabase::Query_filter& filter, const QList<Field>& fields, int block_ids,
+                         std::size_t budget, Queried_rows& queried) const;
   // The feature of a row of block, a child of this object, as
   // row_to_feature makes it; the row is taken.
   GeodatabaseFeature* feature_of(Read_block& block, Read_row& row) const;
@@ -236,6 +241,11 @@ public:
   // Appends the ids above last of the rows condition picks, in the order
   // SQLite hands them out; under the connection lock.
   void ids_after_(const std::string& condition, qint64 last, QList<qint64>& ids) const;
+  // The pass of read_queried_rows over filter; condition, when ids_rise,
+  // picks the ids past the budget.
+  bool read_queried_rows_(Wexo_ostrel::Geodatabase::Query_filter& filter, const std::string& condition,
+                          const QList<Field>& fields, int block_ids, std::size_t budget, Queried_rows& queried,
+                          bool ids_rise) const;
   GeodatabaseFeatureTable* public_table() const;
   // Shares the data source of the geodatabase's own table.
   void bind(Geodatabase* geodatabase, GeodatabaseFeatureTable* own_table);

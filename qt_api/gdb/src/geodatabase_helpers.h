@@ -132,6 +132,12 @@ std::string local_block_condition(const Query& query, const Data_source& source)
 // view), whatever order it asks for: its features are walked in rising id
 // order, as query_local_feature_ids gives their ids.
 bool local_query_picks_every_row(const Query& query, const Data_source& source);
+// The filter of a query that picks its rows by a search geometry, over
+// every column and with the rows' geometries as stored: the statement its
+// id query steps (query_local_feature_ids), which can read the rows in the
+// same pass, in the same order. Null when the query has no search
+// geometry, or its filter cannot be made (the id query then tells why).
+std::shared_ptr<gdb::Query_filter> local_search_rows_filter(const Query& query, const Data_source& source);
 // The steps from id from up to id to, for from <= to: exact where to - from
 // overflows a signed id (from below zero up to the largest id, say).
 inline unsigned long long id_steps(qint64 from, qint64 to)

@@ -271,6 +271,22 @@ bool local_query_picks_every_row(const Query& query, const Data_source& source)
   }
 }
 
+std::shared_ptr<gdb::Query_filter> local_search_rows_filter(const Query& query, const Data_source& source)
+{
+  if (query.geometry().isEmpty())
+    return nullptr;
+  try {
+    const auto connection = source.lock_connection();
+    std::shared_ptr<gdb::Query_filter> filter = query_to_filter(source, query).filter;
+    // The iterator projects each feature itself, as over rows read by id.
+    filter->set_subfields(std::string());
+    filter->set_output_spatial_reference(nullptr);
+    return filter;
+  } catch (...) {
+    return nullptr;
+  }
+}
+
 namespace {
 
 // The ids of the filter's rows, stepped in the order SQLite hands them out.

@@ -4,8 +4,10 @@
 #include "geodatabase_feature_fixture.h"
 
 #include "geodatabase_feature_impl.h"
+#include "geodatabase_feature_table_iterator_impl.h"
 
 #include "qt_api/geometry/envelope.h"
+#include "qt_api/geometry/geometry_engine.h"
 
 #include "geometry/point.h"
 
@@ -677,6 +679,97 @@ TEST_F(Local_features, a_where_querys_rows_come_as_the_file_holds_them_when_read
     EXPECT_FALSE(iterator->hasNext());
     for (int i = ids.size() - 1; i >= 0; --i)
       check(iterator->previous(), i);
+  }
+}
+
+// A window query on the table's thread reads its rows in the pass that
+// picks their ids, the search geometry's: the rows of a window, of one
+// whose rows are each tested against its shape, of a window and a where
+// clause, and of a window in another reference, each as the table reads
+// its row alone when the feature is taken (projected once), after nothing
+// was written or another connection renamed or deleted a row of the first
+// or the last block, forwards and back.
+TEST_F(Local_features, a_windows_rows_come_as_the_file_holds_them_when_read)
+{
+  ASSERT_TRUE(add_wells("w", 3200));
+  const SpatialReference mercator(3857);
+  struct Query_case {
+    const char* name;
+    SpatialRelationship relation;
+    const char* where;
+    bool projected;
+  };
+  const Query_case queries[] = {
+      {"window", SpatialRelationship::EnvelopeIntersects, "1 = 1", false},
+      {"shape tested", SpatialRelationship::Intersects, "1 = 1", false},
+      {"window and where", SpatialRelationship::EnvelopeIntersects, "Kind = 2", false},
+      {"window in another reference", SpatialRelationship::EnvelopeIntersects, "1 = 1", true},
+  };
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(file_.c_str(), &db), SQLITE_OK);
+  std::unique_ptr<sqlite3, int (*)(sqlite3*)> closer(db, sqlite3_close);
+  struct Change {
+    const char* name;
+    const char* sql;
+    bool last_block;
+  };
+  const Change changes[] = {
+      {"nothing written", nullptr, false},
+      {"a row of the first block renamed", "UPDATE Wells SET Name = 'renamed' WHERE OBJECTID = %1", false},
+      {"a row of the last block renamed", "UPDATE Wells SET Name = 'renamed again' WHERE OBJECTID = %1", true},
+      {"a row of the first block deleted", "DELETE FROM Wells WHERE OBJECTID = %1", false},
+  };
+  int changed = 0;
+  for (const Query_case& q : queries) {
+    Query query;
+    query.setWhere(q.where);
+    query.setOutFields({"*"});
+    query.setGeometry(Envelope(40.1005, 39, 43.5, 41, SpatialReference(4326)));
+    query.setSpatialRelationship(q.relation);
+    if (q.projected)
+      query.setOutSpatialReference(mercator);
+    for (const Change& c : changes) {
+      SCOPED_TRACE(std::string(q.name) + ", " + c.name);
+      QList<qint64> ids = table_->queryIdsAndWait(query);
+      std::sort(ids.begin(), ids.end());
+      ASSERT_GT(ids.size(), Geodatabase_feature_table_iterator_impl::batch_size);
+      std::unique_ptr<FeatureResult> result = features_of(*table_, query);
+      ASSERT_NE(result, nullptr);
+      int at = -1;
+      if (c.sql) {
+        // A row not changed before, so that every case changes a row.
+        at = c.last_block ? ids.size() - 5 - changed++ : 10 + changed++;
+        const std::string sql = QString(c.sql).arg(ids.at(at)).toStdString();
+        ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+      }
+      auto* iterator = static_cast<FeatureQueryIterator*>(result->iterator());
+      auto check = [&](Feature* got, int index) {
+        std::unique_ptr<Feature> feature(got);
+        std::unique_ptr<Feature> alone(table_->feature(ids.at(index)));
+        ASSERT_EQ(feature == nullptr, alone == nullptr) << "at " << index;
+        if (!alone)
+          return;
+        EXPECT_EQ(feature->uniqueId(), ids.at(index)) << "at " << index;
+        EXPECT_EQ(feature->attributes(), alone->attributes()) << "at " << index;
+        const Point expected(q.projected ? GeometryEngine::project(alone->geometry(), mercator) : alone->geometry());
+        const Point point(feature->geometry());
+        EXPECT_EQ(point.x(), expected.x()) << "at " << index;
+        EXPECT_EQ(point.y(), expected.y()) << "at " << index;
+      };
+      for (int i = 0; i < ids.size(); ++i) {
+        ASSERT_TRUE(iterator->hasNext()) << "at " << i;
+        check(iterator->next(), i);
+      }
+      EXPECT_FALSE(iterator->hasNext());
+      // Back, every block read again; its rows looked at here and there
+      // and where the change was.
+      for (int i = ids.size() - 1; i >= 0; --i) {
+        if (i % 16 == 0 || i == at)
+          check(iterator->previous(), i);
+        else
+          delete iterator->previous();
+      }
+    }
   }
 }
 

@@ -327,11 +327,15 @@ std::shared_ptr<Feature_cache> Feature_cache::open(const std::string& path, bool
   Data_sources::register_shape_file_as_database_extension();
   auto cache = make_(gdb::open_database(path, only_our_lock));
   const auto connection = cache->lock_connection();
-  cache->rehydrate_(advanced_drawing);
   // Opening only reads: the file keeps the journal mode it has. A switch
   // would write the file's header, which needs the write lock another
   // connection may hold and bumps the change counter of a file only read.
+  // The store is set before the catalog is read: SQLite drops every schema
+  // of the connection when the store changes, and so the schema, the
+  // R-tree tables and the statements the catalog's read kept would each be
+  // read again by the first query.
   cache->db_->execute_sql_("PRAGMA temp_store = MEMORY");
+  cache->rehydrate_(advanced_drawing);
   return cache;
 }
 

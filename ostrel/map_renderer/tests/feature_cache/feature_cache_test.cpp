@@ -7,6 +7,7 @@
 
 #include "geodatabase/catalog_database.h"
 #include "geodatabase/geodatabase_exception.h"
+#include "geodatabase/query_filter.h"
 #include "geodatabase/row_value.h"
 #include "geodatabase/table.h"
 #include "geodatabase/table_schema.h"
@@ -84,6 +85,29 @@ TEST_F(Feature_cache_db, a_new_cache_is_in_wal_mode_with_an_empty_service_items_
   auto temporary = Feature_cache::create(path("temporary.geodatabase"), true);
   EXPECT_EQ(1, synchronous_of(*temporary));
   close_cache(temporary);
+}
+
+// An opened file keeps the statement journals of its edits in memory
+// (2 = MEMORY) from its opening on, and its sources read as the catalog
+// described them.
+TEST_F(Feature_cache_db, an_opened_file_keeps_its_statement_journals_in_memory)
+{
+  const std::string file = path("opened.geodatabase");
+  auto cache = Feature_cache::create(file, false);
+  cache->insert_feature_source(json_fixture("wells_layer.json"), 0, nullptr);
+  close_cache(cache);
+
+  cache = Feature_cache::open(file, false);
+  ASSERT_EQ(cache->get_feature_sources().size(), 1u);
+  const auto connection = cache->lock_connection();
+  gdb::Cursor store = cache->get_database()->query("PRAGMA temp_store");
+  ASSERT_TRUE(store.next());
+  EXPECT_EQ(2, static_cast<int>(store["temp_store"]));
+  const auto wells = cache->get_feature_sources()[0];
+  EXPECT_EQ(wells->get_table_name(), "Wells");
+  gdb::Query_filter every;
+  gdb::Cursor rows = wells->query(every);
+  EXPECT_FALSE(rows.next());
 }
 
 TEST_F(Feature_cache_db, a_read_only_file_opens_and_keeps_its_journal_mode)
