@@ -207,8 +207,14 @@ Stored_rows store_rows(const std::shared_ptr<Wexo_ostrel::Map_renderer::Feature_
       }
       for (std::size_t k = 0; k < row.size(); ++k)
         *places[k] = std::move(row[k].second);
-      if (values.empty())
+      // Nothing to store: no value of its own and no default. The position
+      // keeps -1 and the call goes on; the table's error says why.
+      if (values.empty()) {
+        if (result.error.isEmpty())
+          result.error =
+              ServiceError(-1, not_added(table_name, i) + QStringLiteral(": it holds no value to store"), table_name);
         continue;
+      }
       if (!guarded) {
         try {
           bool held = false;

@@ -13,7 +13,14 @@
 #include "qt_api/geometry/polyline.h"
 #include "qt_api/query.h"
 
+#include "geodatabase/catalog_database.h"
+#include "geodatabase/database.h"
+#include "geodatabase/table_definition.h"
+#include "geodatabase/table_schema.h"
+
+#include <QDir>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 
 #include <sqlite3.h>
 
@@ -21,6 +28,7 @@
 #include <memory>
 
 using namespace Gavlin;
+namespace core = Wexo_ostrel::Geodatabase;
 
 namespace {
 
@@ -78,6 +86,41 @@ TEST_F(Local_edits, a_value_the_column_cannot_take_stops_the_adding)
   EXPECT_GT(table_->addFeature(fine.get()), 0);
   EXPECT_TRUE(table_->error().isEmpty());
   static_cast<void>(fine.release()); // the table's now
+}
+
+// A table of a name and a shape with no default value: a feature that sets
+// neither gives it no row.
+TEST(Local_edits_without_defaults, a_feature_with_nothing_to_store_keeps_no_id_and_the_error_says_why)
+{
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  const QString file = QDir(folder.path()).filePath(QStringLiteral("notes.geodatabase"));
+  {
+    std::shared_ptr<core::Database> db = core::create_database(file.toStdString());
+    core::Table_definition definition;
+    definition.set_name("Notes");
+    definition.add_field(core::Field_definition("OBJECTID", core::Value_type::OID, 0),
+                         core::Create_option::fail_existing);
+    definition.add_field(core::Field_definition("Name", core::Value_type::text, core::Field_definition::nullable, 40),
+                         core::Create_option::fail_existing);
+    definition.add_field(core::Field_definition("SHAPE", Wexo_ostrel::Geometry::Geometry::enum_point, 4326),
+                         core::Create_option::fail_existing);
+    core::Details::Table_schema::create(db, definition, core::Create_option::fail_existing);
+  }
+  Geodatabase geodatabase(file);
+  GeodatabaseFeatureTable* notes = geodatabase.geodatabaseFeatureTableByLayerName("Notes");
+  ASSERT_NE(notes, nullptr);
+  for (const QVariantMap& attributes : {QVariantMap{}, QVariantMap{{"Name", QVariant()}}}) {
+    std::unique_ptr<GeodatabaseFeature> nothing(new GeodatabaseFeature(attributes, notes, Geometry()));
+    auto* named = new GeodatabaseFeature({{"Name", "named"}}, notes, Geometry());
+    const QList<qint64> ids = notes->addFeatures({nothing.get(), named});
+    ASSERT_EQ(ids.size(), 2);
+    EXPECT_EQ(ids.at(0), -1);
+    EXPECT_GT(ids.at(1), 0);
+    EXPECT_EQ(notes->error().message().toStdString(),
+              "Feature 0 of the call was not added to Notes: it holds no value to store");
+  }
+  EXPECT_EQ(notes->numberOfFeatures(), 2);
 }
 
 TEST_F(Local_edits, rows_of_one_call_keep_their_own_values_whatever_fields_each_sets)
