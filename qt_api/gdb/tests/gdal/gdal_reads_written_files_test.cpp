@@ -126,7 +126,8 @@ std::string hex(const unsigned char* bytes, int size)
 }
 
 // Opens the file read-only as an application would, and reads every field
-// and geometry of every feature of every layer.
+// of every feature of every layer, and the geometry where GDAL decodes one
+// (a GeoPackage's; a geodatabase's shape column is one more field of bytes).
 Gdal_read read_with_gdal(const QString& file)
 {
   Gdal_read read;
@@ -267,8 +268,8 @@ void check_geopackage_headers(const QString& file, const Gdal_read& read)
     const int srs_id = sqlite3_column_int(columns.get(), 2);
     SCOPED_TRACE(table);
     auto rows = prepare("select rowid, " + quoted(column) + " from " + quoted(table));
-    auto rtree = prepare("select minx, maxx, miny, maxy from " + quoted("rtree_" + table + "_" + column) +
-                         " where id = ?");
+    auto rtree =
+        prepare("select minx, maxx, miny, maxy from " + quoted("rtree_" + table + "_" + column) + " where id = ?");
     auto rtree_rows = prepare("select count(*) from " + quoted("rtree_" + table + "_" + column));
     ASSERT_TRUE(rows && rtree && rtree_rows);
     int boxes = 0;
@@ -301,7 +302,7 @@ void check_geopackage_headers(const QString& file, const Gdal_read& read)
           const int axis = holds[indicator][k];
           for (int end = 0; end < 2; ++end)
             EXPECT_EQ(blob_double(blob + 8 + 16 * k + 8 * end, little_endian), feature->box.at(2 * axis + end))
-                << "envelope of axis " << "xyzm"[axis] << (end ? " maximum" : " minimum");
+                << std::string("envelope of axis ") + "xyzm"[axis] + (end ? " maximum" : " minimum");
         }
       }
       sqlite3_reset(rtree.get());
@@ -505,7 +506,8 @@ TEST_F(Gdal_reads_written_files, a_geodatabase_edited_through_the_public_tables)
   EXPECT_EQ(full->fields.at("Name"), unicode_name.toStdString());
   EXPECT_EQ(full->fields.at("Photo"), "00FF10802A");
   EXPECT_EQ(full->fields.at("Big"), "5000000000");
-  check_shapes(file, "Parcels", {{1, two_parts_with_a_hole()}, {2, two_parts_with_a_hole()}, {4, Geometry()}, {5, Geometry()}});
+  check_shapes(file, "Parcels",
+               {{1, two_parts_with_a_hole()}, {2, two_parts_with_a_hole()}, {4, Geometry()}, {5, Geometry()}});
 }
 
 // A GeoPackage as GDAL makes one, with a z-and-m multi-polygon layer, a
