@@ -166,13 +166,15 @@ while IFS=$'\t' read -r file original test; do
   rc="$(sed -n 's/^rc=//p' "$sum")"
   mapfile -t messages < <(grep -v '^$' "$err" | sort -u)
   [[ "$rc" != 0 && ${#messages[@]} -eq 0 ]] && messages=("ogrinfo exit $rc: $(grep -m1 -E 'FAILURE|Unable' "$sum")")
-  # The reads that visit the features must end well too: a crash (status
-  # 128 + signal) or a failure is a fault of the file, whatever it printed.
+  # The reads that visit the features must end as the first did: a crash
+  # (status 128 + signal) or a failure of a file that opened is a fault of
+  # the file, whatever it printed. A file that did not open fails them all
+  # the same way, which its messages above already answer for.
   failed=()
   rc_q="$(sed -n 's/^rc_q=//p' "$sum")"
   rc_full="$(sed -n 's/^rc_full=//p' "$sum")"
-  [[ "$rc_q" != 0 ]] && failed+=("ogrinfo -al -q exit ${rc_q:-none}")
-  [[ "$rc_full" != 0 ]] && failed+=("ogrinfo -al (full) exit ${rc_full:-none}")
+  [[ "$rc_q" != "$rc" ]] && failed+=("ogrinfo -al -q exit ${rc_q:-none}")
+  [[ "$rc_full" != "$rc" ]] && failed+=("ogrinfo -al (full) exit ${rc_full:-none}")
   line="$original | $test | ${driver:-none} | $layers | $features"
   if [[ ${#messages[@]} -eq 0 && ${#failed[@]} -eq 0 ]]; then
     clean=$((clean + 1))
