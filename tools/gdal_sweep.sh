@@ -19,8 +19,8 @@
 # GDAL wrote on stderr. Files no application would hand to GDAL (a file a
 # test damaged on purpose, a non-geographic SQLite cache) are matched by
 # tools/gdal_sweep_allow.tsv (test, file, message and reason) and listed
-# apart. The exit status is 1 when any file gave another message or did not
-# open.
+# apart. The exit status is 1 when any file gave another message, did not
+# open, or a read of it failed or crashed (its status in the table).
 set -uo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 build=build/rel
@@ -108,10 +108,12 @@ read_one() {
   ogrinfo -ro -al -so "$file" >"$out.sum" 2>"$out.err"
   echo "rc=$?" >>"$out.sum"
   ogrinfo -ro -al -q "$file" >/dev/null 2>>"$out.err"
+  echo "rc_q=$?" >>"$out.sum"
   # -q leaves the features unread: the full listing reads each of them.
   local listing=/dev/null
   [[ "$sample" == yes ]] && listing="$out.full"
   ogrinfo -ro -al "$file" >"$listing" 2>>"$out.err"
+  echo "rc_full=$?" >>"$out.sum"
 }
 export -f read_one
 export work
@@ -164,13 +166,22 @@ while IFS=$'\t' read -r file original test; do
   rc="$(sed -n 's/^rc=//p' "$sum")"
   mapfile -t messages < <(grep -v '^$' "$err" | sort -u)
   [[ "$rc" != 0 && ${#messages[@]} -eq 0 ]] && messages=("ogrinfo exit $rc: $(grep -m1 -E 'FAILURE|Unable' "$sum")")
+  # The reads that visit the features must end as the first did: a crash
+  # (status 128 + signal) or a failure of a file that opened is a fault of
+  # the file, whatever it printed. A file that did not open fails them all
+  # the same way, which its messages above already answer for.
+  failed=()
+  rc_q="$(sed -n 's/^rc_q=//p' "$sum")"
+  rc_full="$(sed -n 's/^rc_full=//p' "$sum")"
+  [[ "$rc_q" != "$rc" ]] && failed+=("ogrinfo -al -q exit ${rc_q:-none}")
+  [[ "$rc_full" != "$rc" ]] && failed+=("ogrinfo -al (full) exit ${rc_full:-none}")
   line="$original | $test | ${driver:-none} | $layers | $features"
-  if [[ ${#messages[@]} -eq 0 ]]; then
+  if [[ ${#messages[@]} -eq 0 && ${#failed[@]} -eq 0 ]]; then
     clean=$((clean + 1))
     echo "$line |" >>"$report"
     continue
   fi
-  own=()
+  own=("${failed[@]}")
   reasons=()
   for message in "${messages[@]}"; do
     reason="$(allowed_reason "$test" "$(basename "$original")" "$message")"

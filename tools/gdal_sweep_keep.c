@@ -203,40 +203,62 @@ static void keep(int dirfd, const char* name)
 
 #define REAL(name, type) ((type)dlsym(RTLD_NEXT, name))
 
+// Each call keeps its file first, then hands over to the real call with the
+// caller's errno back in place: a call that succeeds leaves errno as it found
+// it, one that fails sets it itself, as without the shim.
 int unlink(const char* path)
 {
+  const int saved = errno;
+  int (*real)(const char*) = REAL("unlink", int (*)(const char*));
   keep(AT_FDCWD, path);
-  return REAL("unlink", int (*)(const char*))(path);
+  errno = saved;
+  return real(path);
 }
 
 int unlinkat(int dirfd, const char* path, int flags)
 {
+  const int saved = errno;
+  int (*real)(int, const char*, int) = REAL("unlinkat", int (*)(int, const char*, int));
   if (!(flags & AT_REMOVEDIR))
     keep(dirfd, path);
-  return REAL("unlinkat", int (*)(int, const char*, int))(dirfd, path, flags);
+  errno = saved;
+  return real(dirfd, path, flags);
 }
 
 int remove(const char* path)
 {
+  const int saved = errno;
+  int (*real)(const char*) = REAL("remove", int (*)(const char*));
   keep(AT_FDCWD, path);
-  return REAL("remove", int (*)(const char*))(path);
+  errno = saved;
+  return real(path);
 }
 
 int rename(const char* from, const char* to)
 {
+  const int saved = errno;
+  int (*real)(const char*, const char*) = REAL("rename", int (*)(const char*, const char*));
   keep(AT_FDCWD, to);
-  return REAL("rename", int (*)(const char*, const char*))(from, to);
+  errno = saved;
+  return real(from, to);
 }
 
 int renameat(int from_dir, const char* from, int to_dir, const char* to)
 {
+  const int saved = errno;
+  int (*real)(int, const char*, int, const char*) =
+      REAL("renameat", int (*)(int, const char*, int, const char*));
   keep(to_dir, to);
-  return REAL("renameat", int (*)(int, const char*, int, const char*))(from_dir, from, to_dir, to);
+  errno = saved;
+  return real(from_dir, from, to_dir, to);
 }
 
 int renameat2(int from_dir, const char* from, int to_dir, const char* to, unsigned int flags)
 {
+  const int saved = errno;
+  int (*real)(int, const char*, int, const char*, unsigned int) =
+      REAL("renameat2", int (*)(int, const char*, int, const char*, unsigned int));
   keep(to_dir, to);
-  return REAL("renameat2", int (*)(int, const char*, int, const char*, unsigned int))(
-      from_dir, from, to_dir, to, flags);
+  errno = saved;
+  return real(from_dir, from, to_dir, to, flags);
 }

@@ -4,11 +4,16 @@
 // GeoPackage that GDAL made and the public tables then edited. GDAL must
 // read every layer and every feature without a single warning or error, and
 // give back a few of the values written (bytes, a date, unicode text, the
-// geometry). A program of its own, since GDAL changes SQLite's process-wide
-// state.
+// GeoPackage's geometries, the envelope in each GeoPackage blob's header and
+// the box of its spatial index). GDAL reads a geodatabase with its plain
+// SQLite driver, to which the shape column is bytes of a format it cannot
+// decode: there it reads the rows and their attributes, and the public API
+// reads the shapes back. A program of its own, since GDAL changes SQLite's
+// process-wide state.
 #include "gdb_test_fixture.h"
 
 #include "qt_api/feature.h"
+#include "qt_api/query.h"
 #include "qt_api/geodatabase.h"
 #include "qt_api/geodatabase_feature.h"
 #include "qt_api/geodatabase_feature_table.h"
@@ -27,6 +32,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <cpl_conv.h>
@@ -38,6 +44,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
 #include <map>
 #include <memory>
 #include <string>
@@ -49,12 +59,41 @@ namespace core = Wexo_ostrel::Geodatabase;
 namespace {
 
 // What GDAL gave for one feature: each field as text ("NULL" for none,
-// bytes as hexadecimal) and the geometry as ISO WKT ("" for none).
+// bytes as hexadecimal), the geometry as ISO WKT ("" for none) and its box
+// in the order of a GeoPackage header's envelope (x, y, z and m, each
+// minimum then maximum; none for no or an empty geometry).
 struct Gdal_feature {
   long long fid = 0;
   std::map<std::string, std::string> fields;
   std::string wkt;
+  std::vector<double> box;
 };
+
+// Widens [low, high] by the m of every vertex of the geometry.
+void add_m_range(OGRGeometryH geometry, double& low, double& high)
+{
+  const int parts = OGR_G_GetGeometryCount(geometry);
+  for (int i = 0; i < parts; ++i)
+    add_m_range(OGR_G_GetGeometryRef(geometry, i), low, high);
+  for (int i = 0; i < OGR_G_GetPointCount(geometry); ++i) {
+    double x = 0, y = 0, z = 0, m = 0;
+    OGR_G_GetPointZM(geometry, i, &x, &y, &z, &m);
+    low = std::min(low, m);
+    high = std::max(high, m);
+  }
+}
+
+std::vector<double> box_of(OGRGeometryH geometry)
+{
+  if (OGR_G_IsEmpty(geometry))
+    return {};
+  OGREnvelope3D envelope;
+  OGR_G_GetEnvelope3D(geometry, &envelope);
+  double low = std::numeric_limits<double>::infinity();
+  double high = -low;
+  add_m_range(geometry, low, high);
+  return {envelope.MinX, envelope.MaxX, envelope.MinY, envelope.MaxY, envelope.MinZ, envelope.MaxZ, low, high};
+}
 
 struct Gdal_read {
   bool opened = false;
@@ -87,7 +126,8 @@ std::string hex(const unsigned char* bytes, int size)
 }
 
 // Opens the file read-only as an application would, and reads every field
-// and geometry of every feature of every layer.
+// of every feature of every layer, and the geometry where GDAL decodes one
+// (a GeoPackage's; a geodatabase's shape column is one more field of bytes).
 Gdal_read read_with_gdal(const QString& file)
 {
   Gdal_read read;
@@ -131,6 +171,7 @@ Gdal_read read_with_gdal(const QString& file)
           if (OGR_G_ExportToIsoWkt(geometry, &wkt) == OGRERR_NONE && wkt)
             row.wkt = wkt;
           CPLFree(wkt);
+          row.box = box_of(geometry);
         }
         features.push_back(row);
         OGR_F_Destroy(feature);
@@ -175,6 +216,111 @@ const Gdal_feature* feature_with(const Gdal_read& read, const std::string& layer
       return &feature;
   }
   return nullptr;
+}
+
+// A float bound of SQLite's R-tree: the double rounded outward (down for a
+// minimum, up for a maximum), the way the R-tree rounds a value it stores.
+double rtree_bound(double value, bool maximum)
+{
+  const double toward = 1.0 - 1.0 / 8388608.0;
+  const double away = 1.0 + 1.0 / 8388608.0;
+  auto bound = static_cast<float>(value);
+  if (!maximum && bound > value)
+    bound = static_cast<float>(value * (value < 0 ? away : toward));
+  if (maximum && bound < value)
+    bound = static_cast<float>(value * (value < 0 ? toward : away));
+  return bound;
+}
+
+double blob_double(const unsigned char* bytes, bool little_endian)
+{
+  unsigned char ordered[8];
+  for (int i = 0; i < 8; ++i)
+    ordered[i] = bytes[little_endian ? i : 7 - i];
+  double value = 0;
+  std::memcpy(&value, ordered, 8); // the platform is little-endian
+  return value;
+}
+
+// Reads every geometry blob of the GeoPackage straight with SQLite and checks
+// its header against the geometry GDAL decoded from it: the magic, the
+// version, the column's srs id and the envelope the flags announce. And that
+// the layer's R-tree holds for each row the geometry's box, no row for a
+// NULL or an empty geometry, and nothing else.
+void check_geopackage_headers(const QString& file, const Gdal_read& read)
+{
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+  std::unique_ptr<sqlite3, int (*)(sqlite3*)> close(db, &sqlite3_close);
+  const auto prepare = [db](const std::string& sql) {
+    sqlite3_stmt* statement = nullptr;
+    EXPECT_EQ(sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr), SQLITE_OK) << sql << sqlite3_errmsg(db);
+    return std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)>(statement, &sqlite3_finalize);
+  };
+  const auto quoted = [](const std::string& name) { return "\"" + name + "\""; };
+  auto columns = prepare("select table_name, column_name, srs_id from gpkg_geometry_columns");
+  ASSERT_TRUE(columns);
+  int layers = 0;
+  while (sqlite3_step(columns.get()) == SQLITE_ROW) {
+    ++layers;
+    const std::string table = reinterpret_cast<const char*>(sqlite3_column_text(columns.get(), 0));
+    const std::string column = reinterpret_cast<const char*>(sqlite3_column_text(columns.get(), 1));
+    const int srs_id = sqlite3_column_int(columns.get(), 2);
+    SCOPED_TRACE(table);
+    auto rows = prepare("select rowid, " + quoted(column) + " from " + quoted(table));
+    auto rtree =
+        prepare("select minx, maxx, miny, maxy from " + quoted("rtree_" + table + "_" + column) + " where id = ?");
+    auto rtree_rows = prepare("select count(*) from " + quoted("rtree_" + table + "_" + column));
+    ASSERT_TRUE(rows && rtree && rtree_rows);
+    int boxes = 0;
+    while (sqlite3_step(rows.get()) == SQLITE_ROW) {
+      const sqlite3_int64 fid = sqlite3_column_int64(rows.get(), 0);
+      SCOPED_TRACE("row " + std::to_string(fid));
+      const Gdal_feature* feature = feature_of(read, table, fid);
+      ASSERT_NE(feature, nullptr);
+      const auto* blob = static_cast<const unsigned char*>(sqlite3_column_blob(rows.get(), 1));
+      const int size = sqlite3_column_bytes(rows.get(), 1);
+      if (blob) {
+        ASSERT_GE(size, 8);
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(blob), 2), "GP");
+        EXPECT_EQ(blob[2], 0) << "version";
+        const unsigned char flags = blob[3];
+        const bool little_endian = (flags & 0x01) != 0;
+        const unsigned indicator = (flags >> 1) & 0x07u;
+        const bool empty = (flags & 0x10) != 0;
+        EXPECT_EQ(flags & 0x20, 0) << "an extended geometry";
+        std::uint32_t raw = 0;
+        for (int i = 0; i < 4; ++i)
+          raw |= static_cast<std::uint32_t>(blob[4 + (little_endian ? i : 3 - i)]) << (8 * i);
+        EXPECT_EQ(static_cast<std::int32_t>(raw), srs_id);
+        EXPECT_EQ(empty, feature->box.empty());
+        // Which of x, y, z and m the envelope holds: none, xy, xyz, xym, xyzm.
+        static const std::vector<int> holds[] = {{}, {0, 1}, {0, 1, 2}, {0, 1, 3}, {0, 1, 2, 3}};
+        ASSERT_LE(indicator, 4u);
+        ASSERT_GE(size, 8 + 16 * static_cast<int>(holds[indicator].size()));
+        for (std::size_t k = 0; k < holds[indicator].size() && !feature->box.empty(); ++k) {
+          const int axis = holds[indicator][k];
+          for (int end = 0; end < 2; ++end)
+            EXPECT_EQ(blob_double(blob + 8 + 16 * k + 8 * end, little_endian), feature->box.at(2 * axis + end))
+                << std::string("envelope of axis ") + "xyzm"[axis] + (end ? " maximum" : " minimum");
+        }
+      }
+      sqlite3_reset(rtree.get());
+      sqlite3_bind_int64(rtree.get(), 1, fid);
+      if (feature->box.empty()) {
+        EXPECT_EQ(sqlite3_step(rtree.get()), SQLITE_DONE) << "an R-tree box of a row without a shape";
+        continue;
+      }
+      ++boxes;
+      ASSERT_EQ(sqlite3_step(rtree.get()), SQLITE_ROW) << "no R-tree box";
+      for (int k = 0; k < 4; ++k)
+        EXPECT_EQ(sqlite3_column_double(rtree.get(), k), rtree_bound(feature->box.at(k), k % 2 == 1))
+            << "R-tree " << (k < 2 ? "x" : "y") << (k % 2 ? " maximum" : " minimum");
+    }
+    ASSERT_EQ(sqlite3_step(rtree_rows.get()), SQLITE_ROW);
+    EXPECT_EQ(sqlite3_column_int(rtree_rows.get(), 0), boxes) << "R-tree boxes of rows no longer there";
+  }
+  EXPECT_GT(layers, 0);
 }
 
 // Two parts, the first with a hole, every vertex with z and m; in JSON,
@@ -223,9 +369,58 @@ void create_parcels(const std::string& file)
   core::Details::Table_schema::create(db, definition, core::Create_option::fail_existing);
 }
 
+// The geometry's JSON with every number rounded to 10^-12: the file keeps
+// coordinates on its grid, so a vertex comes back some 10^-14 off, while
+// any fault of the shape's bytes moves it by a whole grid step or more.
+std::string json_on_grid(const Geometry& geometry)
+{
+  const QString json = GeometryEngine::geometryToJson(geometry);
+  static const QRegularExpression number("-?[0-9][0-9.eE+-]*");
+  QString rounded;
+  int from = 0;
+  for (QRegularExpressionMatchIterator it = number.globalMatch(json); it.hasNext();) {
+    const QRegularExpressionMatch match = it.next();
+    rounded += json.mid(from, match.capturedStart() - from);
+    const double value = std::round(match.captured().toDouble() * 1e12) / 1e12;
+    rounded += QString::number(value == 0 ? 0.0 : value, 'g', 17);
+    from = match.capturedEnd();
+  }
+  return (rounded + json.mid(from)).toStdString();
+}
+
+// Reopens the file through the public API and compares the shape of every
+// row with the one written (none for a row without a shape or with an empty
+// one, which is stored as none): GDAL cannot decode the geodatabase's own
+// shapes. Every other row of the table must be gone.
+void check_shapes(const QString& file, const QString& layer, const std::map<qint64, Geometry>& written)
+{
+  Geodatabase geodatabase(file);
+  ASSERT_TRUE(geodatabase.isValid());
+  GeodatabaseFeatureTable* table = geodatabase.geodatabaseFeatureTableByLayerName(layer);
+  ASSERT_NE(table, nullptr);
+  QList<qint64> ids = table->queryIdsAndWait(Query());
+  std::sort(ids.begin(), ids.end());
+  QList<qint64> expected;
+  for (const auto& row : written)
+    expected.append(row.first);
+  EXPECT_EQ(ids, expected);
+  for (const auto& row : written) {
+    SCOPED_TRACE("row " + std::to_string(row.first));
+    std::unique_ptr<Feature> feature(table->feature(row.first));
+    ASSERT_NE(feature, nullptr);
+    const Geometry shape = feature->geometry();
+    if (row.second.isEmpty()) {
+      EXPECT_TRUE(shape.isEmpty()) << GeometryEngine::geometryToJson(shape).toStdString();
+      continue;
+    }
+    EXPECT_EQ(json_on_grid(shape), json_on_grid(row.second));
+  }
+}
+
 // Adds, updates and deletes through the public table: a row updated to a
-// value in every field, a row of NULLs after it, and one deleted; answers
-// the full row's id.
+// value in every field, a row of NULLs after it, one deleted, and a row
+// without a shape and one with an empty shape (a row needs a value to be
+// added, a shape or an attribute); answers the full row's id.
 qint64 edit_parcels(GeodatabaseFeatureTable& parcels)
 {
   QVariantMap full{
@@ -234,8 +429,6 @@ qint64 edit_parcels(GeodatabaseFeatureTable& parcels)
       {"Photo", photo}};
   std::unique_ptr<GeodatabaseFeature> first(
       new GeodatabaseFeature(QVariantMap{{"Name", "first"}}, &parcels, two_parts_with_a_hole()));
-  // A z-and-m feature class takes no row without a shape (GeoPackages take
-  // NULL and empty shapes, below).
   std::unique_ptr<GeodatabaseFeature> nulls(
       new GeodatabaseFeature(QVariantMap{{"Name", QVariant()}, {"Seen", QVariant()}, {"Photo", QVariant()}}, &parcels,
                              two_parts_with_a_hole()));
@@ -250,6 +443,17 @@ qint64 edit_parcels(GeodatabaseFeatureTable& parcels)
   std::unique_ptr<GeodatabaseFeature> update(new GeodatabaseFeature(full, &parcels, two_parts_with_a_hole()));
   EXPECT_TRUE(parcels.updateFeature(ids.at(0), update.get())) << parcels.error().message().toStdString();
   EXPECT_TRUE(parcels.deleteFeature(ids.at(2))) << parcels.error().message().toStdString();
+  const SpatialReference wgs84(4326);
+  std::unique_ptr<GeodatabaseFeature> no_shape(
+      new GeodatabaseFeature(QVariantMap{{"Name", "no shape"}, {"Count", 4}}, &parcels, Geometry()));
+  std::unique_ptr<GeodatabaseFeature> empty_shape(
+      new GeodatabaseFeature(QVariantMap{{"Name", "empty shape"}, {"Count", 5}}, &parcels, Polygon(wgs84)));
+  const QList<qint64> more = parcels.addFeatures({no_shape.get(), empty_shape.get()});
+  EXPECT_EQ(more, (QList<qint64>{4, 5})) << parcels.error().message().toStdString();
+  if (more.size() != 2 || more.contains(-1))
+    return -1;
+  for (auto* feature : {&no_shape, &empty_shape})
+    static_cast<void>(feature->release());
   return ids.at(0);
 }
 
@@ -277,7 +481,20 @@ TEST_F(Gdal_reads_written_files, a_geodatabase_edited_through_the_public_tables)
   ASSERT_TRUE(read.opened);
   EXPECT_TRUE(read.messages.empty()) << "GDAL's messages on " << read.driver << ":" << messages_of(read);
   ASSERT_EQ(read.layers.count("Parcels"), 1u);
-  EXPECT_EQ(read.layers.at("Parcels").size(), 2u);
+  EXPECT_EQ(read.layers.at("Parcels").size(), 4u);
+  // GDAL's SQLite driver gives the shape column as bytes: it tells a stored
+  // shape from none.
+  for (const qint64 row : {1, 2, 4, 5}) {
+    const Gdal_feature* feature = feature_of(read, "Parcels", row);
+    ASSERT_NE(feature, nullptr) << row;
+    EXPECT_EQ(feature->fields.at("SHAPE") == "NULL", row > 2) << row;
+  }
+  const Gdal_feature* no_shape = feature_of(read, "Parcels", 4);
+  const Gdal_feature* empty_shape = feature_of(read, "Parcels", 5);
+  EXPECT_EQ(no_shape->fields.at("Name"), "no shape");
+  EXPECT_EQ(no_shape->fields.at("Count"), "4");
+  EXPECT_EQ(empty_shape->fields.at("Name"), "empty shape");
+  EXPECT_EQ(empty_shape->fields.at("Count"), "5");
   const Gdal_feature* full = feature_of(read, "Parcels", id);
   ASSERT_NE(full, nullptr);
   // The date as GDAL reads the column: the day number the file stores.
@@ -289,6 +506,8 @@ TEST_F(Gdal_reads_written_files, a_geodatabase_edited_through_the_public_tables)
   EXPECT_EQ(full->fields.at("Name"), unicode_name.toStdString());
   EXPECT_EQ(full->fields.at("Photo"), "00FF10802A");
   EXPECT_EQ(full->fields.at("Big"), "5000000000");
+  check_shapes(file, "Parcels",
+               {{1, two_parts_with_a_hole()}, {2, two_parts_with_a_hole()}, {4, Geometry()}, {5, Geometry()}});
 }
 
 // A GeoPackage as GDAL makes one, with a z-and-m multi-polygon layer, a
@@ -421,6 +640,7 @@ TEST_F(Gdal_reads_written_files, a_geopackage_edited_through_the_public_tables)
   EXPECT_EQ(read.extents["parcels"], (std::vector<double>{0, 0, 25, 10}));
   EXPECT_EQ(read.extents["sites"], (std::vector<double>{0, 0, 1, 1}));
   EXPECT_EQ(read.extents["wells"], (std::vector<double>{-170, -7.25, 3.5, 80}));
+  check_geopackage_headers(file, read);
 }
 
 // The replica a download leaves (the wells of the feature cache fixtures,
@@ -440,11 +660,20 @@ TEST_F(Gdal_reads_a_replica, edited_through_the_public_tables)
   cache_.reset();
   const QString file = QString::fromStdString(file_);
   qint64 added = -1;
+  QString layer;
+  // Every row's shape as it will be after the edits.
+  std::map<qint64, Geometry> shapes;
   {
     Geodatabase geodatabase(file);
     ASSERT_TRUE(geodatabase.isSyncEnabled());
     GeodatabaseFeatureTable* wells = geodatabase.geodatabaseFeatureTableByLayerId(0);
     ASSERT_NE(wells, nullptr);
+    layer = wells->tableName();
+    for (const qint64 id : wells->queryIdsAndWait(Query())) {
+      std::unique_ptr<Feature> feature(wells->feature(id));
+      ASSERT_NE(feature, nullptr);
+      shapes[id] = feature->geometry();
+    }
     const SpatialReference wgs84(4326);
     added = wells->addFeature(new GeodatabaseFeature(
         QVariantMap{{"Name", unicode_name}, {"Kind", 1}, {"Drilled", seen}}, wells, Point(40, 40, wgs84)));
@@ -455,6 +684,9 @@ TEST_F(Gdal_reads_a_replica, edited_through_the_public_tables)
     EXPECT_TRUE(wells->updateFeature(1, moved.get())) << wells->error().message().toStdString();
     EXPECT_TRUE(wells->deleteFeature(2)) << wells->error().message().toStdString();
     EXPECT_TRUE(geodatabase.hasLocalEdits());
+    shapes[added] = Point(40, 40, wgs84);
+    shapes[1] = Point(41, 41, wgs84);
+    shapes.erase(2);
   }
   const Gdal_read read = read_with_gdal(file);
   ASSERT_TRUE(read.opened);
@@ -471,6 +703,7 @@ TEST_F(Gdal_reads_a_replica, edited_through_the_public_tables)
   ASSERT_NE(moved, nullptr);
   EXPECT_EQ(moved->fields.at("Name"), "moved");
   EXPECT_EQ(feature_with(read, "Wells_evw", "OBJECTID", "2"), nullptr);
+  check_shapes(file, layer, shapes);
 }
 
 } // namespace
