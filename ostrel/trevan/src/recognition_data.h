@@ -94,10 +94,12 @@ public:
     // Whether a text asked of a junction (get_to_junction_info or
     // get_from_junction_info into a string) may be any but the empty text
     // on the current data. False only from an evaluator that knows every
-    // such call answers the empty text (no junction of the route has a
-    // field it reads, and its default is empty), so that a caller may
-    // leave the question out; true, the default, wherever that is not
-    // known.
+    // such call about a junction of the route's records answers the empty
+    // text (no junction of the route has a field it reads, and its default
+    // is empty), so that a caller may leave the question out; a call that
+    // fails for its record (the junction before the first record, a record
+    // past the route's end) still fails. True, the default, wherever that
+    // is not known.
     virtual bool may_name_junctions() const;
 
     virtual void get_adjacent_info(std::int32_t record, std::int32_t adjacent,

@@ -1032,8 +1032,8 @@ TEST_F(Local_features, every_row_of_a_large_table_comes_as_the_file_holds_it_whe
   sqlite3* db = nullptr;
   ASSERT_EQ(sqlite3_open(file_.c_str(), &db), SQLITE_OK);
   std::unique_ptr<sqlite3, int (*)(sqlite3*)> closer(db, sqlite3_close);
-  // Names of 12,000 characters: two blocks hold more than the 32 MiB kept.
-  ASSERT_EQ(sqlite3_exec(db, "UPDATE Wells SET Name = Name || hex(zeroblob(6000))", nullptr, nullptr, nullptr),
+  // Names of 24,000 characters: two blocks hold more than the 32 MiB kept.
+  ASSERT_EQ(sqlite3_exec(db, "UPDATE Wells SET Name = Name || hex(zeroblob(12000))", nullptr, nullptr, nullptr),
             SQLITE_OK);
   enum class When { before_query, after_query, in_first_block };
   struct Case {
@@ -1107,78 +1107,6 @@ TEST_F(Local_features, every_row_of_a_large_table_comes_as_the_file_holds_it_whe
     auto* half = static_cast<FeatureQueryIterator*>(dropped_halfway->iterator());
     for (int i = 0; i < ids.size() / 2 && half->hasNext(); ++i)
       std::unique_ptr<Feature>(half->next());
-  }
-}
-
-// A query keeps the rows of a layer of a hundred thousand small polygons
-// whole, and reads again only the rows past what it keeps. Over rows of
-// 24,000 characters two blocks hold more than that, as they did at the
-// test above when less was kept: a row renamed after the query, one
-// deleted within the first block walked and a gap opened between two
-// queries, each past the rows kept, must come as the file holds them
-// when walked, and the walk must end with the ids there were when the
-// query ran.
-TEST_F(Local_features, the_rows_past_those_a_query_keeps_come_as_the_file_holds_them_when_walked)
-{
-  ASSERT_TRUE(add_wells("p", 3200));
-  sqlite3* db = nullptr;
-  ASSERT_EQ(sqlite3_open(file_.c_str(), &db), SQLITE_OK);
-  std::unique_ptr<sqlite3, int (*)(sqlite3*)> closer(db, sqlite3_close);
-  ASSERT_EQ(sqlite3_exec(db, "UPDATE Wells SET Name = Name || hex(zeroblob(12000))", nullptr, nullptr, nullptr),
-            SQLITE_OK);
-  enum class When { before_query, after_query, in_first_block };
-  struct Case {
-    const char* name;
-    const char* change;
-    // The place of the row changed among the rising ids.
-    int at;
-    When when;
-  };
-  const Case cases[] = {
-      {"nothing written", nullptr, 0, When::after_query},
-      {"a row past the rows kept renamed", "UPDATE Wells SET Name = 'renamed' WHERE OBJECTID = %1", 2500,
-       When::after_query},
-      {"a row past the rows kept deleted in the first block", "DELETE FROM Wells WHERE OBJECTID = %1", 2200,
-       When::in_first_block},
-      {"a gap opened past the rows kept between two queries", "DELETE FROM Wells WHERE OBJECTID = %1", 2800,
-       When::before_query},
-  };
-  Query every;
-  every.setWhere("1 = 1");
-  every.setOutFields({"*"});
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    QList<qint64> ids = stepped_ids(db, "");
-    std::sort(ids.begin(), ids.end());
-    const auto change = [&] {
-      if (!c.change)
-        return;
-      const std::string sql = QString(c.change).arg(ids.at(c.at)).toStdString();
-      ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
-    };
-    if (c.when == When::before_query) {
-      change();
-      ids = stepped_ids(db, "");
-      std::sort(ids.begin(), ids.end());
-    }
-    std::unique_ptr<FeatureResult> result = features_of(*table_, every);
-    ASSERT_NE(result, nullptr);
-    if (c.when == When::after_query)
-      change();
-    auto* iterator = static_cast<FeatureQueryIterator*>(result->iterator());
-    for (int i = 0; i < ids.size(); ++i) {
-      if (i == 500 && c.when == When::in_first_block)
-        change();
-      ASSERT_TRUE(iterator->hasNext()) << "at " << i;
-      std::unique_ptr<Feature> feature(iterator->next());
-      std::unique_ptr<Feature> alone(table_->feature(ids.at(i)));
-      ASSERT_EQ(feature == nullptr, alone == nullptr) << "at " << i;
-      if (!alone)
-        continue;
-      EXPECT_EQ(feature->uniqueId(), ids.at(i)) << "at " << i;
-      EXPECT_EQ(feature->attributes(), alone->attributes()) << "at " << i;
-    }
-    EXPECT_FALSE(iterator->hasNext());
   }
 }
 
