@@ -436,34 +436,11 @@ bool Sequence_generator<Policy>::generate(const Context& context, std::string& r
         continue;
       }
     } else if (step->kind == Step_kind::guarded) {
-      // The group's rule over its one token: the text stands when the
-      // token gave some; a failure or silence leaves nothing, which an
-      // allowing group survives. Most such tokens (names, exits, branches)
-      // are silent for most results: the token words first, and the
-      // constants before it join only when it gave text. A token that
-      // seldom is (a length, a time) follows its constants, which are cut
-      // again in the rare silence. No token reads the text before its own.
-      const std::size_t start = result.size();
-      if (step->lead) {
-        result += step->text;
-        const std::size_t own = result.size();
-        if (run_item_(*step, context, result) && result.size() != own) {
-          if (!step->after.empty())
-            result += step->after;
-          continue;
-        }
-      } else if (run_item_(*step, context, result) && result.size() != start) {
-        if (!step->text.empty())
-          result.insert(start, step->text);
-        if (!step->after.empty())
-          result += step->after;
-        continue;
-      }
-      // A failure appends nothing, but a leading step's constants stand:
-      // back to where the group began.
-      if (result.size() != start)
-        cut_text(result, start);
-      if (step->allow)
+      // The group's rule over its one token; a failure or silence leaves
+      // nothing, which an allowing group survives.
+      if (word_guarded(result, step->lead, step->text, step->after,
+                       [&](std::string& into) { return run_item_(*step, context, into); }) ||
+          step->allow)
         continue;
     } else if (step->kind == Step_kind::open) {
       groups[++depth] = {result.size(), step->close, step->allow, true, false};
@@ -477,20 +454,10 @@ bool Sequence_generator<Policy>::generate(const Context& context, std::string& r
       if (group.allow || result.size() > group.start)
         continue;
     }
-    // An item of the innermost open group failed: the group is cut back
-    // to where it began; one that allows empty text then succeeds with
-    // nothing, one that does not fails the group around it in turn.
-    for (;;) {
-      const Group& group = groups[depth];
-      cut_text(result, group.start);
-      if (depth == 0)
-        return group.allow;
-      --depth;
-      if (group.allow) {
-        step = steps + group.close;
-        break;
-      }
-    }
+    std::size_t close = 0;
+    if (!fail_to_allowing_group(groups, depth, result, close))
+      return groups[0].allow;
+    step = steps + close;
   }
   // There was a token and every token was silent: the constants around
   // them say nothing either.

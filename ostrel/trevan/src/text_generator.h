@@ -70,6 +70,60 @@ inline void cut_text(std::string& text, std::size_t size)
   text.erase(size);
 }
 
+// One token under its group's rule, with the constants around it: the text
+// stands when the token gave some, a failure or silence leaves the text as
+// it was. A leading token's constants go first (a token that seldom falls
+// silent: a length, a time) and are cut again in its silence; any other
+// words first and its constants join only when it gave text (most names,
+// exits and branches are silent for most results). No token reads the
+// text before its own. True when the text stands.
+template <class Word>
+inline bool word_guarded(std::string& text, bool lead, const std::string& before,
+                         const std::string& after, Word&& word)
+{
+  const std::size_t start = text.size();
+  if (lead) {
+    text += before;
+    const std::size_t own = text.size();
+    if (word(text) && text.size() != own) {
+      if (!after.empty())
+        text += after;
+      return true;
+    }
+  } else if (word(text) && text.size() != start) {
+    if (!before.empty())
+      text.insert(start, before);
+    if (!after.empty())
+      text += after;
+    return true;
+  }
+  if (text.size() != start)
+    cut_text(text, start);
+  return false;
+}
+
+// An item of the innermost open group of a step list failed: each group is
+// cut back to where it began, from the innermost out. The first that allows
+// empty text succeeds with nothing: depth is then the group around it and
+// close its closing step, where the walk goes on. One that does not fails
+// the group around it in turn; false when even the outermost failed.
+template <class Group>
+inline bool fail_to_allowing_group(const Group* groups, std::size_t& depth, std::string& text,
+                                   std::size_t& close)
+{
+  for (;;) {
+    const Group& group = groups[depth];
+    cut_text(text, group.start);
+    if (depth == 0)
+      return false;
+    --depth;
+    if (group.allow) {
+      close = group.close;
+      return true;
+    }
+  }
+}
+
 class Text_generator {
 public:
   using Attribute_units = Geodatabase::Transportation_network_definition::Attribute_units;

@@ -219,30 +219,11 @@ bool Main_steps::run_steps_(const Text_generator::Context& context, std::string&
     } else if (step->kind == Kind::option) {
       if (step->silent_on_pass)
         continue;
-      // The text stands when the token gave some; a failure or silence
-      // leaves nothing, which an allowing group survives. A token that
-      // seldom falls silent follows its constants, cut again in the rare
-      // silence; any other words first, and its constants join only when
-      // it gave text.
-      const std::size_t start = text.size();
-      if (step->lead) {
-        text += step->text;
-        const std::size_t own = text.size();
-        if (step->token->generate(context, text) && text.size() != own) {
-          if (!step->after.empty())
-            text += step->after;
-          continue;
-        }
-      } else if (step->token->generate(context, text) && text.size() != start) {
-        if (!step->text.empty())
-          text.insert(start, step->text);
-        if (!step->after.empty())
-          text += step->after;
-        continue;
-      }
-      if (text.size() != start)
-        cut_text(text, start);
-      if (step->allow)
+      // A failure or silence leaves nothing, which an allowing group
+      // survives.
+      if (word_guarded(text, step->lead, step->text, step->after,
+                       [&](std::string& into) { return step->token->generate(context, into); }) ||
+          step->allow)
         continue;
     } else if (step->kind == Kind::open) {
       groups[++depth] = {text.size(), step->close, step->allow};
@@ -254,20 +235,10 @@ bool Main_steps::run_steps_(const Text_generator::Context& context, std::string&
       if (group.allow || text.size() > group.start)
         continue;
     }
-    // An item of the innermost open group failed: the group is cut back to
-    // where it began; one that allows empty text then succeeds with
-    // nothing, one that does not fails the group around it in turn.
-    for (;;) {
-      const Group& group = groups[depth];
-      cut_text(text, group.start);
-      if (depth == 0)
-        return group.allow;
-      --depth;
-      if (group.allow) {
-        step = steps + group.close;
-        break;
-      }
-    }
+    std::size_t close = 0;
+    if (!fail_to_allowing_group(groups, depth, text, close))
+      return groups[0].allow;
+    step = steps + close;
   }
   const Group& whole = groups[0];
   return whole.allow || text.size() > whole.start;

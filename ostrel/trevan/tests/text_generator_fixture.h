@@ -10,6 +10,7 @@
 #include "recognition_data.h"
 #include "recognition_result.h"
 #include "text_generator.h"
+#include "text_generator_factory.h"
 
 #include "common/date_time.h"
 
@@ -463,5 +464,26 @@ make_english(std::vector<std::pair<std::string, std::string>> extra = {})
       {{"ExitNumberString",
         {{"1", "{first}"}, {"2", "{second}"}, {"3", "{third}"}, {"4", "{fourth}"}}}});
 }
+
+// Factories over languages kept where they stand while the test runs (a
+// factory reads its language in place): English with some strings
+// overridden, or a language given whole, in the test style or another.
+struct Kept_factories {
+  Text_generator_factory& factory(std::vector<std::pair<std::string, std::string>> extra)
+  {
+    return factory(make_english(std::move(extra)), style);
+  }
+  Text_generator_factory& factory(Directions_resources::Language language,
+                                  const Directions_configuration::Style& of_style)
+  {
+    languages.push_back(std::make_unique<Directions_resources::Language>(std::move(language)));
+    factories.push_back(std::make_unique<Text_generator_factory>(of_style, *languages.back()));
+    return *factories.back();
+  }
+
+  Directions_configuration::Style style = make_style();
+  std::vector<std::unique_ptr<Directions_resources::Language>> languages;
+  std::vector<std::unique_ptr<Text_generator_factory>> factories;
+};
 
 } // namespace text_generator_test

@@ -30,21 +30,8 @@ struct Worded {
   Maneuver_type type = Maneuver_type::unknown;
 };
 
-class Main_steps_test : public ::testing::Test, protected Route_data {
+class Main_steps_test : public ::testing::Test, protected Route_data, protected Kept_factories {
 protected:
-  Text_generator_factory& factory(std::vector<std::pair<std::string, std::string>> extra)
-  {
-    return factory(make_english(std::move(extra)), style);
-  }
-  Text_generator_factory& factory(Directions_resources::Language language,
-                                  const Directions_configuration::Style& of_style)
-  {
-    // The factory reads its language where it stands.
-    languages.push_back(std::make_unique<Directions_resources::Language>(std::move(language)));
-    factories.push_back(std::make_unique<Text_generator_factory>(of_style, *languages.back()));
-    return *factories.back();
-  }
-
   // The template's own generator, or its steps, over a result of records
   // 1 to 2 turning by angle, in a pass of its own when pass is not 0.
   template <class Wording>
@@ -127,10 +114,6 @@ protected:
     const Sequence_tree_form tree_form;
     return {made, factory(strings).create("T", set.data())};
   }
-
-  Directions_configuration::Style style = make_style();
-  std::vector<std::unique_ptr<Directions_resources::Language>> languages;
-  std::vector<std::unique_ptr<Text_generator_factory>> factories;
 };
 
 TEST_F(Main_steps_test, templates_of_the_common_forms_word_as_their_trees)

@@ -23,23 +23,8 @@ namespace {
 
 using namespace text_generator_test;
 
-class Measure_steps_test : public ::testing::Test, protected Route_data {
+class Measure_steps_test : public ::testing::Test, protected Route_data, protected Kept_factories {
 protected:
-  // The factory of a language whose strings extra overrides in English,
-  // or of one given whole.
-  Text_generator_factory& factory(std::vector<std::pair<std::string, std::string>> extra)
-  {
-    return factory(make_english(std::move(extra)), style);
-  }
-  Text_generator_factory& factory(Directions_resources::Language language,
-                                  const Directions_configuration::Style& of_style)
-  {
-    // The factory reads its language where it stands.
-    languages.push_back(std::make_unique<Directions_resources::Language>(std::move(language)));
-    factories.push_back(std::make_unique<Text_generator_factory>(of_style, *languages.back()));
-    return *factories.back();
-  }
-
   // The steps against the tree over every unit and measure below; length
   // and time give each measure's own text.
   void expect_alike(const Text_generator& tree, const Measure_steps& steps,
@@ -92,10 +77,6 @@ protected:
             }
           }
   }
-
-  Directions_configuration::Style style = make_style();
-  std::vector<std::unique_ptr<Directions_resources::Language>> languages;
-  std::vector<std::unique_ptr<Text_generator_factory>> factories;
 };
 
 TEST_F(Measure_steps_test, templates_of_constants_and_measure_groups_word_as_their_trees)
