@@ -535,6 +535,7 @@ void Cross_names::append_named_(const Context& context, int junction, int name_k
   // The names of the roads arrived and left on. The result's other texts
   // read them too (its street names): the context reads each once. The
   // name arrived on is copied, as reading the other may reuse its place.
+  // NOLINTNEXTLINE(performance-unnecessary-copy-initialization): a copy by design, see above.
   const std::string arrived = context.get_edge_text(name_key, junction - 1);
   int left_on = junction;
   recognition.get_extra(Extra::road_record, left_on);
