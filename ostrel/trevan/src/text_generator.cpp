@@ -300,29 +300,15 @@ Sequence_generator<Policy>::item_step_(const Text_generator* generator)
 template <class Policy>
 void Sequence_generator<Policy>::guard_(std::size_t open, bool allow)
 {
-  // open, a run maybe, the token, a run maybe, close.
-  const std::size_t inner = m_steps.size() - open - 2;
-  if (inner == 0 || inner > 3)
+  const std::size_t token = lone_token_of(
+      m_steps, open, [](const Step& step) { return step.kind == Step_kind::run; },
+      [](const Step& step) { return step.kind == Step_kind::item && step.token; });
+  if (token == 0)
     return;
-  std::size_t token = open + 1;
-  if (m_steps[token].kind == Step_kind::run)
-    ++token;
-  const std::size_t after = token + 1;
-  if (token >= m_steps.size() - 1 || m_steps[token].kind != Step_kind::item ||
-      !m_steps[token].token)
-    return;
-  if (after != m_steps.size() - 1 &&
-      (m_steps[after].kind != Step_kind::run || after + 2 != m_steps.size()))
-    return;
-  Step guarded = std::move(m_steps[token]);
+  Step guarded = take_lone_token(m_steps, open, token);
   guarded.kind = Step_kind::guarded;
   guarded.allow = allow;
-  if (token != open + 1)
-    guarded.text = std::move(m_steps[open + 1].text);
-  if (after != m_steps.size() - 1)
-    guarded.after = std::move(m_steps[after].text);
   guarded.lead = !guarded.text.empty() && guarded.item->seldom_silent();
-  m_steps.resize(open);
   m_steps.push_back(std::move(guarded));
 }
 

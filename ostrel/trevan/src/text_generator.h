@@ -102,6 +102,41 @@ inline bool word_guarded(std::string& text, bool lead, const std::string& before
   return false;
 }
 
+// Where the last steps of a step list, from open on (open, a run maybe,
+// one token, a run maybe, close), hold one token and its constants alone:
+// the token's place, or 0 when they hold anything else.
+template <class Steps, class Is_run, class Is_token>
+inline std::size_t lone_token_of(const Steps& steps, std::size_t open, Is_run&& is_run,
+                                 Is_token&& is_token)
+{
+  const std::size_t inner = steps.size() - open - 2;
+  if (inner == 0 || inner > 3)
+    return 0;
+  std::size_t token = open + 1;
+  if (is_run(steps[token]))
+    ++token;
+  const std::size_t after = token + 1;
+  if (token >= steps.size() - 1 || !is_token(steps[token]))
+    return 0;
+  if (after != steps.size() - 1 && (!is_run(steps[after]) || after + 2 != steps.size()))
+    return 0;
+  return token;
+}
+
+// The lone token of those steps taken out as one step, the runs before and
+// after it as its constants; the steps from open on are dropped.
+template <class Steps>
+inline typename Steps::value_type take_lone_token(Steps& steps, std::size_t open, std::size_t token)
+{
+  typename Steps::value_type taken = std::move(steps[token]);
+  if (token != open + 1)
+    taken.text = std::move(steps[open + 1].text);
+  if (token + 1 != steps.size() - 1)
+    taken.after = std::move(steps[token + 1].text);
+  steps.resize(open);
+  return taken;
+}
+
 // An item of the innermost open group of a step list failed: each group is
 // cut back to where it began, from the innermost out. The first that allows
 // empty text succeeds with nothing: depth is then the group around it and

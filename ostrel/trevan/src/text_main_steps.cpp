@@ -79,28 +79,15 @@ void Main_steps::join_(std::string& pending)
 
 void Main_steps::option_(std::size_t open, bool allow)
 {
-  // open, a run maybe, the token, a run maybe, close.
-  const std::size_t inner = m_steps.size() - open - 2;
-  if (inner == 0 || inner > 3)
+  const std::size_t token = lone_token_of(
+      m_steps, open, [](const Step& step) { return step.kind == Kind::run; },
+      [](const Step& step) { return step.kind == Kind::token; });
+  if (token == 0)
     return;
-  std::size_t token = open + 1;
-  if (m_steps[token].kind == Kind::run)
-    ++token;
-  const std::size_t after = token + 1;
-  if (token >= m_steps.size() - 1 || m_steps[token].kind != Kind::token)
-    return;
-  if (after != m_steps.size() - 1 &&
-      (m_steps[after].kind != Kind::run || after + 2 != m_steps.size()))
-    return;
-  Step option = std::move(m_steps[token]);
+  Step option = take_lone_token(m_steps, open, token);
   option.kind = Kind::option;
   option.allow = allow;
-  if (token != open + 1)
-    option.text = std::move(m_steps[open + 1].text);
-  if (after != m_steps.size() - 1)
-    option.after = std::move(m_steps[after].text);
   option.lead = !option.text.empty() && option.token->seldom_silent();
-  m_steps.resize(open);
   m_steps.push_back(std::move(option));
 }
 
