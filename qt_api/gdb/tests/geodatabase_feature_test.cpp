@@ -460,6 +460,42 @@ std::unique_ptr<FeatureResult> features_of(GeodatabaseFeatureTable& table, const
   return std::unique_ptr<FeatureResult>(complete.at(0).at(0).value<FeatureResult*>());
 }
 
+// A result may outlive its geodatabase: walked after the file closed, by a
+// query of every row, of a where clause or over a list of ids, it yields
+// no more features and reads nothing of the table that is gone.
+TEST_F(Local_features, a_result_walked_after_its_geodatabase_closed_yields_nothing)
+{
+  Query every;
+  every.setWhere("1 = 1");
+  every.setOutFields({"*"});
+  Query some;
+  some.setWhere("Kind = 1");
+  some.setOutFields({"*"});
+  std::vector<std::unique_ptr<FeatureResult>> results;
+  for (const Query* query : {&every, &some}) {
+    results.push_back(features_of(*table_, *query));
+    ASSERT_NE(results.back(), nullptr);
+  }
+  auto by_ids = std::make_unique<GeodatabaseFeatureTableIterator>(table_, QList<qint64>{1, 2, 3});
+  // One feature walked first, so that a block of rows is held.
+  for (const auto& result : results) {
+    auto* features = static_cast<FeatureQueryIterator*>(result->iterator());
+    ASSERT_TRUE(features->hasNext());
+    std::unique_ptr<Feature>(features->next());
+  }
+  std::unique_ptr<Feature>(by_ids->next());
+  table_ = nullptr;
+  geodatabase_.reset();
+  for (const auto& result : results) {
+    auto* features = static_cast<FeatureQueryIterator*>(result->iterator());
+    for (int i = 0; i < 10 && features->hasNext(); ++i)
+      EXPECT_EQ(std::unique_ptr<Feature>(features->next()), nullptr) << i;
+  }
+  for (int i = 0; i < 3 && by_ids->hasNext(); ++i)
+    EXPECT_EQ(std::unique_ptr<Feature>(by_ids->next()), nullptr) << i;
+  EXPECT_EQ(by_ids->featureTable(), nullptr);
+}
+
 // Features of a block share their names, and a thread remembers where it
 // found a name among them: asked in turns of features whose rows were read
 // with other fields, for more names than it remembers, with names made

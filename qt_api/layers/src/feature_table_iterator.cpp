@@ -47,6 +47,8 @@ Feature_table_iterator_impl::Feature_table_iterator_impl(FeatureTable* table, co
 {
 }
 
+FeatureTable* Feature_table_iterator_impl::feature_table() const { return table_.data(); }
+
 int Feature_table_iterator_impl::iterator_type() const
 {
   qWarning() << "In FeatureTableIterator::iteratorType()";

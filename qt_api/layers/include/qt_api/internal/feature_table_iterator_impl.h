@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QList>
+#include <QPointer>
 
 #include "qt_api/internal/feature_iterator_impl.h"
 #include "qt_api/field.h"
@@ -24,11 +25,14 @@ public:
   Feature* previous() override;
   Feature* peek_next() const override;
   Feature* peek_previous() const override;
-  virtual FeatureTable* feature_table() const { return table_; }
+  // Null once the table has gone (its geodatabase closed, say).
+  virtual FeatureTable* feature_table() const;
   virtual QList<qint64> feature_ids() const { return feature_ids_; }
 
 protected:
-  FeatureTable* table_;
+  // Kept as a guarded pointer: a result may outlive its table, and then
+  // yields no more features instead of reading one that is gone.
+  QPointer<FeatureTable> table_;
   QList<qint64> feature_ids_;
   QList<Field> fields_;
 };
