@@ -477,13 +477,18 @@ TEST_F(Local_features, a_result_walked_after_its_geodatabase_closed_yields_nothi
     ASSERT_NE(results.back(), nullptr);
   }
   auto by_ids = std::make_unique<GeodatabaseFeatureTableIterator>(table_, QList<qint64>{1, 2, 3});
-  // One feature walked first, so that a block of rows is held.
+  // One feature walked first, so that a block of rows is held; the
+  // features themselves go before the table does.
   for (const auto& result : results) {
     auto* features = static_cast<FeatureQueryIterator*>(result->iterator());
     ASSERT_TRUE(features->hasNext());
-    std::unique_ptr<Feature>(features->next());
+    const std::unique_ptr<Feature> first(features->next());
+    EXPECT_NE(first, nullptr);
   }
-  std::unique_ptr<Feature>(by_ids->next());
+  {
+    const std::unique_ptr<Feature> first(by_ids->next());
+    EXPECT_NE(first, nullptr);
+  }
   table_ = nullptr;
   geodatabase_.reset();
   for (const auto& result : results) {
