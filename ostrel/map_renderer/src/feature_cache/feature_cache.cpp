@@ -330,10 +330,12 @@ std::shared_ptr<Feature_cache> Feature_cache::open(const std::string& path, bool
   // Opening only reads: the file keeps the journal mode it has. A switch
   // would write the file's header, which needs the write lock another
   // connection may hold and bumps the change counter of a file only read.
-  // The store is set before the catalog is read: SQLite drops every schema
-  // of the connection when the store changes, and so the schema, the
-  // R-tree tables and the statements the catalog's read kept would each be
-  // read again by the first query.
+  // The store is set before the catalog is read: where the connection's
+  // temporary database is already open (a GeoPackage's connection makes a
+  // temporary table as it opens), SQLite drops every schema of the
+  // connection when the store changes, and so the schema, the R-tree tables
+  // and the statements the catalog's read kept would each be read again by
+  // the first query.
   cache->db_->execute_sql_("PRAGMA temp_store = MEMORY");
   cache->rehydrate_(advanced_drawing);
   return cache;
