@@ -151,9 +151,15 @@ std::int32_t truncate_to_int32(double value)
   return static_cast<std::int32_t>(value);
 }
 
+// A 16-bit field keeps the low 16 bits of its 32-bit value.
+std::int16_t wrap_to_int16(std::int32_t value)
+{
+  return static_cast<std::int16_t>(static_cast<std::uint16_t>(value));
+}
+
 std::int16_t truncate_to_int16(double value)
 {
-  return static_cast<std::int16_t>(static_cast<std::uint16_t>(truncate_to_int32(value)));
+  return wrap_to_int16(truncate_to_int32(value));
 }
 
 // The field's number as truncate_to_int32 gives it: a plain integer
@@ -450,8 +456,7 @@ Shape_file::D_base_file::Field_reading Shape_file::D_base_file::read_field(int r
     return reading;
   case Field_kind::int16:
     reading.kind = Field_reading::Kind::integer;
-    reading.integer =
-        static_cast<std::int16_t>(static_cast<std::uint16_t>(read_int32(text, header.length)));
+    reading.integer = wrap_to_int16(read_int32(text, header.length));
     return reading;
   case Field_kind::int32:
     reading.kind = Field_reading::Kind::integer;

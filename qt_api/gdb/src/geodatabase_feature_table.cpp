@@ -424,8 +424,11 @@ const char every_row_condition[] = "1 = 1";
 // too (a record the shape file gives no bytes fails to read its shape, and
 // a read of it stops there: the one pass then falls back on the ids
 // first). 1 when it is, 0 when not, -1 when it could not be told (the
-// schema locked by another connection of the shared cache, say).
-int id_is_the_row_id(sqlite3* handle, const std::string& table, const std::string& oid_field)
+// schema locked by another connection of the shared cache, say);
+// shape_file_set, when given, is set to whether the table was told to be
+// such a set.
+int id_is_the_row_id(sqlite3* handle, const std::string& table, const std::string& oid_field,
+                     bool* shape_file_set = nullptr)
 {
   // The table's own pages, not an index's, which would read the row id
   // through another opcode.
@@ -455,8 +458,12 @@ int id_is_the_row_id(sqlite3* handle, const std::string& table, const std::strin
   sqlite3_finalize(statement);
   if (step != SQLITE_DONE)
     return -1;
-  if (first_module_column && !other_module_column && !row_id && !column)
-    return reads_a_shape_file_set(handle, table);
+  if (first_module_column && !other_module_column && !row_id && !column) {
+    const int set = reads_a_shape_file_set(handle, table);
+    if (shape_file_set)
+      *shape_file_set = set == 1;
+    return set;
+  }
   return row_id && !column && !first_module_column && !other_module_column ? 1 : 0;
 }
 
@@ -475,7 +482,7 @@ bool Geodatabase_feature_table_impl::rows_come_in_id_order() const
   return in_order == 1;
 }
 
-int Geodatabase_feature_table_impl::id_order_now_() const
+int Geodatabase_feature_table_impl::id_order_now_(bool* shape_file_set) const
 {
   int in_order = -1;
   try {
@@ -486,7 +493,8 @@ int Geodatabase_feature_table_impl::id_order_now_() const
     if (!handle || !table || table->describe().get_change_tracked())
       in_order = 0;
     else
-      in_order = id_is_the_row_id(handle, table->describe().get_name(), data_source_->get_oid_field_name());
+      in_order =
+          id_is_the_row_id(handle, table->describe().get_name(), data_source_->get_oid_field_name(), shape_file_set);
   } catch (...) {
     in_order = -1;
   }
@@ -698,7 +706,8 @@ void Geodatabase_feature_table_impl::ids_after_(const std::string& condition, qi
   // another connection may have made the table again since that order was
   // first asked (with a key that is no row id): it is asked again here, in
   // the walk's own read. Any doubt sends the query the usual way.
-  const int in_order = id_order_now_();
+  bool shape_file_set = false;
+  const int in_order = id_order_now_(&shape_file_set);
   if (in_order != 1) {
     if (in_order == 0)
       ids_walk_in_order.store(0, std::memory_order_release);
@@ -722,9 +731,7 @@ void Geodatabase_feature_table_impl::ids_after_(const std::string& condition, qi
     // (a deleted record's and an empty shape's too): the rows of every
     // record past last are as many as the FIDs up to the last one, without
     // counting them row by row.
-    if (condition == every_row_condition && run_last > last &&
-        reads_a_shape_file_set(sqlite_handle_of(*data_source_), data_source_->get_table()->describe().get_name()) ==
-            1) {
+    if (condition == every_row_condition && run_last > last && shape_file_set) {
       const unsigned long long rows = id_steps(last, run_last);
       if (rows > static_cast<unsigned long long>(std::numeric_limits<int>::max() - ids.size()))
         return false;

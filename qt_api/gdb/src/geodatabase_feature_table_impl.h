@@ -288,8 +288,9 @@ public:
   // told yet), found under the connection's lock once it can be told.
   mutable std::atomic<int> ids_walk_in_order{-1};
   bool rows_come_in_id_order() const;
-  // Asked of SQLite now, without the kept answer: 1 in id order, 0 not, -1 unknown.
-  int id_order_now_() const;
+  // Asked of SQLite now, without the kept answer: 1 in id order, 0 not, -1 unknown;
+  // shape_file_set, when given, tells whether the table is a shape file set read in place.
+  int id_order_now_(bool* shape_file_set = nullptr) const;
 
   // --- Attachments, on the caller's thread. The error flag is set when
   // the error signal went out.
