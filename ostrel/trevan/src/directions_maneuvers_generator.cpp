@@ -417,6 +417,7 @@ void Directions_maneuvers_generator::set_style(const Directions_configuration::S
   m_next_silence_bit = 1;
   m_result_generators.clear();
   m_last_result_generator = nullptr;
+  m_pass_places = Pass_places();
   // Generators of the factory before are not this style's.
   for (Texts* texts : {&m_maneuver_texts, &m_stop_texts})
     for (Text_slot& slot : texts->slots) {
@@ -495,10 +496,7 @@ void Directions_maneuvers_generator::fill_text_generators_(
 void Directions_maneuvers_generator::word_(Texts& texts, String_type type)
 {
   Text_slot& slot = *texts.find(type);
-  if (!slot.worded) {
-    slot.worded = true;
-    ++texts.worded_count;
-  }
+  slot.worded = true;
   slot.string_id.clear();
 }
 
@@ -698,11 +696,6 @@ void Directions_maneuvers_generator::prepare_maneuver_(const Text_generator::Con
       places |= 1u << 7;
   }
   plan.places = places;
-  // The room for the main text and each kind the group words, made as
-  // the maneuver comes to be worded: its texts follow it in the heap, and
-  // the list is still at hand when the batch writes into it.
-  const Texts& texts = stop ? m_stop_texts : m_maneuver_texts;
-  maneuver.m_strings.reserve(1 + texts.worded_count);
 }
 
 namespace {
@@ -732,6 +725,69 @@ constexpr std::array<String_type, 8> s_stop_kinds = {String_type::general,
 
 } // namespace
 
+void Directions_maneuvers_generator::update_pass_places_(std::uint16_t maneuver_places,
+                                                         std::uint16_t stop_places,
+                                                         const Text_generator::Context& first)
+{
+  Pass_places& pass = m_pass_places;
+  if (pass.pass != m_pass || m_pass == 0) {
+    pass = Pass_places();
+    pass.pass = m_pass;
+  }
+  // The cumulative length and arrival time of a stop are the maneuver
+  // texts' too.
+  constexpr auto shared = static_cast<std::uint16_t>(1u << 1 | 1u << 2);
+  const auto maneuvers_new = static_cast<std::uint16_t>((maneuver_places | (stop_places & shared)) &
+                                                        ~pass.asked_maneuvers & ~1u);
+  const auto stops_new =
+      static_cast<std::uint16_t>(stop_places & ~shared & ~pass.asked_stops & ~1u);
+  if (maneuvers_new == 0 && stops_new == 0)
+    return;
+  const Recognition_data& data = first.get_data();
+  // A kind whose guard cannot speak on this data (the route's data has no
+  // signposts, say, or no field the kind names) is none for every result
+  // of the route: it is left out for the whole pass.
+  const auto speaking = [&](const Text_runner* runner) {
+    return runner != nullptr && !runner->silent_for_pass(first) ? runner : nullptr;
+  };
+  for (std::size_t place = 1; place < s_places; ++place) {
+    const auto bit = static_cast<std::uint16_t>(1u << place);
+    if ((maneuvers_new & bit) != 0) {
+      pass.maneuver_runners[place] =
+          speaking(kind_runner_(m_maneuver_texts, s_maneuver_kinds[place], data));
+      if ((shared & bit) != 0)
+        pass.stop_runners[place] = pass.maneuver_runners[place];
+    }
+    // No stop words a place past its kinds.
+    if ((stops_new & bit) != 0 && place < s_stop_kinds.size())
+      pass.stop_runners[place] = speaking(kind_runner_(m_stop_texts, s_stop_kinds[place], data));
+  }
+  pass.asked_maneuvers |= maneuvers_new;
+  pass.asked_stops |= static_cast<std::uint16_t>(stops_new | (maneuvers_new & shared));
+  pass.count = 0;
+  pass.maneuvers_speak = 1u << 0 | 1u << 3;
+  pass.stops_speak = 1u << 0 | 1u << 3;
+  for (std::size_t place = 1; place < s_places; ++place) {
+    const auto bit = static_cast<std::uint16_t>(1u << place);
+    const Text_runner* const for_maneuvers = pass.maneuver_runners[place];
+    const Text_runner* const for_stops = pass.stop_runners[place];
+    if (for_maneuvers != nullptr)
+      pass.maneuvers_speak |= bit;
+    if (for_stops != nullptr)
+      pass.stops_speak |= bit;
+    if (for_maneuvers == nullptr && for_stops == nullptr && place != 3)
+      continue;
+    Place_step& step = pass.steps[pass.count++];
+    step.place = place;
+    step.bit = bit;
+    step.maneuver_type = s_maneuver_kinds[place];
+    step.stop_type =
+        place > 2 && place < s_stop_kinds.size() ? s_stop_kinds[place] : step.maneuver_type;
+    step.for_maneuvers = for_maneuvers;
+    step.for_stops = for_stops;
+  }
+}
+
 void Directions_maneuvers_generator::word_batch_(std::size_t count, const Plan* plans,
                                                  std::optional<Text_generator::Context>* contexts,
                                                  Maneuver* const* maneuvers)
@@ -759,8 +815,7 @@ void Directions_maneuvers_generator::word_batch_(std::size_t count, const Plan* 
     if (runner.run(*contexts[i], m_text) && (keep_empty || !m_text.empty()))
       maneuvers[i]->m_strings.emplace_back(m_text, type);
   };
-  // The places any maneuver and any stop of the batch word; and the main
-  // texts, of the type their tokens leave on the result.
+  // The places any maneuver and any stop of the batch word.
   std::uint16_t maneuver_places = 0;
   std::uint16_t stop_places = 0;
   for (std::size_t i = 0; i < count; ++i) {
@@ -771,6 +826,17 @@ void Directions_maneuvers_generator::word_batch_(std::size_t count, const Plan* 
     if (plan.keyed_summary != nullptr)
       group_places &= static_cast<std::uint16_t>(~(1u << 3));
     (plan.stop ? stop_places : maneuver_places) |= group_places;
+  }
+  update_pass_places_(maneuver_places, stop_places, *contexts[0]);
+  const Pass_places& pass = m_pass_places;
+  // The main texts, of the type their tokens leave on the result. Each
+  // maneuver's list has room for the places that can speak in the pass,
+  // made as its first text joins it: its texts follow it in the heap.
+  for (std::size_t i = 0; i < count; ++i) {
+    const Plan& plan = plans[i];
+    const auto speak =
+        static_cast<unsigned>(plan.places & (plan.stop ? pass.stops_speak : pass.maneuvers_speak));
+    maneuvers[i]->m_strings.reserve(static_cast<std::size_t>(__builtin_popcount(speak)));
     m_text.clear();
     const Text_runner& main = *plan.main;
     if (!(main.main_steps != nullptr ? main.main_steps->run(*contexts[i], m_text)
@@ -812,8 +878,9 @@ void Directions_maneuvers_generator::word_batch_(std::size_t count, const Plan* 
       return false;
     const Measure_steps::Span& span = length ? spans[i].length : spans[i].time;
     if (span.size != 0) {
-      // The list has room for every kind (prepare_maneuver_): the summary
-      // stays where it is while its part joins the list.
+      // The list has room for every place that can speak (made with the
+      // main text): the summary stays where it is while its part joins
+      // the list.
       auto& strings = maneuvers[i]->m_strings;
       if (strings.size() == strings.capacity())
         strings.reserve(strings.size() + 1);
@@ -823,49 +890,24 @@ void Directions_maneuvers_generator::word_batch_(std::size_t count, const Plan* 
     }
     return true;
   };
-  const Recognition_data& data = contexts[0]->get_data();
-  for (std::size_t place = 1; place < s_places; ++place) {
-    const auto bit = static_cast<std::uint16_t>(1u << place);
-    // The group's runners at this place, built only when a maneuver of the
-    // batch words it. The cumulative length and arrival time of a stop are
-    // the maneuver texts' too.
-    const bool stop_own = place > 2;
-    const String_type maneuver_type = s_maneuver_kinds[place];
-    // No stop words a place past its kinds.
-    const String_type stop_type =
-        stop_own && place < s_stop_kinds.size() ? s_stop_kinds[place] : maneuver_type;
-    const Text_runner* for_maneuvers =
-        (maneuver_places & bit) != 0 || (!stop_own && (stop_places & bit) != 0)
-            ? kind_runner_(m_maneuver_texts, maneuver_type, data)
-            : nullptr;
-    const Text_runner* for_stops = !stop_own ? for_maneuvers
-                                   : (stop_places & bit) != 0
-                                       ? kind_runner_(m_stop_texts, stop_type, data)
-                                       : nullptr;
-    // A kind whose guard cannot speak on this data (the route's data has
-    // no signposts, say, or no field the kind names) is none for every
-    // result of the route: it is left out for the whole batch.
-    if (for_maneuvers != nullptr && for_maneuvers->silent_for_pass(*contexts[0]))
-      for_maneuvers = nullptr;
-    if (for_stops != nullptr && for_stops->silent_for_pass(*contexts[0]))
-      for_stops = nullptr;
-    if (for_maneuvers == nullptr && for_stops == nullptr && place != 3)
-      continue;
+  for (std::size_t k = 0; k < pass.count; ++k) {
+    const Place_step& step = pass.steps[k];
+    const std::size_t place = step.place;
     for (std::size_t i = 0; i < count; ++i) {
       const Plan& plan = plans[i];
-      if ((plan.places & bit) == 0)
+      if ((plan.places & step.bit) == 0)
         continue;
       if (place == 3 && plan.keyed_summary != nullptr) {
         word(i, *plan.keyed_summary, true, String_type::summary);
         continue;
       }
-      const Text_runner* runner = plan.stop ? for_stops : for_maneuvers;
+      const Text_runner* runner = plan.stop ? step.for_stops : step.for_maneuvers;
       // A kind needs some text, which its guard wipes where it gave the
       // result none already (mostly in the main text: the exit, the
       // toward and the other names are silent for most maneuvers).
       if (runner == nullptr || (runner->guard_bit & contexts[i]->silent_bits()) != 0)
         continue;
-      const String_type type = plan.stop ? stop_type : maneuver_type;
+      const String_type type = plan.stop ? step.stop_type : step.maneuver_type;
       if (place == 3 && runner->steps != nullptr)
         word_summary(i, *runner, type);
       else if ((place != 4 && place != 5) || !cut_measure(i, *runner, type, place == 4))

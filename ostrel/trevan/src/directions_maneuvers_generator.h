@@ -200,7 +200,6 @@ private:
   // looked up several times a maneuver.
   struct Texts {
     std::array<Text_slot, static_cast<std::size_t>(String_type::exit) + 1> slots;
-    std::size_t worded_count = 0;
 
     // Null for a number past the kinds (a style read from outside).
     Text_slot* find(String_type type)
@@ -229,6 +228,41 @@ private:
     std::uint16_t places = 0;
     bool stop = false;
   };
+
+  // A place of the pass's list: the runners of its kind for maneuvers and
+  // for stops, null where the style leaves the kind out or its guard
+  // cannot speak on the pass's data.
+  struct Place_step {
+    std::size_t place = 0;
+    std::uint16_t bit = 0;
+    String_type maneuver_type = String_type::general;
+    String_type stop_type = String_type::general;
+    const Text_runner* for_maneuvers = nullptr;
+    const Text_runner* for_stops = nullptr;
+  };
+  // The places a pass words after the main text, in their order, with the
+  // places that say nothing in the whole pass left out: a kind's runner is
+  // found, and asked whether it can speak on the pass's data, the first
+  // time a maneuver of the pass words the kind, rather than at every
+  // batch. The summary's place always stands, for the results' own
+  // summaries.
+  struct Pass_places {
+    std::uint64_t pass = 0;
+    // The places looked at for maneuvers and for stops so far.
+    std::uint16_t asked_maneuvers = 0;
+    std::uint16_t asked_stops = 0;
+    std::array<const Text_runner*, s_places> maneuver_runners{};
+    std::array<const Text_runner*, s_places> stop_runners{};
+    std::array<Place_step, s_places> steps{};
+    std::size_t count = 0;
+    // The places whose texts may join a maneuver's or a stop's list: the
+    // most strings a plan of these places can give.
+    std::uint16_t maneuvers_speak = 0;
+    std::uint16_t stops_speak = 0;
+  };
+  // Brings the pass's places up to the places a batch words.
+  void update_pass_places_(std::uint16_t maneuver_places, std::uint16_t stop_places,
+                           const Text_generator::Context& first);
 
   // The maneuver's numbers (its azimuth is read with its geometry), and
   // the plan of its texts.
@@ -289,6 +323,8 @@ private:
   int m_time_key = Recognition_data::s_invalid_key_index;
   Texts m_maneuver_texts;
   Texts m_stop_texts;
+  // Of the pass being worded; its runners are those of the texts above.
+  Pass_places m_pass_places;
   // Room each text is worded in before it joins its maneuver.
   std::string m_text;
   // What the texts of a result read more than once, kept in storage that
