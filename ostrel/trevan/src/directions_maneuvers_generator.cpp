@@ -775,7 +775,9 @@ void Directions_maneuvers_generator::update_pass_places_(std::uint16_t maneuver_
       pass.maneuvers_speak |= bit;
     if (for_stops != nullptr)
       pass.stops_speak |= bit;
-    if (for_maneuvers == nullptr && for_stops == nullptr && place != 3)
+    // The summary's place stands for the length and time too.
+    if ((for_maneuvers == nullptr && for_stops == nullptr && place != 3) || place == 4 ||
+        place == 5)
       continue;
     Place_step& step = pass.steps[pass.count++];
     step.place = place;
@@ -832,11 +834,19 @@ void Directions_maneuvers_generator::word_batch_(std::size_t count, const Plan* 
   // The main texts, of the type their tokens leave on the result. Each
   // maneuver's list has room for the places that can speak in the pass,
   // made as its first text joins it: its texts follow it in the heap.
+  // Most maneuvers word the same places: their count is kept, as the
+  // processor's own count is no instruction the build may use (every
+  // plan holds the main text, so the first count is always made).
+  unsigned counted = 0;
+  std::size_t speaking = 0;
   for (std::size_t i = 0; i < count; ++i) {
     const Plan& plan = plans[i];
-    const auto speak =
-        static_cast<unsigned>(plan.places & (plan.stop ? pass.stops_speak : pass.maneuvers_speak));
-    maneuvers[i]->m_strings.reserve(static_cast<std::size_t>(__builtin_popcount(speak)));
+    const unsigned speak = plan.places & (plan.stop ? pass.stops_speak : pass.maneuvers_speak);
+    if (speak != counted) {
+      counted = speak;
+      speaking = static_cast<std::size_t>(__builtin_popcount(speak));
+    }
+    maneuvers[i]->m_strings.reserve(speaking);
     m_text.clear();
     const Text_runner& main = *plan.main;
     if (!(main.main_steps != nullptr ? main.main_steps->run(*contexts[i], m_text)
@@ -848,70 +858,92 @@ void Directions_maneuvers_generator::word_batch_(std::size_t count, const Plan* 
                                                              : String_type::general;
     maneuvers[i]->m_strings.emplace_back(m_text, type);
   }
-  // Where a summary worded by its steps stands in each maneuver's list
-  // (none_worded when the steps gave no text, not_run where they did not
-  // run), the steps, and where its measures stand in it: the length and
-  // time places cut their texts from it.
-  constexpr std::size_t not_run = static_cast<std::size_t>(-1);
-  constexpr std::size_t none_worded = not_run - 1;
-  std::array<std::size_t, s_batch> summary_at;
-  summary_at.fill(not_run);
-  std::array<const Measure_steps*, s_batch> measured_by{};
-  std::array<Measure_steps::Spans, s_batch> spans;
-  const auto word_summary = [&](std::size_t i, const Text_runner& runner, String_type type) {
-    m_text.clear();
-    measured_by[i] = runner.steps.get();
-    if (!runner.steps->run(*contexts[i], m_text, spans[i]) || m_text.empty()) {
-      summary_at[i] = none_worded;
-      return;
-    }
-    summary_at[i] = maneuvers[i]->m_strings.size();
-    maneuvers[i]->m_strings.emplace_back(m_text, type);
+  // The runner of a place for the maneuver, null where it says nothing:
+  // a kind needs some text, which its guard wipes where it gave the result
+  // none already (mostly in the main text: the exit, the toward and the
+  // other names are silent for most maneuvers).
+  const auto runner_of = [&](std::size_t i, const Text_runner* for_maneuvers,
+                             const Text_runner* for_stops) -> const Text_runner* {
+    const Text_runner* runner = plans[i].stop ? for_stops : for_maneuvers;
+    if (runner == nullptr || (runner->guard_bit & contexts[i]->silent_bits()) != 0)
+      return nullptr;
+    return runner;
   };
-  // The length or time text that the maneuver's summary stated, where the
-  // place's runner words the same token's text: true when it was so.
-  const auto cut_measure = [&](std::size_t i, const Text_runner& runner, String_type type,
-                               bool length) {
-    const Measure_steps* steps = measured_by[i];
-    if (summary_at[i] == not_run || runner.kept == nullptr ||
-        runner.kept != (length ? steps->length_token() : steps->time_token()))
-      return false;
-    const Measure_steps::Span& span = length ? spans[i].length : spans[i].time;
-    if (span.size != 0) {
+  // The summary, length and time of a maneuver, one after the other: the
+  // length and time texts that its summary's steps stated are cut from
+  // the summary while it is at hand, where the place's runner words the
+  // same token's text.
+  constexpr std::size_t summary_place = 3;
+  constexpr std::size_t length_place = 4;
+  constexpr std::size_t time_place = 5;
+  const auto word_measures = [&](std::size_t i) {
+    const Plan& plan = plans[i];
+    // Where the summary worded by its steps stands in the list (none when
+    // the steps gave no text), the steps and where its measures stand.
+    const Measure_steps* measured_by = nullptr;
+    bool summary_worded = false;
+    std::size_t summary_at = 0;
+    Measure_steps::Spans spans;
+    if ((plan.places & 1u << summary_place) != 0) {
+      if (plan.keyed_summary != nullptr) {
+        word(i, *plan.keyed_summary, true, String_type::summary);
+      } else if (const Text_runner* runner = runner_of(i, pass.maneuver_runners[summary_place],
+                                                       pass.stop_runners[summary_place])) {
+        const String_type type =
+            plan.stop ? s_stop_kinds[summary_place] : s_maneuver_kinds[summary_place];
+        if (runner->steps != nullptr) {
+          m_text.clear();
+          measured_by = runner->steps.get();
+          if (measured_by->run(*contexts[i], m_text, spans) && !m_text.empty()) {
+            summary_worded = true;
+            summary_at = maneuvers[i]->m_strings.size();
+            maneuvers[i]->m_strings.emplace_back(m_text, type);
+          }
+        } else {
+          word(i, *runner, false, type);
+        }
+      }
+    }
+    for (const std::size_t place : {length_place, time_place}) {
+      if ((plan.places & 1u << place) == 0)
+        continue;
+      const Text_runner* runner =
+          runner_of(i, pass.maneuver_runners[place], pass.stop_runners[place]);
+      if (runner == nullptr)
+        continue;
+      const String_type type = plan.stop ? s_stop_kinds[place] : s_maneuver_kinds[place];
+      const bool length = place == length_place;
+      if (measured_by == nullptr || runner->kept == nullptr ||
+          runner->kept != (length ? measured_by->length_token() : measured_by->time_token())) {
+        word(i, *runner, false, type);
+        continue;
+      }
+      const Measure_steps::Span& span = length ? spans.length : spans.time;
+      if (!summary_worded || span.size == 0)
+        continue;
       // The list has room for every place that can speak (made with the
       // main text): the summary stays where it is while its part joins
       // the list.
       auto& strings = maneuvers[i]->m_strings;
       if (strings.size() == strings.capacity())
         strings.reserve(strings.size() + 1);
-      const char* const text = strings[summary_at[i]].first.data() + span.start;
+      const char* const text = strings[summary_at].first.data() + span.start;
       strings.emplace_back(std::piecewise_construct, std::forward_as_tuple(text, span.size),
                            std::forward_as_tuple(type));
     }
-    return true;
   };
   for (std::size_t k = 0; k < pass.count; ++k) {
     const Place_step& step = pass.steps[k];
-    const std::size_t place = step.place;
+    if (step.place == summary_place) {
+      for (std::size_t i = 0; i < count; ++i)
+        word_measures(i);
+      continue;
+    }
     for (std::size_t i = 0; i < count; ++i) {
-      const Plan& plan = plans[i];
-      if ((plan.places & step.bit) == 0)
+      if ((plans[i].places & step.bit) == 0)
         continue;
-      if (place == 3 && plan.keyed_summary != nullptr) {
-        word(i, *plan.keyed_summary, true, String_type::summary);
-        continue;
-      }
-      const Text_runner* runner = plan.stop ? step.for_stops : step.for_maneuvers;
-      // A kind needs some text, which its guard wipes where it gave the
-      // result none already (mostly in the main text: the exit, the
-      // toward and the other names are silent for most maneuvers).
-      if (runner == nullptr || (runner->guard_bit & contexts[i]->silent_bits()) != 0)
-        continue;
-      const String_type type = plan.stop ? step.stop_type : step.maneuver_type;
-      if (place == 3 && runner->steps != nullptr)
-        word_summary(i, *runner, type);
-      else if ((place != 4 && place != 5) || !cut_measure(i, *runner, type, place == 4))
-        word(i, *runner, false, type);
+      if (const Text_runner* runner = runner_of(i, step.for_maneuvers, step.for_stops))
+        word(i, *runner, false, plans[i].stop ? step.stop_type : step.maneuver_type);
     }
   }
   for (std::size_t i = 0; i < count; ++i) {

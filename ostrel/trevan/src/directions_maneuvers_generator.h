@@ -245,7 +245,9 @@ private:
   // found, and asked whether it can speak on the pass's data, the first
   // time a maneuver of the pass words the kind, rather than at every
   // batch. The summary's place always stands, for the results' own
-  // summaries.
+  // summaries, and words the length and time after it: where the
+  // summary's steps stated them, they are cut from it while it is at
+  // hand.
   struct Pass_places {
     std::uint64_t pass = 0;
     // The places looked at for maneuvers and for stops so far.
