@@ -679,6 +679,57 @@ TEST_F(Maneuvers_generator_test,
   }
 }
 
+TEST_F(Maneuvers_generator_test, a_kind_silent_on_one_route_speaks_on_the_next_of_the_same_data)
+{
+  // Routes over the same evaluators whose names evaluator knows it names
+  // no adjacent edge on some and names them on others, worded in turn on
+  // one generator: the cross street texts are left out for the silent
+  // routes only, and each route says what a generator new to it says.
+  Drawn_route drawn{record_count, {"STOP_STAY_TIME", "NAME", "ADJACENCIES"}};
+  for (int r = 0; r < record_count; ++r) {
+    drawn.key("SHAPE").shapes[r] = bump(r);
+    drawn.key("TIME").doubles[r] = 30.0;
+    drawn.key("NAME").texts[r] = "Road " + std::to_string(r);
+  }
+  drawn.key("ADJACENCIES").int_lists = {{1, {0, 1}}, {4, {0}}};
+  Config::Style cross_style = test_style();
+  for (const auto& group : cross_style.formatting.groups)
+    if (group->type == Config::Output_group_type::Maneuver)
+      group->resources.emplace_back(String_type::cross_street, "Cross");
+  const Directions_resources::Language words =
+      text_generator_test::make_english({{"Plain", "{turn}"},
+                                         {"Sum", "{sum}"},
+                                         {"Len", "{len}"},
+                                         {"Tim", "{tim}"},
+                                         {"Street", "NAME"},
+                                         {"Cross", "#CrossNames"},
+                                         {"CrossNames", "#String(0) ({ / } #String(1))"}});
+  generator.set_style(cross_style, words);
+  const std::string before = "general:turn summary:sum length:len time:tim street:Road ";
+  for (const bool named : {false, true, false, true, true, false}) {
+    SCOPED_TRACE(named ? "named" : "none named");
+    Drawn_key& names = drawn.key("NAME");
+    names.adjacent_texts.clear();
+    if (named)
+      names.adjacent_texts = {{{1, 0}, "Road 2"}, {{1, 1}, "Elm St"}, {{4, 0}, "Bay Rd"}};
+    names.adjacent_texts_known = true;
+    const auto word = [&](Directions_maneuvers_generator& worder) {
+      return texts_of(maneuvers_of(
+          worder, drawn.data({"NAME"}),
+          {"T maneuver 1:0-2:0 turn=150 junction_record=2", "T maneuver 2:0-4:0 turn=150",
+           "T maneuver 4:0-5:0 turn=150 junction_record=5", "T maneuver 5:0-7:1 turn=150"}));
+    };
+    Directions_maneuvers_generator fresh;
+    fresh.set_style(cross_style, words);
+    const std::vector<std::string> texts = word(generator);
+    EXPECT_EQ(word(fresh), texts);
+    ASSERT_EQ(4u, texts.size());
+    EXPECT_EQ(before + (named ? "1 cross:Elm St" : "1"), texts[0]);
+    EXPECT_EQ(before + "2", texts[1]);
+    EXPECT_EQ(before + (named ? "4 cross:Bay Rd" : "4"), texts[2]);
+  }
+}
+
 TEST_F(Maneuvers_generator_test, one_generator_words_routes_of_other_data_as_a_new_one)
 {
   // Routes whose data hold other evaluators (the exit and sign ones on
