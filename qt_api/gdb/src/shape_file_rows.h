@@ -1,0 +1,46 @@
+// The rows of a shape file set that a geodatabase reads in place, read
+// from the set's own files for the queries SQLite only passes through:
+// every row, in FID order. Each row is read with the module's own reading
+// of its attributes and shape and turned into a feature as a row of the
+// table's statement is, without a statement step, a column copy or a
+// read-ahead block. A row any of whose values would need more than that
+// (a date, a blob, a shape of no bytes) is read the usual way.
+#pragma once
+
+#include "geodatabase_feature_table_impl.h"
+
+#include "data_sources/shape_file.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Gavlin {
+
+struct Shape_file_rows {
+  // The set of the module argument of the table's statement, opened once
+  // more, with the columns the features take; null when the argument names
+  // no set, or the set's files describe other columns than the table has.
+  static std::unique_ptr<Shape_file_rows> open(const std::string& argument,
+                                               const Wexo_ostrel::Geodatabase::Table_definition& definition,
+                                               const Geodatabase_feature_table_impl::Row_reader& reader);
+  // The feature of the row id, as feature_of makes it from the row the
+  // table's statement reads; null when the row is to be read the usual way.
+  GeodatabaseFeature* feature(const Geodatabase_feature_table_impl& table, qint64 id);
+  int row_count() const { return rows; }
+
+private:
+  Wexo_ostrel::Data_sources::Shape_file::Shape_file set;
+  int rows = 0;
+  // Per attribute of the features, in their order: its field of the
+  // attribute file, or id_field; and its column type.
+  static constexpr int id_field = -1;
+  std::vector<int> fields;
+  std::vector<int> types;
+  bool with_shape = false;
+  // One row's storage, kept from row to row.
+  Geodatabase_feature_table_impl::Read_block block;
+  Geodatabase_feature_table_impl::Read_row row;
+};
+
+} // namespace Gavlin
