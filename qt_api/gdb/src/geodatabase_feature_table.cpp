@@ -1259,6 +1259,7 @@ void Geodatabase_feature_table_impl::query_features_and_wait(const Query& query)
       Queried_rows rows;
       bool read = false;
       if (set_rows) {
+        set_rows->set_budget(Iterator_impl::queried_rows_budget);
         queried.ids.reserve(set_rows->row_count());
         for (int id = 0; id < set_rows->row_count(); ++id)
           queried.ids.append(id);

@@ -166,7 +166,10 @@ Feature* Geodatabase_feature_table_iterator_impl::set_row_feature_(const Geodata
     }
     set_rows_block_ = block;
   }
-  return set_rows_->feature(impl, id);
+  Feature* feature = set_rows_->feature(impl, id);
+  if (set_rows_->spent())
+    set_rows_.reset();
+  return feature;
 }
 
 Feature* Geodatabase_feature_table_iterator_impl::feature_at_(int index) const

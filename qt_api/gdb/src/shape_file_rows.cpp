@@ -58,13 +58,14 @@ std::unique_ptr<Shape_file_rows> Shape_file_rows::open(const std::string& argume
 
 GeodatabaseFeature* Shape_file_rows::feature(const Geodatabase_feature_table_impl& table, qint64 id)
 {
-  if (id < 0 || id >= rows)
+  if (id < 0 || id >= rows || spent())
     return nullptr;
   const int record = static_cast<int>(id);
   block.values.clear();
   block.texts.clear();
   row = Geodatabase_feature_table_impl::Read_row();
   row.id = id;
+  std::size_t shape_size = 0;
   try {
     if (with_shape) {
       // As the statement's row: the record's bytes, a plain point read as
@@ -81,8 +82,11 @@ GeodatabaseFeature* Shape_file_rows::feature(const Geodatabase_feature_table_imp
         // Decoded in full below, which tells why.
         row.point = false;
       }
-      if (!row.point)
+      // A point's bytes are not kept in a block.
+      if (!row.point) {
+        shape_size = size;
         row.shape = table.stored_shape_(id, shapes, data, size);
+      }
     }
     for (std::size_t at = 0; at < fields.size(); ++at) {
       Read_value& value = block.values.emplace_back();
@@ -101,6 +105,8 @@ GeodatabaseFeature* Shape_file_rows::feature(const Geodatabase_feature_table_imp
     // The usual read tells the application why.
     return nullptr;
   }
+  // What the row would take in a block read ahead.
+  held += sizeof(row) + block.values.size() * sizeof(Read_value) + block.texts.size() + shape_size;
   return table.feature_of(block, row);
 }
 

@@ -4,7 +4,8 @@
 // of its attributes and shape and turned into a feature as a row of the
 // table's statement is, without a statement step, a column copy or a
 // read-ahead block. A row any of whose values would need more than that
-// (a date, a blob, a shape of no bytes) is read the usual way.
+// (a date, a blob, a shape of no bytes) is read the usual way, and so are
+// the rows past as many as a query reads ahead.
 #pragma once
 
 #include "geodatabase_feature_table_impl.h"
@@ -28,6 +29,11 @@ struct Shape_file_rows {
   // table's statement reads; null when the row is to be read the usual way.
   GeodatabaseFeature* feature(const Geodatabase_feature_table_impl& table, qint64 id);
   int row_count() const { return rows; }
+  // The rows stand for the ones a query keeps read ahead, and as much of
+  // them: once the rows read hold budget bytes as blocks would, the rest
+  // are read by block as the rows past a read-ahead are.
+  void set_budget(std::size_t bytes) { budget = bytes; }
+  bool spent() const { return held >= budget; }
 
 private:
   Wexo_ostrel::Data_sources::Shape_file::Shape_file set;
@@ -38,6 +44,8 @@ private:
   std::vector<int> fields;
   std::vector<int> types;
   bool with_shape = false;
+  std::size_t budget = 0;
+  std::size_t held = 0;
   // One row's storage, kept from row to row.
   Geodatabase_feature_table_impl::Read_block block;
   Geodatabase_feature_table_impl::Read_row row;
