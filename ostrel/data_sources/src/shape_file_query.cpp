@@ -349,7 +349,7 @@ void stored_of(const Row_value& value, Geodatabase::Stored_value& out)
     return;
   case Value_type::float32:
   case Value_type::float64:
-    out.kind = Stored::real;
+    out.kind = std::isnan(value.get_real_()) ? Stored::null : Stored::real;
     out.real_value = value.get_real_();
     return;
   case Value_type::date:
@@ -389,7 +389,8 @@ bool read_attribute_value(Shape_file& shape_file, int row, int field,
       out.integer_value = reading.integer;
       return true;
     case Kind::real:
-      out.kind = Stored::real;
+      // SQLite keeps a NaN as NULL.
+      out.kind = std::isnan(reading.real) ? Stored::null : Stored::real;
       out.real_value = reading.real;
       return true;
     case Kind::text:

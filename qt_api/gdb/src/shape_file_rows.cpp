@@ -69,23 +69,27 @@ GeodatabaseFeature* Shape_file_rows::feature(const Geodatabase_feature_table_imp
   try {
     if (with_shape) {
       // As the statement's row: the record's bytes, a plain point read as
-      // its coordinates, anything else decoded. A record of no bytes reads
-      // through the statement's own column.
+      // its coordinates, anything else decoded.
       std::size_t size = 0;
       const auto* data = reinterpret_cast<const unsigned char*>(set.view_shape_record(record, size));
-      if (!data || size == 0)
-        return nullptr;
       const gdb::Geometry_blob_reader& shapes = *block.shape_reader;
-      try {
-        row.point = shapes.read_xy_point(data, size, row.x, row.y);
-      } catch (...) {
-        // Decoded in full below, which tells why.
-        row.point = false;
-      }
-      // A point's bytes are not kept in a block.
-      if (!row.point) {
-        shape_size = size;
-        row.shape = table.stored_shape_(id, shapes, data, size);
+      if (!data || size == 0) {
+        // A record of no bytes is the module's empty blob, which holds no
+        // geometry.
+        static const unsigned char no_bytes = 0;
+        row.shape = table.stored_shape_(id, shapes, &no_bytes, 0);
+      } else {
+        try {
+          row.point = shapes.read_xy_point(data, size, row.x, row.y);
+        } catch (...) {
+          // Decoded in full below, which tells why.
+          row.point = false;
+        }
+        // A point's bytes are not kept in a block.
+        if (!row.point) {
+          shape_size = size;
+          row.shape = table.stored_shape_(id, shapes, data, size);
+        }
       }
     }
     for (std::size_t at = 0; at < fields.size(); ++at) {

@@ -4,8 +4,8 @@
 // of its attributes and shape and turned into a feature as a row of the
 // table's statement is, without a statement step, a column copy or a
 // read-ahead block. A row any of whose values would need more than that
-// (a date, a blob, a shape of no bytes) is read the usual way, and so are
-// the rows past as many as a query reads ahead.
+// (a date, a blob, a number of another kind than its column's) is read the
+// usual way, and so are the rows past as many as a query reads ahead.
 #pragma once
 
 #include "geodatabase_feature_table_impl.h"
