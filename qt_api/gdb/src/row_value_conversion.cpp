@@ -215,10 +215,17 @@ void keep_as_utf8(std::string& texts, std::size_t at)
 
 } // namespace
 
-bool read_stored_row_value(int core_type, const gdb::Stored_value& stored, Read_value& out, std::string& texts)
+bool read_stored_row_value(int core_type, const gdb::Stored_value& stored, bool julian_days, Read_value& out,
+                           std::string& texts)
 {
   if (read_stored_value(core_type, stored, out, texts))
     return true;
+  Wexo_ostrel::Common::Date_time time;
+  if (core_type == 7 && julian_days && gdb::time_of_julian_day(stored, time)) {
+    out.int64_value = static_cast<long long>(time.to_unix_milliseconds());
+    out.kind = Read_value::int64;
+    return true;
+  }
   if (stored.kind != gdb::Stored_value::text || (core_type != 0 && core_type != 8 && core_type != 14))
     return false;
   // The text read_row_value's typed read would append: the same bytes.

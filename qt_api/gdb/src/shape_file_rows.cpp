@@ -47,6 +47,15 @@ std::unique_ptr<Shape_file_rows> Shape_file_rows::open(const std::string& argume
       return nullptr;
     rows->fields.push_back(place == 0 ? id_field : place - 2);
     rows->types.push_back(column.type);
+    // Whether the statement reads a date the module hands it (a Julian
+    // day) as one; asked of the statement's own reading.
+    if (column.type == static_cast<int>(gdb::Value_type::date) && column.value) {
+      gdb::Stored_value day;
+      day.kind = gdb::Stored_value::real;
+      day.real_value = 2451545.0;
+      Wexo_ostrel::Common::Date_time time;
+      rows->julian_days = column.value->time_of_stored(day, time);
+    }
   }
   rows->with_shape = reader.geometry != nullptr;
   if (rows->with_shape && !reader.shape_reader)
@@ -102,7 +111,7 @@ GeodatabaseFeature* Shape_file_rows::feature(const Geodatabase_feature_table_imp
       gdb::Stored_value stored;
       gdb::Row_value kept;
       Shape_file::read_attribute_value(set, record, fields[at], stored, kept);
-      if (!read_stored_row_value(types[at], stored, value, block.texts))
+      if (!read_stored_row_value(types[at], stored, julian_days, value, block.texts))
         return nullptr;
     }
   } catch (...) {

@@ -4,8 +4,8 @@
 // of its attributes and shape and turned into a feature as a row of the
 // table's statement is, without a statement step, a column copy or a
 // read-ahead block. A row any of whose values would need more than that
-// (a date, a blob, a number of another kind than its column's) is read the
-// usual way, and so are the rows past as many as a query reads ahead.
+// (a blob, a number of another kind than its column's) is read the usual
+// way, and so are the rows past as many as a query reads ahead.
 #pragma once
 
 #include "geodatabase_feature_table_impl.h"
@@ -44,6 +44,8 @@ private:
   std::vector<int> fields;
   std::vector<int> types;
   bool with_shape = false;
+  // The table's statement reads a date's Julian day as its date.
+  bool julian_days = false;
   std::size_t budget = 0;
   std::size_t held = 0;
   // One row's storage, kept from row to row.

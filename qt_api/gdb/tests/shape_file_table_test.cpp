@@ -241,7 +241,7 @@ namespace {
 // writer leaves in them (NULLs as '*' and blanks, signs, a NaN, texts with
 // blanks, a zero byte, UTF-8 and bytes that are no UTF-8), polygons with
 // holes and of two parts, null shapes and rows marked deleted; with dates
-// where asked for. The geodatabase holding it; its path.
+// (blank, valid and not) where asked for. The geodatabase holding it; its path.
 constexpr int kinds_row_count = 60;
 
 std::string geodatabase_over_every_kind(const QTemporaryDir& folder, bool dates)
@@ -298,7 +298,7 @@ std::string geodatabase_over_every_kind(const QTemporaryDir& folder, bool dates)
 } // namespace
 
 // A query of every row of a set reads its rows from the set's files, with
-// no statement stepping them (where no value needs one); each feature is
+// no statement stepping them; each feature is
 // the one a query the statement answers gives, and the one read alone:
 // the same ids, attributes of the same kinds and values, the same shapes.
 TEST(Shape_file_table, every_row_read_from_the_files_is_each_row_as_the_statement_gives_it)
@@ -320,10 +320,7 @@ TEST(Shape_file_table, every_row_read_from_the_files_is_each_row_as_the_statemen
     const std::vector<Walked> read = walked(*table, every, false);
     const std::vector<std::string> read_plans = plans;
     Wexo_ostrel::Data_sources::Shape_file::set_filter_observer(nullptr);
-    // Only a row holding a date is read by the statement.
-    if (!dates) {
-      EXPECT_TRUE(read_plans.empty()) << read_plans.front();
-    }
+    EXPECT_TRUE(read_plans.empty()) << read_plans.front();
     Query stepped;
     stepped.setWhere(QStringLiteral("FID >= 0"));
     stepped.setOutFields({"*"});
