@@ -744,7 +744,7 @@ bool Geodatabase_feature_table_impl::read_queried_rows_(gdb::Query_filter& filte
 }
 
 std::unique_ptr<Shape_file_rows> Geodatabase_feature_table_impl::shape_file_rows(const QList<Field>& fields,
-                                                                                Read_moment& moment) const
+                                                                                 Read_moment& moment) const
 {
   if (!data_source_)
     return nullptr;

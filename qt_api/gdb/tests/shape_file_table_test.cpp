@@ -251,8 +251,8 @@ std::string geodatabase_over_every_kind(const QTemporaryDir& folder, bool dates)
   set.extent[0] = set.extent[1] = 0;
   set.extent[2] = 700;
   set.extent[3] = 20;
-  set.fields = {{"NAME", 'C', 12, 0}, {"KIND", 'N', 5, 0}, {"BIG", 'N', 18, 0}, {"RATE", 'N', 10, 3},
-                {"FL", 'F', 8, 2},    {"OK", 'L', 1, 0}};
+  set.fields = {{"NAME", 'C', 12, 0}, {"KIND", 'N', 5, 0}, {"BIG", 'N', 18, 0},
+                {"RATE", 'N', 10, 3}, {"FL", 'F', 8, 2},   {"OK", 'L', 1, 0}};
   if (dates)
     set.fields.push_back({"SEEN", 'D', 8, 0});
   const std::string names[] = {"plain", "  lead", "", std::string("ab\0cd", 5), "\xc3\xa9t\xc3\xa9", "\xe9t\xe9"};
@@ -272,8 +272,8 @@ std::string geodatabase_over_every_kind(const QTemporaryDir& folder, bool dates)
           5, {x, 0, x, 10, x + 8, 10, x + 8, 0, x, 0, x + 2, 2, x + 6, 2, x + 6, 8, x + 2, 8, x + 2, 2}, {0, 5}));
     } else {
       // Two parts.
-      set.shapes.push_back(shape_test::multipath(
-          5, {x, 0, x, 3, x + 3, 3, x, 0, x + 5, 5, x + 5, 9, x + 9, 9, x + 5, 5}, {0, 4}));
+      set.shapes.push_back(
+          shape_test::multipath(5, {x, 0, x, 3, x + 3, 3, x, 0, x + 5, 5, x + 5, 9, x + 9, 9, x + 5, 5}, {0, 4}));
     }
     std::vector<std::string> values = {names[row % 6], kinds[row % 6], bigs[row % 4],
                                        rates[row % 6], fls[row % 4],   oks[row % 5]};
@@ -312,8 +312,9 @@ TEST(Shape_file_table, every_row_read_from_the_files_is_each_row_as_the_statemen
     GeodatabaseFeatureTable* table = geodatabase.geodatabaseFeatureTableByLayerName(QStringLiteral("kinds"));
     ASSERT_NE(table, nullptr);
     std::vector<std::string> plans;
-    Wexo_ostrel::Data_sources::Shape_file::set_filter_observer(
-        [&plans](int index, const char* codes) { plans.push_back(std::to_string(index) + ":" + (codes ? codes : "")); });
+    Wexo_ostrel::Data_sources::Shape_file::set_filter_observer([&plans](int index, const char* codes) {
+      plans.push_back(std::to_string(index) + ":" + (codes ? codes : ""));
+    });
     Query every;
     every.setWhere(QStringLiteral("1 = 1"));
     every.setOutFields({"*"});

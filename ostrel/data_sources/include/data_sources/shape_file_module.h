@@ -76,9 +76,9 @@ bool path_from_module_argument(const std::string& argument, std::string& path);
 
 // One attribute of a row as the virtual table hands it to SQLite and as
 // SQLite keeps it: an integer, a real (a date as its Julian day), a text,
-// NULL (a NaN too), or other for a blob. True when the value came straight from the record, its text valid
-// until the set reads another row and holding no zero byte; false when it
-// came through the row value, which then holds it (and the text).
+// NULL (a NaN too), or other for a blob. True when the value came straight from the record, its
+// text valid until the set reads another row and holding no zero byte; false when it came through
+// the row value, which then holds it (and the text).
 bool read_attribute_value(Shape_file& shape_file, int row, int field,
                           Geodatabase::Stored_value& out, Geodatabase::Row_value& value);
 
