@@ -1249,13 +1249,13 @@ void Geodatabase_feature_table_impl::query_features_and_wait(const Query& query)
       const bool on_own_thread = QThread::currentThread() == thread();
       const bool every_row = on_own_thread && queried.condition.empty() &&
                              local_query_picks_every_row(query, *source) && rows_come_in_id_order();
+      // A shape file set's rows of such a query are read from its files,
+      // one by one as they are asked for: its ids are its record numbers.
       Read_moment rows_at;
+      std::unique_ptr<Shape_file_rows> set_rows = every_row ? shape_file_rows(chosen, rows_at) : nullptr;
       // A search geometry's rows are read so too: the id query is that
       // same statement, and its blocks would each be looked up again by
       // their ids.
-      // A shape file set's rows of such a query are read from its files,
-      // one by one as they are asked for: its ids are its record numbers.
-      std::unique_ptr<Shape_file_rows> set_rows = every_row ? shape_file_rows(chosen, rows_at) : nullptr;
       Queried_rows rows;
       bool read = false;
       if (set_rows) {
