@@ -1102,7 +1102,8 @@ GeodatabaseFeature* Geodatabase_feature_table_impl::feature_of(Read_block& block
   if (row.shape_size > 0) {
     const unsigned char* bytes = block.shape_bytes.data() + row.shape_at;
     const std::size_t size = row.shape_size;
-    row.shape = stored_shape_(row.id, *block.shape_reader, bytes, size);
+    // Decoded here, inline: a call more per row showed in the scan.
+    row.shape = shape_of_(row.id, [&block, bytes, size](bool&) { return block.shape_reader->read(bytes, size); });
     row.shape_size = 0;
   }
   // The shape was decoded for this row alone: the feature takes it as it

@@ -244,7 +244,8 @@ public:
   // clears stored for a NULL shape, which is none without a word).
   template <typename Decode>
   std::shared_ptr<Wexo_ostrel::Geometry::Geometry> shape_of_(qint64 id, Decode decode) const;
-  // A row's stored shape bytes decoded by reader, as shape_of_ tells.
+  // A row's stored shape bytes decoded by reader, as shape_of_ tells, for
+  // rows read elsewhere than into a block.
   std::shared_ptr<Wexo_ostrel::Geometry::Geometry>
   stored_shape_(qint64 id, const Wexo_ostrel::Geodatabase::Geometry_blob_reader& reader, const unsigned char* bytes,
                 std::size_t size) const;
