@@ -332,69 +332,116 @@ int x_eof(sqlite3_vtab_cursor* base)
   return at_end(cursor_of(base)) ? 1 : 0;
 }
 
-void result_value(sqlite3_context* context, const Row_value& value)
+namespace {
+
+// A row value as the module gives it to SQLite: dates as Julian days, the
+// kinds without a column form as NULL, a blob as other (only the row value
+// holds it).
+void stored_of(const Row_value& value, Geodatabase::Stored_value& out)
 {
+  using Stored = Geodatabase::Stored_value;
   switch (value.get_type()) {
   case Value_type::int16:
   case Value_type::int32:
   case Value_type::int64:
-    sqlite3_result_int64(context, value.get_integer_());
-    break;
+    out.kind = Stored::integer;
+    out.integer_value = value.get_integer_();
+    return;
   case Value_type::float32:
   case Value_type::float64:
-    sqlite3_result_double(context, value.get_real_());
-    break;
+    out.kind = std::isnan(value.get_real_()) ? Stored::null : Stored::real;
+    out.real_value = value.get_real_();
+    return;
   case Value_type::date:
-    sqlite3_result_double(
-        context, Common::Date_time::from_unix_milliseconds(value.get_integer_()).to_julian_date());
-    break;
+    out.kind = Stored::real;
+    out.real_value =
+        Common::Date_time::from_unix_milliseconds(value.get_integer_()).to_julian_date();
+    return;
   case Value_type::text:
-    sqlite3_result_text(context, value.get_text_().data(),
-                        static_cast<int>(value.get_text_().size()), SQLITE_TRANSIENT);
-    break;
+    out.kind = Stored::text;
+    out.text_data = value.get_text_().data();
+    out.text_size = value.get_text_().size();
+    return;
   case Value_type::blob:
-    sqlite3_result_blob(context, value.get_blob_().data(),
-                        static_cast<int>(value.get_blob_().size()), SQLITE_TRANSIENT);
-    break;
+    out.kind = Stored::other;
+    return;
   default:
-    break;
+    out.kind = Stored::null;
+    return;
   }
 }
 
-// One attribute of the row: numbers and text straight from the record, as
-// their row values would give them; the other kinds through the row value.
-// Text goes to SQLite ended by a zero byte and without a length: SQLite
+} // namespace
+
+bool read_attribute_value(Shape_file& shape_file, int row, int field,
+                          Geodatabase::Stored_value& out, Row_value& value)
+{
+  using Stored = Geodatabase::Stored_value;
+  // A set is open when both its files are: the attribute file alone tells,
+  // without a call.
+  Shape_file::D_base_file& attributes = shape_file.attribute_file();
+  if (attributes.is_open()) {
+    const Shape_file::D_base_file::Field_reading reading = attributes.read_field(row, field);
+    using Kind = Shape_file::D_base_file::Field_reading::Kind;
+    switch (reading.kind) {
+    case Kind::integer:
+      out.kind = Stored::integer;
+      out.integer_value = reading.integer;
+      return true;
+    case Kind::real:
+      // SQLite keeps a NaN as NULL.
+      out.kind = std::isnan(reading.real) ? Stored::null : Stored::real;
+      out.real_value = reading.real;
+      return true;
+    case Kind::text:
+      out.kind = Stored::text;
+      out.text_data = reading.text;
+      out.text_size = reading.size;
+      return true;
+    case Kind::other:
+      break;
+    }
+  }
+  value = shape_file.read_attribute(row, field);
+  stored_of(value, out);
+  return false;
+}
+
+// One attribute of the row, as read_attribute_value tells it. A record's
+// text goes to SQLite ended by a zero byte and without a length: SQLite
 // then copies the end with it, where text of a given length is copied
 // without one and a reader asking for the text (as the geodatabase's
 // reader does) makes SQLite grow its copy by a byte.
 void result_attribute(sqlite3_context* context, Shape_file& shape_file, Cursor& cursor, int field)
 {
-  const int row = cursor.row;
-  // A set is open when both its files are: the attribute file alone tells,
-  // without a call.
-  Shape_file::D_base_file& attributes = shape_file.attribute_file();
-  if (!attributes.is_open()) {
-    result_value(context, shape_file.read_attribute(row, field));
+  using Stored = Geodatabase::Stored_value;
+  Stored stored;
+  Row_value value;
+  const bool from_record = read_attribute_value(shape_file, cursor.row, field, stored, value);
+  switch (stored.kind) {
+  case Stored::integer:
+    sqlite3_result_int64(context, stored.integer_value);
     return;
-  }
-  const Shape_file::D_base_file::Field_reading reading = attributes.read_field(row, field);
-  using Kind = Shape_file::D_base_file::Field_reading::Kind;
-  switch (reading.kind) {
-  case Kind::integer:
-    sqlite3_result_int64(context, reading.integer);
+  case Stored::real:
+    sqlite3_result_double(context, stored.real_value);
     return;
-  case Kind::real:
-    sqlite3_result_double(context, reading.real);
+  case Stored::text:
+    if (from_record) {
+      // The record's text ends at its first zero byte: the length SQLite
+      // counts is the reading's.
+      std::memcpy(cursor.text, stored.text_data, stored.text_size);
+      cursor.text[stored.text_size] = 0;
+      sqlite3_result_text(context, cursor.text, -1, SQLITE_TRANSIENT);
+    } else {
+      sqlite3_result_text(context, stored.text_data, static_cast<int>(stored.text_size),
+                          SQLITE_TRANSIENT);
+    }
     return;
-  case Kind::text:
-    // The record's text ends at its first zero byte: the length SQLite
-    // counts is the reading's.
-    std::memcpy(cursor.text, reading.text, reading.size);
-    cursor.text[reading.size] = 0;
-    sqlite3_result_text(context, cursor.text, -1, SQLITE_TRANSIENT);
+  case Stored::other:
+    sqlite3_result_blob(context, value.get_blob_().data(),
+                        static_cast<int>(value.get_blob_().size()), SQLITE_TRANSIENT);
     return;
-  case Kind::other:
-    result_value(context, shape_file.read_attribute(row, field));
+  case Stored::null:
     return;
   }
 }

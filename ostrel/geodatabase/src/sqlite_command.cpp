@@ -495,15 +495,7 @@ bool Sqlite_command::get_as_float64_if_set(int column, double& out)
 // Julian days are read as get_as_float64 reads the number.
 bool Sqlite_command::time_of_stored(const Stored_value& stored, Common::Date_time& out) const
 {
-  if (date_format_ != Date_format::julian_day)
-    return false;
-  if (stored.kind == Stored_value::real)
-    out = Common::Date_time::from_julian_date(stored.real_value);
-  else if (stored.kind == Stored_value::integer)
-    out = Common::Date_time::from_julian_date(static_cast<double>(stored.integer_value));
-  else
-    return false;
-  return true;
+  return date_format_ == Date_format::julian_day && time_of_julian_day(stored, out);
 }
 
 Common::Date_time Sqlite_command::get_as_time(int column)

@@ -151,6 +151,17 @@ bool Geometry_blob_reader::read_xy_point(const unsigned char*, std::size_t, doub
   return false;
 }
 
+bool time_of_julian_day(const Stored_value& stored, Common::Date_time& out)
+{
+  if (stored.kind == Stored_value::real)
+    out = Common::Date_time::from_julian_date(stored.real_value);
+  else if (stored.kind == Stored_value::integer)
+    out = Common::Date_time::from_julian_date(static_cast<double>(stored.integer_value));
+  else
+    return false;
+  return true;
+}
+
 bool Database_command::get_first_point_if_set(int column, Geometry::Point_2D& out)
 {
   const std::shared_ptr<Geometry::Geometry> shape = get_as_geometry(column);

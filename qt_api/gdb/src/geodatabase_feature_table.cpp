@@ -3,6 +3,7 @@
 #include "qt_api/geodatabase_feature_table.h"
 
 #include "geodatabase_feature_table_impl.h"
+#include "shape_file_rows.h"
 #include "geodatabase_helpers.h"
 #include "geodatabase_feature_impl.h"
 #include "qt_api/internal/feature_result_impl.h"
@@ -364,14 +365,52 @@ std::string next_sql_word(const std::string& sql, std::size_t& at)
   return word;
 }
 
+// The single argument of a module's statement from at on, the parenthesis
+// opening it: the quoted literal as written, its inner quotes doubled.
+// Empty for anything but one literal alone.
+std::string quoted_module_argument(const std::string& sql, std::size_t at)
+{
+  const auto skip_blanks = [&sql, &at] {
+    while (at < sql.size() && std::isspace(static_cast<unsigned char>(sql[at])))
+      ++at;
+  };
+  skip_blanks();
+  if (at >= sql.size() || sql[at] != '(')
+    return std::string();
+  ++at;
+  skip_blanks();
+  if (at >= sql.size() || (sql[at] != '\'' && sql[at] != '"'))
+    return std::string();
+  const char quote = sql[at];
+  const std::size_t start = at;
+  for (++at; at < sql.size(); ++at) {
+    if (sql[at] != quote)
+      continue;
+    if (at + 1 < sql.size() && sql[at + 1] == quote) {
+      ++at;
+      continue;
+    }
+    break;
+  }
+  if (at >= sql.size())
+    return std::string();
+  const std::size_t end = ++at;
+  skip_blanks();
+  if (at >= sql.size() || sql[at] != ')')
+    return std::string();
+  return sql.substr(start, end - start);
+}
+
 // Whether the table a statement of this connection names is a shape file
 // set read through the "SHAPEFILE" module. SQLite looks an unqualified name
 // up in the temporary schema before the main one, either of which may hold
 // a view or table of that name; it keeps a virtual table's statement as
 // "CREATE VIRTUAL TABLE <name> USING <module>(...)". A table found
 // elsewhere is told as none. 1 when it is, 0 when not, -1 when it could
-// not be told.
-int reads_a_shape_file_set(sqlite3* handle, const std::string& table)
+// not be told. argument, when given, is set to the module's first argument
+// as written (a quoted literal), or left empty when the statement gives
+// the module anything else.
+int reads_a_shape_file_set(sqlite3* handle, const std::string& table, std::string* argument = nullptr)
 {
   static const char query[] = "SELECT sql FROM (SELECT 0 AS place, name, type, sql FROM temp.sqlite_master"
                               " UNION ALL SELECT 1, name, type, sql FROM main.sqlite_master)"
@@ -404,7 +443,11 @@ int reads_a_shape_file_set(sqlite3* handle, const std::string& table)
   }
   if (sqlite3_stricmp(next_sql_word(sql, at).c_str(), "USING") != 0)
     return 0;
-  return sqlite3_stricmp(next_sql_word(sql, at).c_str(), "SHAPEFILE") == 0 ? 1 : 0;
+  if (sqlite3_stricmp(next_sql_word(sql, at).c_str(), "SHAPEFILE") != 0)
+    return 0;
+  if (argument)
+    *argument = quoted_module_argument(sql, at);
+  return 1;
 }
 
 // The condition of a query of every row.
@@ -700,6 +743,38 @@ bool Geodatabase_feature_table_impl::read_queried_rows_(gdb::Query_filter& filte
   return true;
 }
 
+std::unique_ptr<Shape_file_rows> Geodatabase_feature_table_impl::shape_file_rows(const QList<Field>& fields,
+                                                                                 Read_moment& moment) const
+{
+  if (!data_source_)
+    return nullptr;
+  try {
+    const auto connection = data_source_->lock_connection();
+    const std::shared_ptr<gdb::Table>& table = data_source_->get_table();
+    sqlite3* handle = sqlite_handle_of(*data_source_);
+    if (!handle || !table)
+      return nullptr;
+    const gdb::Table_definition& definition = table->describe();
+    // The ids the statement hands out are the FIDs, the set's record numbers.
+    if (definition.get_change_tracked() || definition.get_fields_().empty() ||
+        definition.get_fields_().front().get_name() != data_source_->get_oid_field_name())
+      return nullptr;
+    std::string argument;
+    if (reads_a_shape_file_set(handle, definition.get_name(), &argument) != 1 || argument.empty() ||
+        !read_moment(moment))
+      return nullptr;
+    // What the statement's rows would be read by: the same attributes, in
+    // the same order, and the same shape decoding.
+    gdb::Query_filter filter;
+    filter.set_where_clause(every_row_condition);
+    gdb::Cursor cursor = data_source_->query(filter);
+    cursor.reset();
+    return Shape_file_rows::open(argument, definition, row_reader(cursor, fields, true));
+  } catch (...) {
+    return nullptr;
+  }
+}
+
 void Geodatabase_feature_table_impl::ids_after_(const std::string& condition, qint64 last, QList<qint64>& ids) const
 {
   // The ids past the kept rows are told from the key's order alone, and
@@ -940,6 +1015,13 @@ std::shared_ptr<Wexo_ostrel::Geometry::Geometry> Geodatabase_feature_table_impl:
   }
 }
 
+std::shared_ptr<Wexo_ostrel::Geometry::Geometry>
+Geodatabase_feature_table_impl::stored_shape_(qint64 id, const gdb::Geometry_blob_reader& reader,
+                                              const unsigned char* bytes, std::size_t size) const
+{
+  return shape_of_(id, [&reader, bytes, size](bool&) { return reader.read(bytes, size); });
+}
+
 bool Geodatabase_feature_table_impl::read_row(const Row_reader& reader, Read_block& block, Read_row& row,
                                               bool id_read) const
 {
@@ -1020,6 +1102,7 @@ GeodatabaseFeature* Geodatabase_feature_table_impl::feature_of(Read_block& block
   if (row.shape_size > 0) {
     const unsigned char* bytes = block.shape_bytes.data() + row.shape_at;
     const std::size_t size = row.shape_size;
+    // Decoded here, inline: a call more per row showed in the scan.
     row.shape = shape_of_(row.id, [&block, bytes, size](bool&) { return block.shape_reader->read(bytes, size); });
     row.shape_size = 0;
   }
@@ -1167,12 +1250,24 @@ void Geodatabase_feature_table_impl::query_features_and_wait(const Query& query)
       const bool on_own_thread = QThread::currentThread() == thread();
       const bool every_row = on_own_thread && queried.condition.empty() &&
                              local_query_picks_every_row(query, *source) && rows_come_in_id_order();
+      // A shape file set's rows of such a query are read from its files,
+      // one by one as they are asked for: its ids are its record numbers.
+      Read_moment rows_at;
+      std::unique_ptr<Shape_file_rows> set_rows = every_row ? shape_file_rows(chosen, rows_at) : nullptr;
       // A search geometry's rows are read so too: the id query is that
       // same statement, and its blocks would each be looked up again by
       // their ids.
       Queried_rows rows;
       bool read = false;
-      if (on_own_thread && queried.condition.empty() && !every_row) {
+      if (set_rows) {
+        set_rows->set_budget(Iterator_impl::queried_rows_budget);
+        queried.ids.reserve(set_rows->row_count());
+        for (int id = 0; id < set_rows->row_count(); ++id)
+          queried.ids.append(id);
+        queried.set_rows = std::move(set_rows);
+        queried.taken_at = rows_at;
+        queried.thread = QThread::currentThread();
+      } else if (on_own_thread && queried.condition.empty() && !every_row) {
         if (const std::shared_ptr<gdb::Query_filter> search = local_search_rows_filter(query, *source))
           read =
               read_queried_rows(*search, chosen, Iterator_impl::batch_size, Iterator_impl::queried_rows_budget, rows);
@@ -1180,7 +1275,9 @@ void Geodatabase_feature_table_impl::query_features_and_wait(const Query& query)
         read = read_queried_rows(every_row ? std::string(every_row_condition) : queried.condition, chosen,
                                  Iterator_impl::batch_size, Iterator_impl::queried_rows_budget, rows, every_row);
       }
-      if (read && (!every_row || rises_strictly(rows.ids))) {
+      if (queried.set_rows) {
+        // Read above.
+      } else if (read && (!every_row || rises_strictly(rows.ids))) {
         queried.ids = std::move(rows.ids);
         queried.blocks = std::move(rows.blocks);
         queried.taken_at = rows.taken_at;

@@ -40,6 +40,7 @@ class GeodatabaseFeature;
 class GeodatabaseAttachment;
 class GeodatabaseFeatureTable;
 class GeodatabaseFeatureTableIterator;
+struct Shape_file_rows;
 
 class Geodatabase_feature_table_impl : public Feature_table_impl {
   Q_OBJECT
@@ -141,6 +142,11 @@ public:
   // would step (the same statement over every column).
   bool read_queried_rows(Wexo_ostrel::Geodatabase::Query_filter& filter, const QList<Field>& fields, int block_ids,
                          std::size_t budget, Queried_rows& queried) const;
+  // The rows of a table that is a shape file set read in place, read from
+  // the set's own files for a query of every row with the fields given;
+  // null for any other table, or when the set cannot be read so. moment is
+  // when the rows were found to stand for the table's.
+  std::unique_ptr<Shape_file_rows> shape_file_rows(const QList<Field>& fields, Read_moment& moment) const;
   // The feature of a row of block, a child of this object, as
   // row_to_feature makes it; the row is taken.
   GeodatabaseFeature* feature_of(Read_block& block, Read_row& row) const;
@@ -238,6 +244,11 @@ public:
   // clears stored for a NULL shape, which is none without a word).
   template <typename Decode>
   std::shared_ptr<Wexo_ostrel::Geometry::Geometry> shape_of_(qint64 id, Decode decode) const;
+  // A row's stored shape bytes decoded by reader, as shape_of_ tells, for
+  // rows read elsewhere than into a block.
+  std::shared_ptr<Wexo_ostrel::Geometry::Geometry>
+  stored_shape_(qint64 id, const Wexo_ostrel::Geodatabase::Geometry_blob_reader& reader, const unsigned char* bytes,
+                std::size_t size) const;
   // Appends the ids above last of the rows condition picks, in the order
   // SQLite hands them out; under the connection lock.
   void ids_after_(const std::string& condition, qint64 last, QList<qint64>& ids) const;

@@ -52,6 +52,7 @@ Geodatabase_feature_table_iterator_impl::Geodatabase_feature_table_iterator_impl
     queried_blocks_ = std::move(queried.blocks);
     queried_at_ = queried.taken_at;
     queried_thread_ = queried.thread;
+    set_rows_ = std::move(queried.set_rows);
   } else {
     feature_ids_ = impl->existing_ids(queried.ids);
     Geodatabase_feature_table_impl::keep_spares(queried.blocks);
@@ -152,6 +153,25 @@ bool Geodatabase_feature_table_iterator_impl::take_queried_block_(const Geodatab
   return true;
 }
 
+Feature* Geodatabase_feature_table_iterator_impl::set_row_feature_(const Geodatabase_feature_table_impl& impl,
+                                                                   int index, qint64 id) const
+{
+  // Looked at once a block, as a block read ahead is: rows written since
+  // the query are read as they are now, the usual way.
+  const int block = index / batch_size;
+  if (block != set_rows_block_) {
+    if (!impl.unchanged_since(queried_at_)) {
+      set_rows_.reset();
+      return nullptr;
+    }
+    set_rows_block_ = block;
+  }
+  Feature* feature = set_rows_->feature(impl, id);
+  if (set_rows_->spent())
+    set_rows_.reset();
+  return feature;
+}
+
 Feature* Geodatabase_feature_table_iterator_impl::feature_at_(int index) const
 {
   if (!table_ || index < 0 || index >= feature_ids_.size())
@@ -159,6 +179,9 @@ Feature* Geodatabase_feature_table_iterator_impl::feature_at_(int index) const
   const qint64 id = feature_ids_.at(index);
   if (Geodatabase_feature_table_impl* impl = table_impl_) {
     QMutexLocker lock(&batch_mutex_);
+    if (set_rows_)
+      if (Feature* feature = set_row_feature_(*impl, index, id))
+        return projected_(feature);
     const int block = index / batch_size;
     const Qt::HANDLE thread = QThread::currentThreadId();
     if (block != batch_block_ || batch_thread_ != thread) {

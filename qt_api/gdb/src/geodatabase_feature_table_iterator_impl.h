@@ -7,6 +7,7 @@
 
 #include "qt_api/internal/feature_table_iterator_impl.h"
 #include "geodatabase_feature_table_impl.h"
+#include "shape_file_rows.h"
 
 #include "geodatabase/binding.h"
 #include "map_renderer/feature_cache.h"
@@ -46,6 +47,9 @@ public:
     std::vector<Geodatabase_feature_table_impl::Read_block> blocks;
     Geodatabase_feature_table_impl::Read_moment taken_at;
     QThread* thread = nullptr;
+    // Or, for a shape file set's query of every row, its rows read from
+    // the set's files as they are asked for, while the file is as it was.
+    std::unique_ptr<Shape_file_rows> set_rows;
   };
   Geodatabase_feature_table_iterator_impl(FeatureTable* table, Queried_ids queried, const QList<Field>& fields,
                                           QObject* parent = nullptr);
@@ -120,6 +124,11 @@ private:
   Geodatabase_feature_table_impl::Read_moment queried_at_;
   QThread* queried_thread_ = nullptr;
   mutable int batch_block_ = -1;
+  // The rows of the query read from its shape file set, under the batch
+  // mutex; let go once the file changed. The block of ids last checked so.
+  mutable std::unique_ptr<Shape_file_rows> set_rows_;
+  mutable int set_rows_block_ = -1;
+  Feature* set_row_feature_(const Geodatabase_feature_table_impl& impl, int index, qint64 id) const;
   // The thread batch_ was read on, by id: asked for with every feature,
   // which QThread::currentThread() costs several times as much.
   mutable Qt::HANDLE batch_thread_ = nullptr;

@@ -67,6 +67,13 @@ struct Read_value {
 // The column value as row_value_to_variant gives it, into out, its text
 // appended to texts.
 void read_row_value(int core_type, const gdb::Bound_row_value& value, Read_value& out, std::string& texts);
+// The same from a value as the engine would store it, read elsewhere than
+// from a statement whose dates are kept as Julian days (julian_days) or
+// otherwise: false for what read_row_value would read through the typed
+// reads (a blob, a date kept otherwise, a GUID in another spelling, a
+// number of another kind than its column's).
+bool read_stored_row_value(int core_type, const gdb::Stored_value& stored, bool julian_days, Read_value& out,
+                           std::string& texts);
 // A null QVariant gives a null row value; a value the column cannot take
 // (a GUID column given anything but GUID text) leaves the row value as
 // constructed.

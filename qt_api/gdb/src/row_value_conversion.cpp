@@ -202,7 +202,41 @@ bool read_stored_value(int core_type, const gdb::Stored_value& stored, Read_valu
   }
 }
 
+// Text appended at at that is no UTF-8 comes out of QString replaced;
+// ASCII, what nearly every value is, stays as it went in.
+void keep_as_utf8(std::string& texts, std::size_t at)
+{
+  if (is_ascii(texts.data() + at, texts.size() - at))
+    return;
+  const std::string replaced = QString::fromUtf8(texts.data() + at, static_cast<int>(texts.size() - at)).toStdString();
+  texts.resize(at);
+  texts += replaced;
+}
+
 } // namespace
+
+bool read_stored_row_value(int core_type, const gdb::Stored_value& stored, bool julian_days, Read_value& out,
+                           std::string& texts)
+{
+  if (read_stored_value(core_type, stored, out, texts))
+    return true;
+  Wexo_ostrel::Common::Date_time time;
+  if (core_type == 7 && julian_days && gdb::time_of_julian_day(stored, time)) {
+    out.int64_value = static_cast<long long>(time.to_unix_milliseconds());
+    out.kind = Read_value::int64;
+    return true;
+  }
+  if (stored.kind != gdb::Stored_value::text || (core_type != 0 && core_type != 8 && core_type != 14))
+    return false;
+  // The text read_row_value's typed read would append: the same bytes.
+  const std::size_t at = texts.size();
+  texts.append(stored.text_data, stored.text_size);
+  keep_as_utf8(texts, at);
+  out.kind = Read_value::text;
+  out.text_at = at;
+  out.text_size = texts.size() - at;
+  return true;
+}
 
 void read_row_value(int core_type, const gdb::Bound_row_value& value, Read_value& out, std::string& texts)
 {
@@ -237,14 +271,7 @@ void read_row_value(int core_type, const gdb::Bound_row_value& value, Read_value
   case 14:
     if (!value.append_text_if_set(texts))
       return;
-    // Bytes that are no UTF-8 come out of QString replaced; ASCII, what
-    // nearly every value is, stays as it went in.
-    if (!is_ascii(texts.data() + at, texts.size() - at)) {
-      const std::string replaced =
-          QString::fromUtf8(texts.data() + at, static_cast<int>(texts.size() - at)).toStdString();
-      texts.resize(at);
-      texts += replaced;
-    }
+    keep_as_utf8(texts, at);
     keep_text();
     return;
   case 1:

@@ -234,3 +234,125 @@ TEST(Shape_file_table, the_ids_past_the_kept_rows_are_told_without_stepping_the_
 }
 
 } // namespace
+
+namespace {
+
+// A set with a field of every kind the attribute file maps, the values a
+// writer leaves in them (NULLs as '*' and blanks, signs, a NaN, texts with
+// blanks, a zero byte, UTF-8 and bytes that are no UTF-8), polygons with
+// holes and of two parts, null shapes and rows marked deleted; with dates
+// (blank, valid and not) where asked for. The geodatabase holding it; its path.
+constexpr int kinds_row_count = 60;
+
+std::string geodatabase_over_every_kind(const QTemporaryDir& folder, bool dates)
+{
+  shape_test::Set set;
+  set.shape_type = 5;
+  set.extent[0] = set.extent[1] = 0;
+  set.extent[2] = 700;
+  set.extent[3] = 20;
+  set.fields = {{"NAME", 'C', 12, 0}, {"KIND", 'N', 5, 0}, {"BIG", 'N', 18, 0},
+                {"RATE", 'N', 10, 3}, {"FL", 'F', 8, 2},   {"OK", 'L', 1, 0}};
+  if (dates)
+    set.fields.push_back({"SEEN", 'D', 8, 0});
+  const std::string names[] = {"plain", "  lead", "", std::string("ab\0cd", 5), "\xc3\xa9t\xc3\xa9", "\xe9t\xe9"};
+  const std::string kinds[] = {"3", "*****", "  -12", "+7", "", "0"};
+  const std::string bigs[] = {"123456789012345", "-9", "******************", "  42"};
+  const std::string rates[] = {"1.250", "nan", "-0.5", "**********", "1e3", "  7"};
+  const std::string fls[] = {"1.5", "********", "-2.25", "3e1"};
+  const std::string oks[] = {"T", "F", "?", "y", " "};
+  const std::string seens[] = {"        ", "20200229", "        ", "19991231", "2024013x"};
+  for (int row = 0; row < kinds_row_count; ++row) {
+    const double x = 10.0 * row;
+    if (row % 11 == 4) {
+      set.shapes.push_back(shape_test::null_shape());
+    } else if (row % 2 == 0) {
+      // An outer ring and a hole.
+      set.shapes.push_back(shape_test::multipath(
+          5, {x, 0, x, 10, x + 8, 10, x + 8, 0, x, 0, x + 2, 2, x + 6, 2, x + 6, 8, x + 2, 8, x + 2, 2}, {0, 5}));
+    } else {
+      // Two parts.
+      set.shapes.push_back(
+          shape_test::multipath(5, {x, 0, x, 3, x + 3, 3, x, 0, x + 5, 5, x + 5, 9, x + 9, 9, x + 5, 5}, {0, 4}));
+    }
+    std::vector<std::string> values = {names[row % 6], kinds[row % 6], bigs[row % 4],
+                                       rates[row % 6], fls[row % 4],   oks[row % 5]};
+    if (dates)
+      values.push_back(seens[row % 5]);
+    set.rows.push_back(values);
+  }
+  const std::string base = QDir(folder.path()).filePath(QStringLiteral("kinds")).toStdString();
+  shape_test::write_set(base, set);
+  std::size_t record = 1;
+  for (const shape_test::Field& field : set.fields)
+    record += static_cast<std::size_t>(field.length);
+  const std::size_t header = 32 + 32 * set.fields.size() + 1;
+  for (int row = 0; row < kinds_row_count; row += 7)
+    shape_test::patch(base + ".dbf", header + record * static_cast<std::size_t>(row), {'*'});
+  const std::string file = QDir(folder.path()).filePath(QStringLiteral("kinds.geodatabase")).toStdString();
+  std::shared_ptr<Wexo_ostrel::Geodatabase::Database> database = Wexo_ostrel::Geodatabase::create_database(file);
+  Wexo_ostrel::Data_sources::add_shapefile(database, base + ".shp");
+  return file;
+}
+
+} // namespace
+
+// A query of every row of a set reads its rows from the set's files, with
+// no statement stepping them; each feature is
+// the one a query the statement answers gives, and the one read alone:
+// the same ids, attributes of the same kinds and values, the same shapes.
+TEST(Shape_file_table, every_row_read_from_the_files_is_each_row_as_the_statement_gives_it)
+{
+  for (const bool dates : {false, true}) {
+    SCOPED_TRACE(dates ? "with dates" : "without dates");
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const std::string file = geodatabase_over_every_kind(folder, dates);
+    Geodatabase geodatabase(QString::fromStdString(file));
+    GeodatabaseFeatureTable* table = geodatabase.geodatabaseFeatureTableByLayerName(QStringLiteral("kinds"));
+    ASSERT_NE(table, nullptr);
+    std::vector<std::string> plans;
+    Wexo_ostrel::Data_sources::Shape_file::set_filter_observer([&plans](int index, const char* codes) {
+      plans.push_back(std::to_string(index) + ":" + (codes ? codes : ""));
+    });
+    Query every;
+    every.setWhere(QStringLiteral("1 = 1"));
+    every.setOutFields({"*"});
+    const std::vector<Walked> read = walked(*table, every, false);
+    const std::vector<std::string> read_plans = plans;
+    Wexo_ostrel::Data_sources::Shape_file::set_filter_observer(nullptr);
+    EXPECT_TRUE(read_plans.empty()) << read_plans.front();
+    Query stepped;
+    stepped.setWhere(QStringLiteral("FID >= 0"));
+    stepped.setOutFields({"*"});
+    const std::vector<Walked> expected = walked(*table, stepped, false);
+    ASSERT_EQ(read.size(), static_cast<std::size_t>(kinds_row_count));
+    ASSERT_EQ(expected.size(), read.size());
+    for (std::size_t i = 0; i < read.size(); ++i) {
+      const Walked& feature = read[i];
+      ASSERT_EQ(feature.id, static_cast<qint64>(i));
+      EXPECT_EQ(feature.id, expected[i].id);
+      EXPECT_EQ(feature.attributes, expected[i].attributes) << "FID " << i;
+      EXPECT_TRUE(same_geometry(feature.geometry, expected[i].geometry)) << "FID " << i;
+      std::unique_ptr<Feature> alone(table->feature(feature.id));
+      ASSERT_NE(alone, nullptr);
+      EXPECT_EQ(feature.attributes, alone->attributes()) << "FID " << i;
+      EXPECT_TRUE(same_geometry(feature.geometry, alone->geometry())) << "FID " << i;
+      // Each attribute's kind, not only its value.
+      for (auto value = feature.attributes.cbegin(); value != feature.attributes.cend(); ++value)
+        EXPECT_EQ(value.value().userType(), expected[i].attributes.value(value.key()).userType())
+            << "FID " << i << " " << value.key().toStdString();
+    }
+    // What SQLite keeps of what the module hands it, which the features
+    // keep: a NaN is NULL, a text ends at its zero byte, bytes that are no
+    // UTF-8 are replaced.
+    EXPECT_FALSE(read[1].attributes.value("RATE").isValid());
+    EXPECT_EQ(read[3].attributes.value("NAME").toString(), QStringLiteral("ab"));
+    EXPECT_EQ(read[4].attributes.value("NAME").toString(), QString::fromUtf8("\xc3\xa9t\xc3\xa9"));
+    EXPECT_EQ(read[5].attributes.value("NAME").toString(), QString::fromUtf8("\xe9t\xe9"));
+    EXPECT_EQ(read[0].attributes.value("BIG").toLongLong(), 123456789012345LL);
+    EXPECT_DOUBLE_EQ(read[0].attributes.value("RATE").toDouble(), 1.25);
+    EXPECT_TRUE(read[4].geometry.isEmpty());
+    EXPECT_FALSE(read[6].geometry.isEmpty());
+  }
+}

@@ -15,6 +15,7 @@
 
 #include "data_sources/shape_file.h"
 
+#include "geodatabase/database_command.h"
 #include "geodatabase/row_value.h"
 #include "geometry/byte_buffer.h"
 #include "geometry/envelope.h"
@@ -72,6 +73,14 @@ std::string schema_text(const Geodatabase::Table_definition& definition);
 // The path in a module argument: a literal in single or double quotes,
 // inner quotes doubled. False for anything else.
 bool path_from_module_argument(const std::string& argument, std::string& path);
+
+// One attribute of a row as the virtual table hands it to SQLite and as
+// SQLite keeps it: an integer, a real (a date as its Julian day), a text,
+// NULL (a NaN too), or other for a blob. True when the value came straight from the record, its
+// text valid until the set reads another row and holding no zero byte; false when it came through
+// the row value, which then holds it (and the text).
+bool read_attribute_value(Shape_file& shape_file, int row, int field,
+                          Geodatabase::Stored_value& out, Geodatabase::Row_value& value);
 
 std::vector<Constraint> to_constraint_operators(const std::string& text);
 // Base64 shape records separated by '|' (runs count as one), read as

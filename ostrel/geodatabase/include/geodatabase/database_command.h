@@ -53,6 +53,10 @@ struct Stored_value {
   std::size_t text_size = 0;
 };
 
+// The date a stored number of a date column kept as Julian days stands for
+// (a real, or an integer SQLite made of one); false for any other value.
+bool time_of_julian_day(const Stored_value& stored, Common::Date_time& out);
+
 // Turns a geometry column's stored bytes into the geometry get_as_geometry
 // would give for them. A command makes it for its geometry column as the
 // column is set up at that moment, and it keeps all it needs (storage
