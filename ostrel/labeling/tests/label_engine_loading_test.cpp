@@ -158,6 +158,64 @@ TEST(Label_engine_loading, features_leaving_a_query_or_the_view)
   }
 }
 
+// Each class of a reload loses the features its own query no longer
+// delivers, and keeps the rest, whatever the classes queried before it
+// (of its source or another) loaded or lost: two classes on one source and
+// a third on a second source, over three views in which features come,
+// move from class to class and go.
+TEST(Label_engine_loading, each_class_loses_only_its_own_features_left_out_of_its_query)
+{
+  Loaded t;
+  const int a = t.class_id;
+  const int b = t.engine->schedule_add_label_class(make_class(), t.source_id);
+  auto other = std::make_shared<Row_source>();
+  const int other_id = t.engine->schedule_add_data_source(other);
+  const int c = t.engine->schedule_add_label_class(make_class(), other_id);
+  auto row = [](std::int64_t id, int cls) {
+    Row r = point_row(id, 100.0 + 40.0 * static_cast<double>(id), 100, "F" + std::to_string(id));
+    r.class_id = cls;
+    return r;
+  };
+  // The classes (in a, b, c order) holding a label family of the feature.
+  auto classes_of = [&](std::int64_t id, int source) {
+    std::vector<int> held;
+    const L::Feature_family* f = t.family(id, source);
+    if (f)
+      for (const int cls : {a, b, c})
+        if (f->has_label_family(t.held(cls)))
+          held.push_back(cls);
+    return held;
+  };
+  using Held = std::vector<int>;
+  struct View {
+    std::vector<Row> rows, other_rows;
+    // Per feature 1 .. 5 of the first source, and feature 1 of the second.
+    std::vector<Held> held;
+    Held other_held;
+  };
+  const View views[] = {
+      {{row(1, a), row(2, 0), row(3, b)}, {row(1, 0)}, {{a}, {a, b}, {b}, {}, {}}, {c}},
+      // 1 leaves a's query, its only class; 4 and 5 are new.
+      {{row(2, 0), row(3, b), row(4, a), row(5, b)}, {row(1, 0)}, {{}, {a, b}, {b}, {a}, {b}}, {c}},
+      // 2 leaves a's query but stays in b's; 5 leaves b's; 1 comes back for b.
+      {{row(1, b), row(2, b), row(3, b), row(4, a)}, {row(1, 0)}, {{b}, {b}, {b}, {a}, {}}, {c}},
+      // The second source delivers nothing: its class loses its feature.
+      {{row(1, b), row(2, b), row(3, b), row(4, a)}, {}, {{b}, {b}, {b}, {a}, {}}, {}},
+  };
+  double size = 1000;
+  for (std::size_t v = 0; v < std::size(views); ++v) {
+    t.source->rows = views[v].rows;
+    other->rows = views[v].other_rows;
+    // Each view another extent, so that every class is queried again.
+    t.view(0, 0, size, size);
+    size -= 10;
+    for (std::int64_t id = 1; id <= 5; ++id)
+      EXPECT_EQ(classes_of(id, t.source_id), views[v].held[static_cast<std::size_t>(id - 1)])
+          << "view " << v << ", feature " << id;
+    EXPECT_EQ(classes_of(1, other_id), views[v].other_held) << "view " << v;
+  }
+}
+
 TEST(Label_engine_loading, labels_off_reload_takes_nothing)
 {
   Loaded t;
