@@ -216,6 +216,59 @@ TEST(Label_engine_loading, each_class_loses_only_its_own_features_left_out_of_it
   }
 }
 
+// A source may deliver more than the view holds. The points it read
+// outside the view go, those with a part inside stay, and lines stay
+// whatever their place: so on the first view of an empty engine (each
+// feature new) and on a later view (features held from before, one new).
+TEST(Label_engine_loading, points_read_outside_the_view_go_on_a_first_view_and_later)
+{
+  // Reads every row, wherever the view is.
+  struct Wide_source : Row_source {
+    void set_query(const L::Label_class& cls, const L::Extent&,
+                   const std::vector<L::Feature_id>& ids,
+                   const std::shared_ptr<L::Feature_recognizer>& recognizer) override
+    {
+      Row_source::set_query(cls, *extent(-1e6, -1e6, 1e6, 1e6), ids, recognizer);
+    }
+  };
+  Recording_layer layer;
+  L::Label_engine_2D_ engine(layer);
+  auto source = std::make_shared<Wide_source>();
+  const int s = engine.schedule_add_data_source(source);
+  const int points = engine.schedule_add_label_class(make_class(), s);
+  const int lines =
+      engine.schedule_add_label_class(make_class(L::Wexo_server_line_placement_above_after), s);
+  // Its first part outside, its second inside.
+  Row two_parts = point_row(4, 2000, 2000, "D");
+  two_parts.parts.push_back({G::Point_2D(100, 100)});
+  Row both_outside = point_row(5, 1500, 100, "E");
+  both_outside.parts.push_back({G::Point_2D(2000, 2000)});
+  Row line = line_row(3, {G::Point_2D(1200, 100), G::Point_2D(1400, 100)}, "C");
+  line.class_id = lines;
+  source->rows = {
+      point_row(1, 100, 100, "A"), point_row(2, 1500, 500, "B"), line, two_parts, both_outside,
+      point_row(6, 900, 900, "F")};
+  for (Row& row : source->rows)
+    if (row.object_id != 3)
+      row.class_id = points;
+  auto held = [&] {
+    std::vector<std::int64_t> ids;
+    for (const auto& family : engine.m_feature_families)
+      ids.push_back(family->m_id.object_id);
+    std::sort(ids.begin(), ids.end());
+    return ids;
+  };
+  engine.schedule_reload_extent(extent(0, 0, 1000, 1000));
+  engine.update_labels();
+  EXPECT_EQ(held(), (std::vector<std::int64_t>{1, 3, 4, 6}));
+  // A view no longer holding 6, and a new point outside it.
+  source->rows.push_back(point_row(7, -50, 100, "G"));
+  source->rows.back().class_id = points;
+  engine.schedule_reload_extent(extent(0, 0, 800, 800));
+  engine.update_labels();
+  EXPECT_EQ(held(), (std::vector<std::int64_t>{1, 3, 4}));
+}
+
 TEST(Label_engine_loading, labels_off_reload_takes_nothing)
 {
   Loaded t;
