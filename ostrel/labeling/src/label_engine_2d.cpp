@@ -253,6 +253,58 @@ bool Label_engine_2D_::reload(const std::shared_ptr<const Extent>& extent)
   if (!m_extent || m_extent->is_zero())
     return r;
   const Extent& view = *m_extent;
+  // The features of every class, from one walk over the families (at the
+  // first class's turn) instead of one walk a class, which read every
+  // family again once the classes before had loaded theirs. A list taken
+  // before the queries is the one a walk just before the class's query
+  // would take: a query adds label families of its own class only, and
+  // the removals after a source's queries take label families of that
+  // source's classes (a family going with its last one), never those of
+  // another class.
+  std::vector<std::pair<const Label_class*, std::vector<Feature_id>>> features_of;
+  bool features_listed = false;
+  auto list_features = [this, &features_of] {
+    features_of.reserve(m_label_classes.size());
+    for (const auto& class_entry : m_label_classes) {
+      const Label_class* cls = class_entry.second.get();
+      if (cls && std::none_of(features_of.begin(), features_of.end(),
+                              [cls](const auto& listed) { return listed.first == cls; }))
+        features_of.emplace_back(cls, std::vector<Feature_id>());
+    }
+    for (const auto& family : m_feature_families) {
+      const auto& label_families = family->m_label_families;
+      for (std::size_t a = 0; a < label_families.size(); ++a) {
+        if (!label_families[a])
+          continue;
+        const Label_class* cls = &label_families[a]->get_label_class();
+        // A family is listed once under each of its classes.
+        bool again = false;
+        for (std::size_t b = 0; b < a && !again; ++b)
+          again = label_families[b] && &label_families[b]->get_label_class() == cls;
+        if (again)
+          continue;
+        for (auto& listed : features_of)
+          if (listed.first == cls) {
+            listed.second.push_back(family->m_id);
+            break;
+          }
+      }
+    }
+  };
+  // Each list is handed over once; a class asked again (registered twice)
+  // is walked for then, as before.
+  auto take_features_of = [&](const Label_class& cls) {
+    if (!features_listed) {
+      list_features();
+      features_listed = true;
+    }
+    for (auto& listed : features_of)
+      if (listed.first == &cls) {
+        listed.first = nullptr;
+        return std::move(listed.second);
+      }
+    return calc_feature_ids_for_label_class(cls);
+  };
   for (auto& source_entry : m_data_sources) {
     const int source_id = source_entry.first;
     Data_source_data& entry = source_entry.second;
@@ -267,7 +319,7 @@ bool Label_engine_2D_::reload(const std::shared_ptr<const Extent>& extent)
       if (!cls || cls->get_data_source_id() != source_id || !cls->is_visible() ||
           !view.is_visible(*cls))
         continue;
-      std::vector<Feature_id> ids = calc_feature_ids_for_label_class(*cls);
+      std::vector<Feature_id> ids = take_features_of(*cls);
       if (!std::is_sorted(ids.begin(), ids.end()))
         std::sort(ids.begin(), ids.end());
       // A class with no features yet cannot lose one: its query's ids are

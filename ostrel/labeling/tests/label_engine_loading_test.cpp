@@ -158,6 +158,117 @@ TEST(Label_engine_loading, features_leaving_a_query_or_the_view)
   }
 }
 
+// Each class of a reload loses the features its own query no longer
+// delivers, and keeps the rest, whatever the classes queried before it
+// (of its source or another) loaded or lost: two classes on one source and
+// a third on a second source, over three views in which features come,
+// move from class to class and go.
+TEST(Label_engine_loading, each_class_loses_only_its_own_features_left_out_of_its_query)
+{
+  Loaded t;
+  const int a = t.class_id;
+  const int b = t.engine->schedule_add_label_class(make_class(), t.source_id);
+  auto other = std::make_shared<Row_source>();
+  const int other_id = t.engine->schedule_add_data_source(other);
+  const int c = t.engine->schedule_add_label_class(make_class(), other_id);
+  auto row = [](std::int64_t id, int cls) {
+    Row r = point_row(id, 100.0 + 40.0 * static_cast<double>(id), 100, "F" + std::to_string(id));
+    r.class_id = cls;
+    return r;
+  };
+  // The classes (in a, b, c order) holding a label family of the feature.
+  auto classes_of = [&](std::int64_t id, int source) {
+    std::vector<int> held;
+    const L::Feature_family* f = t.family(id, source);
+    if (f)
+      for (const int cls : {a, b, c})
+        if (f->has_label_family(t.held(cls)))
+          held.push_back(cls);
+    return held;
+  };
+  using Held = std::vector<int>;
+  struct View {
+    std::vector<Row> rows, other_rows;
+    // Per feature 1 .. 5 of the first source, and feature 1 of the second.
+    std::vector<Held> held;
+    Held other_held;
+  };
+  const View views[] = {
+      {{row(1, a), row(2, 0), row(3, b)}, {row(1, 0)}, {{a}, {a, b}, {b}, {}, {}}, {c}},
+      // 1 leaves a's query, its only class; 4 and 5 are new.
+      {{row(2, 0), row(3, b), row(4, a), row(5, b)}, {row(1, 0)}, {{}, {a, b}, {b}, {a}, {b}}, {c}},
+      // 2 leaves a's query but stays in b's; 5 leaves b's; 1 comes back for b.
+      {{row(1, b), row(2, b), row(3, b), row(4, a)}, {row(1, 0)}, {{b}, {b}, {b}, {a}, {}}, {c}},
+      // The second source delivers nothing: its class loses its feature.
+      {{row(1, b), row(2, b), row(3, b), row(4, a)}, {}, {{b}, {b}, {b}, {a}, {}}, {}},
+  };
+  double size = 1000;
+  for (std::size_t v = 0; v < std::size(views); ++v) {
+    t.source->rows = views[v].rows;
+    other->rows = views[v].other_rows;
+    // Each view another extent, so that every class is queried again.
+    t.view(0, 0, size, size);
+    size -= 10;
+    for (std::int64_t id = 1; id <= 5; ++id)
+      EXPECT_EQ(classes_of(id, t.source_id), views[v].held[static_cast<std::size_t>(id - 1)])
+          << "view " << v << ", feature " << id;
+    EXPECT_EQ(classes_of(1, other_id), views[v].other_held) << "view " << v;
+  }
+}
+
+// A source may deliver more than the view holds. The points it read
+// outside the view go, those with a part inside stay, and lines stay
+// whatever their place: so on the first view of an empty engine (each
+// feature new) and on a later view (features held from before, one new).
+TEST(Label_engine_loading, points_read_outside_the_view_go_on_a_first_view_and_later)
+{
+  // Reads every row, wherever the view is.
+  struct Wide_source : Row_source {
+    void set_query(const L::Label_class& cls, const L::Extent&,
+                   const std::vector<L::Feature_id>& ids,
+                   const std::shared_ptr<L::Feature_recognizer>& recognizer) override
+    {
+      Row_source::set_query(cls, *extent(-1e6, -1e6, 1e6, 1e6), ids, recognizer);
+    }
+  };
+  Recording_layer layer;
+  L::Label_engine_2D_ engine(layer);
+  auto source = std::make_shared<Wide_source>();
+  const int s = engine.schedule_add_data_source(source);
+  const int points = engine.schedule_add_label_class(make_class(), s);
+  const int lines =
+      engine.schedule_add_label_class(make_class(L::Wexo_server_line_placement_above_after), s);
+  // Its first part outside, its second inside.
+  Row two_parts = point_row(4, 2000, 2000, "D");
+  two_parts.parts.push_back({G::Point_2D(100, 100)});
+  Row both_outside = point_row(5, 1500, 100, "E");
+  both_outside.parts.push_back({G::Point_2D(2000, 2000)});
+  Row line = line_row(3, {G::Point_2D(1200, 100), G::Point_2D(1400, 100)}, "C");
+  line.class_id = lines;
+  source->rows = {
+      point_row(1, 100, 100, "A"), point_row(2, 1500, 500, "B"), line, two_parts, both_outside,
+      point_row(6, 900, 900, "F")};
+  for (Row& row : source->rows)
+    if (row.object_id != 3)
+      row.class_id = points;
+  auto held = [&] {
+    std::vector<std::int64_t> ids;
+    for (const auto& family : engine.m_feature_families)
+      ids.push_back(family->m_id.object_id);
+    std::sort(ids.begin(), ids.end());
+    return ids;
+  };
+  engine.schedule_reload_extent(extent(0, 0, 1000, 1000));
+  engine.update_labels();
+  EXPECT_EQ(held(), (std::vector<std::int64_t>{1, 3, 4, 6}));
+  // A view no longer holding 6, and a new point outside it.
+  source->rows.push_back(point_row(7, -50, 100, "G"));
+  source->rows.back().class_id = points;
+  engine.schedule_reload_extent(extent(0, 0, 800, 800));
+  engine.update_labels();
+  EXPECT_EQ(held(), (std::vector<std::int64_t>{1, 3, 4}));
+}
+
 TEST(Label_engine_loading, labels_off_reload_takes_nothing)
 {
   Loaded t;
