@@ -95,8 +95,11 @@ Geodatabase_feature_table_iterator_impl::~Geodatabase_feature_table_iterator_imp
   clear_batch_();
   Geodatabase_feature_table_impl::keep_spare(batch_);
   Geodatabase_feature_table_impl::keep_spares(queried_blocks_);
-  // The statement goes under the connection lock like every use of it.
+  // The statement goes under the connection lock like every use of it. The
+  // lock's mutex lives in the source, which may be held by the state alone
+  // once the geodatabase has closed: it is let go after the lock.
   if (rows_) {
+    const auto source = rows_->source;
     const auto connection = rows_->lock_connection();
     rows_.reset();
   }
@@ -221,20 +224,22 @@ qint64 Geodatabase_feature_table_iterator_impl::size() const
   return rows_->count;
 }
 
+// A result whose table is gone has nothing more to give either way: its
+// moves answer null without moving, so a walk asking these must end.
 bool Geodatabase_feature_table_iterator_impl::has_next() const
 {
   if (!rows_)
-    return Feature_table_iterator_impl::has_next();
+    return table_ && Feature_table_iterator_impl::has_next();
   QMutexLocker lock(&rows_->mutex);
-  return rows_->count != 0 && rows_->position < rows_->count - 1;
+  return rows_->table && rows_->count != 0 && rows_->position < rows_->count - 1;
 }
 
 bool Geodatabase_feature_table_iterator_impl::has_previous() const
 {
   if (!rows_)
-    return Feature_table_iterator_impl::has_previous();
+    return table_ && Feature_table_iterator_impl::has_previous();
   QMutexLocker lock(&rows_->mutex);
-  return rows_->position >= 1;
+  return rows_->table && rows_->position >= 1;
 }
 
 void Geodatabase_feature_table_iterator_impl::to_back()

@@ -461,8 +461,9 @@ std::unique_ptr<FeatureResult> features_of(GeodatabaseFeatureTable& table, const
 }
 
 // A result may outlive its geodatabase: walked after the file closed, by a
-// query of every row, of a where clause or over a list of ids, it yields
-// no more features and reads nothing of the table that is gone.
+// query of every row, of a where clause, of distinct values or over a list
+// of ids, it yields no more features, reads nothing of the table that is
+// gone and says it has nothing more, so that a walk asking it ends.
 TEST_F(Local_features, a_result_walked_after_its_geodatabase_closed_yields_nothing)
 {
   Query every;
@@ -471,8 +472,12 @@ TEST_F(Local_features, a_result_walked_after_its_geodatabase_closed_yields_nothi
   Query some;
   some.setWhere("Kind = 1");
   some.setOutFields({"*"});
+  Query distinct;
+  distinct.setWhere("1 = 1");
+  distinct.setOutFields({"Kind"});
+  distinct.setReturnDistinctValues(true);
   std::vector<std::unique_ptr<FeatureResult>> results;
-  for (const Query* query : {&every, &some}) {
+  for (const Query* query : {&every, &some, &distinct}) {
     results.push_back(features_of(*table_, *query));
     ASSERT_NE(results.back(), nullptr);
   }
@@ -493,11 +498,13 @@ TEST_F(Local_features, a_result_walked_after_its_geodatabase_closed_yields_nothi
   geodatabase_.reset();
   for (const auto& result : results) {
     auto* features = static_cast<FeatureQueryIterator*>(result->iterator());
-    for (int i = 0; i < 10 && features->hasNext(); ++i)
-      EXPECT_EQ(std::unique_ptr<Feature>(features->next()), nullptr) << i;
+    EXPECT_FALSE(features->hasNext());
+    EXPECT_FALSE(features->hasPrevious());
+    EXPECT_EQ(std::unique_ptr<Feature>(features->next()), nullptr);
   }
-  for (int i = 0; i < 3 && by_ids->hasNext(); ++i)
-    EXPECT_EQ(std::unique_ptr<Feature>(by_ids->next()), nullptr) << i;
+  EXPECT_FALSE(by_ids->hasNext());
+  EXPECT_FALSE(by_ids->hasPrevious());
+  EXPECT_EQ(std::unique_ptr<Feature>(by_ids->next()), nullptr);
   EXPECT_EQ(by_ids->featureTable(), nullptr);
 }
 
