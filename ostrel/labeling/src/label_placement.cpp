@@ -116,11 +116,8 @@ struct By_point {
 constexpr By_point by_point{};
 
 // Sorts refs by_point. Every reload sorts all point features again, so a
-// group of a few hundred points or more is sorted by the bits of x in
-// linear time. Below some four thousand points the comparison sort runs
-// fewer instructions, but about every other comparison of points in no
-// order is mispredicted: at a thousand points it took twice the time of
-// its instructions, a twentieth of the pass. The linear sort is a stable
+// large group is sorted by the bits of x in linear time (below some four
+// thousand points the comparison sort runs fewer instructions): a stable
 // radix sort of the order-preserving integer image of x rounded to a float
 // (a zero of either sign is one key), then each run of one key by_point.
 // Rounding is monotone, so the keys never order two points against x; the
@@ -133,9 +130,7 @@ constexpr By_point by_point{};
 // page fault for every hundred points.
 Point_refs sorted_by_point(const Point_refs& refs)
 {
-  // Below this the radix sort's three digits of buckets cost as much as
-  // the comparisons.
-  constexpr std::size_t radix_from = 256;
+  constexpr std::size_t radix_from = 4096;
   const std::size_t n = refs.size();
   auto compared = [&] {
     Point_refs sorted = refs;

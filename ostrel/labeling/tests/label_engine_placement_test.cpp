@@ -698,45 +698,6 @@ TEST(Label_engine_pass, point_features_sort_by_x_across_signs_zeros_and_ties)
   EXPECT_EQ(seen, 4500u);
 }
 
-// Groups of a few hundred points and more are sorted by the bits of x as
-// well: at the smallest such size, at a view's thousand points and just
-// below the large groups, the signed values and zeros must come out in
-// order, and points on one spot (a few y on few x) in the order they were
-// listed, as the sort keeps them.
-TEST(Label_engine_pass, point_features_of_mid_sized_groups_sort_by_x_and_keep_equal_points_listed)
-{
-  const double xs[] = {-750.5, -3.0, -4.9e-324, -0.0, 0.0, 1e-310, 2.5, 999.0, 3.0};
-  const double ys[] = {-1.0, 0.0, 2.5, 0.0, -1.0};
-  for (const int n : {256, 1000, 4095}) {
-    Direct t;
-    auto cls = decon_class(L::Label_class::deconfliction_alternative_positions);
-    const int id = t.add_class(cls);
-    for (int i = 0; i < n; ++i)
-      t.point(xs[static_cast<std::size_t>(i) % std::size(xs)],
-              ys[static_cast<std::size_t>(i / 7) % std::size(ys)], id, "P" + std::to_string(i));
-    t.view(-1000, -1000, 1000, 1000);
-    std::size_t seen = 0, equal = 0;
-    for (const auto& group : t.engine.m_point_features) {
-      const auto& refs = group.second;
-      seen += refs.size();
-      for (std::size_t i = 1; i < refs.size(); ++i) {
-        const G::Point_2D& p = refs[i - 1].point();
-        const G::Point_2D& q = refs[i].point();
-        ASSERT_TRUE(p.x < q.x || (p.x == q.x && p.y <= q.y))
-            << n << " points, at " << i << ": (" << p.x << ", " << p.y << ") before (" << q.x
-            << ", " << q.y << ")";
-        // Zeros of both signs are one spot, as they compare.
-        if (p.x == q.x && p.y == q.y) {
-          ++equal;
-          EXPECT_LT(refs[i - 1].listed_index, refs[i].listed_index) << n << " points, at " << i;
-        }
-      }
-    }
-    EXPECT_EQ(seen, static_cast<std::size_t>(n));
-    EXPECT_GT(equal, 0u) << n << " points";
-  }
-}
-
 TEST(Label_engine_pass, minimum_scales_from_the_grid_match_the_plain_walk)
 {
   // The pass asks the grid of placed labels; it must give what the walk
