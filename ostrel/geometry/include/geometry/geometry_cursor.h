@@ -24,7 +24,10 @@ public:
 // Over a list, next asks for the storage of the geometries after the one it
 // returns to come into the cache (Geometry::prefetch_storage), reading them
 // as a const query does: they must not be changed on another thread while
-// the cursor is in use.
+// the cursor is in use. A list handed over by value is the cursor's own, and
+// next moves each geometry out of it: the caller's pointer is then the one
+// the cursor held (a geometry nobody else holds lives as long as the
+// caller keeps it, not as long as the cursor).
 class Simple_geometry_cursor final : public Geometry_cursor {
 public:
   explicit Simple_geometry_cursor(std::shared_ptr<Geometry> geometry);
@@ -33,15 +36,19 @@ public:
       std::shared_ptr<std::vector<std::shared_ptr<Geometry>>> geometries);
   explicit Simple_geometry_cursor(std::vector<std::shared_ptr<Geometry>>&& geometries);
   ~Simple_geometry_cursor() override;
+  Simple_geometry_cursor(const Simple_geometry_cursor&) = delete;
+  Simple_geometry_cursor& operator=(const Simple_geometry_cursor&) = delete;
 
   std::shared_ptr<Geometry> next() override;
   int get_geometry_ID() override { return m_index; }
 
 private:
-  void prefetch_ahead_() const;
+  void prefetch_ahead_(const std::shared_ptr<Geometry>* list, std::size_t n) const;
 
   std::shared_ptr<Geometry> m_geometry;
+  // A list shared with others, or one of the cursor's own.
   std::shared_ptr<std::vector<std::shared_ptr<Geometry>>> m_geometries;
+  std::vector<std::shared_ptr<Geometry>> m_owned;
   int m_index = -1;
   int m_count = 0;
 };

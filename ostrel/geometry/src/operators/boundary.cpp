@@ -193,9 +193,9 @@ Simple_geometry_cursor::Simple_geometry_cursor(
 }
 
 Simple_geometry_cursor::Simple_geometry_cursor(std::vector<std::shared_ptr<Geometry>>&& geometries)
-    : m_geometries(std::make_shared<std::vector<std::shared_ptr<Geometry>>>(std::move(geometries)))
+    : m_owned(std::move(geometries))
 {
-  m_count = static_cast<int>(m_geometries->size());
+  m_count = static_cast<int>(m_owned.size());
 }
 
 Simple_geometry_cursor::~Simple_geometry_cursor() = default;
@@ -204,16 +204,24 @@ std::shared_ptr<Geometry> Simple_geometry_cursor::next()
 {
   if (m_index < m_count - 1) {
     ++m_index;
+    const auto i = static_cast<std::size_t>(m_index);
     if (m_geometries) {
-      prefetch_ahead_();
-      return (*m_geometries)[static_cast<std::size_t>(m_index)];
+      prefetch_ahead_(m_geometries->data(), m_geometries->size());
+      return (*m_geometries)[i];
+    }
+    if (!m_owned.empty()) {
+      // A list of the cursor's own hands its pointer over: no count goes
+      // up for the caller, and none comes down when the list goes.
+      prefetch_ahead_(m_owned.data(), m_owned.size());
+      return std::move(m_owned[i]);
     }
     return m_geometry;
   }
   return nullptr;
 }
 
-void Simple_geometry_cursor::prefetch_ahead_() const
+void Simple_geometry_cursor::prefetch_ahead_(const std::shared_ptr<Geometry>* list,
+                                             std::size_t n) const
 {
   // A list's geometries and their storage lie wherever they were made, and
   // a reader meets the chain from a geometry to its vertices (object,
@@ -223,9 +231,9 @@ void Simple_geometry_cursor::prefetch_ahead_() const
   // of the fourth, the storage object of the third, the streams of the
   // second and the vertices of the next. Each link reads the pointers that
   // the call before asked for. (A null pointer is never dereferenced by a
-  // prefetch, so the fourth goes unchecked.)
-  const std::shared_ptr<Geometry>* const list = m_geometries->data();
-  const std::size_t i = static_cast<std::size_t>(m_index), n = m_geometries->size();
+  // prefetch, so the fourth goes unchecked.) The geometries ahead of the
+  // one returned are still in the list, even in one the cursor moves from.
+  const std::size_t i = static_cast<std::size_t>(m_index);
   if (i + 4 < n)
     __builtin_prefetch(list[i + 4].get());
   if (i + 3 < n && list[i + 3])

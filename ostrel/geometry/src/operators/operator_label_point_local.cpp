@@ -433,9 +433,12 @@ min_sqr_distances_of_four(const Rings& rings, const Point_2D (&q)[4], double (&b
     // fx − vx·(1 − t) is fx + vx·(−(1 − t)), as negation is exact and x − y
     // is x + (−y) in the rounding to nearest the engine runs in (rounding
     // up or down would round the two products apart), so the end and the
-    // factor are chosen first.
+    // factor are chosen first. The factor −(1 − t) is t − 1 (rounding to
+    // nearest is symmetric, and for t in [0.5, 1] both are exact) but for
+    // the sign of a zero at t = 1, which reaches only gx and gy, squared:
+    // one subtraction instead of a subtraction and a negation.
     const auto low = t <= half;
-    const Four_lanes along_edge = low ? t : -(one - t);
+    const Four_lanes along_edge = low ? t : t - one;
     const Four_lanes from_x = low ? ex : fx, from_y = low ? ey : fy;
     const Four_lanes cx = from_x + along_edge * vx;
     const Four_lanes cy = from_y + along_edge * vy;

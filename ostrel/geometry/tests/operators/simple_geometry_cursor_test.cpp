@@ -96,3 +96,44 @@ TEST(Simple_geometry_cursor, one_geometry)
   EXPECT_EQ(cursor.next(), nullptr);
   EXPECT_EQ(cursor.get_geometry_ID(), 0);
 }
+
+// A list the cursor owns gives each geometry over: once the caller lets go
+// of it, nothing is left holding it (the cursor does not keep it until it
+// goes). A list shared with the caller is only read: every geometry is
+// still in it, in its place, after the walk.
+TEST(Simple_geometry_cursor, an_owned_list_gives_its_geometries_over_and_a_shared_one_keeps_them)
+{
+  const Geometries kinds = pool();
+  std::vector<std::weak_ptr<Geom>> watched;
+  Geometries fresh;
+  for (const auto& g : kinds) {
+    std::shared_ptr<Geom> own = g ? std::shared_ptr<Geom>(g->clone()) : nullptr;
+    watched.push_back(own);
+    fresh.push_back(std::move(own));
+  }
+  Simple_geometry_cursor owned(std::move(fresh));
+  for (std::size_t k = 0; k < kinds.size(); ++k) {
+    SCOPED_TRACE(k);
+    std::shared_ptr<Geom> g = owned.next();
+    ASSERT_EQ(g, watched[k].lock());
+    if (!g)
+      continue;
+    EXPECT_EQ(g->get_geometry_type(), kinds[k]->get_geometry_type());
+    EXPECT_EQ(g.use_count(), 1);
+    g.reset();
+    EXPECT_TRUE(watched[k].expired());
+    // The ones ahead are still held for their turn.
+    for (std::size_t j = k + 1; j < kinds.size(); ++j) {
+      if (kinds[j]) {
+        EXPECT_FALSE(watched[j].expired()) << j;
+      }
+    }
+  }
+  EXPECT_EQ(owned.next(), nullptr);
+
+  const auto list = std::make_shared<Geometries>(kinds);
+  Simple_geometry_cursor shared(list);
+  for (std::size_t k = 0; k < kinds.size(); ++k)
+    EXPECT_EQ(shared.next(), kinds[k]);
+  EXPECT_EQ(*list, kinds);
+}
