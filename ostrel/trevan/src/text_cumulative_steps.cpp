@@ -44,6 +44,13 @@ std::unique_ptr<Cumulative_steps> Cumulative_steps::of(const Text_generator& ite
 std::size_t Cumulative_steps::write(const Text_generator::Context& context, char* room) const
 {
   static_assert(s_room >= 2 * s_constant + s_number_room, "room for a whole text");
+  static_assert(s_short <= s_constant, "a short constant is within its room");
+  const auto copy = [](const std::array<char, s_constant>& constant, std::size_t size, char* out) {
+    if (size <= s_short)
+      std::memcpy(out, constant.data(), s_short);
+    else
+      std::memcpy(out, constant.data(), s_constant);
+  };
   const Distance_units units = context.get_distance_units();
   const auto u = static_cast<std::size_t>(units);
   if (u >= m_layouts.size() || !m_layouts[u].covered)
@@ -53,12 +60,12 @@ std::size_t Cumulative_steps::write(const Text_generator::Context& context, char
   const double number = layout.converted
                             ? Attribute_units_converter(context.get_length_units(), value).to(units)
                             : value;
-  std::memcpy(room, layout.before.data(), s_constant);
+  copy(layout.before, layout.before_size, room);
   char* const at = room + layout.before_size;
   const std::size_t written = write_distance_number(number, context.global_locale_is_classic(), at);
   if (written == 0)
     return 0;
-  std::memcpy(at + written, layout.after.data(), s_constant);
+  copy(layout.after, layout.after_size, at + written);
   return layout.before_size + written + layout.after_size;
 }
 

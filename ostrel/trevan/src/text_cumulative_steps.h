@@ -24,7 +24,7 @@ class Cumulative_distance_token;
 class Cumulative_steps {
 public:
   // The room write needs.
-  static constexpr std::size_t s_room = 64;
+  static constexpr std::size_t s_room = 160;
 
   // The steps of a template's item, null where it is not the token or no
   // unit's text has the form they cover.
@@ -36,9 +36,12 @@ public:
   std::size_t write(const Text_generator::Context& context, char* room) const;
 
 private:
-  // Each constant at most this long: it is held in room of this length
-  // and copied whole, a few moves with no call.
-  static constexpr std::size_t s_constant = 16;
+  // Each constant at most this long, held in room of this length (a unit's
+  // name in some scripts takes 40 bytes and more).
+  static constexpr std::size_t s_constant = 64;
+  // A constant at most this long (most are) is copied with its room's
+  // first bytes whole, a few moves with no call.
+  static constexpr std::size_t s_short = 16;
   // The text under one output unit.
   struct Layout {
     bool covered = false;
