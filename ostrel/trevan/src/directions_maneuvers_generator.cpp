@@ -932,11 +932,39 @@ void Directions_maneuvers_generator::word_batch_(std::size_t count, const Plan* 
                            std::forward_as_tuple(type));
     }
   };
+  // The cumulative length, where its steps cover it, is written into
+  // room here and joins the list from there.
+  constexpr std::size_t cumulative_place = 1;
+  const auto write_cumulative = [&](std::size_t i, const Text_runner& runner, String_type type) {
+    char room[Cumulative_steps::s_room];
+    const std::size_t size = runner.cumulative->write(*contexts[i], room);
+    if (size == 0) {
+      word(i, runner, false, type);
+      return;
+    }
+    maneuvers[i]->m_strings.emplace_back(
+        std::piecewise_construct, std::forward_as_tuple(room, size), std::forward_as_tuple(type));
+  };
   for (std::size_t k = 0; k < pass.count; ++k) {
     const Place_step& step = pass.steps[k];
     if (step.place == summary_place) {
       for (std::size_t i = 0; i < count; ++i)
         word_measures(i);
+      continue;
+    }
+    if (step.place == cumulative_place) {
+      for (std::size_t i = 0; i < count; ++i) {
+        if ((plans[i].places & step.bit) == 0)
+          continue;
+        const Text_runner* runner = runner_of(i, step.for_maneuvers, step.for_stops);
+        if (runner == nullptr)
+          continue;
+        const String_type type = plans[i].stop ? step.stop_type : step.maneuver_type;
+        if (runner->cumulative != nullptr)
+          write_cumulative(i, *runner, type);
+        else
+          word(i, *runner, false, type);
+      }
       continue;
     }
     for (std::size_t i = 0; i < count; ++i) {
@@ -1006,6 +1034,8 @@ Directions_maneuvers_generator::kind_runner_(Texts& texts, String_type type,
     }
     if (type == String_type::summary && slot.runner.generator != nullptr)
       slot.runner.steps = Measure_steps::of(*slot.runner.generator);
+    if (type == String_type::cumulative_length && slot.runner.item != nullptr)
+      slot.runner.cumulative = Cumulative_steps::of(*slot.runner.item);
   }
   return slot.runner.item != nullptr ? &slot.runner : nullptr;
 }

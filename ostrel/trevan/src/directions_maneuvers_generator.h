@@ -15,6 +15,7 @@
 #include "recognition_data.h"
 #include "recognition_result.h"
 #include "text_generator.h"
+#include "text_cumulative_steps.h"
 #include "text_generator_factory.h"
 #include "text_main_steps.h"
 #include "text_measure_steps.h"
@@ -147,6 +148,9 @@ private:
     // Of a result's own template (a main text): the template as steps,
     // where they cover it.
     std::shared_ptr<const Main_steps> main_steps;
+    // Of a cumulative length kind: its token as steps, where they cover
+    // it.
+    std::shared_ptr<const Cumulative_steps> cumulative;
     // The pass last asked whether the guard can speak on its data at all
     // (Text_generator::silent_on_data), and the answer: one question per
     // route, as every result of a pass reads the same data.

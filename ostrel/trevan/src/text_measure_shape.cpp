@@ -452,5 +452,29 @@ bool Measure_shape::append(double value, const Text_generator::Context& context,
   return steps.run(m_root, result);
 }
 
+bool Measure_shape::number_layout(Distance_units units, Number_layout& layout) const
+{
+  const auto u = static_cast<std::size_t>(units);
+  if (u >= m_plain.size() || !m_plain[u].flat)
+    return false;
+  // Constants next to one another are one piece already: at most one
+  // before the number and one after it.
+  const std::vector<Piece>& pieces = m_plain[u].pieces;
+  std::size_t at = 0;
+  Number_layout made;
+  if (at < pieces.size() && pieces[at].kind == Kind::constant)
+    made.before = pieces[at++].text;
+  if (at == pieces.size() ||
+      (pieces[at].kind != Kind::distance && pieces[at].kind != Kind::min_distance))
+    return false;
+  made.converted = pieces[at++].kind == Kind::distance;
+  if (at < pieces.size() && pieces[at].kind == Kind::constant)
+    made.after = pieces[at++].text;
+  if (at != pieces.size())
+    return false;
+  layout = std::move(made);
+  return true;
+}
+
 } // namespace Trevan
 } // namespace Wexo_ostrel

@@ -35,6 +35,19 @@ public:
   // context with the same units as context and value as number 0.
   bool append(double value, const Text_generator::Context& context, std::string& result) const;
 
+  // A text that is one length between two constants under an output unit
+  // ("12.3 mi"), whatever the value: the constants, and whether the number
+  // is the value taken from the length units into the output unit (else
+  // the value as it is).
+  struct Number_layout {
+    std::string before;
+    std::string after;
+    bool converted = false;
+  };
+  // The layout of the text under the output unit; false where the text
+  // has another form there.
+  bool number_layout(Distance_units units, Number_layout& layout) const;
+
   // One step: a constant, a group or a token. Defined beside the code
   // that runs the steps.
   struct Node;

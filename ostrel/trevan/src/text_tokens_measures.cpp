@@ -752,7 +752,7 @@ Cumulative_distance_token::Cumulative_distance_token(Text_generator_ptr text)
 {
 }
 
-void Cumulative_distance_token::append_text_(const Context& context, std::string& result) const
+double Cumulative_distance_token::value(const Context& context) const
 {
   const Recognition_result& recognition = context.get_result();
   const Recognition_data& data = context.get_data();
@@ -767,6 +767,12 @@ void Cumulative_distance_token::append_text_(const Context& context, std::string
         Values::stop(data, Recognition_data::s_length_evaluator, stops.front(), first_stop_length))
       value -= first_stop_length;
   }
+  return value;
+}
+
+void Cumulative_distance_token::append_text_(const Context& context, std::string& result) const
+{
+  const double value = this->value(context);
   if (m_text_shape != nullptr) {
     m_text_shape->append(value, context, result);
     return;

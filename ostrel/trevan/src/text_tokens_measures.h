@@ -330,6 +330,11 @@ class Cumulative_distance_token : public Token_generator<Restrict_empty> {
 public:
   explicit Cumulative_distance_token(Text_generator_ptr text);
 
+  // The length the token states for the context's result.
+  double value(const Context& context) const;
+  // Its text's shape, null where the text has none.
+  const Measure_shape* text_shape() const { return m_text_shape.get(); }
+
 protected:
   void append_text_(const Context& context, std::string& result) const override;
 

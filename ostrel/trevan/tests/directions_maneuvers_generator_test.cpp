@@ -1440,3 +1440,61 @@ TEST_F(Maneuver_geometry_test, a_shape_without_vertices_gives_no_geometry)
 }
 
 } // namespace
+
+TEST_F(Maneuvers_generator_test, cumulative_lengths_stand_at_each_start_in_any_unit_and_locale)
+{
+  // Half a mile a record, in metres; the route's start less its first
+  // stop's mile. Stops word the maneuvers' cumulative length.
+  Drawn_route along{record_count, {"STOP_STAY_TIME"}};
+  for (int r = 0; r < record_count; ++r) {
+    along.key("SHAPE").shapes[r] = bump(r);
+    along.key("CUMULATIVE_LENGTH").doubles[r] = metres_per_mile / 2.0 * r;
+  }
+  along.stops(0, {0, 1});
+  along.key("LENGTH").stop_doubles[0] = metres_per_mile;
+  Config::Style with = text_generator_test::make_style();
+  with.formatting.groups.clear();
+  with.formatting.groups.push_back(std::make_unique<Config::Group>(
+      group(Config::Output_group_type::Maneuver, {{String_type::cumulative_length, "Cum"}})));
+  const Directions_resources::Language words =
+      text_generator_test::make_english({{"Turn", "{turn}"},
+                                         {"Depart", "{depart}"},
+                                         {"Arrive", "{arrive}"},
+                                         {"Cum", "#CumulativeDistance"}});
+  // A generator of its own: a style without a stop group keeps the stop
+  // texts of the style before.
+  Directions_maneuvers_generator worder;
+  worder.set_style(with, words);
+  const auto word = [&](Distance_units distance) {
+    Recognition_results lists(record_count);
+    lists[0].push_back(result("S route_start 0:0-0:0 mt=18 stop_index=0", "Depart"));
+    lists[1].push_back(result("T maneuver 1:0-3:0 turn=90", "Turn"));
+    // Within record 3: its start's cumulative length.
+    lists[3].push_back(result("T maneuver 3:0.5-5:0 turn=270", "Turn"));
+    lists[5].push_back(result("S stop_arrive 5:0-5:0 mt=1 stop_index=1", "Arrive"));
+    const Recognition_data& data = along.data();
+    const Maneuver_geometry_builder builder(data, Route_shape_type::true_shape, nullptr, nullptr);
+    const auto maneuvers = worder.generate(data, distance, Units::unknown, Units::meters, false,
+                                           false, builder, lists);
+    std::vector<std::string> texts;
+    for (const auto& maneuver : maneuvers)
+      texts.push_back(strings_text(maneuver.m_strings));
+    return texts;
+  };
+  using Texts = std::vector<std::string>;
+  EXPECT_EQ((Texts{"depart:depart cumulative:-1.0 mi", "general:turn cumulative:0.5 mi",
+                   "general:turn cumulative:1.5 mi", "arrive:arrive cumulative:2.5 mi"}),
+            word(Distance_units::miles));
+  EXPECT_EQ((Texts{"depart:depart cumulative:-1.6 km", "general:turn cumulative:0.8 km",
+                   "general:turn cumulative:2.4 km", "arrive:arrive cumulative:4 km"}),
+            word(Distance_units::kilometers));
+  // Under a global locale of its own, the token words the numbers.
+  const std::optional<std::locale> comma = text_generator_test::decimal_comma_locale();
+  if (!comma)
+    GTEST_SKIP() << "no decimal-comma locale";
+  const text_generator_test::Classic_global_locale_again classic_again;
+  std::locale::global(*comma);
+  EXPECT_EQ((Texts{"depart:depart cumulative:-1,0 mi", "general:turn cumulative:0,5 mi",
+                   "general:turn cumulative:1,5 mi", "arrive:arrive cumulative:2,5 mi"}),
+            word(Distance_units::miles));
+}
