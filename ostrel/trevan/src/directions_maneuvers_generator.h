@@ -215,8 +215,10 @@ private:
 
   // Maneuvers are worded a batch at a time, text place by text place: the
   // same template runs for every maneuver of the batch before the next
-  // one does, so its code and its branches stay at hand, while each
-  // maneuver keeps its own context (and what it read) through the batch.
+  // one does (the summary, length and time, worded together, for each
+  // maneuver in turn), so its code and its branches stay at hand, while
+  // each maneuver keeps its own context (and what it read) through the
+  // batch.
   static constexpr std::size_t s_batch = 16;
   // The places of a maneuver's texts, in the order they join its list: the
   // main text, the cumulative length and arrival time, then the summary,
@@ -224,7 +226,7 @@ private:
   // service time and time window).
   static constexpr std::size_t s_places = 12;
   // Which places a maneuver words, and its own templates: most maneuvers
-  // word the same kinds, whose runners are found once a batch.
+  // word the same kinds, whose runners are found once a pass.
   struct Plan {
     const Text_runner* main = nullptr;
     // A summary template of the result's own, in place of the group's.
