@@ -26,7 +26,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -520,4 +522,58 @@ TEST(Shape_file_table, kept_results_of_every_row_hold_no_files_open)
   // Read from the files, not by the statement.
   EXPECT_TRUE(plans.empty()) << plans.front();
   EXPECT_EQ(open_descriptors(), before) << "walked to their ends";
+}
+
+// A set rewritten in place while its rows are walked from its files: from
+// the next block on, the rest of the walk goes through the statement, by
+// block from a FID on, each id still once and in order.
+TEST(Shape_file_table, a_set_rewritten_during_the_walk_leaves_the_rest_to_the_statement)
+{
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  const std::string base = QDir(folder.path()).filePath(QStringLiteral("pts")).toStdString();
+  constexpr int rows = 2500;
+  write_named_points(base, "a", rows);
+  const std::string file = QDir(folder.path()).filePath(QStringLiteral("pts.geodatabase")).toStdString();
+  {
+    std::shared_ptr<Wexo_ostrel::Geodatabase::Database> database = Wexo_ostrel::Geodatabase::create_database(file);
+    Wexo_ostrel::Data_sources::add_shapefile(database, base + ".shp");
+  }
+  Geodatabase geodatabase(QString::fromStdString(file));
+  GeodatabaseFeatureTable* table = geodatabase.geodatabaseFeatureTableByLayerName(QStringLiteral("pts"));
+  ASSERT_NE(table, nullptr);
+  std::unique_ptr<FeatureResult> result = queried(*table, "1 = 1");
+  ASSERT_TRUE(result);
+  std::vector<std::string> plans;
+  Wexo_ostrel::Data_sources::Shape_file::set_filter_observer(
+      [&plans](int index, const char* codes) { plans.push_back(std::to_string(index) + ":" + (codes ? codes : "")); });
+  auto* iterator = static_cast<FeatureQueryIterator*>(result->iterator());
+  std::vector<qint64> ids;
+  for (int i = 0; i < 10 && iterator->hasNext(); ++i) {
+    std::unique_ptr<Feature> feature(iterator->next());
+    ASSERT_TRUE(feature);
+    ids.push_back(feature->uniqueId());
+  }
+  const std::vector<std::string> first_plans = plans;
+  // Row 2000's name, written over in place; the modification time is set
+  // apart from the old one, which a coarse clock could repeat.
+  const std::size_t name_at = 32 + 32 * 2 + 1 + (1 + 12 + 5) * 2000 + 1;
+  shape_test::patch(base + ".dbf", name_at, {'Z', 'Z', 'Z', 'Z', 'Z', ' '});
+  const std::filesystem::path attributes(base + ".dbf");
+  std::filesystem::last_write_time(attributes, std::filesystem::last_write_time(attributes) + std::chrono::seconds(2));
+  QString renamed;
+  while (iterator->hasNext()) {
+    std::unique_ptr<Feature> feature(iterator->next());
+    ASSERT_TRUE(feature);
+    ids.push_back(feature->uniqueId());
+    if (feature->uniqueId() == 2000)
+      renamed = feature->attributes().value("NAME").toString();
+  }
+  Wexo_ostrel::Data_sources::Shape_file::set_filter_observer(nullptr);
+  EXPECT_TRUE(first_plans.empty()) << first_plans.front();
+  EXPECT_NE(std::find(plans.begin(), plans.end(), "0:ge,"), plans.end());
+  ASSERT_EQ(ids.size(), static_cast<std::size_t>(rows));
+  for (std::size_t i = 0; i < ids.size(); ++i)
+    ASSERT_EQ(ids[i], static_cast<qint64>(i));
+  EXPECT_EQ(renamed, QStringLiteral("ZZZZZ"));
 }
