@@ -30,7 +30,9 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace Gavlin;
@@ -513,12 +515,27 @@ TEST(Shape_file_table, kept_results_of_every_row_hold_no_files_open)
     ASSERT_TRUE(kept.back());
   }
   EXPECT_EQ(open_descriptors(), before) << "kept unwalked";
+  std::mutex plans_mutex;
   std::vector<std::string> plans;
-  Wexo_ostrel::Data_sources::Shape_file::set_filter_observer(
-      [&plans](int index, const char* codes) { plans.push_back(std::to_string(index) + ":" + (codes ? codes : "")); });
-  for (std::unique_ptr<FeatureResult>& result : kept)
-    EXPECT_EQ(names_of(*result), "0=a0;1=a1;2=a2;3=a3;4=a4;");
+  Wexo_ostrel::Data_sources::Shape_file::set_filter_observer([&plans, &plans_mutex](int index, const char* codes) {
+    const std::lock_guard<std::mutex> lock(plans_mutex);
+    plans.push_back(std::to_string(index) + ":" + (codes ? codes : ""));
+  });
+  // Walked on threads of their own at once, as an application's workers
+  // would.
+  constexpr int threads_count = 4;
+  std::vector<std::string> names(kept.size());
+  std::vector<std::thread> threads;
+  for (int first = 0; first < threads_count; ++first)
+    threads.emplace_back([&kept, &names, first] {
+      for (std::size_t at = static_cast<std::size_t>(first); at < kept.size(); at += threads_count)
+        names[at] = names_of(*kept[at]);
+    });
+  for (std::thread& thread : threads)
+    thread.join();
   Wexo_ostrel::Data_sources::Shape_file::set_filter_observer(nullptr);
+  for (const std::string& walked_names : names)
+    EXPECT_EQ(walked_names, "0=a0;1=a1;2=a2;3=a3;4=a4;");
   // Read from the files, not by the statement.
   EXPECT_TRUE(plans.empty()) << plans.front();
   EXPECT_EQ(open_descriptors(), before) << "walked to their ends";
