@@ -48,6 +48,20 @@ bool Positioned_file::open(const std::string& path)
   return true;
 }
 
+File_identity Positioned_file::identity() const
+{
+  File_identity identity;
+  struct stat info;
+  if (fd_ < 0 || ::fstat(fd_, &info) != 0)
+    return identity;
+  identity.device = static_cast<std::uint64_t>(info.st_dev);
+  identity.inode = static_cast<std::uint64_t>(info.st_ino);
+  identity.size = static_cast<std::int64_t>(info.st_size);
+  identity.modified_ns = static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000000 +
+                         static_cast<std::int64_t>(info.st_mtim.tv_nsec);
+  return identity;
+}
+
 void Positioned_file::close()
 {
   if (fd_ >= 0)

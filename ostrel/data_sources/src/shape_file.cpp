@@ -135,6 +135,18 @@ bool Shape_file::open(const std::string& path)
   return true;
 }
 
+Set_identity Shape_file::identity() const
+{
+  Set_identity identity;
+  if (!is_open())
+    return identity;
+  identity.main = v_file_->main_identity();
+  identity.index = v_file_->index_identity();
+  identity.attributes = d_base_file_->identity();
+  identity.rows = v_file_->number_of_records();
+  return identity;
+}
+
 int Shape_file::get_row_count() const
 {
   return is_open() ? v_file_->number_of_records() : -1;

@@ -13,6 +13,8 @@
 #include "geodatabase/sql_type_mapping.h"
 
 #include <cctype>
+#include <mutex>
+#include <utility>
 
 namespace Wexo_ostrel {
 namespace Data_sources {
@@ -21,6 +23,27 @@ namespace Shape_file {
 using Geodatabase::Value_type;
 
 namespace {
+
+// The files each open virtual table read, by connection and lower-case
+// table name; asked from other threads than the connection's.
+struct Opened_sets {
+  std::mutex mutex;
+  std::multimap<std::pair<sqlite3*, std::string>, Set_identity> sets;
+};
+
+Opened_sets& opened_sets()
+{
+  static Opened_sets* sets = new Opened_sets;
+  return *sets;
+}
+
+std::string lower_case(const std::string& text)
+{
+  std::string lower = text;
+  for (char& c : lower)
+    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return lower;
+}
 
 // Always a quoted identifier: a field name that itself begins with a
 // quote must not be taken as SQL.
@@ -79,7 +102,17 @@ int x_connect(sqlite3* db, void*, int argc, const char* const* argv, sqlite3_vta
       *error = sqlite3_mprintf("declare_vtab: SQL error: '%s'!", schema.c_str());
       return SQLITE_ERROR;
     }
-    *vtab = &(new Virtual_table(std::move(shape_file), definition))->base;
+    const Set_identity identity = shape_file->identity();
+    auto* table = new Virtual_table(std::move(shape_file), definition);
+    table->connection = db;
+    table->name = lower_case(argv[2]);
+    table->opened = identity;
+    {
+      Opened_sets& sets = opened_sets();
+      const std::lock_guard<std::mutex> lock(sets.mutex);
+      sets.sets.emplace(std::make_pair(db, table->name), identity);
+    }
+    *vtab = &table->base;
     return SQLITE_OK;
   });
 }
@@ -139,6 +172,32 @@ const sqlite3_module& module_definition()
       nullptr,         // xShadowName
   };
   return module;
+}
+
+Virtual_table::~Virtual_table()
+{
+  if (!connection)
+    return;
+  Opened_sets& sets = opened_sets();
+  const std::lock_guard<std::mutex> lock(sets.mutex);
+  // One entry of the name for each table of it that is open: this one's.
+  const auto range = sets.sets.equal_range(std::make_pair(connection, name));
+  for (auto at = range.first; at != range.second; ++at)
+    if (at->second == opened) {
+      sets.sets.erase(at);
+      break;
+    }
+}
+
+bool opened_set_identity(sqlite3* connection, const std::string& table, Set_identity& identity)
+{
+  Opened_sets& sets = opened_sets();
+  const std::lock_guard<std::mutex> lock(sets.mutex);
+  const auto key = std::make_pair(connection, lower_case(table));
+  if (sets.sets.count(key) != 1)
+    return false;
+  identity = sets.sets.find(key)->second;
+  return true;
 }
 
 Virtual_table::Virtual_table(std::unique_ptr<Shape_file> file,

@@ -769,7 +769,7 @@ std::unique_ptr<Shape_file_rows> Geodatabase_feature_table_impl::shape_file_rows
     filter.set_where_clause(every_row_condition);
     gdb::Cursor cursor = data_source_->query(filter);
     cursor.reset();
-    return Shape_file_rows::open(argument, definition, row_reader(cursor, fields, true));
+    return Shape_file_rows::open(handle, definition.get_name(), argument, definition, row_reader(cursor, fields, true));
   } catch (...) {
     return nullptr;
   }

@@ -160,10 +160,11 @@ Feature* Geodatabase_feature_table_iterator_impl::set_row_feature_(const Geodata
                                                                    int index, qint64 id) const
 {
   // Looked at once a block, as a block read ahead is: rows written since
-  // the query are read as they are now, the usual way.
+  // the query, to the geodatabase or to the set's files, are read as they
+  // are now, the usual way.
   const int block = index / batch_size;
   if (block != set_rows_block_) {
-    if (!impl.unchanged_since(queried_at_)) {
+    if (!impl.unchanged_since(queried_at_) || !set_rows_->files_unchanged()) {
       set_rows_.reset();
       return nullptr;
     }

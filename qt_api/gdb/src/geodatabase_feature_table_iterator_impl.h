@@ -48,7 +48,8 @@ public:
     Geodatabase_feature_table_impl::Read_moment taken_at;
     QThread* thread = nullptr;
     // Or, for a shape file set's query of every row, its rows read from
-    // the set's files as they are asked for, while the file is as it was.
+    // the set's files as they are asked for, while those are the files the
+    // table's virtual table opened, unchanged.
     std::unique_ptr<Shape_file_rows> set_rows;
   };
   Geodatabase_feature_table_iterator_impl(FeatureTable* table, Queried_ids queried, const QList<Field>& fields,

@@ -13,39 +13,19 @@ namespace Gavlin {
 
 namespace Shape_file = Wexo_ostrel::Data_sources::Shape_file;
 
-std::unique_ptr<Shape_file_rows> Shape_file_rows::open(const std::string& argument,
+std::unique_ptr<Shape_file_rows> Shape_file_rows::open(sqlite3* connection, const std::string& table,
+                                                       const std::string& argument,
                                                        const gdb::Table_definition& definition,
                                                        const Geodatabase_feature_table_impl::Row_reader& reader)
 {
-  std::string path;
-  if (!reader.readable || !Shape_file::path_from_module_argument(argument, path))
-    return nullptr;
   auto rows = std::make_unique<Shape_file_rows>();
-  if (!rows->set.open(path))
+  if (!reader.readable || !Shape_file::path_from_module_argument(argument, rows->path) ||
+      !Shape_file::opened_set_identity(connection, table, rows->expected) || rows->expected.rows < 0)
     return nullptr;
-  // The columns as the module declares them to SQLite now, against those
-  // the table's attributes are named and typed by: the FID, the shape,
-  // then one per attribute field in file order.
-  const gdb::Table_definition declared = rows->set.describe();
-  const std::vector<gdb::Field_definition>& own = declared.get_fields_();
-  const std::vector<gdb::Field_definition>& described = definition.get_fields_();
-  const auto same = [](const gdb::Field_definition& a, const gdb::Field_definition& b) {
-    return a.get_name() == b.get_name() && a.get_type() == b.get_type();
-  };
-  if (own.size() < 2 || !std::equal(own.cbegin(), own.cend(), described.cbegin(), described.cend(), same))
-    return nullptr;
+  for (const gdb::Field_definition& field : definition.get_fields_())
+    rows->described.emplace_back(field.get_name(), field.get_type());
   for (const Geodatabase_feature_table_impl::Row_reader::Column& column : reader.columns) {
-    // The attribute's name as the reader made it of the field's.
-    const auto named = [&column](const gdb::Field_definition& field) {
-      return QString::fromStdString(field.get_name()).toStdString() == column.name;
-    };
-    const auto found = std::find_if(own.cbegin(), own.cend(), named);
-    if (found == own.cend() || std::find_if(found + 1, own.cend(), named) != own.cend())
-      return nullptr;
-    const auto place = static_cast<int>(found - own.cbegin());
-    if (place == 1)
-      return nullptr;
-    rows->fields.push_back(place == 0 ? id_field : place - 2);
+    rows->names.push_back(column.name);
     rows->types.push_back(column.type);
     // Whether the statement reads a date the module hands it (a Julian
     // day) as one; asked of the statement's own reading.
@@ -60,15 +40,77 @@ std::unique_ptr<Shape_file_rows> Shape_file_rows::open(const std::string& argume
   rows->with_shape = reader.geometry != nullptr;
   if (rows->with_shape && !reader.shape_reader)
     return nullptr;
-  rows->rows = rows->set.get_row_count();
+  rows->rows = rows->expected.rows;
   Geodatabase_feature_table_impl::start_block(rows->block, reader);
   return rows;
+}
+
+bool Shape_file_rows::open_set_()
+{
+  fields.clear();
+  // The same files as the virtual table's, unchanged since it opened them,
+  // or none of the rows are read here.
+  if (!set.open(path) || set.identity() != expected) {
+    set.close();
+    given_up = true;
+    return false;
+  }
+  // The columns as the module declares them to SQLite now, against those
+  // the table's attributes are named and typed by: the FID, the shape,
+  // then one per attribute field in file order.
+  const gdb::Table_definition declared = set.describe();
+  const std::vector<gdb::Field_definition>& own = declared.get_fields_();
+  const auto same = [](const gdb::Field_definition& a, const std::pair<std::string, gdb::Value_type>& b) {
+    return a.get_name() == b.first && a.get_type() == b.second;
+  };
+  bool mapped = own.size() >= 2 && std::equal(own.cbegin(), own.cend(), described.cbegin(), described.cend(), same);
+  for (std::size_t at = 0; mapped && at < names.size(); ++at) {
+    // The attribute's name as the reader made it of the field's.
+    const std::string& name = names[at];
+    const auto named = [&name](const gdb::Field_definition& field) {
+      return QString::fromStdString(field.get_name()).toStdString() == name;
+    };
+    const auto found = std::find_if(own.cbegin(), own.cend(), named);
+    if (found == own.cend() || std::find_if(found + 1, own.cend(), named) != own.cend()) {
+      mapped = false;
+      break;
+    }
+    const auto place = static_cast<int>(found - own.cbegin());
+    if (place == 1) {
+      mapped = false;
+      break;
+    }
+    fields.push_back(place == 0 ? id_field : place - 2);
+  }
+  if (!mapped) {
+    set.close();
+    given_up = true;
+  }
+  return mapped;
+}
+
+bool Shape_file_rows::files_unchanged() const
+{
+  if (!set.is_open())
+    return true;
+  return set.identity() == expected;
 }
 
 GeodatabaseFeature* Shape_file_rows::feature(const Geodatabase_feature_table_impl& table, qint64 id)
 {
   if (id < 0 || id >= rows || spent())
     return nullptr;
+  if (!set.is_open() && !open_set_())
+    return nullptr;
+  GeodatabaseFeature* feature = read_feature_(table, id);
+  // The walk is over with its last row: a result kept after holds no file.
+  if (id == rows - 1)
+    set.close();
+  return feature;
+}
+
+GeodatabaseFeature* Shape_file_rows::read_feature_(const Geodatabase_feature_table_impl& table, qint64 id)
+{
   const int record = static_cast<int>(id);
   block.values.clear();
   block.texts.clear();

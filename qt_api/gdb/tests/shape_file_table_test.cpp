@@ -26,8 +26,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace Gavlin;
@@ -46,7 +51,10 @@ bool deleted(int row) { return row % 53 == 3; }
 
 // The set and a geodatabase holding it in place; the geodatabase's path.
 // Its records of no bytes, where asked for, fail to read through SQL: a
-// query of every row then stops its one pass there and reads its ids first.
+// query from a FID on, which reads its rows in one pass over its
+// statement, then stops there and reads its ids first. A query of every
+// row reads its rows from the set's files on the table's thread (each such
+// record by block), and its ids first off it.
 std::string geodatabase_over_a_set(const QTemporaryDir& folder, bool empty_records)
 {
   shape_test::Set set;
@@ -206,9 +214,10 @@ TEST(Shape_file_table, every_row_comes_once_in_fid_order_as_each_feature_reads_a
 }
 
 // The ids of a query of every row past the rows it keeps are the FIDs from
-// there to the set's last: the module is asked for its last FID, and the
-// rows past the kept ones are read by block from a FID on, never stepped
-// past a FID (as a count of them would be) before they are read.
+// there to the set's last: the record count the set's virtual table opened
+// it with tells them, and the rows past the kept ones are read by block
+// from a FID on, never stepped past a FID (as a count of them would be)
+// before they are read.
 TEST(Shape_file_table, the_ids_past_the_kept_rows_are_told_without_stepping_the_rows)
 {
   QTemporaryDir folder;
@@ -355,4 +364,233 @@ TEST(Shape_file_table, every_row_read_from_the_files_is_each_row_as_the_statemen
     EXPECT_TRUE(read[4].geometry.isEmpty());
     EXPECT_FALSE(read[6].geometry.isEmpty());
   }
+}
+
+namespace {
+
+// Points named prefix0, prefix1, ... at base (.shp, .shx, .dbf).
+void write_named_points(const std::string& base, const std::string& prefix, int rows)
+{
+  shape_test::Set set;
+  set.shape_type = 1;
+  set.extent[0] = set.extent[1] = 0;
+  set.extent[2] = set.extent[3] = 100;
+  set.fields = {{"NAME", 'C', 12, 0}, {"KIND", 'N', 5, 0}};
+  for (int row = 0; row < rows; ++row) {
+    set.shapes.push_back(shape_test::point(row, row));
+    set.rows.push_back({prefix + std::to_string(row), std::to_string(row % 5)});
+  }
+  shape_test::write_set(base, set);
+}
+
+std::unique_ptr<FeatureResult> queried(GeodatabaseFeatureTable& table, const char* where)
+{
+  Query query;
+  query.setWhere(QString::fromUtf8(where));
+  query.setOutFields({"*"});
+  QSignalSpy complete(&table, &FeatureTable::queryFeaturesComplete);
+  table.queryFeaturesAndWait(query);
+  if (complete.count() != 1)
+    return nullptr;
+  return std::unique_ptr<FeatureResult>(complete.at(0).at(0).value<FeatureResult*>());
+}
+
+// A result's features as "FID=NAME;" each.
+std::string names_of(FeatureResult& result)
+{
+  std::string names;
+  auto* iterator = static_cast<FeatureQueryIterator*>(result.iterator());
+  while (iterator->hasNext()) {
+    std::unique_ptr<Feature> feature(iterator->next());
+    names += feature ? std::to_string(feature->uniqueId()) + "=" +
+                           feature->attributes().value("NAME").toString().toStdString() + ";"
+                     : std::string("none;");
+  }
+  return names;
+}
+
+int open_descriptors()
+{
+  return QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).size();
+}
+
+// Puts the working directory back however the test ends.
+struct Working_directory {
+  QString kept = QDir::currentPath();
+  ~Working_directory() { QDir::setCurrent(kept); }
+};
+
+} // namespace
+
+// The rows of every row read from the set's files are the rows the table's
+// statement reads, whose virtual table holds its files open from when it
+// opened them: another set saved over the path by rename (before the query
+// or between the query and the walk), or the set's relative path resolved
+// in another working directory, is not read in their place.
+TEST(Shape_file_table, every_row_is_read_from_the_files_the_table_holds_open)
+{
+  enum class Move { renamed_before_query, renamed_before_walk, directory_changed };
+  struct Case {
+    const char* name;
+    Move move;
+  };
+  const Case cases[] = {
+      {"another set renamed over it before the query", Move::renamed_before_query},
+      {"another set renamed over it between the query and the walk", Move::renamed_before_walk},
+      {"its relative path in another working directory", Move::directory_changed},
+  };
+  const std::string held = "0=a0;1=a1;2=a2;3=a3;4=a4;";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Working_directory directory;
+    QTemporaryDir one;
+    QTemporaryDir two;
+    ASSERT_TRUE(one.isValid() && two.isValid());
+    const std::string base = QDir(one.path()).filePath(QStringLiteral("pts")).toStdString();
+    const std::string other = QDir(two.path()).filePath(QStringLiteral("pts")).toStdString();
+    write_named_points(base, "a", 5);
+    write_named_points(other, "b", 3);
+    const std::string file = QDir(one.path()).filePath(QStringLiteral("pts.geodatabase")).toStdString();
+    {
+      std::shared_ptr<Wexo_ostrel::Geodatabase::Database> database = Wexo_ostrel::Geodatabase::create_database(file);
+      if (c.move == Move::directory_changed) {
+        ASSERT_TRUE(QDir::setCurrent(one.path()));
+        Wexo_ostrel::Data_sources::add_shapefile(database, "pts.shp");
+      } else {
+        Wexo_ostrel::Data_sources::add_shapefile(database, base + ".shp");
+      }
+    }
+    const auto move = [&] {
+      if (c.move == Move::directory_changed) {
+        ASSERT_TRUE(QDir::setCurrent(two.path()));
+        return;
+      }
+      for (const char* extension : {".shp", ".shx", ".dbf"})
+        ASSERT_EQ(std::rename((other + extension).c_str(), (base + extension).c_str()), 0) << extension;
+    };
+    Geodatabase geodatabase(QString::fromStdString(file));
+    GeodatabaseFeatureTable* table = geodatabase.geodatabaseFeatureTableByLayerName(QStringLiteral("pts"));
+    ASSERT_NE(table, nullptr);
+    // The statement opens the set's files with the first query.
+    std::unique_ptr<FeatureResult> first = queried(*table, "FID >= 0");
+    ASSERT_TRUE(first);
+    ASSERT_EQ(names_of(*first), held);
+    if (c.move != Move::renamed_before_walk)
+      move();
+    std::unique_ptr<FeatureResult> every = queried(*table, "1 = 1");
+    ASSERT_TRUE(every);
+    if (c.move == Move::renamed_before_walk)
+      move();
+    EXPECT_EQ(names_of(*every), held);
+    std::unique_ptr<FeatureResult> stepped = queried(*table, "FID >= 0");
+    ASSERT_TRUE(stepped);
+    EXPECT_EQ(names_of(*stepped), held);
+  }
+}
+
+// A result of every row read from the set's files holds none of them open
+// while it is kept unwalked, nor once it was walked to its end.
+TEST(Shape_file_table, kept_results_of_every_row_hold_no_files_open)
+{
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  const std::string base = QDir(folder.path()).filePath(QStringLiteral("pts")).toStdString();
+  write_named_points(base, "a", 5);
+  const std::string file = QDir(folder.path()).filePath(QStringLiteral("pts.geodatabase")).toStdString();
+  {
+    std::shared_ptr<Wexo_ostrel::Geodatabase::Database> database = Wexo_ostrel::Geodatabase::create_database(file);
+    Wexo_ostrel::Data_sources::add_shapefile(database, base + ".shp");
+  }
+  Geodatabase geodatabase(QString::fromStdString(file));
+  GeodatabaseFeatureTable* table = geodatabase.geodatabaseFeatureTableByLayerName(QStringLiteral("pts"));
+  ASSERT_NE(table, nullptr);
+  std::unique_ptr<FeatureResult> first = queried(*table, "FID >= 0");
+  ASSERT_TRUE(first);
+  ASSERT_EQ(names_of(*first), "0=a0;1=a1;2=a2;3=a3;4=a4;");
+  const int before = open_descriptors();
+  constexpr int kept_count = 20;
+  std::vector<std::unique_ptr<FeatureResult>> kept;
+  for (int i = 0; i < kept_count; ++i) {
+    kept.push_back(queried(*table, "1 = 1"));
+    ASSERT_TRUE(kept.back());
+  }
+  EXPECT_EQ(open_descriptors(), before) << "kept unwalked";
+  std::mutex plans_mutex;
+  std::vector<std::string> plans;
+  Wexo_ostrel::Data_sources::Shape_file::set_filter_observer([&plans, &plans_mutex](int index, const char* codes) {
+    const std::lock_guard<std::mutex> lock(plans_mutex);
+    plans.push_back(std::to_string(index) + ":" + (codes ? codes : ""));
+  });
+  // Walked on threads of their own at once, as an application's workers
+  // would.
+  constexpr int threads_count = 4;
+  std::vector<std::string> names(kept.size());
+  std::vector<std::thread> threads;
+  for (int first = 0; first < threads_count; ++first)
+    threads.emplace_back([&kept, &names, first] {
+      for (std::size_t at = static_cast<std::size_t>(first); at < kept.size(); at += threads_count)
+        names[at] = names_of(*kept[at]);
+    });
+  for (std::thread& thread : threads)
+    thread.join();
+  Wexo_ostrel::Data_sources::Shape_file::set_filter_observer(nullptr);
+  for (const std::string& walked_names : names)
+    EXPECT_EQ(walked_names, "0=a0;1=a1;2=a2;3=a3;4=a4;");
+  // Read from the files, not by the statement.
+  EXPECT_TRUE(plans.empty()) << plans.front();
+  EXPECT_EQ(open_descriptors(), before) << "walked to their ends";
+}
+
+// A set rewritten in place while its rows are walked from its files: from
+// the next block on, the rest of the walk goes through the statement, by
+// block from a FID on, each id still once and in order.
+TEST(Shape_file_table, a_set_rewritten_during_the_walk_leaves_the_rest_to_the_statement)
+{
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  const std::string base = QDir(folder.path()).filePath(QStringLiteral("pts")).toStdString();
+  constexpr int rows = 2500;
+  write_named_points(base, "a", rows);
+  const std::string file = QDir(folder.path()).filePath(QStringLiteral("pts.geodatabase")).toStdString();
+  {
+    std::shared_ptr<Wexo_ostrel::Geodatabase::Database> database = Wexo_ostrel::Geodatabase::create_database(file);
+    Wexo_ostrel::Data_sources::add_shapefile(database, base + ".shp");
+  }
+  Geodatabase geodatabase(QString::fromStdString(file));
+  GeodatabaseFeatureTable* table = geodatabase.geodatabaseFeatureTableByLayerName(QStringLiteral("pts"));
+  ASSERT_NE(table, nullptr);
+  std::unique_ptr<FeatureResult> result = queried(*table, "1 = 1");
+  ASSERT_TRUE(result);
+  std::vector<std::string> plans;
+  Wexo_ostrel::Data_sources::Shape_file::set_filter_observer(
+      [&plans](int index, const char* codes) { plans.push_back(std::to_string(index) + ":" + (codes ? codes : "")); });
+  auto* iterator = static_cast<FeatureQueryIterator*>(result->iterator());
+  std::vector<qint64> ids;
+  for (int i = 0; i < 10 && iterator->hasNext(); ++i) {
+    std::unique_ptr<Feature> feature(iterator->next());
+    ASSERT_TRUE(feature);
+    ids.push_back(feature->uniqueId());
+  }
+  const std::vector<std::string> first_plans = plans;
+  // Row 2000's name, written over in place; the modification time is set
+  // apart from the old one, which a coarse clock could repeat.
+  const std::size_t name_at = 32 + 32 * 2 + 1 + (1 + 12 + 5) * 2000 + 1;
+  shape_test::patch(base + ".dbf", name_at, {'Z', 'Z', 'Z', 'Z', 'Z', ' '});
+  const std::filesystem::path attributes(base + ".dbf");
+  std::filesystem::last_write_time(attributes, std::filesystem::last_write_time(attributes) + std::chrono::seconds(2));
+  QString renamed;
+  while (iterator->hasNext()) {
+    std::unique_ptr<Feature> feature(iterator->next());
+    ASSERT_TRUE(feature);
+    ids.push_back(feature->uniqueId());
+    if (feature->uniqueId() == 2000)
+      renamed = feature->attributes().value("NAME").toString();
+  }
+  Wexo_ostrel::Data_sources::Shape_file::set_filter_observer(nullptr);
+  EXPECT_TRUE(first_plans.empty()) << first_plans.front();
+  EXPECT_NE(std::find(plans.begin(), plans.end(), "0:ge,"), plans.end());
+  ASSERT_EQ(ids.size(), static_cast<std::size_t>(rows));
+  for (std::size_t i = 0; i < ids.size(); ++i)
+    ASSERT_EQ(ids[i], static_cast<qint64>(i));
+  EXPECT_EQ(renamed, QStringLiteral("ZZZZZ"));
 }

@@ -42,6 +42,7 @@ public:
   bool open(const std::string& path);
   bool is_open() const { return file_.is_open(); }
   void close();
+  File_identity identity() const { return file_.identity(); }
 
   int number_of_records() const { return static_cast<int>(header_.record_count); }
   std::vector<Field_header> get_field_headers() const { return fields_; }

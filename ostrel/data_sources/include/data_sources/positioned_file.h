@@ -17,6 +17,22 @@ namespace Wexo_ostrel {
 namespace Data_sources {
 namespace Shape_file {
 
+// Which file an open descriptor reads, and as what it stands now: another
+// file (a set saved by rename) has another device and inode, a rewrite in
+// place another size or modification time.
+struct File_identity {
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  std::int64_t size = -1;
+  std::int64_t modified_ns = 0;
+  bool operator==(const File_identity& other) const
+  {
+    return device == other.device && inode == other.inode && size == other.size &&
+           modified_ns == other.modified_ns;
+  }
+  bool operator!=(const File_identity& other) const { return !(*this == other); }
+};
+
 class Positioned_file {
 public:
   Positioned_file() = default;
@@ -29,6 +45,9 @@ public:
   void close();
   bool is_open() const { return fd_ >= 0; }
   std::int64_t size() const { return size_; }
+  // The open file as it stands now; the default identity when closed or
+  // when the file cannot be asked.
+  File_identity identity() const;
 
   // Copies count bytes from the position; false, copying nothing, when
   // they are not all in the file.

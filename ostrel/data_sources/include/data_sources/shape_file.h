@@ -10,6 +10,8 @@
 // record last read, so it serves one caller at a time.
 #pragma once
 
+#include "data_sources/positioned_file.h"
+
 #include "geodatabase/gdb_utility.h"
 #include "geodatabase/row_value.h"
 #include "geodatabase/table_definition.h"
@@ -42,6 +44,21 @@ enum class Constraint : short {
   match = 64
 };
 
+// The files of an open set and its record count: two readers with equal
+// identities read the same bytes.
+struct Set_identity {
+  File_identity main;
+  File_identity index;
+  File_identity attributes;
+  int rows = -1;
+  bool operator==(const Set_identity& other) const
+  {
+    return main == other.main && index == other.index && attributes == other.attributes &&
+           rows == other.rows;
+  }
+  bool operator!=(const Set_identity& other) const { return !(*this == other); }
+};
+
 class Shape_file {
 public:
   class V_file;
@@ -60,6 +77,8 @@ public:
   void close();
   bool is_open() const;
   const std::string& get_path() const { return path_; }
+  // The files as they stand now; rows -1 when closed.
+  Set_identity identity() const;
 
   // -1 when closed.
   int get_row_count() const;

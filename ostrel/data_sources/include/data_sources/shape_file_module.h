@@ -57,13 +57,28 @@ const sqlite3_module& module_definition();
 struct Virtual_table {
   Virtual_table(std::unique_ptr<Shape_file> shape_file,
                 const Geodatabase::Table_definition& definition);
+  ~Virtual_table();
+  Virtual_table(const Virtual_table&) = delete;
+  Virtual_table& operator=(const Virtual_table&) = delete;
 
   sqlite3_vtab base{};
   std::unique_ptr<Shape_file> shape_file;
   // Column position -> index number, and index number -> its field's type.
   std::map<int, int> column_indexes;
   std::map<int, Geodatabase::Value_type> index_types;
+  // The connection and table name it is known by while it lives, and its
+  // files as they stood when opened.
+  sqlite3* connection = nullptr;
+  std::string name;
+  Set_identity opened;
 };
+
+// The files the virtual table of that name on the connection opened, as
+// they stood then, and their record count: a reader of the set that opens
+// it again reads the table's rows only while its own files are these.
+// False when the connection has no such table open, or more than one of
+// that name (in several schemas). Any thread.
+bool opened_set_identity(sqlite3* connection, const std::string& table, Set_identity& identity);
 
 // The declared SQL type of a field type; Internal_error_exception for none.
 std::string get_type_name(Geodatabase::Value_type type);

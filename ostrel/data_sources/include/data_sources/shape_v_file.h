@@ -49,6 +49,8 @@ public:
   // valid while this count stays.
   std::size_t content_reads() const { return main_.file_reads(); }
   void close();
+  File_identity main_identity() const { return main_.identity(); }
+  File_identity index_identity() const { return index_.identity(); }
 
   int number_of_records() const { return record_count_; }
   const File_header& header() const { return header_; }
