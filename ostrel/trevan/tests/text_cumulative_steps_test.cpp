@@ -154,35 +154,22 @@ TEST_F(Cumulative_steps_test, every_built_in_cumulative_length_is_stepped_and_wr
 {
   // Each style's maneuver cumulative length in each of its languages: its
   // unit names and forms.
-  const std::pair<const char*, const char*> styles[] = {
-      {"TN Desktop", "desktop"}, {"TN Navigation", "navigation"}, {"TN Campus", "campus"}};
-  using String_type = Route_result::Direction_string_type;
-  for (const auto& [style_id, folder] : styles) {
+  for (const auto& [style_id, folder] : built_in_styles) {
     const auto built_in = Directions_configuration::create_by_id(style_id);
     ASSERT_NE(built_in, nullptr) << style_id;
-    std::string cumulative_id;
-    for (const auto& group : built_in->formatting.groups)
-      if (group->type == Directions_configuration::Output_group_type::Maneuver)
-        for (const auto& [type, id] : group->resources)
-          if (type == String_type::cumulative_length)
-            cumulative_id = id;
+    const std::string cumulative_id =
+        maneuver_string_id(*built_in, Route_result::Direction_string_type::cumulative_length);
     ASSERT_FALSE(cumulative_id.empty()) << style_id;
-    const std::string prefix = ":/routing/res/tn/" + std::string(folder) + '/';
-    int languages_seen = 0;
-    for (const auto& resource : embedded_resources()) {
-      const std::string path(resource.path);
-      if (path.compare(0, prefix.size(), prefix) != 0)
-        continue;
-      ++languages_seen;
-      Directions_resources::Language language = std::move(
-          *Directions_resources::load_from_string(std::string(*find_embedded_resource(path))));
-      Text_generator_factory& made = factory(std::move(language), *built_in);
-      trees.push_back(made.create(cumulative_id, set.data()));
-      const Text_generator& token = item_of(*trees.back());
-      const auto steps = Cumulative_steps::of(token);
-      ASSERT_NE(steps, nullptr) << path;
-      expect_alike(token, *steps, path);
-    }
+    const int languages_seen =
+        for_each_language_of(folder, [&](const std::string& path, const std::string& words) {
+          Text_generator_factory& made =
+              factory(std::move(*Directions_resources::load_from_string(words)), *built_in);
+          trees.push_back(made.create(cumulative_id, set.data()));
+          const Text_generator& token = item_of(*trees.back());
+          const auto steps = Cumulative_steps::of(token);
+          ASSERT_NE(steps, nullptr) << path;
+          expect_alike(token, *steps, path);
+        });
     EXPECT_EQ(languages_seen, 17) << style_id;
   }
 }

@@ -7,6 +7,7 @@
 #include "directions_configuration.h"
 #include "directions_junction_evaluators.h"
 #include "directions_resources.h"
+#include "embedded_resources.h"
 #include "recognition_data.h"
 #include "recognition_result.h"
 #include "text_generator.h"
@@ -485,5 +486,40 @@ struct Kept_factories {
   std::vector<std::unique_ptr<Directions_resources::Language>> languages;
   std::vector<std::unique_ptr<Text_generator_factory>> factories;
 };
+
+// The built-in styles, each with the folder of its languages' texts.
+inline const std::pair<const char*, const char*> built_in_styles[] = {
+    {"TN Desktop", "desktop"}, {"TN Navigation", "navigation"}, {"TN Campus", "campus"}};
+
+// The id of the string of this kind in a style's maneuver group; empty
+// when the group has none.
+inline std::string maneuver_string_id(const Directions_configuration& style,
+                                      Route_result::Direction_string_type kind)
+{
+  std::string found;
+  for (const auto& group : style.formatting.groups)
+    if (group->type == Directions_configuration::Output_group_type::Maneuver)
+      for (const auto& [type, id] : group->resources)
+        if (type == kind)
+          found = id;
+  return found;
+}
+
+// Calls visit(path, words) for each language's texts of a style folder,
+// and answers how many languages there were.
+template <typename Visit>
+int for_each_language_of(const char* folder, Visit&& visit)
+{
+  const std::string prefix = ":/routing/res/tn/" + std::string(folder) + '/';
+  int seen = 0;
+  for (const auto& resource : embedded_resources()) {
+    const std::string path(resource.path);
+    if (path.compare(0, prefix.size(), prefix) != 0)
+      continue;
+    ++seen;
+    visit(path, std::string(*find_embedded_resource(path)));
+  }
+  return seen;
+}
 
 } // namespace text_generator_test

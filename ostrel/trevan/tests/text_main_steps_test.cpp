@@ -234,9 +234,7 @@ TEST_F(Main_steps_test, built_in_turn_templates_are_stepped_and_word_as_their_tr
 {
   // Each style's instruction templates in each of its languages: those the
   // steps take word as their trees, and the common turns are among them.
-  const std::pair<const char*, const char*> styles[] = {
-      {"TN Desktop", "desktop"}, {"TN Navigation", "navigation"}, {"TN Campus", "campus"}};
-  for (const auto& [style_id, folder] : styles) {
+  for (const auto& [style_id, folder] : built_in_styles) {
     const auto built_in = Directions_configuration::create_by_id(style_id);
     ASSERT_NE(built_in, nullptr) << style_id;
     std::vector<std::string> ids;
@@ -244,38 +242,33 @@ TEST_F(Main_steps_test, built_in_turn_templates_are_stepped_and_word_as_their_tr
       for (const auto& instruction : evaluator.instructions)
         ids.push_back(instruction.string_id);
     ASSERT_FALSE(ids.empty()) << style_id;
-    const std::string prefix = ":/routing/res/tn/" + std::string(folder) + '/';
-    int languages_seen = 0;
-    for (const auto& resource : embedded_resources()) {
-      const std::string path(resource.path);
-      if (path.compare(0, prefix.size(), prefix) != 0)
-        continue;
-      ++languages_seen;
-      const std::string words(*find_embedded_resource(path));
-      Text_generator_factory& made =
-          factory(std::move(*Directions_resources::load_from_string(words)), *built_in);
-      Text_generator_factory* tree_made = nullptr;
-      {
-        const Sequence_tree_form tree_form;
-        tree_made = &factory(std::move(*Directions_resources::load_from_string(words)), *built_in);
-      }
-      std::size_t stepped = 0;
-      for (const std::string& id : ids) {
-        const Text_generator_ptr generator = made.create(id, set.data());
-        const auto steps = Main_steps::of(*generator);
-        if (steps == nullptr)
-          continue;
-        ++stepped;
-        Text_generator_ptr tree;
-        {
-          const Sequence_tree_form tree_form;
-          tree = tree_made->create(id, set.data());
-        }
-        expect_alike(*generator, *tree, *steps, path + ' ' + id);
-      }
-      // Most of a style's templates are of the common form.
-      EXPECT_GT(2 * stepped, ids.size()) << path;
-    }
+    const int languages_seen =
+        for_each_language_of(folder, [&](const std::string& path, const std::string& words) {
+          Text_generator_factory& made =
+              factory(std::move(*Directions_resources::load_from_string(words)), *built_in);
+          Text_generator_factory* tree_made = nullptr;
+          {
+            const Sequence_tree_form tree_form;
+            tree_made =
+                &factory(std::move(*Directions_resources::load_from_string(words)), *built_in);
+          }
+          std::size_t stepped = 0;
+          for (const std::string& id : ids) {
+            const Text_generator_ptr generator = made.create(id, set.data());
+            const auto steps = Main_steps::of(*generator);
+            if (steps == nullptr)
+              continue;
+            ++stepped;
+            Text_generator_ptr tree;
+            {
+              const Sequence_tree_form tree_form;
+              tree = tree_made->create(id, set.data());
+            }
+            expect_alike(*generator, *tree, *steps, path + ' ' + id);
+          }
+          // Most of a style's templates are of the common form.
+          EXPECT_GT(2 * stepped, ids.size()) << path;
+        });
     EXPECT_EQ(languages_seen, 17) << style_id;
   }
 }

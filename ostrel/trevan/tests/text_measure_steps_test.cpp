@@ -160,39 +160,27 @@ TEST_F(Measure_steps_test, every_built_in_summary_is_stepped_and_words_as_its_tr
 {
   // Each style's maneuver summary in each of its languages: their own
   // thresholds ("< 0.1 km"), unit names and hour and minute forms.
-  const std::pair<const char*, const char*> styles[] = {
-      {"TN Desktop", "desktop"}, {"TN Navigation", "navigation"}, {"TN Campus", "campus"}};
-  using String_type = Route_result::Direction_string_type;
-  for (const auto& [style_id, folder] : styles) {
+  for (const auto& [style_id, folder] : built_in_styles) {
     const auto built_in = Directions_configuration::create_by_id(style_id);
     ASSERT_NE(built_in, nullptr) << style_id;
-    std::string summary;
-    for (const auto& group : built_in->formatting.groups)
-      if (group->type == Directions_configuration::Output_group_type::Maneuver)
-        for (const auto& [type, id] : group->resources)
-          if (type == String_type::summary)
-            summary = id;
+    const std::string summary =
+        maneuver_string_id(*built_in, Route_result::Direction_string_type::summary);
     ASSERT_FALSE(summary.empty()) << style_id;
-    const std::string prefix = ":/routing/res/tn/" + std::string(folder) + '/';
-    int languages_seen = 0;
-    for (const auto& resource : embedded_resources()) {
-      const std::string path(resource.path);
-      if (path.compare(0, prefix.size(), prefix) != 0)
-        continue;
-      ++languages_seen;
-      Directions_resources::Language language = std::move(
-          *Directions_resources::load_from_string(std::string(*find_embedded_resource(path))));
-      language.strings.insert(language.strings.begin(),
-                              {{"LengthAlone", "#ItemLength"}, {"TimeAlone", "#ItemTime"}});
-      Text_generator_factory& made = factory(std::move(language), *built_in);
-      const Text_generator_ptr tree = made.create(summary, set.data());
-      const auto steps = Measure_steps::of(*tree);
-      ASSERT_NE(steps, nullptr) << path;
-      EXPECT_NE(steps->length_token(), nullptr) << path;
-      EXPECT_NE(steps->time_token(), nullptr) << path;
-      expect_alike(*tree, *steps, *made.create("LengthAlone", set.data()),
-                   *made.create("TimeAlone", set.data()), path);
-    }
+    const int languages_seen =
+        for_each_language_of(folder, [&](const std::string& path, const std::string& words) {
+          Directions_resources::Language language =
+              std::move(*Directions_resources::load_from_string(words));
+          language.strings.insert(language.strings.begin(),
+                                  {{"LengthAlone", "#ItemLength"}, {"TimeAlone", "#ItemTime"}});
+          Text_generator_factory& made = factory(std::move(language), *built_in);
+          const Text_generator_ptr tree = made.create(summary, set.data());
+          const auto steps = Measure_steps::of(*tree);
+          ASSERT_NE(steps, nullptr) << path;
+          EXPECT_NE(steps->length_token(), nullptr) << path;
+          EXPECT_NE(steps->time_token(), nullptr) << path;
+          expect_alike(*tree, *steps, *made.create("LengthAlone", set.data()),
+                       *made.create("TimeAlone", set.data()), path);
+        });
     EXPECT_EQ(languages_seen, 17) << style_id;
   }
 }
