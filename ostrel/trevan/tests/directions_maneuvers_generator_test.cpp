@@ -125,6 +125,30 @@ std::shared_ptr<Geometry::Polyline> bump(int record)
   return line;
 }
 
+// Roads of bumps named "Road <record>", 30 s each, with the ways at the
+// junctions of the first and third maneuvers the cross street tests word
+// (records 1 and 4); the first way of the first junction is the road left
+// on.
+void draw_named_roads_with_junctions(Drawn_route& drawn)
+{
+  for (int r = 0; r < record_count; ++r) {
+    drawn.key("SHAPE").shapes[r] = bump(r);
+    drawn.key("TIME").doubles[r] = 30.0;
+    drawn.key("NAME").texts[r] = "Road " + std::to_string(r);
+  }
+  drawn.key("ADJACENCIES").int_lists = {{1, {0, 1}}, {4, {0}}};
+}
+
+// The style with a cross street text in its maneuver group.
+Config::Style cross_street_style()
+{
+  Config::Style style = test_style();
+  for (const auto& group : style.formatting.groups)
+    if (group->type == Config::Output_group_type::Maneuver)
+      group->resources.emplace_back(String_type::cross_street, "Cross");
+  return style;
+}
+
 class Maneuvers_generator_test : public ::testing::Test {
 protected:
   Maneuvers_generator_test()
@@ -603,18 +627,8 @@ TEST_F(Maneuvers_generator_test,
   };
   const std::string texts_before = "general:turn summary:sum length:len time:tim street:Road ";
   Drawn_route drawn{record_count, {"STOP_STAY_TIME", "NAME", "ALT", "ADJACENCIES"}};
-  for (int r = 0; r < record_count; ++r) {
-    drawn.key("SHAPE").shapes[r] = bump(r);
-    drawn.key("TIME").doubles[r] = 30.0;
-    drawn.key("NAME").texts[r] = "Road " + std::to_string(r);
-  }
-  // The ways at the junctions of the first and third maneuvers; the first
-  // way of the first junction is the road left on.
-  drawn.key("ADJACENCIES").int_lists = {{1, {0, 1}}, {4, {0}}};
-  Config::Style cross_style = test_style();
-  for (const auto& group : cross_style.formatting.groups)
-    if (group->type == Config::Output_group_type::Maneuver)
-      group->resources.emplace_back(String_type::cross_street, "Cross");
+  draw_named_roads_with_junctions(drawn);
+  Config::Style cross_style = cross_street_style();
   const auto word = [&](Directions_maneuvers_generator& worder,
                         const std::vector<std::string>& name_keys = {"NAME"}) {
     return texts_of(maneuvers_of(
@@ -686,16 +700,8 @@ TEST_F(Maneuvers_generator_test, a_kind_silent_on_one_route_speaks_on_the_next_o
   // one generator: the cross street texts are left out for the silent
   // routes only, and each route says what a generator new to it says.
   Drawn_route drawn{record_count, {"STOP_STAY_TIME", "NAME", "ADJACENCIES"}};
-  for (int r = 0; r < record_count; ++r) {
-    drawn.key("SHAPE").shapes[r] = bump(r);
-    drawn.key("TIME").doubles[r] = 30.0;
-    drawn.key("NAME").texts[r] = "Road " + std::to_string(r);
-  }
-  drawn.key("ADJACENCIES").int_lists = {{1, {0, 1}}, {4, {0}}};
-  Config::Style cross_style = test_style();
-  for (const auto& group : cross_style.formatting.groups)
-    if (group->type == Config::Output_group_type::Maneuver)
-      group->resources.emplace_back(String_type::cross_street, "Cross");
+  draw_named_roads_with_junctions(drawn);
+  Config::Style cross_style = cross_street_style();
   const Directions_resources::Language words =
       text_generator_test::make_english({{"Plain", "{turn}"},
                                          {"Sum", "{sum}"},
