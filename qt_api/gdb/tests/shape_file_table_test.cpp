@@ -49,6 +49,16 @@ bool null_shape(int row) { return row % 97 == 5; }
 bool empty_record(int row) { return row % 211 == 7; }
 bool deleted(int row) { return row % 53 == 3; }
 
+// A geodatabase named name.geodatabase in folder that holds the set at
+// base in place; its file's path.
+std::string geodatabase_holding(const QString& folder, const QString& name, const std::string& base)
+{
+  const std::string file = QDir(folder).filePath(name + QStringLiteral(".geodatabase")).toStdString();
+  std::shared_ptr<Wexo_ostrel::Geodatabase::Database> database = Wexo_ostrel::Geodatabase::create_database(file);
+  Wexo_ostrel::Data_sources::add_shapefile(database, base + ".shp");
+  return file;
+}
+
 // The set and a geodatabase holding it in place; the geodatabase's path.
 // Its records of no bytes, where asked for, fail to read through SQL: a
 // query from a FID on, which reads its rows in one pass over its
@@ -90,10 +100,7 @@ std::string geodatabase_over_a_set(const QTemporaryDir& folder, bool empty_recor
   for (int row = 0; row < row_count; ++row)
     if (deleted(row))
       shape_test::patch(base + ".dbf", header + record * static_cast<std::size_t>(row), {'*'});
-  const std::string file = QDir(folder.path()).filePath(QStringLiteral("strips.geodatabase")).toStdString();
-  std::shared_ptr<Wexo_ostrel::Geodatabase::Database> database = Wexo_ostrel::Geodatabase::create_database(file);
-  Wexo_ostrel::Data_sources::add_shapefile(database, base + ".shp");
-  return file;
+  return geodatabase_holding(folder.path(), QStringLiteral("strips"), base);
 }
 
 // A row without shape reads as an empty geometry, whose kind the walk and
@@ -298,10 +305,7 @@ std::string geodatabase_over_every_kind(const QTemporaryDir& folder, bool dates)
   const std::size_t header = 32 + 32 * set.fields.size() + 1;
   for (int row = 0; row < kinds_row_count; row += 7)
     shape_test::patch(base + ".dbf", header + record * static_cast<std::size_t>(row), {'*'});
-  const std::string file = QDir(folder.path()).filePath(QStringLiteral("kinds.geodatabase")).toStdString();
-  std::shared_ptr<Wexo_ostrel::Geodatabase::Database> database = Wexo_ostrel::Geodatabase::create_database(file);
-  Wexo_ostrel::Data_sources::add_shapefile(database, base + ".shp");
-  return file;
+  return geodatabase_holding(folder.path(), QStringLiteral("kinds"), base);
 }
 
 } // namespace
@@ -496,11 +500,7 @@ TEST(Shape_file_table, kept_results_of_every_row_hold_no_files_open)
   ASSERT_TRUE(folder.isValid());
   const std::string base = QDir(folder.path()).filePath(QStringLiteral("pts")).toStdString();
   write_named_points(base, "a", 5);
-  const std::string file = QDir(folder.path()).filePath(QStringLiteral("pts.geodatabase")).toStdString();
-  {
-    std::shared_ptr<Wexo_ostrel::Geodatabase::Database> database = Wexo_ostrel::Geodatabase::create_database(file);
-    Wexo_ostrel::Data_sources::add_shapefile(database, base + ".shp");
-  }
+  const std::string file = geodatabase_holding(folder.path(), QStringLiteral("pts"), base);
   Geodatabase geodatabase(QString::fromStdString(file));
   GeodatabaseFeatureTable* table = geodatabase.geodatabaseFeatureTableByLayerName(QStringLiteral("pts"));
   ASSERT_NE(table, nullptr);
@@ -551,11 +551,7 @@ TEST(Shape_file_table, a_set_rewritten_during_the_walk_leaves_the_rest_to_the_st
   const std::string base = QDir(folder.path()).filePath(QStringLiteral("pts")).toStdString();
   constexpr int rows = 2500;
   write_named_points(base, "a", rows);
-  const std::string file = QDir(folder.path()).filePath(QStringLiteral("pts.geodatabase")).toStdString();
-  {
-    std::shared_ptr<Wexo_ostrel::Geodatabase::Database> database = Wexo_ostrel::Geodatabase::create_database(file);
-    Wexo_ostrel::Data_sources::add_shapefile(database, base + ".shp");
-  }
+  const std::string file = geodatabase_holding(folder.path(), QStringLiteral("pts"), base);
   Geodatabase geodatabase(QString::fromStdString(file));
   GeodatabaseFeatureTable* table = geodatabase.geodatabaseFeatureTableByLayerName(QStringLiteral("pts"));
   ASSERT_NE(table, nullptr);
