@@ -493,7 +493,7 @@ inline const std::pair<const char*, const char*> built_in_styles[] = {
 
 // The id of the string of this kind in a style's maneuver group; empty
 // when the group has none.
-inline std::string maneuver_string_id(const Directions_configuration& style,
+inline std::string maneuver_string_id(const Directions_configuration::Style& style,
                                       Route_result::Direction_string_type kind)
 {
   std::string found;
