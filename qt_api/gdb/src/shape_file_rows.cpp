@@ -8,10 +8,30 @@
 #include "qt_api/geodatabase_feature.h"
 
 #include <algorithm>
+#include <atomic>
 
 namespace Gavlin {
 
 namespace Shape_file = Wexo_ostrel::Data_sources::Shape_file;
+
+namespace {
+
+// The sets open for walks at once in the process, against
+// Shape_file_rows::open_sets_at_most.
+std::atomic<int> open_sets{0};
+
+} // namespace
+
+Shape_file_rows::~Shape_file_rows() { close_set_(); }
+
+void Shape_file_rows::close_set_()
+{
+  set.close();
+  if (counted) {
+    open_sets.fetch_sub(1);
+    counted = false;
+  }
+}
 
 std::unique_ptr<Shape_file_rows> Shape_file_rows::open(sqlite3* connection, const std::string& table,
                                                        const std::string& argument,
@@ -48,10 +68,19 @@ std::unique_ptr<Shape_file_rows> Shape_file_rows::open(sqlite3* connection, cons
 bool Shape_file_rows::open_set_()
 {
   fields.clear();
+  // A result walked part-way and kept holds its set open: past as many at
+  // once as that, a walk leaves its rows to the statement, which holds no
+  // file of its own.
+  if (open_sets.fetch_add(1) >= open_sets_at_most) {
+    open_sets.fetch_sub(1);
+    given_up = true;
+    return false;
+  }
+  counted = true;
   // The same files as the virtual table's, unchanged since it opened them,
   // or none of the rows are read here.
   if (!set.open(path) || set.identity() != expected) {
-    set.close();
+    close_set_();
     given_up = true;
     return false;
   }
@@ -83,7 +112,7 @@ bool Shape_file_rows::open_set_()
     fields.push_back(place == 0 ? id_field : place - 2);
   }
   if (!mapped) {
-    set.close();
+    close_set_();
     given_up = true;
   }
   return mapped;
@@ -105,7 +134,7 @@ GeodatabaseFeature* Shape_file_rows::feature(const Geodatabase_feature_table_imp
   GeodatabaseFeature* feature = read_feature_(table, id);
   // The walk is over with its last row: a result kept after holds no file.
   if (id == rows - 1)
-    set.close();
+    close_set_();
   return feature;
 }
 

@@ -12,7 +12,9 @@
 // as they stood when it opened them; another set saved over the path, or a
 // relative path resolved elsewhere, leaves every row to the statement. The
 // files are opened when the walk asks for its first row and let go with
-// its last, so a result kept unwalked holds none. Once a block the files'
+// its last, so a result kept unwalked holds none; one walked part-way
+// holds them until it goes, and past a few such at once a walk reads
+// through the statement. Once a block the files'
 // size and modification time are looked at again, and a change leaves the
 // rest of the walk to the statement; a set rewritten in place between the
 // query and the walk is read as its files hold it when walked, as the rows
@@ -33,6 +35,15 @@
 namespace Gavlin {
 
 struct Shape_file_rows {
+  // The sets the process holds open for walks at once; a walk past them
+  // reads its rows through the statement.
+  static constexpr int open_sets_at_most = 8;
+
+  Shape_file_rows() = default;
+  Shape_file_rows(const Shape_file_rows&) = delete;
+  Shape_file_rows& operator=(const Shape_file_rows&) = delete;
+  ~Shape_file_rows();
+
   // The rows of the set of the module argument of the table's statement,
   // with the columns the features take, the set not opened yet; null when
   // the argument names no set or the connection holds no single virtual
@@ -60,6 +71,8 @@ private:
   // Opens the set and maps the attributes to its fields; false, giving up,
   // when its files or columns are not the virtual table's.
   bool open_set_();
+  // Closes the set, and gives back its place among the sets open at once.
+  void close_set_();
   GeodatabaseFeature* read_feature_(const Geodatabase_feature_table_impl& table, qint64 id);
 
   std::string path;
@@ -68,6 +81,8 @@ private:
   std::vector<std::pair<std::string, Wexo_ostrel::Geodatabase::Value_type>> described;
   std::vector<std::string> names;
   bool given_up = false;
+  // Whether the set open is counted among those open at once.
+  bool counted = false;
   Wexo_ostrel::Data_sources::Shape_file::Shape_file set;
   int rows = 0;
   // Per attribute of the features, in their order: its field of the

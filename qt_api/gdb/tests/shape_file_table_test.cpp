@@ -539,6 +539,23 @@ TEST(Shape_file_table, kept_results_of_every_row_hold_no_files_open)
   // Read from the files, not by the statement.
   EXPECT_TRUE(plans.empty()) << plans.front();
   EXPECT_EQ(open_descriptors(), before) << "walked to their ends";
+  // Results walked part-way and kept hold their sets open, but no more
+  // than eight sets at once: the walks past those read through the
+  // statement, each row the same.
+  std::vector<std::unique_ptr<FeatureResult>> started;
+  for (int i = 0; i < kept_count; ++i) {
+    started.push_back(queried(*table, "1 = 1"));
+    ASSERT_TRUE(started.back());
+    auto* iterator = static_cast<FeatureQueryIterator*>(started.back()->iterator());
+    ASSERT_TRUE(iterator->hasNext());
+    std::unique_ptr<Feature> feature(iterator->next());
+    ASSERT_TRUE(feature);
+    EXPECT_EQ(feature->attributes().value("NAME").toString(), QStringLiteral("a0")) << i;
+  }
+  EXPECT_LE(open_descriptors(), before + 3 * 8) << "walked part-way";
+  for (const std::unique_ptr<FeatureResult>& result : started)
+    EXPECT_EQ(names_of(*result), "1=a1;2=a2;3=a3;4=a4;");
+  EXPECT_EQ(open_descriptors(), before) << "part-way walks ended";
 }
 
 // A set rewritten in place while its rows are walked from its files: from
