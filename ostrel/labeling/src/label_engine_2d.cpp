@@ -159,6 +159,41 @@ Label_engine_2D_::calc_feature_ids_for_label_class(const Label_class& cls) const
   return ids;
 }
 
+// Every class's features, in one walk over the families: each family
+// listed once under each of its classes.
+std::vector<std::pair<const Label_class*, std::vector<Feature_id>>>
+Label_engine_2D_::feature_ids_of_label_classes() const
+{
+  std::vector<std::pair<const Label_class*, std::vector<Feature_id>>> features_of;
+  features_of.reserve(m_label_classes.size());
+  for (const auto& class_entry : m_label_classes) {
+    const Label_class* cls = class_entry.second.get();
+    if (cls && std::none_of(features_of.begin(), features_of.end(),
+                            [cls](const auto& listed) { return listed.first == cls; }))
+      features_of.emplace_back(cls, std::vector<Feature_id>());
+  }
+  for (const auto& family : m_feature_families) {
+    const auto& label_families = family->m_label_families;
+    for (std::size_t a = 0; a < label_families.size(); ++a) {
+      if (!label_families[a])
+        continue;
+      const Label_class* cls = &label_families[a]->get_label_class();
+      // A family is listed once under each of its classes.
+      bool again = false;
+      for (std::size_t b = 0; b < a && !again; ++b)
+        again = label_families[b] && &label_families[b]->get_label_class() == cls;
+      if (again)
+        continue;
+      for (auto& listed : features_of)
+        if (listed.first == cls) {
+          listed.second.push_back(family->m_id);
+          break;
+        }
+    }
+  }
+  return features_of;
+}
+
 bool Feature_recognizer_::is_feature_known(const Feature_id& id)
 {
   if (m_seen != nullptr)
@@ -263,39 +298,11 @@ bool Label_engine_2D_::reload(const std::shared_ptr<const Extent>& extent)
   // another class.
   std::vector<std::pair<const Label_class*, std::vector<Feature_id>>> features_of;
   bool features_listed = false;
-  auto list_features = [this, &features_of] {
-    features_of.reserve(m_label_classes.size());
-    for (const auto& class_entry : m_label_classes) {
-      const Label_class* cls = class_entry.second.get();
-      if (cls && std::none_of(features_of.begin(), features_of.end(),
-                              [cls](const auto& listed) { return listed.first == cls; }))
-        features_of.emplace_back(cls, std::vector<Feature_id>());
-    }
-    for (const auto& family : m_feature_families) {
-      const auto& label_families = family->m_label_families;
-      for (std::size_t a = 0; a < label_families.size(); ++a) {
-        if (!label_families[a])
-          continue;
-        const Label_class* cls = &label_families[a]->get_label_class();
-        // A family is listed once under each of its classes.
-        bool again = false;
-        for (std::size_t b = 0; b < a && !again; ++b)
-          again = label_families[b] && &label_families[b]->get_label_class() == cls;
-        if (again)
-          continue;
-        for (auto& listed : features_of)
-          if (listed.first == cls) {
-            listed.second.push_back(family->m_id);
-            break;
-          }
-      }
-    }
-  };
   // Each list is handed over once; a class asked again (registered twice)
   // is walked for then, as before.
   auto take_features_of = [&](const Label_class& cls) {
     if (!features_listed) {
-      list_features();
+      features_of = feature_ids_of_label_classes();
       features_listed = true;
     }
     for (auto& listed : features_of)

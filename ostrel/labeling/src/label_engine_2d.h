@@ -101,6 +101,8 @@ public:
     return at == m_family_index.end() ? nullptr : at->second;
   }
   std::vector<Feature_id> calc_feature_ids_for_label_class(const Label_class& cls) const;
+  std::vector<std::pair<const Label_class*, std::vector<Feature_id>>>
+  feature_ids_of_label_classes() const;
   bool update_features(int data_source_id);
 
   // Feature changes (label_engine_features.cpp).
