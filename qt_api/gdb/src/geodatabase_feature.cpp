@@ -235,10 +235,12 @@ GeodatabaseFeature* new_table_feature(QObject* owner, GeodatabaseFeatureTable* t
     delete feature;
     return made_whole(owner);
   }
+  // A fresh object on its owner's thread, with no parent, no declarative
+  // side and no child events to send, is tied to owner by the two links
+  // setParent would make, without its checks of a move between parents.
   QObjectData& data = Object_data::of(*feature);
-  data.sendChildEvents = false;
-  feature->setParent(owner);
-  data.sendChildEvents = true;
+  data.parent = owner;
+  Object_data::of(*owner).children.append(feature);
   return feature;
 }
 

@@ -196,6 +196,8 @@ using Read_block = Geodatabase_feature_table_impl::Read_block;
 struct Spare_blocks {
   std::vector<Read_block> blocks;
   std::size_t bytes = 0;
+  // A query's list of ids, its storage kept for the next one's.
+  QList<qint64> ids;
   // Set once the thread read ahead itself: only such a thread keeps what
   // it lets go, so a worker that only walks or ends results holds nothing.
   bool reads_ahead = false;
@@ -285,6 +287,33 @@ std::size_t Geodatabase_feature_table_impl::spare_block_bytes()
 {
   const Spare_blocks* spares = spare_blocks();
   return spares ? spares->bytes : 0;
+}
+
+QList<qint64> Geodatabase_feature_table_impl::spare_ids()
+{
+  Spare_blocks* spares = spare_blocks();
+  if (!spares)
+    return QList<qint64>();
+  spares->reads_ahead = true;
+  QList<qint64> ids;
+  ids.swap(spares->ids);
+  // Erased, not cleared: clearing would let the storage go with the ids.
+  if (!ids.isEmpty())
+    ids.erase(ids.begin(), ids.end());
+  return ids;
+}
+
+void Geodatabase_feature_table_impl::keep_spare_ids(QList<qint64>& ids) noexcept
+{
+  QList<qint64> kept;
+  kept.swap(ids);
+  // A list another still reads is not emptied under it.
+  if (kept.isEmpty() || !kept.isDetached() || kept.size() > spare_ids_count)
+    return;
+  Spare_blocks* spares = spare_blocks();
+  if (!spares || !spares->reads_ahead || spares->ids.size() >= kept.size())
+    return;
+  spares->ids.swap(kept);
 }
 
 Geodatabase_feature_table_impl::Geodatabase_feature_table_impl(std::shared_ptr<Data_source> source, Geodatabase* owner,
@@ -681,6 +710,7 @@ bool Geodatabase_feature_table_impl::read_queried_rows_(gdb::Query_filter& filte
 {
   if (block_ids <= 0 || !data_source_)
     return false;
+  queried.ids = spare_ids();
   try {
     const auto connection = data_source_->lock_connection();
     if (!read_moment(queried.taken_at))
@@ -1286,6 +1316,7 @@ void Geodatabase_feature_table_impl::query_features_and_wait(const Query& query)
         // Rows handed out in another order than the ids', or a pass that
         // could not finish, are read the usual way: the ids first, rising.
         keep_spares(rows.blocks);
+        keep_spare_ids(rows.ids);
         queried.ids = query_local_feature_ids(query, *source, &error);
       }
       iterator =

@@ -102,6 +102,16 @@ public:
   static constexpr std::size_t spare_block_budget = std::size_t(32) << 20;
   // The bytes of spare storage this thread keeps.
   static std::size_t spare_block_bytes();
+  // An empty list of ids in the storage of the last one keep_spare_ids took on
+  // this thread, else a new one: a query's ids are appended one by one,
+  // and a list grown anew each time reaches fresh pages as it grows.
+  static QList<qint64> spare_ids();
+  // Keeps the storage of ids, when no other list shares it and it holds at
+  // most spare_ids_count ids, for spare_ids on a thread that reads ahead;
+  // ids is left empty either way.
+  static void keep_spare_ids(QList<qint64>& ids) noexcept;
+  // The ids of two read-aheads' worth of small rows.
+  static constexpr int spare_ids_count = 1 << 19;
   // The rows of the ids that have one, read as feature() reads one, with
   // one query for the list: those of count ids from the place from of the
   // list, into block (its storage kept from one block to the next) in the

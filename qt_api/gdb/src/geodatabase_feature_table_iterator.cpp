@@ -95,6 +95,7 @@ Geodatabase_feature_table_iterator_impl::~Geodatabase_feature_table_iterator_imp
   clear_batch_();
   Geodatabase_feature_table_impl::keep_spare(batch_);
   Geodatabase_feature_table_impl::keep_spares(queried_blocks_);
+  Geodatabase_feature_table_impl::keep_spare_ids(feature_ids_);
   // The statement goes under the connection lock like every use of it. The
   // lock's mutex lives in the source, which may be held by the state alone
   // once the geodatabase has closed: it is let go after the lock.

@@ -1835,4 +1835,75 @@ TEST_F(Local_features, an_applications_object_is_told_of_the_features_it_holds)
   EXPECT_EQ(holder.seen.value(1).first, QEvent::ChildRemoved);
 }
 
+// Queries in turns on one thread, each result let go before the next, of
+// more rows than the one before and of fewer: each walk hands out the ids
+// of its own rows, rising, and none of a list an earlier query let go. A
+// result still held while the next query runs keeps its own ids.
+TEST_F(Local_features, queries_in_turns_hand_out_the_ids_of_their_own_rows)
+{
+  ASSERT_TRUE(add_wells("Well ", 2500));
+  struct Walked {
+    QList<qint64> ids;
+    QList<qint64> kinds;
+  };
+  const auto walk = [](FeatureResult& result) {
+    Walked walked;
+    auto* features = static_cast<FeatureQueryIterator*>(result.iterator());
+    while (features->hasNext()) {
+      const std::unique_ptr<Feature> feature(features->next());
+      walked.ids.append(feature ? feature->attributeValue("OBJECTID").toLongLong() : -1);
+      walked.kinds.append(feature ? feature->attributeValue("Kind").toLongLong() : -1);
+    }
+    return walked;
+  };
+  const auto query_of = [](const QString& where) {
+    Query query;
+    query.setWhere(where);
+    query.setOutFields({"*"});
+    return query;
+  };
+  const auto walk_of = [&](const QString& where) {
+    std::unique_ptr<FeatureResult> result = features_of(*table_, query_of(where));
+    return result ? walk(*result) : Walked();
+  };
+  const Walked every = walk_of("1 = 1");
+  ASSERT_EQ(every.ids.size(), table_->numberOfFeatures());
+  ASSERT_TRUE(std::is_sorted(every.ids.cbegin(), every.ids.cend()));
+  ASSERT_EQ(std::adjacent_find(every.ids.cbegin(), every.ids.cend()), every.ids.cend());
+  // The ids a condition picks among those of every row.
+  const auto expected_of = [&](const std::function<bool(qint64 id, qint64 kind)>& picks) {
+    QList<qint64> ids;
+    for (int at = 0; at < every.ids.size(); ++at)
+      if (picks(every.ids.at(at), every.kinds.at(at)))
+        ids.append(every.ids.at(at));
+    return ids;
+  };
+  const qint64 last = every.ids.back();
+  struct Case {
+    const char* name;
+    QString where;
+    std::function<bool(qint64, qint64)> picks;
+  };
+  const Case cases[] = {
+      {"the last ten", QStringLiteral("OBJECTID > %1").arg(last - 10),
+       [last](qint64 id, qint64) { return id > last - 10; }},
+      {"every row again", QStringLiteral("1 = 1"), [](qint64, qint64) { return true; }},
+      {"one kind", QStringLiteral("Kind = 2"), [](qint64, qint64 kind) { return kind == 2; }},
+      {"none", QStringLiteral("OBJECTID < 0"), [](qint64, qint64) { return false; }},
+      {"the first one", QStringLiteral("OBJECTID = %1").arg(every.ids.front()),
+       [&every](qint64 id, qint64) { return id == every.ids.front(); }},
+      {"every row once more", QStringLiteral("1 = 1"), [](qint64, qint64) { return true; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(walk_of(c.where).ids, expected_of(c.picks));
+  }
+
+  // Held, the first result's list is not the second's to fill.
+  std::unique_ptr<FeatureResult> held = features_of(*table_, query_of("1 = 1"));
+  ASSERT_NE(held, nullptr);
+  EXPECT_EQ(walk_of("Kind = 3").ids, expected_of([](qint64, qint64 kind) { return kind == 3; }));
+  EXPECT_EQ(walk(*held).ids, every.ids);
+}
+
 } // namespace
