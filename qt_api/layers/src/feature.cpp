@@ -342,19 +342,25 @@ public:
   // the one longest unused, emptied for it.
   Container_graphic::Found_name& place_of(const QString& name)
   {
+    // The name found last, which a walk reading one attribute of each
+    // feature asks for again: by its text, as the second search below
+    // would find it (no two places hold the same text), without the first
+    // one's look at every place, which a literal name never passes.
+    Entry& last = entries_[last_];
+    if (same_text_(last.name, name))
+      return last.found;
     // The same text as a name kept here: each keeps its name's text alive,
     // so no other text can have its place.
-    for (Entry& entry : entries_)
-      if (entry.name.constData() == name.constData() && entry.name.size() == name.size())
-        return entry.found;
+    for (std::size_t at = 0; at < entries_.size(); ++at)
+      if (entries_[at].name.constData() == name.constData() && entries_[at].name.size() == name.size())
+        return found_at_(at);
     // The same text elsewhere (a literal name is copied into its place),
     // compared here rather than through QString's out-of-line equality:
     // this runs once per value read.
-    const std::size_t units = static_cast<std::size_t>(name.size());
-    for (Entry& entry : entries_)
-      if (!entry.name.isNull() && static_cast<std::size_t>(entry.name.size()) == units &&
-          std::equal(name.constData(), name.constData() + units, entry.name.constData()))
-        return entry.found;
+    for (std::size_t at = 0; at < entries_.size(); ++at)
+      if (same_text_(entries_[at].name, name))
+        return found_at_(at);
+    last_ = next_;
     Entry& entry = entries_[next_];
     next_ = (next_ + 1) % entries_.size();
     // Only a text in its own heap block (one with room) is shared: a raw
@@ -370,8 +376,20 @@ private:
     QString name;
     Container_graphic::Found_name found;
   };
+  static bool same_text_(const QString& kept, const QString& name)
+  {
+    const std::size_t units = static_cast<std::size_t>(name.size());
+    return !kept.isNull() && static_cast<std::size_t>(kept.size()) == units &&
+           std::equal(name.constData(), name.constData() + units, kept.constData());
+  }
+  Container_graphic::Found_name& found_at_(std::size_t at)
+  {
+    last_ = at;
+    return entries_[at].found;
+  }
   std::array<Entry, 4> entries_;
   std::size_t next_ = 0;
+  std::size_t last_ = 0;
 };
 
 } // namespace
