@@ -87,6 +87,10 @@ struct Rings {
   std::vector<double> ax, ay, bx, by;
   // Per edge, the squared gap between its box and the current query point.
   std::vector<double> gaps;
+  // Per edge, what the walk measuring four points at once takes from the
+  // edge alone (see edge_steps_in_lanes): its direction, the bounds its
+  // nearest point's dividend is clamped to, and the divisor.
+  std::vector<double> step_x, step_y, dividend_low, dividend_high, divisor;
   // The edges a walk picked, gathered without a branch per edge: which
   // edges meet a probe or a band is as good as random, and mispredicted
   // branches would cost more than the tests.
@@ -350,6 +354,55 @@ min_sqr_distances_in_lanes(const Rings& rings, const Point_2D (&q)[N], double (&
   return i;
 }
 
+// The edges' own figures from the i-th on for the walk below, as many
+// lanes at a time as whole groups allow: the direction (vx, vy), as
+// Point_2D computes it, and what the nearest point's parameter is taken
+// from. That parameter is the quotient along / vv, with vv = vx² + vy²,
+// clamped to [0, 1], and 0.5 on an edge of zero length. The walk clamps
+// the dividend instead, to [low, high], and divides by the divisor, so
+// that nothing but the division stands between the edge's values and the
+// point on it; max and min choose the second value where the first is not
+// the larger (the smaller), NaN included. With q the quotient as rounded,
+// which moves with the exact one and is exact at 0 and 1 (vv/vv is 1):
+// - 0 < vv < ∞, bounds [0, vv], divisor vv: for 0 < along < vv the
+//   dividend is along and q lies in [+0, 1], as the clamps leave it (a
+//   quotient that rounds to +0 is the clamp's +0); for along ≥ vv, vv/vv is
+//   1, where q ≥ 1 is clamped to 1; for along ≤ 0 or NaN, +0/vv is +0, the
+//   clamp's answer to q ≤ 0 or NaN;
+// - vv infinite, bounds [0, the largest double]: any finite dividend over
+//   ∞ is +0, as every q there (±0 or NaN) is clamped to +0;
+// - vv NaN: only where vx or vy is NaN, and so is the point on the edge
+//   and its distance, whatever the parameter: such a distance is never the
+//   minimum;
+// - zero length, bounds [0.5, 0.5], divisor 1: 0.5.
+template <class Lanes>
+__attribute__((always_inline)) inline std::size_t edge_steps_in_lanes(Rings& r, std::size_t i)
+{
+  constexpr std::size_t width = sizeof(Lanes) / sizeof(double);
+  const std::size_t n = r.edges.size();
+  const Lanes zero = {};
+  Lanes half, one, most;
+  fill_lanes(half, 0.5);
+  fill_lanes(one, 1.0);
+  fill_lanes(most, largest);
+  for (; i + width <= n; i += width) {
+    Lanes ex, ey, fx, fy;
+    load_edge_lanes(r, i, ex, ey, fx, fy);
+    const Lanes vx = fx - ex, vy = fy - ey, vv = vx * vx + vy * vy;
+    const auto point_edge = vv == zero;
+    const Lanes divisor = point_edge ? one : vv;
+    const Lanes low = point_edge ? half : zero;
+    const Lanes capped = vv < most ? vv : most;
+    const Lanes high = point_edge ? half : capped;
+    std::memcpy(r.step_x.data() + i, &vx, sizeof vx);
+    std::memcpy(r.step_y.data() + i, &vy, sizeof vy);
+    std::memcpy(r.dividend_low.data() + i, &low, sizeof low);
+    std::memcpy(r.dividend_high.data() + i, &high, sizeof high);
+    std::memcpy(r.divisor.data() + i, &divisor, sizeof divisor);
+  }
+  return i;
+}
+
 #if defined(__x86_64__) && defined(__GNUC__)
 #define GAVLIN_LABEL_POINT_AVX 1
 // Four points at a time, a lane each, edge by edge: every edge's values
@@ -359,18 +412,24 @@ min_sqr_distances_in_lanes(const Rings& rings, const Point_2D (&q)[N], double (&
 // values, and neither the minimum nor the sum of whole crossings depends
 // on the order the edges come in, so the answers are the same to the bit.
 template <Counting counting>
-__attribute__((target("avx"))) void
-min_sqr_distances_of_four(const Rings& rings, const Point_2D (&q)[4], double (&best)[4],
-                          double (&crossings)[4])
+__attribute__((target("avx"))) void min_sqr_distances_of_four(Rings& rings, const Point_2D (&q)[4],
+                                                              double (&best)[4],
+                                                              double (&crossings)[4])
 {
   const std::size_t n = rings.edges.size();
+  edge_steps_in_lanes<One_lane>(rings, edge_steps_in_lanes<Four_lanes>(rings, 0));
   const double* const ax = rings.ax.data();
   const double* const ay = rings.ay.data();
   const double* const bx = rings.bx.data();
   const double* const by = rings.by.data();
+  const double* const step_x = rings.step_x.data();
+  const double* const step_y = rings.step_y.data();
+  const double* const dividend_low = rings.dividend_low.data();
+  const double* const dividend_high = rings.dividend_high.data();
+  const double* const divisors = rings.divisor.data();
   const Four_lanes zero = {};
   Four_lanes half, one, qx, qy, low_best, counts = zero;
-  // For the parity, each lane's count is odd where its bits are set.
+  // For the parity, each lane's count is odd where its sign bit is set.
   typedef long long Four_masks __attribute__((vector_size(32)));
   Four_masks odd = {};
   fill_lanes(half, 0.5);
@@ -392,12 +451,16 @@ min_sqr_distances_of_four(const Rings& rings, const Point_2D (&q)[4], double (&b
   // running values through the stack on every edge.)
   const auto edge = [&](std::size_t j) __attribute__((target("avx"), always_inline))
   {
-    Four_lanes ex, ey, fx, fy;
+    Four_lanes ex, ey, fx, fy, vx, vy, lowest, highest, divisor;
     fill_lanes(ex, ax[j]);
     fill_lanes(ey, ay[j]);
     fill_lanes(fx, bx[j]);
     fill_lanes(fy, by[j]);
-    const Four_lanes vx = fx - ex, vy = fy - ey;
+    fill_lanes(vx, step_x[j]);
+    fill_lanes(vy, step_y[j]);
+    fill_lanes(lowest, dividend_low[j]);
+    fill_lanes(highest, dividend_high[j]);
+    fill_lanes(divisor, divisors[j]);
     const Four_lanes wx = qx - ex, wy = qy - ey;
     const Four_lanes along = wx * vx + wy * vy;
     if (counting == crossings_by_sign) {
@@ -415,20 +478,18 @@ min_sqr_distances_of_four(const Rings& rings, const Point_2D (&q)[4], double (&b
       // exactly where the cross product below and the rise have opposite
       // signs: where the cross product is below zero unless the start lies
       // on or above the line. So the last product becomes a bit operation.
+      // There the cross product is not zero either, nor NaN, so its sign
+      // bit says whether it is below zero: only the sign bit of each lane's
+      // count is kept, the other bits being whatever the cross products
+      // leave in them.
       const auto start_above = ey >= qy;
       const Four_lanes cross = wy * vx - wx * vy;
-      odd ^= Four_masks((start_above ^ (fy >= qy)) & ((cross < zero) ^ start_above));
+      odd ^= Four_masks(start_above ^ (fy >= qy)) & (Four_masks(cross) ^ Four_masks(start_above));
     }
-    const Four_lanes vv = vx * vx + vy * vy;
-    const auto point_edge = vv == zero;
-    const Four_lanes divisor = point_edge ? one : vv;
-    // The clamps as the processor's maximum and minimum, which choose as
-    // the comparisons do: the second value where the first is not the
-    // larger (the smaller), NaN included.
-    Four_lanes t = along / divisor;
-    t = _mm256_max_pd(t, zero);
-    t = _mm256_min_pd(t, one);
-    t = point_edge ? half : t;
+    // The parameter as the clamps after a division give it (see
+    // edge_steps_in_lanes).
+    const Four_lanes dividend = _mm256_min_pd(_mm256_max_pd(along, lowest), highest);
+    const Four_lanes t = dividend / divisor;
     // The point there from the nearer end, with one product a coordinate:
     // fx − vx·(1 − t) is fx + vx·(−(1 − t)), as negation is exact and x − y
     // is x + (−y) in the rounding to nearest the engine runs in (rounding
@@ -462,7 +523,7 @@ min_sqr_distances_of_four(const Rings& rings, const Point_2D (&q)[4], double (&b
     edge(i);
   for (std::size_t p = 0; p < 4; ++p) {
     best[p] = low_best[p] < best[p] ? low_best[p] : best[p];
-    crossings[p] += counting == parity_by_sign ? (odd[p] != 0 ? 1.0 : 0.0) : counts[p];
+    crossings[p] += counting == parity_by_sign ? (odd[p] < 0 ? 1.0 : 0.0) : counts[p];
   }
 }
 
@@ -498,7 +559,7 @@ min_sqr_distances_in_four_lanes(const Rings& rings, const Point_2D (&q)[N], doub
 // edge measured: four edges at a time where the processor can, then two,
 // then one by one; counting, with the crossings as above.
 template <Counting counting, std::size_t N>
-void min_sqr_distances_to_edges(const Rings& rings, const Point_2D (&q)[N], double (&best)[N],
+void min_sqr_distances_to_edges(Rings& rings, const Point_2D (&q)[N], double (&best)[N],
                                 double (&crossings)[N])
 {
   const std::size_t n = rings.edges.size();
@@ -526,7 +587,7 @@ void min_sqr_distances_to_edges(const Rings& rings, const Point_2D (&q)[N], doub
     min_sqr_distances_in_lanes<One_lane, counting>(rings, q, best, crossings, i);
 }
 
-double min_sqr_distance_to_edges(const Rings& rings, const Point_2D& q)
+double min_sqr_distance_to_edges(Rings& rings, const Point_2D& q)
 {
   const Point_2D points[1] = {q};
   double best[1], unused[1];
@@ -1288,7 +1349,8 @@ void Rings::read(const Polygon& polygon, const Envelope_2D* envelope, First_pass
   if (sized_for != m) {
     sized_for = none_sized;
     edges.resize(m);
-    for (std::vector<double>* v : {&ax, &ay, &bx, &by, &xmin, &xmax, &ymin, &ymax, &gaps})
+    for (std::vector<double>* v : {&ax, &ay, &bx, &by, &xmin, &xmax, &ymin, &ymax, &gaps, &step_x,
+                                   &step_y, &dividend_low, &dividend_high, &divisor})
       v->resize(m);
     // Room for one list per point a batched walk measures.
     picked.resize(batch * m);
