@@ -1767,11 +1767,13 @@ struct Clear_crossing_lanes {
                                           const Lanes& ylo, const Lanes& yhi)
   {
     const Lanes zero = {};
-    Lanes half, one, none, unclear;
+    Lanes half, one, none, unclear, start, end;
     fill_lanes(half, 0.5);
     fill_lanes(one, 1.0);
     fill_lanes(none, largest);
     fill_lanes(unclear, -inf_value);
+    fill_lanes(start, probes.start);
+    fill_lanes(end, probes.end);
     // The crossing's parameter on the probe as probe_crossing computes
     // it: the probe's own x difference is zero, so the determinant is the
     // edge's width times the probe's length.
@@ -1786,8 +1788,15 @@ struct Clear_crossing_lanes {
       clear = xhi > right[p] ? clear : zero;
       clear = t > zero ? clear : zero;
       clear = t < one ? clear : zero;
-      const Lanes y =
-          t <= half ? probes.start + t * probes.height : probes.end - probes.height * (one - t);
+      // From the nearer end: end − height·(1 − t) is end + (t − 1)·height,
+      // as t − 1 is −(1 − t) for t in [0.5, 1] (both exact, and both +0 at
+      // t = 1, where the end, never −0, takes either zero alike), and x − y
+      // is x + (−y) in rounding to nearest; so the end and the factor are
+      // chosen first, and one product and one sum follow.
+      const auto low = t <= half;
+      const Lanes from = low ? start : end;
+      const Lanes factor = low ? t : t - one;
+      const Lanes y = from + factor * probes.height;
       // An edge that meets the probe's line but not clearly is the
       // general walk's.
       Lanes candidate = xlo > xs[p] ? none : unclear;
