@@ -891,6 +891,31 @@ TEST(Label_point_reference, sides_of_points_in_the_polygons_box_match_the_test)
   }
 }
 
+// Rings with no area: one point repeated, so that every edge has zero
+// length and its nearest point is its only one, and a needle drawn out and
+// back with its ends repeated. Points on the ring lie on the border, every
+// other point outside, four at a time and one left over, as the test says.
+TEST(Label_point_reference, sides_of_points_about_rings_of_no_area_match_the_test)
+{
+  const Pts spot(5, Point_2D(2, 3));
+  const Pts needle = {{1, 1}, {1, 1}, {5, 1}, {5, 1}, {5, 1}, {1, 1}};
+  for (const Pts& ring : {spot, needle}) {
+    const auto polygon = rings({ring});
+    const Pts points = {{2, 3}, {2, 3 + 1e-12}, {2, 3.5}, {10, 10}, {1, 1},
+                        {3, 1}, {5, 1 - 1e-12}, {3, 1.5}, {2, 3}};
+    for (const double tolerance : {0.0, 1e-9, 0.25}) {
+      SCOPED_TRACE(testing::Message() << "ring of " << ring.size() << " tolerance " << tolerance);
+      const std::vector<int> sides =
+          Operator_label_point_local::sides_of(*polygon, points, tolerance);
+      ASSERT_EQ(sides.size(), points.size());
+      for (std::size_t i = 0; i < points.size(); ++i) {
+        SCOPED_TRACE(testing::Message() << "point " << i);
+        EXPECT_EQ(sides[i], PointInPolygonHelper::IsPointInPolygon(*polygon, points[i], tolerance));
+      }
+    }
+  }
+}
+
 // A polygon of one ring with up to 64 edges has its centroid and its three
 // first probes' crossings taken in the walk that reads its edges, four
 // edges at a time and the rest after; the points must be the ones the
