@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include "common/exception.h"
 #include "common/shared_block_pool.h"
@@ -240,13 +241,13 @@ void Graphic_2D::create_or_update_sequences_(const std::shared_ptr<Sequence_fact
       delete_sequences_();
       return;
     }
+    // Made before the old group is let go: a failed build keeps it.
     auto fresh = create_graphic_sequences_(factory, symbol, extra_angle, anchor);
-    auto previous = std::move(multi_sequence_);
-    multi_sequence_ = fresh;
+    auto previous = std::exchange(multi_sequence_, std::move(fresh));
     fade_group_.reset();
-    if (fresh && !fresh->empty()) {
-      fresh->add_to_buffer(factory->graphic_buffer());
-      scale_dependent_sequences_ = fresh->scale_dependent();
+    if (multi_sequence_ && !multi_sequence_->empty()) {
+      multi_sequence_->add_to_buffer(factory->graphic_buffer());
+      scale_dependent_sequences_ = multi_sequence_->scale_dependent();
     }
     if (previous)
       previous->remove_from_buffer();

@@ -10,13 +10,13 @@
 namespace Wexo_ostrel {
 namespace Map_renderer {
 
-std::shared_ptr<Label_graphic> Label_graphic::create(const std::shared_ptr<Symbol>& symbol,
+std::shared_ptr<Label_graphic> Label_graphic::create(std::shared_ptr<Symbol> symbol,
                                                      std::shared_ptr<Geometry::Geometry> geometry,
                                                      State state)
 {
   auto g = std::allocate_shared<Label_graphic>(Common::Shared_block_pool_allocator<Label_graphic>(),
                                                Private_key{}, std::move(state));
-  g->symbol_ = symbol;
+  g->symbol_ = std::move(symbol);
   g->geometry_ = std::move(geometry);
   return g;
 }

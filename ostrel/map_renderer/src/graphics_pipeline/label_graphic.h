@@ -32,9 +32,9 @@ public:
     Variant max_scale;
   };
 
-  static std::shared_ptr<Label_graphic> create(const std::shared_ptr<Symbol>& symbol,
-                                               std::shared_ptr<Geometry::Geometry> geometry,
-                                               State state);
+  // Takes the symbol and geometry over: a label's are its own.
+  static std::shared_ptr<Label_graphic>
+  create(std::shared_ptr<Symbol> symbol, std::shared_ptr<Geometry::Geometry> geometry, State state);
   Label_graphic(Private_key, State state);
   Label_graphic(const Label_graphic&) = delete;
   Label_graphic& operator=(const Label_graphic&) = delete;

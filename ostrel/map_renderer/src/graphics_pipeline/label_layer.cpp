@@ -212,8 +212,11 @@ int Label_layer::add_graphic_label(const std::string& text, const Labeling::Labe
   const auto& text_symbol = static_cast<const Label_text_symbol_impl&>(*label_symbol).text_symbol();
   if (!text_symbol)
     return -1;
-  // A texture font symbol's clone is one.
-  auto symbol = std::static_pointer_cast<Texture_font_symbol>(text_symbol->clone());
+  // A texture font symbol's clone is one. The label's graphic takes the
+  // clone itself over; the symbol is set up through a plain pointer, as a
+  // cast copy of the shared pointer would cost two atomic counts a label.
+  std::shared_ptr<Symbol> cloned = text_symbol->clone();
+  auto* const symbol = static_cast<Texture_font_symbol*>(cloned.get());
   symbol->set_text(text);
   symbol->set_alignment(position.get_align_to_map()
                             ? Marker_symbol::Marker_angle_alignment::map
@@ -242,8 +245,10 @@ int Label_layer::add_graphic_label(const std::string& text, const Labeling::Labe
   const float max_scale = static_cast<float>(position.get_maxscale());
   // The anchor lives and dies with the graphic: from the same shared pool.
   // The label's state is the graphic's own four values, not map nodes.
-  auto graphic =
-      Label_graphic::create(symbol,
+  // Held as a plain graphic from the start: what it is handed to takes
+  // that type, and a converted copy for each would cost two counts more.
+  std::shared_ptr<Graphic> graphic =
+      Label_graphic::create(std::move(cloned),
                             std::allocate_shared<Geometry::Point>(
                                 Common::Shared_block_pool_allocator<Geometry::Point>(),
                                 position.get_feature_anchor().x, position.get_feature_anchor().y),

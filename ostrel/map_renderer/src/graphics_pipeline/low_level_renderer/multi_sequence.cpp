@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <utility>
 
 #include "common/shared_block_pool.h"
 
@@ -33,6 +34,12 @@ void Multi_sequence::add(const Member& sequence)
 {
   if (sequence)
     members_.push_back(sequence);
+}
+
+void Multi_sequence::add(Member&& sequence)
+{
+  if (sequence)
+    members_.push_back(std::move(sequence));
 }
 
 void Multi_sequence::add(const std::shared_ptr<Multi_sequence>& other)

@@ -36,6 +36,9 @@ public:
   explicit Multi_sequence(Private_key) {}
 
   void add(const Member& sequence);
+  // Takes the builder's reference over, where a copy would count up and
+  // then down again.
+  void add(Member&& sequence);
   // The other group keeps its members.
   void add(const std::shared_ptr<Multi_sequence>& other);
   // Every entry that is this very sequence.

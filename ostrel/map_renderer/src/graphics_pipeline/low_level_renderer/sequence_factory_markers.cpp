@@ -30,6 +30,7 @@
 #include <functional>
 #include <limits>
 #include <typeinfo>
+#include <utility>
 
 namespace Wexo_ostrel {
 namespace Map_renderer {
@@ -408,8 +409,8 @@ Sequence_factory::Group Sequence_factory::create_texture_font_(
     current->set_orientation(orientation, 0);
     if (degrees != 0)
       current->rotate(degrees, centre);
-    result->add(current);
-    current.reset();
+    // Handed over: the group holds the sequence from here on.
+    result->add(std::shared_ptr<Sequence>(std::move(current)));
   };
 
   // The background box goes under the glyphs: one quad of the solid fill
