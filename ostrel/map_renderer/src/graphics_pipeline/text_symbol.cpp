@@ -331,7 +331,7 @@ void Text_symbol::set_dirty()
   Marker_symbol::set_dirty();
 }
 
-std::shared_ptr<Layout_engine_font> Text_symbol::layout_font() const
+const std::shared_ptr<Layout_engine_font>& Text_symbol::layout_font() const
 {
   if (layout_font_ && !layout_font_stale_)
     return layout_font_;
@@ -348,7 +348,7 @@ std::shared_ptr<Layout_engine_font> Text_symbol::layout_font() const
   return layout_font_;
 }
 
-std::shared_ptr<Text_layout> Text_symbol::layout_object() const
+const std::shared_ptr<Text_layout>& Text_symbol::layout_object() const
 {
   if (!layout_)
     layout_ = Text_layout::create_compatible(text_);
@@ -425,7 +425,13 @@ Geometry::Envelope_2D Text_symbol::get_inflate_envelope() const
   if (box.is_empty())
     return box;
   Geometry::Transformation_2D turn;
-  turn.rotate(-angle() * M_PI / 180.0);
+  // Nearly every label is upright: a turn by (signed) zero is the cosine 1
+  // and the sine of the same zero, without the library's calls.
+  const double radians = -angle() * M_PI / 180.0;
+  if (radians == 0.0)
+    turn.rotate(1.0, radians);
+  else
+    turn.rotate(radians);
   turn.shift(offset_x(), offset_y());
   Geometry::Envelope_2D out;
   for (const auto& corner :

@@ -78,10 +78,11 @@ public:
   void set_height(float) override {}
 
   // The font at the map's pixel size; made on first use, kept until the
-  // next change.
-  std::shared_ptr<Layout_engine_font> layout_font() const;
+  // next change. Both hand out the symbol's own pointer, valid until the
+  // symbol changes: a text built a label at a time takes no count of its own.
+  const std::shared_ptr<Layout_engine_font>& layout_font() const;
   // The layout the symbol's text needs; made on first use.
-  std::shared_ptr<Text_layout> layout_object() const;
+  const std::shared_ptr<Text_layout>& layout_object() const;
   // Any string's box in this symbol's font and alignments, in pixels times
   // the scale. The halo counts only when it is visible.
   Geometry::Envelope_2D measure_text(const std::string& text, double scale) const;

@@ -304,8 +304,9 @@ Sequence_factory::Group Sequence_factory::create_texture_font_(
   const auto* texture_font = typeid(*symbol) == typeid(Texture_font_symbol)
                                  ? static_cast<const Texture_font_symbol*>(symbol.get())
                                  : nullptr;
-  const auto font = symbol->layout_font();
-  const auto layout = symbol->layout_object();
+  // The symbol's own pointers: it outlives the build and is not changed by it.
+  const auto& font = symbol->layout_font();
+  const auto& layout = symbol->layout_object();
   auto* physical = font ? font->physical_font() : nullptr;
   if (!texture_font || !font || !layout || !physical)
     return nullptr;
