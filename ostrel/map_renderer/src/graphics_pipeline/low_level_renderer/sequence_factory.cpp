@@ -96,8 +96,9 @@ Sequence_factory::Group Sequence_factory::create(const std::shared_ptr<Symbol>& 
   if (!symbol)
     throw unknown_symbol_type();
   if (symbol->symbol_type() == Symbol_type::texture_font) {
-    auto text = std::static_pointer_cast<Text_symbol>(symbol);
-    return create_texture_font_(text, geometry, text->text(), text->text_info(), z_order, angle, id,
+    // Built on the graphic's own symbol, which outlives the build: no count taken.
+    const auto& text = static_cast<const Text_symbol&>(*symbol);
+    return create_texture_font_(text, geometry, text.text(), text.text_info(), z_order, angle, id,
                                 anchor, alpha);
   }
   Group group = create_opaque_(symbol, geometry, z_order, angle, id, anchor, connectors);

@@ -166,11 +166,10 @@ private:
                                const Geometry::Point_2D& anchor) const;
   // Its vertices take the colours at `alpha` as apply_alpha puts it; the
   // sequences keep the colours' own alphas as their base.
-  Group create_texture_font_(const std::shared_ptr<Text_symbol>& symbol,
-                             const Geometry_ptr& geometry, const std::string& text,
-                             const Cim_rasterizer::Text_info& info, const Sequence_z_order& z_order,
-                             float angle, int id, const Geometry::Point_2D& anchor,
-                             std::uint8_t alpha = 255) const;
+  Group create_texture_font_(const Text_symbol& symbol, const Geometry_ptr& geometry,
+                             const std::string& text, const Cim_rasterizer::Text_info& info,
+                             const Sequence_z_order& z_order, float angle, int id,
+                             const Geometry::Point_2D& anchor, std::uint8_t alpha = 255) const;
   // The fill's outline (or, with connectors asked for, the default one in
   // the fill colour), one sub-order above the fill.
   void add_fill_outline_(const Group& group, const std::shared_ptr<Line_symbol>& outline,

@@ -243,7 +243,7 @@ Sequence_factory::Group Sequence_factory::create_with_overrides(
     return nullptr;
   if (symbol->symbol_type() == Symbol_type::text)
     return create_with_overrides_(symbol, geometry, text, info, z_order, angle, id, anchor);
-  return create_texture_font_(symbol, geometry, text, info, z_order, angle, id, anchor);
+  return create_texture_font_(*symbol, geometry, text, info, z_order, angle, id, anchor);
 }
 
 Sequence_factory::Group Sequence_factory::create_with_overrides_(
@@ -292,21 +292,21 @@ Sequence_factory::Group Sequence_factory::create_with_overrides_(
 }
 
 Sequence_factory::Group Sequence_factory::create_texture_font_(
-    const std::shared_ptr<Text_symbol>& symbol, const Geometry_ptr& geometry,
-    const std::string& text, const Cim_rasterizer::Text_info& info, const Sequence_z_order& z_order,
-    float angle, int id, const Point_2D& anchor, std::uint8_t alpha) const
+    const Text_symbol& symbol, const Geometry_ptr& geometry, const std::string& text,
+    const Cim_rasterizer::Text_info& info, const Sequence_z_order& z_order, float angle, int id,
+    const Point_2D& anchor, std::uint8_t alpha) const
 {
   if (mode_ == Sequence_factory_mode::lines_only)
     return Multi_sequence::create(0);
   if (!point_like(geometry))
     return nullptr;
   // The class is final: typeid tells it as a cast would.
-  const auto* texture_font = typeid(*symbol) == typeid(Texture_font_symbol)
-                                 ? static_cast<const Texture_font_symbol*>(symbol.get())
+  const auto* texture_font = typeid(symbol) == typeid(Texture_font_symbol)
+                                 ? static_cast<const Texture_font_symbol*>(&symbol)
                                  : nullptr;
   // The symbol's own pointers: it outlives the build and is not changed by it.
-  const auto& font = symbol->layout_font();
-  const auto& layout = symbol->layout_object();
+  const auto& font = symbol.layout_font();
+  const auto& layout = symbol.layout_object();
   auto* physical = font ? font->physical_font() : nullptr;
   if (!texture_font || !font || !layout || !physical)
     return nullptr;
@@ -362,24 +362,24 @@ Sequence_factory::Group Sequence_factory::create_texture_font_(
   Simple_layout::Plain_line line;
   Text_layout::Glyph_runs runs;
   if (plain &&
-      Simple_layout::layout_plain_line(*font, halo_points, text, symbol->trim_flags(), line)) {
+      Simple_layout::layout_plain_line(*font, halo_points, text, symbol.trim_flags(), line)) {
     run_views.push_back({line.x, line.y, line.glyph_count, line.glyphs.data(),
                          line.positions.data(), 2 * line.glyph_count + 2, nullptr, 0});
     runs.width = line.width;
     runs.height = line.height;
     // The graphic's extent is measured next: it takes the advance laid out here.
-    symbol->take_text_box_of_plain_line(*font, text, symbol->trim_flags(),
-                                        line.positions[2 * line.glyph_count]);
+    symbol.take_text_box_of_plain_line(*font, text, symbol.trim_flags(),
+                                       line.positions[2 * line.glyph_count]);
   } else {
     runs =
         layout->layout(font, halo_points, text, flat.horizontal_alignment, flat.vertical_alignment,
-                       plain ? 2 : 3, symbol->trim_flags(), info.right_to_left);
+                       plain ? 2 : 3, symbol.trim_flags(), info.right_to_left);
     for (const auto& run : runs.runs)
       run_views.push_back({run.x, run.y, run.glyphs.size(), run.glyphs.data(), run.positions.data(),
                            run.positions.size(), run.values.data(), run.values.size()});
-    symbol->take_text_box_of(*layout, *font, text, symbol->trim_flags(), runs);
+    symbol.take_text_box_of(*layout, *font, text, symbol.trim_flags(), runs);
   }
-  Point_2D text_offset(px(symbol->offset_x()), px(symbol->offset_y()));
+  Point_2D text_offset(px(symbol.offset_x()), px(symbol.offset_y()));
   if (info.horizontal_alignment == Cim_rasterizer::Text_info::right)
     text_offset.x -= runs.width;
   else if (info.horizontal_alignment == Cim_rasterizer::Text_info::center)
@@ -392,13 +392,13 @@ Sequence_factory::Group Sequence_factory::create_texture_font_(
     text_offset.y += -font->descender();
 
   const double degrees =
-      to_360(Geometry::Angle_utils::convert_to_360_range(angle + symbol->angle()));
-  const int orientation = symbol->alignment() == Marker_symbol::Marker_angle_alignment::map ? 1 : 0;
+      to_360(Geometry::Angle_utils::convert_to_360_range(angle + symbol.angle()));
+  const int orientation = symbol.alignment() == Marker_symbol::Marker_angle_alignment::map ? 1 : 0;
   const Point_2D centre(px(float(anchor.x)), px(float(anchor.y)));
   const Point_2D origin = Sequence::calc_local_origin(geometry, world_width_);
   const float padding = float(Vector_pipeline::selection_size_in_pixels() + 1);
   const auto textures = textures_();
-  const Color background = symbol->background_color();
+  const Color background = symbol.background_color();
   // A sequence for the box and one a pass, unless glyphs of a pass lie in
   // several textures.
   auto result = Multi_sequence::create(unsigned(passes.size()) + (background.a != 0 ? 1u : 0u));

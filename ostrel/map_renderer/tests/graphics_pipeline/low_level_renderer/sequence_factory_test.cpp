@@ -787,6 +787,60 @@ TEST_F(Factory, texture_font_texts_laid_out_in_place_draw_what_their_runs_draw)
   }
 }
 
+TEST_F(Factory, texture_font_texts_move_by_their_offset_along_each_axis)
+{
+  // Offsets of whole pixels, so that the rounded runs move by them exactly:
+  // every glyph's screen corner moves by the offset, x by x and y by y, and
+  // nothing else of a vertex changes, in every pass.
+  const struct {
+    float x_pixels, y_pixels;
+    bool halo;
+  } cases[] = {
+      {4, 0, false}, {0, -8, false}, {4, -8, false}, {-6, 2, true}, {3, 5, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.x_pixels) + ", " + std::to_string(c.y_pixels) +
+                 (c.halo ? " with a halo" : ""));
+    const auto build = [&](float x_points, float y_points) {
+      Cim_rasterizer::Text_info info;
+      info.color = {10, 20, 30, 255};
+      info.horizontal_alignment = Cim_rasterizer::Text_info::center;
+      info.vertical_alignment = Cim_rasterizer::Text_info::middle;
+      if (c.halo) {
+        info.outline_width = 1;
+        info.outline_color = {250, 250, 250, 200};
+      }
+      auto symbol = Texture_font_symbol::create("Oslo", {"DejaVu Sans", 11, 16}, info);
+      symbol->set_offset(x_points, y_points);
+      const auto group = factory()->create(std::static_pointer_cast<Symbol>(symbol),
+                                           std::make_shared<Geometry::Point>(12.0, -3.0), z, 0, 5,
+                                           {}, Line_connector_mode::as_symbol);
+      return group ? members(*group) : std::vector<Multi_sequence::Member>{};
+    };
+    const auto still = build(0, 0);
+    const auto moved = build(Symbol::pixels_to_device_points(c.x_pixels),
+                             Symbol::pixels_to_device_points(c.y_pixels));
+    ASSERT_FALSE(still.empty());
+    ASSERT_EQ(still.size(), moved.size());
+    for (std::size_t m = 0; m < still.size(); ++m) {
+      const Sequence_vertex_list& a = still[m]->vertices();
+      const Sequence_vertex_list& b = moved[m]->vertices();
+      ASSERT_EQ(a.vertex_count(), b.vertex_count());
+      ASSERT_GT(a.vertex_count(), 0);
+      EXPECT_EQ(a.indices(), b.indices());
+      for (int v = 0; v < a.vertex_count(); ++v) {
+        SCOPED_TRACE("sequence " + std::to_string(m) + ", vertex " + std::to_string(v));
+        EXPECT_NEAR(a.get_float(v, 2) + c.x_pixels, b.get_float(v, 2), 1e-3);
+        EXPECT_NEAR(a.get_float(v, 3) + c.y_pixels, b.get_float(v, 3), 1e-3);
+        for (const int word : {0, 1, 4, 5, 6, 7})
+          EXPECT_EQ(a.words()[std::size_t(v) * 8 + std::size_t(word)],
+                    b.words()[std::size_t(v) * 8 + std::size_t(word)])
+              << "word " << word;
+      }
+    }
+  }
+}
+
 TEST_F(Factory, texture_font_texts_lay_their_background_box_under_the_glyphs)
 {
   Cim_rasterizer::Text_info info;
