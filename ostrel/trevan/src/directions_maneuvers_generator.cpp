@@ -5,6 +5,7 @@
 #include "attribute_units_converter.h"
 #include "directions_angle_evaluators.h"
 #include "text_tokens_measures.h"
+#include "text_tokens_words.h"
 
 #include "geometry/point_2d.h"
 #include "geometry/polyline.h"
@@ -390,6 +391,8 @@ Directions_maneuvers_generator::Text_runner::of(Text_generator_ptr generator)
     runner.token = dynamic_cast<const Token_generator<Restrict_empty>*>(runner.item);
     runner.kept = words_its_kept_text(*runner.item) ? runner.item : nullptr;
     runner.guard = guard_of(runner.item, runner.token);
+    if (runner.kept == nullptr)
+      runner.field = dynamic_cast<const Attribute_token*>(runner.item);
     return runner;
   }
   runner.rule = single_item_of<Allow_empty>(*runner.item) != nullptr ? Rule::allow_empty
@@ -403,6 +406,8 @@ Directions_maneuvers_generator::Text_runner::of(Text_generator_ptr generator)
   runner.token = dynamic_cast<const Token_generator<Restrict_empty>*>(item);
   runner.kept = words_its_kept_text(*item) ? item : nullptr;
   runner.guard = guard_of(item, runner.token);
+  if (runner.kept == nullptr)
+    runner.field = dynamic_cast<const Attribute_token*>(item);
   return runner;
 }
 
@@ -970,8 +975,18 @@ void Directions_maneuvers_generator::word_batch_(std::size_t count, const Plan* 
     for (std::size_t i = 0; i < count; ++i) {
       if ((plans[i].places & step.bit) == 0)
         continue;
-      if (const Text_runner* runner = runner_of(i, step.for_maneuvers, step.for_stops))
-        word(i, *runner, false, plans[i].stop ? step.stop_type : step.maneuver_type);
+      const Text_runner* runner = runner_of(i, step.for_maneuvers, step.for_stops);
+      if (runner == nullptr)
+        continue;
+      const String_type type = plans[i].stop ? step.stop_type : step.maneuver_type;
+      if (runner->field != nullptr) {
+        if (const std::string* text = runner->field->whole_edge_text(*contexts[i])) {
+          if (!text->empty())
+            maneuvers[i]->m_strings.emplace_back(*text, type);
+          continue;
+        }
+      }
+      word(i, *runner, false, type);
     }
   }
   for (std::size_t i = 0; i < count; ++i) {

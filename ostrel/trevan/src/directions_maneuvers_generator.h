@@ -41,6 +41,8 @@
 namespace Wexo_ostrel {
 namespace Trevan {
 
+class Attribute_token;
+
 class Maneuver_geometry_builder {
 public:
   // Geometries are projected from the network's reference into the
@@ -151,6 +153,10 @@ private:
     // Of a cumulative length kind: its token as steps, where they cover
     // it.
     std::shared_ptr<const Cumulative_steps> cumulative;
+    // The item when it is a field token alone (the street's name): the
+    // record's text joins the list as it is read, with no copy through
+    // the generator's buffer, where the token words it whole.
+    const Attribute_token* field = nullptr;
     // The pass last asked whether the guard can speak on its data at all
     // (Text_generator::silent_on_data), and the answer: one question per
     // route, as every result of a pass reads the same data.

@@ -572,6 +572,24 @@ bool Attribute_token::silent_on_data(const Context& context) const
   return m_key.find(context) == Recognition_data::s_invalid_key_index;
 }
 
+const std::string* Attribute_token::whole_edge_text(const Context& context) const
+{
+  if (m_element_type != Element_type::edge)
+    return nullptr;
+  const int key = m_key.find(context);
+  if (key == Recognition_data::s_invalid_key_index)
+    return nullptr;
+  const Recognition_result& recognition = context.get_result();
+  int record = recognition.from.record_index;
+  recognition.get_extra(Extra::road_record, record);
+  const std::string& text = context.get_edge_text(key, record);
+  if (text.empty()) {
+    note_silent(context);
+    return &text;
+  }
+  return visible_ascii(text.front()) && visible_ascii(text.back()) ? &text : nullptr;
+}
+
 void Attribute_token::append_text_(const Context& context, std::string& result) const
 {
   const Recognition_result& recognition = context.get_result();
