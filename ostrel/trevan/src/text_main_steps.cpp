@@ -153,12 +153,16 @@ void Main_steps::prepare_(const Text_generator::Context& context) const
   m_prepared_pass = context.get_pass();
   // A token silent on the data gives no result any text and sets nothing
   // on it: an option of it that allows empty text gives nothing and
-  // succeeds. The silence it would note for the result is asked only by
-  // the texts it guards, which are silent for the pass by the same
-  // answer.
-  for (const Step& step : m_steps)
-    step.silent_on_pass = step.kind == Kind::option && step.allow && m_prepared_pass != 0 &&
-                          step.token->silent_on_data(context);
+  // succeeds, and the token alone fails (a junction's name on a route
+  // whose junctions are all unnamed). The silence it would note for the
+  // result is asked only by the texts it guards, which are silent for the
+  // pass by the same answer.
+  for (const Step& step : m_steps) {
+    const bool silent = (step.kind == Kind::token || step.kind == Kind::option) &&
+                        m_prepared_pass != 0 && step.token->silent_on_data(context);
+    step.silent_on_pass = silent && step.kind == Kind::option && step.allow;
+    step.fails_on_pass = silent && step.kind == Kind::token;
+  }
 }
 
 bool Main_steps::run(const Text_generator::Context& context, std::string& text) const
@@ -201,7 +205,7 @@ bool Main_steps::run_steps_(const Text_generator::Context& context, std::string&
       continue;
     }
     if (step->kind == Kind::token) {
-      if (step->token->generate(context, text))
+      if (!step->fails_on_pass && step->token->generate(context, text))
         continue;
     } else if (step->kind == Kind::option) {
       if (step->silent_on_pass)

@@ -52,6 +52,9 @@ private:
     // result of the pass's data any text, so that the option gives none
     // and succeeds.
     mutable bool silent_on_pass = false;
+    // Of a token: whether it gives no result of the pass's data any text,
+    // so that it fails, with no run.
+    mutable bool fails_on_pass = false;
     // Of an open: the place of its close.
     std::size_t close = 0;
     // Of a run: the joined constants; of an option, those before its token.

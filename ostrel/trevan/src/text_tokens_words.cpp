@@ -565,11 +565,16 @@ void String_paramater::append_text_(const Context& context, std::string& result)
     context.append_additional_data(static_cast<unsigned>(m_index), result);
 }
 
-// The field's key is missing from the data: every result is silent (and
-// only notes it).
+// The field's key is missing from the data, or the field is a junction's
+// and its evaluator knows every junction of the route unnamed: every
+// result is silent (and only notes it).
 bool Attribute_token::silent_on_data(const Context& context) const
 {
-  return m_key.find(context) == Recognition_data::s_invalid_key_index;
+  const int key = m_key.find(context);
+  if (key == Recognition_data::s_invalid_key_index)
+    return true;
+  return m_element_type == Element_type::junction &&
+         !context.get_data().get_evaluator(key).may_name_junctions();
 }
 
 const std::string* Attribute_token::whole_edge_text(const Context& context) const
