@@ -287,16 +287,19 @@ void run_pieces(const std::vector<Piece>& pieces, double value, const Number_uni
 // is a number and a constant, a time up to five pieces): false, having
 // appended nothing, when it does not fit or a number takes the general
 // path, for run_pieces to word it.
-bool run_pieces_at_once(const std::vector<Piece>& pieces, double value, const Number_units& units,
-                        std::string& result)
+// The pieces written into room of room_size characters: the count
+// written, or s_not_written where a piece needs more room than is left or a
+// number takes the general path.
+std::size_t write_pieces_at_once(const std::vector<Piece>& pieces, double value,
+                                 const Number_units& units, char* room)
 {
-  constexpr std::size_t room_size = 128;
-  char room[room_size];
+  constexpr std::size_t room_size = Measure_shape::s_room;
+  constexpr std::size_t none = Measure_shape::s_not_written;
   std::size_t size = 0;
   for (const Piece& piece : pieces) {
     // Every piece needs at most its two texts whole and a number.
     if (!piece.short_texts || 2 * Piece::s_short + s_number_room > room_size - size)
-      return false;
+      return none;
     switch (piece.kind) {
     case Kind::constant:
       std::memcpy(room + size, piece.text_room.data(), Piece::s_short);
@@ -309,7 +312,7 @@ bool run_pieces_at_once(const std::vector<Piece>& pieces, double value, const Nu
                                 : value;
       const std::size_t written = write_distance_number(number, units.global_classic, room + size);
       if (written == 0)
-        return false;
+        return none;
       size += written;
       break;
     }
@@ -333,6 +336,16 @@ bool run_pieces_at_once(const std::vector<Piece>& pieces, double value, const Nu
       break;
     }
   }
+  return size;
+}
+
+bool run_pieces_at_once(const std::vector<Piece>& pieces, double value, const Number_units& units,
+                        std::string& result)
+{
+  char room[Measure_shape::s_room];
+  const std::size_t size = write_pieces_at_once(pieces, value, units, room);
+  if (size == Measure_shape::s_not_written)
+    return false;
   result.append(room, size);
   return true;
 }
@@ -450,6 +463,17 @@ bool Measure_shape::append(double value, const Text_generator::Context& context,
   }
   const Steps steps{m_nodes, m_items, value, units};
   return steps.run(m_root, result);
+}
+
+std::size_t Measure_shape::write(double value, const Text_generator::Context& context,
+                                 char* room) const
+{
+  const Number_units units{context.get_distance_units(), context.get_length_units(),
+                           context.global_locale_is_classic()};
+  const auto u = static_cast<std::size_t>(units.distance);
+  if (u >= m_plain.size() || !m_plain[u].flat)
+    return s_not_written;
+  return write_pieces_at_once(m_plain[u].pieces, value, units, room);
 }
 
 bool Measure_shape::number_layout(Distance_units units, Number_layout& layout) const

@@ -34,6 +34,13 @@ public:
   // What the tree appends, and its success, when it generates under a
   // context with the same units as context and value as number 0.
   bool append(double value, const Text_generator::Context& context, std::string& result) const;
+  // The same text written into room of s_room characters, for a caller
+  // laying out a longer text before it appends it: the count written, or
+  // s_not_written where the text takes another way than a flat one under
+  // the context's unit (the caller then appends it).
+  static constexpr std::size_t s_room = 128;
+  static constexpr std::size_t s_not_written = static_cast<std::size_t>(-1);
+  std::size_t write(double value, const Text_generator::Context& context, char* room) const;
 
   // A text that is one length between two constants under an output unit
   // ("12.3 mi"), whatever the value: the constants, and whether the number

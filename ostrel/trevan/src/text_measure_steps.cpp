@@ -4,7 +4,10 @@
 
 #include "text_tokens_measures.h"
 
+#include <algorithm>
+#include <cstring>
 #include <typeinfo>
+#include <utility>
 
 namespace Wexo_ostrel {
 namespace Trevan {
@@ -79,13 +82,68 @@ std::unique_ptr<Measure_steps> Measure_steps::of(const Text_generator& summary)
   }
   if (!pending.empty())
     steps->m_steps.push_back({std::move(pending), nullptr, nullptr, {}});
+  // Each constant takes at least its fixed-size move, each measure a
+  // shape's room.
+  std::size_t room = 0;
+  for (Step& step : steps->m_steps) {
+    for (const auto& [constant, copy] : {std::pair{&step.before, &step.before_room},
+                                         std::pair{&step.after, &step.after_room}}) {
+      if (constant->size() <= s_short)
+        std::memcpy(copy->data(), constant->data(), constant->size());
+      room += std::max(constant->size(), s_short);
+    }
+    if (step.length != nullptr || step.time != nullptr)
+      room += Measure_shape::s_room;
+  }
+  steps->m_fits_room = room <= s_room;
   return steps;
+}
+
+bool Measure_steps::run_in_room_(const Text_generator::Context& context, std::string& text,
+                                 Spans& spans) const
+{
+  const auto put = [](const std::string& constant, const std::array<char, s_short>& copy,
+                      char* out) {
+    if (constant.size() <= s_short)
+      std::memcpy(out, copy.data(), s_short);
+    else
+      std::memcpy(out, constant.data(), constant.size());
+    return constant.size();
+  };
+  char room[s_room];
+  std::size_t size = 0;
+  Spans found;
+  for (const Step& step : m_steps) {
+    const std::size_t group = size;
+    size += put(step.before, step.before_room, room + size);
+    if (step.length == nullptr && step.time == nullptr)
+      continue;
+    const std::size_t written = step.length != nullptr
+                                    ? step.length->write_measure(context, room + size)
+                                    : step.time->write_measure(context, room + size);
+    if (written == Measure_shape::s_not_written)
+      return false;
+    // A silent measure leaves its group nothing, constants included.
+    if (written == 0) {
+      size = group;
+      continue;
+    }
+    (step.length != nullptr ? found.length : found.time) = {size,
+                                                            written};
+    size += written;
+    size += put(step.after, step.after_room, room + size);
+  }
+  text.append(room, size);
+  spans = found;
+  return true;
 }
 
 bool Measure_steps::run(const Text_generator::Context& context, std::string& text,
                         Spans& spans) const
 {
   const std::size_t start = text.size();
+  if (m_fits_room && run_in_room_(context, text, spans))
+    return !m_restrict || text.size() > start;
   spans = Spans();
   // Empty constants are not appended: an append is a call into the
   // library.

@@ -13,6 +13,7 @@
 
 #include "text_generator.h"
 
+#include <array>
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -53,16 +54,32 @@ public:
   const Text_generator* time_token() const;
 
 private:
+  // Constants up to this size are copied as this many bytes from a copy
+  // of their own: a move of fixed size, with no call into the library.
+  static constexpr std::size_t s_short = 16;
   struct Step {
     // Constants alone, or the constants around a measure.
     std::string before;
     const Item_length_token* length = nullptr;
     const Item_time_token* time = nullptr;
     std::string after;
+    std::array<char, s_short> before_room{};
+    std::array<char, s_short> after_room{};
   };
   Measure_steps() = default;
 
+  // Lays the text out in room of its own and appends it at once; false
+  // where a measure takes another way than its flat one, text then as it
+  // was.
+  bool run_in_room_(const Text_generator::Context& context, std::string& text,
+                    Spans& spans) const;
+
+  // Room for the whole text when the measures are written at once.
+  static constexpr std::size_t s_room = 512;
+
   std::vector<Step> m_steps;
+  // Whether the constants and measures' rooms fit in s_room together.
+  bool m_fits_room = false;
   // Whether the template fails on empty text.
   bool m_restrict = false;
   const Item_length_token* m_length = nullptr;

@@ -457,6 +457,15 @@ void Threshold_token_base::generate_by_standard_text_generator_(const Context& c
   run(m_standard_generator, standard, result);
 }
 
+std::size_t Threshold_token_base::write_text_(const Context& context, char* room) const
+{
+  const bool below = m_below_threshold_generator && get_threshold_condition_(context);
+  const Measure_shape* shape = below ? m_below_threshold_shape.get() : m_standard_shape.get();
+  if (shape == nullptr)
+    return Measure_shape::s_not_written;
+  return shape->write(below ? m_threshold : m_total_value, context, room);
+}
+
 void Threshold_token_base::append_text_(const Context& context, std::string& result) const
 {
   // The text runs under the same units as context: a shape words it
@@ -484,6 +493,13 @@ Threshold_token::Threshold_token(double threshold, Text_generator_ptr below,
     : m_threshold_token(
           std::make_shared<Threshold_token_base>(threshold, std::move(below), std::move(standard)))
 {
+}
+
+template <class Units>
+std::size_t Threshold_token::write_(const Context& context, double total, Units units,
+                                    char* room) const
+{
+  return m_threshold_token->write_total(total, units, context, room);
 }
 
 template <class Units>
@@ -517,6 +533,12 @@ void Item_length_token::append_measure(const Context& context, std::string& resu
          result);
 }
 
+std::size_t Item_length_token::write_measure(const Context& context, char* room) const
+{
+  return write_(context, m_accumulated_data.get_result_value(context),
+                context.get_distance_units(), room);
+}
+
 void Travel_time_token::append_text_(const Context& context, std::string& result) const
 {
   const Recognition_data& data = context.get_data();
@@ -542,6 +564,14 @@ void Item_time_token::append_measure(const Context& context, std::string& result
   if (context.get_time_units() == Attribute_units::unknown)
     return;
   print_(context, m_accumulated_data.get_result_value(context), context.get_time_units(), result);
+}
+
+std::size_t Item_time_token::write_measure(const Context& context, char* room) const
+{
+  if (context.get_time_units() == Attribute_units::unknown)
+    return 0;
+  return write_(context, m_accumulated_data.get_result_value(context), context.get_time_units(),
+                room);
 }
 
 bool words_its_kept_text(const Text_generator& token)

@@ -95,11 +95,21 @@ public:
     set_total_value(value, units);
     Threshold_token_base::append_text_(context, result);
   }
+  // The same text written into room of Measure_shape::s_room characters:
+  // the count written, or Measure_shape::s_not_written where the text has
+  // no flat shape under the context's unit (append_total words it then).
+  template <class Units>
+  std::size_t write_total(double value, Units units, const Context& context, char* room)
+  {
+    set_total_value(value, units);
+    return write_text_(context, room);
+  }
 
 protected:
   void append_text_(const Context& context, std::string& result) const override;
 
 private:
+  std::size_t write_text_(const Context& context, char* room) const;
   bool get_threshold_condition_(const Context& context) const;
   void generate_by_standard_text_generator_(const Context& context, std::string& result) const;
 
@@ -133,6 +143,9 @@ protected:
   // Units: Distance_units for a length, Attribute_units for a duration.
   template <class Units>
   void print_(const Context& context, double total, Units units, std::string& result) const;
+  // As the threshold part's write_total.
+  template <class Units>
+  std::size_t write_(const Context& context, double total, Units units, char* room) const;
 
 private:
   std::shared_ptr<Threshold_token_base> m_threshold_token;
@@ -155,6 +168,10 @@ public:
   // The text the token words for the result, neither read from nor kept
   // in the result's memo: for a caller that hands the text on itself.
   void append_measure(const Context& context, std::string& result) const;
+  // The same text written into room of Measure_shape::s_room characters:
+  // the count written, or Measure_shape::s_not_written where append_measure
+  // must word it.
+  std::size_t write_measure(const Context& context, char* room) const;
 
 protected:
   void append_text_(const Context& context, std::string& result) const override;
@@ -180,6 +197,7 @@ public:
   using Threshold_token::Threshold_token;
   // As Item_length_token's.
   void append_measure(const Context& context, std::string& result) const;
+  std::size_t write_measure(const Context& context, char* room) const;
 
 protected:
   void append_text_(const Context& context, std::string& result) const override;
