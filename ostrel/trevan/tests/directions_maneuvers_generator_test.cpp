@@ -543,6 +543,59 @@ TEST_F(Maneuvers_generator_test, sign_and_name_texts_say_the_same_whether_the_ma
   }
 }
 
+TEST_F(Maneuvers_generator_test, a_street_name_joins_as_its_record_holds_it_trimmed_or_not_at_all)
+{
+  // The street kind is the road's name alone: a name joins as it is, one
+  // with white space at its ends trimmed, and an empty one or one of
+  // white space alone gives no street text. The main text reads the name
+  // first in one wording and not in the other; the alternate name kind
+  // names the road after it, and fails with it.
+  Drawn_route roads{record_count, {"STOP_STAY_TIME", "NAME"}};
+  for (int r = 0; r < record_count; ++r) {
+    roads.key("SHAPE").shapes[r] = bump(r);
+    roads.key("TIME").doubles[r] = 30.0;
+  }
+  roads.key("NAME").texts = {{1, "Road 1"}, {2, "  Elm St \t"}, {4, ""}, {5, "   "}};
+  Config::Style with_alt = test_style();
+  for (const auto& group : with_alt.formatting.groups)
+    if (group->type == Config::Output_group_type::Maneuver)
+      group->resources.emplace_back(String_type::alternative_name, "Alt");
+  const Directions_resources::Language words =
+      text_generator_test::make_english({{"Named", "{turn} ({ on } NAME)"},
+                                         {"Plain", "{turn}"},
+                                         {"Sum", "{sum}"},
+                                         {"Len", "{len}"},
+                                         {"Tim", "{tim}"},
+                                         {"Eta", "{eta}"},
+                                         {"Street", "NAME"},
+                                         {"Alt", "{also } NAME"}});
+  generator.set_style(with_alt, words);
+  for (const char* main : {"Named", "Plain"}) {
+    SCOPED_TRACE(main);
+    Recognition_results lists(record_count);
+    for (const char* text : {"T maneuver 1:0-2:0 turn=90", "T maneuver 2:0-4:0 turn=90",
+                             "T maneuver 4:0-5:0 turn=90", "T maneuver 5:0-7:1 turn=90"}) {
+      auto made = result(text, main);
+      lists[static_cast<std::size_t>(made->from.record_index)].push_back(std::move(made));
+    }
+    const Recognition_data& data = roads.data();
+    const Maneuver_geometry_builder builder(data, Route_shape_type::true_shape, nullptr, nullptr);
+    const auto maneuvers = generator.generate(data, Distance_units::miles, Units::minutes,
+                                              Units::meters, false, false, builder, lists);
+    const std::string named = std::string(main) == "Named" ? "turn on " : "turn";
+    const std::string measures = " summary:sum length:len time:tim";
+    ASSERT_EQ(4u, maneuvers.size());
+    EXPECT_EQ("general:" + named + (named == "turn" ? "" : "Road 1") + measures +
+                  " street:Road 1 alt:also Road 1",
+              strings_text(maneuvers[0].m_strings));
+    EXPECT_EQ("general:" + named + (named == "turn" ? "" : "Elm St") + measures +
+                  " street:Elm St alt:also Elm St",
+              strings_text(maneuvers[1].m_strings));
+    EXPECT_EQ("general:turn" + measures, strings_text(maneuvers[2].m_strings));
+    EXPECT_EQ("general:turn" + measures, strings_text(maneuvers[3].m_strings));
+  }
+}
+
 TEST_F(Maneuvers_generator_test, a_kind_left_out_for_a_route_without_its_field_speaks_on_the_next)
 {
   // The other name's field is missing from one route's data and present

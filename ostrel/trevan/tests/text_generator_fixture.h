@@ -71,6 +71,12 @@ public:
   {
     read(from_junction_texts, record, value);
   }
+  // As any evaluator, the key does not say, unless the test draws one that
+  // knows its junction texts: it then names junctions where it has some.
+  bool may_name_junctions() const override
+  {
+    return !junction_texts_known || !from_junction_texts.empty() || !to_junction_texts.empty();
+  }
   void get_to_junction_info(std::int32_t record, std::string& value) const override
   {
     read(to_junction_texts, record, value);
@@ -98,6 +104,7 @@ public:
   std::map<std::pair<int, int>, std::string> adjacent_texts;
   std::map<int, std::string> from_junction_texts;
   std::map<int, std::string> to_junction_texts;
+  bool junction_texts_known = false;
   std::map<int, double> stop_doubles;
   std::map<int, std::string> stop_texts;
   std::map<int, Date_time> stop_times;

@@ -230,6 +230,58 @@ TEST_F(Main_steps_test, options_silent_on_a_route_are_left_out_for_its_pass_only
   }
 }
 
+TEST_F(Main_steps_test, junction_names_of_a_route_with_none_fail_for_its_pass_only)
+{
+  // The junction's names fail where the evaluators know every junction of
+  // the route unnamed, as a lone token, an option or within a group, and
+  // speak again on the next route, which names them; the road's own name
+  // stands on both.
+  name.texts = {{1, "Elm St"}};
+  alt_name.texts = {{1, "US 1"}};
+  name.junction_texts_known = true;
+  alt_name.junction_texts_known = true;
+  struct Case {
+    const char* rule;
+    const char* named;
+    const char* unnamed;
+  };
+  const Case cases[] = {
+      {"#FirstUpper((#TurnAction ({ on } NAME) @@At))", "Turn right on Elm St at Oak Sq (Bay Sq)",
+       ""},
+      {"#FirstUpper((#TurnAction ({ on } NAME) ({ at } #Intersection(NAME))))",
+       "Turn right on Elm St at Oak Sq", "Turn right on Elm St"},
+      {"{go } #Intersection(ALT_NAME)", "go Bay Sq", ""},
+      {"{go } (#Intersection(NAME) { / } #Intersection(ALT_NAME)) { now}", "go Oak Sq / Bay Sq now",
+       "go  now"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.rule);
+    Text_generator_factory& made =
+        factory({{"T", c.rule},
+                 {"At", "{ at } #Intersection(NAME) ({ (} #Intersection(ALT_NAME) {)})"}});
+    const Text_generator_ptr tree = made.create("T", set.data());
+    const auto steps = Main_steps::of(*tree);
+    ASSERT_NE(steps, nullptr);
+    for (const bool named : {false, true, false, true}) {
+      name.from_junction_texts.clear();
+      alt_name.from_junction_texts.clear();
+      if (named) {
+        name.from_junction_texts = {{1, "Oak Sq"}};
+        alt_name.from_junction_texts = {{1, "Bay Sq"}};
+      }
+      const Worded expected = word(Tree{*tree}, 90.0, set.data());
+      EXPECT_EQ(expected.text, named ? c.named : c.unnamed) << named;
+      const std::uint64_t pass = Text_generator::Context::new_pass();
+      for (int run = 0; run < 2; ++run) {
+        const Worded got = word(Steps{*steps}, 90.0, set.data(), pass);
+        EXPECT_EQ(got.text, expected.text) << named << ' ' << run;
+        EXPECT_EQ(got.ok, expected.ok) << named << ' ' << run;
+        EXPECT_EQ(got.type, expected.type) << named << ' ' << run;
+      }
+    }
+  }
+}
+
 TEST_F(Main_steps_test, built_in_turn_templates_are_stepped_and_word_as_their_trees)
 {
   // Each style's instruction templates in each of its languages: those the

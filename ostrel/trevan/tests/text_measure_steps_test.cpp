@@ -133,6 +133,64 @@ TEST_F(Measure_steps_test, templates_of_constants_and_measure_groups_word_as_the
   }
 }
 
+TEST_F(Measure_steps_test, long_constants_text_before_and_other_locales_word_as_the_tree)
+{
+  // Constants longer than the short copies, constants too long for the
+  // room the text is laid out in, and numbers of a global locale other
+  // than the classic one (which leave the text to the tokens after a
+  // measure was written): each summary is appended after the text there,
+  // as the tree words it, and its measures stand where it says.
+  const std::string endless(600, 'x');
+  const std::string rules[] = {
+      "({The drive is about } #ItemLength { long, more or less}) ({, taking } #ItemTime { all in "
+      "all})",
+      "{Drive} ({ } #ItemLength) ({ ~ } #ItemTime)",
+      "({" + endless + "} #ItemLength) ({ ~ } #ItemTime {" + endless + "})",
+  };
+  const std::string before = "Earlier text. ";
+  Text_generator::Context::Result_room room;
+  for (const std::string& rule : rules) {
+    Text_generator_factory& made =
+        factory({{"T", rule}, {"L", "#ItemLength"}, {"M", "#ItemTime"}});
+    const Text_generator_ptr tree = made.create("T", set.data());
+    const auto steps = Measure_steps::of(*tree);
+    ASSERT_NE(steps, nullptr) << rule;
+    for (const double metres : {0.0, 12.5, 4000.0})
+      for (const double seconds : {0.0, 30.0, 5000.0})
+        for (const bool classic : {true, false}) {
+          length.doubles = {{0, metres}};
+          time.doubles = {{0, seconds}};
+          Units units;
+          units.distance = Distance_units::kilometers;
+          units.time = Attribute_units::minutes;
+          units.length = Attribute_units::meters;
+          const std::string where = rule.substr(0, 40) + " at " + std::to_string(metres) + ", " +
+                                    std::to_string(seconds) + (classic ? "" : ", other locale");
+          auto result = make_result(0, 0.0, 0, 1.0);
+          const Generated expected = generate(*tree, result, set.data(), units);
+          const Generated length_text =
+              generate(*made.create("L", set.data()), result, set.data(), units);
+          const Generated time_text =
+              generate(*made.create("M", set.data()), result, set.data(), units);
+          // The machine's global locale is the classic one: the tokens'
+          // other path words the same numbers.
+          Text_generator::Context context(result, set.data(), units.distance, units.time,
+                                          units.length, false, false, room, classic);
+          std::string text = before;
+          Measure_steps::Spans spans;
+          const bool ok = steps->run(context, text, spans);
+          EXPECT_EQ(text, before + expected.text) << where;
+          EXPECT_EQ(ok, expected.ok) << where;
+          EXPECT_EQ(text.substr(before.size() + spans.length.start, spans.length.size),
+                    length_text.text)
+              << where;
+          EXPECT_EQ(text.substr(before.size() + spans.time.start, spans.time.size),
+                    time_text.text)
+              << where;
+        }
+  }
+}
+
 TEST_F(Measure_steps_test, templates_holding_anything_else_are_left_to_their_trees)
 {
   const char* const rules[] = {
