@@ -86,8 +86,8 @@ std::unique_ptr<Measure_steps> Measure_steps::of(const Text_generator& summary)
   // shape's room.
   std::size_t room = 0;
   for (Step& step : steps->m_steps) {
-    for (const auto& [constant, copy] : {std::pair{&step.before, &step.before_room},
-                                         std::pair{&step.after, &step.after_room}}) {
+    for (const auto& [constant, copy] :
+         {std::pair{&step.before, &step.before_room}, std::pair{&step.after, &step.after_room}}) {
       if (constant->size() <= s_short)
         std::memcpy(copy->data(), constant->data(), constant->size());
       room += std::max(constant->size(), s_short);
@@ -128,8 +128,7 @@ bool Measure_steps::run_in_room_(const Text_generator::Context& context, std::st
       size = group;
       continue;
     }
-    (step.length != nullptr ? found.length : found.time) = {size,
-                                                            written};
+    (step.length != nullptr ? found.length : found.time) = {size, written};
     size += written;
     size += put(step.after, step.after_room, room + size);
   }

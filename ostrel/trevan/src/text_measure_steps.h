@@ -71,8 +71,7 @@ private:
   // Lays the text out in room of its own and appends it at once; false
   // where a measure takes another way than its flat one, text then as it
   // was.
-  bool run_in_room_(const Text_generator::Context& context, std::string& text,
-                    Spans& spans) const;
+  bool run_in_room_(const Text_generator::Context& context, std::string& text, Spans& spans) const;
 
   // Room for the whole text when the measures are written at once.
   static constexpr std::size_t s_room = 512;

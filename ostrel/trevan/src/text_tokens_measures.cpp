@@ -535,8 +535,8 @@ void Item_length_token::append_measure(const Context& context, std::string& resu
 
 std::size_t Item_length_token::write_measure(const Context& context, char* room) const
 {
-  return write_(context, m_accumulated_data.get_result_value(context),
-                context.get_distance_units(), room);
+  return write_(context, m_accumulated_data.get_result_value(context), context.get_distance_units(),
+                room);
 }
 
 void Travel_time_token::append_text_(const Context& context, std::string& result) const

@@ -256,9 +256,8 @@ TEST_F(Main_steps_test, junction_names_of_a_route_with_none_fail_for_its_pass_on
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.rule);
-    Text_generator_factory& made =
-        factory({{"T", c.rule},
-                 {"At", "{ at } #Intersection(NAME) ({ (} #Intersection(ALT_NAME) {)})"}});
+    Text_generator_factory& made = factory(
+        {{"T", c.rule}, {"At", "{ at } #Intersection(NAME) ({ (} #Intersection(ALT_NAME) {)})"}});
     const Text_generator_ptr tree = made.create("T", set.data());
     const auto steps = Main_steps::of(*tree);
     ASSERT_NE(steps, nullptr);

@@ -150,8 +150,7 @@ TEST_F(Measure_steps_test, long_constants_text_before_and_other_locales_word_as_
   const std::string before = "Earlier text. ";
   Text_generator::Context::Result_room room;
   for (const std::string& rule : rules) {
-    Text_generator_factory& made =
-        factory({{"T", rule}, {"L", "#ItemLength"}, {"M", "#ItemTime"}});
+    Text_generator_factory& made = factory({{"T", rule}, {"L", "#ItemLength"}, {"M", "#ItemTime"}});
     const Text_generator_ptr tree = made.create("T", set.data());
     const auto steps = Measure_steps::of(*tree);
     ASSERT_NE(steps, nullptr) << rule;
@@ -184,8 +183,7 @@ TEST_F(Measure_steps_test, long_constants_text_before_and_other_locales_word_as_
           EXPECT_EQ(text.substr(before.size() + spans.length.start, spans.length.size),
                     length_text.text)
               << where;
-          EXPECT_EQ(text.substr(before.size() + spans.time.start, spans.time.size),
-                    time_text.text)
+          EXPECT_EQ(text.substr(before.size() + spans.time.start, spans.time.size), time_text.text)
               << where;
         }
   }
