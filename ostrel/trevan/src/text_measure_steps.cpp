@@ -104,10 +104,9 @@ bool Measure_steps::run_in_room_(const Text_generator::Context& context, std::st
 {
   const auto put = [](const std::string& constant, const std::array<char, s_short>& copy,
                       char* out) {
-    if (constant.size() <= s_short)
-      std::memcpy(out, copy.data(), s_short);
-    else
-      std::memcpy(out, constant.data(), constant.size());
+    if (constant.size() > s_short)
+      return constant.copy(out, constant.size());
+    std::memcpy(out, copy.data(), s_short);
     return constant.size();
   };
   char room[s_room];
