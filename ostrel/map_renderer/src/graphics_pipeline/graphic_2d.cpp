@@ -241,7 +241,7 @@ void Graphic_2D::create_or_update_sequences_(const std::shared_ptr<Sequence_fact
       delete_sequences_();
       return;
     }
-    // Made before the old group is let go: a failed build keeps it.
+    // Made before the old group is let go: a build that throws keeps it.
     auto fresh = create_graphic_sequences_(factory, symbol, extra_angle, anchor);
     auto previous = std::exchange(multi_sequence_, std::move(fresh));
     fade_group_.reset();

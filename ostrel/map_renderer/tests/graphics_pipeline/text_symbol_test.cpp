@@ -270,7 +270,8 @@ TEST(Text_symbol, halo_grows_the_box_only_when_visible)
 TEST(Text_symbol, measures_through_the_layout_the_text_needs)
 {
   auto symbol = plain();
-  EXPECT_EQ(symbol->layout_object(), symbol->layout_object());
+  const auto first = symbol->layout_object();
+  EXPECT_EQ(first, symbol->layout_object());
   symbol->set_text("ASCII");
   const auto simple = symbol->layout_object();
   symbol->set_text("Zürich");
