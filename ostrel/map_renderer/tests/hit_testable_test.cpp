@@ -3,6 +3,10 @@
 // fails), and a feature layer double answering on the map's pulse.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
+#include "common/pplx_extensions.h"
 #include "hit_testable_fixture.h"
 
 namespace {
@@ -205,6 +209,16 @@ TEST(Hit_test_requests, callback_may_queue_a_request_for_the_next_call)
 
 TEST(Hit_test_requests, without_schedulers_asynchronous_completion_happens_at_once)
 {
+  // The schedulers an earlier test's map released from one of its tasks go
+  // on a thread of their own a moment later. While they stand the
+  // completion would go to a task that writes into this test's stack after
+  // it returned: wait for them to go first.
+  for (int waited = 0;
+       Wexo_ostrel::Common::pplx_extensions::normal_scheduler_if_set_up() && waited < 10000;
+       ++waited)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  ASSERT_FALSE(Wexo_ostrel::Common::pplx_extensions::normal_scheduler_if_set_up())
+      << "a map of an earlier test still holds the schedulers";
   Queue_fixture q;
   std::vector<int> completed;
   q.add(&completed, 1);
