@@ -28,6 +28,18 @@ public:
   // a polygon's paths set whole do for bad starts.
   static std::shared_ptr<Polygon> make_shared_polygon(const Point_2D* points, int count,
                                                       const int* starts, int ring_count);
+  // What write is handed to put a one-ring polygon's vertices in place:
+  // room for the ring's count x, y pairs, which it fills, and a box, which
+  // it may fill too; it answers whether it did (the least and greatest x
+  // and y, as merging every vertex into a box in their order gives them).
+  using Ring_writer = bool (*)(void* context, double* xy, Envelope_2D& box);
+  // A polygon of one ring of count vertices (1 <= count, 2 * count within
+  // one block of the position stream), the same as make_shared_polygon
+  // makes from them, with the vertices written straight into its block by
+  // write: a reader then copies a ring once, not into a run of points first.
+  // Without a box from write the envelope is taken from the vertices.
+  // Nothing is left of the polygon when write throws.
+  static std::shared_ptr<Polygon> make_shared_ring(int count, Ring_writer write, void* context);
 
   Geometry_type get_geometry_type() const override { return enum_polygon; }
   int get_dimension() const override { return 2; }

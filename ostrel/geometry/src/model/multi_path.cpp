@@ -882,6 +882,22 @@ std::shared_ptr<Polygon> Polygon::make_shared_polygon(const Point_2D* points, in
   return shape_in_block<Polygon>(true, points, count, starts, ring_count, Block_tag());
 }
 
+std::shared_ptr<Polygon> Polygon::make_shared_ring(int count, Ring_writer write, void* context)
+{
+  if (count <= 0 || 2 * count > Attribute_stream_of_dbl::requested_block_size)
+    throw_invalid_argument_exception(message_text("a ring of ", count, " vertices").c_str());
+  void* home = nullptr;
+  auto polygon = std::allocate_shared<Polygon>(
+      Home_room_allocator<Polygon>(
+          Multi_path_impl::storage_room() + Multi_path_impl::path_streams_room(count), &home),
+      Block_tag(), &home);
+  auto* const impl = static_cast<Multi_path_impl*>(polygon->get_impl_());
+  Envelope_2D box;
+  const bool boxed = write(context, impl->open_fresh_path_(count), box);
+  impl->close_fresh_path_(boxed ? &box : nullptr);
+  return polygon;
+}
+
 Polygon& Polygon::operator=(const Polygon& other)
 {
   copy_assign_(other);

@@ -5,6 +5,7 @@
 // read and restored on every exit.
 #include "operator_wkb_local.h"
 
+#include "geometry/attribute_stream.h"
 #include "geometry/byte_buffer.h"
 #include "geometry/geometry_exception.h"
 #include "geometry/multi_point.h"
@@ -375,6 +376,40 @@ public:
     return static_cast<int>(at);
   }
 
+  // After a scan that found one ring: its vertices as copy() keeps them,
+  // and those vertices written as x, y pairs into room for that many.
+  int single_ring_size() const
+  {
+    const Ring& ring = m_rings[0];
+    if (ring.count == 1)
+      return 2;
+    const auto n = static_cast<int>(ring.count);
+    if (n > 2) {
+      const char* const in = m_data + ring.at;
+      const char* const last = in + 16 * (n - 1);
+      if (same_(load_double_(in, ring.reversed), load_double_(last, ring.reversed)) &&
+          same_(load_double_(in + 8, ring.reversed), load_double_(last + 8, ring.reversed)))
+        return n - 1;
+    }
+    return n;
+  }
+  void copy_single_ring(double* xy, int kept) const
+  {
+    const Ring& ring = m_rings[0];
+    const char* const in = m_data + ring.at;
+    // A ring of one vertex gets it twice.
+    const std::size_t values = ring.count == 1 ? 2 : 2 * static_cast<std::size_t>(kept);
+    if (!ring.reversed)
+      std::memcpy(xy, in, 8 * values);
+    else
+      for (std::size_t i = 0; i < values; ++i)
+        xy[i] = swapped_double_(in + 8 * i);
+    if (ring.count == 1) {
+      xy[2] = xy[0];
+      xy[3] = xy[1];
+    }
+  }
+
   // After a scan: the same into the arrays, sized for them once.
   void copy(Path_arrays& out) const
   {
@@ -436,6 +471,17 @@ private:
     return true;
   }
 
+  // Two NaNs count as equal, as the checked reading takes them.
+  static bool same_(double a, double b) { return a == b || (a != a && b != b); }
+  static double load_double_(const char* bytes, bool reversed)
+  {
+    if (reversed)
+      return swapped_double_(bytes);
+    double value;
+    std::memcpy(&value, bytes, sizeof value);
+    return value;
+  }
+
   static double swapped_double_(const char* bytes)
   {
     std::uint64_t bits;
@@ -465,11 +511,33 @@ Point_2D* short_polygon_room()
   return room.data();
 }
 
+// A polygon of one ring, nearly every stored polygon, read straight from
+// the record into its block: the ring is copied once, and its orientation
+// and its box are found in one pass over the copy.
+struct Single_ring {
+  const Xy_polygon_bytes& bytes;
+  int kept;
+
+  static bool write(void* context, double* xy, Envelope_2D& box)
+  {
+    const auto& ring = *static_cast<const Single_ring*>(context);
+    ring.bytes.copy_single_ring(xy, ring.kept);
+    return orient_exterior_ring(xy, ring.kept, box);
+  }
+};
+
 std::shared_ptr<Geometry> polygon_(WKB_in& in, bool multi, int flags)
 {
   if (!in.m_z && !in.m_m) {
     Xy_polygon_bytes bytes(in.m_b.data(), in.m_b.size());
     if (bytes.scan(!in.m_b.is_native_byte_order(), multi)) {
+      if (bytes.ring_count() == 1 &&
+          2 * bytes.most_vertices() <= Attribute_stream_of_dbl::requested_block_size) {
+        Single_ring ring{bytes, bytes.single_ring_size()};
+        auto pg = Polygon::make_shared_ring(ring.kept, Single_ring::write, &ring);
+        mark_imported_polygon(*pg, flags);
+        return pg;
+      }
       if (bytes.ring_count() > 0 && bytes.most_vertices() <= most_short_vertices) {
         Point_2D* const xy = short_polygon_room();
         int starts[Xy_polygon_bytes::most_rings];

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace Wexo_ostrel {
 namespace Geometry {
@@ -91,15 +92,19 @@ namespace {
 // orientation and must be reversed. An infinite coordinate gives a ring no
 // orientation: the exact test cannot take it, and the quick one decides by
 // the order the vertices come in, so the ring written back would read as
-// another one. Such a ring is refused on every reading alike.
-bool ring_needs_reversal(const Point_2D* ring, int count, bool exterior)
+// another one. Such a ring is refused on every reading alike. The ring's
+// box, when asked for, is merged from the second vertex on in the same
+// pass, its first vertex already in it: the vertices are read once.
+template <class Vertex>
+__attribute__((always_inline)) inline bool ring_needs_reversal_(int count, Vertex vertex,
+                                                                bool exterior, Envelope_2D* box)
 {
   if (count <= 0)
     return false;
   // One pass finds the highest vertex, as the writers' test would, and the
   // greatest magnitude of any coordinate, which is infinite exactly when a
   // coordinate is (a NaN never wins the comparison). The ring is read once.
-  Point_2D top = ring[0];
+  Point_2D top = vertex(0);
   std::size_t h = 0;
   double largest = 0.0;
   const auto take = [&largest](const Point_2D& q) {
@@ -110,8 +115,10 @@ bool ring_needs_reversal(const Point_2D* ring, int count, bool exterior)
   take(top);
   const auto n = static_cast<std::size_t>(count);
   for (std::size_t v = 1; v < n; ++v) {
-    const Point_2D q = ring[v];
+    const Point_2D q = vertex(static_cast<int>(v));
     take(q);
+    if (box != nullptr)
+      merge_into_number_box(*box, q.x, q.y);
     if (q.y > top.y || (q.y == top.y && q.x > top.x)) {
       top = q;
       h = v;
@@ -124,8 +131,13 @@ bool ring_needs_reversal(const Point_2D* ring, int count, bool exterior)
     return false;
   // The writers' test, so that a ring read back keeps the role it was
   // written with.
-  return exterior != Internal_utils::is_clockwise_ring_from_top(
-                         count, [ring](int i) { return ring[i]; }, static_cast<int>(h));
+  return exterior != Internal_utils::is_clockwise_ring_from_top(count, vertex, static_cast<int>(h));
+}
+
+bool ring_needs_reversal(const Point_2D* ring, int count, bool exterior)
+{
+  return ring_needs_reversal_(
+      count, [ring](int i) { return ring[i]; }, exterior, nullptr);
 }
 
 } // namespace
@@ -161,6 +173,28 @@ void orient_rings(Point_2D* xy, int count, const int* starts, const bool* exteri
     if (ring_needs_reversal(xy + start, static_cast<int>(end - start), exterior[r]))
       std::reverse(xy + start + 1, xy + end);
   }
+}
+
+bool orient_exterior_ring(double* xy, int count, Envelope_2D& box)
+{
+  const auto vertex = [xy](int i) { return Point_2D(xy[2 * i], xy[2 * i + 1]); };
+  // The box starts at the first vertex, as the one taken from the
+  // vertices does when its x is a number; with a NaN x there it is left
+  // to that.
+  const bool boxed = count > 0 && !std::isnan(xy[0]);
+  if (boxed) {
+    box.xmin = box.xmax = xy[0];
+    box.ymin = box.ymax = xy[1];
+  }
+  if (!ring_needs_reversal_(count, vertex, true, boxed ? &box : nullptr))
+    return boxed;
+  // The first vertex stays first, as orient_rings keeps it.
+  for (int i = 1, j = count - 1; i < j; ++i, --j) {
+    std::swap(xy[2 * i], xy[2 * j]);
+    std::swap(xy[2 * i + 1], xy[2 * j + 1]);
+  }
+  // The box merged in the old order may differ in the sign of a zero.
+  return false;
 }
 
 void mark_imported_polygon(Polygon& polygon, int import_flags)

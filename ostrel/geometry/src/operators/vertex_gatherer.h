@@ -171,6 +171,11 @@ void orient_rings(Vertex_gatherer& v, const std::vector<int>& starts,
 // The same for the x and y of count vertices in rings that start where
 // starts says, exterior giving each ring's role.
 void orient_rings(Point_2D* xy, int count, const int* starts, const bool* exterior, int rings);
+// The same for one exterior ring of count x, y pairs in place, with the
+// box of its vertices (as merging them in order gives it) found in the
+// same pass: true with the box filled, false when the ring was reversed
+// or starts at a NaN x, and the box is then to be taken from the vertices.
+bool orient_exterior_ring(double* xy, int count, Envelope_2D& box);
 // The simplicity mark of an imported polygon, just made and held by the
 // importer alone: simple at tolerance 0 unless the import flags leave it
 // unknown.
