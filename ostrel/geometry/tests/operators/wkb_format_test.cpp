@@ -3,6 +3,7 @@
 #include "geometry/byte_buffer.h"
 #include "common/exception.h"
 #include "geometry/envelope.h"
+#include "geometry/envelope_2d.h"
 #include "geometry/geometry_exception.h"
 #include "geometry/multi_point.h"
 #include "geometry/operators/operator_wkb.h"
@@ -368,6 +369,84 @@ TEST(WKB_format, xy_records_read_as_their_zm_twins)
   auto cut = polygon_record({{square}}, false, true, false);
   cut.resize(cut.size() - 1);
   EXPECT_THROW(read(cut), Common::Invalid_argument_exception);
+}
+
+// A polygon of one x, y ring is read straight into its block, its box found
+// while its orientation is: the box must be the one of its vertices as
+// stored, in their stored order, every bound bit by bit (a signed zero
+// tied at a bound keeps the sign of the first vertex that reaches it), as
+// its z, m twin's box is taken from its vertices. Rings either side of the
+// room a block keeps for vertices and of one block of the position stream.
+TEST(WKB_format, one_ring_polygons_keep_the_box_of_their_stored_vertices)
+{
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  // Counter-clockwise, reversed after the first vertex: the two vertices
+  // tied at the least x change places.
+  const Ring reversed_zero_tie = {{2, 0.5}, {0.0, 1}, {-0.0, 0}, {2, 0.5}};
+  // Clockwise as written: the tie at the least y stays in its order.
+  const Ring kept_zero_tie = {{0.5, 2}, {1, 0.0}, {0, -0.0}, {0.5, 2}};
+  auto circle = [](int n, bool clockwise) {
+    Ring r;
+    for (int i = 0; i <= n; ++i) {
+      const double a = (clockwise ? -2 : 2) * M_PI * (i % n) / n;
+      r.emplace_back(100 * std::cos(a), 100 * std::sin(a) + 1e-3 * (i % n));
+    }
+    return r;
+  };
+  struct Case {
+    const char* name;
+    Ring ring;
+    bool multi;
+  };
+  const Case cases[] = {
+      {"a zero tie, reversed", reversed_zero_tie, false},
+      {"a zero tie, kept", kept_zero_tie, false},
+      {"a zero tie, reversed, in a multipolygon", reversed_zero_tie, true},
+      {"a NaN first x", {{nan, 0}, {0, 1}, {1, 1}, {1, 0}, {nan, 0}}, false},
+      {"a NaN first y", {{0, nan}, {0, 1}, {1, 1}, {1, 0}}, false},
+      {"one vertex", {{3, -0.0}}, false},
+      {"two vertices", {{3, 4}, {-0.0, 6}}, false},
+      {"open, reversed", {{0, 0}, {10, 0}, {10, 10}, {0, 10}}, false},
+      {"2049 vertices, past the room", circle(2049, false), false},
+      {"16384 vertices, one block", circle(16384, true), false},
+      {"16385 vertices, past one block", circle(16385, false), false},
+  };
+  for (const Case& c : cases) {
+    for (bool little : {true, false}) {
+      SCOPED_TRACE(testing::Message() << c.name << (little ? ", little-endian" : ", big-endian"));
+      const auto xy = read(polygon_record({{c.ring}}, c.multi, little, false));
+      const auto zm = read(polygon_record({{c.ring}}, c.multi, little, true));
+      const auto& path = static_cast<const Multi_path&>(*xy);
+      expect_same_paths(path, static_cast<const Multi_path&>(*zm));
+      Envelope_2D box, twin_box, loose;
+      xy->query_envelope(box);
+      zm->query_envelope(twin_box);
+      xy->query_loose_envelope(loose);
+      const double got[] = {box.xmin, box.ymin, box.xmax, box.ymax};
+      const double want[] = {twin_box.xmin, twin_box.ymin, twin_box.xmax, twin_box.ymax};
+      const double got_loose[] = {loose.xmin, loose.ymin, loose.xmax, loose.ymax};
+      for (int k = 0; k < 4; ++k) {
+        EXPECT_EQ(bits(got[k]), bits(want[k])) << "bound " << k;
+        EXPECT_EQ(bits(got_loose[k]), bits(want[k])) << "loose bound " << k;
+      }
+      EXPECT_EQ(bits(xy->calculate_area_2D()), bits(zm->calculate_area_2D()));
+      EXPECT_TRUE(path.is_closed_path(0));
+    }
+  }
+  // The reversed tie's box, spelled out: the least x is the zero stored
+  // first after the reversal.
+  Envelope_2D box;
+  read(polygon_record({{reversed_zero_tie}}, false, true, false))->query_envelope(box);
+  EXPECT_TRUE(std::signbit(box.xmin));
+
+  // The maker refuses rings it has no room for, before it calls the writer.
+  const Polygon::Ring_writer never = [](void*, double*, Envelope_2D&) -> bool {
+    ADD_FAILURE() << "written";
+    return false;
+  };
+  EXPECT_THROW(Polygon::make_shared_ring(0, never, nullptr), Common::Invalid_argument_exception);
+  EXPECT_THROW(Polygon::make_shared_ring(16385, never, nullptr),
+               Common::Invalid_argument_exception);
 }
 
 // Short x, y polygons are gathered in room the reading thread keeps, longer
