@@ -891,7 +891,7 @@ std::shared_ptr<Polygon> Polygon::make_shared_ring(int count, Ring_writer write,
       Home_room_allocator<Polygon>(
           Multi_path_impl::storage_room() + Multi_path_impl::path_streams_room(count), &home),
       Block_tag(), &home);
-  auto* const impl = static_cast<Multi_path_impl*>(polygon->get_impl_());
+  Multi_path_impl* const impl = polygon->m_impl.get();
   Envelope_2D box;
   const bool boxed = write(context, impl->open_fresh_path_(count), box);
   impl->close_fresh_path_(boxed ? &box : nullptr);

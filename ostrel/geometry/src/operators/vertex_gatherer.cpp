@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <limits>
 #include <utility>
 
@@ -177,16 +178,25 @@ void orient_rings(Point_2D* xy, int count, const int* starts, const bool* exteri
 
 bool orient_exterior_ring(double* xy, int count, Envelope_2D& box)
 {
-  const auto vertex = [xy](int i) { return Point_2D(xy[2 * i], xy[2 * i + 1]); };
+  const auto vertex = [xy](int i) {
+    const double* const p = xy + 2 * static_cast<std::ptrdiff_t>(i);
+    return Point_2D(p[0], p[1]);
+  };
   // The box starts at the first vertex, as the one taken from the
   // vertices does when its x is a number; with a NaN x there it is left
-  // to that.
+  // to that, and what was merged is dropped. It is merged in a local: the
+  // caller's box could be the vertices' memory as far as the compiler
+  // knows.
   const bool boxed = count > 0 && !std::isnan(xy[0]);
-  if (boxed) {
-    box.xmin = box.xmax = xy[0];
-    box.ymin = box.ymax = xy[1];
+  Envelope_2D merged;
+  if (count > 0) {
+    merged.xmin = merged.xmax = xy[0];
+    merged.ymin = merged.ymax = xy[1];
   }
-  if (!ring_needs_reversal_(count, vertex, true, boxed ? &box : nullptr))
+  const bool reversed = ring_needs_reversal_(count, vertex, true, &merged);
+  if (boxed)
+    box = merged;
+  if (!reversed)
     return boxed;
   // The first vertex stays first, as orient_rings keeps it.
   for (int i = 1, j = count - 1; i < j; ++i, --j) {
