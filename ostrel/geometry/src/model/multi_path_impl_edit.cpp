@@ -69,9 +69,36 @@ std::size_t values_in_room(int values)
   return values > 4 && values <= max_values_in_room ? static_cast<std::size_t>(values) : 0;
 }
 
+// Whether a stream made in a home block still holds nothing of its own:
+// its list of blocks in place, its one block in place or in the room it was
+// lent, and no owner but the storage (shared_from_this never made one).
+// Its destructor would then free nothing.
+template <class Stream>
+bool holds_no_storage(const Stream& stream)
+{
+  const auto& array = stream.block_array();
+  if (array.block_list_capacity() != 1)
+    return false;
+  if (array.block_count() == 1) {
+    const auto& block = array.block(0);
+    if (!block.is_inline() && !block.is_unowned_())
+      return false;
+  }
+  const std::weak_ptr<const Attribute_stream_base> owner = stream.weak_from_this();
+  const std::weak_ptr<const Attribute_stream_base> none;
+  return !owner.owner_before(none) && !none.owner_before(owner);
+}
+
+// Streams still as they were made are left as they are: the block's memory
+// goes without their destructors, which nothing depends on then, and a
+// polygon read and dropped does not walk three streams to free nothing.
 void destroy_path_streams(void* streams) noexcept
 {
-  static_cast<Path_streams*>(streams)->~Path_streams();
+  auto* const made = static_cast<Path_streams*>(streams);
+  if (holds_no_storage(made->position) && holds_no_storage(made->paths) &&
+      holds_no_storage(made->flags))
+    return;
+  made->~Path_streams();
 }
 
 // The count of a home block's streams once one of them is handed out: the
