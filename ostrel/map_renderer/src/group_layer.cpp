@@ -155,25 +155,22 @@ bool Group_layer::is_layer_by_name(const Layer& layer, const std::string& name) 
 
 bool Group_layer::check_self_referencing_(const std::shared_ptr<Layer>& layer) const
 {
-  std::lock_guard<Common::Mutex> lock(group_mutex_);
-  return check_self_referencing_locked_(layer);
-}
-
-bool Group_layer::check_self_referencing_locked_(const std::shared_ptr<Layer>& layer) const
-{
   if (layer.get() == static_cast<const Layer*>(this))
     return true;
   Group_layer* added = as_group(layer);
   if (!added)
     return false;
-  // This group's own list is read directly: its mutex is held. The new
-  // group's lists are read only after it proved not to be in the set, so
-  // this group is never locked twice.
   std::set<const Group_layer*> seen{this};
-  collect_groups(layers_, seen);
+  collect_groups(get_layers(), seen);
   if (!seen.insert(added).second)
     return true;
   return collect_groups(added->get_layers(), seen);
+}
+
+std::unique_lock<std::mutex> Group_layer::lock_nesting_()
+{
+  static std::mutex nesting;
+  return std::unique_lock<std::mutex>(nesting);
 }
 
 } // namespace Map_renderer

@@ -86,13 +86,22 @@ int Group_layer_2D::insert_child_(const std::shared_ptr<Layer>& layer, int index
   if (!layer)
     throw Common::Invalid_argument_exception("Layer must not be null.",
                                              Common::component_map_renderer);
+  // A group nested in another is checked before this group's mutex is
+  // taken: the check reads the lists of groups that may be this one's
+  // parents, each under its own mutex, which is taken before this one's
+  // everywhere else. Nestings run one at a time, so none changes the tree
+  // between another's check and its insert.
+  std::unique_lock<std::mutex> nesting;
+  if (layer->type() == Type::group) {
+    nesting = lock_nesting_();
+    if (check_self_referencing_(layer))
+      throw Common::Invalid_argument_exception("Group layer cannot contain itself",
+                                               Common::component_map_renderer);
+  }
   // The binding lock outlives the group mutex: releasing it may run a
   // pending unbind of the group, which reads the child list.
   Map_binding_locker locker(self_());
   std::unique_lock<Common::Mutex> lock(group_mutex_);
-  if (check_self_referencing_locked_(layer))
-    throw Common::Invalid_argument_exception("Group layer cannot contain itself",
-                                             Common::component_map_renderer);
   if (!append && (index < 0 || index >= static_cast<int>(layers_.size())))
     throw Common::Invalid_argument_exception("Invalid index.", Common::component_map_renderer);
   if (locker.map()) {
@@ -120,6 +129,8 @@ int Group_layer_2D::insert_child_(const std::shared_ptr<Layer>& layer, int index
   const int position = append ? static_cast<int>(layers_.size()) - 1 : index;
 
   lock.unlock();
+  if (nesting.owns_lock())
+    nesting.unlock();
   notify_map(locker);
   return position;
 }

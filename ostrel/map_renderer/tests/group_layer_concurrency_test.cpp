@@ -102,4 +102,69 @@ TEST(Group_layer_2D_concurrency, ExtentAndBindingHooksWhileTheHostEditsChildren)
     EXPECT_FALSE(l->is_bound());
 }
 
+// A group refused as a child of its own child, while the parent hands its
+// visibility and opacity down to that child on another thread: the check
+// reads the parent's list, whose mutex the parent holds as it reaches for
+// the child's.
+TEST(Group_layer_2D_concurrency, AParentRefusedByItsChildWhileItPassesItsStateDownDoesNotDeadlock)
+{
+  auto parent = group(), child = group();
+  parent->add_layer(child);
+  child->add_layer(std::make_shared<Test_layer>());
+  run_or_abort(
+      [&] {
+        std::atomic<bool> stop{false};
+        std::thread passing([&] {
+          for (int i = 0; !stop; ++i) {
+            parent->set_visible(i % 2 == 0);
+            parent->set_opacity(i % 2 == 0 ? 0.5f : 1.0f);
+          }
+        });
+        int refused = 0;
+        for (int i = 0; i < 20000; ++i) {
+          try {
+            child->add_layer(parent);
+          } catch (const Common::Invalid_argument_exception&) {
+            ++refused;
+          }
+        }
+        stop = true;
+        passing.join();
+        EXPECT_EQ(refused, 20000);
+      },
+      "a refused parent against its state passed down");
+  EXPECT_EQ(child->layer_count(), 1);
+}
+
+// Two groups nested in each other at the same moment: one nesting wins,
+// the other is refused, and neither waits for the other for good.
+TEST(Group_layer_2D_concurrency, TwoGroupsNestedInEachOtherAtOnceTakeOneAndRefuseTheOther)
+{
+  run_or_abort(
+      [&] {
+        for (int round = 0; round < 2000; ++round) {
+          auto a = group(), b = group();
+          std::atomic<int> ready{0};
+          auto nest = [&ready](const std::shared_ptr<Group_layer_2D>& into,
+                               const std::shared_ptr<Group_layer_2D>& added) {
+            ++ready;
+            while (ready < 2) {
+            }
+            try {
+              into->add_layer(added);
+              return true;
+            } catch (const Common::Invalid_argument_exception&) {
+              return false;
+            }
+          };
+          auto other = std::async(std::launch::async, nest, b, a);
+          const bool a_took_b = nest(a, b);
+          const bool b_took_a = other.get();
+          ASSERT_NE(a_took_b, b_took_a) << "round " << round;
+          EXPECT_EQ(a->layer_count() + b->layer_count(), 1);
+        }
+      },
+      "two groups nested in each other at once");
+}
+
 } // namespace

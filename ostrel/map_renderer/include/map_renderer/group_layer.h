@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -48,14 +49,19 @@ public:
   bool effective_visibility() const;
   float effective_opacity() const;
 
-  // True when adding the layer would make a group contain itself.
+  // True when adding the layer would make a group contain itself. Each
+  // group's list is read under that group's mutex alone, never two at once:
+  // the layer may be one of this group's parents, whose mutex is taken
+  // before its children's everywhere else.
   bool check_self_referencing_(const std::shared_ptr<Layer>& layer) const;
 
 protected:
   Group_layer() = default;
 
-  // Under group_mutex_ held by the caller.
-  bool check_self_referencing_locked_(const std::shared_ptr<Layer>& layer) const;
+  // Held by whoever nests a group in another from its check to its insert,
+  // so that no other nesting changes the tree between the two: taken before
+  // any binding lock or group mutex.
+  static std::unique_lock<std::mutex> lock_nesting_();
   // Take the group mutex.
   void pass_visibility_down_();
   void pass_opacity_down_();
