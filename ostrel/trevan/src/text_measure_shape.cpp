@@ -283,11 +283,8 @@ void run_pieces(const std::vector<Piece>& pieces, double value, const Number_uni
   }
 }
 
-// The same text laid out in room on the stack and appended once ("1.5 mi"
-// is a number and a constant, a time up to five pieces): false, having
-// appended nothing, when it does not fit or a number takes the general
-// path, for run_pieces to word it.
-// The pieces written into room of room_size characters: the count
+// The pieces written into room of Measure_shape::s_room characters ("1.5
+// mi" is a number and a constant, a time up to five pieces): the count
 // written, or s_not_written where a piece needs more room than is left or a
 // number takes the general path.
 std::size_t write_pieces_at_once(const std::vector<Piece>& pieces, double value,
@@ -339,6 +336,9 @@ std::size_t write_pieces_at_once(const std::vector<Piece>& pieces, double value,
   return size;
 }
 
+// The same text laid out in room on the stack and appended once: false,
+// having appended nothing, when write_pieces_at_once cannot write it, for
+// run_pieces to word it.
 bool run_pieces_at_once(const std::vector<Piece>& pieces, double value, const Number_units& units,
                         std::string& result)
 {

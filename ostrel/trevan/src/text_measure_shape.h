@@ -37,7 +37,8 @@ public:
   // The same text written into room of s_room characters, for a caller
   // laying out a longer text before it appends it: the count written, or
   // s_not_written where the text takes another way than a flat one under
-  // the context's unit (the caller then appends it).
+  // the context's unit, there is no shape, a number takes the general path
+  // or the room is too small (the caller then appends it).
   static constexpr std::size_t s_room = 128;
   static constexpr std::size_t s_not_written = static_cast<std::size_t>(-1);
   std::size_t write(double value, const Text_generator::Context& context, char* room) const;

@@ -97,7 +97,8 @@ public:
   }
   // The same text written into room of Measure_shape::s_room characters:
   // the count written, or Measure_shape::s_not_written where the text has
-  // no flat shape under the context's unit (append_total words it then).
+  // no flat shape under the context's unit, a number takes the general path
+  // or the room is too small (append_total words it then).
   template <class Units>
   std::size_t write_total(double value, Units units, const Context& context, char* room)
   {

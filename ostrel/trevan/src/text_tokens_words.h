@@ -352,7 +352,8 @@ public:
   // The text of an edge's field as the record holds it, for a caller that
   // takes the token's whole text from there rather than appending it: null
   // where the token words anything else (a junction's field, a field the
-  // data lacks, a name with white space to trim), for the caller to run
+  // data lacks, a name whose first or last byte is not visible ASCII, which
+  // the locale's trim decides), for the caller to run
   // it. An empty text is noted silent, as the token notes it. The text
   // lasts until the context reads the next record's text.
   const std::string* whole_edge_text(const Context& context) const;

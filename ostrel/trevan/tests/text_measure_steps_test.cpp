@@ -146,6 +146,9 @@ TEST_F(Measure_steps_test, long_constants_text_before_and_other_locales_word_as_
       "all})",
       "{Drive} ({ } #ItemLength) ({ ~ } #ItemTime)",
       "({" + endless + "} #ItemLength) ({ ~ } #ItemTime {" + endless + "})",
+      // The time first: under the other locale the length leaves the text
+      // to the tokens after the time was written into the room.
+      "({About } #ItemTime) ({ over } #ItemLength)",
   };
   const std::string before = "Earlier text. ";
   Text_generator::Context::Result_room room;
