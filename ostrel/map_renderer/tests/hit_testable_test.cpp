@@ -209,10 +209,9 @@ TEST(Hit_test_requests, callback_may_queue_a_request_for_the_next_call)
 
 TEST(Hit_test_requests, without_schedulers_asynchronous_completion_happens_at_once)
 {
-  // The schedulers an earlier test's map released from one of its tasks go
-  // on a thread of their own a moment later. While they stand the
+  // While a map an earlier test left ending holds the schedulers, the
   // completion would go to a task that writes into this test's stack after
-  // it returned: wait for them to go first.
+  // it returned: wait for them to go first, and fail plainly if they stay.
   for (int waited = 0;
        Wexo_ostrel::Common::pplx_extensions::normal_scheduler_if_set_up() && waited < 10000;
        ++waited)
