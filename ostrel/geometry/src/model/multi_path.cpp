@@ -884,7 +884,7 @@ std::shared_ptr<Polygon> Polygon::make_shared_polygon(const Point_2D* points, in
 
 std::shared_ptr<Polygon> Polygon::make_shared_ring(int count, Ring_writer write, void* context)
 {
-  if (count <= 0 || 2 * count > Attribute_stream_of_dbl::requested_block_size)
+  if (count <= 0 || count > Attribute_stream_of_dbl::requested_block_size / 2)
     throw_invalid_argument_exception(message_text("a ring of ", count, " vertices").c_str());
   void* home = nullptr;
   auto polygon = std::allocate_shared<Polygon>(

@@ -393,6 +393,10 @@ TEST(WKB_format, one_ring_polygons_keep_the_box_of_their_stored_vertices)
     }
     return r;
   };
+  auto open = [](Ring r) {
+    r.pop_back();
+    return r;
+  };
   struct Case {
     const char* name;
     Ring ring;
@@ -408,7 +412,9 @@ TEST(WKB_format, one_ring_polygons_keep_the_box_of_their_stored_vertices)
       {"two vertices", {{3, 4}, {-0.0, 6}}, false},
       {"open, reversed", {{0, 0}, {10, 0}, {10, 10}, {0, 10}}, false},
       {"2049 vertices, past the room", circle(2049, false), false},
-      {"16384 vertices, one block", circle(16384, true), false},
+      {"16383 vertices closed, the most one block stores", circle(16383, true), false},
+      {"16384 vertices open, the most one block stores", open(circle(16384, false)), false},
+      {"16384 vertices closed, past one block", circle(16384, true), false},
       {"16385 vertices, past one block", circle(16385, false), false},
   };
   for (const Case& c : cases) {
@@ -445,8 +451,10 @@ TEST(WKB_format, one_ring_polygons_keep_the_box_of_their_stored_vertices)
     return false;
   };
   EXPECT_THROW(Polygon::make_shared_ring(0, never, nullptr), Common::Invalid_argument_exception);
-  EXPECT_THROW(Polygon::make_shared_ring(16385, never, nullptr),
-               Common::Invalid_argument_exception);
+  for (const int count : {16385, 1 << 30, std::numeric_limits<int>::max()})
+    EXPECT_THROW(Polygon::make_shared_ring(count, never, nullptr),
+                 Common::Invalid_argument_exception)
+        << count;
 }
 
 // Short x, y polygons are gathered in room the reading thread keeps, longer
