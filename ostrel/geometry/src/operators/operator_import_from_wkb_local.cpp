@@ -347,8 +347,6 @@ public:
   int copy(Point_2D* xy, int* starts, bool* exterior) const
   {
     static_assert(sizeof(Point_2D) == 16, "a vertex is its two numbers");
-    // Two NaNs count as equal, as the checked reading takes them.
-    auto same = [](double a, double b) { return a == b || (a != a && b != b); };
     std::size_t at = 0;
     for (int r = 0; r < m_ring_count; ++r) {
       const Ring& ring = m_rings[r];
@@ -365,7 +363,7 @@ public:
         // A ring of one vertex gets it twice.
         out[1] = out[0];
         kept = 2;
-      } else if (n > 2 && same(out[0].x, out[n - 1].x) && same(out[0].y, out[n - 1].y)) {
+      } else if (n > 2 && same_(out[0].x, out[n - 1].x) && same_(out[0].y, out[n - 1].y)) {
         // The closing repeat of the first vertex is not stored.
         kept = n - 1;
       }
