@@ -276,10 +276,11 @@ TEST_F(Graphics_layer_hit_test, ids_past_the_pick_colour_range_name_the_graphic_
 {
   const int elsewhere = add_disc(30, 30);
   const int low_bits = elsewhere & 0xFFFFFF;
-  // The next id has the same lowest 24 bits as the first one.
+  // The next id has the same lowest 24 bits as the first one: the counter
+  // moves to the next block of 2^24 ids past the first one's, wherever an
+  // earlier test (or an earlier run of this one in the same process) left it.
   auto& counter = mr::Graphics_container::ms_graphic_id;
-  if (counter.load() <= low_bits + 0x1000000)
-    counter.store(low_bits + 0x1000000);
+  counter.store((elsewhere | 0xFFFFFF) + 1 + low_bits);
   const int under = add_disc(100, 75);
   ASSERT_EQ(under & 0xFFFFFF, low_bits);
   // And one past the range whose colour is its own.

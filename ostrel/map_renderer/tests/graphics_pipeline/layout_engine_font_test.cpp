@@ -120,7 +120,10 @@ TEST(Layout_font_factory, tables_are_read_once_per_face_for_all_sizes)
     return Font::Font_table{tag, tag == 1 ? std::vector<std::uint8_t>{1, 2, 3}
                                           : std::vector<std::uint8_t>{}};
   };
-  Font::Descriptor small{"table test face", 10, 0, 0}, large{"table test face", 30, 0, 0};
+  // A face of this run's own: the factory's cache outlives the test.
+  static int run = 0;
+  const std::string face = "table test face " + std::to_string(run++);
+  Font::Descriptor small{face, 10, 0, 0}, large{face, 30, 0, 0};
   const auto* a = Layout_font_factory::get_table(small, 1, loader);
   const auto* b = Layout_font_factory::get_table(large, 1, loader);
   ASSERT_NE(a, nullptr);
@@ -131,7 +134,7 @@ TEST(Layout_font_factory, tables_are_read_once_per_face_for_all_sizes)
   EXPECT_EQ(Layout_font_factory::get_table(large, 2, loader), nullptr);
   EXPECT_EQ(loads, 2);
   // Another style is another face.
-  Font::Descriptor bold{"table test face", 10, Font::bold, 0};
+  Font::Descriptor bold{face, 10, Font::bold, 0};
   Layout_font_factory::get_table(bold, 1, loader);
   EXPECT_EQ(loads, 3);
   // A cached table needs no loader; a missing one with an empty loader is
@@ -266,7 +269,13 @@ TEST(Skia_font, metrics_and_tables_match_the_face_file)
 
 TEST(Layout_font_factory, font_cache_drops_the_least_recently_used_fonts_nothing_holds)
 {
-  const auto make = [](float size) { return Layout_font_factory::create("DejaVu Sans", size, 0); };
+  // Sizes of this run's own: the factory's cache outlives the test, and
+  // fonts a second run in one process asked for again would already be there.
+  static float run = 0;
+  const float base = 1000 * run++;
+  const auto make = [base](float size) {
+    return Layout_font_factory::create("DejaVu Sans", base + size, 0);
+  };
   const std::shared_ptr<Font> held = make(250);
   std::weak_ptr<Font> old = make(251), touched = make(252);
   float next = 300;
@@ -299,12 +308,16 @@ TEST(Layout_font_factory, table_cache_keeps_the_faces_of_live_fonts)
     ++loads;
     return Font::Font_table{t, std::vector<std::uint8_t>(64, 7)};
   };
+  // Names of this run's own: the factory's cache outlives the test, so a
+  // second run in one process would find the last run's faces cached.
+  static int run = 0;
+  const std::string flood = "flood face " + std::to_string(run++) + ".";
   for (std::size_t i = 0; i < Layout_font_factory::max_cached_faces + 8; ++i)
-    Layout_font_factory::get_table(Font::Descriptor{"flood face " + std::to_string(i), 10, 0, 0}, 1,
+    Layout_font_factory::get_table(Font::Descriptor{flood + std::to_string(i), 10, 0, 0}, 1,
                                    loader);
   ASSERT_EQ(loads, int(Layout_font_factory::max_cached_faces + 8));
   // The oldest face nobody holds was dropped and is read again.
-  Layout_font_factory::get_table(Font::Descriptor{"flood face 0", 10, 0, 0}, 1, loader);
+  Layout_font_factory::get_table(Font::Descriptor{flood + "0", 10, 0, 0}, 1, loader);
   EXPECT_EQ(loads, int(Layout_font_factory::max_cached_faces + 9));
   // The live font's face kept its bytes where they were.
   EXPECT_EQ(font->getFontTable(tag("head")), head);
