@@ -8,9 +8,11 @@
 // edge. The vertices are therefore read once into plain arrays and the
 // probes and depths computed on them with the same line arithmetic the
 // segment and proximity code uses, so the answers stay the same to the bit.
-// A small polygon has every edge measured, four at a time in vector
-// registers where the processor has AVX, else two; a large one only the
-// edges near enough to matter. Most polygons take each candidate's first
+// A small polygon has every edge measured, eight at a time in vector
+// registers where the processor has AVX-512, four where it has AVX, else
+// two; a large one only the edges near enough to matter. The file is built
+// without fused multiply-adds, which AVX-512 would otherwise bring: every
+// lane must round as the scalar arithmetic does. Most polygons take each candidate's first
 // probe, so the centroid and the three first probes are measured in one
 // walk over the edges. The distance comes first: a point it puts clearly
 // beyond the tolerance of every edge needs no border check per edge when
@@ -405,67 +407,43 @@ __attribute__((always_inline)) inline std::size_t edge_steps_in_lanes(Rings& r, 
 
 #if defined(__x86_64__) && defined(__GNUC__)
 #define GAVLIN_LABEL_POINT_AVX 1
-// Four points at a time, a lane each, edge by edge: every edge's values
-// are taken once for all of them, the four points' running values fit in
-// the registers beside it, and no edges are left over. Each lane runs
-// min_sqr_distances_in_lanes's arithmetic for its point on the same
-// values, and neither the minimum nor the sum of whole crossings depends
-// on the order the edges come in, so the answers are the same to the bit.
-template <Counting counting>
-__attribute__((target("avx"))) void min_sqr_distances_of_four(Rings& rings, const Point_2D (&q)[4],
-                                                              double (&best)[4],
-                                                              double (&crossings)[4])
+// Eight lanes to an AVX-512 register.
+typedef double Eight_lanes __attribute__((vector_size(64)));
+
+// Whether the processor runs the walks that take eight lanes at a time.
+bool has_avx512()
 {
-  const std::size_t n = rings.edges.size();
-  edge_steps_in_lanes<One_lane>(rings, edge_steps_in_lanes<Four_lanes>(rings, 0));
-  const double* const ax = rings.ax.data();
-  const double* const ay = rings.ay.data();
-  const double* const bx = rings.bx.data();
-  const double* const by = rings.by.data();
-  const double* const step_x = rings.step_x.data();
-  const double* const step_y = rings.step_y.data();
-  const double* const dividend_low = rings.dividend_low.data();
-  const double* const dividend_high = rings.dividend_high.data();
-  const double* const divisors = rings.divisor.data();
-  const Four_lanes zero = {};
-  Four_lanes half, one, qx, qy, low_best, counts = zero;
+  static const bool has = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("avx512f") &&
+                          __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512dq");
+  return has;
+}
+
+// The running values of the walk below for its lanes, and one step of it:
+// an edge's values (one edge in every lane, or each lane its own) against
+// the point of each lane.
+template <class Lanes, Counting counting>
+struct Distance_walk_lanes {
+  typedef long long Masks __attribute__((vector_size(sizeof(Lanes))));
+  Lanes half, one, qx, qy, low_best, counts;
   // For the parity, each lane's count is odd where its sign bit is set.
-  typedef long long Four_masks __attribute__((vector_size(32)));
-  Four_masks odd = {};
-  fill_lanes(half, 0.5);
-  fill_lanes(one, 1.0);
-  {
-    double xs[4], ys[4];
-    for (std::size_t p = 0; p < 4; ++p) {
-      xs[p] = q[p].x;
-      ys[p] = q[p].y;
-    }
-    load_lanes(qx, xs);
-    load_lanes(qy, ys);
-    load_lanes(low_best, best);
-  }
+  Masks odd;
+
   // One set of running values, which stays in registers beside the edge's
   // values: the crossing count is taken first, so that the differences to
   // the point it shares with the distance are let go early. (Two sets, for
   // even and odd edges, leave no room for an edge's values and send the
   // running values through the stack on every edge.)
-  const auto edge = [&](std::size_t j) __attribute__((target("avx"), always_inline))
+  __attribute__((always_inline)) void edge(const Lanes& ex, const Lanes& ey, const Lanes& fx,
+                                           const Lanes& fy, const Lanes& vx, const Lanes& vy,
+                                           const Lanes& lowest, const Lanes& highest,
+                                           const Lanes& divisor)
   {
-    Four_lanes ex, ey, fx, fy, vx, vy, lowest, highest, divisor;
-    fill_lanes(ex, ax[j]);
-    fill_lanes(ey, ay[j]);
-    fill_lanes(fx, bx[j]);
-    fill_lanes(fy, by[j]);
-    fill_lanes(vx, step_x[j]);
-    fill_lanes(vy, step_y[j]);
-    fill_lanes(lowest, dividend_low[j]);
-    fill_lanes(highest, dividend_high[j]);
-    fill_lanes(divisor, divisors[j]);
-    const Four_lanes wx = qx - ex, wy = qy - ey;
-    const Four_lanes along = wx * vx + wy * vy;
+    const Lanes zero = {};
+    const Lanes wx = qx - ex, wy = qy - ey;
+    const Lanes along = wx * vx + wy * vy;
     if (counting == crossings_by_sign) {
-      const Four_lanes sense = (ey >= qy ? one : zero) - (fy >= qy ? one : zero);
-      const Four_lanes side = (wy * vx - wx * vy) * vy;
+      const Lanes sense = (ey >= qy ? one : zero) - (fy >= qy ? one : zero);
+      const Lanes side = (wy * vx - wx * vy) * vy;
       counts += side < zero ? sense : zero;
     }
     if (counting == parity_by_sign) {
@@ -483,13 +461,16 @@ __attribute__((target("avx"))) void min_sqr_distances_of_four(Rings& rings, cons
       // count is kept, the other bits being whatever the cross products
       // leave in them.
       const auto start_above = ey >= qy;
-      const Four_lanes cross = wy * vx - wx * vy;
-      odd ^= Four_masks(start_above ^ (fy >= qy)) & (Four_masks(cross) ^ Four_masks(start_above));
+      const Lanes cross = wy * vx - wx * vy;
+      odd ^= Masks(start_above ^ (fy >= qy)) & (Masks(cross) ^ Masks(start_above));
     }
     // The parameter as the clamps after a division give it (see
-    // edge_steps_in_lanes).
-    const Four_lanes dividend = _mm256_min_pd(_mm256_max_pd(along, lowest), highest);
-    const Four_lanes t = dividend / divisor;
+    // edge_steps_in_lanes): the dividend clamped as the processor's
+    // maximum and minimum choose (the second value where either is NaN),
+    // which the compiler turns into them on any width of lanes.
+    const Lanes raised = along > lowest ? along : lowest;
+    const Lanes dividend = raised < highest ? raised : highest;
+    const Lanes t = dividend / divisor;
     // The point there from the nearer end, with one product a coordinate:
     // fx − vx·(1 − t) is fx + vx·(−(1 − t)), as negation is exact and x − y
     // is x + (−y) in the rounding to nearest the engine runs in (rounding
@@ -499,31 +480,173 @@ __attribute__((target("avx"))) void min_sqr_distances_of_four(Rings& rings, cons
     // the sign of a zero at t = 1, which reaches only gx and gy, squared:
     // one subtraction instead of a subtraction and a negation.
     const auto low = t <= half;
-    const Four_lanes along_edge = low ? t : t - one;
-    const Four_lanes from_x = low ? ex : fx, from_y = low ? ey : fy;
-    const Four_lanes cx = from_x + along_edge * vx;
-    const Four_lanes cy = from_y + along_edge * vy;
-    const Four_lanes gx = cx - qx, gy = cy - qy;
-    const Four_lanes d2 = gx * gx + gy * gy;
+    const Lanes along_edge = low ? t : t - one;
+    const Lanes from_x = low ? ex : fx, from_y = low ? ey : fy;
+    const Lanes cx = from_x + along_edge * vx;
+    const Lanes cy = from_y + along_edge * vy;
+    const Lanes gx = cx - qx, gy = cy - qy;
+    const Lanes d2 = gx * gx + gy * gy;
     low_best = d2 < low_best ? d2 : low_best;
     if (counting == crossings_by_division) {
-      const Four_lanes xlo = ex < fx ? ex : fx, xhi = ex < fx ? fx : ex;
-      const Four_lanes rise = vy == zero ? one : vy;
-      const Four_lanes sense = (ey >= qy ? one : zero) - (fy >= qy ? one : zero);
-      const Four_lanes u = (qy - ey) / rise;
-      const Four_lanes cross = u <= half ? ex + u * vx : fx - vx * (one - u);
-      Four_lanes left = cross <= qx ? sense : zero;
+      const Lanes xlo = ex < fx ? ex : fx, xhi = ex < fx ? fx : ex;
+      const Lanes rise = vy == zero ? one : vy;
+      const Lanes sense = (ey >= qy ? one : zero) - (fy >= qy ? one : zero);
+      const Lanes u = (qy - ey) / rise;
+      const Lanes cross = u <= half ? ex + u * vx : fx - vx * (one - u);
+      Lanes left = cross <= qx ? sense : zero;
       left = xlo > qx ? zero : left;
       left = xhi < qx ? sense : left;
       counts += left;
     }
+  }
+};
+
+// The arrays the walk below reads, one value per edge.
+struct Edge_step_arrays {
+  const double *ax, *ay, *bx, *by, *step_x, *step_y, *low, *high, *divisor;
+
+  explicit Edge_step_arrays(const Rings& rings)
+      : ax(rings.ax.data()), ay(rings.ay.data()), bx(rings.bx.data()), by(rings.by.data()),
+        step_x(rings.step_x.data()), step_y(rings.step_y.data()), low(rings.dividend_low.data()),
+        high(rings.dividend_high.data()), divisor(rings.divisor.data())
+  {
+  }
+};
+
+// Four points at a time, a lane each, edge by edge: every edge's values
+// are taken once for all of them, the four points' running values fit in
+// the registers beside it, and no edges are left over. Each lane runs
+// min_sqr_distances_in_lanes's arithmetic for its point on the same
+// values, and neither the minimum nor the sum of whole crossings depends
+// on the order the edges come in, so the answers are the same to the bit.
+template <Counting counting>
+__attribute__((target("avx"))) void min_sqr_distances_of_four(Rings& rings, const Point_2D (&q)[4],
+                                                              double (&best)[4],
+                                                              double (&crossings)[4])
+{
+  const std::size_t n = rings.edges.size();
+  edge_steps_in_lanes<One_lane>(rings, edge_steps_in_lanes<Four_lanes>(rings, 0));
+  const Edge_step_arrays e(rings);
+  const Four_lanes zero = {};
+  Distance_walk_lanes<Four_lanes, counting> walk;
+  walk.counts = zero;
+  walk.odd = typename Distance_walk_lanes<Four_lanes, counting>::Masks{};
+  fill_lanes(walk.half, 0.5);
+  fill_lanes(walk.one, 1.0);
+  {
+    double xs[4], ys[4];
+    for (std::size_t p = 0; p < 4; ++p) {
+      xs[p] = q[p].x;
+      ys[p] = q[p].y;
+    }
+    load_lanes(walk.qx, xs);
+    load_lanes(walk.qy, ys);
+    load_lanes(walk.low_best, best);
+  }
+  const auto edge = [&](std::size_t j) __attribute__((target("avx"), always_inline))
+  {
+    Four_lanes ex, ey, fx, fy, vx, vy, lowest, highest, divisor;
+    fill_lanes(ex, e.ax[j]);
+    fill_lanes(ey, e.ay[j]);
+    fill_lanes(fx, e.bx[j]);
+    fill_lanes(fy, e.by[j]);
+    fill_lanes(vx, e.step_x[j]);
+    fill_lanes(vy, e.step_y[j]);
+    fill_lanes(lowest, e.low[j]);
+    fill_lanes(highest, e.high[j]);
+    fill_lanes(divisor, e.divisor[j]);
+    walk.edge(ex, ey, fx, fy, vx, vy, lowest, highest, divisor);
   };
 #pragma GCC unroll 2
   for (std::size_t i = 0; i < n; ++i)
     edge(i);
   for (std::size_t p = 0; p < 4; ++p) {
-    best[p] = low_best[p] < best[p] ? low_best[p] : best[p];
-    crossings[p] += counting == parity_by_sign ? (odd[p] < 0 ? 1.0 : 0.0) : counts[p];
+    best[p] = walk.low_best[p] < best[p] ? walk.low_best[p] : best[p];
+    crossings[p] += counting == parity_by_sign ? (walk.odd[p] < 0 ? 1.0 : 0.0) : walk.counts[p];
+  }
+}
+
+// The same where the processor has AVX-512: two edges at a time for the
+// four points, each lane one edge and one point (lanes 2p and 2p + 1 the
+// point p against the pair's first and second edge), and an edge left
+// over on its own in four lanes. Each lane runs the same arithmetic on the
+// same values; a point's minimum is taken over its lanes and its crossings
+// added up (or their parities combined) from them, none of which depends
+// on the order of the edges.
+template <Counting counting>
+__attribute__((target("avx2,avx512f,avx512vl,avx512dq"))) void
+min_sqr_distances_of_four_in_pairs(Rings& rings, const Point_2D (&q)[4], double (&best)[4],
+                                   double (&crossings)[4])
+{
+  const std::size_t n = rings.edges.size();
+  edge_steps_in_lanes<One_lane>(rings, edge_steps_in_lanes<Four_lanes>(rings, 0));
+  const Edge_step_arrays e(rings);
+  Distance_walk_lanes<Eight_lanes, counting> pairs;
+  Distance_walk_lanes<Four_lanes, counting> single;
+  pairs.counts = Eight_lanes{};
+  pairs.odd = typename Distance_walk_lanes<Eight_lanes, counting>::Masks{};
+  single.counts = Four_lanes{};
+  single.odd = typename Distance_walk_lanes<Four_lanes, counting>::Masks{};
+  fill_lanes(single.half, 0.5);
+  fill_lanes(single.one, 1.0);
+  pairs.half = _mm512_set1_pd(0.5);
+  pairs.one = _mm512_set1_pd(1.0);
+  pairs.qx = _mm512_setr_pd(q[0].x, q[0].x, q[1].x, q[1].x, q[2].x, q[2].x, q[3].x, q[3].x);
+  pairs.qy = _mm512_setr_pd(q[0].y, q[0].y, q[1].y, q[1].y, q[2].y, q[2].y, q[3].y, q[3].y);
+  pairs.low_best = _mm512_set1_pd(largest);
+  {
+    double xs[4], ys[4];
+    for (std::size_t p = 0; p < 4; ++p) {
+      xs[p] = q[p].x;
+      ys[p] = q[p].y;
+    }
+    load_lanes(single.qx, xs);
+    load_lanes(single.qy, ys);
+    fill_lanes(single.low_best, largest);
+  }
+  // Edges j and j + 1 side by side in every pair of lanes.
+  const auto pair_of = [](Eight_lanes & out, const double* from)
+      __attribute__((target("avx512f,avx512dq"), always_inline))
+  {
+    // Every lane taken, so that no lane is left undefined.
+    out = _mm512_maskz_broadcast_f64x2(0xff, _mm_loadu_pd(from));
+  };
+  std::size_t i = 0;
+  for (; i + 2 <= n; i += 2) {
+    Eight_lanes ex, ey, fx, fy, vx, vy, lowest, highest, divisor;
+    pair_of(ex, e.ax + i);
+    pair_of(ey, e.ay + i);
+    pair_of(fx, e.bx + i);
+    pair_of(fy, e.by + i);
+    pair_of(vx, e.step_x + i);
+    pair_of(vy, e.step_y + i);
+    pair_of(lowest, e.low + i);
+    pair_of(highest, e.high + i);
+    pair_of(divisor, e.divisor + i);
+    pairs.edge(ex, ey, fx, fy, vx, vy, lowest, highest, divisor);
+  }
+  if (i < n) {
+    Four_lanes ex, ey, fx, fy, vx, vy, lowest, highest, divisor;
+    fill_lanes(ex, e.ax[i]);
+    fill_lanes(ey, e.ay[i]);
+    fill_lanes(fx, e.bx[i]);
+    fill_lanes(fy, e.by[i]);
+    fill_lanes(vx, e.step_x[i]);
+    fill_lanes(vy, e.step_y[i]);
+    fill_lanes(lowest, e.low[i]);
+    fill_lanes(highest, e.high[i]);
+    fill_lanes(divisor, e.divisor[i]);
+    single.edge(ex, ey, fx, fy, vx, vy, lowest, highest, divisor);
+  }
+  for (std::size_t p = 0; p < 4; ++p) {
+    for (const double d : {pairs.low_best[2 * p], pairs.low_best[2 * p + 1], single.low_best[p]})
+      best[p] = d < best[p] ? d : best[p];
+    if (counting == parity_by_sign) {
+      const long long odd = pairs.odd[2 * p] ^ pairs.odd[2 * p + 1] ^ single.odd[p];
+      crossings[p] += odd < 0 ? 1.0 : 0.0;
+    } else {
+      crossings[p] += (pairs.counts[2 * p] + pairs.counts[2 * p + 1]) + single.counts[p];
+    }
   }
 }
 
@@ -571,6 +694,13 @@ void min_sqr_distances_to_edges(Rings& rings, const Point_2D (&q)[N], double (&b
 #if defined(GAVLIN_LABEL_POINT_AVX)
   static const bool avx = __builtin_cpu_supports("avx");
   if constexpr (N == 4) {
+    // Crossings by division stay on four lanes: they are rare (numbers at
+    // the ends of the range), and the compiler takes their choices between
+    // constants lane by lane on the widest registers.
+    if (counting != crossings_by_division && has_avx512()) {
+      min_sqr_distances_of_four_in_pairs<counting>(rings, q, best, crossings);
+      return;
+    }
     if (avx) {
       min_sqr_distances_of_four<counting>(rings, q, best, crossings);
       return;
@@ -843,13 +973,11 @@ add_centroid_terms(const Lanes& ex, const Lanes& ey, const Lanes& fx, const Lane
 // into one register and added in one step, where adding them one by one
 // takes each out of its lane first. Each sum takes the same terms in the
 // same order, so it is the same to the bit.
-__attribute__((always_inline)) inline void
-add_centroid_terms_side_by_side(const Four_lanes& ex, const Four_lanes& ey, const Four_lanes& fx,
-                                const Four_lanes& fy, const Point_2D& p0, Four_lanes& sums)
+__attribute__((always_inline)) inline void add_centroid_term_lanes(const Four_lanes& w,
+                                                                   const Four_lanes& wx,
+                                                                   const Four_lanes& wy,
+                                                                   Four_lanes& sums)
 {
-  const Four_lanes ax = ex - p0.x, ay = ey - p0.y, bx = fx - p0.x, by = fy - p0.y;
-  const Four_lanes w = bx * ay - ax * by;
-  const Four_lanes wx = (ax + bx) * w, wy = (ay + by) * w;
   // (w0, x0, w2, x2), (w1, x1, w3, x3), (y0, y0, y2, y2), (y1, y1, y3, y3).
   const Four_lanes even = __builtin_shufflevector(w, wx, 0, 4, 2, 6);
   const Four_lanes odd = __builtin_shufflevector(w, wx, 1, 5, 3, 7);
@@ -859,6 +987,28 @@ add_centroid_terms_side_by_side(const Four_lanes& ex, const Four_lanes& ey, cons
   sums += __builtin_shufflevector(odd, odd_y, 0, 1, 4, 5);
   sums += __builtin_shufflevector(even, even_y, 2, 3, 6, 7);
   sums += __builtin_shufflevector(odd, odd_y, 2, 3, 6, 7);
+}
+
+// A group of edges' terms (four or eight), added in the edges' order so.
+template <class Lanes>
+__attribute__((always_inline)) inline void
+add_centroid_terms_side_by_side(const Lanes& ex, const Lanes& ey, const Lanes& fx, const Lanes& fy,
+                                const Point_2D& p0, Four_lanes& sums)
+{
+  const Lanes ax = ex - p0.x, ay = ey - p0.y, bx = fx - p0.x, by = fy - p0.y;
+  const Lanes w = bx * ay - ax * by;
+  const Lanes wx = (ax + bx) * w, wy = (ay + by) * w;
+  if constexpr (sizeof(Lanes) == sizeof(Four_lanes)) {
+    add_centroid_term_lanes(w, wx, wy, sums);
+  } else {
+    // The first four edges, then the next four.
+    add_centroid_term_lanes(__builtin_shufflevector(w, w, 0, 1, 2, 3),
+                            __builtin_shufflevector(wx, wx, 0, 1, 2, 3),
+                            __builtin_shufflevector(wy, wy, 0, 1, 2, 3), sums);
+    add_centroid_term_lanes(__builtin_shufflevector(w, w, 4, 5, 6, 7),
+                            __builtin_shufflevector(wx, wx, 4, 5, 6, 7),
+                            __builtin_shufflevector(wy, wy, 4, 5, 6, 7), sums);
+  }
 }
 
 template <class Lanes>
@@ -1022,6 +1172,12 @@ template <>
 struct Lane_bits<Four_lanes> {
   typedef long long Type __attribute__((vector_size(32)));
 };
+#if defined(GAVLIN_LABEL_POINT_AVX)
+template <>
+struct Lane_bits<Eight_lanes> {
+  typedef long long Type __attribute__((vector_size(64)));
+};
+#endif
 
 // The magnitude of each lane, as std::fabs gives it: the sign bit
 // cleared. Like every helper here, it writes its lanes to a reference and
@@ -1141,8 +1297,12 @@ struct Edge_figure_lanes {
     const Lanes larger = gx < gy ? gy : gx;
     most = most < larger ? larger : most;
     lanes_fabs(rise, fy - ey);
-    const Lanes lower = rise < least ? rise : least;
-    least = rise == zero ? least : lower;
+    // A level edge's rise taken as +∞, which never lowers the least (no
+    // lower than +∞ itself, nor NaN): one choice and one minimum.
+    Lanes infinite;
+    fill_lanes(infinite, inf_value);
+    const Lanes counted = rise == zero ? infinite : rise;
+    least = counted < least ? counted : least;
   }
   __attribute__((always_inline)) void fold(Edge_figures& figures) const
   {
@@ -1750,6 +1910,10 @@ template <class Lanes, std::size_t N>
 struct Clear_crossing_lanes {
   Lanes lowest[N], second[N];
   double left[N], right[N];
+  // The probes' ends in every lane, filled once: filled in the loop, a
+  // value held in a register goes through four stores and a wide load,
+  // which waits until the stores have left.
+  Lanes start_lanes, end_lanes;
 
   __attribute__((always_inline)) void start(const Clear_probes& probes, const double (&xs)[N])
   {
@@ -1759,6 +1923,8 @@ struct Clear_crossing_lanes {
       left[p] = xs[p] - probes.margin;
       right[p] = xs[p] + probes.margin;
     }
+    fill_lanes(start_lanes, probes.start);
+    fill_lanes(end_lanes, probes.end);
   }
   // One group of edges from (ax, ay) to (bx, by), with their boxes.
   __attribute__((always_inline)) void add(const Clear_probes& probes, const double (&xs)[N],
@@ -1767,27 +1933,25 @@ struct Clear_crossing_lanes {
                                           const Lanes& ylo, const Lanes& yhi)
   {
     const Lanes zero = {};
-    Lanes half, one, none, unclear, start, end;
+    Lanes half, one, none, unclear;
     fill_lanes(half, 0.5);
     fill_lanes(one, 1.0);
     fill_lanes(none, largest);
     fill_lanes(unclear, -inf_value);
-    fill_lanes(start, probes.start);
-    fill_lanes(end, probes.end);
+    const Lanes start = start_lanes, end = end_lanes;
     // The crossing's parameter on the probe as probe_crossing computes
     // it: the probe's own x difference is zero, so the determinant is the
     // edge's width times the probe's length.
     const Lanes d2x = bx - ax, d2y = by - ay, wy = ay - probes.start;
     const Lanes det = d2x * probes.height, rise_part = d2x * wy;
-    Lanes inside = probes.start < ylo - probes.margin ? one : zero;
-    inside = probes.end > yhi + probes.margin ? inside : zero;
+    // The tests as masks of lanes, combined bit by bit: a choice of a
+    // value or zero per test would be the same, but compilers take such
+    // chains on the widest registers for lane by lane work.
+    const auto inside = (start < ylo - probes.margin) & (end > yhi + probes.margin);
     for (std::size_t p = 0; p < N; ++p) {
       const Lanes wx = ax - xs[p];
       const Lanes t = (rise_part - wx * d2y) / det;
-      Lanes clear = xlo < left[p] ? inside : zero;
-      clear = xhi > right[p] ? clear : zero;
-      clear = t > zero ? clear : zero;
-      clear = t < one ? clear : zero;
+      const auto clear = inside & (xlo < left[p]) & (xhi > right[p]) & (t > zero) & (t < one);
       // From the nearer end: end − height·(1 − t) is end + (t − 1)·height,
       // as t − 1 is −(1 − t) for t in [0.5, 1] (both exact, and both +0 at
       // t = 1, where the end, never −0, takes either zero alike), and x − y
@@ -1799,9 +1963,9 @@ struct Clear_crossing_lanes {
       const Lanes y = from + factor * probes.height;
       // An edge that meets the probe's line but not clearly is the
       // general walk's.
-      Lanes candidate = xlo > xs[p] ? none : unclear;
-      candidate = xhi < xs[p] ? none : candidate;
-      candidate = clear > zero ? y : candidate;
+      const auto misses = (xlo > xs[p]) | (xhi < xs[p]);
+      Lanes candidate = misses ? none : unclear;
+      candidate = clear ? y : candidate;
       // Each choice written as the processor's maximum or minimum takes it:
       // one instruction instead of a comparison and a blend for both.
       const Lanes above = lowest[p] > candidate ? lowest[p] : candidate;
@@ -1819,17 +1983,28 @@ struct Clear_crossing_lanes {
                                            bool (&general)[N]) const
   {
     constexpr std::size_t width = sizeof(Lanes) / sizeof(double);
-    if constexpr (width == 4) {
+    if constexpr (width == 4 || width == 8) {
       for (std::size_t p = 0; p < N; ++p) {
-        Lanes low = lowest[p], next = second[p];
-        const auto merge = [&](const Lanes& other_low, const Lanes& other_next)
+        Four_lanes low, next;
+        const auto merge = [&](const Four_lanes& other_low, const Four_lanes& other_next)
             __attribute__((always_inline))
         {
-          const Lanes higher = low < other_low ? other_low : low;
-          const Lanes nexts = next < other_next ? next : other_next;
+          const Four_lanes higher = low < other_low ? other_low : low;
+          const Four_lanes nexts = next < other_next ? next : other_next;
           low = low < other_low ? low : other_low;
           next = higher < nexts ? higher : nexts;
         };
+        if constexpr (width == 8) {
+          // Eight lanes are first folded to four, the upper half into the
+          // lower.
+          low = __builtin_shufflevector(lowest[p], lowest[p], 0, 1, 2, 3);
+          next = __builtin_shufflevector(second[p], second[p], 0, 1, 2, 3);
+          merge(__builtin_shufflevector(lowest[p], lowest[p], 4, 5, 6, 7),
+                __builtin_shufflevector(second[p], second[p], 4, 5, 6, 7));
+        } else {
+          low = lowest[p];
+          next = second[p];
+        }
         merge(__builtin_shufflevector(low, low, 2, 3, 0, 1),
               __builtin_shufflevector(next, next, 2, 3, 0, 1));
         merge(__builtin_shufflevector(low, low, 1, 0, 3, 2),
@@ -1981,8 +2156,8 @@ bool plan_first_pass(const Envelope_2D& extent, const double (&xs)[3], double to
 // four y as copy_ring does, and stores them in the edges' arrays for the
 // loops after it: the same values, split once and not read back, and no
 // copy before the walk. The edges left over after the whole groups are the
-// caller's to copy.
-template <class Lanes>
+// caller's to copy. Without crossings, the probes' walk is the caller's.
+template <class Lanes, bool crossings = true>
 __attribute__((always_inline)) inline std::size_t
 first_pass_in_lanes(Rings& rings, First_pass& first, Edge_figures& figures, std::size_t i,
                     const double* pairs = nullptr)
@@ -2008,7 +2183,34 @@ first_pass_in_lanes(Rings& rings, First_pass& first, Edge_figures& figures, std:
   double* const to_by = rings.by.data();
   for (; i + width <= n; i += width) {
     Lanes ax, ay, bx, by;
-    if constexpr (width == 4) {
+    if constexpr (width == 8) {
+      if (pairs != nullptr) {
+        // Vertices i to i + 7 start the group's edges, i + 1 to i + 8 end
+        // them, and the ring's last edge ends at its first vertex.
+        Lanes starts_low, starts_high, ends_low, ends_high;
+        load_lanes(starts_low, pairs + 2 * i);
+        load_lanes(starts_high, pairs + 2 * i + 8);
+        load_lanes(ends_low, pairs + 2 * i + 2);
+        if (i + width < n) {
+          load_lanes(ends_high, pairs + 2 * i + 10);
+        } else {
+          const double closing[8] = {pairs[2 * i + 10], pairs[2 * i + 11], pairs[2 * i + 12],
+                                     pairs[2 * i + 13], pairs[2 * i + 14], pairs[2 * i + 15],
+                                     pairs[0],          pairs[1]};
+          load_lanes(ends_high, closing);
+        }
+        ax = __builtin_shufflevector(starts_low, starts_high, 0, 2, 4, 6, 8, 10, 12, 14);
+        ay = __builtin_shufflevector(starts_low, starts_high, 1, 3, 5, 7, 9, 11, 13, 15);
+        bx = __builtin_shufflevector(ends_low, ends_high, 0, 2, 4, 6, 8, 10, 12, 14);
+        by = __builtin_shufflevector(ends_low, ends_high, 1, 3, 5, 7, 9, 11, 13, 15);
+        std::memcpy(to_ax + i, &ax, sizeof ax);
+        std::memcpy(to_ay + i, &ay, sizeof ay);
+        std::memcpy(to_bx + i, &bx, sizeof bx);
+        std::memcpy(to_by + i, &by, sizeof by);
+      } else {
+        load_edge_lanes(rings, i, ax, ay, bx, by);
+      }
+    } else if constexpr (width == 4) {
       if (pairs != nullptr) {
         // Vertices i to i + 3 start the group's edges, i + 1 to i + 4 end
         // them, and the ring's last edge ends at its first vertex.
@@ -2037,25 +2239,27 @@ first_pass_in_lanes(Rings& rings, First_pass& first, Edge_figures& figures, std:
       load_edge_lanes(rings, i, ax, ay, bx, by);
     }
     figure_lanes.add(ax, ay, by);
-    if constexpr (width == 4)
+    if constexpr (width >= 4)
       add_centroid_terms_side_by_side(ax, ay, bx, by, p0, sum_lanes);
     else
       add_centroid_terms(ax, ay, bx, by, p0, sums);
   }
-  for (std::size_t j = from; j + width <= n; j += width) {
-    Lanes ax, ay, bx, by, xlo, xhi, ylo, yhi;
-    load_edge_lanes(rings, j, ax, ay, bx, by);
-    edge_box_lanes(ax, ay, bx, by, xlo, xhi, ylo, yhi);
-    crossing_lanes.add(first.probes, first.xs, ax, ay, bx, by, xlo, xhi, ylo, yhi);
-  }
-  if constexpr (width == 4) {
+  if constexpr (crossings)
+    for (std::size_t j = from; j + width <= n; j += width) {
+      Lanes ax, ay, bx, by, xlo, xhi, ylo, yhi;
+      load_edge_lanes(rings, j, ax, ay, bx, by);
+      edge_box_lanes(ax, ay, bx, by, xlo, xhi, ylo, yhi);
+      crossing_lanes.add(first.probes, first.xs, ax, ay, bx, by, xlo, xhi, ylo, yhi);
+    }
+  if constexpr (width >= 4) {
     sums.w = sum_lanes[0];
     sums.x = sum_lanes[1];
     sums.y = sum_lanes[2];
   }
   first.sums = sums;
   figure_lanes.fold(figures);
-  crossing_lanes.fold(first.y1, first.y2, first.general);
+  if constexpr (crossings)
+    crossing_lanes.fold(first.y1, first.y2, first.general);
   return i;
 }
 
@@ -2065,6 +2269,61 @@ __attribute__((target("avx"))) std::size_t first_pass_in_four_lanes(Rings& rings
                                                                     const double* pairs)
 {
   return first_pass_in_lanes<Four_lanes>(rings, first, figures, 0, pairs);
+}
+
+// Eight edges at a time where the processor has AVX-512, then a group of
+// four: the same values, each walk's running figures, sums and crossings
+// going on from where the one before left them.
+__attribute__((target("avx2,avx512f,avx512vl,avx512dq"))) std::size_t
+first_pass_in_eight_lanes(Rings& rings, First_pass& first, Edge_figures& figures,
+                          const double* pairs)
+{
+  const std::size_t i = first_pass_in_lanes<Eight_lanes, false>(rings, first, figures, 0, pairs);
+  // The probes' crossings over the same groups, as Clear_crossing_lanes
+  // adds them, written with the processor's masks: the same tests, choices
+  // and arithmetic lane by lane.
+  const Clear_probes& probes = first.probes;
+  Clear_crossing_lanes<Eight_lanes, 3> lanes;
+  lanes.start(probes, first.xs);
+  const __m512d half = _mm512_set1_pd(0.5), one = _mm512_set1_pd(1.0),
+                none = _mm512_set1_pd(largest), unclear = _mm512_set1_pd(-inf_value),
+                zero = _mm512_setzero_pd();
+  for (std::size_t j = 0; j < i; j += 8) {
+    Eight_lanes ax, ay, bx, by, xlo, xhi, ylo, yhi;
+    load_edge_lanes(rings, j, ax, ay, bx, by);
+    edge_box_lanes(ax, ay, bx, by, xlo, xhi, ylo, yhi);
+    const Eight_lanes d2x = bx - ax, d2y = by - ay, wy = ay - probes.start;
+    const Eight_lanes det = d2x * probes.height, rise_part = d2x * wy;
+    const __mmask8 inside = _mm512_cmp_pd_mask(lanes.start_lanes, ylo - probes.margin, _CMP_LT_OQ) &
+                            _mm512_cmp_pd_mask(lanes.end_lanes, yhi + probes.margin, _CMP_GT_OQ);
+    for (std::size_t p = 0; p < 3; ++p) {
+      const Eight_lanes wx = ax - first.xs[p];
+      const Eight_lanes t = (rise_part - wx * d2y) / det;
+      const __mmask8 clear =
+          inside & _mm512_cmp_pd_mask(xlo, _mm512_set1_pd(lanes.left[p]), _CMP_LT_OQ) &
+          _mm512_cmp_pd_mask(xhi, _mm512_set1_pd(lanes.right[p]), _CMP_GT_OQ) &
+          _mm512_cmp_pd_mask(t, zero, _CMP_GT_OQ) & _mm512_cmp_pd_mask(t, one, _CMP_LT_OQ);
+      const __mmask8 low = _mm512_cmp_pd_mask(t, half, _CMP_LE_OQ);
+      const Eight_lanes from = _mm512_mask_blend_pd(low, lanes.end_lanes, lanes.start_lanes);
+      const Eight_lanes factor = _mm512_mask_blend_pd(low, t - one, t);
+      const Eight_lanes y = from + factor * probes.height;
+      const __m512d x = _mm512_set1_pd(first.xs[p]);
+      const __mmask8 misses =
+          _mm512_cmp_pd_mask(xlo, x, _CMP_GT_OQ) | _mm512_cmp_pd_mask(xhi, x, _CMP_LT_OQ);
+      __m512d candidate = _mm512_mask_blend_pd(misses, unclear, none);
+      candidate = _mm512_mask_blend_pd(clear, candidate, y);
+      const Eight_lanes lowest = lanes.lowest[p], second = lanes.second[p], y_or_not = candidate;
+      const Eight_lanes above = lowest > y_or_not ? lowest : y_or_not;
+      lanes.lowest[p] = y_or_not < lowest ? y_or_not : lowest;
+      lanes.second[p] = above < second ? above : second;
+    }
+  }
+  lanes.fold(first.y1, first.y2, first.general);
+  // A group of four left, if any; setting up its lanes for nothing is not
+  // free.
+  if (i + 4 > rings.edges.size())
+    return i;
+  return first_pass_in_lanes<Four_lanes>(rings, first, figures, i, pairs);
 }
 #endif
 
@@ -2091,7 +2350,8 @@ bool run_first_pass(Rings& rings, First_pass& first, Edge_figures& figures, cons
     first.y1[c] = first.y2[c] = largest;
     first.general[c] = false;
   }
-  std::size_t i = first_pass_in_four_lanes(rings, first, figures, pairs);
+  std::size_t i = has_avx512() ? first_pass_in_eight_lanes(rings, first, figures, pairs)
+                               : first_pass_in_four_lanes(rings, first, figures, pairs);
   // The edges left over, each part as its own walk takes them, copied first
   // where the walk took the ring from its pairs.
   if (pairs != nullptr && i < n)

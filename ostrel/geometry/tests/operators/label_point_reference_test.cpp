@@ -793,6 +793,47 @@ TEST(Label_point_reference, sides_match_the_point_in_polygon_test)
   }
 }
 
+// Four points are measured against a small polygon's edges two edges at a
+// time where the processor allows, with an odd edge left over on its own:
+// a point's side then rests on its crossings of both. Regular rings of
+// every count of edges from 3 up, turned so that the closing edge (the
+// one left over where the count is odd) faces the points' rays, with
+// points on a grid across the box and a tolerance that lets the crossings
+// decide; each side must be the point-in-polygon test's, under both fill
+// rules.
+TEST(Label_point_reference, sides_take_every_edge_of_small_rings)
+{
+  for (int n = 3; n <= 40; ++n) {
+    Pts ring;
+    for (int k = 0; k < n; ++k) {
+      // Vertex 0 at the left, half a step above the axis, so that the
+      // closing edge runs across it on the left.
+      const double a = 3.141592653589793 * (1.0 - 1.0 / n) - 6.283185307179586 * k / n;
+      ring.emplace_back(10.0 * std::cos(a), 10.0 * std::sin(a));
+    }
+    for (const auto rule : {enum_fill_rule_odd_even, enum_fill_rule_winding}) {
+      const auto polygon = rings({ring, reversed(box(-2.0, -2.0, 2.0, 2.0))});
+      const auto single = rings({ring});
+      for (const auto& p : {polygon, single}) {
+        p->set_fill_rule(rule);
+        Pts points;
+        for (int i = 0; i <= 12; ++i)
+          for (int j = 0; j <= 12; ++j)
+            points.emplace_back(-11.3 + 1.9 * i, -11.1 + 1.85 * j);
+        const double tolerance = 1e-6;
+        const std::vector<int> sides = Operator_label_point_local::sides_of(*p, points, tolerance);
+        ASSERT_EQ(sides.size(), points.size());
+        for (std::size_t i = 0; i < points.size(); ++i) {
+          SCOPED_TRACE(testing::Message() << n << " edges, fill rule " << rule << ", "
+                                          << (p == polygon ? "with" : "without") << " hole, point "
+                                          << points[i].x << ", " << points[i].y);
+          EXPECT_EQ(sides[i], PointInPolygonHelper::IsPointInPolygon(*p, points[i], tolerance));
+        }
+      }
+    }
+  }
+}
+
 // Crossings are counted by the sign of a product where the numbers allow
 // it, and as the point-in-polygon test counts them where they do not:
 // coordinates near the top or the bottom of the double range, or an edge
@@ -917,8 +958,8 @@ TEST(Label_point_reference, sides_of_points_about_rings_of_no_area_match_the_tes
 }
 
 // A polygon of one ring with up to 64 edges has its centroid and its three
-// first probes' crossings taken in the walk that reads its edges, four
-// edges at a time and the rest after; the points must be the ones the
+// first probes' crossings taken in the walk that reads its edges, eight or
+// four edges at a time and the rest after; the points must be the ones the
 // separate walks give, bit for bit. Rings with every count of edges left
 // over, at the 64-edge bound and past it, with collinear runs and vertices
 // on the extent's bottom and top; probes at the method's places, through
@@ -953,15 +994,22 @@ TEST(Label_point_reference, first_answers_in_one_walk_match_the_separate_walks)
   // Finite, but a difference of two of its coordinates overflows.
   cases.push_back({"near the largest", {{-1e308, 1}, {1e308, 1}, {0, 2}, {-1e308, 2}}});
   // Values the walk's figures cannot take, in place of one vertex's x: in
-  // a group of four edges and in the edge left over.
+  // a group of four edges and in the edge left over; with thirteen edges,
+  // also in a group of four after one of eight.
   for (const double odd :
        {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
-        std::numeric_limits<double>::max()})
+        std::numeric_limits<double>::max()}) {
     for (const std::size_t at : {4, 8}) {
       Pts ring = blob(r, {3, 2}, 9, 1.5);
       ring[at].x = odd;
       cases.push_back({"blob with " + hex(odd) + " at " + std::to_string(at), ring});
     }
+    for (const std::size_t at : {4, 9, 12}) {
+      Pts ring = blob(r, {3, 2}, 13, 1.5);
+      ring[at].x = odd;
+      cases.push_back({"blob of 13 with " + hex(odd) + " at " + std::to_string(at), ring});
+    }
+  }
   int walked = 0;
   for (std::size_t c = 0; c < cases.size(); ++c)
     for (const double scale : {1.0, 1e-300, 1e-9, 1e9, 1e150, 1e300}) {
@@ -1007,7 +1055,8 @@ TEST(Label_point_reference, first_answers_in_one_walk_match_the_separate_walks)
         }
     }
 #if defined(__x86_64__) && defined(__GNUC__)
-  // The walk runs four edges at a time where the processor has AVX.
+  // The walk runs where the processor has AVX: four edges at a time, eight
+  // where it has AVX-512.
   if (__builtin_cpu_supports("avx")) {
     EXPECT_GT(walked, 0);
   }
