@@ -38,8 +38,10 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <new>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -68,6 +70,32 @@ constexpr std::size_t batch = 4;
 
 struct First_pass;
 
+// Storage starting on a cache line: the walks load and store whole groups
+// of eight edges' values, which would otherwise straddle two lines.
+template <class T>
+struct Line_aligned {
+  using value_type = T;
+  static constexpr std::align_val_t line{64};
+  Line_aligned() = default;
+  template <class U>
+  Line_aligned(const Line_aligned<U>&)
+  {
+  }
+  T* allocate(std::size_t n) { return static_cast<T*>(::operator new(n * sizeof(T), line)); }
+  void deallocate(T* p, std::size_t) { ::operator delete(p, line); }
+  template <class U>
+  bool operator==(const Line_aligned<U>&) const
+  {
+    return true;
+  }
+  template <class U>
+  bool operator!=(const Line_aligned<U>&) const
+  {
+    return false;
+  }
+};
+using Edge_values = std::vector<double, Line_aligned<double>>;
+
 // A polygon's vertices and path starts (with the end after the last path),
 // its edges in path order with their boxes, and whether any coordinate is
 // NaN: only then can an edge's box be empty and reach a probe outside its
@@ -83,16 +111,16 @@ struct Rings {
   std::vector<Edge> edges;
   // The edges' boxes, one array per side, so that the loops over them
   // run in vector registers.
-  std::vector<double> xmin, xmax, ymin, ymax;
+  Edge_values xmin, xmax, ymin, ymax;
   // The edges again, one array per coordinate: a small polygon is measured
   // edge by edge in vector registers.
-  std::vector<double> ax, ay, bx, by;
+  Edge_values ax, ay, bx, by;
   // Per edge, the squared gap between its box and the current query point.
-  std::vector<double> gaps;
+  Edge_values gaps;
   // Per edge, what the walk measuring four points at once takes from the
   // edge alone (see edge_steps_in_lanes): its direction, the bounds its
   // nearest point's dividend is clamped to, and the divisor.
-  std::vector<double> step_x, step_y, dividend_low, dividend_high, divisor;
+  Edge_values step_x, step_y, dividend_low, dividend_high, divisor;
   // The edges a walk picked, gathered without a branch per edge: which
   // edges meet a probe or a band is as good as random, and mispredicted
   // branches would cost more than the tests.
@@ -1509,8 +1537,8 @@ void Rings::read(const Polygon& polygon, const Envelope_2D* envelope, First_pass
   if (sized_for != m) {
     sized_for = none_sized;
     edges.resize(m);
-    for (std::vector<double>* v : {&ax, &ay, &bx, &by, &xmin, &xmax, &ymin, &ymax, &gaps, &step_x,
-                                   &step_y, &dividend_low, &dividend_high, &divisor})
+    for (Edge_values* v : {&ax, &ay, &bx, &by, &xmin, &xmax, &ymin, &ymax, &gaps, &step_x, &step_y,
+                           &dividend_low, &dividend_high, &divisor})
       v->resize(m);
     // Room for one list per point a batched walk measures.
     picked.resize(batch * m);
