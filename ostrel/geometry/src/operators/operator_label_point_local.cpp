@@ -12,9 +12,9 @@
 // registers where the processor has AVX-512, four where it has AVX, else
 // two; a large one only the edges near enough to matter. The file is built
 // without fused multiply-adds, which AVX-512 would otherwise bring: every
-// lane must round as the scalar arithmetic does. Most polygons take each candidate's first
-// probe, so the centroid and the three first probes are measured in one
-// walk over the edges. The distance comes first: a point it puts clearly
+// lane must round as the scalar arithmetic does. Most polygons take each
+// candidate's first probe, so the centroid and the three first probes are
+// measured in one walk over the edges. The distance comes first: a point it puts clearly
 // beyond the tolerance of every edge needs no border check per edge when
 // its side is decided, and in that walk each edge's crossing of the
 // point's ray is counted too, so such a point's side costs no second walk.
@@ -35,6 +35,8 @@
 #include "model/multi_path_impl.h"
 #include "topology/point_in_polygon_helper.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -225,9 +227,10 @@ double sqr_distance_to_edge(const Rings::Edge& edge, const Point_2D& q)
 enum Counting { no_crossings, crossings_by_division, crossings_by_sign, parity_by_sign };
 
 // Lanes of doubles for the distance loop: one, two to an SSE2 register,
-// four to an AVX one. The same operators on any of them give each lane the
-// bits the scalar arithmetic gives, as long as nothing fuses a multiply
-// into an add: neither target has fused multiply-adds.
+// four to an AVX one (eight to an AVX-512 one, below). The same operators
+// on any of them give each lane the bits the scalar arithmetic gives, as
+// long as nothing fuses a multiply into an add: AVX-512 brings fused
+// multiply-adds, so the file is built with contraction off.
 typedef double One_lane __attribute__((vector_size(8)));
 typedef double Two_lanes __attribute__((vector_size(16)));
 typedef double Four_lanes __attribute__((vector_size(32)));
@@ -438,12 +441,31 @@ __attribute__((always_inline)) inline std::size_t edge_steps_in_lanes(Rings& r, 
 // Eight lanes to an AVX-512 register.
 typedef double Eight_lanes __attribute__((vector_size(64)));
 
-// Whether the processor runs the walks that take eight lanes at a time.
+// The most lanes the walks may take at a time, set by tests so that each
+// narrower path runs on a processor that has the wider ones.
+std::atomic<int> lane_limit{8};
+
+// The widest lanes the processor runs, within the limit: eight where it
+// has AVX-512, four where it has AVX, else two.
+int widest_lanes()
+{
+  static const int has = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("avx512f") &&
+                                 __builtin_cpu_supports("avx512vl") &&
+                                 __builtin_cpu_supports("avx512dq")
+                             ? 8
+                         : __builtin_cpu_supports("avx") ? 4
+                                                         : 2;
+  return std::min(has, lane_limit.load(std::memory_order_relaxed));
+}
+
+// Whether the walks take eight lanes at a time, or four.
 bool has_avx512()
 {
-  static const bool has = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("avx512f") &&
-                          __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512dq");
-  return has;
+  return widest_lanes() >= 8;
+}
+bool has_avx()
+{
+  return widest_lanes() >= 4;
 }
 
 // The running values of the walk below for its lanes, and one step of it:
@@ -720,7 +742,7 @@ void min_sqr_distances_to_edges(Rings& rings, const Point_2D (&q)[N], double (&b
   }
   std::size_t i = 0;
 #if defined(GAVLIN_LABEL_POINT_AVX)
-  static const bool avx = __builtin_cpu_supports("avx");
+  const bool avx = has_avx();
   if constexpr (N == 4) {
     // Crossings by division stay on four lanes: they are rare (numbers at
     // the ends of the range), and the compiler takes their choices between
@@ -1097,7 +1119,7 @@ Point_2D ring_centroid(const Rings& rings, int path, double tolerance)
     const std::size_t last = static_cast<std::size_t>(end) - 1;
     std::size_t i = static_cast<std::size_t>(start) + 1;
 #if defined(GAVLIN_LABEL_POINT_AVX)
-    static const bool avx = __builtin_cpu_supports("avx");
+    const bool avx = has_avx();
     if (avx)
       i = centroid_sums_in_four_lanes(rings, p0, i, last, sums);
 #endif
@@ -1441,7 +1463,7 @@ void Rings::copy_ring(const double* from, std::size_t count, std::size_t i, std:
   double* const to_by = by.data() + i;
   const std::size_t last = count - 1;
 #if defined(GAVLIN_LABEL_POINT_AVX)
-  static const bool avx = __builtin_cpu_supports("avx");
+  const bool avx = has_avx();
   if (avx)
     v = copy_edges_in_four_lanes(from, v, last, to_ax, to_ay, to_bx, to_by);
 #endif
@@ -1482,7 +1504,7 @@ void Rings::detail()
     edges[i] = {Point_2D(ax[i], ay[i]), Point_2D(bx[i], by[i])};
   std::size_t k = 0;
 #if defined(GAVLIN_LABEL_POINT_AVX)
-  static const bool avx = __builtin_cpu_supports("avx");
+  const bool avx = has_avx();
   if (avx && m >= 4)
     k = edge_boxes_in_four_lanes(*this);
 #endif
@@ -1509,7 +1531,7 @@ void edge_figures(Rings& rings, Edge_figures& figures)
   const std::size_t m = rings.edges.size();
   std::size_t k = 0;
 #if defined(GAVLIN_LABEL_POINT_AVX)
-  static const bool avx = __builtin_cpu_supports("avx");
+  const bool avx = has_avx();
   if (avx && m >= 4)
     k = edge_figures_in_four_lanes(rings, figures);
 #endif
@@ -1714,7 +1736,7 @@ void probe_crossings(Probe_pairs& pairs, double tolerance, int* status, double* 
 {
   pairs.pad();
 #if defined(GAVLIN_LABEL_POINT_AVX)
-  static const bool avx = __builtin_cpu_supports("avx");
+  const bool avx = has_avx();
   if (avx && pairs.count > 2) {
     probe_crossings_in_four_lanes(pairs, tolerance, status, y);
     return;
@@ -2107,7 +2129,7 @@ void clear_paracentroids(const Rings& rings, const Envelope_2D& extent, const do
   const std::size_t n = rings.edges.size();
   std::size_t i = 0;
 #if defined(GAVLIN_LABEL_POINT_AVX)
-  static const bool avx = __builtin_cpu_supports("avx");
+  const bool avx = has_avx();
   if (avx && n >= 4)
     i = clear_crossings_in_four_lanes(rings, probes, xs, y1, y2, general);
 #endif
@@ -2179,9 +2201,9 @@ bool plan_first_pass(const Envelope_2D& extent, const double (&xs)[3], double to
   return clear_probes_for(extent, first.xs, tolerance, first.magnitude, first.probes);
 }
 
-// With the ring's x, y pairs (four lanes only), the first loop takes each
-// group's edges from them, splitting four vertices' pairs into four x and
-// four y as copy_ring does, and stores them in the edges' arrays for the
+// With the ring's x, y pairs (four or eight lanes), the first loop takes
+// each group's edges from them, splitting a lane's worth of vertices' pairs
+// into as many x and y as copy_ring does, and stores them in the edges' arrays for the
 // loops after it: the same values, split once and not read back, and no
 // copy before the walk. The edges left over after the whole groups are the
 // caller's to copy. Without crossings, the probes' walk is the caller's.
@@ -2358,7 +2380,7 @@ first_pass_in_eight_lanes(Rings& rings, First_pass& first, Edge_figures& figures
 bool first_pass_applies(std::size_t n)
 {
 #if defined(GAVLIN_LABEL_POINT_AVX)
-  static const bool avx = __builtin_cpu_supports("avx");
+  const bool avx = has_avx();
   return avx && n >= 4 && n <= clear_pass_up_to;
 #else
   static_cast<void>(n);
@@ -2547,6 +2569,15 @@ Point_2D Operator_label_point::execute_xy(const std::shared_ptr<Geometry>& geome
   if (!point || point->get_geometry_type() != Geometry::enum_point || point->is_empty())
     return Point_2D(nan_value, nan_value);
   return static_cast<const Point&>(*point).get_xy();
+}
+
+void Operator_label_point_local::limit_lanes(int lanes)
+{
+#if defined(GAVLIN_LABEL_POINT_AVX)
+  lane_limit.store(lanes, std::memory_order_relaxed);
+#else
+  (void)lanes; // two lanes or one only
+#endif
 }
 
 Point_2D Operator_label_point_local::execute_xy(const std::shared_ptr<Geometry>& geometry) const

@@ -53,6 +53,11 @@ public:
   static std::vector<int> sides_of(const Polygon& polygon, const std::vector<Point_2D>& points,
                                    double tolerance);
 
+  // The most vector lanes the walks take at a time (8, 4 or 2; the
+  // processor's widest by default), for tests that run each narrower path
+  // on a processor with the wider ones. Every width gives the same bits.
+  static void limit_lanes(int lanes);
+
 private:
   static Point_2D polygon_label_point_(const Polygon& polygon);
 };

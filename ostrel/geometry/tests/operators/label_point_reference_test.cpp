@@ -42,6 +42,26 @@ using Pts = std::vector<Point_2D>;
 
 namespace {
 
+// GAVLIN_LABEL_POINT_LANES (4 or 2) keeps the label point's walks to that
+// many vector lanes, so that this program's label tests run each narrower
+// path on a processor that has the wider ones (ctest runs them so).
+class Lane_limit : public ::testing::Environment {
+public:
+  void SetUp() override
+  {
+    if (const char* lanes = std::getenv("GAVLIN_LABEL_POINT_LANES"))
+      Operator_label_point_local::limit_lanes(std::atoi(lanes));
+  }
+  void TearDown() override { Operator_label_point_local::limit_lanes(8); }
+};
+
+[[maybe_unused]] ::testing::Environment* const lane_limit =
+    ::testing::AddGlobalTestEnvironment(new Lane_limit);
+
+} // namespace
+
+namespace {
+
 struct Named {
   std::string name;
   std::shared_ptr<Polygon> polygon;
@@ -1054,10 +1074,33 @@ TEST(Label_point_reference, first_answers_in_one_walk_match_the_separate_walks)
           walked += answers.walked ? 1 : 0;
         }
     }
+  // Edges lying on a probe's line inside a group of eight: such an edge
+  // meets the line, which the eight-lane pass must not count as a miss.
+  {
+    const auto polygon = rings({{{-0.5, -2},
+                                 {1, 1},
+                                 {0, -2},
+                                 {0, -0.0},
+                                 {0, 2},
+                                 {0, -2},
+                                 {0, -2},
+                                 {0, -0.0},
+                                 {-1, -0.0}}});
+    const std::array<double, 3> at = {-0.5, 0, 0.55};
+    const auto answers = Operator_label_point_local::calculate_first_answers(*polygon, at, 4e-9);
+    const std::array<Point_2D, 3> middles =
+        Operator_label_point_local::calculate_first_paracentroids(*polygon, at, 4e-9);
+    for (std::size_t k = 0; k < 3; ++k) {
+      EXPECT_EQ(hex(answers.middles[k].x), hex(middles[k].x)) << "probe " << k;
+      EXPECT_EQ(hex(answers.middles[k].y), hex(middles[k].y)) << "probe " << k;
+    }
+    EXPECT_EQ(middles[1], Point_2D(0, -1.5));
+  }
 #if defined(__x86_64__) && defined(__GNUC__)
-  // The walk runs where the processor has AVX: four edges at a time, eight
-  // where it has AVX-512.
-  if (__builtin_cpu_supports("avx")) {
+  // The walk runs where the processor has AVX (and the lanes are not kept
+  // to two): four edges at a time, eight where it has AVX-512.
+  const char* limit = std::getenv("GAVLIN_LABEL_POINT_LANES");
+  if (__builtin_cpu_supports("avx") && !(limit != nullptr && std::atoi(limit) < 4)) {
     EXPECT_GT(walked, 0);
   }
 #endif
