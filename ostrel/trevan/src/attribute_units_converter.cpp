@@ -28,29 +28,5 @@ void Attribute_units_converter::unsupported_()
   throw std::invalid_argument("Unsupported conversion");
 }
 
-double Attribute_units_converter::to(Distance_units units) const
-{
-  if (!m_valid || !m_is_length)
-    unsupported_();
-  Attribute_units length_units = Attribute_units::unknown;
-  switch (units) {
-  case Distance_units::feet:
-    length_units = Attribute_units::feet;
-    break;
-  case Distance_units::miles:
-    length_units = Attribute_units::miles;
-    break;
-  case Distance_units::meters:
-    length_units = Attribute_units::meters;
-    break;
-  case Distance_units::kilometers:
-    length_units = Attribute_units::kilometers;
-    break;
-  default:
-    unsupported_();
-  }
-  return m_value / miles_per_(length_units);
-}
-
 } // namespace Trevan
 } // namespace Wexo_ostrel

@@ -58,8 +58,31 @@ public:
   }
   // The length in an output unit; std::invalid_argument "Unsupported
   // conversion" for a time, a converter without a factor or a value that
-  // names no output unit.
-  double to(Distance_units units) const;
+  // names no output unit. Inline, as the other: every length text of a
+  // maneuver converts its number.
+  double to(Distance_units units) const
+  {
+    if (!m_valid || !m_is_length)
+      unsupported_();
+    Attribute_units length_units = Attribute_units::unknown;
+    switch (units) {
+    case Distance_units::feet:
+      length_units = Attribute_units::feet;
+      break;
+    case Distance_units::miles:
+      length_units = Attribute_units::miles;
+      break;
+    case Distance_units::meters:
+      length_units = Attribute_units::meters;
+      break;
+    case Distance_units::kilometers:
+      length_units = Attribute_units::kilometers;
+      break;
+    default:
+      unsupported_();
+    }
+    return m_value / miles_per_(length_units);
+  }
 
 private:
   // The network definition's factors by unit number, read once at load:

@@ -3,6 +3,7 @@
 #include "text_cumulative_steps.h"
 
 #include "attribute_units_converter.h"
+#include "text_measure_numbers.h"
 #include "text_measure_shape.h"
 #include "text_tokens_measures.h"
 
@@ -62,7 +63,8 @@ std::size_t Cumulative_steps::write(const Text_generator::Context& context, char
                             : value;
   copy(layout.before, layout.before_size, room);
   char* const at = room + layout.before_size;
-  const std::size_t written = write_distance_number(number, context.global_locale_is_classic(), at);
+  const std::size_t written =
+      Measure_numbers::write_distance(number, context.global_locale_is_classic(), at);
   if (written == 0)
     return 0;
   copy(layout.after, layout.after_size, at + written);

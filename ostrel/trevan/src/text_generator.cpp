@@ -67,16 +67,6 @@ void Text_generator::Context::Result_memo::start_over()
 Text_generator::Context::Result_room::Result_room() : m_memo(std::make_unique<Result_memo>()) {}
 Text_generator::Context::Result_room::~Result_room() = default;
 
-bool Text_generator::Context::find_result_sum(int key, double& sum) const
-{
-  for (unsigned i = 0; i < m_memo->sum_count; ++i)
-    if (m_memo->sums[i].key == key) {
-      sum = m_memo->sums[i].value;
-      return true;
-    }
-  return false;
-}
-
 void Text_generator::Context::keep_result_sum(int key, double sum) const
 {
   for (unsigned i = 0; i < m_memo->sum_count; ++i)
@@ -89,12 +79,9 @@ void Text_generator::Context::keep_result_sum(int key, double sum) const
     m_memo->sums[m_memo->sum_count++] = {key, sum};
 }
 
-const std::string& Text_generator::Context::get_edge_text(int key, int record) const
+const std::string& Text_generator::Context::read_edge_text_(int key, int record) const
 {
   Result_memo& memo = *m_memo;
-  for (unsigned i = 0; i < memo.text_count; ++i)
-    if (memo.texts[i].key == key && memo.texts[i].record == record)
-      return memo.texts[i].value;
   unsigned slot = memo.text_count;
   if (slot < Result_memo::s_texts) {
     ++memo.text_count;

@@ -239,10 +239,28 @@ public:
     //
     // The sum of the key's edge values from the result's from record up to
     // its end, kept under the key's place: false when not kept yet.
-    bool find_result_sum(int key, double& sum) const;
+    // Inline: every length and time text asks, and finds it kept.
+    bool find_result_sum(int key, double& sum) const
+    {
+      for (unsigned i = 0; i < m_memo->sum_count; ++i)
+        if (m_memo->sums[i].key == key) {
+          sum = m_memo->sums[i].value;
+          return true;
+        }
+      return false;
+    }
     void keep_result_sum(int key, double sum) const;
     // The key's edge text at a record, read from the data the first time.
-    const std::string& get_edge_text(int key, int record) const;
+    // The look-up is inline: the texts naming a road ask again for the
+    // text the first one read.
+    const std::string& get_edge_text(int key, int record) const
+    {
+      const Result_memo& memo = *m_memo;
+      for (unsigned i = 0; i < memo.text_count; ++i)
+        if (memo.texts[i].key == key && memo.texts[i].record == record)
+          return memo.texts[i].value;
+      return read_edge_text_(key, record);
+    }
     // The text a token gave the result under this context's units and
     // flags, for tokens whose text depends on nothing else (a summary
     // states the length and time that the result's own texts state
@@ -337,6 +355,8 @@ public:
       std::vector<std::int32_t> ways;
     };
     const Result_memo::Token_text* find_token_text_(const Text_generator& token) const;
+    // The key's edge text at a record read into an entry of its own.
+    const std::string& read_edge_text_(int key, int record) const;
 
     std::unique_ptr<Recognition_result>& m_result;
     const Recognition_data& m_data;

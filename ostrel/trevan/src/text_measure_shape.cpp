@@ -3,6 +3,7 @@
 #include "text_measure_shape.h"
 
 #include "attribute_units_converter.h"
+#include "text_measure_numbers.h"
 #include "text_tokens_measures.h"
 #include "text_tokens_words.h"
 
@@ -307,7 +308,8 @@ std::size_t write_pieces_at_once(const std::vector<Piece>& pieces, double value,
       const double number = piece.kind == Kind::distance
                                 ? Attribute_units_converter(units.length, value).to(units.distance)
                                 : value;
-      const std::size_t written = write_distance_number(number, units.global_classic, room + size);
+      const std::size_t written =
+          Measure_numbers::write_distance(number, units.global_classic, room + size);
       if (written == 0)
         return none;
       size += written;
@@ -321,8 +323,8 @@ std::size_t write_pieces_at_once(const std::vector<Piece>& pieces, double value,
       std::memcpy(text, piece.text_room.data(), Piece::s_short);
       char* const count = text + piece.text.size();
       const std::size_t written = piece.kind == Kind::total_hours
-                                      ? write_total_hours(value, count)
-                                      : write_rounded_minutes_of_hour(value, count);
+                                      ? Measure_numbers::write_hours(value, count)
+                                      : Measure_numbers::write_minutes(value, count);
       if (written == 0)
         break;
       std::memcpy(count + written, piece.after_room.data(), Piece::s_short);
@@ -465,15 +467,12 @@ bool Measure_shape::append(double value, const Text_generator::Context& context,
   return steps.run(m_root, result);
 }
 
-std::size_t Measure_shape::write(double value, const Text_generator::Context& context,
-                                 char* room) const
+std::size_t Measure_shape::write_plain_(const std::vector<Piece>& pieces, double value,
+                                        const Text_generator::Context& context, char* room)
 {
   const Number_units units{context.get_distance_units(), context.get_length_units(),
                            context.global_locale_is_classic()};
-  const auto u = static_cast<std::size_t>(units.distance);
-  if (u >= m_plain.size() || !m_plain[u].flat)
-    return s_not_written;
-  return write_pieces_at_once(m_plain[u].pieces, value, units, room);
+  return write_pieces_at_once(pieces, value, units, room);
 }
 
 bool Measure_shape::number_layout(Distance_units units, Number_layout& layout) const

@@ -41,7 +41,15 @@ public:
   // or the room is too small (the caller then appends it).
   static constexpr std::size_t s_room = 128;
   static constexpr std::size_t s_not_written = static_cast<std::size_t>(-1);
-  std::size_t write(double value, const Text_generator::Context& context, char* room) const;
+  // Inline up to the pieces' writing, for the measures written at every
+  // maneuver.
+  std::size_t write(double value, const Text_generator::Context& context, char* room) const
+  {
+    const auto u = static_cast<std::size_t>(context.get_distance_units());
+    if (u >= m_plain.size() || !m_plain[u].flat)
+      return s_not_written;
+    return write_plain_(m_plain[u].pieces, value, context, room);
+  }
 
   // A text that is one length between two constants under an output unit
   // ("12.3 mi"), whatever the value: the constants, and whether the number
@@ -67,6 +75,9 @@ private:
   Measure_shape();
   // The node made of generator, or false when it has none.
   bool add_(const Text_generator* generator, std::uint32_t& node);
+  // The pieces of a plain text written as write writes them.
+  static std::size_t write_plain_(const std::vector<Piece>& pieces, double value,
+                                  const Text_generator::Context& context, char* room);
 
   std::vector<Node> m_nodes;
   std::vector<std::uint32_t> m_items;

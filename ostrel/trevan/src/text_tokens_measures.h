@@ -15,6 +15,7 @@
 
 #include "directions_configuration.h"
 #include "text_generator.h"
+#include "text_measure_numbers.h"
 #include "text_measure_shape.h"
 #include "text_token_values.h"
 
@@ -69,9 +70,21 @@ public:
                    const Recognition_result::Position& to) const;
   double get_value(const Text_generator::Context& context, int first_record, int end_record) const;
   // Over the context's result, summed once for all of the result's texts.
-  double get_result_value(const Text_generator::Context& context) const;
+  // Inline: the result's length and time texts each ask, and find the sum
+  // kept.
+  double get_result_value(const Text_generator::Context& context) const
+  {
+    const int key = m_key.find(context);
+    double sum = 0.0;
+    if (key == Recognition_data::s_invalid_key_index || context.find_result_sum(key, sum))
+      return sum;
+    return sum_result_(context, key);
+  }
 
 private:
+  // The sum over the result, kept under the key's place.
+  double sum_result_(const Text_generator::Context& context, int key) const;
+
   Text_token_values::Key_place m_key;
 };
 
@@ -82,10 +95,20 @@ public:
   Threshold_token_base(double threshold, Text_generator_ptr below, Text_generator_ptr standard);
 
   // A duration, compared in seconds.
-  void set_total_value(double value, Attribute_units units);
+  void set_total_value(double value, Attribute_units)
+  {
+    m_total_value = value;
+    m_total_value_inited = true;
+    m_total_is_distance = false;
+  }
   // A length, compared with the threshold taken from the output unit into
   // the length units.
-  void set_total_value(double value, Distance_units units);
+  void set_total_value(double value, Distance_units)
+  {
+    m_total_value = value;
+    m_total_value_inited = true;
+    m_total_is_distance = true;
+  }
   // The text of the total, as generate words it after set_total_value,
   // for the tokens that hold this one: called straight, not through the
   // virtual append every text of theirs would pass.
@@ -110,8 +133,31 @@ protected:
   void append_text_(const Context& context, std::string& result) const override;
 
 private:
-  std::size_t write_text_(const Context& context, char* room) const;
-  bool get_threshold_condition_(const Context& context) const;
+  // Inline, as the shape's write: a result's length and time texts are
+  // written through here, and each call between them costs what the
+  // choice itself does.
+  std::size_t write_text_(const Context& context, char* room) const
+  {
+    const bool below = m_below_threshold_generator && get_threshold_condition_(context);
+    const Measure_shape* shape = below ? m_below_threshold_shape.get() : m_standard_shape.get();
+    if (shape == nullptr)
+      return Measure_shape::s_not_written;
+    return shape->write(below ? m_threshold : m_total_value, context, room);
+  }
+  bool get_threshold_condition_(const Context& context) const
+  {
+    if (!m_total_is_distance)
+      return m_total_value < m_threshold;
+    // The threshold in the length units depends on the two units alone:
+    // taken into them once, not with a division at every length worded.
+    if (!m_converted_kept || m_converted_distance_units != context.get_distance_units() ||
+        m_converted_length_units != context.get_length_units())
+      convert_threshold_(context);
+    return m_total_value < m_converted_threshold - 0.00001;
+  }
+  // Takes the threshold into the context's length units and keeps it for
+  // its two units.
+  void convert_threshold_(const Context& context) const;
   void generate_by_standard_text_generator_(const Context& context, std::string& result) const;
 
   double m_threshold;
@@ -349,8 +395,19 @@ class Cumulative_distance_token : public Token_generator<Restrict_empty> {
 public:
   explicit Cumulative_distance_token(Text_generator_ptr text);
 
-  // The length the token states for the context's result.
-  double value(const Context& context) const;
+  // The length the token states for the context's result. Inline: every
+  // maneuver states it.
+  double value(const Context& context) const
+  {
+    const Recognition_result& recognition = context.get_result();
+    const auto record = static_cast<int>(Measure_numbers::truncate_64(
+        static_cast<double>(recognition.from.record_index) + recognition.from.feature_position));
+    double value = 0.0;
+    Text_token_values::edge(context.get_data(), m_cumulative_length.find(context), record, value);
+    if (recognition.result_type == Recognition_result::Result_type::route_start)
+      return less_first_stop_(context, value);
+    return value;
+  }
   // Its text's shape, null where the text has none.
   const Measure_shape* text_shape() const { return m_text_shape.get(); }
 
@@ -358,6 +415,9 @@ protected:
   void append_text_(const Context& context, std::string& result) const override;
 
 private:
+  // value less the first stop's added length, at the route's start.
+  double less_first_stop_(const Context& context, double value) const;
+
   Text_generator_ptr m_text_generator;
   std::unique_ptr<const Measure_shape> m_text_shape;
   Text_token_values::Key_place m_cumulative_length{Recognition_data::s_cumulative_length};

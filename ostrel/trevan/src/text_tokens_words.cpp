@@ -88,8 +88,11 @@ Sector_token::Sector_token(const std::vector<Sector_description>& descriptions)
   std::sort(
       m_sectors.begin(), m_sectors.end(),
       [](const Sector_description& a, const Sector_description& b) { return a.from < b.from; });
-  for (const Sector_description& sector : m_sectors)
-    m_fixed_texts.push_back(fixed_text_of(sector.sector_text_generator.get()));
+  for (const Sector_description& sector : m_sectors) {
+    m_ranges.push_back({sector.from, sector.to});
+    m_words.push_back({fixed_text_of(sector.sector_text_generator.get()),
+                       sector.sector_text_generator.get(), sector.maneuver_type});
+  }
 }
 
 bool Sector_token::get_direction_(Maneuver type, bool& left) const
@@ -126,34 +129,36 @@ bool Sector_token::calculate_maneuver_type_(Maneuver first, Maneuver second, Man
   return false;
 }
 
-void Sector_token::append_text_(const Context& context, std::string& result) const
+inline void Sector_token::append_sector_(double feed, const Context& context,
+                                         std::string& result) const
 {
-  const double feed = get_feed_value_(context);
-  const auto sector =
-      std::find_if(m_sectors.begin(), m_sectors.end(),
-                   [feed](const Sector_description& s) { return s.from <= feed && feed < s.to; });
-  if (sector == m_sectors.end()) {
+  const Range* const ranges = m_ranges.data();
+  const std::size_t count = m_ranges.size();
+  std::size_t at = 0;
+  while (at < count && !(ranges[at].from <= feed && feed < ranges[at].to))
+    ++at;
+  if (at == count) {
     run(m_other_sector_generator, context, result);
     return;
   }
-  const std::string* fixed = m_fixed_texts[static_cast<std::size_t>(sector - m_sectors.begin())];
-  if (fixed != nullptr)
-    result += *fixed;
-  else if (!sector->sector_text_generator->generate(context, result))
+  const Sector_words& sector = m_words[at];
+  if (sector.fixed != nullptr)
+    result += *sector.fixed;
+  else if (!sector.generator->generate(context, result))
     return;
-  if (sector->maneuver_type != Maneuver::unknown) {
+  if (sector.maneuver_type != Maneuver::unknown) {
     Recognition_result& recognition = context.get_result();
     if (recognition.maneuver_type == Maneuver::unknown) {
-      recognition.maneuver_type = sector->maneuver_type;
+      recognition.maneuver_type = sector.maneuver_type;
     } else {
-      Maneuver combined = sector->maneuver_type;
-      calculate_maneuver_type_(recognition.maneuver_type, sector->maneuver_type, combined);
+      Maneuver combined = sector.maneuver_type;
+      calculate_maneuver_type_(recognition.maneuver_type, sector.maneuver_type, combined);
       recognition.maneuver_type = combined;
     }
   }
 }
 
-double Turn_angle_token::get_feed_value_(const Context& context) const
+inline double Turn_angle_token::feed_(const Context& context) const
 {
   const Recognition_result& result = context.get_result();
   const int record = result.from.record_index;
@@ -166,7 +171,12 @@ double Turn_angle_token::get_feed_value_(const Context& context) const
   return result.turn_angle;
 }
 
-double Azimuth_token::get_feed_value_(const Context& context) const
+void Turn_angle_token::append_text_(const Context& context, std::string& result) const
+{
+  append_sector_(feed_(context), context, result);
+}
+
+inline double Azimuth_token::feed_(const Context& context) const
 {
   const Recognition_result& result = context.get_result();
   const Recognition_data& data = context.get_data();
@@ -185,6 +195,11 @@ double Azimuth_token::get_feed_value_(const Context& context) const
   if (direction.empty())
     result.get_extra(Extra::azimuth, feed);
   return feed;
+}
+
+void Azimuth_token::append_text_(const Context& context, std::string& result) const
+{
+  append_sector_(feed_(context), context, result);
 }
 
 void Switch_token::append_text_(const Context& context, std::string& result) const

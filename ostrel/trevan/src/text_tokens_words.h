@@ -46,8 +46,10 @@ public:
   explicit Sector_token(const std::vector<Sector_description>& descriptions);
 
 protected:
-  void append_text_(const Context& context, std::string& result) const override;
-  virtual double get_feed_value_(const Context& context) const = 0;
+  // The text of the sector holding feed, the feed value of the kind's own
+  // token: each kind words its text through here with its feed worked out
+  // in place, with no call for it. Defined where the kinds are.
+  inline void append_sector_(double feed, const Context& context, std::string& result) const;
 
 private:
   // Two turns with a direction make a double turn; a ramp stays a ramp.
@@ -56,10 +58,24 @@ private:
   // Whether the type turns, and then whether to the left.
   bool get_direction_(Direction_maneuver_type type, bool& left) const;
 
+  // A range's bounds, read by the search for the feed's sector: the ranges
+  // lie next to one another, two numbers each.
+  struct Range {
+    double from;
+    double to;
+  };
+  // What a range's sector words and sets, in the ranges' order.
+  struct Sector_words {
+    // The sector's text when it is a constant (see fixed_text_of), else
+    // null: most sectors word one action ("turn right").
+    const std::string* fixed;
+    const Text_generator* generator;
+    Direction_maneuver_type maneuver_type;
+  };
+
   std::vector<Sector_description> m_sectors;
-  // Each sector's text when it is a constant (see fixed_text_of), else
-  // null: most sectors word one action ("turn right").
-  std::vector<const std::string*> m_fixed_texts;
+  std::vector<Range> m_ranges;
+  std::vector<Sector_words> m_words;
   Text_generator_ptr m_other_sector_generator;
 };
 
@@ -69,9 +85,11 @@ public:
   using Sector_token::Sector_token;
 
 protected:
-  double get_feed_value_(const Context& context) const override;
+  void append_text_(const Context& context, std::string& result) const override;
 
 private:
+  double feed_(const Context& context) const;
+
   Text_token_values::Key_place m_road_class{Recognition_data::s_road_class_evaluator};
 };
 
@@ -81,9 +99,11 @@ public:
   using Sector_token::Sector_token;
 
 protected:
-  double get_feed_value_(const Context& context) const override;
+  void append_text_(const Context& context, std::string& result) const override;
 
 private:
+  double feed_(const Context& context) const;
+
   Text_token_values::Key_place m_direction{Recognition_data::s_direction_component_evaluator};
 };
 
