@@ -163,6 +163,42 @@ void Main_steps::prepare_(const Text_generator::Context& context) const
     step.silent_on_pass = silent && step.kind == Kind::option && step.allow;
     step.fails_on_pass = silent && step.kind == Kind::token;
   }
+  m_in_pass = m_prepared_pass != 0;
+  if (m_in_pass)
+    lay_out_pass_steps_();
+}
+
+void Main_steps::lay_out_pass_steps_() const
+{
+  m_pass_steps.clear();
+  // The places of the open groups' marks among the pass's steps.
+  std::size_t opens[s_depth];
+  std::size_t depth = 0;
+  for (std::size_t i = 0; i < m_steps.size(); ++i) {
+    const Step& step = m_steps[i];
+    if (step.kind == Kind::option && step.silent_on_pass)
+      continue;
+    if (step.kind == Kind::open && step.allow) {
+      std::size_t first = i + 1;
+      while (first < step.close && m_steps[first].kind == Kind::run)
+        ++first;
+      if (first < step.close && m_steps[first].kind == Kind::token &&
+          m_steps[first].fails_on_pass) {
+        i = step.close;
+        continue;
+      }
+    }
+    if (step.kind == Kind::run && !m_pass_steps.empty() && m_pass_steps.back().kind == Kind::run) {
+      m_pass_steps.back().text += step.text;
+      continue;
+    }
+    m_pass_steps.push_back(step);
+    if (step.kind == Kind::open) {
+      opens[depth++] = m_pass_steps.size() - 1;
+    } else if (step.kind == Kind::close) {
+      m_pass_steps[opens[--depth]].close = m_pass_steps.size() - 1;
+    }
+  }
 }
 
 bool Main_steps::run(const Text_generator::Context& context, std::string& text) const
@@ -196,9 +232,10 @@ bool Main_steps::run_steps_(const Text_generator::Context& context, std::string&
   };
   Group groups[s_depth];
   std::size_t depth = 0;
-  groups[0] = {text.size(), m_steps.size(), m_allow};
-  const Step* const steps = m_steps.data();
-  const Step* const end = steps + m_steps.size();
+  const std::vector<Step>& run = m_in_pass ? m_pass_steps : m_steps;
+  groups[0] = {text.size(), run.size(), m_allow};
+  const Step* const steps = run.data();
+  const Step* const end = steps + run.size();
   for (const Step* step = steps; step != end; ++step) {
     if (step->kind == Kind::run) {
       text += step->text;

@@ -77,8 +77,16 @@ private:
   // The group from open to the last step as one option, where it is one
   // token between constants.
   void option_(std::size_t open, bool allow);
-  // Finds, once a pass, which options say nothing on its data.
+  // Finds, once a pass, which options say nothing on its data, and lays
+  // out the steps the pass runs.
   void prepare_(const Text_generator::Context& context) const;
+  // The steps of a pass without those that give nothing and succeed on
+  // its data: options silent on it, and groups that allow empty text and
+  // whose first token, with only constants before it, fails on it (its
+  // failure cuts the group before any token ran). Runs the left-out steps
+  // stood between are joined. Their text and success are the steps' own:
+  // a step left out appends nothing, fails nothing and sets nothing.
+  void lay_out_pass_steps_() const;
   // The group's steps, as its sequence generates.
   bool run_steps_(const Text_generator::Context& context, std::string& text) const;
 
@@ -93,6 +101,10 @@ private:
   bool m_upper = false;
   bool m_outer_allow = true;
   mutable std::uint64_t m_prepared_pass = 0;
+  // The steps the prepared pass runs (see lay_out_pass_steps_), when it is
+  // a pass; outside a pass the steps run as they are.
+  mutable std::vector<Step> m_pass_steps;
+  mutable bool m_in_pass = false;
 };
 
 } // namespace Trevan

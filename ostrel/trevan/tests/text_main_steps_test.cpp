@@ -281,6 +281,61 @@ TEST_F(Main_steps_test, junction_names_of_a_route_with_none_fail_for_its_pass_on
   }
 }
 
+TEST_F(Main_steps_test, groups_failing_at_their_first_token_on_a_route_are_left_out_for_its_pass)
+{
+  // The junction's names fail on a route whose junctions are all unnamed.
+  // A group that allows empty text and fails there at its first token is
+  // left out of that route's steps, and the constants around it join;
+  // each case words, succeeds and sets the maneuver as the tree does, on
+  // that route and on the next, which names its junctions.
+  name.texts = {{1, "Elm St"}};
+  alt_name.texts = {{1, "US 1"}};
+  name.junction_texts_known = true;
+  alt_name.junction_texts_known = true;
+  const char* const rules[] = {
+      // Left out, and the constants either side joined.
+      "{go } ({ at } #Intersection(NAME) { / } #Intersection(ALT_NAME)) { now} ({ on } NAME)",
+      // Left out inside a group whose later group fails at a later token:
+      // that group's end is still where the failure goes on.
+      "#FirstUpper((#TurnAction ({ at } #Intersection(NAME) { x}) ({ on } NAME "
+      "#Intersection(ALT_NAME)) { end} ({ on } NAME)))",
+      // Two left out, one inside the other's neighbour.
+      "(#Intersection(NAME)) (({ (} #Intersection(ALT_NAME) {)}) { y } #TurnAction)",
+      // The failing token after another token: the group stays, and the
+      // turn it words sets the maneuver though the group is cut.
+      "({go } #TurnAction { at } #Intersection(NAME)) { z} NAME",
+      // A group that fails on empty text fails the one around it.
+      "{a } ({ on } NAME) @@At { b}",
+      "({a } @@At { b}) NAME",
+  };
+  for (const char* rule : rules) {
+    SCOPED_TRACE(rule);
+    Text_generator_factory& made = factory(
+        {{"T", rule}, {"At", "{ at } #Intersection(NAME) ({ (} #Intersection(ALT_NAME) {)})"}});
+    const Text_generator_ptr tree = made.create("T", set.data());
+    const auto steps = Main_steps::of(*tree);
+    ASSERT_NE(steps, nullptr);
+    for (const bool named : {false, true, false}) {
+      name.from_junction_texts.clear();
+      alt_name.from_junction_texts.clear();
+      if (named) {
+        name.from_junction_texts = {{1, "Oak Sq"}};
+        alt_name.from_junction_texts = {{1, "Bay Sq"}};
+      }
+      for (const double angle : {90.0, -90.0}) {
+        const Worded expected = word(Tree{*tree}, angle, set.data());
+        const std::uint64_t pass = Text_generator::Context::new_pass();
+        for (int run = 0; run < 2; ++run) {
+          const Worded got = word(Steps{*steps}, angle, set.data(), pass);
+          EXPECT_EQ(got.text, expected.text) << named << ' ' << angle << ' ' << run;
+          EXPECT_EQ(got.ok, expected.ok) << named << ' ' << angle << ' ' << run;
+          EXPECT_EQ(got.type, expected.type) << named << ' ' << angle << ' ' << run;
+        }
+      }
+    }
+  }
+}
+
 TEST_F(Main_steps_test, built_in_turn_templates_are_stepped_and_word_as_their_trees)
 {
   // Each style's instruction templates in each of its languages: those the
