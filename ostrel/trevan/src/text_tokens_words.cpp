@@ -63,7 +63,15 @@ std::string trimmed(std::string text)
   return text;
 }
 
-void append_trimmed(const std::string& text, std::string& result)
+// Out of line, so that the common case below stays small enough to fold
+// into its callers.
+[[gnu::noinline]] void append_trimmed_by_locale(const std::string& text, std::string& result)
+{
+  result += trimmed(text);
+}
+
+// Inline up to the append, most names needing no trim.
+inline void append_trimmed(const std::string& text, std::string& result)
 {
   // Many names asked for are none (no other name, no name at the
   // junction): nothing to append.
@@ -72,7 +80,7 @@ void append_trimmed(const std::string& text, std::string& result)
   if (visible_ascii(text.front()) && visible_ascii(text.back()))
     result += text;
   else
-    result += trimmed(text);
+    append_trimmed_by_locale(text, result);
 }
 
 } // namespace
@@ -265,17 +273,8 @@ void First_upper_token::append_text_(const Context& context, std::string& result
   capitalise(context, result, start);
 }
 
-void First_upper_token::capitalise(const Context& context, std::string& text, std::size_t start)
+void First_upper_token::capitalise_by_global_locale_(std::string& text, std::size_t start)
 {
-  // The classic locale upper-cases the letters a to z alone, every other
-  // byte staying as it is: no call to its facet. Another global locale is
-  // asked for its own facet at each call, as it may change between calls.
-  if (context.global_locale_is_classic()) {
-    const char first = text[start];
-    if (first >= 'a' && first <= 'z')
-      text[start] = static_cast<char>(first - 'a' + 'A');
-    return;
-  }
   const std::locale global;
   text[start] = std::use_facet<std::ctype<char>>(global).toupper(text[start]);
 }

@@ -200,13 +200,29 @@ public:
   // The text capitalised.
   const Text_generator* text_generator() const { return m_text_generator.get(); }
   // Upper-cases the byte of text at start, which must be within it, as
-  // the token does to its text.
-  static void capitalise(const Context& context, std::string& text, std::size_t start);
+  // the token does to its text. The classic locale's case is inline:
+  // every main text is capitalised.
+  static void capitalise(const Context& context, std::string& text, std::size_t start)
+  {
+    // The classic locale upper-cases the letters a to z alone, every other
+    // byte staying as it is: no call to its facet.
+    if (context.global_locale_is_classic()) {
+      const char first = text[start];
+      if (first >= 'a' && first <= 'z')
+        text[start] = static_cast<char>(first - 'a' + 'A');
+      return;
+    }
+    capitalise_by_global_locale_(text, start);
+  }
 
 protected:
   void append_text_(const Context& context, std::string& result) const override;
 
 private:
+  // Another global locale is asked for its own facet at each call, as it
+  // may change between calls.
+  static void capitalise_by_global_locale_(std::string& text, std::size_t start);
+
   Text_generator_ptr m_text_generator;
 };
 

@@ -601,6 +601,20 @@ TEST_F(Text_tokens, first_upper_capitalises_the_first_byte)
     expected[0] = classic.toupper(expected[0]);
     EXPECT_EQ(render("#FirstUpper(NAME)", result).text, expected) << byte;
   }
+  // Under any other global locale its own facet decides: here one that
+  // upper-cases a b as a P, and the classic locale's again after it.
+  struct Odd_case : std::ctype<char> {
+    char do_toupper(char c) const override
+    {
+      return c == 'b' ? 'P' : std::ctype<char>::do_toupper(c);
+    }
+  };
+  const Classic_global_locale_again classic_again;
+  std::locale::global(std::locale(std::locale::classic(), new Odd_case));
+  EXPECT_EQ(render("#FirstUpper({bear left})", result).text, "Pear left");
+  EXPECT_EQ(render("#FirstUpper({turn left})", result).text, "Turn left");
+  std::locale::global(std::locale::classic());
+  EXPECT_EQ(render("#FirstUpper({bear left})", result).text, "Bear left");
 }
 
 TEST_F(Text_tokens, roundabout_exits_count_junctions_with_two_ways_out)
