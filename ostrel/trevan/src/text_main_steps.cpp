@@ -150,7 +150,11 @@ bool Main_steps::flatten_(const std::vector<Text_generator_ptr>& items, std::siz
 
 void Main_steps::prepare_(const Text_generator::Context& context) const
 {
-  m_prepared_pass = context.get_pass();
+  const auto pass = context.get_pass();
+  // Prepared for no pass until the steps are laid out: a token that throws
+  // on the way leaves the next run to prepare again.
+  m_prepared_pass = 0;
+  m_in_pass = false;
   // A token silent on the data gives no result any text and sets nothing
   // on it: an option of it that allows empty text gives nothing and
   // succeeds, and the token alone fails (a junction's name on a route
@@ -158,14 +162,15 @@ void Main_steps::prepare_(const Text_generator::Context& context) const
   // result is asked only by the texts it guards, which are silent for the
   // pass by the same answer.
   for (const Step& step : m_steps) {
-    const bool silent = (step.kind == Kind::token || step.kind == Kind::option) &&
-                        m_prepared_pass != 0 && step.token->silent_on_data(context);
+    const bool silent = (step.kind == Kind::token || step.kind == Kind::option) && pass != 0 &&
+                        step.token->silent_on_data(context);
     step.silent_on_pass = silent && step.kind == Kind::option && step.allow;
     step.fails_on_pass = silent && step.kind == Kind::token;
   }
-  m_in_pass = m_prepared_pass != 0;
-  if (m_in_pass)
+  if (pass != 0)
     lay_out_pass_steps_();
+  m_in_pass = pass != 0;
+  m_prepared_pass = pass;
 }
 
 void Main_steps::lay_out_pass_steps_() const

@@ -88,7 +88,8 @@ protected:
   void append_text_(const Context& context, std::string& result) const override;
 
 private:
-  double feed_(const Context& context) const;
+  // Defined in the source, where only its own text reads it.
+  inline double feed_(const Context& context) const;
 
   Text_token_values::Key_place m_road_class{Recognition_data::s_road_class_evaluator};
 };
@@ -102,7 +103,8 @@ protected:
   void append_text_(const Context& context, std::string& result) const override;
 
 private:
-  double feed_(const Context& context) const;
+  // Defined in the source, where only its own text reads it.
+  inline double feed_(const Context& context) const;
 
   Text_token_values::Key_place m_direction{Recognition_data::s_direction_component_evaluator};
 };

@@ -16,6 +16,7 @@
 #include "common/date_time.h"
 
 #include <locale>
+#include <stdexcept>
 #include <map>
 #include <memory>
 #include <optional>
@@ -75,6 +76,8 @@ public:
   // knows its junction texts: it then names junctions where it has some.
   bool may_name_junctions() const override
   {
+    if (junction_question_throws)
+      throw std::runtime_error("junctions unknown");
     return !junction_texts_known || !from_junction_texts.empty() || !to_junction_texts.empty();
   }
   void get_to_junction_info(std::int32_t record, std::string& value) const override
@@ -105,6 +108,7 @@ public:
   std::map<int, std::string> from_junction_texts;
   std::map<int, std::string> to_junction_texts;
   bool junction_texts_known = false;
+  bool junction_question_throws = false;
   std::map<int, double> stop_doubles;
   std::map<int, std::string> stop_texts;
   std::map<int, Date_time> stop_times;

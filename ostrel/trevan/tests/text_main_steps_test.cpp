@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -334,6 +335,33 @@ TEST_F(Main_steps_test, groups_failing_at_their_first_token_on_a_route_are_left_
       }
     }
   }
+}
+
+TEST_F(Main_steps_test, a_pass_whose_steps_failed_to_be_laid_out_lays_them_out_again)
+{
+  // A route whose junctions are unnamed leaves the junction's group out of
+  // its pass. On the next route the evaluator throws while the steps are
+  // laid out for its pass; run again in that pass, the steps word that
+  // route as the tree does, not with the last route's steps.
+  name.texts = {{1, "Elm St"}};
+  name.junction_texts_known = true;
+  Text_generator_factory& made =
+      factory({{"T", "{go } ({ at } #Intersection(NAME)) ({ on } NAME)"}});
+  const Text_generator_ptr tree = made.create("T", set.data());
+  const auto steps = Main_steps::of(*tree);
+  ASSERT_NE(steps, nullptr);
+  const Worded unnamed = word(Steps{*steps}, 90.0, set.data(), Text_generator::Context::new_pass());
+  EXPECT_EQ(unnamed.text, word(Tree{*tree}, 90.0, set.data()).text);
+  name.from_junction_texts = {{1, "Oak Sq"}};
+  const Worded expected = word(Tree{*tree}, 90.0, set.data());
+  EXPECT_NE(expected.text, unnamed.text);
+  const std::uint64_t pass = Text_generator::Context::new_pass();
+  name.junction_question_throws = true;
+  EXPECT_THROW(word(Steps{*steps}, 90.0, set.data(), pass), std::runtime_error);
+  name.junction_question_throws = false;
+  const Worded got = word(Steps{*steps}, 90.0, set.data(), pass);
+  EXPECT_EQ(got.text, expected.text);
+  EXPECT_EQ(got.ok, expected.ok);
 }
 
 TEST_F(Main_steps_test, built_in_turn_templates_are_stepped_and_word_as_their_trees)

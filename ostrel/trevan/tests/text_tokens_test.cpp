@@ -478,6 +478,10 @@ TEST_F(Text_tokens, turn_sectors_word_the_angle_and_set_the_maneuver)
       {-20.0, Maneuver::unknown, "turn left", Maneuver::turn_left},
       // Outside every range: the other sector, and no maneuver.
       {360.0, Maneuver::unknown, "go", Maneuver::unknown},
+      // A result without an angle (NaN), and the infinities, alike.
+      {std::numeric_limits<double>::quiet_NaN(), Maneuver::unknown, "go", Maneuver::unknown},
+      {std::numeric_limits<double>::infinity(), Maneuver::unknown, "go", Maneuver::unknown},
+      {-std::numeric_limits<double>::infinity(), Maneuver::unknown, "go", Maneuver::unknown},
       {20.0, Maneuver::ramp_right, "bear right", Maneuver::ramp_right},
       {20.0, Maneuver::straight, "bear right", Maneuver::bear_right},
       {20.0, Maneuver::turn_left, "bear right", Maneuver::turn_left_right},
