@@ -394,6 +394,109 @@ TEST(Points, label_point_without_a_chain_with_area)
   EXPECT_EQ(L::label_point_of_triangles(square, {}), Point_2D(0, 0));
 }
 
+namespace {
+
+// Whether some chord the hull grew by properly crosses an edge between
+// consecutive stored points that has neither chord end as a corner, as
+// do_lines_intersect judges from the vertex added (the hull search's own
+// test): the chord to each vertex added, and the closing chord from the
+// last, but not the ring edge a hull starts from.
+bool hull_crosses_its_ring(const Pts& ring, const std::vector<int>& hull)
+{
+  if (hull.size() < 4)
+    return false; // nothing added
+  for (std::size_t k = 1; k + 1 < hull.size(); ++k) {
+    const bool closing = k + 2 == hull.size();
+    const Point_2D& added = ring[static_cast<std::size_t>(hull[closing ? k : k + 1])];
+    const Point_2D& other = ring[static_cast<std::size_t>(hull[closing ? k + 1 : k])];
+    for (std::size_t e = 0; e + 1 < ring.size(); ++e) {
+      const Point_2D& p = ring[e];
+      const Point_2D& q = ring[e + 1];
+      if (p == added || p == other || q == added || q == other)
+        continue;
+      if (L::do_lines_intersect(added, other, p, q))
+        return true;
+    }
+  }
+  return false;
+}
+
+} // namespace
+
+// A hull grows only by chords that cross no edge of the outline. Rings
+// whose points lie almost on one line, or on a small grid with some
+// coordinates an ulp off, at scales from subnormal to huge, are where
+// the search's shortcuts past edges that cannot cross must keep to the
+// rounded crossing test exactly.
+TEST(Points, hull_chords_cross_no_edge_of_nearly_straight_rings)
+{
+  // Points a few metres apart along a line 2,300 km north: the rounding
+  // decides which chords cross.
+  std::vector<Pts> rings{{{0x1.3cda989c136p-3, 0x1.1f2152e06e5f8p+21},
+                          {0x1.282c9ac07a3a5p+8, 0x1.1f25f2f46c152p+21},
+                          {0x1.2818cd16f0791p+9, 0x1.1f2a930869cabp+21},
+                          {0x1.282c9ac07a3a5p+8, 0x1.1f25f2f46c152p+21},
+                          {0x1.bc1b4ccda3d5p+9, 0x1.1f2f331c67805p+21},
+                          {0x1.280ee6422b988p+10, 0x1.1f33d3306535fp+21},
+                          {0x1.7210261d85468p+10, 0x1.1f38734462eb8p+21}}};
+  std::mt19937_64 rng(5521);
+  for (int k = 0; k < 400; ++k) {
+    Pts ring;
+    const int n = 4 + k % 12;
+    if (k % 2 == 0) {
+      // Along a line far from the origin, with a spike back.
+      const double x0 = std::uniform_real_distribution<double>(-3e6, 3e6)(rng),
+                   y0 = std::uniform_real_distribution<double>(-3e6, 3e6)(rng);
+      const double dx = std::uniform_real_distribution<double>(1.0, 1000.0)(rng),
+                   dy = std::uniform_real_distribution<double>(-0.5, 0.5)(rng) * dx;
+      for (int i = 0; i < n; ++i)
+        ring.emplace_back(x0 + i * dx, y0 + i * dy);
+      ring.insert(ring.begin() + 3, ring[1]);
+    } else {
+      const double scales[] = {1.0, 0x1p-1040, 1e-300, 1e300};
+      const double scale = scales[(k / 2) % 4];
+      for (int i = 0; i < n; ++i) {
+        double x = static_cast<double>(rng() % 3), y = static_cast<double>(rng() % 3);
+        if (rng() % 4 == 0)
+          x = std::nextafter(x, 10.0);
+        if (rng() % 4 == 0)
+          y = std::nextafter(y, -10.0);
+        ring.emplace_back(x * scale, y * scale);
+      }
+    }
+    rings.push_back(ring);
+  }
+  for (std::size_t r = 0; r < rings.size(); ++r) {
+    const L::Points points(rings[r]);
+    const L::Internal_convex_hull_generator hulls(points);
+    std::vector<int> hull;
+    for (int start = 0; start < hulls.n; ++start) {
+      hulls.find_hull(start, hull, nullptr);
+      EXPECT_FALSE(hull_crosses_its_ring(rings[r], hull)) << "ring " << r << " from " << start;
+    }
+  }
+}
+
+TEST(Points, simplify_into_a_kept_list_gives_what_simplify_returns)
+{
+  std::mt19937_64 rng(5522);
+  std::vector<Point_2D> out{{7, 7}, {8, 8}, {9, 9}}; // left from an earlier ring
+  const double tolerances[] = {0.0, 2.0, 50.0, std::numeric_limits<double>::infinity()};
+  for (int k = 0; k < 40; ++k) {
+    Pts ring = random_star(rng, 3 + k, 0.0, 0.0, 100.0);
+    if (k % 2)
+      ring.push_back(ring.front());
+    for (double t : tolerances) {
+      L::simplify(ring.data(), ring.data() + ring.size(), t, out);
+      EXPECT_EQ(L::simplify(ring, t), out) << k << " " << t;
+    }
+    L::create_polygon_for_tesselation(ring.data(), ring.data() + ring.size(), out);
+    EXPECT_EQ(L::create_polygon_for_tesselation(ring), out) << k;
+  }
+  L::create_polygon_for_tesselation(nullptr, nullptr, out);
+  EXPECT_TRUE(out.empty());
+}
+
 TEST(Points, triangles_cover_the_polygon)
 {
   geos_oracle::Context geos;

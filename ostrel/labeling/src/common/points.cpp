@@ -188,7 +188,18 @@ bool is_pnt_on_polygon(const Point_2D* first, const Point_2D* last, const Point_
     return true;
   int below = 0;
   int above = 0;
+  // An edge with both ends strictly left of q, or both strictly right,
+  // counts neither below nor above, and its end is not q.
+  bool prev_left = (prev->x < q.x);
+  bool prev_right = (prev->x > q.x);
   for (const Point_2D* p = first; p != last; prev = p, ++p) {
+    const bool left = (p->x < q.x);
+    const bool right_of = (p->x > q.x);
+    const bool beside = (left && prev_left) || (right_of && prev_right);
+    prev_left = left;
+    prev_right = right_of;
+    if (beside)
+      continue;
     if (*p == q)
       return true;
     const double cross = (p->x - prev->x) * (q.y - prev->y) - (q.x - prev->x) * (p->y - prev->y);
@@ -304,6 +315,12 @@ std::vector<Point_2D> simplify(const std::vector<Point_2D>& points, double t)
   if (simplified(points.data(), points.data() + points.size(), t, candidate))
     return candidate;
   return points;
+}
+
+void simplify(const Point_2D* first, const Point_2D* last, double t, std::vector<Point_2D>& out)
+{
+  if (!simplified(first, last, t, out))
+    out.assign(first, last);
 }
 
 Points simplify(const Points& points, double t)

@@ -155,6 +155,10 @@ bool do_lines_intersect(const Point_2D& a1, const Point_2D& a2, const Point_2D& 
 // has none is simplified again with half the tolerance. A tolerance of 0
 // or one that is not finite gives a copy.
 std::vector<Point_2D> simplify(const std::vector<Point_2D>& points, double t);
+// The same of [first, last) into out, whose points it replaces: a caller
+// that keeps out for many rings allocates only when one is longer than any
+// before.
+void simplify(const Point_2D* first, const Point_2D* last, double t, std::vector<Point_2D>& out);
 // The same for a feature part: the copy keeps the caches, a reduced result
 // starts with none.
 Points simplify(const Points& points, double t);
@@ -199,6 +203,9 @@ bool is_link_in_connected_set(const Link* link, const Link* start, std::size_t l
 int find_largest_connect_set_in_fan(const std::vector<Link>& links);
 void create_polygon_from_links(const std::vector<Link>& links, int head, Points& out);
 std::vector<Point_2D> create_polygon_for_tesselation(const std::vector<Point_2D>& ring);
+// The same into out, whose points it replaces.
+void create_polygon_for_tesselation(const Point_2D* first, const Point_2D* last,
+                                    std::vector<Point_2D>& out);
 // The triangles of the rings under the odd winding rule (each ring open,
 // without its closing point).
 std::vector<Triangle> tesselate_polygon(const std::vector<Point_2D>& outer,
@@ -208,6 +215,7 @@ std::vector<Triangle> tesselate_polygon(const std::vector<Point_2D>& outer,
 class Internal_convex_hull_generator {
 public:
   explicit Internal_convex_hull_generator(const Points& polygon);
+  ~Internal_convex_hull_generator();
 
   void find_hull(int start, std::vector<int>& hull,
                  const std::function<void(int)>& on_reject) const;
@@ -229,11 +237,16 @@ private:
 
   static constexpr int max_kept_vertices_ = 128;
   mutable std::vector<std::uint8_t> kept_tests_;
+  // Bounds the rounding of the side products segment_tests forms (infinite
+  // or NaN where the points give none, which keeps every edge tested).
+  double side_error_ = 0.0;
 };
 
 // The centroid of the largest convex hull inside the heaviest chain of the
 // heaviest fan of these triangles of the ring; (0, 0) for no triangle.
 Point_2D label_point_of_triangles(const std::vector<Point_2D>& outer,
+                                  const std::vector<Triangle>& triangles);
+Point_2D label_point_of_triangles(const Point_2D* first, const Point_2D* last,
                                   const std::vector<Triangle>& triangles);
 // The label point of a polygon by triangulation.
 Point_2D calculate_centroid_triangulate_method(const std::vector<Point_2D>& outer,

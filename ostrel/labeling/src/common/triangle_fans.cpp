@@ -36,8 +36,12 @@ bool has_vertex(const Triangle& t, const Point_2D& p)
 
 } // namespace
 
-std::vector<Triangle> find_largest_triangle_fan(const Triangle& t, const std::vector<Triangle>& all,
-                                                Point_2D& fan_point)
+namespace {
+
+// The heaviest fan round one of t's vertices into fan, whose triangles it
+// replaces.
+void gather_largest_triangle_fan(const Triangle& t, const std::vector<Triangle>& all,
+                                 Point_2D& fan_point, std::vector<Triangle>& fan)
 {
   // The three fans' weights in one pass (each still summed in triangle
   // order), then only the heaviest fan is gathered.
@@ -56,11 +60,20 @@ std::vector<Triangle> find_largest_triangle_fan(const Triangle& t, const std::ve
     if (weight[k] > weight[best])
       best = k;
   fan_point = t.v[best];
-  std::vector<Triangle> fan;
+  fan.clear();
   fan.reserve(count[best]);
   for (const Triangle& u : all)
     if (has_vertex(u, fan_point))
       fan.push_back(u);
+}
+
+} // namespace
+
+std::vector<Triangle> find_largest_triangle_fan(const Triangle& t, const std::vector<Triangle>& all,
+                                                Point_2D& fan_point)
+{
+  std::vector<Triangle> fan;
+  gather_largest_triangle_fan(t, all, fan_point, fan);
   return fan;
 }
 
@@ -150,10 +163,14 @@ int find_largest_connect_set_in_fan(const std::vector<Link>& links)
   return best;
 }
 
-void create_polygon_from_links(const std::vector<Link>& links, int head, Points& out)
+namespace {
+
+// The chain's outline into ring, whose points it replaces.
+template <typename Ring_list>
+void chain_outline(const std::vector<Link>& links, int head, Ring_list& ring)
 {
   const Link& h = links[static_cast<std::size_t>(head)];
-  std::vector<Point_2D> ring;
+  ring.clear();
   ring.reserve(links.size() + 3);
   ring.insert(ring.end(), {h.triangle->v[0], h.triangle->v[2], h.triangle->v[1]});
   std::size_t steps = 0;
@@ -164,32 +181,99 @@ void create_polygon_from_links(const std::vector<Link>& links, int head, Points&
     ring.erase(ring.begin());
   else
     ring.push_back(ring.front());
+}
+
+} // namespace
+
+void create_polygon_from_links(const std::vector<Link>& links, int head, Points& out)
+{
+  std::vector<Point_2D> ring;
+  chain_outline(links, head, ring);
   out = Points(std::move(ring));
+}
+
+void create_polygon_for_tesselation(const Point_2D* first, const Point_2D* last,
+                                    std::vector<Point_2D>& out)
+{
+  if (first == last) {
+    out.clear();
+    return;
+  }
+  double xmin = first->x, xmax = first->x, ymin = first->y, ymax = first->y;
+  for (const Point_2D* p = first; p != last; ++p) {
+    xmin = std::min(xmin, p->x);
+    xmax = std::max(xmax, p->x);
+    ymin = std::min(ymin, p->y);
+    ymax = std::max(ymax, p->y);
+  }
+  simplify(first, last, std::min(xmax - xmin, ymax - ymin) / 100.0, out);
+  if (is_closed(out))
+    out.pop_back();
 }
 
 std::vector<Point_2D> create_polygon_for_tesselation(const std::vector<Point_2D>& ring)
 {
-  if (ring.empty())
-    return ring;
-  double xmin = ring[0].x, xmax = ring[0].x, ymin = ring[0].y, ymax = ring[0].y;
-  for (const Point_2D& p : ring) {
-    xmin = std::min(xmin, p.x);
-    xmax = std::max(xmax, p.x);
-    ymin = std::min(ymin, p.y);
-    ymax = std::max(ymax, p.y);
-  }
-  std::vector<Point_2D> result = simplify(ring, std::min(xmax - xmin, ymax - ymin) / 100.0);
-  if (is_closed(result))
-    result.pop_back();
+  std::vector<Point_2D> result;
+  create_polygon_for_tesselation(ring.data(), ring.data() + ring.size(), result);
   return result;
 }
+
+namespace {
+
+// Lists a thread keeps from one label point to the next are let go after
+// a polygon that grew them past this many entries.
+constexpr std::size_t max_kept_entries = std::size_t{1} << 14;
+
+template <typename List>
+void let_go_if_large(List& list)
+{
+  if (list.capacity() > max_kept_entries)
+    List().swap(list);
+}
+
+// The answer table of the thread's last hull search, lent to the next one
+// so that a search allocates none once a thread has made one.
+thread_local std::vector<std::uint8_t> spare_tests;
+
+} // namespace
 
 Internal_convex_hull_generator::Internal_convex_hull_generator(const Points& polygon)
     : points(polygon), n(static_cast<int>(polygon.size()) -
                          (is_closed(polygon.coords) && polygon.size() > 1 ? 1 : 0))
 {
-  if (n > 0 && n <= max_kept_vertices_)
+  if (n > 0 && n <= max_kept_vertices_) {
+    kept_tests_.swap(spare_tests);
     kept_tests_.assign(static_cast<std::size_t>(n) * static_cast<std::size_t>(n), 0);
+  }
+  // Every coordinate difference of two stored points is at most r. Each of
+  // the products segment_tests compares (a point's side of the segment, and
+  // the denominator of a crossing) is two products of such differences
+  // told apart, rounded four times: its error is below 3.02 eps 2 r^2 and
+  // an underflow's 2^-1074; three of them together stay below side_error_.
+  if (!points.empty()) {
+    double x0 = points[0].x, x1 = x0, y0 = points[0].y, y1 = y0;
+    for (const Point_2D& p : points.coords) {
+      x0 = std::min(x0, p.x);
+      x1 = std::max(x1, p.x);
+      y0 = std::min(y0, p.y);
+      y1 = std::max(y1, p.y);
+    }
+    const double r = std::max(x1 - x0, y1 - y0);
+    side_error_ = r * r * (32.0 * std::numeric_limits<double>::epsilon()) +
+                  8.0 * std::numeric_limits<double>::denorm_min();
+    // A NaN anywhere leaves the box unordered or r NaN: no bound then.
+    bool finite = true;
+    for (const Point_2D& p : points.coords)
+      finite &= std::isfinite(p.x) && std::isfinite(p.y);
+    if (!finite)
+      side_error_ = std::numeric_limits<double>::quiet_NaN();
+  }
+}
+
+Internal_convex_hull_generator::~Internal_convex_hull_generator()
+{
+  if (kept_tests_.capacity() > spare_tests.capacity())
+    kept_tests_.swap(spare_tests);
 }
 
 unsigned Internal_convex_hull_generator::segment_tests(int i, int j) const
@@ -206,47 +290,76 @@ unsigned Internal_convex_hull_generator::segment_tests(int i, int j) const
   const Point_2D c = vertex(i);
   const Point_2D o = vertex(j);
   const Point_2D q = (c + o) * 0.5;
-  // One pass over the stored points for both tests, with the arithmetic of
-  // is_pnt_on_polygon (for q) and do_lines_intersect (for c-o against each
-  // edge). A crossing fails the segment whatever its midpoint does.
+  // The arithmetic of do_lines_intersect (c-o against each edge) and of
+  // is_pnt_on_polygon (for q), in two passes over the stored points: a
+  // crossing fails the segment whatever its midpoint does, so the
+  // crossings are looked for first, in a loop of their own that stops at
+  // the first, and the midpoint is placed only for a segment that crosses
+  // nothing.
   const std::size_t size = points.size();
   const Point_2D* pts = points.data();
   const double ex = o.x - c.x, ey = o.y - c.y;
-  bool on_vertex = pts[size - 1] == q;
-  int below = 0, above = 0;
-  unsigned tests = 0u;
-  bool crosses = false;
-  for (std::size_t k = 0; k < size; ++k) {
-    const Point_2D& prev = pts[k == 0 ? size - 1 : k - 1];
+  // side(v) is the crossing test's ta for the edge starting at v, to the
+  // bit. In exact arithmetic the denominator is side(prev) - side(p), and
+  // a crossing needs the two sides strictly apart; an edge whose end lies
+  // on its start's side by more than the rounding of the three can cross
+  // neither in exact arithmetic nor in the rounded test, and is passed
+  // over unread.
+  auto side = [&](const Point_2D& v) { return ex * (c.y - v.y) - ey * (c.x - v.x); };
+  const double margin = side_error_;
+  double ta = side(pts[0]);
+  for (std::size_t k = 1; k < size; ++k) {
+    const Point_2D& prev = pts[k - 1];
     const Point_2D& p = pts[k];
-    if (k > 0 && prev != c && p != c && prev != o && p != o) {
+    const double tp = side(p);
+    const bool apart = ta > 0.0 ? !(tp > margin) : ta < 0.0 ? !(tp < -margin) : false;
+    // An edge ending at c or o cannot cross the segment properly.
+    if (apart && prev != c && p != c && prev != o && p != o) {
       const double den = ey * (prev.x - p.x) - ex * (prev.y - p.y);
       if (den != 0.0) {
-        const double ta = ex * (c.y - prev.y) - ey * (c.x - prev.x);
         const double tb = (prev.y - p.y) * (c.x - prev.x) - (prev.x - p.x) * (c.y - prev.y);
         if (den > 0.0 ? (ta > 0.0 && ta < den && tb > 0.0 && tb < den)
                       : (ta < 0.0 && ta > den && tb < 0.0 && tb > den)) {
-          crosses = true;
-          break;
+          if (kept != nullptr)
+            *kept = known;
+          return 0u;
         }
       }
     }
-    if (on_vertex)
-      continue;
-    if (p == q) {
-      on_vertex = true;
-      continue;
-    }
-    const double cross = (p.x - prev.x) * (q.y - prev.y) - (q.x - prev.x) * (p.y - prev.y);
-    const int s = cross > 0.0 ? 1 : (cross < 0.0 ? -1 : 0);
-    const bool right = prev.x < p.x;
-    if ((p.x < q.x) != (prev.x < q.x) && ((right && s == 1) || (!right && s == -1)))
-      ++below;
-    if ((q.x < p.x) != (q.x < prev.x) && ((right && s == -1) || (!right && s == 1)))
-      ++above;
+    ta = tp;
   }
-  if (!crosses) {
-    tests = 2u;
+  unsigned tests = 2u;
+  if (pts[size - 1] == q) {
+    tests |= 1u;
+  } else {
+    int below = 0, above = 0;
+    bool on_vertex = false;
+    // An edge with both ends strictly left of q, or both strictly right,
+    // counts neither below nor above and holds no vertex equal to q.
+    bool prev_left = (pts[size - 1].x < q.x);
+    bool prev_right = (pts[size - 1].x > q.x);
+    for (std::size_t k = 0; k < size; ++k) {
+      const Point_2D& prev = pts[k == 0 ? size - 1 : k - 1];
+      const Point_2D& p = pts[k];
+      const bool left = (p.x < q.x);
+      const bool right_of = (p.x > q.x);
+      const bool beside = (left && prev_left) || (right_of && prev_right);
+      prev_left = left;
+      prev_right = right_of;
+      if (beside)
+        continue;
+      if (p == q) {
+        on_vertex = true;
+        break;
+      }
+      const double cross = (p.x - prev.x) * (q.y - prev.y) - (q.x - prev.x) * (p.y - prev.y);
+      const int s = cross > 0.0 ? 1 : (cross < 0.0 ? -1 : 0);
+      const bool right = prev.x < p.x;
+      if ((p.x < q.x) != (prev.x < q.x) && ((right && s == 1) || (!right && s == -1)))
+        ++below;
+      if ((q.x < p.x) != (q.x < prev.x) && ((right && s == -1) || (!right && s == 1)))
+        ++above;
+    }
     if (on_vertex || (below & 1) != 0 || (above & 1) != 0)
       tests |= 1u;
   }
@@ -307,17 +420,18 @@ Point_2D Internal_convex_hull_generator::find_largest_hull_centroid() const
   if (n < 3)
     return points.empty() ? Point_2D(0.0, 0.0) : points[0];
   // The vertices the first hull rejected; later hulls start from the lowest
-  // left.
-  std::vector<char> rejected(static_cast<std::size_t>(n), 0);
+  // left. The lists are the thread's, kept for its next search (nothing
+  // below searches again).
+  thread_local std::vector<char> rejected;
+  thread_local std::vector<int> best, hull;
+  rejected.assign(static_cast<std::size_t>(n), 0);
   int left = 0;
-  std::vector<int> best;
   find_hull(0, best, [&](int i) {
     char& r = rejected[static_cast<std::size_t>(i)];
     left += r == 0;
     r = 1;
   });
   double best_area = std::fabs(area(points, best));
-  std::vector<int> hull;
   int start = 0;
   while (left > 0) {
     while (!rejected[static_cast<std::size_t>(start)])
@@ -336,33 +450,49 @@ Point_2D Internal_convex_hull_generator::find_largest_hull_centroid() const
       best = hull;
     }
   }
-  return centroid(points, best);
+  const Point_2D c = centroid(points, best);
+  let_go_if_large(rejected);
+  let_go_if_large(best);
+  let_go_if_large(hull);
+  return c;
 }
 
 Point_2D label_point_of_triangles(const std::vector<Point_2D>& outer,
                                   const std::vector<Triangle>& triangles)
 {
+  return label_point_of_triangles(outer.data(), outer.data() + outer.size(), triangles);
+}
+
+Point_2D label_point_of_triangles(const Point_2D* first, const Point_2D* last,
+                                  const std::vector<Triangle>& triangles)
+{
   if (triangles.empty())
     return Point_2D(0.0, 0.0);
   const Triangle& largest = triangles[find_largest_triangle(triangles)];
+  // The thread's lists, kept for its next label point.
+  thread_local std::vector<Triangle> fan;
+  thread_local std::vector<Link> links;
+  thread_local Points chain;
   Point_2D fan_point;
-  std::vector<Triangle> fan = find_largest_triangle_fan(largest, triangles, fan_point);
+  gather_largest_triangle_fan(largest, triangles, fan_point, fan);
   make_coincident_point_first_point(fan, fan_point);
   ensure_triangles_have_same_winding(fan);
-  std::vector<Link> links;
   link_triangles_in_fan(fan, links);
   const int head = find_largest_connect_set_in_fan(links);
   if (head < 0) {
     // No chain of the fan has area, so there is no outline to grow a hull
     // in: the ring's area centroid when it lies inside, else its first point.
-    if (outer.empty())
+    if (first == last)
       return Point_2D(0.0, 0.0);
-    const Point_2D c = centroid(outer);
-    return is_pnt_on_polygon(outer, c) ? c : outer.front();
+    const Point_2D c = centroid(first, last);
+    return is_pnt_on_polygon(first, last, c) ? c : *first;
   }
-  Points chain;
-  create_polygon_from_links(links, head, chain);
-  return Internal_convex_hull_generator(chain).find_largest_hull_centroid();
+  chain_outline(links, head, chain.coords);
+  const Point_2D c = Internal_convex_hull_generator(chain).find_largest_hull_centroid();
+  let_go_if_large(fan);
+  let_go_if_large(links);
+  let_go_if_large(chain.coords);
+  return c;
 }
 
 } // namespace Labeling

@@ -186,6 +186,7 @@ int Tessellator::begin_polygon(const Geometry::Envelope_3D& envelope)
     center_.z = envelope.is_empty_z() ? 0.0 : 0.5 * (envelope.zmin + envelope.zmax);
   }
   in_polygon_ = true;
+  keep_xy_ = ear_clipping_limit_ != 0;
   return error_;
 }
 
@@ -242,6 +243,22 @@ int Tessellator::add_point(const Geometry::Point_3D& point)
   return error_;
 }
 
+int Tessellator::add_contour(const Geometry::Point_2D* points, std::size_t count, double z)
+{
+  if (!in_polygon_) {
+    // Each step reports the missing polygon, as the steps one by one do.
+    begin_contour();
+    for (std::size_t k = 0; k < count; ++k)
+      add_point(Geometry::Point_3D{points[k].x, points[k].y, z});
+    return end_contour();
+  }
+  begin_contour();
+  feed_run_(count, [points, z](std::size_t k) {
+    return Geometry::Point_3D{points[k].x, points[k].y, z};
+  });
+  return end_contour();
+}
+
 template <typename Point_at>
 void Tessellator::feed_run_(std::size_t count, Point_at point_at)
 {
@@ -253,7 +270,8 @@ void Tessellator::feed_run_(std::size_t count, Point_at point_at)
       list.reserve(std::max(need, 2 * list.capacity()));
   };
   make_room(polygon_slots_, count);
-  make_room(xy_, 2 * count);
+  if (keep_xy_)
+    make_room(xy_, 2 * count);
   for (std::size_t k = 0; k < count; ++k)
     store_point_(point_at(k));
 }
@@ -276,9 +294,12 @@ inline void Tessellator::store_point_(const Geometry::Point_3D& point)
   slot[1] = y;
   slot[2] = static_cast<float>(point.z - center_.z);
   polygon_slots_.push_back(slot);
-  // Ear clipping reads the same points widened, laid out in pairs.
-  xy_.push_back(x);
-  xy_.push_back(y);
+  // Ear clipping reads the same points widened, laid out in pairs; a
+  // polygon GLU takes whatever happens needs none.
+  if (keep_xy_) {
+    xy_.push_back(x);
+    xy_.push_back(y);
+  }
 }
 
 void Tessellator::run_glu_()
@@ -728,7 +749,7 @@ bool Tessellator::group_rings_()
 bool Tessellator::clip_ears_()
 {
   const std::size_t n = polygon_slots_.size();
-  if (ear_clipping_limit_ == 0 || n > ear_clipping_limit_ || n < 3 ||
+  if (!keep_xy_ || ear_clipping_limit_ == 0 || n > ear_clipping_limit_ || n < 3 ||
       (winding_rule_ != winding_odd && winding_rule_ != winding_nonzero))
     return false;
   if (!group_rings_())
@@ -840,8 +861,46 @@ void Tessellator::vertex_callback_(void* vertex, void* self)
   }
 }
 
+void Tessellator::glu_triangle_ready_(const float* a, const float* b, const float* c)
+{
+  const float* corners[3] = {a, b, c};
+  for (unsigned k = 0; k < 3; ++k) {
+    const float* p = corners[k];
+    construct_triangle_vertex_(
+        k, Geometry::Point_3D{p[0] + center_.x, p[1] + center_.y, p[2] + center_.z});
+  }
+  triangle_ready_();
+}
+
 void Tessellator::deliver_vertex_(const float* slot)
 {
+  if (whole_glu_triangles_) {
+    // The corners' slots are kept and shifted as the corners themselves
+    // are below.
+    glu_corners_[triangle_count_] = slot;
+    if (triangle_count_ < 2) {
+      ++triangle_count_;
+      return;
+    }
+    glu_triangle_ready_(glu_corners_[0], glu_corners_[1], glu_corners_[2]);
+    switch (primitive_) {
+    case GL_TRIANGLES:
+      triangle_count_ = 0;
+      break;
+    case GL_TRIANGLE_STRIP:
+      glu_corners_[0] = glu_corners_[1];
+      glu_corners_[1] = glu_corners_[2];
+      break;
+    case GL_TRIANGLE_FAN:
+      glu_corners_[1] = glu_corners_[2];
+      break;
+    default:
+      set_error_(error_primitive);
+      triangle_count_ = 0;
+      break;
+    }
+    return;
+  }
   const Geometry::Point_3D point{slot[0] + center_.x, slot[1] + center_.y, slot[2] + center_.z};
   construct_triangle_vertex_(static_cast<unsigned>(triangle_count_), point);
   if (triangle_count_ < 2) {

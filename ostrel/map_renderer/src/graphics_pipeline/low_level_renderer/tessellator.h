@@ -13,10 +13,10 @@
 // goes to GLU, which also cuts crossing rings at their crossings.
 //
 // A subclass receives the corners through three operations (ear-clipped
-// triangles also in blocks) and decides where they are written (GPU
-// sequences, label centroids). Point storage grows in blocks that never
-// move (GLU keeps the pointers until the polygon ends) and is reused by every later polygon, so
-// steady use allocates nothing.
+// triangles also in blocks, GLU's whole for a subclass that asks) and
+// decides where they are written (GPU sequences, label centroids). Point storage grows in blocks
+// that never move (GLU keeps the pointers until the polygon ends) and is reused by every later
+// polygon, so steady use allocates nothing.
 //
 // Not thread-safe: each owner (a graphic buffer, the label engine) has its
 // own tessellator and uses it from one thread at a time.
@@ -73,7 +73,9 @@ public:
 
   // Polygons of at most this many points are ear clipped; 0 (the default)
   // leaves every polygon to GLU, for owners whose results depend on GLU's
-  // layout of the triangles (the label engine's label points).
+  // layout of the triangles (the label engine's label points). A polygon
+  // begun with 0 goes to GLU even if a limit is set before it ends (its
+  // points were stored for GLU alone).
   void set_ear_clipping_limit(std::size_t max_points) { ear_clipping_limit_ = max_points; }
   std::size_t ear_clipping_limit() const { return ear_clipping_limit_; }
   // GLU's sweep was the slower at every size the benchmark measured (the
@@ -112,6 +114,10 @@ public:
   // subclass's operations is held while GLU finishes and rethrown here.
   virtual int end_polygon();
   virtual int add_point(const Geometry::Point_3D& point);
+  // A whole contour of 2D points at height z: what begin_contour, add_point
+  // for each point and end_contour give, the points stored without a call
+  // each (as tesselate stores them).
+  int add_contour(const Geometry::Point_2D* points, std::size_t count, double z);
 
   int error() const { return error_; }
   // Point blocks allocated so far (each holds 1024 points).
@@ -143,6 +149,15 @@ protected:
   virtual void polygon_triangles_ready_(const Polygon_corner* corners, std::size_t triangle_count);
   // Slots 0 to 2 hold a complete triangle.
   virtual void triangle_ready_() = 0;
+  // An owner that takes GLU's triangles whole calls this with true (from
+  // its constructor, say): each triangle GLU gives then comes to
+  // glu_triangle_ready_ in one call, in the same order and with the same
+  // corners, instead of corner by corner through the three operations
+  // above. Ear-clipped triangles come as before.
+  void take_glu_triangles_whole_(bool whole) { whole_glu_triangles_ = whole; }
+  // A triangle of GLU's: its corners as stored, x, y and z floats relative
+  // to center(). By default through the corner-by-corner operations.
+  virtual void glu_triangle_ready_(const float* a, const float* b, const float* c);
   // Called by begin_polygon after the tessellator's own state was cleared;
   // an override need not call this one.
   virtual void reset_();
@@ -206,6 +221,9 @@ private:
   int primitive_ = 0;
   Geometry::Point_3D center_{0.0, 0.0, 0.0};
   int triangle_count_ = 0;
+  bool whole_glu_triangles_ = false;
+  // The corners of the GLU triangle being assembled, in whole mode.
+  const float* glu_corners_[3] = {nullptr, nullptr, nullptr};
   std::size_t ear_clipping_limit_ = 0;
   bool last_ear_clipped_ = false;
   std::size_t sweep_from_ = default_sweep_from;
@@ -215,8 +233,10 @@ private:
   std::vector<float*> polygon_slots_;
   std::vector<std::uint32_t> contour_starts_;
   // Ear clipping's scratch, kept for the next polygon: the points (x, y
-  // pairs, written as they are stored), the rings sorted into outer rings
-  // and holes, the triangles.
+  // pairs, written as they are stored, only when the polygon began with
+  // ear clipping enabled), the rings sorted into outer rings and holes,
+  // the triangles.
+  bool keep_xy_ = false;
   std::vector<double> xy_;
   struct Ring_group {
     Ear_clipper::Ring outer;

@@ -283,3 +283,137 @@ TEST(Tessellator, errors_surface_as_results_and_exceptions_after_glu_is_done)
     EXPECT_EQ(1u, tess.triangles.size());
   }
 }
+
+namespace {
+
+// Takes GLU's triangles whole, moving the corners back as the tessellator
+// does for its corner-by-corner owners.
+class Whole_triangle_tessellator : public Collecting_tessellator {
+public:
+  Whole_triangle_tessellator() { take_glu_triangles_whole_(true); }
+
+protected:
+  void glu_triangle_ready_(const float* a, const float* b, const float* c) override
+  {
+    const Point_3D& o = center();
+    Triangle t;
+    const float* corners[3] = {a, b, c};
+    for (int k = 0; k < 3; ++k)
+      t[k] = Point_3D(corners[k][0] + o.x, corners[k][1] + o.y, corners[k][2] + o.z);
+    triangles.push_back(t);
+  }
+};
+
+using Rings = std::vector<std::vector<std::array<double, 2>>>;
+
+// Feeds the rings point by point (add_point) or a contour at a time
+// (add_contour), at height z.
+void feed(Tessellator& tess, const Rings& rings, bool whole_contours, double z)
+{
+  Geometry::Envelope_3D envelope;
+  envelope.set_empty();
+  for (const auto& p : rings.front())
+    envelope.merge(p[0], p[1], z);
+  tess.begin_polygon(envelope);
+  for (const auto& r : rings) {
+    if (whole_contours) {
+      std::vector<Geometry::Point_2D> points;
+      for (const auto& p : r)
+        points.emplace_back(p[0], p[1]);
+      tess.add_contour(points.data(), points.size(), z);
+      continue;
+    }
+    tess.begin_contour();
+    for (const auto& p : r)
+      tess.add_point(Point_3D(p[0], p[1], z));
+    tess.end_contour();
+  }
+  tess.end_polygon();
+}
+
+} // namespace
+
+// Whole contours and whole GLU triangles are shortcuts: the triangles, in
+// their order and to the bit, must be those the steps one by one give.
+TEST(Tessellator, whole_contours_and_whole_triangles_match_the_steps_one_by_one)
+{
+  std::vector<std::array<double, 2>> octagon, star;
+  for (int i = 0; i < 8; ++i)
+    octagon.push_back({std::cos(M_PI * i / 4), std::sin(M_PI * i / 4)});
+  for (int i = 0; i < 40; ++i) {
+    const double r = i % 2 ? 3.0 : 10.0 + i % 7;
+    star.push_back({5.0e5 + r * std::cos(M_PI * i / 20), -2.0e5 + r * std::sin(M_PI * i / 20)});
+  }
+  const struct {
+    const char* name;
+    Rings rings;
+  } cases[] = {
+      {"fans and strips", {octagon}},
+      {"star far from the origin", {star}},
+      {"holes",
+       {{{0, 0}, {10, 0}, {10, 10}, {0, 10}},
+        {{3, 3}, {3, 7}, {7, 7}, {7, 3}},
+        {{8, 8}, {9, 8}, {9, 9}}}},
+      {"bow tie", {{{0, 0}, {10, 10}, {10, 0}, {0, 10}}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Collecting_tessellator steps;
+    feed(steps, c.rings, false, 2.5);
+    ASSERT_FALSE(steps.triangles.empty());
+    Collecting_tessellator contours;
+    feed(contours, c.rings, true, 2.5);
+    Whole_triangle_tessellator whole;
+    feed(whole, c.rings, true, 2.5);
+    const Collecting_tessellator* others[] = {&contours, &whole};
+    for (const Collecting_tessellator* other : others) {
+      ASSERT_EQ(steps.triangles.size(), other->triangles.size());
+      for (std::size_t t = 0; t < steps.triangles.size(); ++t)
+        for (int k = 0; k < 3; ++k)
+          EXPECT_EQ(steps.triangles[t][k], other->triangles[t][k]) << "triangle " << t;
+    }
+  }
+  // The octagon comes as a fan or a strip, which the whole triangles shift
+  // through themselves.
+  Collecting_tessellator octagon_steps;
+  feed(octagon_steps, {octagon}, false, 0.0);
+  bool strip_or_fan = false;
+  for (int primitive : octagon_steps.primitives)
+    strip_or_fan |= primitive == 5 || primitive == 6;
+  EXPECT_TRUE(strip_or_fan);
+}
+
+TEST(Tessellator, a_whole_contour_outside_a_polygon_fails_as_its_steps_do)
+{
+  const Geometry::Point_2D points[] = {{0, 0}, {1, 0}, {0, 1}};
+  Collecting_tessellator tess;
+  EXPECT_EQ(Tessellator::error_tessellation, tess.add_contour(points, 3, 0.0));
+  EXPECT_EQ(Tessellator::error_tessellation, tess.error());
+  EXPECT_TRUE(tess.triangles.empty());
+  EXPECT_EQ(0, tess.tesselate(ring({{0, 0}, {1, 0}, {0, 1}})));
+}
+
+// A polygon begun without ear clipping stores its points for GLU alone, so
+// a limit set before it ends leaves it to GLU, whole.
+TEST(Tessellator, a_polygon_begun_without_ear_clipping_goes_to_glu)
+{
+  const Rings square = {{{0, 0}, {4, 0}, {4, 4}, {0, 4}}, {{1, 1}, {1, 2}, {2, 2}, {2, 1}}};
+  Collecting_tessellator tess;
+  Geometry::Envelope_3D envelope;
+  envelope.set_coords(0, 0, 0, 4, 4, 0);
+  tess.begin_polygon(envelope);
+  tess.set_ear_clipping_limit(Tessellator::default_ear_clipping_limit);
+  for (const auto& r : square) {
+    tess.begin_contour();
+    for (const auto& p : r)
+      tess.add_point(Point_3D(p[0], p[1], 0));
+    tess.end_contour();
+  }
+  EXPECT_EQ(0, tess.end_polygon());
+  EXPECT_FALSE(tess.last_polygon_ear_clipped());
+  EXPECT_NEAR(15.0, tess.area(), 1e-12);
+  // The next polygon begins with the limit and is ear clipped.
+  feed(tess, square, true, 0.0);
+  EXPECT_TRUE(tess.last_polygon_ear_clipped());
+  EXPECT_NEAR(15.0, tess.area(), 1e-12);
+}
