@@ -231,9 +231,10 @@ private:
   const Point_2D& vertex(int i) const { return points[static_cast<std::size_t>(wrap(i))]; }
   // What the segment from vertex i to vertex j (both wrapped) allows: bit 1
   // when its midpoint lies inside, bit 2 when it crosses no edge that does
-  // not end at i or j. Every hull asks about the same few pairs, so small
+  // not end at i or j; without `midpoint` bit 1 is left out (0) and the
+  // midpoint not placed. Every hull asks about the same few pairs, so small
   // polygons keep the answers.
-  unsigned segment_tests(int i, int j) const;
+  unsigned segment_tests(int i, int j, bool midpoint = true) const;
 
   static constexpr int max_kept_vertices_ = 128;
   mutable std::vector<std::uint8_t> kept_tests_;

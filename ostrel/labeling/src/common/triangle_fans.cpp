@@ -29,14 +29,21 @@ std::size_t find_largest_triangle(const std::vector<Triangle>& triangles)
 
 namespace {
 
+// Lists a thread keeps from one label point to the next are let go after
+// a polygon that grew them past this many entries.
+constexpr std::size_t max_kept_entries = std::size_t{1} << 14;
+
+template <typename List>
+void let_go_if_large(List& list)
+{
+  if (list.capacity() > max_kept_entries)
+    List().swap(list);
+}
+
 bool has_vertex(const Triangle& t, const Point_2D& p)
 {
   return t.v[0] == p || t.v[1] == p || t.v[2] == p;
 }
-
-} // namespace
-
-namespace {
 
 // The heaviest fan round one of t's vertices into fan, whose triangles it
 // replaces.
@@ -220,17 +227,6 @@ std::vector<Point_2D> create_polygon_for_tesselation(const std::vector<Point_2D>
 
 namespace {
 
-// Lists a thread keeps from one label point to the next are let go after
-// a polygon that grew them past this many entries.
-constexpr std::size_t max_kept_entries = std::size_t{1} << 14;
-
-template <typename List>
-void let_go_if_large(List& list)
-{
-  if (list.capacity() > max_kept_entries)
-    List().swap(list);
-}
-
 // The answer table of the thread's last hull search, lent to the next one
 // so that a search allocates none once a thread has made one.
 thread_local std::vector<std::uint8_t> spare_tests;
@@ -276,9 +272,11 @@ Internal_convex_hull_generator::~Internal_convex_hull_generator()
     kept_tests_.swap(spare_tests);
 }
 
-unsigned Internal_convex_hull_generator::segment_tests(int i, int j) const
+unsigned Internal_convex_hull_generator::segment_tests(int i, int j, bool midpoint) const
 {
-  constexpr std::uint8_t known = 4;
+  // Kept: bit 4 when both answers are known, bit 8 when only that the
+  // segment crosses nothing.
+  constexpr std::uint8_t known = 4, crossing_known = 8;
   std::uint8_t* kept =
       kept_tests_.empty() ? nullptr
                           : &kept_tests_[static_cast<std::size_t>(i) * static_cast<std::size_t>(n) +
@@ -308,7 +306,8 @@ unsigned Internal_convex_hull_generator::segment_tests(int i, int j) const
   auto side = [&](const Point_2D& v) { return ex * (c.y - v.y) - ey * (c.x - v.x); };
   const double margin = side_error_;
   double ta = side(pts[0]);
-  for (std::size_t k = 1; k < size; ++k) {
+  const bool crossings_known = kept != nullptr && (*kept & crossing_known);
+  for (std::size_t k = crossings_known ? size : 1; k < size; ++k) {
     const Point_2D& prev = pts[k - 1];
     const Point_2D& p = pts[k];
     const double tp = side(p);
@@ -327,6 +326,11 @@ unsigned Internal_convex_hull_generator::segment_tests(int i, int j) const
       }
     }
     ta = tp;
+  }
+  if (!midpoint) {
+    if (kept != nullptr)
+      *kept = crossing_known;
+    return 2u;
   }
   unsigned tests = 2u;
   if (pts[size - 1] == q) {
@@ -376,9 +380,10 @@ bool Internal_convex_hull_generator::is_valid_addition(const std::vector<int>& h
   const unsigned to_first = segment_tests(c, f);
   if (to_first != 3u)
     return false;
-  const unsigned to_last = segment_tests(c, l);
   // A neighbour's segment is an edge: its midpoint need not be tested.
-  return (to_last & 2u) && ((to_last & 1u) || std::abs(i - hull.back()) == 1);
+  const bool neighbour = std::abs(i - hull.back()) == 1;
+  const unsigned to_last = segment_tests(c, l, !neighbour);
+  return (to_last & 2u) && ((to_last & 1u) || neighbour);
 }
 
 void Internal_convex_hull_generator::find_hull(int start, std::vector<int>& hull,
