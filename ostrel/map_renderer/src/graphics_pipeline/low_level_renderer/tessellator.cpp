@@ -225,8 +225,16 @@ int Tessellator::end_polygon()
   in_contour_ = false;
   last_swept_ = false;
   last_ear_clipped_ = clip_ears_();
-  if (!last_ear_clipped_)
-    run_glu_();
+  if (!last_ear_clipped_) {
+    // GLU's sweep reads freed memory on a vertex that is not finite (a NaN
+    // or infinite coordinate, or one beyond a float's range once moved to
+    // the centre): such a polygon gives no triangle and reports the error
+    // GLU has for coordinates it cannot take.
+    if (slots_are_finite_())
+      run_glu_();
+    else
+      error_callback_(GLU_TESS_COORD_TOO_LARGE, this);
+  }
   if (callback_exception_) {
     std::exception_ptr failure = callback_exception_;
     callback_exception_ = nullptr;
@@ -300,6 +308,14 @@ inline void Tessellator::store_point_(const Geometry::Point_3D& point)
     xy_.push_back(x);
     xy_.push_back(y);
   }
+}
+
+bool Tessellator::slots_are_finite_() const
+{
+  for (const float* slot : polygon_slots_)
+    if (!std::isfinite(slot[0]) || !std::isfinite(slot[1]) || !std::isfinite(slot[2]))
+      return false;
+  return true;
 }
 
 void Tessellator::run_glu_()

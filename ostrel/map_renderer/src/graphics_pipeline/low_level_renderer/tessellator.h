@@ -197,6 +197,8 @@ private:
   void feed_run_(std::size_t count, Point_at point_at);
   void store_point_(const Geometry::Point_3D& point);
   void set_error_(int error);
+  // False when a vertex GLU would be handed is not finite.
+  bool slots_are_finite_() const;
   void run_glu_();
   // Delivers the polygon by ear clipping and returns true, or returns
   // false having delivered nothing when GLU must take it.

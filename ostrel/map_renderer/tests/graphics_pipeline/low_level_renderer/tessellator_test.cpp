@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cmath>
+#include <limits>
 #include <stdexcept>
 #include <vector>
 
@@ -416,4 +417,45 @@ TEST(Tessellator, a_polygon_begun_without_ear_clipping_goes_to_glu)
   feed(tess, square, true, 0.0);
   EXPECT_TRUE(tess.last_polygon_ear_clipped());
   EXPECT_NEAR(15.0, tess.area(), 1e-12);
+}
+
+// GLU's sweep reads freed memory on a vertex that is not finite; such a
+// polygon fails before GLU sees it, with no triangle, and the tessellator
+// goes on with the next one. A float cannot hold 1e39: the vertex is moved
+// to the centre and stored as a float, so a finite double can fail too.
+TEST(Tessellator, a_vertex_that_is_not_finite_fails_its_polygon_before_glu)
+{
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  struct Case {
+    const char* what;
+    std::array<double, 3> bad;
+    bool in_hole;
+  } cases[] = {{"NaN x in the outer ring", {nan, 1, 0}, false},
+               {"infinite y in a hole past its first point", {1.5, inf, 0}, true},
+               {"-infinite x in the outer ring", {-inf, 2, 0}, false},
+               {"NaN z", {2, 2, nan}, true},
+               {"past a float's range", {1e39, 1, 0}, false}};
+  for (const Case& c : cases) {
+    Collecting_tessellator tess;
+    tess.begin_polygon(Geometry::Envelope_3D());
+    Rings rings = {{{0, 0}, {4, 0}, {4, 4}, {0, 4}}, {{1, 1}, {1, 2}, {2, 2}, {2, 1}}};
+    tess.begin_contour();
+    for (const auto& p : rings[0])
+      tess.add_point(Point_3D(p[0], p[1], 0));
+    if (!c.in_hole)
+      tess.add_point(Point_3D(c.bad[0], c.bad[1], c.bad[2]));
+    tess.end_contour();
+    tess.begin_contour();
+    for (const auto& p : rings[1])
+      tess.add_point(Point_3D(p[0], p[1], 0));
+    if (c.in_hole)
+      tess.add_point(Point_3D(c.bad[0], c.bad[1], c.bad[2]));
+    tess.end_contour();
+    EXPECT_EQ(Tessellator::error_tessellation, tess.end_polygon()) << c.what;
+    EXPECT_TRUE(tess.triangles.empty()) << c.what;
+    // The same tessellator takes the next polygon as usual.
+    EXPECT_EQ(0, tess.tesselate(ring({{0, 0}, {1, 0}, {0, 1}}))) << c.what;
+    EXPECT_EQ(1u, tess.triangles.size()) << c.what;
+  }
 }
