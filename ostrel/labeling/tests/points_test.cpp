@@ -542,6 +542,14 @@ TEST(Points, label_point_lies_inside)
   // Degenerate rings.
   EXPECT_EQ(L::calculate_centroid_triangulate_method(Pts(), {}), Point_2D(0.0, 0.0));
   EXPECT_EQ(L::calculate_centroid_triangulate_method(Pts{{4, 5}, {6, 7}}, {}), Point_2D(4.0, 5.0));
+  // Rings holding opposite infinities: their box keeps its infinite
+  // corners, so the tessellator centres on no finite point, takes no
+  // vertex and gives no triangle; the method's answer for that is (0, 0).
+  const double inf = std::numeric_limits<double>::infinity();
+  for (const Pts& ring : {Pts{{0, 0}, {4, 0}, {4, 4}, {inf, 2}, {0, 4}, {1, -inf}},
+                          Pts{{0, 0}, {inf, 1}, {4, 4}, {0, 4}, {2, -inf}}})
+    EXPECT_EQ(L::calculate_centroid_triangulate_method(ring, {}), Point_2D(0.0, 0.0))
+        << ring.size();
 }
 
 TEST(Points, label_points_of_random_polygons_with_holes_lie_inside)

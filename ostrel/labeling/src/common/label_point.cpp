@@ -88,8 +88,13 @@ void run_tessellator(Simple_2Dtessellator& tess, const Ring& outer, const Ring* 
     else if (p.y > y1)
       y1 = p.y;
   }
-  if (any)
-    envelope.set_coords(x0, y0, 1.0, x1, y1, 1.0);
+  // Stored as the merges leave it, not normalised: a box of opposite
+  // infinities (whose sums are NaN) keeps its corners, as merging gives.
+  if (any) {
+    envelope.set_coords(x0, y0, 1.0);
+    envelope.xmax = x1;
+    envelope.ymax = y1;
+  }
   tess.begin_polygon(envelope);
   tess.add_contour(outer.data(), outer.size(), 1.0);
   for (std::size_t h = 0; h < hole_count; ++h)
