@@ -563,6 +563,24 @@ struct Edge_step_arrays {
   }
 };
 
+// Edge j's values, the same in all four lanes, as one step of a walk.
+template <class Walk>
+__attribute__((target("avx"), always_inline)) inline void
+walk_edge_in_every_lane(Walk& walk, const Edge_step_arrays& e, std::size_t j)
+{
+  Four_lanes ex, ey, fx, fy, vx, vy, lowest, highest, divisor;
+  fill_lanes(ex, e.ax[j]);
+  fill_lanes(ey, e.ay[j]);
+  fill_lanes(fx, e.bx[j]);
+  fill_lanes(fy, e.by[j]);
+  fill_lanes(vx, e.step_x[j]);
+  fill_lanes(vy, e.step_y[j]);
+  fill_lanes(lowest, e.low[j]);
+  fill_lanes(highest, e.high[j]);
+  fill_lanes(divisor, e.divisor[j]);
+  walk.edge(ex, ey, fx, fy, vx, vy, lowest, highest, divisor);
+}
+
 // Four points at a time, a lane each, edge by edge: every edge's values
 // are taken once for all of them, the four points' running values fit in
 // the registers beside it, and no edges are left over. Each lane runs
@@ -593,23 +611,9 @@ __attribute__((target("avx"))) void min_sqr_distances_of_four(Rings& rings, cons
     load_lanes(walk.qy, ys);
     load_lanes(walk.low_best, best);
   }
-  const auto edge = [&](std::size_t j) __attribute__((target("avx"), always_inline))
-  {
-    Four_lanes ex, ey, fx, fy, vx, vy, lowest, highest, divisor;
-    fill_lanes(ex, e.ax[j]);
-    fill_lanes(ey, e.ay[j]);
-    fill_lanes(fx, e.bx[j]);
-    fill_lanes(fy, e.by[j]);
-    fill_lanes(vx, e.step_x[j]);
-    fill_lanes(vy, e.step_y[j]);
-    fill_lanes(lowest, e.low[j]);
-    fill_lanes(highest, e.high[j]);
-    fill_lanes(divisor, e.divisor[j]);
-    walk.edge(ex, ey, fx, fy, vx, vy, lowest, highest, divisor);
-  };
 #pragma GCC unroll 2
   for (std::size_t i = 0; i < n; ++i)
-    edge(i);
+    walk_edge_in_every_lane(walk, e, i);
   for (std::size_t p = 0; p < 4; ++p) {
     best[p] = walk.low_best[p] < best[p] ? walk.low_best[p] : best[p];
     crossings[p] += counting == parity_by_sign ? (walk.odd[p] < 0 ? 1.0 : 0.0) : walk.counts[p];
@@ -675,19 +679,8 @@ min_sqr_distances_of_four_in_pairs(Rings& rings, const Point_2D (&q)[4], double 
     pair_of(divisor, e.divisor + i);
     pairs.edge(ex, ey, fx, fy, vx, vy, lowest, highest, divisor);
   }
-  if (i < n) {
-    Four_lanes ex, ey, fx, fy, vx, vy, lowest, highest, divisor;
-    fill_lanes(ex, e.ax[i]);
-    fill_lanes(ey, e.ay[i]);
-    fill_lanes(fx, e.bx[i]);
-    fill_lanes(fy, e.by[i]);
-    fill_lanes(vx, e.step_x[i]);
-    fill_lanes(vy, e.step_y[i]);
-    fill_lanes(lowest, e.low[i]);
-    fill_lanes(highest, e.high[i]);
-    fill_lanes(divisor, e.divisor[i]);
-    single.edge(ex, ey, fx, fy, vx, vy, lowest, highest, divisor);
-  }
+  if (i < n)
+    walk_edge_in_every_lane(single, e, i);
   for (std::size_t p = 0; p < 4; ++p) {
     for (const double d : {pairs.low_best[2 * p], pairs.low_best[2 * p + 1], single.low_best[p]})
       best[p] = d < best[p] ? d : best[p];
