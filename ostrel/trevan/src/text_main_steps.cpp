@@ -154,7 +154,6 @@ void Main_steps::prepare_(const Text_generator::Context& context) const
   // Prepared for no pass until the steps are laid out: a token that throws
   // on the way leaves the next run to prepare again.
   m_prepared_pass = 0;
-  m_in_pass = false;
   // A token silent on the data gives no result any text and sets nothing
   // on it: an option of it that allows empty text gives nothing and
   // succeeds, and the token alone fails (a junction's name on a route
@@ -169,7 +168,6 @@ void Main_steps::prepare_(const Text_generator::Context& context) const
   }
   if (pass != 0)
     lay_out_pass_steps_();
-  m_in_pass = pass != 0;
   m_prepared_pass = pass;
 }
 
@@ -237,7 +235,7 @@ bool Main_steps::run_steps_(const Text_generator::Context& context, std::string&
   };
   Group groups[s_depth];
   std::size_t depth = 0;
-  const std::vector<Step>& run = m_in_pass ? m_pass_steps : m_steps;
+  const std::vector<Step>& run = m_prepared_pass != 0 ? m_pass_steps : m_steps;
   groups[0] = {text.size(), run.size(), m_allow};
   const Step* const steps = run.data();
   const Step* const end = steps + run.size();

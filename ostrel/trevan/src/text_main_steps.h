@@ -102,9 +102,9 @@ private:
   bool m_outer_allow = true;
   mutable std::uint64_t m_prepared_pass = 0;
   // The steps the prepared pass runs (see lay_out_pass_steps_), when it is
-  // a pass; outside a pass the steps run as they are.
+  // a pass (m_prepared_pass not 0); outside a pass the steps run as they
+  // are.
   mutable std::vector<Step> m_pass_steps;
-  mutable bool m_in_pass = false;
 };
 
 } // namespace Trevan

@@ -196,7 +196,7 @@ void create_polygon_from_links(const std::vector<Link>& links, int head, Points&
 {
   std::vector<Point_2D> ring;
   chain_outline(links, head, ring);
-  out = Points(std::move(ring));
+  out = Points(ring);
 }
 
 void create_polygon_for_tesselation(const Point_2D* first, const Point_2D* last,
@@ -288,7 +288,7 @@ unsigned Internal_convex_hull_generator::segment_tests(int i, int j, bool midpoi
   const Point_2D c = vertex(i);
   const Point_2D o = vertex(j);
   const Point_2D q = (c + o) * 0.5;
-  // The arithmetic of do_lines_intersect (c-o against each edge) and of
+  // The arithmetic of do_lines_intersect (c-o against each edge), then
   // is_pnt_on_polygon (for q), in two passes over the stored points: a
   // crossing fails the segment whatever its midpoint does, so the
   // crossings are looked for first, in a loop of their own that stops at
@@ -333,40 +333,8 @@ unsigned Internal_convex_hull_generator::segment_tests(int i, int j, bool midpoi
     return 2u;
   }
   unsigned tests = 2u;
-  if (pts[size - 1] == q) {
+  if (is_pnt_on_polygon(pts, pts + size, q))
     tests |= 1u;
-  } else {
-    int below = 0, above = 0;
-    bool on_vertex = false;
-    // An edge with both ends strictly left of q, or both strictly right,
-    // counts neither below nor above and holds no vertex equal to q.
-    bool prev_left = (pts[size - 1].x < q.x);
-    bool prev_right = (pts[size - 1].x > q.x);
-    for (std::size_t k = 0; k < size; ++k) {
-      const Point_2D& prev = pts[k == 0 ? size - 1 : k - 1];
-      const Point_2D& p = pts[k];
-      const bool left = (p.x < q.x);
-      const bool right_of = (p.x > q.x);
-      const bool beside = (left && prev_left) || (right_of && prev_right);
-      prev_left = left;
-      prev_right = right_of;
-      if (beside)
-        continue;
-      if (p == q) {
-        on_vertex = true;
-        break;
-      }
-      const double cross = (p.x - prev.x) * (q.y - prev.y) - (q.x - prev.x) * (p.y - prev.y);
-      const int s = cross > 0.0 ? 1 : (cross < 0.0 ? -1 : 0);
-      const bool right = prev.x < p.x;
-      if ((p.x < q.x) != (prev.x < q.x) && ((right && s == 1) || (!right && s == -1)))
-        ++below;
-      if ((q.x < p.x) != (q.x < prev.x) && ((right && s == -1) || (!right && s == 1)))
-        ++above;
-    }
-    if (on_vertex || (below & 1) != 0 || (above & 1) != 0)
-      tests |= 1u;
-  }
   if (kept != nullptr)
     *kept = static_cast<std::uint8_t>(tests | known);
   return tests;

@@ -253,17 +253,17 @@ int Tessellator::add_point(const Geometry::Point_3D& point)
 
 int Tessellator::add_contour(const Geometry::Point_2D* points, std::size_t count, double z)
 {
-  if (!in_polygon_) {
-    // Each step reports the missing polygon, as the steps one by one do.
-    begin_contour();
-    for (std::size_t k = 0; k < count; ++k)
-      add_point(Geometry::Point_3D{points[k].x, points[k].y, z});
-    return end_contour();
-  }
   begin_contour();
-  feed_run_(count, [points, z](std::size_t k) {
+  const auto point_at = [points, z](std::size_t k) {
     return Geometry::Point_3D{points[k].x, points[k].y, z};
-  });
+  };
+  if (in_polygon_) {
+    feed_run_(count, point_at);
+  } else {
+    // Each point reports the missing polygon, as the steps one by one do.
+    for (std::size_t k = 0; k < count; ++k)
+      add_point(point_at(k));
+  }
   return end_contour();
 }
 
@@ -890,50 +890,39 @@ void Tessellator::glu_triangle_ready_(const float* a, const float* b, const floa
 
 void Tessellator::deliver_vertex_(const float* slot)
 {
-  if (whole_glu_triangles_) {
-    // The corners' slots are kept and shifted as the corners themselves
-    // are below.
-    glu_corners_[triangle_count_] = slot;
-    if (triangle_count_ < 2) {
-      ++triangle_count_;
-      return;
-    }
-    glu_triangle_ready_(glu_corners_[0], glu_corners_[1], glu_corners_[2]);
-    switch (primitive_) {
-    case GL_TRIANGLES:
-      triangle_count_ = 0;
-      break;
-    case GL_TRIANGLE_STRIP:
-      glu_corners_[0] = glu_corners_[1];
-      glu_corners_[1] = glu_corners_[2];
-      break;
-    case GL_TRIANGLE_FAN:
-      glu_corners_[1] = glu_corners_[2];
-      break;
-    default:
-      set_error_(error_primitive);
-      triangle_count_ = 0;
-      break;
-    }
-    return;
-  }
-  const Geometry::Point_3D point{slot[0] + center_.x, slot[1] + center_.y, slot[2] + center_.z};
-  construct_triangle_vertex_(static_cast<unsigned>(triangle_count_), point);
+  // A triangle's corners are kept as their slots for an owner that takes
+  // GLU's triangles whole, else handed over one by one; strips and fans
+  // shift them alike.
+  const auto corner = static_cast<unsigned>(triangle_count_);
+  if (whole_glu_triangles_)
+    glu_corners_[corner] = slot;
+  else
+    construct_triangle_vertex_(
+        corner, Geometry::Point_3D{slot[0] + center_.x, slot[1] + center_.y, slot[2] + center_.z});
   if (triangle_count_ < 2) {
     ++triangle_count_;
     return;
   }
-  triangle_ready_();
+  if (whole_glu_triangles_)
+    glu_triangle_ready_(glu_corners_[0], glu_corners_[1], glu_corners_[2]);
+  else
+    triangle_ready_();
+  const auto shift = [this](unsigned to, unsigned from) {
+    if (whole_glu_triangles_)
+      glu_corners_[to] = glu_corners_[from];
+    else
+      move_triangle_vertex_(to, from);
+  };
   switch (primitive_) {
   case GL_TRIANGLES:
     triangle_count_ = 0;
     break;
   case GL_TRIANGLE_STRIP:
-    move_triangle_vertex_(0, 1);
-    move_triangle_vertex_(1, 2);
+    shift(0, 1);
+    shift(1, 2);
     break;
   case GL_TRIANGLE_FAN:
-    move_triangle_vertex_(1, 2);
+    shift(1, 2);
     break;
   default:
     set_error_(error_primitive);
