@@ -95,6 +95,19 @@ TEST(Family_pool, chunks_left_for_a_new_pool_stay_within_their_bound)
   // bound is nearly filled (a chunk is at most 1 MiB).
   constexpr std::size_t block = 1024, largest_chunk = std::size_t{1} << 20;
   constexpr std::size_t per_pool = L::kept_chunk_limit / 4 / block;
+  // Chunks that earlier tests of this process left waiting would fill the
+  // bound first and serve the new pool in place of these pools' own: they
+  // are held as large blocks of their sizes (16 KiB to 16 MiB) until the
+  // end, so that the test starts from no waiting chunk whatever ran before.
+  L::Family_pool holder = L::make_family_pool();
+  std::vector<std::pair<void*, std::size_t>> held;
+  for (std::size_t size = std::size_t{16} << 10; size <= std::size_t{16} << 20; size *= 2)
+    for (std::size_t before = L::kept_chunk_bytes(); before != 0; before = L::kept_chunk_bytes()) {
+      held.emplace_back(holder.blocks()->take(size, 8), size);
+      if (L::kept_chunk_bytes() == before)
+        break; // none of this size waited: the block came from the heap
+    }
+  ASSERT_EQ(L::kept_chunk_bytes(), 0u);
   std::vector<std::pair<L::Family_pool, std::vector<void*>>> pools;
   for (int i = 0; i < 5; ++i) {
     pools.emplace_back(L::make_family_pool(), std::vector<void*>());
@@ -117,6 +130,8 @@ TEST(Family_pool, chunks_left_for_a_new_pool_stay_within_their_bound)
   EXPECT_LE(L::kept_chunk_bytes(), waiting - per_pool * block + largest_chunk);
   for (void* p : blocks)
     pool.blocks()->give(p, block, 8);
+  for (const auto& [p, size] : held)
+    holder.blocks()->give(p, size, 8);
 }
 
 // A large block is a whole chunk size that waits, once freed, for a pool
