@@ -249,16 +249,6 @@ int Multi_path::query_coordinates(Point_3D* dst, int n, int start, int end) cons
 {
   return m_impl->query_coordinates(dst, n, start, end);
 }
-namespace {
-// One path of straight segments with x and y alone: what
-// append_plain_path copies and make_shared_joined_line joins.
-bool is_plain_path(const Multi_path_impl& impl)
-{
-  return impl.get_path_count() == 1 && impl.get_description()->get_attribute_count() == 1 &&
-         !impl.has_non_linear_segments();
-}
-} // namespace
-
 bool Multi_path::append_plain_path(int start, std::vector<Point_2D>& out) const
 {
   const Multi_path_impl& impl = *m_impl;
@@ -266,7 +256,7 @@ bool Multi_path::append_plain_path(int start, std::vector<Point_2D>& out) const
   if (start < 0 || start > count)
     throw_invalid_argument_exception(
         message_text("path start ", start, " out of range [0, ", count, "]").c_str());
-  if (!is_plain_path(impl))
+  if (!impl.is_plain_path())
     return false;
   // Grown by doubling, as appending one at a time would: a list that
   // gathers many lines' vertices in turn must not be moved at each.
@@ -733,83 +723,6 @@ std::shared_ptr<Polyline> Polyline::make_shared_line(const Point_2D* points, int
 {
   const int start = 0;
   return shape_in_block<Polyline>(true, points, count, &start, 1, Block_tag());
-}
-
-namespace {
-
-// Writes vertices into a fresh path and merges them into its bounds as
-// finish_path_set_ does, vertex after vertex: a NaN x first leaves the
-// bounds to that pass (see Multi_path_impl::close_fresh_path_).
-struct Fresh_path_writer {
-  explicit Fresh_path_writer(double* values) : out(values) {}
-
-  // The vertices of a plain line from vertex start on.
-  void copy(const Multi_path_impl& line, int start)
-  {
-    const int count = line.get_point_count();
-    for (int i = start, n = 0; i < count; i += n) {
-      const double* run = line.xy_run(i, count - i, n);
-      for (int k = 0; k < n; ++k) {
-        const double x = run[2 * k], y = run[2 * k + 1];
-        out[0] = x;
-        out[1] = y;
-        out += 2;
-        merge_into_number_box(box, x, y);
-      }
-    }
-  }
-
-  double* out;
-  Envelope_2D box;
-};
-
-} // namespace
-
-std::shared_ptr<Polyline> Polyline::make_shared_joined_line(const Polyline& first,
-                                                            const Polyline* const* next,
-                                                            int next_count)
-{
-  const Multi_path_impl& head = *first.m_impl;
-  if (!is_plain_path(head))
-    return nullptr;
-  std::int64_t count = head.get_point_count();
-  for (int p = 0; p < next_count; ++p) {
-    const Multi_path_impl& part = *next[p]->m_impl;
-    if (!is_plain_path(part))
-      return nullptr;
-    count += std::max(part.get_point_count() - 1, 0);
-  }
-  if (head.get_point_count() == 0 || 2 * count > Attribute_stream_of_dbl::requested_block_size) {
-    // Past one block of the position stream (rare: a route's stretch of
-    // thousands of vertices), or with no first vertex to start the bounds
-    // at, the line is made from a run of its vertices.
-    std::vector<Point_2D> points;
-    points.reserve(static_cast<std::size_t>(count));
-    first.append_plain_path(0, points);
-    for (int p = 0; p < next_count; ++p)
-      if (next[p]->get_point_count() > 1)
-        next[p]->append_plain_path(1, points);
-    return make_shared_line(points.data(), static_cast<int>(points.size()));
-  }
-  const auto vertices = static_cast<int>(count);
-  void* home = nullptr;
-  auto line = std::allocate_shared<Polyline>(
-      Home_room_allocator<Polyline>(
-          Multi_path_impl::storage_room() + Multi_path_impl::path_streams_room(vertices), &home),
-      Block_tag(), &home);
-  auto* const impl = static_cast<Multi_path_impl*>(line->get_impl_());
-  Fresh_path_writer writer(impl->open_fresh_path_(vertices));
-  const double* const values = writer.out;
-  // The bounds start at the first vertex, as finish_path_set_'s do when its
-  // x is a number.
-  const Point_2D start = head.get_xy(0);
-  writer.box.xmin = writer.box.xmax = start.x;
-  writer.box.ymin = writer.box.ymax = start.y;
-  writer.copy(head, 0);
-  for (int p = 0; p < next_count; ++p)
-    writer.copy(*next[p]->m_impl, 1);
-  impl->close_fresh_path_(std::isnan(values[0]) ? nullptr : &writer.box);
-  return line;
 }
 
 Polyline& Polyline::operator=(const Polyline& other)

@@ -266,6 +266,14 @@ public:
     return (get_segment_flags(vertex) & enum_line_seg) == 0;
   }
   bool has_non_linear_segments() const { return m_curve_count > 0; }
+  // One path of straight segments with x and y alone: what
+  // Multi_path::append_plain_path copies and Polyline::make_shared_joined_line
+  // joins.
+  bool is_plain_path() const
+  {
+    return get_path_count() == 1 && m_description->get_attribute_count() == 1 &&
+           !has_non_linear_segments();
+  }
   bool has_non_linear_segments(int path) const;
   int get_number_of_curves(int path) const;
   void update_curve_counter_(int count);

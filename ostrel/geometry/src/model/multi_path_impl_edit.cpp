@@ -4,12 +4,16 @@
 #include "curves/curve_segment_helper.h"
 
 #include "geometry/geometry_exception.h"
+#include "geometry/polyline.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <new>
+#include <vector>
 
 namespace Wexo_ostrel {
 namespace Geometry {
@@ -418,6 +422,89 @@ void Multi_path_impl::close_fresh_path_(const Envelope_2D* bounds)
   set_xy_envelope_unshared_(
       path_set_box(m_point_count, [xy](int i) { return Point_2D(xy[2 * i], xy[2 * i + 1]); }),
       stale);
+}
+
+// The joined line is made here, beside the fresh path it fills, and
+// flattened: opening and closing that path, the line's constructors and
+// the checks of its parts are then steps of its maker, not calls, which a
+// route's maneuvers would make for every line. This file is built without
+// semantic interposition (CMakeLists.txt), so that GCC may inline its
+// exported members.
+namespace {
+
+// Writes vertices into a fresh path and merges them into its bounds as
+// finish_path_set_ does, vertex after vertex: a NaN x first leaves the
+// bounds to that pass (see Multi_path_impl::close_fresh_path_).
+struct Fresh_path_writer {
+  explicit Fresh_path_writer(double* values) : out(values) {}
+
+  // The vertices of a plain line from vertex start on.
+  void copy(const Multi_path_impl& line, int start)
+  {
+    const int count = line.get_point_count();
+    for (int i = start, n = 0; i < count; i += n) {
+      const double* run = line.xy_run(i, count - i, n);
+      for (int k = 0; k < n; ++k) {
+        const double x = run[2 * k], y = run[2 * k + 1];
+        out[0] = x;
+        out[1] = y;
+        out += 2;
+        merge_into_number_box(box, x, y);
+      }
+    }
+  }
+
+  double* out;
+  Envelope_2D box;
+};
+
+} // namespace
+
+__attribute__((flatten)) std::shared_ptr<Polyline>
+Polyline::make_shared_joined_line(const Polyline& first, const Polyline* const* next,
+                                  int next_count)
+{
+  const Multi_path_impl& head = *first.m_impl;
+  if (!head.is_plain_path())
+    return nullptr;
+  std::int64_t count = head.get_point_count();
+  for (int p = 0; p < next_count; ++p) {
+    const Multi_path_impl& part = *next[p]->m_impl;
+    if (!part.is_plain_path())
+      return nullptr;
+    count += std::max(part.get_point_count() - 1, 0);
+  }
+  if (head.get_point_count() == 0 || 2 * count > Attribute_stream_of_dbl::requested_block_size) {
+    // Past one block of the position stream (rare: a route's stretch of
+    // thousands of vertices), or with no first vertex to start the bounds
+    // at, the line is made from a run of its vertices.
+    std::vector<Point_2D> points;
+    points.reserve(static_cast<std::size_t>(count));
+    first.append_plain_path(0, points);
+    for (int p = 0; p < next_count; ++p)
+      if (next[p]->get_point_count() > 1)
+        next[p]->append_plain_path(1, points);
+    return make_shared_line(points.data(), static_cast<int>(points.size()));
+  }
+  const auto vertices = static_cast<int>(count);
+  void* home = nullptr;
+  auto line = std::allocate_shared<Polyline>(
+      Home_room_allocator<Polyline>(
+          Multi_path_impl::storage_room() + Multi_path_impl::path_streams_room(vertices), &home),
+      Block_tag(), &home);
+  Multi_path_impl* const impl = line->m_impl.get();
+  Fresh_path_writer writer(impl->open_fresh_path_(vertices));
+  const double* const values = writer.out;
+  // The bounds start at the first vertex, as finish_path_set_'s do when its
+  // x is a number.
+  const Point_2D start = head.get_xy(0);
+  writer.box.xmin = writer.box.xmax = start.x;
+  writer.box.ymin = writer.box.ymax = start.y;
+  writer.copy(head, 0);
+  for (int p = 0; p < next_count; ++p)
+    writer.copy(*next[p]->m_impl, 1);
+  impl->close_fresh_path_(std::isnan(values[0]) ? nullptr : &writer.box);
+  return line;
 }
 
 void Multi_path_impl::finish_path_set_(const Point_2D* points, int point_count,
