@@ -41,15 +41,19 @@ constexpr double s_length_epsilon = 6.215040397762585e-7;
 struct Required_places {
   int records_count, eid, shape, length, time;
 };
+// Out of line, so that the look-up below stays small enough to be inlined
+// where every result and record reads it.
+[[gnu::noinline]] Required_places read_required_places()
+{
+  const auto keys = Recognition_data::get_required_keys();
+  return Required_places{
+      keys.at(Recognition_data::s_records_count_evaluator),
+      keys.at(Recognition_data::s_eid_evaluator), keys.at(Recognition_data::s_shape_evaluator),
+      keys.at(Recognition_data::s_length_evaluator), keys.at(Recognition_data::s_time_evaluator)};
+}
 inline const Required_places& required_places()
 {
-  static const Required_places places = [] {
-    const auto keys = Recognition_data::get_required_keys();
-    return Required_places{
-        keys.at(Recognition_data::s_records_count_evaluator),
-        keys.at(Recognition_data::s_eid_evaluator), keys.at(Recognition_data::s_shape_evaluator),
-        keys.at(Recognition_data::s_length_evaluator), keys.at(Recognition_data::s_time_evaluator)};
-  }();
+  static const Required_places places = read_required_places();
   return places;
 }
 
@@ -643,8 +647,9 @@ void Directions_maneuvers_generator::prepare_maneuver_(const Text_generator::Con
   const bool stop = is_stop(result.maneuver_type);
   double time = 0.0;
   double length = 0.0;
-  const Evaluator_base& time_evaluator = data.get_evaluator(required_places().time);
-  const Evaluator_base& length_evaluator = data.get_evaluator(required_places().length);
+  const Required_places& required = required_places();
+  const Evaluator_base& time_evaluator = data.get_evaluator(required.time);
+  const Evaluator_base& length_evaluator = data.get_evaluator(required.length);
   if (stop) {
     if (result.result_type != Result_type::stop_depart) {
       int stop_index = 0;
@@ -656,10 +661,10 @@ void Directions_maneuvers_generator::prepare_maneuver_(const Text_generator::Con
     // The texts of the result read the same sums: they are kept for them.
     std::optional<double> texts_sum;
     time = sum_record_values(time_evaluator, result, texts_sum);
-    if (texts_sum && m_time_key == required_places().time)
+    if (texts_sum && m_time_key == required.time)
       context.keep_result_sum(m_time_key, *texts_sum);
     length = sum_record_values(length_evaluator, result, texts_sum);
-    if (texts_sum && m_length_key == required_places().length)
+    if (texts_sum && m_length_key == required.length)
       context.keep_result_sum(m_length_key, *texts_sum);
   }
   const Attribute_units time_units = context.get_time_units();
@@ -897,12 +902,24 @@ void Directions_maneuvers_generator::word_batch_(std::size_t count, const Plan* 
         const String_type type =
             plan.stop ? s_stop_kinds[summary_place] : s_maneuver_kinds[summary_place];
         if (runner->steps != nullptr) {
-          m_text.clear();
+          // Laid out on the stack and made the list's string from there,
+          // with no copy through the generator's buffer, where the steps
+          // can.
           measured_by = runner->steps.get();
-          if (measured_by->run(*contexts[i], m_text, spans) && !m_text.empty()) {
+          char room[Measure_steps::s_room];
+          const char* text = room;
+          std::size_t size = measured_by->write(*contexts[i], room, spans);
+          if (size == Measure_steps::s_not_written) {
+            m_text.clear();
+            size = measured_by->append_text(*contexts[i], m_text, spans) ? m_text.size() : 0;
+            text = m_text.data();
+          }
+          if (size != 0) {
             summary_worded = true;
             summary_at = maneuvers[i]->m_strings.size();
-            maneuvers[i]->m_strings.emplace_back(m_text, type);
+            maneuvers[i]->m_strings.emplace_back(std::piecewise_construct,
+                                                 std::forward_as_tuple(text, size),
+                                                 std::forward_as_tuple(type));
           }
         } else {
           word(i, *runner, false, type);

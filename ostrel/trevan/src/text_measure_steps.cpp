@@ -99,8 +99,11 @@ std::unique_ptr<Measure_steps> Measure_steps::of(const Text_generator& summary)
   return steps;
 }
 
-bool Measure_steps::run_in_room_(const Text_generator::Context& context, std::string& text,
-                                 Spans& spans) const
+static_assert(Measure_steps::s_not_written == Measure_shape::s_not_written,
+              "a measure turned away turns its summary away");
+
+std::size_t Measure_steps::write_in_room_(const Text_generator::Context& context, char* room,
+                                          Spans& spans) const
 {
   const auto put = [](const std::string& constant, const std::array<char, s_short>& copy,
                       char* out) {
@@ -109,7 +112,6 @@ bool Measure_steps::run_in_room_(const Text_generator::Context& context, std::st
     std::memcpy(out, copy.data(), s_short);
     return constant.size();
   };
-  char room[s_room];
   std::size_t size = 0;
   Spans found;
   for (const Step& step : m_steps) {
@@ -121,7 +123,7 @@ bool Measure_steps::run_in_room_(const Text_generator::Context& context, std::st
                                     ? step.length->write_measure(context, room + size)
                                     : step.time->write_measure(context, room + size);
     if (written == Measure_shape::s_not_written)
-      return false;
+      return s_not_written;
     // A silent measure leaves its group nothing, constants included.
     if (written == 0) {
       size = group;
@@ -131,17 +133,28 @@ bool Measure_steps::run_in_room_(const Text_generator::Context& context, std::st
     size += written;
     size += put(step.after, step.after_room, room + size);
   }
-  text.append(room, size);
   spans = found;
-  return true;
+  return size;
 }
 
 bool Measure_steps::run(const Text_generator::Context& context, std::string& text,
                         Spans& spans) const
 {
+  if (m_fits_room) {
+    char room[s_room];
+    const std::size_t size = write_in_room_(context, room, spans);
+    if (size != s_not_written) {
+      text.append(room, size);
+      return !m_restrict || size > 0;
+    }
+  }
+  return append_text(context, text, spans);
+}
+
+bool Measure_steps::append_text(const Text_generator::Context& context, std::string& text,
+                                Spans& spans) const
+{
   const std::size_t start = text.size();
-  if (m_fits_room && run_in_room_(context, text, spans))
-    return !m_restrict || text.size() > start;
   spans = Spans();
   // Empty constants are not appended: an append is a call into the
   // library.

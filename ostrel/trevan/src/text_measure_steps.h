@@ -46,6 +46,19 @@ public:
   // tells where its measures stand in it (from text's start); false where
   // the template fails, text then as it was.
   bool run(const Text_generator::Context& context, std::string& text, Spans& spans) const;
+  // The same text laid out in room of s_room characters, for a caller that
+  // makes a string of it: the count written (0 where the template fails or
+  // words nothing), with the spans from room's start; or s_not_written
+  // where it takes the appending way, which the caller then takes by
+  // append_text. Each measure runs once either way, as in run.
+  static constexpr std::size_t s_room = 512;
+  static constexpr std::size_t s_not_written = static_cast<std::size_t>(-1);
+  std::size_t write(const Text_generator::Context& context, char* room, Spans& spans) const
+  {
+    return m_fits_room ? write_in_room_(context, room, spans) : s_not_written;
+  }
+  // run's appending way, for a caller that write turned away.
+  bool append_text(const Text_generator::Context& context, std::string& text, Spans& spans) const;
 
   // The tokens whose texts the spans give, null for a measure the
   // template does not state: a length or time text worded by the same
@@ -68,13 +81,11 @@ private:
   };
   Measure_steps() = default;
 
-  // Lays the text out in room of its own and appends it at once; false
-  // where a measure takes another way than its flat one, text then as it
-  // was.
-  bool run_in_room_(const Text_generator::Context& context, std::string& text, Spans& spans) const;
-
-  // Room for the whole text when the measures are written at once.
-  static constexpr std::size_t s_room = 512;
+  // Lays the text out in room, s_room characters of the caller's: the
+  // count written, or s_not_written where a measure takes another way
+  // than its flat one, spans then as they were.
+  std::size_t write_in_room_(const Text_generator::Context& context, char* room,
+                             Spans& spans) const;
 
   std::vector<Step> m_steps;
   // Whether the constants and measures' rooms fit in s_room together.
