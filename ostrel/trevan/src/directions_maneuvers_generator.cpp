@@ -989,11 +989,23 @@ void Directions_maneuvers_generator::word_batch_(std::size_t count, const Plan* 
       }
       continue;
     }
+    // A kind that is the arrival time alone says nothing for a result
+    // that arrives at the epoch, as every result of a route without times
+    // does: it is not run for it.
+    const auto arrival_alone = [](const Text_runner* runner) {
+      return runner != nullptr && runner->token != nullptr &&
+             typeid(*runner->token) == typeid(Arrive_time_token);
+    };
+    const bool maneuvers_arrive = arrival_alone(step.for_maneuvers);
+    const bool stops_arrive = arrival_alone(step.for_stops);
     for (std::size_t i = 0; i < count; ++i) {
       if ((plans[i].places & step.bit) == 0)
         continue;
       const Text_runner* runner = runner_of(i, step.for_maneuvers, step.for_stops);
       if (runner == nullptr)
+        continue;
+      if ((plans[i].stop ? stops_arrive : maneuvers_arrive) &&
+          Arrive_time_token::silent_for(*contexts[i]))
         continue;
       const String_type type = plans[i].stop ? step.stop_type : step.maneuver_type;
       if (runner->field != nullptr) {

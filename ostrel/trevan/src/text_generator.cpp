@@ -67,18 +67,6 @@ void Text_generator::Context::Result_memo::start_over()
 Text_generator::Context::Result_room::Result_room() : m_memo(std::make_unique<Result_memo>()) {}
 Text_generator::Context::Result_room::~Result_room() = default;
 
-void Text_generator::Context::keep_result_sum(int key, double sum) const
-{
-  for (unsigned i = 0; i < m_memo->sum_count; ++i)
-    if (m_memo->sums[i].key == key) {
-      m_memo->sums[i].value = sum;
-      return;
-    }
-  // A third key is rare: it is read again each time.
-  if (m_memo->sum_count < Result_memo::s_sums)
-    m_memo->sums[m_memo->sum_count++] = {key, sum};
-}
-
 const std::string& Text_generator::Context::read_edge_text_(int key, int record) const
 {
   Result_memo& memo = *m_memo;

@@ -249,7 +249,19 @@ public:
         }
       return false;
     }
-    void keep_result_sum(int key, double sum) const;
+    // Inline: every maneuver keeps its length and time.
+    void keep_result_sum(int key, double sum) const
+    {
+      Result_memo& memo = *m_memo;
+      for (unsigned i = 0; i < memo.sum_count; ++i)
+        if (memo.sums[i].key == key) {
+          memo.sums[i].value = sum;
+          return;
+        }
+      // A third key is rare: it is read again each time.
+      if (memo.sum_count < Result_memo::s_sums)
+        memo.sums[memo.sum_count++] = {key, sum};
+    }
     // The key's edge text at a record, read from the data the first time.
     // The look-up is inline: the texts naming a road ask again for the
     // text the first one read.

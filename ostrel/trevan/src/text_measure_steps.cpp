@@ -183,15 +183,5 @@ bool Measure_steps::append_text(const Text_generator::Context& context, std::str
   return !m_restrict || text.size() > start;
 }
 
-const Text_generator* Measure_steps::length_token() const
-{
-  return m_length;
-}
-
-const Text_generator* Measure_steps::time_token() const
-{
-  return m_time;
-}
-
 } // namespace Trevan
 } // namespace Wexo_ostrel

@@ -63,8 +63,8 @@ public:
   // The tokens whose texts the spans give, null for a measure the
   // template does not state: a length or time text worded by the same
   // token under the same context is that span.
-  const Text_generator* length_token() const;
-  const Text_generator* time_token() const;
+  const Text_generator* length_token() const { return m_length; }
+  const Text_generator* time_token() const { return m_time; }
 
 private:
   // Constants up to this size are copied as this many bytes from a copy
@@ -92,8 +92,8 @@ private:
   bool m_fits_room = false;
   // Whether the template fails on empty text.
   bool m_restrict = false;
-  const Item_length_token* m_length = nullptr;
-  const Item_time_token* m_time = nullptr;
+  const Text_generator* m_length = nullptr;
+  const Text_generator* m_time = nullptr;
 };
 
 } // namespace Trevan

@@ -592,12 +592,9 @@ std::string Total_ETA_end_token::get_text_(const Context& context) const
 
 void Arrive_time_token::append_text_(const Context& context, std::string& result) const
 {
-  // The epoch, which a route without times leaves on every result, states
-  // nothing: every maneuver's arrival text asks, and no text is made.
-  const Common::Date_time& time = context.get_result().local_arrive_time;
-  if (time.to_time_t() == 0)
+  if (silent_for(context))
     return;
-  result += format_time_stamp(time, context.get_locale(), false);
+  result += format_time_stamp(context.get_result().local_arrive_time, context.get_locale(), false);
 }
 
 std::string Depart_time_token::get_text_(const Context& context) const

@@ -23,6 +23,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <locale>
 #include <map>
 #include <memory>
@@ -459,6 +460,17 @@ protected:
 
 // The result's arrival time, without the date.
 class Arrive_time_token : public Token_generator<Restrict_empty> {
+public:
+  // Whether the token says nothing for the context's result: the epoch,
+  // which a route without times leaves on every result, states nothing
+  // (its whole seconds are 0). A caller that runs the token alone as a
+  // text may leave the run out then.
+  static bool silent_for(const Context& context)
+  {
+    const std::int64_t ms = context.get_result().local_arrive_time.to_unix_milliseconds();
+    return ms > -1000 && ms < 1000;
+  }
+
 protected:
   void append_text_(const Context& context, std::string& result) const override;
 };
