@@ -1085,6 +1085,62 @@ TEST_F(Maneuvers_generator_test, arrival_times_are_worded_when_asked)
   EXPECT_EQ("general:event eta:eta", strings_text(maneuvers[0].m_events[0].m_strings));
 }
 
+TEST_F(Maneuvers_generator_test,
+       an_arrival_time_speaks_from_a_whole_second_either_side_of_the_epoch)
+{
+  // A route without times leaves every result at the epoch, where the
+  // arrival time says nothing; a whole second before or after it, it
+  // speaks. The arrival kind is the time alone, in a group, after a
+  // constant, beside a constant that speaks without it, and another token
+  // alone, which speaks at the epoch too.
+  struct Case {
+    const char* rule;
+    long long ms;
+    const char* eta;
+  };
+  const Case cases[] = {
+      {"#ArriveTime", -1001, "23:59"},
+      {"#ArriveTime", -1000, "23:59"},
+      {"#ArriveTime", -999, nullptr},
+      {"#ArriveTime", 0, nullptr},
+      {"#ArriveTime", 999, nullptr},
+      {"#ArriveTime", 1000, "00:00"},
+      {"(#ArriveTime)", -1000, "23:59"},
+      {"(#ArriveTime)", 999, nullptr},
+      {"(#ArriveTime)", 1000, "00:00"},
+      {"{at } #ArriveTime", 999, nullptr},
+      {"{at } #ArriveTime", 1000, "at 00:00"},
+      {"{at} ({ } #ArriveTime)", 0, "at"},
+      {"{at} ({ } #ArriveTime)", -1000, "at 23:59"},
+      {"@@Worded", 0, "worded"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.rule) + " at " + std::to_string(c.ms) + " ms");
+    const Directions_resources::Language words =
+        text_generator_test::make_language({{"Turn", "{turn}"},
+                                            {"Worded", "{worded}"},
+                                            {"Sum", "{sum}"},
+                                            {"Len", "{len}"},
+                                            {"Tim", "{tim}"},
+                                            {"Eta", c.rule},
+                                            {"Street", "{street}"}});
+    generator.set_style(style, words);
+    // Twice: the kinds found for the first route word the second.
+    for (int pass = 0; pass < 2; ++pass) {
+      Recognition_results lists = one(result("T maneuver 1:0-2:0 turn=90", "Turn"));
+      lists[1].back()->local_arrive_time =
+          Wexo_ostrel::Common::Date_time::from_unix_milliseconds(c.ms);
+      const auto maneuvers = run(lists, Units::unknown, Units::meters, Distance_units::miles,
+                                 Route_shape_type::true_shape, true);
+      ASSERT_EQ(1u, maneuvers.size());
+      const std::string expected = std::string("general:turn ") +
+                                   (c.eta != nullptr ? std::string("eta:") + c.eta + ' ' : "") +
+                                   "summary:sum length:len time:tim street:street";
+      EXPECT_EQ(expected, strings_text(maneuvers[0].m_strings));
+    }
+  }
+}
+
 TEST_F(Maneuvers_generator_test, unit_mismatches_are_unsupported_conversions)
 {
   const std::pair<Units, Units> cases[] = {{Units::meters, Units::meters},

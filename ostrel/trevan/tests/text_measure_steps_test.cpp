@@ -152,6 +152,10 @@ TEST_F(Measure_steps_test, long_constants_text_before_and_other_locales_word_as_
   };
   const std::string before = "Earlier text. ";
   Text_generator::Context::Result_room room;
+  // How often the text was laid out in the caller's room, and how often
+  // it was turned away to the appending way.
+  int laid_out = 0;
+  int turned_away = 0;
   for (const std::string& rule : rules) {
     Text_generator_factory& made = factory({{"T", rule}, {"L", "#ItemLength"}, {"M", "#ItemTime"}});
     const Text_generator_ptr tree = made.create("T", set.data());
@@ -188,8 +192,31 @@ TEST_F(Measure_steps_test, long_constants_text_before_and_other_locales_word_as_
               << where;
           EXPECT_EQ(text.substr(before.size() + spans.time.start, spans.time.size), time_text.text)
               << where;
+          // The same text laid out in a room of the caller's, or turned
+          // away to the appending way, which then words it.
+          Text_generator::Context again(result, set.data(), units.distance, units.time,
+                                        units.length, false, false, room, classic);
+          char laid[Measure_steps::s_room];
+          Measure_steps::Spans laid_spans;
+          const std::size_t size = steps->write(again, laid, laid_spans);
+          std::string written;
+          if (size == Measure_steps::s_not_written) {
+            ++turned_away;
+            EXPECT_EQ(steps->append_text(again, written, laid_spans), expected.ok) << where;
+          } else {
+            ++laid_out;
+            written.assign(laid, size);
+          }
+          EXPECT_EQ(written, expected.text) << where;
+          EXPECT_EQ(written.substr(laid_spans.length.start, laid_spans.length.size),
+                    length_text.text)
+              << where;
+          EXPECT_EQ(written.substr(laid_spans.time.start, laid_spans.time.size), time_text.text)
+              << where;
         }
   }
+  EXPECT_GT(laid_out, 0);
+  EXPECT_GT(turned_away, 0);
 }
 
 TEST_F(Measure_steps_test, templates_holding_anything_else_are_left_to_their_trees)
