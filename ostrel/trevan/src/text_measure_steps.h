@@ -50,7 +50,8 @@ public:
   // makes a string of it: the count written (0 where the template fails or
   // words nothing), with the spans from room's start; or s_not_written
   // where it takes the appending way, which the caller then takes by
-  // append_text. Each measure runs once either way, as in run.
+  // append_text. The measures run as run runs them: those laid out before
+  // the one that turned the text away run again on the appending way.
   static constexpr std::size_t s_room = 512;
   static constexpr std::size_t s_not_written = static_cast<std::size_t>(-1);
   std::size_t write(const Text_generator::Context& context, char* room, Spans& spans) const
