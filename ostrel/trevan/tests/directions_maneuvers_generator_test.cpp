@@ -914,6 +914,10 @@ TEST_F(Maneuvers_generator_test, length_and_time_texts_follow_any_summary_form_a
        "summary:drive 2.5 mi ~ 3 min length:2.5 mi time:3 min", "summary:drive length:4 km"},
       {"a nested group", "({drive} ({ } #ItemLength)) ({ ~ } #ItemTime)",
        "summary:drive 2.5 mi ~ 3 min length:2.5 mi time:3 min", "summary:drive 4 km length:4 km"},
+      // With no time units nothing of it speaks: no summary at all, not an
+      // empty one.
+      {"the time alone", "({for } #ItemTime)", "summary:for 3 min length:2.5 mi time:3 min",
+       "length:4 km"},
   };
   route.key("LENGTH").doubles[1] = 4000.0;
   route.key("TIME").doubles[1] = 180.0;
