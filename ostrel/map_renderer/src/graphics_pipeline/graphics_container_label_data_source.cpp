@@ -95,6 +95,8 @@ void Graphics_container_label_data_source::set_query(
   else
     m_where_attributes.clear();
   name_entries(cls.get_label_expression().attributes_used(), m_text_attributes, m_names);
+  const std::string* lone = cls.get_label_expression().lone_attribute();
+  m_lone_text = lone && m_text_attributes.size() == 1 && m_text_attributes.begin()->first == *lone;
 
   m_extent = normalized_label_view(extent);
 
@@ -191,14 +193,18 @@ bool Graphics_container_label_data_source::get_feature_(
     m_last_symbol = symbol.get();
   }
 
-  fill_entries(m_text_attributes,
-               m_values.begin() + static_cast<std::ptrdiff_t>(m_where_attributes.size()));
-  const std::string text =
-      m_label_class->get_label_expression().eval(m_text_attributes).value_as_string();
-
+  const auto text_values =
+      m_values.begin() + static_cast<std::ptrdiff_t>(m_where_attributes.size());
+  if (m_lone_text) {
+    // The usual label, one attribute alone: its value's text goes straight
+    // into the record, a text by trading storage with the record's last one.
+    Labeling::take_lone_attribute_text(*text_values, out.get_text());
+  } else {
+    fill_entries(m_text_attributes, text_values);
+    out.get_text() = m_label_class->get_label_expression().eval_text(m_text_attributes);
+  }
   out.set_id(feature_id);
   out.set_width_pixel(m_last_width_pixel);
-  out.set_text(text);
   return true;
 }
 

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <map>
 #include <set>
 
@@ -17,6 +18,7 @@
 #include "geometry/polygon.h"
 #include "geometry/polyline.h"
 #include "label_test_support.h"
+#include "labeling/label_expression.h"
 #include "labeling/where_clause.h"
 #include "map_renderer/graphics_canvas_layer.h"
 #include "map_renderer/graphics_layer.h"
@@ -285,6 +287,58 @@ TEST(Graphics_container_label_data_source, each_graphic_is_read_with_its_own_att
     for (const int id : f.container->get_graphics_ids())
       flags[id] = f.container->get_attribute(id, "FLAG").value_as_string();
     EXPECT_EQ(read(), flags);
+  }
+}
+
+// A label of one attribute alone is that value's text as the expression
+// makes it, whatever the value's kind, and nothing of the graphic read
+// before it: the source reads such a text without evaluating the
+// expression, and a text value's storage moves through the record.
+TEST(Graphics_container_label_data_source, a_lone_attribute_labels_with_its_values_text)
+{
+  const mr::Variant values[] = {
+      mr::Variant("first"),
+      mr::Variant(7),
+      mr::Variant(""),
+      mr::Variant(2.5),
+      mr::Variant(5.0),
+      mr::Variant(-0.0),
+      mr::Variant(1e300),
+      mr::Variant(std::numeric_limits<double>::quiet_NaN()),
+      mr::Variant(0.1f),
+      mr::Variant(true),
+      mr::Variant(std::int64_t(1) << 40),
+      mr::Variant(u8"\u05e9\u05dc\u05d5\u05dd and a text too long to be kept in place"),
+      mr::Variant(), // no attribute at all
+      mr::Variant("last")};
+  const std::vector<std::shared_ptr<mr::Graphics_container>> containers{
+      mr::Graphics_layer::create(nullptr), mr::Graphics_canvas_layer::create(nullptr)};
+  for (const auto& container : containers) {
+    Fixture f(container);
+    std::map<std::int64_t, mr::Variant> read;
+    for (const mr::Variant& value : values) {
+      auto g = mr::Graphic_2D::create(marker(), point(1, 1));
+      if (!value.is_empty())
+        g->set_attribute("V", value);
+      g->set_attribute("ON", mr::Variant(1));
+      const int id = f.container->add_graphic(g);
+      read[id] = value;
+    }
+    // The lone attribute, then again with a clause reading another one
+    // first, which moves the text's value to the second slot.
+    for (const char* where : {"", "ON"}) {
+      f.cls = label_test::text_class("[V]", where);
+      ASSERT_NE(f.cls->get_label_expression().lone_attribute(), nullptr);
+      std::map<std::int64_t, std::string> expected;
+      for (const auto& [id, value] : read)
+        expected[id] = f.cls->get_label_expression().eval_text({{"V", value}});
+      std::map<std::int64_t, std::string> texts;
+      for (int pass = 0; pass < 2; ++pass) {
+        for (const auto& feature : f.query())
+          texts[feature.get_id().object_id] = feature.get_text();
+        EXPECT_EQ(texts, expected) << "where '" << where << "', pass " << pass;
+      }
+    }
   }
 }
 

@@ -79,6 +79,9 @@ private:
   Labeling::Attribute_map m_text_attributes;
   std::vector<std::string> m_names;
   std::vector<Variant> m_values;
+  // The label text is one attribute's value alone, read without the
+  // expression's evaluation.
+  bool m_lone_text = false;
 };
 
 // Tells the engine about added, changed and removed graphics; each call
