@@ -711,8 +711,16 @@ bool Graphics_layer::read_for_labels(int id, bool& visible,
   visible = g->visible();
   geometry = g->geometry();
   values.resize(names.size());
-  for (std::size_t i = 0; i < names.size(); ++i)
-    values[i] = g->get_attribute(names[i]);
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    const Variant& value = g->get_attribute(names[i]);
+    // A text read into a slot that holds a text is written into its
+    // storage: the slots are read again for every graphic, nearly always
+    // text over text, and a copy would make and free the text's holder.
+    if (value.type() == Variant::kind_string && values[i].type() == Variant::kind_string)
+      values[i].string_for_writing() = value.value_as_const_string_ref();
+    else
+      values[i] = value;
+  }
   return true;
 }
 
