@@ -165,8 +165,11 @@ public:
   void set_symbol(int id, const std::shared_ptr<Symbol>& symbol) override;
   int geometry_type(int id) const override;
   std::shared_ptr<Geometry::Geometry> get_geometry(int id) const override;
+  // The symbol is read only when it is the graphic's own or the selection
+  // symbol and has no resources to bind: a renderer's choice and a
+  // picture's binding are left to query_symbol.
   bool read_for_labels(int id, bool& visible, std::shared_ptr<Geometry::Geometry>& geometry,
-                       const std::vector<std::string>& names,
+                       std::shared_ptr<Symbol>& symbol, const std::vector<std::string>& names,
                        std::vector<Variant>& values) const override;
   void set_geometry(int id, const std::shared_ptr<Geometry::Geometry>& geometry) override;
   void set_info_template(int id, const std::string& name, const std::string& text) override;
@@ -289,6 +292,7 @@ protected:
   void create_or_replace_all_graphic_sequences_();
   void refresh_all_scale_dependent_graphic_sequences_();
   std::shared_ptr<Symbol> query_symbol_for_graphic_(const std::shared_ptr<Graphic>& graphic) const;
+  static bool has_resources_to_bind_(const Symbol& symbol);
   Geometry::Point_2D transformation_anchor_(const std::shared_ptr<Symbol>& symbol) const;
   Geometry::Point_2D transformation_anchor_(const std::shared_ptr<Graphic>& graphic) const;
   void replace_placeholder_sequences_(const Common::Fixed_128& glyph_id);

@@ -56,9 +56,11 @@ int Graphics_container::highest_graphic_id_in_use() const
 
 bool Graphics_container::read_for_labels(int id, bool& visible,
                                          std::shared_ptr<Geometry::Geometry>& geometry,
+                                         std::shared_ptr<Symbol>& symbol,
                                          const std::vector<std::string>& names,
                                          std::vector<Variant>& values) const
 {
+  symbol = nullptr;
   if (!has_graphic(id))
     return false;
   visible = is_graphic_visible(id);

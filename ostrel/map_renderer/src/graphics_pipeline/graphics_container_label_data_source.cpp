@@ -151,7 +151,8 @@ bool Graphics_container_label_data_source::get_feature_(
     return false;
   bool visible = false;
   std::shared_ptr<Geometry::Geometry> geometry;
-  if (!container->read_for_labels(id, visible, geometry, m_names, m_values) || !visible)
+  std::shared_ptr<Symbol> symbol;
+  if (!container->read_for_labels(id, visible, geometry, symbol, m_names, m_values) || !visible)
     return false;
   if (!geometry || geometry->is_empty())
     return false;
@@ -185,7 +186,8 @@ bool Graphics_container_label_data_source::get_feature_(
   if (!added)
     return false;
 
-  const std::shared_ptr<Symbol> symbol = container->query_symbol(id);
+  if (!symbol)
+    symbol = container->query_symbol(id);
   if (!symbol)
     return false;
   if (symbol.get() != m_last_symbol) {

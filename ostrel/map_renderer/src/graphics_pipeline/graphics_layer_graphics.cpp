@@ -701,15 +701,26 @@ std::shared_ptr<Geometry::Geometry> Graphics_layer::get_geometry(int id) const
 // for in as many calls.
 bool Graphics_layer::read_for_labels(int id, bool& visible,
                                      std::shared_ptr<Geometry::Geometry>& geometry,
+                                     std::shared_ptr<Symbol>& symbol,
                                      const std::vector<std::string>& names,
                                      std::vector<Variant>& values) const
 {
+  symbol = nullptr;
   Lock lock(m_mutex);
   const std::shared_ptr<Graphic> g = try_get_graphic_by_id_(id);
   if (!g)
     return false;
   visible = g->visible();
   geometry = g->geometry();
+  // query_symbol's answer where it is only a pick (the same order of
+  // choices as query_symbol_for_graphic_), saving the reader a second
+  // hold and look-up.
+  if (visible) {
+    const std::shared_ptr<Symbol>& own =
+        g->selected() && m_selection_symbol ? m_selection_symbol : g->symbol();
+    if (own && !has_resources_to_bind_(*own))
+      symbol = own;
+  }
   values.resize(names.size());
   for (std::size_t i = 0; i < names.size(); ++i) {
     const Variant& value = g->get_attribute(names[i]);

@@ -199,6 +199,14 @@ void Graphics_layer::create_or_update_sequences_for_graphic_(
   }
 }
 
+// Only pictures (alone or in a composite) have resources to fetch.
+bool Graphics_layer::has_resources_to_bind_(const Symbol& symbol)
+{
+  const std::int32_t kind = symbol.kind();
+  return kind == std::int32_t(Symbol_type::picture_marker) ||
+         kind == std::int32_t(Symbol_type::picture_fill) || (kind & Symbol::composite_bit) != 0;
+}
+
 std::shared_ptr<Symbol>
 Graphics_layer::query_symbol_for_graphic_(const std::shared_ptr<Graphic>& graphic) const
 {
@@ -213,12 +221,7 @@ Graphics_layer::query_symbol_for_graphic_(const std::shared_ptr<Graphic>& graphi
     return nullptr;
   // The map only, not a binding lock: releasing the last lock here could
   // run a deferred unbind, which needs the layer mutex the caller holds.
-  // Only pictures (alone or in a composite) have resources to fetch.
-  const std::int32_t kind = symbol->kind();
-  const bool has_resources = kind == std::int32_t(Symbol_type::picture_marker) ||
-                             kind == std::int32_t(Symbol_type::picture_fill) ||
-                             (kind & Symbol::composite_bit) != 0;
-  if (!m_buffer || !has_resources)
+  if (!m_buffer || !has_resources_to_bind_(*symbol))
     return symbol;
   auto self = std::const_pointer_cast<Graphics_layer>(self_());
   if (auto map = self->map())

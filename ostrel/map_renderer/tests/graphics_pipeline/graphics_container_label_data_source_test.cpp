@@ -22,6 +22,9 @@
 #include "labeling/where_clause.h"
 #include "map_renderer/graphics_canvas_layer.h"
 #include "map_renderer/graphics_layer.h"
+#include "map_renderer/graphics_pipeline/picture_marker_symbol.h"
+#include "map_renderer/graphics_pipeline/simple_renderer.h"
+#include "map_renderer/label_feature_geometry.h"
 #include "map_renderer/symbol.h"
 #include "platform/system_log.h"
 
@@ -388,6 +391,46 @@ TEST(Graphics_container_label_data_source, the_width_is_the_symbols_larger_side_
     EXPECT_NEAR(widths[0], expected, 1e-5);
     EXPECT_NEAR(widths[1], expected, 1e-5);
     EXPECT_GT(widths[2], expected * 1.9);
+  }
+}
+
+// Each label is measured with the symbol its graphic is drawn with, as
+// the layer answers for it: the selection symbol for a selected graphic
+// (while the layer has one), else its own, else the renderer's; a picture
+// too, whose resources the layer binds as it answers.
+TEST(Graphics_container_label_data_source, each_label_is_measured_with_the_symbol_it_is_drawn_with)
+{
+  auto layer = mr::Graphics_layer::create(nullptr);
+  Fixture f(layer);
+  struct Row {
+    const char* what;
+    std::shared_ptr<mr::Symbol> own;
+    bool selected;
+  };
+  const Row rows[] = {{"own", marker(12), false},
+                      {"selected", marker(12), true},
+                      {"selected, no own symbol", nullptr, true},
+                      {"the renderer's", nullptr, false},
+                      {"a picture", mr::Picture_marker_symbol::create(), false},
+                      {"own again", marker(20), false}};
+  for (const bool with_selection_symbol : {true, false}) {
+    SCOPED_TRACE(with_selection_symbol ? "with a selection symbol" : "without one");
+    layer->remove_all_graphics();
+    layer->set_renderer(mr::Simple_renderer::create());
+    layer->set_selection_symbol(with_selection_symbol ? marker(40) : nullptr);
+    std::map<std::int64_t, std::string> what;
+    for (const Row& row : rows) {
+      const int id = layer->add_graphic(graphic(point(1, 1), "a", row.own));
+      layer->select_graphic(id, row.selected);
+      what[id] = row.what;
+    }
+    const auto features = f.query();
+    ASSERT_EQ(features.size(), std::size(rows));
+    for (const auto& feature : features) {
+      const int id = static_cast<int>(feature.get_id().object_id);
+      SCOPED_TRACE(what[id]);
+      EXPECT_EQ(feature.get_width_pixel(), mr::label_symbol_width_pixel(*layer->query_symbol(id)));
+    }
   }
 }
 

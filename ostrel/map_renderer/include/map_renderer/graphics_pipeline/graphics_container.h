@@ -126,7 +126,11 @@ public:
   // it lacks), each value to the slot of its name. False, with nothing
   // read, when there is no such graphic. The label engine reads every
   // graphic this way on every pass; a layer answers with one look-up.
+  // `symbol` is what query_symbol would give for a visible graphic, where
+  // the container can tell it at no cost on the way; null leaves the
+  // reader to ask query_symbol (this default reads none).
   virtual bool read_for_labels(int id, bool& visible, std::shared_ptr<Geometry::Geometry>& geometry,
+                               std::shared_ptr<Symbol>& symbol,
                                const std::vector<std::string>& names,
                                std::vector<Variant>& values) const;
   virtual void set_geometry(int id, const std::shared_ptr<Geometry::Geometry>& geometry) = 0;
