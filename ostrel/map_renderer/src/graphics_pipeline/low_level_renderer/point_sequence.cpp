@@ -11,6 +11,7 @@
 #include "common/shared_block_pool.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace Wexo_ostrel {
 namespace Map_renderer {
@@ -107,6 +108,60 @@ void Point_sequence::glyph_corners_(const Texture_glyph& glyph, bool first, cons
   put(corners[3], b.right, b.top, t.u_right, t.v_top);
 }
 
+void Point_sequence::glyph_vertices_(const Texture_glyph& glyph, bool first, const Point_2D& at,
+                                     const Point_2D& offset, double degrees,
+                                     const Point_2D& rotation_center, bool indexed,
+                                     std::uint32_t color, std::uint32_t id, std::uint32_t* out)
+{
+  // The bookkeeping and the arithmetic of glyph_corners_, step for step.
+  if (degrees != 0.0 && (flags_.load() & flag_nearest_optimizable_) != 0 &&
+      !is_right_angle(degrees))
+    flags_.fetch_and(~flag_nearest_optimizable_);
+  const Texture_glyph::Bounds& b = glyph.bounds();
+  if (first)
+    glyph_height_squared_ = (b.top - b.bottom) * (b.top - b.bottom);
+
+  double c = 1.0, s = 0.0;
+  if (degrees != 0.0) {
+    double angle = Geometry::Angle_utils::convert_to_360_range(degrees);
+    if (angle > 180.0)
+      angle -= 360.0;
+    const double radians = angle * 0.017453292519943295;
+    c = std::cos(radians);
+    s = std::sin(radians);
+  }
+  const double cx = rotation_center.x, cy = rotation_center.y;
+  auto corner = [&](double x, double y) {
+    x += offset.x;
+    y += offset.y;
+    return Point_2D(cx + c * (x - cx) + s * (y - cy), cy - s * (x - cx) + c * (y - cy));
+  };
+  const Texture_glyph::Tex_coords& t = glyph.tex_coords();
+  const auto map_x = static_cast<float>(at.x), map_y = static_cast<float>(at.y);
+  // A vertex's words as Sequence_vertex_list::append_quads writes them,
+  // without a copy of the corners on the stack first: a text's build is
+  // mostly stores, and the copy was as many again.
+  const auto put = [&](std::uint32_t* v, double x, double y, float u, float w) {
+    const Point_2D p = corner(x, y);
+    const float words[6] = {map_x, map_y, static_cast<float>(p.x), static_cast<float>(p.y), u, w};
+    std::memcpy(v, words, sizeof words);
+    v[6] = color;
+    v[7] = id;
+  };
+  constexpr std::size_t n = Sequence_vertex_list::vertex_size_in_uints;
+  put(out, b.left, b.top, t.u_left, t.v_top);
+  put(out + n, b.left, b.bottom, t.u_left, t.v_bottom);
+  put(out + 2 * n, b.right, b.top, t.u_right, t.v_top);
+  if (indexed) {
+    put(out + 3 * n, b.right, b.bottom, t.u_right, t.v_bottom);
+    return;
+  }
+  // Corners 0 1 3, then 3 and 1 again, then 2.
+  std::memcpy(out + 3 * n, out + 2 * n, n * sizeof(std::uint32_t));
+  std::memcpy(out + 4 * n, out + n, n * sizeof(std::uint32_t));
+  put(out + 5 * n, b.right, b.bottom, t.u_right, t.v_bottom);
+}
+
 void Point_sequence::add_glyph(const std::shared_ptr<Texture_glyph>& glyph,
                                const Point_2D& position, const Point_2D& offset,
                                const Cim_rasterizer::Color_RGBA& color, double degrees,
@@ -124,13 +179,34 @@ void Point_sequence::add_glyph(const std::shared_ptr<Texture_glyph>& glyph,
 void Point_sequence::add_glyphs(const Glyph_quad* quads, std::size_t count,
                                 const Point_2D& position, const Cim_rasterizer::Color_RGBA& color)
 {
-  // Corners of up to `batch` quads are made on the stack, then appended
-  // together.
-  constexpr std::size_t batch = 16;
-  float corners[batch][4][6];
   const Point_2D at = normalize_relative_(position);
   const std::uint32_t word = color_word(color);
   bool first = vertices().empty();
+  if (!in_buffer()) {
+    // Room for every quad at once, each written where it stays.
+    std::size_t quad_count = 0;
+    for (std::size_t q = 0; q < count; ++q)
+      quad_count += quads[q].glyph ? 1 : 0;
+    if (quad_count == 0)
+      return;
+    Sequence_vertex_list& list = vertices_for_building_();
+    const bool indexed = list.use_index_buffer();
+    const std::size_t quad_words = (indexed ? 4 : 6) * Sequence_vertex_list::vertex_size_in_uints;
+    std::uint32_t* out = list.extend_quads(quad_count);
+    for (std::size_t q = 0; q < count; ++q) {
+      if (!quads[q].glyph)
+        continue;
+      glyph_vertices_(*quads[q].glyph, first, at, quads[q].offset, quads[q].degrees,
+                      quads[q].offset, indexed, word, id(), out);
+      first = false;
+      out += quad_words;
+    }
+    return;
+  }
+  // A closed sequence: the first quads' bookkeeping as before, then the
+  // refusal.
+  constexpr std::size_t batch = 16;
+  float corners[batch][4][6];
   std::size_t made = 0;
   const auto append = [&] {
     check_open_for_building_();

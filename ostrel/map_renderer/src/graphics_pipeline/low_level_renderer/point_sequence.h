@@ -76,6 +76,13 @@ private:
   void glyph_corners_(const Texture_glyph& glyph, bool first, const Geometry::Point_2D& at,
                       const Geometry::Point_2D& offset, double degrees,
                       const Geometry::Point_2D& rotation_center, float (&corners)[4][6]);
+  // The same quad's vertices written straight into the list's words at
+  // `out` (four, or six without an index buffer), each with its colour
+  // and id words.
+  void glyph_vertices_(const Texture_glyph& glyph, bool first, const Geometry::Point_2D& at,
+                       const Geometry::Point_2D& offset, double degrees,
+                       const Geometry::Point_2D& rotation_center, bool indexed, std::uint32_t color,
+                       std::uint32_t id, std::uint32_t* out);
   void recheck_and_report_(bool was_nearest);
   float glyph_height_squared_ = 0.0f;
 };

@@ -153,6 +153,34 @@ public:
     }
   }
 
+  // Room for `count` quads laid out as append_quads lays them, their
+  // indices written; the caller writes every vertex's eight words (in the
+  // order 0 1 3 2 of the corners, or 0 1 3 3 1 2 without an index buffer)
+  // from the returned first word on, straight where they stay.
+  std::uint32_t* extend_quads(std::size_t count)
+  {
+    const std::size_t first = words_.size();
+    auto number = static_cast<std::uint32_t>(first / vertex_size_in_uints);
+    const std::size_t vertices = use_index_buffer_ ? 4 : 6;
+    make_room_(words_, count * vertices * vertex_size_in_uints);
+    words_.resize(first + count * vertices * vertex_size_in_uints);
+    if (use_index_buffer_) {
+      const std::size_t at = indices_.size();
+      make_room_(indices_, 6 * count);
+      indices_.resize(at + 6 * count);
+      std::uint32_t* index = indices_.data() + at;
+      for (std::size_t q = 0; q < count; ++q, index += 6, number += 4) {
+        index[0] = number;
+        index[1] = number + 1;
+        index[2] = number + 2;
+        index[3] = number + 2;
+        index[4] = number + 1;
+        index[5] = number + 3;
+      }
+    }
+    return words_.data() + first;
+  }
+
   // Whole vertices (eight words each) and their indices built elsewhere,
   // appended as they are; the indices are dropped without an index buffer.
   void append_block(const std::uint32_t* words, std::size_t vertex_count,
