@@ -196,8 +196,26 @@ void Point_sequence::add_glyphs(const Glyph_quad* quads, std::size_t count,
     for (std::size_t q = 0; q < count; ++q) {
       if (!quads[q].glyph)
         continue;
-      glyph_vertices_(*quads[q].glyph, first, at, quads[q].offset, quads[q].degrees,
-                      quads[q].offset, indexed, word, id(), out);
+      // A turn or offset that is not a number takes the staged corners:
+      // the NaN they give has the sign bit of add_glyph's arithmetic, which
+      // the words written in place would not keep.
+      if (std::isfinite(quads[q].degrees) && std::isfinite(quads[q].offset.x) &&
+          std::isfinite(quads[q].offset.y)) {
+        glyph_vertices_(*quads[q].glyph, first, at, quads[q].offset, quads[q].degrees,
+                        quads[q].offset, indexed, word, id(), out);
+      } else {
+        float corners[4][6];
+        glyph_corners_(*quads[q].glyph, first, at, quads[q].offset, quads[q].degrees,
+                       quads[q].offset, corners);
+        static constexpr int order[6] = {0, 1, 3, 3, 1, 2};
+        std::uint32_t* v = out;
+        for (int k = 0; k < (indexed ? 4 : 6);
+             ++k, v += Sequence_vertex_list::vertex_size_in_uints) {
+          std::memcpy(v, corners[indexed && k == 3 ? 2 : order[k]], 6 * sizeof(float));
+          v[6] = word;
+          v[7] = id();
+        }
+      }
       first = false;
       out += quad_words;
     }

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using namespace Wexo_ostrel;
 using namespace Wexo_ostrel::Map_renderer;
 using Geometry::Point_2D;
@@ -150,7 +152,10 @@ TEST(Point_sequence, glyphs_added_together_are_the_glyphs_added_one_by_one)
     double degrees;
     bool null_first;
     bool added_before;
+    double first_x = 0; // the first quad's offset x, where it is not a number's
   };
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
   const Case cases[] = {
       {"three, no turn", 3, false, 0, false, false},
       {"three, indexed", 3, true, 0, false, false},
@@ -160,6 +165,11 @@ TEST(Point_sequence, glyphs_added_together_are_the_glyphs_added_one_by_one)
       {"turned", 5, true, 30, false, false},
       {"a missing glyph first", 4, false, 0, true, false},
       {"after a glyph added alone", 6, false, 0, false, true},
+      // Words that are not numbers keep the sign bits add_glyph gives them.
+      {"a turn that is not a number, an infinite offset", 3, false, nan, false, false, inf},
+      {"the same, indexed", 3, true, nan, false, false, inf},
+      {"turned, an offset that is not a number", 4, false, 30, false, false, nan},
+      {"an infinite turn", 2, true, inf, false, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -176,7 +186,10 @@ TEST(Point_sequence, glyphs_added_together_are_the_glyphs_added_one_by_one)
       const Texture_glyph* glyph = q % 3 == 1 ? low.get() : tall.get();
       if (q == 0 && c.null_first)
         glyph = nullptr;
-      quads.push_back({glyph, {7.25 * double(q), -1.5 * double(q % 4)}, c.degrees});
+      quads.push_back(
+          {glyph,
+           {q == 0 && c.first_x != 0 ? c.first_x : 7.25 * double(q), -1.5 * double(q % 4)},
+           c.degrees});
     }
     auto alone = make(), together = make();
     for (const auto& quad : quads)
