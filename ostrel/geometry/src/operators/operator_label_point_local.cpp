@@ -408,30 +408,51 @@ min_sqr_distances_in_lanes(const Rings& rings, const Point_2D (&q)[N], double (&
 //   and its distance, whatever the parameter: such a distance is never the
 //   minimum;
 // - zero length, bounds [0.5, 0.5], divisor 1: 0.5.
+// The arrays' starts are held apart from the vectors, which the stores
+// could otherwise be taken to change: the loop would read them again for
+// every group.
+struct Edge_step_stores {
+  double *x, *y, *low, *high, *divisor;
+
+  explicit Edge_step_stores(Rings& r)
+      : x(r.step_x.data()), y(r.step_y.data()), low(r.dividend_low.data()),
+        high(r.dividend_high.data()), divisor(r.divisor.data())
+  {
+  }
+};
+
 template <class Lanes>
-__attribute__((always_inline)) inline std::size_t edge_steps_in_lanes(Rings& r, std::size_t i)
+__attribute__((always_inline)) inline void
+store_edge_steps(const Edge_step_stores& to, std::size_t i, const Lanes& vx, const Lanes& vy)
 {
-  constexpr std::size_t width = sizeof(Lanes) / sizeof(double);
-  const std::size_t n = r.edges.size();
   const Lanes zero = {};
   Lanes half, one, most;
   fill_lanes(half, 0.5);
   fill_lanes(one, 1.0);
   fill_lanes(most, largest);
+  const Lanes vv = vx * vx + vy * vy;
+  const auto point_edge = vv == zero;
+  const Lanes divisor = point_edge ? one : vv;
+  const Lanes low = point_edge ? half : zero;
+  const Lanes capped = vv < most ? vv : most;
+  const Lanes high = point_edge ? half : capped;
+  std::memcpy(to.x + i, &vx, sizeof vx);
+  std::memcpy(to.y + i, &vy, sizeof vy);
+  std::memcpy(to.low + i, &low, sizeof low);
+  std::memcpy(to.high + i, &high, sizeof high);
+  std::memcpy(to.divisor + i, &divisor, sizeof divisor);
+}
+
+template <class Lanes>
+__attribute__((always_inline)) inline std::size_t edge_steps_in_lanes(Rings& r, std::size_t i)
+{
+  constexpr std::size_t width = sizeof(Lanes) / sizeof(double);
+  const std::size_t n = r.edges.size();
+  const Edge_step_stores to(r);
   for (; i + width <= n; i += width) {
     Lanes ex, ey, fx, fy;
     load_edge_lanes(r, i, ex, ey, fx, fy);
-    const Lanes vx = fx - ex, vy = fy - ey, vv = vx * vx + vy * vy;
-    const auto point_edge = vv == zero;
-    const Lanes divisor = point_edge ? one : vv;
-    const Lanes low = point_edge ? half : zero;
-    const Lanes capped = vv < most ? vv : most;
-    const Lanes high = point_edge ? half : capped;
-    std::memcpy(r.step_x.data() + i, &vx, sizeof vx);
-    std::memcpy(r.step_y.data() + i, &vy, sizeof vy);
-    std::memcpy(r.dividend_low.data() + i, &low, sizeof low);
-    std::memcpy(r.dividend_high.data() + i, &high, sizeof high);
-    std::memcpy(r.divisor.data() + i, &divisor, sizeof divisor);
+    store_edge_steps(to, i, Lanes(fx - ex), Lanes(fy - ey));
   }
   return i;
 }
@@ -914,6 +935,54 @@ Depth depth_of(Rings& rings, const Polygon& polygon, const Point_2D& query, doub
   return depth;
 }
 
+// For each of the four points, whether it lies in the loose box as
+// in_grown_box first asks (false sends it to in_grown_box itself), and
+// whether it lies beyond the tolerance of every edge as beyond_tolerance
+// answers: the same comparisons and arithmetic lane by lane, two points at
+// a time.
+void boxes_and_reaches(const Rings& rings, const Point_2D (&queries)[batch],
+                       const double (&tolerances)[batch], const double (&best)[batch],
+                       bool (&in_box)[batch], bool (&beyond)[batch])
+{
+#if defined(__SSE2__)
+  const Envelope_2D& loose = rings.line_walk.loose;
+  const __m128d zero = _mm_setzero_pd(), most = _mm_set1_pd(largest), tiny = _mm_set1_pd(1e-280),
+                unit = _mm_set1_pd(64.0 * eps), grow = _mm_set1_pd(1.0 + 64.0 * eps),
+                magnitude = _mm_set1_pd(2.0 * rings.magnitude),
+                magnitudes =
+                    _mm_castsi128_pd(_mm_set1_epi64x(std::numeric_limits<long long>::max()));
+  const __m128d xmin = _mm_set1_pd(loose.xmin), xmax = _mm_set1_pd(loose.xmax),
+                ymin = _mm_set1_pd(loose.ymin), ymax = _mm_set1_pd(loose.ymax);
+  for (std::size_t p = 0; p < batch; p += 2) {
+    const __m128d first = _mm_loadu_pd(&queries[p].x), next = _mm_loadu_pd(&queries[p + 1].x);
+    const __m128d qx = _mm_unpacklo_pd(first, next), qy = _mm_unpackhi_pd(first, next);
+    const __m128d tolerance = _mm_loadu_pd(tolerances + p), best_sqr = _mm_loadu_pd(best + p);
+    const __m128d box = _mm_and_pd(
+        _mm_and_pd(_mm_and_pd(_mm_cmpge_pd(tolerance, zero), _mm_cmple_pd(tolerance, most)),
+                   _mm_and_pd(_mm_cmpge_pd(qx, xmin), _mm_cmple_pd(qx, xmax))),
+        _mm_and_pd(_mm_cmpge_pd(qy, ymin), _mm_cmple_pd(qy, ymax)));
+    const __m128d slack =
+        _mm_mul_pd(unit, _mm_add_pd(_mm_add_pd(magnitude, _mm_and_pd(qx, magnitudes)),
+                                    _mm_and_pd(qy, magnitudes)));
+    const __m128d reach = _mm_mul_pd(_mm_add_pd(tolerance, slack), grow);
+    const __m128d far =
+        _mm_and_pd(_mm_and_pd(_mm_cmpgt_pd(tolerance, zero), _mm_cmpgt_pd(best_sqr, tiny)),
+                   _mm_cmpgt_pd(best_sqr, _mm_mul_pd(reach, reach)));
+    const int boxes = _mm_movemask_pd(box), fars = rings.has_nan ? 0 : _mm_movemask_pd(far);
+    for (std::size_t k = 0; k < 2; ++k) {
+      in_box[p + k] = (boxes >> k) & 1;
+      beyond[p + k] = (fars >> k) & 1;
+    }
+  }
+#else
+  for (std::size_t p = 0; p < batch; ++p) {
+    const double t = tolerances[p];
+    in_box[p] = t >= 0.0 && t <= largest && rings.line_walk.loose.contains(queries[p]);
+    beyond[p] = beyond_tolerance(rings, queries[p], t, best[p]);
+  }
+#endif
+}
+
 // The depths of several points, each as depth_of gives it, from one walk
 // over the edges of a small polygon: the label method's centroid and its
 // probes' first points. Each edge is loaded once for all of them; the
@@ -941,6 +1010,8 @@ void depths_of(Rings& rings, const Polygon& polygon, const Point_2D (&queries)[b
     min_sqr_distances_to_edges<crossings_by_division>(rings, queries, best, sums);
   double lower[batch], upper[batch];
   bool walks[batch] = {};
+  bool in_box[batch], beyond[batch];
+  boxes_and_reaches(rings, queries, tolerances, best, in_box, beyond);
   for (std::size_t p = 0; p < batch; ++p) {
     const Point_2D q = queries[p];
     out[p].distance = std::sqrt(best[p]);
@@ -949,9 +1020,9 @@ void depths_of(Rings& rings, const Polygon& polygon, const Point_2D (&queries)[b
     // band picks is not used.
     lower[p] = inf_value;
     upper[p] = -inf_value;
-    if (!in_grown_box(rings.line_walk.loose, tolerances[p], q))
+    if (!in_box[p] && !in_grown_box(rings.line_walk.loose, tolerances[p], q))
       continue;
-    if (beyond_tolerance(rings, q, tolerances[p], best[p])) {
+    if (beyond[p]) {
       // A whole number of crossings, well within a double's integers (or
       // only its parity, which is all the even-odd rule reads).
       const long long count = static_cast<long long>(sums[p]);
@@ -1921,7 +1992,8 @@ struct Clear_probes {
 
 // The probes at xs across the extent, with their margin from the largest
 // coordinate magnitude of the edges; false where the tolerance is too small
-// for the bound above.
+// for the bound above, or the magnitude above 2^500 (see
+// Clear_crossing_lanes::add).
 template <std::size_t N>
 bool clear_probes_for(const Envelope_2D& extent, const double (&xs)[N], double tolerance,
                       double magnitude, Clear_probes& probes)
@@ -1940,7 +2012,7 @@ bool clear_probes_for(const Envelope_2D& extent, const double (&xs)[N], double t
       ((((largest_x + std::fabs(probes.start)) + (largest_x + std::fabs(probes.end))) + ends) +
        ends);
   probes.margin = tolerance * (1.0 + 64.0 * eps) + magnitude_part;
-  return tolerance >= magnitude_part;
+  return tolerance >= magnitude_part && magnitude <= 0x1p500;
 }
 
 // The probes' lowest two clear crossings in each lane, kept over the
@@ -1975,7 +2047,6 @@ struct Clear_crossing_lanes {
                                           const Lanes& by, const Lanes& xlo, const Lanes& xhi,
                                           const Lanes& ylo, const Lanes& yhi)
   {
-    const Lanes zero = {};
     Lanes half, one, none, unclear;
     fill_lanes(half, 0.5);
     fill_lanes(one, 1.0);
@@ -1994,7 +2065,19 @@ struct Clear_crossing_lanes {
     for (std::size_t p = 0; p < N; ++p) {
       const Lanes wx = ax - xs[p];
       const Lanes t = (rise_part - wx * d2y) / det;
-      const auto clear = inside & (xlo < left[p]) & (xhi > right[p]) & (t > zero) & (t < one);
+      // No test of t against 0 and 1: for an edge clear across the probe
+      // it lies between them as computed. The edge's x range holds x with
+      // the margin to spare, and its y range lies inside the probe's, so
+      // the exact crossing's parameter is at least margin / height from
+      // either end, and margin / height is at least 128 rounding units
+      // (the margin takes 64·eps of |start| + |end|, no less than the
+      // height). Both products in the dividend are at most the edge's
+      // width times the height (|wx| is at most the width, |d2y| below the
+      // height), so the dividend's rounding moves t by a few units only;
+      // the width exceeds twice the margin and the height is at least 2,
+      // so the divisor does not underflow, and with coordinates no larger
+      // than 2^500 (clear_probes_for) nothing overflows.
+      const auto clear = inside & (xlo < left[p]) & (xhi > right[p]);
       // From the nearer end: end − height·(1 − t) is end + (t − 1)·height,
       // as t − 1 is −(1 − t) for t in [0.5, 1] (both exact, and both +0 at
       // t = 1, where the end, never −0, takes either zero alike), and x − y
@@ -2010,9 +2093,11 @@ struct Clear_crossing_lanes {
       Lanes candidate = misses ? none : unclear;
       candidate = clear ? y : candidate;
       // Each choice written as the processor's maximum or minimum takes it:
-      // one instruction instead of a comparison and a blend for both.
+      // one instruction each, where one comparison shared by two blends
+      // would take three. Of two equal values either may be kept: none is
+      // −0 nor NaN (see above), so equal values have the same bits.
       const Lanes above = lowest[p] > candidate ? lowest[p] : candidate;
-      lowest[p] = candidate < lowest[p] ? candidate : lowest[p];
+      lowest[p] = lowest[p] < candidate ? lowest[p] : candidate;
       second[p] = above < second[p] ? above : second[p];
     }
   }
@@ -2329,8 +2414,7 @@ first_pass_in_eight_lanes(Rings& rings, First_pass& first, Edge_figures& figures
   Clear_crossing_lanes<Eight_lanes, 3> lanes;
   lanes.start(probes, first.xs);
   const __m512d half = _mm512_set1_pd(0.5), one = _mm512_set1_pd(1.0),
-                none = _mm512_set1_pd(largest), unclear = _mm512_set1_pd(-inf_value),
-                zero = _mm512_setzero_pd();
+                none = _mm512_set1_pd(largest), unclear = _mm512_set1_pd(-inf_value);
   for (std::size_t j = 0; j < i; j += 8) {
     Eight_lanes ax, ay, bx, by, xlo, xhi, ylo, yhi;
     load_edge_lanes(rings, j, ax, ay, bx, by);
@@ -2342,10 +2426,9 @@ first_pass_in_eight_lanes(Rings& rings, First_pass& first, Edge_figures& figures
     for (std::size_t p = 0; p < 3; ++p) {
       const Eight_lanes wx = ax - first.xs[p];
       const Eight_lanes t = (rise_part - wx * d2y) / det;
-      const __mmask8 clear =
-          inside & _mm512_cmp_pd_mask(xlo, _mm512_set1_pd(lanes.left[p]), _CMP_LT_OQ) &
-          _mm512_cmp_pd_mask(xhi, _mm512_set1_pd(lanes.right[p]), _CMP_GT_OQ) &
-          _mm512_cmp_pd_mask(t, zero, _CMP_GT_OQ) & _mm512_cmp_pd_mask(t, one, _CMP_LT_OQ);
+      const __mmask8 clear = inside &
+                             _mm512_cmp_pd_mask(xlo, _mm512_set1_pd(lanes.left[p]), _CMP_LT_OQ) &
+                             _mm512_cmp_pd_mask(xhi, _mm512_set1_pd(lanes.right[p]), _CMP_GT_OQ);
       const __mmask8 low = _mm512_cmp_pd_mask(t, half, _CMP_LE_OQ);
       const Eight_lanes from = _mm512_mask_blend_pd(low, lanes.end_lanes, lanes.start_lanes);
       const Eight_lanes factor = _mm512_mask_blend_pd(low, t - one, t);
@@ -2357,7 +2440,7 @@ first_pass_in_eight_lanes(Rings& rings, First_pass& first, Edge_figures& figures
       candidate = _mm512_mask_blend_pd(clear, candidate, y);
       const Eight_lanes lowest = lanes.lowest[p], second = lanes.second[p], y_or_not = candidate;
       const Eight_lanes above = lowest > y_or_not ? lowest : y_or_not;
-      lanes.lowest[p] = y_or_not < lowest ? y_or_not : lowest;
+      lanes.lowest[p] = lowest < y_or_not ? lowest : y_or_not;
       lanes.second[p] = above < second ? above : second;
     }
   }

@@ -602,10 +602,16 @@ TEST(Label_point_reference, probes_cut_in_one_pass_match_each_probe_alone_at_the
       }
     }
   };
+  // A star whose slanted edges run clear across most probes: scaled past
+  // 2^500, the pass's products would overflow and it must leave them to
+  // the general test.
+  std::mt19937 r(255);
+  const Pts spikes = star(r, {2, 1.5}, 12, 0.6, 1.0, 1.5);
   const std::vector<Case> cases = {
-      {"dent", dent}, {"bow tie", tie}, {"zigzag", zigzag}, {"dips", dips}};
+      {"dent", dent}, {"bow tie", tie}, {"zigzag", zigzag}, {"dips", dips}, {"star", spikes}};
   for (const Case& c : cases)
-    for (const double scale : {1.0, 1e-300, 1e-150, 1e-9, 1e9, 1e17, 1e20, 1e150, 1e300, 3e307}) {
+    for (const double scale :
+         {1.0, 1e-300, 1e-150, 1e-9, 1e9, 1e17, 1e20, 1e150, 0x1p499, 0x1p501, 1e300, 3e307}) {
       const Scaled_ring scaled(c.ring, scale);
       const Pts& ring = scaled.ring;
       const auto& polygon = scaled.polygon;
@@ -975,6 +981,44 @@ TEST(Label_point_reference, sides_of_points_about_rings_of_no_area_match_the_tes
       }
     }
   }
+}
+
+// A NaN coordinate leaves the distances and crossings of its edges
+// meaningless, so no side may come from the walk's crossing count there:
+// rings with one vertex's x or y NaN (of a pair of vertices, a square and
+// a star), points across the box four at a time, each side the
+// point-in-polygon test's under both fill rules.
+TEST(Label_point_reference, sides_about_a_ring_with_a_nan_vertex_match_the_test)
+{
+  std::mt19937 r(2551);
+  const Pts pair = {{1.3, -0.1}, {2.0, -0.1}};
+  const Pts square = {{0, 0}, {0, 4}, {4, 4}, {4, 0}};
+  const Pts spikes = star(r, {2, 2}, 6, 0.8, 1.5, 2.0);
+  Pts points;
+  for (int i = 0; i < 9; ++i)
+    for (int j = 0; j < 9; ++j)
+      points.emplace_back(-0.9 + 0.7 * i, -0.8 + 0.65 * j);
+  for (const Pts& ring : {pair, square, spikes})
+    for (std::size_t at = 0; at < ring.size(); ++at)
+      for (const bool in_x : {true, false})
+        for (const auto rule : {enum_fill_rule_odd_even, enum_fill_rule_winding}) {
+          const auto polygon = rings({ring});
+          Point_2D v = ring[at];
+          (in_x ? v.x : v.y) = std::numeric_limits<double>::quiet_NaN();
+          polygon->set_xy(static_cast<int>(at), v);
+          polygon->set_fill_rule(rule);
+          const double tolerance = 1e-6;
+          const std::vector<int> sides =
+              Operator_label_point_local::sides_of(*polygon, points, tolerance);
+          ASSERT_EQ(sides.size(), points.size());
+          for (std::size_t i = 0; i < points.size(); ++i) {
+            SCOPED_TRACE(testing::Message() << "ring of " << ring.size() << ", NaN in vertex " << at
+                                            << "'s " << (in_x ? "x" : "y") << ", fill rule " << rule
+                                            << ", point " << points[i].x << ", " << points[i].y);
+            EXPECT_EQ(sides[i],
+                      PointInPolygonHelper::IsPointInPolygon(*polygon, points[i], tolerance));
+          }
+        }
 }
 
 // A polygon of one ring with up to 64 edges has its centroid and its three
