@@ -2917,6 +2917,14 @@ Point_2D Operator_label_point_local::polygon_label_point_(const Polygon& input)
   if (centroid_inside)
     candidates[candidate_count++] = {g, centroid.distance, 0.0, 0};
   for (int c = 1; c <= 3; ++c) {
+    // Most candidates take their first probe, measured with the centroid:
+    // as the tries below take it at once.
+    const Depth& first_at = first_depths[c];
+    if (first_at.distance > tolerance && first_at.where == 1) {
+      candidates[candidate_count++] = {firsts[c], first_at.distance,
+                                       Point_2D::sqr_distance(firsts[c], g), c};
+      continue;
+    }
     Point_2D best(nan_value, nan_value);
     double best_depth = -1.0;
     const std::vector<double>& tries = fractions[c - 1];
