@@ -2073,10 +2073,12 @@ struct Clear_crossing_lanes {
       // (the margin takes 64·eps of |start| + |end|, no less than the
       // height). Both products in the dividend are at most the edge's
       // width times the height (|wx| is at most the width, |d2y| below the
-      // height), so the dividend's rounding moves t by a few units only;
-      // the width exceeds twice the margin and the height is at least 2,
-      // so the divisor does not underflow, and with coordinates no larger
-      // than 2^500 (clear_probes_for) nothing overflows.
+      // height), so the dividend's rounding moves t by a dozen units at
+      // most. The width and the height each exceed twice the margin, which
+      // is at least 64·eps·2 (|start| + |end| is no less than about 2), so
+      // the divisor does not underflow, and with coordinates no larger than
+      // 2^500 (clear_probes_for) nothing overflows. (A polygon with a NaN
+      // has these crossings taken but never used.)
       const auto clear = inside & (xlo < left[p]) & (xhi > right[p]);
       // From the nearer end: end − height·(1 − t) is end + (t − 1)·height,
       // as t − 1 is −(1 − t) for t in [0.5, 1] (both exact, and both +0 at
