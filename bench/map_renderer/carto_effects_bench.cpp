@@ -3,8 +3,9 @@
 // round joins) against GEOSOffsetCurve with the same distance and join,
 // and the polygon-centre placement's label point against
 // GEOSPointOnSurface (both sides' points checked inside their rings first;
-// and beside the floor of its method: the passes over the edges it takes,
-// as plain loops). The sinus wave is timed per vertex
+// also on the four-lane walks a processor without AVX-512 takes; and
+// beside the floor of its method: the passes over the edges it takes, as
+// plain loops). The sinus wave is timed per vertex
 // it makes.
 #include "cim_rasterizer/carto_operator_factory.h"
 #include "cim_rasterizer/property_set.h"
@@ -13,6 +14,7 @@
 #include "geometry/geometry_cursor.h"
 #include "geometry/polygon.h"
 #include "geometry/polyline.h"
+#include "operators/operator_label_point_local.h"
 
 #include <benchmark/benchmark.h>
 
@@ -125,6 +127,16 @@ void BM_polygon_center_label_point(benchmark::State& state)
   }
 }
 BENCHMARK(BM_polygon_center_label_point)->Unit(benchmark::kMillisecond);
+
+// The same with the label point's walks kept to four lanes at a time, as
+// on a processor without AVX-512 (the answers are the same).
+void BM_polygon_center_label_point_in_four_lanes(benchmark::State& state)
+{
+  Geometry::Operator_label_point_local::limit_lanes(4);
+  BM_polygon_center_label_point(state);
+  Geometry::Operator_label_point_local::limit_lanes(8);
+}
+BENCHMARK(BM_polygon_center_label_point_in_four_lanes)->Unit(benchmark::kMillisecond);
 
 // The floor under any label point found by the polygon-centre method: the
 // passes over the ring's edges that method takes for a polygon whose
