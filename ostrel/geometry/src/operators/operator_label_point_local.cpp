@@ -489,6 +489,23 @@ bool has_avx()
   return widest_lanes() >= 4;
 }
 
+// An edge's value for a walk's step: lanes already filled, or one value
+// to be filled into every lane where the step comes to it, so that it
+// takes no register before.
+struct Every_lane {
+  const double* value;
+};
+template <class Lanes>
+__attribute__((always_inline)) inline void take_lanes(Lanes& out, const Lanes& from)
+{
+  out = from;
+}
+template <class Lanes>
+__attribute__((always_inline)) inline void take_lanes(Lanes& out, const Every_lane& from)
+{
+  fill_lanes(out, *from.value);
+}
+
 // The running values of the walk below for its lanes, and one step of it:
 // an edge's values (one edge in every lane, or each lane its own) against
 // the point of each lane.
@@ -504,10 +521,11 @@ struct Distance_walk_lanes {
   // the point it shares with the distance are let go early. (Two sets, for
   // even and odd edges, leave no room for an edge's values and send the
   // running values through the stack on every edge.)
-  __attribute__((always_inline)) void edge(const Lanes& ex, const Lanes& ey, const Lanes& fx,
+  template <class Bound>
+  __attribute__((always_inline)) void edge(const Lanes& ex, const Lanes& ey, const Bound& fx_from,
                                            const Lanes& fy, const Lanes& vx, const Lanes& vy,
-                                           const Lanes& lowest, const Lanes& highest,
-                                           const Lanes& divisor)
+                                           const Bound& lowest_from, const Bound& highest_from,
+                                           const Bound& divisor_from)
   {
     const Lanes zero = {};
     const Lanes wx = qx - ex, wy = qy - ey;
@@ -539,6 +557,10 @@ struct Distance_walk_lanes {
     // edge_steps_in_lanes): the dividend clamped as the processor's
     // maximum and minimum choose (the second value where either is NaN),
     // which the compiler turns into them on any width of lanes.
+    Lanes lowest, highest, divisor;
+    take_lanes(lowest, lowest_from);
+    take_lanes(highest, highest_from);
+    take_lanes(divisor, divisor_from);
     const Lanes raised = along > lowest ? along : lowest;
     const Lanes dividend = raised < highest ? raised : highest;
     const Lanes t = dividend / divisor;
@@ -552,6 +574,8 @@ struct Distance_walk_lanes {
     // one subtraction instead of a subtraction and a negation.
     const auto low = t <= half;
     const Lanes along_edge = low ? t : t - one;
+    Lanes fx;
+    take_lanes(fx, fx_from);
     const Lanes from_x = low ? ex : fx, from_y = low ? ey : fy;
     const Lanes cx = from_x + along_edge * vx;
     const Lanes cy = from_y + along_edge * vy;
@@ -589,17 +613,14 @@ template <class Walk>
 __attribute__((target("avx"), always_inline)) inline void
 walk_edge_in_every_lane(Walk& walk, const Edge_step_arrays& e, std::size_t j)
 {
-  Four_lanes ex, ey, fx, fy, vx, vy, lowest, highest, divisor;
+  Four_lanes ex, ey, fy, vx, vy;
   fill_lanes(ex, e.ax[j]);
   fill_lanes(ey, e.ay[j]);
-  fill_lanes(fx, e.bx[j]);
   fill_lanes(fy, e.by[j]);
   fill_lanes(vx, e.step_x[j]);
   fill_lanes(vy, e.step_y[j]);
-  fill_lanes(lowest, e.low[j]);
-  fill_lanes(highest, e.high[j]);
-  fill_lanes(divisor, e.divisor[j]);
-  walk.edge(ex, ey, fx, fy, vx, vy, lowest, highest, divisor);
+  walk.edge(ex, ey, Every_lane{e.bx + j}, fy, vx, vy, Every_lane{e.low + j}, Every_lane{e.high + j},
+            Every_lane{e.divisor + j});
 }
 
 // Four points at a time, a lane each, edge by edge: every edge's values
