@@ -604,14 +604,15 @@ TEST(Label_point_reference, probes_cut_in_one_pass_match_each_probe_alone_at_the
   };
   // A star whose slanted edges run clear across most probes: scaled past
   // 2^500, the pass's products would overflow and it must leave them to
-  // the general test.
+  // the general test (1.5 * 2^511 is where a bound set too high first
+  // gives a wrong middle).
   std::mt19937 r(255);
   const Pts spikes = star(r, {2, 1.5}, 12, 0.6, 1.0, 1.5);
   const std::vector<Case> cases = {
       {"dent", dent}, {"bow tie", tie}, {"zigzag", zigzag}, {"dips", dips}, {"star", spikes}};
   for (const Case& c : cases)
-    for (const double scale :
-         {1.0, 1e-300, 1e-150, 1e-9, 1e9, 1e17, 1e20, 1e150, 0x1p499, 0x1p501, 1e300, 3e307}) {
+    for (const double scale : {1.0, 1e-300, 1e-150, 1e-9, 1e9, 1e17, 1e20, 1e150, 0x1p499, 0x1p501,
+                               0x1.8p511, 1e300, 3e307}) {
       const Scaled_ring scaled(c.ring, scale);
       const Pts& ring = scaled.ring;
       const auto& polygon = scaled.polygon;
