@@ -1,8 +1,9 @@
 // The label data source over a graphics layer: which graphics it hands to
 // the label engine and in which order, the label geometry inside the view
 // (wrap-around copies, multipoints, paths, exterior rings only), where
-// clauses, the symbol's width in pixels, logged failures, and the callback
-// that schedules feature updates.
+// clauses, the symbol's width in pixels, the pictures a read on a layer
+// bound to a map asks for, logged failures, and the callback that schedules
+// feature updates.
 #include "map_renderer/graphics_pipeline/graphics_container_label_data_source.h"
 
 #include <gtest/gtest.h>
@@ -22,11 +23,17 @@
 #include "labeling/where_clause.h"
 #include "map_renderer/graphics_canvas_layer.h"
 #include "map_renderer/graphics_layer.h"
+#include "map_renderer/graphics_pipeline/composite_symbol.h"
+#include "map_renderer/graphics_pipeline/picture_fill_symbol.h"
 #include "map_renderer/graphics_pipeline/picture_marker_symbol.h"
 #include "map_renderer/graphics_pipeline/simple_renderer.h"
 #include "map_renderer/label_feature_geometry.h"
+#include "map_renderer/resource_request_manager.h"
 #include "map_renderer/symbol.h"
+#include "map_renderer/vector_pipeline.h"
 #include "platform/system_log.h"
+#include "../map_test_support.h"
+#include "wait_until.h"
 
 namespace {
 
@@ -431,6 +438,83 @@ TEST(Graphics_container_label_data_source, each_label_is_measured_with_the_symbo
       SCOPED_TRACE(what[id]);
       EXPECT_EQ(feature.get_width_pixel(), mr::label_symbol_width_pixel(*layer->query_symbol(id)));
     }
+  }
+}
+
+// The host asked to fetch a picture; nothing ever answers.
+class Unanswered_fetch : public mr::Resource_request_callback {
+public:
+  void request_resource(const std::string&) override {}
+};
+
+// On a layer bound to a map, a label read of a graphic drawn with a picture
+// (its own, inside a composite, or the layer's selection symbol) asks the
+// layer for the symbol, and the layer binds the picture through the map as
+// it answers: a picture still waiting for its download is asked for. Each
+// picture here moves to another address once its graphic is built, so the
+// build never asked for the new one and only the read can.
+TEST(Graphics_container_label_data_source, a_read_on_a_bound_layer_asks_for_the_pictures_it_reads)
+{
+  map_renderer_test::Running_map running;
+  running.map->initialize_resource_request_manager(std::make_shared<Unanswered_fetch>());
+  const auto requests = running.map->vector_pipeline()->resource_request_manager();
+  ASSERT_TRUE(requests);
+  auto layer = mr::Graphics_layer::create(nullptr);
+  layer->initialize(nullptr, nullptr, nullptr);
+  Fixture f(layer);
+
+  const auto square = [] {
+    auto ring = std::make_shared<geo::Polygon>();
+    ring->start_path(0, 0);
+    ring->line_to(0, 2);
+    ring->line_to(2, 2);
+    ring->line_to(2, 0);
+    return ring;
+  };
+  auto marker_picture = mr::Picture_marker_symbol::create();
+  auto member_picture = mr::Picture_marker_symbol::create();
+  auto composite = mr::Composite_symbol::create();
+  composite->add_symbol(marker(8));
+  composite->add_symbol(member_picture);
+  auto fill_picture = mr::Picture_fill_symbol::create();
+  auto selection_picture = mr::Picture_marker_symbol::create();
+  struct Row {
+    const char* what;
+    mr::Symbol_image* picture;
+    std::shared_ptr<mr::Symbol> own;
+    std::shared_ptr<geo::Geometry> geometry;
+    bool selected;
+    int serial;
+  };
+  const Row rows[] = {
+      {"a picture marker", marker_picture.get(), marker_picture, point(1, 1), false, 0},
+      {"a picture in a composite", member_picture.get(), composite, point(1, 1), false, 1},
+      {"a picture fill", fill_picture.get(), fill_picture, square(), false, 2},
+      {"a picture selection symbol", selection_picture.get(), marker(12), point(1, 1), true, 3},
+  };
+  const auto address = [](const char* folder, const Row& row) {
+    return std::string("http://127.0.0.1:9/") + folder + "/" + std::to_string(row.serial) + ".png";
+  };
+  for (const Row& row : rows)
+    row.picture->set_url(address("built", row));
+  layer->set_selection_symbol(selection_picture);
+  for (const Row& row : rows) {
+    auto g = graphic(row.geometry, "a", row.own);
+    g->set_selected(row.selected);
+    layer->add_graphic(g);
+  }
+  ASSERT_TRUE(running.map->add_layer(layer));
+  ASSERT_TRUE(gavlin_test::wait_until("the layer's builds", [&] { return !layer->processing_(); }));
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    EXPECT_TRUE(requests->is_pending(row.picture->url())) << "the build asks for its picture";
+    row.picture->set_url(address("moved", row));
+  }
+
+  EXPECT_EQ(f.query().size(), std::size(rows));
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    EXPECT_TRUE(requests->is_pending(row.picture->url()));
   }
 }
 
