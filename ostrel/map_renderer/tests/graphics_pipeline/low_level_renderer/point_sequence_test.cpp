@@ -1,10 +1,13 @@
 // Point and text quads: corner placement and turning, texture coordinates,
 // the nearest-optimizable bit through adds, turns, scales and transforms,
-// and the text glyph given back only by its last holder.
+// glyphs refused once the sequence is in a buffer, and the text glyph given
+// back only by its last holder.
 #include "graphics_pipeline/low_level_renderer/point_sequence.h"
 
+#include "graphics_pipeline/low_level_renderer/graphic_buffer.h"
 #include "graphics_pipeline/low_level_renderer/textures_manager.h"
 
+#include "common/exception.h"
 #include "hal/image_argb_32.h"
 
 #include <gtest/gtest.h>
@@ -205,6 +208,49 @@ TEST(Point_sequence, glyphs_added_together_are_the_glyphs_added_one_by_one)
     alone->scale(1.0, {0, 0});
     together->scale(1.0, {0, 0});
     EXPECT_EQ(alone->nearest_optimizable(), together->nearest_optimizable());
+  }
+}
+
+// A sequence in a graphic buffer is closed for building: glyphs handed to
+// it one at a time or a text's worth together are refused, and its
+// vertices stay as they were (also for a text longer than one batch of
+// quads, where the refusal comes after the first batch is laid out).
+TEST(Point_sequence, a_sequence_in_a_buffer_refuses_glyphs_and_keeps_its_vertices)
+{
+  auto glyph = atlas_glyph();
+  struct Case {
+    const char* what;
+    bool index_buffer;
+    std::size_t quads; // 0: one add_glyph
+  };
+  const Case cases[] = {
+      {"one glyph alone", false, 0},          {"one glyph alone, indexed", true, 0},
+      {"three together", false, 3},           {"three together, indexed", true, 3},
+      {"past one batch together", false, 20}, {"past one batch together, indexed", true, 20},
+  };
+  const Cim_rasterizer::Color_RGBA color{9, 8, 7, 200};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto s = Recording_point_sequence::create();
+    s->set_use_index_buffer(c.index_buffer);
+    s->add_glyph(glyph, {110, 45}, {1, 1}, color, 0, {1, 1});
+    s->add_to_buffer(Graphic_buffer::create({}, c.index_buffer ? Graphic_buffer::buffer_index_32
+                                                               : Graphic_buffer::buffer_no_index));
+    ASSERT_TRUE(s->in_buffer());
+    const auto words = s->vertices().words();
+    const auto indices = s->vertices().indices();
+
+    if (c.quads == 0) {
+      EXPECT_THROW(s->add_glyph(glyph, {110, 45}, {2, 3}, color, 30, {2, 3}),
+                   Common::Internal_error_exception);
+    } else {
+      const std::vector<Point_sequence::Glyph_quad> quads(c.quads, {glyph.get(), {2, 3}, 30});
+      EXPECT_THROW(s->add_glyphs(quads.data(), quads.size(), {110, 45}, color),
+                   Common::Internal_error_exception);
+    }
+    EXPECT_EQ(words, s->vertices().words());
+    EXPECT_EQ(indices, s->vertices().indices());
+    EXPECT_EQ(c.index_buffer ? 4 : 6, s->vertices().vertex_count());
   }
 }
 
