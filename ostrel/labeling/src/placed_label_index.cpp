@@ -555,10 +555,20 @@ Placed_label_index::nearest_in_array_(const Geometry::Point_2D& c0, double reach
   // times the widest reach over k. The label of the least term has its
   // centre in that circle, so by then it has been met and the result is
   // already the least term.
-  w = Walked{ci - m_grid_i0, ci - m_grid_i0, cj - m_grid_j0, cj - m_grid_j0};
-  if (w.first_column >= c_lo && w.first_column <= c_hi && w.first_row >= r_lo &&
-      w.first_row <= r_hi)
-    row(w.first_row, w.first_column, w.first_column);
+  // The rectangle starts as the two by two cells round c0's cell corner
+  // nearest to c0, walked whole: c0 then stands at least half a cell from
+  // each side, which settles most searches among the labels round it
+  // without a step, whose choice of side (like the stop test after it)
+  // the processor cannot foresee.
+  {
+    const std::int64_t cc = ci - m_grid_i0, cr = cj - m_grid_j0;
+    const bool west = c0.x - static_cast<double>(ci) * cell < 0.5 * cell;
+    const bool south = c0.y - static_cast<double>(cj) * cell < 0.5 * cell;
+    w = Walked{west ? cc - 1 : cc, west ? cc : cc + 1, south ? cr - 1 : cr, south ? cr : cr + 1};
+  }
+  for (std::int64_t r = std::max(w.first_row, r_lo), end = std::min(w.last_row, r_hi); r <= end;
+       ++r)
+    row(r, w.first_column, w.last_column);
   const double none = std::numeric_limits<double>::infinity();
   const double per_distance = (1.0 - 1e-9) * k / reach;
   // c0's distance to each side of the rectangle; none for a side with no
