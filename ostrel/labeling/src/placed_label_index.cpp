@@ -86,6 +86,10 @@ void Placed_label_index::clear(double cell_size, const Geometry::Envelope_2D& li
     if (std::isfinite(side) && wanted <= max_cell_growth * m_cell_size)
       m_cell_size = std::max(m_cell_size, wanted);
   }
+  // A size too small to invert keeps every label in one cell.
+  m_inverse_cell_size = m_cell_size != 0.0 ? 1.0 / m_cell_size : 0.0;
+  if (!std::isfinite(m_inverse_cell_size))
+    m_cell_size = m_inverse_cell_size = 0.0;
   m_grid_columns = m_grid_rows = 0;
   std::int64_t i0, j0, i1, j1;
   if (!likely.is_empty() && cell_range(likely, i0, j0, i1, j1, max_grid_side)) {
@@ -153,8 +157,13 @@ inline bool Placed_label_index::cell_(double v, std::int64_t& i) const
   // down into [-1e15, 1e15] exactly when it lies in [-1e15, 1e15 + 1)
   // (both ends are exact doubles): one test on the quotient bounds it
   // before the truncation and answers for NaN too.
+  // Times the inverse, which lands within an ulp of the quotient: the
+  // answers never depend on where a cell ends, and the searches' bounds
+  // from a cell's sides hold with the same margin either way. It spares
+  // the collision test and the minimum scale a division's wait before
+  // their first cell is read.
   constexpr double lowest = -1e15, beyond = 1e15 + 1.0;
-  const double q = v / m_cell_size;
+  const double q = v * m_inverse_cell_size;
   if (!(q >= lowest && q < beyond))
     return false;
   auto f = static_cast<std::int64_t>(q);

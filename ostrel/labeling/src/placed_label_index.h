@@ -169,6 +169,8 @@ private:
   void for_each_near_(const Geometry::Envelope_2D& e, const On_entry& on_entry) const;
 
   double m_cell_size = 0.0;
+  // 1 / m_cell_size (0 with no cells), by which cell_ multiplies.
+  double m_inverse_cell_size = 0.0;
   // Half the largest text diagonal (pixels) of the labels added.
   double m_max_half_diagonal = 0.0;
   Geometry::Envelope_2D m_bounds;

@@ -75,6 +75,10 @@ private:
   std::int64_t row_(double y) const;
 
   double m_x0 = 0.0, m_y0 = 0.0, m_cell = 0.0;
+  // 1 / m_cell: the cells are found by a product, which a window's
+  // corners and the points put in alike (and so consistently), without a
+  // division's wait before the candidate's cells are read.
+  double m_inverse_cell = 0.0;
   std::int64_t m_columns = 0, m_rows = 0;
   struct Item {
     Geometry::Point_2D at;
@@ -92,7 +96,7 @@ private:
 // truncation is its floor.
 inline std::int64_t Point_feature_grid::column_(double x) const
 {
-  const double i = (x - m_x0) / m_cell;
+  const double i = (x - m_x0) * m_inverse_cell;
   if (!(i >= 1.0))
     return 0;
   return i >= static_cast<double>(m_columns - 1) ? m_columns - 1 : static_cast<std::int64_t>(i);
@@ -100,7 +104,7 @@ inline std::int64_t Point_feature_grid::column_(double x) const
 
 inline std::int64_t Point_feature_grid::row_(double y) const
 {
-  const double j = (y - m_y0) / m_cell;
+  const double j = (y - m_y0) * m_inverse_cell;
   if (!(j >= 1.0))
     return 0;
   return j >= static_cast<double>(m_rows - 1) ? m_rows - 1 : static_cast<std::int64_t>(j);
@@ -141,6 +145,7 @@ void Point_feature_grid::build(std::size_t count, const Point_at& point_at, doub
   if (!std::isfinite(cell))
     return;
   m_cell = cell;
+  m_inverse_cell = 1.0 / cell;
   m_x0 = bounds.xmin;
   m_y0 = bounds.ymin;
   m_columns = static_cast<std::int64_t>(bounds.get_width() / cell) + 1;
