@@ -34,6 +34,17 @@ constexpr std::int64_t max_steps = 4 * max_ring;
 // from the folds.
 constexpr std::size_t fold_least = 16384;
 
+// How far a coordinate filed beyond a cell's side (worked out as the
+// cell's index times its size) may lie inside it: the filing's product
+// with the rounded inverse and the side's product round once each, a few
+// ulps of the side's size (of the smallest subnormals for cells that
+// small). Far out, millions of cells from the origin, those ulps are more
+// than a relative margin on the distance from a label to the side covers.
+inline double filing_slack(double side)
+{
+  return std::abs(side) * 0x1p-49 + 0x1p-1070;
+}
+
 // a / b rounded down, b > 0.
 std::int64_t floor_div(std::int64_t a, std::int64_t b)
 {
@@ -98,6 +109,11 @@ void Placed_label_index::clear(double cell_size, const Geometry::Envelope_2D& li
     m_grid_j0 = j0 - grid_margin;
     m_grid_columns = i1 - i0 + 1 + 2 * grid_margin;
     m_grid_rows = j1 - j0 + 1 + 2 * grid_margin;
+    m_grid_slack = filing_slack(
+        std::max(std::max(std::abs(static_cast<double>(m_grid_i0) * m_cell_size),
+                          std::abs(static_cast<double>(m_grid_i0 + m_grid_columns) * m_cell_size)),
+                 std::max(std::abs(static_cast<double>(m_grid_j0) * m_cell_size),
+                          std::abs(static_cast<double>(m_grid_j0 + m_grid_rows) * m_cell_size))));
   }
   // The arrays keep their storage from pass to pass, like the map.
   m_grid_head.assign(static_cast<std::size_t>(m_grid_columns * m_grid_rows), no_node);
@@ -597,6 +613,12 @@ Placed_label_index::nearest_in_array_(const Geometry::Point_2D& c0, double reach
     return w.last_row >= r_hi ? none
                               : static_cast<double>(w.last_row + 1 + m_grid_j0) * cell - c0.y;
   };
+  // A label filed beyond a side may lie up to the array's slack inside
+  // it: its term is at least the slack's share less than the side's. The
+  // share is added to the settled term, known a step earlier, rather than
+  // taken off the distance, which the stop test waits for (the slack is
+  // twice what the rounding needs, which covers the sum's own rounding).
+  const double slack_term = m_grid_slack * per_distance;
   double left = left_side(), right = right_side(), below = lower_side(), above = upper_side();
   // The least term as it was one step back: the stop test below waits
   // only for the square roots and divisions of the cells walked before the
@@ -612,7 +634,7 @@ Placed_label_index::nearest_in_array_(const Geometry::Point_2D& c0, double reach
     // `nearest` from c0 (less a margin for rounding): its term is at least
     // that over the widest reach. Until a term is met the bound decides
     // nothing: with a huge k over a tiny reach it is itself infinite.
-    if (settled != none && settled <= nearest * per_distance)
+    if (settled != none && settled + slack_term <= nearest * per_distance)
       return done(true);
     settled = least;
     if (step == max_steps)
@@ -657,24 +679,32 @@ double Placed_label_index::minscale_by_blocks_(const Geometry::Point_2D& c0, dou
   // bound as the walked rectangle's, with the same margin for rounding);
   // infinite while there is none.
   auto limit = [&] { return least * reach / (k * (1.0 - 1e-9)); };
-  auto gap = [](double v, double lo, double hi) { return std::max(0.0, std::max(lo - v, v - hi)); };
+  // v's distance from the cells between lo and hi, whose labels may lie
+  // up to the array's slack outside them.
+  const double slack = m_grid_slack;
+  auto gap = [slack](double v, double lo, double hi) {
+    return std::max(0.0, std::max(lo - v, v - hi) - slack);
+  };
+  const double inverse = m_inverse_cell_size;
   // c0's cell in array columns and rows.
   const std::int64_t cc = ci - m_grid_i0, cr = cj - m_grid_j0;
   // The cells of rows r0 .. r1 and columns a0 .. a1 whose distance from c0
   // is below the limit, the walked rectangle left out.
   auto walk = [&](std::int64_t r0, std::int64_t r1, std::int64_t a0, std::int64_t a1) {
     for (std::int64_t r = r0; r <= r1; ++r) {
-      const double y = static_cast<double>(r + m_grid_j0) * cell;
-      const double dy = gap(c0.y, y, y + cell);
+      const double dy = gap(c0.y, static_cast<double>(r + m_grid_j0) * cell,
+                            static_cast<double>(r + 1 + m_grid_j0) * cell);
       const double L = limit();
       if (dy >= L)
         continue;
       std::int64_t a = a0, b = a1;
       if (std::isfinite(L)) {
-        // The row's cells within the circle of radius L round c0.
+        // The row's cells within the circle of radius L round c0, found
+        // as cell_ files a coordinate: the rounded ends hold every
+        // coordinate between the exact ones.
         const double w = std::sqrt(L * L - dy * dy);
-        const double lo = std::floor((c0.x - w) / cell) - static_cast<double>(m_grid_i0);
-        const double hi = std::floor((c0.x + w) / cell) - static_cast<double>(m_grid_i0);
+        const double lo = std::floor((c0.x - w) * inverse) - static_cast<double>(m_grid_i0);
+        const double hi = std::floor((c0.x + w) * inverse) - static_cast<double>(m_grid_i0);
         if (lo > static_cast<double>(a))
           a = static_cast<std::int64_t>(lo);
         if (hi < static_cast<double>(b))
@@ -740,7 +770,7 @@ double Placed_label_index::minscale_by_blocks_(const Geometry::Point_2D& c0, dou
     const double x1 = static_cast<double>((bx + d + 1) * block_side + m_grid_i0) * cell;
     const double y0 = static_cast<double>((by - d) * block_side + m_grid_j0) * cell;
     const double y1 = static_cast<double>((by + d + 1) * block_side + m_grid_j0) * cell;
-    if (std::min(std::min(c0.x - x0, x1 - c0.x), std::min(c0.y - y0, y1 - c0.y)) >= limit())
+    if (std::min(std::min(c0.x - x0, x1 - c0.x), std::min(c0.y - y0, y1 - c0.y)) - slack >= limit())
       return least;
   }
 }
@@ -873,22 +903,26 @@ double Placed_label_index::minscale_elsewhere_(const Footprint& footprint,
   // searches take as such.
   const double none = std::numeric_limits<double>::infinity();
   // A label not met by rings 0 to d has its centre outside their square
-  // (the cell of its centre holds it): at least d cells from c0, and at
-  // least c0's distance to the square's nearest side, less a margin for
+  // (the cell of its centre holds it): at least c0's distance to the
+  // square's nearest side, less the filing's slack and a margin for
   // rounding.
   auto unmet_distance = [&](std::int64_t d) {
     const double x0 = static_cast<double>(ci - d) * m_cell_size;
     const double x1 = static_cast<double>(ci + d + 1) * m_cell_size;
     const double y0 = static_cast<double>(cj - d) * m_cell_size;
     const double y1 = static_cast<double>(cj + d + 1) * m_cell_size;
-    const double side = std::min(std::min(c0.x - x0, x1 - c0.x), std::min(c0.y - y0, y1 - c0.y));
-    return std::max(static_cast<double>(d) * m_cell_size, side * (1.0 - 1e-9));
+    const double side =
+        std::min(std::min(c0.x - x0 - filing_slack(x0), x1 - filing_slack(x1) - c0.x),
+                 std::min(c0.y - y0 - filing_slack(y0), y1 - filing_slack(y1) - c0.y));
+    return side * (1.0 - 1e-9);
   };
   // A side of a ring whose cells all lie at least `distance` from c0 holds
   // no label that could lower the result (the same bound, side by side):
-  // the ring's nearer sides are walked, the farther ones skipped.
-  auto beyond = [&](double distance) {
-    return result != 0.0 && result <= distance * (1.0 - 1e-9) * k / reach;
+  // the ring's nearer sides are walked, the farther ones skipped. The
+  // distance is to the cells' side at `edge`, where labels may lie the
+  // filing's slack nearer.
+  auto beyond = [&](double distance, double edge) {
+    return result != 0.0 && result <= (distance - filing_slack(edge)) * (1.0 - 1e-9) * k / reach;
   };
   // With every filed entry in the array, the search grows a rectangle of
   // cells there, walked by index, and goes on block by block beyond it;
@@ -907,13 +941,16 @@ double Placed_label_index::minscale_elsewhere_(const Footprint& footprint,
     const std::int64_t i0 = std::max(ci - d, bi0), i1 = std::min(ci + d, bi1);
     const double cell = m_cell_size;
     // Only the ring's cells inside the bounds hold labels.
-    if (cj - d >= bj0 && (d == 0 || !beyond(c0.y - static_cast<double>(cj - d + 1) * cell)))
+    const double below_edge = static_cast<double>(cj - d + 1) * cell;
+    const double above_edge = static_cast<double>(cj + d) * cell;
+    const double left_edge = static_cast<double>(ci - d + 1) * cell;
+    const double right_edge = static_cast<double>(ci + d) * cell;
+    if (cj - d >= bj0 && (d == 0 || !beyond(c0.y - below_edge, below_edge)))
       for_each_in_row_<true>(cj - d, i0, i1, held);
-    if (d > 0 && cj + d <= bj1 && !beyond(static_cast<double>(cj + d) * cell - c0.y))
+    if (d > 0 && cj + d <= bj1 && !beyond(above_edge - c0.y, above_edge))
       for_each_in_row_<true>(cj + d, i0, i1, held);
-    const bool left =
-        ci - d >= bi0 && (d == 0 || !beyond(c0.x - static_cast<double>(ci - d + 1) * cell));
-    const bool right = d > 0 && ci + d <= bi1 && !beyond(static_cast<double>(ci + d) * cell - c0.x);
+    const bool left = ci - d >= bi0 && (d == 0 || !beyond(c0.x - left_edge, left_edge));
+    const bool right = d > 0 && ci + d <= bi1 && !beyond(right_edge - c0.x, right_edge);
     for (std::int64_t j = std::max(cj - d + 1, bj0);
          (left || right) && j <= std::min(cj + d - 1, bj1); ++j) {
       if (left)
@@ -947,7 +984,10 @@ double Placed_label_index::minscale_elsewhere_(const Footprint& footprint,
     }
     for (std::int64_t j = j0; j <= j1; ++j)
       for_each_in_row_<true>(j, i0, i1, held);
-    if (everything || (result != 0.0 && result <= R * k / reach))
+    // A label not met lies outside the box as its ends rounded, the
+    // filing's slack of them nearer.
+    const double reached = R - filing_slack(std::max(std::abs(c0.x), std::abs(c0.y)) + R);
+    if (everything || (result != 0.0 && result <= reached * (1.0 - 1e-9) * k / reach))
       return result;
   }
 }

@@ -194,6 +194,11 @@ private:
   std::size_t grid_cell_(std::int64_t i, std::int64_t j) const;
 
   std::int64_t m_grid_i0 = 0, m_grid_j0 = 0, m_grid_columns = 0, m_grid_rows = 0;
+  // How far a label filed beyond a side of the array's cells may lie
+  // inside it, for every side the array's searches take: their labels are
+  // all filed in its cells, and a side beyond the array lies beyond the
+  // array's own far side.
+  double m_grid_slack = 0.0;
   // Array cells: the entries of add_all and of the folds, cell by cell
   // (cell k holds m_bulk[m_bulk_start[k] .. m_bulk_start[k + 1])), then
   // those added one by one since, newest first, in a chain through m_nodes
