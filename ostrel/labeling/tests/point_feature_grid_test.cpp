@@ -91,3 +91,51 @@ TEST(Point_feature_grid, hands_out_every_point_inside_a_window_once)
     EXPECT_EQ(calls, c.points.empty() ? 0 : 1) << c.name;
   }
 }
+
+TEST(Point_feature_grid, windows_whose_edges_sit_on_points_at_cell_sides_hand_them_out)
+{
+  // Points a few ulps either side of the cells' sides, with cell sizes that
+  // are not powers of two, so that where a point is filed and which cells
+  // a window reaches both round; windows end exactly on points. The span is
+  // 20 cells a side with a point at nearly every corner, few enough cells
+  // for the grid to keep the size asked.
+  auto step = [](double x, int ulps) {
+    for (; ulps > 0; --ulps)
+      x = std::nextafter(x, std::numeric_limits<double>::infinity());
+    for (; ulps < 0; ++ulps)
+      x = std::nextafter(x, -std::numeric_limits<double>::infinity());
+    return x;
+  };
+  std::mt19937 random(5);
+  for (const double cell : {0.37, 1.0 / 3.0, 7.3, 47.36, 3e-5})
+    for (const double origin : {0.0, 0.3, -1234.5678, 98765.4321, 3.3e7}) {
+      const double base = step(origin, -3);
+      std::vector<G::Point_2D> points{G::Point_2D(base, base)};
+      for (int i = 0; i <= 20; ++i)
+        for (int j = 0; j <= 20; ++j)
+          points.emplace_back(
+              step(base + static_cast<double>(i) * cell, static_cast<int>(random() % 5) - 2),
+              step(base + static_cast<double>(j) * cell, static_cast<int>(random() % 5) - 2));
+      L::Point_feature_grid grid;
+      grid.build(points, cell);
+      for (const G::Point_2D& p : points)
+        for (const G::Envelope_2D& window :
+             {G::Envelope_2D(p.x, p.y, p.x, p.y), G::Envelope_2D(p.x - cell, p.y - cell, p.x, p.y),
+              G::Envelope_2D(p.x, p.y, p.x + 0.5 * cell, p.y + 0.5 * cell)}) {
+          std::vector<int> times(points.size(), 0);
+          grid.any_near(window, [&](std::uint32_t k) {
+            ++times[k];
+            return false;
+          });
+          for (std::size_t k = 0; k < points.size(); ++k) {
+            const G::Point_2D& q = points[k];
+            const bool inside = q.x >= window.xmin && q.x <= window.xmax && q.y >= window.ymin &&
+                                q.y <= window.ymax;
+            ASSERT_EQ(times[k], inside ? 1 : 0)
+                << "cell " << cell << ", origin " << origin << ", point " << k << " at " << q.x
+                << " " << q.y << ", window " << window.xmin << " " << window.ymin << " "
+                << window.xmax << " " << window.ymax;
+          }
+        }
+    }
+}
