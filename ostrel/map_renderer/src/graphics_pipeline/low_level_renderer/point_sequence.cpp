@@ -113,7 +113,10 @@ void Point_sequence::glyph_vertices_(const Texture_glyph& glyph, bool first, con
                                      const Point_2D& rotation_center, bool indexed,
                                      std::uint32_t color, std::uint32_t id, std::uint32_t* out)
 {
-  // The bookkeeping and the arithmetic of glyph_corners_, step for step.
+  // The bookkeeping and the arithmetic of glyph_corners_, step for step,
+  // written out again: shared through one helper, the compiler orders
+  // the sums otherwise, and a word that is not a number (an overflowed
+  // corner) takes the other sign bit.
   if (degrees != 0.0 && (flags_.load() & flag_nearest_optimizable_) != 0 &&
       !is_right_angle(degrees))
     flags_.fetch_and(~flag_nearest_optimizable_);
@@ -207,14 +210,7 @@ void Point_sequence::add_glyphs(const Glyph_quad* quads, std::size_t count,
         float corners[4][6];
         glyph_corners_(*quads[q].glyph, first, at, quads[q].offset, quads[q].degrees,
                        quads[q].offset, corners);
-        static constexpr int order[6] = {0, 1, 3, 3, 1, 2};
-        std::uint32_t* v = out;
-        for (int k = 0; k < (indexed ? 4 : 6);
-             ++k, v += Sequence_vertex_list::vertex_size_in_uints) {
-          std::memcpy(v, corners[indexed && k == 3 ? 2 : order[k]], 6 * sizeof(float));
-          v[6] = word;
-          v[7] = id();
-        }
+        Sequence_vertex_list::write_quad(out, corners, indexed, word, id());
       }
       first = false;
       out += quad_words;

@@ -122,34 +122,21 @@ public:
   void append_quads(const float (*quads)[4][6], std::size_t count, std::uint32_t color,
                     std::uint32_t id)
   {
+    std::uint32_t* out = extend_quads(count);
+    const std::size_t quad_words = (use_index_buffer_ ? 4 : 6) * vertex_size_in_uints;
+    for (std::size_t q = 0; q < count; ++q, out += quad_words)
+      write_quad(out, quads[q], use_index_buffer_, color, id);
+  }
+  // One quad's vertices at `out` as append_quad lays them: with an index
+  // buffer the four corners 0 1 3 2, else the six 0 1 3 3 1 2.
+  static void write_quad(std::uint32_t* out, const float (&corners)[4][6], bool indexed,
+                         std::uint32_t color, std::uint32_t id)
+  {
     static constexpr int order[6] = {0, 1, 3, 3, 1, 2};
-    const std::size_t first = words_.size();
-    auto number = static_cast<std::uint32_t>(first / vertex_size_in_uints);
-    const std::size_t vertices = use_index_buffer_ ? 4 : 6;
-    make_room_(words_, count * vertices * vertex_size_in_uints);
-    words_.resize(first + count * vertices * vertex_size_in_uints);
-    std::uint32_t* out = words_.data() + first;
-    for (std::size_t q = 0; q < count; ++q)
-      for (std::size_t k = 0; k < vertices; ++k, out += vertex_size_in_uints) {
-        // With an index buffer the vertices are 0 1 3 2: the fourth is corner 2.
-        const int corner = use_index_buffer_ && k == 3 ? 2 : order[k];
-        std::memcpy(out, quads[q][corner], 6 * sizeof(float));
-        out[6] = color;
-        out[7] = id;
-      }
-    if (use_index_buffer_) {
-      const std::size_t at = indices_.size();
-      make_room_(indices_, 6 * count);
-      indices_.resize(at + 6 * count);
-      std::uint32_t* index = indices_.data() + at;
-      for (std::size_t q = 0; q < count; ++q, index += 6, number += 4) {
-        index[0] = number;
-        index[1] = number + 1;
-        index[2] = number + 2;
-        index[3] = number + 2;
-        index[4] = number + 1;
-        index[5] = number + 3;
-      }
+    for (int k = 0; k < (indexed ? 4 : 6); ++k, out += vertex_size_in_uints) {
+      std::memcpy(out, corners[indexed && k == 3 ? 2 : order[k]], 6 * sizeof(float));
+      out[6] = color;
+      out[7] = id;
     }
   }
 
