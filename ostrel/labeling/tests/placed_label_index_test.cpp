@@ -566,7 +566,8 @@ TEST(Placed_label_index, labels_a_few_ulps_inside_a_cell_side_far_out_count)
   // i x cell, level with the probe, the other up and to the left of the
   // probe, a little farther than the first and nearer than the side. The
   // probe sits `from_side` cells left of the side, `up` cells above the
-  // row's bottom; each case is also tried with x and y swapped.
+  // row's bottom; each case is also tried with x and y swapped, and with
+  // the labels in an array round them and in keyed cells (no array).
   using namespace label_fakes;
   auto cls = label_class(L::Wexo_server_point_placement_above_right);
   struct Case {
@@ -581,32 +582,34 @@ TEST(Placed_label_index, labels_a_few_ulps_inside_a_cell_side_far_out_count)
       {57.943928606254154, 34551705, 0.2, 0.5, 10.0},
   };
   for (const Case& c : cases)
-    for (const bool swapped : {false, true}) {
-      const double side = c.i * c.cell;
-      const double inside = std::nextafter(side, -std::numeric_limits<double>::infinity());
-      const G::Point_2D at(side - c.from_side * c.cell, c.up * c.cell);
-      const double near = inside - at.x;
-      const double between = 0.5 * (near + (side - at.x) * (1.0 - 1e-9));
-      const G::Point_2D up_left(at.x - near, at.y + std::sqrt(between * between - near * near));
-      const G::Point_2D level(inside, at.y);
-      auto put = [swapped](const G::Point_2D& p) { return swapped ? G::Point_2D(p.y, p.x) : p; };
-      Point_labels made;
-      made.add(put(up_left), *cls, swapped ? c.height : 0.0, swapped ? 0.0 : c.height);
-      made.add(put(level), *cls, swapped ? c.height : 0.0, swapped ? 0.0 : c.height);
-      L::Placed_label_index index;
-      G::Envelope_2D likely(up_left.x, 0.0, level.x, up_left.y);
-      if (swapped)
-        likely = G::Envelope_2D(0.0, up_left.x, up_left.y, level.x);
-      index.clear(c.cell, likely);
-      for (const L::ref_ptr<L::Label_2D>& l : made.labels)
-        index.add(*l);
-      const G::Point_2D probe = put(at);
-      L::Footprint footprint;
-      footprint.envelope = G::Envelope_2D(probe.x, probe.y, probe.x, probe.y);
-      for (const double k : {1.0, 2.5})
-        EXPECT_EQ(
-            index.minscale(footprint, G::Point_2D(0, 0), 0.0, k),
-            L::calc_label_visiblity_minscale(footprint, G::Point_2D(0, 0), made.labels, 0.0, k))
-            << "cell " << c.cell << ", side " << c.i << (swapped ? ", swapped" : "") << ", k " << k;
-    }
+    for (const bool swapped : {false, true})
+      for (const bool keyed : {false, true}) {
+        const double side = c.i * c.cell;
+        const double inside = std::nextafter(side, -std::numeric_limits<double>::infinity());
+        const G::Point_2D at(side - c.from_side * c.cell, c.up * c.cell);
+        const double near = inside - at.x;
+        const double between = 0.5 * (near + (side - at.x) * (1.0 - 1e-9));
+        const G::Point_2D up_left(at.x - near, at.y + std::sqrt(between * between - near * near));
+        const G::Point_2D level(inside, at.y);
+        auto put = [swapped](const G::Point_2D& p) { return swapped ? G::Point_2D(p.y, p.x) : p; };
+        Point_labels made;
+        made.add(put(up_left), *cls, swapped ? c.height : 0.0, swapped ? 0.0 : c.height);
+        made.add(put(level), *cls, swapped ? c.height : 0.0, swapped ? 0.0 : c.height);
+        L::Placed_label_index index;
+        G::Envelope_2D likely(up_left.x, 0.0, level.x, up_left.y);
+        if (swapped)
+          likely = G::Envelope_2D(0.0, up_left.x, up_left.y, level.x);
+        index.clear(c.cell, keyed ? G::Envelope_2D() : likely);
+        for (const L::ref_ptr<L::Label_2D>& l : made.labels)
+          index.add(*l);
+        const G::Point_2D probe = put(at);
+        L::Footprint footprint;
+        footprint.envelope = G::Envelope_2D(probe.x, probe.y, probe.x, probe.y);
+        for (const double k : {1.0, 2.5})
+          EXPECT_EQ(
+              index.minscale(footprint, G::Point_2D(0, 0), 0.0, k),
+              L::calc_label_visiblity_minscale(footprint, G::Point_2D(0, 0), made.labels, 0.0, k))
+              << "cell " << c.cell << ", side " << c.i << (swapped ? ", swapped" : "")
+              << (keyed ? ", keyed cells" : "") << ", k " << k;
+      }
 }
