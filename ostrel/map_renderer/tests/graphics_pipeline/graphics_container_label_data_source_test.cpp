@@ -516,6 +516,10 @@ TEST(Graphics_container_label_data_source, a_read_on_a_bound_layer_asks_for_the_
     SCOPED_TRACE(row.what);
     EXPECT_TRUE(requests->is_pending(row.picture->url()));
   }
+  // The host answers at last: a pending request holds what waits for it.
+  for (const Row& row : rows)
+    for (const char* folder : {"built", "moved"})
+      running.map->on_resource_unavailable(address(folder, row));
 }
 
 TEST(Graphics_container_label_data_source, changes_schedule_updates_of_exactly_those_features)
