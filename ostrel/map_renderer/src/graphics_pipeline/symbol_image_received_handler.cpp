@@ -72,7 +72,7 @@ Symbol_image_received_handler::convert_to_image(const Resource& resource) const
   }
   if (image && image->has_data())
     return image;
-  return error_icon(pipeline_);
+  return error_icon(pipeline_.lock());
 }
 
 void Symbol_image_received_handler::on_resource_available(const std::string&,
@@ -85,7 +85,7 @@ void Symbol_image_received_handler::on_resource_available(const std::string&,
 void Symbol_image_received_handler::on_resource_unavailable(const std::string&)
 {
   if (binder_)
-    binder_->bind_to_symbol(symbol_image_, error_icon(pipeline_));
+    binder_->bind_to_symbol(symbol_image_, error_icon(pipeline_.lock()));
 }
 
 } // namespace Map_renderer

@@ -55,7 +55,10 @@ public:
   std::shared_ptr<HAL::Image_ARGB_32> convert_to_image(const Resource& resource) const;
 
 private:
-  std::shared_ptr<Vector_pipeline> pipeline_;
+  // Weak: the pipeline holds the request manager that holds this handler
+  // while its request waits, and a host that never answers would keep the
+  // pipeline (and its map) alive for good.
+  std::weak_ptr<Vector_pipeline> pipeline_;
   std::shared_ptr<Symbol_image> symbol_image_;
   std::shared_ptr<Symbol_resource_bind> binder_;
 };

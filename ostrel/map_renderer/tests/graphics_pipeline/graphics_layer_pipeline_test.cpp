@@ -12,6 +12,7 @@
 #include <chrono>
 #include <future>
 #include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -23,7 +24,9 @@
 #include "graphics_pipeline/low_level_renderer/sequence.h"
 #include "map_renderer/display_properties.h"
 #include "map_renderer/graphics_pipeline/picture_marker_symbol.h"
+#include "map_renderer/resource_request_manager.h"
 #include "map_renderer/symbol.h"
+#include "map_renderer/vector_pipeline.h"
 #include "../map_test_support.h"
 #include "wait_until.h"
 
@@ -251,6 +254,36 @@ TEST(Graphics_layer_bound, a_late_picture_rebuilds_exactly_the_graphics_waiting_
                                       [&] { return b.full() >= built + 2; }));
   ASSERT_TRUE(wait_until_built(*b.layer));
   EXPECT_EQ(b.full(), built + 2);
+}
+
+// A map may go while the host has not answered for a picture its layer
+// asked for (an application closing during a download): the map and its
+// pipeline go with it, and nothing the waiting request holds keeps them.
+TEST(Graphics_layer_bound, a_map_goes_while_a_picture_is_still_asked_for)
+{
+  struct Unanswered : mr::Resource_request_callback {
+    void request_resource(const std::string&) override {}
+  };
+  const std::string url = "http://127.0.0.1:9/never.png";
+  std::weak_ptr<mr::Map> map;
+  std::weak_ptr<mr::Vector_pipeline> pipeline;
+  std::weak_ptr<mr::Graphics_layer> layer;
+  {
+    Bound_layer b;
+    b.running.map->initialize_resource_request_manager(std::make_shared<Unanswered>());
+    b.bind();
+    auto picture = mr::Picture_marker_symbol::create();
+    picture->set_url(url);
+    b.layer->add_graphic(mr::Graphic_2D::create(picture, std::make_shared<geo::Point>(10.0, 10.0)));
+    ASSERT_TRUE(wait_until_built(*b.layer));
+    ASSERT_TRUE(b.running.map->vector_pipeline()->resource_request_manager()->is_pending(url));
+    map = b.running.map;
+    pipeline = b.running.map->vector_pipeline();
+    layer = b.layer;
+  }
+  EXPECT_TRUE(map.expired());
+  EXPECT_TRUE(pipeline.expired());
+  EXPECT_TRUE(layer.expired());
 }
 
 TEST(Graphics_layer_bound, geometry_changes_move_points_and_rebuild_the_rest)
