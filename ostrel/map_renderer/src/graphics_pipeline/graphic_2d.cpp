@@ -381,8 +381,12 @@ bool Graphic_2D::get_relative_location_(const Geometry::Point_2D& position,
   // A geometry someone else also holds (the caller who made it, a label
   // source or hit test reading it on its own thread) is never changed in
   // place: the graphic moves a copy of its own and the others keep what
-  // they read. Held by the graphic alone, it is moved where it is.
-  if (geometry_.use_count() > 1)
+  // they read. Held by the graphic alone, it is moved where it is. The
+  // count is read through a copy of the pointer (2 when the graphic alone
+  // holds it): the copy's step on the count is an acquire, which orders the
+  // move after the reads of a holder that let its pointer go on its own
+  // thread; a bare use_count() is a relaxed read and orders nothing.
+  if (std::shared_ptr<Geometry::Geometry>(geometry_).use_count() > 2)
     geometry_ = std::shared_ptr<Geometry::Geometry>(geometry_->clone());
   geometry_->apply_transformation(shift);
   return true;
