@@ -175,9 +175,9 @@ inline bool Placed_label_index::cell_(double v, std::int64_t& i) const
   // before the truncation and answers for NaN too.
   // Times the inverse, which lands within an ulp of the quotient: the
   // answers never depend on where a cell ends, and the searches' bounds
-  // from a cell's sides hold with the same margin either way. It spares
-  // the collision test and the minimum scale a division's wait before
-  // their first cell is read.
+  // from a cell's sides leave room for the rounding (filing_slack). It
+  // spares the collision test and the minimum scale a division's wait
+  // before their first cell is read.
   constexpr double lowest = -1e15, beyond = 1e15 + 1.0;
   const double q = v * m_inverse_cell_size;
   if (!(q >= lowest && q < beyond))

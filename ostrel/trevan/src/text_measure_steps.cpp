@@ -140,15 +140,12 @@ std::size_t Measure_steps::write_in_room_(const Text_generator::Context& context
 bool Measure_steps::run(const Text_generator::Context& context, std::string& text,
                         Spans& spans) const
 {
-  if (m_fits_room) {
-    char room[s_room];
-    const std::size_t size = write_in_room_(context, room, spans);
-    if (size != s_not_written) {
-      text.append(room, size);
-      return !m_restrict || size > 0;
-    }
-  }
-  return append_text(context, text, spans);
+  char room[s_room];
+  const std::size_t size = write(context, room, spans);
+  if (size == s_not_written)
+    return append_text(context, text, spans);
+  text.append(room, size);
+  return !m_restrict || size > 0;
 }
 
 bool Measure_steps::append_text(const Text_generator::Context& context, std::string& text,

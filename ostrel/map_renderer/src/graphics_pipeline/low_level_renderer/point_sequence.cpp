@@ -115,8 +115,9 @@ void Point_sequence::glyph_vertices_(const Texture_glyph& glyph, bool first, con
 {
   // The bookkeeping and the arithmetic of glyph_corners_, step for step,
   // written out again: shared through one helper, the compiler orders
-  // the sums otherwise, and a word that is not a number (an overflowed
-  // corner) takes the other sign bit.
+  // the sums otherwise, and a corner made from a turn or offset that is
+  // not finite (which add_glyphs leaves to glyph_corners_) takes the other
+  // sign bit on its NaN.
   if (degrees != 0.0 && (flags_.load() & flag_nearest_optimizable_) != 0 &&
       !is_right_angle(degrees))
     flags_.fetch_and(~flag_nearest_optimizable_);
