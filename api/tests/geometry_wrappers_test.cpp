@@ -364,9 +364,15 @@ TEST_F(Quenfel_geometry_wrappers, values_handed_out_are_independent_copies)
   std::unique_ptr<QmlPolygon> polygon(envelope.toPolygon());
   EXPECT_EQ(polygon->calculateArea2D(), 80);
 
-  // Out of range corners and closing an empty path must not throw into QML.
+  // Out of range corners, the corners of an empty envelope and closing an
+  // empty path must not throw into QML.
   std::unique_ptr<QmlPoint> corner(envelope.queryCornerByVal(7));
   EXPECT_TRUE(corner->rtPoint().isEmpty());
+  QmlEnvelope nothing;
+  for (int index : {0, 3}) {
+    std::unique_ptr<QmlPoint> none(nothing.queryCornerByVal(index));
+    EXPECT_TRUE(none->rtPoint().isEmpty()) << index;
+  }
   QmlPolygon empty;
   QSignalSpy changed(&empty, &QmlGeometry::geometryChanged);
   empty.closePathWithLine();

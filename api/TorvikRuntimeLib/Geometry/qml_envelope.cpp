@@ -184,9 +184,14 @@ QmlEnvelope* QmlEnvelope::centerAt(QmlPoint* center, double width, double height
 
 QmlPoint* QmlEnvelope::queryCornerByVal(int index) const
 {
-  // The core throws for other indexes, and nothing may be thrown into QML.
+  // The core throws for other indexes and for the corner of an empty
+  // envelope (it has no z to read), and nothing may be thrown into QML.
   if (index < 0 || index > 3) {
     qCWarning(QML_GEOMETRY) << Q_FUNC_INFO << "Corner index out of range [0, 3]:" << index;
+    return engineOwned(new QmlPoint(nullptr));
+  }
+  if (envelope_.isEmpty()) {
+    qCWarning(QML_GEOMETRY) << Q_FUNC_INFO << "The envelope is empty";
     return engineOwned(new QmlPoint(nullptr));
   }
   return engineOwned(new QmlPoint(envelope_.queryCornerByVal(index), nullptr));
