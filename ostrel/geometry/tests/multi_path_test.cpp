@@ -79,6 +79,50 @@ TEST(Multi_path_building, start_path_and_line_to)
   EXPECT_EQ(Polygon().get_dimension(), 2);
 }
 
+// A segment whose vertex cannot be set (an empty start or end point, where
+// the line holds more than x and y) fails before anything is added: the
+// line keeps the vertices and paths it had, every one as it was written.
+TEST(Multi_path_building, a_segment_to_or_from_an_empty_point_leaves_the_line_as_it_was)
+{
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  struct Case {
+    const char* name;
+    bool with_z;
+    std::function<void(Polyline&)> fails;
+  };
+  const std::vector<Case> cases = {
+      {"start at a NaN x", false,
+       [&](Polyline& l) {
+         l.start_path(Point_2D(nan, 1));
+         l.line_to(Point_2D(2, 3));
+       }},
+      {"start at a NaN y, then a 3D end", true,
+       [&](Polyline& l) {
+         l.start_path(Point_3D(1, nan, 0));
+         l.line_to(Point_3D(2, 3, 4));
+       }},
+      {"a 3D end at a NaN x", true, [&](Polyline& l) { l.line_to(Point_3D(nan, 3, 4)); }},
+      {"an end at a NaN y beside z", true, [&](Polyline& l) { l.line_to(2, nan); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Polyline line;
+    if (c.with_z)
+      line.add_attribute(VD::enum_z);
+    line.start_path(0, 0);
+    line.line_to(1, 1);
+    EXPECT_THROW(c.fails(line), Common::Invalid_argument_exception);
+    EXPECT_EQ(line.get_point_count(), 2);
+    EXPECT_EQ(line.get_path_count(), 1);
+    EXPECT_EQ(vertices(line), (std::vector<Point_2D>{{0, 0}, {1, 1}}));
+    // The line goes on from there as if the failed call had not been made.
+    line.start_path(5, 5);
+    line.line_to(6, 6);
+    EXPECT_EQ(vertices(line), (std::vector<Point_2D>{{0, 0}, {1, 1}, {5, 5}, {6, 6}}));
+    EXPECT_EQ(line.get_path_count(), 2);
+  }
+}
+
 TEST(Multi_path_building, segment_counts_of_polylines_and_polygons)
 {
   Polyline line;

@@ -16,6 +16,7 @@
 #include "geometry/operators/boundary.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 namespace Wexo_ostrel {
@@ -270,6 +271,10 @@ void Multi_path_impl::before_new_segment_(int n)
 {
   if (m_point_count == 0 && !m_b_path_started)
     start_path(0.0, 0.0); // a missed start_path
+  // The start becomes a vertex below, after the counts have grown: a start
+  // that cannot be one fails here, while the object is still as it was.
+  if (m_b_path_started && m_move_to_point->is_empty())
+    throw_invalid_argument_exception("setting a vertex from an empty point");
   const int first_new = m_point_count;
   bool started = m_b_path_started;
   if (started) {
@@ -292,6 +297,10 @@ void Multi_path_impl::before_new_segment_(int n)
 
 void Multi_path_impl::line_to_general_(double x, double y)
 {
+  // With attributes beside x and y the end is set as a point, which cannot
+  // be empty; refused before the counts grow.
+  if (m_description->get_attribute_count() != 1 && (std::isnan(x) || std::isnan(y)))
+    throw_invalid_argument_exception("setting a vertex from an empty point");
   before_new_segment_(1);
   if (m_description->get_attribute_count() == 1) {
     set_xy(m_point_count - 1, x, y);
@@ -331,6 +340,8 @@ void Multi_path_impl::line_to(const Point& p)
 
 void Multi_path_impl::line_to(const Point_3D& p)
 {
+  if (std::isnan(p.x) || std::isnan(p.y))
+    throw_invalid_argument_exception("setting a vertex from an empty point");
   before_new_segment_(1);
   init_path_start_point_();
   m_move_to_point->set_xyz(p);
