@@ -10,6 +10,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -97,6 +98,22 @@ public:
   std::uint32_t mapCharToGlyph(std::uint32_t code_point) const;
   void getGlyphAdvance(std::uint32_t glyph, Advance& advance) const;
   Glyph_metrics glyph_metrics(std::uint32_t glyph) const;
+  // What a plain line asks of each of its bytes: mapCharToGlyph(byte), and
+  // for a glyph the advance getGlyphAdvance gives its pen across (`advance`
+  // is left alone for a byte without one). Known after the first time in
+  // one word, not looked up in the glyph and metrics pages again.
+  std::uint32_t byte_glyph(unsigned char byte, float& advance) const
+  {
+    const std::uint64_t known = byte_glyphs_[byte].load(std::memory_order_acquire);
+    if (known == 0)
+      return byte_glyph_first_(byte, advance);
+    const std::uint32_t glyph = std::uint32_t(known) - 1;
+    if (glyph != 0) {
+      const std::uint32_t bits = std::uint32_t(known >> 32);
+      std::memcpy(&advance, &bits, sizeof advance);
+    }
+    return glyph;
+  }
   // The metrics of every glyph of the list, in order, under one hold of
   // the font's lock.
   void glyph_metrics(const std::vector<std::uint32_t>& glyphs,
@@ -156,6 +173,10 @@ private:
   };
   mutable std::array<std::atomic<Char_page*>, page_size> char_pages_{};
   mutable std::array<std::atomic<Metrics_page*>, page_size> metrics_pages_{};
+  // Per byte, once known: the glyph plus one in the low half, its advance's
+  // bits in the high half; 0 until then. One release store publishes both.
+  mutable std::array<std::atomic<std::uint64_t>, 256> byte_glyphs_{};
+  std::uint32_t byte_glyph_first_(unsigned char byte, float& advance) const;
   mutable std::unordered_map<std::uint32_t, std::uint32_t> chars_;
   mutable std::unordered_map<std::uint32_t, Glyph_metrics> metrics_;
   // The metrics of `glyph` if already cached, without the mutex.

@@ -208,6 +208,25 @@ std::uint32_t Layout_engine_font::mapCharToGlyph(std::uint32_t code_point) const
   return glyph;
 }
 
+std::uint32_t Layout_engine_font::byte_glyph_first_(unsigned char byte, float& advance) const
+{
+  const std::uint32_t glyph = mapCharToGlyph(byte);
+  float across = 0;
+  if (glyph != 0) {
+    Advance a;
+    getGlyphAdvance(glyph, a);
+    across = advance = a.x;
+  }
+  // Threads that meet here store the same word. The last glyph id wraps
+  // to 0 below, and comes back as itself; with an advance of +0 the word is
+  // 0, and that byte is asked for again each time.
+  std::uint32_t bits;
+  std::memcpy(&bits, &across, sizeof bits);
+  byte_glyphs_[byte].store(std::uint64_t(bits) << 32 | std::uint32_t(glyph + 1),
+                           std::memory_order_release);
+  return glyph;
+}
+
 const Layout_engine_font::Glyph_metrics*
 Layout_engine_font::cached_metrics_(std::uint32_t glyph) const
 {

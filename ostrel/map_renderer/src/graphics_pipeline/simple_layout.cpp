@@ -18,12 +18,9 @@ float line_advance(const Layout_engine_font& font, const std::string& line)
 {
   float width = 0;
   for (unsigned char byte : line) {
-    const std::uint32_t glyph = font.mapCharToGlyph(byte);
-    if (glyph == 0)
-      continue;
-    Layout_engine_font::Advance a;
-    font.getGlyphAdvance(glyph, a);
-    width += a.x;
+    float advance;
+    if (font.byte_glyph(byte, advance) != 0)
+      width += advance;
   }
   return width;
 }
@@ -109,10 +106,13 @@ Text_layout::Glyph_runs Simple_layout::layout(const std::shared_ptr<Layout_engin
     run.x = h;
     run.y = baseline;
     run.resize_(line.size());
-    float pen_x = 0, pen_y = 0;
+    // The pen never moves down a line: every advance's y is 0.
+    const float pen_y = 0;
+    float pen_x = 0;
     std::size_t n = 0;
     for (unsigned char byte : line) {
-      const std::uint32_t glyph = font->mapCharToGlyph(byte);
+      float advance;
+      const std::uint32_t glyph = font->byte_glyph(byte, advance);
       if (glyph == 0)
         continue;
       run.glyphs[n] = glyph;
@@ -120,11 +120,7 @@ Text_layout::Glyph_runs Simple_layout::layout(const std::shared_ptr<Layout_engin
         run.positions[2 * n] = pen_x;
         run.positions[2 * n + 1] = pen_y;
       }
-      Layout_engine_font::Advance a;
-      font->getGlyphAdvance(glyph, a);
-      pen_x += a.x;
-      if (metrics >= 2)
-        pen_y += a.y;
+      pen_x += advance;
       if (metrics >= 4)
         run.flags[n] = std::uint8_t(1 | (is_whitespace_char(byte) ? 2 : 0));
       ++n;
@@ -156,23 +152,23 @@ bool Simple_layout::layout_plain_line(const Layout_engine_font& font, float halo
   if (trim != 0 || text.size() > Plain_line::max_glyphs || text.find('\n') != std::string::npos)
     return false;
   // The arithmetic of layout() at level 2 for its single line, step by
-  // step, so that every figure comes out the same.
+  // step, so that every figure comes out the same; the pen stays on the
+  // baseline.
   const float h = halo_pixels_of(halo);
   out.x = h;
   out.y = font.ascent() + h;
-  float pen_x = 0, pen_y = 0;
+  const float pen_y = 0;
+  float pen_x = 0;
   std::size_t n = 0;
   for (unsigned char byte : text) {
-    const std::uint32_t glyph = font.mapCharToGlyph(byte);
+    float advance;
+    const std::uint32_t glyph = font.byte_glyph(byte, advance);
     if (glyph == 0)
       continue;
     out.glyphs[n] = glyph;
     out.positions[2 * n] = pen_x;
     out.positions[2 * n + 1] = pen_y;
-    Layout_engine_font::Advance a;
-    font.getGlyphAdvance(glyph, a);
-    pen_x += a.x;
-    pen_y += a.y;
+    pen_x += advance;
     ++n;
   }
   out.glyph_count = n;

@@ -9,6 +9,11 @@
 #include "layout_engine_font_fixture.h"
 #include "test_data_dir.h"
 
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <unordered_map>
+
 namespace {
 
 using namespace Wexo_ostrel::Map_renderer;
@@ -43,6 +48,34 @@ private:
   Glyph_metrics get_glyph_metrics_(std::uint32_t) override { return {}; }
   std::vector<std::uint8_t> get_font_table_(std::uint32_t) override { return {}; }
 };
+
+// A font whose glyph and metrics for each character the test gives.
+class Table_font final : public Font {
+public:
+  explicit Table_font(bool vertical) : Font(Descriptor{"table", 10, 0, 0}) { vertical_ = vertical; }
+  std::unordered_map<std::uint32_t, std::uint32_t> glyphs;
+  std::unordered_map<std::uint32_t, Glyph_metrics> metrics;
+
+private:
+  std::uint32_t codepoint_to_glyph_(std::uint32_t c) override
+  {
+    const auto it = glyphs.find(c);
+    return it == glyphs.end() ? 0 : it->second;
+  }
+  Glyph_metrics get_glyph_metrics_(std::uint32_t glyph) override
+  {
+    const auto it = metrics.find(glyph);
+    return it == metrics.end() ? Glyph_metrics{} : it->second;
+  }
+  std::vector<std::uint8_t> get_font_table_(std::uint32_t) override { return {}; }
+};
+
+std::uint32_t bits_of(float f)
+{
+  std::uint32_t b;
+  std::memcpy(&b, &f, sizeof b);
+  return b;
+}
 
 std::uint32_t fnv1a(const std::vector<std::uint8_t>& bytes)
 {
@@ -154,6 +187,69 @@ TEST(Layout_engine_font, metrics_arithmetic_and_character_cache)
   EXPECT_EQ(f.mapCharToGlyph('y'), 0u); // a missing glyph is cached too
   EXPECT_EQ(f.glyph_calls, 2);
   EXPECT_EQ(Font::style_from_font_info({"any", 10, 0x3f}), 0x1fu);
+}
+
+TEST(Layout_engine_font, a_bytes_glyph_and_advance_are_what_the_two_look_ups_give)
+{
+  // Glyphs in the first pages and beyond them, none, and the one id that
+  // cannot be held plus one; advances of every kind of float, across and
+  // down.
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const struct {
+    unsigned char byte;
+    std::uint32_t glyph;
+    float advance, vertical_advance;
+  } table[] = {{'A', 36, 7.25f, 11.5f},        {'B', 37, -0.0f, 0.0f},
+               {'C', 70000, 3.5f, -2.0f},      {'D', 0xfffffffeu, 1e-45f, 9.0f},
+               {'E', 0xffffffffu, 0.0f, 4.0f}, {'F', 36, 7.25f, 11.5f},
+               {'G', 255, nan, -nan},          {0, 12, 2.0f, 5.0f},
+               {255, 1, 1e30f, 0.5f},          {'H', 0, 99.0f, 99.0f}};
+  for (const bool vertical : {false, true}) {
+    SCOPED_TRACE(vertical ? "vertical" : "across");
+    Table_font f(vertical);
+    Table_font plain(vertical);
+    for (const auto& row : table) {
+      for (Table_font* font : {&f, &plain}) {
+        font->glyphs[row.byte] = row.glyph;
+        Font::Glyph_metrics m;
+        m.advance = row.advance;
+        m.vertical_advance = row.vertical_advance;
+        font->metrics[row.glyph] = m;
+      }
+    }
+    // Twice: as first met, then as remembered.
+    for (int pass = 0; pass < 2; ++pass) {
+      for (int b = 0; b < 256; ++b) {
+        SCOPED_TRACE("byte " + std::to_string(b) + " pass " + std::to_string(pass));
+        const std::uint32_t glyph = plain.mapCharToGlyph(std::uint32_t(b));
+        float advance = 123.0f;
+        ASSERT_EQ(f.byte_glyph(static_cast<unsigned char>(b), advance), glyph);
+        if (glyph == 0) {
+          EXPECT_EQ(bits_of(advance), bits_of(123.0f)); // left alone
+          continue;
+        }
+        Font::Advance a;
+        plain.getGlyphAdvance(glyph, a);
+        EXPECT_EQ(bits_of(advance), bits_of(a.x));
+      }
+    }
+  }
+
+  // The face's own figures, every byte, for a size whose advances are not
+  // whole pixels.
+  const auto font = sans(13.3f);
+  for (int pass = 0; pass < 2; ++pass) {
+    for (int b = 0; b < 256; ++b) {
+      const std::uint32_t glyph = font->mapCharToGlyph(std::uint32_t(b));
+      float advance = -1.0f;
+      ASSERT_EQ(font->byte_glyph(static_cast<unsigned char>(b), advance), glyph) << b;
+      if (glyph != 0) {
+        Font::Advance a;
+        font->getGlyphAdvance(glyph, a);
+        EXPECT_EQ(bits_of(advance), bits_of(a.x)) << b;
+      }
+    }
+  }
 }
 
 TEST(Skia_font, faces_metrics_and_single_glyph_bitmaps)
