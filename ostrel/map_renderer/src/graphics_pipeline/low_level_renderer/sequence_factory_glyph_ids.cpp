@@ -126,7 +126,7 @@ Common::Fixed_128 Sequence_factory::glyph_id(const Texture_font_symbol& symbol, 
                                              std::uint16_t glyph)
 {
   Bytes bytes = typed(Symbol_type::texture_font);
-  const auto font = symbol.layout_font();
+  const auto& font = symbol.layout_font();
   const std::uint64_t hash = font ? font->descriptor().hash : 0;
   put32(bytes, 2, std::uint32_t(hash));
   put32(bytes, 6, std::uint32_t(hash >> 32));
