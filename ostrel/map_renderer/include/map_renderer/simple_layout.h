@@ -40,9 +40,12 @@ public:
     float x = 0, y = 0;          // the run's origin, as Glyph_run's
     float width = 0, height = 0; // the block's, as Glyph_runs'
     std::size_t glyph_count = 0;
-    std::array<std::uint32_t, max_glyphs> glyphs{};
+    // Only the first glyph_count glyphs and 2 * glyph_count + 2 positions
+    // hold figures; the rest is left unset, as a label's build lays out a
+    // line in place every time.
+    std::array<std::uint32_t, max_glyphs> glyphs;
     // x, y of every glyph and of the pen after the last, as Glyph_run's.
-    std::array<float, 2 * max_glyphs + 2> positions{};
+    std::array<float, 2 * max_glyphs + 2> positions;
   };
   // False, with `out` left as it was, for a text that layout() would not
   // give one such run (a line feed, or trimming) or that has more bytes
