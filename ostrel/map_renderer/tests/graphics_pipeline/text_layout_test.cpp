@@ -5,6 +5,10 @@
 // and Latin words are laid out here, on a face with both; Arabic alone is
 // checked on the committed Arabic face (arabic_text_test.cpp).
 
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
 #include <gtest/gtest.h>
 
 #include "text_layout_fixture.h"
@@ -222,15 +226,23 @@ TEST(Simple_layout, a_plain_line_laid_out_in_place_is_the_run_layout_gives)
     ASSERT_TRUE(Simple_layout::layout_plain_line(*font, c.halo, c.text, 0, line));
     ASSERT_EQ(runs.runs.size(), 1u);
     const auto& run = runs.runs.front();
-    // Equal to the bit: the quads of a label are cut from these figures.
-    EXPECT_EQ(run.x, line.x);
-    EXPECT_EQ(run.y, line.y);
-    EXPECT_EQ(runs.width, line.width);
-    EXPECT_EQ(runs.height, line.height);
+    // Equal to the bit (a -0 for a +0 too): the quads of a label are cut
+    // from these figures.
+    const auto bits = [](float f) {
+      std::uint32_t b;
+      std::memcpy(&b, &f, sizeof b);
+      return b;
+    };
+    const auto same_bits = [&](float a, float b) { return bits(a) == bits(b); };
+    EXPECT_EQ(bits(run.x), bits(line.x));
+    EXPECT_EQ(bits(run.y), bits(line.y));
+    EXPECT_EQ(bits(runs.width), bits(line.width));
+    EXPECT_EQ(bits(runs.height), bits(line.height));
     ASSERT_EQ(run.glyphs.size(), line.glyph_count);
     EXPECT_TRUE(std::equal(run.glyphs.begin(), run.glyphs.end(), line.glyphs.begin()));
     ASSERT_EQ(run.positions.size(), 2 * line.glyph_count + 2);
-    EXPECT_TRUE(std::equal(run.positions.begin(), run.positions.end(), line.positions.begin()));
+    EXPECT_TRUE(
+        std::equal(run.positions.begin(), run.positions.end(), line.positions.begin(), same_bits));
   }
 
   // Texts the runs must take: the line is left as it was.
