@@ -4,6 +4,7 @@
 
 #include "attribute_units_converter.h"
 #include "directions_angle_evaluators.h"
+#include "directions_cost_evaluators.h"
 #include "text_tokens_measures.h"
 #include "text_tokens_words.h"
 
@@ -100,28 +101,61 @@ int end_record(const Recognition_result::Position& to)
   return static_cast<int>(static_cast<double>(to.record_index) + to.feature_position);
 }
 
-// The evaluator's values summed over the records the result spans;
-// nothing for a result that spans none. The texts' length and time tokens
-// sum the same records the same way, starting from the first record's
-// value where this starts from 0 (so at most the sign of a zero differs):
-// texts_sum is their sum, when they sum the same records.
-double sum_record_values(const Evaluator_base& evaluator, const Recognition_result& result,
-                         std::optional<double>& texts_sum)
+// The table of every record's edge value that the evaluator keeps, where
+// it is the costs evaluator itself: each value as the evaluator answers
+// it, but for a NaN, which marks a record the evaluator reads the long
+// way. Null for any other evaluator (one derived from it may answer
+// otherwise), or one without its attribute.
+const double* edge_value_table(const Evaluator_base& evaluator)
 {
-  texts_sum.reset();
+  if (typeid(evaluator) != typeid(Cost_evaluator_ex))
+    return nullptr;
+  return static_cast<const Cost_evaluator_ex&>(evaluator).edge_seconds();
+}
+
+// The records a result spans, from first to before end; none (end at
+// first) for a result that spans none.
+struct Record_span {
+  int first = 0;
+  int end = 0;
+};
+Record_span records_spanned(const Recognition_result& result)
+{
   if (!(result.from < result.to))
-    return 0.0;
+    return {};
   const int first = result.from.record_index;
   const int end = end_record(result.to);
-  if (end <= first)
+  return end <= first ? Record_span{} : Record_span{first, end};
+}
+
+// The evaluator's values summed over the records of span; nothing for
+// none. The texts' length and time tokens sum the same records the same
+// way, starting from the first record's value where this starts from 0
+// (so at most the sign of a zero differs): texts_sum is their sum, when
+// they sum the same records. table_of gives the evaluator's
+// edge_value_table, asked only once a record is read, as the evaluator's
+// first read makes its table: a value read from there is no call. Inline
+// in its one caller, which sums two keys a maneuver.
+template <class Table_of>
+[[gnu::always_inline]] inline double sum_record_values(const Evaluator_base& evaluator,
+                                                       Table_of&& table_of, Record_span span,
+                                                       std::optional<double>& texts_sum)
+{
+  texts_sum.reset();
+  if (span.end == span.first)
     return 0.0;
-  double sum = 0.0;
-  evaluator.get_edge_info(first, sum);
-  for (int record = first + 1; record < end; ++record) {
+  const double* const table = table_of();
+  const auto value_of = [&](int record) {
     double value = 0.0;
-    evaluator.get_edge_info(record, value);
-    sum += value;
-  }
+    if (table != nullptr)
+      value = table[static_cast<std::size_t>(record)];
+    if (table == nullptr || std::isnan(value))
+      evaluator.get_edge_info(record, value);
+    return value;
+  };
+  double sum = value_of(span.first);
+  for (int record = span.first + 1; record < span.end; ++record)
+    sum += value_of(record);
   texts_sum = sum;
   // From 0, a sum of zeros is +0 whatever their signs.
   return sum + 0.0;
@@ -660,10 +694,24 @@ void Directions_maneuvers_generator::prepare_maneuver_(const Text_generator::Con
   } else {
     // The texts of the result read the same sums: they are kept for them.
     std::optional<double> texts_sum;
-    time = sum_record_values(time_evaluator, result, texts_sum);
+    // Each evaluator's table is looked for once in the pass: the data
+    // stays as it is through it.
+    const auto table_of = [this](Record_values& values, const Evaluator_base& evaluator) {
+      return [this, &values, &evaluator] {
+        if (values.pass != m_pass || values.evaluator != &evaluator) {
+          const double* const table = edge_value_table(evaluator);
+          values = {m_pass, &evaluator, table};
+        }
+        return values.table;
+      };
+    };
+    const Record_span span = records_spanned(result);
+    time =
+        sum_record_values(time_evaluator, table_of(m_time_values, time_evaluator), span, texts_sum);
     if (texts_sum && m_time_key == required.time)
       context.keep_result_sum(m_time_key, *texts_sum);
-    length = sum_record_values(length_evaluator, result, texts_sum);
+    length = sum_record_values(length_evaluator, table_of(m_length_values, length_evaluator), span,
+                               texts_sum);
     if (texts_sum && m_length_key == required.length)
       context.keep_result_sum(m_length_key, *texts_sum);
   }

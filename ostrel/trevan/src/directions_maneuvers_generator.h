@@ -335,6 +335,16 @@ private:
   // texts are handed.
   int m_length_key = Recognition_data::s_invalid_key_index;
   int m_time_key = Recognition_data::s_invalid_key_index;
+  // Where the pass reads a key's edge values from for its maneuvers'
+  // sums: the evaluator, and its table of every record's value when it
+  // keeps one (null where it does not, or not yet looked at in the pass).
+  struct Record_values {
+    std::uint64_t pass = 0;
+    const Recognition_data::Evaluator_base* evaluator = nullptr;
+    const double* table = nullptr;
+  };
+  Record_values m_length_values;
+  Record_values m_time_values;
   Texts m_maneuver_texts;
   Texts m_stop_texts;
   // Of the pass being worded; its runners are those of the texts above.

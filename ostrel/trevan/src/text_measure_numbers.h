@@ -246,11 +246,26 @@ inline std::size_t write_hours(double seconds, char* room)
   return hours != 0 ? write_whole(hours, room) : 0;
 }
 
-// As write_rounded_minutes_of_hour.
+// As write_rounded_minutes_of_hour. The minutes past the hour are 0 to
+// 59, at most two digits, written without the general conversion. Well
+// within the hour (most maneuvers) the seconds are all into the hour and
+// finite, their rounded minutes under 59: truncated as they stand, with
+// no wrap at 60.
 inline std::size_t write_minutes(double seconds, char* room)
 {
-  const std::int64_t minutes = rounded_minutes_of_hour(seconds);
-  return minutes != 0 ? write_whole(minutes, room) : 0;
+  const double magnitude = std::fabs(seconds);
+  const std::int64_t minutes = magnitude < s_well_within_the_hour
+                                   ? static_cast<std::int64_t>(magnitude / 60.0 + 0.5)
+                                   : rounded_minutes_of_hour(seconds);
+  if (minutes == 0)
+    return 0;
+  if (minutes < 10) {
+    room[0] = static_cast<char>('0' + minutes);
+    return 1;
+  }
+  room[0] = static_cast<char>('0' + minutes / 10);
+  room[1] = static_cast<char>('0' + minutes % 10);
+  return 2;
 }
 
 } // namespace Measure_numbers

@@ -288,6 +288,12 @@ void run_pieces(const std::vector<Piece>& pieces, double value, const Number_uni
 // mi" is a number and a constant, a time up to five pieces): the count
 // written, or s_not_written where a piece needs more room than is left or a
 // number takes the general path.
+// Every piece needs at most its two texts whole and a number.
+constexpr std::size_t s_piece_room = 2 * Piece::s_short + s_number_room;
+
+// With checked false, for pieces that always_fit: no piece is then
+// turned away for its room.
+template <bool checked = true>
 std::size_t write_pieces_at_once(const std::vector<Piece>& pieces, double value,
                                  const Number_units& units, char* room)
 {
@@ -295,8 +301,7 @@ std::size_t write_pieces_at_once(const std::vector<Piece>& pieces, double value,
   constexpr std::size_t none = Measure_shape::s_not_written;
   std::size_t size = 0;
   for (const Piece& piece : pieces) {
-    // Every piece needs at most its two texts whole and a number.
-    if (!piece.short_texts || 2 * Piece::s_short + s_number_room > room_size - size)
+    if (checked && (!piece.short_texts || s_piece_room > room_size - size))
       return none;
     switch (piece.kind) {
     case Kind::constant:
@@ -338,6 +343,22 @@ std::size_t write_pieces_at_once(const std::vector<Piece>& pieces, double value,
   return size;
 }
 
+// Whether write_pieces_at_once finds room for every piece whatever the
+// numbers: each short, and each piece's room left after the most the
+// pieces before it can write (a number at most s_number_room).
+bool always_fit(const std::vector<Piece>& pieces)
+{
+  std::size_t most = 0;
+  for (const Piece& piece : pieces) {
+    if (!piece.short_texts || s_piece_room > Measure_shape::s_room - most)
+      return false;
+    most += piece.text.size();
+    if (piece.kind != Kind::constant)
+      most += s_number_room + piece.after.size();
+  }
+  return true;
+}
+
 // The same text laid out in room on the stack and appended once: false,
 // having appended nothing, when write_pieces_at_once cannot write it, for
 // run_pieces to word it.
@@ -373,8 +394,29 @@ std::unique_ptr<const Measure_shape> Measure_shape::compile(const Text_generator
     if (steps.flatten(shape->m_root, pieces, non_empty)) {
       for (Piece& piece : pieces)
         piece.make_short_texts();
-      shape->m_plain[u].pieces = std::move(pieces);
-      shape->m_plain[u].flat = true;
+      Plain& plain = shape->m_plain[u];
+      static_assert(sizeof(plain.before) == Piece::s_short, "a short constant's room");
+      plain.always_fits = always_fit(pieces);
+      // Constants next to one another are one piece: at most one stands
+      // on either side of a lone number.
+      std::size_t at = 0;
+      const auto constant = [&](std::uint8_t& size, std::array<char, Piece::s_short>& room) {
+        if (at < pieces.size() && pieces[at].kind == Kind::constant) {
+          size = static_cast<std::uint8_t>(pieces[at].text.size());
+          room = pieces[at].text_room;
+          ++at;
+        }
+      };
+      constant(plain.before_size, plain.before);
+      if (at < pieces.size() &&
+          (pieces[at].kind == Kind::distance || pieces[at].kind == Kind::min_distance)) {
+        plain.converted = pieces[at].kind == Kind::distance;
+        ++at;
+        constant(plain.after_size, plain.after);
+        plain.one_number = at == pieces.size() && plain.always_fits;
+      }
+      plain.pieces = std::move(pieces);
+      plain.flat = true;
     }
   }
   return shape;
@@ -467,12 +509,13 @@ bool Measure_shape::append(double value, const Text_generator::Context& context,
   return steps.run(m_root, result);
 }
 
-std::size_t Measure_shape::write_plain_(const std::vector<Piece>& pieces, double value,
+std::size_t Measure_shape::write_plain_(const Plain& plain, double value,
                                         const Text_generator::Context& context, char* room)
 {
   const Number_units units{context.get_distance_units(), context.get_length_units(),
                            context.global_locale_is_classic()};
-  return write_pieces_at_once(pieces, value, units, room);
+  return plain.always_fits ? write_pieces_at_once<false>(plain.pieces, value, units, room)
+                           : write_pieces_at_once(plain.pieces, value, units, room);
 }
 
 bool Measure_shape::number_layout(Distance_units units, Number_layout& layout) const

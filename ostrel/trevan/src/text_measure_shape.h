@@ -11,10 +11,13 @@
 // tree leaves it to the tree. A shape words exactly what its tree words.
 #pragma once
 
+#include "attribute_units_converter.h"
 #include "text_generator.h"
+#include "text_measure_numbers.h"
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -48,7 +51,10 @@ public:
     const auto u = static_cast<std::size_t>(context.get_distance_units());
     if (u >= m_plain.size() || !m_plain[u].flat)
       return s_not_written;
-    return write_plain_(m_plain[u].pieces, value, context, room);
+    const Plain& plain = m_plain[u];
+    if (plain.one_number)
+      return write_one_number_(plain, value, context, room);
+    return write_plain_(plain, value, context, room);
   }
 
   // A text that is one length between two constants under an output unit
@@ -75,9 +81,29 @@ private:
   Measure_shape();
   // The node made of generator, or false when it has none.
   bool add_(const Text_generator* generator, std::uint32_t& node);
-  // The pieces of a plain text written as write writes them.
-  static std::size_t write_plain_(const std::vector<Piece>& pieces, double value,
+  struct Plain;
+  // A plain text written as write writes it.
+  static std::size_t write_plain_(const Plain& plain, double value,
                                   const Text_generator::Context& context, char* room);
+  // The same for a plain text of one number between constants: the
+  // constant before, the number, the constant after, each constant moved
+  // whole from its room.
+  static std::size_t write_one_number_(const Plain& plain, double value,
+                                       const Text_generator::Context& context, char* room)
+  {
+    std::memcpy(room, plain.before.data(), sizeof plain.before);
+    const double number = plain.converted
+                              ? Attribute_units_converter(context.get_length_units(), value)
+                                    .to(context.get_distance_units())
+                              : value;
+    char* const at = room + plain.before_size;
+    const std::size_t written =
+        Measure_numbers::write_distance(number, context.global_locale_is_classic(), at);
+    if (written == 0)
+      return s_not_written;
+    std::memcpy(at + written, plain.after.data(), sizeof plain.after);
+    return plain.before_size + written + plain.after_size;
+  }
 
   std::vector<Node> m_nodes;
   std::vector<std::uint32_t> m_items;
@@ -87,6 +113,20 @@ private:
   struct Plain {
     bool flat = false;
     std::vector<Piece> pieces;
+    // Whether every piece has its room, whatever the numbers: no piece's
+    // room is then looked at on the way.
+    bool always_fits = false;
+    // A length between two short constants (or none), the most common
+    // text ("12.3 mi", "< 0.1 mi"): the constants' rooms and sizes,
+    // written with no walk over the pieces.
+    bool one_number = false;
+    // Whether the number is the value taken from the length units into
+    // the output unit, else the value as it is.
+    bool converted = false;
+    std::uint8_t before_size = 0;
+    std::uint8_t after_size = 0;
+    std::array<char, 16> before{};
+    std::array<char, 16> after{};
   };
   std::array<Plain, 4> m_plain;
 };

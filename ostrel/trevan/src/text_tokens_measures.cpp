@@ -261,13 +261,6 @@ Threshold_token::Threshold_token(double threshold, Text_generator_ptr below,
 }
 
 template <class Units>
-std::size_t Threshold_token::write_(const Context& context, double total, Units units,
-                                    char* room) const
-{
-  return m_threshold_token->write_total(total, units, context, room);
-}
-
-template <class Units>
 void Threshold_token::print_(const Context& context, double total, Units units,
                              std::string& result) const
 {
@@ -298,12 +291,6 @@ void Item_length_token::append_measure(const Context& context, std::string& resu
          result);
 }
 
-std::size_t Item_length_token::write_measure(const Context& context, char* room) const
-{
-  return write_(context, m_accumulated_data.get_result_value(context), context.get_distance_units(),
-                room);
-}
-
 void Travel_time_token::append_text_(const Context& context, std::string& result) const
 {
   const Recognition_data& data = context.get_data();
@@ -329,14 +316,6 @@ void Item_time_token::append_measure(const Context& context, std::string& result
   if (context.get_time_units() == Attribute_units::unknown)
     return;
   print_(context, m_accumulated_data.get_result_value(context), context.get_time_units(), result);
-}
-
-std::size_t Item_time_token::write_measure(const Context& context, char* room) const
-{
-  if (context.get_time_units() == Attribute_units::unknown)
-    return 0;
-  return write_(context, m_accumulated_data.get_result_value(context), context.get_time_units(),
-                room);
 }
 
 bool words_its_kept_text(const Text_generator& token)

@@ -193,7 +193,10 @@ protected:
   void print_(const Context& context, double total, Units units, std::string& result) const;
   // As the threshold part's write_total.
   template <class Units>
-  std::size_t write_(const Context& context, double total, Units units, char* room) const;
+  std::size_t write_(const Context& context, double total, Units units, char* room) const
+  {
+    return m_threshold_token->write_total(total, units, context, room);
+  }
 
 private:
   std::shared_ptr<Threshold_token_base> m_threshold_token;
@@ -218,8 +221,13 @@ public:
   void append_measure(const Context& context, std::string& result) const;
   // The same text written into room of Measure_shape::s_room characters:
   // the count written, or Measure_shape::s_not_written where append_measure
-  // must word it.
-  std::size_t write_measure(const Context& context, char* room) const;
+  // must word it. Inline, with the writing of its text up to its number,
+  // in the summary's steps, which write it at every maneuver.
+  std::size_t write_measure(const Context& context, char* room) const
+  {
+    return write_(context, m_accumulated_data.get_result_value(context),
+                  context.get_distance_units(), room);
+  }
 
 protected:
   void append_text_(const Context& context, std::string& result) const override;
@@ -245,7 +253,13 @@ public:
   using Threshold_token::Threshold_token;
   // As Item_length_token's.
   void append_measure(const Context& context, std::string& result) const;
-  std::size_t write_measure(const Context& context, char* room) const;
+  std::size_t write_measure(const Context& context, char* room) const
+  {
+    if (context.get_time_units() == Attribute_units::unknown)
+      return 0;
+    return write_(context, m_accumulated_data.get_result_value(context), context.get_time_units(),
+                  room);
+  }
 
 protected:
   void append_text_(const Context& context, std::string& result) const override;

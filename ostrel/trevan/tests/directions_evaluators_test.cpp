@@ -7,8 +7,12 @@
 #include "directions_cost_evaluators.h"
 #include "directions_configuration.h"
 #include "directions_evaluators.h"
+#include "directions_maneuvers_generator.h"
 #include "directions_rule.h"
 #include "recognition_data.h"
+#include "recognition_result.h"
+#include "directions_resources.h"
+#include "embedded_resources.h"
 
 #include "geometry/polyline.h"
 #include "geometry/vertex_description.h"
@@ -286,6 +290,88 @@ TEST_F(Directions_evaluators_test, length_and_time_answer_each_leg_from_their_ow
   EXPECT_THROW(edge<double>("TIME", 0), std::runtime_error);
   EXPECT_DOUBLE_EQ(80.0, edge<double>("LENGTH", 0));
   EXPECT_DOUBLE_EQ(170.0, edge<double>("CUMULATIVE_LENGTH", 2));
+}
+
+// A maneuver's length and time are its records' answers summed, and a
+// generator kept from leg to leg sums each leg's own: the costs read
+// again after every update, a record without the time refusing it as the
+// evaluator does, and a leg whose first record is refused answering its
+// other records.
+TEST_F(Directions_evaluators_test, a_kept_generator_sums_each_legs_own_lengths_and_times)
+{
+  open(length_directions());
+  trevan::Route_settings settings = two_stops();
+  settings.m_directions_time_attribute_name = "Minutes";
+  manager_ = Evaluators_manager::create(plain_style(), network_, settings);
+  const auto style = trevan::Directions_configuration::create_by_id("TN Desktop");
+  ASSERT_NE(style, nullptr);
+  const auto language = trevan::Directions_resources::load_from_string(
+      std::string(*trevan::find_embedded_resource(":/routing/res/tn/desktop/en.json")));
+  trevan::Directions_maneuvers_generator generator;
+  generator.set_style(*style, *language);
+  std::vector<std::unique_ptr<Traversal_result>> legs;
+  // The maneuvers over records [first, end) of a leg of these costs
+  // (metres, minutes), each time over a new leg.
+  const auto maneuvers = [&](const std::vector<std::vector<double>>& costs, int first, int end) {
+    legs.push_back(std::make_unique<Traversal_result>(*view_));
+    Traversal_result& traversal = *legs.back();
+    traversal.start_editing({"TravelTime", "Minutes"});
+    for (std::size_t i = 0; i < costs.size(); ++i) {
+      Record record = street(static_cast<std::int64_t>(i % 3) + 3);
+      record.edge_costs = costs[i];
+      traversal.add_record(record);
+    }
+    traversal.stop_editing({0.0, 0.0});
+    manager_->update(traversal, settings, 0, 1, {0, 1}, 0.0, 0.0, false);
+    const Recognition_data data(manager_->get_evaluators(), manager_->get_road_names(),
+                                std::vector<std::string>{});
+    const trevan::Maneuver_geometry_builder builder(data, trevan::Route_shape_type::none, nullptr,
+                                                    nullptr);
+    trevan::Recognition_results lists(costs.size());
+    auto made = std::make_unique<trevan::Recognition_result>(
+        0, trevan::Recognition_result::Result_type::maneuver);
+    made->set_position({first, 0.0}, {end - 1, 1.0});
+    made->string_id = "DirectionLength";
+    made->instruction_type = trevan::Directions_configuration::Instruction_type::eITTurn;
+    made->maneuver_type = trevan::Directions_configuration::Direction_maneuver_type::turn_left;
+    lists[static_cast<std::size_t>(first)].push_back(std::move(made));
+    return generator.generate(data, trevan::Distance_units::meters, Units::minutes, Units::meters,
+                              false, false, builder, lists);
+  };
+  const struct {
+    std::vector<std::vector<double>> costs;
+    int first, end;
+    double metres, minutes;
+  } cases[] = {
+      {{{30.0, 1.0}, {40.0, 2.5}, {50.0, 2.0}}, 0, 3, 120.0, 5.5},
+      {{{30.0, 1.0}, {40.0, 2.5}, {50.0, 2.0}}, 1, 3, 90.0, 4.5},
+      {{{300.0, 10.0}, {400.0, 20.0}}, 0, 2, 700.0, 30.0},
+      {{{7.0, 0.5}}, 0, 1, 7.0, 0.5},
+      // The first record refused alone: the others read from its table.
+      {{{30.0}, {40.0, 2.5}, {50.0, 2.0}}, 1, 3, 90.0, 4.5},
+  };
+  for (const auto& c : cases) {
+    const auto made = maneuvers(c.costs, c.first, c.end);
+    ASSERT_EQ(made.size(), 1U);
+    EXPECT_DOUBLE_EQ(made[0].m_length, c.metres) << c.first << " to " << c.end;
+    EXPECT_DOUBLE_EQ(made[0].m_time, c.minutes) << c.first << " to " << c.end;
+  }
+  // A record of the maneuver without the time refuses it, as its read
+  // through the evaluator does; the generator then words the next leg.
+  EXPECT_THROW(maneuvers({{30.0, 1.0}, {40.0}, {50.0, 2.0}}, 0, 3), std::out_of_range);
+  const auto after = maneuvers({{60.0, 1.5}, {80.0, 3.0}}, 0, 2);
+  ASSERT_EQ(after.size(), 1U);
+  EXPECT_DOUBLE_EQ(after[0].m_length, 140.0);
+  EXPECT_DOUBLE_EQ(after[0].m_time, 4.5);
+  // A longer leg than any before, whose costs the evaluators keep in new
+  // storage.
+  std::vector<std::vector<double>> longer;
+  for (int r = 0; r < 64; ++r)
+    longer.push_back({10.0 + r, 0.25});
+  const auto long_leg = maneuvers(longer, 2, 62);
+  ASSERT_EQ(long_leg.size(), 1U);
+  EXPECT_DOUBLE_EQ(long_leg[0].m_length, 60 * 10.0 + (2 + 61) * 60 / 2.0);
+  EXPECT_DOUBLE_EQ(long_leg[0].m_time, 15.0);
 }
 
 // A fact is worked out once per record and leg: a record asked on the

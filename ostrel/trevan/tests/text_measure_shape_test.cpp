@@ -1,5 +1,6 @@
 // The measure shapes against the trees they stand for: every template is
-// built by the factory and worded both ways, over values around each
+// built by the factory and worded both ways (the shape's text appended
+// and laid out in room), over values around each
 // decision (a count of none, a minute rounding into the hour, a number
 // that rounds its decimal away) and every output unit, and the two texts
 // and successes must agree. A shape that words one case differently from
@@ -12,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstddef>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <utility>
@@ -39,9 +42,6 @@ protected:
   void expect_alike(const Text_generator_ptr& tree, const Measure_shape& shape,
                     const std::string& rule)
   {
-    const double values[] = {0.0,  0.04,    0.05,  0.0999, 0.1,  2.94,   2.96,
-                             30.0, 59.4,    59.6,  60.0,   89.0, 3599.0, 3600.0,
-                             5400, 86399.0, -90.0, 1e9,    1e15, -0.0,   NAN};
     const Distance_units outputs[] = {Distance_units::miles, Distance_units::kilometers,
                                       Distance_units::meters, Distance_units::feet};
     for (const Attribute_units length : {Attribute_units::miles, Attribute_units::meters})
@@ -60,9 +60,25 @@ protected:
               << rule << " at " << value << ", unit " << static_cast<int>(output);
           EXPECT_EQ(ok, expected.ok)
               << rule << " at " << value << ", unit " << static_cast<int>(output);
+          // Laid out in room, as the summary's steps and the measure
+          // tokens write it, where the shape does not turn it away.
+          char room[Measure_shape::s_room];
+          const std::size_t size = shape.write(value, context, room);
+          if (size == Measure_shape::s_not_written)
+            continue;
+          ++written;
+          EXPECT_TRUE(expected.ok) << rule << " at " << value;
+          EXPECT_EQ(std::string(room, size), expected.text)
+              << rule << " at " << value << ", unit " << static_cast<int>(output);
         }
   }
 
+  // How many texts write laid out in room.
+  std::size_t written = 0;
+
+  static constexpr double values[] = {
+      0.0,    0.04,  0.05,    0.0999, 0.1,    2.94,   2.96, 29.999,  30.0,  59.4, 59.6, 60.0, 89.0,
+      569.99, 570.0, 3499.99, 3500.0, 3599.0, 3600.0, 5400, 86399.0, -90.0, 1e9,  1e15, -0.0, NAN};
   Directions_configuration::Style style = make_style();
   std::vector<std::unique_ptr<Directions_resources::Language>> languages;
   std::vector<std::unique_ptr<Text_generator_factory>> factories;
@@ -100,7 +116,16 @@ TEST_F(Measure_shapes, word_every_measure_template_as_its_tree_does)
     const Text_generator_ptr tree = build(rule, {{"Hours", "#TotalHours(0) { hr }"}});
     const auto shape = Measure_shape::compile(tree);
     ASSERT_NE(shape, nullptr) << rule;
+    written = 0;
     expect_alike(tree, *shape, rule);
+    // The built-in lengths and times are written in room for every value
+    // and unit, but a length too large for the quick arithmetic (1e15 in
+    // most units) and NaN, which take the general path.
+    if (rule == rules[0] || rule == rules[1]) {
+      EXPECT_GE(written, 2 * 4 * (std::size(values) - 2)) << rule;
+    } else if (rule == rules[3]) {
+      EXPECT_EQ(written, 2 * 4 * std::size(values)) << rule;
+    }
   }
 }
 

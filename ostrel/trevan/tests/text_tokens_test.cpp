@@ -179,8 +179,15 @@ TEST(Text_token_numbers, hours_minutes_days_and_sign_of_a_number_of_seconds)
                                    {3569.99, "", "59", "0", "+"},
                                    {3500, "", "58", "0", "+"},
                                    {3499.99, "", "58", "0", "+"}};
+  // Half a minute rounds up, a hair less down; ten minutes take a second
+  // digit.
+  const Case halves[] = {{29.999, "", "", "0", "+"},   {30, "", "1", "0", "+"},
+                         {-30, "", "1", "0", "-"},     {89.999, "", "1", "0", "+"},
+                         {569.999, "", "9", "0", "+"}, {570, "", "10", "0", "+"},
+                         {3449.99, "", "57", "0", "+"}};
   std::vector<Case> all(std::begin(cases), std::end(cases));
   all.insert(all.end(), std::begin(short_of_an_hour), std::end(short_of_an_hour));
+  all.insert(all.end(), std::begin(halves), std::end(halves));
   Data_set data_set;
   auto result = make_result(0, 0.0, 0, 1.0);
   const Total_hours hours(0);
@@ -195,6 +202,11 @@ TEST(Text_token_numbers, hours_minutes_days_and_sign_of_a_number_of_seconds)
         << c.seconds;
     EXPECT_EQ(generate(days, result, data_set.data(), Units(), numbers).text, c.days) << c.seconds;
     EXPECT_EQ(generate(sign, result, data_set.data(), Units(), numbers).text, c.sign) << c.seconds;
+    // The counts as a measure's text lays them out in room of its own.
+    char room[s_number_room];
+    EXPECT_EQ(std::string(room, write_total_hours(c.seconds, room)), c.hours) << c.seconds;
+    EXPECT_EQ(std::string(room, write_rounded_minutes_of_hour(c.seconds, room)), c.minutes)
+        << c.seconds;
   }
   // Without a number each of them fails.
   for (const Text_generator* token :
