@@ -205,23 +205,19 @@ inline std::int64_t rounded_minutes_of_hour(double seconds)
   return truncate_64(seconds_into_hour(std::fabs(seconds)) / 60.0 + 0.5) % 60;
 }
 
-// As write_distance_number.
-inline std::size_t write_distance(double value, bool global_classic, char* room)
+// write_distance below 2^31 (NaN fails the test): the decimals and the
+// rounding take the same steps as distance_decimals and write_small_fixed,
+// done in one place: the tenths are truncated without the checks for NaN
+// and the 64-bit range, the binary value is rounded to units that fit 32
+// bits before the point, and the digits are written in 32 bits; past it,
+// those two. Out of line, so that the way most lengths take stays small.
+[[gnu::noinline]] inline std::size_t write_rounded_distance(double value, char* room)
 {
-  if (!global_classic)
-    return 0;
-  // Below 2^31 (NaN fails the test) the decimals and the rounding take
-  // the same steps as distance_decimals and write_small_fixed, done in
-  // one place: the tenths are truncated without the checks for NaN and
-  // the 64-bit range, the binary value is rounded to units that fit 32
-  // bits before the point, and the digits are written in 32 bits. Every
-  // length text of a maneuver states such a number.
   if (!(std::fabs(value) < 0x1p31))
     return write_small_fixed(value, distance_decimals(value), room);
   // Truncated toward zero, exactly as distance_decimals truncates, so that
   // one decimal or none is chosen as there.
-  const double shifted_tenths = value * 10.0 + 0.5;
-  const auto tenths = static_cast<std::int64_t>(shifted_tenths);
+  const auto tenths = static_cast<std::int64_t>(value * 10.0 + 0.5);
   const bool decimal = tenths % 10 != 0;
   // Below 2^31 the shift is at least 22.
   const std::uint64_t units = rounded_units(value, decimal);
@@ -237,6 +233,40 @@ inline std::size_t write_distance(double value, bool global_classic, char* room)
   out[0] = '.';
   out[1] = static_cast<char>('0' + units % 10);
   return static_cast<std::size_t>(out + 2 - room);
+}
+
+// As write_distance_number. Every length text of a maneuver states such a
+// number, most of them of no sign and below 2^31.
+inline std::size_t write_distance(double value, bool global_classic, char* room)
+{
+  if (!global_classic)
+    return 0;
+  if (!(std::fabs(value) < 0x1p31) || std::signbit(value))
+    return write_rounded_distance(value, room);
+  // The tenths truncated as distance_decimals truncates them, so that one
+  // decimal or none is chosen as there. For a value of no sign the shifted
+  // tenths are the exact tenths and a half, give or take 2^-18 (half a
+  // unit in the last place below 2^35), and their truncation is their
+  // floor. Where they stand at least 2^-16 from a whole number, the exact
+  // tenths are that far from a half: rounded to even they are the
+  // truncated count. Without the decimal the value is within 0.05 of the
+  // count's whole units, which are then its rounding too. Either way the
+  // count's digits are the text's, with no look at the binary value.
+  const double shifted_tenths = value * 10.0 + 0.5;
+  const auto truncated = static_cast<std::int64_t>(shifted_tenths);
+  const double past = shifted_tenths - static_cast<double>(truncated);
+  if (!(past >= 0x1p-16 && past <= 1.0 - 0x1p-16))
+    return write_rounded_distance(value, room);
+  // Below 2^31 the count is below 2^35, its whole units below 2^32.
+  const auto tenths = static_cast<std::uint64_t>(truncated);
+  const std::uint64_t whole = tenths / 10;
+  const std::uint64_t last = tenths - 10 * whole;
+  const std::size_t count = write_digits_32(static_cast<std::uint32_t>(whole), room);
+  if (last == 0)
+    return count;
+  room[count] = '.';
+  room[count + 1] = static_cast<char>('0' + last);
+  return count + 2;
 }
 
 // As write_total_hours.
