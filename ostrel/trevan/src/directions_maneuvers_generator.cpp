@@ -17,6 +17,7 @@
 #include <locale>
 #include <optional>
 #include <stdexcept>
+#include <string_view>
 #include <tuple>
 #include <typeinfo>
 #include <utility>
@@ -905,16 +906,31 @@ void Directions_maneuvers_generator::word_batch_(std::size_t count, const Plan* 
       speaking = static_cast<std::size_t>(__builtin_popcount(speak));
     }
     maneuvers[i]->m_strings.reserve(speaking);
-    m_text.clear();
+    // Laid out on the stack by the steps, where the template has them,
+    // and made the list's string from there at its exact size; past the
+    // room, or from the tree, in the generator's buffer.
     const Text_runner& main = *plan.main;
-    if (!(main.main_steps != nullptr ? main.main_steps->run(*contexts[i], m_text)
-                                     : main.run(*contexts[i], m_text)))
-      continue;
+    char room[s_main_room];
+    const char* text = nullptr;
+    std::size_t size = 0;
+    if (main.main_steps != nullptr) {
+      Text_room laid_out(room, sizeof room, m_text);
+      if (!main.main_steps->write(*contexts[i], laid_out))
+        continue;
+      text = laid_out.data();
+      size = laid_out.size();
+    } else {
+      m_text.clear();
+      if (!main.run(*contexts[i], m_text))
+        continue;
+      text = m_text.data();
+      size = m_text.size();
+    }
     const Maneuver_type worded = contexts[i]->get_result().maneuver_type;
     const String_type type = worded == Maneuver_type::depart ? String_type::depart
                              : worded == Maneuver_type::stop ? String_type::arrive
                                                              : String_type::general;
-    maneuvers[i]->m_strings.emplace_back(m_text, type);
+    maneuvers[i]->m_strings.emplace_back(std::string_view(text, size), type);
   }
   // The runner of a place for the maneuver, null where it says nothing:
   // a kind needs some text, which its guard wipes where it gave the result

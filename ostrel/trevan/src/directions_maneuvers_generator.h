@@ -226,6 +226,10 @@ private:
   // each maneuver keeps its own context (and what it read) through the
   // batch.
   static constexpr std::size_t s_batch = 16;
+  // The room a main text is laid out in before it joins the list: more
+  // than the longest of the styles' texts, which go on in the buffer past
+  // it.
+  static constexpr std::size_t s_main_room = 256;
   // The places of a maneuver's texts, in the order they join its list: the
   // main text, the cumulative length and arrival time, then the summary,
   // length and time, then the road names and signs (or, for a stop, its

@@ -3,7 +3,8 @@
 // for every result. This is the base of every generator and the generic
 // ones that give templates their structure: constant text, sequences
 // (templates, groups, referenced strings), the base of the text tokens and
-// the lookup of a token's text in a table.
+// the lookup of a token's text in a table; and the room of bytes a text
+// may be laid out in instead of a string (Text_room).
 //
 // Which optional parts of a template appear follows from two rules: a
 // generator that fails wipes the sequence holding it, and a sequence whose
@@ -23,8 +24,10 @@
 
 #include "geodatabase/transportation_network_definition.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <locale>
 #include <map>
 #include <memory>
@@ -70,6 +73,113 @@ inline void cut_text(std::string& text, std::size_t size)
   text.erase(size);
 }
 
+// A text laid out in a room of the caller's bytes, for a caller that makes
+// its string once the text is whole: the string is then made at its exact
+// size, with no appends through the library on the way. Past the room the
+// text goes on in the caller's string, used as a larger room.
+class Text_room {
+public:
+  Text_room(char* room, std::size_t capacity, std::string& overflow)
+      : m_data(room), m_capacity(capacity), m_overflow(overflow)
+  {
+  }
+  Text_room(const Text_room&) = delete;
+  Text_room& operator=(const Text_room&) = delete;
+
+  std::size_t size() const { return m_size; }
+  const char* data() const { return m_data; }
+  char& operator[](std::size_t at) { return m_data[at]; }
+  void append(const char* text, std::size_t count)
+  {
+    if (count > m_capacity - m_size)
+      grow_(count);
+    copy_(m_data + m_size, text, count);
+    m_size += count;
+  }
+  void append(const std::string& text) { append(text.data(), text.size()); }
+  void insert(std::size_t at, const std::string& text)
+  {
+    if (text.size() > m_capacity - m_size)
+      grow_(text.size());
+    std::memmove(m_data + at + text.size(), m_data + at, m_size - at);
+    std::memcpy(m_data + at, text.data(), text.size());
+    m_size += text.size();
+  }
+  void cut(std::size_t size)
+  {
+    if (size < m_size)
+      m_size = size;
+  }
+
+private:
+  // Most words and names are short: they are copied a word or two at a
+  // time in place, where a call to the library's copy costs more than it.
+  static void copy_(char* to, const char* from, std::size_t count)
+  {
+    if (count >= 8 && count <= 16) {
+      std::uint64_t head = 0;
+      std::uint64_t tail = 0;
+      std::memcpy(&head, from, 8);
+      std::memcpy(&tail, from + count - 8, 8);
+      std::memcpy(to, &head, 8);
+      std::memcpy(to + count - 8, &tail, 8);
+    } else if (count >= 4 && count < 8) {
+      std::uint32_t head = 0;
+      std::uint32_t tail = 0;
+      std::memcpy(&head, from, 4);
+      std::memcpy(&tail, from + count - 4, 4);
+      std::memcpy(to, &head, 4);
+      std::memcpy(to + count - 4, &tail, 4);
+    } else if (count < 4) {
+      for (std::size_t k = 0; k < count; ++k)
+        to[k] = from[k];
+    } else {
+      std::memcpy(to, from, count);
+    }
+  }
+  // Out of line: no style's text comes near the room.
+  [[gnu::noinline]] void grow_(std::size_t count)
+  {
+    const std::size_t capacity = std::max(2 * m_capacity, m_size + count);
+    if (m_data == m_overflow.data()) {
+      m_overflow.resize(capacity);
+    } else {
+      m_overflow.resize(capacity);
+      std::memcpy(m_overflow.data(), m_data, m_size);
+    }
+    m_data = m_overflow.data();
+    m_capacity = capacity;
+  }
+
+  char* m_data;
+  std::size_t m_capacity;
+  std::string& m_overflow;
+  std::size_t m_size = 0;
+};
+
+inline void cut_text(Text_room& text, std::size_t size)
+{
+  text.cut(size);
+}
+
+// Appending to either kind of text, for the steps that lay out both.
+inline void append_text(std::string& text, const std::string& more)
+{
+  text += more;
+}
+inline void append_text(Text_room& text, const std::string& more)
+{
+  text.append(more);
+}
+inline void insert_text(std::string& text, std::size_t at, const std::string& more)
+{
+  text.insert(at, more);
+}
+inline void insert_text(Text_room& text, std::size_t at, const std::string& more)
+{
+  text.insert(at, more);
+}
+
 // One token under its group's rule, with the constants around it: the text
 // stands when the token gave some, a failure or silence leaves the text as
 // it was. A leading token's constants go first (a token that seldom falls
@@ -77,24 +187,24 @@ inline void cut_text(std::string& text, std::size_t size)
 // words first and its constants join only when it gave text (most names,
 // exits and branches are silent for most results). No token reads the
 // text before its own. True when the text stands.
-template <class Word>
-inline bool word_guarded(std::string& text, bool lead, const std::string& before,
-                         const std::string& after, Word&& word)
+template <class Text, class Word>
+inline bool word_guarded(Text& text, bool lead, const std::string& before, const std::string& after,
+                         Word&& word)
 {
   const std::size_t start = text.size();
   if (lead) {
-    text += before;
+    append_text(text, before);
     const std::size_t own = text.size();
     if (word(text) && text.size() != own) {
       if (!after.empty())
-        text += after;
+        append_text(text, after);
       return true;
     }
   } else if (word(text) && text.size() != start) {
     if (!before.empty())
-      text.insert(start, before);
+      insert_text(text, start, before);
     if (!after.empty())
-      text += after;
+      append_text(text, after);
     return true;
   }
   if (text.size() != start)
@@ -142,8 +252,8 @@ inline typename Steps::value_type take_lone_token(Steps& steps, std::size_t open
 // empty text succeeds with nothing: depth is then the group around it and
 // close its closing step, where the walk goes on. One that does not fails
 // the group around it in turn; false when even the outermost failed.
-template <class Group>
-inline bool fail_to_allowing_group(const Group* groups, std::size_t& depth, std::string& text,
+template <class Group, class Text>
+inline bool fail_to_allowing_group(const Group* groups, std::size_t& depth, Text& text,
                                    std::size_t& close)
 {
   for (;;) {

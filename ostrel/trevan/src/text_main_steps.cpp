@@ -4,6 +4,7 @@
 
 #include "text_tokens_words.h"
 
+#include <type_traits>
 #include <typeinfo>
 
 namespace Wexo_ostrel {
@@ -143,6 +144,12 @@ bool Main_steps::flatten_(const std::vector<Text_generator_ptr>& items, std::siz
     Step step;
     step.kind = Kind::token;
     step.token = token;
+    // Only the classes themselves: one derived from them may word another
+    // text.
+    if (typeid(*token) == typeid(Turn_angle_token))
+      step.writer = Writer::turn_angle;
+    else if (typeid(*token) == typeid(Attribute_token))
+      step.writer = Writer::field;
     m_steps.push_back(std::move(step));
   }
   return true;
@@ -204,7 +211,37 @@ void Main_steps::lay_out_pass_steps_() const
   }
 }
 
+inline bool Main_steps::write_token_(const Step& step, const Text_generator::Context& context,
+                                     Text_room& text)
+{
+  // Every token is a restricted one: it gave text where the room grew.
+  const std::size_t start = text.size();
+  if (step.writer == Writer::turn_angle) {
+    static_cast<const Turn_angle_token&>(*step.token).append_to_room(context, text);
+  } else if (step.writer == Writer::field) {
+    static_cast<const Attribute_token&>(*step.token).append_to_room(context, text);
+  } else {
+    // No token reads the text before its own: in a string of its own it
+    // words the same.
+    std::string own;
+    step.token->generate(context, own);
+    text.append(own);
+  }
+  return text.size() > start;
+}
+
 bool Main_steps::run(const Text_generator::Context& context, std::string& text) const
+{
+  return word_(context, text);
+}
+
+bool Main_steps::write(const Text_generator::Context& context, Text_room& text) const
+{
+  return word_(context, text);
+}
+
+template <class Text>
+bool Main_steps::word_(const Text_generator::Context& context, Text& text) const
 {
   if (context.get_pass() != m_prepared_pass || context.get_pass() == 0)
     prepare_(context);
@@ -215,14 +252,15 @@ bool Main_steps::run(const Text_generator::Context& context, std::string& text) 
   // first byte is upper-cased.
   const std::size_t start = text.size();
   if (run_steps_(context, text) && text.size() > start) {
-    First_upper_token::capitalise(context, text, start);
+    First_upper_token::capitalise(context, text[start]);
     return true;
   }
   cut_text(text, start);
   return m_outer_allow;
 }
 
-bool Main_steps::run_steps_(const Text_generator::Context& context, std::string& text) const
+template <class Text>
+bool Main_steps::run_steps_(const Text_generator::Context& context, Text& text) const
 {
   // Each open group: where its text began, whether it allows empty text
   // and where it closes. The steps' group is the first. Every token is a
@@ -241,20 +279,25 @@ bool Main_steps::run_steps_(const Text_generator::Context& context, std::string&
   const Step* const end = steps + run.size();
   for (const Step* step = steps; step != end; ++step) {
     if (step->kind == Kind::run) {
-      text += step->text;
+      append_text(text, step->text);
       continue;
     }
+    // The token's text, as the text is laid out.
+    const auto word = [&](Text& into) {
+      if constexpr (std::is_same_v<Text, std::string>)
+        return step->token->generate(context, into);
+      else
+        return write_token_(*step, context, into);
+    };
     if (step->kind == Kind::token) {
-      if (!step->fails_on_pass && step->token->generate(context, text))
+      if (!step->fails_on_pass && word(text))
         continue;
     } else if (step->kind == Kind::option) {
       if (step->silent_on_pass)
         continue;
       // A failure or silence leaves nothing, which an allowing group
       // survives.
-      if (word_guarded(text, step->lead, step->text, step->after,
-                       [&](std::string& into) { return step->token->generate(context, into); }) ||
-          step->allow)
+      if (word_guarded(text, step->lead, step->text, step->after, word) || step->allow)
         continue;
     } else if (step->kind == Kind::open) {
       groups[++depth] = {text.size(), step->close, step->allow};

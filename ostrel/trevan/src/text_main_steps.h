@@ -12,6 +12,12 @@
 // ("#FirstUpper(...)"). Any other template gives no steps, and its caller
 // runs the tree. The steps keep what they found for the pass: they run on
 // one thread at a time, as the tree they stand for does.
+//
+// The steps append to a string, or lay the text out in a room of the
+// caller's (Text_room), from which the maneuver's string is made at its
+// exact size: the turn's words and the road's name, which most main texts
+// hold, are written there by their tokens with no append through the
+// library.
 #pragma once
 
 #include "text_generator.h"
@@ -36,13 +42,22 @@ public:
   // fails, text then as it was. The steps left out are found again at the
   // first run of each pass.
   bool run(const Text_generator::Context& context, std::string& text) const;
+  // The same text laid out in a room, and the same set on the result; false
+  // where the template fails, the room then as it was.
+  bool write(const Text_generator::Context& context, Text_room& text) const;
 
 private:
   // As the sequence's steps (see Sequence_generator): an option is a whole
   // group of one token between constants.
   enum class Kind : unsigned char { run, token, option, open, close };
+  // How a token's text is laid out in a room: the turn's word and a road's
+  // field (what most main texts hold) are written there by the token
+  // itself; any other token words its text in a string first.
+  enum class Writer : unsigned char { string, turn_angle, field };
   struct Step {
     Kind kind = Kind::run;
+    // Of a token or option.
+    Writer writer = Writer::string;
     // Of an open, close or option: whether the group allows empty text.
     bool allow = false;
     // Of an option: its constants before the token are appended first, as
@@ -87,8 +102,16 @@ private:
   // stood between are joined. Their text and success are the steps' own:
   // a step left out appends nothing, fails nothing and sets nothing.
   void lay_out_pass_steps_() const;
+  // A token's text laid out in a room, as the token appends it; true where
+  // it gave some.
+  static bool write_token_(const Step& step, const Text_generator::Context& context,
+                           Text_room& text);
+  // The template's text, as run and write word it.
+  template <class Text>
+  bool word_(const Text_generator::Context& context, Text& text) const;
   // The group's steps, as its sequence generates.
-  bool run_steps_(const Text_generator::Context& context, std::string& text) const;
+  template <class Text>
+  bool run_steps_(const Text_generator::Context& context, Text& text) const;
 
   // Groups nested deeper than this are left to the tree.
   static constexpr std::size_t s_depth = 8;

@@ -48,6 +48,26 @@ void run(const Text_generator_ptr& generator, const Context& context, std::strin
     generator->generate(context, result);
 }
 
+// A generator's text for a room: worded in a string of its own and copied
+// on. No generator reads the text before its own, so it words the same
+// there.
+bool generate_into(const Text_generator& generator, const Context& context, Text_room& result)
+{
+  std::string text;
+  const bool worded = generator.generate(context, text);
+  result.append(text);
+  return worded;
+}
+bool generate_into(const Text_generator& generator, const Context& context, std::string& result)
+{
+  return generator.generate(context, result);
+}
+void run(const Text_generator_ptr& generator, const Context& context, Text_room& result)
+{
+  if (generator)
+    generate_into(*generator, context, result);
+}
+
 // Visible ASCII is no white space in any locale.
 bool visible_ascii(char c)
 {
@@ -69,16 +89,21 @@ std::string trimmed(std::string text)
 {
   result += trimmed(text);
 }
+[[gnu::noinline]] void append_trimmed_by_locale(const std::string& text, Text_room& result)
+{
+  result.append(trimmed(text));
+}
 
 // Inline up to the append, most names needing no trim.
-inline void append_trimmed(const std::string& text, std::string& result)
+template <class Text>
+inline void append_trimmed(const std::string& text, Text& result)
 {
   // Many names asked for are none (no other name, no name at the
   // junction): nothing to append.
   if (text.empty())
     return;
   if (visible_ascii(text.front()) && visible_ascii(text.back()))
-    result += text;
+    append_text(result, text);
   else
     append_trimmed_by_locale(text, result);
 }
@@ -137,8 +162,8 @@ bool Sector_token::calculate_maneuver_type_(Maneuver first, Maneuver second, Man
   return false;
 }
 
-inline void Sector_token::append_sector_(double feed, const Context& context,
-                                         std::string& result) const
+template <class Text>
+inline void Sector_token::append_sector_(double feed, const Context& context, Text& result) const
 {
   const Range* const ranges = m_ranges.data();
   const std::size_t count = m_ranges.size();
@@ -151,8 +176,8 @@ inline void Sector_token::append_sector_(double feed, const Context& context,
   }
   const Sector_words& sector = m_words[at];
   if (sector.fixed != nullptr)
-    result += *sector.fixed;
-  else if (!sector.generator->generate(context, result))
+    append_text(result, *sector.fixed);
+  else if (!generate_into(*sector.generator, context, result))
     return;
   if (sector.maneuver_type != Maneuver::unknown) {
     Recognition_result& recognition = context.get_result();
@@ -182,6 +207,11 @@ inline double Turn_angle_token::feed_(const Context& context) const
 void Turn_angle_token::append_text_(const Context& context, std::string& result) const
 {
   append_sector_(feed_(context), context, result);
+}
+
+void Turn_angle_token::append_to_room(const Context& context, Text_room& room) const
+{
+  append_sector_(feed_(context), context, room);
 }
 
 inline double Azimuth_token::feed_(const Context& context) const
@@ -273,10 +303,10 @@ void First_upper_token::append_text_(const Context& context, std::string& result
   capitalise(context, result, start);
 }
 
-void First_upper_token::capitalise_by_global_locale_(std::string& text, std::size_t start)
+void First_upper_token::capitalise_by_global_locale_(char& first)
 {
   const std::locale global;
-  text[start] = std::use_facet<std::ctype<char>>(global).toupper(text[start]);
+  first = std::use_facet<std::ctype<char>>(global).toupper(first);
 }
 
 Position_token::Position_token(Config::Origin_type origin, Config::Position_type position,
@@ -609,7 +639,8 @@ const std::string* Attribute_token::whole_edge_text(const Context& context) cons
   return visible_ascii(text.front()) && visible_ascii(text.back()) ? &text : nullptr;
 }
 
-void Attribute_token::append_text_(const Context& context, std::string& result) const
+template <class Text>
+void Attribute_token::word_(const Context& context, Text& result) const
 {
   const Recognition_result& recognition = context.get_result();
   const Recognition_data& data = context.get_data();
@@ -639,6 +670,16 @@ void Attribute_token::append_text_(const Context& context, std::string& result) 
   }
   if (result.size() == start)
     note_silent(context);
+}
+
+void Attribute_token::append_text_(const Context& context, std::string& result) const
+{
+  word_(context, result);
+}
+
+void Attribute_token::append_to_room(const Context& context, Text_room& room) const
+{
+  word_(context, room);
 }
 
 std::string Restriction_token::get_text_(const Context& context) const

@@ -48,8 +48,10 @@ public:
 protected:
   // The text of the sector holding feed, the feed value of the kind's own
   // token: each kind words its text through here with its feed worked out
-  // in place, with no call for it. Defined where the kinds are.
-  inline void append_sector_(double feed, const Context& context, std::string& result) const;
+  // in place, with no call for it. Defined where the kinds are, for a
+  // string or a room (see Text_room).
+  template <class Text>
+  inline void append_sector_(double feed, const Context& context, Text& result) const;
 
 private:
   // Two turns with a direction make a double turn; a ramp stays a ramp.
@@ -83,6 +85,10 @@ private:
 class Turn_angle_token : public Sector_token {
 public:
   using Sector_token::Sector_token;
+
+  // The token's text laid out in a room, as it appends it (the main
+  // text's steps lay theirs out there).
+  void append_to_room(const Context& context, Text_room& room) const;
 
 protected:
   void append_text_(const Context& context, std::string& result) const override;
@@ -206,15 +212,18 @@ public:
   // every main text is capitalised.
   static void capitalise(const Context& context, std::string& text, std::size_t start)
   {
+    capitalise(context, text[start]);
+  }
+  static void capitalise(const Context& context, char& first)
+  {
     // The classic locale upper-cases the letters a to z alone, every other
     // byte staying as it is: no call to its facet.
     if (context.global_locale_is_classic()) {
-      const char first = text[start];
       if (first >= 'a' && first <= 'z')
-        text[start] = static_cast<char>(first - 'a' + 'A');
+        first = static_cast<char>(first - 'a' + 'A');
       return;
     }
-    capitalise_by_global_locale_(text, start);
+    capitalise_by_global_locale_(first);
   }
 
 protected:
@@ -223,7 +232,7 @@ protected:
 private:
   // Another global locale is asked for its own facet at each call, as it
   // may change between calls.
-  static void capitalise_by_global_locale_(std::string& text, std::size_t start);
+  static void capitalise_by_global_locale_(char& first);
 
   Text_generator_ptr m_text_generator;
 };
@@ -395,11 +404,16 @@ public:
   // it. An empty text is noted silent, as the token notes it. The text
   // lasts until the context reads the next record's text.
   const std::string* whole_edge_text(const Context& context) const;
+  // The token's text laid out in a room, as it appends it.
+  void append_to_room(const Context& context, Text_room& room) const;
 
 protected:
   void append_text_(const Context& context, std::string& result) const override;
 
 private:
+  template <class Text>
+  void word_(const Context& context, Text& result) const;
+
   Text_token_values::Key_place m_key;
   Element_type m_element_type;
 };

@@ -64,6 +64,21 @@ protected:
       return steps.run(context, text);
     }
   };
+  // The steps laid out in a room of capacity bytes, which a longer text
+  // goes on past in a string holding other text before.
+  struct Room_steps {
+    const Main_steps& steps;
+    std::size_t capacity;
+    bool run_for(const Text_generator::Context& context, std::string& text) const
+    {
+      char room[64];
+      std::string overflow = "left over from before";
+      Text_room laid_out(room, capacity, overflow);
+      const bool ok = steps.write(context, laid_out);
+      text.assign(laid_out.data(), laid_out.size());
+      return ok;
+    }
+  };
 
   // The road's and the junction's names, each set or not, and lengths,
   // over turns into every sector: the steps word as the template's
@@ -103,6 +118,15 @@ protected:
                 EXPECT_EQ(got.text, expected.text) << where;
                 EXPECT_EQ(got.ok, expected.ok) << where;
                 EXPECT_EQ(got.type, expected.type) << where;
+                // Laid out in a room, one the text passes at its first
+                // bytes or within a name, or one it fits.
+                for (const std::size_t capacity : {0, 7, 64}) {
+                  const Worded in_room = word(Room_steps{steps, capacity}, angle, set.data(),
+                                              Text_generator::Context::new_pass());
+                  EXPECT_EQ(in_room.text, expected.text) << where << " in " << capacity;
+                  EXPECT_EQ(in_room.ok, expected.ok) << where << " in " << capacity;
+                  EXPECT_EQ(in_room.type, expected.type) << where << " in " << capacity;
+                }
               }
   }
 
