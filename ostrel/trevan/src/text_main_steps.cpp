@@ -78,18 +78,24 @@ void Main_steps::join_(std::string& pending)
   pending.clear();
 }
 
-void Main_steps::option_(std::size_t open, bool allow)
+void Main_steps::option_(std::vector<Step>& steps, std::size_t open, bool allow)
 {
   const std::size_t token = lone_token_of(
-      m_steps, open, [](const Step& step) { return step.kind == Kind::run; },
-      [](const Step& step) { return step.kind == Kind::token; });
+      steps, open, [](const Step& step) { return step.kind == Kind::run; },
+      [](const Step& step) { return step.kind == Kind::token && !step.fails_on_pass; });
   if (token == 0)
     return;
-  Step option = take_lone_token(m_steps, open, token);
+  Step option = take_lone_token(steps, open, token);
+  // A restricted group of its token alone fails where the token does and
+  // words what it words: it is the token.
+  if (!allow && option.text.empty() && option.after.empty()) {
+    steps.push_back(std::move(option));
+    return;
+  }
   option.kind = Kind::option;
   option.allow = allow;
   option.lead = !option.text.empty() && option.token->seldom_silent();
-  m_steps.push_back(std::move(option));
+  steps.push_back(std::move(option));
 }
 
 bool Main_steps::flatten_(const std::vector<Text_generator_ptr>& items, std::size_t depth,
@@ -132,7 +138,7 @@ bool Main_steps::flatten_(const std::vector<Text_generator_ptr>& items, std::siz
       m_steps[open].close = m_steps.size();
       mark.kind = Kind::close;
       m_steps.push_back(mark);
-      option_(open, allow);
+      option_(m_steps, open, allow);
       continue;
     }
     // A restricted token; any other item (a choice between texts, a token
@@ -206,7 +212,9 @@ void Main_steps::lay_out_pass_steps_() const
     if (step.kind == Kind::open) {
       opens[depth++] = m_pass_steps.size() - 1;
     } else if (step.kind == Kind::close) {
-      m_pass_steps[opens[--depth]].close = m_pass_steps.size() - 1;
+      const std::size_t open = opens[--depth];
+      m_pass_steps[open].close = m_pass_steps.size() - 1;
+      option_(m_pass_steps, open, step.allow);
     }
   }
 }

@@ -89,9 +89,10 @@ private:
   bool flatten_(const std::vector<Text_generator_ptr>& items, std::size_t depth,
                 std::string& pending);
   void join_(std::string& pending);
-  // The group from open to the last step as one option, where it is one
-  // token between constants.
-  void option_(std::size_t open, bool allow);
+  // The group of steps from open to the last one as one option, where it
+  // is one token between constants that the steps run (a token known to
+  // fail on the pass stays as it is, unrun).
+  static void option_(std::vector<Step>& steps, std::size_t open, bool allow);
   // Finds, once a pass, which options say nothing on its data, and lays
   // out the steps the pass runs.
   void prepare_(const Text_generator::Context& context) const;
@@ -100,7 +101,9 @@ private:
   // whose first token, with only constants before it, fails on it (its
   // failure cuts the group before any token ran). Runs the left-out steps
   // stood between are joined. Their text and success are the steps' own:
-  // a step left out appends nothing, fails nothing and sets nothing.
+  // a step left out appends nothing, fails nothing and sets nothing. A
+  // group left one token between constants becomes an option, as the
+  // template's own groups of that form are.
   void lay_out_pass_steps_() const;
   // A token's text laid out in a room, as the token appends it; true where
   // it gave some.

@@ -255,6 +255,62 @@ TEST_F(Main_steps_test, options_silent_on_a_route_are_left_out_for_its_pass_only
   }
 }
 
+TEST_F(Main_steps_test, groups_left_one_name_by_a_pass_word_as_their_trees)
+{
+  // On a route without alternate names, the groups below keep one name
+  // between their constants once the alternate name's parts are left
+  // out for the pass, and a restricted group holds the name alone or
+  // with constants after it. Each
+  // words, succeeds and sets the maneuver as the tree does, with the name
+  // there or not, in both rooms, on that route and on the next, which has
+  // alternate names.
+  Data_set plain;
+  plain.add("RECORDS_COUNT");
+  Table_evaluator& plain_name = plain.add("NAME");
+  plain.set_road_names({"NAME"});
+  const char* const rules[] = {
+      "#FirstUpper((#TurnAction ({ on } NAME ({ (} ALT_NAME {)})) {.}))",
+      "#FirstUpper((#TurnAction ({ on } @@Names) { toward } @@Names))",
+      "{go} ({ on } (NAME ({ / } ALT_NAME)) { now}) {!}",
+      "{go} (@@Names) {!}",
+      "(#TurnAction ((NAME) ({ / } ALT_NAME)) { end})",
+      "({ on } @@Names ({ at } NAME))",
+      // Restricted groups of a name and the constants after it.
+      "{go } @@Tail {!}",
+      "{go } ({ on } @@Tail)",
+  };
+  for (const char* rule : rules) {
+    SCOPED_TRACE(rule);
+    Text_generator_factory& made = factory({{"T", rule},
+                                            {"Names", "NAME ({ (} ALT_NAME {)})"},
+                                            {"Tail", "NAME { now} ({ / } ALT_NAME)"}});
+    const Text_generator_ptr tree = made.create("T", set.data());
+    const auto steps = Main_steps::of(*tree);
+    ASSERT_NE(steps, nullptr);
+    for (const char* road : {"Elm St", "", "Elm St"}) {
+      plain_name.texts = {{1, road}};
+      name.texts = {{1, road}};
+      alt_name.texts = {{1, "US 1"}};
+      for (const bool alt : {false, true, false}) {
+        const Recognition_data& data = alt ? set.data() : plain.data();
+        for (const double angle : {90.0, -90.0}) {
+          const Worded expected = word(Tree{*tree}, angle, data);
+          const std::uint64_t pass = Text_generator::Context::new_pass();
+          for (int run = 0; run < 2; ++run) {
+            const Worded got = word(Steps{*steps}, angle, data, pass);
+            const Worded in_room = word(Room_steps{*steps, 7}, angle, data, pass);
+            for (const Worded* worded : {&got, &in_room}) {
+              EXPECT_EQ(worded->text, expected.text) << road << alt << angle << run;
+              EXPECT_EQ(worded->ok, expected.ok) << road << alt << angle << run;
+              EXPECT_EQ(worded->type, expected.type) << road << alt << angle << run;
+            }
+          }
+        }
+      }
+    }
+  }
+}
+
 TEST_F(Main_steps_test, junction_names_of_a_route_with_none_fail_for_its_pass_only)
 {
   // The junction's names fail where the evaluators know every junction of
