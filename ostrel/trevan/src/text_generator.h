@@ -97,14 +97,6 @@ public:
     m_size += count;
   }
   void append(const std::string& text) { append(text.data(), text.size()); }
-  void insert(std::size_t at, const std::string& text)
-  {
-    if (text.size() > m_capacity - m_size)
-      grow_(text.size());
-    std::memmove(m_data + at + text.size(), m_data + at, m_size - at);
-    std::memcpy(m_data + at, text.data(), text.size());
-    m_size += text.size();
-  }
   void cut(std::size_t size)
   {
     if (size < m_size)
@@ -171,28 +163,22 @@ inline void append_text(Text_room& text, const std::string& more)
 {
   text.append(more);
 }
-inline void insert_text(std::string& text, std::size_t at, const std::string& more)
-{
-  text.insert(at, more);
-}
-inline void insert_text(Text_room& text, std::size_t at, const std::string& more)
-{
-  text.insert(at, more);
-}
 
 // One token under its group's rule, with the constants around it: the text
 // stands when the token gave some, a failure or silence leaves the text as
 // it was. A leading token's constants go first (a token that seldom falls
 // silent: a length, a time) and are cut again in its silence; any other
 // words first and its constants join only when it gave text (most names,
-// exits and branches are silent for most results). No token reads the
-// text before its own. True when the text stands.
+// exits and branches are silent for most results). In a room the
+// constants always go first: cutting them again costs nothing there, and
+// moving the token's text up to make way for them would. No token reads
+// the text before its own. True when the text stands.
 template <class Text, class Word>
 inline bool word_guarded(Text& text, bool lead, const std::string& before, const std::string& after,
                          Word&& word)
 {
   const std::size_t start = text.size();
-  if (lead) {
+  if (lead || std::is_same_v<Text, Text_room>) {
     append_text(text, before);
     const std::size_t own = text.size();
     if (word(text) && text.size() != own) {
@@ -200,12 +186,14 @@ inline bool word_guarded(Text& text, bool lead, const std::string& before, const
         append_text(text, after);
       return true;
     }
-  } else if (word(text) && text.size() != start) {
-    if (!before.empty())
-      insert_text(text, start, before);
-    if (!after.empty())
-      append_text(text, after);
-    return true;
+  } else if constexpr (std::is_same_v<Text, std::string>) {
+    if (word(text) && text.size() != start) {
+      if (!before.empty())
+        text.insert(start, before);
+      if (!after.empty())
+        text += after;
+      return true;
+    }
   }
   if (text.size() != start)
     cut_text(text, start);
