@@ -2208,6 +2208,86 @@ TEST(Multi_path_reading, joined_lines_are_the_line_of_their_vertices_and_only_pl
   }
 }
 
+namespace {
+
+// What a reader sees of a line's paths: their starts, ends and closed marks,
+// and the segments they make.
+std::vector<int> path_layout(const Polyline& line)
+{
+  std::vector<int> layout{line.get_path_count(), line.get_segment_count()};
+  for (int p = 0; p < line.get_path_count(); ++p) {
+    layout.push_back(line.get_path_start(p));
+    layout.push_back(line.get_path_end(p));
+    layout.push_back(line.is_closed_path(p) ? 1 : 0);
+  }
+  return layout;
+}
+
+} // namespace
+
+// Joined lines of up to 256 vertices all start with the same path streams:
+// an edit of one changes that line alone, and leaves it as the same edit
+// leaves a line built vertex by vertex.
+TEST(Multi_path_reading, joined_lines_of_one_vertex_count_take_edits_apart_and_as_any_line_does)
+{
+  const Point_2D added[] = {{-5, 6}, {7, -8}, {9, 9}};
+  struct Edit_case {
+    const char* name;
+    void (*edit)(Polyline& line, const Point_2D* added);
+  };
+  const Edit_case edits[] = {
+      {"a vertex appended", [](Polyline& l, const Point_2D* a) { l.line_to(a[0]); }},
+      {"two appended, through the append cursor",
+       [](Polyline& l, const Point_2D* a) {
+         l.line_to(a[0]);
+         l.line_to(a[1]);
+       }},
+      {"a vertex inserted", [](Polyline& l, const Point_2D* a) { l.insert_point(0, 1, a[0]); }},
+      {"a vertex removed", [](Polyline& l, const Point_2D*) { l.remove_point(0, 1); }},
+      {"closed", [](Polyline& l, const Point_2D*) { l.close_path_with_line(); }},
+      {"reversed", [](Polyline& l, const Point_2D*) { l.reverse_path(0); }},
+      {"a path added", [](Polyline& l, const Point_2D* a) { l.add_path(a, 3, true); }},
+      {"a path started",
+       [](Polyline& l, const Point_2D* a) {
+         l.start_path(a[1]);
+         l.line_to(a[2]);
+       }},
+      {"a path inserted before",
+       [](Polyline& l, const Point_2D* a) { l.insert_path(0, a, 0, 2, false); }},
+      {"emptied and drawn again",
+       [](Polyline& l, const Point_2D* a) {
+         l.set_empty();
+         l.start_path(a[0]);
+         l.line_to(a[1]);
+       }},
+  };
+  // 256 vertices take the shared streams, 257 streams of their own.
+  for (const int count : {3, 256, 257}) {
+    const Polyline record = line_of(count, 0);
+    for (const Edit_case& e : edits) {
+      SCOPED_TRACE(std::string(e.name) + ", " + std::to_string(count) + " vertices");
+      const auto edited = Polyline::make_shared_joined_line(record, nullptr, 0);
+      const auto beside = Polyline::make_shared_joined_line(record, nullptr, 0);
+      ASSERT_NE(nullptr, edited);
+      ASSERT_NE(nullptr, beside);
+      const Polyline copy_before(*edited);
+      Polyline built = line_of(count, 0);
+      e.edit(*edited, added);
+      e.edit(built, added);
+      EXPECT_EQ(path_layout(built), path_layout(*edited));
+      EXPECT_EQ(line_bits(built), line_bits(*edited));
+      for (const Polyline* untouched :
+           {static_cast<const Polyline*>(beside.get()), &copy_before, &record}) {
+        EXPECT_EQ(path_layout(record), path_layout(*untouched));
+        EXPECT_EQ(line_bits(record), line_bits(*untouched));
+      }
+      // A line joined after the edit starts as the first did.
+      const auto later = Polyline::make_shared_joined_line(record, nullptr, 0);
+      EXPECT_EQ(path_layout(record), path_layout(*later));
+    }
+  }
+}
+
 // The box read in one call is the one query_envelope gives, to the bit, in
 // every state the cache can be in: set with the paths, never computed,
 // stale after a change, held in an envelope object, loose only.

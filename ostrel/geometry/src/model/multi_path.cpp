@@ -802,7 +802,7 @@ std::shared_ptr<Polygon> Polygon::make_shared_ring(int count, Ring_writer write,
   void* home = nullptr;
   auto polygon = std::allocate_shared<Polygon>(
       Home_room_allocator<Polygon>(
-          Multi_path_impl::storage_room() + Multi_path_impl::path_streams_room(count), &home),
+          Multi_path_impl::storage_room() + Multi_path_impl::fresh_path_room(true, count), &home),
       Block_tag(), &home);
   Multi_path_impl* const impl = polygon->m_impl.get();
   Envelope_2D box;

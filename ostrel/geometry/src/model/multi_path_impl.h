@@ -18,6 +18,7 @@
 
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <utility>
@@ -48,6 +49,81 @@ inline void merge_into_number_box(Envelope_2D& box, double x, double y)
   box.ymin = y < box.ymin ? y : box.ymin;
   box.ymax = y > box.ymax ? y : box.ymax;
 }
+
+// The path ends and the path flags that every line of one open path of at
+// most most_vertices vertices made in one block starts with, shared by all
+// of them: such a line makes neither stream in its block (see
+// Multi_path_impl::open_fresh_path_), so the block is smaller, and quicker
+// to make and to free. A route's maneuvers make a line each. Made at their
+// first use and never changed nor freed: some 22 KiB for the process.
+class Shared_path_streams {
+public:
+  static constexpr int most_vertices = 256;
+
+  // The ends {0, n} of one path of n vertices, 1 <= n <= most_vertices.
+  static Attribute_stream_of_int32* ends(int n);
+  // The flags {0, 0} of one open path.
+  static Attribute_stream_of_int_8* open_flags();
+
+  // Whether the stream is one of them. Inline: every access to a path
+  // stream through a storage that is not const asks.
+  static bool holds(const void* stream) noexcept
+  {
+    return reinterpret_cast<std::uintptr_t>(stream) - reinterpret_cast<std::uintptr_t>(s_bytes) <
+           sizeof(s_bytes);
+  }
+
+private:
+  // Makes them, once.
+  static bool make_();
+  static constexpr std::size_t bytes_ =
+      sizeof(Attribute_stream_of_int32) * most_vertices + sizeof(Attribute_stream_of_int_8);
+  alignas(std::max_align_t) static unsigned char s_bytes[bytes_];
+};
+
+// A path stream as the storage holds it: one of its own, or one of the
+// shared streams, which nothing may change. Access through a storage that is
+// not const takes a copy of its own first, so that every change lands in
+// the storage's own stream; const readers, which may run on several threads
+// at once, read a shared one as it is and change nothing.
+template <class S>
+class Path_stream_ref {
+public:
+  using element_type = S;
+
+  Path_stream_ref() noexcept = default;
+  // Implicit, as the shared pointer it stands for.
+  Path_stream_ref(std::shared_ptr<S> stream) noexcept : m_stream(std::move(stream)) {}
+  Path_stream_ref& operator=(std::shared_ptr<S> stream) noexcept
+  {
+    m_stream = std::move(stream);
+    return *this;
+  }
+  // Holds a stream that something else keeps (a shared one, or one in the
+  // storage's block), without a count.
+  void hold_uncounted_(S* stream) noexcept
+  {
+    m_stream = std::shared_ptr<S>(std::shared_ptr<void>(), stream);
+  }
+
+  explicit operator bool() const noexcept { return m_stream != nullptr; }
+  const S* get() const noexcept { return m_stream.get(); }
+  S* get()
+  {
+    if (Shared_path_streams::holds(m_stream.get()))
+      own_();
+    return m_stream.get();
+  }
+  const S* operator->() const noexcept { return get(); }
+  S* operator->() { return get(); }
+  const S& operator*() const noexcept { return *get(); }
+  void reset() noexcept { m_stream.reset(); }
+
+private:
+  [[gnu::noinline]] void own_() { m_stream = std::static_pointer_cast<S>(m_stream->clone()); }
+
+  std::shared_ptr<S> m_stream;
+};
 
 class Multi_path_impl final : public Multi_vertex_geometry_impl {
 public:
@@ -222,7 +298,10 @@ public:
   // then gives their bounds to close_fresh_path_: a line joined from others
   // is read straight into its block, with no run of points in between and
   // no pass over the vertices for the envelope. Until then the vertices
-  // and the envelope are not the geometry's.
+  // and the envelope are not the geometry's. The storage's block has
+  // fresh_path_room(point_count) bytes of room for the streams: a line of
+  // at most Shared_path_streams::most_vertices vertices makes only its
+  // position stream there and starts with the shared path streams.
   double* open_fresh_path_(int point_count);
   // Ends the path open_fresh_path_ began, with the bounds of the vertices
   // written (as finish_path_set_ is handed them), or, for null, the box
@@ -231,6 +310,9 @@ public:
   // Room in which set_paths_in_fresh_home_ makes the streams of that many vertices in
   // one path, vertices included.
   static std::size_t path_streams_room(int point_count);
+  // Room in which open_fresh_path_ makes the streams of that many vertices,
+  // vertices included, for a polygon or a line.
+  static std::size_t fresh_path_room(bool polygon, int point_count);
   // Room in which a geometry's storage is made in its home block, before
   // the streams' room.
   static constexpr std::size_t storage_room()
@@ -458,14 +540,14 @@ private:
   // home block keeps (m_home_block). The two are only ever replaced
   // together (set_empty, copy_to_impl_), and this hold goes with them.
   std::shared_ptr<void> m_path_block;
-  std::shared_ptr<Attribute_stream_of_int32> m_paths;
+  Path_stream_ref<Attribute_stream_of_int32> m_paths;
   // The last entry of m_paths (the end of the last path), which appending in
   // place rewrites with every vertex; taken by before_new_segment_ and reset
   // to null (with the append cursor, which writes through it) wherever
   // m_paths is created, grown, shrunk or replaced, since its address may then
   // be stale.
   int* m_path_end_slot = nullptr;
-  std::shared_ptr<Attribute_stream_of_int_8> m_path_flags;
+  Path_stream_ref<Attribute_stream_of_int_8> m_path_flags;
   std::shared_ptr<Attribute_stream_of_int_8> m_segment_flags;
   std::shared_ptr<Attribute_stream_of_int32> m_segment_param_index;
   std::shared_ptr<Attribute_stream_of_dbl> m_segment_params;

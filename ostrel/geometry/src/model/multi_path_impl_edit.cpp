@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <emmintrin.h>
 #include <memory>
 #include <new>
 #include <vector>
@@ -105,6 +106,16 @@ void destroy_path_streams(void* streams) noexcept
   made->~Path_streams();
 }
 
+// The same for a line whose path streams are the shared ones: its block
+// holds its position stream alone.
+void destroy_position_stream(void* stream) noexcept
+{
+  auto* const made = static_cast<Attribute_stream_of_dbl*>(stream);
+  if (holds_no_storage(*made))
+    return;
+  made->~Attribute_stream_of_dbl();
+}
+
 // The count of a home block's streams once one of them is handed out: the
 // last holder destroys them and lets the storage's keeper go. Made whole
 // before the count holds it, so that a failure to make it leaves the
@@ -181,6 +192,61 @@ std::size_t Multi_path_impl::path_streams_room(int point_count)
 {
   return round_to_max_align(sizeof(Path_streams)) +
          values_in_room(2 * point_count) * sizeof(double);
+}
+
+namespace {
+
+// Whether open_fresh_path_ gives the line the shared path streams.
+bool takes_shared_path_streams(bool polygon, int point_count)
+{
+  return !polygon && point_count <= Shared_path_streams::most_vertices;
+}
+
+} // namespace
+
+std::size_t Multi_path_impl::fresh_path_room(bool polygon, int point_count)
+{
+  if (!takes_shared_path_streams(polygon, point_count))
+    return path_streams_room(point_count);
+  return round_to_max_align(sizeof(Attribute_stream_of_dbl)) +
+         values_in_room(2 * point_count) * sizeof(double);
+}
+
+alignas(std::max_align_t) unsigned char Shared_path_streams::s_bytes[Shared_path_streams::bytes_];
+
+// The ends {0, n} at n - 1 in s_bytes, the flags after them, made as a
+// line's own are made in its block. Never destroyed: a line may outlive
+// every static object.
+bool Shared_path_streams::make_()
+{
+  auto* const ends_at = reinterpret_cast<Attribute_stream_of_int32*>(s_bytes);
+  for (int n = 1; n <= most_vertices; ++n) {
+    int* const path_ends =
+        (::new (static_cast<void*>(ends_at + (n - 1))) Attribute_stream_of_int32(nullptr, 2))
+            ->get_element_address(0);
+    path_ends[0] = 0;
+    path_ends[1] = n;
+  }
+  signed char* const flags =
+      (::new (static_cast<void*>(ends_at + most_vertices)) Attribute_stream_of_int_8(nullptr, 2))
+          ->get_element_address(0);
+  flags[0] = 0;
+  flags[1] = 0;
+  return true;
+}
+
+Attribute_stream_of_int32* Shared_path_streams::ends(int n)
+{
+  static const bool made = make_();
+  (void)made;
+  return std::launder(reinterpret_cast<Attribute_stream_of_int32*>(s_bytes) + (n - 1));
+}
+
+Attribute_stream_of_int_8* Shared_path_streams::open_flags()
+{
+  ends(1); // made with the ends
+  return std::launder(reinterpret_cast<Attribute_stream_of_int_8*>(
+      reinterpret_cast<Attribute_stream_of_int32*>(s_bytes) + most_vertices));
 }
 
 std::shared_ptr<Attribute_stream_base>
@@ -392,6 +458,27 @@ double* Multi_path_impl::open_fresh_path_(int point_count)
 {
   // What set_paths_in_fresh_home_ does for one path, but for the values.
   touch_();
+  if (takes_shared_path_streams(m_b_polygon, point_count)) {
+    Home_block& home = *m_home_block;
+    void* const at = static_cast<char*>(home.room()) + storage_room();
+    const int values = 2 * point_count;
+    double* const room =
+        values_in_room(values) != 0
+            ? reinterpret_cast<double*>(static_cast<char*>(at) +
+                                        round_to_max_align(sizeof(Attribute_stream_of_dbl)))
+            : nullptr;
+    auto* const position = ::new (at) Attribute_stream_of_dbl(room, values);
+    home.streams = position;
+    home.position = position;
+    home.destroy_streams = destroy_position_stream;
+    m_paths.hold_uncounted_(Shared_path_streams::ends(point_count));
+    m_path_flags.hold_uncounted_(Shared_path_streams::open_flags());
+    m_vertex_attributes.add(
+        std::shared_ptr<Attribute_stream_base>(std::shared_ptr<void>(), position));
+    m_point_count = point_count;
+    m_reserved_point_count = point_count;
+    return position->get_element_address(0);
+  }
   const Path_set_lengths lengths(point_count, 1);
   Path_streams* const streams = make_home_streams(*m_home_block, lengths);
   int* const path_ends = streams->paths.get_element_address(0);
@@ -434,9 +521,17 @@ namespace {
 
 // Writes vertices into a fresh path and merges them into its bounds as
 // finish_path_set_ does, vertex after vertex: a NaN x first leaves the
-// bounds to that pass (see Multi_path_impl::close_fresh_path_).
+// bounds to that pass (see Multi_path_impl::close_fresh_path_). The bounds
+// are held as the x, y pairs of their least and greatest values, in
+// registers: in memory, each vertex's merge would wait for the last one's
+// stores (the values written may alias them). minpd and maxpd take the
+// first operand where it is below (above) the second, as
+// merge_into_number_box's selections do, NaN and signed zeros included.
 struct Fresh_path_writer {
-  explicit Fresh_path_writer(double* values) : out(values) {}
+  Fresh_path_writer(double* values, const Point_2D& first)
+      : out(values), least(_mm_set_pd(first.y, first.x)), greatest(least)
+  {
+  }
 
   // The vertices of a plain line from vertex start on.
   void copy(const Multi_path_impl& line, int start)
@@ -445,17 +540,28 @@ struct Fresh_path_writer {
     for (int i = start, n = 0; i < count; i += n) {
       const double* run = line.xy_run(i, count - i, n);
       for (int k = 0; k < n; ++k) {
-        const double x = run[2 * k], y = run[2 * k + 1];
-        out[0] = x;
-        out[1] = y;
+        const __m128d xy = _mm_loadu_pd(run + 2 * k);
+        _mm_storeu_pd(out, xy);
         out += 2;
-        merge_into_number_box(box, x, y);
+        least = _mm_min_pd(xy, least);
+        greatest = _mm_max_pd(xy, greatest);
       }
     }
   }
 
+  Envelope_2D box() const
+  {
+    Envelope_2D merged;
+    merged.xmin = _mm_cvtsd_f64(least);
+    merged.ymin = _mm_cvtsd_f64(_mm_unpackhi_pd(least, least));
+    merged.xmax = _mm_cvtsd_f64(greatest);
+    merged.ymax = _mm_cvtsd_f64(_mm_unpackhi_pd(greatest, greatest));
+    return merged;
+  }
+
   double* out;
-  Envelope_2D box;
+  __m128d least;
+  __m128d greatest;
 };
 
 } // namespace
@@ -489,21 +595,20 @@ Polyline::make_shared_joined_line(const Polyline& first, const Polyline* const* 
   const auto vertices = static_cast<int>(count);
   void* home = nullptr;
   auto line = std::allocate_shared<Polyline>(
-      Home_room_allocator<Polyline>(
-          Multi_path_impl::storage_room() + Multi_path_impl::path_streams_room(vertices), &home),
+      Home_room_allocator<Polyline>(Multi_path_impl::storage_room() +
+                                        Multi_path_impl::fresh_path_room(false, vertices),
+                                    &home),
       Block_tag(), &home);
   Multi_path_impl* const impl = line->m_impl.get();
-  Fresh_path_writer writer(impl->open_fresh_path_(vertices));
-  const double* const values = writer.out;
   // The bounds start at the first vertex, as finish_path_set_'s do when its
   // x is a number.
-  const Point_2D start = head.get_xy(0);
-  writer.box.xmin = writer.box.xmax = start.x;
-  writer.box.ymin = writer.box.ymax = start.y;
+  Fresh_path_writer writer(impl->open_fresh_path_(vertices), head.get_xy(0));
+  const double* const values = writer.out;
   writer.copy(head, 0);
   for (int p = 0; p < next_count; ++p)
     writer.copy(*next[p]->m_impl, 1);
-  impl->close_fresh_path_(std::isnan(values[0]) ? nullptr : &writer.box);
+  const Envelope_2D box = writer.box();
+  impl->close_fresh_path_(std::isnan(values[0]) ? nullptr : &box);
   return line;
 }
 
