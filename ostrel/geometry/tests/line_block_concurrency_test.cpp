@@ -132,3 +132,63 @@ TEST(Line_block_concurrency, a_copy_taken_while_another_reader_measures_the_geom
     EXPECT_EQ(copy->calculate_area_2D(), area);
   }
 }
+
+// Joined lines of up to 256 vertices all start with one set of path ends
+// and flags, which nothing may change: lines that threads only read share
+// it while other threads edit joined lines of their own of the same size,
+// each edit taking its line's own copy first. Every reader must keep
+// seeing one open path of all its vertices (ThreadSanitizer reports an
+// edit that wrote into the shared set).
+TEST(Line_block_concurrency, joined_lines_are_edited_on_some_threads_while_others_read_theirs)
+{
+  const std::vector<Point_2D> v = zigzag(6);
+  Polyline record;
+  record.add_path(v.data(), 6, true);
+  std::vector<std::shared_ptr<const Polyline>> read_only;
+  for (int i = 0; i < 8; ++i)
+    read_only.push_back(Polyline::make_shared_joined_line(record, nullptr, 0));
+  std::atomic<int> ready{0};
+  std::atomic<int> wrong{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t)
+    threads.emplace_back([&] {
+      ready.fetch_add(1);
+      while (ready.load() < 8) {
+      }
+      for (int round = 0; round < 300; ++round)
+        for (const auto& line : read_only)
+          if (line->get_path_count() != 1 || line->get_path_start(0) != 0 ||
+              line->get_path_end(0) != 6 || line->is_closed_path(0) ||
+              line->get_segment_count() != 5)
+            wrong.fetch_add(1);
+    });
+  for (int t = 0; t < 4; ++t)
+    threads.emplace_back([&, t] {
+      ready.fetch_add(1);
+      while (ready.load() < 8) {
+      }
+      for (int round = 0; round < 300; ++round) {
+        const auto line = Polyline::make_shared_joined_line(record, nullptr, 0);
+        switch ((round + t) % 4) {
+        case 0:
+          line->close_path_with_line();
+          break;
+        case 1:
+          line->insert_point(0, 1, Point_2D(-1, -1));
+          break;
+        case 2:
+          line->start_path(Point_2D(9, 9));
+          line->line_to(Point_2D(10, 10));
+          break;
+        default:
+          line->reverse_path(0);
+          break;
+        }
+        if (line->get_path_end(line->get_path_count() - 1) != line->get_point_count())
+          wrong.fetch_add(1);
+      }
+    });
+  for (auto& t : threads)
+    t.join();
+  EXPECT_EQ(wrong.load(), 0);
+}

@@ -50,9 +50,10 @@ inline void merge_into_number_box(Envelope_2D& box, double x, double y)
   box.ymax = y > box.ymax ? y : box.ymax;
 }
 
-// The path ends and the path flags that every line of one open path of at
-// most most_vertices vertices made in one block starts with, shared by all
-// of them: such a line makes neither stream in its block (see
+// The path ends and the path flags that every joined line of one open path
+// of at most most_vertices vertices starts with (a line made whole in one
+// block from its vertices still makes its own), shared by all of them: such
+// a line makes neither stream in its block (see
 // Multi_path_impl::open_fresh_path_), so the block is smaller, and quicker
 // to make and to free. A route's maneuvers make a line each. Made at their
 // first use and never changed nor freed: some 22 KiB for the process.
