@@ -9,6 +9,7 @@
 
 #include <array>
 #include <atomic>
+#include <cstdint>
 #include <mutex>
 #include <new>
 #include <type_traits>
@@ -46,6 +47,24 @@ Lists s_lists;
 using Block_size_classes::class_of;
 using Block_size_classes::give_to_heap;
 
+// The next block of a class is most often taken soon (a label takes the
+// same classes again), and its taker writes all of it at once: a label's
+// objects are built straight into their blocks. A block given back a
+// while ago has mostly lain out of the cache since, and stores to lines
+// not yet fetched held up the locked steps after them (the next take's
+// lock, a count's increment). So the whole block is fetched ahead, not
+// only the line of its link. A prefetch never faults.
+inline void prefetch_for_taker(const Node* block, std::size_t index) noexcept
+{
+  // From the line the block starts in to the one it ends in (a block is
+  // aligned to 16 bytes, not to a line).
+  constexpr std::uintptr_t line = 64;
+  const auto first = reinterpret_cast<std::uintptr_t>(block) & ~(line - 1);
+  const std::uintptr_t end = reinterpret_cast<std::uintptr_t>(block) + index * s_step;
+  for (std::uintptr_t at = first; at < end; at += line)
+    __builtin_prefetch(reinterpret_cast<const void*>(at), 1);
+}
+
 } // namespace
 
 void* take(std::size_t size)
@@ -60,11 +79,8 @@ void* take(std::size_t size)
     node = list.head;
     if (node) {
       list.head = node->next;
-      // The next block of the class is most often taken soon (a label
-      // takes the same classes again): its link is read then, from a
-      // block that has lain cold since it was given back.
       if (list.head)
-        __builtin_prefetch(list.head);
+        prefetch_for_taker(list.head, index);
     }
   }
   if (node) {
