@@ -27,7 +27,7 @@ namespace Trevan {
 // Costs of one network attribute. Times in minutes or hours are answered
 // in seconds, except the costs of adjacent edges, which stay in the
 // attribute's own unit; index -1 answers 0.0 to everything.
-class Cost_evaluator_ex : public Traversal_result_access_evaluator {
+class Cost_evaluator_ex final : public Traversal_result_access_evaluator {
 public:
   using Attribute = Geodatabase::Transportation_network_definition::Attribute;
 

@@ -105,8 +105,9 @@ int end_record(const Recognition_result::Position& to)
 // The table of every record's edge value that the evaluator keeps, where
 // it is the costs evaluator itself: each value as the evaluator answers
 // it, but for a NaN, which marks a record the evaluator reads the long
-// way. Null for any other evaluator (one derived from it may answer
-// otherwise), or one without its attribute.
+// way. Null for any other evaluator, or one without its attribute. The
+// class is final: no evaluator derived from it could answer otherwise than
+// its table.
 const double* edge_value_table(const Evaluator_base& evaluator)
 {
   if (typeid(evaluator) != typeid(Cost_evaluator_ex))

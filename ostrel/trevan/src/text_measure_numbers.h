@@ -217,7 +217,8 @@ inline std::int64_t rounded_minutes_of_hour(double seconds)
     return write_small_fixed(value, distance_decimals(value), room);
   // Truncated toward zero, exactly as distance_decimals truncates, so that
   // one decimal or none is chosen as there.
-  const auto tenths = static_cast<std::int64_t>(value * 10.0 + 0.5);
+  const double tenths_and_a_half = value * 10.0 + 0.5;
+  const auto tenths = static_cast<std::int64_t>(tenths_and_a_half);
   const bool decimal = tenths % 10 != 0;
   // Below 2^31 the shift is at least 22.
   const std::uint64_t units = rounded_units(value, decimal);
@@ -284,8 +285,10 @@ inline std::size_t write_hours(double seconds, char* room)
 inline std::size_t write_minutes(double seconds, char* room)
 {
   const double magnitude = std::fabs(seconds);
+  // The sum truncated, as rounded_minutes_of_hour rounds.
+  const double minutes_and_a_half = magnitude / 60.0 + 0.5;
   const std::int64_t minutes = magnitude < s_well_within_the_hour
-                                   ? static_cast<std::int64_t>(magnitude / 60.0 + 0.5)
+                                   ? static_cast<std::int64_t>(minutes_and_a_half)
                                    : rounded_minutes_of_hour(seconds);
   if (minutes == 0)
     return 0;

@@ -284,15 +284,14 @@ void run_pieces(const std::vector<Piece>& pieces, double value, const Number_uni
   }
 }
 
-// The pieces written into room of Measure_shape::s_room characters ("1.5
-// mi" is a number and a constant, a time up to five pieces): the count
-// written, or s_not_written where a piece needs more room than is left or a
-// number takes the general path.
 // Every piece needs at most its two texts whole and a number.
 constexpr std::size_t s_piece_room = 2 * Piece::s_short + s_number_room;
 
-// With checked false, for pieces that always_fit: no piece is then
-// turned away for its room.
+// The pieces written into room of Measure_shape::s_room characters ("1.5
+// mi" is a number and a constant, a time up to five pieces): the count
+// written, or s_not_written where a piece needs more room than is left or a
+// number takes the general path. With checked false, for pieces that
+// always_fit: no piece is then turned away for its room.
 template <bool checked = true>
 std::size_t write_pieces_at_once(const std::vector<Piece>& pieces, double value,
                                  const Number_units& units, char* room)

@@ -600,43 +600,50 @@ TEST_F(Maneuvers_generator_test, main_texts_longer_than_their_room_word_whole_am
 {
   // Road names of hundreds of bytes make main texts past the room they
   // are laid out in; the maneuvers around them word short texts, and each
-  // text, long or short, capitalised or not, joins whole.
-  Drawn_route roads{record_count, {"STOP_STAY_TIME", "NAME"}};
-  for (int r = 0; r < record_count; ++r) {
-    roads.key("SHAPE").shapes[r] = bump(r);
-    roads.key("TIME").doubles[r] = 30.0;
-  }
+  // text, long or short, capitalised or not, joins whole. The second set
+  // makes texts of 255 to 258 bytes ("turn on " and "." round the name),
+  // the last with a two-byte letter across the room's 256th byte.
   const std::string long_name = "k" + std::string(298, 'x') + "!";
   const std::string longer_name = std::string(700, 'y') + "z";
-  roads.key("NAME").texts = {{1, long_name}, {2, "Elm St"}, {4, longer_name}, {5, "Oak"}};
-  const Directions_resources::Language words =
-      text_generator_test::make_english({{"Named", "{turn} ({ on } NAME) {.}"},
-                                         {"Upper", "#FirstUpper(({turn} ({ on } NAME) {.}))"},
-                                         {"Sum", "{sum}"},
-                                         {"Len", "{len}"},
-                                         {"Tim", "{tim}"},
-                                         {"Eta", "{eta}"},
-                                         {"Street", "NAME"}});
-  generator.set_style(test_style(), words);
-  for (const char* main : {"Named", "Upper"}) {
-    SCOPED_TRACE(main);
-    Recognition_results lists(record_count);
-    for (const char* text : {"T maneuver 1:0-2:0 turn=90", "T maneuver 2:0-4:0 turn=90",
-                             "T maneuver 4:0-5:0 turn=90", "T maneuver 5:0-7:1 turn=90"}) {
-      auto made = result(text, main);
-      lists[static_cast<std::size_t>(made->from.record_index)].push_back(std::move(made));
+  const std::vector<std::vector<std::string>> name_sets = {
+      {long_name, "Elm St", longer_name, "Oak"},
+      {std::string(246, 'a'), std::string(247, 'b'), std::string(248, 'c'),
+       std::string(247, 'q') + "\xC3\xA9"}};
+  for (const auto& names : name_sets) {
+    Drawn_route roads{record_count, {"STOP_STAY_TIME", "NAME"}};
+    for (int r = 0; r < record_count; ++r) {
+      roads.key("SHAPE").shapes[r] = bump(r);
+      roads.key("TIME").doubles[r] = 30.0;
     }
-    const Recognition_data& data = roads.data();
-    const Maneuver_geometry_builder builder(data, Route_shape_type::true_shape, nullptr, nullptr);
-    const auto maneuvers = generator.generate(data, Distance_units::miles, Units::minutes,
-                                              Units::meters, false, false, builder, lists);
-    const std::string turn = std::string(main) == "Upper" ? "Turn on " : "turn on ";
-    ASSERT_EQ(4u, maneuvers.size());
-    const std::string names[] = {long_name, "Elm St", longer_name, "Oak"};
-    for (std::size_t m = 0; m < 4; ++m) {
-      ASSERT_FALSE(maneuvers[m].m_strings.empty()) << m;
-      EXPECT_EQ(String_type::general, maneuvers[m].m_strings[0].second) << m;
-      EXPECT_EQ(turn + names[m] + ".", maneuvers[m].m_strings[0].first) << m;
+    roads.key("NAME").texts = {{1, names[0]}, {2, names[1]}, {4, names[2]}, {5, names[3]}};
+    const Directions_resources::Language words =
+        text_generator_test::make_english({{"Named", "{turn} ({ on } NAME) {.}"},
+                                           {"Upper", "#FirstUpper(({turn} ({ on } NAME) {.}))"},
+                                           {"Sum", "{sum}"},
+                                           {"Len", "{len}"},
+                                           {"Tim", "{tim}"},
+                                           {"Eta", "{eta}"},
+                                           {"Street", "NAME"}});
+    generator.set_style(test_style(), words);
+    for (const char* main : {"Named", "Upper"}) {
+      SCOPED_TRACE(main);
+      Recognition_results lists(record_count);
+      for (const char* text : {"T maneuver 1:0-2:0 turn=90", "T maneuver 2:0-4:0 turn=90",
+                               "T maneuver 4:0-5:0 turn=90", "T maneuver 5:0-7:1 turn=90"}) {
+        auto made = result(text, main);
+        lists[static_cast<std::size_t>(made->from.record_index)].push_back(std::move(made));
+      }
+      const Recognition_data& data = roads.data();
+      const Maneuver_geometry_builder builder(data, Route_shape_type::true_shape, nullptr, nullptr);
+      const auto maneuvers = generator.generate(data, Distance_units::miles, Units::minutes,
+                                                Units::meters, false, false, builder, lists);
+      const std::string turn = std::string(main) == "Upper" ? "Turn on " : "turn on ";
+      ASSERT_EQ(4u, maneuvers.size());
+      for (std::size_t m = 0; m < 4; ++m) {
+        ASSERT_FALSE(maneuvers[m].m_strings.empty()) << m;
+        EXPECT_EQ(String_type::general, maneuvers[m].m_strings[0].second) << m;
+        EXPECT_EQ(turn + names[m] + ".", maneuvers[m].m_strings[0].first) << m;
+      }
     }
   }
 }
