@@ -10,7 +10,10 @@
 #include "graphics_pipeline/low_level_renderer/sequence_fade_group.h"
 #include "graphics_pipeline/low_level_renderer/sequence_runs.h"
 
+#include <algorithm>
 #include <cassert>
+#include <cstddef>
+#include <cstdint>
 
 namespace Wexo_ostrel {
 namespace Map_renderer {
@@ -22,6 +25,18 @@ namespace {
 bool to_report(const Sequence_alpha_change& c, const Graphic_buffer& buffer)
 {
   return c.applied && c.sequence->in_buffer() && c.sequence->owner() == &buffer;
+}
+
+// Asks for every line of the sequence's own members (its owner, vertex
+// list, fade group and vertex mutex), which the change reads and writes,
+// and the 16 bytes before them, where a sequence made with its count
+// keeps it: the report copies the sequence's pointer with a locked step.
+void prefetch_members(const Sequence& sequence)
+{
+  const auto at = reinterpret_cast<std::uintptr_t>(&sequence);
+  for (std::uintptr_t line = (at - 16) & ~std::uintptr_t(63); line < at + sizeof(Sequence);
+       line += 64)
+    __builtin_prefetch(reinterpret_cast<const void*>(line), 1);
 }
 
 } // namespace
@@ -41,7 +56,19 @@ void Graphic_buffer::apply_alphas(Sequence_alpha_change* first, Sequence_alpha_c
     Common::Scoped_read_write_lock content(m_content_lock, false);
     for (const Sequence_fade_alpha* g = first_group; g != last_group; ++g)
       g->group->set_alpha(g->alpha);
+    // Each change reads its sequence and rewrites its vertex words, both
+    // long out of the cache: the sequence is asked for well ahead, its
+    // words (found through it) nearer.
+    constexpr std::ptrdiff_t sequence_ahead = 16, words_ahead = 8;
+    const std::ptrdiff_t count = last - first;
+    for (std::ptrdiff_t i = 0; i < std::min(count, sequence_ahead); ++i)
+      prefetch_members(*first[i].sequence);
     for (Sequence_alpha_change* c = first; c != last; ++c) {
+      const std::ptrdiff_t at = c - first;
+      if (at + sequence_ahead < count)
+        prefetch_members(*c[sequence_ahead].sequence);
+      if (at + words_ahead < count)
+        c[words_ahead].sequence->prefetch_fade_words_();
       c->applied = c->sequence->owner() == this;
       if (c->applied)
         c->regrouped = c->sequence->apply_fade_unreported_(c->alpha, c->fade_group);
@@ -68,11 +95,20 @@ void Graphic_buffer::report_alphas_applied_(const Sequence_alpha_change* first,
       }
   });
   std::lock_guard<std::mutex> pending(m_pending_mutex);
-  for (const Sequence_alpha_change* c = first; c != last; ++c)
+  // The queue's slot and the sequence's count, both out of the cache by
+  // now, are asked for a few changes ahead.
+  constexpr std::ptrdiff_t report_ahead = 8;
+  for (const Sequence_alpha_change* c = first; c != last; ++c) {
+    if (last - c > report_ahead) {
+      const Sequence* const next = c[report_ahead].sequence.get();
+      m_pending_updates.prefetch_lookup(next);
+      __builtin_prefetch(reinterpret_cast<const char*>(next) - 16, 1);
+    }
     if (to_report(*c, *this))
       m_pending_updates.try_emplace(
           Pending{c->sequence, has_block(*c->sequence) ? put_in_place_transform : put_add,
                   c->sequence->z_order()});
+  }
 }
 
 void Immediate_graphic_buffer::report_alphas_applied_(const Sequence_alpha_change* first,

@@ -83,6 +83,14 @@ public:
       entries_.reserve(std::max(wanted, entries_.capacity() + entries_.capacity() / 2));
   }
 
+  // Asks for the table slot a lookup of `sequence` starts at, for a caller
+  // that will look it up soon; the slots lie at random in memory.
+  void prefetch_lookup(const Sequence* sequence) const
+  {
+    if (!table_.empty())
+      __builtin_prefetch(&table_[home_(sequence)], 1);
+  }
+
   // Queues `entry`, whose sequence the caller knows to have no entry.
   void push_new(Entry&& entry)
   {

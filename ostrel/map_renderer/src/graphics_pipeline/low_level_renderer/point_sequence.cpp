@@ -216,6 +216,7 @@ void Point_sequence::add_glyphs(const Glyph_quad* quads, std::size_t count,
       first = false;
       out += quad_words;
     }
+    note_fade_words_();
     return;
   }
   // A closed sequence: the first quads' bookkeeping as before, then the

@@ -225,6 +225,7 @@ bool Sequence::apply_fade_locked_(std::uint8_t alpha,
 {
   const bool joins = group && can_fade_in_draw();
   vertices_.apply_alpha(joins ? 255 : alpha, base_alpha_);
+  note_fade_words_();
   if (joins ? fade_group_ == group : !fade_group_)
     return false;
   fade_group_ = joins ? group : nullptr;

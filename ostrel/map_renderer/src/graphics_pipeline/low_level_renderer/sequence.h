@@ -170,6 +170,21 @@ public:
   // changed.
   bool apply_fade_unreported_(std::uint8_t alpha,
                               const std::shared_ptr<Sequence_fade_group>& group);
+  // Asks for the lines apply_fade_unreported_ rewrites, for a batch that
+  // reaches this sequence a few changes later: its colour words otherwise
+  // come from memory one sequence at a time, and the vertex mutex's
+  // release waits on every store to them. The words are found through
+  // the place they were last seen at (see note_fade_words_), which any
+  // thread may read without the vertex mutex; a place since left is
+  // asked for in vain, and nothing more.
+  void prefetch_fade_words_() const
+  {
+    const std::uint64_t seen = fade_words_seen_.load(std::memory_order_relaxed);
+    const std::uintptr_t first = static_cast<std::uintptr_t>(seen & ~std::uint64_t(63));
+    const std::uintptr_t end = first + static_cast<std::uintptr_t>(seen & 63) * 64;
+    for (std::uintptr_t line = first; line < end; line += 64)
+      __builtin_prefetch(reinterpret_cast<const void*>(line), 1);
+  }
   // Every drawn kind: the point, line and area programs all take it.
   bool can_fade_in_draw() const { return vertex_attributes_format() != 0; }
   // Read inside a buffer visit (runs split where it changes) or by the
@@ -432,9 +447,26 @@ private:
 
 protected:
   std::atomic<std::uint32_t> flags_{0};
+  // Notes where the vertex words lie, for prefetch_fade_words_: by their
+  // writer, or under the vertex mutex. At most the first 2 KiB (a longer
+  // walk streams on its own).
+  void note_fade_words_() noexcept
+  {
+    const auto at = reinterpret_cast<std::uintptr_t>(vertices_.words().data());
+    const std::size_t bytes =
+        std::min<std::size_t>(vertices_.words().size() * sizeof(std::uint32_t), 2048);
+    const std::uintptr_t first = at & ~std::uintptr_t(63);
+    const std::uintptr_t lines = bytes == 0 ? 0 : (at + bytes - first + 63) / 64;
+    fade_words_seen_.store(static_cast<std::uint64_t>(first) | lines, std::memory_order_relaxed);
+  }
   // Serialises the vertex-value changes of this sequence (and the kinds'
   // reads of vertices that such a change may be writing).
   std::mutex vertex_mutex_;
+
+private:
+  // The first line of the vertex words and, in its low six bits, how many
+  // lines (up to 33) follow from it.
+  std::atomic<std::uint64_t> fade_words_seen_{0};
 };
 
 // Stands for a sequence that cannot be built yet (a picture still on its
