@@ -185,15 +185,16 @@ protected:
                               lists);
   }
 
-  // The maneuvers a generator words of plain results given as texts, over
-  // the data, in miles and minutes with the true shape; and their strings.
+  // The maneuvers a generator words of results given as texts (each with
+  // the main text of that id), over the data, in miles and minutes with
+  // the true shape; and their strings.
   std::vector<Route_result::Direction_maneuver>
   maneuvers_of(Directions_maneuvers_generator& worder, const Recognition_data& data,
-               std::initializer_list<const char*> results)
+               std::initializer_list<const char*> results, const char* string_id = "Plain")
   {
     Recognition_results lists(record_count);
     for (const char* text : results) {
-      auto made = result(text, "Plain");
+      auto made = result(text, string_id);
       lists[static_cast<std::size_t>(made->from.record_index)].push_back(std::move(made));
     }
     const Maneuver_geometry_builder builder(data, Route_shape_type::true_shape, nullptr, nullptr);
@@ -572,16 +573,11 @@ TEST_F(Maneuvers_generator_test, a_street_name_joins_as_its_record_holds_it_trim
   generator.set_style(with_alt, words);
   for (const char* main : {"Named", "Plain"}) {
     SCOPED_TRACE(main);
-    Recognition_results lists(record_count);
-    for (const char* text : {"T maneuver 1:0-2:0 turn=90", "T maneuver 2:0-4:0 turn=90",
-                             "T maneuver 4:0-5:0 turn=90", "T maneuver 5:0-7:1 turn=90"}) {
-      auto made = result(text, main);
-      lists[static_cast<std::size_t>(made->from.record_index)].push_back(std::move(made));
-    }
-    const Recognition_data& data = roads.data();
-    const Maneuver_geometry_builder builder(data, Route_shape_type::true_shape, nullptr, nullptr);
-    const auto maneuvers = generator.generate(data, Distance_units::miles, Units::minutes,
-                                              Units::meters, false, false, builder, lists);
+    const auto maneuvers =
+        maneuvers_of(generator, roads.data(),
+                     {"T maneuver 1:0-2:0 turn=90", "T maneuver 2:0-4:0 turn=90",
+                      "T maneuver 4:0-5:0 turn=90", "T maneuver 5:0-7:1 turn=90"},
+                     main);
     const std::string named = std::string(main) == "Named" ? "turn on " : "turn";
     const std::string measures = " summary:sum length:len time:tim";
     ASSERT_EQ(4u, maneuvers.size());
@@ -627,16 +623,11 @@ TEST_F(Maneuvers_generator_test, main_texts_longer_than_their_room_word_whole_am
     generator.set_style(test_style(), words);
     for (const char* main : {"Named", "Upper"}) {
       SCOPED_TRACE(main);
-      Recognition_results lists(record_count);
-      for (const char* text : {"T maneuver 1:0-2:0 turn=90", "T maneuver 2:0-4:0 turn=90",
-                               "T maneuver 4:0-5:0 turn=90", "T maneuver 5:0-7:1 turn=90"}) {
-        auto made = result(text, main);
-        lists[static_cast<std::size_t>(made->from.record_index)].push_back(std::move(made));
-      }
-      const Recognition_data& data = roads.data();
-      const Maneuver_geometry_builder builder(data, Route_shape_type::true_shape, nullptr, nullptr);
-      const auto maneuvers = generator.generate(data, Distance_units::miles, Units::minutes,
-                                                Units::meters, false, false, builder, lists);
+      const auto maneuvers =
+          maneuvers_of(generator, roads.data(),
+                       {"T maneuver 1:0-2:0 turn=90", "T maneuver 2:0-4:0 turn=90",
+                        "T maneuver 4:0-5:0 turn=90", "T maneuver 5:0-7:1 turn=90"},
+                       main);
       const std::string turn = std::string(main) == "Upper" ? "Turn on " : "turn on ";
       ASSERT_EQ(4u, maneuvers.size());
       for (std::size_t m = 0; m < 4; ++m) {
