@@ -106,22 +106,24 @@ public:
 private:
   // Most words and names are short: they are copied a word or two at a
   // time in place, where a call to the library's copy costs more than it.
+  // The first and last words of a copy of one to two words (they overlap
+  // in between), both read before either is written.
+  template <class Word>
+  static void copy_ends_(char* to, const char* from, std::size_t count)
+  {
+    Word head = 0;
+    Word tail = 0;
+    std::memcpy(&head, from, sizeof head);
+    std::memcpy(&tail, from + count - sizeof tail, sizeof tail);
+    std::memcpy(to, &head, sizeof head);
+    std::memcpy(to + count - sizeof tail, &tail, sizeof tail);
+  }
   static void copy_(char* to, const char* from, std::size_t count)
   {
     if (count >= 8 && count <= 16) {
-      std::uint64_t head = 0;
-      std::uint64_t tail = 0;
-      std::memcpy(&head, from, 8);
-      std::memcpy(&tail, from + count - 8, 8);
-      std::memcpy(to, &head, 8);
-      std::memcpy(to + count - 8, &tail, 8);
+      copy_ends_<std::uint64_t>(to, from, count);
     } else if (count >= 4 && count < 8) {
-      std::uint32_t head = 0;
-      std::uint32_t tail = 0;
-      std::memcpy(&head, from, 4);
-      std::memcpy(&tail, from + count - 4, 4);
-      std::memcpy(to, &head, 4);
-      std::memcpy(to + count - 4, &tail, 4);
+      copy_ends_<std::uint32_t>(to, from, count);
     } else if (count < 4) {
       for (std::size_t k = 0; k < count; ++k)
         to[k] = from[k];
