@@ -134,19 +134,14 @@ Record_span records_spanned(const Recognition_result& result)
 // none. The texts' length and time tokens sum the same records the same
 // way, starting from the first record's value where this starts from 0
 // (so at most the sign of a zero differs): texts_sum is their sum, when
-// they sum the same records. table_of gives the evaluator's
-// edge_value_table, asked only once a record is read, as the evaluator's
-// first read makes its table: a value read from there is no call. Inline
-// in its one caller, which sums two keys a maneuver.
-template <class Table_of>
-[[gnu::always_inline]] inline double sum_record_values(const Evaluator_base& evaluator,
-                                                       Table_of&& table_of, Record_span span,
-                                                       std::optional<double>& texts_sum)
+// they sum the same records. A value read from table (the evaluator's
+// edge_value_table, when it has one) is no call.
+inline double sum_record_values(const Evaluator_base& evaluator, const double* table,
+                                Record_span span, std::optional<double>& texts_sum)
 {
   texts_sum.reset();
   if (span.end == span.first)
     return 0.0;
-  const double* const table = table_of();
   const auto value_of = [&](int record) {
     double value = 0.0;
     if (table != nullptr)
@@ -674,6 +669,15 @@ std::vector<Directions_maneuvers_generator::Maneuver> Directions_maneuvers_gener
   return maneuvers;
 }
 
+inline const double* Directions_maneuvers_generator::record_table_(Record_values& values,
+                                                                   const Evaluator_base& evaluator)
+{
+  // Looked for once in the pass: the data stays as it is through it.
+  if (values.pass != m_pass || values.evaluator != &evaluator)
+    values = {m_pass, &evaluator, edge_value_table(evaluator)};
+  return values.table;
+}
+
 void Directions_maneuvers_generator::prepare_maneuver_(const Text_generator::Context& context,
                                                        Maneuver& maneuver, Plan& plan)
 {
@@ -696,24 +700,18 @@ void Directions_maneuvers_generator::prepare_maneuver_(const Text_generator::Con
   } else {
     // The texts of the result read the same sums: they are kept for them.
     std::optional<double> texts_sum;
-    // Each evaluator's table is looked for once in the pass: the data
-    // stays as it is through it.
-    const auto table_of = [this](Record_values& values, const Evaluator_base& evaluator) {
-      return [this, &values, &evaluator] {
-        if (values.pass != m_pass || values.evaluator != &evaluator) {
-          const double* const table = edge_value_table(evaluator);
-          values = {m_pass, &evaluator, table};
-        }
-        return values.table;
-      };
-    };
+    // A key's table is asked for only once a sum reads a record, as the
+    // evaluator's first read makes it; each time before its own sum.
     const Record_span span = records_spanned(result);
-    time =
-        sum_record_values(time_evaluator, table_of(m_time_values, time_evaluator), span, texts_sum);
+    const bool reads = span.end != span.first;
+    time = sum_record_values(time_evaluator,
+                             reads ? record_table_(m_time_values, time_evaluator) : nullptr, span,
+                             texts_sum);
     if (texts_sum && m_time_key == required.time)
       context.keep_result_sum(m_time_key, *texts_sum);
-    length = sum_record_values(length_evaluator, table_of(m_length_values, length_evaluator), span,
-                               texts_sum);
+    length = sum_record_values(length_evaluator,
+                               reads ? record_table_(m_length_values, length_evaluator) : nullptr,
+                               span, texts_sum);
     if (texts_sum && m_length_key == required.length)
       context.keep_result_sum(m_length_key, *texts_sum);
   }
@@ -982,9 +980,7 @@ void Directions_maneuvers_generator::word_batch_(std::size_t count, const Plan* 
           if (size != 0) {
             summary_worded = true;
             summary_at = maneuvers[i]->m_strings.size();
-            maneuvers[i]->m_strings.emplace_back(std::piecewise_construct,
-                                                 std::forward_as_tuple(text, size),
-                                                 std::forward_as_tuple(type));
+            maneuvers[i]->m_strings.emplace_back(std::string_view(text, size), type);
           }
         } else {
           word(i, *runner, false, type);

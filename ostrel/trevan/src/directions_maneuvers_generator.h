@@ -349,6 +349,9 @@ private:
   };
   Record_values m_length_values;
   Record_values m_time_values;
+  // The evaluator's table for the pass, through what values kept of it.
+  const double* record_table_(Record_values& values,
+                              const Recognition_data::Evaluator_base& evaluator);
   Texts m_maneuver_texts;
   Texts m_stop_texts;
   // Of the pass being worded; its runners are those of the texts above.

@@ -135,12 +135,11 @@ private:
   [[gnu::noinline]] void grow_(std::size_t count)
   {
     const std::size_t capacity = std::max(2 * m_capacity, m_size + count);
-    if (m_data == m_overflow.data()) {
-      m_overflow.resize(capacity);
-    } else {
-      m_overflow.resize(capacity);
+    // The string keeps its own bytes as it grows; the room's are copied.
+    const bool in_room = m_data != m_overflow.data();
+    m_overflow.resize(capacity);
+    if (in_room)
       std::memcpy(m_overflow.data(), m_data, m_size);
-    }
     m_data = m_overflow.data();
     m_capacity = capacity;
   }

@@ -62,18 +62,16 @@ bool Point_sequence::nearest_optimizable() const
   return (flags & flag_orientation_mode_) == 0 && (flags & flag_nearest_optimizable_) != 0;
 }
 
-void Point_sequence::glyph_corners_(const Texture_glyph& glyph, bool first, const Point_2D& at,
-                                    const Point_2D& offset, double degrees,
-                                    const Point_2D& rotation_center, float (&corners)[4][6])
+void Point_sequence::begin_quad_(const Texture_glyph& glyph, bool first, double degrees, double& c,
+                                 double& s)
 {
   if (degrees != 0.0 && (flags_.load() & flag_nearest_optimizable_) != 0 &&
       !is_right_angle(degrees))
     flags_.fetch_and(~flag_nearest_optimizable_);
-  const Texture_glyph::Bounds& b = glyph.bounds();
-  if (first)
+  if (first) {
+    const Texture_glyph::Bounds& b = glyph.bounds();
     glyph_height_squared_ = (b.top - b.bottom) * (b.top - b.bottom);
-
-  double c = 1.0, s = 0.0;
+  }
   if (degrees != 0.0) {
     double angle = Geometry::Angle_utils::convert_to_360_range(degrees);
     if (angle > 180.0)
@@ -82,6 +80,15 @@ void Point_sequence::glyph_corners_(const Texture_glyph& glyph, bool first, cons
     c = std::cos(radians);
     s = std::sin(radians);
   }
+}
+
+void Point_sequence::glyph_corners_(const Texture_glyph& glyph, bool first, const Point_2D& at,
+                                    const Point_2D& offset, double degrees,
+                                    const Point_2D& rotation_center, float (&corners)[4][6])
+{
+  double c = 1.0, s = 0.0;
+  begin_quad_(glyph, first, degrees, c, s);
+  const Texture_glyph::Bounds& b = glyph.bounds();
   const double cx = rotation_center.x, cy = rotation_center.y;
   auto corner = [&](double x, double y) {
     x += offset.x;
@@ -113,27 +120,14 @@ void Point_sequence::glyph_vertices_(const Texture_glyph& glyph, bool first, con
                                      const Point_2D& rotation_center, bool indexed,
                                      std::uint32_t color, std::uint32_t id, std::uint32_t* out)
 {
-  // The bookkeeping and the arithmetic of glyph_corners_, step for step,
-  // written out again: shared through one helper, the compiler orders
-  // the sums otherwise, and a corner made from a turn or offset that is
-  // not finite (which add_glyphs leaves to glyph_corners_) takes the other
-  // sign bit on its NaN.
-  if (degrees != 0.0 && (flags_.load() & flag_nearest_optimizable_) != 0 &&
-      !is_right_angle(degrees))
-    flags_.fetch_and(~flag_nearest_optimizable_);
-  const Texture_glyph::Bounds& b = glyph.bounds();
-  if (first)
-    glyph_height_squared_ = (b.top - b.bottom) * (b.top - b.bottom);
-
+  // The corners' arithmetic of glyph_corners_, step for step, written out
+  // again: shared through one helper, the compiler orders the sums
+  // otherwise, and a corner made from a turn or offset that is not finite
+  // (which add_glyphs leaves to glyph_corners_) takes the other sign bit on
+  // its NaN.
   double c = 1.0, s = 0.0;
-  if (degrees != 0.0) {
-    double angle = Geometry::Angle_utils::convert_to_360_range(degrees);
-    if (angle > 180.0)
-      angle -= 360.0;
-    const double radians = angle * 0.017453292519943295;
-    c = std::cos(radians);
-    s = std::sin(radians);
-  }
+  begin_quad_(glyph, first, degrees, c, s);
+  const Texture_glyph::Bounds& b = glyph.bounds();
   const double cx = rotation_center.x, cy = rotation_center.y;
   auto corner = [&](double x, double y) {
     x += offset.x;

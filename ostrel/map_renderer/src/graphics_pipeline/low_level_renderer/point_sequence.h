@@ -83,6 +83,10 @@ private:
                        const Geometry::Point_2D& offset, double degrees,
                        const Geometry::Point_2D& rotation_center, bool indexed, std::uint32_t color,
                        std::uint32_t id, std::uint32_t* out);
+  // The bookkeeping a new quad makes (the nearest bit; the glyph's height
+  // when it is the sequence's first) and the cosine and sine of its turn
+  // (1 and 0 unturned), for both writers above.
+  void begin_quad_(const Texture_glyph& glyph, bool first, double degrees, double& c, double& s);
   void recheck_and_report_(bool was_nearest);
   float glyph_height_squared_ = 0.0f;
 };
