@@ -808,6 +808,11 @@ void Directions_maneuvers_generator::update_pass_places_(std::uint16_t maneuver_
   const auto speaking = [&](const Text_runner* runner) {
     return runner != nullptr && !runner->silent_for_pass(first) ? runner : nullptr;
   };
+  // A kind that is the arrival time alone, which says nothing at the epoch.
+  const auto arrival_alone = [](const Text_runner* runner) {
+    return runner != nullptr && runner->token != nullptr &&
+           typeid(*runner->token) == typeid(Arrive_time_token);
+  };
   for (std::size_t place = 1; place < s_places; ++place) {
     const auto bit = static_cast<std::uint16_t>(1u << place);
     if ((maneuvers_new & bit) != 0) {
@@ -825,6 +830,8 @@ void Directions_maneuvers_generator::update_pass_places_(std::uint16_t maneuver_
   pass.count = 0;
   pass.maneuvers_speak = 1u << 0 | 1u << 3;
   pass.stops_speak = 1u << 0 | 1u << 3;
+  pass.maneuvers_arrive = 0;
+  pass.stops_arrive = 0;
   for (std::size_t place = 1; place < s_places; ++place) {
     const auto bit = static_cast<std::uint16_t>(1u << place);
     const Text_runner* const for_maneuvers = pass.maneuver_runners[place];
@@ -833,6 +840,15 @@ void Directions_maneuvers_generator::update_pass_places_(std::uint16_t maneuver_
       pass.maneuvers_speak |= bit;
     if (for_stops != nullptr)
       pass.stops_speak |= bit;
+    // The places where the arrival time alone is left out at the epoch:
+    // all but the cumulative length's and the summary's, which word their
+    // own kinds.
+    if (place != 1 && place != 3 && place != 4 && place != 5) {
+      if (arrival_alone(for_maneuvers))
+        pass.maneuvers_arrive |= bit;
+      if (arrival_alone(for_stops))
+        pass.stops_arrive |= bit;
+    }
     // The summary's place stands for the length and time too.
     if ((for_maneuvers == nullptr && for_stops == nullptr && place != 3) || place == 4 ||
         place == 5)
@@ -899,7 +915,12 @@ void Directions_maneuvers_generator::word_batch_(std::size_t count, const Plan* 
   std::size_t speaking = 0;
   for (std::size_t i = 0; i < count; ++i) {
     const Plan& plan = plans[i];
-    const unsigned speak = plan.places & (plan.stop ? pass.stops_speak : pass.maneuvers_speak);
+    unsigned speak = plan.places & (plan.stop ? pass.stops_speak : pass.maneuvers_speak);
+    // The places that are the arrival time alone say nothing at the epoch
+    // (see below): no room is kept for them then.
+    const unsigned arrive = plan.stop ? pass.stops_arrive : pass.maneuvers_arrive;
+    if ((speak & arrive) != 0 && Arrive_time_token::silent_for(*contexts[i]))
+      speak &= ~arrive;
     if (speak != counted) {
       counted = speak;
       speaking = static_cast<std::size_t>(__builtin_popcount(speak));
@@ -1053,12 +1074,8 @@ void Directions_maneuvers_generator::word_batch_(std::size_t count, const Plan* 
     // A kind that is the arrival time alone says nothing for a result
     // that arrives at the epoch, as every result of a route without times
     // does: it is not run for it.
-    const auto arrival_alone = [](const Text_runner* runner) {
-      return runner != nullptr && runner->token != nullptr &&
-             typeid(*runner->token) == typeid(Arrive_time_token);
-    };
-    const bool maneuvers_arrive = arrival_alone(step.for_maneuvers);
-    const bool stops_arrive = arrival_alone(step.for_stops);
+    const bool maneuvers_arrive = (pass.maneuvers_arrive & step.bit) != 0;
+    const bool stops_arrive = (pass.stops_arrive & step.bit) != 0;
     for (std::size_t i = 0; i < count; ++i) {
       if ((plans[i].places & step.bit) == 0)
         continue;

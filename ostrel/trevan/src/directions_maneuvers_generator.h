@@ -277,6 +277,10 @@ private:
     // most strings a plan of these places can give.
     std::uint16_t maneuvers_speak = 0;
     std::uint16_t stops_speak = 0;
+    // Of those, the places that are the arrival time alone, which say
+    // nothing for a result at the epoch.
+    std::uint16_t maneuvers_arrive = 0;
+    std::uint16_t stops_arrive = 0;
   };
   // Brings the pass's places up to the places a batch words.
   void update_pass_places_(std::uint16_t maneuver_places, std::uint16_t stop_places,

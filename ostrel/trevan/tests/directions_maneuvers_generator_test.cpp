@@ -1139,27 +1139,30 @@ TEST_F(Maneuvers_generator_test,
   // arrival time says nothing; a whole second before or after it, it
   // speaks. The arrival kind is the time alone, in a group, after a
   // constant, beside a constant that speaks without it, and another token
-  // alone, which speaks at the epoch too.
+  // alone, which speaks at the epoch too. Where the kind is the time
+  // alone, the maneuver's list is made at the size of its texts, with no
+  // room for a time left out and none grown for one that speaks.
   struct Case {
     const char* rule;
     long long ms;
     const char* eta;
+    bool alone;
   };
   const Case cases[] = {
-      {"#ArriveTime", -1001, "23:59"},
-      {"#ArriveTime", -1000, "23:59"},
-      {"#ArriveTime", -999, nullptr},
-      {"#ArriveTime", 0, nullptr},
-      {"#ArriveTime", 999, nullptr},
-      {"#ArriveTime", 1000, "00:00"},
-      {"(#ArriveTime)", -1000, "23:59"},
-      {"(#ArriveTime)", 999, nullptr},
-      {"(#ArriveTime)", 1000, "00:00"},
-      {"{at } #ArriveTime", 999, nullptr},
-      {"{at } #ArriveTime", 1000, "at 00:00"},
-      {"{at} ({ } #ArriveTime)", 0, "at"},
-      {"{at} ({ } #ArriveTime)", -1000, "at 23:59"},
-      {"@@Worded", 0, "worded"},
+      {"#ArriveTime", -1001, "23:59", true},
+      {"#ArriveTime", -1000, "23:59", true},
+      {"#ArriveTime", -999, nullptr, true},
+      {"#ArriveTime", 0, nullptr, true},
+      {"#ArriveTime", 999, nullptr, true},
+      {"#ArriveTime", 1000, "00:00", true},
+      {"(#ArriveTime)", -1000, "23:59", true},
+      {"(#ArriveTime)", 999, nullptr, true},
+      {"(#ArriveTime)", 1000, "00:00", true},
+      {"{at } #ArriveTime", 999, nullptr, false},
+      {"{at } #ArriveTime", 1000, "at 00:00", false},
+      {"{at} ({ } #ArriveTime)", 0, "at", false},
+      {"{at} ({ } #ArriveTime)", -1000, "at 23:59", false},
+      {"@@Worded", 0, "worded", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.rule) + " at " + std::to_string(c.ms) + " ms");
@@ -1184,6 +1187,9 @@ TEST_F(Maneuvers_generator_test,
                                    (c.eta != nullptr ? std::string("eta:") + c.eta + ' ' : "") +
                                    "summary:sum length:len time:tim street:street";
       EXPECT_EQ(expected, strings_text(maneuvers[0].m_strings));
+      if (c.alone) {
+        EXPECT_EQ(maneuvers[0].m_strings.size(), maneuvers[0].m_strings.capacity());
+      }
     }
   }
 }
