@@ -40,6 +40,7 @@
 #include "map_renderer/label_visibility_control.h"
 #include "map_renderer/labelable.h"
 #include "map_renderer/layer_2d_drawable.h"
+#include "map_renderer/node_recycler.h"
 #include "map_renderer/symbol_resource_bind.h"
 
 namespace Wexo_ostrel {
@@ -311,7 +312,9 @@ protected:
   mutable std::mutex m_mutex;
 
 private:
-  using Graphics_table = std::unordered_map<int, std::shared_ptr<Graphic_2D>>;
+  using Graphics_table = std::unordered_map<
+      int, std::shared_ptr<Graphic_2D>, std::hash<int>, std::equal_to<int>,
+      Node_recycling_allocator<std::pair<const int, std::shared_ptr<Graphic_2D>>>>;
 
   void create_or_recreate_graphic_buffer_(const std::shared_ptr<Map>& map);
   void drop_factories_();
@@ -331,14 +334,21 @@ private:
   void remove_draw_index_(int draw_index);
   void recalc_draw_index_range_() const;
   void set_entry_selection_mode_(Graphic_2D& graphic) const;
-  void store_graphic_(const std::shared_ptr<Graphic_2D>& graphic, bool apply_time);
+  // Moves `graphic_2d` into the table; `graphic` is the same object as the
+  // plain graphic the caller was handed, which the sequence build takes (a
+  // converted copy would cost two atomic counts a graphic).
+  void store_graphic_(std::shared_ptr<Graphic_2D> graphic_2d,
+                      const std::shared_ptr<Graphic>& graphic, bool apply_time);
   void release_graphic_(const std::shared_ptr<Graphic>& graphic);
   void complete_hit_tests_();
   bool effectively_visible_() const;
   template <class Change>
   void changed_graphic_(int id, Change change);
 
-  Graphics_table m_graphics;
+  // The table's nodes, under m_mutex as the table is: a label layer's are
+  // made on the labelling task and freed elsewhere.
+  Node_recycler m_graphic_nodes;
+  Graphics_table m_graphics{Graphics_table::allocator_type(m_graphic_nodes)};
   std::uint64_t m_graphics_departed = 0;
   std::shared_ptr<Graphic_buffer> m_buffer;
   std::shared_ptr<Sequence_factory> m_sequence_factory;

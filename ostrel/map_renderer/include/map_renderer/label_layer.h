@@ -34,6 +34,7 @@
 #include "geometry/envelope_2d.h"
 #include "labeling/label_layer_interface.h"
 #include "map_renderer/graphics_layer.h"
+#include "map_renderer/node_recycler.h"
 #include "map_renderer/timer.h"
 
 namespace Wexo_ostrel {
@@ -188,7 +189,11 @@ private:
   pplx::cancellation_token_source m_cancellation;
   pplx::task<void> m_animation_task;
   mutable std::mutex m_animation_mutex;
-  std::unordered_set<int> m_animated_ids;
+  // The list's nodes, under m_animation_mutex as the list is: a placed
+  // label joins on the labelling task and leaves on the animation task.
+  Node_recycler m_animated_nodes;
+  std::unordered_set<int, std::hash<int>, std::equal_to<int>, Node_recycling_allocator<int>>
+      m_animated_ids{Node_recycling_allocator<int>(m_animated_nodes)};
   // Under m_animation_mutex: changes whenever a label joins m_animated_ids,
   // or leaves it other than through the step.
   std::uint64_t m_animated_version = 0;

@@ -89,9 +89,11 @@ void Graphics_layer::set_entry_selection_mode_(Graphic_2D& graphic) const
 }
 
 // The graphic has its id and its claim; the caller notifies.
-void Graphics_layer::store_graphic_(const std::shared_ptr<Graphic_2D>& graphic, bool apply_time)
+void Graphics_layer::store_graphic_(std::shared_ptr<Graphic_2D> graphic_2d,
+                                    const std::shared_ptr<Graphic>& graphic, bool apply_time)
 {
-  set_entry_selection_mode_(*graphic);
+  Graphic_2D& g = *graphic_2d;
+  set_entry_selection_mode_(g);
   if (apply_time && is_time_aware()) {
     if (auto map = this->map()) {
       m_time_extent = map->time_extent();
@@ -99,9 +101,10 @@ void Graphics_layer::store_graphic_(const std::shared_ptr<Graphic_2D>& graphic, 
                                                  m_end_time_field, m_time_offset);
     }
   }
-  m_graphics.emplace(graphic->id(), graphic);
+  const int id = g.id();
+  m_graphics.emplace(id, std::move(graphic_2d));
   create_or_replace_sequences_for_graphic_async_(graphic, create_or_replace);
-  add_draw_index_(graphic->draw_index());
+  add_draw_index_(g.draw_index());
 }
 
 void Graphics_layer::release_graphic_(const std::shared_ptr<Graphic>& graphic)
@@ -118,10 +121,11 @@ int Graphics_layer::add_graphic(const std::shared_ptr<Graphic>& graphic)
   auto g = as_2d(graphic);
   Lock lock(m_mutex);
   claim(*g);
-  g->set_id(take_graphic_id());
-  store_graphic_(g, true);
-  graphic_added_(g->id());
-  return g->id();
+  const int id = take_graphic_id();
+  g->set_id(id);
+  store_graphic_(std::move(g), graphic, true);
+  graphic_added_(id);
+  return id;
 }
 
 void Graphics_layer::add_graphics(const std::vector<std::shared_ptr<Graphic>>& graphics,
@@ -133,10 +137,14 @@ void Graphics_layer::add_graphics(const std::vector<std::shared_ptr<Graphic>>& g
   }
   first_id = last_id = -1;
   std::vector<std::shared_ptr<Graphic_2D>> batch;
+  std::vector<const std::shared_ptr<Graphic>*> plain;
   batch.reserve(graphics.size());
+  plain.reserve(graphics.size());
   for (const auto& graphic : graphics)
-    if (graphic)
+    if (graphic) {
       batch.push_back(as_2d(graphic));
+      plain.push_back(&graphic);
+    }
   Lock lock(m_mutex);
   // Every graphic is claimed before any is stored: a refused one leaves
   // the layer as it was.
@@ -154,10 +162,11 @@ void Graphics_layer::add_graphics(const std::vector<std::shared_ptr<Graphic>>& g
   if (m_buffer && m_async_sequence_updates)
     m_sequence_updates.reserve(m_sequence_updates.size() + batch.size());
   std::int32_t next = batch.empty() ? 0 : take_graphic_ids(std::int32_t(batch.size()));
-  for (const auto& g : batch) {
-    g->set_id(next++);
-    store_graphic_(g, true);
-    ids.push_back(g->id());
+  for (std::size_t i = 0; i < batch.size(); ++i) {
+    const int id = next++;
+    batch[i]->set_id(id);
+    store_graphic_(std::move(batch[i]), *plain[i], true);
+    ids.push_back(id);
   }
   if (!ids.empty()) {
     first_id = ids.front();
@@ -707,7 +716,8 @@ bool Graphics_layer::read_for_labels(int id, bool& visible,
 {
   symbol = nullptr;
   Lock lock(m_mutex);
-  const std::shared_ptr<Graphic> g = try_get_graphic_by_id_(id);
+  // The table holds the graphic while the lock is held: no count of its own.
+  const Graphic_2D* const g = find_graphic_(id);
   if (!g)
     return false;
   visible = g->visible();

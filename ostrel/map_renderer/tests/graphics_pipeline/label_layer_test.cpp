@@ -178,6 +178,92 @@ TEST_F(Label_layer_test, each_label_draws_with_its_own_copy_of_the_class_symbol)
   EXPECT_EQ(class_symbol->text(), class_text);
 }
 
+// What the layer itself holds of a label (its own symbol and anchor, not
+// the copies graphic() hands out), as the label source reads them.
+struct Held_label {
+  std::shared_ptr<geo::Geometry> geometry;
+  std::shared_ptr<mr::Symbol> symbol;
+};
+Held_label held_label(const mr::Label_layer& layer, int id)
+{
+  Held_label held;
+  bool visible = false;
+  std::vector<mr::Variant> values;
+  EXPECT_TRUE(layer.read_for_labels(id, visible, held.geometry, held.symbol, {}, values));
+  return held;
+}
+const mr::Texture_font_symbol& text_of(const Held_label& held)
+{
+  return dynamic_cast<const mr::Texture_font_symbol&>(*held.symbol);
+}
+geo::Point_2D xy_of(const Held_label& held)
+{
+  return dynamic_cast<const geo::Point&>(*held.geometry).get_xy();
+}
+
+// A label's symbol is a fresh copy of its class's (an index and a glyph id
+// of its own) and its anchor is the position's; each stays right while the
+// other, the class's symbol and the label itself change or go, whoever
+// still holds them.
+TEST_F(Label_layer_test, a_labels_symbol_and_anchor_stay_its_own_through_changes_and_removal)
+{
+  const auto class_symbol =
+      std::dynamic_pointer_cast<mr::Label_text_symbol_impl>(cls->get_label_symbol())->text_symbol();
+  Position p;
+  p.anchor = {100.5, -20.25};
+  const int a = add(p, "Alpha");
+  p.anchor = {300, 40};
+  const int b = add(p, "Beta");
+  const Held_label held_a = held_label(*layer, a);
+  Held_label held_b = held_label(*layer, b);
+  ASSERT_TRUE(held_a.symbol && held_a.geometry && held_b.symbol && held_b.geometry);
+  EXPECT_EQ(text_of(held_a).text(), "Alpha");
+  EXPECT_EQ(text_of(held_b).text(), "Beta");
+  EXPECT_EQ(xy_of(held_a).x, 100.5);
+  EXPECT_EQ(xy_of(held_a).y, -20.25);
+  EXPECT_EQ(xy_of(held_b).x, 300);
+  const std::vector<const mr::Texture_font_symbol*> others{class_symbol.get(), &text_of(held_b)};
+  for (const mr::Texture_font_symbol* other : others) {
+    EXPECT_NE(held_a.symbol->symbol_index(), other->symbol_index());
+    EXPECT_NE(text_of(held_a).glyph_id(), other->glyph_id());
+  }
+
+  // The class's symbol changes while the labels are out: theirs do not.
+  const float class_size = class_symbol->font_info().size;
+  class_symbol->set_text_size(class_size + 7);
+  EXPECT_EQ(text_of(held_a).font_info().size, class_size);
+  const int c = add(p, "Gamma");
+  EXPECT_EQ(text_of(held_label(*layer, c)).font_info().size, class_size + 7);
+
+  // A move while someone reads the anchor leaves the reader's as it was;
+  // the label's own symbol is untouched by it.
+  layer->set_graphic_label_position(a, {-7, 9});
+  EXPECT_EQ(xy_of(held_a).x, 100.5);
+  const Held_label moved = held_label(*layer, a);
+  EXPECT_EQ(xy_of(moved).x, -7);
+  EXPECT_EQ(xy_of(moved).y, 9);
+  EXPECT_EQ(moved.symbol, held_a.symbol);
+  layer->set_graphic_label_text(a, "Alpha two");
+  EXPECT_EQ(text_of(held_label(*layer, a)).text(), "Alpha two");
+  EXPECT_EQ(xy_of(held_label(*layer, a)).x, -7);
+
+  // Gone from the layer, the symbol alone or the anchor alone that a
+  // reader kept still reads as it did, also once new labels have taken the
+  // blocks the layer gave back.
+  const Held_label symbol_only{nullptr, held_b.symbol};
+  const Held_label anchor_only{held_label(*layer, c).geometry, nullptr};
+  held_b = Held_label();
+  layer->Graphics_layer::remove_graphic(b);
+  layer->Graphics_layer::remove_graphic(c);
+  for (int i = 0; i < 8; ++i) {
+    p.anchor = {1000.0 + i, 2000.0 + i};
+    add(p, "Later " + std::to_string(i));
+  }
+  EXPECT_EQ(text_of(symbol_only).text(), "Beta");
+  EXPECT_EQ(xy_of(anchor_only).x, 300);
+  EXPECT_EQ(xy_of(anchor_only).y, 40);
+}
+
 TEST_F(Label_layer_test, a_label_along_a_curve_turns_each_glyph_to_its_own_grapheme)
 {
   // Measured through the engine's side of the class symbol and kept by

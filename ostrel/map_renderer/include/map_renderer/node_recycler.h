@@ -1,0 +1,177 @@
+// Nodes for a hash table that one thread fills and another empties, a node
+// at a time and in great numbers, while one lock guards every change: a
+// graphics layer's table of graphics and the label layer's list of animated
+// labels (filled on the labelling task, emptied by the pulse and the fade
+// steps). The heap's per-thread caches never see such a node come back to
+// the thread that wants one, so every insert took a block from the heap's
+// shared arena and every erase handed one back there. The recycler keeps
+// the nodes given back on a list of its own and cuts new ones from chunks
+// (16 nodes, doubling up to 1,024); all the chunks go back to the heap as
+// soon as the last node does (the table emptied), so it keeps at most as
+// many nodes as the table held at once, and none while the table is empty.
+//
+// Only allocations of one node of the table's node size go through it
+// (the first such size asked for); bucket arrays and any other size come
+// from the heap as before. The allocator does not change a table's order
+// of elements: that follows its hash, buckets and history alone.
+//
+// Threads: none of its own. Every take and give must be serialised by the
+// owner, which the table's own lock does.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <new>
+
+namespace Wexo_ostrel {
+namespace Map_renderer {
+
+class Node_recycler {
+public:
+  Node_recycler() = default;
+  Node_recycler(const Node_recycler&) = delete;
+  Node_recycler& operator=(const Node_recycler&) = delete;
+  ~Node_recycler() { release_chunks_(); }
+
+  // Whether a block of `size` bytes is one of this recycler's nodes: the
+  // first size asked about becomes the node size.
+  bool serves(std::size_t size) noexcept
+  {
+    if (node_size_ == 0 && size > 0 && size <= max_node_size)
+      node_size_ = rounded_(size);
+    return size > 0 && rounded_(size) == node_size_;
+  }
+  // One node; throws std::bad_alloc.
+  void* take()
+  {
+    if (free_) {
+      Link* const node = free_;
+      free_ = node->next;
+      ++live_;
+      return node;
+    }
+    if (next_ == end_)
+      add_chunk_();
+    void* const node = next_;
+    next_ += node_size_;
+    ++live_;
+    return node;
+  }
+  // A node from take.
+  void give(void* node) noexcept
+  {
+    Link* const link = static_cast<Link*>(node);
+    link->next = free_;
+    free_ = link;
+    if (--live_ == 0)
+      release_chunks_();
+  }
+
+  // Observation for tests: nodes out, and the chunks held.
+  std::size_t live_nodes() const noexcept { return live_; }
+  std::size_t chunk_count() const noexcept
+  {
+    std::size_t n = 0;
+    for (const Chunk* c = chunks_; c; c = c->next)
+      ++n;
+    return n;
+  }
+
+  static constexpr std::size_t max_node_size = 256;
+
+private:
+  struct Link {
+    Link* next;
+  };
+  struct alignas(std::max_align_t) Chunk {
+    Chunk* next;
+  };
+  static constexpr std::size_t first_chunk_nodes = 16;
+  static constexpr std::size_t last_chunk_nodes = 1024;
+
+  static std::size_t rounded_(std::size_t size) noexcept
+  {
+    const std::size_t a = alignof(std::max_align_t);
+    return (size + a - 1) / a * a;
+  }
+  void add_chunk_()
+  {
+    const std::size_t nodes = chunk_nodes_;
+    void* const block = ::operator new(sizeof(Chunk) + nodes * node_size_);
+    Chunk* const chunk = static_cast<Chunk*>(block);
+    chunk->next = chunks_;
+    chunks_ = chunk;
+    next_ = reinterpret_cast<char*>(chunk + 1);
+    end_ = next_ + nodes * node_size_;
+    if (chunk_nodes_ < last_chunk_nodes)
+      chunk_nodes_ *= 2;
+  }
+  void release_chunks_() noexcept
+  {
+    while (chunks_) {
+      Chunk* const next = chunks_->next;
+      ::operator delete(chunks_);
+      chunks_ = next;
+    }
+    free_ = nullptr;
+    next_ = end_ = nullptr;
+    chunk_nodes_ = first_chunk_nodes;
+  }
+
+  std::size_t node_size_ = 0;
+  std::size_t live_ = 0;
+  std::size_t chunk_nodes_ = first_chunk_nodes;
+  Link* free_ = nullptr;
+  char* next_ = nullptr;
+  char* end_ = nullptr;
+  Chunk* chunks_ = nullptr;
+};
+
+// A standard allocator whose single nodes come from a recycler (which must
+// outlive every container using it) and everything else from the heap.
+template <class T>
+class Node_recycling_allocator {
+public:
+  using value_type = T;
+
+  explicit Node_recycling_allocator(Node_recycler& recycler) noexcept : recycler_(&recycler) {}
+  template <class U>
+  Node_recycling_allocator(
+      const Node_recycling_allocator<U>& other) noexcept // NOLINT(google-explicit-constructor)
+      : recycler_(other.recycler_)
+  {
+  }
+
+  T* allocate(std::size_t count)
+  {
+    if (count == 1 && alignof(T) <= alignof(std::max_align_t) && recycler_->serves(sizeof(T)))
+      return static_cast<T*>(recycler_->take());
+    return std::allocator<T>().allocate(count);
+  }
+  void deallocate(T* block, std::size_t count) noexcept
+  {
+    if (count == 1 && alignof(T) <= alignof(std::max_align_t) && recycler_->serves(sizeof(T)))
+      recycler_->give(block);
+    else
+      std::allocator<T>().deallocate(block, count);
+  }
+
+  friend bool operator==(const Node_recycling_allocator& a,
+                         const Node_recycling_allocator& b) noexcept
+  {
+    return a.recycler_ == b.recycler_;
+  }
+  friend bool operator!=(const Node_recycling_allocator& a,
+                         const Node_recycling_allocator& b) noexcept
+  {
+    return a.recycler_ != b.recycler_;
+  }
+
+private:
+  template <class U>
+  friend class Node_recycling_allocator;
+  Node_recycler* recycler_;
+};
+
+} // namespace Map_renderer
+} // namespace Wexo_ostrel

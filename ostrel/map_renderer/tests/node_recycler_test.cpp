@@ -1,0 +1,148 @@
+// The node recycler under hash tables: a table keeps the order of elements
+// it has on the heap's nodes through any history of inserts, erases,
+// growth and clearing, nodes given back are taken again before new ones
+// are cut, and the chunks go as soon as the last node is given back.
+#include "map_renderer/node_recycler.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <random>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+namespace {
+
+namespace mr = Wexo_ostrel::Map_renderer;
+
+using Recycled_set =
+    std::unordered_set<int, std::hash<int>, std::equal_to<int>, mr::Node_recycling_allocator<int>>;
+using Recycled_map =
+    std::unordered_map<int, std::shared_ptr<int>, std::hash<int>, std::equal_to<int>,
+                       mr::Node_recycling_allocator<std::pair<const int, std::shared_ptr<int>>>>;
+
+template <class Table>
+std::vector<int> keys_in_order(const Table& table)
+{
+  std::vector<int> keys;
+  for (const auto& entry : table) {
+    if constexpr (std::is_same_v<typename Table::value_type, int>)
+      keys.push_back(entry);
+    else
+      keys.push_back(entry.first);
+  }
+  return keys;
+}
+
+// Histories a label layer's tables go through: growing one at a time from
+// a reserve, emptying in steps, refilling, growing past many rehashes, and
+// erasing at random.
+struct History {
+  const char* name;
+  float max_load_factor;
+  std::size_t reserve;
+  int rounds;
+  int inserts;
+  int erase_every;
+  bool clear_between;
+};
+
+class Node_recycler_order : public testing::TestWithParam<History> {};
+
+TEST_P(Node_recycler_order, a_table_walks_its_elements_as_on_the_heaps_nodes)
+{
+  const History h = GetParam();
+  mr::Node_recycler nodes;
+  Recycled_set recycled{mr::Node_recycling_allocator<int>(nodes)};
+  std::unordered_set<int> plain;
+  recycled.max_load_factor(h.max_load_factor);
+  plain.max_load_factor(h.max_load_factor);
+  recycled.reserve(h.reserve);
+  plain.reserve(h.reserve);
+  std::mt19937 rng(7);
+  int next = 1;
+  for (int round = 0; round < h.rounds; ++round) {
+    for (int i = 0; i < h.inserts; ++i) {
+      const int key = (rng() % 3 == 0) ? static_cast<int>(rng() % 5000) : next++;
+      ASSERT_EQ(recycled.insert(key).second, plain.insert(key).second);
+    }
+    ASSERT_EQ(keys_in_order(recycled), keys_in_order(plain)) << h.name << " round " << round;
+    std::vector<int> keys = keys_in_order(plain);
+    for (std::size_t i = 0; i < keys.size(); i += h.erase_every) {
+      recycled.erase(keys[i]);
+      plain.erase(keys[i]);
+    }
+    ASSERT_EQ(keys_in_order(recycled), keys_in_order(plain)) << h.name << " round " << round;
+    EXPECT_EQ(nodes.live_nodes(), recycled.size());
+    if (h.clear_between) {
+      recycled.clear();
+      plain.clear();
+    }
+  }
+  ASSERT_EQ(keys_in_order(recycled), keys_in_order(plain));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Histories, Node_recycler_order,
+    testing::Values(History{"labels_join_and_leave", 1.0f, 10, 6, 700, 1, false},
+                    History{"graphics_come_and_some_go", 1.0f, 10, 8, 400, 3, false},
+                    History{"refilled_after_clearing", 1.0f, 0, 4, 300, 5, true},
+                    History{"dense_buckets_random_erases", 4.0f, 0, 5, 900, 2, false}),
+    [](const testing::TestParamInfo<History>& info) { return info.param.name; });
+
+TEST(Node_recycler, nodes_given_back_are_taken_again_before_new_ones_are_cut)
+{
+  mr::Node_recycler nodes;
+  Recycled_map table{Recycled_map::allocator_type(nodes)};
+  for (int i = 0; i < 40; ++i)
+    table.emplace(i, std::make_shared<int>(i));
+  const std::size_t chunks = nodes.chunk_count();
+  ASSERT_GE(chunks, 2u) << "40 nodes fill more than the first chunk of 16";
+  // Emptied but one, refilled: the same chunks serve.
+  for (int i = 1; i < 40; ++i)
+    table.erase(i);
+  EXPECT_EQ(nodes.live_nodes(), 1u);
+  EXPECT_EQ(nodes.chunk_count(), chunks);
+  for (int i = 100; i < 139; ++i)
+    table.emplace(i, std::make_shared<int>(i));
+  EXPECT_EQ(nodes.chunk_count(), chunks);
+  EXPECT_EQ(nodes.live_nodes(), 40u);
+  for (const auto& [key, value] : table)
+    EXPECT_EQ(*value, key) << "every value is in a node of its own";
+
+  // The node freed last is the next one taken.
+  const auto* before = &*table.find(105);
+  table.erase(105);
+  table.emplace(7, std::make_shared<int>(7));
+  EXPECT_EQ(&*table.find(7), before);
+}
+
+TEST(Node_recycler, the_chunks_go_with_the_last_node_and_come_back_with_the_next)
+{
+  mr::Node_recycler nodes;
+  {
+    Recycled_set table{mr::Node_recycling_allocator<int>(nodes)};
+    table.reserve(10);
+    for (int i = 0; i < 100; ++i)
+      table.insert(i);
+    EXPECT_GT(nodes.chunk_count(), 0u);
+    for (int i = 0; i < 99; ++i)
+      table.erase(i);
+    EXPECT_GT(nodes.chunk_count(), 0u) << "one node is still out";
+    table.erase(99);
+    EXPECT_EQ(nodes.live_nodes(), 0u);
+    EXPECT_EQ(nodes.chunk_count(), 0u) << "an empty table keeps no nodes";
+    // The bucket array, still the table's, came from the heap: it is
+    // untouched by the chunks going.
+    for (int i = 0; i < 20; ++i)
+      table.insert(i * 7);
+    EXPECT_EQ(table.size(), 20u);
+    EXPECT_EQ(nodes.chunk_count(), 2u) << "16 nodes, then 32";
+    table.clear();
+    EXPECT_EQ(nodes.chunk_count(), 0u);
+  }
+  EXPECT_EQ(nodes.live_nodes(), 0u);
+}
+
+} // namespace
