@@ -20,6 +20,8 @@
 //   Vertex_storage_allocator), so an array ends before the last sequence of
 //   its room does.
 // A piece that no longer fits comes from the pool or the heap as before.
+// Under AddressSanitizer a room cuts nothing: each object takes a block of
+// the heap, so that a use of one after it was freed is still caught.
 //
 // Threads: open, the cutting of pieces and close on the maker's thread,
 // before any object made in the room reaches another thread; the release
@@ -74,12 +76,17 @@ public:
   // fit.
   void* cut_nested(std::size_t bytes) noexcept
   {
+#if defined(__SANITIZE_ADDRESS__)
+    static_cast<void>(bytes);
+    return nullptr;
+#else
     const std::size_t taken = rounded(bytes);
     if (taken < bytes || taken > static_cast<std::size_t>(end_ - next_))
       return nullptr;
     void* piece = next_;
     next_ += taken;
     return piece;
+#endif
   }
   // Whether `p` lies in the room's block.
   bool holds(const void* p) const noexcept
@@ -90,7 +97,10 @@ public:
   }
   // Keeps the room for an object made outside it that still refers to it
   // (its counts' piece came from the pool); any thread.
-  void hold() noexcept { parts_.fetch_add(1, std::memory_order_relaxed); }
+  void hold() noexcept
+  {
+    parts_.fetch_add(1, std::memory_order_relaxed);
+  }
   // A counted piece freed, or a hold let go: the last one gives the block
   // back.
   void release() noexcept
@@ -103,8 +113,14 @@ public:
   void close() noexcept;
 
   // For tests: the bytes left to cut, and the bytes of the whole block.
-  std::size_t bytes_left() const noexcept { return static_cast<std::size_t>(end_ - next_); }
-  std::size_t block_bytes() const noexcept { return block_bytes_; }
+  std::size_t bytes_left() const noexcept
+  {
+    return static_cast<std::size_t>(end_ - next_);
+  }
+  std::size_t block_bytes() const noexcept
+  {
+    return block_bytes_;
+  }
 
 private:
   Shared_room(std::size_t block_bytes, char* first, char* end) noexcept

@@ -10,6 +10,7 @@
 #include "graphics_pipeline/low_level_renderer/textures_manager.h"
 
 #include "common/exception.h"
+#include "common/shared_block_pool.h"
 #include "geometry/envelope.h"
 #include "geometry/multi_point.h"
 #include "geometry/point.h"
@@ -950,12 +951,14 @@ TEST_F(Factory, a_texts_group_sequences_and_quads_share_one_block)
     ASSERT_EQ(c.sequences, group->size());
     const Shared_room* room = group->members().front()->vertices().words().get_allocator().room();
     ASSERT_TRUE(room);
-    EXPECT_TRUE(room->holds(group.get()));
+    // Under AddressSanitizer each object has a heap block of its own.
+    const bool cut = Common::Shared_block_pool::pooled();
+    EXPECT_EQ(cut, room->holds(group.get()));
     for (const auto& m : group->members()) {
-      EXPECT_TRUE(room->holds(m.get()));
-      EXPECT_TRUE(room->holds(m->vertices().words().data()));
+      EXPECT_EQ(cut, room->holds(m.get()));
+      EXPECT_EQ(cut, room->holds(m->vertices().words().data()));
       if (own_buffer->use_index_buffer()) {
-        EXPECT_TRUE(room->holds(m->vertices().indices().data()));
+        EXPECT_EQ(cut, room->holds(m->vertices().indices().data()));
       }
     }
 

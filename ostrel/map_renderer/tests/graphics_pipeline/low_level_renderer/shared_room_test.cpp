@@ -123,10 +123,13 @@ TEST(Shared_room, its_block_goes_back_with_the_last_object_made_in_it)
     group->add(sequence);
     std::weak_ptr<Text_sequence> weak = sequence;
     Sequence* const seen = sequence.get();
-    EXPECT_TRUE(room->holds(group.get()));
-    EXPECT_TRUE(room->holds(seen));
-    EXPECT_TRUE(room->holds(seen->vertices().words().data()));
-    EXPECT_TRUE(room->holds(seen->vertices().indices().data()));
+    // Under AddressSanitizer each object has a heap block of its own.
+    if (pool::pooled()) {
+      EXPECT_TRUE(room->holds(group.get()));
+      EXPECT_TRUE(room->holds(seen));
+      EXPECT_TRUE(room->holds(seen->vertices().words().data()));
+      EXPECT_TRUE(room->holds(seen->vertices().indices().data()));
+    }
     // Until the last object goes, nothing of the block is handed out again.
     std::size_t left = c.order.size();
     for (const char step : c.order) {
@@ -175,7 +178,7 @@ TEST(Shared_room, pieces_that_do_not_fit_come_from_the_pool_and_keep_the_room)
   auto group = Multi_sequence::create(1, *room);
   auto sequence = text_in(room);
   fill(*sequence, 3);
-  EXPECT_TRUE(room->holds(group.get()));
+  EXPECT_EQ(pool::pooled(), room->holds(group.get()));
   EXPECT_FALSE(room->holds(sequence.get()));
   EXPECT_FALSE(room->holds(sequence->vertices().words().data()));
   room->close();
@@ -221,7 +224,7 @@ TEST(Shared_room, words_leaving_a_sequence_of_the_room_are_copied_and_outlive_it
     const std::size_t block_bytes = room->block_bytes();
     auto in_room = text_in(room);
     fill(*in_room, 11);
-    ASSERT_TRUE(room->holds(in_room->vertices().words().data()));
+    ASSERT_EQ(pool::pooled(), room->holds(in_room->vertices().words().data()));
     auto outside = text_in(nullptr);
     Copy copy;
     c.hand_over(*in_room, *outside, copy);
