@@ -28,22 +28,35 @@ TEST(Shared_block_pool_concurrency, a_block_given_back_on_one_thread_is_taken_on
 {
   if (!pool::pooled())
     GTEST_SKIP() << "blocks go straight to the heap under AddressSanitizer";
+  // Up to 1008 bytes the classes are 16 bytes wide, above 64 (a label's
+  // text in one block), up to 4080; the count of kept bytes moves by the
+  // whole class.
   const struct {
     const char* what;
-    std::size_t given, taken;
+    std::size_t given, taken, class_bytes;
   } cases[] = {
-      {"the same size", size_a, size_a},
-      {"another size of its class", size_b, size_b - 4},
+      {"the same size", size_a, size_a, 1008},
+      {"another size of its class", size_b, size_b - 4, 784},
+      {"a wide class", 1009, 1072, 1072},
+      {"another size of a wide class", 2000, 1969, 2032},
+      {"the widest class", 4080, 4017, 4080},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     void* given = pool::take(c.given);
     std::thread([&] { pool::give(given, c.given); }).join();
+    const std::size_t kept = pool::kept_bytes();
     void* taken = nullptr;
     std::thread([&] { taken = pool::take(c.taken); }).join();
     EXPECT_EQ(taken, given);
+    EXPECT_EQ(kept - c.class_bytes, pool::kept_bytes());
     pool::give(taken, c.taken);
   }
+  // Past the widest class a block is the heap's: nothing is kept of it.
+  const std::size_t kept = pool::kept_bytes();
+  void* large = pool::take(4081);
+  pool::give(large, 4081);
+  EXPECT_EQ(kept, pool::kept_bytes());
 }
 
 TEST(Shared_block_pool_concurrency, threads_taking_and_giving_at_once_never_share_a_block)

@@ -1,7 +1,7 @@
 // Memory for small objects that one thread makes and another frees, in
 // great numbers and again and again: the map's labels (each a graphic, its
-// copy of the text symbol, its anchor, its sequence group, its text
-// sequence and that sequence's vertex arrays) are made on the labelling
+// copy of the text symbol, its anchor, and its text's sequence group,
+// sequences and vertex arrays in one block) are made on the labelling
 // task and freed wherever the last owner lets them go, and a new placement
 // makes as many again. The per-thread lists of Block_pool never see such a
 // block come back to the thread that wants one, and from the heap every

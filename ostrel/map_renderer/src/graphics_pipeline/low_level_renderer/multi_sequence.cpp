@@ -22,6 +22,15 @@ std::shared_ptr<Multi_sequence> Multi_sequence::create(unsigned capacity)
   return group;
 }
 
+std::shared_ptr<Multi_sequence> Multi_sequence::create(unsigned capacity, Shared_room& room)
+{
+  auto group = std::allocate_shared<Multi_sequence>(Shared_room_allocator<Multi_sequence>(room),
+                                                    Private_key{});
+  if (capacity > 0)
+    group->members_.reserve(capacity);
+  return group;
+}
+
 std::shared_ptr<Multi_sequence> Multi_sequence::create(const Member& sequence)
 {
   auto group = create(1);

@@ -9,6 +9,7 @@
 #pragma once
 
 #include "graphics_pipeline/low_level_renderer/sequence.h"
+#include "graphics_pipeline/low_level_renderer/shared_room.h"
 
 #include <boost/container/small_vector.hpp>
 
@@ -31,6 +32,10 @@ public:
   using Members = boost::container::small_vector<Member, 3>;
 
   static std::shared_ptr<Multi_sequence> create(unsigned capacity = 0);
+  // The same made in `room` (see shared_room.h), beside its members.
+  static std::shared_ptr<Multi_sequence> create(unsigned capacity, Shared_room& room);
+  // The bytes of a room a group made there takes.
+  static constexpr std::size_t room_bytes();
   // An empty pointer gives an empty group.
   static std::shared_ptr<Multi_sequence> create(const Member& sequence);
   explicit Multi_sequence(Private_key) {}
@@ -94,6 +99,11 @@ public:
 private:
   Members members_;
 };
+
+constexpr std::size_t Multi_sequence::room_bytes()
+{
+  return Shared_room::shared_object_bytes(sizeof(Multi_sequence));
+}
 
 } // namespace Map_renderer
 } // namespace Wexo_ostrel

@@ -48,8 +48,9 @@ Point_sequence::Point_sequence(Private_key, std::shared_ptr<Texture_mosaic> mosa
                                const Point_2D& local_origin, double world_width,
                                const Sequence_z_order& z_order,
                                const Cim_rasterizer::Color_RGBA& color, std::uint32_t id,
-                               unsigned glyph_count)
-    : Sequence(std::move(mosaic), local_origin, world_width, z_order, color, id, 4 * glyph_count)
+                               unsigned glyph_count, Shared_room* room)
+    : Sequence(std::move(mosaic), local_origin, world_width, z_order, color, id, 4 * glyph_count,
+               room)
 {
   flags_.fetch_or(flag_nearest_optimizable_);
 }
@@ -319,13 +320,24 @@ std::shared_ptr<Text_sequence> Text_sequence::create(std::shared_ptr<Texture_mos
                                              world_width, z_order, color, id, glyph_count);
 }
 
+std::shared_ptr<Text_sequence>
+Text_sequence::create(Shared_room& room, std::shared_ptr<Texture_mosaic> mosaic,
+                      const Point_2D& local_origin, double world_width,
+                      const Sequence_z_order& z_order, const Cim_rasterizer::Color_RGBA& color,
+                      std::uint32_t id)
+{
+  return std::allocate_shared<Text_sequence>(Shared_room_allocator<Text_sequence>(room),
+                                             Private_key{}, std::move(mosaic), local_origin,
+                                             world_width, z_order, color, id, 0u, &room);
+}
+
 Text_sequence::Text_sequence(Private_key key, std::shared_ptr<Texture_mosaic> mosaic,
                              const Point_2D& local_origin, double world_width,
                              const Sequence_z_order& z_order,
                              const Cim_rasterizer::Color_RGBA& color, std::uint32_t id,
-                             unsigned glyph_count)
+                             unsigned glyph_count, Shared_room* room)
     : Point_sequence(key, std::move(mosaic), local_origin, world_width, z_order, color, id,
-                     glyph_count)
+                     glyph_count, room)
 {
   flags_.fetch_and(~flag_symbol_text_);
 }

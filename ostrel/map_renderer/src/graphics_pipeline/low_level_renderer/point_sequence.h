@@ -30,7 +30,7 @@ public:
   Point_sequence(Private_key, std::shared_ptr<Texture_mosaic> mosaic,
                  const Geometry::Point_2D& local_origin, double world_width,
                  const Sequence_z_order& z_order, const Cim_rasterizer::Color_RGBA& color,
-                 std::uint32_t id, unsigned glyph_count);
+                 std::uint32_t id, unsigned glyph_count, Shared_room* room = nullptr);
   ~Point_sequence() override;
 
   int type() const override { return sequence_type_point; }
@@ -98,10 +98,20 @@ public:
                                                double world_width, const Sequence_z_order& z_order,
                                                const Cim_rasterizer::Color_RGBA& color,
                                                std::uint32_t id, unsigned glyph_count);
+  // The same made in `room`, with its first vertex arrays (see
+  // shared_room.h): the sequence and its quads take no block of their own.
+  static std::shared_ptr<Text_sequence> create(Shared_room& room,
+                                               std::shared_ptr<Texture_mosaic> mosaic,
+                                               const Geometry::Point_2D& local_origin,
+                                               double world_width, const Sequence_z_order& z_order,
+                                               const Cim_rasterizer::Color_RGBA& color,
+                                               std::uint32_t id);
+  // The bytes of a room a sequence made there takes, beside its arrays.
+  static constexpr std::size_t room_bytes();
   Text_sequence(Private_key, std::shared_ptr<Texture_mosaic> mosaic,
                 const Geometry::Point_2D& local_origin, double world_width,
                 const Sequence_z_order& z_order, const Cim_rasterizer::Color_RGBA& color,
-                std::uint32_t id, unsigned glyph_count);
+                std::uint32_t id, unsigned glyph_count, Shared_room* room = nullptr);
   // Gives the text's glyph back when no one else holds it.
   ~Text_sequence() override;
 
@@ -112,6 +122,11 @@ public:
 private:
   std::shared_ptr<Texture_glyph> glyph_;
 };
+
+constexpr std::size_t Text_sequence::room_bytes()
+{
+  return Shared_room::shared_object_bytes(sizeof(Text_sequence));
+}
 
 } // namespace Map_renderer
 } // namespace Wexo_ostrel

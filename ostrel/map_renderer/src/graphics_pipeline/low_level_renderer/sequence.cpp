@@ -56,8 +56,9 @@ Sequence::Content_shared_lock::~Content_shared_lock()
 
 Sequence::Sequence(std::shared_ptr<Texture_mosaic> mosaic, const Geometry::Point_2D& local_origin,
                    double world_width, const Sequence_z_order& z_order,
-                   const Cim_rasterizer::Color_RGBA& color, std::uint32_t id, unsigned reserve)
-    : z_order_(z_order), vertices_(local_origin), texture_mosaic_(std::move(mosaic)),
+                   const Cim_rasterizer::Color_RGBA& color, std::uint32_t id, unsigned reserve,
+                   Shared_room* room)
+    : z_order_(z_order), vertices_(local_origin, room), texture_mosaic_(std::move(mosaic)),
       base_alpha_(color.a), id_(id), world_width_(world_width)
 {
   vertices_.reserve_vertices(static_cast<int>(reserve));

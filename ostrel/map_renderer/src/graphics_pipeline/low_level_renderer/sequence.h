@@ -335,7 +335,7 @@ public:
     const auto first = reinterpret_cast<std::uintptr_t>(this) - 16;
     const auto last =
         indexed ? reinterpret_cast<std::uintptr_t>(&vertices_ + 1)
-                : reinterpret_cast<std::uintptr_t>(&vertices_.words()) + 2 * sizeof(void*);
+                : reinterpret_cast<std::uintptr_t>(&vertices_.words() + 1) - sizeof(void*);
     for (std::uintptr_t p = first; p < last; p += 64)
       __builtin_prefetch(reinterpret_cast<const void*>(p), 1);
     __builtin_prefetch(reinterpret_cast<const void*>(last - 1), 1);
@@ -369,9 +369,11 @@ public:
   const std::shared_ptr<Texture_mosaic>& texture_mosaic() const { return texture_mosaic_; }
 
 protected:
+  // With a room, the vertex arrays are cut from it while it has space.
   Sequence(std::shared_ptr<Texture_mosaic> mosaic, const Geometry::Point_2D& local_origin,
            double world_width, const Sequence_z_order& z_order,
-           const Cim_rasterizer::Color_RGBA& color, std::uint32_t id, unsigned reserve);
+           const Cim_rasterizer::Color_RGBA& color, std::uint32_t id, unsigned reserve,
+           Shared_room* room = nullptr);
 
   virtual void sequence_properties_changed_(std::uint32_t flags);
   virtual void sequence_content_changed_(std::uint32_t flags, const Sequence_vertex_list* previous);

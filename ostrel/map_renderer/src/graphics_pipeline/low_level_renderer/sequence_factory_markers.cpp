@@ -7,6 +7,7 @@
 #include "graphics_pipeline/low_level_renderer/glyph_rasterizer.h"
 #include "graphics_pipeline/low_level_renderer/graphic_buffer.h"
 #include "graphics_pipeline/low_level_renderer/point_sequence.h"
+#include "graphics_pipeline/low_level_renderer/shared_room.h"
 #include "graphics_pipeline/low_level_renderer/text_glyph_memo.h"
 #include "graphics_pipeline/low_level_renderer/texture_mosaic.h"
 #include "graphics_pipeline/low_level_renderer/textures_manager.h"
@@ -399,9 +400,36 @@ Sequence_factory::Group Sequence_factory::create_texture_font_(
   const float padding = float(Vector_pipeline::selection_size_in_pixels() + 1);
   const auto textures = textures_();
   const Color background = symbol.background_color();
-  // A sequence for the box and one a pass, unless glyphs of a pass lie in
-  // several textures.
-  auto result = Multi_sequence::create(unsigned(passes.size()) + (background.a != 0 ? 1u : 0u));
+  std::size_t glyphs_per_pass = 0;
+  for (const Run_view& run : run_views)
+    glyphs_per_pass += run.glyph_count;
+  const std::size_t quads_per_position = glyphs_per_pass * passes.size();
+  // The group, its sequences and their quads at the first position share
+  // one block, sized here from the glyphs laid out: a label's text is
+  // made on the labelling task and freed elsewhere, and each block more is
+  // a locked take and a locked give. A sequence for the box and one a
+  // pass, unless glyphs of a pass lie in several textures; what does not
+  // fit (more textures, more positions) takes blocks of its own.
+  const unsigned sequence_count = unsigned(passes.size()) + (background.a != 0 ? 1u : 0u);
+  const bool indexed = buffer_->use_index_buffer();
+  // The vertex words and indices reserve_quads (or a box's first quad)
+  // asks for.
+  const auto arrays_bytes = [indexed](std::size_t quads) {
+    constexpr std::size_t vertex_bytes = Sequence_vertex_list::vertex_size_in_bytes;
+    return indexed ? Shared_room::rounded(quads * 4 * vertex_bytes) +
+                         Shared_room::rounded(quads * 6 * sizeof(std::uint32_t))
+                   : Shared_room::rounded(quads * 6 * vertex_bytes);
+  };
+  Shared_room* room = Shared_room::open(
+      Multi_sequence::room_bytes() + sequence_count * Text_sequence::room_bytes() +
+      (background.a != 0 ? arrays_bytes(1) : 0) + passes.size() * arrays_bytes(glyphs_per_pass));
+  // Closed however the build ends; the block then goes with the last of
+  // the objects made in it.
+  struct Room_closer {
+    Shared_room* room;
+    ~Room_closer() { room->close(); }
+  } closer{room};
+  auto result = Multi_sequence::create(sequence_count, *room);
   std::shared_ptr<Text_sequence> current;
   auto finish = [&] {
     if (!current || current->vertices().empty())
@@ -424,8 +452,8 @@ Sequence_factory::Group Sequence_factory::create_texture_font_(
       const Point_2D lower(text_offset.x - margin, text_offset.y - margin);
       const Point_2D upper(text_offset.x + runs.width + margin,
                            text_offset.y + runs.height + margin);
-      current = Text_sequence::create(fill->mosaic(), origin, world_width_, z_order, background,
-                                      std::uint32_t(id), 1);
+      current = Text_sequence::create(*room, fill->mosaic(), origin, world_width_, z_order,
+                                      background, std::uint32_t(id));
       current->set_use_index_buffer(buffer_->use_index_buffer());
       const Color box_color = faded(background);
       for_each_position_(geometry, true, [&](const Point_2D& position) {
@@ -441,10 +469,6 @@ Sequence_factory::Group Sequence_factory::create_texture_font_(
   // yet rasterised one by one, and remembered for the next text. The quads
   // of one position are known, so a sequence is given room for the rest of
   // them when it starts.
-  std::size_t glyphs_per_pass = 0;
-  for (const Run_view& run : run_views)
-    glyphs_per_pass += run.glyph_count;
-  const std::size_t quads_per_position = glyphs_per_pass * passes.size();
   // Texts of up to inline_quads quads a position, nearly every label, keep
   // their keys and glyphs in place; longer ones on the heap.
   constexpr std::size_t inline_quads = 24;
@@ -550,10 +574,11 @@ Sequence_factory::Group Sequence_factory::create_texture_font_(
             finish();
           }
           if (!current) {
-            current = Text_sequence::create(glyph->mosaic(), origin, world_width_, pass.z,
-                                            pass.color, std::uint32_t(id), 0);
-            current->set_use_index_buffer(buffer_->use_index_buffer());
-            current->reserve_quads(quads_per_position - (k - 1));
+            current = Text_sequence::create(*room, glyph->mosaic(), origin, world_width_, pass.z,
+                                            pass.color, std::uint32_t(id));
+            current->set_use_index_buffer(indexed);
+            // A sequence holds one pass: room for the rest of it.
+            current->reserve_quads(glyphs_per_pass - (k - 1) % glyphs_per_pass);
           }
           const double value = run.value_count > g ? run.values[g] : 0.0;
           pending.push_back({glyph.get(), offset, value});

@@ -40,15 +40,18 @@ Sequence_vertex_list::vertex_attribute_descriptions()
   return descriptions;
 }
 
-Sequence_vertex_list::Sequence_vertex_list(Sequence_vertex_list&& other) noexcept
-    : use_index_buffer_(other.use_index_buffer_), words_(std::move(other.words_)),
-      origin_(other.origin_), indices_(std::move(other.indices_))
+Sequence_vertex_list::Sequence_vertex_list(Sequence_vertex_list&& other)
+    : use_index_buffer_(other.use_index_buffer_), origin_(other.origin_)
 {
+  // Assigned, not constructed from the source: a move construction would
+  // take the source's room along with arrays that end with it.
+  words_ = std::move(other.words_);
+  indices_ = std::move(other.indices_);
   other.words_.clear();
   other.indices_.clear();
 }
 
-Sequence_vertex_list& Sequence_vertex_list::operator=(Sequence_vertex_list&& other) noexcept
+Sequence_vertex_list& Sequence_vertex_list::operator=(Sequence_vertex_list&& other)
 {
   if (this != &other) {
     use_index_buffer_ = other.use_index_buffer_;

@@ -38,11 +38,20 @@ public:
 
   Sequence_vertex_list() = default;
   explicit Sequence_vertex_list(const Geometry::Point_2D& origin) : origin_(origin) {}
+  // Arrays cut from `room` while it has space (a sequence made in it).
+  Sequence_vertex_list(const Geometry::Point_2D& origin, Shared_room* room)
+      : words_(Vertex_storage_allocator<std::uint32_t>(room)), origin_(origin),
+        indices_(Vertex_storage_allocator<std::uint32_t>(room))
+  {
+  }
+  // A copy's arrays are its own, outside any room.
   Sequence_vertex_list(const Sequence_vertex_list&) = default;
   Sequence_vertex_list& operator=(const Sequence_vertex_list&) = default;
-  // The source is left empty.
-  Sequence_vertex_list(Sequence_vertex_list&& other) noexcept;
-  Sequence_vertex_list& operator=(Sequence_vertex_list&& other) noexcept;
+  // The source is left empty. Arrays of a room move only to a list of the
+  // same room; to any other list their words are copied (which may throw
+  // std::bad_alloc), and the arrays stay with the source's room.
+  Sequence_vertex_list(Sequence_vertex_list&& other);
+  Sequence_vertex_list& operator=(Sequence_vertex_list&& other);
 
   bool use_index_buffer() const { return use_index_buffer_; }
   void set_use_index_buffer(bool use) { use_index_buffer_ = use; }

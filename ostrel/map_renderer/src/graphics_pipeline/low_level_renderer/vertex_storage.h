@@ -1,6 +1,7 @@
 // Storage for the vertex words and indices of sequences. Arrays under a
 // megabyte come from the process-wide shared block pool (which keeps
-// blocks of up to 1,008 bytes, the heap's above that).
+// blocks of up to 4,080 bytes, the heap's above that), or from the block
+// their sequence was made in (shared_room.h).
 // Larger ones are rounded up to a size class, and a freed block is kept for
 // the next array of its class instead of going back to the system: the C
 // library maps blocks of tens of megabytes afresh every time, so a large
@@ -13,9 +14,12 @@
 // thread alike.
 #pragma once
 
+#include "graphics_pipeline/low_level_renderer/shared_room.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <new>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -48,19 +52,43 @@ void release_kept() noexcept;
 
 } // namespace Vertex_storage
 
+// An array's allocator may also hold the room of the sequence it belongs
+// to (shared_room.h), whose first arrays are then cut from the sequence's
+// own block. Such an array must never move to a list outside the room, for
+// it ends when the room's last object does: a copy or a move to a list of
+// another allocator copies the words (the allocator neither propagates nor
+// compares equal), and a list built by copying has no room.
 template <class T>
 class Vertex_storage_allocator {
 public:
   using value_type = T;
+  using propagate_on_container_copy_assignment = std::false_type;
+  using propagate_on_container_move_assignment = std::false_type;
+  using propagate_on_container_swap = std::false_type;
+  using is_always_equal = std::false_type;
 
   Vertex_storage_allocator() noexcept = default;
+  explicit Vertex_storage_allocator(Shared_room* room) noexcept : room_(room) {}
   template <class U>
-  Vertex_storage_allocator(const Vertex_storage_allocator<U>&) noexcept
+  Vertex_storage_allocator(const Vertex_storage_allocator<U>& other) noexcept : room_(other.room())
   {
   }
+  Vertex_storage_allocator select_on_container_copy_construction() const noexcept { return {}; }
 
-  T* allocate(std::size_t n) { return static_cast<T*>(Vertex_storage::allocate(n * sizeof(T))); }
-  void deallocate(T* p, std::size_t n) noexcept { Vertex_storage::deallocate(p, n * sizeof(T)); }
+  T* allocate(std::size_t n)
+  {
+    if (room_)
+      if (void* piece = room_->cut_nested(n * sizeof(T)))
+        return static_cast<T*>(piece);
+    return static_cast<T*>(Vertex_storage::allocate(n * sizeof(T)));
+  }
+  void deallocate(T* p, std::size_t n) noexcept
+  {
+    // A piece of the room goes with the room.
+    if (room_ && room_->holds(p))
+      return;
+    Vertex_storage::deallocate(p, n * sizeof(T));
+  }
 
   // Growing by resize leaves the new words as they are: every writer fills
   // what it adds, and zeroing megabytes only to write them again doubles
@@ -76,14 +104,19 @@ public:
     ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
   }
 
-  friend bool operator==(const Vertex_storage_allocator&, const Vertex_storage_allocator&)
+  Shared_room* room() const noexcept { return room_; }
+
+  friend bool operator==(const Vertex_storage_allocator& a, const Vertex_storage_allocator& b)
   {
-    return true;
+    return a.room_ == b.room_;
   }
-  friend bool operator!=(const Vertex_storage_allocator&, const Vertex_storage_allocator&)
+  friend bool operator!=(const Vertex_storage_allocator& a, const Vertex_storage_allocator& b)
   {
-    return false;
+    return a.room_ != b.room_;
   }
+
+private:
+  Shared_room* room_ = nullptr;
 };
 
 // The vertex words and index lists of sequences; resize does not zero.

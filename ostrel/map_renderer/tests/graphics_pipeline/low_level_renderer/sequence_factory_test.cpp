@@ -6,9 +6,11 @@
 #include "graphics_pipeline/low_level_renderer/graphic_buffer.h"
 #include "graphics_pipeline/low_level_renderer/line_sequence.h"
 #include "graphics_pipeline/low_level_renderer/point_sequence.h"
+#include "graphics_pipeline/low_level_renderer/shared_room.h"
 #include "graphics_pipeline/low_level_renderer/textures_manager.h"
 
 #include "common/exception.h"
+#include "common/shared_block_pool.h"
 #include "geometry/envelope.h"
 #include "geometry/multi_point.h"
 #include "geometry/point.h"
@@ -904,6 +906,76 @@ TEST_F(Factory, texture_font_texts_lay_their_background_box_under_the_glyphs)
     }
   }
   EXPECT_EQ(3, checked) << "the three glyphs of the first place";
+}
+
+// A text's group, its sequences (box, halo, glyphs) and their quads at the
+// first place are made in one block of the shared pool, the room found
+// through the sequences' vertex arrays; at further places the quads that
+// no longer fit grow out of it, and every quad is still there.
+TEST_F(Factory, a_texts_group_sequences_and_quads_share_one_block)
+{
+  const auto text = [](const std::string& letters, bool halo, bool box) {
+    Cim_rasterizer::Text_info info;
+    info.color = {20, 40, 60, 255};
+    if (halo) {
+      info.outline_width = 1.5f;
+      info.outline_color = {250, 240, 230, 200};
+    }
+    auto symbol = Texture_font_symbol::create(letters, {"DejaVu Sans", 11, 16}, info);
+    if (box)
+      symbol->set_background_color({255, 255, 0, 180});
+    return std::static_pointer_cast<Symbol>(symbol);
+  };
+  auto two_places = std::make_shared<Geometry::Multi_point>();
+  two_places->add(0.0, 0.0);
+  two_places->add(50.0, 20.0);
+  const struct Case {
+    const char* what;
+    std::shared_ptr<Symbol> symbol;
+    Graphic_buffer::Buffer_type indices;
+    std::size_t sequences;
+  } cases[] = {
+      {"a short label", text("N12", false, false), Graphic_buffer::buffer_no_index, 1},
+      {"indexed", text("N1234", false, false), Graphic_buffer::buffer_index_32, 1},
+      {"with a halo", text("Quay 7", true, false), Graphic_buffer::buffer_index_32, 2},
+      {"with a halo, unindexed", text("Quay 7", true, false), Graphic_buffer::buffer_no_index, 2},
+      {"boxed, with a halo", text("Oslo", true, true), Graphic_buffer::buffer_index_16, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto own_buffer = Graphic_buffer::create(pipeline, c.indices);
+    auto made = own_buffer->create_sequence_factory(Sequence_factory_mode::all, -1.0, 1.0);
+    const auto group = made->create(c.symbol, std::make_shared<Geometry::Point>(3.0, 4.0), z, 0, 1,
+                                    {}, Line_connector_mode::as_symbol);
+    ASSERT_TRUE(group);
+    ASSERT_EQ(c.sequences, group->size());
+    const Shared_room* room = group->members().front()->vertices().words().get_allocator().room();
+    ASSERT_TRUE(room);
+    // Under AddressSanitizer each object has a heap block of its own.
+    const bool cut = Common::Shared_block_pool::pooled();
+    EXPECT_EQ(cut, room->holds(group.get()));
+    for (const auto& m : group->members()) {
+      EXPECT_EQ(cut, room->holds(m.get()));
+      EXPECT_EQ(cut, room->holds(m->vertices().words().data()));
+      if (own_buffer->use_index_buffer()) {
+        EXPECT_EQ(cut, room->holds(m->vertices().indices().data()));
+      }
+    }
+
+    // At two places: the quads of both, where the room had space or not.
+    const auto twice =
+        made->create(c.symbol, two_places, z, 0, 1, {}, Line_connector_mode::as_symbol);
+    ASSERT_TRUE(twice);
+    int once_vertices = 0, twice_vertices = 0;
+    group->for_each(
+        [&](const Multi_sequence::Member& m) { once_vertices += m->vertices().vertex_count(); });
+    twice->for_each([&](const Multi_sequence::Member& m) {
+      twice_vertices += m->vertices().vertex_count();
+      EXPECT_EQ(m->vertices().index_count(),
+                own_buffer->use_index_buffer() ? m->vertices().vertex_count() / 4 * 6 : 0);
+    });
+    EXPECT_EQ(2 * once_vertices, twice_vertices);
+  }
 }
 
 // A group asked for at an alpha holds, sequence by sequence, the vertex
