@@ -154,6 +154,7 @@ public:
 
   T* allocate(std::size_t count)
   {
+    static_assert(alignof(T) <= Shared_room::step, "a room's pieces are aligned to its step only");
     if (count > std::numeric_limits<std::size_t>::max() / sizeof(T))
       throw std::bad_array_new_length();
     if (void* piece = room_->cut(count * sizeof(T)))

@@ -77,6 +77,7 @@ public:
 
   T* allocate(std::size_t n)
   {
+    static_assert(alignof(T) <= Shared_room::step, "a room's pieces are aligned to its step only");
     if (room_)
       if (void* piece = room_->cut_nested(n * sizeof(T)))
         return static_cast<T*>(piece);

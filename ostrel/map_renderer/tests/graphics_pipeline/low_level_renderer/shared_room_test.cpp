@@ -242,6 +242,55 @@ TEST(Shared_room, words_leaving_a_sequence_of_the_room_are_copied_and_outlive_it
   }
 }
 
+TEST(Shared_room, a_list_of_the_room_moved_into_a_new_list_hands_over_copies)
+{
+  // A move construction must not carry the room's arrays along: the new
+  // list outlives the room, whose block is written over by its next takers.
+  Shared_room* room = open_label_room(1024);
+  const std::size_t block_bytes = room->block_bytes();
+  auto keeper = text_in(room);
+  const auto words = words_of(21);
+  const auto indices = indices_of();
+  std::unique_ptr<Sequence_vertex_list> moved;
+  {
+    Sequence_vertex_list in_room({5, 6}, room);
+    in_room.words().assign(words.begin(), words.end());
+    in_room.indices().assign(indices.begin(), indices.end());
+    ASSERT_EQ(pool::pooled(), room->holds(in_room.words().data()));
+    moved = std::make_unique<Sequence_vertex_list>(std::move(in_room));
+    EXPECT_TRUE(in_room.empty());
+  }
+  EXPECT_FALSE(room->holds(moved->words().data()));
+  EXPECT_FALSE(room->holds(moved->indices().data()));
+  room->close();
+  keeper.reset();
+  handed_out_again(nullptr, block_bytes);
+  ASSERT_EQ(words.size(), moved->words().size());
+  EXPECT_TRUE(std::equal(words.begin(), words.end(), moved->words().begin()));
+  ASSERT_EQ(indices.size(), moved->indices().size());
+  EXPECT_TRUE(std::equal(indices.begin(), indices.end(), moved->indices().begin()));
+}
+
+TEST(Shared_room, a_sequence_that_grows_after_its_room_closed_takes_its_words_from_outside)
+{
+  // Once closed, a room's objects may be on other threads, where two of
+  // them growing at once would cut from it together: nothing more is cut,
+  // however much space is left.
+  if (!pool::pooled())
+    GTEST_SKIP() << "blocks go straight to the heap under AddressSanitizer";
+  Shared_room* room = open_label_room(4096);
+  auto sequence = text_in(room);
+  fill(*sequence, 31);
+  ASSERT_TRUE(room->holds(sequence->vertices().words().data()));
+  room->close();
+  fill(*sequence, 32);
+  EXPECT_FALSE(room->holds(sequence->vertices().words().data()));
+  EXPECT_FALSE(room->holds(sequence->vertices().indices().data()));
+  const auto first = words_of(31);
+  ASSERT_LE(first.size(), sequence->vertices().words().size());
+  EXPECT_TRUE(std::equal(first.begin(), first.end(), sequence->vertices().words().begin()));
+}
+
 TEST(Shared_room, a_room_nothing_was_made_in_goes_back_at_close)
 {
   if (!pool::pooled())
