@@ -2145,6 +2145,9 @@ TEST(Multi_path_reading, joined_lines_are_the_line_of_their_vertices_and_only_pl
   const Point_2D nan_y_first[] = {{1, nan}, {2, -3}, {-1, 4}};
   const Point_2D signed_zeros[] = {{-0.0, 0.0}, {0.0, -0.0}, {-0.0, 5}};
   const Point_2D lone_vertex(8, 9);
+  // One path that never had a vertex: it has no vertex stream.
+  Polyline no_vertex;
+  no_vertex.add_path(static_cast<const Point_2D*>(nullptr), 0, true);
   struct Join_case {
     const char* name;
     Polyline first;
@@ -2166,6 +2169,8 @@ TEST(Multi_path_reading, joined_lines_are_the_line_of_their_vertices_and_only_pl
       {"a line of one vertex adds none",
        line_of(3, 0),
        {*Polyline::make_shared_line(&lone_vertex, 1), line_of(2, 2)}},
+      {"a path without vertices adds none", line_of(3, 0), {no_vertex, line_of(2, 2)}},
+      {"a path without vertices, then lines", no_vertex, {line_of(3, 8), line_of(2, 10)}},
       {"NaN x first", *Polyline::make_shared_line(nan_x_first, 3), {line_of(2, -1)}},
       {"NaN y first", *Polyline::make_shared_line(nan_y_first, 3), {line_of(2, -1)}},
       {"signed zeros", *Polyline::make_shared_line(signed_zeros, 3), {line_of(2, -0.0)}},
