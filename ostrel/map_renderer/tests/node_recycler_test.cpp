@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <random>
+#include <set>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -98,14 +99,20 @@ TEST(Node_recycler, nodes_given_back_are_taken_again_before_new_ones_are_cut)
   for (int i = 0; i < 40; ++i)
     table.emplace(i, std::make_shared<int>(i));
   const std::size_t chunks = nodes.chunk_count();
-  ASSERT_GE(chunks, 2u) << "40 nodes fill more than the first chunk of 16";
-  // Emptied but one, refilled: the same chunks serve.
-  for (int i = 1; i < 40; ++i)
+  ASSERT_EQ(chunks, 2u) << "40 nodes fill the first chunk of 16 and part of the next of 32";
+  // Emptied but one, refilled: the nodes given back serve again, though
+  // the second chunk still has 8 never cut.
+  std::set<const void*> freed;
+  for (int i = 1; i < 40; ++i) {
+    freed.insert(&*table.find(i));
     table.erase(i);
+  }
   EXPECT_EQ(nodes.live_nodes(), 1u);
   EXPECT_EQ(nodes.chunk_count(), chunks);
+  std::set<const void*> taken;
   for (int i = 100; i < 139; ++i)
-    table.emplace(i, std::make_shared<int>(i));
+    taken.insert(&*table.emplace(i, std::make_shared<int>(i)).first);
+  EXPECT_EQ(taken, freed);
   EXPECT_EQ(nodes.chunk_count(), chunks);
   EXPECT_EQ(nodes.live_nodes(), 40u);
   for (const auto& [key, value] : table)

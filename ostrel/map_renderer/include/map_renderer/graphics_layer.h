@@ -272,6 +272,11 @@ protected:
   float query_opacity_() const override;
   std::pair<double, double> query_scale_range_() const override;
 
+  // remove_graphic's removal under one hold of the layer mutex, for a
+  // caller to whom an id gone meanwhile leaves nothing to do: false, and
+  // nothing changed, when the id is not in the table.
+  bool remove_graphic_if_present_(int id);
+
   // Layer mutex held by the caller for everything below.
   std::shared_ptr<Graphic> get_graphic_by_id_(int id) const;
   std::shared_ptr<Graphic> try_get_graphic_by_id_(int id) const;

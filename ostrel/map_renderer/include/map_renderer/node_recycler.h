@@ -5,10 +5,13 @@
 // steps). The heap's per-thread caches never see such a node come back to
 // the thread that wants one, so every insert took a block from the heap's
 // shared arena and every erase handed one back there. The recycler keeps
-// the nodes given back on a list of its own and cuts new ones from chunks
-// (16 nodes, doubling up to 1,024); all the chunks go back to the heap as
-// soon as the last node does (the table emptied), so it keeps at most as
-// many nodes as the table held at once, and none while the table is empty.
+// the nodes given back on a list of its own, takes those first, and cuts
+// new ones from chunks (16 nodes, doubling up to 1,024). The chunks hold
+// room for the most nodes the table held at once plus the unused end of
+// the last chunk cut: under twice that many, plus 16, and no more than
+// 1,023 over it once the chunks stop doubling. They all go back to the
+// heap as soon as the last node does (the table emptied), so an empty
+// table keeps none; a table that never quite empties keeps them for good.
 //
 // Only allocations of one node of the table's node size go through it
 // (the first such size asked for); bucket arrays and any other size come

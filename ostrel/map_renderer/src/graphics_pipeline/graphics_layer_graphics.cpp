@@ -237,10 +237,16 @@ void Graphics_layer::replace_graphics(const std::map<int, std::shared_ptr<Graphi
 
 void Graphics_layer::remove_graphic(int id)
 {
+  if (!remove_graphic_if_present_(id))
+    throw Common::Internal_error_exception("Invalid graphic ID!", Common::component_map_renderer);
+}
+
+bool Graphics_layer::remove_graphic_if_present_(int id)
+{
   Lock lock(m_mutex);
   auto it = m_graphics.find(id);
   if (it == m_graphics.end())
-    throw Common::Internal_error_exception("Invalid graphic ID!", Common::component_map_renderer);
+    return false;
   std::shared_ptr<Graphic> g = it->second;
   m_graphics.erase(it);
   ++m_graphics_departed;
@@ -250,6 +256,7 @@ void Graphics_layer::remove_graphic(int id)
   if (m_graphics.empty())
     m_symbol_extent = Geometry::Envelope_2D(0, 0, 0, 0);
   redraw_();
+  return true;
 }
 
 void Graphics_layer::remove_graphics(const std::vector<int>& ids)

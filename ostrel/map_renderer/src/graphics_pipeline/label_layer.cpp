@@ -147,7 +147,7 @@ void Label_layer::remove_graphic(int id)
   if (then == Then::animate)
     add_to_animation_list_(id);
   else if (then == Then::remove)
-    Graphics_layer::remove_graphic(id);
+    remove_graphic_if_present_(id); // another thread may have removed it since
 }
 
 void Label_layer::set_graphic_visibility(int id, bool visible)

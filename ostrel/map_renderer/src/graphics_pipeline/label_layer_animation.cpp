@@ -568,12 +568,12 @@ void Label_layer::step_animation_()
     // overwritten by this step's.
     alphas.apply();
   }
-  // A label removed by other means meanwhile keeps the others from nothing.
+  // A label removed by other means meanwhile leaves nothing to do, and a
+  // listener's failure on one keeps the others from nothing.
   for (const int id : removals) {
     try {
-      Graphics_layer::remove_graphic(id);
+      remove_graphic_if_present_(id);
     } catch (const Common::Exception&) {
-      // Removed by other means meanwhile: nothing is left to remove.
     }
   }
   redraw_();

@@ -3,7 +3,8 @@
 // draws and the layer is unbound and bound again. Afterwards nothing is
 // left queued and every graphic the layer holds has its sequences. And an
 // unbinding that meets the update task's chain mid-way ends it: nothing of
-// the chain is left once the layer is off the map.
+// the chain is left once the layer is off the map. And the label source's
+// reads of graphics that another thread removes, replaces and clears.
 #include "map_renderer/graphics_layer.h"
 
 #include <gtest/gtest.h>
@@ -267,6 +268,83 @@ TEST(Graphics_layer_concurrency, a_batch_takes_consecutive_ids_while_others_add)
   c.join();
   EXPECT_EQ(broken.load(), 0);
   EXPECT_EQ(gpu->graphics_count(), 1500u);
+}
+
+// The label source reads a graphic without a reference of its own, so the
+// whole read must happen while the layer holds it: here the layer holds
+// each graphic's only reference, and another thread removes, replaces and
+// clears them away while the reads go on. A read finds a graphic whole or
+// not at all, and what it was given stays good after the graphic goes.
+TEST(Graphics_layer_concurrency, graphics_read_for_labels_while_another_thread_takes_them_away)
+{
+  auto layer = mr::Graphics_layer::create(nullptr);
+  layer->initialize(nullptr, nullptr, nullptr);
+  // Graphic i is a line when i is a multiple of 3, and named after i.
+  const auto named = [](int i) {
+    auto g = graphic_for(i);
+    g->set_attribute("NAME", mr::Variant("N" + std::to_string(i)));
+    return g;
+  };
+  std::atomic<int> lowest{layer->add_graphic(named(0))}, highest{lowest.load()};
+  std::atomic<bool> stop{false};
+  std::atomic<int> found{0}, torn{0};
+  std::thread reader([&] {
+    std::mt19937 random(11);
+    const std::vector<std::string> names{"NAME", "MISSING"};
+    std::vector<mr::Variant> values;
+    std::vector<std::shared_ptr<geo::Geometry>> kept;
+    while (!stop) {
+      const int lo = lowest, hi = highest;
+      const int id = lo + static_cast<int>(random() % unsigned(hi - lo + 1));
+      bool visible = false;
+      std::shared_ptr<geo::Geometry> geometry;
+      std::shared_ptr<mr::Symbol> symbol;
+      if (!layer->read_for_labels(id, visible, geometry, symbol, names, values))
+        continue;
+      ++found;
+      const std::string name = values.size() == 2 ? values[0].value_as_string() : "";
+      if (!visible || !symbol || !geometry || name.size() < 2 || name[0] != 'N' ||
+          !values[1].is_empty()) {
+        ++torn;
+        continue;
+      }
+      const bool line = std::stoi(name.substr(1)) % 3 == 0;
+      if (line != (geometry->get_geometry_type() == geo::Geometry::enum_polyline))
+        ++torn;
+      kept.push_back(std::move(geometry));
+      if (kept.size() > 32)
+        kept.erase(kept.begin());
+      for (const auto& g : kept)
+        if (g->is_empty())
+          ++torn;
+    }
+  });
+  std::mt19937 random(5);
+  int next = 1;
+  for (int round = 0; round < 160; ++round) {
+    std::vector<int> ids;
+    for (int i = 0; i < 50; ++i) {
+      ids.push_back(layer->add_graphic(named(next++)));
+      highest = ids.back();
+    }
+    for (int i = 0; i < 30; ++i) {
+      const int id = ids[random() % ids.size()];
+      if (!layer->has_graphic(id))
+        continue;
+      if (i % 3 == 0)
+        layer->replace_graphic(id, named(next++));
+      else
+        layer->remove_graphic(id);
+    }
+    if (round % 8 == 7) {
+      layer->remove_all_graphics();
+      lowest = highest.load();
+    }
+  }
+  stop = true;
+  reader.join();
+  EXPECT_GT(found.load(), 0);
+  EXPECT_EQ(torn.load(), 0);
 }
 
 } // namespace

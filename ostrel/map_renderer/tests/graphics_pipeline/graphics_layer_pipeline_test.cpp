@@ -1,5 +1,6 @@
 // The GPU graphics layer bound to a map: binding builds what was added
-// before, unbinding empties the queue and rebinding builds again; queued
+// before, unbinding empties the queue and rebinding builds again; a
+// batch's null entries leave every graphic around them its own build; queued
 // work is merged per graphic and dropped with the graphic; the changes that
 // rebuild many graphics rebuild only those they concern; prepare keeps
 // sequences through map motion and rebuilds after it, rebuilds everything
@@ -177,6 +178,33 @@ TEST(Graphics_layer_bound, work_asked_twice_is_done_once_in_full)
   ASSERT_TRUE(wait_until_built(*b.layer));
   EXPECT_EQ(b.full(), full + 2);
   EXPECT_EQ(b.refreshed(), refreshed);
+}
+
+// Null entries of a batch are skipped; the graphics around them are each
+// stored with their own id and built, once, in both build modes.
+TEST(Graphics_layer_bound, a_batch_with_gaps_builds_every_graphic_in_it)
+{
+  for (const int queued : {1, 0}) {
+    SCOPED_TRACE(queued ? "queued builds" : "builds at once");
+    Bound_layer b;
+    b.layer->set_asynchronous_rebuild(queued);
+    b.bind();
+    const Graphics stored{marker_at(100, 100), line_across(200), marker_at(300, 150),
+                          marker_at(400, 50)};
+    const Graphics batch{nullptr, stored[0], nullptr,   stored[1], nullptr,
+                         nullptr, stored[2], stored[3], nullptr};
+    int first = 0, last = 0;
+    b.layer->add_graphics(batch, first, last);
+    ASSERT_EQ(last - first, 3);
+    ASSERT_TRUE(wait_until_built(*b.layer));
+    EXPECT_EQ(b.full(), stored.size());
+    for (std::size_t i = 0; i < stored.size(); ++i) {
+      const auto& g = static_cast<mr::Graphic_2D&>(*stored[i]);
+      EXPECT_EQ(g.id(), first + static_cast<int>(i));
+      EXPECT_TRUE(g.has_sequences()) << "graphic " << i;
+      EXPECT_EQ(b.layer->get_geometry(g.id()), g.geometry()) << "graphic " << i;
+    }
+  }
 }
 
 TEST(Graphics_layer_bound, a_removed_graphic_is_never_built_afterwards)

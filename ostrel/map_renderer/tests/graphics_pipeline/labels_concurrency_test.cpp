@@ -4,7 +4,9 @@
 // layers are unbound and bound again. Afterwards the label layer settles
 // with labels only for graphics that still exist. And labels fading in
 // groups, read on other threads while the steps run on their task: each
-// read sees a whole step.
+// read sees a whole step. Labels joining and leaving the animation while
+// its steps take finished ones out, and one label removed by two threads
+// at once.
 #include "map_renderer/label_layer.h"
 
 #include <gtest/gtest.h>
@@ -200,6 +202,117 @@ TEST(Labels_concurrency, labels_read_on_other_threads_while_they_fade_together_s
     EXPECT_EQ(labels->graphic(id)->alpha(), 255);
   for (const int id : turned)
     EXPECT_EQ(labels->graphic(id)->alpha(), 0);
+  labels->unbind_from_map_(true);
+}
+
+// Labels join the animation, leave it, turn back and are removed on one
+// thread while the steps run on their task and take finished labels out
+// of the animation: afterwards every label left has come to rest, shown
+// whole or hidden, and none is still animated.
+TEST(Labels_concurrency, labels_join_and_leave_the_animation_while_its_steps_run)
+{
+  map_renderer_test::Installed_fake_clock clock;
+  map_renderer_test::Running_map running;
+  auto engine = std::make_shared<label_test::Engine>();
+  auto labels = mr::Label_layer::create(
+      nullptr, [engine](Wexo_ostrel::Labeling::Label_layer_interface<2>&) { return engine; });
+  labels->initialize(nullptr, nullptr, nullptr);
+  ASSERT_TRUE(labels->bind_to_map_(running.map));
+  labels->set_animation_fade_frames(2);
+  labels->pulse();
+  const auto cls = label_test::text_class();
+
+  std::atomic<bool> done{false};
+  std::thread changer([&] {
+    std::vector<int> ids;
+    for (int i = 0; i < 600; ++i) {
+      label_test::Position p;
+      p.anchor = {20.0 + (i * 37) % 600, 20.0 + (i * 53) % 440};
+      ids.push_back(labels->add_graphic_label("L" + std::to_string(i), *cls, p));
+      if (i % 3 == 2)
+        labels->remove_graphic_label(ids[ids.size() - 2]);
+      if (i % 5 == 4)
+        labels->set_graphic_label_visibility(ids[ids.size() / 2], i % 10 == 4);
+      if (i % 50 == 49)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    done = true;
+  });
+  while (!done) {
+    clock->advance(0.020);
+    labels->pulse();
+    labels->wait_for_tasks();
+  }
+  changer.join();
+  for (int s = 0; s < 50 && !labels->animated_ids().empty(); ++s) {
+    clock->advance(0.020);
+    labels->pulse();
+    labels->wait_for_tasks();
+  }
+  EXPECT_TRUE(labels->animated_ids().empty());
+  EXPECT_GT(labels->graphics_count(), 0u);
+  for (const int id : labels->get_graphics_ids()) {
+    const int alpha = labels->graphic(id)->alpha();
+    EXPECT_EQ(alpha, labels->is_graphic_visible(id) ? 255 : 0) << "label " << id;
+  }
+  labels->unbind_from_map_(true);
+}
+
+// A hidden label at rest is removed at once: two threads removing the same
+// labels at the same moment find each one there or already gone, and
+// neither is told of an id it did not know.
+TEST(Labels_concurrency, two_threads_removing_the_same_labels_both_return_quietly)
+{
+  map_renderer_test::Installed_fake_clock clock;
+  map_renderer_test::Running_map running;
+  auto engine = std::make_shared<label_test::Engine>();
+  auto labels = mr::Label_layer::create(
+      nullptr, [engine](Wexo_ostrel::Labeling::Label_layer_interface<2>&) { return engine; });
+  labels->initialize(nullptr, nullptr, nullptr);
+  ASSERT_TRUE(labels->bind_to_map_(running.map));
+  labels->set_animation_fade_frames(0);
+  labels->pulse();
+  const auto cls = label_test::text_class();
+  const auto step = [&] {
+    clock->advance(0.020);
+    labels->pulse();
+    labels->wait_for_tasks();
+  };
+
+  std::atomic<int> thrown{0};
+  for (int round = 0; round < 20; ++round) {
+    std::vector<int> ids;
+    for (int i = 0; i < 100; ++i) {
+      label_test::Position p;
+      p.anchor = {20.0 + 6 * i, 240};
+      ids.push_back(labels->add_graphic_label("L" + std::to_string(i), *cls, p));
+    }
+    step();
+    for (const int id : ids)
+      labels->set_graphic_label_visibility(id, false);
+    for (int s = 0; s < 10 && !labels->animated_ids().empty(); ++s)
+      step();
+    ASSERT_TRUE(labels->animated_ids().empty()) << "round " << round;
+
+    std::atomic<int> ready{0};
+    const auto remover = [&] {
+      ++ready;
+      while (ready < 2)
+        std::this_thread::yield();
+      for (const int id : ids) {
+        try {
+          labels->remove_graphic_label(id);
+        } catch (const std::exception&) {
+          ++thrown;
+        }
+      }
+    };
+    std::thread a(remover), b(remover);
+    a.join();
+    b.join();
+    ASSERT_EQ(labels->graphics_count(), 0u) << "round " << round;
+  }
+  EXPECT_EQ(thrown.load(), 0);
   labels->unbind_from_map_(true);
 }
 
