@@ -146,7 +146,7 @@ private:
   struct Fade_groups;
   struct Animated_label;
   struct Label_state;
-  bool step_label_(Graphic_2D& g, Animated_label& label, Label_state& state, double elapsed_ms,
+  bool step_label_(Graphic_2D& g, Animated_label& label, double elapsed_ms,
                    std::vector<int>& removals, Sequence_alpha_batch& alphas, Fade_groups& groups);
   void stop_labeling_();
   void track_nearest_scale_thresholds_(float scale, float limit);
@@ -206,10 +206,16 @@ private:
   //
   // Each entry also keeps what the step last read of the label's fade, in
   // the order the step visits the labels (a fade step reads nothing else
-  // of a label's state), and m_step_states beside it where the label's
-  // state sits in its attributes: both hold while the graphic's
-  // attributes_version is `seen`, and the step walks the attributes again
-  // only when it has moved on (or the graphic was found again).
+  // of a label's state), and, for a label whose state sits in its
+  // attributes, the index of the place in m_step_states that says where:
+  // both hold while the graphic's attributes_version is `seen`, and the
+  // step walks the attributes again only when it has moved on (or the
+  // graphic was found again). A placed label holds its state apart, found
+  // in two reads: it takes no place there (they would be 96 bytes a label,
+  // written and paged in for every label a layer fades in).
+  // (The index and the three marks share a word: the step walks these
+  // entries every frame, 32 bytes a label.)
+  static constexpr std::uint32_t no_state = (1u << 29) - 1;
   struct Animated_label {
     int id;
     // The fade word and full alpha, when both were numbers (a text may
@@ -218,11 +224,12 @@ private:
     Graphic_2D* graphic;
     std::uint64_t seen;
     float full_alpha;
-    bool read;
-    bool fade_read;
+    std::uint32_t state : 29;
+    bool read : 1;
+    bool fade_read : 1;
     // Read as numbers, and no move or turn under way: a fade step changes
     // nothing of it but its alpha (while `seen` holds).
-    bool only_fades;
+    bool only_fades : 1;
   };
   // Where a label's animation state sits in its graphic's attributes (null
   // where a name is absent), found in one walk over them, or in the values
@@ -240,13 +247,19 @@ private:
     Variant* turn_frames = nullptr;
     Variant* turn_to = nullptr;
     Variant* turn_from = nullptr;
-    void find(Graphic_2D& g);
+    // True when the label holds its state apart (only the fade's two
+    // places are set then).
+    bool find(Graphic_2D& g);
 
   private:
     Variant** slot_(char a, char b);
   };
   std::vector<Animated_label> m_step_labels;
   std::vector<Label_state> m_step_states;
+  // The step's alpha changes, kept between steps with their room: the
+  // first step of a layer's labels and their last change as many
+  // sequences as there are labels.
+  std::unique_ptr<Sequence_alpha_batch> m_step_alphas;
   std::uint64_t m_step_labels_version = 0;
   std::uint64_t m_step_labels_departed = 0;
   bool m_step_labels_found = false;

@@ -14,6 +14,7 @@
 #include "common/shared_block_pool.h"
 #include "geometry/point.h"
 #include "graphics_pipeline/label_graphic.h"
+#include "graphics_pipeline/low_level_renderer/sequence_alpha_batch.h"
 #include "labeling/label_class.h"
 #include "labeling/label_engine.h"
 #include "labeling/render_position.h"

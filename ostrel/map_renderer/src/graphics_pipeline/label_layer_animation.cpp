@@ -115,7 +115,7 @@ bool fades_in_groups(const Graphic& g)
 
 } // namespace
 
-void Label_layer::Label_state::find(Graphic_2D& g)
+bool Label_layer::Label_state::find(Graphic_2D& g)
 {
   *this = Label_state();
   // A label that holds its state apart has no other attributes: no move,
@@ -124,7 +124,7 @@ void Label_layer::Label_state::find(Graphic_2D& g)
     if (Label_graphic::State* held = label->held_state()) {
       fade = &held->fade;
       full_alpha = &held->full_alpha;
-      return;
+      return true;
     }
   Graphic_attributes& attributes = attributes_in_place(g);
   // Names are ordered (by unsigned bytes): the animation reads none that
@@ -142,6 +142,7 @@ void Label_layer::Label_state::find(Graphic_2D& g)
     if (static_cast<unsigned char>(name[0]) > 'r')
       break;
   }
+  return false;
 }
 
 Variant** Label_layer::Label_state::slot_(char a, char b)
@@ -475,8 +476,8 @@ void Label_layer::step_animation_()
       m_step_labels.clear();
       m_step_labels.reserve(m_animated_ids.size());
       for (const int id : m_animated_ids)
-        m_step_labels.push_back({id, 0, nullptr, 0, 0.0f, false, false, false});
-      m_step_states.assign(m_step_labels.size(), Label_state());
+        m_step_labels.push_back({id, 0, nullptr, 0, 0.0f, no_state, false, false, false});
+      m_step_states.clear();
       m_step_labels_version = m_animated_version;
       m_step_labels_found = false;
     }
@@ -490,10 +491,17 @@ void Label_layer::step_animation_()
     token = m_cancellation.get_token();
   }
   std::vector<int> removals;
-  Sequence_alpha_batch alphas;
   Fade_groups groups;
   {
     Lock lock(m_mutex);
+    // A step that threw out of its walk left changes unapplied: they go
+    // with that batch.
+    if (!m_step_alphas || !m_step_alphas->empty())
+      m_step_alphas = std::make_unique<Sequence_alpha_batch>();
+    Sequence_alpha_batch& alphas = *m_step_alphas;
+    // A label changes at least one sequence when it starts and when it
+    // ends its fade, and the labels mostly come and go together.
+    alphas.reserve(m_step_labels.size());
     // The table holds the graphics while the lock is held: no reference is
     // taken for each label, and none is looked up again until a graphic
     // has left the layer.
@@ -520,8 +528,7 @@ void Label_layer::step_animation_()
         running = true;
       } else if (g) {
         try {
-          running =
-              step_label_(*g, label, m_step_states[reached], elapsed, removals, alphas, groups);
+          running = step_label_(*g, label, elapsed, removals, alphas, groups);
         } catch (const Common::Exception& e) {
           Platform::log_print(
               Platform::log_error, "Ostrel",
@@ -535,10 +542,8 @@ void Label_layer::step_animation_()
       }
       if (running) {
         // Until a label stops, every entry stays where it is: no copy.
-        if (kept != reached) {
+        if (kept != reached)
           m_step_labels[kept] = label;
-          m_step_states[kept] = m_step_states[reached];
-        }
         ++kept;
       } else {
         // A label left by the animation (its step threw) must not follow
@@ -559,11 +564,9 @@ void Label_layer::step_animation_()
       Graphic_2D* const g = label.graphic;
       if (g && fades_in_groups(*g) && groups.gives(Graphic_2D::Access::fade_group(*g).get()))
         Graphic_2D::Access::fade_in_batch_(*g, g->alpha(), alphas, nullptr);
-      m_step_labels[kept] = label;
-      m_step_states[kept++] = m_step_states[i];
+      m_step_labels[kept++] = label;
     }
     m_step_labels.resize(kept);
-    m_step_states.resize(kept);
     // Before the lock goes: a later change of a label's alpha must not be
     // overwritten by this step's.
     alphas.apply();
@@ -579,25 +582,45 @@ void Label_layer::step_animation_()
   redraw_();
 }
 
-bool Label_layer::step_label_(Graphic_2D& g, Animated_label& label, Label_state& state,
-                              double elapsed, std::vector<int>& removals,
-                              Sequence_alpha_batch& alphas, Fade_groups& groups)
+bool Label_layer::step_label_(Graphic_2D& g, Animated_label& label, double elapsed,
+                              std::vector<int>& removals, Sequence_alpha_batch& alphas,
+                              Fade_groups& groups)
 {
+  // A label that holds its state apart has it found here each time; one
+  // whose state is in its attributes keeps where it is in its own place.
+  Label_state held;
+  Label_state* at = label.state == no_state ? &held : &m_step_states[label.state];
   if (!label.read || label.seen != g.attributes_version()) {
-    state.find(g);
+    Label_state found;
+    if (found.find(g)) {
+      held = found;
+      at = &held;
+      label.state = no_state;
+    } else {
+      if (label.state == no_state) {
+        label.state = static_cast<std::uint32_t>(m_step_states.size());
+        m_step_states.push_back(found);
+      } else {
+        m_step_states[label.state] = found;
+      }
+      at = &m_step_states[label.state];
+    }
     label.seen = g.attributes_version();
     label.read = true;
     // Numbers read as they always do; a text is read again each time,
     // where its failure always came.
     const auto plain = [](const Variant* v) { return !v || v->type() != Variant::kind_string; };
-    label.fade_read = plain(state.fade) && plain(state.full_alpha);
+    label.fade_read = plain(found.fade) && plain(found.full_alpha);
     if (label.fade_read) {
-      label.fade_word = value_of(state.fade).value_as_uint32();
-      label.full_alpha = value_of(state.full_alpha).value_as_float();
+      label.fade_word = value_of(found.fade).value_as_uint32();
+      label.full_alpha = value_of(found.full_alpha).value_as_float();
     }
     const auto absent = [](const Variant* v) { return !v || v->is_empty(); };
-    label.only_fades = label.fade_read && absent(state.move_time) && absent(state.turn_time);
+    label.only_fades = label.fade_read && absent(found.move_time) && absent(found.turn_time);
+  } else if (at == &held) {
+    held.find(g);
   }
+  Label_state& state = *at;
 
   // Move.
   bool move_done = true;

@@ -991,6 +991,58 @@ TEST_F(Label_layer_test, placed_labels_fade_alike_whenever_their_state_goes_into
   }
 }
 
+// The step keeps where a label's state lies only for labels whose state
+// went into their map; placed labels that only fade keep theirs apart. In
+// one walk, labels of both kinds, and moves of different lengths that end
+// at different steps (their labels leave the walk), must each go on with
+// their own state: their own elapsed time and their own end.
+TEST_F(Label_layer_test, moving_and_fading_labels_in_one_walk_each_keep_their_own_state)
+{
+  std::vector<int> ids;
+  for (int i = 0; i < 12; ++i)
+    ids.push_back(add());
+  step();
+  step();
+  // Every third label moves, over 2, 5, 8 or 11 frames; every third after
+  // it is hidden; the rest only fade in.
+  std::map<int, int> move_frames;
+  for (int i = 1; i < 12; i += 3) {
+    move_frames[ids[i]] = i + 1;
+    layer->set_animation_move_frames(static_cast<std::uint8_t>(i + 1));
+    layer->set_graphic_label_offset(ids[i], {4.0 * i, -4.0 * i});
+  }
+  for (int i = 2; i < 12; i += 3)
+    layer->set_graphic_visibility(ids[i], false);
+  layer->set_animation_move_frames(0);
+
+  for (int s = 1; s <= 12; ++s) {
+    step(20);
+    for (const auto& [id, frames] : move_frames) {
+      SCOPED_TRACE("label " + std::to_string(id) + " after step " + std::to_string(s));
+      // (The step that ends a move may fall a hair short and end it at
+      // the next: that one is not judged.)
+      const double elapsed = 20.0 * s, length = frames * mr::Label_layer::frame_ms;
+      if (elapsed < length) {
+        ASSERT_TRUE(layer->has_attribute(id, "mf"));
+        EXPECT_NEAR(layer->get_attribute(id, "mf").value_as_float(), elapsed, 0.01);
+      } else if (elapsed > length + 10) {
+        EXPECT_FALSE(layer->has_attribute(id, "mf")) << "its move has ended";
+      }
+    }
+  }
+  for (const int id : ids)
+    animate_to_rest(id);
+  EXPECT_FALSE(layer->animating());
+  for (int i = 0; i < 12; ++i) {
+    SCOPED_TRACE("label " + std::to_string(i));
+    const geo::Point_2D offset = layer->get_graphic_symbol_offset(ids[i]);
+    const double to = i % 3 == 1 ? 3.0 * i : 0.0;
+    EXPECT_EQ(offset.x, to);
+    EXPECT_EQ(offset.y, -to);
+    EXPECT_EQ(alpha(ids[i]), i % 3 == 2 ? 0 : 255);
+  }
+}
+
 // When the engine gets a new view, by the motion of the map.
 class Label_layer_reload : public Label_layer_test {
 protected:

@@ -56,6 +56,10 @@ public:
   // members that join or leave and the group's new alpha together), else
   // at once in apply.
   void set_group_alpha(const std::shared_ptr<Sequence_fade_group>& group, std::uint8_t alpha);
+  // Room for `n` changes in all, asked for before they come: the changes
+  // of thousands of sequences lie in fresh pages, and an array grown by
+  // doubling writes twice their bytes.
+  void reserve(std::size_t n) { changes_.reserve(n); }
   bool empty() const { return changes_.empty() && group_alphas_.empty(); }
   std::size_t size() const { return changes_.size(); }
 
