@@ -571,12 +571,13 @@ void Label_layer::step_animation_()
     // overwritten by this step's.
     alphas.apply();
   }
-  // A label removed by other means meanwhile leaves nothing to do, and a
-  // listener's failure on one keeps the others from nothing.
+  // A label removed by other means meanwhile leaves nothing to do.
   for (const int id : removals) {
     try {
       remove_graphic_if_present_(id);
     } catch (const Common::Exception&) {
+      // A listener's failure on one label keeps the others' removals from
+      // nothing; the label itself is out of the table by then.
     }
   }
   redraw_();
