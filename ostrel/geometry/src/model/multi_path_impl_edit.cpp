@@ -566,36 +566,20 @@ struct Fresh_path_writer {
 
 } // namespace
 
-// The vertices of each part asked for ahead of the copy (the first and the
-// last line they lie on): a route record's shape has a few, and the
-// hardware's own prefetch follows a longer run.
-constexpr int s_join_vertices_ahead = 4;
-
 __attribute__((flatten)) std::shared_ptr<Polyline>
 Polyline::make_shared_joined_line(const Polyline& first, const Polyline* const* next,
                                   int next_count)
 {
-  // The parts' vertices lie at the end of a chain of loads from each
-  // line (its storage object, its position stream's record, the stream's
-  // block), mostly outside the cache when a route's lines are joined: the
-  // checks ask for each part's record, and then for its first vertices,
-  // which come while the block is taken and set up rather than one part
-  // after another in the copy.
   const Multi_path_impl& head = *first.m_impl;
   if (!head.is_plain_path())
     return nullptr;
-  head.prefetch_position_record();
   std::int64_t count = head.get_point_count();
   for (int p = 0; p < next_count; ++p) {
     const Multi_path_impl& part = *next[p]->m_impl;
     if (!part.is_plain_path())
       return nullptr;
-    part.prefetch_position_record();
     count += std::max(part.get_point_count() - 1, 0);
   }
-  head.prefetch_first_positions(s_join_vertices_ahead);
-  for (int p = 0; p < next_count; ++p)
-    next[p]->m_impl->prefetch_first_positions(s_join_vertices_ahead);
   if (head.get_point_count() == 0 || 2 * count > Attribute_stream_of_dbl::requested_block_size) {
     // Past one block of the position stream (rare: a route's stretch of
     // thousands of vertices), or with no first vertex to start the bounds

@@ -128,25 +128,6 @@ public:
     count = std::min(xy->block_array().contiguous_from(2 * i) / 2, max);
     return xy->get_element_address(2 * i);
   }
-  // Ask, without waiting, for the position stream's record (the first)
-  // and, once it has come, for the first vertices up to count that xy_run
-  // reads (the second): for a reader with other work to do before it reads
-  // them. Both read what a const query reads and change nothing. A
-  // geometry with a vertex has its position stream.
-  void prefetch_position_record() const noexcept
-  {
-    if (m_vertex_attributes.size() > 0 && m_vertex_attributes[0] != nullptr)
-      prefetch_lines_<sizeof(Attribute_stream_of_dbl)>(position_stream_());
-  }
-  void prefetch_first_positions(int count) const noexcept
-  {
-    if (m_point_count <= 0 || count <= 0)
-      return;
-    const double* const xy = position_stream_()->block_array().block(0).data();
-    const int n = std::min(count, m_point_count);
-    __builtin_prefetch(xy);
-    __builtin_prefetch(xy + 2 * n - 1);
-  }
   Point_3D get_xyz(int i) const;
   double get_attribute_as_dbl(Semantics s, int i, int ordinate) const;
   int get_attribute_as_int(Semantics s, int i, int ordinate) const;
