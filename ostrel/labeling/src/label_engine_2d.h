@@ -166,10 +166,10 @@ public:
   // m_point_features_listed holds what every sorted group was made from.
   std::map<double, Point_feature_refs> m_point_features;
   std::map<double, Point_feature_refs> m_point_features_listed;
-  // With the groups sorted as lists: whether each one is in order of its
-  // points, all of them numbers; what the next pass keeps of it is then in
-  // its points' own order where they differ.
-  bool m_point_features_sorted_by_number = true;
+  // With the groups sorted as lists: whether each one is in strictly
+  // increasing order of its points, all of them numbers; what the next
+  // pass keeps of it is then in its points' own order.
+  bool m_point_features_strictly_sorted = true;
   // Each group of m_point_features (in the map's order) by place, as
   // indexes into the group.
   std::vector<Point_feature_grid> m_point_feature_grids;

@@ -238,9 +238,10 @@ Point_refs sorted_group(const Point_refs& listed, const Point_refs* listed_befor
   return sorted;
 }
 
-// Whether the group is sorted by_point, its points and its reach all
-// numbers (a sort among points that are not is left in no order).
-bool sorted_by_number(double reach, const Point_refs& refs)
+// Whether the group is sorted by_point with no two points equal, its
+// points and its reach all numbers (a sort among points that are not is
+// left in no order).
+bool strictly_sorted(double reach, const Point_refs& refs)
 {
   if (std::isnan(reach))
     return false;
@@ -248,7 +249,7 @@ bool sorted_by_number(double reach, const Point_refs& refs)
     const Geometry::Point_2D& q = refs[i].point();
     if (std::isnan(q.x) || std::isnan(q.y))
       return false;
-    if (i > 0 && by_point(refs[i], refs[i - 1]))
+    if (i > 0 && !by_point(refs[i - 1], refs[i]))
       return false;
   }
   return true;
@@ -276,8 +277,11 @@ void Label_engine_2D_::update_sorted_point_features_(std::map<double, Point_feat
   // the pass before in its order and merges the rest in): where the points
   // of every group settle that order now (no two equal, all numbers), the
   // groups keep the families' order and their grids' cells hold it. A
-  // reach that is not a number has no place among the groups' keys.
-  if (m_point_features_listed.empty() || m_point_features_sorted_by_number) {
+  // reach that is not a number has no place among the groups' keys. A
+  // view whose lists held equal points the pass before is sorted as lists
+  // again without the try, which would mostly meet them again; the pass
+  // after the one that finds them all apart tries.
+  if (m_point_features_listed.empty() || m_point_features_strictly_sorted) {
     grids_for(listed.size());
     bool own_order = true;
     std::size_t g = 0;
@@ -313,9 +317,9 @@ void Label_engine_2D_::update_sorted_point_features_(std::map<double, Point_feat
   }
   m_point_features = std::move(sorted);
   m_point_features_listed = std::move(listed);
-  m_point_features_sorted_by_number =
+  m_point_features_strictly_sorted =
       std::all_of(m_point_features.begin(), m_point_features.end(),
-                  [](const auto& group) { return sorted_by_number(group.first, group.second); });
+                  [](const auto& group) { return strictly_sorted(group.first, group.second); });
   grids_for(m_point_features.size());
   std::size_t g = 0;
   for (const auto& group : m_point_features)

@@ -618,7 +618,7 @@ TEST(Label_engine_alternatives, placed_label_index_answers_in_added_order)
 // kept taken over from the pass before: after removals, additions and pans
 // each group must hold exactly the point features of the pass, in the
 // families' order while every point differs from the others, and sorted by
-// x then y once two are equal (until they differ again).
+// x then y once two are equal (and for one pass after they differ again).
 TEST(Label_engine_pass, point_features_stay_sorted_and_complete_as_features_come_and_go)
 {
   Direct t;
@@ -631,7 +631,7 @@ TEST(Label_engine_pass, point_features_stay_sorted_and_complete_as_features_come
     ids.push_back(t.point(std::floor(c(random) / 50) * 50, c(random), id, "P" + std::to_string(i)));
   t.view(0, 0, 1000, 1000);
   std::vector<L::Feature_id> equal_ones;
-  for (int round = 0; round < 8; ++round) {
+  for (int round = 0; round < 10; ++round) {
     // A few go, a few come, and the view pans.
     for (int k = 0; k < 5 && !ids.empty(); ++k) {
       const std::size_t at = static_cast<std::size_t>(random() % ids.size());
@@ -642,17 +642,17 @@ TEST(Label_engine_pass, point_features_stay_sorted_and_complete_as_features_come
     for (int k = 0; k < added; ++k)
       ids.push_back(
           t.point(std::floor(c(random) / 50) * 50, c(random), id, "Q" + std::to_string(k)));
-    // Rounds 2 to 4 hold two equal points, the last ones after that.
-    if (round == 2 || round == 6)
+    // Rounds 2 to 4 and 7 hold two equal points.
+    if (round == 2 || round == 7)
       for (int k = 0; k < 2; ++k)
         equal_ones.push_back(t.point(500.0, 500.0, id, "E"));
-    if (round == 5 || round == 7) {
+    if (round == 5 || round == 8) {
       for (const L::Feature_id& equal : equal_ones)
         t.engine.schedule_remove_feature(equal);
       equal_ones.clear();
     }
     t.view(round % 2 * 10.0, 0, 1000 + round % 2 * 10.0, 1000);
-    const bool sorted = !equal_ones.empty();
+    const bool sorted = !equal_ones.empty() || round == 5 || round == 8;
     EXPECT_EQ(t.engine.m_point_features_listed.empty(), !sorted) << "round " << round;
 
     std::vector<std::pair<const void*, int>> want;
