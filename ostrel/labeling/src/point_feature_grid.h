@@ -137,11 +137,24 @@ bool Point_feature_grid::build_in_point_order(std::size_t count, const Point_at&
   // two are equal.
   if (m_columns == 0)
     return count == 0;
-  // Equal points share a cell: each cell sorted with its equal neighbours
-  // found finds every pair. Nearly every cell holds a point or two.
-  const std::size_t cells = m_start.empty() ? 0 : m_start.size() - 1;
+  // Equal points share a cell: each cell sorted, its equal neighbours
+  // found, finds every pair. Nearly every cell holds a point or two, sorted
+  // in place; a crowded one (points close together in a wide view) is
+  // sorted as a range.
+  auto before = [](const Item& a, const Item& b) {
+    return a.at.x != b.at.x ? a.at.x < b.at.x : a.at.y < b.at.y;
+  };
+  constexpr std::uint32_t few = 16;
+  const std::size_t cells = m_start.size() - 1;
   for (std::size_t c = 0; c < cells; ++c) {
     const std::uint32_t first = m_start[c], end = m_start[c + 1];
+    if (end - first > few) {
+      std::sort(m_items.begin() + first, m_items.begin() + end, before);
+      for (std::uint32_t b = first + 1; b < end; ++b)
+        if (!before(m_items[b - 1], m_items[b]))
+          return false;
+      continue;
+    }
     for (std::uint32_t b = first + 1; b < end; ++b) {
       const Item item = m_items[b];
       std::uint32_t to = b;

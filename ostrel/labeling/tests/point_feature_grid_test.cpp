@@ -154,7 +154,7 @@ TEST(Point_feature_grid, in_point_order_meets_points_as_the_grid_of_the_sorted_l
   for (int i = 0; i < 600; ++i) {
     spread.emplace_back(u(random), u(random));
     on_few_columns.emplace_back(std::floor(u(random) / 100.0), u(random));
-    // Many points to a cell, in no order.
+    // Many points to a cell (about 150), in no order.
     crowded.emplace_back(u(random) / 50.0, u(random) / 50.0);
   }
   signed_zeros = {G::Point_2D(0.0, 3.0), G::Point_2D(-0.0, 1.0), G::Point_2D(-0.0, 2.0)};
@@ -169,6 +169,8 @@ TEST(Point_feature_grid, in_point_order_meets_points_as_the_grid_of_the_sorted_l
   const std::vector<G::Point_2D> beyond_cells = {G::Point_2D(-1e300, -1e300),
                                                  G::Point_2D(1e300, 1e300), G::Point_2D(0, 0)};
   with_equal.push_back(spread[17]);
+  std::vector<G::Point_2D> crowded_equal = crowded;
+  crowded_equal.push_back(crowded[3]);
   with_nan[5].y = nan;
   with_inf[8].x = inf;
   zeros_equal.emplace_back(0.0, 1.0); // equal to (-0, 1)
@@ -179,6 +181,7 @@ TEST(Point_feature_grid, in_point_order_meets_points_as_the_grid_of_the_sorted_l
       {"zeros of both signs, apart", signed_zeros, true},
       {"none", {}, true},
       {"two equal", with_equal, false},
+      {"two equal in a crowded cell", crowded_equal, false},
       {"zeros of both signs, equal", zeros_equal, false},
       {"not a number", with_nan, false},
       {"infinite", with_inf, false},
