@@ -155,10 +155,21 @@ public:
   // Built by the first duplicate test of a pass.
   mutable std::unordered_map<std::string, std::vector<const Label_family*>> m_families_by_text;
   mutable bool m_families_by_text_built = false;
-  // Point features grouped by their obstacle reach, each group sorted by x.
+  // Point features grouped by their obstacle reach. The collision test
+  // meets a group's points in the order of the group sorted by x, then y
+  // (the first one it meets is the obstacle it tries first for the next
+  // candidate). Where that order is the points' own, as it is in nearly
+  // every view, the groups keep the families' order and only each grid
+  // cell is sorted (m_point_features_listed empty); a group with equal
+  // points or points that are not numbers, whose order then also depends
+  // on how it was sorted before, is sorted as a list, pan by pan, and
+  // m_point_features_listed holds what every sorted group was made from.
   std::map<double, Point_feature_refs> m_point_features;
-  // What the sorted groups were made from, in the families' order.
   std::map<double, Point_feature_refs> m_point_features_listed;
+  // With the groups sorted as lists: whether each one is in strictly
+  // increasing order of its points, all of them numbers; what the next
+  // pass keeps of it is then in its points' own order.
+  bool m_point_features_strictly_sorted = true;
   // Each group of m_point_features (in the map's order) by place, as
   // indexes into the group.
   std::vector<Point_feature_grid> m_point_feature_grids;

@@ -115,19 +115,19 @@ struct By_point {
 };
 constexpr By_point by_point{};
 
-// Sorts refs by_point. Every reload sorts all point features again, so a
-// large group is sorted by the bits of x in linear time (below some four
-// thousand points the comparison sort runs fewer instructions): a stable
-// radix sort of the order-preserving integer image of x rounded to a float
-// (a zero of either sign is one key), then each run of one key by_point.
-// Rounding is monotone, so the keys never order two points against x; the
-// few points whose x only differ past a float's precision share a key and
-// are ordered by the comparison. Equal points keep their listed order,
-// which by_point leaves open. A coordinate that is not a number has no
-// place in that order; such a group is sorted as before. The sorted list
-// is a new one, written once from refs: a copy sorted in place would take
-// a second list of the group's size, fresh memory a large group pays a
-// page fault for every hundred points.
+// Sorts refs by_point. A pass that sorts its point features as lists
+// sorts all of them again, so a large group is sorted by the bits of x in
+// linear time (below some four thousand points the comparison sort runs
+// fewer instructions): a stable radix sort of the order-preserving integer
+// image of x rounded to a float (a zero of either sign is one key), then
+// each run of one key by_point. Rounding is monotone, so the keys never
+// order two points against x; the few points whose x only differ past a
+// float's precision share a key and are ordered by the comparison. Equal
+// points keep their listed order, which by_point leaves open. A coordinate
+// that is not a number has no place in that order; such a group is sorted
+// as before. The sorted list is a new one, written once from refs: a copy
+// sorted in place would take a second list of the group's size, fresh
+// memory a large group pays a page fault for every hundred points.
 Point_refs sorted_by_point(const Point_refs& refs)
 {
   constexpr std::size_t radix_from = 4096;
@@ -238,10 +238,74 @@ Point_refs sorted_group(const Point_refs& listed, const Point_refs* listed_befor
   return sorted;
 }
 
+// Whether the group is sorted by_point with no two points equal, its
+// points and its reach all numbers (a sort among points that are not is
+// left in no order).
+bool strictly_sorted(double reach, const Point_refs& refs)
+{
+  if (std::isnan(reach))
+    return false;
+  for (std::size_t i = 0; i < refs.size(); ++i) {
+    const Geometry::Point_2D& q = refs[i].point();
+    if (std::isnan(q.x) || std::isnan(q.y))
+      return false;
+    if (i > 0 && !by_point(refs[i - 1], refs[i]))
+      return false;
+  }
+  return true;
+}
+
 } // namespace
 
 void Label_engine_2D_::update_sorted_point_features_(std::map<double, Point_feature_refs>&& listed)
 {
+  // Cells of 32 pixels, some three rows of text, so that a candidate
+  // meets a few of them.
+  const double resolution = m_extent ? m_extent->get_units_per_pixel() : 0.0;
+  const double cell = 32.0 * resolution;
+  auto points_of = [](const Point_feature_refs& refs) {
+    return [&refs](std::size_t k) -> const Geometry::Point_2D& { return refs[k].point(); };
+  };
+  // Each grid's arrays come from the pool, as the lists do.
+  auto grids_for = [this](std::size_t groups) {
+    while (m_point_feature_grids.size() < groups)
+      m_point_feature_grids.emplace_back(m_family_pool.blocks());
+    m_point_feature_grids.resize(groups);
+  };
+  // Where every group of the pass before was sorted by its points, so is
+  // every group sorted now from it (the sort keeps what it takes over from
+  // the pass before in its order and merges the rest in): where the points
+  // of every group settle that order now (no two equal, all numbers), the
+  // groups keep the families' order and their grids' cells hold it. A
+  // reach that is not a number has no place among the groups' keys. A
+  // view whose lists held equal points the pass before is sorted as lists
+  // again without the try, which would mostly meet them again; the pass
+  // after the one that finds them all apart tries.
+  if (m_point_features_listed.empty() || m_point_features_strictly_sorted) {
+    grids_for(listed.size());
+    bool own_order = true;
+    std::size_t g = 0;
+    for (const auto& group : listed)
+      if (std::isnan(group.first) || !m_point_feature_grids[g++].build_in_point_order(
+                                         group.second.size(), points_of(group.second), cell)) {
+        own_order = false;
+        break;
+      }
+    if (own_order) {
+      m_point_features = std::move(listed);
+      m_point_features_listed.clear();
+      return;
+    }
+  }
+  // Sorted as lists, from the lists the pass before sorted: where those
+  // kept the families' order, their sorted lists are their points' own
+  // order.
+  if (m_point_features_listed.empty()) {
+    m_point_features_listed = std::move(m_point_features);
+    m_point_features.clear();
+    for (const auto& group : m_point_features_listed)
+      m_point_features.emplace(group.first, sorted_by_point(group.second));
+  }
   std::map<double, Point_feature_refs> sorted;
   for (const auto& group : listed) {
     const auto before = m_point_features_listed.find(group.first);
@@ -253,20 +317,13 @@ void Label_engine_2D_::update_sorted_point_features_(std::map<double, Point_feat
   }
   m_point_features = std::move(sorted);
   m_point_features_listed = std::move(listed);
-  // Cells of 32 pixels, some three rows of text, so that a candidate
-  // meets a few of them.
-  const double resolution = m_extent ? m_extent->get_units_per_pixel() : 0.0;
-  // Each grid's arrays come from the pool, as the lists do.
-  while (m_point_feature_grids.size() < m_point_features.size())
-    m_point_feature_grids.emplace_back(m_family_pool.blocks());
-  m_point_feature_grids.resize(m_point_features.size());
+  m_point_features_strictly_sorted =
+      std::all_of(m_point_features.begin(), m_point_features.end(),
+                  [](const auto& group) { return strictly_sorted(group.first, group.second); });
+  grids_for(m_point_features.size());
   std::size_t g = 0;
-  for (const auto& group : m_point_features) {
-    const Point_feature_refs& refs = group.second;
-    m_point_feature_grids[g++].build(
-        refs.size(), [&](std::size_t k) -> const Geometry::Point_2D& { return refs[k].point(); },
-        32.0 * resolution);
-  }
+  for (const auto& group : m_point_features)
+    m_point_feature_grids[g++].build(group.second.size(), points_of(group.second), cell);
 }
 
 void Label_engine_2D_::setup_caches()

@@ -37,6 +37,14 @@ public:
   // points into a list of their own.
   template <typename Point_at>
   void build(std::size_t count, const Point_at& point_at, double cell_size);
+  // The same with each cell's points ordered by x, then y, as they would
+  // come from a list sorted so: a search meets them in the order it would
+  // meet them in the grid of that sorted list, without the list being
+  // sorted. False when two points are equal or one is not finite, whose
+  // places in that order the points alone do not settle; the grid is then
+  // built but its cells' order is not that one.
+  template <typename Point_at>
+  bool build_in_point_order(std::size_t count, const Point_at& point_at, double cell_size);
   // Calls on_point(k) with the group index of every point inside the
   // window (its edges included), cell by cell (row by row), until it
   // returns true; true then. The points of the window's cells are tested
@@ -69,6 +77,9 @@ public:
 private:
   // At most this many cells a side, whatever the cell size asked.
   static constexpr double max_side_cells = 4096.0;
+  // build and build_in_point_order: false when a point is not finite.
+  template <typename Point_at>
+  bool build_(std::size_t count, const Point_at& point_at, double cell_size);
   // Clamped to the grid: points outside it are in no cell, and a window
   // reaching past the grid meets its edge cells.
   std::int64_t column_(double x) const;
@@ -113,16 +124,70 @@ inline std::int64_t Point_feature_grid::row_(double y) const
 template <typename Point_at>
 void Point_feature_grid::build(std::size_t count, const Point_at& point_at, double cell_size)
 {
+  build_(count, point_at, cell_size);
+}
+
+template <typename Point_at>
+bool Point_feature_grid::build_in_point_order(std::size_t count, const Point_at& point_at,
+                                              double cell_size)
+{
+  if (!build_(count, point_at, cell_size))
+    return false;
+  // Points spread too wide for cells are in none: nothing tells whether
+  // two are equal.
+  if (m_columns == 0)
+    return count == 0;
+  // Equal points share a cell: each cell sorted, its equal neighbours
+  // found, finds every pair. Nearly every cell holds a point or two, sorted
+  // in place; a crowded one (points close together in a wide view) is
+  // sorted as a range.
+  auto before = [](const Item& a, const Item& b) {
+    return a.at.x != b.at.x ? a.at.x < b.at.x : a.at.y < b.at.y;
+  };
+  constexpr std::uint32_t few = 16;
+  const std::size_t cells = m_start.size() - 1;
+  for (std::size_t c = 0; c < cells; ++c) {
+    const std::uint32_t first = m_start[c], end = m_start[c + 1];
+    if (end - first > few) {
+      std::sort(m_items.begin() + first, m_items.begin() + end, before);
+      for (std::uint32_t b = first + 1; b < end; ++b)
+        if (!before(m_items[b - 1], m_items[b]))
+          return false;
+      continue;
+    }
+    for (std::uint32_t b = first + 1; b < end; ++b) {
+      const Item item = m_items[b];
+      std::uint32_t to = b;
+      for (; to > first; --to) {
+        const Geometry::Point_2D& q = m_items[to - 1].at;
+        if (q.x == item.at.x && q.y == item.at.y)
+          return false;
+        if (q.x != item.at.x ? q.x < item.at.x : q.y < item.at.y)
+          break;
+        m_items[to] = m_items[to - 1];
+      }
+      m_items[to] = item;
+    }
+  }
+  return true;
+}
+
+template <typename Point_at>
+bool Point_feature_grid::build_(std::size_t count, const Point_at& point_at, double cell_size)
+{
   m_columns = m_rows = 0;
   m_start.clear();
   m_items.clear();
   Geometry::Envelope_2D bounds;
   bounds.set_empty();
+  bool all_finite = true;
   // Envelope_2D::merge written out: it is called for every point.
   for (std::size_t k = 0; k < count; ++k) {
     const Geometry::Point_2D& p = point_at(k);
-    if (!std::isfinite(p.x) || !std::isfinite(p.y))
+    if (!std::isfinite(p.x) || !std::isfinite(p.y)) {
+      all_finite = false;
       continue;
+    }
     if (bounds.is_empty()) {
       bounds.xmin = bounds.xmax = p.x;
       bounds.ymin = bounds.ymax = p.y;
@@ -131,7 +196,7 @@ void Point_feature_grid::build(std::size_t count, const Point_at& point_at, doub
     }
   }
   if (bounds.is_empty())
-    return;
+    return all_finite;
   // Without a size (a view of no resolution) one cell holds them all.
   if (!(cell_size > 0.0) || !std::isfinite(cell_size))
     cell_size = std::max({bounds.get_width(), bounds.get_height(), 1.0});
@@ -143,7 +208,7 @@ void Point_feature_grid::build(std::size_t count, const Point_at& point_at, doub
   cell =
       std::max({cell, bounds.get_width() / max_side_cells, bounds.get_height() / max_side_cells});
   if (!std::isfinite(cell))
-    return;
+    return all_finite;
   m_cell = cell;
   m_inverse_cell = 1.0 / cell;
   m_x0 = bounds.xmin;
@@ -171,6 +236,7 @@ void Point_feature_grid::build(std::size_t count, const Point_at& point_at, doub
   for (std::size_t k = count; k-- > 0;)
     if (cell_of[k] < cells)
       m_items[--m_start[cell_of[k]]] = Item{point_at(k), static_cast<std::uint32_t>(k)};
+  return all_finite;
 }
 
 } // namespace Labeling

@@ -614,10 +614,11 @@ TEST(Label_engine_alternatives, placed_label_index_answers_in_added_order)
   EXPECT_EQ(index.first(G::Envelope_2D(8, 8, 9, 9), any), &labels[2]);
 }
 
-// The point features of a pass are kept sorted from pass to pass, the
-// features kept taken over from the pass before: after removals, additions
-// and pans each group must hold exactly the point features of the pass,
-// sorted by x then y.
+// The point features of a pass are kept from pass to pass, the features
+// kept taken over from the pass before: after removals, additions and pans
+// each group must hold exactly the point features of the pass, in the
+// families' order while every point differs from the others, and sorted by
+// x then y once two are equal (and for one pass after they differ again).
 TEST(Label_engine_pass, point_features_stay_sorted_and_complete_as_features_come_and_go)
 {
   Direct t;
@@ -629,8 +630,9 @@ TEST(Label_engine_pass, point_features_stay_sorted_and_complete_as_features_come
   for (int i = 0; i < 300; ++i)
     ids.push_back(t.point(std::floor(c(random) / 50) * 50, c(random), id, "P" + std::to_string(i)));
   t.view(0, 0, 1000, 1000);
-  for (int round = 0; round < 6; ++round) {
-    // A few go, a few come (some on points already used), and the view pans.
+  std::vector<L::Feature_id> equal_ones;
+  for (int round = 0; round < 10; ++round) {
+    // A few go, a few come, and the view pans.
     for (int k = 0; k < 5 && !ids.empty(); ++k) {
       const std::size_t at = static_cast<std::size_t>(random() % ids.size());
       t.engine.schedule_remove_feature(ids[at]);
@@ -640,7 +642,18 @@ TEST(Label_engine_pass, point_features_stay_sorted_and_complete_as_features_come
     for (int k = 0; k < added; ++k)
       ids.push_back(
           t.point(std::floor(c(random) / 50) * 50, c(random), id, "Q" + std::to_string(k)));
+    // Rounds 2 to 4 and 7 hold two equal points.
+    if (round == 2 || round == 7)
+      for (int k = 0; k < 2; ++k)
+        equal_ones.push_back(t.point(500.0, 500.0, id, "E"));
+    if (round == 5 || round == 8) {
+      for (const L::Feature_id& equal : equal_ones)
+        t.engine.schedule_remove_feature(equal);
+      equal_ones.clear();
+    }
     t.view(round % 2 * 10.0, 0, 1000 + round % 2 * 10.0, 1000);
+    const bool sorted = !equal_ones.empty() || round == 5 || round == 8;
+    EXPECT_EQ(t.engine.m_point_features_listed.empty(), !sorted) << "round " << round;
 
     std::vector<std::pair<const void*, int>> want;
     for (const auto& family : t.engine.m_feature_families)
@@ -654,17 +667,72 @@ TEST(Label_engine_pass, point_features_stay_sorted_and_complete_as_features_come
       for (std::size_t i = 0; i < refs.size(); ++i) {
         got.emplace_back(refs[i].family, refs[i].geometry_id);
         EXPECT_EQ(refs[i].point().x, refs[i].family->m_pntss[refs[i].geometry_id][0].x);
-        if (i > 0) {
+        if (!sorted) {
+          EXPECT_EQ(refs[i].listed_index, static_cast<int>(i)) << "round " << round;
+        } else if (i > 0) {
           const G::Point_2D& p = refs[i - 1].point();
           const G::Point_2D& q = refs[i].point();
           EXPECT_TRUE(p.x < q.x || (p.x == q.x && p.y <= q.y)) << "round " << round << " at " << i;
         }
       }
     }
+    // One group: in the families' order it is their walk.
+    if (!sorted) {
+      EXPECT_EQ(got, want) << "round " << round;
+    }
     std::sort(want.begin(), want.end());
     std::sort(got.begin(), got.end());
     EXPECT_EQ(got, want) << "round " << round;
   }
+}
+
+// The collision test meets the point features near a candidate in the
+// order of their group sorted by x, then y, and the first one it meets is
+// tried first for the label's next candidate; that one is tested across
+// the world's wrap-around edge, where the search by place does not look,
+// so which one it is changes where labels go. A view of distinct points
+// keeps the features in the families' order and sorts only each cell of
+// its grid; two equal points anywhere make the pass sort its lists. Both
+// must place every label alike.
+TEST(Label_engine_pass, point_features_are_met_in_sorted_order_whether_or_not_lists_are_sorted)
+{
+  struct Wrap_extent : Scale_extent {
+    using Scale_extent::Scale_extent;
+    double get_wrap_around_width() const override { return 1000.0; }
+  };
+  auto run = [](unsigned seed, bool with_equal_pair) {
+    Recording_layer layer;
+    L::Label_engine_2D_ engine(layer);
+    auto cls = make_class();
+    cls->set_num_label_buffer_pixels(2);
+    cls->set_deconfliction_type(L::Label_class::deconfliction_alternative_positions);
+    const int id = engine.schedule_add_label_class(cls);
+    engine.update_labels();
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<double> edge(0.0, 80.0), y(0.0, 1000.0);
+    std::int64_t next = 1;
+    for (int i = 0; i < 500; ++i) {
+      // A third of them on the edge itself.
+      const double from_edge = i % 3 == 0 ? 0.0 : edge(random);
+      const double x = i % 2 == 0 ? -500.0 + from_edge : 500.0 - from_edge;
+      engine.schedule_add_feature(L::Feature_id(-1, next++), G::Point_2D(x, y(random)), 4, id,
+                                  "P" + std::to_string(i));
+    }
+    // Far from every other point, in the middle of the world.
+    if (with_equal_pair)
+      for (int i = 0; i < 2; ++i)
+        engine.schedule_add_feature(L::Feature_id(-1, next++), G::Point_2D(0.0, 500.0), 4, id, "Q");
+    engine.schedule_reload_extent(std::make_shared<Wrap_extent>(-500, 0, 500, 1000));
+    engine.update_labels();
+    std::vector<int> positions;
+    for (const auto& family : engine.m_feature_families)
+      if (family->m_id.object_id <= 500)
+        positions.push_back(family->m_label_families[0]->get_labels()[0].m_label_position);
+    EXPECT_FALSE(engine.m_point_features_listed.empty() == with_equal_pair);
+    return positions;
+  };
+  for (unsigned seed = 1; seed <= 3; ++seed)
+    EXPECT_EQ(run(seed, false), run(seed, true)) << "seed " << seed;
 }
 
 // Large groups are sorted by the bits of x: negative and positive values,
@@ -679,11 +747,15 @@ TEST(Label_engine_pass, point_features_sort_by_x_across_signs_zeros_and_ties)
                        1e-310, 2.5,    999.0, 3.0,       1e300, -3.0000000000000004};
   std::mt19937 random(3);
   std::uniform_real_distribution<double> c(-1000.0, 1000.0);
-  // Enough points for a group the size of a large view.
+  // Enough points for a group the size of a large view, two of them equal,
+  // so that the group is sorted as a list.
   for (int i = 0; i < 4500; ++i)
     t.point(xs[static_cast<std::size_t>(i) % std::size(xs)], c(random), id,
             "P" + std::to_string(i));
+  for (int i = 0; i < 2; ++i)
+    t.point(2.5, 7.0, id, "E");
   t.view(-1000, -1000, 1000, 1000);
+  EXPECT_FALSE(t.engine.m_point_features_listed.empty());
   std::size_t seen = 0;
   for (const auto& group : t.engine.m_point_features) {
     const auto& refs = group.second;
@@ -695,7 +767,7 @@ TEST(Label_engine_pass, point_features_sort_by_x_across_signs_zeros_and_ties)
           << "at " << i << ": (" << p.x << ", " << p.y << ") before (" << q.x << ", " << q.y << ")";
     }
   }
-  EXPECT_EQ(seen, 4500u);
+  EXPECT_EQ(seen, 4502u);
 }
 
 TEST(Label_engine_pass, minimum_scales_from_the_grid_match_the_plain_walk)

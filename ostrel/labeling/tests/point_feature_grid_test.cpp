@@ -139,3 +139,88 @@ TEST(Point_feature_grid, windows_whose_edges_sit_on_points_at_cell_sides_hand_th
         }
     }
 }
+
+// Built in the points' order, the grid hands the points of each window out
+// as the grid of the same points sorted by x, then y, does (mapped back to
+// the points' own indices); with two equal points, or one that is not
+// finite, the points alone do not settle that order, and it says so.
+TEST(Point_feature_grid, in_point_order_meets_points_as_the_grid_of_the_sorted_list)
+{
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  std::mt19937 random(9);
+  std::uniform_real_distribution<double> u(0.0, 1000.0);
+  std::vector<G::Point_2D> spread, on_few_columns, crowded, signed_zeros;
+  for (int i = 0; i < 600; ++i) {
+    spread.emplace_back(u(random), u(random));
+    on_few_columns.emplace_back(std::floor(u(random) / 100.0), u(random));
+    // Many points to a cell (about 150), in no order.
+    crowded.emplace_back(u(random) / 50.0, u(random) / 50.0);
+  }
+  signed_zeros = {G::Point_2D(0.0, 3.0), G::Point_2D(-0.0, 1.0), G::Point_2D(-0.0, 2.0)};
+  struct Case {
+    const char* name;
+    std::vector<G::Point_2D> points;
+    bool settled;
+  };
+  std::vector<G::Point_2D> with_equal = spread, with_nan = spread, with_inf = spread,
+                           zeros_equal = signed_zeros;
+  // Too far apart for any cell, finite all the same.
+  const std::vector<G::Point_2D> beyond_cells = {G::Point_2D(-1e300, -1e300),
+                                                 G::Point_2D(1e300, 1e300), G::Point_2D(0, 0)};
+  with_equal.push_back(spread[17]);
+  std::vector<G::Point_2D> crowded_equal = crowded;
+  crowded_equal.push_back(crowded[3]);
+  with_nan[5].y = nan;
+  with_inf[8].x = inf;
+  zeros_equal.emplace_back(0.0, 1.0); // equal to (-0, 1)
+  const Case cases[] = {
+      {"spread", spread, true},
+      {"on a few columns", on_few_columns, true},
+      {"crowded cells", crowded, true},
+      {"zeros of both signs, apart", signed_zeros, true},
+      {"none", {}, true},
+      {"two equal", with_equal, false},
+      {"two equal in a crowded cell", crowded_equal, false},
+      {"zeros of both signs, equal", zeros_equal, false},
+      {"not a number", with_nan, false},
+      {"infinite", with_inf, false},
+      {"spread too wide for cells", beyond_cells, false},
+  };
+  for (const Case& c : cases) {
+    L::Point_feature_grid in_order;
+    const bool settled = in_order.build_in_point_order(
+        c.points.size(), [&](std::size_t k) -> const G::Point_2D& { return c.points[k]; }, 16.0);
+    EXPECT_EQ(settled, c.settled) << c.name;
+    if (!settled)
+      continue;
+    std::vector<std::uint32_t> by_point(c.points.size());
+    for (std::uint32_t k = 0; k < by_point.size(); ++k)
+      by_point[k] = k;
+    std::sort(by_point.begin(), by_point.end(), [&](std::uint32_t a, std::uint32_t b) {
+      const G::Point_2D& p = c.points[a];
+      const G::Point_2D& q = c.points[b];
+      return p.x != q.x ? p.x < q.x : p.y < q.y;
+    });
+    std::vector<G::Point_2D> sorted;
+    for (std::uint32_t k : by_point)
+      sorted.push_back(c.points[k]);
+    L::Point_feature_grid of_sorted;
+    of_sorted.build(sorted, 16.0);
+    for (int w = 0; w < 200; ++w) {
+      const double x = u(random) * 1.2 - 100.0, y = u(random) * 1.2 - 100.0;
+      const double side = w % 4 == 0 ? 2000.0 : u(random) / 5.0;
+      const G::Envelope_2D window(x, y, x + side, y + side);
+      std::vector<std::uint32_t> got, want;
+      in_order.any_near(window, [&](std::uint32_t k) {
+        got.push_back(k);
+        return false;
+      });
+      of_sorted.any_near(window, [&](std::uint32_t k) {
+        want.push_back(by_point[k]);
+        return false;
+      });
+      ASSERT_EQ(got, want) << c.name << ", window " << w;
+    }
+  }
+}
