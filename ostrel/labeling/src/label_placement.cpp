@@ -239,15 +239,16 @@ Point_refs sorted_group(const Point_refs& listed, const Point_refs* listed_befor
 }
 
 // Whether the group is sorted by_point with no two points equal, its
-// points and its reach all numbers (a sort among points that are not is
-// left in no order).
+// reach a number and its points finite (a sort among points that are not
+// numbers is left in no order, and a grid has no cell for an infinite one,
+// so a view that keeps one would build a grid to throw away every pass).
 bool strictly_sorted(double reach, const Point_refs& refs)
 {
   if (std::isnan(reach))
     return false;
   for (std::size_t i = 0; i < refs.size(); ++i) {
     const Geometry::Point_2D& q = refs[i].point();
-    if (std::isnan(q.x) || std::isnan(q.y))
+    if (!std::isfinite(q.x) || !std::isfinite(q.y))
       return false;
     if (i > 0 && !by_point(refs[i - 1], refs[i]))
       return false;

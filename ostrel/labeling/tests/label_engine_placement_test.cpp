@@ -12,6 +12,7 @@
 #include <cmath>
 #include <iterator>
 #include <map>
+#include <limits>
 #include <random>
 
 using namespace engine_fakes;
@@ -683,6 +684,27 @@ TEST(Label_engine_pass, point_features_stay_sorted_and_complete_as_features_come
     std::sort(want.begin(), want.end());
     std::sort(got.begin(), got.end());
     EXPECT_EQ(got, want) << "round " << round;
+  }
+}
+
+// A grid has no cell for an infinite point: a view that keeps one sorts
+// its lists, and must not take itself for one that could try the
+// families' order again at its next pass (it would build a grid to throw
+// away each time).
+TEST(Label_engine_pass, a_view_keeping_an_infinite_point_sorts_its_lists_without_another_try)
+{
+  Direct t;
+  auto cls = decon_class(L::Label_class::deconfliction_alternative_positions);
+  const int id = t.add_class(cls);
+  std::mt19937 random(5);
+  std::uniform_real_distribution<double> c(0.0, 1000.0);
+  for (int i = 0; i < 200; ++i)
+    t.point(c(random), c(random), id, "P" + std::to_string(i));
+  t.point(std::numeric_limits<double>::infinity(), 5.0, id, "far");
+  for (int pass = 0; pass < 2; ++pass) {
+    t.view(pass * 10.0, 0, 1000 + pass * 10.0, 1000);
+    EXPECT_FALSE(t.engine.m_point_features_listed.empty()) << "pass " << pass;
+    EXPECT_FALSE(t.engine.m_point_features_strictly_sorted) << "pass " << pass;
   }
 }
 
