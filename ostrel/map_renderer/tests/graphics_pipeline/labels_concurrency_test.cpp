@@ -31,6 +31,24 @@ namespace {
 namespace mr = Wexo_ostrel::Map_renderer;
 namespace geo = Wexo_ostrel::Geometry;
 
+// A label layer over a test engine, bound to a running map on a fake clock,
+// with an animation of `fade_frames` frames, pulsed once.
+struct Bound_labels {
+  explicit Bound_labels(int fade_frames)
+  {
+    labels->initialize(nullptr, nullptr, nullptr);
+    bound = labels->bind_to_map_(running.map);
+    labels->set_animation_fade_frames(fade_frames);
+    labels->pulse();
+  }
+  map_renderer_test::Installed_fake_clock clock;
+  map_renderer_test::Running_map running;
+  std::shared_ptr<label_test::Engine> engine = std::make_shared<label_test::Engine>();
+  std::shared_ptr<mr::Label_layer> labels = mr::Label_layer::create(
+      nullptr, [e = engine](Wexo_ostrel::Labeling::Label_layer_interface<2>&) { return e; });
+  bool bound = false;
+};
+
 std::shared_ptr<mr::Graphic_2D> labelled_point(int i)
 {
   auto g = mr::Graphic_2D::create(
@@ -146,15 +164,10 @@ TEST(Labels_concurrency, graphics_change_on_four_threads_while_labels_are_placed
 // sees those fading in lower.
 TEST(Labels_concurrency, labels_read_on_other_threads_while_they_fade_together_show_whole_steps)
 {
-  map_renderer_test::Installed_fake_clock clock;
-  map_renderer_test::Running_map running;
-  auto engine = std::make_shared<label_test::Engine>();
-  auto labels = mr::Label_layer::create(
-      nullptr, [engine](Wexo_ostrel::Labeling::Label_layer_interface<2>&) { return engine; });
-  labels->initialize(nullptr, nullptr, nullptr);
-  ASSERT_TRUE(labels->bind_to_map_(running.map));
-  labels->set_animation_fade_frames(60);
-  labels->pulse();
+  Bound_labels bound(60);
+  ASSERT_TRUE(bound.bound);
+  auto& clock = bound.clock;
+  const auto& labels = bound.labels;
   const auto cls = label_test::text_class();
   std::set<int> turned, fading_in;
   for (int i = 0; i < 16; ++i) {
@@ -211,15 +224,10 @@ TEST(Labels_concurrency, labels_read_on_other_threads_while_they_fade_together_s
 // whole or hidden, and none is still animated.
 TEST(Labels_concurrency, labels_join_and_leave_the_animation_while_its_steps_run)
 {
-  map_renderer_test::Installed_fake_clock clock;
-  map_renderer_test::Running_map running;
-  auto engine = std::make_shared<label_test::Engine>();
-  auto labels = mr::Label_layer::create(
-      nullptr, [engine](Wexo_ostrel::Labeling::Label_layer_interface<2>&) { return engine; });
-  labels->initialize(nullptr, nullptr, nullptr);
-  ASSERT_TRUE(labels->bind_to_map_(running.map));
-  labels->set_animation_fade_frames(2);
-  labels->pulse();
+  Bound_labels bound(2);
+  ASSERT_TRUE(bound.bound);
+  auto& clock = bound.clock;
+  const auto& labels = bound.labels;
   const auto cls = label_test::text_class();
 
   std::atomic<bool> done{false};
@@ -263,15 +271,10 @@ TEST(Labels_concurrency, labels_join_and_leave_the_animation_while_its_steps_run
 // neither is told of an id it did not know.
 TEST(Labels_concurrency, two_threads_removing_the_same_labels_both_return_quietly)
 {
-  map_renderer_test::Installed_fake_clock clock;
-  map_renderer_test::Running_map running;
-  auto engine = std::make_shared<label_test::Engine>();
-  auto labels = mr::Label_layer::create(
-      nullptr, [engine](Wexo_ostrel::Labeling::Label_layer_interface<2>&) { return engine; });
-  labels->initialize(nullptr, nullptr, nullptr);
-  ASSERT_TRUE(labels->bind_to_map_(running.map));
-  labels->set_animation_fade_frames(0);
-  labels->pulse();
+  Bound_labels bound(0);
+  ASSERT_TRUE(bound.bound);
+  auto& clock = bound.clock;
+  const auto& labels = bound.labels;
   const auto cls = label_test::text_class();
   const auto step = [&] {
     clock->advance(0.020);
