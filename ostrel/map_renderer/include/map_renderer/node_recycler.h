@@ -147,13 +147,13 @@ public:
 
   T* allocate(std::size_t count)
   {
-    if (count == 1 && alignof(T) <= alignof(std::max_align_t) && recycler_->serves(sizeof(T)))
+    if (recycled_(count))
       return static_cast<T*>(recycler_->take());
     return std::allocator<T>().allocate(count);
   }
   void deallocate(T* block, std::size_t count) noexcept
   {
-    if (count == 1 && alignof(T) <= alignof(std::max_align_t) && recycler_->serves(sizeof(T)))
+    if (recycled_(count))
       recycler_->give(block);
     else
       std::allocator<T>().deallocate(block, count);
@@ -171,6 +171,14 @@ public:
   }
 
 private:
+  // A single node of the recycler's size. T may itself be a pointer (a
+  // bucket array's element, which always comes from the heap): its size is
+  // the one asked about.
+  bool recycled_(std::size_t count) const noexcept
+  {
+    // NOLINTNEXTLINE(bugprone-sizeof-expression)
+    return count == 1 && alignof(T) <= alignof(std::max_align_t) && recycler_->serves(sizeof(T));
+  }
   template <class U>
   friend class Node_recycling_allocator;
   Node_recycler* recycler_;

@@ -40,6 +40,8 @@ Sequence_vertex_list::vertex_attribute_descriptions()
   return descriptions;
 }
 
+// A room's words may be copied (see the header).
+// NOLINTNEXTLINE(performance-noexcept-move-constructor)
 Sequence_vertex_list::Sequence_vertex_list(Sequence_vertex_list&& other)
     : use_index_buffer_(other.use_index_buffer_), origin_(other.origin_)
 {
@@ -51,6 +53,8 @@ Sequence_vertex_list::Sequence_vertex_list(Sequence_vertex_list&& other)
   other.indices_.clear();
 }
 
+// A room's words may be copied (see the header).
+// NOLINTNEXTLINE(performance-noexcept-move-constructor)
 Sequence_vertex_list& Sequence_vertex_list::operator=(Sequence_vertex_list&& other)
 {
   if (this != &other) {

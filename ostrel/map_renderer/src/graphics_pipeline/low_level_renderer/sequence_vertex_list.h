@@ -49,8 +49,11 @@ public:
   Sequence_vertex_list& operator=(const Sequence_vertex_list&) = default;
   // The source is left empty. Arrays of a room move only to a list of the
   // same room; to any other list their words are copied (which may throw
-  // std::bad_alloc), and the arrays stay with the source's room.
+  // std::bad_alloc), and the arrays stay with the source's room: neither
+  // move is noexcept.
+  // NOLINTNEXTLINE(performance-noexcept-move-constructor)
   Sequence_vertex_list(Sequence_vertex_list&& other);
+  // NOLINTNEXTLINE(performance-noexcept-move-constructor)
   Sequence_vertex_list& operator=(Sequence_vertex_list&& other);
 
   bool use_index_buffer() const { return use_index_buffer_; }
