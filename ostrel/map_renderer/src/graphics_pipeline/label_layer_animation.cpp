@@ -590,19 +590,17 @@ bool Label_layer::step_label_(Graphic_2D& g, Animated_label& label, double elaps
   // A label that holds its state apart has it found here each time; one
   // whose state is in its attributes keeps where it is in its own place.
   Label_state held;
-  Label_state* at = label.state == no_state ? &held : &m_step_states[label.state];
+  Label_state* at = &held;
   if (!label.read || label.seen != g.attributes_version()) {
-    Label_state found;
-    if (found.find(g)) {
-      held = found;
-      at = &held;
+    const Label_state& found = held;
+    if (held.find(g)) {
       label.state = no_state;
     } else {
       if (label.state == no_state) {
         label.state = static_cast<std::uint32_t>(m_step_states.size());
-        m_step_states.push_back(found);
+        m_step_states.push_back(held);
       } else {
-        m_step_states[label.state] = found;
+        m_step_states[label.state] = held;
       }
       at = &m_step_states[label.state];
     }
@@ -618,7 +616,9 @@ bool Label_layer::step_label_(Graphic_2D& g, Animated_label& label, double elaps
     }
     const auto absent = [](const Variant* v) { return !v || v->is_empty(); };
     label.only_fades = label.fade_read && absent(found.move_time) && absent(found.turn_time);
-  } else if (at == &held) {
+  } else if (label.state != no_state) {
+    at = &m_step_states[label.state];
+  } else {
     held.find(g);
   }
   Label_state& state = *at;

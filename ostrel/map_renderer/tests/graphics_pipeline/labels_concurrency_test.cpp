@@ -41,6 +41,13 @@ struct Bound_labels {
     labels->set_animation_fade_frames(fade_frames);
     labels->pulse();
   }
+  // One animation frame: the clock moves on 20 ms and the layer's step runs.
+  void step()
+  {
+    clock->advance(0.020);
+    labels->pulse();
+    labels->wait_for_tasks();
+  }
   map_renderer_test::Installed_fake_clock clock;
   map_renderer_test::Running_map running;
   std::shared_ptr<label_test::Engine> engine = std::make_shared<label_test::Engine>();
@@ -166,7 +173,6 @@ TEST(Labels_concurrency, labels_read_on_other_threads_while_they_fade_together_s
 {
   Bound_labels bound(60);
   ASSERT_TRUE(bound.bound);
-  auto& clock = bound.clock;
   const auto& labels = bound.labels;
   const auto cls = label_test::text_class();
   std::set<int> turned, fading_in;
@@ -196,9 +202,7 @@ TEST(Labels_concurrency, labels_read_on_other_threads_while_they_fade_together_s
       }
     });
   for (int s = 0; s < 80; ++s) {
-    clock->advance(0.020);
-    labels->pulse();
-    labels->wait_for_tasks();
+    bound.step();
     if (s == 2) {
       ASSERT_EQ(labels->fade_groups_in_use(), 1u) << "the sixteen fade in one group";
     }
@@ -226,7 +230,6 @@ TEST(Labels_concurrency, labels_join_and_leave_the_animation_while_its_steps_run
 {
   Bound_labels bound(2);
   ASSERT_TRUE(bound.bound);
-  auto& clock = bound.clock;
   const auto& labels = bound.labels;
   const auto cls = label_test::text_class();
 
@@ -247,15 +250,11 @@ TEST(Labels_concurrency, labels_join_and_leave_the_animation_while_its_steps_run
     done = true;
   });
   while (!done) {
-    clock->advance(0.020);
-    labels->pulse();
-    labels->wait_for_tasks();
+    bound.step();
   }
   changer.join();
   for (int s = 0; s < 50 && !labels->animated_ids().empty(); ++s) {
-    clock->advance(0.020);
-    labels->pulse();
-    labels->wait_for_tasks();
+    bound.step();
   }
   EXPECT_TRUE(labels->animated_ids().empty());
   EXPECT_GT(labels->graphics_count(), 0u);
@@ -273,14 +272,8 @@ TEST(Labels_concurrency, two_threads_removing_the_same_labels_both_return_quietl
 {
   Bound_labels bound(0);
   ASSERT_TRUE(bound.bound);
-  auto& clock = bound.clock;
   const auto& labels = bound.labels;
   const auto cls = label_test::text_class();
-  const auto step = [&] {
-    clock->advance(0.020);
-    labels->pulse();
-    labels->wait_for_tasks();
-  };
 
   std::atomic<int> thrown{0};
   for (int round = 0; round < 20; ++round) {
@@ -290,11 +283,11 @@ TEST(Labels_concurrency, two_threads_removing_the_same_labels_both_return_quietl
       p.anchor = {20.0 + 6 * i, 240};
       ids.push_back(labels->add_graphic_label("L" + std::to_string(i), *cls, p));
     }
-    step();
+    bound.step();
     for (const int id : ids)
       labels->set_graphic_label_visibility(id, false);
     for (int s = 0; s < 10 && !labels->animated_ids().empty(); ++s)
-      step();
+      bound.step();
     ASSERT_TRUE(labels->animated_ids().empty()) << "round " << round;
 
     std::atomic<int> ready{0};
