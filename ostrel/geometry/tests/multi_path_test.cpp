@@ -2169,6 +2169,9 @@ TEST(Multi_path_reading, joined_lines_are_the_line_of_their_vertices_and_only_pl
       {"a line of one vertex adds none",
        line_of(3, 0),
        {*Polyline::make_shared_line(&lone_vertex, 1), line_of(2, 2)}},
+      {"a line of one vertex last adds none",
+       line_of(3, 0),
+       {line_of(2, 2), *Polyline::make_shared_line(&lone_vertex, 1)}},
       {"a path without vertices adds none", line_of(3, 0), {no_vertex, line_of(2, 2)}},
       {"a path without vertices, then lines", no_vertex, {line_of(3, 8), line_of(2, 10)}},
       {"NaN x first", *Polyline::make_shared_line(nan_x_first, 3), {line_of(2, -1)}},
@@ -2192,6 +2195,17 @@ TEST(Multi_path_reading, joined_lines_are_the_line_of_their_vertices_and_only_pl
         Polyline::make_shared_joined_line(c.first, next.data(), static_cast<int>(next.size()));
     ASSERT_NE(nullptr, joined);
     EXPECT_EQ(line_bits(*expected), line_bits(*joined));
+    // The ends it reports are the first and last vertices, bit for bit.
+    Polyline::Ends ends;
+    const auto reported = Polyline::make_shared_joined_line(c.first, next.data(),
+                                                            static_cast<int>(next.size()), &ends);
+    ASSERT_NE(nullptr, reported);
+    EXPECT_EQ(line_bits(*expected), line_bits(*reported));
+    ASSERT_TRUE(ends.set);
+    const Point_2D vertex_ends[] = {reported->get_xy(0),
+                                    reported->get_xy(reported->get_point_count() - 1)};
+    EXPECT_EQ(0, std::memcmp(&vertex_ends[0], &ends.first, sizeof(Point_2D)));
+    EXPECT_EQ(0, std::memcmp(&vertex_ends[1], &ends.last, sizeof(Point_2D)));
     EXPECT_EQ(1, joined->get_path_count());
     EXPECT_EQ(0, joined->get_path_start(0));
     EXPECT_EQ(static_cast<int>(points.size()), joined->get_path_end(0));
@@ -2209,7 +2223,9 @@ TEST(Multi_path_reading, joined_lines_are_the_line_of_their_vertices_and_only_pl
     SCOPED_TRACE(name);
     EXPECT_EQ(nullptr, Polyline::make_shared_joined_line(*shape, nullptr, 0));
     const Polyline* after[] = {&plain, shape};
-    EXPECT_EQ(nullptr, Polyline::make_shared_joined_line(plain, after, 2));
+    Polyline::Ends ends;
+    EXPECT_EQ(nullptr, Polyline::make_shared_joined_line(plain, after, 2, &ends));
+    EXPECT_FALSE(ends.set);
   }
 }
 

@@ -290,7 +290,7 @@ const Geometry::Polyline* Maneuver_geometry_builder::shape_(int record) const
 
 std::shared_ptr<Geometry::Polyline>
 Maneuver_geometry_builder::joined_shapes_(int first, const Geometry::Polyline& first_shape,
-                                          double end) const
+                                          double end, Geometry::Polyline::Ends* ends) const
 {
   // Each next record starts where the one before ended: its first vertex
   // is not repeated. Records with fewer than two vertices add nothing.
@@ -305,8 +305,8 @@ Maneuver_geometry_builder::joined_shapes_(int first, const Geometry::Polyline& f
   // Plain xy shapes (the usual case) are read straight into the line's
   // block: the line, its storage and its vertices in one allocation, with
   // no run of points in between.
-  auto joined = Geometry::Polyline::make_shared_joined_line(first_shape, next_shapes.data(),
-                                                            static_cast<int>(next_shapes.size()));
+  auto joined = Geometry::Polyline::make_shared_joined_line(
+      first_shape, next_shapes.data(), static_cast<int>(next_shapes.size()), ends);
   if (joined != nullptr)
     return joined;
   // Shapes with curves, several paths or attributes beyond xy keep all of
@@ -326,8 +326,9 @@ Maneuver_geometry_builder::projected_(std::shared_ptr<Geometry::Geometry> geomet
   return m_project->execute(geometry, m_transformation, nullptr);
 }
 
-std::shared_ptr<Geometry::Geometry> Maneuver_geometry_builder::get_maneuver_geometry(
-    const std::unique_ptr<Recognition_result>& result) const
+std::shared_ptr<Geometry::Geometry>
+Maneuver_geometry_builder::get_maneuver_geometry(const std::unique_ptr<Recognition_result>& result,
+                                                 Geometry::Polyline::Ends* ends) const
 {
   if (m_shape_type == Route_shape_type::none)
     return nullptr;
@@ -362,7 +363,9 @@ std::shared_ptr<Geometry::Geometry> Maneuver_geometry_builder::get_maneuver_geom
       geometry = Geometry::Polyline::make_shared_line();
     }
   } else {
-    geometry = joined_shapes_(first, *first_shape, end);
+    // A projected line has other vertices than the join's.
+    geometry =
+        joined_shapes_(first, *first_shape, end, m_transformation == nullptr ? ends : nullptr);
   }
   return projected_(std::move(geometry));
 }
@@ -612,13 +615,19 @@ std::vector<Directions_maneuvers_generator::Maneuver> Directions_maneuvers_gener
     // maneuver's own.
     // NOLINTNEXTLINE(bugprone-use-after-move): still a default maneuver, above.
     Maneuver& maneuver = maneuvers.emplace_back(std::move(blank));
-    maneuver.m_geometry = builder.get_maneuver_geometry(slot);
+    // The joined line's ends as the join wrote them: read back, they would
+    // wait on a chain of loads through the new line's storage.
+    Geometry::Polyline::Ends ends;
+    maneuver.m_geometry = builder.get_maneuver_geometry(slot, &ends);
     const bool stop = is_stop(slot->maneuver_type);
     if (!stop) {
       // Read from the line while it is at hand, not when the texts come
       // to it after the whole route's lines.
-      maneuver.m_azimuth = maneuver.m_geometry != nullptr ? geometry_azimuth(*maneuver.m_geometry)
-                                                          : records_azimuth(data, *slot);
+      if (ends.set)
+        maneuver.m_azimuth = bearing(ends.first, ends.last);
+      else
+        maneuver.m_azimuth = maneuver.m_geometry != nullptr ? geometry_azimuth(*maneuver.m_geometry)
+                                                            : records_azimuth(data, *slot);
       // The azimuth token of the texts reads it from the result.
       slot->set_extra(Extra::azimuth, maneuver.m_azimuth);
     }

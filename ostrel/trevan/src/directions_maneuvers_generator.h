@@ -26,6 +26,7 @@
 #include "geometry/operators/operator_project.h"
 #include "geometry/point.h"
 #include "geometry/point_2d.h"
+#include "geometry/polyline.h"
 #include "geometry/projection_transformation.h"
 #include "geometry/spatial_reference.h"
 
@@ -55,8 +56,11 @@ public:
   // polyline over its records (two points for a straight line); empty
   // for no shape, a result with no edge record at or after its start, or
   // a record whose shape has no vertex.
+  // Where ends is given, a line made by joining the records' shapes, and
+  // not projected, also sets it to the line's first and last vertices.
   std::shared_ptr<Geometry::Geometry>
-  get_maneuver_geometry(const std::unique_ptr<Recognition_result>& result) const;
+  get_maneuver_geometry(const std::unique_ptr<Recognition_result>& result,
+                        Geometry::Polyline::Ends* ends = nullptr) const;
   // The first vertex of the record where the event starts; empty for no
   // shape or a record whose shape has no vertex.
   std::shared_ptr<Geometry::Point>
@@ -71,8 +75,10 @@ private:
   // The true shape from record first up to end (a record index plus a
   // fraction): first's shape, then each later record's without its first
   // vertex.
-  std::shared_ptr<Geometry::Polyline>
-  joined_shapes_(int first, const Geometry::Polyline& first_shape, double end) const;
+  std::shared_ptr<Geometry::Polyline> joined_shapes_(int first,
+                                                     const Geometry::Polyline& first_shape,
+                                                     double end,
+                                                     Geometry::Polyline::Ends* ends) const;
   std::shared_ptr<Geometry::Geometry>
   projected_(std::shared_ptr<Geometry::Geometry> geometry) const;
 

@@ -5,6 +5,7 @@
 // test style words every text with a constant ("turn", "sum", ...), so a
 // maneuver's strings read back as "type:text" words.
 #include "directions_maneuvers_generator.h"
+#include "directions_angle_evaluators.h"
 #include "drawn_route_fixture.h"
 #include "recognition_stages_fixture.h"
 #include "text_generator_fixture.h"
@@ -12,6 +13,7 @@
 #include "geometry/operators/operator_wkt.h"
 #include "geometry/point.h"
 #include "geometry/polyline.h"
+#include "geometry/spatial_reference.h"
 
 #include <gtest/gtest.h>
 
@@ -1242,6 +1244,37 @@ TEST_F(Maneuvers_generator_test, the_azimuth_runs_from_the_first_vertex_to_the_l
       EXPECT_EQ(maneuvers[0].m_azimuth, extra);
     }
   }
+}
+
+// A projected maneuver's azimuth is its projected line's: far from the
+// equator the projection bends the bearing of the record's own vertices by
+// degrees, so the record's ends cannot stand in for the line's.
+TEST_F(Maneuvers_generator_test, a_projected_maneuver_takes_its_azimuth_from_its_projected_line)
+{
+  auto northward = std::make_shared<Geometry::Polyline>();
+  northward->start_path(0.0, 0.0);
+  northward->line_to(1e6, 0.0);
+  northward->line_to(2e6, 5e6);
+  route.key("SHAPE").shapes[2] = northward;
+  const Recognition_data& data = route.data();
+  const Maneuver_geometry_builder plain(data, Route_shape_type::true_shape, nullptr, nullptr);
+  const Maneuver_geometry_builder projected(data, Route_shape_type::true_shape,
+                                            Geometry::Spatial_reference::create(3857),
+                                            Geometry::Spatial_reference::create(4326));
+  std::vector<double> azimuths;
+  for (const Maneuver_geometry_builder* builder : {&plain, &projected}) {
+    Recognition_results lists = one(result("T maneuver 2:0-2:1 turn=90", "Turn"));
+    const auto maneuvers = generator.generate(data, Distance_units::miles, Units::unknown,
+                                              Units::meters, false, false, *builder, lists);
+    ASSERT_EQ(1u, maneuvers.size());
+    const auto* line = dynamic_cast<const Geometry::Polyline*>(maneuvers[0].m_geometry.get());
+    ASSERT_NE(nullptr, line);
+    ASSERT_EQ(3, line->get_point_count());
+    EXPECT_EQ(Azimuth_calculator::calculate_azimuth(line->get_xy(0), line->get_xy(2)),
+              maneuvers[0].m_azimuth);
+    azimuths.push_back(maneuvers[0].m_azimuth);
+  }
+  EXPECT_GT(std::fabs(azimuths[0] - azimuths[1]), 1.0);
 }
 
 TEST_F(Maneuvers_generator_test, events_join_the_maneuver_before_them)

@@ -36,9 +36,19 @@ public:
   // that hold no vertex at all throw, as make_shared_line does. The
   // vertices are read straight into the line's block, where a run of them
   // gathered first and handed to make_shared_line would be copied twice
-  // and read once more for the envelope.
-  static std::shared_ptr<Polyline>
-  make_shared_joined_line(const Polyline& first, const Polyline* const* next, int next_count);
+  // and read once more for the envelope. Where ends is given, a line of at
+  // least one vertex answered also sets it to that line's first and last
+  // vertices, which the join has at hand: a caller that reads them next
+  // (a route's bearing from each line) is spared their reads through the
+  // new line's storage.
+  struct Ends {
+    Point_2D first;
+    Point_2D last;
+    bool set = false;
+  };
+  static std::shared_ptr<Polyline> make_shared_joined_line(const Polyline& first,
+                                                           const Polyline* const* next,
+                                                           int next_count, Ends* ends = nullptr);
 
   Geometry_type get_geometry_type() const override { return enum_polyline; }
   int get_dimension() const override { return 1; }

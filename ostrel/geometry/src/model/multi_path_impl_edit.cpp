@@ -549,13 +549,17 @@ struct Fresh_path_writer {
     }
   }
 
+  // The box's least and greatest pairs are its two halves, each stored
+  // whole: its reader loads them whole, and a half stored as two values
+  // would not forward to such a load but wait for the cache.
   Envelope_2D box() const
   {
+    static_assert(sizeof(Envelope_2D) == 4 * sizeof(double), "an x, y box is its four values");
+    alignas(16) double halves[4];
+    _mm_store_pd(halves, least);
+    _mm_store_pd(halves + 2, greatest);
     Envelope_2D merged;
-    merged.xmin = _mm_cvtsd_f64(least);
-    merged.ymin = _mm_cvtsd_f64(_mm_unpackhi_pd(least, least));
-    merged.xmax = _mm_cvtsd_f64(greatest);
-    merged.ymax = _mm_cvtsd_f64(_mm_unpackhi_pd(greatest, greatest));
+    std::memcpy(&merged, halves, sizeof merged);
     return merged;
   }
 
@@ -568,7 +572,7 @@ struct Fresh_path_writer {
 
 __attribute__((flatten)) std::shared_ptr<Polyline>
 Polyline::make_shared_joined_line(const Polyline& first, const Polyline* const* next,
-                                  int next_count)
+                                  int next_count, Ends* ends)
 {
   const Multi_path_impl& head = *first.m_impl;
   if (!head.is_plain_path())
@@ -590,7 +594,13 @@ Polyline::make_shared_joined_line(const Polyline& first, const Polyline* const* 
     for (int p = 0; p < next_count; ++p)
       if (next[p]->get_point_count() > 1)
         next[p]->append_plain_path(1, points);
-    return make_shared_line(points.data(), static_cast<int>(points.size()));
+    auto line = make_shared_line(points.data(), static_cast<int>(points.size()));
+    if (ends != nullptr && !points.empty()) {
+      ends->first = points.front();
+      ends->last = points.back();
+      ends->set = true;
+    }
+    return line;
   }
   const auto vertices = static_cast<int>(count);
   void* home = nullptr;
@@ -602,13 +612,21 @@ Polyline::make_shared_joined_line(const Polyline& first, const Polyline* const* 
   Multi_path_impl* const impl = line->m_impl.get();
   // The bounds start at the first vertex, as finish_path_set_'s do when its
   // x is a number.
-  Fresh_path_writer writer(impl->open_fresh_path_(vertices), head.get_xy(0));
+  const Point_2D start = head.get_xy(0);
+  Fresh_path_writer writer(impl->open_fresh_path_(vertices), start);
   const double* const values = writer.out;
   writer.copy(head, 0);
   for (int p = 0; p < next_count; ++p)
     writer.copy(*next[p]->m_impl, 1);
   const Envelope_2D box = writer.box();
   impl->close_fresh_path_(std::isnan(values[0]) ? nullptr : &box);
+  // The last vertex is the last pair written, at least the first. Field
+  // by field: a copy of the whole record is a string move slow to start.
+  if (ends != nullptr) {
+    ends->first = start;
+    ends->last = Point_2D(writer.out[-2], writer.out[-1]);
+    ends->set = true;
+  }
   return line;
 }
 

@@ -716,7 +716,9 @@ void Multi_vertex_geometry_impl::set_xy_envelope_unshared_(const Envelope_2D& bo
     throw_invalid_call_exception("an x, y envelope for a geometry with more than x and y");
   // Normalised as the computed cache is, so both hold the same numbers.
   Envelope_2D& cached = m_envelope.emplace<Envelope_2D>(box);
-  cached.normalize();
+  // A builder's box is in order, which is all normalize would look at.
+  if (!(box.xmin <= box.xmax && box.ymin <= box.ymax))
+    cached.normalize();
   // The builder holds the geometry alone, so nobody sets a cached bit
   // between this load and store: one plain write replaces the two locked
   // read-modify-writes that setting and clearing would take.
