@@ -618,7 +618,11 @@ std::vector<Directions_maneuvers_generator::Maneuver> Directions_maneuvers_gener
     // The joined line's ends as the join wrote them: read back, they would
     // wait on a chain of loads through the new line's storage.
     Geometry::Polyline::Ends ends;
-    maneuver.m_geometry = builder.get_maneuver_geometry(slot, &ends);
+    std::shared_ptr<Geometry::Geometry> geometry = builder.get_maneuver_geometry(slot, &ends);
+    // Swapped in, the maneuver's being empty: a move would load the two
+    // words the builder has just stored apart as one, which waits until
+    // both reach the cache.
+    maneuver.m_geometry.swap(geometry);
     const bool stop = is_stop(slot->maneuver_type);
     if (!stop) {
       // Read from the line while it is at hand, not when the texts come
