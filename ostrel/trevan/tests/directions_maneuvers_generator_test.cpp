@@ -1246,6 +1246,19 @@ TEST_F(Maneuvers_generator_test, the_azimuth_runs_from_the_first_vertex_to_the_l
   }
 }
 
+// Each maneuver's azimuth is its own line's: a joined line followed by a
+// maneuver of one point (bearing 0) keeps nothing of the line before.
+TEST_F(Maneuvers_generator_test, each_maneuver_takes_the_azimuth_of_its_own_line)
+{
+  Recognition_results lists(record_count);
+  lists[1].push_back(result("T maneuver 1:0-3:0 turn=90", "Turn"));
+  lists[4].push_back(result("U maneuver 4:0-4:0 turn=90", "Turn"));
+  const auto maneuvers = run(lists);
+  ASSERT_EQ(2u, maneuvers.size());
+  EXPECT_EQ(90.0, maneuvers[0].m_azimuth);
+  EXPECT_EQ(0.0, maneuvers[1].m_azimuth);
+}
+
 // A projected maneuver's azimuth is its projected line's: far from the
 // equator the projection bends the bearing of the record's own vertices by
 // degrees, so the record's ends cannot stand in for the line's.
