@@ -2208,7 +2208,14 @@ struct Clear_crossing_lanes {
       // chosen first, and one product and one sum follow.
       const auto low = t <= half;
       const Lanes from = low ? start : end;
-      const Lanes factor = low ? t : t - one;
+      Lanes factor;
+      if constexpr (sizeof(Lanes) == sizeof(Two_lanes)) {
+        // Without a blend (SSE2), t less one or zero, as t − 0 is t.
+        typedef typename Lane_bits<Lanes>::Type Bits;
+        factor = t - Lanes(Bits(one) & ~Bits(low));
+      } else {
+        factor = low ? t : t - one;
+      }
       const Lanes y = from + factor * probes.height;
       // An edge that meets the probe's line but not clearly is the
       // general walk's.
