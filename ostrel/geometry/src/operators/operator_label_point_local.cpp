@@ -2207,13 +2207,17 @@ struct Clear_crossing_lanes {
       // is x + (−y) in rounding to nearest; so the end and the factor are
       // chosen first, and one product and one sum follow.
       const auto low = t <= half;
-      const Lanes from = low ? start : end;
-      Lanes factor;
+      Lanes from, factor;
       if constexpr (sizeof(Lanes) == sizeof(Two_lanes)) {
-        // Without a blend (SSE2), t less one or zero, as t − 0 is t.
+        // Without a blend (SSE2), t less one or zero, as t − 0 is t, and
+        // the end flipped in the bits it differs in from the start.
         typedef typename Lane_bits<Lanes>::Type Bits;
+        Bits flips = Bits(start) ^ Bits(end);
+        asm("" : "+x"(flips));
+        from = Lanes(Bits(end) ^ (Bits(low) & flips));
         factor = t - Lanes(Bits(one) & ~Bits(low));
       } else {
+        from = low ? start : end;
         factor = low ? t : t - one;
       }
       const Lanes y = from + factor * probes.height;
