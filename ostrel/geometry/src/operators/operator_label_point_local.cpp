@@ -235,6 +235,18 @@ typedef double One_lane __attribute__((vector_size(8)));
 typedef double Two_lanes __attribute__((vector_size(16)));
 typedef double Four_lanes __attribute__((vector_size(32)));
 
+// Whether a choice between two values in two lanes is better taken as bit
+// flips: SSE2 has no blend, and a choice there takes three bit operations
+// and copies. The flips are kept where the compiler cannot see into them
+// (an empty asm), or it turns them back into the choice.
+#if defined(__SSE2__)
+template <class Lanes>
+constexpr bool choices_by_flips = sizeof(Lanes) == sizeof(Two_lanes);
+#else
+template <class Lanes>
+constexpr bool choices_by_flips = false;
+#endif
+
 // Lanes filled by reference, never returned: a function returning a vector
 // wider than its target's registers would change the calling convention.
 template <class Lanes>
@@ -575,15 +587,14 @@ struct Distance_walk_lanes {
     const auto low = t <= half;
     Lanes fx, along_edge, from_x, from_y;
     take_lanes(fx, fx_from);
-    if constexpr (sizeof(Lanes) == sizeof(Two_lanes)) {
-      // SSE2 has no blend, and a choice takes three bit operations and
-      // copies: t − 0 is t (of either sign, NaN or not), so the factor
-      // subtracts one or zero, and an end is chosen by flipping the bits
-      // it differs in from the other, which the points share.
-      // (The compiler would turn the flips back into a choice, but for
-      // the differences it cannot see into.)
+    if constexpr (choices_by_flips<Lanes>) {
+      // Without a blend: t − 0 is t (of either sign, NaN or not), so the
+      // factor subtracts one or zero, and an end is chosen by flipping the
+      // bits it differs in from the other, which the points share.
       Masks x_flips = Masks(ex) ^ Masks(fx), y_flips = Masks(ey) ^ Masks(fy);
+#if defined(__SSE2__)
       asm("" : "+x"(x_flips), "+x"(y_flips));
+#endif
       along_edge = t - Lanes(Masks(one) & ~Masks(low));
       from_x = Lanes(Masks(fx) ^ (Masks(low) & x_flips));
       from_y = Lanes(Masks(fy) ^ (Masks(low) & y_flips));
@@ -2208,12 +2219,14 @@ struct Clear_crossing_lanes {
       // chosen first, and one product and one sum follow.
       const auto low = t <= half;
       Lanes from, factor;
-      if constexpr (sizeof(Lanes) == sizeof(Two_lanes)) {
-        // Without a blend (SSE2), t less one or zero, as t − 0 is t, and
-        // the end flipped in the bits it differs in from the start.
+      if constexpr (choices_by_flips<Lanes>) {
+        // Without a blend, t less one or zero, as t − 0 is t, and the end
+        // flipped in the bits it differs in from the start.
         typedef typename Lane_bits<Lanes>::Type Bits;
         Bits flips = Bits(start) ^ Bits(end);
+#if defined(__SSE2__)
         asm("" : "+x"(flips));
+#endif
         from = Lanes(Bits(end) ^ (Bits(low) & flips));
         factor = t - Lanes(Bits(one) & ~Bits(low));
       } else {
