@@ -138,6 +138,15 @@ void BM_polygon_center_label_point_in_four_lanes(benchmark::State& state)
 }
 BENCHMARK(BM_polygon_center_label_point_in_four_lanes)->Unit(benchmark::kMillisecond);
 
+// And kept to two, as on a processor with SSE2 alone.
+void BM_polygon_center_label_point_in_two_lanes(benchmark::State& state)
+{
+  Geometry::Operator_label_point_local::limit_lanes(2);
+  BM_polygon_center_label_point(state);
+  Geometry::Operator_label_point_local::limit_lanes(8);
+}
+BENCHMARK(BM_polygon_center_label_point_in_two_lanes)->Unit(benchmark::kMillisecond);
+
 // The floor under any label point found by the polygon-centre method: the
 // passes over the ring's edges that method takes for a polygon whose
 // probes are all accepted at their first try (as every probe of these

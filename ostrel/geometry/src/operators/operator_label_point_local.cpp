@@ -235,6 +235,18 @@ typedef double One_lane __attribute__((vector_size(8)));
 typedef double Two_lanes __attribute__((vector_size(16)));
 typedef double Four_lanes __attribute__((vector_size(32)));
 
+// Whether a choice between two values in two lanes is better taken as bit
+// flips: SSE2 has no blend, and a choice there takes three bit operations
+// and copies. The flips are kept where the compiler cannot see into them
+// (an empty asm), or it turns them back into the choice.
+#if defined(__SSE2__)
+template <class Lanes>
+constexpr bool choices_by_flips = sizeof(Lanes) == sizeof(Two_lanes);
+#else
+template <class Lanes>
+constexpr bool choices_by_flips = false;
+#endif
+
 // Lanes filled by reference, never returned: a function returning a vector
 // wider than its target's registers would change the calling convention.
 template <class Lanes>
@@ -573,10 +585,24 @@ struct Distance_walk_lanes {
     // the sign of a zero at t = 1, which reaches only gx and gy, squared:
     // one subtraction instead of a subtraction and a negation.
     const auto low = t <= half;
-    const Lanes along_edge = low ? t : t - one;
-    Lanes fx;
+    Lanes fx, along_edge, from_x, from_y;
     take_lanes(fx, fx_from);
-    const Lanes from_x = low ? ex : fx, from_y = low ? ey : fy;
+    if constexpr (choices_by_flips<Lanes>) {
+      // Without a blend: t − 0 is t (of either sign, NaN or not), so the
+      // factor subtracts one or zero, and an end is chosen by flipping the
+      // bits it differs in from the other, which the points share.
+      Masks x_flips = Masks(ex) ^ Masks(fx), y_flips = Masks(ey) ^ Masks(fy);
+#if defined(__SSE2__)
+      asm("" : "+x"(x_flips), "+x"(y_flips));
+#endif
+      along_edge = t - Lanes(Masks(one) & ~Masks(low));
+      from_x = Lanes(Masks(fx) ^ (Masks(low) & x_flips));
+      from_y = Lanes(Masks(fy) ^ (Masks(low) & y_flips));
+    } else {
+      along_edge = low ? t : t - one;
+      from_x = low ? ex : fx;
+      from_y = low ? ey : fy;
+    }
     const Lanes cx = from_x + along_edge * vx;
     const Lanes cy = from_y + along_edge * vy;
     const Lanes gx = cx - qx, gy = cy - qy;
@@ -735,6 +761,89 @@ min_sqr_distances_of_four_in_pairs(Rings& rings, const Point_2D (&q)[4], double 
   }
 }
 
+// The same with two lanes, where the processor has neither: the edges two
+// at a time side by side, for each of the four points in turn. The pair's
+// values are loaded as they lie in the arrays, with nothing filled per
+// edge, and the four points' steps share them but not their results, so
+// that the points' chains run side by side; an edge left over runs in one
+// lane. Each lane runs the same arithmetic on the same values, and the
+// minimum, the sums of whole crossings and the parities' combination do
+// not depend on the order of the edges.
+template <Counting counting>
+void min_sqr_distances_of_four_in_two_lanes(Rings& rings, const Point_2D (&q)[4], double (&best)[4],
+                                            double (&crossings)[4])
+{
+  const std::size_t n = rings.edges.size();
+  edge_steps_in_lanes<One_lane>(rings, edge_steps_in_lanes<Two_lanes>(rings, 0));
+  const Edge_step_arrays e(rings);
+  Distance_walk_lanes<Two_lanes, counting> walks[4];
+  for (std::size_t p = 0; p < 4; ++p) {
+    Distance_walk_lanes<Two_lanes, counting>& walk = walks[p];
+    walk.counts = Two_lanes{};
+    walk.odd = typename Distance_walk_lanes<Two_lanes, counting>::Masks{};
+    fill_lanes(walk.half, 0.5);
+    fill_lanes(walk.one, 1.0);
+    fill_lanes(walk.qx, q[p].x);
+    fill_lanes(walk.qy, q[p].y);
+    fill_lanes(walk.low_best, best[p]);
+  }
+  std::size_t i = 0;
+  for (; i + 2 <= n; i += 2) {
+    Two_lanes ex, ey, fx, fy, vx, vy, lowest, highest, divisor;
+    // The arrays start on a cache line and i is even, so that the
+    // arithmetic takes the pairs straight from memory.
+    const auto pair = [i](Two_lanes & out, const double* from) __attribute__((always_inline))
+    {
+      load_lanes(out, static_cast<const double*>(__builtin_assume_aligned(from + i, 16)));
+    };
+    pair(ex, e.ax);
+    pair(ey, e.ay);
+    pair(fx, e.bx);
+    pair(fy, e.by);
+    pair(vx, e.step_x);
+    pair(vy, e.step_y);
+    pair(lowest, e.low);
+    pair(highest, e.high);
+    pair(divisor, e.divisor);
+    for (std::size_t p = 0; p < 4; ++p)
+      walks[p].edge(ex, ey, fx, fy, vx, vy, lowest, highest, divisor);
+  }
+  for (std::size_t p = 0; p < 4; ++p) {
+    const Distance_walk_lanes<Two_lanes, counting>& walk = walks[p];
+    double low_best = best[p];
+    for (std::size_t k = 0; k < 2; ++k)
+      low_best = walk.low_best[k] < low_best ? walk.low_best[k] : low_best;
+    long long odd = walk.odd[0] ^ walk.odd[1];
+    double counts = walk.counts[0] + walk.counts[1];
+    if (i < n) {
+      Distance_walk_lanes<One_lane, counting> rest;
+      rest.counts = One_lane{};
+      rest.odd = typename Distance_walk_lanes<One_lane, counting>::Masks{};
+      fill_lanes(rest.half, 0.5);
+      fill_lanes(rest.one, 1.0);
+      fill_lanes(rest.qx, q[p].x);
+      fill_lanes(rest.qy, q[p].y);
+      fill_lanes(rest.low_best, low_best);
+      One_lane ex, ey, fx, fy, vx, vy, lowest, highest, divisor;
+      load_lanes(ex, e.ax + i);
+      load_lanes(ey, e.ay + i);
+      load_lanes(fx, e.bx + i);
+      load_lanes(fy, e.by + i);
+      load_lanes(vx, e.step_x + i);
+      load_lanes(vy, e.step_y + i);
+      load_lanes(lowest, e.low + i);
+      load_lanes(highest, e.high + i);
+      load_lanes(divisor, e.divisor + i);
+      rest.edge(ex, ey, fx, fy, vx, vy, lowest, highest, divisor);
+      low_best = rest.low_best[0];
+      odd ^= rest.odd[0];
+      counts += rest.counts[0];
+    }
+    best[p] = low_best;
+    crossings[p] += counting == parity_by_sign ? (odd < 0 ? 1.0 : 0.0) : counts;
+  }
+}
+
 // Four edges at a time, where the processor has AVX; more than two points
 // two at a time, which keeps each pass's lanes in the registers. Every
 // point's values are its own, whichever points share its pass.
@@ -790,6 +899,8 @@ void min_sqr_distances_to_edges(Rings& rings, const Point_2D (&q)[N], double (&b
       min_sqr_distances_of_four<counting>(rings, q, best, crossings);
       return;
     }
+    min_sqr_distances_of_four_in_two_lanes<counting>(rings, q, best, crossings);
+    return;
   }
   if (avx && n >= 4)
     i = min_sqr_distances_in_four_lanes<counting>(rings, q, best, crossings);
@@ -2107,8 +2218,21 @@ struct Clear_crossing_lanes {
       // is x + (−y) in rounding to nearest; so the end and the factor are
       // chosen first, and one product and one sum follow.
       const auto low = t <= half;
-      const Lanes from = low ? start : end;
-      const Lanes factor = low ? t : t - one;
+      Lanes from, factor;
+      if constexpr (choices_by_flips<Lanes>) {
+        // Without a blend, t less one or zero, as t − 0 is t, and the end
+        // flipped in the bits it differs in from the start.
+        typedef typename Lane_bits<Lanes>::Type Bits;
+        Bits flips = Bits(start) ^ Bits(end);
+#if defined(__SSE2__)
+        asm("" : "+x"(flips));
+#endif
+        from = Lanes(Bits(end) ^ (Bits(low) & flips));
+        factor = t - Lanes(Bits(one) & ~Bits(low));
+      } else {
+        from = low ? start : end;
+        factor = low ? t : t - one;
+      }
       const Lanes y = from + factor * probes.height;
       // An edge that meets the probe's line but not clearly is the
       // general walk's.
@@ -2479,8 +2603,7 @@ first_pass_in_eight_lanes(Rings& rings, First_pass& first, Edge_figures& figures
 bool first_pass_applies(std::size_t n)
 {
 #if defined(GAVLIN_LABEL_POINT_AVX)
-  const bool avx = has_avx();
-  return avx && n >= 4 && n <= clear_pass_up_to;
+  return n >= 4 && n <= clear_pass_up_to;
 #else
   static_cast<void>(n);
   return false;
@@ -2499,8 +2622,18 @@ bool run_first_pass(Rings& rings, First_pass& first, Edge_figures& figures, cons
     first.y1[c] = first.y2[c] = largest;
     first.general[c] = false;
   }
-  std::size_t i = has_avx512() ? first_pass_in_eight_lanes(rings, first, figures, pairs)
-                               : first_pass_in_four_lanes(rings, first, figures, pairs);
+  std::size_t i = 0;
+  if (has_avx512()) {
+    i = first_pass_in_eight_lanes(rings, first, figures, pairs);
+  } else if (has_avx()) {
+    i = first_pass_in_four_lanes(rings, first, figures, pairs);
+  } else {
+    // Two lanes take the edges from their arrays, copied first.
+    if (pairs != nullptr)
+      rings.copy_ring(pairs, n, 0);
+    pairs = nullptr;
+    i = first_pass_in_lanes<Two_lanes>(rings, first, figures, 0);
+  }
   // The edges left over, each part as its own walk takes them, copied first
   // where the walk took the ring from its pairs.
   if (pairs != nullptr && i < n)

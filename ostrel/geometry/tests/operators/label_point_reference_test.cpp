@@ -827,38 +827,43 @@ TEST(Label_point_reference, sides_match_the_point_in_polygon_test)
 // one left over where the count is odd) faces the points' rays, with
 // points on a grid across the box and a tolerance that lets the crossings
 // decide; each side must be the point-in-polygon test's, under both fill
-// rules.
+// rules, at ordinary scales (crossings counted by a product's sign) and at
+// huge and tiny ones (counted as the test counts them).
 TEST(Label_point_reference, sides_take_every_edge_of_small_rings)
 {
-  for (int n = 3; n <= 40; ++n) {
-    Pts ring;
-    for (int k = 0; k < n; ++k) {
-      // Vertex 0 at the left, half a step above the axis, so that the
-      // closing edge runs across it on the left.
-      const double a = 3.141592653589793 * (1.0 - 1.0 / n) - 6.283185307179586 * k / n;
-      ring.emplace_back(10.0 * std::cos(a), 10.0 * std::sin(a));
-    }
-    for (const auto rule : {enum_fill_rule_odd_even, enum_fill_rule_winding}) {
-      const auto polygon = rings({ring, reversed(box(-2.0, -2.0, 2.0, 2.0))});
-      const auto single = rings({ring});
-      for (const auto& p : {polygon, single}) {
-        p->set_fill_rule(rule);
-        Pts points;
-        for (int i = 0; i <= 12; ++i)
-          for (int j = 0; j <= 12; ++j)
-            points.emplace_back(-11.3 + 1.9 * i, -11.1 + 1.85 * j);
-        const double tolerance = 1e-6;
-        const std::vector<int> sides = Operator_label_point_local::sides_of(*p, points, tolerance);
-        ASSERT_EQ(sides.size(), points.size());
-        for (std::size_t i = 0; i < points.size(); ++i) {
-          SCOPED_TRACE(testing::Message() << n << " edges, fill rule " << rule << ", "
-                                          << (p == polygon ? "with" : "without") << " hole, point "
-                                          << points[i].x << ", " << points[i].y);
-          EXPECT_EQ(sides[i], PointInPolygonHelper::IsPointInPolygon(*p, points[i], tolerance));
+  for (const double scale : {1.0, 1e130, 1e-140})
+    for (int n = 3; n <= 40; ++n) {
+      Pts ring;
+      for (int k = 0; k < n; ++k) {
+        // Vertex 0 at the left, half a step above the axis, so that the
+        // closing edge runs across it on the left.
+        const double a = 3.141592653589793 * (1.0 - 1.0 / n) - 6.283185307179586 * k / n;
+        ring.emplace_back(10.0 * scale * std::cos(a), 10.0 * scale * std::sin(a));
+      }
+      for (const auto rule : {enum_fill_rule_odd_even, enum_fill_rule_winding}) {
+        const auto polygon =
+            rings({ring, reversed(box(-2.0 * scale, -2.0 * scale, 2.0 * scale, 2.0 * scale))});
+        const auto single = rings({ring});
+        for (const auto& p : {polygon, single}) {
+          p->set_fill_rule(rule);
+          Pts points;
+          for (int i = 0; i <= 12; ++i)
+            for (int j = 0; j <= 12; ++j)
+              points.emplace_back((-11.3 + 1.9 * i) * scale, (-11.1 + 1.85 * j) * scale);
+          const double tolerance = 1e-6 * scale;
+          const std::vector<int> sides =
+              Operator_label_point_local::sides_of(*p, points, tolerance);
+          ASSERT_EQ(sides.size(), points.size());
+          for (std::size_t i = 0; i < points.size(); ++i) {
+            SCOPED_TRACE(testing::Message()
+                         << "scale " << scale << ", " << n << " edges, fill rule " << rule << ", "
+                         << (p == polygon ? "with" : "without") << " hole, point " << points[i].x
+                         << ", " << points[i].y);
+            EXPECT_EQ(sides[i], PointInPolygonHelper::IsPointInPolygon(*p, points[i], tolerance));
+          }
         }
       }
     }
-  }
 }
 
 // Crossings are counted by the sign of a product where the numbers allow
