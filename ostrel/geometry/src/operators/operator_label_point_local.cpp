@@ -236,10 +236,11 @@ typedef double Two_lanes __attribute__((vector_size(16)));
 typedef double Four_lanes __attribute__((vector_size(32)));
 
 // Whether a choice between two values in two lanes is better taken as bit
-// flips: SSE2 has no blend, and a choice there takes three bit operations
-// and copies. The flips are kept where the compiler cannot see into them
-// (an empty asm), or it turns them back into the choice.
-#if defined(__SSE2__)
+// flips: SSE2 alone has no blend, and a choice there takes three bit
+// operations and copies (a build for SSE4.1 or later has one and takes
+// the plain choice). The flips are kept where the compiler cannot see into
+// them (an empty asm), or it turns them back into the choice.
+#if defined(__SSE2__) && !defined(__SSE4_1__)
 template <class Lanes>
 constexpr bool choices_by_flips = sizeof(Lanes) == sizeof(Two_lanes);
 #else

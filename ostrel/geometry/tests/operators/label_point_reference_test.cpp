@@ -1147,11 +1147,42 @@ TEST(Label_point_reference, first_answers_in_one_walk_match_the_separate_walks)
     EXPECT_EQ(middles[1], Point_2D(0, -1.5));
   }
 #if defined(__x86_64__) && defined(__GNUC__)
-  // The walk runs where the processor has AVX (and the lanes are not kept
-  // to two): four edges at a time, eight where it has AVX-512.
-  const char* limit = std::getenv("GAVLIN_LABEL_POINT_LANES");
-  if (__builtin_cpu_supports("avx") && !(limit != nullptr && std::atoi(limit) < 4)) {
-    EXPECT_GT(walked, 0);
-  }
+  // The walk runs at every lane count an x86-64 processor takes: two edges
+  // at a time, four where it has AVX, eight where it has AVX-512.
+  EXPECT_GT(walked, 0);
 #endif
+}
+
+// A probe that meets an edge exactly half way along takes the same end at
+// every lane count: the ring below (its points on a half-integer grid,
+// scaled) has such a meeting, where a two-lane choice of the nearer end
+// by `<` rather than `<=` moves the label point's y by two units in the
+// last place.
+TEST(Label_point_reference, a_probe_meeting_an_edge_half_way_gives_one_point_at_every_lane_count)
+{
+  const double a = 0x1.6ea86fcf42c67p+0, b = 0x1.12fe53db7214dp+2;
+  const auto polygon = rings({{{-a, 0},
+                               {-a, a},
+                               {-2 * a, -a},
+                               {-2 * a, b},
+                               {a, 0},
+                               {a, a},
+                               {a, 0},
+                               {2 * a, 2 * a},
+                               {b, -2 * a},
+                               {-2 * a, -a},
+                               {-a, 0}}});
+  std::vector<Point_2D> points;
+  for (const int lanes : {8, 4, 2}) {
+    Operator_label_point_local::limit_lanes(lanes);
+    points.push_back(label(polygon));
+  }
+  if (const char* lanes = std::getenv("GAVLIN_LABEL_POINT_LANES"))
+    Operator_label_point_local::limit_lanes(std::atoi(lanes));
+  else
+    Operator_label_point_local::limit_lanes(8);
+  for (std::size_t k = 1; k < points.size(); ++k) {
+    EXPECT_EQ(hex(points[0].x), hex(points[k].x)) << k;
+    EXPECT_EQ(hex(points[0].y), hex(points[k].y)) << k;
+  }
 }
