@@ -14,9 +14,11 @@
 // target visible, 31 fading.
 //
 // Threads: the pulse runs pulse and prepare; the engine's labelling task
-// (low-priority scheduler) calls the label interface; one animation task
-// at a time steps the animation. Locks: the layer mutex before the
-// animation mutex, never the other way round.
+// (low-priority scheduler) calls the label interface, and the labels the
+// engine adds in that task's pass are built on it when the pass is over
+// (ids handed out at once, in order; any other call of the engine's first
+// builds those waiting); one animation task at a time steps the animation. Locks: the layer mutex
+// before the animation mutex, never the other way round.
 #pragma once
 
 #include <atomic>
@@ -45,6 +47,8 @@ class Label_engine;
 namespace Map_renderer {
 
 class Sequence_alpha_batch;
+class Text_layout;
+class Texture_font_symbol;
 
 class Label_layer : public Graphics_layer, public Labeling::Label_layer_interface<2> {
   struct Private_key {};
@@ -138,6 +142,37 @@ protected:
   void on_unbind_from_map_() override;
 
 private:
+  // A label the engine placed during the layer's own labelling pass,
+  // waiting to be built: its id is handed out at once, its graphic made
+  // when the pass is over or before the engine next calls in.
+  struct Label_request {
+    std::shared_ptr<Texture_font_symbol> text_symbol;
+    std::string text;
+    Geometry::Point_2D anchor;
+    Geometry::Point_2D offset_points;
+    float angle;
+    float min_scale;
+    float max_scale;
+    int id;
+    std::uint32_t fade_word;
+    std::uint8_t alpha;
+    bool align_to_map;
+    // Text along a line follows its graphemes (else the label is turned
+    // as a whole).
+    std::shared_ptr<Text_layout> layout;
+  };
+  // Runs one labelling pass on the labelling task. Building every label
+  // in the engine's loops, between its placements, cost the engine its
+  // cache (its families, grid and candidates) and each build met cold
+  // code: the labels are built in one run after the pass instead, in the
+  // order the engine placed them.
+  void run_labelling_pass_(Labeling::Label_engine<2>& engine);
+  // Builds the labels waiting from the pass this thread runs, if any; the
+  // engine's other calls come after the labels it added before them.
+  void build_requested_labels_();
+  void build_label_(const Label_request& request);
+  std::vector<Label_request> m_label_requests;
+
   void step_animation_();
   // Under m_mutex; false when the label's animation is over. The fade's
   // alpha goes into `alphas`, which the step applies for all its labels

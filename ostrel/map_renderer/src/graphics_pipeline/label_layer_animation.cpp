@@ -426,18 +426,10 @@ bool Label_layer::prepare(std::shared_ptr<Render_properties>& render_properties,
     Lock lock(m_task_mutex);
     if (task_done(m_labelling_task)) {
       std::shared_ptr<Labeling::Label_engine<2>> engine = m_engine;
-      m_labelling_task = pplx::create_task(
-          [engine] {
-            // Placement never throws into the task: a failure costs this
-            // round of labels only.
-            try {
-              engine->update_labels();
-            } catch (const std::exception& e) {
-              Platform::log_print(Platform::log_error, "Ostrel",
-                                  "Exception thrown in Label_layer labelling - \"%s\"", e.what());
-            }
-          },
-          pplx::task_options(Common::pplx_extensions::low_priority_scheduler()));
+      // The layer waits for this task before it goes.
+      m_labelling_task =
+          pplx::create_task([this, engine] { run_labelling_pass_(*engine); },
+                            pplx::task_options(Common::pplx_extensions::low_priority_scheduler()));
     }
   }
   return Graphics_layer::prepare(render_properties, dp);

@@ -2,17 +2,23 @@
 // fake clock: label graphics made and changed through the label
 // interface (own symbol copies, fade word, opacity, offsets in points,
 // moves and turns, labels along curves turned glyph by glyph), removal and
-// visibility by fading, when the engine gets a new view, the scale-limit
-// checks, and the animation steps' timing and cancellation.
+// visibility by fading, labels placed by the layer's own labelling pass
+// (the same as outside one, when it throws or is stopped too), when the
+// engine gets a new view, the scale-limit checks, and the animation
+// steps' timing and cancellation.
 #include "map_renderer/label_layer.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
 #include <functional>
 #include <map>
+#include <mutex>
+#include <sstream>
+#include <stdexcept>
 #include <thread>
 #include <tuple>
 
@@ -1041,6 +1047,217 @@ TEST_F(Label_layer_test, moving_and_fading_labels_in_one_walk_each_keep_their_ow
     EXPECT_EQ(offset.y, -to);
     EXPECT_EQ(alpha(ids[i]), i % 3 == 2 ? 0 : 255);
   }
+}
+
+// What an engine may tell the layer about six labels in one pass: labels
+// changed, faded out and hidden right after they were added, and the last
+// one left as it came.
+std::vector<int> place_six(Wexo_ostrel::Labeling::Label_layer_interface<2>& labels,
+                           const Wexo_ostrel::Labeling::Label_class& cls)
+{
+  std::vector<int> ids;
+  Position p;
+  p.anchor = {320, 240};
+  ids.push_back(labels.add_graphic_label("a", cls, p));
+  p.anchor = {100, 80};
+  p.offset = {3, -2};
+  p.angle = 30;
+  p.opacity = 0.5;
+  p.min_scale = 50000;
+  p.max_scale = 1000;
+  p.align_to_map = true;
+  ids.push_back(labels.add_graphic_label("b", cls, p));
+  labels.set_graphic_label_opacity(ids[1], 0.25);
+  p = Position();
+  p.anchor = {200, 200};
+  ids.push_back(labels.add_graphic_label("c", cls, p));
+  labels.set_graphic_label_text(ids[2], "see");
+  labels.set_graphic_label_position(ids[2], {210, 190});
+  labels.remove_graphic_label(ids[0]);
+  ids.push_back(labels.add_graphic_label("d", cls, p));
+  labels.set_graphic_label_visibility(ids[3], false);
+  ids.push_back(labels.add_graphic_label("e", cls, p));
+  labels.set_graphic_label_angle(ids[4], 45);
+  labels.set_graphic_label_minscale(ids[4], 9000);
+  ids.push_back(labels.add_graphic_label("f", cls, p));
+  return ids;
+}
+
+// The layer's notices and log lines in the order they came, each id told
+// by its place among the labels' ids, so that two layers' runs compare.
+class Journal : public mr::Graphics_container::Content_changed_callback {
+public:
+  void on_graphics_added(const std::vector<int>& ids) override { note("added", ids); }
+  void on_graphics_updated(const std::vector<int>& ids) override { note("updated", ids); }
+  void on_graphics_removed(const std::vector<int>& ids) override { note("removed", ids); }
+  void log(const std::string& line)
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    entries_.emplace_back(line, 0);
+  }
+  std::vector<std::string> read(const std::vector<int>& ids) const
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    std::vector<std::string> lines;
+    for (const auto& e : entries_) {
+      const auto at = std::find(ids.begin(), ids.end(), e.second);
+      lines.push_back(at == ids.end() ? e.first : e.first + " " + std::to_string(at - ids.begin()));
+    }
+    return lines;
+  }
+
+private:
+  void note(const char* what, const std::vector<int>& ids)
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (const int id : ids)
+      entries_.emplace_back(what, id);
+  }
+  mutable std::mutex mutex_;
+  std::vector<std::pair<std::string, int>> entries_;
+};
+
+// Everything a label's graphic shows of it, one line a label.
+std::vector<std::string> describe(const mr::Label_layer& layer, const std::vector<int>& ids)
+{
+  const std::vector<int> animated = layer.animated_ids();
+  std::vector<std::string> lines;
+  for (std::size_t i = 0; i < ids.size(); ++i) {
+    std::ostringstream line;
+    line << i;
+    if (!layer.has_graphic(ids[i])) {
+      lines.push_back(line.str() + " gone");
+      continue;
+    }
+    const Held_label held = held_label(layer, ids[i]);
+    const geo::Point_2D at = xy_of(held);
+    const geo::Point_2D offset = layer.get_graphic_symbol_offset(ids[i]);
+    const auto g = layer.graphic(ids[i]);
+    line << ' ' << text_of(held).text() << " at " << at.x << ',' << at.y << " offset " << offset.x
+         << ',' << offset.y << " turned " << layer.get_graphic_rotation(ids[i]) << " to map "
+         << (text_of(held).alignment() == mr::Marker_symbol::Marker_angle_alignment::map)
+         << " alpha " << int(g->alpha()) << " fade " << layer.fade_word(ids[i]) << " animated "
+         << (std::find(animated.begin(), animated.end(), ids[i]) != animated.end());
+    for (const auto& a : g->get_attributes())
+      line << ' ' << a.first << '=' << a.second.value_as_string();
+    lines.push_back(line.str());
+  }
+  return lines;
+}
+
+// The labels an engine places while the layer's own labelling task runs
+// its pass, against the same calls made on a layer outside any pass.
+class Label_layer_pass : public Label_layer_test {
+protected:
+  struct Run {
+    std::vector<std::string> labels;
+    std::vector<std::string> journal;
+  };
+  // place_six outside any pass, on a layer of its own; paused after when
+  // asked.
+  Run outside(bool pause = false)
+  {
+    auto other_engine = std::make_shared<label_test::Engine>();
+    auto other = mr::Label_layer::create(
+        nullptr, [&](Wexo_ostrel::Labeling::Label_layer_interface<2>&) { return other_engine; });
+    other->initialize(nullptr, nullptr, nullptr);
+    EXPECT_TRUE(other->bind_to_map_(running.map));
+    auto notices = std::make_shared<Journal>();
+    other->add_content_changed_callback(notices);
+    const std::vector<int> ids = place_six(*other, *cls);
+    if (pause)
+      other->on_map_pause_();
+    Run run{describe(*other, ids), notices->read(ids)};
+    other->unbind_from_map_(true);
+    return run;
+  }
+  // Makes `place` the engine's next pass and starts it on the layer's
+  // labelling task.
+  void start_pass(std::function<void()> place)
+  {
+    engine->pass = [this, place] {
+      if (armed.exchange(false))
+        place();
+    };
+    armed = true;
+    engine->schedule_update_features({}, 0);
+    prepare(view());
+  }
+  void SetUp() override
+  {
+    Label_layer_test::SetUp();
+    layer->add_content_changed_callback(journal);
+    Wexo_ostrel::Platform::set_log_hook(
+        [this](int, const std::string& tag, const std::string& message) {
+          journal->log(tag + ": " + message);
+        });
+  }
+  void TearDown() override
+  {
+    Wexo_ostrel::Platform::set_log_hook({});
+    layer->wait_for_tasks();
+    engine->pass = nullptr;
+    Label_layer_test::TearDown();
+  }
+
+  std::atomic<bool> armed{false};
+  std::shared_ptr<Journal> journal = std::make_shared<Journal>();
+};
+
+// Each label keeps the id the engine was handed, ids in the order of the
+// engine's calls; each later call finds its label as it was made; and the
+// notices come in the same order as outside a pass.
+TEST_F(Label_layer_pass, labels_placed_in_a_pass_are_what_the_same_calls_make_outside_one)
+{
+  const Run expected = outside();
+  std::vector<int> ids;
+  start_pass([&] { ids = place_six(*layer, *cls); });
+  layer->wait_for_tasks();
+  ASSERT_EQ(ids.size(), 6u);
+  for (std::size_t i = 0; i < ids.size(); ++i)
+    EXPECT_EQ(ids[i], ids[0] + int(i)) << i;
+  EXPECT_EQ(describe(*layer, ids), expected.labels);
+  EXPECT_EQ(journal->read(ids), expected.journal);
+  EXPECT_TRUE(layer->labelling_done());
+}
+
+// A pass that throws keeps the labels it placed before (the engine holds
+// their ids), and the failure is logged after they came.
+TEST_F(Label_layer_pass, a_pass_that_throws_keeps_its_labels_and_is_logged_after_them)
+{
+  Run expected = outside();
+  expected.journal.push_back("Ostrel: Exception thrown in Label_layer labelling - \"lost\"");
+  std::vector<int> ids;
+  start_pass([&] {
+    ids = place_six(*layer, *cls);
+    throw std::runtime_error("lost");
+  });
+  layer->wait_for_tasks();
+  EXPECT_EQ(describe(*layer, ids), expected.labels);
+  EXPECT_EQ(journal->read(ids), expected.journal);
+}
+
+// A pause stops the pass the engine is in: the labels the pass placed
+// before are in the layer by the time the pause returns.
+TEST_F(Label_layer_pass, labels_placed_before_a_pause_stops_the_pass_are_there_when_it_returns)
+{
+  const Run expected = outside(true);
+  std::vector<int> ids;
+  std::atomic<bool> placed{false};
+  const int cancels = engine->cancels;
+  start_pass([&] {
+    ids = place_six(*layer, *cls);
+    placed = true;
+    // The engine goes on until it is told to stop.
+    EXPECT_TRUE(gavlin_test::wait_until("the pause to cancel the pass",
+                                        [&] { return engine->cancels > cancels; }));
+  });
+  ASSERT_TRUE(
+      gavlin_test::wait_until("the pass to place its labels", [&] { return placed.load(); }));
+  layer->on_map_pause_();
+  EXPECT_TRUE(layer->labelling_done());
+  EXPECT_EQ(describe(*layer, ids), expected.labels);
+  EXPECT_EQ(journal->read(ids), expected.journal);
 }
 
 // When the engine gets a new view, by the motion of the map.
