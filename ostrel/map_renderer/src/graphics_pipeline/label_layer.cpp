@@ -305,27 +305,30 @@ void Label_layer::build_requested_labels_()
 {
   if (passing_layer != this || m_label_requests.empty())
     return;
-  // Taken out first: what a build tells its listeners may call back in.
-  std::vector<Label_request> requests;
-  requests.swap(m_label_requests);
-  // The ids are the engine's already: a label whose build fails costs
-  // that label only, as a failed pass costs that round of labels.
-  for (const Label_request& request : requests) {
-    try {
-      build_label_(request);
-    } catch (const std::exception& e) {
-      log_labelling_failure(e);
-    } catch (...) {
-      // Built after the pass, from a destructor among others: nothing
-      // may leave this loop.
-      Platform::log_print(Platform::log_error, "Ostrel",
-                          "Exception thrown in Label_layer labelling");
+  // Taken out first: what a build tells its listeners may call back in
+  // (and a label added meanwhile waits for the next round).
+  while (!m_label_requests.empty()) {
+    std::vector<Label_request> requests;
+    requests.swap(m_label_requests);
+    // The ids are the engine's already: a label whose build fails costs
+    // that label only, as a failed pass costs that round of labels.
+    for (const Label_request& request : requests) {
+      try {
+        build_label_(request);
+      } catch (const std::exception& e) {
+        log_labelling_failure(e);
+      } catch (...) {
+        // Built after the pass, from a destructor among others: nothing
+        // may leave this loop.
+        Platform::log_print(Platform::log_error, "Ostrel",
+                            "Exception thrown in Label_layer labelling");
+      }
     }
+    // The room stays for the next labels.
+    requests.clear();
+    if (m_label_requests.empty())
+      m_label_requests.swap(requests);
   }
-  // The room stays for the next labels.
-  requests.clear();
-  if (m_label_requests.empty())
-    m_label_requests.swap(requests);
 }
 
 void Label_layer::run_labelling_pass_(Labeling::Label_engine<2>& engine)
