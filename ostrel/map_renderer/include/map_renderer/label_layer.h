@@ -154,7 +154,11 @@ private:
     float min_scale;
     float max_scale;
     int id;
-    std::uint32_t fade_word;
+    // The layer's scale checks so far when the label was placed: a check
+    // since then did not find it in the layer.
+    std::uint32_t scale_checks;
+    // The fade frames of its fade in, as they were then.
+    std::uint8_t fade_frames;
     std::uint8_t alpha;
     bool align_to_map;
     // Text along a line follows its graphemes (else the label is turned
@@ -194,7 +198,11 @@ private:
   int add_fading_in_(const std::shared_ptr<Graphic>& graphic);
   // Under m_mutex.
   void set_label_visibility_(const std::shared_ptr<Graphic>& g, bool visible, bool is_explicit);
+  // Shows or hides every label the engine did not show or hide itself by
+  // the scale and its limits, and tracks their limits again.
   void scale_pass_();
+  // Under m_mutex: scale_pass_'s work on one label, at scale s.
+  void check_label_scale_(const std::shared_ptr<Graphic>& g, float s);
   void set_label_offset_(int id, const Geometry::Point_2D& offset_points);
   void set_label_angle_(int id, double angle);
   void set_label_grapheme_layout_(int id, const std::vector<Labeling::Grapheme_position<2>>& g);
@@ -215,6 +223,10 @@ private:
   float m_current_scale = 0.0f;
   float m_upper_scale_threshold = 0.0f;
   float m_lower_scale_threshold = 0.0f;
+  // How many scale passes have begun: changed under m_mutex, before the
+  // pass walks the labels. A label built after a pass that began after it
+  // was placed gets that pass's work of its own.
+  std::atomic<std::uint32_t> m_scale_checks{0};
   Timer m_animation_clock;
   double m_last_step_time_ms = 0.0;
   std::atomic<std::uint8_t> m_fade_frames{18};

@@ -66,7 +66,7 @@ void log_labelling_failure(const std::exception& e)
 // engine adds then wait in the layer's requests.
 thread_local const Label_layer* passing_layer = nullptr;
 
-// Requests kept between passes (about 100 bytes each).
+// Requests kept between passes (120 bytes each on x86-64).
 constexpr std::size_t kept_requests = 1 << 14;
 
 } // namespace
@@ -228,7 +228,9 @@ int Label_layer::add_graphic_label(const std::string& text, const Labeling::Labe
   if (!text_symbol)
     return -1;
   // Everything the label takes from the engine's state is read now: the
-  // engine may change it before the label is built.
+  // engine may change it before the label is built. The scale passes are
+  // counted before the limits are tracked: a pass that clears them after
+  // the tracking is one the build sees as begun since.
   Label_request request{text_symbol,
                         text,
                         position.get_feature_anchor(),
@@ -237,7 +239,8 @@ int Label_layer::add_graphic_label(const std::string& text, const Labeling::Labe
                         static_cast<float>(position.get_minscale()),
                         static_cast<float>(position.get_maxscale()),
                         0,
-                        fading_in_word_(),
+                        m_scale_checks.load(),
+                        m_fade_frames.load(),
                         alpha_of(position.get_opacity()),
                         position.get_align_to_map(),
                         nullptr};
@@ -291,14 +294,30 @@ void Label_layer::build_label_(const Label_request& request)
       std::move(cloned),
       std::allocate_shared<Geometry::Point>(Common::Shared_block_pool_allocator<Geometry::Point>(),
                                             request.anchor.x, request.anchor.y),
-      {Variant(request.fade_word), Variant(static_cast<int>(request.alpha)),
-       Variant(request.min_scale), Variant(request.max_scale)});
+      {Variant(fade_running | fade_target_visible | request.fade_frames),
+       Variant(static_cast<int>(request.alpha)), Variant(request.min_scale),
+       Variant(request.max_scale)});
   graphic->set_alpha(request.alpha);
   if (!request.layout)
     Graphic_2D::Access::rotate_(graphic, request.angle, {0.0, 0.0});
   graphic->set_alpha(0);
   add_graphic_as_(graphic, request.id);
   add_to_animation_list_(request.id);
+  // A scale pass that began after the label was placed walked the labels
+  // before this one was among them: it gets that pass's work now, at the
+  // scale of the latest view. A pass that begins after the store above
+  // finds it, and the counter is read after the store.
+  if (m_scale_checks.load() != request.scale_checks) {
+    Lock lock(m_mutex);
+    if (const std::shared_ptr<Graphic> g = try_get_graphic_by_id_(request.id)) {
+      float s;
+      {
+        Lock scale(m_scale_mutex);
+        s = m_current_scale;
+      }
+      check_label_scale_(g, s);
+    }
+  }
 }
 
 void Label_layer::build_requested_labels_()
@@ -336,16 +355,18 @@ void Label_layer::run_labelling_pass_(Labeling::Label_engine<2>& engine)
   // The labels the pass placed are built before the task ends, so the
   // pass is done only when its labels are in the layer.
   struct Pass {
-    explicit Pass(Label_layer& l) : layer(l) { passing_layer = &layer; }
+    explicit Pass(Label_layer& l) : layer(l), outer(passing_layer) { passing_layer = &layer; }
     ~Pass()
     {
       layer.build_requested_labels_();
-      passing_layer = nullptr;
+      passing_layer = outer;
       // The room stays for the next pass, unless a pass was large.
       if (layer.m_label_requests.capacity() > kept_requests)
         std::vector<Label_request>().swap(layer.m_label_requests);
     }
     Label_layer& layer;
+    // The pass this one runs inside of, on this thread, if any.
+    const Label_layer* const outer;
   };
   // Placement never throws into the task: a failure costs this round of
   // labels only.

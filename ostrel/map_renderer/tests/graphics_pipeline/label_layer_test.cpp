@@ -3,9 +3,10 @@
 // interface (own symbol copies, fade word, opacity, offsets in points,
 // moves and turns, labels along curves turned glyph by glyph), removal and
 // visibility by fading, labels placed by the layer's own labelling pass
-// (the same as outside one, when it throws or is stopped too), when the
-// engine gets a new view, the scale-limit checks, and the animation
-// steps' timing and cancellation.
+// (the same as outside one, when it throws or is stopped too, and met by
+// a zoom past their limits while it runs), when the engine gets a new
+// view, the scale-limit checks, and the animation steps' timing and
+// cancellation.
 #include "map_renderer/label_layer.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@
 #include <chrono>
 #include <cmath>
 #include <functional>
+#include <future>
 #include <map>
 #include <mutex>
 #include <sstream>
@@ -1172,8 +1174,8 @@ protected:
     return run;
   }
   // Makes `place` the engine's next pass and starts it on the layer's
-  // labelling task.
-  void start_pass(std::function<void()> place)
+  // labelling task, with the map at `scale` (0: the map's own).
+  void start_pass(std::function<void()> place, double scale = 0)
   {
     engine->pass = [this, place] {
       if (armed.exchange(false))
@@ -1181,7 +1183,7 @@ protected:
     };
     armed = true;
     engine->schedule_update_features({}, 0);
-    prepare(view());
+    prepare(view(scale));
   }
   void SetUp() override
   {
@@ -1259,6 +1261,78 @@ TEST_F(Label_layer_pass, labels_placed_before_a_pause_stops_the_pass_are_there_w
   EXPECT_EQ(describe(*layer, ids), expected.labels);
   EXPECT_EQ(journal->read(ids), expected.journal);
 }
+
+// A zoom past a label's scale limit while the pass that placed it still
+// runs: the scale check on the render thread meets the label before it is
+// built.
+struct Zoom_during_pass {
+  const char* name;
+  double min_scale;
+  double max_scale;
+  // The views the map shows after the add, while the pass waits.
+  std::vector<double> zooms;
+  // The label when the pass is over.
+  bool visible;
+  std::pair<float, float> thresholds;
+  // A later zoom, which shows or hides it again.
+  double then;
+  // A label placed after the zooms has the same limits (else none).
+  bool later_limited;
+};
+
+void PrintTo(const Zoom_during_pass& zoom, std::ostream* os)
+{
+  *os << zoom.name;
+}
+
+class Label_layer_pass_zoom : public Label_layer_pass,
+                              public testing::WithParamInterface<Zoom_during_pass> {};
+
+// The label ends as the labels already in the layer do: shown or hidden
+// by the view the map came to, and its limits watched from there.
+TEST_P(Label_layer_pass_zoom, reaches_the_labels_the_pass_placed_before_it)
+{
+  const Zoom_during_pass& zoom = GetParam();
+  std::promise<void> placed, zoomed;
+  std::future<void> zoom_done = zoomed.get_future();
+  int id = -1, later = -1;
+  Position limited;
+  limited.anchor = {320, 240};
+  limited.min_scale = zoom.min_scale;
+  limited.max_scale = zoom.max_scale;
+  start_pass(
+      [&] {
+        id = layer->add_graphic_label("limited", *cls, limited);
+        placed.set_value();
+        EXPECT_EQ(zoom_done.wait_for(gavlin_test::wait_limit), std::future_status::ready);
+        // Placed after the zooms: it comes in shown, as it would in the
+        // layer at once.
+        later = layer->add_graphic_label("later", *cls, zoom.later_limited ? limited : Position());
+      },
+      20000);
+  ASSERT_EQ(placed.get_future().wait_for(gavlin_test::wait_limit), std::future_status::ready);
+  for (const double scale : zoom.zooms)
+    prepare(view(scale));
+  zoomed.set_value();
+  layer->wait_for_tasks();
+
+  EXPECT_EQ(layer->is_graphic_visible(id), zoom.visible);
+  EXPECT_EQ(layer->fade_word(id), (zoom.visible ? fade_in : fade_out) + 18);
+  EXPECT_TRUE(layer->is_graphic_visible(later));
+  EXPECT_EQ(layer->scale_thresholds(), zoom.thresholds);
+  prepare(view(zoom.then));
+  EXPECT_EQ(layer->is_graphic_visible(id), !zoom.visible);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Label_layer_pass, Label_layer_pass_zoom,
+    testing::Values(
+        Zoom_during_pass{
+            "out_past_its_min_scale", 50000, 0, {60000}, false, {50000, 0}, 20000, true},
+        Zoom_during_pass{"in_past_its_max_scale", 0, 10000, {5000}, false, {0, 10000}, 20000, true},
+        Zoom_during_pass{"inside_both", 50000, 10000, {30000}, true, {10000, 50000}, 60000, false},
+        Zoom_during_pass{"out_and_back", 50000, 0, {60000, 20000}, true, {0, 50000}, 60000, false}),
+    [](const testing::TestParamInfo<Zoom_during_pass>& info) { return info.param.name; });
 
 // When the engine gets a new view, by the motion of the map.
 class Label_layer_reload : public Label_layer_test {
