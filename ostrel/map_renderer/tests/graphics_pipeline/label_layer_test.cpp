@@ -1097,6 +1097,11 @@ public:
     std::lock_guard<std::mutex> lock(mutex_);
     entries_.emplace_back(line, 0);
   }
+  void clear()
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    entries_.clear();
+  }
   std::vector<std::string> read(const std::vector<int>& ids) const
   {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -1142,6 +1147,17 @@ std::vector<std::string> describe(const mr::Label_layer& layer, const std::vecto
          << (std::find(animated.begin(), animated.end(), ids[i]) != animated.end());
     for (const auto& a : g->get_attributes())
       line << ' ' << a.first << '=' << a.second.value_as_string();
+    const mr::Texture_font_symbol& symbol = text_of(held);
+    if (const auto layout =
+            std::dynamic_pointer_cast<const mr::Label_layout>(symbol.layout_object())) {
+      line << " glyphs";
+      const auto runs = layout->layout(symbol.layout_font(), 0, symbol.text(),
+                                       mr::Text_layout::Horizontal_alignment::left,
+                                       mr::Text_layout::Vertical_alignment::baseline, 3, 0);
+      for (const auto& run : runs.runs)
+        for (std::size_t k = 0; k < run.values.size(); ++k)
+          line << ' ' << run.values[k];
+    }
     lines.push_back(line.str());
   }
   return lines;
@@ -1155,9 +1171,14 @@ protected:
     std::vector<std::string> labels;
     std::vector<std::string> journal;
   };
+  using Script = std::function<std::vector<int>(Wexo_ostrel::Labeling::Label_layer_interface<2>&)>;
   // place_six outside any pass, on a layer of its own; paused after when
   // asked.
   Run outside(bool pause = false)
+  {
+    return outside([this](auto& labels) { return place_six(labels, *cls); }, pause);
+  }
+  Run outside(const Script& script, bool pause = false)
   {
     auto other_engine = std::make_shared<label_test::Engine>();
     auto other = mr::Label_layer::create(
@@ -1166,7 +1187,7 @@ protected:
     EXPECT_TRUE(other->bind_to_map_(running.map));
     auto notices = std::make_shared<Journal>();
     other->add_content_changed_callback(notices);
-    const std::vector<int> ids = place_six(*other, *cls);
+    const std::vector<int> ids = script(*other);
     if (pause)
       other->on_map_pause_();
     Run run{describe(*other, ids), notices->read(ids)};
@@ -1184,6 +1205,15 @@ protected:
     armed = true;
     engine->schedule_update_features({}, 0);
     prepare(view(scale));
+  }
+  // The script as a pass of the layer's own: its labels and notices.
+  Run inside(const Script& script)
+  {
+    journal->clear();
+    std::vector<int> ids;
+    start_pass([&] { ids = script(*layer); });
+    layer->wait_for_tasks();
+    return {describe(*layer, ids), journal->read(ids)};
   }
   void SetUp() override
   {
@@ -1260,6 +1290,81 @@ TEST_F(Label_layer_pass, labels_placed_before_a_pause_stops_the_pass_are_there_w
   EXPECT_TRUE(layer->labelling_done());
   EXPECT_EQ(describe(*layer, ids), expected.labels);
   EXPECT_EQ(journal->read(ids), expected.journal);
+}
+
+// Each call the engine makes on a label right after adding it, while the
+// label still waits to be built, finds it as the add made it: the same
+// label and the same notices in the same order as outside a pass.
+TEST_F(Label_layer_pass, each_call_right_after_its_add_does_what_it_does_outside_a_pass)
+{
+  using Labels = Wexo_ostrel::Labeling::Label_layer_interface<2>;
+  Position plain;
+  plain.anchor = {100, 80};
+  plain.offset = {1, 2};
+  plain.angle = 10;
+  plain.min_scale = 40000;
+  plain.max_scale = 2000;
+  // Along a curve, each glyph turned 20 degrees further than the one before.
+  const std::string bend = "Bend";
+  Position curved = plain;
+  curved.exact = true;
+  curved.metrics = cls->get_label_symbol()->calc_grapheme_metrics(bend);
+  ASSERT_EQ(curved.metrics.graphemes.size(), 4u);
+  const auto graphemes_turned_by = [&](double step) {
+    std::vector<Wexo_ostrel::Labeling::Grapheme_position<2>> graphemes;
+    geo::Point_2D pen(0, 0);
+    for (std::size_t i = 0; i < 4; ++i) {
+      const double a = step * double(i) * M_PI / 180.0;
+      const geo::Point_2D direction(std::cos(a), std::sin(a));
+      graphemes.push_back({pen, direction});
+      const double advance = curved.metrics.graphemes[i].advance;
+      pen = geo::Point_2D(pen.x + advance * direction.x, pen.y + advance * direction.y);
+    }
+    return graphemes;
+  };
+  curved.graphemes = graphemes_turned_by(20);
+  const auto turned_further = graphemes_turned_by(35);
+
+  struct Case {
+    const char* call;
+    bool along_a_curve;
+    std::function<void(Labels&, int)> make;
+  };
+  const Case cases[] = {
+      {"position", false,
+       [](Labels& l, int id) {
+         l.set_graphic_label_position(id, {210, 190});
+       }},
+      {"offset", false,
+       [](Labels& l, int id) {
+         l.set_graphic_label_offset(id, {4, -3});
+       }},
+      {"text", false, [](Labels& l, int id) { l.set_graphic_label_text(id, "other"); }},
+      {"angle", false, [](Labels& l, int id) { l.set_graphic_label_angle(id, 45); }},
+      {"graphemes", true,
+       [&](Labels& l, int id) { l.set_graphic_label_graphemes(id, turned_further); }},
+      {"hidden", false, [](Labels& l, int id) { l.set_graphic_label_visibility(id, false); }},
+      {"shown", false, [](Labels& l, int id) { l.set_graphic_label_visibility(id, true); }},
+      {"opacity", false, [](Labels& l, int id) { l.set_graphic_label_opacity(id, 0.25); }},
+      {"min scale", false, [](Labels& l, int id) { l.set_graphic_label_minscale(id, 9000); }},
+      {"max scale", false, [](Labels& l, int id) { l.set_graphic_label_maxscale(id, 700); }},
+      {"remove", false, [](Labels& l, int id) { l.remove_graphic_label(id); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.call);
+    const Script script = [&](Labels& labels) {
+      std::vector<int> ids;
+      ids.push_back(labels.add_graphic_label(bend, *cls, c.along_a_curve ? curved : plain));
+      c.make(labels, ids[0]);
+      // One more, left to the end of the pass.
+      ids.push_back(labels.add_graphic_label("after", *cls, plain));
+      return ids;
+    };
+    const Run expected = outside(script);
+    const Run got = inside(script);
+    EXPECT_EQ(got.labels, expected.labels);
+    EXPECT_EQ(got.journal, expected.journal);
+  }
 }
 
 // A zoom past a label's scale limit while the pass that placed it still
