@@ -276,6 +276,9 @@ protected:
   // caller to whom an id gone meanwhile leaves nothing to do: false, and
   // nothing changed, when the id is not in the table.
   bool remove_graphic_if_present_(int id);
+  // add_graphic under an id the caller took from take_graphic_id before
+  // (a label layer hands its labels' ids out before it builds them).
+  void add_graphic_as_(const std::shared_ptr<Graphic>& graphic, int id);
 
   // Layer mutex held by the caller for everything below.
   std::shared_ptr<Graphic> get_graphic_by_id_(int id) const;

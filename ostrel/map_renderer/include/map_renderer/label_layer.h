@@ -14,9 +14,11 @@
 // target visible, 31 fading.
 //
 // Threads: the pulse runs pulse and prepare; the engine's labelling task
-// (low-priority scheduler) calls the label interface; one animation task
-// at a time steps the animation. Locks: the layer mutex before the
-// animation mutex, never the other way round.
+// (low-priority scheduler) calls the label interface, and the labels the
+// engine adds in that task's pass are built on it when the pass is over
+// (ids handed out at once, in order; any other call of the engine's first
+// builds those waiting); one animation task at a time steps the animation. Locks: the layer mutex
+// before the animation mutex, never the other way round.
 #pragma once
 
 #include <atomic>
@@ -45,6 +47,8 @@ class Label_engine;
 namespace Map_renderer {
 
 class Sequence_alpha_batch;
+class Text_layout;
+class Texture_font_symbol;
 
 class Label_layer : public Graphics_layer, public Labeling::Label_layer_interface<2> {
   struct Private_key {};
@@ -138,6 +142,41 @@ protected:
   void on_unbind_from_map_() override;
 
 private:
+  // A label the engine placed during the layer's own labelling pass,
+  // waiting to be built: its id is handed out at once, its graphic made
+  // when the pass is over or before the engine next calls in.
+  struct Label_request {
+    std::shared_ptr<Texture_font_symbol> text_symbol;
+    std::string text;
+    Geometry::Point_2D anchor;
+    Geometry::Point_2D offset_points;
+    float angle;
+    float min_scale;
+    float max_scale;
+    int id;
+    // The layer's scale checks so far when the label was placed: a check
+    // since then did not find it in the layer.
+    std::uint32_t scale_checks;
+    // The fade frames of its fade in, as they were then.
+    std::uint8_t fade_frames;
+    std::uint8_t alpha;
+    bool align_to_map;
+    // Text along a line follows its graphemes (else the label is turned
+    // as a whole).
+    std::shared_ptr<Text_layout> layout;
+  };
+  // Runs one labelling pass on the labelling task. Building every label
+  // in the engine's loops, between its placements, cost the engine its
+  // cache (its families, grid and candidates) and each build met cold
+  // code: the labels are built in one run after the pass instead, in the
+  // order the engine placed them.
+  void run_labelling_pass_(Labeling::Label_engine<2>& engine);
+  // Builds the labels waiting from the pass this thread runs, if any; the
+  // engine's other calls come after the labels it added before them.
+  void build_requested_labels_();
+  void build_label_(const Label_request& request);
+  std::vector<Label_request> m_label_requests;
+
   void step_animation_();
   // Under m_mutex; false when the label's animation is over. The fade's
   // alpha goes into `alphas`, which the step applies for all its labels
@@ -159,7 +198,11 @@ private:
   int add_fading_in_(const std::shared_ptr<Graphic>& graphic);
   // Under m_mutex.
   void set_label_visibility_(const std::shared_ptr<Graphic>& g, bool visible, bool is_explicit);
+  // Shows or hides every label the engine did not show or hide itself by
+  // the scale and its limits, and tracks their limits again.
   void scale_pass_();
+  // Under m_mutex: scale_pass_'s work on one label, at scale s.
+  void check_label_scale_(const std::shared_ptr<Graphic>& g, float s);
   void set_label_offset_(int id, const Geometry::Point_2D& offset_points);
   void set_label_angle_(int id, double angle);
   void set_label_grapheme_layout_(int id, const std::vector<Labeling::Grapheme_position<2>>& g);
@@ -180,6 +223,10 @@ private:
   float m_current_scale = 0.0f;
   float m_upper_scale_threshold = 0.0f;
   float m_lower_scale_threshold = 0.0f;
+  // How many scale passes have begun: changed under m_mutex, before the
+  // pass walks the labels. A label built after a pass that began after it
+  // was placed gets that pass's work of its own.
+  std::atomic<std::uint32_t> m_scale_checks{0};
   Timer m_animation_clock;
   double m_last_step_time_ms = 0.0;
   std::atomic<std::uint8_t> m_fade_frames{18};

@@ -128,6 +128,16 @@ int Graphics_layer::add_graphic(const std::shared_ptr<Graphic>& graphic)
   return id;
 }
 
+void Graphics_layer::add_graphic_as_(const std::shared_ptr<Graphic>& graphic, int id)
+{
+  auto g = as_2d(graphic);
+  Lock lock(m_mutex);
+  claim(*g);
+  g->set_id(id);
+  store_graphic_(std::move(g), graphic, true);
+  graphic_added_(id);
+}
+
 void Graphics_layer::add_graphics(const std::vector<std::shared_ptr<Graphic>>& graphics,
                                   int& first_id, int& last_id)
 {

@@ -1,5 +1,6 @@
 // The label layer's graphics: one point graphic per placed label, made and
-// changed by the label engine through the label interface, and the label
+// changed by the label engine through the label interface (made after the
+// pass when the layer's own labelling task runs it), and the label
 // rules of adding, removing and showing graphics (they fade), of offsets
 // (they move) and of angles (they turn).
 #include "map_renderer/label_layer.h"
@@ -54,6 +55,19 @@ void set_fade_word(Graphic& g, std::uint32_t word)
 {
   g.set_attribute("f", Variant(word));
 }
+
+void log_labelling_failure(const std::exception& e)
+{
+  Platform::log_print(Platform::log_error, "Ostrel",
+                      "Exception thrown in Label_layer labelling - \"%s\"", e.what());
+}
+
+// The label layer whose labelling pass this thread runs: the labels the
+// engine adds then wait in the layer's requests.
+thread_local const Label_layer* passing_layer = nullptr;
+
+// Requests kept between passes (120 bytes each on x86-64).
+constexpr std::size_t kept_requests = 1 << 14;
 
 } // namespace
 
@@ -213,79 +227,181 @@ int Label_layer::add_graphic_label(const std::string& text, const Labeling::Labe
   const auto& text_symbol = static_cast<const Label_text_symbol_impl&>(*label_symbol).text_symbol();
   if (!text_symbol)
     return -1;
-  // A texture font symbol's clone is one. The label's graphic takes the
-  // clone itself over; the symbol is set up through a plain pointer, as a
-  // cast copy of the shared pointer would cost two atomic counts a label.
-  std::shared_ptr<Symbol> cloned = text_symbol->clone();
-  auto* const symbol = static_cast<Texture_font_symbol*>(cloned.get());
-  symbol->set_text(text);
-  symbol->set_alignment(position.get_align_to_map()
-                            ? Marker_symbol::Marker_angle_alignment::map
-                            : Marker_symbol::Marker_angle_alignment::screen);
-  symbol->set_angle(0.0);
-  const Geometry::Point_2D offset = pixels_to_points(position.get_offset());
-  symbol->set_offset(static_cast<float>(offset.x), static_cast<float>(offset.y));
-
+  // Everything the label takes from the engine's state is read now: the
+  // engine may change it before the label is built. The scale passes are
+  // counted before the limits are tracked: a pass that clears them after
+  // the tracking is one the build sees as begun since.
+  Label_request request{text_symbol,
+                        text,
+                        position.get_feature_anchor(),
+                        pixels_to_points(position.get_offset()),
+                        static_cast<float>(position.get_angle_deg()),
+                        static_cast<float>(position.get_minscale()),
+                        static_cast<float>(position.get_maxscale()),
+                        0,
+                        m_scale_checks.load(),
+                        m_fade_frames.load(),
+                        alpha_of(position.get_opacity()),
+                        position.get_align_to_map(),
+                        nullptr};
   // Text along a line follows its graphemes; metrics that the map core did
   // not make cannot place glyphs, and such a label is turned as a whole.
-  bool laid_out_by_graphemes = false;
   if (position.uses_exact_positioning()) {
     try {
-      symbol->set_layout_object(
-          Label_layout::create(position.get_grapheme_metrics(), position.get_grapheme_positions()));
-      laid_out_by_graphemes = true;
+      request.layout =
+          Label_layout::create(position.get_grapheme_metrics(), position.get_grapheme_positions());
     } catch (const std::bad_cast&) {
       // Metrics the map core did not make: the label is turned as a whole.
     }
   }
+  {
+    Lock lock(m_scale_mutex);
+    track_nearest_scale_thresholds_(m_current_scale, request.min_scale);
+    track_nearest_scale_thresholds_(m_current_scale, request.max_scale);
+  }
+  request.id = take_graphic_id();
+  if (passing_layer == this) {
+    m_label_requests.push_back(std::move(request));
+    return m_label_requests.back().id;
+  }
+  build_label_(request);
+  return request.id;
+}
+
+void Label_layer::build_label_(const Label_request& request)
+{
+  // A texture font symbol's clone is one. The label's graphic takes the
+  // clone itself over; the symbol is set up through a plain pointer, as a
+  // cast copy of the shared pointer would cost two atomic counts a label.
+  std::shared_ptr<Symbol> cloned = request.text_symbol->clone();
+  auto* const symbol = static_cast<Texture_font_symbol*>(cloned.get());
+  symbol->set_text(request.text);
+  symbol->set_alignment(request.align_to_map ? Marker_symbol::Marker_angle_alignment::map
+                                             : Marker_symbol::Marker_angle_alignment::screen);
+  symbol->set_angle(0.0);
+  symbol->set_offset(static_cast<float>(request.offset_points.x),
+                     static_cast<float>(request.offset_points.y));
+  if (request.layout)
+    symbol->set_layout_object(request.layout);
   // A label is never drawn selected: its glyphs need no halo images.
   symbol->set_halo_image(false);
 
-  const std::uint8_t alpha = alpha_of(position.get_opacity());
-  const float min_scale = static_cast<float>(position.get_minscale());
-  const float max_scale = static_cast<float>(position.get_maxscale());
   // The anchor lives and dies with the graphic: from the same shared pool.
   // The label's state is the graphic's own four values, not map nodes.
   // Held as a plain graphic from the start: what it is handed to takes
   // that type, and a converted copy for each would cost two counts more.
-  std::shared_ptr<Graphic> graphic =
-      Label_graphic::create(std::move(cloned),
-                            std::allocate_shared<Geometry::Point>(
-                                Common::Shared_block_pool_allocator<Geometry::Point>(),
-                                position.get_feature_anchor().x, position.get_feature_anchor().y),
-                            {Variant(fading_in_word_()), Variant(static_cast<int>(alpha)),
-                             Variant(min_scale), Variant(max_scale)});
-  graphic->set_alpha(alpha);
-  {
-    Lock lock(m_scale_mutex);
-    track_nearest_scale_thresholds_(m_current_scale, min_scale);
-    track_nearest_scale_thresholds_(m_current_scale, max_scale);
+  std::shared_ptr<Graphic> graphic = Label_graphic::create(
+      std::move(cloned),
+      std::allocate_shared<Geometry::Point>(Common::Shared_block_pool_allocator<Geometry::Point>(),
+                                            request.anchor.x, request.anchor.y),
+      {Variant(fade_running | fade_target_visible | request.fade_frames),
+       Variant(static_cast<int>(request.alpha)), Variant(request.min_scale),
+       Variant(request.max_scale)});
+  graphic->set_alpha(request.alpha);
+  if (!request.layout)
+    Graphic_2D::Access::rotate_(graphic, request.angle, {0.0, 0.0});
+  graphic->set_alpha(0);
+  add_graphic_as_(graphic, request.id);
+  add_to_animation_list_(request.id);
+  // A scale pass that began after the label was placed walked the labels
+  // before this one was among them: it gets that pass's work now, at the
+  // scale of the latest view. A pass that begins after the store above
+  // finds it, and the counter is read after the store.
+  if (m_scale_checks.load() != request.scale_checks) {
+    Lock lock(m_mutex);
+    if (const std::shared_ptr<Graphic> g = try_get_graphic_by_id_(request.id)) {
+      float s;
+      {
+        Lock scale(m_scale_mutex);
+        s = m_current_scale;
+      }
+      check_label_scale_(g, s);
+    }
   }
-  if (!laid_out_by_graphemes)
-    Graphic_2D::Access::rotate_(graphic, static_cast<float>(position.get_angle_deg()), {0.0, 0.0});
-  return add_fading_in_(graphic);
+}
+
+void Label_layer::build_requested_labels_()
+{
+  if (passing_layer != this || m_label_requests.empty())
+    return;
+  // Taken out first: what a build tells its listeners may call back in
+  // (and a label added meanwhile waits for the next round).
+  while (!m_label_requests.empty()) {
+    std::vector<Label_request> requests;
+    requests.swap(m_label_requests);
+    // The ids are the engine's already: a label whose build fails costs
+    // that label only, as a failed pass costs that round of labels.
+    for (const Label_request& request : requests) {
+      try {
+        build_label_(request);
+      } catch (const std::exception& e) {
+        log_labelling_failure(e);
+      } catch (...) {
+        // Built after the pass, from a destructor among others: nothing
+        // may leave this loop.
+        Platform::log_print(Platform::log_error, "Ostrel",
+                            "Exception thrown in Label_layer labelling");
+      }
+    }
+    // The room stays for the next labels.
+    requests.clear();
+    if (m_label_requests.empty())
+      m_label_requests.swap(requests);
+  }
+}
+
+void Label_layer::run_labelling_pass_(Labeling::Label_engine<2>& engine)
+{
+  // The labels the pass placed are built before the task ends, so the
+  // pass is done only when its labels are in the layer.
+  struct Pass {
+    explicit Pass(Label_layer& l) : layer(l), outer(passing_layer) { passing_layer = &layer; }
+    ~Pass()
+    {
+      layer.build_requested_labels_();
+      passing_layer = outer;
+      // The room stays for the next pass, unless a pass was large.
+      if (layer.m_label_requests.capacity() > kept_requests)
+        std::vector<Label_request>().swap(layer.m_label_requests);
+    }
+    Label_layer& layer;
+    // The pass this one runs inside of, on this thread, if any.
+    const Label_layer* const outer;
+  };
+  // Placement never throws into the task: a failure costs this round of
+  // labels only.
+  try {
+    Pass pass(*this);
+    engine.update_labels();
+  } catch (const std::exception& e) {
+    log_labelling_failure(e);
+  }
 }
 
 void Label_layer::set_graphic_label_position(int id, const Geometry::Point_2D& p)
 {
+  build_requested_labels_();
   if (has_graphic(id))
     move_graphic(id, p.x, p.y);
 }
 
 void Label_layer::set_graphic_label_offset(int id, const Geometry::Point_2D& offset)
 {
+  build_requested_labels_();
   if (has_graphic(id))
     set_label_offset_(id, pixels_to_points(offset));
 }
 
 void Label_layer::set_graphic_label_text(int id, const std::string& text)
 {
+  build_requested_labels_();
   if (has_graphic(id))
     set_graphic_symbol_text(id, text);
 }
 
 void Label_layer::set_graphic_label_angle(int id, double angle)
 {
+  build_requested_labels_();
   if (has_graphic(id))
     set_label_angle_(id, angle);
 }
@@ -293,18 +409,21 @@ void Label_layer::set_graphic_label_angle(int id, double angle)
 void Label_layer::set_graphic_label_graphemes(int id,
                                               const std::vector<Labeling::Grapheme_position<2>>& g)
 {
+  build_requested_labels_();
   if (has_graphic(id))
     set_label_grapheme_layout_(id, g);
 }
 
 void Label_layer::set_graphic_label_visibility(int id, bool visible)
 {
+  build_requested_labels_();
   if (has_graphic(id))
     set_graphic_visibility(id, visible);
 }
 
 void Label_layer::set_graphic_label_opacity(int id, double opacity)
 {
+  build_requested_labels_();
   if (!has_graphic(id))
     return;
   const std::uint8_t alpha = alpha_of(opacity);
@@ -314,6 +433,7 @@ void Label_layer::set_graphic_label_opacity(int id, double opacity)
 
 void Label_layer::set_graphic_label_minscale(int id, double scale)
 {
+  build_requested_labels_();
   if (!has_graphic(id))
     return;
   set_attribute(id, "smn", Variant(static_cast<float>(scale)), symbology_unchanged);
@@ -323,6 +443,7 @@ void Label_layer::set_graphic_label_minscale(int id, double scale)
 
 void Label_layer::set_graphic_label_maxscale(int id, double scale)
 {
+  build_requested_labels_();
   if (!has_graphic(id))
     return;
   set_attribute(id, "smx", Variant(static_cast<float>(scale)), symbology_unchanged);
@@ -332,6 +453,7 @@ void Label_layer::set_graphic_label_maxscale(int id, double scale)
 
 void Label_layer::remove_graphic_label(int id)
 {
+  build_requested_labels_();
   remove_graphic(id);
 }
 

@@ -325,25 +325,31 @@ void Label_layer::track_nearest_scale_thresholds_(float scale, float limit)
 void Label_layer::scale_pass_()
 {
   Lock lock(m_mutex);
+  // Labels placed before this and not yet in the layer are not walked
+  // here: this tells their builds to do the walk's work on them.
+  m_scale_checks.fetch_add(1);
   float s;
   {
     Lock scale(m_scale_mutex);
     s = m_current_scale;
   }
-  for (const int id : graphic_ids_()) {
-    const std::shared_ptr<Graphic> g = try_get_graphic_by_id_(id);
-    const std::uint32_t f = g->get_attribute("f").value_as_uint32();
-    if (f & (fade_explicit | fade_remove_pending))
-      continue;
-    const float mn = g->get_attribute("smn").value_as_float();
-    const float mx = g->get_attribute("smx").value_as_float();
-    const bool visible = (mn == 0.0f || mn >= s) && (mx == 0.0f || mx <= s);
-    if (visible != ((f & fade_target_visible) != 0))
-      set_label_visibility_(g, visible, false);
-    Lock scale(m_scale_mutex);
-    track_nearest_scale_thresholds_(s, mn);
-    track_nearest_scale_thresholds_(s, mx);
-  }
+  for (const int id : graphic_ids_())
+    check_label_scale_(try_get_graphic_by_id_(id), s);
+}
+
+void Label_layer::check_label_scale_(const std::shared_ptr<Graphic>& g, float s)
+{
+  const std::uint32_t f = g->get_attribute("f").value_as_uint32();
+  if (f & (fade_explicit | fade_remove_pending))
+    return;
+  const float mn = g->get_attribute("smn").value_as_float();
+  const float mx = g->get_attribute("smx").value_as_float();
+  const bool visible = (mn == 0.0f || mn >= s) && (mx == 0.0f || mx <= s);
+  if (visible != ((f & fade_target_visible) != 0))
+    set_label_visibility_(g, visible, false);
+  Lock scale(m_scale_mutex);
+  track_nearest_scale_thresholds_(s, mn);
+  track_nearest_scale_thresholds_(s, mx);
 }
 
 void Label_layer::reload_(const std::shared_ptr<Display_properties>& dp,
@@ -426,18 +432,10 @@ bool Label_layer::prepare(std::shared_ptr<Render_properties>& render_properties,
     Lock lock(m_task_mutex);
     if (task_done(m_labelling_task)) {
       std::shared_ptr<Labeling::Label_engine<2>> engine = m_engine;
-      m_labelling_task = pplx::create_task(
-          [engine] {
-            // Placement never throws into the task: a failure costs this
-            // round of labels only.
-            try {
-              engine->update_labels();
-            } catch (const std::exception& e) {
-              Platform::log_print(Platform::log_error, "Ostrel",
-                                  "Exception thrown in Label_layer labelling - \"%s\"", e.what());
-            }
-          },
-          pplx::task_options(Common::pplx_extensions::low_priority_scheduler()));
+      // The layer waits for this task before it goes.
+      m_labelling_task =
+          pplx::create_task([this, engine] { run_labelling_pass_(*engine); },
+                            pplx::task_options(Common::pplx_extensions::low_priority_scheduler()));
     }
   }
   return Graphics_layer::prepare(render_properties, dp);

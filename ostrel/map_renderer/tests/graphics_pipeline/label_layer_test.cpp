@@ -2,17 +2,25 @@
 // fake clock: label graphics made and changed through the label
 // interface (own symbol copies, fade word, opacity, offsets in points,
 // moves and turns, labels along curves turned glyph by glyph), removal and
-// visibility by fading, when the engine gets a new view, the scale-limit
-// checks, and the animation steps' timing and cancellation.
+// visibility by fading, labels placed by the layer's own labelling pass
+// (the same as outside one, when it throws or is stopped too, and met by
+// a zoom past their limits while it runs), when the engine gets a new
+// view, the scale-limit checks, and the animation steps' timing and
+// cancellation.
 #include "map_renderer/label_layer.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
 #include <functional>
+#include <future>
 #include <map>
+#include <mutex>
+#include <sstream>
+#include <stdexcept>
 #include <thread>
 #include <tuple>
 
@@ -1042,6 +1050,394 @@ TEST_F(Label_layer_test, moving_and_fading_labels_in_one_walk_each_keep_their_ow
     EXPECT_EQ(alpha(ids[i]), i % 3 == 2 ? 0 : 255);
   }
 }
+
+// What an engine may tell the layer about six labels in one pass: labels
+// changed, faded out and hidden right after they were added, and the last
+// one left as it came.
+std::vector<int> place_six(Wexo_ostrel::Labeling::Label_layer_interface<2>& labels,
+                           const Wexo_ostrel::Labeling::Label_class& cls)
+{
+  std::vector<int> ids;
+  Position p;
+  p.anchor = {320, 240};
+  ids.push_back(labels.add_graphic_label("a", cls, p));
+  p.anchor = {100, 80};
+  p.offset = {3, -2};
+  p.angle = 30;
+  p.opacity = 0.5;
+  p.min_scale = 50000;
+  p.max_scale = 1000;
+  p.align_to_map = true;
+  ids.push_back(labels.add_graphic_label("b", cls, p));
+  labels.set_graphic_label_opacity(ids[1], 0.25);
+  p = Position();
+  p.anchor = {200, 200};
+  ids.push_back(labels.add_graphic_label("c", cls, p));
+  labels.set_graphic_label_text(ids[2], "see");
+  labels.set_graphic_label_position(ids[2], {210, 190});
+  labels.remove_graphic_label(ids[0]);
+  ids.push_back(labels.add_graphic_label("d", cls, p));
+  labels.set_graphic_label_visibility(ids[3], false);
+  ids.push_back(labels.add_graphic_label("e", cls, p));
+  labels.set_graphic_label_angle(ids[4], 45);
+  labels.set_graphic_label_minscale(ids[4], 9000);
+  ids.push_back(labels.add_graphic_label("f", cls, p));
+  return ids;
+}
+
+// The layer's notices and log lines in the order they came, each id told
+// by its place among the labels' ids, so that two layers' runs compare.
+class Journal : public mr::Graphics_container::Content_changed_callback {
+public:
+  void on_graphics_added(const std::vector<int>& ids) override { note("added", ids); }
+  void on_graphics_updated(const std::vector<int>& ids) override { note("updated", ids); }
+  void on_graphics_removed(const std::vector<int>& ids) override { note("removed", ids); }
+  void log(const std::string& line)
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    entries_.emplace_back(line, 0);
+  }
+  void clear()
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    entries_.clear();
+  }
+  std::vector<std::string> read(const std::vector<int>& ids) const
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    std::vector<std::string> lines;
+    for (const auto& e : entries_) {
+      const auto at = std::find(ids.begin(), ids.end(), e.second);
+      lines.push_back(at == ids.end() ? e.first : e.first + " " + std::to_string(at - ids.begin()));
+    }
+    return lines;
+  }
+
+private:
+  void note(const char* what, const std::vector<int>& ids)
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (const int id : ids)
+      entries_.emplace_back(what, id);
+  }
+  mutable std::mutex mutex_;
+  std::vector<std::pair<std::string, int>> entries_;
+};
+
+// Everything a label's graphic shows of it, one line a label.
+std::vector<std::string> describe(const mr::Label_layer& layer, const std::vector<int>& ids)
+{
+  const std::vector<int> animated = layer.animated_ids();
+  std::vector<std::string> lines;
+  for (std::size_t i = 0; i < ids.size(); ++i) {
+    std::ostringstream line;
+    line << i;
+    if (!layer.has_graphic(ids[i])) {
+      lines.push_back(line.str() + " gone");
+      continue;
+    }
+    const Held_label held = held_label(layer, ids[i]);
+    const geo::Point_2D at = xy_of(held);
+    const geo::Point_2D offset = layer.get_graphic_symbol_offset(ids[i]);
+    const auto g = layer.graphic(ids[i]);
+    line << ' ' << text_of(held).text() << " at " << at.x << ',' << at.y << " offset " << offset.x
+         << ',' << offset.y << " turned " << layer.get_graphic_rotation(ids[i]) << " to map "
+         << (text_of(held).alignment() == mr::Marker_symbol::Marker_angle_alignment::map)
+         << " alpha " << int(g->alpha()) << " fade " << layer.fade_word(ids[i]) << " animated "
+         << (std::find(animated.begin(), animated.end(), ids[i]) != animated.end());
+    for (const auto& a : g->get_attributes())
+      line << ' ' << a.first << '=' << a.second.value_as_string();
+    const mr::Texture_font_symbol& symbol = text_of(held);
+    if (const auto layout =
+            std::dynamic_pointer_cast<const mr::Label_layout>(symbol.layout_object())) {
+      line << " glyphs";
+      const auto runs = layout->layout(symbol.layout_font(), 0, symbol.text(),
+                                       mr::Text_layout::Horizontal_alignment::left,
+                                       mr::Text_layout::Vertical_alignment::baseline, 3, 0);
+      for (const auto& run : runs.runs)
+        for (std::size_t k = 0; k < run.values.size(); ++k)
+          line << ' ' << run.values[k];
+    }
+    lines.push_back(line.str());
+  }
+  return lines;
+}
+
+// The labels an engine places while the layer's own labelling task runs
+// its pass, against the same calls made on a layer outside any pass.
+class Label_layer_pass : public Label_layer_test {
+protected:
+  struct Run {
+    std::vector<std::string> labels;
+    std::vector<std::string> journal;
+  };
+  using Script = std::function<std::vector<int>(Wexo_ostrel::Labeling::Label_layer_interface<2>&)>;
+  // place_six outside any pass, on a layer of its own; paused after when
+  // asked.
+  Run outside(bool pause = false)
+  {
+    return outside([this](auto& labels) { return place_six(labels, *cls); }, pause);
+  }
+  Run outside(const Script& script, bool pause = false)
+  {
+    auto other_engine = std::make_shared<label_test::Engine>();
+    auto other = mr::Label_layer::create(
+        nullptr, [&](Wexo_ostrel::Labeling::Label_layer_interface<2>&) { return other_engine; });
+    other->initialize(nullptr, nullptr, nullptr);
+    EXPECT_TRUE(other->bind_to_map_(running.map));
+    auto notices = std::make_shared<Journal>();
+    other->add_content_changed_callback(notices);
+    const std::vector<int> ids = script(*other);
+    if (pause)
+      other->on_map_pause_();
+    Run run{describe(*other, ids), notices->read(ids)};
+    other->unbind_from_map_(true);
+    return run;
+  }
+  // Makes `place` the engine's next pass and starts it on the layer's
+  // labelling task, with the map at `scale` (0: the map's own).
+  void start_pass(std::function<void()> place, double scale = 0)
+  {
+    engine->pass = [this, place] {
+      if (armed.exchange(false))
+        place();
+    };
+    armed = true;
+    engine->schedule_update_features({}, 0);
+    prepare(view(scale));
+  }
+  // The script as a pass of the layer's own: its labels and notices.
+  Run inside(const Script& script)
+  {
+    journal->clear();
+    std::vector<int> ids;
+    start_pass([&] { ids = script(*layer); });
+    layer->wait_for_tasks();
+    return {describe(*layer, ids), journal->read(ids)};
+  }
+  void SetUp() override
+  {
+    Label_layer_test::SetUp();
+    layer->add_content_changed_callback(journal);
+    Wexo_ostrel::Platform::set_log_hook(
+        [this](int, const std::string& tag, const std::string& message) {
+          journal->log(tag + ": " + message);
+        });
+  }
+  void TearDown() override
+  {
+    Wexo_ostrel::Platform::set_log_hook({});
+    layer->wait_for_tasks();
+    engine->pass = nullptr;
+    Label_layer_test::TearDown();
+  }
+
+  std::atomic<bool> armed{false};
+  std::shared_ptr<Journal> journal = std::make_shared<Journal>();
+};
+
+// Each label keeps the id the engine was handed, ids in the order of the
+// engine's calls; each later call finds its label as it was made; and the
+// notices come in the same order as outside a pass.
+TEST_F(Label_layer_pass, labels_placed_in_a_pass_are_what_the_same_calls_make_outside_one)
+{
+  const Run expected = outside();
+  std::vector<int> ids;
+  start_pass([&] { ids = place_six(*layer, *cls); });
+  layer->wait_for_tasks();
+  ASSERT_EQ(ids.size(), 6u);
+  for (std::size_t i = 0; i < ids.size(); ++i)
+    EXPECT_EQ(ids[i], ids[0] + int(i)) << i;
+  EXPECT_EQ(describe(*layer, ids), expected.labels);
+  EXPECT_EQ(journal->read(ids), expected.journal);
+  EXPECT_TRUE(layer->labelling_done());
+}
+
+// A pass that throws keeps the labels it placed before (the engine holds
+// their ids), and the failure is logged after they came.
+TEST_F(Label_layer_pass, a_pass_that_throws_keeps_its_labels_and_is_logged_after_them)
+{
+  Run expected = outside();
+  expected.journal.push_back("Ostrel: Exception thrown in Label_layer labelling - \"lost\"");
+  std::vector<int> ids;
+  start_pass([&] {
+    ids = place_six(*layer, *cls);
+    throw std::runtime_error("lost");
+  });
+  layer->wait_for_tasks();
+  EXPECT_EQ(describe(*layer, ids), expected.labels);
+  EXPECT_EQ(journal->read(ids), expected.journal);
+}
+
+// A pause stops the pass the engine is in: the labels the pass placed
+// before are in the layer by the time the pause returns.
+TEST_F(Label_layer_pass, labels_placed_before_a_pause_stops_the_pass_are_there_when_it_returns)
+{
+  const Run expected = outside(true);
+  std::vector<int> ids;
+  std::atomic<bool> placed{false};
+  const int cancels = engine->cancels;
+  start_pass([&] {
+    ids = place_six(*layer, *cls);
+    placed = true;
+    // The engine goes on until it is told to stop.
+    EXPECT_TRUE(gavlin_test::wait_until("the pause to cancel the pass",
+                                        [&] { return engine->cancels > cancels; }));
+  });
+  ASSERT_TRUE(
+      gavlin_test::wait_until("the pass to place its labels", [&] { return placed.load(); }));
+  layer->on_map_pause_();
+  EXPECT_TRUE(layer->labelling_done());
+  EXPECT_EQ(describe(*layer, ids), expected.labels);
+  EXPECT_EQ(journal->read(ids), expected.journal);
+}
+
+// Each call the engine makes on a label right after adding it, while the
+// label still waits to be built, finds it as the add made it: the same
+// label and the same notices in the same order as outside a pass.
+TEST_F(Label_layer_pass, each_call_right_after_its_add_does_what_it_does_outside_a_pass)
+{
+  using Labels = Wexo_ostrel::Labeling::Label_layer_interface<2>;
+  Position plain;
+  plain.anchor = {100, 80};
+  plain.offset = {1, 2};
+  plain.angle = 10;
+  plain.min_scale = 40000;
+  plain.max_scale = 2000;
+  // Along a curve, each glyph turned 20 degrees further than the one before.
+  const std::string bend = "Bend";
+  Position curved = plain;
+  curved.exact = true;
+  curved.metrics = cls->get_label_symbol()->calc_grapheme_metrics(bend);
+  ASSERT_EQ(curved.metrics.graphemes.size(), 4u);
+  const auto graphemes_turned_by = [&](double step) {
+    std::vector<Wexo_ostrel::Labeling::Grapheme_position<2>> graphemes;
+    geo::Point_2D pen(0, 0);
+    for (std::size_t i = 0; i < 4; ++i) {
+      const double a = step * double(i) * M_PI / 180.0;
+      const geo::Point_2D direction(std::cos(a), std::sin(a));
+      graphemes.push_back({pen, direction});
+      const double advance = curved.metrics.graphemes[i].advance;
+      pen = geo::Point_2D(pen.x + advance * direction.x, pen.y + advance * direction.y);
+    }
+    return graphemes;
+  };
+  curved.graphemes = graphemes_turned_by(20);
+  const auto turned_further = graphemes_turned_by(35);
+
+  struct Case {
+    const char* call;
+    bool along_a_curve;
+    std::function<void(Labels&, int)> make;
+  };
+  const Case cases[] = {
+      {"position", false,
+       [](Labels& l, int id) {
+         l.set_graphic_label_position(id, {210, 190});
+       }},
+      {"offset", false,
+       [](Labels& l, int id) {
+         l.set_graphic_label_offset(id, {4, -3});
+       }},
+      {"text", false, [](Labels& l, int id) { l.set_graphic_label_text(id, "other"); }},
+      {"angle", false, [](Labels& l, int id) { l.set_graphic_label_angle(id, 45); }},
+      {"graphemes", true,
+       [&](Labels& l, int id) { l.set_graphic_label_graphemes(id, turned_further); }},
+      {"hidden", false, [](Labels& l, int id) { l.set_graphic_label_visibility(id, false); }},
+      {"shown", false, [](Labels& l, int id) { l.set_graphic_label_visibility(id, true); }},
+      {"opacity", false, [](Labels& l, int id) { l.set_graphic_label_opacity(id, 0.25); }},
+      {"min scale", false, [](Labels& l, int id) { l.set_graphic_label_minscale(id, 9000); }},
+      {"max scale", false, [](Labels& l, int id) { l.set_graphic_label_maxscale(id, 700); }},
+      {"remove", false, [](Labels& l, int id) { l.remove_graphic_label(id); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.call);
+    const Script script = [&](Labels& labels) {
+      std::vector<int> ids;
+      ids.push_back(labels.add_graphic_label(bend, *cls, c.along_a_curve ? curved : plain));
+      c.make(labels, ids[0]);
+      // One more, left to the end of the pass.
+      ids.push_back(labels.add_graphic_label("after", *cls, plain));
+      return ids;
+    };
+    const Run expected = outside(script);
+    const Run got = inside(script);
+    EXPECT_EQ(got.labels, expected.labels);
+    EXPECT_EQ(got.journal, expected.journal);
+  }
+}
+
+// A zoom past a label's scale limit while the pass that placed it still
+// runs: the scale check on the render thread meets the label before it is
+// built.
+struct Zoom_during_pass {
+  const char* name;
+  double min_scale;
+  double max_scale;
+  // The views the map shows after the add, while the pass waits.
+  std::vector<double> zooms;
+  // The label when the pass is over.
+  bool visible;
+  std::pair<float, float> thresholds;
+  // A later zoom, which shows or hides it again.
+  double then;
+  // A label placed after the zooms has the same limits (else none).
+  bool later_limited;
+};
+
+void PrintTo(const Zoom_during_pass& zoom, std::ostream* os)
+{
+  *os << zoom.name;
+}
+
+class Label_layer_pass_zoom : public Label_layer_pass,
+                              public testing::WithParamInterface<Zoom_during_pass> {};
+
+// The label ends as the labels already in the layer do: shown or hidden
+// by the view the map came to, and its limits watched from there.
+TEST_P(Label_layer_pass_zoom, reaches_the_labels_the_pass_placed_before_it)
+{
+  const Zoom_during_pass& zoom = GetParam();
+  std::promise<void> placed, zoomed;
+  std::future<void> zoom_done = zoomed.get_future();
+  int id = -1, later = -1;
+  Position limited;
+  limited.anchor = {320, 240};
+  limited.min_scale = zoom.min_scale;
+  limited.max_scale = zoom.max_scale;
+  start_pass(
+      [&] {
+        id = layer->add_graphic_label("limited", *cls, limited);
+        placed.set_value();
+        EXPECT_EQ(zoom_done.wait_for(gavlin_test::wait_limit), std::future_status::ready);
+        // Placed after the zooms: it comes in shown, as it would in the
+        // layer at once.
+        later = layer->add_graphic_label("later", *cls, zoom.later_limited ? limited : Position());
+      },
+      20000);
+  ASSERT_EQ(placed.get_future().wait_for(gavlin_test::wait_limit), std::future_status::ready);
+  for (const double scale : zoom.zooms)
+    prepare(view(scale));
+  zoomed.set_value();
+  layer->wait_for_tasks();
+
+  EXPECT_EQ(layer->is_graphic_visible(id), zoom.visible);
+  EXPECT_EQ(layer->fade_word(id), (zoom.visible ? fade_in : fade_out) + 18);
+  EXPECT_TRUE(layer->is_graphic_visible(later));
+  EXPECT_EQ(layer->scale_thresholds(), zoom.thresholds);
+  prepare(view(zoom.then));
+  EXPECT_EQ(layer->is_graphic_visible(id), !zoom.visible);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Label_layer_pass, Label_layer_pass_zoom,
+    testing::Values(
+        Zoom_during_pass{
+            "out_past_its_min_scale", 50000, 0, {60000}, false, {50000, 0}, 20000, true},
+        Zoom_during_pass{"in_past_its_max_scale", 0, 10000, {5000}, false, {0, 10000}, 20000, true},
+        Zoom_during_pass{"inside_both", 50000, 10000, {30000}, true, {10000, 50000}, 60000, false},
+        Zoom_during_pass{"out_and_back", 50000, 0, {60000, 20000}, true, {0, 50000}, 60000, false}),
+    [](const testing::TestParamInfo<Zoom_during_pass>& info) { return info.param.name; });
 
 // When the engine gets a new view, by the motion of the map.
 class Label_layer_reload : public Label_layer_test {

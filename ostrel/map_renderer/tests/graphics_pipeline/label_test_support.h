@@ -1,8 +1,8 @@
 // What the label tests share: a label engine that records the features it
-// is told to update and can answer "reload" and stall its update on demand,
-// a label class over the map core's label text symbol, and a placed label's
-// render position with settable answers, and a label graphic that calls
-// back whenever a step sets its alpha.
+// is told to update, can answer "reload", stall its update on demand and
+// place labels in it, a label class over the map core's label text symbol,
+// a placed label's render position with settable answers, and a label
+// graphic that calls back whenever a step sets its alpha.
 #pragma once
 
 #include <atomic>
@@ -47,7 +47,8 @@ public:
   }
   bool does_need_to_reload(const std::shared_ptr<const L::Extent>&) const override { return true; }
   void cancel_update_labels() override { ++cancels; }
-  // While stalled, update_labels waits for release().
+  // While stalled, update_labels waits for release(). Then `pass`, when
+  // set, stands for the engine's placing, on the thread that runs it.
   void update_labels() override
   {
     {
@@ -55,6 +56,8 @@ public:
       stall_changed_.wait(lock, [this] { return !stalled_; });
     }
     Recording_engine::update_labels();
+    if (pass)
+      pass();
   }
   void stall()
   {
@@ -75,6 +78,7 @@ public:
     return updated;
   }
 
+  std::function<void()> pass;
   std::atomic<int> reloads{0};
   std::atomic<int> cancels{0};
   std::shared_ptr<const L::Extent> last_extent;
