@@ -341,9 +341,13 @@ TEST(Graphics_layer_concurrency, graphics_read_for_labels_while_another_thread_t
       lowest = highest.load();
     }
   }
+  // On a loaded machine the reader may not have run at all yet: the last
+  // graphics stay until it has found one (or long past any real wait).
+  for (int i = 0; i < 50; ++i)
+    highest = layer->add_graphic(named(next++));
+  EXPECT_TRUE(gavlin_test::wait_until("the reader to find a graphic", [&] { return found > 0; }));
   stop = true;
   reader.join();
-  EXPECT_GT(found.load(), 0);
   EXPECT_EQ(torn.load(), 0);
 }
 
