@@ -153,12 +153,15 @@ public:
                                const Sequence_z_order& order);
   // New alphas of many sequences at once (Sequence_alpha_batch), the same
   // vertex words as apply_alpha on each: one content lock, one report.
-  // Each change this buffer writes is marked applied; those of sequences
-  // not its own are made through apply_alpha. The fade groups' new alphas
-  // are set under the same hold, so a visit sees them with the changes.
-  void apply_alphas(Sequence_alpha_change* first, Sequence_alpha_change* last,
-                    const Sequence_fade_alpha* first_group = nullptr,
-                    const Sequence_fade_alpha* last_group = nullptr);
+  // Each change of a sequence of this buffer is written and marked
+  // applied, and the count of them returned; the others are left to the
+  // caller. A change names its group by its place in `fade_groups`. The
+  // fade groups' new alphas are set under the same hold, so a visit sees
+  // them with the changes.
+  std::ptrdiff_t apply_alphas(Sequence_alpha_change* first, Sequence_alpha_change* last,
+                              const std::shared_ptr<Sequence_fade_group>* fade_groups,
+                              const Sequence_fade_alpha* first_group = nullptr,
+                              const Sequence_fade_alpha* last_group = nullptr);
 
   // Moves the origin the uploaded map coordinates are relative to; every
   // drawn sequence is re-uploaded in place at the next visit.
@@ -261,10 +264,16 @@ protected:
   using Pending_updates = Pending_queue<Pending_update_type>;
   using Pending = Pending_updates::Entry;
 
-  // Reports the applied changes of apply_alphas whose sequences are still
-  // members, as on_sequence_content_changed reports an in-place transform.
-  virtual void report_alphas_applied_(const Sequence_alpha_change* first,
-                                      const Sequence_alpha_change* last);
+  // Under the content lock (shared), apply_alphas' walk: writes the changes
+  // of this buffer's sequences and reports those whose sequences are still
+  // members, as on_sequence_content_changed reports an in-place transform,
+  // each where it is written: its sequence is reached once. A change that
+  // queues a sequence gives the queue its reference. The count written.
+  virtual std::ptrdiff_t write_alphas_(Sequence_alpha_change* first, Sequence_alpha_change* last,
+                                       const std::shared_ptr<Sequence_fade_group>* fade_groups);
+  // The writes alone, for a buffer that reports them its own way.
+  std::ptrdiff_t write_alphas_unreported_(Sequence_alpha_change* first, Sequence_alpha_change* last,
+                                          const std::shared_ptr<Sequence_fade_group>* fade_groups);
 
   void visit_sequences_(const std::shared_ptr<HAL::Device>& device, Sequence_visitor& visitor,
                         Allow_throttling allow, bool reverse);

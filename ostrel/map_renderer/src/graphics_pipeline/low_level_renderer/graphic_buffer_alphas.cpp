@@ -1,7 +1,8 @@
 // A buffer's batch of alpha changes (Sequence_alpha_batch): the vertex
-// rewrites of all its sequences under one shared hold of the content lock,
-// then one report, where each sequence changing on its own would take the
-// lock, look its buffer up and queue its upload once per sequence. What is
+// rewrites of all its sequences under one shared hold of the content lock
+// and one hold of the pending queue and the runs, each reported as it is
+// written, where each sequence changing on its own would take the lock,
+// look its buffer up and queue its upload once per sequence. What is
 // queued and uploaded is what those single changes would queue. The
 // immediate buffer's report is its one pending flag.
 #include "graphics_pipeline/low_level_renderer/graphic_buffer.h"
@@ -39,81 +40,107 @@ void prefetch_members(const Sequence& sequence)
     __builtin_prefetch(reinterpret_cast<const void*>(line), 1);
 }
 
+// Each change reads its sequence and rewrites its vertex words, both long
+// out of the cache: the sequence is asked for well ahead, its words (found
+// through it) nearer.
+constexpr std::ptrdiff_t sequence_ahead = 16, words_ahead = 8;
+
 } // namespace
 
-void Graphic_buffer::apply_alphas(Sequence_alpha_change* first, Sequence_alpha_change* last,
-                                  const Sequence_fade_alpha* first_group,
-                                  const Sequence_fade_alpha* last_group)
+std::ptrdiff_t Graphic_buffer::apply_alphas(Sequence_alpha_change* first,
+                                            Sequence_alpha_change* last,
+                                            const std::shared_ptr<Sequence_fade_group>* fade_groups,
+                                            const Sequence_fade_alpha* first_group,
+                                            const Sequence_fade_alpha* last_group)
 {
   if (first == last && first_group == last_group)
-    return;
-  {
-    // The visit holds the lock exclusively and it is not re-entrant.
-    assert(!visiting_on_this_thread() && "sequence changed from inside a buffer visit");
-    // The report is made under the lock as well (the visit's order:
-    // content, then runs and pending queue): a visit in between would
-    // draw a sequence's new fade group over its vertices not yet queued.
-    Common::Scoped_read_write_lock content(m_content_lock, false);
-    for (const Sequence_fade_alpha* g = first_group; g != last_group; ++g)
-      g->group->set_alpha(g->alpha);
-    // Each change reads its sequence and rewrites its vertex words, both
-    // long out of the cache: the sequence is asked for well ahead, its
-    // words (found through it) nearer.
-    constexpr std::ptrdiff_t sequence_ahead = 16, words_ahead = 8;
-    const std::ptrdiff_t count = last - first;
-    for (std::ptrdiff_t i = 0; i < std::min(count, sequence_ahead); ++i)
-      prefetch_members(*first[i].sequence);
-    for (Sequence_alpha_change* c = first; c != last; ++c) {
-      const std::ptrdiff_t at = c - first;
-      if (at + sequence_ahead < count)
-        prefetch_members(*c[sequence_ahead].sequence);
-      if (at + words_ahead < count)
-        c[words_ahead].sequence->prefetch_fade_words_();
-      c->applied = c->sequence->owner() == this;
-      if (c->applied)
-        c->regrouped = c->sequence->apply_fade_unreported_(c->alpha, c->fade_group);
-    }
-    report_alphas_applied_(first, last);
-  }
-  for (Sequence_alpha_change* c = first; c != last; ++c)
-    if (!c->applied)
-      c->sequence->apply_fade(c->alpha, c->fade_group);
+    return 0;
+  // The visit holds the lock exclusively and it is not re-entrant.
+  assert(!visiting_on_this_thread() && "sequence changed from inside a buffer visit");
+  // The report is made under the lock as well (the visit's order:
+  // content, then runs and pending queue): a visit in between would
+  // draw a sequence's new fade group over its vertices not yet queued.
+  Common::Scoped_read_write_lock content(m_content_lock, false);
+  for (const Sequence_fade_alpha* g = first_group; g != last_group; ++g)
+    g->group->set_alpha(g->alpha);
+  return write_alphas_(first, last, fade_groups);
 }
 
-void Graphic_buffer::report_alphas_applied_(const Sequence_alpha_change* first,
-                                            const Sequence_alpha_change* last)
+std::ptrdiff_t
+Graphic_buffer::write_alphas_unreported_(Sequence_alpha_change* first, Sequence_alpha_change* last,
+                                         const std::shared_ptr<Sequence_fade_group>* fade_groups)
 {
-  const auto has_block = [](const Sequence& s) {
-    return s.vertex_buffer_start_byte() != Sequence::not_set;
-  };
-  for_each_runs_([&](Sequence_runs& runs) {
-    for (const Sequence_alpha_change* c = first; c != last; ++c)
-      if (to_report(*c, *this) && has_block(*c->sequence)) {
-        runs.on_sequence_vertices_changed(c->sequence.get(), vf_transformed_in_place);
-        if (c->regrouped)
-          runs.on_sequence_properties_changed(c->sequence.get(), pc_fade_group);
-      }
-  });
+  std::ptrdiff_t written = 0;
+  const std::ptrdiff_t count = last - first;
+  for (std::ptrdiff_t i = 0; i < std::min(count, sequence_ahead); ++i)
+    prefetch_members(*first[i].sequence);
+  for (Sequence_alpha_change* c = first; c != last; ++c) {
+    const std::ptrdiff_t at = c - first;
+    if (at + sequence_ahead < count)
+      prefetch_members(*c[sequence_ahead].sequence);
+    if (at + words_ahead < count)
+      c[words_ahead].sequence->prefetch_fade_words_();
+    c->applied = c->sequence->owner() == this;
+    if (c->applied) {
+      c->regrouped = c->sequence->apply_fade_unreported_(c->alpha, fade_groups[c->fade_group]);
+      ++written;
+    }
+  }
+  return written;
+}
+
+std::ptrdiff_t
+Graphic_buffer::write_alphas_(Sequence_alpha_change* first, Sequence_alpha_change* last,
+                              const std::shared_ptr<Sequence_fade_group>* fade_groups)
+{
+  // The pending queue's mutex comes before the runs' (as a clear takes
+  // them), and a sequence's vertex mutex, held for its writes alone,
+  // after both.
   std::lock_guard<std::mutex> pending(m_pending_mutex);
-  // The queue's slot and the sequence's count, both out of the cache by
-  // now, are asked for a few changes ahead.
-  constexpr std::ptrdiff_t report_ahead = 8;
-  for (const Sequence_alpha_change* c = first; c != last; ++c) {
-    if (last - c > report_ahead) {
-      const Sequence* const next = c[report_ahead].sequence.get();
-      m_pending_updates.prefetch_lookup(next);
-      __builtin_prefetch(reinterpret_cast<const char*>(next) - 16, 1);
+  std::lock_guard<std::mutex> runs_held(runs_mutex_);
+  std::ptrdiff_t written = 0;
+  const std::ptrdiff_t count = last - first;
+  for (std::ptrdiff_t i = 0; i < std::min(count, sequence_ahead); ++i)
+    prefetch_members(*first[i].sequence);
+  for (Sequence_alpha_change* c = first; c != last; ++c) {
+    const std::ptrdiff_t at = c - first;
+    if (at + sequence_ahead < count)
+      prefetch_members(*c[sequence_ahead].sequence);
+    if (at + words_ahead < count) {
+      const Sequence& next = *c[words_ahead].sequence;
+      next.prefetch_fade_words_();
+      // The queue's slot lies at random in memory.
+      m_pending_updates.prefetch_lookup(&next);
     }
-    if (to_report(*c, *this))
-      m_pending_updates.try_emplace(
-          Pending{c->sequence, has_block(*c->sequence) ? put_in_place_transform : put_add,
-                  c->sequence->z_order()});
+    Sequence& sequence = *c->sequence;
+    c->applied = sequence.owner() == this;
+    if (!c->applied)
+      continue;
+    c->regrouped = sequence.apply_fade_unreported_(c->alpha, fade_groups[c->fade_group]);
+    ++written;
+    if (!to_report(*c, *this))
+      continue;
+    const bool has_block = sequence.vertex_buffer_start_byte() != Sequence::not_set;
+    if (has_block)
+      for (const auto& entry : runs_) {
+        entry.second->on_sequence_vertices_changed(&sequence, vf_transformed_in_place);
+        if (c->regrouped)
+          entry.second->on_sequence_properties_changed(&sequence, pc_fade_group);
+      }
+    if (m_pending_updates.find(&sequence))
+      continue;
+    // The change's reference becomes the entry's: the change is done.
+    m_pending_updates.push_new(Pending{
+        std::move(c->sequence), has_block ? put_in_place_transform : put_add, sequence.z_order()});
   }
+  return written;
 }
 
-void Immediate_graphic_buffer::report_alphas_applied_(const Sequence_alpha_change* first,
-                                                      const Sequence_alpha_change* last)
+std::ptrdiff_t
+Immediate_graphic_buffer::write_alphas_(Sequence_alpha_change* first, Sequence_alpha_change* last,
+                                        const std::shared_ptr<Sequence_fade_group>* fade_groups)
 {
+  const std::ptrdiff_t written = write_alphas_unreported_(first, last, fade_groups);
   bool any = false;
   for (const Sequence_alpha_change* c = first; c != last; ++c) {
     if (!to_report(*c, *this))
@@ -127,6 +154,7 @@ void Immediate_graphic_buffer::report_alphas_applied_(const Sequence_alpha_chang
     std::lock_guard<std::mutex> record(record_mutex_);
     pending_flags_.fetch_or(pending_positions);
   }
+  return written;
 }
 
 } // namespace Map_renderer

@@ -59,8 +59,8 @@ public:
   std::size_t deletion_count() const;
 
 protected:
-  void report_alphas_applied_(const Sequence_alpha_change* first,
-                              const Sequence_alpha_change* last) override;
+  std::ptrdiff_t write_alphas_(Sequence_alpha_change* first, Sequence_alpha_change* last,
+                               const std::shared_ptr<Sequence_fade_group>* fade_groups) override;
   std::vector<std::shared_ptr<Sequence>>
   rebuild_vbo_(const std::shared_ptr<HAL::Device>& device) override;
 

@@ -369,6 +369,23 @@ public:
   const std::shared_ptr<Texture_mosaic>& texture_mosaic() const { return texture_mosaic_; }
 
 protected:
+  // A flag spun on (yielding): held for a few stores or one walk of the
+  // vertices at a time, where a mutex's lock and unlock would each cost a
+  // call and an atomic step, paid by every sequence a buffer adds and every
+  // alpha a fade step writes.
+  class Record_lock {
+  public:
+    void lock() noexcept
+    {
+      while (held_.exchange(true, std::memory_order_acquire))
+        while (held_.load(std::memory_order_relaxed))
+          std::this_thread::yield();
+    }
+    void unlock() noexcept { held_.store(false, std::memory_order_release); }
+
+  private:
+    std::atomic<bool> held_{false};
+  };
   // With a room, the vertex arrays are cut from it while it has space.
   Sequence(std::shared_ptr<Texture_mosaic> mosaic, const Geometry::Point_2D& local_origin,
            double world_width, const Sequence_z_order& z_order,
@@ -414,23 +431,7 @@ private:
   std::atomic<std::int32_t> m_vertex_buffer_start_byte{not_set};
   std::atomic<std::int32_t> m_vertex_buffer_size{not_set};
   std::atomic<bool> in_buffer_{false};
-  // Guards link_ and the membership changes. Held for a few stores at a
-  // time, so a flag spun on (yielding) serves: a mutex's lock and unlock
-  // would each cost a call and an atomic step, paid by every sequence a
-  // buffer adds.
-  class Record_lock {
-  public:
-    void lock() noexcept
-    {
-      while (held_.exchange(true, std::memory_order_acquire))
-        while (held_.load(std::memory_order_relaxed))
-          std::this_thread::yield();
-    }
-    void unlock() noexcept { held_.store(false, std::memory_order_release); }
-
-  private:
-    std::atomic<bool> held_{false};
-  };
+  // Guards link_ and the membership changes.
   mutable Record_lock buffer_mutex_;
   // The link of the buffer the sequence belongs to (one reference held),
   // or null.
@@ -463,7 +464,7 @@ protected:
   }
   // Serialises the vertex-value changes of this sequence (and the kinds'
   // reads of vertices that such a change may be writing).
-  std::mutex vertex_mutex_;
+  Record_lock vertex_mutex_;
 
 private:
   // The first line of the vertex words and, in its low six bits, how many

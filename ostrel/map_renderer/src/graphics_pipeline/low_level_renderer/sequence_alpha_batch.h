@@ -28,11 +28,14 @@ class Sequence_fade_group;
 
 // One sequence's new alpha, in its vertices or (with a fade group, where
 // the sequence can fade in the draw) through the group, as
-// Sequence::apply_fade takes them. `applied` and `regrouped` are the
-// buffer's marks for the changes it wrote itself.
+// Sequence::apply_fade takes them. The group is the batch's: its place in
+// the batch's list of groups, 0 for none (the labels of a step share a few
+// groups, and a reference each would cost two atomic counts a change).
+// `applied` and `regrouped` are the buffer's marks for the changes it wrote
+// itself; a change it reports may give its reference to the buffer's queue.
 struct Sequence_alpha_change {
   std::shared_ptr<Sequence> sequence;
-  std::shared_ptr<Sequence_fade_group> fade_group;
+  std::uint32_t fade_group = 0;
   std::uint8_t alpha = 255;
   bool applied = false;
   bool regrouped = false;
@@ -68,8 +71,14 @@ public:
   void apply();
 
 private:
+  // The place of `group` in fade_groups_, added there unless it is one of
+  // the last few.
+  std::uint32_t group_place_(const std::shared_ptr<Sequence_fade_group>& group);
+
   std::vector<Sequence_alpha_change> changes_;
   std::vector<Sequence_fade_alpha> group_alphas_;
+  // The groups the changes name; the first stands for none.
+  std::vector<std::shared_ptr<Sequence_fade_group>> fade_groups_{1};
 };
 
 } // namespace Map_renderer

@@ -150,8 +150,27 @@ void Sequence_vertex_list::move_screen(float dx, float dy)
 void Sequence_vertex_list::apply_alpha(std::uint8_t alpha, std::uint8_t base_alpha)
 {
   const std::uint32_t a = static_cast<std::uint32_t>(alpha) * base_alpha / 255u;
-  for (std::size_t w = word_color; w < words_.size(); w += vertex_size_in_uints)
+  const std::size_t count = words_.size();
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+  // The alpha is the colour word's top byte, the last in memory: only that
+  // byte is stored, with no word read back, a quad's four vertices a turn.
+  unsigned char* const bytes = reinterpret_cast<unsigned char*>(words_.data());
+  const auto byte = static_cast<unsigned char>(a);
+  constexpr std::size_t colour = word_color, at = colour * 4 + 3, step = vertex_size_in_bytes;
+  const std::size_t vertices = count > colour ? (count - colour - 1) / vertex_size_in_uints + 1 : 0;
+  std::size_t v = 0;
+  for (; v + 4 <= vertices; v += 4) {
+    bytes[v * step + at] = byte;
+    bytes[(v + 1) * step + at] = byte;
+    bytes[(v + 2) * step + at] = byte;
+    bytes[(v + 3) * step + at] = byte;
+  }
+  for (; v < vertices; ++v)
+    bytes[v * step + at] = byte;
+#else
+  for (std::size_t w = word_color; w < count; w += vertex_size_in_uints)
     words_[w] = (words_[w] & 0x00FFFFFFu) | (a << 24);
+#endif
 }
 
 void Sequence_vertex_list::shift_map_coordinates(std::uint32_t* words, std::size_t count, double dx,

@@ -87,3 +87,44 @@ TEST(Sequence_alpha_batch_concurrency, builders_fade_in_batches_while_the_render
     }
   buffer->vertex_buffer()->unlock(device);
 }
+
+// A sequence's vertex changes exclude each other: a batch's write and a
+// single change of the same sequence, started together on two threads,
+// leave every vertex with the alpha of the one that wrote last, never a
+// mix of the two.
+TEST(Sequence_alpha_batch_concurrency,
+     a_batch_and_a_single_change_of_one_sequence_do_not_interleave)
+{
+  auto buffer = Graphic_buffer::create({}, Graphic_buffer::buffer_no_index);
+  auto s = quads(600, 0.0);
+  s->add_to_buffer(buffer);
+  constexpr int rounds = 60, passes = 4;
+  for (int round = 0; round < rounds; ++round) {
+    std::atomic<int> ready{0};
+    const auto start = [&ready] {
+      ready.fetch_add(1);
+      while (ready.load() < 2)
+        std::this_thread::yield();
+    };
+    std::thread batched([&] {
+      start();
+      Sequence_alpha_batch batch;
+      for (int i = 0; i < passes; ++i) {
+        batch.add(s, 10);
+        batch.apply();
+      }
+    });
+    std::thread single([&] {
+      start();
+      for (int i = 0; i < passes; ++i)
+        s->apply_alpha(20);
+    });
+    batched.join();
+    single.join();
+    const auto& words = s->vertices().words();
+    const std::uint32_t last = words[color_word] >> 24;
+    ASSERT_TRUE(last == 10 || last == 20) << last;
+    for (std::size_t w = color_word; w < words.size(); w += 8)
+      ASSERT_EQ(last, words[w] >> 24) << "round " << round << ", word " << w;
+  }
+}

@@ -417,6 +417,56 @@ TEST_F(Fade_group_test, runs_split_at_group_changes_and_vertex_alphas_end_member
   EXPECT_EQ(loose->draw_fade_alpha(), 90);
 }
 
+// A step of labels that started fading at different times gives many
+// groups in one batch, its changes naming them in any order and in two
+// buffers and none, a group coming back after others: each member joins
+// the group its own change names, and one named without a group leaves.
+TEST_F(Fade_group_test, each_change_joins_its_own_group_among_many_in_one_batch)
+{
+  auto first = buffer(), second = buffer();
+  std::vector<std::shared_ptr<Sequence_fade_group>> groups;
+  for (int i = 0; i < 7; ++i)
+    groups.push_back(std::make_shared<Sequence_fade_group>(static_cast<std::uint8_t>(10 + i)));
+  // Which group each change names: runs of one, repeats, a return after
+  // six others, and -1 for none.
+  const std::vector<int> named{0, 0, 1, 2, 1, 3, 4, 5, 6, 0, -1, 6, 6, 2};
+  std::vector<std::shared_ptr<Point_sequence>> members;
+  for (std::size_t i = 0; i < named.size(); ++i) {
+    const double x = -28.0 + 4.0 * static_cast<double>(i);
+    const auto id = static_cast<std::uint32_t>(i + 1);
+    if (i % 5 == 4) {
+      auto loose = Point_sequence::create(mosaic_, {0, 0}, 0.0, {}, {250, 120, 30, 200}, id, 1);
+      loose->add_glyph(glyph_, {x, 0}, {0, 0}, {250, 120, 30, 200}, 0.0, {0, 0});
+      members.push_back(loose);
+    } else {
+      members.push_back(point(i % 2 ? second : first, x, 200, id));
+    }
+  }
+  // All in one group first: the step's changes then move them on.
+  auto start = std::make_shared<Sequence_fade_group>(5);
+  Sequence_alpha_batch batch;
+  for (const auto& s : members)
+    batch.add(s, 5, start);
+  batch.apply();
+  for (std::size_t i = 0; i < named.size(); ++i) {
+    const int g = named[i];
+    batch.add(members[i], static_cast<std::uint8_t>(g < 0 ? 70 : 10 + g),
+              g < 0 ? nullptr : groups[static_cast<std::size_t>(g)]);
+  }
+  batch.apply();
+  for (std::size_t i = 0; i < named.size(); ++i) {
+    SCOPED_TRACE(i);
+    const int g = named[i];
+    EXPECT_EQ(members[i]->fade_group(),
+              g < 0 ? nullptr : groups[static_cast<std::size_t>(g)].get());
+    EXPECT_EQ(vertex_alpha(*members[i]), g < 0 ? 70u * 200u / 255u : 200u);
+  }
+  // The batch keeps none of them once applied.
+  for (const auto& g : groups)
+    EXPECT_EQ(g.use_count(),
+              1 + std::count(named.begin(), named.end(), static_cast<int>(&g - groups.data())));
+}
+
 // A step's group alphas wait for its changes: a draw between the two would
 // show a member that is leaving at the group's new alpha.
 TEST_F(Fade_group_test, group_alphas_are_set_with_the_changes)

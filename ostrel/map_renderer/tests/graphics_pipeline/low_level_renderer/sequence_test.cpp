@@ -254,6 +254,27 @@ TEST(Sequence, apply_alpha_scales_by_the_base_alpha_and_keeps_the_colour)
   }
 }
 
+// Lists of every length around the four vertices of a quad, each word
+// distinct: only the alpha byte of each colour word changes, the last
+// vertex's too.
+TEST(Sequence, apply_alpha_rewrites_the_alpha_byte_of_every_vertex_alone)
+{
+  for (std::size_t count = 0; count <= 13; ++count) {
+    std::vector<std::uint32_t> words(count * 8);
+    for (std::size_t i = 0; i < words.size(); ++i)
+      words[i] = 0x9E3779B9u * static_cast<std::uint32_t>(i + 1);
+    Sequence_vertex_list list;
+    list.append_block(words.data(), count, nullptr, 0);
+    list.apply_alpha(200, 128);
+    ASSERT_EQ(words.size(), list.words().size());
+    for (std::size_t i = 0; i < words.size(); ++i) {
+      const std::uint32_t expected =
+          i % 8 == 6 ? (words[i] & 0x00FFFFFFu) | (200u * 128u / 255u) << 24 : words[i];
+      EXPECT_EQ(expected, list.words()[i]) << count << " vertices, word " << i;
+    }
+  }
+}
+
 TEST(Sequence, transform_applies_each_part_that_is_asked_for)
 {
   Test_sequence::Options o;
