@@ -276,7 +276,7 @@ void Point_sequence::check_nearest_optimizable_()
 void Point_sequence::recheck_and_report_(bool was_nearest)
 {
   {
-    std::lock_guard<Record_lock> lock(vertex_mutex_);
+    std::lock_guard<Record_lock> lock(vertex_lock_);
     check_nearest_optimizable_();
   }
   if (nearest_optimizable() != was_nearest)

@@ -206,7 +206,7 @@ void Sequence::apply_fade(std::uint8_t alpha, const std::shared_ptr<Sequence_fad
   bool regrouped;
   {
     Content_shared_lock lock(weak_buffer_());
-    std::lock_guard<Record_lock> vertices(vertex_mutex_);
+    std::lock_guard<Record_lock> vertices(vertex_lock_);
     regrouped = apply_fade_locked_(alpha, group);
   }
   sequence_content_changed_(vf_transformed_in_place, nullptr);
@@ -217,7 +217,7 @@ void Sequence::apply_fade(std::uint8_t alpha, const std::shared_ptr<Sequence_fad
 bool Sequence::apply_fade_unreported_(std::uint8_t alpha,
                                       const std::shared_ptr<Sequence_fade_group>& group)
 {
-  std::lock_guard<Record_lock> vertices(vertex_mutex_);
+  std::lock_guard<Record_lock> vertices(vertex_lock_);
   return apply_fade_locked_(alpha, group);
 }
 
@@ -254,7 +254,7 @@ void Sequence::scale(double ratio, const Geometry::Point_2D& center)
     return;
   {
     Content_shared_lock lock(weak_buffer_());
-    std::lock_guard<Record_lock> vertices(vertex_mutex_);
+    std::lock_guard<Record_lock> vertices(vertex_lock_);
     scale_locked_(ratio, center);
   }
   sequence_content_changed_(vf_transformed_in_place, nullptr);
@@ -266,7 +266,7 @@ void Sequence::rotate(double degrees, const Geometry::Point_2D& center)
     return;
   {
     Content_shared_lock lock(weak_buffer_());
-    std::lock_guard<Record_lock> vertices(vertex_mutex_);
+    std::lock_guard<Record_lock> vertices(vertex_lock_);
     rotate_locked_(degrees, center);
   }
   sequence_content_changed_(vf_transformed_in_place, nullptr);
@@ -276,7 +276,7 @@ void Sequence::move_map_coordinates(const Geometry::Point_2D& offset)
 {
   {
     Content_shared_lock lock(weak_buffer_());
-    std::lock_guard<Record_lock> vertices(vertex_mutex_);
+    std::lock_guard<Record_lock> vertices(vertex_lock_);
     const Geometry::Point_2D origin = vertices_.origin();
     vertices_.set_origin(Geometry::Point_2D(origin.x + offset.x, origin.y + offset.y));
   }
@@ -287,7 +287,7 @@ void Sequence::move_screen_coordinates(const Geometry::Point_2D& offset)
 {
   {
     Content_shared_lock lock(weak_buffer_());
-    std::lock_guard<Record_lock> vertices(vertex_mutex_);
+    std::lock_guard<Record_lock> vertices(vertex_lock_);
     vertices_.move_screen(static_cast<float>(offset.x), static_cast<float>(offset.y));
   }
   sequence_content_changed_(vf_transformed_in_place, nullptr);
@@ -300,7 +300,7 @@ void Sequence::transform(const Geometry::Point_2D& map_offset, double degrees, d
   bool regrouped = false;
   {
     Content_shared_lock lock(weak_buffer_());
-    std::lock_guard<Record_lock> vertices(vertex_mutex_);
+    std::lock_guard<Record_lock> vertices(vertex_lock_);
     if (move) {
       const Geometry::Point_2D origin = vertices_.origin();
       vertices_.set_origin(Geometry::Point_2D(origin.x + map_offset.x, origin.y + map_offset.y));
@@ -323,7 +323,7 @@ void Sequence::convert_to_map_coordinates(double factor)
 {
   {
     Content_shared_lock lock(weak_buffer_());
-    std::lock_guard<Record_lock> vertices(vertex_mutex_);
+    std::lock_guard<Record_lock> vertices(vertex_lock_);
     vertices_.convert_to_map_coordinates(factor);
   }
   sequence_content_changed_(vf_transformed_in_place, nullptr);
@@ -340,8 +340,8 @@ void Sequence::transfer_vertices(Sequence& other)
   Sequence_vertex_list previous;
   bool regrouped;
   {
-    std::lock_guard<Record_lock> vertices(vertex_mutex_);
-    std::lock_guard<Record_lock> other_vertices(other.vertex_mutex_);
+    std::lock_guard<Record_lock> vertices(vertex_lock_);
+    std::lock_guard<Record_lock> other_vertices(other.vertex_lock_);
     previous = std::move(vertices_);
     vertices_ = std::move(other.vertices_);
     world_width_ = other.world_width_;

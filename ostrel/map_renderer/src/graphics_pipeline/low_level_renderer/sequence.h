@@ -464,7 +464,7 @@ protected:
   }
   // Serialises the vertex-value changes of this sequence (and the kinds'
   // reads of vertices that such a change may be writing).
-  Record_lock vertex_mutex_;
+  Record_lock vertex_lock_;
 
 private:
   // The first line of the vertex words and, in its low six bits, how many

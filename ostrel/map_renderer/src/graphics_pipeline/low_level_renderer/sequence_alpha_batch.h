@@ -49,6 +49,12 @@ struct Sequence_fade_alpha {
 
 class Sequence_alpha_batch {
 public:
+  Sequence_alpha_batch() = default;
+  // Its list of fade groups always starts with the slot that stands for
+  // none, which a move would leave behind: a batch stays where it is made.
+  Sequence_alpha_batch(const Sequence_alpha_batch&) = delete;
+  Sequence_alpha_batch& operator=(const Sequence_alpha_batch&) = delete;
+
   void add(const std::shared_ptr<Sequence>& sequence, std::uint8_t alpha,
            const std::shared_ptr<Sequence_fade_group>& fade_group = nullptr);
   // Every member of the multi-sequence.

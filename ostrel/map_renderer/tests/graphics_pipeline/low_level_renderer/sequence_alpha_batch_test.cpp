@@ -8,11 +8,19 @@
 
 #include "sequence_alpha_batch_fixture.h"
 
+#include <type_traits>
+
 using namespace Wexo_ostrel;
 using namespace Wexo_ostrel::Map_renderer;
 using map_renderer_test::Test_sequence;
 
 namespace {
+
+// A batch's list of fade groups starts with the slot for none; a batch
+// moved from would have lost it, so none is moved or copied.
+static_assert(!std::is_move_constructible_v<Sequence_alpha_batch> &&
+                  !std::is_move_assignable_v<Sequence_alpha_batch>,
+              "a batch stays where it is made");
 
 class Sequence_alpha_batch_gl : public testing::Test {
 protected:
