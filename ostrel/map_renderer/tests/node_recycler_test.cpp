@@ -140,7 +140,7 @@ TEST(Node_recycler, the_chunks_go_with_the_last_node_and_come_back_with_the_next
     table.erase(99);
     EXPECT_EQ(nodes.live_nodes(), 0u);
     EXPECT_EQ(nodes.chunk_count(), 0u) << "an empty table keeps no nodes";
-    // The bucket array, still the table's, came from the heap: it is
+    // The bucket array, still the table's, is not the recycler's: it is
     // untouched by the chunks going.
     for (int i = 0; i < 20; ++i)
       table.insert(i * 7);

@@ -15,6 +15,7 @@
 #pragma once
 
 #include "graphics_pipeline/low_level_renderer/sequence.h"
+#include "map_renderer/kept_arrays.h"
 
 #include <cstdint>
 #include <memory>
@@ -46,6 +47,10 @@ struct Sequence_fade_alpha {
 
 class Sequence_alpha_batch {
 public:
+  // A fade step's changes run to one or more a label, thousands at once:
+  // their room outlives the layer for the next one's labels.
+  using Changes = std::vector<Sequence_alpha_change, Kept_array_allocator<Sequence_alpha_change>>;
+
   void add(const std::shared_ptr<Sequence>& sequence, std::uint8_t alpha,
            const std::shared_ptr<Sequence_fade_group>& fade_group = nullptr);
   // Every member of the multi-sequence.
@@ -68,7 +73,7 @@ public:
   void apply();
 
 private:
-  std::vector<Sequence_alpha_change> changes_;
+  Changes changes_;
   std::vector<Sequence_fade_alpha> group_alphas_;
 };
 
