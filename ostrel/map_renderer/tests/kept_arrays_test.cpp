@@ -8,7 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
 #include <set>
+#include <stdexcept>
 #include <thread>
 #include <unordered_set>
 #include <vector>
@@ -180,6 +182,25 @@ TEST_F(Kept_arrays, a_tables_bucket_array_waits_for_the_next_table)
   Recycled_set table{mr::Node_recycling_allocator<int>(nodes)};
   table.reserve(20000);
   EXPECT_EQ(ka::kept_bytes(), 0u);
+}
+
+} // namespace
+
+namespace {
+
+TEST(Kept_array_allocator, a_request_past_what_a_container_can_hold_is_a_length_error)
+{
+  struct Wide {
+    char bytes[40];
+  };
+  EXPECT_EQ(std::allocator_traits<mr::Kept_array_allocator<int>>::max_size({}),
+            std::allocator_traits<std::allocator<int>>::max_size({}));
+  EXPECT_EQ(std::allocator_traits<mr::Kept_array_allocator<Wide>>::max_size({}),
+            std::allocator_traits<std::allocator<Wide>>::max_size({}));
+  std::vector<Wide, mr::Kept_array_allocator<Wide>> wide;
+  EXPECT_THROW(wide.reserve(wide.max_size() + 1), std::length_error);
+  std::vector<int, mr::Kept_array_allocator<int>> ints;
+  EXPECT_THROW(ints.resize(SIZE_MAX / sizeof(int)), std::length_error);
 }
 
 } // namespace

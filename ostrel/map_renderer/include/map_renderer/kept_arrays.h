@@ -65,6 +65,12 @@ public:
   {
   }
 
+  // As the standard allocator's, so that a container asked for more
+  // elements than it can hold says so (std::length_error).
+  std::size_t max_size() const noexcept
+  {
+    return static_cast<std::size_t>(std::numeric_limits<std::ptrdiff_t>::max()) / sizeof(T);
+  }
   T* allocate(std::size_t count)
   {
     static_assert(alignof(T) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__,
