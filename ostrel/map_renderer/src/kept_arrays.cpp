@@ -1,12 +1,14 @@
 // The waiting blocks: one list per power of two from 16 KiB to 8 MiB, each
 // block keeping its link in its first bytes, and one count of the bytes
 // all lists hold, behind one lock (an array takes or gives a block only a
-// few times per round, each time as it doubles).
+// few times per round, each time as it doubles). The lists are this
+// store's own: its blocks are the heap's operator new's, which no other
+// owner's lists hold.
 #include "map_renderer/kept_arrays.h"
 
-#include <array>
-#include <mutex>
-#include <type_traits>
+#include "common/kept_block_lists.h"
+
+#include <new>
 
 namespace Wexo_ostrel {
 namespace Map_renderer {
@@ -24,32 +26,13 @@ constexpr std::size_t s_sizes = 10;
 static_assert(smallest_kept << (s_sizes - 1) == largest_kept, "a list for every block size");
 static_assert(largest_kept <= kept_limit, "every block size can wait");
 
-struct Waiting {
-  Waiting* next;
-};
-
 // Initialised before any code runs and never destroyed, so that an array
 // freed while static objects go still finds valid lists.
-struct Lists {
-  std::mutex lock;
-  std::array<Waiting*, s_sizes> heads{};
-  std::size_t bytes = 0;
-};
-static_assert(std::is_trivially_destructible_v<Lists>,
-              "the lists must outlive every static object that frees an array");
-Lists s_lists;
+__constinit Common::Kept_block_lists s_lists{smallest_kept, s_sizes, kept_limit};
 
-bool kept(std::size_t bytes)
+std::size_t kept_size(std::size_t bytes)
 {
-  return s_pooled && bytes >= smallest_kept && bytes <= largest_kept;
-}
-
-std::size_t size_index(std::size_t bytes)
-{
-  std::size_t index = 0;
-  while ((smallest_kept << index) < bytes)
-    ++index;
-  return index;
+  return s_pooled ? s_lists.block_size(bytes) : 0;
 }
 
 void to_heap(void* block, std::size_t bytes) noexcept
@@ -66,44 +49,31 @@ void to_heap(void* block, std::size_t bytes) noexcept
 
 std::size_t block_bytes(std::size_t bytes) noexcept
 {
-  return kept(bytes) ? smallest_kept << size_index(bytes) : bytes;
+  const std::size_t size = kept_size(bytes);
+  return size != 0 ? size : bytes;
 }
 
 void* take(std::size_t bytes)
 {
-  if (!kept(bytes))
+  const std::size_t size = kept_size(bytes);
+  if (size == 0)
     return ::operator new(bytes);
-  const std::size_t index = size_index(bytes);
-  {
-    const std::lock_guard<std::mutex> hold(s_lists.lock);
-    if (Waiting* block = s_lists.heads[index]) {
-      s_lists.heads[index] = block->next;
-      s_lists.bytes -= smallest_kept << index;
-      return block;
-    }
-  }
-  return ::operator new(smallest_kept << index);
+  if (void* block = s_lists.take(size))
+    return block;
+  return ::operator new(size);
 }
 
 void give(void* block, std::size_t bytes) noexcept
 {
   if (!block)
     return;
-  if (!kept(bytes)) {
+  const std::size_t size = kept_size(bytes);
+  if (size == 0) {
     to_heap(block, bytes);
     return;
   }
-  const std::size_t index = size_index(bytes);
-  const std::size_t size = smallest_kept << index;
-  {
-    const std::lock_guard<std::mutex> hold(s_lists.lock);
-    if (s_lists.bytes + size <= kept_limit) {
-      s_lists.bytes += size;
-      s_lists.heads[index] = new (block) Waiting{s_lists.heads[index]};
-      return;
-    }
-  }
-  to_heap(block, size);
+  if (!s_lists.keep(block, size))
+    to_heap(block, size);
 }
 
 bool pooled() noexcept
@@ -113,25 +83,12 @@ bool pooled() noexcept
 
 std::size_t kept_bytes() noexcept
 {
-  const std::lock_guard<std::mutex> hold(s_lists.lock);
-  return s_lists.bytes;
+  return s_lists.bytes();
 }
 
 void release_kept() noexcept
 {
-  std::array<Waiting*, s_sizes> heads;
-  {
-    const std::lock_guard<std::mutex> hold(s_lists.lock);
-    heads = s_lists.heads;
-    s_lists.heads.fill(nullptr);
-    s_lists.bytes = 0;
-  }
-  for (std::size_t index = 0; index < s_sizes; ++index)
-    for (Waiting* block = heads[index]; block;) {
-      Waiting* const next = block->next;
-      to_heap(block, smallest_kept << index);
-      block = next;
-    }
+  s_lists.release(to_heap);
 }
 
 } // namespace Kept_arrays
