@@ -3,8 +3,9 @@
 // AddressSanitizer free blocks and the uncut rest of a chunk are marked
 // poisoned, so that a family used after it went is still caught.
 //
-// The chunks of a pool that went wait on one list per chunk size, shared
-// by every thread behind one lock (a pool takes or gives a chunk only a
+// The chunks of a pool that went wait on one list per chunk size
+// (Common::Kept_block_lists, of this pool's own), shared by every thread
+// behind one lock (a pool takes or gives a chunk only a
 // few times per MiB of families), for the next pool wanting a chunk of
 // that size. A waiting chunk keeps its link in its first bytes; under
 // AddressSanitizer the rest of it stays poisoned, so that a family used
@@ -21,12 +22,12 @@
 // from the waiting ones has its pages already.
 #include "family_pool.h"
 
+#include "common/kept_block_lists.h"
+
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <mutex>
 #include <new>
-#include <type_traits>
 #include <utility>
 
 #if defined(__linux__)
@@ -46,14 +47,6 @@ constexpr std::size_t chunk_sizes = 11;
 static_assert(first_chunk << (chunk_sizes - 1) == largest_kept, "a list for every chunk size");
 static_assert(largest_chunk <= largest_kept, "every chunk can wait");
 
-std::size_t size_index(std::size_t size)
-{
-  std::size_t index = 0;
-  while ((first_chunk << index) < size)
-    ++index;
-  return index;
-}
-
 // Faults in the whole pages of a chunk new to the pools; nothing where the
 // system cannot (the pages then come as the chunk is cut).
 void fault_in(std::byte* bytes, std::size_t size)
@@ -70,68 +63,24 @@ void fault_in(std::byte* bytes, std::size_t size)
 #endif
 }
 
+// The waiting chunks and large blocks of every engine's pool.
+__constinit Common::Kept_block_lists s_kept{first_chunk, chunk_sizes, kept_chunk_limit};
+
 // The chunk size a large block takes, or 0 for one the heap serves as it
 // is: smaller than a chunk (the heap reuses those), larger than a list's,
 // or more aligned than the heap's blocks.
 std::size_t kept_block_size(std::size_t bytes, std::size_t alignment)
 {
-  if (bytes < first_chunk || bytes > largest_kept || alignment > __STDCPP_DEFAULT_NEW_ALIGNMENT__)
+  if (alignment > __STDCPP_DEFAULT_NEW_ALIGNMENT__)
     return 0;
-  return first_chunk << size_index(bytes);
-}
-
-struct Kept_chunk {
-  Kept_chunk* next;
-};
-
-// Initialised before any code runs and never destroyed, so that a pool
-// going while static objects are destroyed (a family kept in one) still
-// finds valid lists.
-struct Kept_chunks {
-  std::mutex lock;
-  std::array<Kept_chunk*, chunk_sizes> heads{};
-  std::size_t bytes = 0;
-};
-static_assert(std::is_trivially_destructible_v<Kept_chunks>,
-              "the lists must outlive every static object that holds a family");
-Kept_chunks s_kept;
-
-// A waiting chunk of the size, or null.
-std::byte* take_kept(std::size_t size)
-{
-  Kept_chunk* chunk;
-  {
-    const std::lock_guard<std::mutex> hold(s_kept.lock);
-    Kept_chunk*& head = s_kept.heads[size_index(size)];
-    chunk = head;
-    if (chunk == nullptr)
-      return nullptr;
-    head = chunk->next;
-    s_kept.bytes -= size;
-  }
-  return static_cast<std::byte*>(static_cast<void*>(chunk));
-}
-
-// False when the chunk would pass the limit: it stays the caller's.
-bool keep(std::byte* bytes, std::size_t size)
-{
-  auto* chunk = new (bytes) Kept_chunk{nullptr};
-  const std::lock_guard<std::mutex> hold(s_kept.lock);
-  if (s_kept.bytes + size > kept_chunk_limit)
-    return false;
-  s_kept.bytes += size;
-  Kept_chunk*& head = s_kept.heads[size_index(size)];
-  chunk->next = head;
-  head = chunk;
-  return true;
+  return s_kept.block_size(bytes);
 }
 
 } // namespace
 
 std::size_t kept_chunk_bytes() noexcept
 {
-  const std::lock_guard<std::mutex> hold(s_kept.lock);
-  return s_kept.bytes;
+  return s_kept.bytes();
 }
 
 Family_block_pool::~Family_block_pool()
@@ -146,7 +95,7 @@ Family_block_pool::~Family_block_pool()
 
 std::byte* Family_block_pool::take_chunk_(std::size_t size)
 {
-  std::byte* bytes = take_kept(size);
+  auto* bytes = static_cast<std::byte*>(s_kept.take(size));
   if (bytes == nullptr) {
     bytes = new std::byte[size];
     fault_in(bytes, size);
@@ -157,8 +106,9 @@ std::byte* Family_block_pool::take_chunk_(std::size_t size)
 bool Family_block_pool::wait_(std::byte* block, std::size_t size)
 {
   unpoison_(block, size);
-  poison_(block + sizeof(Kept_chunk), size - sizeof(Kept_chunk));
-  if (keep(block, size))
+  poison_(block + Common::Kept_block_lists::link_bytes,
+          size - Common::Kept_block_lists::link_bytes);
+  if (s_kept.keep(block, size))
     return true;
   unpoison_(block, size);
   return false;

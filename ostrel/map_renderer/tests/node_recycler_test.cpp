@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <new>
 #include <random>
 #include <set>
 #include <unordered_map>
@@ -140,7 +141,7 @@ TEST(Node_recycler, the_chunks_go_with_the_last_node_and_come_back_with_the_next
     table.erase(99);
     EXPECT_EQ(nodes.live_nodes(), 0u);
     EXPECT_EQ(nodes.chunk_count(), 0u) << "an empty table keeps no nodes";
-    // The bucket array, still the table's, came from the heap: it is
+    // The bucket array, still the table's, is not the recycler's: it is
     // untouched by the chunks going.
     for (int i = 0; i < 20; ++i)
       table.insert(i * 7);
@@ -150,6 +151,83 @@ TEST(Node_recycler, the_chunks_go_with_the_last_node_and_come_back_with_the_next
     EXPECT_EQ(nodes.chunk_count(), 0u);
   }
   EXPECT_EQ(nodes.live_nodes(), 0u);
+}
+
+} // namespace
+
+namespace {
+
+namespace ka = Wexo_ostrel::Map_renderer::Kept_arrays;
+
+// Large chunks are cut at the kept block at or below their planned bytes,
+// so they hold fewer nodes than planned where the node size does not divide
+// the block: every byte of every node must still lie inside its chunk. The
+// nodes are written whole and read back (under AddressSanitizer each chunk
+// is a heap block of exactly its bytes, so a node past it is reported);
+// where blocks are kept, the chunks are found again among the waiting
+// blocks once the recycler goes, and every node lies inside one of them.
+TEST(Node_recycler, every_byte_of_every_node_of_a_large_chunk_lies_inside_it)
+{
+  for (const std::size_t node_size : {32u, 48u, 80u, 144u, 256u}) {
+    ka::release_kept();
+    constexpr std::size_t nodes_taken = 5000;
+    std::vector<unsigned char*> nodes_out;
+    {
+      mr::Node_recycler nodes;
+      ASSERT_TRUE(nodes.serves(node_size));
+      for (std::size_t i = 0; i < nodes_taken; ++i) {
+        auto* node = static_cast<unsigned char*>(nodes.take());
+        for (std::size_t b = 0; b < node_size; ++b)
+          node[b] = static_cast<unsigned char>(i * 7 + b);
+        nodes_out.push_back(node);
+      }
+      for (std::size_t i = 0; i < nodes_taken; ++i)
+        for (std::size_t b = 0; b < node_size; ++b)
+          ASSERT_EQ(nodes_out[i][b], static_cast<unsigned char>(i * 7 + b))
+              << node_size << "-byte node " << i << " byte " << b
+              << ": written over by another node";
+      for (unsigned char* node : nodes_out)
+        nodes.give(node);
+      EXPECT_EQ(nodes.chunk_count(), 0u);
+    }
+    if (!ka::pooled())
+      continue;
+    // The large chunks wait now; take them out. A node is wholly inside one
+    // of them or wholly outside all (a small chunk's, from the heap).
+    struct Block {
+      const unsigned char* begin;
+      std::size_t size;
+    };
+    std::vector<Block> chunks;
+    for (std::size_t size = ka::smallest_kept; size <= ka::largest_kept; size *= 2)
+      while (ka::kept_bytes() > 0) {
+        const std::size_t before = ka::kept_bytes();
+        void* const block = ka::take(size);
+        if (ka::kept_bytes() == before) {
+          ::operator delete(block, size); // none of this size waited: a new block
+          break;
+        }
+        chunks.push_back({static_cast<const unsigned char*>(block), size});
+      }
+    ASSERT_FALSE(chunks.empty()) << node_size << ": no chunk of the kept sizes";
+    std::size_t in_large = 0;
+    for (const unsigned char* node : nodes_out)
+      for (const Block& chunk : chunks) {
+        const bool starts_inside = node >= chunk.begin && node < chunk.begin + chunk.size;
+        const bool ends_inside =
+            node + node_size > chunk.begin && node + node_size <= chunk.begin + chunk.size;
+        if (starts_inside || ends_inside) {
+          EXPECT_TRUE(starts_inside && ends_inside)
+              << node_size << "-byte node at " << static_cast<const void*>(node)
+              << " passes the end of its " << chunk.size << "-byte chunk";
+          ++in_large;
+        }
+      }
+    EXPECT_GT(in_large, nodes_taken / 2) << node_size << ": most nodes are in large chunks";
+    for (const Block& chunk : chunks)
+      ka::give(const_cast<unsigned char*>(chunk.begin), chunk.size);
+    ka::release_kept();
+  }
 }
 
 } // namespace

@@ -36,6 +36,7 @@
 #include "geometry/envelope_2d.h"
 #include "labeling/label_layer_interface.h"
 #include "map_renderer/graphics_layer.h"
+#include "map_renderer/kept_arrays.h"
 #include "map_renderer/node_recycler.h"
 #include "map_renderer/timer.h"
 
@@ -190,8 +191,10 @@ private:
   void stop_labeling_();
   void track_nearest_scale_thresholds_(float scale, float limit);
   void add_to_animation_list_(int id);
-  // The labels whose animation the step ended.
-  void take_from_animation_list_(const std::vector<int>& ids);
+  // The labels whose animation the step ended (all of a layer's at its
+  // last fade step).
+  using Finished_ids = std::vector<int, Kept_array_allocator<int>>;
+  void take_from_animation_list_(const Finished_ids& ids);
   // The fade word of a label that comes in and fades in.
   std::uint32_t fading_in_word_() const;
   // Adds a graphic whose fade word says it fades in: transparent, animated.
@@ -301,8 +304,9 @@ private:
   private:
     Variant** slot_(char a, char b);
   };
-  std::vector<Animated_label> m_step_labels;
-  std::vector<Label_state> m_step_states;
+  // Kept arrays: a layer's labels fill them each round anew.
+  std::vector<Animated_label, Kept_array_allocator<Animated_label>> m_step_labels;
+  std::vector<Label_state, Kept_array_allocator<Label_state>> m_step_states;
   // The step's alpha changes, kept between steps with their room: the
   // first step of a layer's labels and their last change as many
   // sequences as there are labels.

@@ -9,18 +9,24 @@
 // new ones from chunks (16 nodes, doubling up to 1,024). The chunks hold
 // room for the most nodes the table held at once plus the unused end of
 // the last chunk cut: under twice that many, plus 16, and no more than
-// 1,023 over it once the chunks stop doubling. They all go back to the
-// heap as soon as the last node does (the table emptied), so an empty
-// table keeps none; a table that never quite empties keeps them for good.
+// 1,023 over it once the chunks stop doubling. They all go back as soon
+// as the last node does (the table emptied), so an empty table keeps
+// none; a table that never quite empties keeps them for good. A chunk of
+// 16 KiB or more is the largest kept array (kept_arrays.h) that does not
+// hold more nodes than planned: a table filled again every round (the
+// graphics of each round's labels) finds its chunks' pages there.
 //
 // Only allocations of one node of the table's node size go through it
-// (the first such size asked for); bucket arrays and any other size come
-// from the heap as before. The allocator does not change a table's order
+// (the first such size asked for); bucket arrays and any other size are
+// kept arrays (kept_arrays.h): a table refilled every round rehashes
+// through the same bucket counts again. The allocator does not change a table's order
 // of elements: that follows its hash, buckets and history alone.
 //
 // Threads: none of its own. Every take and give must be serialised by the
 // owner, which the table's own lock does.
 #pragma once
+
+#include "map_renderer/kept_arrays.h"
 
 #include <cstddef>
 #include <memory>
@@ -88,6 +94,7 @@ private:
   };
   struct alignas(std::max_align_t) Chunk {
     Chunk* next;
+    std::size_t bytes;
   };
   static constexpr std::size_t first_chunk_nodes = 16;
   static constexpr std::size_t last_chunk_nodes = 1024;
@@ -97,15 +104,28 @@ private:
     const std::size_t a = alignof(std::max_align_t);
     return (size + a - 1) / a * a;
   }
+  // The bytes of a chunk planned for `nodes` nodes: from the kept arrays'
+  // smallest size on, the power of two at or below them.
+  std::size_t chunk_bytes_(std::size_t nodes) const noexcept
+  {
+    const std::size_t planned = sizeof(Chunk) + nodes * node_size_;
+    if (planned < Kept_arrays::smallest_kept || planned > Kept_arrays::largest_kept)
+      return planned;
+    std::size_t bytes = Kept_arrays::smallest_kept;
+    while (bytes <= planned / 2)
+      bytes *= 2;
+    return bytes;
+  }
   void add_chunk_()
   {
-    const std::size_t nodes = chunk_nodes_;
-    void* const block = ::operator new(sizeof(Chunk) + nodes * node_size_);
+    const std::size_t bytes = chunk_bytes_(chunk_nodes_);
+    void* const block = Kept_arrays::take(bytes);
     Chunk* const chunk = static_cast<Chunk*>(block);
     chunk->next = chunks_;
+    chunk->bytes = bytes;
     chunks_ = chunk;
     next_ = reinterpret_cast<char*>(chunk + 1);
-    end_ = next_ + nodes * node_size_;
+    end_ = next_ + (bytes - sizeof(Chunk)) / node_size_ * node_size_;
     if (chunk_nodes_ < last_chunk_nodes)
       chunk_nodes_ *= 2;
   }
@@ -113,7 +133,7 @@ private:
   {
     while (chunks_) {
       Chunk* const next = chunks_->next;
-      ::operator delete(chunks_);
+      Kept_arrays::give(chunks_, chunks_->bytes);
       chunks_ = next;
     }
     free_ = nullptr;
@@ -131,7 +151,8 @@ private:
 };
 
 // A standard allocator whose single nodes come from a recycler (which must
-// outlive every container using it) and everything else from the heap.
+// outlive every container using it) and everything else from the kept
+// arrays.
 template <class T>
 class Node_recycling_allocator {
 public:
@@ -149,14 +170,14 @@ public:
   {
     if (recycled_(count))
       return static_cast<T*>(recycler_->take());
-    return std::allocator<T>().allocate(count);
+    return Kept_array_allocator<T>().allocate(count);
   }
   void deallocate(T* block, std::size_t count) noexcept
   {
     if (recycled_(count))
       recycler_->give(block);
     else
-      std::allocator<T>().deallocate(block, count);
+      Kept_array_allocator<T>().deallocate(block, count);
   }
 
   friend bool operator==(const Node_recycling_allocator& a,
@@ -172,8 +193,8 @@ public:
 
 private:
   // A single node of the recycler's size. T may itself be a pointer (a
-  // bucket array's element, which always comes from the heap): its size is
-  // the one asked about.
+  // bucket array's element, which never comes from the recycler): its size
+  // is the one asked about.
   bool recycled_(std::size_t count) const noexcept
   {
     // NOLINTNEXTLINE(bugprone-sizeof-expression)

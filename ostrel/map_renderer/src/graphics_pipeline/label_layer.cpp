@@ -205,7 +205,7 @@ void Label_layer::add_to_animation_list_(int id)
     ++m_animated_version;
 }
 
-void Label_layer::take_from_animation_list_(const std::vector<int>& ids)
+void Label_layer::take_from_animation_list_(const Finished_ids& ids)
 {
   // Only the step takes labels out, and it drops them from its own walk.
   if (ids.empty())

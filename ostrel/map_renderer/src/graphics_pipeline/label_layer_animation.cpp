@@ -511,7 +511,7 @@ void Label_layer::step_animation_()
       m_step_labels_departed = graphics_departed_();
       m_step_labels_found = true;
     }
-    std::vector<int> finished;
+    Finished_ids finished;
     std::size_t reached = 0;
     // The labels that go on animating move up over those that stopped,
     // in the order they had.

@@ -292,7 +292,7 @@ protected:
   bool in_draw_order_(const std::shared_ptr<Sequence>& sequence) const;
   std::int32_t vbo_size_for_(std::int64_t data_bytes) const;
   void requeue_as_adds_(const std::vector<std::shared_ptr<Sequence>>& sequences);
-  using Pending_work = std::vector<Pending>;
+  using Pending_work = Pending_updates::Entries;
   // Places and uploads the additions and re-uploads of one apply, in
   // drawing order, so that neighbours in the list take neighbouring blocks.
   // False when space ran out or an upload failed (a repack is then due).

@@ -19,6 +19,7 @@
 
 #include "graphics_pipeline/low_level_renderer/draw_order_list.h"
 #include "graphics_pipeline/low_level_renderer/sequence.h"
+#include "map_renderer/kept_arrays.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -45,6 +46,10 @@ public:
     // The sequence's membership the removal ends.
     std::uint32_t membership = 0;
   };
+  // A batch of a round of labels is some ten thousand entries, queued and
+  // then dropped with the buffer: the kept arrays serve the next round's
+  // without fresh pages.
+  using Entries = std::vector<Entry, Kept_array_allocator<Entry>>;
 
   bool empty() const { return live_ == 0; }
   std::size_t size() const { return live_; }
@@ -128,7 +133,7 @@ public:
 
   // Moves out the entries for which `take` holds, in their order; the rest
   // stay queued in theirs.
-  void take_if(const std::function<bool(const Entry&)>& take, std::vector<Entry>& out)
+  void take_if(const std::function<bool(const Entry&)>& take, Entries& out)
   {
     std::size_t kept = 0;
     for (Entry& entry : entries_) {
@@ -151,7 +156,7 @@ public:
   // and the queue keeps the room `out` had. With `run_starts` given, true
   // when the ascending runs in drawing order the entries make in `out` are
   // known: where each begins, the first (0) included.
-  bool take_all(std::vector<Entry>& out, std::vector<std::size_t>* run_starts = nullptr)
+  bool take_all(Entries& out, std::vector<std::size_t>* run_starts = nullptr)
   {
     if (out.empty() && live_ == entries_.size()) {
       const bool known = run_starts && runs_known_;
@@ -285,13 +290,13 @@ private:
     unindex_();
   }
 
-  std::vector<Entry> entries_;
+  Entries entries_;
   // Where entries turn back in drawing order (the first run not listed),
   // while known: only entries added since the queue was last emptied, in
   // at most Draw_order_list::most_merged_runs runs.
   std::vector<std::size_t> run_starts_;
   bool runs_known_ = true;
-  std::vector<Slot> table_;
+  std::vector<Slot, Kept_array_allocator<Slot>> table_;
   unsigned shift_ = 64;
   std::size_t live_ = 0;
   // Entries before this index are in the table; slots in use.

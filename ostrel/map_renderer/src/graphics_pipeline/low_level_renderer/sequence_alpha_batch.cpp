@@ -55,7 +55,7 @@ void Sequence_alpha_batch::set_group_alpha(const std::shared_ptr<Sequence_fade_g
 
 void Sequence_alpha_batch::apply()
 {
-  std::vector<Sequence_alpha_change> changes;
+  Changes changes;
   changes.swap(changes_);
   std::vector<Sequence_fade_alpha> groups;
   groups.swap(group_alphas_);

@@ -15,6 +15,7 @@
 #pragma once
 
 #include "graphics_pipeline/low_level_renderer/sequence.h"
+#include "map_renderer/kept_arrays.h"
 
 #include <cstdint>
 #include <memory>
@@ -55,6 +56,10 @@ public:
   Sequence_alpha_batch(const Sequence_alpha_batch&) = delete;
   Sequence_alpha_batch& operator=(const Sequence_alpha_batch&) = delete;
 
+  // A fade step's changes run to one or more a label, thousands at once:
+  // their room outlives the layer for the next one's labels.
+  using Changes = std::vector<Sequence_alpha_change, Kept_array_allocator<Sequence_alpha_change>>;
+
   void add(const std::shared_ptr<Sequence>& sequence, std::uint8_t alpha,
            const std::shared_ptr<Sequence_fade_group>& fade_group = nullptr);
   // Every member of the multi-sequence.
@@ -81,7 +86,7 @@ private:
   // the last few.
   std::uint32_t group_place_(const std::shared_ptr<Sequence_fade_group>& group);
 
-  std::vector<Sequence_alpha_change> changes_;
+  Changes changes_;
   std::vector<Sequence_fade_alpha> group_alphas_;
   // The groups the changes name; the first stands for none.
   std::vector<std::shared_ptr<Sequence_fade_group>> fade_groups_{1};

@@ -262,7 +262,7 @@ TEST(Pending_queue, matches_a_model_and_keeps_the_order_entries_came_in)
         model.erase(found);
     } else if (a < 97) {
       // Taking the moves only leaves the others in their order.
-      std::vector<Queue::Entry> taken;
+      Queue::Entries taken;
       queue.take_if([](const Queue::Entry& e) { return e.type == move; }, taken);
       std::vector<const Sequence*> expected;
       for (auto it = model.begin(); it != model.end();)
@@ -277,7 +277,7 @@ TEST(Pending_queue, matches_a_model_and_keeps_the_order_entries_came_in)
         got.push_back(e.sequence.get());
       EXPECT_EQ(expected, got) << step;
     } else {
-      std::vector<Queue::Entry> taken;
+      Queue::Entries taken;
       queue.take_all(taken);
       ASSERT_EQ(model.size(), taken.size()) << step;
       auto it = model.begin();
@@ -352,13 +352,13 @@ TEST(Pending_queue, runs_are_handed_over_only_while_they_hold)
        false},
       {"some taken", 3,
        [&](Queue& q) {
-         std::vector<Queue::Entry> out;
+         Queue::Entries out;
          q.take_if([&](const Queue::Entry& e) { return e.sequence == pool[5]; }, out);
        },
        false},
       {"all taken, then new ones", 3,
        [&](Queue& q) {
-         std::vector<Queue::Entry> out;
+         Queue::Entries out;
          q.take_if([](const Queue::Entry&) { return true; }, out);
          for (std::size_t i = 0; i < 10; ++i)
            q.push_new(Queue::Entry{pool[(i * 7) % pool.size()], add, {}});
@@ -371,7 +371,7 @@ TEST(Pending_queue, runs_are_handed_over_only_while_they_hold)
     for (const auto& s : in_runs(row.runs))
       queue.push_new(Queue::Entry{s, add, {}});
     row.then(queue);
-    std::vector<Queue::Entry> taken;
+    Queue::Entries taken;
     std::vector<std::size_t> starts;
     ASSERT_EQ(row.known, queue.take_all(taken, &starts));
     if (!row.known)
@@ -402,7 +402,7 @@ TEST(Pending_queue, taking_everything_at_once_leaves_a_queue_that_works_on)
   for (int i = 0; i < 200; ++i)
     pool.push_back(Test_sequence::create());
   Queue queue;
-  std::vector<Queue::Entry> taken;
+  Queue::Entries taken;
   for (int round = 0; round < 3; ++round) {
     SCOPED_TRACE(round);
     // Lookups fill the table before the take.

@@ -14,6 +14,7 @@
 #include "../../gl_host.h"
 
 #include "common/exception.h"
+#include "map_renderer/kept_arrays.h"
 #include "hal/gl_call_recorder.h"
 #include "hal/gl_dispatch.h"
 #include "hal/gl_support.h"
@@ -120,6 +121,38 @@ TEST(Graphic_buffer, adding_then_removing_before_a_visit_leaves_nothing)
   quads(2)->add_to_buffer(plain);
   EXPECT_EQ(0, plain->sequence_index_bytes_total());
   EXPECT_THROW(plain->add_to_buffer(quads(1, o)), Common::Invalid_argument_exception);
+}
+
+TEST(Graphic_buffer, a_buffers_pending_updates_leave_their_room_for_the_next_buffer)
+{
+  namespace ka = Kept_arrays;
+  if (!ka::pooled())
+    GTEST_SKIP() << "arrays are the heap's under AddressSanitizer";
+  ka::release_kept();
+  // A round of labels: thousands of sequences queued at once, one looked
+  // up (which fills the lookup table), then the buffer goes unapplied.
+  constexpr std::size_t count = 3000;
+  const auto round = [&](std::size_t& kept_while_queued) {
+    auto buffer = Graphic_buffer::create({}, Graphic_buffer::buffer_no_index);
+    std::vector<std::shared_ptr<Sequence>> sequences;
+    for (std::size_t i = 0; i < count; ++i)
+      sequences.push_back(quads(1));
+    Sequence::add_all_to_buffer(sequences, buffer);
+    EXPECT_EQ(Graphic_buffer::put_add, buffer->pending_update(sequences[7].get()));
+    EXPECT_EQ(count, buffer->pending_count());
+    kept_while_queued = ka::kept_bytes();
+  };
+  std::size_t queued = 0;
+  round(queued);
+  EXPECT_EQ(queued, 0u);
+  const std::size_t entries =
+      ka::block_bytes(count * sizeof(Pending_queue<Graphic_buffer::Pending_update_type>::Entry));
+  const std::size_t after_first = ka::kept_bytes();
+  EXPECT_GT(after_first, entries) << "the entries and the lookup table wait";
+  round(queued);
+  EXPECT_EQ(queued, 0u) << "the next buffer took them all again";
+  EXPECT_EQ(ka::kept_bytes(), after_first);
+  ka::release_kept();
 }
 
 TEST(Graphic_buffer, print_names_the_buffer)

@@ -1,12 +1,15 @@
 // Alpha batches against the single changes they stand for: the same vertex
 // words and the same pending updates in each of two buffers (drawn, newly
 // added, leaving and loose sequences), the blocks uploaded at the next
-// visit, the immediate buffer's pending flag; and builders on four threads
-// fading in batches while the render thread visits.
+// visit, the immediate buffer's pending flag; a batch's room waiting for
+// the next layer's batch; and builders on four threads fading in batches
+// while the render thread visits.
 
 #include <gtest/gtest.h>
 
 #include "sequence_alpha_batch_fixture.h"
+
+#include "map_renderer/kept_arrays.h"
 
 #include <type_traits>
 
@@ -76,6 +79,30 @@ protected:
 };
 
 } // namespace
+
+TEST(Sequence_alpha_batch, a_batchs_room_waits_for_the_next_layers_batch)
+{
+  namespace ka = Kept_arrays;
+  if (!ka::pooled())
+    GTEST_SKIP() << "arrays are the heap's under AddressSanitizer";
+  ka::release_kept();
+  // A layer's first fade step changes one sequence or more a label.
+  constexpr std::size_t labels = 2000;
+  const std::size_t room = ka::block_bytes(labels * sizeof(Sequence_alpha_change));
+  {
+    Sequence_alpha_batch first;
+    first.reserve(labels);
+    first.add(quads(1, 0), 30);
+  }
+  EXPECT_EQ(ka::kept_bytes(), room);
+  {
+    Sequence_alpha_batch next;
+    next.reserve(labels);
+    EXPECT_EQ(ka::kept_bytes(), 0u) << "the next batch took the room";
+  }
+  EXPECT_EQ(ka::kept_bytes(), room);
+  ka::release_kept();
+}
 
 TEST_F(Sequence_alpha_batch_gl, writes_the_words_and_queues_the_updates_that_single_changes_would)
 {
