@@ -71,6 +71,24 @@ bool Graphics_container::read_for_labels(int id, bool& visible,
   return true;
 }
 
+void Graphics_container::read_batch_for_labels(const int* ids, std::size_t count,
+                                               const std::vector<std::string>& names,
+                                               Label_read* out) const
+{
+  for (std::size_t i = 0; i < count; ++i) {
+    Label_read& read = out[i];
+    read.point.reset();
+    read.failure = nullptr;
+    try {
+      read.found =
+          read_for_labels(ids[i], read.visible, read.geometry, read.symbol, names, read.values);
+    } catch (...) {
+      read.found = false;
+      read.failure = std::current_exception();
+    }
+  }
+}
+
 void Graphics_container::select_graphics(const std::vector<std::int64_t>& ids, bool append)
 {
   std::vector<int> narrowed;
