@@ -691,6 +691,13 @@ std::shared_ptr<Symbol> Graphics_canvas_layer::query_symbol(int id) const
   return effective_symbol_(find_(id)->second);
 }
 
+std::shared_ptr<Symbol> Graphics_canvas_layer::query_symbol_if_present(int id) const
+{
+  Read_hold hold(lock_);
+  const auto it = id_map_.find(id);
+  return it == id_map_.end() ? nullptr : effective_symbol_(it->second->second);
+}
+
 int Graphics_canvas_layer::symbol_type(int id) const
 {
   const auto symbol = query_symbol(id);

@@ -149,6 +149,7 @@ public:
   void remove_attributes(int id, const std::set<std::string>& names) override;
   int symbol_type(int id) const override;
   std::shared_ptr<Symbol> query_symbol(int id) const override;
+  std::shared_ptr<Symbol> query_symbol_if_present(int id) const override;
   void set_symbol(int id, const std::shared_ptr<Symbol>& symbol) override;
   int geometry_type(int id) const override;
   std::shared_ptr<Geometry::Geometry> get_geometry(int id) const override;

@@ -163,6 +163,7 @@ public:
   int symbol_type(int id) const override;
   // The symbol the graphic is drawn with.
   std::shared_ptr<Symbol> query_symbol(int id) const override;
+  std::shared_ptr<Symbol> query_symbol_if_present(int id) const override;
   void set_symbol(int id, const std::shared_ptr<Symbol>& symbol) override;
   int geometry_type(int id) const override;
   std::shared_ptr<Geometry::Geometry> get_geometry(int id) const override;
@@ -172,6 +173,9 @@ public:
   bool read_for_labels(int id, bool& visible, std::shared_ptr<Geometry::Geometry>& geometry,
                        std::shared_ptr<Symbol>& symbol, const std::vector<std::string>& names,
                        std::vector<Variant>& values) const override;
+  // The batch is read here, under one hold of the mutex, and does not go
+  // through read_for_labels: a layer that reads one graphic otherwise
+  // overrides this too.
   void read_batch_for_labels(const int* ids, std::size_t count,
                              const std::vector<std::string>& names, Label_read* out) const override;
   void set_geometry(int id, const std::shared_ptr<Geometry::Geometry>& geometry) override;

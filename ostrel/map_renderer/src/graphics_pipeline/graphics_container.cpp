@@ -54,6 +54,11 @@ int Graphics_container::highest_graphic_id_in_use() const
   return ms_graphic_id.load();
 }
 
+std::shared_ptr<Symbol> Graphics_container::query_symbol_if_present(int id) const
+{
+  return has_graphic(id) ? query_symbol(id) : nullptr;
+}
+
 bool Graphics_container::read_for_labels(int id, bool& visible,
                                          std::shared_ptr<Geometry::Geometry>& geometry,
                                          std::shared_ptr<Symbol>& symbol,

@@ -226,9 +226,11 @@ bool Graphics_container_label_data_source::get_feature_(Graphics_container::Labe
   if (!added)
     return false;
 
+  // Asked now when the read left it: a graphic that has gone since its
+  // batch was read has none and is passed over, as if it had gone before.
   if (!symbol)
     if (const std::shared_ptr<Graphics_container> container = m_container.lock())
-      symbol = container->query_symbol(id);
+      symbol = container->query_symbol_if_present(id);
   if (!symbol)
     return false;
   if (symbol.get() != m_last_symbol) {

@@ -692,6 +692,13 @@ std::shared_ptr<Symbol> Graphics_layer::query_symbol(int id) const
   return query_symbol_for_graphic_(get_graphic_by_id_(id));
 }
 
+std::shared_ptr<Symbol> Graphics_layer::query_symbol_if_present(int id) const
+{
+  Lock lock(m_mutex);
+  const std::shared_ptr<Graphic> g = try_get_graphic_by_id_(id);
+  return g ? query_symbol_for_graphic_(g) : nullptr;
+}
+
 void Graphics_layer::set_symbol(int id, const std::shared_ptr<Symbol>& symbol)
 {
   Lock lock(m_mutex);

@@ -598,6 +598,52 @@ TEST(Graphics_container_label_data_source, a_graphic_whose_read_fails_is_logged_
                 "Graphics_container_label_data_source::get_next_feature() - \"unreadable\""}));
 }
 
+// A graphic that leaves after its batch was read, where the symbol is
+// asked of the layer at hand-out (every graphic of a canvas layer, a
+// picture's on a graphics layer), is passed over as one that left before
+// its read: no line in the log, and the walk goes on to the next graphic.
+TEST(Graphics_container_label_data_source, a_graphic_gone_since_its_read_is_passed_over_quietly)
+{
+  struct Row {
+    const char* what;
+    std::shared_ptr<mr::Graphics_container> container;
+    std::function<std::shared_ptr<mr::Symbol>()> symbol;
+  };
+  const Row rows[] = {
+      {"graphics layer, picture markers", mr::Graphics_layer::create(nullptr),
+       [] { return mr::Picture_marker_symbol::create(); }},
+      {"canvas layer, simple markers", mr::Graphics_canvas_layer::create(nullptr),
+       [] { return marker(); }},
+  };
+  for (const Row& row : rows) {
+    Fixture f(row.container);
+    for (int i = 0; i < 10; ++i)
+      f.container->add_graphic(graphic(point(i, 1), "g" + std::to_string(i), row.symbol()));
+    const std::vector<int> walk = f.container->get_graphics_ids();
+    const mr::Label_extent_2D extent(geo::Envelope_2D(-180, -90, 180, 90), geo::Envelope_2D(),
+                                     10000.0, 1.0, 0.0, -1.0);
+    std::vector<std::string> lines;
+    Wexo_ostrel::Platform::set_log_hook(
+        [&](int, const std::string& tag, const std::string& message) {
+          lines.push_back(tag + ": " + message);
+        });
+    f.source->set_query(*f.cls, extent, {}, nullptr);
+    L::Feature_parts<2> feature;
+    std::vector<std::int64_t> handed;
+    if (f.source->get_next_feature(feature))
+      handed.push_back(feature.get_id().object_id);
+    f.container->remove_graphic(walk[5]);
+    while (f.source->get_next_feature(feature))
+      handed.push_back(feature.get_id().object_id);
+    Wexo_ostrel::Platform::set_log_hook({});
+
+    std::vector<std::int64_t> expected(walk.begin(), walk.end());
+    expected.erase(expected.begin() + 5);
+    EXPECT_EQ(handed, expected) << row.what;
+    EXPECT_EQ(lines, std::vector<std::string>()) << row.what;
+  }
+}
+
 TEST(Graphics_container_label_data_source, the_width_is_the_symbols_larger_side_in_pixels)
 {
   // A marker of 12 points: 16 pixels at 96 pixels per inch and 72 points.

@@ -121,6 +121,11 @@ public:
   virtual void remove_attributes(int id, const std::set<std::string>& names) = 0;
   virtual int symbol_type(int id) const = 0;
   virtual std::shared_ptr<Symbol> query_symbol(int id) const = 0;
+  // query_symbol of a graphic that may have gone: null when there is no
+  // such graphic, where query_symbol throws. A label source asks it of
+  // graphics it read a little earlier. This default asks has_graphic first;
+  // a layer answers under one hold of its lock.
+  virtual std::shared_ptr<Symbol> query_symbol_if_present(int id) const;
   virtual void set_symbol(int id, const std::shared_ptr<Symbol>& symbol) = 0;
   virtual int geometry_type(int id) const = 0;
   virtual std::shared_ptr<Geometry::Geometry> get_geometry(int id) const = 0;

@@ -13,6 +13,14 @@
 // graphic's geometry and symbol are let go as it is handed out, and those a
 // query left unread at the next query. The batch's attribute values (texts
 // of a label's length) keep their storage from one query to the next.
+//
+// A walk may therefore hand out up to 63 graphics as they were when their
+// batch was read: one removed since, its old text, a graphic since hidden,
+// its place before a move. Each such change schedules an update of its
+// graphics through the callback, and the next update puts their labels
+// right. A graphic whose symbol is asked at hand-out (the read left it to
+// the layer) and that has gone by then is passed over quietly, as one gone
+// before its read is.
 #pragma once
 
 #include <cstdint>
