@@ -2,8 +2,8 @@
 // the label engine and in which order, the label geometry inside the view
 // (wrap-around copies, multipoints, paths, exterior rings only), where
 // clauses, the symbol's width in pixels, the pictures a read on a layer
-// bound to a map asks for, logged failures, and the callback that schedules
-// feature updates.
+// bound to a map asks for, logged failures, graphics that leave during a
+// walk, and the callback that schedules feature updates.
 #include "map_renderer/graphics_pipeline/graphics_container_label_data_source.h"
 
 #include <gtest/gtest.h>
