@@ -691,6 +691,13 @@ std::shared_ptr<Symbol> Graphics_canvas_layer::query_symbol(int id) const
   return effective_symbol_(find_(id)->second);
 }
 
+std::shared_ptr<Symbol> Graphics_canvas_layer::query_symbol_if_present(int id) const
+{
+  Read_hold hold(lock_);
+  const auto it = id_map_.find(id);
+  return it == id_map_.end() ? nullptr : effective_symbol_(it->second->second);
+}
+
 int Graphics_canvas_layer::symbol_type(int id) const
 {
   const auto symbol = query_symbol(id);
@@ -722,6 +729,26 @@ std::shared_ptr<Geometry::Geometry> Graphics_canvas_layer::get_geometry(int id) 
 {
   Read_hold hold(lock_);
   return find_(id)->second->geometry();
+}
+
+bool Graphics_canvas_layer::read_for_labels(int id, bool& visible,
+                                            std::shared_ptr<Geometry::Geometry>& geometry,
+                                            std::shared_ptr<Symbol>& symbol,
+                                            const std::vector<std::string>& names,
+                                            std::vector<Variant>& values) const
+{
+  symbol = nullptr;
+  Read_hold hold(lock_);
+  const auto it = id_map_.find(id);
+  if (it == id_map_.end())
+    return false;
+  const std::shared_ptr<Graphic>& graphic = it->second->second;
+  visible = graphic->visible();
+  geometry = graphic->geometry();
+  values.resize(names.size());
+  for (std::size_t i = 0; i < names.size(); ++i)
+    values[i] = graphic->get_attribute(names[i]);
+  return true;
 }
 
 void Graphics_canvas_layer::set_geometry(int id,

@@ -149,9 +149,16 @@ public:
   void remove_attributes(int id, const std::set<std::string>& names) override;
   int symbol_type(int id) const override;
   std::shared_ptr<Symbol> query_symbol(int id) const override;
+  std::shared_ptr<Symbol> query_symbol_if_present(int id) const override;
   void set_symbol(int id, const std::shared_ptr<Symbol>& symbol) override;
   int geometry_type(int id) const override;
   std::shared_ptr<Geometry::Geometry> get_geometry(int id) const override;
+  // The graphic read under one hold of the lock, so that one removed
+  // meanwhile is found gone rather than failing half way; the symbol is
+  // left to query_symbol.
+  bool read_for_labels(int id, bool& visible, std::shared_ptr<Geometry::Geometry>& geometry,
+                       std::shared_ptr<Symbol>& symbol, const std::vector<std::string>& names,
+                       std::vector<Variant>& values) const override;
   void set_geometry(int id, const std::shared_ptr<Geometry::Geometry>& geometry) override;
   void set_info_template(int id, const std::string& name, const std::string& text) override;
   std::pair<std::string, std::string> info_template(int id) const override;

@@ -163,6 +163,7 @@ public:
   int symbol_type(int id) const override;
   // The symbol the graphic is drawn with.
   std::shared_ptr<Symbol> query_symbol(int id) const override;
+  std::shared_ptr<Symbol> query_symbol_if_present(int id) const override;
   void set_symbol(int id, const std::shared_ptr<Symbol>& symbol) override;
   int geometry_type(int id) const override;
   std::shared_ptr<Geometry::Geometry> get_geometry(int id) const override;
@@ -172,6 +173,11 @@ public:
   bool read_for_labels(int id, bool& visible, std::shared_ptr<Geometry::Geometry>& geometry,
                        std::shared_ptr<Symbol>& symbol, const std::vector<std::string>& names,
                        std::vector<Variant>& values) const override;
+  // The batch is read here, under one hold of the mutex, and does not go
+  // through read_for_labels: a layer that reads one graphic otherwise
+  // overrides this too.
+  void read_batch_for_labels(const int* ids, std::size_t count,
+                             const std::vector<std::string>& names, Label_read* out) const override;
   void set_geometry(int id, const std::shared_ptr<Geometry::Geometry>& geometry) override;
   void set_info_template(int id, const std::string& name, const std::string& text) override;
   std::pair<std::string, std::string> info_template(int id) const override;
@@ -286,6 +292,18 @@ protected:
   // The same graphic without a reference taken, for a walk over many
   // graphics that holds the mutex throughout (a label layer's fade step).
   Graphic_2D* find_graphic_(int id) const;
+  // read_for_labels of one graphic, the mutex held.
+  bool read_for_labels_(int id, bool& visible, std::shared_ptr<Geometry::Geometry>& geometry,
+                        std::shared_ptr<Symbol>& symbol, const std::vector<std::string>& names,
+                        std::vector<Variant>& values) const;
+  // The same of a graphic found already (null: none). Given `point`, a
+  // point geometry that is not empty is read as its place alone, into it,
+  // with `geometry` left null; otherwise `point` is left empty.
+  bool read_for_labels_(const Graphic_2D* g, bool& visible,
+                        std::shared_ptr<Geometry::Geometry>& geometry,
+                        std::shared_ptr<Symbol>& symbol, const std::vector<std::string>& names,
+                        std::vector<Variant>& values,
+                        std::optional<Geometry::Point_2D>* point = nullptr) const;
   // Counts the graphics that left the table or were replaced in it: while
   // it stays the same, a pointer found by find_graphic_ still points at
   // that id's graphic (a label layer's fade step keeps them across steps).

@@ -53,6 +53,14 @@ const Variant& Graphic_base::get_attribute(const std::string& name) const
     const Variant* held = held_value_(name);
     return held ? *held : no_value();
   }
+  // A graphic holds a few attributes: a scan comparing lengths first finds
+  // a name sooner than the tree's ordered compares of whole texts.
+  if (attributes_.size() <= 4) {
+    for (const auto& entry : attributes_)
+      if (entry.first == name)
+        return entry.second;
+    return no_value();
+  }
   auto it = attributes_.find(name);
   return it == attributes_.end() ? no_value() : it->second;
 }

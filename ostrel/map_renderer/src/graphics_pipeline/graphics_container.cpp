@@ -54,6 +54,11 @@ int Graphics_container::highest_graphic_id_in_use() const
   return ms_graphic_id.load();
 }
 
+std::shared_ptr<Symbol> Graphics_container::query_symbol_if_present(int id) const
+{
+  return has_graphic(id) ? query_symbol(id) : nullptr;
+}
+
 bool Graphics_container::read_for_labels(int id, bool& visible,
                                          std::shared_ptr<Geometry::Geometry>& geometry,
                                          std::shared_ptr<Symbol>& symbol,
@@ -69,6 +74,24 @@ bool Graphics_container::read_for_labels(int id, bool& visible,
   for (std::size_t i = 0; i < names.size(); ++i)
     values[i] = get_attribute(id, names[i]);
   return true;
+}
+
+void Graphics_container::read_batch_for_labels(const int* ids, std::size_t count,
+                                               const std::vector<std::string>& names,
+                                               Label_read* out) const
+{
+  for (std::size_t i = 0; i < count; ++i) {
+    Label_read& read = out[i];
+    read.point.reset();
+    read.failure = nullptr;
+    try {
+      read.found =
+          read_for_labels(ids[i], read.visible, read.geometry, read.symbol, names, read.values);
+    } catch (...) {
+      read.found = false;
+      read.failure = std::current_exception();
+    }
+  }
 }
 
 void Graphics_container::select_graphics(const std::vector<std::int64_t>& ids, bool append)

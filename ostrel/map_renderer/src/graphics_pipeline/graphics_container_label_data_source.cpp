@@ -88,6 +88,7 @@ void Graphics_container_label_data_source::set_query(
       !cls.is_where_clause_empty() && cls.get_where_clause_status() == Labeling::Where_clause::ok &&
       cls.get_where_clause_evaluator().function_use() == Labeling::Where_clause::no_functions;
   m_cursor = -1;
+  let_go_of_reads_();
   m_graphic_ids.clear();
   m_names.clear();
   if (m_apply_where_clause)
@@ -117,17 +118,31 @@ void Graphics_container_label_data_source::set_query(
 
 bool Graphics_container_label_data_source::get_next_feature(Labeling::Feature_data<2>& out)
 {
-  const std::shared_ptr<Graphics_container> container = m_container.lock();
-  if (!container)
+  // A layer that went ends the query, read graphics or not.
+  if (m_container.expired())
     return false;
   for (;;) {
     out.clear();
     ++m_cursor;
-    if (m_cursor < 0 || static_cast<std::size_t>(m_cursor) >= m_graphic_ids.size())
+    if (m_cursor < 0 || static_cast<std::size_t>(m_cursor) >= m_graphic_ids.size()) {
+      let_go_of_reads_();
       return false;
-    const int id = m_graphic_ids[static_cast<std::size_t>(m_cursor)];
+    }
+    const std::size_t at = static_cast<std::size_t>(m_cursor);
+    if (at >= m_read_begin + m_read_count) {
+      const std::shared_ptr<Graphics_container> container = m_container.lock();
+      if (!container)
+        return false;
+      if (m_reads.size() < read_batch)
+        m_reads.resize(read_batch);
+      m_read_begin = at;
+      m_read_count = std::min(read_batch, m_graphic_ids.size() - at);
+      container->read_batch_for_labels(m_graphic_ids.data() + at, m_read_count, m_names,
+                                       m_reads.data());
+    }
+    const int id = m_graphic_ids[at];
     try {
-      if (get_feature_(container, id, out))
+      if (get_feature_(m_reads[at - m_read_begin], id, out))
         return true;
     } catch (const Common::Exception& e) {
       Platform::log_print(
@@ -144,23 +159,45 @@ bool Graphics_container_label_data_source::get_next_feature(Labeling::Feature_da
   }
 }
 
-bool Graphics_container_label_data_source::get_feature_(
-    const std::shared_ptr<Graphics_container>& container, int id, Labeling::Feature_data<2>& out)
+void Graphics_container_label_data_source::let_go_of_reads_()
 {
+  // The values keep their storage for the next query's texts.
+  for (Graphics_container::Label_read& read : m_reads) {
+    read.geometry.reset();
+    read.symbol.reset();
+    read.failure = nullptr;
+  }
+  m_read_begin = 0;
+  m_read_count = 0;
+}
+
+bool Graphics_container_label_data_source::get_feature_(Graphics_container::Label_read& read,
+                                                        int id, Labeling::Feature_data<2>& out)
+{
+  // Taken from the read: they go when this graphic has been handed out.
+  const std::shared_ptr<Geometry::Geometry> geometry = std::move(read.geometry);
+  std::shared_ptr<Symbol> symbol = std::move(read.symbol);
+  if (read.failure) {
+    const std::exception_ptr failure = read.failure;
+    read.failure = nullptr;
+    std::rethrow_exception(failure);
+  }
   if (!m_label_class)
     return false;
-  bool visible = false;
-  std::shared_ptr<Geometry::Geometry> geometry;
-  std::shared_ptr<Symbol> symbol;
-  if (!container->read_for_labels(id, visible, geometry, symbol, m_names, m_values) || !visible)
+  if (!read.found || !read.visible)
     return false;
-  if (!geometry || geometry->is_empty())
-    return false;
-  const int dimension = geometry->get_dimension();
-  if (dimension < 0 || dimension > 2)
-    return false;
+  // A point read as its place alone is not empty and of dimension 0.
+  int dimension = 0;
+  if (!read.point) {
+    if (!geometry || geometry->is_empty())
+      return false;
+    dimension = geometry->get_dimension();
+    if (dimension < 0 || dimension > 2)
+      return false;
+  }
+  std::vector<Variant>& values = read.values;
   if (m_apply_where_clause) {
-    fill_entries(m_where_attributes, m_values.begin());
+    fill_entries(m_where_attributes, values.begin());
     if (!m_label_class->get_where_clause_evaluator().eval(m_where_attributes))
       return false;
   }
@@ -169,7 +206,10 @@ bool Graphics_container_label_data_source::get_feature_(
     return false;
 
   bool added = false;
-  if (dimension == 0) {
+  if (read.point) {
+    Geometry::Point_2D p = *read.point;
+    added = add_point_to_feature_(out, p);
+  } else if (dimension == 0) {
     if (geometry->get_geometry_type() == Geometry::Geometry::enum_multi_point) {
       const auto& points = static_cast<const Geometry::Multi_point&>(*geometry);
       for (int i = 0; i < points.get_point_count(); ++i) {
@@ -186,8 +226,11 @@ bool Graphics_container_label_data_source::get_feature_(
   if (!added)
     return false;
 
+  // Asked now when the read left it: a graphic that has gone since its
+  // batch was read has none and is passed over, as if it had gone before.
   if (!symbol)
-    symbol = container->query_symbol(id);
+    if (const std::shared_ptr<Graphics_container> container = m_container.lock())
+      symbol = container->query_symbol_if_present(id);
   if (!symbol)
     return false;
   if (symbol.get() != m_last_symbol) {
@@ -195,12 +238,16 @@ bool Graphics_container_label_data_source::get_feature_(
     m_last_symbol = symbol.get();
   }
 
-  const auto text_values =
-      m_values.begin() + static_cast<std::ptrdiff_t>(m_where_attributes.size());
+  const auto text_values = values.begin() + static_cast<std::ptrdiff_t>(m_where_attributes.size());
   if (m_lone_text) {
     // The usual label, one attribute alone: its value's text goes straight
-    // into the record, a text by trading storage with the record's last one.
-    Labeling::take_lone_attribute_text(*text_values, out.get_text());
+    // into the record. The engine keeps one record for its whole walk, so a
+    // text is written into the storage of the one before, which is cheaper
+    // than trading storage with the read.
+    if (text_values->type() == Variant::kind_string)
+      out.get_text() = text_values->value_as_const_string_ref();
+    else
+      Labeling::take_lone_attribute_text(*text_values, out.get_text());
   } else {
     fill_entries(m_text_attributes, text_values);
     out.get_text() = m_label_class->get_label_expression().eval_text(m_text_attributes);

@@ -702,6 +702,13 @@ std::shared_ptr<Symbol> Graphics_layer::query_symbol(int id) const
   return query_symbol_for_graphic_(get_graphic_by_id_(id));
 }
 
+std::shared_ptr<Symbol> Graphics_layer::query_symbol_if_present(int id) const
+{
+  Lock lock(m_mutex);
+  const std::shared_ptr<Graphic> g = try_get_graphic_by_id_(id);
+  return g ? query_symbol_for_graphic_(g) : nullptr;
+}
+
 void Graphics_layer::set_symbol(int id, const std::shared_ptr<Symbol>& symbol)
 {
   Lock lock(m_mutex);
@@ -733,12 +740,60 @@ bool Graphics_layer::read_for_labels(int id, bool& visible,
 {
   symbol = nullptr;
   Lock lock(m_mutex);
-  // The table holds the graphic while the lock is held: no count of its own.
-  const Graphic_2D* const g = find_graphic_(id);
+  return read_for_labels_(id, visible, geometry, symbol, names, values);
+}
+
+void Graphics_layer::read_batch_for_labels(const int* ids, std::size_t count,
+                                           const std::vector<std::string>& names,
+                                           Label_read* out) const
+{
+  Lock lock(m_mutex);
+  for (std::size_t i = 0; i < count; ++i) {
+    Label_read& read = out[i];
+    read.symbol = nullptr;
+    read.failure = nullptr;
+    try {
+      // The table holds the graphic while the mutex is held: no reference.
+      read.found = read_for_labels_(find_graphic_(ids[i]), read.visible, read.geometry, read.symbol,
+                                    names, read.values, &read.point);
+    } catch (...) {
+      read.found = false;
+      read.failure = std::current_exception();
+    }
+  }
+}
+
+bool Graphics_layer::read_for_labels_(int id, bool& visible,
+                                      std::shared_ptr<Geometry::Geometry>& geometry,
+                                      std::shared_ptr<Symbol>& symbol,
+                                      const std::vector<std::string>& names,
+                                      std::vector<Variant>& values) const
+{
+  // The table holds the graphic while the mutex is held: no reference.
+  return read_for_labels_(find_graphic_(id), visible, geometry, symbol, names, values);
+}
+
+bool Graphics_layer::read_for_labels_(const Graphic_2D* g, bool& visible,
+                                      std::shared_ptr<Geometry::Geometry>& geometry,
+                                      std::shared_ptr<Symbol>& symbol,
+                                      const std::vector<std::string>& names,
+                                      std::vector<Variant>& values,
+                                      std::optional<Geometry::Point_2D>* point) const
+{
+  if (point)
+    point->reset();
   if (!g)
     return false;
   visible = g->visible();
-  geometry = g->geometry();
+  const std::shared_ptr<Geometry::Geometry>& own_geometry = g->geometry();
+  if (point && own_geometry &&
+      own_geometry->get_geometry_type() == Geometry::Geometry::enum_point &&
+      !own_geometry->is_empty()) {
+    *point = static_cast<const Geometry::Point&>(*own_geometry).get_xy();
+    geometry = nullptr;
+  } else {
+    geometry = own_geometry;
+  }
   // query_symbol's answer where it is only a pick (the same order of
   // choices as query_symbol_for_graphic_), saving the reader a second
   // hold and look-up.

@@ -57,6 +57,30 @@ TEST(Graphic, SymbolAndGeometryTypesComeFromWhatIsHeld)
   EXPECT_EQ(copy->kind(), 258);
 }
 
+// Graphics of a few attributes and of many find each name alike, and
+// none of the names that differ from one only in a letter, in length or
+// by a prefix.
+TEST(Graphic, AttributesAreFoundByNameAmongFewAndMany)
+{
+  const std::vector<std::string> names{"NAME", "NAMF", "NAM", "NAMES", "name", "N", "", "NAME_2"};
+  const std::vector<std::string> near{"NAMD", "NA", "NAMEZ", "nAME", "M", "NAME_", "NAME_3"};
+  for (std::size_t count = 1; count <= names.size(); ++count) {
+    auto g = mr::Graphic_2D::create(nullptr, nullptr);
+    for (std::size_t i = 0; i < count; ++i)
+      g->set_attribute(names[i], mr::Variant(static_cast<int>(i)));
+    for (std::size_t i = 0; i < names.size(); ++i) {
+      const mr::Variant& value = g->get_attribute(names[i]);
+      if (i < count)
+        EXPECT_EQ(value.value_as_int32(), static_cast<int>(i)) << count << " '" << names[i] << "'";
+      else
+        EXPECT_EQ(value.type(), mr::Variant::kind_empty) << count << " '" << names[i] << "'";
+    }
+    for (const std::string& name : near)
+      EXPECT_EQ(g->get_attribute(name).type(), mr::Variant::kind_empty)
+          << count << " '" << name << "'";
+  }
+}
+
 TEST(Graphic, AttributesAreKeyedByExactName)
 {
   auto g = mr::Graphic_2D::create(nullptr, nullptr);

@@ -2,13 +2,14 @@
 // the label engine and in which order, the label geometry inside the view
 // (wrap-around copies, multipoints, paths, exterior rings only), where
 // clauses, the symbol's width in pixels, the pictures a read on a layer
-// bound to a map asks for, logged failures, and the callback that schedules
-// feature updates.
+// bound to a map asks for, logged failures, graphics that leave during a
+// walk, and the callback that schedules feature updates.
 #include "map_renderer/graphics_pipeline/graphics_container_label_data_source.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <limits>
 #include <map>
 #include <set>
@@ -352,6 +353,168 @@ TEST(Graphics_container_label_data_source, a_lone_attribute_labels_with_its_valu
   }
 }
 
+// The source reads the graphics some at a time and hands them out one by
+// one: over walks far longer than one read, with hidden and removed
+// graphics among them, every graphic comes once with its own text and
+// place, in the walk's order; a walk left halfway and the next query see
+// the graphics as they are then, not as the walk before read them.
+TEST(Graphics_container_label_data_source, long_walks_hand_out_each_graphic_as_it_is_now)
+{
+  const std::vector<std::shared_ptr<mr::Graphics_container>> containers{
+      mr::Graphics_layer::create(nullptr), mr::Graphics_canvas_layer::create(nullptr)};
+  for (const auto& container : containers) {
+    Fixture f(container);
+    std::vector<int> ids;
+    for (int i = 0; i < 300; ++i)
+      ids.push_back(
+          f.container->add_graphic(graphic(point(i * 0.5 - 70, i % 40), "g" + std::to_string(i))));
+    for (int i = 0; i < 300; i += 7)
+      f.container->set_graphic_visibility(ids[i], false);
+    for (int i = 3; i < 300; i += 11)
+      f.container->remove_graphic(ids[i]);
+    const auto labelled = [&](int i) { return i % 7 != 0 && i % 11 != 3; };
+    // What each labelled graphic must carry, by its id.
+    const auto check = [&](const std::vector<L::Feature_parts<2>>& features,
+                           const std::vector<int>& walk, const std::string& what) {
+      std::vector<std::int64_t> expected;
+      for (const int id : walk) {
+        const auto at = std::find(ids.begin(), ids.end(), id);
+        if (at != ids.end() && labelled(static_cast<int>(at - ids.begin())))
+          expected.push_back(id);
+      }
+      ASSERT_EQ(f.ids_of(features), expected) << what;
+      for (const auto& feature : features) {
+        const int i = static_cast<int>(
+            std::find(ids.begin(), ids.end(), feature.get_id().object_id) - ids.begin());
+        EXPECT_EQ(feature.get_text(), "g" + std::to_string(i)) << what;
+        EXPECT_EQ(feature.parts(), (Parts{{{i * 0.5 - 70, double(i % 40)}}})) << what;
+      }
+    };
+    check(f.query(), f.container->get_graphics_ids(), "all");
+
+    // Listed, backwards and with every id twice in a row.
+    std::vector<L::Feature_id> listed;
+    std::vector<int> walk;
+    for (int i = 299; i >= 0; --i)
+      for (int twice = 0; twice < 2; ++twice) {
+        listed.push_back({7, ids[i]});
+        walk.push_back(ids[i]);
+      }
+    check(f.query(listed), walk, "listed");
+
+    // Half a walk, then changes, then whole walks: each sees the changes.
+    const mr::Label_extent_2D extent(geo::Envelope_2D(-180, -90, 180, 90), geo::Envelope_2D(),
+                                     10000.0, 1.0, 0.0, -1.0);
+    f.source->set_query(*f.cls, extent, {}, nullptr);
+    L::Feature_parts<2> feature;
+    for (int k = 0; k < 100; ++k)
+      ASSERT_TRUE(f.source->get_next_feature(feature));
+    const int renamed = ids[150], hidden = ids[20];
+    f.container->set_attribute(renamed, "NAME", mr::Variant("renamed"),
+                               mr::Graphics_container::symbology_may_change);
+    f.container->set_graphic_visibility(hidden, false);
+    for (int pass = 0; pass < 2; ++pass) {
+      const auto features = f.query();
+      std::map<std::int64_t, std::string> texts;
+      for (const auto& read : features)
+        texts[read.get_id().object_id] = read.get_text();
+      EXPECT_EQ(texts.count(hidden), 0u) << "pass " << pass;
+      ASSERT_EQ(texts.count(renamed), 1u) << "pass " << pass;
+      EXPECT_EQ(texts[renamed], "renamed") << "pass " << pass;
+    }
+  }
+}
+
+// A walk over every graphic reads them as they are when it comes to them:
+// once graphics leave or are replaced, by any way of taking graphics out,
+// those further on are left out and a replaced one reads as it is now.
+// The graphics taken out are kept alive here, so that a walk that had
+// read them before would hand them out as they were.
+TEST(Graphics_container_label_data_source, a_walk_reads_the_graphics_as_they_are_after_removals)
+{
+  struct Case {
+    const char* what;
+    // Changes graphics late in the walk, given in the walk's order.
+    std::function<void(mr::Graphics_container&, const std::vector<int>& walk)> change;
+    // The text the graphic at a late place is labelled with once the
+    // change is made (empty: not labelled).
+    std::function<std::string(std::size_t at, const std::string& text)> expected;
+  };
+  // The walk is read some way ahead of what it hands out: the changes
+  // are made after `half` graphics, to graphics from `late` on.
+  const std::size_t half = 100, late = 250;
+  const Case cases[] = {
+      {"one removed",
+       [&](mr::Graphics_container& c, const std::vector<int>& walk) {
+         c.remove_graphic(walk[late + 5]);
+       },
+       [&](std::size_t at, const std::string& text) {
+         return at == late + 5 ? std::string() : text;
+       }},
+      {"several removed at once",
+       [&](mr::Graphics_container& c, const std::vector<int>& walk) {
+         c.remove_graphics({walk[late + 1], walk[late + 40], walk[299]});
+       },
+       [&](std::size_t at, const std::string& text) {
+         return at == late + 1 || at == late + 40 || at == 299 ? std::string() : text;
+       }},
+      {"one replaced",
+       [&](mr::Graphics_container& c, const std::vector<int>& walk) {
+         c.replace_graphic(walk[late + 9], graphic(point(0, 0), "replaced"));
+       },
+       [&](std::size_t at, const std::string& text) {
+         return at == late + 9 ? std::string("replaced") : text;
+       }},
+      {"all removed",
+       [&](mr::Graphics_container& c, const std::vector<int>&) { c.remove_all_graphics(); },
+       [&](std::size_t, const std::string&) { return std::string(); }},
+      {"one added, none left",
+       [&](mr::Graphics_container& c, const std::vector<int>&) {
+         c.add_graphic(graphic(point(0, 0), "added"));
+       },
+       [&](std::size_t, const std::string& text) { return text; }},
+  };
+  for (const Case& c : cases) {
+    Fixture f;
+    std::vector<std::shared_ptr<mr::Graphic_2D>> kept;
+    std::map<int, std::string> text_of;
+    for (int i = 0; i < 300; ++i) {
+      kept.push_back(graphic(point(i * 0.5 - 75, 0), "g" + std::to_string(i)));
+      text_of[f.container->add_graphic(kept.back())] = "g" + std::to_string(i);
+    }
+    const std::vector<int> walk = f.container->get_graphics_ids();
+    const mr::Label_extent_2D extent(geo::Envelope_2D(-180, -90, 180, 90), geo::Envelope_2D(),
+                                     10000.0, 1.0, 0.0, -1.0);
+    f.source->set_query(*f.cls, extent, {}, nullptr);
+    std::map<int, std::size_t> place;
+    for (std::size_t at = 0; at < walk.size(); ++at)
+      place[walk[at]] = at;
+    L::Feature_parts<2> feature;
+    for (std::size_t at = 0; at < half; ++at) {
+      ASSERT_TRUE(f.source->get_next_feature(feature)) << c.what;
+      ASSERT_EQ(feature.get_id().object_id, walk[at]) << c.what;
+    }
+    c.change(*f.container, walk);
+    // Graphics read ahead before the change may still come as they were;
+    // from `late` on, each comes as it is now.
+    std::vector<std::pair<std::int64_t, std::string>> handed, expected;
+    while (f.source->get_next_feature(feature)) {
+      const int id = static_cast<int>(feature.get_id().object_id);
+      ASSERT_EQ(place.count(id), 1u) << c.what << ": " << feature.get_text();
+      if (place[id] >= late)
+        handed.emplace_back(id, feature.get_text());
+      else
+        EXPECT_EQ(feature.get_text(), text_of[id]) << c.what;
+    }
+    for (std::size_t at = late; at < walk.size(); ++at) {
+      const std::string text = c.expected(at, text_of[walk[at]]);
+      if (!text.empty())
+        expected.emplace_back(walk[at], text);
+    }
+    EXPECT_EQ(handed, expected) << c.what;
+  }
+}
+
 TEST(Graphics_container_label_data_source, a_failing_graphic_is_logged_and_skipped)
 {
   Fixture f;
@@ -374,6 +537,111 @@ TEST(Graphics_container_label_data_source, a_failing_graphic_is_logged_and_skipp
   EXPECT_EQ(lines, (std::vector<std::string>{
                        "Ostrel: Exception thrown in "
                        "Graphics_container_label_data_source::get_next_feature() - \"abc\""}));
+}
+
+// A layer whose read of one graphic fails, read through the containers'
+// plain batch of one read a graphic.
+class Failing_read_layer : public mr::Graphics_layer {
+public:
+  Failing_read_layer() : Graphics_layer(nullptr, 1) {}
+  bool read_for_labels(int id, bool& visible, std::shared_ptr<geo::Geometry>& geometry,
+                       std::shared_ptr<mr::Symbol>& symbol, const std::vector<std::string>& names,
+                       std::vector<mr::Variant>& values) const override
+  {
+    if (id == failing)
+      throw std::runtime_error("unreadable");
+    return Graphics_layer::read_for_labels(id, visible, geometry, symbol, names, values);
+  }
+  void read_batch_for_labels(const int* ids, std::size_t count,
+                             const std::vector<std::string>& names, Label_read* out) const override
+  {
+    Graphics_container::read_batch_for_labels(ids, count, names, out);
+  }
+  int failing = -1;
+};
+
+// A read that throws costs its graphic only, reported where the walk
+// comes to it, in its place among the others.
+TEST(Graphics_container_label_data_source, a_graphic_whose_read_fails_is_logged_in_its_turn)
+{
+  auto layer = std::make_shared<Failing_read_layer>();
+  Fixture f(layer);
+  std::vector<int> ids;
+  for (int i = 0; i < 100; ++i)
+    ids.push_back(f.container->add_graphic(graphic(point(i, 0), "g" + std::to_string(i))));
+  layer->failing = ids[70];
+  std::vector<std::string> lines;
+  std::size_t handed_out_before_log = 0;
+  std::vector<L::Feature_parts<2>> features;
+  Wexo_ostrel::Platform::set_log_hook([&](int, const std::string& tag, const std::string& message) {
+    lines.push_back(tag + ": " + message);
+    handed_out_before_log = features.size();
+  });
+  std::vector<L::Feature_id> listed;
+  for (const int id : ids)
+    listed.push_back({7, id});
+  const mr::Label_extent_2D extent(geo::Envelope_2D(-180, -90, 180, 90), geo::Envelope_2D(),
+                                   10000.0, 1.0, 0.0, -1.0);
+  f.source->set_query(*f.cls, extent, listed, nullptr);
+  L::Feature_parts<2> feature;
+  while (f.source->get_next_feature(feature))
+    features.push_back(feature);
+  Wexo_ostrel::Platform::set_log_hook({});
+
+  std::vector<std::int64_t> expected(ids.begin(), ids.end());
+  expected.erase(expected.begin() + 70);
+  EXPECT_EQ(f.ids_of(features), expected);
+  EXPECT_EQ(handed_out_before_log, 70u);
+  EXPECT_EQ(lines,
+            (std::vector<std::string>{
+                "Ostrel: Exception thrown in "
+                "Graphics_container_label_data_source::get_next_feature() - \"unreadable\""}));
+}
+
+// A graphic that leaves after its batch was read, where the symbol is
+// asked of the layer at hand-out (every graphic of a canvas layer, a
+// picture's on a graphics layer), is passed over as one that left before
+// its read: no line in the log, and the walk goes on to the next graphic.
+TEST(Graphics_container_label_data_source, a_graphic_gone_since_its_read_is_passed_over_quietly)
+{
+  struct Row {
+    const char* what;
+    std::shared_ptr<mr::Graphics_container> container;
+    std::function<std::shared_ptr<mr::Symbol>()> symbol;
+  };
+  const Row rows[] = {
+      {"graphics layer, picture markers", mr::Graphics_layer::create(nullptr),
+       [] { return mr::Picture_marker_symbol::create(); }},
+      {"canvas layer, simple markers", mr::Graphics_canvas_layer::create(nullptr),
+       [] { return marker(); }},
+  };
+  for (const Row& row : rows) {
+    Fixture f(row.container);
+    for (int i = 0; i < 10; ++i)
+      f.container->add_graphic(graphic(point(i, 1), "g" + std::to_string(i), row.symbol()));
+    const std::vector<int> walk = f.container->get_graphics_ids();
+    const mr::Label_extent_2D extent(geo::Envelope_2D(-180, -90, 180, 90), geo::Envelope_2D(),
+                                     10000.0, 1.0, 0.0, -1.0);
+    std::vector<std::string> lines;
+    Wexo_ostrel::Platform::set_log_hook(
+        [&](int, const std::string& tag, const std::string& message) {
+          lines.push_back(tag + ": " + message);
+        });
+    f.source->set_query(*f.cls, extent, {}, nullptr);
+    L::Feature_parts<2> feature;
+    std::vector<std::int64_t> handed;
+    if (f.source->get_next_feature(feature))
+      handed.push_back(feature.get_id().object_id);
+    f.container->remove_graphic(walk[5]);
+    while (f.source->get_next_feature(feature))
+      handed.push_back(feature.get_id().object_id);
+    Wexo_ostrel::Platform::set_log_hook({});
+
+    std::vector<std::int64_t> expected(walk.begin(), walk.end());
+    expected.erase(expected.begin() + 5);
+    EXPECT_EQ(handed, expected) << row.what;
+    EXPECT_EQ(lines, std::vector<std::string>()) << row.what;
+  }
 }
 
 TEST(Graphics_container_label_data_source, the_width_is_the_symbols_larger_side_in_pixels)

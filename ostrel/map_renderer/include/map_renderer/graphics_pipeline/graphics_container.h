@@ -6,7 +6,9 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
+#include <exception>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -19,6 +21,7 @@
 
 #include "geometry/envelope_2d.h"
 #include "geometry/geometry.h"
+#include "geometry/point_2d.h"
 #include "map_renderer/geometry_type.h"
 #include "map_renderer/graphics_pipeline/graphic.h"
 #include "map_renderer/time_extent.h"
@@ -118,6 +121,11 @@ public:
   virtual void remove_attributes(int id, const std::set<std::string>& names) = 0;
   virtual int symbol_type(int id) const = 0;
   virtual std::shared_ptr<Symbol> query_symbol(int id) const = 0;
+  // query_symbol of a graphic that may have gone: null when there is no
+  // such graphic, where query_symbol throws. A label source asks it of
+  // graphics it read a little earlier. This default asks has_graphic first;
+  // a layer answers under one hold of its lock.
+  virtual std::shared_ptr<Symbol> query_symbol_if_present(int id) const;
   virtual void set_symbol(int id, const std::shared_ptr<Symbol>& symbol) = 0;
   virtual int geometry_type(int id) const = 0;
   virtual std::shared_ptr<Geometry::Geometry> get_geometry(int id) const = 0;
@@ -133,6 +141,27 @@ public:
                                std::shared_ptr<Symbol>& symbol,
                                const std::vector<std::string>& names,
                                std::vector<Variant>& values) const;
+  // One graphic's answer to read_for_labels, kept until the reader takes
+  // it. A read that threw holds what it threw instead, for the reader to
+  // raise when it comes to that graphic.
+  struct Label_read {
+    bool found = false;
+    bool visible = false;
+    std::shared_ptr<Geometry::Geometry> geometry;
+    // A container may give a point that is not empty as its place alone,
+    // with `geometry` left null: the point read under the container's
+    // lock, no count taken on it.
+    std::optional<Geometry::Point_2D> point;
+    std::shared_ptr<Symbol> symbol;
+    std::vector<Variant> values;
+    std::exception_ptr failure;
+  };
+  // read_for_labels for `count` graphics at once, into out[0, count), in
+  // the order of the ids. A layer answers under one hold of its lock: the
+  // label source's walk over every graphic then locks once a batch instead
+  // of once a graphic. This default reads each by the call above.
+  virtual void read_batch_for_labels(const int* ids, std::size_t count,
+                                     const std::vector<std::string>& names, Label_read* out) const;
   virtual void set_geometry(int id, const std::shared_ptr<Geometry::Geometry>& geometry) = 0;
   virtual void set_info_template(int id, const std::string& name, const std::string& text) = 0;
   // First the template text, then its name.

@@ -7,7 +7,20 @@
 // Neither keeps the other side alive: the data source holds the layer
 // weakly and the callback the engine weakly. The engine calls set_query and
 // get_next_feature from its update work, one query at a time; every access
-// to the graphics goes through the layer's own locked operations.
+// to the graphics goes through the layer's own locked operations. The
+// graphics are read a batch at a time (the next 64 in the query's order,
+// under one hold of the layer's lock) and handed out one by one; a
+// graphic's geometry and symbol are let go as it is handed out, and those a
+// query left unread at the next query. The batch's attribute values (texts
+// of a label's length) keep their storage from one query to the next.
+//
+// A walk may therefore hand out up to 63 graphics as they were when their
+// batch was read: one removed since, its old text, a graphic since hidden,
+// its place before a move. Each such change schedules an update of its
+// graphics through the callback, and the next update puts their labels
+// right. A graphic whose symbol is asked at hand-out (the read left it to
+// the layer) and that has gone by then is passed over quietly, as one gone
+// before its read is.
 #pragma once
 
 #include <cstdint>
@@ -47,8 +60,8 @@ public:
   bool get_next_feature(Labeling::Feature_data<2>& out) override;
 
 private:
-  bool get_feature_(const std::shared_ptr<Graphics_container>& container, int id,
-                    Labeling::Feature_data<2>& out);
+  bool get_feature_(Graphics_container::Label_read& read, int id, Labeling::Feature_data<2>& out);
+  void let_go_of_reads_();
   bool add_point_to_feature_(Labeling::Feature_data<2>& out, Geometry::Point_2D& p) const;
   // Hands the geometry and its wrap-around copies in the view to the
   // engine; a copy that is not of the accepted type, curved or shorter than
@@ -66,6 +79,12 @@ private:
   Label_extent_2D m_extent;
   std::vector<int> m_graphic_ids;
   int m_cursor = -1;
+  // The graphics read and not yet handed out: m_reads[k] is the graphic at
+  // m_graphic_ids[m_read_begin + k], for k below m_read_count.
+  static constexpr std::size_t read_batch = 64;
+  std::vector<Graphics_container::Label_read> m_reads;
+  std::size_t m_read_begin = 0;
+  std::size_t m_read_count = 0;
   // Decided once per query: the clause is applied only when it parsed
   // without errors and calls no functions.
   bool m_apply_where_clause = false;
@@ -73,12 +92,11 @@ private:
   const Symbol* m_last_symbol = nullptr;
   double m_last_width_pixel = 0.0;
   // Made once per query: the attributes each graphic's where clause
-  // (when applied) and label text read, their names in that order, and
-  // the values of the graphic being read.
+  // (when applied) and label text read, and their names in that order
+  // (each read's values follow them).
   Labeling::Attribute_map m_where_attributes;
   Labeling::Attribute_map m_text_attributes;
   std::vector<std::string> m_names;
-  std::vector<Variant> m_values;
   // The label text is one attribute's value alone, read without the
   // expression's evaluation.
   bool m_lone_text = false;
