@@ -15,6 +15,8 @@
 
 #include "common/shared_block_pool.h"
 
+#include "block_store_stress.h"
+
 namespace pool = Wexo_ostrel::Common::Shared_block_pool;
 
 namespace {
@@ -61,48 +63,10 @@ TEST(Shared_block_pool_concurrency, a_block_given_back_on_one_thread_is_taken_on
 
 TEST(Shared_block_pool_concurrency, threads_taking_and_giving_at_once_never_share_a_block)
 {
-  // Each thread fills its blocks with its own pattern, holds them a while,
-  // checks the pattern and gives them back, on three sizes at once: a
-  // block handed to two threads at once (a list change lost to a race)
-  // shows the other's pattern. Blocks freed on one thread and taken on
-  // another are most of them here: half the blocks go back on a thread
-  // of their own.
-  constexpr int threads = 6, rounds = 300, held = 40;
-  const std::size_t sizes[] = {size_a, size_b, size_c};
-  std::promise<void> start;
-  const std::shared_future<void> started = start.get_future().share();
-  std::vector<std::future<int>> spoilt;
-  for (int t = 0; t < threads; ++t)
-    spoilt.push_back(std::async(std::launch::async, [&, t] {
-      started.wait();
-      int found = 0;
-      const auto mark = static_cast<unsigned char>(t + 1);
-      for (int r = 0; r < rounds; ++r) {
-        const std::size_t size = sizes[(t + r) % 3];
-        std::vector<unsigned char*> blocks;
-        for (int i = 0; i < held; ++i) {
-          auto* block = static_cast<unsigned char*>(pool::take(size));
-          std::memset(block, mark, size);
-          blocks.push_back(block);
-        }
-        const auto check_and_give = [&](unsigned char* block) {
-          if (std::any_of(block, block + size, [&](unsigned char b) { return b != mark; }))
-            ++found;
-          pool::give(block, size);
-        };
-        std::thread elsewhere([&] {
-          for (int i = 0; i < held; i += 2)
-            check_and_give(blocks[i]);
-        });
-        for (int i = 1; i < held; i += 2)
-          check_and_give(blocks[i]);
-        elsewhere.join();
-      }
-      return found;
-    }));
-  start.set_value();
-  for (auto& f : spoilt)
-    EXPECT_EQ(f.get(), 0);
+  // Three sizes at once, blocks freed on one thread and taken on another
+  // most of them: half go back on a thread of their own.
+  EXPECT_EQ(0, gavlin_test::blocks_handed_to_two_threads({6, 300, 40, {size_a, size_b, size_c}},
+                                                         pool::take, pool::give));
   EXPECT_LE(pool::kept_bytes(), pool::kept_limit);
 }
 

@@ -45,6 +45,26 @@ void prefetch_members(const Sequence& sequence)
 // through it) nearer.
 constexpr std::ptrdiff_t sequence_ahead = 16, words_ahead = 8;
 
+// Visits the changes in order, each sequence asked for sequence_ahead
+// changes before its turn and its words (with what `fetch_words` adds)
+// words_ahead before.
+template <class Fetch_words, class Visit>
+void walk_fetching_ahead(Sequence_alpha_change* first, Sequence_alpha_change* last,
+                         Fetch_words&& fetch_words, Visit&& visit)
+{
+  const std::ptrdiff_t count = last - first;
+  for (std::ptrdiff_t i = 0; i < std::min(count, sequence_ahead); ++i)
+    prefetch_members(*first[i].sequence);
+  for (Sequence_alpha_change* c = first; c != last; ++c) {
+    const std::ptrdiff_t at = c - first;
+    if (at + sequence_ahead < count)
+      prefetch_members(*c[sequence_ahead].sequence);
+    if (at + words_ahead < count)
+      fetch_words(*c[words_ahead].sequence);
+    visit(*c);
+  }
+}
+
 } // namespace
 
 std::ptrdiff_t Graphic_buffer::apply_alphas(Sequence_alpha_change* first,
@@ -71,21 +91,15 @@ Graphic_buffer::write_alphas_unreported_(Sequence_alpha_change* first, Sequence_
                                          const std::shared_ptr<Sequence_fade_group>* fade_groups)
 {
   std::ptrdiff_t written = 0;
-  const std::ptrdiff_t count = last - first;
-  for (std::ptrdiff_t i = 0; i < std::min(count, sequence_ahead); ++i)
-    prefetch_members(*first[i].sequence);
-  for (Sequence_alpha_change* c = first; c != last; ++c) {
-    const std::ptrdiff_t at = c - first;
-    if (at + sequence_ahead < count)
-      prefetch_members(*c[sequence_ahead].sequence);
-    if (at + words_ahead < count)
-      c[words_ahead].sequence->prefetch_fade_words_();
-    c->applied = c->sequence->owner() == this;
-    if (c->applied) {
-      c->regrouped = c->sequence->apply_fade_unreported_(c->alpha, fade_groups[c->fade_group]);
-      ++written;
-    }
-  }
+  walk_fetching_ahead(
+      first, last, [](const Sequence& next) { next.prefetch_fade_words_(); },
+      [&](Sequence_alpha_change& c) {
+        c.applied = c.sequence->owner() == this;
+        if (c.applied) {
+          c.regrouped = c.sequence->apply_fade_unreported_(c.alpha, fade_groups[c.fade_group]);
+          ++written;
+        }
+      });
   return written;
 }
 
@@ -99,40 +113,33 @@ Graphic_buffer::write_alphas_(Sequence_alpha_change* first, Sequence_alpha_chang
   std::lock_guard<std::mutex> pending(m_pending_mutex);
   std::lock_guard<std::mutex> runs_held(runs_mutex_);
   std::ptrdiff_t written = 0;
-  const std::ptrdiff_t count = last - first;
-  for (std::ptrdiff_t i = 0; i < std::min(count, sequence_ahead); ++i)
-    prefetch_members(*first[i].sequence);
-  for (Sequence_alpha_change* c = first; c != last; ++c) {
-    const std::ptrdiff_t at = c - first;
-    if (at + sequence_ahead < count)
-      prefetch_members(*c[sequence_ahead].sequence);
-    if (at + words_ahead < count) {
-      const Sequence& next = *c[words_ahead].sequence;
-      next.prefetch_fade_words_();
-      // The queue's slot lies at random in memory.
-      m_pending_updates.prefetch_lookup(&next);
-    }
-    Sequence& sequence = *c->sequence;
-    c->applied = sequence.owner() == this;
-    if (!c->applied)
-      continue;
-    c->regrouped = sequence.apply_fade_unreported_(c->alpha, fade_groups[c->fade_group]);
+  const auto fetch_words = [&](const Sequence& next) {
+    next.prefetch_fade_words_();
+    // The queue's slot lies at random in memory.
+    m_pending_updates.prefetch_lookup(&next);
+  };
+  walk_fetching_ahead(first, last, fetch_words, [&](Sequence_alpha_change& c) {
+    Sequence& sequence = *c.sequence;
+    c.applied = sequence.owner() == this;
+    if (!c.applied)
+      return;
+    c.regrouped = sequence.apply_fade_unreported_(c.alpha, fade_groups[c.fade_group]);
     ++written;
-    if (!to_report(*c, *this))
-      continue;
+    if (!to_report(c, *this))
+      return;
     const bool has_block = sequence.vertex_buffer_start_byte() != Sequence::not_set;
     if (has_block)
       for (const auto& entry : runs_) {
         entry.second->on_sequence_vertices_changed(&sequence, vf_transformed_in_place);
-        if (c->regrouped)
+        if (c.regrouped)
           entry.second->on_sequence_properties_changed(&sequence, pc_fade_group);
       }
     if (m_pending_updates.find(&sequence))
-      continue;
+      return;
     // The change's reference becomes the entry's: the change is done.
     m_pending_updates.push_new(Pending{
-        std::move(c->sequence), has_block ? put_in_place_transform : put_add, sequence.z_order()});
-  }
+        std::move(c.sequence), has_block ? put_in_place_transform : put_add, sequence.z_order()});
+  });
   return written;
 }
 
