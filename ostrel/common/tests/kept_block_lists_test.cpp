@@ -25,7 +25,12 @@ void* new_block(std::size_t size)
 }
 void free_block(void* block, std::size_t size)
 {
+#if defined(__cpp_sized_deallocation)
   ::operator delete(block, size);
+#else
+  static_cast<void>(size);
+  ::operator delete(block);
+#endif
 }
 
 // Frees whatever a test left waiting.

@@ -64,7 +64,7 @@ void fault_in(std::byte* bytes, std::size_t size)
 }
 
 // The waiting chunks and large blocks of every engine's pool.
-__constinit Common::Kept_block_lists s_kept{first_chunk, chunk_sizes, kept_chunk_limit};
+GAVLIN_CONSTINIT Common::Kept_block_lists s_kept{first_chunk, chunk_sizes, kept_chunk_limit};
 
 // The chunk size a large block takes, or 0 for one the heap serves as it
 // is: smaller than a chunk (the heap reuses those), larger than a list's,

@@ -28,7 +28,7 @@ static_assert(largest_kept <= kept_limit, "every block size can wait");
 
 // Initialised before any code runs and never destroyed, so that an array
 // freed while static objects go still finds valid lists.
-__constinit Common::Kept_block_lists s_lists{smallest_kept, s_sizes, kept_limit};
+GAVLIN_CONSTINIT Common::Kept_block_lists s_lists{smallest_kept, s_sizes, kept_limit};
 
 std::size_t kept_size(std::size_t bytes)
 {

@@ -204,7 +204,7 @@ TEST(Node_recycler, every_byte_of_every_node_of_a_large_chunk_lies_inside_it)
         const std::size_t before = ka::kept_bytes();
         void* const block = ka::take(size);
         if (ka::kept_bytes() == before) {
-          ::operator delete(block, size); // none of this size waited: a new block
+          ::operator delete(block); // none of this size waited: a new block
           break;
         }
         chunks.push_back({static_cast<const unsigned char*>(block), size});

@@ -22,6 +22,15 @@
 #include <mutex>
 #include <stdexcept>
 
+// The instances are constant-initialised, so that a block freed while
+// static objects go still finds valid lists: C++20's constinit, spelled
+// as each compiler has it in C++17.
+#if defined(__clang__)
+#define GAVLIN_CONSTINIT [[clang::require_constant_initialization]]
+#else
+#define GAVLIN_CONSTINIT __constinit
+#endif
+
 namespace Wexo_ostrel {
 namespace Common {
 

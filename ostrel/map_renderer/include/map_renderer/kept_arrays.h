@@ -67,21 +67,25 @@ public:
 
   // As the standard allocator's, so that a container asked for more
   // elements than it can hold says so (std::length_error).
+  // T may be a pointer (a bucket array's element): sizeof(T) is meant.
   std::size_t max_size() const noexcept
   {
+    // NOLINTNEXTLINE(bugprone-sizeof-expression)
     return static_cast<std::size_t>(std::numeric_limits<std::ptrdiff_t>::max()) / sizeof(T);
   }
   T* allocate(std::size_t count)
   {
     static_assert(alignof(T) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__,
                   "blocks have the heap's alignment");
+    // NOLINTNEXTLINE(bugprone-sizeof-expression)
     if (count > std::numeric_limits<std::size_t>::max() / sizeof(T))
       throw std::bad_array_new_length();
-    return static_cast<T*>(Kept_arrays::take(count * sizeof(T)));
+    return static_cast<T*>(
+        Kept_arrays::take(count * sizeof(T))); // NOLINT(bugprone-sizeof-expression)
   }
   void deallocate(T* block, std::size_t count) noexcept
   {
-    Kept_arrays::give(block, count * sizeof(T));
+    Kept_arrays::give(block, count * sizeof(T)); // NOLINT(bugprone-sizeof-expression)
   }
 
   friend bool operator==(const Kept_array_allocator&, const Kept_array_allocator&) noexcept
