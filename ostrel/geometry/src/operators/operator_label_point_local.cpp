@@ -529,6 +529,18 @@ struct Distance_walk_lanes {
   // For the parity, each lane's count is odd where its sign bit is set.
   Masks odd;
 
+  // A walk of point q in every lane, from `low` as the least so far.
+  __attribute__((always_inline)) void start_at(const Point_2D& q, double low)
+  {
+    counts = Lanes{};
+    odd = Masks{};
+    fill_lanes(half, 0.5);
+    fill_lanes(one, 1.0);
+    fill_lanes(qx, q.x);
+    fill_lanes(qy, q.y);
+    fill_lanes(low_best, low);
+  }
+
   // One set of running values, which stays in registers beside the edge's
   // values: the crossing count is taken first, so that the differences to
   // the point it shares with the distance are let go early. (Two sets, for
@@ -778,16 +790,8 @@ void min_sqr_distances_of_four_in_two_lanes(Rings& rings, const Point_2D (&q)[4]
   edge_steps_in_lanes<One_lane>(rings, edge_steps_in_lanes<Two_lanes>(rings, 0));
   const Edge_step_arrays e(rings);
   Distance_walk_lanes<Two_lanes, counting> walks[4];
-  for (std::size_t p = 0; p < 4; ++p) {
-    Distance_walk_lanes<Two_lanes, counting>& walk = walks[p];
-    walk.counts = Two_lanes{};
-    walk.odd = typename Distance_walk_lanes<Two_lanes, counting>::Masks{};
-    fill_lanes(walk.half, 0.5);
-    fill_lanes(walk.one, 1.0);
-    fill_lanes(walk.qx, q[p].x);
-    fill_lanes(walk.qy, q[p].y);
-    fill_lanes(walk.low_best, best[p]);
-  }
+  for (std::size_t p = 0; p < 4; ++p)
+    walks[p].start_at(q[p], best[p]);
   std::size_t i = 0;
   for (; i + 2 <= n; i += 2) {
     Two_lanes ex, ey, fx, fy, vx, vy, lowest, highest, divisor;
@@ -818,13 +822,7 @@ void min_sqr_distances_of_four_in_two_lanes(Rings& rings, const Point_2D (&q)[4]
     double counts = walk.counts[0] + walk.counts[1];
     if (i < n) {
       Distance_walk_lanes<One_lane, counting> rest;
-      rest.counts = One_lane{};
-      rest.odd = typename Distance_walk_lanes<One_lane, counting>::Masks{};
-      fill_lanes(rest.half, 0.5);
-      fill_lanes(rest.one, 1.0);
-      fill_lanes(rest.qx, q[p].x);
-      fill_lanes(rest.qy, q[p].y);
-      fill_lanes(rest.low_best, low_best);
+      rest.start_at(q[p], low_best);
       One_lane ex, ey, fx, fy, vx, vy, lowest, highest, divisor;
       load_lanes(ex, e.ax + i);
       load_lanes(ey, e.ay + i);
