@@ -83,6 +83,7 @@ void Text_symbol::copy_text_part_(const Text_symbol& other)
   background_ = other.background_;
   layout_font_ = other.layout_font_;
   layout_ = other.layout_;
+  layout_chosen_for_text_ = other.layout_chosen_for_text_;
   trim_flags_ = other.trim_flags_;
   text_box_ = other.text_box_;
   text_box_scale_ = other.text_box_scale_;
@@ -322,6 +323,7 @@ void Text_symbol::set_trim_flags(Text_layout::Trim_flags flags)
 void Text_symbol::set_layout_object(const std::shared_ptr<Text_layout>& layout)
 {
   layout_ = layout;
+  layout_chosen_for_text_ = false;
   set_dirty();
 }
 
@@ -350,8 +352,10 @@ const std::shared_ptr<Layout_engine_font>& Text_symbol::layout_font() const
 
 const std::shared_ptr<Text_layout>& Text_symbol::layout_object() const
 {
-  if (!layout_)
+  if (!layout_) {
     layout_ = Text_layout::create_compatible(text_);
+    layout_chosen_for_text_ = true;
+  }
   return layout_;
 }
 
@@ -376,7 +380,8 @@ void Text_symbol::take_text_box_of(const Text_layout& layout, const Layout_engin
                                    const std::string& text, Text_layout::Trim_flags trim,
                                    const Text_layout::Glyph_runs& runs) const
 {
-  if (typeid(layout) != typeid(Simple_layout) || runs.runs.size() != 1)
+  if (typeid(layout) != typeid(Simple_layout) || runs.runs.size() != 1 || trim != 0 ||
+      text.find('\n') != std::string::npos)
     return;
   // The pen after the last glyph is the line's advance, summed glyph by
   // glyph in the order measuring sums it.
@@ -394,8 +399,12 @@ void Text_symbol::take_text_box_of_plain_line(const Layout_engine_font& font,
   const double scale = points_conversion_factor() / pixels_per_inch();
   if (text_box_scale_ == scale || trim != 0)
     return;
-  if (layout_font_stale_ || &font != layout_font_.get() || text != text_ ||
-      text.find('\n') != std::string::npos || !Simple_layout::can_layout(text))
+  // A build passes the symbol's own text: no bytes to compare. The plain
+  // layout chosen for the text has already found it plain.
+  if (layout_font_stale_ || &font != layout_font_.get() || (&text != &text_ && text != text_))
+    return;
+  if (!(layout_chosen_for_text_ && layout_ && typeid(*layout_) == typeid(Simple_layout)) &&
+      !Simple_layout::can_layout(text))
     return;
   text_box_ = Simple_layout::one_line_box(
       font, measured_halo_(), advance,
@@ -424,16 +433,32 @@ Geometry::Envelope_2D Text_symbol::get_inflate_envelope() const
   const auto box = get_text_box_(points_conversion_factor() / pixels_per_inch());
   if (box.is_empty())
     return box;
-  Geometry::Transformation_2D turn;
-  // Nearly every label is upright: a turn by (signed) zero is the cosine 1
-  // and the sine of the same zero, without the library's calls.
   const double radians = -angle() * M_PI / 180.0;
-  if (radians == 0.0)
-    turn.rotate(1.0, radians);
-  else
-    turn.rotate(radians);
-  turn.shift(offset_x(), offset_y());
   Geometry::Envelope_2D out;
+  if (radians == 0.0) {
+    // Nearly every label is upright. A turn by (signed) zero composed onto
+    // the identity is the identity with every coefficient +0 or 1, the
+    // shift then added to +0: the same sums, without the matrices.
+    const double dx = 0.0 + double(offset_x()), dy = 0.0 + double(offset_y());
+    // Each corner merged as Envelope_2D::merge merges it, in place.
+    const auto merge = [&out, dx, dy](double x, double y) {
+      const double tx = 1.0 * x + 0.0 * y + dx, ty = 0.0 * x + 1.0 * y + dy;
+      if (out.is_empty()) {
+        out.xmin = out.xmax = tx;
+        out.ymin = out.ymax = ty;
+      } else {
+        out.merge_ne(tx, ty);
+      }
+    };
+    merge(box.xmin, box.ymin);
+    merge(box.xmax, box.ymin);
+    merge(box.xmin, box.ymax);
+    merge(box.xmax, box.ymax);
+    return out;
+  }
+  Geometry::Transformation_2D turn;
+  turn.rotate(radians);
+  turn.shift(offset_x(), offset_y());
   for (const auto& corner :
        {Geometry::Point_2D(box.xmin, box.ymin), Geometry::Point_2D(box.xmax, box.ymin),
         Geometry::Point_2D(box.xmin, box.ymax), Geometry::Point_2D(box.xmax, box.ymax)})

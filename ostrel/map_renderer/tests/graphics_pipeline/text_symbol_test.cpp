@@ -6,15 +6,20 @@
 
 #include "map_renderer/layout_engine_font.h"
 #include "map_renderer/renderer_settings.h"
+#include "map_renderer/simple_layout.h"
 #include "map_renderer/vector_pipeline.h"
 
 #include "cim_rasterizer/symbol.h"
 #include "cim_rasterizer/text_layer.h"
 #include "common/exception.h"
+#include "geometry/transformation_2d.h"
 #include "test_data_dir.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -400,6 +405,124 @@ TEST(Text_symbol, extent_from_the_layouts_runs_is_the_measured_one)
     EXPECT_EQ(box.ymin, expected.ymin) << c.text;
     EXPECT_EQ(box.xmax, expected.xmax) << c.text;
     EXPECT_EQ(box.ymax, expected.ymax) << c.text;
+  }
+}
+
+// The box's four corners turned by the symbol's angle about the anchor and
+// moved by its offset, through the general transformation: upright texts
+// take a shorter way there, which must give the same bits.
+TEST(Text_symbol, extent_is_the_measured_box_turned_and_offset)
+{
+  const auto bits_of = [](const Wexo_ostrel::Geometry::Envelope_2D& e) {
+    std::array<std::uint64_t, 4> out;
+    const double v[4] = {e.xmin, e.ymin, e.xmax, e.ymax};
+    std::memcpy(out.data(), v, sizeof v);
+    return out;
+  };
+  struct Case {
+    std::string text;
+    float angle, x, y;
+    cim::Text_info::Horizontal_alignment horizontal;
+    cim::Text_info::Vertical_alignment vertical;
+  };
+  const Case cases[] = {
+      {"Harbour", 0, 0, 0, cim::Text_info::center, cim::Text_info::middle},
+      {"Harbour", -0.0f, 3.5f, -2.25f, cim::Text_info::left, cim::Text_info::top},
+      {"Harbour", 0, -0.0f, -0.0f, cim::Text_info::right, cim::Text_info::baseline},
+      {"N9", 0, 1e6f, -7, cim::Text_info::left, cim::Text_info::bottom},
+      {"N9", 0, -5, 0, cim::Text_info::center, cim::Text_info::top},
+      {"N9", 1e-30f, 2, 3, cim::Text_info::center, cim::Text_info::middle},
+      {"N9", 30, 2, 3, cim::Text_info::right, cim::Text_info::middle},
+      {"Quay", -90, 0, 4, cim::Text_info::left, cim::Text_info::baseline},
+      {"", 0, 1, 1, cim::Text_info::center, cim::Text_info::middle},
+      {"Z\xc3\xbcrich", 0, -1.5f, 8, cim::Text_info::right, cim::Text_info::top},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("\"" + c.text + "\" at " + std::to_string(c.angle) + " by " + std::to_string(c.x) +
+                 ", " + std::to_string(c.y));
+    auto symbol = mr::Texture_font_symbol::create();
+    symbol->set_text(c.text);
+    symbol->set_horizontal_alignment(c.horizontal);
+    symbol->set_vertical_alignment(c.vertical);
+    symbol->set_angle(c.angle);
+    symbol->set_offset(c.x, c.y);
+
+    const auto box =
+        symbol->measure_text(c.text, mr::points_conversion_factor() / mr::pixels_per_inch());
+    Wexo_ostrel::Geometry::Transformation_2D turn;
+    turn.rotate(-double(c.angle) * M_PI / 180.0);
+    turn.shift(c.x, c.y);
+    Wexo_ostrel::Geometry::Envelope_2D want;
+    for (const auto& corner : {Wexo_ostrel::Geometry::Point_2D(box.xmin, box.ymin),
+                               Wexo_ostrel::Geometry::Point_2D(box.xmax, box.ymin),
+                               Wexo_ostrel::Geometry::Point_2D(box.xmin, box.ymax),
+                               Wexo_ostrel::Geometry::Point_2D(box.xmax, box.ymax)})
+      want.merge(turn.transform(corner));
+    EXPECT_EQ(bits_of(want), bits_of(symbol->get_inflate_envelope()));
+  }
+}
+
+// A line laid out in place hands its symbol the box measuring gives, on
+// the symbol's own text passed as it is or as an equal copy; another text
+// or a plain layout the symbol was given for a text that is not plain
+// leaves the measured box.
+TEST(Text_symbol, extent_from_a_line_laid_out_in_place_is_the_measured_one)
+{
+  using H = cim::Text_info::Horizontal_alignment;
+  using V = cim::Text_info::Vertical_alignment;
+  enum class Passed { own, equal_copy, other };
+  struct Case {
+    std::string text;
+    float outline;
+    H horizontal;
+    V vertical;
+    Passed passed;
+    bool given_plain_layout; // after the layout chosen for the text
+  };
+  const Case cases[] = {
+      {"N0", 0, H::center, V::middle, Passed::own, false},
+      {"N9999", 2.5f, H::left, V::top, Passed::own, false},
+      {"Harbour 7", 1, H::right, V::baseline, Passed::equal_copy, false},
+      {"A b", 0, H::justify, V::bottom, Passed::own, true},
+      {"", 1, H::center, V::middle, Passed::own, false},
+      {"i", 0, H::center, V::middle, Passed::other, false},
+      {"Z\xc3\xbcrich", 0, H::center, V::middle, Passed::own, true},
+      {"\xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d", 1, H::left, V::middle, Passed::own, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("\"" + c.text + "\"");
+    std::shared_ptr<mr::Text_symbol> symbol = mr::Texture_font_symbol::create();
+    symbol->set_text(c.text);
+    symbol->set_text_outline_width(c.outline);
+    symbol->set_text_outline_color({255, 255, 255, 255});
+    symbol->set_horizontal_alignment(c.horizontal);
+    symbol->set_vertical_alignment(c.vertical);
+    symbol->set_offset(3, -2);
+    symbol->set_angle(15);
+    const auto expected = symbol->clone()->get_inflate_envelope();
+
+    ASSERT_TRUE(symbol->layout_object());
+    if (c.given_plain_layout)
+      symbol->set_layout_object(mr::Simple_layout::create());
+    // A copy of the symbol keeps what the symbol knows of its layout.
+    const auto copy = std::static_pointer_cast<mr::Text_symbol>(symbol->clone());
+    for (const auto& s : {symbol, copy}) {
+      const std::string equal = s->text();
+      const std::string other = "WWWW";
+      const std::string& text = c.passed == Passed::own          ? s->text()
+                                : c.passed == Passed::equal_copy ? equal
+                                                                 : other;
+      const auto font = s->layout_font();
+      ASSERT_TRUE(font);
+      mr::Simple_layout::Plain_line line;
+      ASSERT_TRUE(mr::Simple_layout::layout_plain_line(*font, c.outline, text, 0, line));
+      s->take_text_box_of_plain_line(*font, text, 0, line.positions[2 * line.glyph_count]);
+      const auto box = s->get_inflate_envelope();
+      EXPECT_EQ(box.xmin, expected.xmin);
+      EXPECT_EQ(box.ymin, expected.ymin);
+      EXPECT_EQ(box.xmax, expected.xmax);
+      EXPECT_EQ(box.ymax, expected.ymax);
+    }
   }
 }
 

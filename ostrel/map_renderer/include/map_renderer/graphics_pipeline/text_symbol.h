@@ -98,7 +98,8 @@ public:
                         const Text_layout::Glyph_runs& runs) const;
   // The same for a line the plain layout has just laid out in place
   // (Simple_layout::layout_plain_line), whose glyphs moved the pen
-  // `advance` pixels.
+  // `advance` pixels: `text` is one that call took, so it has no line
+  // feed and `trim` is 0.
   void take_text_box_of_plain_line(const Layout_engine_font& font, const std::string& text,
                                    Text_layout::Trim_flags trim, float advance) const;
   // Pixels around a selected text.
@@ -137,6 +138,9 @@ private:
   mutable double text_box_scale_ = std::numeric_limits<double>::quiet_NaN();
   mutable Geometry::Envelope_2D text_box_;
   mutable std::shared_ptr<Text_layout> layout_;
+  // layout_ is the one create_compatible chose for text_ (not one set from
+  // outside): a plain layout then says the text is plain.
+  mutable bool layout_chosen_for_text_ = false;
   // The layout font. A change (set_dirty) makes it stale, and the next use
   // asks the factory again only if the font's descriptor no longer matches
   // the family, pixel size and style: a label's symbol, copied from its

@@ -20,6 +20,7 @@
 #include "map_renderer/graphics_pipeline/symbol_conversion.h"
 #include "map_renderer/graphics_pipeline/text_symbol.h"
 #include "map_renderer/layout_engine_font.h"
+#include "map_renderer/renderer_settings.h"
 #include "map_renderer/simple_layout.h"
 #include "map_renderer/vector_pipeline.h"
 
@@ -311,6 +312,11 @@ Sequence_factory::Group Sequence_factory::create_texture_font_(
   auto* physical = font ? font->physical_font() : nullptr;
   if (!texture_font || !font || !layout || !physical)
     return nullptr;
+  // Points to pixels as px() turns them, the two settings read once for
+  // the whole build.
+  const float inch_pixels = pixels_per_inch(), inch_points = points_conversion_factor();
+  const auto to_pixels = [=](float points) { return points * inch_pixels / inch_points; };
+  const float halo_pixels = to_pixels(info.outline_width);
 
   // The buffer draws sequences of equal z-order by address, which is
   // chance: each layer of the text (background box, halo, glyphs) takes
@@ -335,7 +341,7 @@ Sequence_factory::Group Sequence_factory::create_texture_font_(
   };
   // The halo's pass, if any, and the text's: kept in place, not on the heap.
   boost::container::static_vector<Pass, 2> passes;
-  const bool with_halo = px(info.outline_width) > 0 && info.outline_color.a != 0;
+  const bool with_halo = halo_pixels > 0 && info.outline_color.a != 0;
   if (with_halo)
     passes.push_back({263, Physical_font::halo, info.outline_color, raised(z_order, 1),
                       faded(info.outline_color)});
@@ -380,7 +386,7 @@ Sequence_factory::Group Sequence_factory::create_texture_font_(
                            run.positions.size(), run.values.data(), run.values.size()});
     symbol.take_text_box_of(*layout, *font, text, symbol.trim_flags(), runs);
   }
-  Point_2D text_offset(px(symbol.offset_x()), px(symbol.offset_y()));
+  Point_2D text_offset(to_pixels(symbol.offset_x()), to_pixels(symbol.offset_y()));
   if (info.horizontal_alignment == Cim_rasterizer::Text_info::right)
     text_offset.x -= runs.width;
   else if (info.horizontal_alignment == Cim_rasterizer::Text_info::center)
@@ -395,7 +401,7 @@ Sequence_factory::Group Sequence_factory::create_texture_font_(
   const double degrees =
       to_360(Geometry::Angle_utils::convert_to_360_range(angle + symbol.angle()));
   const int orientation = symbol.alignment() == Marker_symbol::Marker_angle_alignment::map ? 1 : 0;
-  const Point_2D centre(px(float(anchor.x)), px(float(anchor.y)));
+  const Point_2D centre(to_pixels(float(anchor.x)), to_pixels(float(anchor.y)));
   const Point_2D origin = Sequence::calc_local_origin(geometry, world_width_);
   const float padding = float(Vector_pipeline::selection_size_in_pixels() + 1);
   const auto textures = textures_();
@@ -448,7 +454,7 @@ Sequence_factory::Group Sequence_factory::create_texture_font_(
   if (background.a != 0) {
     if (auto fill = textures->get_fill_glyph(int(Simple_fill_symbol::Style::solid))) {
       const double leading = font->line_spacing() - (font->ascent() - font->descender());
-      const double margin = std::max(1.0, leading) + (with_halo ? px(info.outline_width) : 0.0f);
+      const double margin = std::max(1.0, leading) + (with_halo ? halo_pixels : 0.0f);
       const Point_2D lower(text_offset.x - margin, text_offset.y - margin);
       const Point_2D upper(text_offset.x + runs.width + margin,
                            text_offset.y + runs.height + margin);
@@ -522,7 +528,7 @@ Sequence_factory::Group Sequence_factory::create_texture_font_(
                 auto image = bitmap ? HAL::Image_ARGB_32::create(bitmap) : nullptr;
                 if (!image || !image->has_data())
                   return nullptr;
-                const float halo = with_halo ? px(info.outline_width) : 0.0f;
+                const float halo = with_halo ? halo_pixels : 0.0f;
                 made = Texture_glyph::create(
                     key, Point_2D(0, 0), Point_2D(image->width(), image->height()),
                     Point_2D(halo + padding, halo + padding + font->ascent()),

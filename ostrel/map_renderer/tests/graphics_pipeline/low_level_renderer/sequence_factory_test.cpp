@@ -28,6 +28,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -786,6 +787,69 @@ TEST_F(Factory, texture_font_texts_laid_out_in_place_draw_what_their_runs_draw)
     EXPECT_EQ(want.ymin, got.ymin);
     EXPECT_EQ(want.xmax, got.xmax);
     EXPECT_EQ(want.ymax, got.ymax);
+  }
+}
+
+// The build measures a text once and its extent takes that box: the
+// extent after any build is the one measuring gives, to the bit, whatever
+// the text, font, offset, turn, alignment, halo, box or direction.
+TEST_F(Factory, a_built_texts_extent_is_the_measured_one)
+{
+  using T = Cim_rasterizer::Text_info;
+  const struct {
+    std::string text;
+    std::string family;
+    float size;
+    T::Horizontal_alignment horizontal;
+    T::Vertical_alignment vertical;
+    float halo;
+    std::uint8_t halo_alpha;
+    float angle, offset_x, offset_y;
+    bool box, right_to_left;
+  } cases[] = {
+      {"N0", "DejaVu Sans", 10, T::center, T::middle, 0, 0, 0, 0, 0, false, false},
+      {"N9999", "DejaVu Sans", 10, T::left, T::top, 1.5f, 255, 0, 3.5f, -2.25f, false, false},
+      {"Quay 7", "DejaVu Serif", 14, T::right, T::baseline, 2, 0, -0.0f, -0.0f, 0, true, false},
+      {"Harbour", "DejaVu Sans", 8, T::justify, T::bottom, 1, 120, 33, 1e5f, -4, false, false},
+      {"  ", "DejaVu Sans", 12, T::center, T::middle, 0, 0, 90, 0, 0, true, false},
+      {"", "DejaVu Sans", 12, T::center, T::middle, 1, 255, 0, 2, 2, true, false},
+      {"Z\xc3\xbcrich", "DejaVu Sans", 11, T::left, T::middle, 1, 255, 0, 0, 1, false, false},
+      {"\xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d 3", "DejaVu Sans", 11, T::right, T::top, 0, 0, 0, -1, 0,
+       false, true},
+      {"two\nlines", "DejaVu Sans", 9, T::center, T::middle, 0, 0, 0, 0, 0, false, false},
+      {"ends a line\n", "DejaVu Sans", 9, T::left, T::bottom, 1, 255, 0, 0, 0, false, false},
+      {std::string(40, 'W'), "DejaVu Sans", 6, T::left, T::baseline, 0, 0, 1e-30f, 0, 0, false,
+       false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE("\"" + c.text + "\" at " + std::to_string(c.angle));
+    Cim_rasterizer::Text_info info;
+    info.color = {10, 20, 30, 255};
+    info.horizontal_alignment = c.horizontal;
+    info.vertical_alignment = c.vertical;
+    info.outline_width = c.halo;
+    info.outline_color = {250, 250, 250, c.halo_alpha};
+    info.right_to_left = c.right_to_left;
+    auto symbol = Texture_font_symbol::create(c.text, {c.family, c.size, 16}, info);
+    symbol->set_angle(c.angle);
+    symbol->set_offset(c.offset_x, c.offset_y);
+    if (c.box)
+      symbol->set_background_color({255, 255, 0, 180});
+    // Measured before anything is built.
+    const auto want = symbol->clone()->get_inflate_envelope();
+    for (int build = 0; build < 2; ++build) {
+      SCOPED_TRACE(build == 0 ? "first build" : "built again");
+      const auto group = factory()->create(std::static_pointer_cast<Symbol>(symbol),
+                                           std::make_shared<Geometry::Point>(4.0, -6.0), z, 0, 2,
+                                           {}, Line_connector_mode::as_symbol);
+      ASSERT_TRUE(group);
+      const auto got = symbol->get_inflate_envelope();
+      const double a[4] = {want.xmin, want.ymin, want.xmax, want.ymax};
+      const double b[4] = {got.xmin, got.ymin, got.xmax, got.ymax};
+      EXPECT_EQ(0, std::memcmp(a, b, sizeof a))
+          << got.xmin << " " << got.ymin << " " << got.xmax << " " << got.ymax << " against "
+          << want.xmin << " " << want.ymin << " " << want.xmax << " " << want.ymax;
+    }
   }
 }
 
