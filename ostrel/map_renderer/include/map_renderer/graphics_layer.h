@@ -285,6 +285,10 @@ protected:
   // add_graphic under an id the caller took from take_graphic_id before
   // (a label layer hands its labels' ids out before it builds them).
   void add_graphic_as_(const std::shared_ptr<Graphic>& graphic, int id);
+  // The same for a graphic its caller made and so knows as the graphic
+  // `graphic_2d` is: no type is told at run time (a placed label).
+  void add_graphic_as_(const std::shared_ptr<Graphic>& graphic,
+                       std::shared_ptr<Graphic_2D> graphic_2d, int id);
 
   // Layer mutex held by the caller for everything below.
   std::shared_ptr<Graphic> get_graphic_by_id_(int id) const;
@@ -319,6 +323,9 @@ protected:
   void create_or_replace_all_graphic_sequences_();
   void refresh_all_scale_dependent_graphic_sequences_();
   std::shared_ptr<Symbol> query_symbol_for_graphic_(const std::shared_ptr<Graphic>& graphic) const;
+  // The symbol query_symbol_for_graphic_ answers, where the graphic or the
+  // layer holds it and it has no resources to bind; else null.
+  const std::shared_ptr<Symbol>* held_symbol_for_graphic_(const Graphic& graphic) const;
   static bool has_resources_to_bind_(const Symbol& symbol);
   Geometry::Point_2D transformation_anchor_(const std::shared_ptr<Symbol>& symbol) const;
   Geometry::Point_2D transformation_anchor_(const std::shared_ptr<Graphic>& graphic) const;

@@ -191,6 +191,13 @@ private:
   void stop_labeling_();
   void track_nearest_scale_thresholds_(float scale, float limit);
   void add_to_animation_list_(int id);
+  // The labels this pass's builds stored, which join the animation under
+  // one hold of m_animation_mutex when a run of builds ends (or before
+  // anything else joins from this thread, so that the list takes them in
+  // the same order as one by one). Only the thread running the pass
+  // touches it; join_built_labels_ runs under m_animation_mutex.
+  std::vector<int> m_built_ids;
+  void join_built_labels_();
   // The labels whose animation the step ended (all of a layer's at its
   // last fade step).
   using Finished_ids = std::vector<int, Kept_array_allocator<int>>;

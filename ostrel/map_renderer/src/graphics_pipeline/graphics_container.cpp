@@ -47,6 +47,7 @@ Graphics_container::~Graphics_container()
 {
   std::lock_guard<std::mutex> lock(callbacks_mutex_);
   callbacks_.clear();
+  callback_count_ = 0;
 }
 
 int Graphics_container::highest_graphic_id_in_use() const
@@ -113,6 +114,7 @@ void Graphics_container::add_content_changed_callback(
     return;
   std::lock_guard<std::mutex> lock(callbacks_mutex_);
   callbacks_.insert(callback);
+  callback_count_ = callbacks_.size();
 }
 
 void Graphics_container::remove_content_changed_callback(
@@ -120,6 +122,7 @@ void Graphics_container::remove_content_changed_callback(
 {
   std::lock_guard<std::mutex> lock(callbacks_mutex_);
   callbacks_.erase(callback);
+  callback_count_ = callbacks_.size();
 }
 
 void Graphics_container::notify_(Notification_ notification, const std::vector<int>& ids)
@@ -139,12 +142,10 @@ void Graphics_container::notify_(Notification_ notification, const std::vector<i
 void Graphics_container::notify_one_(Notification_ notification, int id)
 {
   // Most containers have no observer, and every edit of a graphic reports
-  // itself: the list (a heap block) waits until someone listens.
-  {
-    std::lock_guard<std::mutex> lock(callbacks_mutex_);
-    if (callbacks_.empty())
-      return;
-  }
+  // itself: the list (a heap block) waits until someone listens, and the
+  // mutex until someone has registered.
+  if (callback_count_.load() == 0)
+    return;
   notify_(notification, {id});
 }
 

@@ -130,7 +130,12 @@ int Graphics_layer::add_graphic(const std::shared_ptr<Graphic>& graphic)
 
 void Graphics_layer::add_graphic_as_(const std::shared_ptr<Graphic>& graphic, int id)
 {
-  auto g = as_2d(graphic);
+  add_graphic_as_(graphic, as_2d(graphic), id);
+}
+
+void Graphics_layer::add_graphic_as_(const std::shared_ptr<Graphic>& graphic,
+                                     std::shared_ptr<Graphic_2D> g, int id)
+{
   Lock lock(m_mutex);
   claim(*g);
   g->set_id(id);

@@ -167,7 +167,15 @@ void Graphics_layer::create_or_update_sequences_for_graphic_(
   if (!m_buffer)
     return;
   const float rotation = m_renderer ? m_renderer->evaluate_rotation_expression(graphic) : 0.0f;
-  const std::shared_ptr<Symbol> symbol = query_symbol_for_graphic_(graphic);
+  // Used where it is held when it can be, under the mutex that keeps it:
+  // a copy costs two atomic counts a graphic.
+  std::shared_ptr<Symbol> queried;
+  const std::shared_ptr<Symbol>* held = held_symbol_for_graphic_(*graphic);
+  if (!held) {
+    queried = query_symbol_for_graphic_(graphic);
+    held = &queried;
+  }
+  const std::shared_ptr<Symbol>& symbol = *held;
   // A texture font symbol's full build comes first: the symbol keeps the
   // box of the text it has just laid out, and its extent is then not
   // measured again. The build changes nothing else the extent reads.
@@ -205,6 +213,19 @@ bool Graphics_layer::has_resources_to_bind_(const Symbol& symbol)
   const std::int32_t kind = symbol.kind();
   return kind == std::int32_t(Symbol_type::picture_marker) ||
          kind == std::int32_t(Symbol_type::picture_fill) || (kind & Symbol::composite_bit) != 0;
+}
+
+const std::shared_ptr<Symbol>*
+Graphics_layer::held_symbol_for_graphic_(const Graphic& graphic) const
+{
+  const std::shared_ptr<Symbol>* symbol;
+  if (graphic.selected() && m_selection_symbol)
+    symbol = &m_selection_symbol;
+  else if (graphic.symbol())
+    symbol = &graphic.symbol();
+  else
+    return nullptr;
+  return has_resources_to_bind_(**symbol) ? nullptr : symbol;
 }
 
 std::shared_ptr<Symbol>

@@ -201,8 +201,20 @@ void Label_layer::set_label_visibility_(const std::shared_ptr<Graphic>& g, bool 
 void Label_layer::add_to_animation_list_(int id)
 {
   Lock lock(m_animation_mutex);
+  // The labels this thread built join first, in the order they would
+  // have joined one by one.
+  if (passing_layer == this)
+    join_built_labels_();
   if (m_animated_ids.insert(id).second)
     ++m_animated_version;
+}
+
+void Label_layer::join_built_labels_()
+{
+  for (const int id : m_built_ids)
+    if (m_animated_ids.insert(id).second)
+      ++m_animated_version;
+  m_built_ids.clear();
 }
 
 void Label_layer::take_from_animation_list_(const Finished_ids& ids)
@@ -288,21 +300,28 @@ void Label_layer::build_label_(const Label_request& request)
 
   // The anchor lives and dies with the graphic: from the same shared pool.
   // The label's state is the graphic's own four values, not map nodes.
-  // Held as a plain graphic from the start: what it is handed to takes
-  // that type, and a converted copy for each would cost two counts more.
-  std::shared_ptr<Graphic> graphic = Label_graphic::create(
+  // The table takes the label's own reference, told as a two-dimensional
+  // graphic already; the rest take one plain graphic's reference, as a
+  // converted copy for each would cost two counts more.
+  std::shared_ptr<Label_graphic> label = Label_graphic::create(
       std::move(cloned),
       std::allocate_shared<Geometry::Point>(Common::Shared_block_pool_allocator<Geometry::Point>(),
                                             request.anchor.x, request.anchor.y),
       {Variant(fade_running | fade_target_visible | request.fade_frames),
        Variant(static_cast<int>(request.alpha)), Variant(request.min_scale),
        Variant(request.max_scale)});
+  std::shared_ptr<Graphic> graphic = label;
   graphic->set_alpha(request.alpha);
   if (!request.layout)
     Graphic_2D::Access::rotate_(graphic, request.angle, {0.0, 0.0});
   graphic->set_alpha(0);
-  add_graphic_as_(graphic, request.id);
-  add_to_animation_list_(request.id);
+  add_graphic_as_(graphic, std::move(label), request.id);
+  // A pass's labels join the animation together, after their builds; a
+  // label built outside a pass joins at once.
+  if (passing_layer == this)
+    m_built_ids.push_back(request.id);
+  else
+    add_to_animation_list_(request.id);
   // A scale pass that began after the label was placed walked the labels
   // before this one was among them: it gets that pass's work now, at the
   // scale of the latest view. A pass that begins after the store above
@@ -343,6 +362,13 @@ void Label_layer::build_requested_labels_()
                             "Exception thrown in Label_layer labelling");
       }
     }
+    // Before the engine's next call, and before the pass counts as done.
+    try {
+      Lock lock(m_animation_mutex);
+      join_built_labels_();
+    } catch (const std::exception& e) {
+      log_labelling_failure(e);
+    }
     // The room stays for the next labels.
     requests.clear();
     if (m_label_requests.empty())
@@ -363,6 +389,8 @@ void Label_layer::run_labelling_pass_(Labeling::Label_engine<2>& engine)
       // The room stays for the next pass, unless a pass was large.
       if (layer.m_label_requests.capacity() > kept_requests)
         std::vector<Label_request>().swap(layer.m_label_requests);
+      if (layer.m_built_ids.capacity() > kept_requests)
+        std::vector<int>().swap(layer.m_built_ids);
     }
     Label_layer& layer;
     // The pass this one runs inside of, on this thread, if any.

@@ -163,6 +163,38 @@ TEST(Graphics_container, CallbacksAreKeptOnceAndRemovedOnce)
   EXPECT_TRUE(stranger->calls.empty());
 }
 
+// An edit of one graphic tells exactly the callbacks registered after any
+// run of registrations and removals, doubled or of strangers among them.
+TEST(Graphics_container, OneGraphicsEditTellsWhoeverIsRegisteredThen)
+{
+  struct Row {
+    const char* steps; // +r / -r: register / remove r; +s / -s the same of s
+    bool r_told;
+    bool s_told;
+  };
+  const Row rows[] = {
+      {"", false, false},      {"+r", true, false},         {"+r-s", true, false},
+      {"+r-s-s", true, false}, {"+r+r-r", false, false},    {"+r+s-s", true, false},
+      {"+r-r+r", true, false}, {"+s+r-s-r+s", false, true}, {"-r-s+r+r", true, false}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.steps);
+    Container c;
+    auto r = std::make_shared<Recorder>();
+    auto s = std::make_shared<Recorder>();
+    for (const char* p = row.steps; *p; p += 2) {
+      const auto& who = p[1] == 'r' ? r : s;
+      if (p[0] == '+')
+        c.add_content_changed_callback(who);
+      else
+        c.remove_content_changed_callback(who);
+    }
+    const int id = c.add_graphic(new_graphic());
+    c.set_graphic_visibility(id, false);
+    EXPECT_EQ(r->calls.size(), row.r_told ? 2u : 0u);
+    EXPECT_EQ(s->calls.size(), row.s_told ? 2u : 0u);
+  }
+}
+
 TEST(Graphics_container, EachNotificationHandsItsOwnList)
 {
   Container c;

@@ -25,6 +25,7 @@
 #include "graphics_pipeline/low_level_renderer/sequence.h"
 #include "map_renderer/display_properties.h"
 #include "map_renderer/graphics_pipeline/picture_marker_symbol.h"
+#include "map_renderer/graphics_pipeline/text_symbol.h"
 #include "map_renderer/resource_request_manager.h"
 #include "map_renderer/symbol.h"
 #include "map_renderer/vector_pipeline.h"
@@ -254,6 +255,41 @@ TEST(Graphics_layer_bound, layer_wide_changes_rebuild_only_what_they_concern)
   b.layer->set_marker_anchor_mode(mr::Graphics_layer::marker_offset);
   ASSERT_TRUE(wait_until_built(*b.layer));
   EXPECT_EQ(b.full(), built + 5) << "the same mode again rebuilds nothing";
+}
+
+// The kinds of sequence a graphic is drawn with now.
+std::vector<int> sequence_types(const mr::Graphic_2D& g)
+{
+  std::vector<int> types;
+  if (g.multi_sequence())
+    g.multi_sequence()->for_each(
+        [&](const std::shared_ptr<mr::Sequence>& s) { types.push_back(s->type()); });
+  return types;
+}
+
+TEST(Graphics_layer_bound, a_selected_graphic_is_built_from_the_selection_symbol)
+{
+  Bound_layer b;
+  b.bind();
+  auto a = marker_at(100, 200), c = marker_at(200, 200);
+  const int ia = b.layer->add_graphic(a);
+  b.layer->add_graphic(c);
+  ASSERT_TRUE(wait_until_built(*b.layer));
+  const std::vector<int> marker{mr::sequence_type_point};
+  ASSERT_EQ(sequence_types(*a), marker);
+
+  // A text as the selection symbol: what the selected graphic is built
+  // from shows in the kind of its sequences.
+  b.layer->set_selection_symbol(
+      mr::Texture_font_symbol::create("Sel", {"DejaVu Sans", 10.0f, 16}, {}));
+  b.layer->select_graphic(ia, true);
+  ASSERT_TRUE(wait_until_built(*b.layer));
+  EXPECT_EQ(sequence_types(*a), std::vector<int>{mr::sequence_type_text});
+  EXPECT_EQ(sequence_types(*c), marker);
+
+  b.layer->select_graphic(ia, false);
+  ASSERT_TRUE(wait_until_built(*b.layer));
+  EXPECT_EQ(sequence_types(*a), marker);
 }
 
 TEST(Graphics_layer_bound, a_late_picture_rebuilds_exactly_the_graphics_waiting_for_it)

@@ -5,14 +5,16 @@
 // with labels only for graphics that still exist. And labels fading in
 // groups, read on other threads while the steps run on their task: each
 // read sees a whole step. Labels joining and leaving the animation while
-// its steps take finished ones out, and one label removed by two threads
-// at once.
+// its steps take finished ones out, labels placed in passes joining it
+// while another thread hides and shows others, and one label removed by
+// two threads at once.
 #include "map_renderer/label_layer.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
+#include <mutex>
 #include <set>
 #include <thread>
 #include <vector>
@@ -262,6 +264,70 @@ TEST(Labels_concurrency, labels_join_and_leave_the_animation_while_its_steps_run
     const int alpha = labels->graphic(id)->alpha();
     EXPECT_EQ(alpha, labels->is_graphic_visible(id) ? 255 : 0) << "label " << id;
   }
+  labels->unbind_from_map_(true);
+}
+
+// Labels the engine places in its passes on the labelling task join the
+// animation when their builds are over, while its steps run and another
+// thread hides and shows labels placed before: afterwards every label is
+// at rest at the alpha of what it was last asked to be.
+TEST(Labels_concurrency, labels_placed_in_passes_join_the_animation_while_it_runs_and_changes)
+{
+  Bound_labels bound(2);
+  ASSERT_TRUE(bound.bound);
+  const auto& labels = bound.labels;
+  const auto cls = label_test::text_class();
+
+  std::mutex placed_mutex;
+  std::vector<int> placed;
+  int next = 0;
+  bound.engine->pass = [&] {
+    for (int i = 0; i < 40; ++i, ++next) {
+      label_test::Position p;
+      p.anchor = {20.0 + (next * 37) % 600, 20.0 + (next * 53) % 440};
+      const int id = labels->add_graphic_label("L" + std::to_string(next), *cls, p);
+      std::lock_guard<std::mutex> lock(placed_mutex);
+      placed.push_back(id);
+    }
+  };
+  std::atomic<bool> done{false};
+  std::thread toggler([&] {
+    for (int round = 0; !done; ++round) {
+      std::vector<int> seen;
+      {
+        std::lock_guard<std::mutex> lock(placed_mutex);
+        seen = placed;
+      }
+      for (std::size_t i = round % 3; i < seen.size(); i += 3)
+        labels->set_graphic_visibility(seen[i], round % 2 == 0);
+      std::this_thread::yield();
+    }
+  });
+  const auto dp = bound.running.map->copy_display_properties();
+  for (int pass = 0; pass < 12; ++pass) {
+    bound.engine->schedule_update_features({}, 0);
+    std::shared_ptr<mr::Drawable::Render_properties> rp;
+    labels->prepare(rp, dp);
+    // The steps run while the pass places and builds its labels.
+    for (int s = 0; s < 3; ++s) {
+      bound.clock->advance(0.020);
+      labels->pulse();
+    }
+    labels->wait_for_tasks();
+  }
+  done = true;
+  toggler.join();
+  for (int s = 0; s < 50 && !labels->animated_ids().empty(); ++s)
+    bound.step();
+  EXPECT_TRUE(labels->animated_ids().empty());
+  ASSERT_EQ(placed.size(), 480u);
+  EXPECT_EQ(labels->graphics_count(), placed.size());
+  for (const int id : placed) {
+    ASSERT_TRUE(labels->has_graphic(id)) << "label " << id;
+    EXPECT_EQ(labels->graphic(id)->alpha(), labels->is_graphic_visible(id) ? 255 : 0)
+        << "label " << id;
+  }
+  bound.engine->pass = nullptr;
   labels->unbind_from_map_(true);
 }
 

@@ -211,6 +211,10 @@ private:
 
   std::mutex callbacks_mutex_;
   std::unordered_set<std::shared_ptr<Content_changed_callback>> callbacks_;
+  // callbacks_.size(), written under callbacks_mutex_: an edit with no one
+  // listening (the common case, once for every label a pass places) tells
+  // so from one read instead of a hold of the mutex.
+  std::atomic<std::size_t> callback_count_{0};
 };
 
 } // namespace Map_renderer
