@@ -190,6 +190,8 @@ private:
                    std::vector<int>& removals, Sequence_alpha_batch& alphas, Fade_groups& groups);
   void stop_labeling_();
   void track_nearest_scale_thresholds_(float scale, float limit);
+  // A new label's limits, tracked as the thresholds stand now.
+  void track_label_limits_(float min_scale, float max_scale);
   void add_to_animation_list_(int id);
   // The labels whose animation the step ended (all of a layer's at its
   // last fade step).
@@ -226,6 +228,15 @@ private:
   float m_current_scale = 0.0f;
   float m_upper_scale_threshold = 0.0f;
   float m_lower_scale_threshold = 0.0f;
+  // Moves on, under m_scale_mutex, whenever the scale changes or the
+  // thresholds are cleared: nothing else lowers a threshold's reach, so
+  // limits tracked since it last moved are tracked still, and a label
+  // whose limits are the last ones its thread tracked at the same value
+  // need not take the lock to track them again. Its values are drawn
+  // from one count for all layers: a layer made where a freed one was
+  // never shows a value the freed one showed.
+  std::atomic<std::uint64_t> m_scale_epoch{new_scale_epoch_()};
+  static std::uint64_t new_scale_epoch_();
   // How many scale passes have begun: changed under m_mutex, before the
   // pass walks the labels. A label built after a pass that began after it
   // was placed gets that pass's work of its own.

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <typeinfo>
 #include <utility>
 
@@ -254,11 +255,7 @@ int Label_layer::add_graphic_label(const std::string& text, const Labeling::Labe
       // Metrics the map core did not make: the label is turned as a whole.
     }
   }
-  {
-    Lock lock(m_scale_mutex);
-    track_nearest_scale_thresholds_(m_current_scale, request.min_scale);
-    track_nearest_scale_thresholds_(m_current_scale, request.max_scale);
-  }
+  track_label_limits_(request.min_scale, request.max_scale);
   request.id = take_graphic_id();
   if (passing_layer == this) {
     m_label_requests.push_back(std::move(request));
@@ -268,30 +265,52 @@ int Label_layer::add_graphic_label(const std::string& text, const Labeling::Labe
   return request.id;
 }
 
+std::uint64_t Label_layer::new_scale_epoch_()
+{
+  static std::atomic<std::uint64_t> epochs{0};
+  return epochs.fetch_add(1) + 1;
+}
+
+void Label_layer::track_label_limits_(float min_scale, float max_scale)
+{
+  // A class's labels nearly all share their limits: the lock is taken
+  // once for them, and again only when the scale or thresholds moved
+  // (read after the pass count above, so a pass that began since is seen)
+  // or the limits differ. Compared as bits: a NaN limit is the same one.
+  struct Tracked {
+    const Label_layer* layer = nullptr;
+    std::uint64_t epoch = 0; // no layer's
+    float min_scale = 0.0f;
+    float max_scale = 0.0f;
+  };
+  thread_local Tracked tracked;
+  if (tracked.layer == this && tracked.epoch == m_scale_epoch.load() &&
+      std::memcmp(&tracked.min_scale, &min_scale, sizeof min_scale) == 0 &&
+      std::memcmp(&tracked.max_scale, &max_scale, sizeof max_scale) == 0)
+    return;
+  Lock lock(m_scale_mutex);
+  track_nearest_scale_thresholds_(m_current_scale, min_scale);
+  track_nearest_scale_thresholds_(m_current_scale, max_scale);
+  tracked = {this, m_scale_epoch.load(std::memory_order_relaxed), min_scale, max_scale};
+}
+
 void Label_layer::build_label_(const Label_request& request)
 {
-  // A texture font symbol's clone is one. The label's graphic takes the
-  // clone itself over; the symbol is set up through a plain pointer, as a
-  // cast copy of the shared pointer would cost two atomic counts a label.
-  std::shared_ptr<Symbol> cloned = request.text_symbol->clone();
-  auto* const symbol = static_cast<Texture_font_symbol*>(cloned.get());
-  symbol->set_text(request.text);
-  symbol->set_alignment(request.align_to_map ? Marker_symbol::Marker_angle_alignment::map
-                                             : Marker_symbol::Marker_angle_alignment::screen);
-  symbol->set_angle(0.0);
-  symbol->set_offset(static_cast<float>(request.offset_points.x),
-                     static_cast<float>(request.offset_points.y));
-  if (request.layout)
-    symbol->set_layout_object(request.layout);
-  // A label is never drawn selected: its glyphs need no halo images.
-  symbol->set_halo_image(false);
+  // The label's own copy of its class's symbol, made with the label's
+  // settings in place of the class's: the graphic takes it over.
+  std::shared_ptr<Symbol> copy = request.text_symbol->clone_for_label(
+      {request.text, static_cast<float>(request.offset_points.x),
+       static_cast<float>(request.offset_points.y),
+       request.align_to_map ? Marker_symbol::Marker_angle_alignment::map
+                            : Marker_symbol::Marker_angle_alignment::screen,
+       request.layout});
 
   // The anchor lives and dies with the graphic: from the same shared pool.
   // The label's state is the graphic's own four values, not map nodes.
   // Held as a plain graphic from the start: what it is handed to takes
   // that type, and a converted copy for each would cost two counts more.
   std::shared_ptr<Graphic> graphic = Label_graphic::create(
-      std::move(cloned),
+      std::move(copy),
       std::allocate_shared<Geometry::Point>(Common::Shared_block_pool_allocator<Geometry::Point>(),
                                             request.anchor.x, request.anchor.y),
       {Variant(fade_running | fade_target_visible | request.fade_frames),
