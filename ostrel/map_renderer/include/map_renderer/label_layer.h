@@ -147,7 +147,8 @@ private:
   // waiting to be built: its id is handed out at once, its graphic made
   // when the pass is over or before the engine next calls in.
   struct Label_request {
-    std::shared_ptr<Texture_font_symbol> text_symbol;
+    // Held by m_label_symbols while the request waits, or by the caller.
+    const Texture_font_symbol* text_symbol;
     std::string text;
     Geometry::Point_2D anchor;
     Geometry::Point_2D offset_points;
@@ -177,6 +178,10 @@ private:
   void build_requested_labels_();
   void build_label_(const Label_request& request);
   std::vector<Label_request> m_label_requests;
+  // The class symbols the waiting requests were placed with, each once for
+  // a run of requests of one symbol: a count a label cost two atomic
+  // changes on the labelling task.
+  std::vector<std::shared_ptr<const Texture_font_symbol>> m_label_symbols;
 
   void step_animation_();
   // Under m_mutex; false when the label's animation is over. The fade's

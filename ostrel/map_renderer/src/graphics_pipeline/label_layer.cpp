@@ -232,7 +232,7 @@ int Label_layer::add_graphic_label(const std::string& text, const Labeling::Labe
   // engine may change it before the label is built. The scale passes are
   // counted before the limits are tracked: a pass that clears them after
   // the tracking is one the build sees as begun since.
-  Label_request request{text_symbol,
+  Label_request request{text_symbol.get(),
                         text,
                         position.get_feature_anchor(),
                         pixels_to_points(position.get_offset()),
@@ -258,9 +258,13 @@ int Label_layer::add_graphic_label(const std::string& text, const Labeling::Labe
   track_label_limits_(request.min_scale, request.max_scale);
   request.id = take_graphic_id();
   if (passing_layer == this) {
+    if (m_label_symbols.empty() || m_label_symbols.back().get() != request.text_symbol)
+      m_label_symbols.push_back(text_symbol);
     m_label_requests.push_back(std::move(request));
     return m_label_requests.back().id;
   }
+  // Held through the build: the class may be given another symbol meanwhile.
+  const std::shared_ptr<const Texture_font_symbol> held = text_symbol;
   build_label_(request);
   return request.id;
 }
@@ -348,6 +352,8 @@ void Label_layer::build_requested_labels_()
   while (!m_label_requests.empty()) {
     std::vector<Label_request> requests;
     requests.swap(m_label_requests);
+    std::vector<std::shared_ptr<const Texture_font_symbol>> symbols;
+    symbols.swap(m_label_symbols);
     // The ids are the engine's already: a label whose build fails costs
     // that label only, as a failed pass costs that round of labels.
     for (const Label_request& request : requests) {
@@ -364,8 +370,11 @@ void Label_layer::build_requested_labels_()
     }
     // The room stays for the next labels.
     requests.clear();
-    if (m_label_requests.empty())
+    symbols.clear();
+    if (m_label_requests.empty()) {
       m_label_requests.swap(requests);
+      m_label_symbols.swap(symbols);
+    }
   }
 }
 

@@ -1253,6 +1253,67 @@ TEST_F(Label_layer_pass, labels_placed_in_a_pass_are_what_the_same_calls_make_ou
   EXPECT_TRUE(layer->labelling_done());
 }
 
+// A class given another symbol while its labels wait to be built: each
+// label is built from the symbol it was placed with, also once the class
+// no longer holds it, and a later change of either symbol reaches no
+// label built from it.
+TEST_F(Label_layer_pass, labels_are_built_from_the_symbol_they_were_placed_with)
+{
+  const auto impl = std::dynamic_pointer_cast<mr::Label_text_symbol_impl>(cls->get_label_symbol());
+  ASSERT_TRUE(impl);
+  const float first_size = impl->text_symbol()->font_info().size;
+  std::vector<int> ids;
+  std::weak_ptr<mr::Texture_font_symbol> first, second;
+  const auto replace = [&](float size) {
+    auto next = std::static_pointer_cast<mr::Texture_font_symbol>(impl->text_symbol()->clone());
+    next->set_text_size(size);
+    impl->set_text_symbol(next);
+    return std::weak_ptr<mr::Texture_font_symbol>(next);
+  };
+  start_pass([&] {
+    ids.push_back(add(Position(), "one"));
+    ids.push_back(add(Position(), "two"));
+    // The class lets go of its symbol: only the waiting labels hold it.
+    first = impl->text_symbol();
+    second = replace(first_size + 9);
+    EXPECT_FALSE(first.expired()) << "held for the labels placed with it";
+    ids.push_back(add(Position(), "three"));
+    replace(first_size);
+    EXPECT_FALSE(second.expired()) << "held for the label placed with it";
+    ids.push_back(add(Position(), "four"));
+  });
+  layer->wait_for_tasks();
+  EXPECT_TRUE(first.expired() && second.expired()) << "the labels hold copies of their own";
+  ASSERT_EQ(ids.size(), 4u);
+  const auto symbol_of = [this](int id) {
+    return std::dynamic_pointer_cast<mr::Texture_font_symbol>(held_label(*layer, id).symbol);
+  };
+  struct Expected {
+    const char* text;
+    float size;
+  };
+  const Expected expected[] = {
+      {"one", first_size}, {"two", first_size}, {"three", first_size + 9}, {"four", first_size}};
+  for (std::size_t i = 0; i < ids.size(); ++i) {
+    const auto symbol = symbol_of(ids[i]);
+    ASSERT_TRUE(symbol) << i;
+    EXPECT_EQ(symbol->text(), expected[i].text);
+    EXPECT_EQ(symbol->font_info().size, expected[i].size) << expected[i].text;
+  }
+  // The class's symbol changes after the labels were placed: theirs do not.
+  impl->text_symbol()->set_text_size(first_size + 20);
+  for (std::size_t i = 0; i < ids.size(); ++i)
+    EXPECT_EQ(symbol_of(ids[i])->font_info().size, expected[i].size) << expected[i].text;
+  // One label renamed and offset: the others keep their own.
+  layer->set_graphic_label_text(ids[1], "two renamed");
+  layer->set_graphic_label_offset(ids[1], {4, -2});
+  for (std::size_t i = 0; i < ids.size(); ++i) {
+    const auto symbol = symbol_of(ids[i]);
+    EXPECT_EQ(symbol->text(), i == 1 ? std::string("two renamed") : expected[i].text);
+    EXPECT_EQ(symbol->offset_x() != 0.0f, i == 1) << expected[i].text;
+  }
+}
+
 // A pass that throws keeps the labels it placed before (the engine holds
 // their ids), and the failure is logged after they came.
 TEST_F(Label_layer_pass, a_pass_that_throws_keeps_its_labels_and_is_logged_after_them)
