@@ -278,24 +278,25 @@ std::uint64_t Label_layer::new_scale_epoch_()
 void Label_layer::track_label_limits_(float min_scale, float max_scale)
 {
   // A class's labels nearly all share their limits: the lock is taken
-  // once for them, and again only when the scale or thresholds moved
-  // (read after the pass count above, so a pass that began since is seen)
-  // or the limits differ. Compared as bits: a NaN limit is the same one.
+  // once for them, and again only when the scale or thresholds moved or
+  // the limits differ. The count is read after the caller read the pass
+  // count, so a pass that began since is seen; its values are no two
+  // layers' alike, so it tells the layer too. Limits are compared as
+  // bits: a NaN limit is the same one.
   struct Tracked {
-    const Label_layer* layer = nullptr;
     std::uint64_t epoch = 0; // no layer's
     float min_scale = 0.0f;
     float max_scale = 0.0f;
   };
   thread_local Tracked tracked;
-  if (tracked.layer == this && tracked.epoch == m_scale_epoch.load() &&
+  if (tracked.epoch == m_scale_epoch.load() &&
       std::memcmp(&tracked.min_scale, &min_scale, sizeof min_scale) == 0 &&
       std::memcmp(&tracked.max_scale, &max_scale, sizeof max_scale) == 0)
     return;
   Lock lock(m_scale_mutex);
   track_nearest_scale_thresholds_(m_current_scale, min_scale);
   track_nearest_scale_thresholds_(m_current_scale, max_scale);
-  tracked = {this, m_scale_epoch.load(std::memory_order_relaxed), min_scale, max_scale};
+  tracked = {m_scale_epoch.load(std::memory_order_relaxed), min_scale, max_scale};
 }
 
 void Label_layer::build_label_(const Label_request& request)

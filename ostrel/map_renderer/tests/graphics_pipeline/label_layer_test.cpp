@@ -589,6 +589,41 @@ TEST_F(Label_layer_test, label_scale_limits_hide_and_show_labels_as_the_scale_cr
   EXPECT_EQ(layer->fade_word(hidden) & (explicit_bit | fading_bit), fading_bit);
 }
 
+// A label's limits are tracked wherever the scale or the thresholds stand
+// when it comes, also when the label before it had the same limits and
+// went: a crossing clears what it tracked.
+TEST_F(Label_layer_test, each_labels_limits_are_tracked_as_the_thresholds_stand_when_it_comes)
+{
+  prepare(view(20000));
+  Position limited;
+  limited.min_scale = 50000;
+  limited.max_scale = 10000;
+  const int gone = add(limited);
+  EXPECT_EQ(layer->scale_thresholds(), (std::pair<float, float>{10000.0f, 50000.0f}));
+  add(limited);
+  EXPECT_EQ(layer->scale_thresholds(), (std::pair<float, float>{10000.0f, 50000.0f}));
+  layer->Graphics_layer::remove_graphic(gone);
+  layer->Graphics_layer::remove_graphic(gone + 1);
+
+  // Past a threshold: cleared, and no label is left to track again.
+  prepare(view(60000));
+  EXPECT_EQ(layer->scale_thresholds(), (std::pair<float, float>{0.0f, 0.0f}));
+  add(limited);
+  EXPECT_EQ(layer->scale_thresholds(), (std::pair<float, float>{50000.0f, 0.0f}));
+
+  // The same limits at another scale reach the other threshold.
+  layer->Graphics_layer::remove_graphic(gone + 2);
+  prepare(view(8000));
+  EXPECT_EQ(layer->scale_thresholds(), (std::pair<float, float>{0.0f, 0.0f}));
+  add(limited);
+  EXPECT_EQ(layer->scale_thresholds(), (std::pair<float, float>{0.0f, 10000.0f}));
+  // Other limits at the same scale are tracked beside them.
+  Position nearer = limited;
+  nearer.max_scale = 9000;
+  add(nearer);
+  EXPECT_EQ(layer->scale_thresholds(), (std::pair<float, float>{0.0f, 9000.0f}));
+}
+
 TEST_F(Label_layer_test, above_ten_million_the_text_goes_while_placement_goes_on)
 {
   prepare(view(20000));
