@@ -176,7 +176,8 @@ private:
   // Builds the labels waiting from the pass this thread runs, if any; the
   // engine's other calls come after the labels it added before them.
   void build_requested_labels_();
-  void build_label_(const Label_request& request);
+  // Takes the request's text over.
+  void build_label_(Label_request& request);
   std::vector<Label_request> m_label_requests;
   // The class symbols the waiting requests were placed with, each once for
   // a run of requests of one symbol: a count a label cost two atomic

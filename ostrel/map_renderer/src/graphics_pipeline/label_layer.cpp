@@ -299,12 +299,13 @@ void Label_layer::track_label_limits_(float min_scale, float max_scale)
   tracked = {m_scale_epoch.load(std::memory_order_relaxed), min_scale, max_scale};
 }
 
-void Label_layer::build_label_(const Label_request& request)
+void Label_layer::build_label_(Label_request& request)
 {
   // The label's own copy of its class's symbol, made with the label's
-  // settings in place of the class's: the graphic takes it over.
+  // settings in place of the class's (its text taken over from the
+  // request, which is done with): the graphic takes it over.
   std::shared_ptr<Symbol> copy = request.text_symbol->clone_for_label(
-      {request.text, static_cast<float>(request.offset_points.x),
+      {std::move(request.text), static_cast<float>(request.offset_points.x),
        static_cast<float>(request.offset_points.y),
        request.align_to_map ? Marker_symbol::Marker_angle_alignment::map
                             : Marker_symbol::Marker_angle_alignment::screen,
@@ -357,7 +358,7 @@ void Label_layer::build_requested_labels_()
     symbols.swap(m_label_symbols);
     // The ids are the engine's already: a label whose build fails costs
     // that label only, as a failed pass costs that round of labels.
-    for (const Label_request& request : requests) {
+    for (Label_request& request : requests) {
       try {
         build_label_(request);
       } catch (const std::exception& e) {

@@ -13,6 +13,7 @@
 
 #include <cmath>
 #include <typeinfo>
+#include <utility>
 
 namespace Wexo_ostrel {
 namespace Map_renderer {
@@ -71,7 +72,8 @@ Text_symbol::Text_symbol(const Text_symbol& other, Fresh_copy)
 }
 
 Text_symbol::Text_symbol(const Text_symbol& other, const Label_placement& label, Fresh_copy)
-    : Marker_symbol(other.kind()), text_(label.text), glyph_id_(s_next_glyph_id.fetch_add(1))
+    : Marker_symbol(other.kind()), text_(std::move(label.text)),
+      glyph_id_(s_next_glyph_id.fetch_add(1))
 {
   // As the fresh copy above, then the label's settings. A text other than
   // the class's drops the class's layout and box, as set_text would.

@@ -631,7 +631,7 @@ TEST(Texture_font_symbol, a_labels_copy_is_the_clone_given_its_settings)
       expected->set_layout_object(c.layout);
     expected->set_halo_image(false);
     const auto got = std::static_pointer_cast<mr::Texture_font_symbol>(
-        base->clone_for_label({c.text, c.x, c.y, c.alignment, c.layout}));
+        base->clone_for_label({std::string(c.text), c.x, c.y, c.alignment, c.layout}));
 
     ASSERT_EQ(got->kind(), 261);
     const auto settings = [](const mr::Texture_font_symbol& s) {

@@ -39,9 +39,9 @@ public:
   // Copies only from another text symbol; anything else changes nothing.
   Text_symbol& operator=(const Symbol& other);
   // A placed label's settings that its copy of the class's symbol takes
-  // in place of the class's own.
+  // in place of the class's own; the text is taken over.
   struct Label_placement {
-    const std::string& text;
+    std::string&& text;
     float offset_x;
     float offset_y;
     Marker_angle_alignment alignment;
