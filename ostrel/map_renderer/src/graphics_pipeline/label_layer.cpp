@@ -222,7 +222,8 @@ int Label_layer::add_graphic_label(const std::string& text, const Labeling::Labe
                                    const Labeling::Render_position<2>& position)
 {
   // Both classes are final: their type told by typeid is the cast's answer.
-  const auto label_symbol = cls.get_label_symbol();
+  // Read at once, while the class keeps it: no count of its own.
+  const Labeling::Label_symbol_interface* const label_symbol = cls.label_symbol();
   if (!label_symbol || typeid(*label_symbol) != typeid(Label_text_symbol_impl))
     return -1;
   const auto& text_symbol = static_cast<const Label_text_symbol_impl&>(*label_symbol).text_symbol();
