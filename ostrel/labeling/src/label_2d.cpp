@@ -19,7 +19,12 @@ using Geometry::Point_2D;
 
 double Render_position_2D_::get_angle_deg() const
 {
-  return -std::atan2(m_label_orientation.y, m_label_orientation.x) * 57.29577951308232;
+  // Nearly every label is upright, along +x: the turn is then the zero
+  // of y's sign itself, as atan2 gives it, without the library's call.
+  const double y = m_label_orientation.y;
+  if (y == 0.0 && m_label_orientation.x > 0.0)
+    return -y * 57.29577951308232;
+  return -std::atan2(y, m_label_orientation.x) * 57.29577951308232;
 }
 
 bool Render_position_2D_::operator==(const Render_position<2>& other) const

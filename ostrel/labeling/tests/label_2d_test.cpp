@@ -7,7 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
 #include <functional>
+#include <limits>
 
 using namespace label_fakes;
 using G::Point_2D;
@@ -168,6 +171,23 @@ TEST_F(Label_family_of_three_parts, render_position_reading)
   for (const Case& c : {Case{{1, 1}, -45.0}, Case{{0, -1}, 90.0}, Case{{-1, 0}, -180.0}}) {
     a.m_label_orientation = c.orientation;
     EXPECT_DOUBLE_EQ(a.get_angle_deg(), c.degrees) << c.orientation;
+  }
+  // Upright and nearly upright orientations give atan2's own value to the
+  // bit: the zero's sign too, which a turned label's symbol keeps.
+  L::Render_position_2D_ u(&family->get_labels()[0]);
+  const double inf = std::numeric_limits<double>::infinity();
+  for (const Point_2D o : {Point_2D(1, 0), Point_2D(1, -0.0), Point_2D(1e-300, 0), Point_2D(inf, 0),
+                           Point_2D(0, 0), Point_2D(-0.0, 0), Point_2D(-1, 0), Point_2D(-1, -0.0),
+                           Point_2D(1, 1e-300), Point_2D(1, -1e-300)}) {
+    u.m_label_orientation = o;
+    const double expected = -std::atan2(o.y, o.x) * 57.29577951308232;
+    const double got = u.get_angle_deg();
+    EXPECT_EQ(0, std::memcmp(&got, &expected, sizeof got)) << o << " " << got << " " << expected;
+  }
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  for (const Point_2D o : {Point_2D(nan, 0), Point_2D(1, nan)}) {
+    u.m_label_orientation = o;
+    EXPECT_TRUE(std::isnan(u.get_angle_deg())) << o;
   }
   a.m_feature_anchor = Point_2D(2, 3);
   EXPECT_EQ(a.get_feature_anchor_finish(), Point_2D(1, 3));

@@ -53,6 +53,10 @@ public:
 
   virtual void set_label_symbol(const std::shared_ptr<Label_symbol_interface>& symbol) = 0;
   virtual std::shared_ptr<Label_symbol_interface> get_label_symbol() const = 0;
+  // The same symbol without a count of the caller's own: valid while the
+  // class keeps it, for a caller that reads it at once (a placed label's
+  // layer, once a label).
+  virtual const Label_symbol_interface* label_symbol() const = 0;
   // Four zeros without a symbol.
   virtual Geometry::Envelope_2D measure_text(const std::string& text) const = 0;
   virtual void set_expression(const std::string& expression) = 0;

@@ -32,6 +32,7 @@ public:
 
   void set_label_symbol(const std::shared_ptr<Label_symbol_interface>& symbol) override;
   std::shared_ptr<Label_symbol_interface> get_label_symbol() const override;
+  const Label_symbol_interface* label_symbol() const override { return label_symbol_.get(); }
   Geometry::Envelope_2D measure_text(const std::string& text) const override;
   void set_expression(const std::string& expression) override;
   const Label_expression& get_label_expression() const override;

@@ -147,7 +147,8 @@ private:
   // waiting to be built: its id is handed out at once, its graphic made
   // when the pass is over or before the engine next calls in.
   struct Label_request {
-    std::shared_ptr<Texture_font_symbol> text_symbol;
+    // Held by m_label_symbols while the request waits, or by the caller.
+    const Texture_font_symbol* text_symbol;
     std::string text;
     Geometry::Point_2D anchor;
     Geometry::Point_2D offset_points;
@@ -175,8 +176,13 @@ private:
   // Builds the labels waiting from the pass this thread runs, if any; the
   // engine's other calls come after the labels it added before them.
   void build_requested_labels_();
-  void build_label_(const Label_request& request);
+  // Takes the request's text over.
+  void build_label_(Label_request& request);
   std::vector<Label_request> m_label_requests;
+  // The class symbols the waiting requests were placed with, each once for
+  // a run of requests of one symbol: a count a label cost two atomic
+  // changes on the labelling task.
+  std::vector<std::shared_ptr<const Texture_font_symbol>> m_label_symbols;
 
   void step_animation_();
   // Under m_mutex; false when the label's animation is over. The fade's
@@ -190,6 +196,8 @@ private:
                    std::vector<int>& removals, Sequence_alpha_batch& alphas, Fade_groups& groups);
   void stop_labeling_();
   void track_nearest_scale_thresholds_(float scale, float limit);
+  // A new label's limits, tracked as the thresholds stand now.
+  void track_label_limits_(float min_scale, float max_scale);
   void add_to_animation_list_(int id);
   // The labels this pass's builds stored, which join the animation under
   // one hold of m_animation_mutex when a run of builds ends (or before
@@ -233,6 +241,15 @@ private:
   float m_current_scale = 0.0f;
   float m_upper_scale_threshold = 0.0f;
   float m_lower_scale_threshold = 0.0f;
+  // Moves on, under m_scale_mutex, whenever the scale changes or the
+  // thresholds are cleared: nothing else lowers a threshold's reach, so
+  // limits tracked since it last moved are tracked still, and a label
+  // whose limits are the last ones its thread tracked at the same value
+  // need not take the lock to track them again. Its values are drawn
+  // from one count for all layers: a layer made where a freed one was
+  // never shows a value the freed one showed.
+  std::atomic<std::uint64_t> m_scale_epoch{new_scale_epoch_()};
+  static std::uint64_t new_scale_epoch_();
   // How many scale passes have begun: changed under m_mutex, before the
   // pass walks the labels. A label built after a pass that began after it
   // was placed gets that pass's work of its own.

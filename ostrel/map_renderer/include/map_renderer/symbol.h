@@ -357,6 +357,11 @@ public:
 
 protected:
   using Symbol_2D::Symbol_2D;
+  // A placed label's settings on a fresh copy: the offset, the alignment,
+  // no turn and no halo image, each kept or replaced as its setter would
+  // keep or replace it, but with the caches left alone: the copy drops
+  // them once, itself.
+  void place_label_(float x, float y, Marker_angle_alignment alignment);
 
 private:
   float offset_x_ = 0.0f;

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <typeinfo>
 #include <utility>
 
@@ -233,7 +234,8 @@ int Label_layer::add_graphic_label(const std::string& text, const Labeling::Labe
                                    const Labeling::Render_position<2>& position)
 {
   // Both classes are final: their type told by typeid is the cast's answer.
-  const auto label_symbol = cls.get_label_symbol();
+  // Read at once, while the class keeps it: no count of its own.
+  const Labeling::Label_symbol_interface* const label_symbol = cls.label_symbol();
   if (!label_symbol || typeid(*label_symbol) != typeid(Label_text_symbol_impl))
     return -1;
   const auto& text_symbol = static_cast<const Label_text_symbol_impl&>(*label_symbol).text_symbol();
@@ -243,7 +245,7 @@ int Label_layer::add_graphic_label(const std::string& text, const Labeling::Labe
   // engine may change it before the label is built. The scale passes are
   // counted before the limits are tracked: a pass that clears them after
   // the tracking is one the build sees as begun since.
-  Label_request request{text_symbol,
+  Label_request request{text_symbol.get(),
                         text,
                         position.get_feature_anchor(),
                         pixels_to_points(position.get_offset()),
@@ -266,37 +268,61 @@ int Label_layer::add_graphic_label(const std::string& text, const Labeling::Labe
       // Metrics the map core did not make: the label is turned as a whole.
     }
   }
-  {
-    Lock lock(m_scale_mutex);
-    track_nearest_scale_thresholds_(m_current_scale, request.min_scale);
-    track_nearest_scale_thresholds_(m_current_scale, request.max_scale);
-  }
+  track_label_limits_(request.min_scale, request.max_scale);
   request.id = take_graphic_id();
   if (passing_layer == this) {
+    if (m_label_symbols.empty() || m_label_symbols.back().get() != request.text_symbol)
+      m_label_symbols.push_back(text_symbol);
     m_label_requests.push_back(std::move(request));
     return m_label_requests.back().id;
   }
+  // Held through the build: the class may be given another symbol meanwhile.
+  const std::shared_ptr<const Texture_font_symbol> held = text_symbol;
   build_label_(request);
   return request.id;
 }
 
-void Label_layer::build_label_(const Label_request& request)
+std::uint64_t Label_layer::new_scale_epoch_()
 {
-  // A texture font symbol's clone is one. The label's graphic takes the
-  // clone itself over; the symbol is set up through a plain pointer, as a
-  // cast copy of the shared pointer would cost two atomic counts a label.
-  std::shared_ptr<Symbol> cloned = request.text_symbol->clone();
-  auto* const symbol = static_cast<Texture_font_symbol*>(cloned.get());
-  symbol->set_text(request.text);
-  symbol->set_alignment(request.align_to_map ? Marker_symbol::Marker_angle_alignment::map
-                                             : Marker_symbol::Marker_angle_alignment::screen);
-  symbol->set_angle(0.0);
-  symbol->set_offset(static_cast<float>(request.offset_points.x),
-                     static_cast<float>(request.offset_points.y));
-  if (request.layout)
-    symbol->set_layout_object(request.layout);
-  // A label is never drawn selected: its glyphs need no halo images.
-  symbol->set_halo_image(false);
+  static std::atomic<std::uint64_t> epochs{0};
+  return epochs.fetch_add(1) + 1;
+}
+
+void Label_layer::track_label_limits_(float min_scale, float max_scale)
+{
+  // A class's labels nearly all share their limits: the lock is taken
+  // once for them, and again only when the scale or thresholds moved or
+  // the limits differ. The count is read after the caller read the pass
+  // count, so a pass that began since is seen; its values are no two
+  // layers' alike, so it tells the layer too. Limits are compared as
+  // bits: a NaN limit is the same one.
+  struct Tracked {
+    std::uint64_t epoch = 0; // no layer's
+    float min_scale = 0.0f;
+    float max_scale = 0.0f;
+  };
+  thread_local Tracked tracked;
+  if (tracked.epoch == m_scale_epoch.load() &&
+      std::memcmp(&tracked.min_scale, &min_scale, sizeof min_scale) == 0 &&
+      std::memcmp(&tracked.max_scale, &max_scale, sizeof max_scale) == 0)
+    return;
+  Lock lock(m_scale_mutex);
+  track_nearest_scale_thresholds_(m_current_scale, min_scale);
+  track_nearest_scale_thresholds_(m_current_scale, max_scale);
+  tracked = {m_scale_epoch.load(std::memory_order_relaxed), min_scale, max_scale};
+}
+
+void Label_layer::build_label_(Label_request& request)
+{
+  // The label's own copy of its class's symbol, made with the label's
+  // settings in place of the class's (its text taken over from the
+  // request, which is done with): the graphic takes it over.
+  std::shared_ptr<Symbol> copy = request.text_symbol->clone_for_label(
+      {std::move(request.text), static_cast<float>(request.offset_points.x),
+       static_cast<float>(request.offset_points.y),
+       request.align_to_map ? Marker_symbol::Marker_angle_alignment::map
+                            : Marker_symbol::Marker_angle_alignment::screen,
+       request.layout});
 
   // The anchor lives and dies with the graphic: from the same shared pool.
   // The label's state is the graphic's own four values, not map nodes.
@@ -304,7 +330,7 @@ void Label_layer::build_label_(const Label_request& request)
   // graphic already; the rest take one plain graphic's reference, as a
   // converted copy for each would cost two counts more.
   std::shared_ptr<Label_graphic> label = Label_graphic::create(
-      std::move(cloned),
+      std::move(copy),
       std::allocate_shared<Geometry::Point>(Common::Shared_block_pool_allocator<Geometry::Point>(),
                                             request.anchor.x, request.anchor.y),
       {Variant(fade_running | fade_target_visible | request.fade_frames),
@@ -348,9 +374,11 @@ void Label_layer::build_requested_labels_()
   while (!m_label_requests.empty()) {
     std::vector<Label_request> requests;
     requests.swap(m_label_requests);
+    std::vector<std::shared_ptr<const Texture_font_symbol>> symbols;
+    symbols.swap(m_label_symbols);
     // The ids are the engine's already: a label whose build fails costs
     // that label only, as a failed pass costs that round of labels.
-    for (const Label_request& request : requests) {
+    for (Label_request& request : requests) {
       try {
         build_label_(request);
       } catch (const std::exception& e) {
@@ -371,8 +399,11 @@ void Label_layer::build_requested_labels_()
     }
     // The room stays for the next labels.
     requests.clear();
-    if (m_label_requests.empty())
+    symbols.clear();
+    if (m_label_requests.empty()) {
       m_label_requests.swap(requests);
+      m_label_symbols.swap(symbols);
+    }
   }
 }
 

@@ -390,7 +390,10 @@ bool Label_layer::prepare(std::shared_ptr<Render_properties>& render_properties,
       m_view_changed = true;
     view_changing = m_view_changed;
     scale_changed = std::fabs(s - m_current_scale) > 0.001f;
-    m_current_scale = s;
+    if (std::memcmp(&s, &m_current_scale, sizeof s) != 0) {
+      m_current_scale = s;
+      m_scale_epoch.store(new_scale_epoch_());
+    }
   }
 
   const auto check_thresholds = [this, s] {
@@ -399,8 +402,10 @@ bool Label_layer::prepare(std::shared_ptr<Render_properties>& render_properties,
       Lock lock(m_scale_mutex);
       crossed = (m_lower_scale_threshold != 0.0f && m_lower_scale_threshold > s) ||
                 (m_upper_scale_threshold != 0.0f && m_upper_scale_threshold < s);
-      if (crossed)
+      if (crossed) {
         m_lower_scale_threshold = m_upper_scale_threshold = 0.0f;
+        m_scale_epoch.store(new_scale_epoch_());
+      }
     }
     if (crossed)
       scale_pass_();

@@ -375,6 +375,21 @@ void Marker_symbol::set_height(float height)
   }
 }
 
+void Marker_symbol::place_label_(float x, float y, Marker_angle_alignment alignment)
+{
+  // The setters' own comparisons: an equal value (a zero of either sign
+  // for another zero) stays as it was.
+  if (alignment_ != alignment)
+    alignment_ = alignment;
+  if (angle_ != 0.0)
+    angle_ = 0.0;
+  if (offset_x_ != x || offset_y_ != y) {
+    offset_x_ = x;
+    offset_y_ = y;
+  }
+  halo_image_ = false;
+}
+
 void Marker_symbol::set_alignment(Marker_angle_alignment alignment)
 {
   if (alignment_ != alignment) {

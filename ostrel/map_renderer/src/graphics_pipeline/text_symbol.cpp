@@ -13,6 +13,7 @@
 
 #include <cmath>
 #include <typeinfo>
+#include <utility>
 
 namespace Wexo_ostrel {
 namespace Map_renderer {
@@ -67,6 +68,29 @@ Text_symbol::Text_symbol(const Text_symbol& other, Fresh_copy)
   // one every copy and assignment takes.
   Marker_symbol::operator=(other);
   copy_text_part_(other);
+  set_dirty();
+}
+
+Text_symbol::Text_symbol(const Text_symbol& other, const Label_placement& label, Fresh_copy)
+    : Marker_symbol(other.kind()), text_(std::move(label.text)),
+      glyph_id_(s_next_glyph_id.fetch_add(1))
+{
+  // As the fresh copy above, then the label's settings. A text other than
+  // the class's drops the class's layout and box, as set_text would.
+  Marker_symbol::operator=(other);
+  place_label_(label.offset_x, label.offset_y, label.alignment);
+  font_ = other.font_;
+  info_ = other.info_;
+  background_ = other.background_;
+  layout_font_ = other.layout_font_;
+  trim_flags_ = other.trim_flags_;
+  text_box_ = other.text_box_;
+  if (label.layout)
+    layout_ = label.layout;
+  else if (text_ == other.text_)
+    layout_ = other.layout_;
+  text_box_scale_ =
+      text_ == other.text_ ? other.text_box_scale_ : std::numeric_limits<double>::quiet_NaN();
   set_dirty();
 }
 
@@ -155,6 +179,12 @@ std::shared_ptr<Symbol> Texture_font_symbol::clone() const
   // (shared pool).
   return std::allocate_shared<Texture_font_symbol>(
       Common::Shared_block_pool_allocator<Texture_font_symbol>(), *this, Fresh_copy{});
+}
+
+std::shared_ptr<Symbol> Texture_font_symbol::clone_for_label(const Label_placement& label) const
+{
+  return std::allocate_shared<Texture_font_symbol>(
+      Common::Shared_block_pool_allocator<Texture_font_symbol>(), *this, label, Fresh_copy{});
 }
 
 void Text_symbol::changed_(bool drop_layout)

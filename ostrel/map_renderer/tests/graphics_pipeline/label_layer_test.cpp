@@ -589,6 +589,41 @@ TEST_F(Label_layer_test, label_scale_limits_hide_and_show_labels_as_the_scale_cr
   EXPECT_EQ(layer->fade_word(hidden) & (explicit_bit | fading_bit), fading_bit);
 }
 
+// A label's limits are tracked wherever the scale or the thresholds stand
+// when it comes, also when the label before it had the same limits and
+// went: a crossing clears what it tracked.
+TEST_F(Label_layer_test, each_labels_limits_are_tracked_as_the_thresholds_stand_when_it_comes)
+{
+  prepare(view(20000));
+  Position limited;
+  limited.min_scale = 50000;
+  limited.max_scale = 10000;
+  const int gone = add(limited);
+  EXPECT_EQ(layer->scale_thresholds(), (std::pair<float, float>{10000.0f, 50000.0f}));
+  add(limited);
+  EXPECT_EQ(layer->scale_thresholds(), (std::pair<float, float>{10000.0f, 50000.0f}));
+  layer->Graphics_layer::remove_graphic(gone);
+  layer->Graphics_layer::remove_graphic(gone + 1);
+
+  // Past a threshold: cleared, and no label is left to track again.
+  prepare(view(60000));
+  EXPECT_EQ(layer->scale_thresholds(), (std::pair<float, float>{0.0f, 0.0f}));
+  add(limited);
+  EXPECT_EQ(layer->scale_thresholds(), (std::pair<float, float>{50000.0f, 0.0f}));
+
+  // The same limits at another scale reach the other threshold.
+  layer->Graphics_layer::remove_graphic(gone + 2);
+  prepare(view(8000));
+  EXPECT_EQ(layer->scale_thresholds(), (std::pair<float, float>{0.0f, 0.0f}));
+  add(limited);
+  EXPECT_EQ(layer->scale_thresholds(), (std::pair<float, float>{0.0f, 10000.0f}));
+  // Other limits at the same scale are tracked beside them.
+  Position nearer = limited;
+  nearer.max_scale = 9000;
+  add(nearer);
+  EXPECT_EQ(layer->scale_thresholds(), (std::pair<float, float>{0.0f, 9000.0f}));
+}
+
 TEST_F(Label_layer_test, above_ten_million_the_text_goes_while_placement_goes_on)
 {
   prepare(view(20000));
@@ -1251,6 +1286,67 @@ TEST_F(Label_layer_pass, labels_placed_in_a_pass_are_what_the_same_calls_make_ou
   EXPECT_EQ(describe(*layer, ids), expected.labels);
   EXPECT_EQ(journal->read(ids), expected.journal);
   EXPECT_TRUE(layer->labelling_done());
+}
+
+// A class given another symbol while its labels wait to be built: each
+// label is built from the symbol it was placed with, also once the class
+// no longer holds it, and a later change of either symbol reaches no
+// label built from it.
+TEST_F(Label_layer_pass, labels_are_built_from_the_symbol_they_were_placed_with)
+{
+  const auto impl = std::dynamic_pointer_cast<mr::Label_text_symbol_impl>(cls->get_label_symbol());
+  ASSERT_TRUE(impl);
+  const float first_size = impl->text_symbol()->font_info().size;
+  std::vector<int> ids;
+  std::weak_ptr<mr::Texture_font_symbol> first, second;
+  const auto replace = [&](float size) {
+    auto next = std::static_pointer_cast<mr::Texture_font_symbol>(impl->text_symbol()->clone());
+    next->set_text_size(size);
+    impl->set_text_symbol(next);
+    return std::weak_ptr<mr::Texture_font_symbol>(next);
+  };
+  start_pass([&] {
+    ids.push_back(add(Position(), "one"));
+    ids.push_back(add(Position(), "two"));
+    // The class lets go of its symbol: only the waiting labels hold it.
+    first = impl->text_symbol();
+    second = replace(first_size + 9);
+    EXPECT_FALSE(first.expired()) << "held for the labels placed with it";
+    ids.push_back(add(Position(), "three"));
+    replace(first_size);
+    EXPECT_FALSE(second.expired()) << "held for the label placed with it";
+    ids.push_back(add(Position(), "four"));
+  });
+  layer->wait_for_tasks();
+  EXPECT_TRUE(first.expired() && second.expired()) << "the labels hold copies of their own";
+  ASSERT_EQ(ids.size(), 4u);
+  const auto symbol_of = [this](int id) {
+    return std::dynamic_pointer_cast<mr::Texture_font_symbol>(held_label(*layer, id).symbol);
+  };
+  struct Expected {
+    const char* text;
+    float size;
+  };
+  const Expected expected[] = {
+      {"one", first_size}, {"two", first_size}, {"three", first_size + 9}, {"four", first_size}};
+  for (std::size_t i = 0; i < ids.size(); ++i) {
+    const auto symbol = symbol_of(ids[i]);
+    ASSERT_TRUE(symbol) << i;
+    EXPECT_EQ(symbol->text(), expected[i].text);
+    EXPECT_EQ(symbol->font_info().size, expected[i].size) << expected[i].text;
+  }
+  // The class's symbol changes after the labels were placed: theirs do not.
+  impl->text_symbol()->set_text_size(first_size + 20);
+  for (std::size_t i = 0; i < ids.size(); ++i)
+    EXPECT_EQ(symbol_of(ids[i])->font_info().size, expected[i].size) << expected[i].text;
+  // One label renamed and offset: the others keep their own.
+  layer->set_graphic_label_text(ids[1], "two renamed");
+  layer->set_graphic_label_offset(ids[1], {4, -2});
+  for (std::size_t i = 0; i < ids.size(); ++i) {
+    const auto symbol = symbol_of(ids[i]);
+    EXPECT_EQ(symbol->text(), i == 1 ? std::string("two renamed") : expected[i].text);
+    EXPECT_EQ(symbol->offset_x() != 0.0f, i == 1) << expected[i].text;
+  }
 }
 
 // A pass that throws keeps the labels it placed before (the engine holds

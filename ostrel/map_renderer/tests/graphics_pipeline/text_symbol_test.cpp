@@ -22,8 +22,10 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <string>
 #include <tuple>
+#include <typeinfo>
 
 namespace {
 
@@ -687,6 +689,108 @@ TEST(Texture_font_symbol, same_json_and_copies_keep_their_kind)
   *untouched = static_cast<const mr::Symbol&>(*mr::Simple_marker_symbol::create());
   EXPECT_EQ(untouched->kind(), 261);
   EXPECT_EQ(untouched->to_JSON(), new_symbol_text);
+}
+
+// A placed label's copy of its class's symbol is what a fresh copy given
+// the label's settings one setter at a time would be: each setting kept
+// where the setter would keep it (an equal offset or angle, zeros of
+// either sign), the class's layout and measured box kept only for the
+// class's own text, and nothing of the label reaching the class.
+TEST(Texture_font_symbol, a_labels_copy_is_the_clone_given_its_settings)
+{
+  using Alignment = mr::Marker_symbol::Marker_angle_alignment;
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const auto given_layout = mr::Text_layout::create_compatible("Quay");
+  struct Case {
+    const char* name;
+    std::string class_text;
+    float class_x, class_y;
+    double class_angle;
+    std::string text;
+    float x, y;
+    Alignment alignment;
+    std::shared_ptr<mr::Text_layout> layout;
+  } cases[] = {
+      {"another text", "Harbour 12", 3.0f, -4.0f, 21.0, "Quay", 0.5f, 7.0f, Alignment::map,
+       nullptr},
+      {"a text of another script", u8"\u0645\u0631\u062d\u0628\u0627", 3.0f, -4.0f, 21.0, "Quay",
+       3.0f, 4.0f, Alignment::screen, nullptr},
+      {"the class's text", "Harbour 12", 3.0f, -4.0f, 21.0, "Harbour 12", 3.0f, -4.0f,
+       Alignment::screen, nullptr},
+      {"a layout of its own", "Harbour 12", 0.0f, 0.0f, 0.0, "Harbour 12", 1.0f, 1.0f,
+       Alignment::map, given_layout},
+      {"equal zeros stay", "", -0.0f, 2.0f, -0.0, "", 0.0f, 2.0f, Alignment::map, nullptr},
+      {"one moved: both replaced", "W", -0.0f, 2.0f, nan, "W", 0.0f, 3.0f, Alignment::screen,
+       nullptr},
+      {"no offset", "", 0.0f, 0.0f, 0.0, "Long name of place", -0.0f, -0.0f, Alignment::screen,
+       given_layout},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto base = mr::Texture_font_symbol::create();
+    base->set_text(c.class_text);
+    base->set_font_info({"DejaVu Sans", 13, 17});
+    base->set_text_outline_width(1.5f);
+    base->set_text_outline_color({250, 250, 250, 180});
+    base->set_horizontal_alignment(cim::Text_info::right);
+    base->set_offset(c.class_x, c.class_y);
+    base->set_angle(1.0); // so that a zero of either sign is stored
+    base->set_angle(c.class_angle);
+    base->set_reference_scale(5000.0);
+    base->set_layer_drawing_order(std::make_shared<const mr::Symbol_layer_drawing_order>(
+        mr::Symbol_layer_drawing_order{{"a", 1}}));
+    base->get_inflate_envelope(); // measured: the box is kept
+    const auto class_layout = base->layout_object();
+    base->clear_dirty();
+    const std::string class_json = base->to_JSON();
+
+    auto expected = std::static_pointer_cast<mr::Texture_font_symbol>(base->clone());
+    expected->set_text(c.text);
+    expected->set_alignment(c.alignment);
+    expected->set_angle(0.0);
+    expected->set_offset(c.x, c.y);
+    if (c.layout)
+      expected->set_layout_object(c.layout);
+    expected->set_halo_image(false);
+    const auto got = std::static_pointer_cast<mr::Texture_font_symbol>(
+        base->clone_for_label({std::string(c.text), c.x, c.y, c.alignment, c.layout}));
+
+    ASSERT_EQ(got->kind(), 261);
+    const auto settings = [](const mr::Texture_font_symbol& s) {
+      const float x = s.offset_x(), y = s.offset_y();
+      const double angle = s.angle();
+      std::uint32_t xb, yb;
+      std::uint64_t ab;
+      std::memcpy(&xb, &x, 4);
+      std::memcpy(&yb, &y, 4);
+      std::memcpy(&ab, &angle, 8);
+      return std::make_tuple(s.to_JSON(), s.text(), xb, yb, ab, static_cast<int>(s.alignment()),
+                             s.halo_image(), s.dirty(), s.trim_flags(), s.reference_scale(),
+                             s.width(), s.height(), s.layer_drawing_order() == nullptr);
+    };
+    EXPECT_EQ(settings(*got), settings(*expected));
+    // The layout: the given one, the class's for the class's own text, a
+    // new one otherwise.
+    const bool class_layout_kept = expected->layout_object() == class_layout;
+    EXPECT_EQ(got->layout_object() == class_layout, class_layout_kept);
+    EXPECT_EQ(typeid(*got->layout_object()), typeid(*expected->layout_object()));
+    if (c.layout) {
+      EXPECT_EQ(got->layout_object(), c.layout);
+    }
+    EXPECT_EQ(got->layout_font(), expected->layout_font());
+    // The box of the label's own text, never the class's kept one.
+    const auto box = [](const mr::Texture_font_symbol& s) {
+      const auto e = s.get_inflate_envelope();
+      return std::make_tuple(e.xmin, e.ymin, e.xmax, e.ymax);
+    };
+    EXPECT_EQ(box(*got), box(*expected));
+    EXPECT_GT(got->symbol_index(), expected->symbol_index());
+    EXPECT_GT(got->glyph_id(), expected->glyph_id());
+    // The class's symbol is left as it was.
+    EXPECT_EQ(base->to_JSON(), class_json);
+    EXPECT_EQ(base->layout_object(), class_layout);
+    EXPECT_TRUE(base->halo_image());
+  }
 }
 
 } // namespace

@@ -38,6 +38,16 @@ public:
   Text_symbol& operator=(const Text_symbol& other);
   // Copies only from another text symbol; anything else changes nothing.
   Text_symbol& operator=(const Symbol& other);
+  // A placed label's settings that its copy of the class's symbol takes
+  // in place of the class's own; the text is taken over.
+  struct Label_placement {
+    std::string&& text;
+    float offset_x;
+    float offset_y;
+    Marker_angle_alignment alignment;
+    // Null: the layout the text would get.
+    const std::shared_ptr<Text_layout>& layout;
+  };
 
   // A texture font symbol while the pipeline draws text from glyph
   // textures (mode 1, the start value), a plain text symbol otherwise.
@@ -117,6 +127,11 @@ public:
 protected:
   explicit Text_symbol(std::int32_t kind);
   void build_internal_symbol(Internal_symbol_use_case use) override;
+  // A fresh copy of `other` holding a placed label's settings: what a
+  // fresh copy would hold once given the label's text, offset, alignment,
+  // layout, no turn and no halo image, without copying the class's text
+  // or layout only to drop them.
+  Text_symbol(const Text_symbol& other, const Label_placement& label, Fresh_copy);
   // Text, font and text settings of a new symbol; its colour follows.
   void take_settings_(const std::string& text, const Font_info& font, const Text_info& info);
   // The cached box of the symbol's own text at the scale.
@@ -155,11 +170,18 @@ public:
   Texture_font_symbol();
   Texture_font_symbol(const Texture_font_symbol& other) = default;
   Texture_font_symbol(const Texture_font_symbol& other, Fresh_copy tag) : Text_symbol(other, tag) {}
+  Texture_font_symbol(const Texture_font_symbol& other, const Label_placement& label,
+                      Fresh_copy tag)
+      : Text_symbol(other, label, tag)
+  {
+  }
   using Text_symbol::operator=;
   static std::shared_ptr<Texture_font_symbol> create();
   static std::shared_ptr<Texture_font_symbol> create(const std::string& text, const Font_info& font,
                                                      const Text_info& info);
   std::shared_ptr<Symbol> clone() const override;
+  // A placed label's own copy of this symbol, from the shared pool.
+  std::shared_ptr<Symbol> clone_for_label(const Label_placement& label) const;
 };
 
 } // namespace Map_renderer
