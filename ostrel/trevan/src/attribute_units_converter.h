@@ -84,6 +84,38 @@ public:
     return m_value / miles_per_(length_units);
   }
 
+  // The two steps to(into) takes a length in from through: times base,
+  // then over divisor, so that a caller converting many lengths between
+  // the same units finds them once. False, with both left as they were,
+  // where a converter of from would throw on to(into), whatever its value.
+  static bool length_factors(Attribute_units from, Distance_units into, double& base,
+                             double& divisor)
+  {
+    const auto index = static_cast<std::uint32_t>(from);
+    if (index >= s_unit_count || !(s_factors.base[index] > 0.0) || !s_factors.is_length[index])
+      return false;
+    Attribute_units length_units = Attribute_units::unknown;
+    switch (into) {
+    case Distance_units::feet:
+      length_units = Attribute_units::feet;
+      break;
+    case Distance_units::miles:
+      length_units = Attribute_units::miles;
+      break;
+    case Distance_units::meters:
+      length_units = Attribute_units::meters;
+      break;
+    case Distance_units::kilometers:
+      length_units = Attribute_units::kilometers;
+      break;
+    default:
+      return false;
+    }
+    base = s_factors.base[index];
+    divisor = miles_per_(length_units);
+    return true;
+  }
+
 private:
   // The network definition's factors by unit number, read once at load:
   // conversions run per record and per maneuver, and inline here they

@@ -700,6 +700,7 @@ void Directions_maneuvers_generator::prepare_maneuver_(const Text_generator::Con
   const bool stop = is_stop(result.maneuver_type);
   double time = 0.0;
   double length = 0.0;
+  Measure_steps::Known_sums sums;
   const Required_places& required = required_places();
   const Evaluator_base& time_evaluator = data.get_evaluator(required.time);
   const Evaluator_base& length_evaluator = data.get_evaluator(required.length);
@@ -720,13 +721,19 @@ void Directions_maneuvers_generator::prepare_maneuver_(const Text_generator::Con
     time = sum_record_values(time_evaluator,
                              reads ? record_table_(m_time_values, time_evaluator) : nullptr, span,
                              texts_sum);
-    if (texts_sum && m_time_key == required.time)
+    if (texts_sum && m_time_key == required.time) {
       context.keep_result_sum(m_time_key, *texts_sum);
+      sums.time_key = m_time_key;
+      sums.time = *texts_sum;
+    }
     length = sum_record_values(length_evaluator,
                                reads ? record_table_(m_length_values, length_evaluator) : nullptr,
                                span, texts_sum);
-    if (texts_sum && m_length_key == required.length)
+    if (texts_sum && m_length_key == required.length) {
       context.keep_result_sum(m_length_key, *texts_sum);
+      sums.length_key = m_length_key;
+      sums.length = *texts_sum;
+    }
   }
   const Attribute_units time_units = context.get_time_units();
   if (time_units != Attribute_units::unknown)
@@ -739,6 +746,8 @@ void Directions_maneuvers_generator::prepare_maneuver_(const Text_generator::Con
   // The places worded, in the order their texts join the list.
   plan = Plan();
   plan.stop = stop;
+  sums.length_in_output_unit = length;
+  plan.sums = sums;
   plan.main = &result_runner_(result.string_id, data);
   // The main text and the cumulative length always; the arrival time
   // when asked.
@@ -1005,7 +1014,7 @@ void Directions_maneuvers_generator::word_batch_(std::size_t count, const Plan* 
           measured_by = runner->steps.get();
           char room[Measure_steps::s_room];
           const char* text = room;
-          std::size_t size = measured_by->write(*contexts[i], room, spans);
+          std::size_t size = measured_by->write(*contexts[i], room, spans, &plan.sums);
           if (size == Measure_steps::s_not_written) {
             m_text.clear();
             size = measured_by->append_text(*contexts[i], m_text, spans) ? m_text.size() : 0;

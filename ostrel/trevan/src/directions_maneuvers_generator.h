@@ -249,6 +249,9 @@ private:
     const Text_runner* keyed_summary = nullptr;
     std::uint16_t places = 0;
     bool stop = false;
+    // The sums kept for the result's texts, and the maneuver's length
+    // made of its length's sum: the summary states them again.
+    Measure_steps::Known_sums sums;
   };
 
   // A place of the pass's list: the runners of its kind for maneuvers and

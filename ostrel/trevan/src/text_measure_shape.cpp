@@ -414,6 +414,20 @@ std::unique_ptr<const Measure_shape> Measure_shape::compile(const Text_generator
         constant(plain.after_size, plain.after);
         plain.one_number = at == pieces.size() && plain.always_fits;
       }
+      for (const Piece& piece : pieces)
+        plain.converts = plain.converts || piece.kind == Kind::distance;
+      // Hours then minutes: as write_pieces_at_once writes those two
+      // pieces, which always fit.
+      if (pieces.size() == 2 && pieces[0].kind == Kind::total_hours &&
+          pieces[1].kind == Kind::rounded_minutes && plain.always_fits) {
+        plain.hours_minutes = true;
+        for (std::size_t k = 0; k < 4; ++k) {
+          const Piece& piece = pieces[k / 2];
+          const std::string& text = k % 2 == 0 ? piece.text : piece.after;
+          plain.count_sizes[k] = static_cast<std::uint8_t>(text.size());
+          plain.count_rooms[k] = k % 2 == 0 ? piece.text_room : piece.after_room;
+        }
+      }
       plain.pieces = std::move(pieces);
       plain.flat = true;
     }
@@ -511,8 +525,16 @@ bool Measure_shape::append(double value, const Text_generator::Context& context,
 std::size_t Measure_shape::write_plain_(const Plain& plain, double value,
                                         const Text_generator::Context& context, char* room)
 {
-  const Number_units units{context.get_distance_units(), context.get_length_units(),
-                           context.global_locale_is_classic()};
+  return write_pieces(plain, value,
+                      {context.get_distance_units(), context.get_length_units(),
+                       context.global_locale_is_classic()},
+                      room);
+}
+
+std::size_t Measure_shape::write_pieces(const Plain& plain, double value, const Units& given,
+                                        char* room)
+{
+  const Number_units units{given.distance, given.length, given.global_classic};
   return plain.always_fits ? write_pieces_at_once<false>(plain.pieces, value, units, room)
                            : write_pieces_at_once(plain.pieces, value, units, room);
 }

@@ -76,38 +76,44 @@ public:
   // One piece of a text with nothing left to decide: a constant or a
   // number.
   struct Piece;
-
-private:
-  Measure_shape();
-  // The node made of generator, or false when it has none.
-  bool add_(const Text_generator* generator, std::uint32_t& node);
+  // The text under one output unit when nothing in it is left to decide
+  // (see plain), defined below.
   struct Plain;
-  // A plain text written as write writes it.
-  static std::size_t write_plain_(const Plain& plain, double value,
-                                  const Text_generator::Context& context, char* room);
-  // The same for a plain text of one number between constants: the
-  // constant before, the number, the constant after, each constant moved
-  // whole from its room.
-  static std::size_t write_one_number_(const Plain& plain, double value,
-                                       const Text_generator::Context& context, char* room)
+
+  // The text under the output unit as it is written whatever the value,
+  // null where it has no such form: for a caller that words many values
+  // under the same units and finds the form once.
+  const Plain* plain(Distance_units units) const
+  {
+    const auto u = static_cast<std::size_t>(units);
+    return u < m_plain.size() && m_plain[u].flat ? &m_plain[u] : nullptr;
+  }
+  // The units a plain text is written under.
+  struct Units {
+    Distance_units distance;
+    Attribute_units_converter::Attribute_units length;
+    // Text_generator::Context::global_locale_is_classic.
+    bool global_classic;
+  };
+  // What write writes for value through the plain form, for a form that
+  // is not one number between constants.
+  static std::size_t write_pieces(const Plain& plain, double value, const Units& units, char* room);
+  // What write writes through a plain form of one number between
+  // constants (Plain::one_number) whose number is number: the value itself,
+  // or where the form converts it, the value taken from the length units
+  // into the output unit.
+  static std::size_t write_one_number(const Plain& plain, double number, bool global_classic,
+                                      char* room)
   {
     std::memcpy(room, plain.before.data(), sizeof plain.before);
-    const double number = plain.converted
-                              ? Attribute_units_converter(context.get_length_units(), value)
-                                    .to(context.get_distance_units())
-                              : value;
     char* const at = room + plain.before_size;
-    const std::size_t written =
-        Measure_numbers::write_distance(number, context.global_locale_is_classic(), at);
+    const std::size_t written = Measure_numbers::write_distance(number, global_classic, at);
     if (written == 0)
       return s_not_written;
     std::memcpy(at + written, plain.after.data(), sizeof plain.after);
     return plain.before_size + written + plain.after_size;
   }
 
-  std::vector<Node> m_nodes;
-  std::vector<std::uint32_t> m_items;
-  std::uint32_t m_root = 0;
   // For each output unit, the text as pieces when nothing in it is left
   // to decide (a length with its unit's name): run without the nodes.
   struct Plain {
@@ -127,7 +133,63 @@ private:
     std::uint8_t after_size = 0;
     std::array<char, 16> before{};
     std::array<char, 16> after{};
+    // Whether a piece takes the value from the length units into the
+    // output unit (a conversion that may throw for some units).
+    bool converts = false;
+    // A time of whole hours then minutes, each count between the
+    // constants of its group, which fit their rooms whatever the counts
+    // ("2 hr 5 min", the styles' times): the four constants' rooms and
+    // sizes, hours' first.
+    bool hours_minutes = false;
+    std::array<std::uint8_t, 4> count_sizes{};
+    std::array<std::array<char, 16>, 4> count_rooms{};
   };
+  // What write writes through a plain form of hours then minutes
+  // (Plain::hours_minutes) for the seconds.
+  static std::size_t write_hours_minutes(const Plain& plain, double seconds, char* room)
+  {
+    std::size_t size = 0;
+    std::memcpy(room, plain.count_rooms[0].data(), sizeof plain.count_rooms[0]);
+    char* count = room + plain.count_sizes[0];
+    std::size_t written = Measure_numbers::write_hours(seconds, count);
+    if (written != 0) {
+      std::memcpy(count + written, plain.count_rooms[1].data(), sizeof plain.count_rooms[1]);
+      size = plain.count_sizes[0] + written + plain.count_sizes[1];
+    }
+    char* const text = room + size;
+    std::memcpy(text, plain.count_rooms[2].data(), sizeof plain.count_rooms[2]);
+    count = text + plain.count_sizes[2];
+    written = Measure_numbers::write_minutes(seconds, count);
+    if (written != 0) {
+      std::memcpy(count + written, plain.count_rooms[3].data(), sizeof plain.count_rooms[3]);
+      size += plain.count_sizes[2] + written + plain.count_sizes[3];
+    }
+    return size;
+  }
+
+private:
+  Measure_shape();
+  // The node made of generator, or false when it has none.
+  bool add_(const Text_generator* generator, std::uint32_t& node);
+  // A plain text written as write writes it.
+  static std::size_t write_plain_(const Plain& plain, double value,
+                                  const Text_generator::Context& context, char* room);
+  // The same for a plain text of one number between constants: the
+  // constant before, the number, the constant after, each constant moved
+  // whole from its room.
+  static std::size_t write_one_number_(const Plain& plain, double value,
+                                       const Text_generator::Context& context, char* room)
+  {
+    const double number = plain.converted
+                              ? Attribute_units_converter(context.get_length_units(), value)
+                                    .to(context.get_distance_units())
+                              : value;
+    return write_one_number(plain, number, context.global_locale_is_classic(), room);
+  }
+
+  std::vector<Node> m_nodes;
+  std::vector<std::uint32_t> m_items;
+  std::uint32_t m_root = 0;
   std::array<Plain, 4> m_plain;
 };
 

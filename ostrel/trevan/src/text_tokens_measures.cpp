@@ -16,6 +16,7 @@
 #include <iomanip>
 #include <limits>
 #include <sstream>
+#include <stdexcept>
 #include <typeinfo>
 
 namespace Wexo_ostrel {
@@ -220,6 +221,39 @@ void Threshold_token_base::convert_threshold_(const Context& context) const
   m_converted_distance_units = distance_units;
   m_converted_length_units = length_units;
   m_converted_kept = true;
+}
+
+bool Threshold_token_base::resolve(const Context& context, bool distance, bool converts,
+                                   Resolved& resolved) const
+{
+  const Distance_units units = context.get_distance_units();
+  const auto form = [&](const std::unique_ptr<const Measure_shape>& shape) {
+    const Measure_shape::Plain* plain = shape != nullptr ? shape->plain(units) : nullptr;
+    return plain != nullptr && (converts || !plain->converts) ? plain : nullptr;
+  };
+  Resolved made;
+  made.threshold = m_threshold;
+  made.standard = form(m_standard_shape);
+  if (made.standard == nullptr)
+    return false;
+  if (m_below_threshold_generator) {
+    made.below = form(m_below_threshold_shape);
+    if (made.below == nullptr)
+      return false;
+    // As get_threshold_condition_ compares.
+    made.limit = m_threshold;
+    if (distance) {
+      try {
+        made.limit = Attribute_units_converter(to_attribute_units(units), m_threshold)
+                         .to(context.get_length_units()) -
+                     0.00001;
+      } catch (const std::invalid_argument&) {
+        return false;
+      }
+    }
+  }
+  resolved = made;
+  return true;
 }
 
 void Threshold_token_base::generate_by_standard_text_generator_(const Context& context,

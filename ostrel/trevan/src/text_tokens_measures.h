@@ -81,6 +81,8 @@ public:
       return sum;
     return sum_result_(context, key);
   }
+  // The place of the key summed, for the context's pass.
+  int key(const Text_generator::Context& context) const { return m_key.find(context); }
 
 private:
   // The sum over the result, kept under the key's place.
@@ -129,6 +131,23 @@ public:
     set_total_value(value, units);
     return write_text_(context, room);
   }
+
+  // What the token's text needs under one set of units, found once for
+  // the many results worded under them: the form of each of its texts,
+  // and the value below which the text below the threshold is taken.
+  struct Resolved {
+    const Measure_shape::Plain* standard = nullptr;
+    // Null where the token has no text below the threshold.
+    const Measure_shape::Plain* below = nullptr;
+    double limit = 0.0;
+    double threshold = 0.0;
+  };
+  // The forms under the context's units, for a length (distance) or a
+  // duration. False where a text has no plain form under them, where one
+  // takes the length into the output unit and converts says that
+  // conversion throws, or where the threshold's own conversion throws: the
+  // caller then words through write_total, which throws where it would.
+  bool resolve(const Context& context, bool distance, bool converts, Resolved& resolved) const;
 
 protected:
   void append_text_(const Context& context, std::string& result) const override;
@@ -197,6 +216,12 @@ protected:
   {
     return m_threshold_token->write_total(total, units, context, room);
   }
+  // As the threshold part's resolve.
+  bool resolve_(const Context& context, bool distance, bool converts,
+                Threshold_token_base::Resolved& resolved) const
+  {
+    return m_threshold_token->resolve(context, distance, converts, resolved);
+  }
 
 private:
   std::shared_ptr<Threshold_token_base> m_threshold_token;
@@ -227,6 +252,20 @@ public:
   {
     return write_(context, m_accumulated_data.get_result_value(context),
                   context.get_distance_units(), room);
+  }
+  // The length it states and the forms it states it in, for a caller that
+  // writes the text itself under units it resolved once (see
+  // Threshold_token_base::resolve).
+  double value(const Context& context) const
+  {
+    return m_accumulated_data.get_result_value(context);
+  }
+  // The place of the key whose sum value states, for the context's pass.
+  int key(const Context& context) const { return m_accumulated_data.key(context); }
+  bool resolve(const Context& context, bool converts,
+               Threshold_token_base::Resolved& resolved) const
+  {
+    return resolve_(context, true, converts, resolved);
   }
 
 protected:
@@ -259,6 +298,17 @@ public:
       return 0;
     return write_(context, m_accumulated_data.get_result_value(context), context.get_time_units(),
                   room);
+  }
+  // As Item_length_token's, for a context with time units.
+  double value(const Context& context) const
+  {
+    return m_accumulated_data.get_result_value(context);
+  }
+  int key(const Context& context) const { return m_accumulated_data.key(context); }
+  bool resolve(const Context& context, bool converts,
+               Threshold_token_base::Resolved& resolved) const
+  {
+    return resolve_(context, false, converts, resolved);
   }
 
 protected:

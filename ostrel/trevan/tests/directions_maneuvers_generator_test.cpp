@@ -989,6 +989,80 @@ TEST_F(Maneuvers_generator_test, length_and_time_texts_follow_any_summary_form_a
   }
 }
 
+TEST_F(Maneuvers_generator_test, summaries_state_their_sums_as_their_trees_at_any_sum)
+{
+  // A maneuver's summary and its length and time texts state the sums of
+  // its records as the templates' trees do over the same result: sums of
+  // zeros of either sign, NaN and infinite sums, negative ones, and sums
+  // about the thresholds and roundings; with the threshold's text below
+  // it, and without one, where a sum of zeros is stated as it stands.
+  // The summary is there where the maneuver's length or time is worth a
+  // text, as its place says.
+  namespace Config = Directions_configuration;
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  struct Sum {
+    double first, second;
+  };
+  const Sum lengths[] = {{-0.0, -0.0}, {0.0, -0.0},   {-0.0, 0.0},        {nan, 1.0},
+                         {inf, 1.0},   {-inf, 1.0},   {1e-9, 0.0},        {80.0, 0.0},
+                         {-5.0, 0.0},  {160.9, 0.05}, {4023.36, 4023.36}, {1e300, 1e300},
+                         {3e9, 1.0}};
+  const Sum times[] = {{-0.0, -0.0}, {30.0, 29.999}, {59.0, 0.999}, {3569.0, 1.0}, {nan, 1.0}};
+  const Directions_resources::Language words =
+      text_generator_test::make_english({{"Turn", "{turn}"},
+                                         {"Sum", "{drive} ({ } #ItemLength) ({ ~ } #ItemTime)"},
+                                         {"Len", "#ItemLength"},
+                                         {"Tim", "#ItemTime"},
+                                         {"Street", "{street}"}});
+  for (const bool below_text : {true, false}) {
+    Config::Style measured = test_style();
+    if (!below_text)
+      for (auto& token : measured.system_tokens)
+        if (token.id == "ItemLength")
+          token = text_generator_test::system_token(
+              "ItemLength", {}, {{Config::Token_resource_key::Standard, "DistanceLong"}});
+    generator.set_style(measured, words);
+    for (const Sum& length : lengths)
+      for (const Sum& time : times) {
+        route.key("LENGTH").doubles[1] = length.first;
+        route.key("LENGTH").doubles[2] = length.second;
+        route.key("TIME").doubles[1] = time.first;
+        route.key("TIME").doubles[2] = time.second;
+        SCOPED_TRACE(std::to_string(length.first) + " + " + std::to_string(length.second) + " m, " +
+                     std::to_string(time.first) + " + " + std::to_string(time.second) + " s" +
+                     (below_text ? "" : ", no text below the threshold"));
+        Recognition_results lists = one(result("T maneuver 1:0-3:0 turn=90", "Turn"));
+        const auto maneuvers = run(lists, Units::minutes);
+        ASSERT_EQ(1u, maneuvers.size());
+        const Route_result::Direction_maneuver& maneuver = maneuvers[0];
+        std::string measures;
+        for (const auto& [text, type] : maneuver.m_strings)
+          if (type == String_type::summary || type == String_type::length ||
+              type == String_type::time)
+            measures += type_word(type) + ':' + text + ' ';
+        // The trees over data of their own (a run makes new data).
+        Text_generator_factory trees(measured, words);
+        const Recognition_data& data = route.data();
+        auto alone = result("T maneuver 1:0-3:0 turn=90", "Turn");
+        Text_generator::Context context(alone, data, Distance_units::miles, Units::minutes,
+                                        Units::meters, false, false);
+        const bool has_length = maneuver.m_length > 6.215040397762585e-7;
+        const bool has_time = maneuver.m_time > 0.0;
+        std::string expected;
+        const auto add = [&](bool place, const char* kind, const Text_generator& tree) {
+          std::string text;
+          if (place && tree.generate(context, text) && !text.empty())
+            expected += std::string(kind) + ':' + text + ' ';
+        };
+        add(has_length || has_time, "summary", *trees.create("Sum", data));
+        add(has_length, "length", *trees.create("Len", data));
+        add(has_time, "time", *trees.create("Tim", data));
+        EXPECT_EQ(measures, expected);
+      }
+  }
+}
+
 TEST_F(Maneuvers_generator_test, a_long_route_words_each_maneuver_as_it_words_alone)
 {
   // Many more maneuvers than the generator words at a time, of every sort

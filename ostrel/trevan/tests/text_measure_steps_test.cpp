@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <exception>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -217,6 +219,118 @@ TEST_F(Measure_steps_test, long_constants_text_before_and_other_locales_word_as_
   }
   EXPECT_GT(laid_out, 0);
   EXPECT_GT(turned_away, 0);
+}
+
+TEST_F(Measure_steps_test, one_steps_object_words_and_throws_as_the_tree_as_its_units_change)
+{
+  // The steps find their measures' forms once for a set of units and keep
+  // them while the units stay: here each run changes one unit of the last
+  // (the length units, the time units or the output unit), among them
+  // units a length cannot be taken into or out of. Each run's text and
+  // measures' places, or the message thrown, are the tree's. The common
+  // summary, a summary of another form, and one whose standard length is
+  // a constant (so that only the threshold's conversion can throw).
+  struct Run {
+    Distance_units distance;
+    Attribute_units length;
+    Attribute_units time;
+  };
+  const auto no_unit = static_cast<Distance_units>(7);
+  const Run runs[] = {
+      {Distance_units::miles, Attribute_units::miles, Attribute_units::minutes},
+      {Distance_units::miles, Attribute_units::meters, Attribute_units::minutes},
+      {Distance_units::miles, Attribute_units::meters, Attribute_units::hours},
+      {Distance_units::kilometers, Attribute_units::meters, Attribute_units::hours},
+      {Distance_units::kilometers, Attribute_units::meters, Attribute_units::unknown},
+      {Distance_units::kilometers, Attribute_units::feet, Attribute_units::unknown},
+      {Distance_units::kilometers, Attribute_units::minutes, Attribute_units::unknown},
+      {Distance_units::kilometers, Attribute_units::feet, Attribute_units::unknown},
+      {Distance_units::kilometers, Attribute_units::decimal_degrees, Attribute_units::unknown},
+      {Distance_units::kilometers, Attribute_units::decimal_degrees, Attribute_units::minutes},
+      {Distance_units::kilometers, Attribute_units::unknown, Attribute_units::minutes},
+      {Distance_units::kilometers, Attribute_units::feet, Attribute_units::minutes},
+      {no_unit, Attribute_units::feet, Attribute_units::minutes},
+      {Distance_units::meters, Attribute_units::feet, Attribute_units::minutes},
+      {Distance_units::meters, Attribute_units::miles, Attribute_units::minutes},
+      {Distance_units::miles, Attribute_units::miles, Attribute_units::minutes},
+  };
+  // And the common summary of a length with no text below its threshold
+  // (as the navigation style's), whose conversion alone can throw.
+  struct Form {
+    const char* summary;
+    const char* standard_length;
+    bool below_text;
+  };
+  const Form forms[] = {
+      {"{Drive} ({ } #ItemLength) ({ ~ } #ItemTime)", nullptr, true},
+      {"({ } #ItemLength) {x} ({ ~ } #ItemTime) {end}", nullptr, true},
+      {"{Drive} ({ } #ItemLength) ({ ~ } #ItemTime)", "{far}", true},
+      {"{Drive} ({ } #ItemLength) ({ ~ } #ItemTime)", nullptr, false},
+  };
+  Directions_configuration::Style without_below = make_style();
+  for (auto& token : without_below.system_tokens)
+    if (token.id == "ItemLength")
+      token =
+          system_token("ItemLength", {},
+                       {{Directions_configuration::Token_resource_key::Standard, "DistanceLong"}});
+  // Lengths and times below and above their thresholds, one just inside
+  // the length threshold's margin (0.1 mi less 0.00001), and past an hour.
+  const double lengths[] = {0.0, 0.099995, 20.0, 30000.0};
+  const double times[] = {0.0, 100.0, 4000.0};
+  const auto outcome = [](const std::function<std::string()>& word) {
+    try {
+      return word();
+    } catch (const std::exception& error) {
+      return std::string("threw ") + error.what();
+    }
+  };
+  for (const Form& form : forms) {
+    std::vector<std::pair<std::string, std::string>> words = {
+        {"T", form.summary}, {"L", "#ItemLength"}, {"M", "#ItemTime"}};
+    if (form.standard_length != nullptr)
+      words.emplace_back("DistanceLong", form.standard_length);
+    Text_generator_factory& made =
+        form.below_text ? factory(words) : factory(make_english(words), without_below);
+    const Text_generator_ptr tree = made.create("T", set.data());
+    const Text_generator_ptr length_tree = made.create("L", set.data());
+    const Text_generator_ptr time_tree = made.create("M", set.data());
+    const auto steps = Measure_steps::of(*tree);
+    ASSERT_NE(steps, nullptr) << form.summary;
+    for (const Run& run : runs)
+      for (const double length_value : lengths)
+        for (const double time_value : times) {
+          length.doubles = {{0, length_value}};
+          time.doubles = {{0, time_value}};
+          Units units;
+          units.distance = run.distance;
+          units.length = run.length;
+          units.time = run.time;
+          const std::string where = std::string(form.summary) + " at " +
+                                    std::to_string(length_value) + ", " +
+                                    std::to_string(time_value) + " in units " +
+                                    std::to_string(static_cast<int>(run.distance)) + '/' +
+                                    std::to_string(static_cast<int>(run.time)) + '/' +
+                                    std::to_string(static_cast<int>(run.length));
+          auto result = make_result(0, 0.0, 0, 1.0);
+          const std::string expected = outcome([&] {
+            const Generated whole = generate(*tree, result, set.data(), units);
+            return (whole.ok ? "ok " : "failed ") + whole.text + " [" +
+                   generate(*length_tree, result, set.data(), units).text + "] [" +
+                   generate(*time_tree, result, set.data(), units).text + "]";
+          });
+          const std::string stepped = outcome([&] {
+            Text_generator::Context context(result, set.data(), units.distance, units.time,
+                                            units.length, false, false);
+            std::string text;
+            Measure_steps::Spans spans;
+            const bool ok = steps->run(context, text, spans);
+            return (ok ? "ok " : "failed ") + text + " [" +
+                   text.substr(spans.length.start, spans.length.size) + "] [" +
+                   text.substr(spans.time.start, spans.time.size) + "]";
+          });
+          EXPECT_EQ(stepped, expected) << where;
+        }
+  }
 }
 
 TEST_F(Measure_steps_test, templates_holding_anything_else_are_left_to_their_trees)
