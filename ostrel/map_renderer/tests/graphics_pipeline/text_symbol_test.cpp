@@ -434,6 +434,7 @@ TEST(Text_symbol, extent_is_the_measured_box_turned_and_offset)
       {"N9", 0, 1e6f, -7, cim::Text_info::left, cim::Text_info::bottom},
       {"N9", 0, -5, 0, cim::Text_info::center, cim::Text_info::top},
       {"N9", 1e-30f, 2, 3, cim::Text_info::center, cim::Text_info::middle},
+      {"N9", 1e-30f, 0, 0, cim::Text_info::left, cim::Text_info::bottom},
       {"N9", 30, 2, 3, cim::Text_info::right, cim::Text_info::middle},
       {"Quay", -90, 0, 4, cim::Text_info::left, cim::Text_info::baseline},
       {"", 0, 1, 1, cim::Text_info::center, cim::Text_info::middle},
@@ -506,6 +507,7 @@ TEST(Text_symbol, extent_from_a_line_laid_out_in_place_is_the_measured_one)
     ASSERT_TRUE(symbol->layout_object());
     if (c.given_plain_layout)
       symbol->set_layout_object(mr::Simple_layout::create());
+    symbol->layout_object();
     // A copy of the symbol keeps what the symbol knows of its layout.
     const auto copy = std::static_pointer_cast<mr::Text_symbol>(symbol->clone());
     for (const auto& s : {symbol, copy}) {
