@@ -341,10 +341,17 @@ void Label_layer::build_label_(Label_request& request)
   if (!request.layout)
     Graphic_2D::Access::rotate_(graphic, request.angle, {0.0, 0.0});
   graphic->set_alpha(0);
-  add_graphic_as_(graphic, std::move(label), request.id);
   // A pass's labels join the animation together, after their builds; a
-  // label built outside a pass joins at once.
-  if (passing_layer == this)
+  // label built outside a pass joins at once, and so does one whose layer
+  // is listened to: a listener told of it finds the labels before it in
+  // the animation, as they were when each joined on its own.
+  const bool held_back = passing_layer == this && !has_content_listeners_();
+  if (!held_back && passing_layer == this) {
+    Lock lock(m_animation_mutex);
+    join_built_labels_();
+  }
+  add_graphic_as_(graphic, std::move(label), request.id);
+  if (held_back)
     m_built_ids.push_back(request.id);
   else
     add_to_animation_list_(request.id);

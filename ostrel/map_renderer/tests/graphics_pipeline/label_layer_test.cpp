@@ -1288,6 +1288,59 @@ TEST_F(Label_layer_pass, labels_placed_in_a_pass_are_what_the_same_calls_make_ou
   EXPECT_TRUE(layer->labelling_done());
 }
 
+// A listener told of each label a pass places finds the labels placed
+// before it animating, as when each label joined the animation on its
+// own; with no listener the pass's labels join after its builds, and a
+// later pass's labels alone are new to the animation.
+TEST_F(Label_layer_pass, labels_join_the_animation_in_the_order_and_at_the_time_they_did_one_by_one)
+{
+  struct Probe : mr::Graphics_container::Content_changed_callback {
+    explicit Probe(mr::Label_layer& l) : layer(l) {}
+    void on_graphics_added(const std::vector<int>&) override
+    {
+      seen.push_back(layer.animated_ids().size());
+    }
+    void on_graphics_updated(const std::vector<int>&) override {}
+    void on_graphics_removed(const std::vector<int>&) override {}
+    mr::Label_layer& layer;
+    std::vector<std::size_t> seen;
+  };
+  const auto three = [&] {
+    std::vector<int> ids;
+    for (int i = 0; i < 3; ++i) {
+      Position p;
+      p.anchor = {100.0 + 50 * i, 100};
+      ids.push_back(layer->add_graphic_label("L", *cls, p));
+    }
+    return ids;
+  };
+  auto probe = std::make_shared<Probe>(*layer);
+  layer->add_content_changed_callback(probe);
+  std::vector<int> ids;
+  start_pass([&] { ids = three(); });
+  layer->wait_for_tasks();
+  EXPECT_EQ(probe->seen, (std::vector<std::size_t>{0, 1, 2}));
+  EXPECT_EQ(layer->animated_ids(), ids);
+  layer->remove_content_changed_callback(probe);
+  layer->remove_content_changed_callback(journal);
+  for (int s = 0; s < 100 && layer->animating(); ++s)
+    step();
+  ASSERT_FALSE(layer->animating());
+
+  // No one listens now: the next passes' labels are held back until their
+  // builds end, and only they join.
+  for (int pass = 0; pass < 2; ++pass) {
+    SCOPED_TRACE(pass);
+    std::vector<int> more;
+    start_pass([&] { more = three(); });
+    layer->wait_for_tasks();
+    EXPECT_EQ(layer->animated_ids(), more);
+    for (int s = 0; s < 100 && layer->animating(); ++s)
+      step();
+    ASSERT_FALSE(layer->animating());
+  }
+}
+
 // A class given another symbol while its labels wait to be built: each
 // label is built from the symbol it was placed with, also once the class
 // no longer holds it, and a later change of either symbol reaches no

@@ -189,6 +189,9 @@ protected:
   Graphics_container(const Graphics_container&) = delete;
   Graphics_container& operator=(const Graphics_container&) = delete;
 
+  // Whether anyone is registered now (one read; it may change at once).
+  bool has_content_listeners_() const noexcept { return callback_count_.load() != 0; }
+
   // Tell every observer, each with a list of its own. Observers registered
   // or removed meanwhile count from the next notification.
   void graphic_added_(int id) { notify_one_(&Content_changed_callback::on_graphics_added, id); }
