@@ -13,6 +13,10 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace Wexo_ostrel {
 namespace Map_renderer {
 
@@ -52,7 +56,8 @@ Point_sequence::Point_sequence(Private_key, std::shared_ptr<Texture_mosaic> mosa
     : Sequence(std::move(mosaic), local_origin, world_width, z_order, color, id, 4 * glyph_count,
                room)
 {
-  flags_.fetch_or(flag_nearest_optimizable_);
+  flags_.store(flags_.load(std::memory_order_relaxed) | flag_nearest_optimizable_,
+               std::memory_order_relaxed);
 }
 
 Point_sequence::~Point_sequence() = default;
@@ -116,30 +121,75 @@ void Point_sequence::glyph_corners_(const Texture_glyph& glyph, bool first, cons
   put(corners[3], b.right, b.top, t.u_right, t.v_top);
 }
 
-void Point_sequence::glyph_vertices_(const Texture_glyph& glyph, bool first, const Point_2D& at,
-                                     const Point_2D& offset, double degrees,
-                                     const Point_2D& rotation_center, bool indexed,
-                                     std::uint32_t color, std::uint32_t id, std::uint32_t* out)
+namespace {
+// One glyph's quad of add_glyphs, its vertices written straight into the
+// list's words at `out` (four, or six without an index buffer), each with
+// its colour and id words; `c` and `s` are the cosine and sine of its turn
+// about `offset` (1 and 0 unturned). The corners are glyph_corners_'s, sum
+// for sum in the same order: a text writes several quads a label, and the
+// arithmetic of its four corners takes two edges' worth of steps, not four
+// corners' worth. Only for a finite turn and offset, whose corners are
+// either numbers or the one NaN an invalid step makes, whichever order its
+// operands come in.
+inline void write_glyph_quad(const Texture_glyph& glyph, float map_x, float map_y,
+                             const Point_2D& offset, double c, double s, bool indexed,
+                             std::uint32_t color, std::uint32_t id, std::uint32_t* out)
 {
-  // The corners' arithmetic of glyph_corners_, step for step, written out
-  // again: shared through one helper, the compiler orders the sums
-  // otherwise, and a corner made from a turn or offset that is not finite
-  // (which add_glyphs leaves to glyph_corners_) takes the other sign bit on
-  // its NaN.
-  double c = 1.0, s = 0.0;
-  begin_quad_(glyph, first, degrees, c, s);
   const Texture_glyph::Bounds& b = glyph.bounds();
-  const double cx = rotation_center.x, cy = rotation_center.y;
+  const Texture_glyph::Tex_coords& t = glyph.tex_coords();
+  constexpr std::size_t n = Sequence_vertex_list::vertex_size_in_uints;
+#if defined(__SSE2__)
+  const __m128d cx = _mm_set1_pd(offset.x), cy = _mm_set1_pd(offset.y);
+  const __m128d cc = _mm_set1_pd(c), ss = _mm_set1_pd(s);
+  // The left and right edges' x, the top and bottom edges' y, less the
+  // centre of the turn.
+  const __m128d dx = _mm_sub_pd(_mm_add_pd(_mm_set_pd(b.right, b.left), cx), cx);
+  const __m128d dy = _mm_sub_pd(_mm_add_pd(_mm_set_pd(b.bottom, b.top), cy), cy);
+  const __m128d x_part = _mm_add_pd(cx, _mm_mul_pd(cc, dx));
+  const __m128d y_part = _mm_sub_pd(cy, _mm_mul_pd(ss, dx));
+  const __m128d x_rest = _mm_mul_pd(ss, dy), y_rest = _mm_mul_pd(cc, dy);
+  // Each edge's corners, top then bottom.
+  const __m128 xs =
+      _mm_movelh_ps(_mm_cvtpd_ps(_mm_add_pd(_mm_unpacklo_pd(x_part, x_part), x_rest)),
+                    _mm_cvtpd_ps(_mm_add_pd(_mm_unpackhi_pd(x_part, x_part), x_rest)));
+  const __m128 ys =
+      _mm_movelh_ps(_mm_cvtpd_ps(_mm_add_pd(_mm_unpacklo_pd(y_part, y_part), y_rest)),
+                    _mm_cvtpd_ps(_mm_add_pd(_mm_unpackhi_pd(y_part, y_part), y_rest)));
+  const __m128 left = _mm_unpacklo_ps(xs, ys), right = _mm_unpackhi_ps(xs, ys);
+  const __m128 map = _mm_setr_ps(map_x, map_y, map_x, map_y);
+  const __m128 uv = _mm_setr_ps(t.u_left, t.u_right, t.v_bottom, t.v_top);
+  const int color_bits = static_cast<int>(color), id_bits = static_cast<int>(id);
+  const __m128 tail = _mm_castsi128_ps(_mm_setr_epi32(color_bits, id_bits, color_bits, id_bits));
+  const auto put = [](std::uint32_t* v, __m128 front, __m128 back) {
+    _mm_storeu_ps(reinterpret_cast<float*>(v), front);
+    _mm_storeu_ps(reinterpret_cast<float*>(v + 4), back);
+  };
+  const __m128 top_left = _mm_movelh_ps(map, left);
+  const __m128 top_left_uv = _mm_shuffle_ps(uv, tail, _MM_SHUFFLE(1, 0, 3, 0));
+  const __m128 bottom_left = _mm_shuffle_ps(map, left, _MM_SHUFFLE(3, 2, 1, 0));
+  const __m128 bottom_left_uv = _mm_shuffle_ps(uv, tail, _MM_SHUFFLE(1, 0, 2, 0));
+  const __m128 top_right = _mm_movelh_ps(map, right);
+  const __m128 top_right_uv = _mm_shuffle_ps(uv, tail, _MM_SHUFFLE(1, 0, 3, 1));
+  const __m128 bottom_right = _mm_shuffle_ps(map, right, _MM_SHUFFLE(3, 2, 1, 0));
+  const __m128 bottom_right_uv = _mm_shuffle_ps(uv, tail, _MM_SHUFFLE(1, 0, 2, 1));
+  put(out, top_left, top_left_uv);
+  put(out + n, bottom_left, bottom_left_uv);
+  put(out + 2 * n, top_right, top_right_uv);
+  if (indexed) {
+    put(out + 3 * n, bottom_right, bottom_right_uv);
+    return;
+  }
+  // Corners 0 1 3, then 3 and 1 again, then 2.
+  put(out + 3 * n, top_right, top_right_uv);
+  put(out + 4 * n, bottom_left, bottom_left_uv);
+  put(out + 5 * n, bottom_right, bottom_right_uv);
+#else
+  const double cx = offset.x, cy = offset.y;
   auto corner = [&](double x, double y) {
     x += offset.x;
     y += offset.y;
     return Point_2D(cx + c * (x - cx) + s * (y - cy), cy - s * (x - cx) + c * (y - cy));
   };
-  const Texture_glyph::Tex_coords& t = glyph.tex_coords();
-  const auto map_x = static_cast<float>(at.x), map_y = static_cast<float>(at.y);
-  // A vertex's words as Sequence_vertex_list::append_quads writes them,
-  // without a copy of the corners on the stack first: a text's build is
-  // mostly stores, and the copy was as many again.
   const auto put = [&](std::uint32_t* v, double x, double y, float u, float w) {
     const Point_2D p = corner(x, y);
     const float words[6] = {map_x, map_y, static_cast<float>(p.x), static_cast<float>(p.y), u, w};
@@ -147,7 +197,6 @@ void Point_sequence::glyph_vertices_(const Texture_glyph& glyph, bool first, con
     v[6] = color;
     v[7] = id;
   };
-  constexpr std::size_t n = Sequence_vertex_list::vertex_size_in_uints;
   put(out, b.left, b.top, t.u_left, t.v_top);
   put(out + n, b.left, b.bottom, t.u_left, t.v_bottom);
   put(out + 2 * n, b.right, b.top, t.u_right, t.v_top);
@@ -155,11 +204,12 @@ void Point_sequence::glyph_vertices_(const Texture_glyph& glyph, bool first, con
     put(out + 3 * n, b.right, b.bottom, t.u_right, t.v_bottom);
     return;
   }
-  // Corners 0 1 3, then 3 and 1 again, then 2.
   std::memcpy(out + 3 * n, out + 2 * n, n * sizeof(std::uint32_t));
   std::memcpy(out + 4 * n, out + n, n * sizeof(std::uint32_t));
   put(out + 5 * n, b.right, b.bottom, t.u_right, t.v_bottom);
+#endif
 }
+} // namespace
 
 void Point_sequence::add_glyph(const std::shared_ptr<Texture_glyph>& glyph,
                                const Point_2D& position, const Point_2D& offset,
@@ -192,6 +242,8 @@ void Point_sequence::add_glyphs(const Glyph_quad* quads, std::size_t count,
     const bool indexed = list.use_index_buffer();
     const std::size_t quad_words = (indexed ? 4 : 6) * Sequence_vertex_list::vertex_size_in_uints;
     std::uint32_t* out = list.extend_quads(quad_count);
+    const auto map_x = static_cast<float>(at.x), map_y = static_cast<float>(at.y);
+    const std::uint32_t sequence_id = id();
     for (std::size_t q = 0; q < count; ++q) {
       if (!quads[q].glyph)
         continue;
@@ -200,8 +252,12 @@ void Point_sequence::add_glyphs(const Glyph_quad* quads, std::size_t count,
       // the words written in place would not keep.
       if (std::isfinite(quads[q].degrees) && std::isfinite(quads[q].offset.x) &&
           std::isfinite(quads[q].offset.y)) {
-        glyph_vertices_(*quads[q].glyph, first, at, quads[q].offset, quads[q].degrees,
-                        quads[q].offset, indexed, word, id(), out);
+        double c = 1.0, s = 0.0;
+        // An unturned quad after the first has no bookkeeping to make.
+        if (first || quads[q].degrees != 0.0)
+          begin_quad_(*quads[q].glyph, first, quads[q].degrees, c, s);
+        write_glyph_quad(*quads[q].glyph, map_x, map_y, quads[q].offset, c, s, indexed, word,
+                         sequence_id, out);
       } else {
         float corners[4][6];
         glyph_corners_(*quads[q].glyph, first, at, quads[q].offset, quads[q].degrees,
@@ -331,6 +387,26 @@ Text_sequence::create(Shared_room& room, std::shared_ptr<Texture_mosaic> mosaic,
                                              world_width, z_order, color, id, 0u, &room);
 }
 
+std::shared_ptr<Text_sequence>
+Text_sequence::create(Shared_room& room, std::shared_ptr<Texture_mosaic> mosaic,
+                      const Point_2D& local_origin, double world_width,
+                      const Sequence_z_order& z_order, const Cim_rasterizer::Color_RGBA& color,
+                      std::uint32_t id, const Build& build)
+{
+  auto sequence = std::allocate_shared<Text_sequence>(
+      Shared_room_allocator<Text_sequence>(room), Private_key{}, std::move(mosaic), local_origin,
+      world_width, z_order, color, id, 0u, &room);
+  // Nothing has seen the sequence yet: no lock to take, nothing to report.
+  if (build.orientation_mode != 1)
+    sequence->flags_.store(sequence->flags_.load(std::memory_order_relaxed) &
+                               ~flag_orientation_mode_,
+                           std::memory_order_relaxed);
+  sequence->vertices_for_building_().set_use_index_buffer(build.indexed);
+  if (build.quads > 0)
+    sequence->reserve_quads(build.quads);
+  return sequence;
+}
+
 Text_sequence::Text_sequence(Private_key key, std::shared_ptr<Texture_mosaic> mosaic,
                              const Point_2D& local_origin, double world_width,
                              const Sequence_z_order& z_order,
@@ -339,7 +415,8 @@ Text_sequence::Text_sequence(Private_key key, std::shared_ptr<Texture_mosaic> mo
     : Point_sequence(key, std::move(mosaic), local_origin, world_width, z_order, color, id,
                      glyph_count, room)
 {
-  flags_.fetch_and(~flag_symbol_text_);
+  flags_.store(flags_.load(std::memory_order_relaxed) & ~flag_symbol_text_,
+               std::memory_order_relaxed);
 }
 
 Text_sequence::~Text_sequence()

@@ -76,16 +76,9 @@ private:
   void glyph_corners_(const Texture_glyph& glyph, bool first, const Geometry::Point_2D& at,
                       const Geometry::Point_2D& offset, double degrees,
                       const Geometry::Point_2D& rotation_center, float (&corners)[4][6]);
-  // The same quad's vertices written straight into the list's words at
-  // `out` (four, or six without an index buffer), each with its colour
-  // and id words.
-  void glyph_vertices_(const Texture_glyph& glyph, bool first, const Geometry::Point_2D& at,
-                       const Geometry::Point_2D& offset, double degrees,
-                       const Geometry::Point_2D& rotation_center, bool indexed, std::uint32_t color,
-                       std::uint32_t id, std::uint32_t* out);
   // The bookkeeping a new quad makes (the nearest bit; the glyph's height
   // when it is the sequence's first) and the cosine and sine of its turn
-  // (1 and 0 unturned), for both writers above.
+  // (1 and 0 unturned), for glyph_corners_ and add_glyphs.
   void begin_quad_(const Texture_glyph& glyph, bool first, double degrees, double& c, double& s);
   void recheck_and_report_(bool was_nearest);
   float glyph_height_squared_ = 0.0f;
@@ -106,6 +99,22 @@ public:
                                                double world_width, const Sequence_z_order& z_order,
                                                const Cim_rasterizer::Color_RGBA& color,
                                                std::uint32_t id);
+  // What a text's sequence is given before its first quad.
+  struct Build {
+    bool indexed = false;
+    // As set_orientation(orientation_mode, 0) sets it.
+    int orientation_mode = 0;
+    // Room for this many quads, as reserve_quads makes it.
+    std::size_t quads = 0;
+  };
+  // The same, with set_use_index_buffer, set_orientation and reserve_quads
+  // as `build` asks, made in one step.
+  static std::shared_ptr<Text_sequence> create(Shared_room& room,
+                                               std::shared_ptr<Texture_mosaic> mosaic,
+                                               const Geometry::Point_2D& local_origin,
+                                               double world_width, const Sequence_z_order& z_order,
+                                               const Cim_rasterizer::Color_RGBA& color,
+                                               std::uint32_t id, const Build& build);
   // The bytes of a room a sequence made there takes, beside its arrays.
   static constexpr std::size_t room_bytes();
   Text_sequence(Private_key, std::shared_ptr<Texture_mosaic> mosaic,

@@ -65,7 +65,8 @@ Sequence::Sequence(std::shared_ptr<Texture_mosaic> mosaic, const Geometry::Point
   std::uint32_t flags = flag_visible_ | flag_orientation_mode_;
   if (world_width > 0)
     flags |= flag_wraps_;
-  flags_.store(flags);
+  // No other thread sees the sequence before it is handed over.
+  flags_.store(flags, std::memory_order_relaxed);
 }
 
 Sequence::~Sequence()

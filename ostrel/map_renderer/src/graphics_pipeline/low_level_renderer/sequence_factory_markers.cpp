@@ -440,8 +440,8 @@ Sequence_factory::Group Sequence_factory::create_texture_font_(
   auto finish = [&] {
     if (!current || current->vertices().empty())
       return;
+    // Its orientation was set when it was made.
     current->set_scale_dependent(false);
-    current->set_orientation(orientation, 0);
     if (degrees != 0)
       current->rotate(degrees, centre);
     // Handed over: the group holds the sequence from here on.
@@ -459,8 +459,7 @@ Sequence_factory::Group Sequence_factory::create_texture_font_(
       const Point_2D upper(text_offset.x + runs.width + margin,
                            text_offset.y + runs.height + margin);
       current = Text_sequence::create(*room, fill->mosaic(), origin, world_width_, z_order,
-                                      background, std::uint32_t(id));
-      current->set_use_index_buffer(buffer_->use_index_buffer());
+                                      background, std::uint32_t(id), {indexed, orientation, 0});
       const Color box_color = faded(background);
       for_each_position_(geometry, true, [&](const Point_2D& position) {
         current->add_quad(fill, position, lower, upper, box_color);
@@ -580,11 +579,10 @@ Sequence_factory::Group Sequence_factory::create_texture_font_(
             finish();
           }
           if (!current) {
-            current = Text_sequence::create(*room, glyph->mosaic(), origin, world_width_, pass.z,
-                                            pass.color, std::uint32_t(id));
-            current->set_use_index_buffer(indexed);
             // A sequence holds one pass: room for the rest of it.
-            current->reserve_quads(glyphs_per_pass - (k - 1) % glyphs_per_pass);
+            current = Text_sequence::create(
+                *room, glyph->mosaic(), origin, world_width_, pass.z, pass.color, std::uint32_t(id),
+                {indexed, orientation, glyphs_per_pass - (k - 1) % glyphs_per_pass});
           }
           const double value = run.value_count > g ? run.values[g] : 0.0;
           pending.push_back({glyph.get(), offset, value});

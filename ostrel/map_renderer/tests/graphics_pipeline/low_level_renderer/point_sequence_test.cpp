@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
 
 using namespace Wexo_ostrel;
@@ -155,7 +156,8 @@ TEST(Point_sequence, glyphs_added_together_are_the_glyphs_added_one_by_one)
     double degrees;
     bool null_first;
     bool added_before;
-    double first_x = 0; // the first quad's offset x, where it is not a number's
+    double first_x = 0; // the first quad's offset x where not 0 (a -0 counts as given)
+    double first_y = 0; // and its offset y, likewise
   };
   const double nan = std::numeric_limits<double>::quiet_NaN();
   const double inf = std::numeric_limits<double>::infinity();
@@ -173,6 +175,15 @@ TEST(Point_sequence, glyphs_added_together_are_the_glyphs_added_one_by_one)
       {"the same, indexed", 3, true, nan, false, false, inf},
       {"turned, an offset that is not a number", 4, false, 30, false, false, nan},
       {"an infinite turn", 2, true, inf, false, false},
+      // Finite offsets whose corners are not ordinary floats: beyond their
+      // range (infinite words), so far out that the glyph's own edges are
+      // lost beside them, subnormal, or negative zeros; unturned and turned.
+      {"an offset beyond the range of a float", 3, false, 0, false, false, 1.7e308, -1.7e308},
+      {"the same, turned, indexed", 3, true, 30, false, false, -1.7e308, 1.7e308},
+      {"an offset the glyph's edges vanish beside", 2, true, 0, false, false, 3e17, -2.5e16},
+      {"a subnormal offset", 2, false, 0, false, false, 4.9e-324, -4.9e-324},
+      {"negative zeros, turned half round", 2, true, 180, false, false, -0.0, -0.0},
+      {"negative zeros, turned a right angle", 2, false, -90, false, false, -0.0, -0.0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -189,10 +200,11 @@ TEST(Point_sequence, glyphs_added_together_are_the_glyphs_added_one_by_one)
       const Texture_glyph* glyph = q % 3 == 1 ? low.get() : tall.get();
       if (q == 0 && c.null_first)
         glyph = nullptr;
-      quads.push_back(
-          {glyph,
-           {q == 0 && c.first_x != 0 ? c.first_x : 7.25 * double(q), -1.5 * double(q % 4)},
-           c.degrees});
+      const auto given = [q](double v) { return q == 0 && (v != 0 || std::signbit(v)); };
+      quads.push_back({glyph,
+                       {given(c.first_x) ? c.first_x : 7.25 * double(q),
+                        given(c.first_y) ? c.first_y : -1.5 * double(q % 4)},
+                       c.degrees});
     }
     auto alone = make(), together = make();
     for (const auto& quad : quads)

@@ -1042,6 +1042,66 @@ TEST_F(Factory, a_texts_group_sequences_and_quads_share_one_block)
   }
 }
 
+// Every sequence of a text (box, halo, glyphs) turns with the map or stays
+// upright on screen as its symbol's alignment says, uses indices as its
+// buffer does and keeps the nearest sampling of its unturned quads; the
+// glyphs of a pass at one place fill the room made for them exactly.
+TEST_F(Factory, a_texts_sequences_take_their_alignment_and_index_use_from_the_start)
+{
+  auto place = std::make_shared<Geometry::Point>(3.0, 4.0);
+  const struct Case {
+    const char* what;
+    Marker_symbol::Marker_angle_alignment alignment;
+    Graphic_buffer::Buffer_type indices;
+    float angle;
+  } cases[] = {
+      {"upright on screen", Marker_symbol::Marker_angle_alignment::screen,
+       Graphic_buffer::buffer_no_index, 0},
+      {"upright on screen, indexed", Marker_symbol::Marker_angle_alignment::screen,
+       Graphic_buffer::buffer_index_32, 0},
+      {"with the map", Marker_symbol::Marker_angle_alignment::map, Graphic_buffer::buffer_index_16,
+       0},
+      {"with the map, unindexed, turned", Marker_symbol::Marker_angle_alignment::map,
+       Graphic_buffer::buffer_no_index, 30},
+      {"upright on screen, turned", Marker_symbol::Marker_angle_alignment::screen,
+       Graphic_buffer::buffer_index_32, 30},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Cim_rasterizer::Text_info info;
+    info.color = {20, 40, 60, 255};
+    info.outline_width = 1.5f;
+    info.outline_color = {250, 240, 230, 200};
+    auto symbol = Texture_font_symbol::create("Bergen", {"DejaVu Sans", 11, 16}, info);
+    symbol->set_background_color({255, 255, 0, 180});
+    symbol->set_alignment(c.alignment);
+    symbol->set_angle(c.angle);
+    auto own_buffer = Graphic_buffer::create(pipeline, c.indices);
+    const auto group = own_buffer->create_sequence_factory(Sequence_factory_mode::all, -1.0, 1.0)
+                           ->create(std::static_pointer_cast<Symbol>(symbol), place, z, 0, 1, {},
+                                    Line_connector_mode::as_symbol);
+    ASSERT_TRUE(group);
+    ASSERT_EQ(3u, group->size()) << "box, halo and glyphs";
+    const bool with_map = c.alignment == Marker_symbol::Marker_angle_alignment::map;
+    for (std::size_t m = 0; m < group->size(); ++m) {
+      SCOPED_TRACE(m);
+      const auto& sequence = *group->members()[m];
+      EXPECT_EQ(with_map ? 1 : 0, sequence.orientation_mode());
+      EXPECT_EQ(0.0f, sequence.orientation());
+      EXPECT_EQ(own_buffer->use_index_buffer(), sequence.use_index_buffer());
+      EXPECT_EQ(!with_map && c.angle == 0, sequence.nearest_optimizable());
+      const auto& words = sequence.vertices().words();
+      if (m > 0) {
+        EXPECT_EQ(std::size_t(6) * (own_buffer->use_index_buffer() ? 4 : 6) *
+                      Sequence_vertex_list::vertex_size_in_uints,
+                  words.size())
+            << "six letters";
+        EXPECT_EQ(words.size(), words.capacity());
+      }
+    }
+  }
+}
+
 // A group asked for at an alpha holds, sequence by sequence, the vertex
 // words, base alphas and keys of the opaque group after apply_alpha:
 // texts of every layer (box, halo, glyphs), turned, at two places, in
