@@ -194,6 +194,10 @@ private:
   struct Label_state;
   bool step_label_(Graphic_2D& g, Animated_label& label, double elapsed_ms,
                    std::vector<int>& removals, Sequence_alpha_batch& alphas, Fade_groups& groups);
+  // Under m_mutex: where the fade word of a label read as it is now lives
+  // (its own values or the place the step found in its attributes), or
+  // null.
+  Variant* fade_slot_(Graphic_2D& g, const Animated_label& label);
   void stop_labeling_();
   void track_nearest_scale_thresholds_(float scale, float limit);
   // A new label's limits, tracked as the thresholds stand now.

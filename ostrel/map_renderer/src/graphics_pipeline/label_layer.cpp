@@ -224,6 +224,13 @@ void Label_layer::take_from_animation_list_(const Finished_ids& ids)
   if (ids.empty())
     return;
   Lock lock(m_animation_mutex);
+  // The ids are distinct and all in the list (nothing else takes one
+  // out): as many as the list holds are the whole list, as at the end of
+  // a fade that every label began together.
+  if (ids.size() == m_animated_ids.size()) {
+    m_animated_ids.clear();
+    return;
+  }
   for (const int id : ids)
     m_animated_ids.erase(id);
 }

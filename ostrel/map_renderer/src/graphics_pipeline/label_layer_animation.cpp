@@ -86,6 +86,10 @@ void store(Variant* slot, Graphic& g, const std::string& name, Variant&& value)
 
 const std::string fade_key = "f", move_time_key = "mf", turn_time_key = "rf";
 
+// How far ahead of the label it steps the step's walk asks for a graphic's
+// lines.
+constexpr std::size_t prefetch_distance = 8;
+
 // What makes two fading labels take the same alpha on every step from now
 // on: the same alpha, direction, length and full alpha.
 struct Fade_key {
@@ -205,17 +209,23 @@ struct Label_layer::Fade_groups {
     return std::any_of(given.begin(), given.end(), [&](const auto& e) { return e.first == group; });
   }
 
-  // The members of a group mostly come to the step alike: the same alpha
-  // from the group's last step, the same fade word and full alpha. Such a
-  // label's fade takes the same alpha and stays in the same group as the
+  // The labels of a group mostly come to the step alike: the same alpha
+  // from the group's last step (or no group yet, from the same alpha), the
+  // same fade word and full alpha. Such a label's fade takes the same
+  // alpha and ends, stays in its group or joins the same new one as the
   // first of them did, so the step works that out once and each later one
-  // only takes the alpha. One entry for each such start met this step.
+  // only does what the first did. One entry for each such start met this
+  // step.
+  enum class Then : std::uint8_t { stays, joins, ends };
   struct Followed {
     const Sequence_fade_group* group;
     std::uint32_t fade_word;
     std::uint32_t full_alpha_bits;
     std::uint8_t from;
     std::uint8_t to;
+    Then then;
+    // For `joins`, the new group's place in `fresh`.
+    std::uint32_t joined;
   };
   std::vector<Followed> followed;
   // A step has as many starts as groups it meets; past these, labels take
@@ -228,42 +238,77 @@ struct Label_layer::Fade_groups {
     std::memcpy(&bits, &v, sizeof bits);
     return bits;
   }
-  // The alpha this step gave a label that started as the label does now,
-  // or null.
-  const std::uint8_t* follows(const Sequence_fade_group* group, std::uint8_t from,
-                              std::uint32_t fade_word, float full_alpha) const
+  // What this step did to a label that started as the label does now, or
+  // null.
+  const Followed* follows(const Sequence_fade_group* group, std::uint8_t from,
+                          std::uint32_t fade_word, float full_alpha) const
   {
     const std::uint32_t bits = bits_of(full_alpha);
     for (const Followed& f : followed)
       if (f.group == group && f.from == from && f.fade_word == fade_word &&
           f.full_alpha_bits == bits)
-        return &f.to;
+        return &f;
     return nullptr;
   }
-  void remember(const Sequence_fade_group* group, std::uint8_t from, std::uint32_t fade_word,
-                float full_alpha, std::uint8_t to)
+  // After a label that only fades took the whole step from `was_in` (null
+  // for none) to `group` (null when its fade ended).
+  void remember(const Sequence_fade_group* was_in, std::uint8_t from, std::uint32_t fade_word,
+                float full_alpha, std::uint8_t to, const Sequence_fade_group* group)
   {
-    if (followed.size() < max_followed && !follows(group, from, fade_word, full_alpha))
-      followed.push_back(Followed{group, fade_word, bits_of(full_alpha), from, to});
+    if (followed.size() >= max_followed || follows(was_in, from, fade_word, full_alpha))
+      return;
+    Followed f{was_in, fade_word, bits_of(full_alpha), from, to, Then::ends, 0};
+    if (group == was_in) {
+      f.then = group ? Then::stays : Then::ends;
+    } else if (group) {
+      // A group the label had not: one made this step.
+      const auto at = std::find_if(fresh.begin(), fresh.end(),
+                                   [&](const auto& e) { return e.second.get() == group; });
+      if (at == fresh.end())
+        return;
+      f.then = Then::joins;
+      f.joined = static_cast<std::uint32_t>(at - fresh.begin());
+    }
+    followed.push_back(f);
   }
-  // Steps a label that only fades, still in the group it was left in and
-  // read as it is now, when it comes as one this step has stepped already:
-  // it takes the same alpha in the same group (all that step_label_ would
-  // do to it). Only a plain graphic or a placed label's is ever in a
-  // group. False when it must take the whole step.
-  bool step_follower(Graphic_2D& g, const Animated_label& label) const
+  // For a label that only fades, in a group and read as it is now, when it
+  // comes as one this step has stepped already: what that step did (all
+  // that step_label_ would do to it is the same). Only a plain graphic or
+  // a placed label's is ever in a group. Null when it must take the whole
+  // step.
+  const Followed* follower(const Graphic_2D& g, const Animated_label& label) const
   {
     if (!label.only_fades || !label.read || !(label.fade_word & fade_running) ||
         label.seen != g.attributes_version())
-      return false;
+      return nullptr;
     const Sequence_fade_group* const group = Graphic_2D::Access::fade_group(g).get();
     if (!group)
-      return false;
-    const std::uint8_t* const to = follows(group, g.alpha(), label.fade_word, label.full_alpha);
-    if (!to)
-      return false;
-    Graphic_2D::Access::take_group_alpha_(g, *to);
-    return true;
+      return nullptr;
+    return follows(group, g.alpha(), label.fade_word, label.full_alpha);
+  }
+  // Does to the label what the step did to the one it follows; its fade
+  // word lives at `fade` (needed when the fade ends). False when the
+  // label's fade ended.
+  bool follow(Graphic_2D& g, Animated_label& label, const Followed& f, Variant* fade,
+              std::vector<int>& removals, Sequence_alpha_batch& alphas) const
+  {
+    switch (f.then) {
+    case Then::stays:
+      Graphic_2D::Access::take_group_alpha_(g, f.to);
+      return true;
+    case Then::joins:
+      Graphic_2D::Access::fade_in_batch_(g, f.to, alphas, fresh[f.joined].second);
+      return true;
+    case Then::ends:
+      break;
+    }
+    Graphic_2D::Access::fade_in_batch_(g, f.to, alphas, nullptr);
+    const std::uint32_t word = label.fade_word & ~fade_running;
+    store(fade, g, fade_key, Variant(word));
+    label.fade_word = word;
+    if (word & fade_remove_pending)
+      removals.push_back(g.id());
+    return false;
   }
 };
 
@@ -521,17 +566,33 @@ void Label_layer::step_animation_()
     // The labels that go on animating move up over those that stopped,
     // in the order they had.
     std::size_t kept = 0;
-    for (; reached < m_step_labels.size(); ++reached) {
-      Animated_label& label = m_step_labels[reached];
+    const std::size_t count = m_step_labels.size();
+    // The walk changes no entry but the one it is at and those it moves
+    // up: none is added or taken out until it is over.
+    Animated_label* const labels = m_step_labels.data();
+    for (; reached < count; ++reached) {
       if (token.is_canceled())
         break;
+      if (reached + prefetch_distance < count)
+        if (const Graphic_2D* const ahead = labels[reached + prefetch_distance].graphic)
+          Graphic_2D::Access::prefetch_fade_state(*ahead);
+      Animated_label& label = labels[reached];
       Graphic_2D* const g = label.graphic;
+      const Fade_groups::Followed* const followed = g ? groups.follower(*g, label) : nullptr;
+      if (followed && followed->then == Fade_groups::Then::stays) {
+        Graphic_2D::Access::take_group_alpha_(*g, followed->to);
+        // Until a label stops, every entry stays where it is: no copy.
+        if (kept != reached)
+          labels[kept] = label;
+        ++kept;
+        continue;
+      }
       bool running = false;
-      if (g && groups.step_follower(*g, label)) {
-        running = true;
-      } else if (g) {
+      if (g) {
         try {
-          running = step_label_(*g, label, elapsed, removals, alphas, groups);
+          Variant* const fade = followed ? fade_slot_(*g, label) : nullptr;
+          running = fade ? groups.follow(*g, label, *followed, fade, removals, alphas)
+                         : step_label_(*g, label, elapsed, removals, alphas, groups);
         } catch (const Common::Exception& e) {
           Platform::log_print(
               Platform::log_error, "Ostrel",
@@ -544,9 +605,8 @@ void Label_layer::step_animation_()
         }
       }
       if (running) {
-        // Until a label stops, every entry stays where it is: no copy.
         if (kept != reached)
-          m_step_labels[kept] = label;
+          labels[kept] = label;
         ++kept;
       } else {
         // A label left by the animation (its step threw) must not follow
@@ -625,6 +685,13 @@ bool Label_layer::step_label_(Graphic_2D& g, Animated_label& label, double elaps
     held.find(g);
   }
   Label_state& state = *at;
+
+  // A label that only fades and comes as one the step has stepped already
+  // does what that one did.
+  if (label.only_fades && (label.fade_word & fade_running) && fades_in_groups(g))
+    if (const Fade_groups::Followed* const f = groups.follows(
+            Graphic_2D::Access::fade_group(g).get(), g.alpha(), label.fade_word, label.full_alpha))
+      return groups.follow(g, label, *f, state.fade, removals, alphas);
 
   // Move.
   bool move_done = true;
@@ -714,8 +781,8 @@ bool Label_layer::step_label_(Graphic_2D& g, Animated_label& label, double elaps
           fade_done
               ? no_group
               : groups.for_label(g, Fade_key{alpha, full, fading_in, f & fade_frames_mask}, alphas);
-      if (label.only_fades && group && group.get() == was_in)
-        groups.remember(was_in, current, f, v, alpha);
+      if (label.only_fades)
+        groups.remember(was_in, current, f, v, alpha, group.get());
       Graphic_2D::Access::fade_in_batch_(g, alpha, alphas, group);
     } else
       g.set_alpha(alpha);
@@ -728,6 +795,16 @@ bool Label_layer::step_label_(Graphic_2D& g, Animated_label& label, double elaps
     }
   }
   return !(move_done && turn_done && fade_done);
+}
+
+Variant* Label_layer::fade_slot_(Graphic_2D& g, const Animated_label& label)
+{
+  if (label.state != no_state)
+    return m_step_states[label.state].fade;
+  if (Label_graphic* const placed = Label_graphic::of(g))
+    if (Label_graphic::State* const held = placed->held_state())
+      return &held->fade;
+  return nullptr;
 }
 
 bool Label_layer::stopping() const

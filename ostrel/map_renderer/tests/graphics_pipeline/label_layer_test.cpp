@@ -854,8 +854,11 @@ TEST_F(Label_layer_test, labels_fading_together_each_step_as_they_would_alone)
   struct Case {
     const char* name;
     std::function<void(mr::Label_layer& l, int id)> change;
+    // Done to the same labels three steps later, if given.
+    std::function<void(mr::Label_layer& l, int id)> then = nullptr;
   };
   const auto keep = mr::Graphics_layer::symbology_unchanged;
+  const auto hide = [](mr::Label_layer& l, int id) { l.set_graphic_visibility(id, false); };
   const Case cases[] = {
       {"given another opacity",
        [](mr::Label_layer& l, int id) { l.set_graphic_label_opacity(id, 0.5); }},
@@ -879,6 +882,12 @@ TEST_F(Label_layer_test, labels_fading_together_each_step_as_they_would_alone)
        [](mr::Label_layer& l, int id) { l.set_graphic_alpha(id, l.graphic(id)->alpha()); }},
       {"given an attribute of another name",
        [&](mr::Label_layer& l, int id) { l.set_attribute(id, "zz", mr::Variant(1), keep); }},
+      // They fade out together and go together once out.
+      {"removed", [](mr::Label_layer& l, int id) { l.remove_graphic(id); }},
+      {"hidden and shown again while fading out", hide,
+       [](mr::Label_layer& l, int id) { l.set_graphic_visibility(id, true); }},
+      {"hidden, then removed while fading out", hide,
+       [](mr::Label_layer& l, int id) { l.remove_graphic(id); }},
   };
   const auto alone_layer = [this] {
     auto own = std::make_shared<label_test::Engine>();
@@ -910,8 +919,11 @@ TEST_F(Label_layer_test, labels_fading_together_each_step_as_they_would_alone)
       kept[id] = g;
     return id;
   };
-  // What a step leaves of a label that its group could get wrong.
+  // What a step leaves of a label that its group could get wrong (a
+  // label that has left the layer reads as alpha -1).
   const auto state = [](const mr::Label_layer& l, int id) {
+    if (!l.has_graphic(id))
+      return std::make_tuple(-1, 0u, 0.0, 0.0, 0.0f);
     const auto offset = l.get_graphic_symbol_offset(id);
     return std::make_tuple(int(l.graphic(id)->alpha()), l.fade_word(id), offset.x, offset.y,
                            l.get_graphic_rotation(id));
@@ -930,6 +942,11 @@ TEST_F(Label_layer_test, labels_fading_together_each_step_as_they_would_alone)
       c.change(*layer, ids[i]);
     c.change(*changed_alone, changed_ref);
     for (int s = 0; s < 40 && (layer->animating() || changed_alone->animating()); ++s) {
+      if (s == 3 && c.then) {
+        for (std::size_t i = 1; i < ids.size(); i += 2)
+          c.then(*layer, ids[i]);
+        c.then(*changed_alone, changed_ref);
+      }
       step_all();
       for (std::size_t i = 0; i < ids.size(); ++i) {
         const bool changed = i % 2 == 1;
@@ -937,6 +954,8 @@ TEST_F(Label_layer_test, labels_fading_together_each_step_as_they_would_alone)
                   changed ? state(*changed_alone, changed_ref) : state(*plain_alone, plain_ref))
             << "label " << i << (changed ? " (changed)" : "") << " after step " << s;
         const mr::Graphic_2D& g = *kept[ids[i]];
+        if (!layer->has_graphic(ids[i]))
+          continue;
         if (const auto& group = mr::Graphic_2D::Access::fade_group(g)) {
           ASSERT_EQ(int(group->alpha()), int(g.alpha()))
               << "label " << i << " draws at its group's alpha after step " << s;

@@ -205,6 +205,16 @@ public:
   // What fade_in_batch_ does given the graphic's own group, inline: the
   // step gives most fading labels nothing else.
   static void take_group_alpha_(Graphic_2D& g, std::uint8_t a) { g.alpha_ = a; }
+  // Asks for the three lines a fade step reads of a graphic it is about
+  // to step (its attributes' count, on the renderer memo's line, its alpha
+  // and its group): the step visits thousands of graphics a frame, each
+  // far from the one before.
+  static void prefetch_fade_state(const Graphic_2D& g)
+  {
+    __builtin_prefetch(&g.renderer_choice());
+    __builtin_prefetch(&g.alpha_);
+    __builtin_prefetch(&g.fade_group_);
+  }
   static bool need_sequence_refresh_for_halo(const G& g)
   {
     return of(g).need_sequence_refresh_for_halo_();
