@@ -23,6 +23,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -202,6 +203,14 @@ private:
   void track_nearest_scale_thresholds_(float scale, float limit);
   // A new label's limits, tracked as the thresholds stand now.
   void track_label_limits_(float min_scale, float max_scale);
+  // A float's bits: scales and limits that must match exactly compare so
+  // (a NaN is the same NaN, and -0 is not +0).
+  static std::uint32_t float_bits_(float v) noexcept
+  {
+    std::uint32_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    return bits;
+  }
   void add_to_animation_list_(int id);
   // The labels this pass's builds stored, which join the animation under
   // one hold of m_animation_mutex when a run of builds ends (or before

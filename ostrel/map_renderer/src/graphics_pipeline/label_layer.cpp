@@ -310,8 +310,8 @@ void Label_layer::track_label_limits_(float min_scale, float max_scale)
   };
   thread_local Tracked tracked;
   if (tracked.epoch == m_scale_epoch.load() &&
-      std::memcmp(&tracked.min_scale, &min_scale, sizeof min_scale) == 0 &&
-      std::memcmp(&tracked.max_scale, &max_scale, sizeof max_scale) == 0)
+      float_bits_(tracked.min_scale) == float_bits_(min_scale) &&
+      float_bits_(tracked.max_scale) == float_bits_(max_scale))
     return;
   Lock lock(m_scale_mutex);
   track_nearest_scale_thresholds_(m_current_scale, min_scale);

@@ -232,18 +232,12 @@ struct Label_layer::Fade_groups {
   // the whole path.
   static constexpr std::size_t max_followed = 16;
 
-  static std::uint32_t bits_of(float v)
-  {
-    std::uint32_t bits;
-    std::memcpy(&bits, &v, sizeof bits);
-    return bits;
-  }
   // What this step did to a label that started as the label does now, or
   // null.
   const Followed* follows(const Sequence_fade_group* group, std::uint8_t from,
                           std::uint32_t fade_word, float full_alpha) const
   {
-    const std::uint32_t bits = bits_of(full_alpha);
+    const std::uint32_t bits = float_bits_(full_alpha);
     for (const Followed& f : followed)
       if (f.group == group && f.from == from && f.fade_word == fade_word &&
           f.full_alpha_bits == bits)
@@ -257,7 +251,7 @@ struct Label_layer::Fade_groups {
   {
     if (followed.size() >= max_followed || follows(was_in, from, fade_word, full_alpha))
       return;
-    Followed f{was_in, fade_word, bits_of(full_alpha), from, to, Then::ends, 0};
+    Followed f{was_in, fade_word, float_bits_(full_alpha), from, to, Then::ends, 0};
     if (group == was_in) {
       f.then = group ? Then::stays : Then::ends;
     } else if (group) {
@@ -435,7 +429,7 @@ bool Label_layer::prepare(std::shared_ptr<Render_properties>& render_properties,
       m_view_changed = true;
     view_changing = m_view_changed;
     scale_changed = std::fabs(s - m_current_scale) > 0.001f;
-    if (std::memcmp(&s, &m_current_scale, sizeof s) != 0) {
+    if (float_bits_(s) != float_bits_(m_current_scale)) {
       m_current_scale = s;
       m_scale_epoch.store(new_scale_epoch_());
     }
