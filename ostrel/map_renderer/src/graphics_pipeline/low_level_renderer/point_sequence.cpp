@@ -128,9 +128,9 @@ namespace {
 // about `offset` (1 and 0 unturned). The corners are glyph_corners_'s, sum
 // for sum in the same order: a text writes several quads a label, and the
 // arithmetic of its four corners takes two edges' worth of steps, not four
-// corners' worth. Only for a finite turn and offset, whose corners are
-// either numbers or the one NaN an invalid step makes, whichever order its
-// operands come in.
+// corners' worth. Only for a finite turn, offset and bounds, whose corners
+// are either numbers or the one NaN an invalid step makes, whichever order
+// its operands come in (two NaNs met in one sum could come out either).
 inline void write_glyph_quad(const Texture_glyph& glyph, float map_x, float map_y,
                              const Point_2D& offset, double c, double s, bool indexed,
                              std::uint32_t color, std::uint32_t id, std::uint32_t* out)
@@ -247,11 +247,14 @@ void Point_sequence::add_glyphs(const Glyph_quad* quads, std::size_t count,
     for (std::size_t q = 0; q < count; ++q) {
       if (!quads[q].glyph)
         continue;
-      // A turn or offset that is not a number takes the staged corners:
-      // the NaN they give has the sign bit of add_glyph's arithmetic, which
-      // the words written in place would not keep.
+      // A turn, offset or glyph edge that is not a number takes the staged
+      // corners: the NaN they give has the sign and payload of add_glyph's
+      // arithmetic, which the words written in place would not keep.
+      const Texture_glyph::Bounds& bounds = quads[q].glyph->bounds();
       if (std::isfinite(quads[q].degrees) && std::isfinite(quads[q].offset.x) &&
-          std::isfinite(quads[q].offset.y)) {
+          std::isfinite(quads[q].offset.y) && std::isfinite(bounds.left) &&
+          std::isfinite(bounds.right) && std::isfinite(bounds.top) &&
+          std::isfinite(bounds.bottom)) {
         double c = 1.0, s = 0.0;
         // An unturned quad after the first has no bookkeeping to make.
         if (first || quads[q].degrees != 0.0)

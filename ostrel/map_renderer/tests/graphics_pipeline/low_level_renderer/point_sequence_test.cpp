@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 using namespace Wexo_ostrel;
@@ -181,6 +182,7 @@ TEST(Point_sequence, glyphs_added_together_are_the_glyphs_added_one_by_one)
       {"an offset beyond the range of a float", 3, false, 0, false, false, 1.7e308, -1.7e308},
       {"the same, turned, indexed", 3, true, 30, false, false, -1.7e308, 1.7e308},
       {"an offset the glyph's edges vanish beside", 2, true, 0, false, false, 3e17, -2.5e16},
+      {"the same, turned", 3, false, 30, false, false, 3e17, 1},
       {"a subnormal offset", 2, false, 0, false, false, 4.9e-324, -4.9e-324},
       {"negative zeros, turned half round", 2, true, 180, false, false, -0.0, -0.0},
       {"negative zeros, turned a right angle", 2, false, -90, false, false, -0.0, -0.0},
@@ -220,6 +222,28 @@ TEST(Point_sequence, glyphs_added_together_are_the_glyphs_added_one_by_one)
     alone->scale(1.0, {0, 0});
     together->scale(1.0, {0, 0});
     EXPECT_EQ(alone->nearest_optimizable(), together->nearest_optimizable());
+  }
+
+  // A glyph whose edges are not numbers, each NaN of its own sign and
+  // payload: the words keep the ones add_glyph gives, turned or not.
+  const auto nan_of = [](std::uint32_t bits) {
+    float f;
+    std::memcpy(&f, &bits, sizeof f);
+    return f;
+  };
+  auto odd = Texture_glyph::create(Common::Fixed_128(3, 0, 0, 0),
+                                   Point_2D(nan_of(0x7fc12345u), nan_of(0xffc54321u)),
+                                   Point_2D(4, nan_of(0x7fc00001u)), Point_2D(0, 0), 4, 4);
+  for (const double degrees : {0.0, 30.0}) {
+    SCOPED_TRACE(degrees);
+    const Cim_rasterizer::Color_RGBA color{1, 2, 3, 4};
+    auto alone = Recording_point_sequence::create(), together = Recording_point_sequence::create();
+    const std::vector<Point_sequence::Glyph_quad> quads{{odd.get(), {5, -3}, degrees},
+                                                        {tall.get(), {9, 1}, degrees}};
+    alone->add_glyph(odd, {110, 45}, quads[0].offset, color, degrees, quads[0].offset);
+    alone->add_glyph(tall, {110, 45}, quads[1].offset, color, degrees, quads[1].offset);
+    together->add_glyphs(quads.data(), quads.size(), {110, 45}, color);
+    EXPECT_EQ(alone->vertices().words(), together->vertices().words());
   }
 }
 
