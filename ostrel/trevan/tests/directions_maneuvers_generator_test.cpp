@@ -1063,6 +1063,67 @@ TEST_F(Maneuvers_generator_test, summaries_state_their_sums_as_their_trees_at_an
   }
 }
 
+TEST_F(Maneuvers_generator_test, a_stops_summary_in_the_common_form_states_the_stops_own_sums)
+{
+  // A stop keeps no sums of records: its summary, worded in the form the
+  // maneuvers' summaries take, states the stop's own length and time as
+  // its tree does, in feet and in kilometres, after a turn whose sums the
+  // generator kept and alone.
+  const Directions_resources::Language words =
+      text_generator_test::make_english({{"Turn", "{turn}"},
+                                         {"Arrive", "{arrive}"},
+                                         {"Sum", "{drive} ({ } #ItemLength) ({ ~ } #ItemTime)"},
+                                         {"Len", "#ItemLength"},
+                                         {"Tim", "#ItemTime"},
+                                         {"Street", "{street}"},
+                                         {"StopSum", "{drive} ({ } #ItemLength) ({ ~ } #ItemTime)"},
+                                         {"StopLen", "#ItemLength"},
+                                         {"StopTim", "#ItemTime"},
+                                         {"Service", "{service}"}});
+  const Config::Style style = test_style();
+  generator.set_style(style, words);
+  for (int r = 0; r < record_count; ++r) {
+    route.key("TIME").doubles[r] = 40.0;
+    route.key("LENGTH").doubles[r] = 300.0;
+  }
+  const char* const arrival = "S stop_arrive 2:0-2:0 mt=1 stop_index=0";
+  struct Stop {
+    double time, length, stay;
+  };
+  const Stop stops[] = {
+      {180.0, 16093.44, 120.0}, {59.5, 16093.44, 0.0}, {7200.0, 0.0, 60.0}, {0.0, 804.672, 60.0}};
+  const std::pair<const char*, Distance_units> units[] = {
+      {"in feet", Distance_units::feet}, {"in kilometres", Distance_units::kilometers}};
+  for (const Stop& stop : stops)
+    for (const auto& [name, distance] : units)
+      for (const bool after_a_turn : {false, true}) {
+        route.key("TIME").stop_doubles[0] = stop.time;
+        route.key("LENGTH").stop_doubles[0] = stop.length;
+        route.key("STOP_STAY_TIME").stop_doubles[0] = stop.stay;
+        SCOPED_TRACE(std::to_string(stop.time) + " s, " + std::to_string(stop.length) + " m, " +
+                     name + (after_a_turn ? ", after a turn" : ", alone"));
+        Recognition_results lists(record_count);
+        if (after_a_turn)
+          lists[1].push_back(result("T maneuver 1:0-2:0 turn=90", "Turn"));
+        lists[2].push_back(result(arrival, "Arrive"));
+        const auto maneuvers = run(lists, Units::minutes, Units::meters, distance);
+        ASSERT_EQ(after_a_turn ? 2u : 1u, maneuvers.size());
+        std::string summary;
+        for (const auto& [text, type] : maneuvers.back().m_strings)
+          if (type == String_type::summary)
+            summary = text;
+        Text_generator_factory trees(style, words);
+        const Recognition_data& data = route.data();
+        auto alone = result(arrival, "Arrive");
+        Text_generator::Context context(alone, data, distance, Units::minutes, Units::meters, false,
+                                        false);
+        std::string expected;
+        ASSERT_TRUE(trees.create("StopSum", data)->generate(context, expected));
+        EXPECT_FALSE(expected.empty());
+        EXPECT_EQ(summary, expected);
+      }
+}
+
 TEST_F(Maneuvers_generator_test, a_long_route_words_each_maneuver_as_it_words_alone)
 {
   // Many more maneuvers than the generator words at a time, of every sort
