@@ -62,25 +62,9 @@ public:
   // maneuver converts its number.
   double to(Distance_units units) const
   {
-    if (!m_valid || !m_is_length)
-      unsupported_();
     Attribute_units length_units = Attribute_units::unknown;
-    switch (units) {
-    case Distance_units::feet:
-      length_units = Attribute_units::feet;
-      break;
-    case Distance_units::miles:
-      length_units = Attribute_units::miles;
-      break;
-    case Distance_units::meters:
-      length_units = Attribute_units::meters;
-      break;
-    case Distance_units::kilometers:
-      length_units = Attribute_units::kilometers;
-      break;
-    default:
+    if (!m_valid || !m_is_length || !length_units_of_(units, length_units))
       unsupported_();
-    }
     return m_value / miles_per_(length_units);
   }
 
@@ -95,28 +79,35 @@ public:
     if (index >= s_unit_count || !(s_factors.base[index] > 0.0) || !s_factors.is_length[index])
       return false;
     Attribute_units length_units = Attribute_units::unknown;
-    switch (into) {
-    case Distance_units::feet:
-      length_units = Attribute_units::feet;
-      break;
-    case Distance_units::miles:
-      length_units = Attribute_units::miles;
-      break;
-    case Distance_units::meters:
-      length_units = Attribute_units::meters;
-      break;
-    case Distance_units::kilometers:
-      length_units = Attribute_units::kilometers;
-      break;
-    default:
+    if (!length_units_of_(into, length_units))
       return false;
-    }
     base = s_factors.base[index];
     divisor = miles_per_(length_units);
     return true;
   }
 
 private:
+  // The attribute unit of an output length unit; false for none.
+  static bool length_units_of_(Distance_units units, Attribute_units& out)
+  {
+    switch (units) {
+    case Distance_units::feet:
+      out = Attribute_units::feet;
+      return true;
+    case Distance_units::miles:
+      out = Attribute_units::miles;
+      return true;
+    case Distance_units::meters:
+      out = Attribute_units::meters;
+      return true;
+    case Distance_units::kilometers:
+      out = Attribute_units::kilometers;
+      return true;
+    default:
+      return false;
+    }
+  }
+
   // The network definition's factors by unit number, read once at load:
   // conversions run per record and per maneuver, and inline here they
   // cost about what a multiplication does.

@@ -260,10 +260,9 @@ std::size_t Measure_steps::write_common_(const Text_generator::Context& context,
   return size;
 }
 
-std::size_t Measure_steps::write_resolved_(const Text_generator::Context& context, char* room,
-                                           Spans& spans, const Known_sums* known) const
+template <class Write>
+std::size_t Measure_steps::write_steps_(char* room, Spans& spans, Write&& write) const
 {
-  const bool classic = context.global_locale_is_classic();
   std::size_t size = 0;
   Spans found;
   for (const Step& step : m_steps) {
@@ -271,14 +270,9 @@ std::size_t Measure_steps::write_resolved_(const Text_generator::Context& contex
     size += put_constant(step.before, step.before_room, room + size);
     if (step.length == nullptr && step.time == nullptr)
       continue;
-    std::size_t written = 0;
-    if (!step.silent) {
-      const double value =
-          step.length != nullptr ? step.length->value(context) : step.time->value(context);
-      written = write_measure_(step, value, classic, known, room + size);
-      if (written == Measure_shape::s_not_written)
-        return s_not_written;
-    }
+    const std::size_t written = write(step, room + size);
+    if (written == Measure_shape::s_not_written)
+      return s_not_written;
     // A silent measure leaves its group nothing, constants included.
     if (written == 0) {
       size = group;
@@ -292,39 +286,26 @@ std::size_t Measure_steps::write_resolved_(const Text_generator::Context& contex
   return size;
 }
 
+std::size_t Measure_steps::write_resolved_(const Text_generator::Context& context, char* room,
+                                           Spans& spans, const Known_sums* known) const
+{
+  const bool classic = context.global_locale_is_classic();
+  return write_steps_(room, spans, [&](const Step& step, char* out) -> std::size_t {
+    if (step.silent)
+      return 0;
+    const double value =
+        step.length != nullptr ? step.length->value(context) : step.time->value(context);
+    return write_measure_(step, value, classic, known, out);
+  });
+}
+
 std::size_t Measure_steps::write_by_tokens_(const Text_generator::Context& context, char* room,
                                             Spans& spans) const
 {
-  const auto put = [](const std::string& constant, const std::array<char, s_short>& copy,
-                      char* out) {
-    if (constant.size() > s_short)
-      return constant.copy(out, constant.size());
-    std::memcpy(out, copy.data(), s_short);
-    return constant.size();
-  };
-  std::size_t size = 0;
-  Spans found;
-  for (const Step& step : m_steps) {
-    const std::size_t group = size;
-    size += put(step.before, step.before_room, room + size);
-    if (step.length == nullptr && step.time == nullptr)
-      continue;
-    const std::size_t written = step.length != nullptr
-                                    ? step.length->write_measure(context, room + size)
-                                    : step.time->write_measure(context, room + size);
-    if (written == Measure_shape::s_not_written)
-      return s_not_written;
-    // A silent measure leaves its group nothing, constants included.
-    if (written == 0) {
-      size = group;
-      continue;
-    }
-    (step.length != nullptr ? found.length : found.time) = {size, written};
-    size += written;
-    size += put(step.after, step.after_room, room + size);
-  }
-  spans = found;
-  return size;
+  return write_steps_(room, spans, [&](const Step& step, char* out) {
+    return step.length != nullptr ? step.length->write_measure(context, out)
+                                  : step.time->write_measure(context, out);
+  });
 }
 
 bool Measure_steps::run(const Text_generator::Context& context, std::string& text,

@@ -172,6 +172,11 @@ private:
   // write_in_room_ through the tokens' own writing.
   std::size_t write_by_tokens_(const Text_generator::Context& context, char* room,
                                Spans& spans) const;
+  // Each step's constants laid out about the measure `write(step, out)`
+  // writes (its count, 0 where the measure and its constants say nothing,
+  // or s_not_written, which ends the text): the text's size.
+  template <class Write>
+  std::size_t write_steps_(char* room, Spans& spans, Write&& write) const;
 
   std::vector<Step> m_steps;
   // Whether the constants and measures' rooms fit in s_room together.
