@@ -650,6 +650,39 @@ TEST_F(Label_layer_test, a_paused_map_stops_the_steps_and_they_go_on_after)
   EXPECT_EQ(alpha(id), 255);
 }
 
+TEST_F(Label_layer_test, a_graphic_of_its_own_kind_is_given_each_alpha_beside_plain_graphics_alike)
+{
+  // Plain graphics and graphics of a kind of their own that start every
+  // step alike: the step may share a plain graphic's result with the next
+  // like it, but a graphic of its own kind watches its alpha and is told
+  // each change itself, in no fade group.
+  const auto class_symbol =
+      std::dynamic_pointer_cast<mr::Label_text_symbol_impl>(cls->get_label_symbol())->text_symbol();
+  std::map<const void*, int> told;
+  std::vector<std::shared_ptr<label_test::Watched_graphic>> watched;
+  for (int i = 0; i < 6; ++i) {
+    auto plain =
+        mr::Graphic_2D::create(class_symbol->clone(), std::make_shared<geo::Point>(40.0 * i, 50.0));
+    plain->set_attribute("o", mr::Variant(255));
+    layer->add_graphic(plain);
+    auto w = std::make_shared<label_test::Watched_graphic>();
+    w->set_symbol(class_symbol->clone());
+    w->set_geometry(std::make_shared<geo::Point>(40.0 * i, 90.0));
+    w->set_attribute("o", mr::Variant(255));
+    w->on_alpha = [&told, raw = w.get()] { ++told[raw]; };
+    layer->add_graphic(w);
+    watched.push_back(w);
+  }
+  for (int s = 0; s < 3; ++s) {
+    told.clear();
+    step();
+    for (const auto& w : watched) {
+      EXPECT_EQ(told[w.get()], 1) << "step " << s;
+      EXPECT_FALSE(mr::Graphic_2D::Access::fade_group(*w)) << "step " << s;
+    }
+  }
+}
+
 TEST_F(Label_layer_test, a_cancelled_step_stops_before_its_next_label_and_the_rest_go_on_after)
 {
   // Whichever label the step takes first pauses the map from another
