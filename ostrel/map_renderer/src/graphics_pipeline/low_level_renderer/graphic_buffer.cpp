@@ -268,8 +268,19 @@ void Graphic_buffer::add_all_to_buffer(const std::shared_ptr<Sequence>* sequence
       sequences[i + prefetch_distance]->prefetch_for_joining_(indexed);
     const auto& sequence = sequences[i];
     bool recorded = false;
-    if (sequence->join_(*this, &recorded))
-      add_locked_(sequence, &added.bytes, recorded);
+    if (!sequence->join_(*this, &recorded))
+      continue;
+    if (!recorded) {
+      add_locked_(sequence, &added.bytes, false);
+      continue;
+    }
+    // A new member, as add_locked_ queues one, with its reference taken
+    // straight into the entry.
+    const Sequence& joining = *sequence;
+    m_pending_updates.push_new(Pending{sequence, put_add, joining.z_order()});
+    added.bytes.vertex += joining.vertices().vertex_bytes();
+    if (indexed)
+      added.bytes.index += joining.vertices().index_bytes();
   }
 }
 
