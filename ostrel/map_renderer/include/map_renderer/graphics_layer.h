@@ -318,6 +318,9 @@ protected:
                                                       Sequence_update_type type);
   void create_or_update_sequences_for_graphic_(const std::shared_ptr<Graphic>& graphic,
                                                Sequence_update_type type);
+  // Under m_mutex: the buffer makes room for the sequences of `graphics`
+  // graphics about to be built one after another.
+  void expect_sequence_builds_(std::size_t graphics);
   void clear_pending_sequence_updates_();
   void clear_pending_sequence_updates_(const std::shared_ptr<Graphic>& graphic);
   void create_or_replace_all_graphic_sequences_();

@@ -129,6 +129,7 @@ bool Graphics_layer::sequence_update_batch_()
   // would take half of what is left of the batch at the pace so far.
   std::size_t built = 0;
   std::size_t next_reading = 0;
+  expect_sequence_builds_(m_sequence_update_queue.size());
   while (!m_sequence_update_queue.empty()) {
     if (built == next_reading) {
       const double elapsed = clock->now_seconds() - start;
@@ -249,6 +250,12 @@ Graphics_layer::query_symbol_for_graphic_(const std::shared_ptr<Graphic>& graphi
     if (auto pipeline = map->vector_pipeline())
       pipeline->bind_symbol_resources(symbol, std::static_pointer_cast<Symbol_resource_bind>(self));
   return symbol;
+}
+
+void Graphics_layer::expect_sequence_builds_(std::size_t graphics)
+{
+  if (m_buffer && graphics > 1)
+    m_buffer->reserve_additions(graphics);
 }
 
 void Graphics_layer::clear_pending_sequence_updates_()

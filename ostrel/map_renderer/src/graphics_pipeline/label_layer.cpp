@@ -390,6 +390,10 @@ void Label_layer::build_requested_labels_()
     requests.swap(m_label_requests);
     std::vector<std::shared_ptr<const Texture_font_symbol>> symbols;
     symbols.swap(m_label_symbols);
+    {
+      Lock lock(m_mutex);
+      expect_sequence_builds_(requests.size());
+    }
     // The ids are the engine's already: a label whose build fails costs
     // that label only, as a failed pass costs that round of labels.
     for (Label_request& request : requests) {

@@ -203,6 +203,26 @@ void Graphic_buffer::count_added_bytes_(std::int64_t vertex_bytes, std::int64_t 
     m_index_overflow = true;
 }
 
+void Graphic_buffer::count_added_bytes_pending_held_(std::int64_t vertex_bytes,
+                                                     std::int64_t index_bytes)
+{
+  // Wrapped as the atomic sums wrap.
+  const auto add = [](std::atomic<std::int32_t>& total, std::int64_t bytes) {
+    total.store(static_cast<std::int32_t>(
+                    static_cast<std::uint32_t>(total.load(std::memory_order_relaxed)) +
+                    static_cast<std::uint32_t>(static_cast<std::int32_t>(bytes))),
+                std::memory_order_release);
+  };
+  if (vertex_bytes != 0)
+    add(m_sequence_bytes_total, vertex_bytes);
+  if (use_index_buffer() && index_bytes != 0)
+    add(m_sequence_index_bytes_total, index_bytes);
+  if (buffer_type_ == buffer_index_16 && m_sequence_bytes_total.load(std::memory_order_relaxed) /
+                                                 Sequence_vertex_list::vertex_size_in_bytes >
+                                             0xFFFF)
+    m_index_overflow = true;
+}
+
 bool Graphic_buffer::in_draw_order_(const std::shared_ptr<Sequence>& sequence) const
 {
   return m_draw_order_list.contains(*sequence);
@@ -233,7 +253,7 @@ void Graphic_buffer::add_all_to_buffer(const std::shared_ptr<Sequence>* sequence
     Added_bytes bytes;
     ~Counted()
     {
-      buffer.count_added_bytes_(bytes.vertex, bytes.index);
+      buffer.count_added_bytes_pending_held_(bytes.vertex, bytes.index);
       std::size_t& unclaimed = buffer.counted_link_references_;
       if (unclaimed > kept_link_references) {
         buffer.link_->release(unclaimed - kept_link_references);
@@ -248,8 +268,19 @@ void Graphic_buffer::add_all_to_buffer(const std::shared_ptr<Sequence>* sequence
       sequences[i + prefetch_distance]->prefetch_for_joining_(indexed);
     const auto& sequence = sequences[i];
     bool recorded = false;
-    if (sequence->join_(*this, &recorded))
-      add_locked_(sequence, &added.bytes, recorded);
+    if (!sequence->join_(*this, &recorded))
+      continue;
+    if (!recorded) {
+      add_locked_(sequence, &added.bytes, false);
+      continue;
+    }
+    // A new member, as add_locked_ queues one, with its reference taken
+    // straight into the entry.
+    const Sequence& joining = *sequence;
+    m_pending_updates.push_new(Pending{sequence, put_add, joining.z_order()});
+    added.bytes.vertex += joining.vertices().vertex_bytes();
+    if (indexed)
+      added.bytes.index += joining.vertices().index_bytes();
   }
 }
 
@@ -316,6 +347,12 @@ void Graphic_buffer::add_locked_(std::shared_ptr<Sequence> sequence, Added_bytes
     track_data_sizes_(joining, 0, 0, false);
     joining.on_added_to_buffer(claim_link_reference_(), this, Sequence::not_set, Sequence::not_set);
   }
+}
+
+void Graphic_buffer::reserve_additions(std::size_t count)
+{
+  std::lock_guard<std::mutex> pending(m_pending_mutex);
+  m_pending_updates.reserve_more(count);
 }
 
 void Graphic_buffer::remove_from_buffer(const std::shared_ptr<Sequence>& sequence)

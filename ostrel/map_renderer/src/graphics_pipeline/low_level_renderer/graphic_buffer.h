@@ -140,6 +140,10 @@ public:
   {
     add_all_to_buffer(sequences.data(), sequences.size());
   }
+  // Room in the pending list for `count` more additions, for a caller
+  // about to add that many graphics' sequences one graphic at a time: the
+  // list grows once for the round instead of step by step through it.
+  virtual void reserve_additions(std::size_t count);
   virtual void remove_from_buffer(const std::shared_ptr<Sequence>& sequence);
   virtual void clear_buffer();
 
@@ -280,6 +284,11 @@ protected:
   void track_data_sizes_(const Sequence& sequence, std::int32_t previous_vertex_bytes,
                          std::int32_t previous_index_bytes, bool removing);
   void count_added_bytes_(std::int64_t vertex_bytes, std::int64_t index_bytes);
+  // The same for a batch, with the pending mutex held, which every change
+  // of the totals of a buffer with a pending list holds: plain stores, no
+  // locked read-modify-write. (The immediate buffer changes its totals
+  // under a mutex of its own and never adds in batches here.)
+  void count_added_bytes_pending_held_(std::int64_t vertex_bytes, std::int64_t index_bytes);
   struct Added_bytes {
     std::int64_t vertex = 0;
     std::int64_t index = 0;

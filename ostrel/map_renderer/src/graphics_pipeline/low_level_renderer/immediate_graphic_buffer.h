@@ -40,6 +40,8 @@ public:
   // One by one: each addition here places its sequence at once.
   using Graphic_buffer::add_all_to_buffer;
   void add_all_to_buffer(const std::shared_ptr<Sequence>* sequences, std::size_t count) override;
+  // Additions are placed at once: no pending list to make room in.
+  void reserve_additions(std::size_t) override {}
   void remove_from_buffer(const std::shared_ptr<Sequence>& sequence) override;
   void clear_buffer() override;
   void on_sequence_content_changed(const std::shared_ptr<Sequence>& sequence, std::uint32_t flags,

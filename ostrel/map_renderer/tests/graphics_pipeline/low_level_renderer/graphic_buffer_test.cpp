@@ -182,6 +182,52 @@ TEST(Graphic_buffer, sixteen_bit_indices_overflow_at_65536_vertices)
   EXPECT_EQ(3u, buffer->pending_count());
 }
 
+// Groups joining in batches count their vertex and index bytes as single
+// additions do, and a 16-bit buffer is marked full at the same group.
+TEST(Graphic_buffer, batches_count_sizes_and_overflow_as_single_additions)
+{
+  struct Row {
+    const char* name;
+    Graphic_buffer::Buffer_type type;
+    int quads_per_group;
+    int groups;
+  };
+  const Row rows[] = {
+      {"no indices", Graphic_buffer::buffer_no_index, 3, 40},
+      {"32-bit indices", Graphic_buffer::buffer_index_32, 5, 40},
+      // 16,383 quads fill 65,532 vertices; the next group passes 65,535.
+      {"16-bit indices overflow", Graphic_buffer::buffer_index_16, 16383, 2},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    auto singly = Graphic_buffer::create({}, row.type);
+    auto batched = Graphic_buffer::create({}, row.type);
+    batched->reserve_additions(std::size_t(row.groups) * 2);
+    Test_sequence::Options o;
+    o.indices = row.type != Graphic_buffer::buffer_no_index;
+    std::vector<std::pair<bool, bool>> full; // after each group: singly, batched
+    for (int g = 0; g < row.groups; ++g) {
+      quads(row.quads_per_group, o)->add_to_buffer(singly);
+      quads(1, o)->add_to_buffer(singly);
+      const std::vector<std::shared_ptr<Sequence>> group = {quads(row.quads_per_group, o),
+                                                            quads(1, o)};
+      Sequence::add_all_to_buffer(group, batched);
+      full.emplace_back(singly->index_overflow(), batched->index_overflow());
+    }
+    // A quad is 4 vertices with indices, two triangles' 6 without.
+    const std::int32_t vertices = row.groups * (row.quads_per_group + 1) * (o.indices ? 4 : 6);
+    EXPECT_EQ(vertices * 32, singly->sequence_bytes_total());
+    EXPECT_EQ(singly->sequence_bytes_total(), batched->sequence_bytes_total());
+    EXPECT_EQ(o.indices ? row.groups * (row.quads_per_group + 1) * 6 * 4 : 0,
+              singly->sequence_index_bytes_total());
+    EXPECT_EQ(singly->sequence_index_bytes_total(), batched->sequence_index_bytes_total());
+    for (std::size_t g = 0; g < full.size(); ++g)
+      EXPECT_EQ(full[g].first, full[g].second) << "group " << g;
+    EXPECT_EQ(row.type == Graphic_buffer::buffer_index_16, full.back().second);
+    EXPECT_EQ(singly->pending_count(), batched->pending_count());
+  }
+}
+
 TEST(Graphic_buffer, vertex_buffer_size_has_head_room_and_fits_16_bit_indices)
 {
   struct Case {
