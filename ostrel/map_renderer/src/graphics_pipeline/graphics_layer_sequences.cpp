@@ -6,6 +6,8 @@
 // scale and wrap-around).
 #include "map_renderer/graphics_layer.h"
 
+#include <algorithm>
+
 #include "common/exception.h"
 #include "graphics_pipeline/low_level_renderer/graphic_buffer.h"
 #include "graphics_pipeline/low_level_renderer/sequence_factory.h"
@@ -254,8 +256,13 @@ Graphics_layer::query_symbol_for_graphic_(const std::shared_ptr<Graphic>& graphi
 
 void Graphics_layer::expect_sequence_builds_(std::size_t graphics)
 {
+  // A batch stops after batch_seconds, whatever waits: room for more
+  // than one batch builds (a round of labels, tens of thousands of points)
+  // would stay reserved for the buffer's life, and past it the pending
+  // list grows as it did.
+  constexpr std::size_t most_expected = std::size_t{1} << 14;
   if (m_buffer && graphics > 1)
-    m_buffer->reserve_additions(graphics);
+    m_buffer->reserve_additions(std::min(graphics, most_expected));
 }
 
 void Graphics_layer::clear_pending_sequence_updates_()

@@ -4,7 +4,9 @@
 // to rest with every sequence drawn from a block of its current size.
 // Fresh sequences raced into two buffers at once each join exactly one.
 // Sequences moved to another buffer while the first is visited and then
-// dropped end up in the second alone.
+// dropped end up in the second alone. Batches that make room ahead race
+// the render thread and a reader of the buffer's byte totals, which stay
+// sound throughout and exact at rest.
 #include "graphics_pipeline/low_level_renderer/graphic_buffer.h"
 
 #include "graphics_pipeline/low_level_renderer/sequence_visitor.h"
@@ -17,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -259,4 +262,111 @@ TEST(Graphic_buffer_concurrency, sequences_move_out_of_a_buffer_while_it_is_drop
   }
   EXPECT_EQ(bytes, second->sequence_bytes_total());
   EXPECT_EQ(static_cast<std::size_t>(1 + count), second->link_references_for_testing_());
+}
+
+TEST(Graphic_buffer_concurrency, batches_that_make_room_ahead_keep_the_totals_sound)
+{
+  std::string why;
+  auto device = map_renderer_test::bind_gl_host(why);
+  if (!device)
+    GTEST_SKIP() << why;
+  for (int loop = 0; loop < 8; ++loop) {
+    SCOPED_TRACE(loop);
+    const bool indexed = loop % 2 == 0;
+    const auto kind = indexed ? Graphic_buffer::buffer_index_32 : Graphic_buffer::buffer_no_index;
+    auto buffer = Graphic_buffer::create({}, kind);
+    auto other = Graphic_buffer::create({}, kind);
+    buffer->set_update_interval_ms(0);
+    constexpr int threads = 6, rounds = 60;
+    std::vector<std::vector<std::shared_ptr<Test_sequence>>> owned(threads);
+    std::atomic<bool> done{false};
+    std::atomic<int> unsound{0};
+    std::vector<std::thread> builders;
+    for (int t = 0; t < threads; ++t)
+      builders.emplace_back([&, t] {
+        std::mt19937 rng(static_cast<unsigned>(loop * 100 + t));
+        const auto make = [&](int quads) {
+          Test_sequence::Options o;
+          o.indices = indexed;
+          o.id = static_cast<std::uint32_t>(t * 100000 + int(rng() % 100000));
+          o.z_order = {std::int16_t(t), std::int16_t(rng() % 1000), 0};
+          auto s = Test_sequence::create(o);
+          for (int q = 0; q < quads; ++q)
+            s->add_quad(q, t);
+          return s;
+        };
+        auto& mine = owned[static_cast<std::size_t>(t)];
+        for (int r = 0; r < rounds; ++r) {
+          const int what = int(rng() % 6);
+          if (what <= 1 || mine.size() < 4) {
+            std::vector<std::shared_ptr<Sequence>> batch;
+            for (int i = 0; i < 1 + int(rng() % 5); ++i) {
+              mine.push_back(make(1 + int(rng() % 4)));
+              batch.push_back(mine.back());
+            }
+            if (rng() % 3 == 0)
+              batch.push_back(mine[rng() % mine.size()]);
+            buffer->reserve_additions(batch.size() * (rng() % 3));
+            Sequence::add_all_to_buffer(batch, buffer);
+          } else if (what == 2) {
+            auto& s = mine[rng() % mine.size()];
+            s->remove_from_buffer();
+            if (rng() % 2) {
+              std::vector<std::shared_ptr<Sequence>> again{s};
+              Sequence::add_all_to_buffer(again, buffer);
+            }
+          } else if (what == 3) {
+            auto fresh = make(1 + int(rng() % 4));
+            mine[rng() % mine.size()]->transfer_vertices(*fresh);
+          } else if (what == 4) {
+            // Into the other buffer, and back in a batch.
+            auto& s = mine[rng() % mine.size()];
+            s->add_to_buffer(other);
+            std::vector<std::shared_ptr<Sequence>> back{s};
+            Sequence::add_all_to_buffer(back, buffer);
+          } else {
+            mine[rng() % mine.size()]->move_map_coordinates({1e-3, 0});
+          }
+        }
+      });
+    std::thread reader([&] {
+      while (!done.load()) {
+        const std::int32_t vertex_bytes = buffer->sequence_bytes_total();
+        const std::int32_t index_bytes = buffer->sequence_index_bytes_total();
+        if (vertex_bytes < 0 || vertex_bytes % 32 != 0 || index_bytes < 0 || index_bytes % 4 != 0 ||
+            (!indexed && index_bytes != 0))
+          ++unsound;
+        (void)buffer->index_overflow();
+        std::this_thread::yield();
+      }
+    });
+    std::thread finisher([&] {
+      for (auto& b : builders)
+        b.join();
+      done = true;
+    });
+    while (!done.load()) {
+      Counting_visitor visitor;
+      buffer->visit_sequences(device, visitor, Graphic_buffer::throttling_off);
+    }
+    finisher.join();
+    reader.join();
+    for (int i = 0; i < 3; ++i) {
+      Counting_visitor visitor;
+      buffer->visit_sequences(device, visitor, Graphic_buffer::throttling_off);
+    }
+    std::int64_t vertex_bytes = 0, index_bytes = 0;
+    for (const auto& list : owned)
+      for (const auto& s : list)
+        if (s->owner() == buffer.get() && s->in_buffer()) {
+          vertex_bytes += s->vertices().vertex_bytes();
+          index_bytes += s->vertices().index_bytes();
+        }
+    EXPECT_EQ(0, unsound.load());
+    EXPECT_EQ(vertex_bytes, buffer->sequence_bytes_total());
+    EXPECT_EQ(indexed ? index_bytes : 0, buffer->sequence_index_bytes_total());
+    EXPECT_EQ(0u, buffer->pending_count());
+    if (::testing::Test::HasFailure())
+      break;
+  }
 }
