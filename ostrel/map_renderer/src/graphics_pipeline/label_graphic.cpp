@@ -1,6 +1,6 @@
 // A placed label's graphic with its state held in values of its own: made
 // on the labelling task and freed elsewhere, its block comes from the
-// shared pool, as a plain graphic's does.
+// shared pool, as a plain graphic's does, and a label's anchor shares it.
 #include "graphics_pipeline/label_graphic.h"
 
 #include <atomic>

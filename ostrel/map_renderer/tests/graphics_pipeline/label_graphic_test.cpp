@@ -3,6 +3,8 @@
 // give what a plain graphic with the same four attributes in its map gives,
 // keep the values apart only while nothing but those names is written, and
 // move the attributes' count on whenever pointers into them stop holding.
+// A graphic made with its anchor in one block keeps that block as long as
+// either of the two is held.
 #include "graphics_pipeline/label_graphic.h"
 
 #include <gtest/gtest.h>
