@@ -35,6 +35,11 @@ public:
   // Takes the symbol and geometry over: a label's are its own.
   static std::shared_ptr<Label_graphic>
   create(std::shared_ptr<Symbol> symbol, std::shared_ptr<Geometry::Geometry> geometry, State state);
+  // As above with a point of its own at (x, y) for geometry, the graphic
+  // and the point made in one block of the shared pool: each keeps its half
+  // alive on its own, and the block goes back when both halves are freed.
+  static std::shared_ptr<Label_graphic> create_at(std::shared_ptr<Symbol> symbol, double x,
+                                                  double y, State state);
   Label_graphic(Private_key, State state);
   Label_graphic(const Label_graphic&) = delete;
   Label_graphic& operator=(const Label_graphic&) = delete;

@@ -331,18 +331,16 @@ void Label_layer::build_label_(Label_request& request)
                             : Marker_symbol::Marker_angle_alignment::screen,
        request.layout});
 
-  // The anchor lives and dies with the graphic: from the same shared pool.
+  // The anchor is made in the graphic's own pool block.
   // The label's state is the graphic's own four values, not map nodes.
   // The table takes the label's own reference, told as a two-dimensional
   // graphic already; the rest take one plain graphic's reference, as a
   // converted copy for each would cost two counts more.
-  std::shared_ptr<Label_graphic> label = Label_graphic::create(
-      std::move(copy),
-      std::allocate_shared<Geometry::Point>(Common::Shared_block_pool_allocator<Geometry::Point>(),
-                                            request.anchor.x, request.anchor.y),
-      {Variant(fade_running | fade_target_visible | request.fade_frames),
-       Variant(static_cast<int>(request.alpha)), Variant(request.min_scale),
-       Variant(request.max_scale)});
+  std::shared_ptr<Label_graphic> label =
+      Label_graphic::create_at(std::move(copy), request.anchor.x, request.anchor.y,
+                               {Variant(fade_running | fade_target_visible | request.fade_frames),
+                                Variant(static_cast<int>(request.alpha)),
+                                Variant(request.min_scale), Variant(request.max_scale)});
   std::shared_ptr<Graphic> graphic = label;
   graphic->set_alpha(request.alpha);
   if (!request.layout)

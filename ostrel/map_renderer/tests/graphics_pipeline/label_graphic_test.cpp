@@ -3,6 +3,8 @@
 // give what a plain graphic with the same four attributes in its map gives,
 // keep the values apart only while nothing but those names is written, and
 // move the attributes' count on whenever pointers into them stop holding.
+// A graphic made with its anchor in one block keeps that block as long as
+// either of the two is held.
 #include "graphics_pipeline/label_graphic.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +13,7 @@
 #include <memory>
 #include <string>
 
+#include "common/shared_block_pool.h"
 #include "geometry/point.h"
 
 namespace {
@@ -171,6 +174,51 @@ TEST(Label_graphic, the_held_values_are_where_the_attributes_are_read_and_writte
   EXPECT_EQ(g->get_attribute("f").value_as_uint32(), 5u);
   EXPECT_EQ(g->get_attribute("o").value_as_string(), "90");
   EXPECT_EQ(g->get_attribute("smn").value_as_float(), 20.0f);
+}
+
+} // namespace
+
+namespace {
+
+// A graphic made with its anchor shares one pool block with it: the block
+// must go back once both are let go, in either order, and not before.
+TEST(Label_graphic, graphic_and_anchor_keep_their_shared_block_until_both_are_let_go)
+{
+  namespace pool = Wexo_ostrel::Common::Shared_block_pool;
+  if (!pool::pooled())
+    GTEST_SKIP() << "blocks go straight to the heap";
+  enum class First { graphic, anchor_by_set_geometry };
+  for (const First first : {First::graphic, First::anchor_by_set_geometry}) {
+    SCOPED_TRACE(first == First::graphic ? "graphic first" : "anchor first");
+    std::shared_ptr<mr::Label_graphic> g =
+        mr::Label_graphic::create_at(nullptr, -3.5, 1e300, state());
+    std::shared_ptr<geo::Geometry> anchor = g->geometry();
+    ASSERT_NE(anchor, nullptr);
+    ASSERT_EQ(anchor->get_geometry_type(), geo::Point().get_geometry_type());
+    const auto& point = static_cast<const geo::Point&>(*anchor);
+    EXPECT_EQ(point.get_x(), -3.5);
+    EXPECT_EQ(point.get_y(), 1e300);
+    // The graphic's own state is whole beside it.
+    ASSERT_NE(g->held_state(), nullptr);
+    EXPECT_EQ(g->get_attribute("o").value_as_string(), "127");
+
+    const std::size_t kept = pool::kept_bytes();
+    if (first == First::graphic) {
+      g.reset();
+      EXPECT_EQ(pool::kept_bytes(), kept);
+      // Still the graphic's point, though the graphic is gone.
+      EXPECT_EQ(point.get_x(), -3.5);
+      EXPECT_EQ(point.get_y(), 1e300);
+      anchor.reset();
+    } else {
+      g->set_geometry(std::make_shared<geo::Point>(7, 8));
+      anchor.reset();
+      EXPECT_EQ(pool::kept_bytes(), kept);
+      EXPECT_EQ(g->get_attribute("o").value_as_string(), "127");
+      g.reset();
+    }
+    EXPECT_GT(pool::kept_bytes(), kept);
+  }
 }
 
 } // namespace
