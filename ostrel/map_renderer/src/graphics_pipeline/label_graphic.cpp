@@ -66,7 +66,14 @@ public:
       return static_cast<T*>(half_());
     if (count > std::size_t(-1) / sizeof(T))
       throw std::bad_array_new_length();
-    void* block = Common::Shared_block_pool::take(count * sizeof(T));
+    void* block = nullptr;
+    try {
+      block = Common::Shared_block_pool::take(count * sizeof(T));
+    } catch (...) {
+      // The half is let go as a failed allocation would have it.
+      release(pair_);
+      throw;
+    }
     // Its half stays unused.
     release(pair_);
     return static_cast<T*>(block);
@@ -114,6 +121,11 @@ private:
 std::shared_ptr<Label_graphic> Label_graphic::create_at(std::shared_ptr<Symbol> symbol, double x,
                                                         double y, State state)
 {
+  // Where blocks go straight to the heap (under the address checker), the
+  // two are made apart, so that a use of either after it was freed is
+  // still caught.
+  if (!Common::Shared_block_pool::pooled())
+    return create(std::move(symbol), std::make_shared<Geometry::Point>(x, y), std::move(state));
   auto* pair = new (Common::Shared_block_pool::take(pair_bytes)) Pair_block{{2}, pair_bytes};
   // A half that was never made is let go here, so that an exception leaves
   // nothing behind.

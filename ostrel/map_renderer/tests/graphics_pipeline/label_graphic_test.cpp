@@ -185,8 +185,9 @@ namespace {
 TEST(Label_graphic, graphic_and_anchor_keep_their_shared_block_until_both_are_let_go)
 {
   namespace pool = Wexo_ostrel::Common::Shared_block_pool;
-  if (!pool::pooled())
-    GTEST_SKIP() << "blocks go straight to the heap";
+  // Where blocks go straight to the heap the two are made apart, and only
+  // their values can be checked.
+  const bool pooled = pool::pooled();
   enum class First { graphic, anchor_by_set_geometry };
   for (const First first : {First::graphic, First::anchor_by_set_geometry}) {
     SCOPED_TRACE(first == First::graphic ? "graphic first" : "anchor first");
@@ -205,7 +206,9 @@ TEST(Label_graphic, graphic_and_anchor_keep_their_shared_block_until_both_are_le
     const std::size_t kept = pool::kept_bytes();
     if (first == First::graphic) {
       g.reset();
-      EXPECT_EQ(pool::kept_bytes(), kept);
+      if (pooled) {
+        EXPECT_EQ(pool::kept_bytes(), kept);
+      }
       // Still the graphic's point, though the graphic is gone.
       EXPECT_EQ(point.get_x(), -3.5);
       EXPECT_EQ(point.get_y(), 1e300);
@@ -213,11 +216,15 @@ TEST(Label_graphic, graphic_and_anchor_keep_their_shared_block_until_both_are_le
     } else {
       g->set_geometry(std::make_shared<geo::Point>(7, 8));
       anchor.reset();
-      EXPECT_EQ(pool::kept_bytes(), kept);
+      if (pooled) {
+        EXPECT_EQ(pool::kept_bytes(), kept);
+      }
       EXPECT_EQ(g->get_attribute("o").value_as_string(), "127");
       g.reset();
     }
-    EXPECT_GT(pool::kept_bytes(), kept);
+    if (pooled) {
+      EXPECT_GT(pool::kept_bytes(), kept);
+    }
   }
 }
 
