@@ -663,10 +663,18 @@ std::vector<Directions_maneuvers_generator::Maneuver> Directions_maneuvers_gener
       continue;
     }
     Maneuver& maneuver = maneuvers[made++];
-    Text_generator::Context& context =
-        contexts[planned].emplace(slot, data, distance_units, time_units, length_units, arrival,
-                                  time_windows, m_batch_rooms[planned], m_global_locale_is_classic);
-    context.set_pass(m_pass);
+    // A batch's context serves the same place of the next batch: the
+    // route's data, units and room are the same, and only the result
+    // changes.
+    std::optional<Text_generator::Context>& made_context = contexts[planned];
+    if (made_context.has_value()) {
+      made_context->start_result(slot);
+    } else {
+      made_context.emplace(slot, data, distance_units, time_units, length_units, arrival,
+                           time_windows, m_batch_rooms[planned], m_global_locale_is_classic);
+      made_context->set_pass(m_pass);
+    }
+    Text_generator::Context& context = *made_context;
     prepare_maneuver_(context, maneuver, plans[planned]);
     batch[planned++] = &maneuver;
     if (!early_events.empty()) {

@@ -22,7 +22,7 @@ Text_generator::Context::Context(std::unique_ptr<Recognition_result>& result,
                                  const Recognition_data& data, Distance_units distance_units,
                                  Attribute_units time_units, Attribute_units length_units,
                                  bool first_flag, bool second_flag)
-    : m_result(result), m_data(data), m_distance_units(distance_units), m_first_flag(first_flag),
+    : m_result(&result), m_data(data), m_distance_units(distance_units), m_first_flag(first_flag),
       m_second_flag(second_flag), m_time_units(time_units), m_length_units(length_units),
       m_locale(&s_module_locale), m_global_classic(std::locale() == std::locale::classic())
 {
@@ -44,7 +44,7 @@ Text_generator::Context::Context(std::unique_ptr<Recognition_result>& result,
                                  Attribute_units time_units, Attribute_units length_units,
                                  bool first_flag, bool second_flag, Result_room& room,
                                  bool global_locale_is_classic)
-    : m_result(result), m_data(data), m_memo(room.m_memo.get()), m_distance_units(distance_units),
+    : m_result(&result), m_data(data), m_memo(room.m_memo.get()), m_distance_units(distance_units),
       m_first_flag(first_flag), m_second_flag(second_flag), m_time_units(time_units),
       m_length_units(length_units), m_locale(&s_module_locale),
       m_global_classic(global_locale_is_classic)
@@ -53,16 +53,6 @@ Text_generator::Context::Context(std::unique_ptr<Recognition_result>& result,
 }
 
 Text_generator::Context::Result_memo::Result_memo() = default;
-
-void Text_generator::Context::Result_memo::start_over()
-{
-  // The entries are written whole before they are read.
-  sum_count = 0;
-  text_count = 0;
-  next_text = 0;
-  token_text_count = 0;
-  silent_bits = 0;
-}
 
 Text_generator::Context::Result_room::Result_room() : m_memo(std::make_unique<Result_memo>()) {}
 Text_generator::Context::Result_room::~Result_room() = default;

@@ -298,14 +298,24 @@ public:
     Context(std::unique_ptr<Recognition_result>& result, const Recognition_data& data,
             Distance_units distance_units, Attribute_units time_units, Attribute_units length_units,
             bool first_flag, bool second_flag, Result_room& room, bool global_locale_is_classic);
+    // A context made over a room, turned to the next result of the same
+    // route under the same units, flags and pass: it is then what a context
+    // made anew over its room for that result would be, with no context
+    // destroyed and made between the two. Only for a context no values
+    // were added to (tokens add theirs to the contexts they hand down).
+    void start_result(std::unique_ptr<Recognition_result>& result)
+    {
+      m_result = &result;
+      m_memo->start_over();
+    }
     // A context a token hands down: the outer one's result, data and
     // route, other units and flags, no additional data.
     Context(const Context& outer, Distance_units distance_units, Attribute_units time_units,
             Attribute_units length_units, bool first_flag, bool second_flag);
 
     // The tokens of a text set the maneuver type of the result they word.
-    Recognition_result& get_result() const { return *m_result; }
-    std::unique_ptr<Recognition_result>& get_result_pointer() const { return m_result; }
+    Recognition_result& get_result() const { return **m_result; }
+    std::unique_ptr<Recognition_result>& get_result_pointer() const { return *m_result; }
     const Recognition_data& get_data() const { return m_data; }
     Distance_units get_distance_units() const { return m_distance_units; }
     Attribute_units get_time_units() const { return m_time_units; }
@@ -427,8 +437,16 @@ public:
       // Declared, so that the optional below sees it constructible while
       // this class is still being defined.
       Result_memo();
-      // Empty again, keeping the entries' storage.
-      void start_over();
+      // Empty again, keeping the entries' storage. The entries are written
+      // whole before they are read.
+      void start_over()
+      {
+        sum_count = 0;
+        text_count = 0;
+        next_text = 0;
+        token_text_count = 0;
+        silent_bits = 0;
+      }
 
       static constexpr unsigned s_sums = 2;
       static constexpr unsigned s_texts = 4;
@@ -469,7 +487,7 @@ public:
     // The key's edge text at a record read into an entry of its own.
     const std::string& read_edge_text_(int key, int record) const;
 
-    std::unique_ptr<Recognition_result>& m_result;
+    std::unique_ptr<Recognition_result>* m_result;
     const Recognition_data& m_data;
     // The memo is the outermost context's (nested ones make none);
     // mutable, as generators see their context as const while they read

@@ -1130,13 +1130,18 @@ TEST_F(Maneuvers_generator_test, a_long_route_words_each_maneuver_as_it_words_al
   // side by side: turns over one or two records with their own names,
   // lengths and times, summaries of their own, a departure, an arrival
   // with a stay and events between them. Each must come out as it does
-  // alone in a generator of its own: numbers, type and strings.
+  // alone in a generator of its own: numbers, type and strings. A
+  // maneuver follows one that is worded at the same place of the batch
+  // before: one on the unnamed road, or with a summary of its own, is
+  // followed there by one on a named road, or by another summary of its
+  // own of another time.
   Drawn_route named{record_count, {"STOP_STAY_TIME", "NAME"}};
   for (int r = 0; r < record_count; ++r) {
     named.key("SHAPE").shapes[r] = bump(r);
     named.key("LENGTH").doubles[r] = 300.0 * (r + 1);
     named.key("TIME").doubles[r] = 40.0 * (r + 1);
-    named.key("NAME").texts[r] = "Road " + std::string(static_cast<std::size_t>(r + 12), 'q');
+    named.key("NAME").texts[r] =
+        r == 4 ? std::string() : "Road " + std::string(static_cast<std::size_t>(r + 12), 'q');
   }
   named.key("TIME").stop_doubles[0] = 120.0;
   named.key("LENGTH").stop_doubles[0] = 20.0;
@@ -1174,7 +1179,7 @@ TEST_F(Maneuvers_generator_test, a_long_route_words_each_maneuver_as_it_words_al
       std::string text = "T maneuver " + std::to_string(from) + ":0-" +
                          std::to_string(from + 1 + i % 2) +
                          ":0 turn=" + std::to_string(i * 47 % 360);
-      if (i % 9 == 4)
+      if (i % 9 == 4 || i % 16 == 4)
         text += " keyed_string_id=Keyed";
       made.emplace_back(text, "Turn");
     }
@@ -1212,6 +1217,9 @@ TEST_F(Maneuvers_generator_test, a_long_route_words_each_maneuver_as_it_words_al
   EXPECT_EQ("depart:depart from Road " + std::string(12, 'q'),
             strings_text({together[0].m_strings.front()}));
   EXPECT_NE(std::string::npos, strings_text(together[4].m_strings).find("summary:keyed"));
+  EXPECT_NE(strings_text(together[4].m_strings), strings_text(together[20].m_strings));
+  EXPECT_EQ(std::string::npos, strings_text(together[4].m_strings).find("street:"));
+  EXPECT_NE(std::string::npos, strings_text(together[20].m_strings).find("street:"));
   EXPECT_NE(std::string::npos, strings_text(together[17].m_strings).find("service:service"));
   EXPECT_NE(together[1].m_maneuver_type, together[3].m_maneuver_type);
   ASSERT_EQ(1u, together[16].m_events.size());
