@@ -1149,7 +1149,7 @@ TEST_F(Maneuvers_generator_test, a_long_route_words_each_maneuver_as_it_words_al
   const Directions_resources::Language words =
       text_generator_test::make_english({{"Turn", "{turn} ({ on } NAME)"},
                                          {"Depart", "{depart} ({ from } NAME)"},
-                                         {"Arrive", "{arrive}"},
+                                         {"Arrive", "{arrive} ({ } #ItemLength)"},
                                          {"Event", "{event} ({ at } NAME)"},
                                          {"Keyed", "{keyed} #ItemTime"},
                                          {"Sum", "{drive} ({ } #ItemLength) ({ ~ } #ItemTime)"},
