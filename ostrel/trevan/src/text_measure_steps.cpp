@@ -208,19 +208,9 @@ std::size_t Measure_steps::write_common_(const Text_generator::Context& context,
     const bool kept = known != nullptr && length.key == known->length_key &&
                       length.key != Recognition_data::s_invalid_key_index;
     const double value = kept ? known->length : length.length->value(context);
-    const Threshold_token_base::Resolved& forms = length.resolved;
-    std::size_t written = 0;
-    if (forms.below == nullptr || !(value < forms.limit)) {
-      const Measure_shape::Plain& plain = *forms.standard;
-      double number = value;
-      if (plain.converted)
-        number = known != nullptr && value == known->length && value != 0.0
-                     ? known->length_in_output_unit
-                     : value * m_resolution.base / m_resolution.divisor;
-      written = Measure_shape::write_one_number(plain, number, classic, room + size);
-    } else {
-      written = write_measure_(length, value, classic, known, room + size);
-    }
+    // The common form's length is one number: write_measure_ writes it
+    // straight, as it writes the text below the threshold.
+    const std::size_t written = write_measure_(length, value, classic, known, room + size);
     if (written == Measure_shape::s_not_written)
       return s_not_written;
     if (written == 0) {

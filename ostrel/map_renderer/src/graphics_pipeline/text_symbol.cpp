@@ -79,12 +79,7 @@ Text_symbol::Text_symbol(const Text_symbol& other, const Label_placement& label,
   // the class's drops the class's layout and box, as set_text would.
   Marker_symbol::operator=(other);
   place_label_(label.offset_x, label.offset_y, label.alignment);
-  font_ = other.font_;
-  info_ = other.info_;
-  background_ = other.background_;
-  layout_font_ = other.layout_font_;
-  trim_flags_ = other.trim_flags_;
-  text_box_ = other.text_box_;
+  copy_text_settings_(other);
   if (label.layout)
     layout_ = label.layout;
   else if (text_ == other.text_)
@@ -102,15 +97,20 @@ Texture_font_symbol::Texture_font_symbol()
 void Text_symbol::copy_text_part_(const Text_symbol& other)
 {
   text_ = other.text_;
+  layout_ = other.layout_;
+  layout_chosen_for_text_ = other.layout_chosen_for_text_;
+  text_box_scale_ = other.text_box_scale_;
+  copy_text_settings_(other);
+}
+
+void Text_symbol::copy_text_settings_(const Text_symbol& other)
+{
   font_ = other.font_;
   info_ = other.info_;
   background_ = other.background_;
   layout_font_ = other.layout_font_;
-  layout_ = other.layout_;
-  layout_chosen_for_text_ = other.layout_chosen_for_text_;
   trim_flags_ = other.trim_flags_;
   text_box_ = other.text_box_;
-  text_box_scale_ = other.text_box_scale_;
 }
 
 Text_symbol& Text_symbol::operator=(const Text_symbol& other)

@@ -144,6 +144,9 @@ private:
   // The halo the text is measured with: only a visible one counts.
   float measured_halo_() const;
   void copy_text_part_(const Text_symbol& other);
+  // The text part but for the text and what belongs to it (its layout and
+  // the scale its box was measured at): a label's copy sets those itself.
+  void copy_text_settings_(const Text_symbol& other);
 
   std::string text_;
   Font_info font_;
