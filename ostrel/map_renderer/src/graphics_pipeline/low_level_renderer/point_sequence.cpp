@@ -232,18 +232,71 @@ void Point_sequence::add_glyphs(const Glyph_quad* quads, std::size_t count,
   const std::uint32_t word = color_word(color);
   bool first = vertices().empty();
   if (!in_buffer()) {
-    // Room for every quad at once, each written where it stays.
+    // One look over the quads: how many have a glyph, whether any is turned,
+    // and whether every offset and glyph edge is a number. Nearly every text
+    // is unturned and finite; its quads then take no check of their own.
     std::size_t quad_count = 0;
-    for (std::size_t q = 0; q < count; ++q)
-      quad_count += quads[q].glyph ? 1 : 0;
+    bool turned = false;
+    const Texture_glyph* lead = nullptr;
+#if defined(__SSE2__)
+    static_assert(sizeof(Texture_glyph::Bounds) == 4 * sizeof(float), "edges read as one");
+    static_assert(sizeof(Point_2D) == 2 * sizeof(double), "an offset read as one");
+    // x - x is 0 for a finite x and a NaN otherwise, which stays in a sum.
+    __m128 edges = _mm_setzero_ps();
+    __m128d offsets = _mm_setzero_pd();
+    for (std::size_t q = 0; q < count; ++q) {
+      const Texture_glyph* glyph = quads[q].glyph;
+      if (!glyph)
+        continue;
+      lead = quad_count++ == 0 ? glyph : lead;
+      const __m128 b = _mm_loadu_ps(reinterpret_cast<const float*>(&glyph->bounds()));
+      const __m128d o = _mm_loadu_pd(reinterpret_cast<const double*>(&quads[q].offset));
+      edges = _mm_add_ps(edges, _mm_sub_ps(b, b));
+      offsets = _mm_add_pd(offsets, _mm_sub_pd(o, o));
+      turned |= quads[q].degrees != 0.0;
+    }
+    const bool finite = _mm_movemask_ps(_mm_cmpeq_ps(edges, _mm_setzero_ps())) == 0xF &&
+                        _mm_movemask_pd(_mm_cmpeq_pd(offsets, _mm_setzero_pd())) == 0x3;
+#else
+    bool finite = true;
+    for (std::size_t q = 0; q < count; ++q) {
+      const Texture_glyph* glyph = quads[q].glyph;
+      if (!glyph)
+        continue;
+      lead = quad_count++ == 0 ? glyph : lead;
+      const Texture_glyph::Bounds& b = glyph->bounds();
+      finite = finite && std::isfinite(quads[q].offset.x) && std::isfinite(quads[q].offset.y) &&
+               std::isfinite(b.left) && std::isfinite(b.right) && std::isfinite(b.top) &&
+               std::isfinite(b.bottom);
+      turned |= quads[q].degrees != 0.0;
+    }
+#endif
     if (quad_count == 0)
       return;
+    // Room for every quad at once, each written where it stays.
     Sequence_vertex_list& list = vertices_for_building_();
     const bool indexed = list.use_index_buffer();
     const std::size_t quad_words = (indexed ? 4 : 6) * Sequence_vertex_list::vertex_size_in_uints;
     std::uint32_t* out = list.extend_quads(quad_count);
     const auto map_x = static_cast<float>(at.x), map_y = static_cast<float>(at.y);
     const std::uint32_t sequence_id = id();
+    if (finite && !turned) {
+      // Unturned quads keep the nearest bit; the first of the sequence
+      // gives its height.
+      if (first) {
+        const Texture_glyph::Bounds& b = lead->bounds();
+        glyph_height_squared_ = (b.top - b.bottom) * (b.top - b.bottom);
+      }
+      for (std::size_t q = 0; q < count; ++q) {
+        if (!quads[q].glyph)
+          continue;
+        write_glyph_quad(*quads[q].glyph, map_x, map_y, quads[q].offset, 1.0, 0.0, indexed, word,
+                         sequence_id, out);
+        out += quad_words;
+      }
+      note_fade_words_();
+      return;
+    }
     for (std::size_t q = 0; q < count; ++q) {
       if (!quads[q].glyph)
         continue;

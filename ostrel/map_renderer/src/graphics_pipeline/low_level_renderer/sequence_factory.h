@@ -133,6 +133,23 @@ public:
   // and the glyph index.
   static Common::Fixed_128 glyph_id(const Texture_font_symbol& symbol, std::int32_t type,
                                     std::uint16_t glyph);
+  // The same id from its parts, for a build that has them at hand: the
+  // symbol's font descriptor hash and its outline width in whole pixels
+  // (truncated, as the symbol's own id takes it).
+  static Common::Fixed_128 texture_font_glyph_id(std::uint64_t font_hash, std::int32_t type,
+                                                 std::uint16_t glyph, std::int32_t outline_pixels)
+  {
+    // Little-endian 16-bit fields: the symbol type, the hash's four
+    // halves, the pass type, the glyph and the outline.
+    const auto lo = static_cast<std::uint32_t>(font_hash);
+    const auto hi = static_cast<std::uint32_t>(font_hash >> 32);
+    Common::Fixed_128 id;
+    id.words[0] = (static_cast<std::uint32_t>(Symbol_type::texture_font) & 0xffffu) | lo << 16;
+    id.words[1] = lo >> 16 | hi << 16;
+    id.words[2] = hi >> 16 | static_cast<std::uint32_t>(type) << 16;
+    id.words[3] = glyph | static_cast<std::uint32_t>(outline_pixels) << 16;
+    return id;
+  }
   // The id another glyph of the same symbol and pass has: `id` with its
   // glyph index replaced, so a text works out the symbol's part once.
   static Common::Fixed_128 with_glyph_index(Common::Fixed_128 id, std::uint16_t glyph);

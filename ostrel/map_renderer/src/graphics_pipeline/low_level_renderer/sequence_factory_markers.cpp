@@ -31,6 +31,8 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <memory>
+#include <new>
 #include <typeinfo>
 #include <utility>
 
@@ -482,7 +484,8 @@ Sequence_factory::Group Sequence_factory::create_texture_font_(
   boost::container::small_vector<std::shared_ptr<Texture_glyph>, inline_quads> found;
   boost::container::static_vector<Common::Fixed_128, 2> pass_ids;
   const auto remembered = [&](Text_glyph_memo& memo) {
-    glyphs.resize(quads_per_position);
+    // Each is written before it is read.
+    glyphs.resize(quads_per_position, boost::container::default_init);
     std::size_t k = 0;
     for (const Common::Fixed_128& pass_id : pass_ids) {
       for (const Run_view& run : run_views) {
@@ -494,8 +497,12 @@ Sequence_factory::Group Sequence_factory::create_texture_font_(
     return true;
   };
   const auto look_up_glyphs = [&] {
+    // The symbol's part of its glyphs' ids, from the font and settings at
+    // hand.
+    const std::int32_t outline_pixels = std::int32_t(to_pixels(symbol.text_info().outline_width));
     for (const Pass& pass : passes)
-      pass_ids.push_back(glyph_id(*texture_font, pass.type, 0));
+      pass_ids.push_back(
+          texture_font_glyph_id(font->descriptor().hash, pass.type, 0, outline_pixels));
     Text_glyph_memo& memo = Text_glyph_memo::for_thread(*textures);
     if (remembered(memo))
       return;
@@ -543,51 +550,82 @@ Sequence_factory::Group Sequence_factory::create_texture_font_(
       glyphs[i] = &found[i];
   };
 
-  // A pass's glyphs bound for the current sequence, handed over together.
-  boost::container::small_vector<Point_sequence::Glyph_quad, inline_quads> pending;
+  // Where each run's glyphs start, whole pixels about the anchor: the
+  // same for every pass and position.
+  boost::container::small_vector<Point_2D, 1> run_places;
+  for (const Run_view& run : run_views)
+    run_places.emplace_back(std::round(text_offset.x + run.x),
+                            std::round(runs.height - run.y + text_offset.y));
+  // A pass's glyphs bound for the current sequence, handed over together:
+  // at most a pass's worth, kept in place for nearly every text. The room
+  // is left as it is: each quad is made in it before it is read.
+  using Glyph_quad = Point_sequence::Glyph_quad;
+  alignas(Glyph_quad) unsigned char inline_pending[inline_quads * sizeof(Glyph_quad)];
+  std::unique_ptr<Glyph_quad[]> heap_pending;
+  Glyph_quad* const pending =
+      glyphs_per_pass <= inline_quads
+          ? reinterpret_cast<Glyph_quad*>(inline_pending)
+          : (heap_pending.reset(new Glyph_quad[glyphs_per_pass]), heap_pending.get());
   // Handed over by reference: a copy of a lambda with this many captures
   // would take a heap block for every label.
   const auto add_quads_at = [&](const Point_2D& position) {
     if (glyphs.size() != quads_per_position)
       look_up_glyphs();
+    Glyph_quad* const out = pending;
+    std::size_t pending_count = 0;
     const auto hand_over = [&](const Pass& pass) {
-      if (pending.empty())
+      if (pending_count == 0)
         return;
-      current->add_glyphs(pending.data(), pending.size(), position, pass.vertex_color);
-      pending.clear();
+      current->add_glyphs(out, pending_count, position, pass.vertex_color);
+      pending_count = 0;
     };
-    std::size_t k = 0;
+    const std::shared_ptr<Texture_glyph>* const* quad_glyphs = glyphs.data();
     for (const Pass& pass : passes) {
-      for (const Run_view& run : run_views) {
-        const double run_x = std::round(text_offset.x + run.x);
-        const double run_y = std::round(runs.height - run.y + text_offset.y);
-        for (std::size_t g = 0; g < run.glyph_count; ++g) {
-          const std::shared_ptr<Texture_glyph>& glyph = *glyphs[k++];
+      // Whether the sequence being filled is known to take this pass's
+      // alpha and z-order: one made for it does, one left from before is
+      // asked once.
+      bool pass_kept = false;
+      std::size_t in_pass = 0;
+      for (std::size_t r = 0; r < run_views.size(); ++r) {
+        const Run_view& run = run_views[r];
+        const double run_x = run_places[r].x, run_y = run_places[r].y;
+        const std::size_t glyph_count = run.glyph_count;
+        const float* const positions = run.positions;
+        const float* const values = run.values;
+        // The glyphs with a position, and those with a value (a turn).
+        const std::size_t positioned = std::min(glyph_count, run.position_count / 2);
+        const std::size_t valued = std::min(glyph_count, run.value_count);
+        for (std::size_t g = 0; g < glyph_count; ++g, ++in_pass) {
+          const Texture_glyph* glyph = quad_glyphs[in_pass]->get();
           if (!glyph)
             continue;
-          const bool positioned = run.position_count >= 2 * g + 2;
-          const Point_2D offset(run_x + (positioned ? run.positions[2 * g] : 0.0),
-                                run_y - (positioned ? run.positions[2 * g + 1] : 0.0));
           // Most glyphs of a text share one mosaic: told without locking it.
-          const auto same_mosaic = [&] {
+          if (current) {
             const std::shared_ptr<Texture_mosaic>& mosaic = current->texture_mosaic();
-            return glyph->is_in(mosaic) || mosaic == glyph->mosaic();
-          };
-          if (current && (!same_mosaic() || current->base_alpha() != pass.color.a ||
-                          current->z_order() != pass.z)) {
-            hand_over(pass);
-            finish();
+            if (!(glyph->is_in(mosaic) || mosaic == glyph->mosaic()) ||
+                (!pass_kept &&
+                 (current->base_alpha() != pass.color.a || current->z_order() != pass.z))) {
+              hand_over(pass);
+              finish();
+            } else {
+              pass_kept = true;
+            }
           }
           if (!current) {
             // A sequence holds one pass: room for the rest of it.
-            current = Text_sequence::create(
-                *room, glyph->mosaic(), origin, world_width_, pass.z, pass.color, std::uint32_t(id),
-                {indexed, orientation, glyphs_per_pass - (k - 1) % glyphs_per_pass});
+            current = Text_sequence::create(*room, glyph->mosaic(), origin, world_width_, pass.z,
+                                            pass.color, std::uint32_t(id),
+                                            {indexed, orientation, glyphs_per_pass - in_pass});
+            pass_kept = true;
           }
-          const double value = run.value_count > g ? run.values[g] : 0.0;
-          pending.push_back({glyph.get(), offset, value});
+          const Point_2D offset =
+              g < positioned ? Point_2D(run_x + positions[2 * g], run_y - positions[2 * g + 1])
+                             : Point_2D(run_x + 0.0, run_y - 0.0);
+          const double value = g < valued ? values[g] : 0.0;
+          new (out + pending_count++) Glyph_quad{glyph, offset, value};
         }
       }
+      quad_glyphs += glyphs_per_pass;
       hand_over(pass);
     }
   };
