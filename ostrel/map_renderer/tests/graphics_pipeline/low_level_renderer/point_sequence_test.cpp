@@ -157,11 +157,17 @@ TEST(Point_sequence, glyphs_added_together_are_the_glyphs_added_one_by_one)
     double degrees;
     bool null_first;
     bool added_before;
-    double first_x = 0; // the first quad's offset x where not 0 (a -0 counts as given)
-    double first_y = 0; // and its offset y, likewise
+    double first_x = 0;            // the first quad's offset x where not 0 (a -0 counts as given)
+    double first_y = 0;            // and its offset y, likewise
+    bool last_turned_only = false; // the others unturned
   };
   const double nan = std::numeric_limits<double>::quiet_NaN();
   const double inf = std::numeric_limits<double>::infinity();
+  const auto nan_bits = [](std::uint64_t bits) {
+    double d;
+    std::memcpy(&d, &bits, sizeof d);
+    return d;
+  };
   const Case cases[] = {
       {"three, no turn", 3, false, 0, false, false},
       {"three, indexed", 3, true, 0, false, false},
@@ -186,6 +192,14 @@ TEST(Point_sequence, glyphs_added_together_are_the_glyphs_added_one_by_one)
       {"a subnormal offset", 2, false, 0, false, false, 4.9e-324, -4.9e-324},
       {"negative zeros, turned half round", 2, true, 180, false, false, -0.0, -0.0},
       {"negative zeros, turned a right angle", 2, false, -90, false, false, -0.0, -0.0},
+      // Unturned texts with one quad that is not finite, or one turned quad
+      // among unturned ones: every quad is written as it is alone.
+      {"unturned, an offset that is not a number", 3, false, 0, false, false, nan},
+      {"unturned, offsets that are not numbers, each of its own sign and payload", 3, true, 0,
+       false, false, nan_bits(0xfff8000000001234u), nan_bits(0x7ff8000000005678u)},
+      {"unturned, an infinite offset, indexed", 4, true, 0, false, false, 0, -inf},
+      {"only the last quad turned", 4, false, 30, false, false, 0, 0, true},
+      {"only the last quad turned, indexed", 2, true, 45, false, false, 0, 0, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -206,7 +220,7 @@ TEST(Point_sequence, glyphs_added_together_are_the_glyphs_added_one_by_one)
       quads.push_back({glyph,
                        {given(c.first_x) ? c.first_x : 7.25 * double(q),
                         given(c.first_y) ? c.first_y : -1.5 * double(q % 4)},
-                       c.degrees});
+                       c.last_turned_only && q + 1 < c.quads ? 0.0 : c.degrees});
     }
     auto alone = make(), together = make();
     for (const auto& quad : quads)

@@ -21,6 +21,7 @@
 #include "map_renderer/graphics_pipeline/picture_fill_symbol.h"
 #include "map_renderer/graphics_pipeline/picture_marker_symbol.h"
 #include "map_renderer/graphics_pipeline/text_symbol.h"
+#include "map_renderer/layout_engine_font.h"
 #include "map_renderer/vector_pipeline.h"
 #include "test_data_dir.h"
 
@@ -217,16 +218,29 @@ TEST(Glyph_ids, a_texts_glyphs_take_the_ids_of_the_pass_with_their_own_index)
     float size;
     float outline;
   };
-  const Case cases[] = {{"DejaVu Sans", 12, 0}, {"DejaVu Serif", 9.5f, 2.5f}, {"Noto", 40, 300}};
+  // The last outline is wider than 16 bits of pixels.
+  const Case cases[] = {{"DejaVu Sans", 12, 0},
+                        {"DejaVu Serif", 9.5f, 2.5f},
+                        {"Noto", 40, 300},
+                        {"DejaVu Sans Mono", 7, 60000}};
   for (const Case& c : cases) {
     Cim_rasterizer::Text_info info;
     info.outline_width = c.outline;
     const auto symbol = Texture_font_symbol::create("a", {c.family, c.size, 17}, info);
+    // A build that has the font and the outline in pixels at hand makes
+    // the same ids from them.
+    const auto& font = symbol->layout_font();
+    ASSERT_TRUE(font) << c.family;
+    const std::uint64_t font_hash = font->descriptor().hash;
+    const auto outline_pixels = std::int32_t(Symbol::device_points_to_pixels(c.outline));
     for (const std::int32_t type : {262, 263}) {
       const Fixed_128 pass = Sequence_factory::glyph_id(*symbol, type, 0);
       for (const std::uint16_t glyph : {0, 1, 0x7f, 0x80, 0xff, 0x100, 0x1234, 0xffff}) {
         EXPECT_EQ(Sequence_factory::glyph_id(*symbol, type, glyph),
                   Sequence_factory::with_glyph_index(pass, glyph))
+            << c.family << " " << type << " " << glyph;
+        EXPECT_EQ(Sequence_factory::glyph_id(*symbol, type, glyph),
+                  Sequence_factory::texture_font_glyph_id(font_hash, type, glyph, outline_pixels))
             << c.family << " " << type << " " << glyph;
         // From another glyph's id, not only from glyph 0's.
         EXPECT_EQ(pass, Sequence_factory::with_glyph_index(

@@ -34,6 +34,7 @@ struct Drawn_member {
   Sequence_z_order z;
   std::shared_ptr<Texture_mosaic> mosaic;
   std::vector<std::uint32_t> words, indices;
+  std::size_t word_room = 0; // the words the sequence was given room for
 };
 using Drawn = std::vector<Drawn_member>;
 
@@ -66,8 +67,8 @@ Drawn build(const Store& store, const std::shared_ptr<Texture_font_symbol>& symb
     drawn.push_back(
         {m->type(), m->base_alpha(), m->z_order(), m->texture_mosaic(),
          std::vector<std::uint32_t>(m->vertices().words().begin(), m->vertices().words().end()),
-         std::vector<std::uint32_t>(m->vertices().indices().begin(),
-                                    m->vertices().indices().end())});
+         std::vector<std::uint32_t>(m->vertices().indices().begin(), m->vertices().indices().end()),
+         m->vertices().words().capacity()});
   });
   return drawn;
 }
@@ -254,6 +255,17 @@ TEST(Text_glyph_memo, a_text_whose_glyphs_fill_more_than_one_atlas_splits_where_
   const Drawn first = build(store, symbol, here);
   ASSERT_GT(store.pipeline->textures_manager()->mosaic_count(), 1u) << "the atlas grew";
   ASSERT_GT(first.size(), 2u) << "more sequences than passes";
+  // The sequence a pass goes on in after a split is given room for the
+  // rest of the pass: the last of each pass fills its room.
+  bool split = false;
+  for (std::size_t i = 1; i < first.size(); ++i) {
+    const bool last_of_pass = i + 1 == first.size() || !(first[i + 1].z == first[i].z);
+    if (first[i].z == first[i - 1].z && last_of_pass) {
+      split = true;
+      EXPECT_EQ(first[i].word_room, first[i].words.size()) << "member " << i;
+    }
+  }
+  EXPECT_TRUE(split);
   expect_same(first, build(store, symbol, here));
   expect_same(build_on_fresh_thread(store, symbol, here), build(store, symbol, here));
 }
