@@ -1,6 +1,7 @@
 // A placed label's graphic with its state held in values of its own: made
 // on the labelling task and freed elsewhere, its block comes from the
-// shared pool, as a plain graphic's does, and a label's anchor shares it.
+// shared pool, as a plain graphic's does, and a label's anchor and its copy
+// of the class's symbol share it.
 #include "graphics_pipeline/label_graphic.h"
 
 #include <atomic>
@@ -16,15 +17,18 @@ namespace Map_renderer {
 
 namespace {
 
-// A label's graphic and its anchor are made together and nearly always
-// freed together, but either may be held without the other (the anchor is
-// handed out as the graphic's geometry; a new geometry lets it go first).
-// One pool block holds both objects with their counts, behind a count of
-// the halves still in use: one take instead of two.
-struct Pair_block {
-  std::atomic<int> halves;
-  std::size_t bytes;
+// A label's graphic, its anchor and its copy of the class's symbol are made
+// together and nearly always freed together, but each may be held without
+// the others: the anchor and the symbol are handed out as the graphic's
+// geometry and symbol, and a new geometry or symbol lets the old one go
+// first. One pool block holds the three objects with their counts, behind
+// a count of the parts still in use: one take instead of three.
+struct Label_block {
+  std::atomic<int> parts;
 };
+
+enum Part : unsigned char { graphic_part, anchor_part, symbol_part };
+constexpr int part_count = 3;
 
 constexpr std::size_t round_up(std::size_t n)
 {
@@ -32,117 +36,127 @@ constexpr std::size_t round_up(std::size_t n)
          alignof(std::max_align_t);
 }
 
-// Room for a half: the object and its shared count, with this allocator
+// Room for a part: the object and its shared count, with this allocator
 // kept beside them.
 template <class T>
-constexpr std::size_t half_room()
+constexpr std::size_t part_room()
 {
   return round_up(sizeof(T) + 64);
 }
 
-constexpr std::size_t header_room = round_up(sizeof(Pair_block));
-constexpr std::size_t first_room = half_room<Label_graphic>();
-constexpr std::size_t pair_bytes = header_room + first_room + half_room<Geometry::Point>();
+constexpr std::size_t header_room = round_up(sizeof(Label_block));
+constexpr std::size_t part_rooms[part_count] = {
+    part_room<Label_graphic>(), part_room<Geometry::Point>(), part_room<Texture_font_symbol>()};
+constexpr std::size_t part_offsets[part_count] = {header_room, header_room + part_rooms[0],
+                                                  header_room + part_rooms[0] + part_rooms[1]};
+constexpr std::size_t block_bytes = part_offsets[part_count - 1] + part_rooms[part_count - 1];
 
-// Hands out one half of a pair block (its first or second), or a block of
-// the pool alone when a request does not fit its half (the half is let go
-// at once); a half given back releases the pair when it was the last.
+// Hands out one part of a label's block, or a block of the pool alone when
+// a request does not fit its part (the part is let go at once); a part
+// given back releases the block when it was the last.
 template <class T>
-class Half_allocator {
+class Part_allocator {
 public:
   using value_type = T;
 
-  Half_allocator(Pair_block* pair, bool second) noexcept : pair_(pair), second_(second) {}
+  Part_allocator(Label_block* block, Part part) noexcept : block_(block), part_(part) {}
   template <class U>
-  Half_allocator(const Half_allocator<U>& other) noexcept // NOLINT(google-explicit-constructor)
-      : pair_(other.pair_), second_(other.second_)
+  Part_allocator(const Part_allocator<U>& other) noexcept // NOLINT(google-explicit-constructor)
+      : block_(other.block_), part_(other.part_)
   {
   }
 
   T* allocate(std::size_t count)
   {
-    const std::size_t room = second_ ? pair_bytes - header_room - first_room : first_room;
-    if (count <= room / sizeof(T))
-      return static_cast<T*>(half_());
+    if (count <= part_rooms[part_] / sizeof(T))
+      return static_cast<T*>(part_address_());
     if (count > std::size_t(-1) / sizeof(T))
       throw std::bad_array_new_length();
-    void* block = nullptr;
+    void* own = nullptr;
     try {
-      block = Common::Shared_block_pool::take(count * sizeof(T));
+      own = Common::Shared_block_pool::take(count * sizeof(T));
     } catch (...) {
-      // The half is let go as a failed allocation would have it.
-      release(pair_);
+      // The part is let go as a failed allocation would have it.
+      release(block_);
       throw;
     }
-    // Its half stays unused.
-    release(pair_);
-    return static_cast<T*>(block);
+    // Its part stays unused.
+    release(block_);
+    return static_cast<T*>(own);
   }
-  void deallocate(T* block, std::size_t count) noexcept
+  void deallocate(T* object, std::size_t count) noexcept
   {
-    if (static_cast<void*>(block) == half_())
-      release(pair_);
+    if (static_cast<void*>(object) == part_address_())
+      release(block_);
     else
-      Common::Shared_block_pool::give(block, count * sizeof(T));
+      Common::Shared_block_pool::give(object, count * sizeof(T));
   }
 
-  static void release(Pair_block* pair) noexcept
+  static void release(Label_block* block) noexcept
   {
-    if (pair->halves.fetch_sub(1, std::memory_order_acq_rel) == 1) {
-      pair->~Pair_block();
-      Common::Shared_block_pool::give(pair, pair_bytes);
+    if (block->parts.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+      block->~Label_block();
+      Common::Shared_block_pool::give(block, block_bytes);
     }
   }
 
-  friend bool operator==(const Half_allocator& a, const Half_allocator& b) noexcept
+  friend bool operator==(const Part_allocator& a, const Part_allocator& b) noexcept
   {
-    return a.pair_ == b.pair_ && a.second_ == b.second_;
+    return a.block_ == b.block_ && a.part_ == b.part_;
   }
-  friend bool operator!=(const Half_allocator& a, const Half_allocator& b) noexcept
+  friend bool operator!=(const Part_allocator& a, const Part_allocator& b) noexcept
   {
     return !(a == b);
   }
 
 private:
   template <class U>
-  friend class Half_allocator;
+  friend class Part_allocator;
 
-  void* half_() const noexcept
+  void* part_address_() const noexcept
   {
-    return reinterpret_cast<unsigned char*>(pair_) + header_room + (second_ ? first_room : 0);
+    return reinterpret_cast<unsigned char*>(block_) + part_offsets[part_];
   }
 
-  Pair_block* pair_;
-  bool second_;
+  Label_block* block_;
+  Part part_;
 };
 
 } // namespace
 
-std::shared_ptr<Label_graphic> Label_graphic::create_at(std::shared_ptr<Symbol> symbol, double x,
-                                                        double y, State state)
+std::shared_ptr<Label_graphic>
+Label_graphic::create_for_label(const Texture_font_symbol& class_symbol,
+                                const Text_symbol::Label_placement& placement, double x, double y,
+                                State state)
 {
   // Where blocks go straight to the heap (under the address checker), the
-  // two are made apart, so that a use of either after it was freed is
-  // still caught.
+  // three are made apart, so that a use of any after it was freed is still
+  // caught.
   if (!Common::Shared_block_pool::pooled())
-    return create(std::move(symbol), std::make_shared<Geometry::Point>(x, y), std::move(state));
-  auto* pair = new (Common::Shared_block_pool::take(pair_bytes)) Pair_block{{2}, pair_bytes};
-  // A half that was never made is let go here, so that an exception leaves
-  // nothing behind.
+    return create(class_symbol.clone_for_label(placement), std::make_shared<Geometry::Point>(x, y),
+                  std::move(state));
+  auto* block = new (Common::Shared_block_pool::take(block_bytes)) Label_block{{part_count}};
+  // The parts are made in this order (the symbol draws its ids first, as a
+  // copy made before its graphic does); the parts never made are let go
+  // here, so that an exception leaves nothing behind.
   int made = 0;
   try {
-    std::shared_ptr<Geometry::Point> anchor =
-        std::allocate_shared<Geometry::Point>(Half_allocator<Geometry::Point>(pair, true), x, y);
+    std::shared_ptr<Texture_font_symbol> symbol = class_symbol.clone_for_label(
+        placement, Part_allocator<Texture_font_symbol>(block, symbol_part));
     made = 1;
-    auto g = std::allocate_shared<Label_graphic>(Half_allocator<Label_graphic>(pair, false),
+    std::shared_ptr<Geometry::Point> anchor = std::allocate_shared<Geometry::Point>(
+        Part_allocator<Geometry::Point>(block, anchor_part), x, y);
+    made = 2;
+    auto g = std::allocate_shared<Label_graphic>(Part_allocator<Label_graphic>(block, graphic_part),
                                                  Private_key{}, std::move(state));
     g->symbol_ = std::move(symbol);
     g->geometry_ = std::move(anchor);
     return g;
   } catch (...) {
-    // A failed allocate_shared gave its own half back already.
-    if (made == 0)
-      Half_allocator<Label_graphic>::release(pair);
+    // A failed allocate_shared gave its own part back already, and the
+    // parts made before it were let go as they went out of scope.
+    for (int unmade = part_count - 1 - made; unmade > 0; --unmade)
+      Part_allocator<Label_graphic>::release(block);
     throw;
   }
 }

@@ -15,6 +15,7 @@
 #include <typeinfo>
 
 #include "map_renderer/graphics_pipeline/graphic_2d.h"
+#include "map_renderer/graphics_pipeline/text_symbol.h"
 #include "map_renderer/variant.h"
 
 namespace Wexo_ostrel {
@@ -35,11 +36,14 @@ public:
   // Takes the symbol and geometry over: a label's are its own.
   static std::shared_ptr<Label_graphic>
   create(std::shared_ptr<Symbol> symbol, std::shared_ptr<Geometry::Geometry> geometry, State state);
-  // As above with a point of its own at (x, y) for geometry, the graphic
-  // and the point made in one block of the shared pool: each keeps its half
-  // alive on its own, and the block goes back when both halves are freed.
-  static std::shared_ptr<Label_graphic> create_at(std::shared_ptr<Symbol> symbol, double x,
-                                                  double y, State state);
+  // A placed label's graphic: its own copy of the class's symbol holding
+  // the placement's settings (Texture_font_symbol::clone_for_label) and a
+  // point of its own at (x, y) for geometry, the three made in one block of
+  // the shared pool. Each keeps its part alive on its own, and the block
+  // goes back when all three are freed.
+  static std::shared_ptr<Label_graphic>
+  create_for_label(const Texture_font_symbol& class_symbol,
+                   const Text_symbol::Label_placement& placement, double x, double y, State state);
   Label_graphic(Private_key, State state);
   Label_graphic(const Label_graphic&) = delete;
   Label_graphic& operator=(const Label_graphic&) = delete;

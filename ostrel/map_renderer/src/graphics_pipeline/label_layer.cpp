@@ -322,24 +322,23 @@ void Label_layer::build_label_(Label_request& request)
 {
   // The label's own copy of its class's symbol, made with the label's
   // settings in place of the class's (its text taken over from the
-  // request, which is done with): the graphic takes it over.
-  std::shared_ptr<Symbol> copy = request.text_symbol->clone_for_label(
-      {std::move(request.text), static_cast<float>(request.offset_points.x),
-       static_cast<float>(request.offset_points.y),
-       request.align_to_map ? Marker_symbol::Marker_angle_alignment::map
-                            : Marker_symbol::Marker_angle_alignment::screen,
-       request.layout});
-
-  // The anchor is made in the graphic's own pool block.
+  // request, which is done with), and its anchor are made in the graphic's
+  // own pool block; the graphic holds both.
   // The label's state is the graphic's own four values, not map nodes.
   // The table takes the label's own reference, told as a two-dimensional
   // graphic already; the rest take one plain graphic's reference, as a
   // converted copy for each would cost two counts more.
-  std::shared_ptr<Label_graphic> label =
-      Label_graphic::create_at(std::move(copy), request.anchor.x, request.anchor.y,
-                               {Variant(fade_running | fade_target_visible | request.fade_frames),
-                                Variant(static_cast<int>(request.alpha)),
-                                Variant(request.min_scale), Variant(request.max_scale)});
+  std::shared_ptr<Label_graphic> label = Label_graphic::create_for_label(
+      *request.text_symbol,
+      {std::move(request.text), static_cast<float>(request.offset_points.x),
+       static_cast<float>(request.offset_points.y),
+       request.align_to_map ? Marker_symbol::Marker_angle_alignment::map
+                            : Marker_symbol::Marker_angle_alignment::screen,
+       request.layout},
+      request.anchor.x, request.anchor.y,
+      {Variant(fade_running | fade_target_visible | request.fade_frames),
+       Variant(static_cast<int>(request.alpha)), Variant(request.min_scale),
+       Variant(request.max_scale)});
   std::shared_ptr<Graphic> graphic = label;
   graphic->set_alpha(request.alpha);
   if (!request.layout)

@@ -183,8 +183,7 @@ std::shared_ptr<Symbol> Texture_font_symbol::clone() const
 
 std::shared_ptr<Symbol> Texture_font_symbol::clone_for_label(const Label_placement& label) const
 {
-  return std::allocate_shared<Texture_font_symbol>(
-      Common::Shared_block_pool_allocator<Texture_font_symbol>(), *this, label, Fresh_copy{});
+  return clone_for_label(label, Common::Shared_block_pool_allocator<Texture_font_symbol>());
 }
 
 void Text_symbol::changed_(bool drop_layout)

@@ -3,8 +3,8 @@
 // give what a plain graphic with the same four attributes in its map gives,
 // keep the values apart only while nothing but those names is written, and
 // move the attributes' count on whenever pointers into them stop holding.
-// A graphic made with its anchor in one block keeps that block as long as
-// either of the two is held.
+// A label's graphic made with its anchor and symbol in one block keeps that
+// block as long as any of the three is held.
 #include "graphics_pipeline/label_graphic.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +15,7 @@
 
 #include "common/shared_block_pool.h"
 #include "geometry/point.h"
+#include "map_renderer/graphics_pipeline/text_symbol.h"
 
 namespace {
 
@@ -180,50 +181,96 @@ TEST(Label_graphic, the_held_values_are_where_the_attributes_are_read_and_writte
 
 namespace {
 
-// A graphic made with its anchor shares one pool block with it: the block
-// must go back once both are let go, in either order, and not before.
-TEST(Label_graphic, graphic_and_anchor_keep_their_shared_block_until_both_are_let_go)
+// A label's graphic, its anchor and its copy of the class's symbol share
+// one pool block: the block must go back once all three are let go, in any
+// order, and not before. Each is dropped as a caller lets it go: the
+// graphic itself, the anchor and the symbol once the graphic took another
+// and the copy the caller held is gone. A block given back too early is
+// handed to the next label made, whose objects overwrite what is still held.
+TEST(Label_graphic, a_label_s_objects_keep_their_shared_block_until_all_are_let_go)
 {
   namespace pool = Wexo_ostrel::Common::Shared_block_pool;
-  // Where blocks go straight to the heap the two are made apart, and only
+  // Where blocks go straight to the heap the three are made apart, and only
   // their values can be checked.
   const bool pooled = pool::pooled();
-  enum class First { graphic, anchor_by_set_geometry };
-  for (const First first : {First::graphic, First::anchor_by_set_geometry}) {
-    SCOPED_TRACE(first == First::graphic ? "graphic first" : "anchor first");
-    std::shared_ptr<mr::Label_graphic> g =
-        mr::Label_graphic::create_at(nullptr, -3.5, 1e300, state());
-    std::shared_ptr<geo::Geometry> anchor = g->geometry();
-    ASSERT_NE(anchor, nullptr);
-    ASSERT_EQ(anchor->get_geometry_type(), geo::Point().get_geometry_type());
-    const auto& point = static_cast<const geo::Point&>(*anchor);
-    EXPECT_EQ(point.get_x(), -3.5);
-    EXPECT_EQ(point.get_y(), 1e300);
-    // The graphic's own state is whole beside it.
-    ASSERT_NE(g->held_state(), nullptr);
-    EXPECT_EQ(g->get_attribute("o").value_as_string(), "127");
-
-    const std::size_t kept = pool::kept_bytes();
-    if (first == First::graphic) {
-      g.reset();
-      if (pooled) {
-        EXPECT_EQ(pool::kept_bytes(), kept);
+  auto class_symbol = mr::Texture_font_symbol::create("Harbour", {"DejaVu Sans", 13, 17},
+                                                      mr::Text_symbol::Text_info{});
+  class_symbol->set_angle(30.0);
+  const auto make = [&](const std::string& text, double x, double y) {
+    return mr::Label_graphic::create_for_label(
+        *class_symbol,
+        {std::string(text), 3.0f, -4.0f, mr::Marker_symbol::Marker_angle_alignment::map, nullptr},
+        x, y, state());
+  };
+  enum Object { graphic, anchor, symbol };
+  const char* const names[] = {"graphic", "anchor", "symbol"};
+  const Object orders[][3] = {{graphic, anchor, symbol}, {graphic, symbol, anchor},
+                              {anchor, graphic, symbol}, {anchor, symbol, graphic},
+                              {symbol, graphic, anchor}, {symbol, anchor, graphic}};
+  for (const auto& order : orders) {
+    SCOPED_TRACE(std::string(names[order[0]]) + ", " + names[order[1]] + ", " + names[order[2]]);
+    std::shared_ptr<mr::Label_graphic> g = make("Quay 7", -3.5, 1e300);
+    std::shared_ptr<geo::Geometry> held_anchor = g->geometry();
+    std::shared_ptr<mr::Symbol> held_symbol = g->symbol();
+    ASSERT_NE(held_anchor, nullptr);
+    ASSERT_EQ(held_anchor->get_geometry_type(), geo::Point().get_geometry_type());
+    const auto* text = dynamic_cast<const mr::Texture_font_symbol*>(held_symbol.get());
+    ASSERT_NE(text, nullptr);
+    const auto& point = static_cast<const geo::Point&>(*held_anchor);
+    const std::int32_t glyph_id = text->glyph_id();
+    bool gone[3] = {false, false, false};
+    // What is still held is whole.
+    const auto check = [&] {
+      if (!gone[anchor]) {
+        EXPECT_EQ(point.get_x(), -3.5);
+        EXPECT_EQ(point.get_y(), 1e300);
       }
-      // Still the graphic's point, though the graphic is gone.
-      EXPECT_EQ(point.get_x(), -3.5);
-      EXPECT_EQ(point.get_y(), 1e300);
-      anchor.reset();
-    } else {
-      g->set_geometry(std::make_shared<geo::Point>(7, 8));
-      anchor.reset();
-      if (pooled) {
-        EXPECT_EQ(pool::kept_bytes(), kept);
+      if (!gone[symbol]) {
+        EXPECT_EQ(text->text(), "Quay 7");
+        EXPECT_EQ(text->font_info().family_name, "DejaVu Sans");
+        EXPECT_EQ(text->offset_x(), 3.0f);
+        EXPECT_EQ(text->offset_y(), -4.0f);
+        EXPECT_EQ(text->angle(), 0.0);
+        EXPECT_EQ(text->glyph_id(), glyph_id);
+        EXPECT_FALSE(text->halo_image());
       }
-      EXPECT_EQ(g->get_attribute("o").value_as_string(), "127");
-      g.reset();
-    }
-    if (pooled) {
-      EXPECT_GT(pool::kept_bytes(), kept);
+      if (!gone[graphic]) {
+        ASSERT_NE(g->held_state(), nullptr);
+        EXPECT_EQ(g->get_attribute("o").value_as_string(), "127");
+        EXPECT_EQ(g->get_attribute("f").value_as_uint32(), 0xC0000012u);
+      }
+    };
+    check();
+    for (int step = 0; step < 3; ++step) {
+      const std::size_t kept = pool::kept_bytes();
+      switch (order[step]) {
+      case graphic:
+        g.reset();
+        break;
+      case anchor:
+        if (g)
+          g->set_geometry(std::make_shared<geo::Point>(7, 8));
+        held_anchor.reset();
+        break;
+      case symbol:
+        if (g)
+          g->set_symbol(mr::Texture_font_symbol::create());
+        held_symbol.reset();
+        break;
+      }
+      gone[order[step]] = true;
+      if (step == 2) {
+        if (pooled) {
+          EXPECT_GT(pool::kept_bytes(), kept) << "the block is back";
+        }
+        break;
+      }
+      if (pooled) {
+        EXPECT_EQ(pool::kept_bytes(), kept) << "the block is still in use";
+      }
+      // The next label takes what the pool gave back last.
+      const auto next = make("Other text of a label", 99.0, -99.0);
+      check();
     }
   }
 }

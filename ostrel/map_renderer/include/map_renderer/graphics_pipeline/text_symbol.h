@@ -185,6 +185,14 @@ public:
   std::shared_ptr<Symbol> clone() const override;
   // A placed label's own copy of this symbol, from the shared pool.
   std::shared_ptr<Symbol> clone_for_label(const Label_placement& label) const;
+  // The same copy made with `allocator` (allocate_shared), for a maker that
+  // puts it in a block beside the label's other objects.
+  template <class Allocator>
+  std::shared_ptr<Texture_font_symbol> clone_for_label(const Label_placement& label,
+                                                       const Allocator& allocator) const
+  {
+    return std::allocate_shared<Texture_font_symbol>(allocator, *this, label, Fresh_copy{});
+  }
 };
 
 } // namespace Map_renderer
