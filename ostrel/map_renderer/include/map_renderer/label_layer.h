@@ -351,6 +351,40 @@ private:
   std::uint64_t m_step_labels_version = 0;
   std::uint64_t m_step_labels_departed = 0;
   bool m_step_labels_found = false;
+  // Between a fade's first and last steps its labels mostly only take
+  // their group's next alpha, and looking at each one's graphic again (its
+  // count, alpha and group: three lines a label) was most of the step.
+  // When a walk left every label fading in a group, all of a group's
+  // labels at one alpha with one fade word and full alpha, and every
+  // member of each group one of its labels, it keeps the groups here with
+  // the count of member changes each had then, and the labels read their
+  // alphas from their groups from then on. While no count has moved, no
+  // entry has changed and no graphic has left, the labels are as the walk
+  // left them: a step whose groups all go on fading then gives each group
+  // its next alpha, and with it every label in it.
+  struct Step_group {
+    std::shared_ptr<Sequence_fade_group> group;
+    std::uint32_t changes;
+    // How many of the walk's labels are in it.
+    std::uint32_t labels;
+    std::uint32_t fade_word;
+    float full_alpha;
+    // The members' alpha, and the one this step gives them.
+    std::uint8_t alpha;
+    std::uint8_t next;
+  };
+  std::vector<Step_group> m_step_groups;
+  bool m_step_groups_hold = false;
+  // The groups' labels taken as one, as the walk would take each; false
+  // (nothing changed) when one of them must take the walk. `reached` is
+  // how far the step came before it was cancelled.
+  bool step_groups_as_one_(double elapsed_ms, const pplx::cancellation_token& token,
+                           Sequence_alpha_batch& alphas, std::size_t& reached);
+  // After a walk that left every label running: whether its groups may be
+  // taken as one next time (and then they are kept).
+  void keep_step_groups_();
+  // Lets the groups go: the walk takes the labels one by one again.
+  void drop_step_groups_();
   pplx::task<void> m_labelling_task;
 };
 

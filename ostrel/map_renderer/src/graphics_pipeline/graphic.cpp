@@ -142,7 +142,8 @@ Graphic& Graphic::operator=(const Graphic& other)
   draw_index_ = other.draw_index_;
   orientation_angle_ = other.orientation_angle_;
   scale_factor_ = other.scale_factor_;
-  alpha_ = other.alpha_;
+  alpha_ = other.alpha();
+  alpha_from_group_ = false;
   return *this;
 }
 

@@ -15,6 +15,7 @@
 #include "graphics_pipeline/low_level_renderer/multi_sequence.h"
 #include "graphics_pipeline/low_level_renderer/sequence_alpha_batch.h"
 #include "graphics_pipeline/low_level_renderer/sequence_factory.h"
+#include "graphics_pipeline/low_level_renderer/sequence_fade_group.h"
 #include "map_renderer/angle_deg.h"
 #include "map_renderer/graphics_layer.h"
 #include "map_renderer/renderer_settings.h"
@@ -76,7 +77,11 @@ Graphic_2D::Graphic_2D(Private_key, const Graphic_2D& other)
   *this = other;
 }
 
-Graphic_2D::~Graphic_2D() = default;
+// A member let go leaves its group's count.
+Graphic_2D::~Graphic_2D()
+{
+  leave_fade_group_();
+}
 
 Graphic_2D& Graphic_2D::operator=(const Graphic_2D& other)
 {
@@ -135,12 +140,33 @@ void Graphic_2D::set_text_visible(bool visible)
     multi_sequence_->set_visible(visible_ && in_time_extent_ && text_visible_, is_symbol_text);
 }
 
+void Graphic_2D::leave_fade_group_()
+{
+  if (!fade_group_)
+    return;
+  settle_alpha_();
+  fade_group_->count_member_out();
+  fade_group_.reset();
+  watched_ = false;
+}
+
+std::uint8_t Graphic_2D::shared_alpha_() const
+{
+  return fade_group_->members_alpha();
+}
+
+void Graphic_2D::attributes_changed_while_watched_() const
+{
+  if (fade_group_)
+    fade_group_->count_member_change();
+}
+
 void Graphic_2D::set_alpha(std::uint8_t alpha)
 {
   if (alpha == alpha_ && !fade_group_)
     return;
+  leave_fade_group_();
   alpha_ = alpha;
-  fade_group_.reset();
   if (multi_sequence_)
     multi_sequence_->apply_alpha(alpha);
 }
@@ -153,6 +179,7 @@ void Graphic_2D::set_alpha_in_batch_(std::uint8_t alpha, Sequence_alpha_batch& b
 void Graphic_2D::fade_in_batch_(std::uint8_t alpha, Sequence_alpha_batch& batch,
                                 const std::shared_ptr<Sequence_fade_group>& group)
 {
+  settle_alpha_();
   if (group && group == fade_group_) {
     alpha_ = alpha;
     return;
@@ -165,8 +192,13 @@ void Graphic_2D::fade_in_batch_(std::uint8_t alpha, Sequence_alpha_batch& batch,
                   [](const Multi_sequence::Member& m) { return m->can_fade_in_draw(); });
   if (!joins && !fade_group_ && alpha == alpha_)
     return;
+  leave_fade_group_();
+  if (joins) {
+    fade_group_ = group;
+    group->count_member_in();
+    watched_ = true;
+  }
   alpha_ = alpha;
-  fade_group_ = joins ? group : nullptr;
   if (multi_sequence_)
     batch.add(*multi_sequence_, alpha, fade_group_);
 }
@@ -215,7 +247,7 @@ Graphic_2D::create_graphic_sequences_(const std::shared_ptr<Sequence_factory>& f
     angle += 360.0f;
   const Sequence_z_order z_order{draw_index_, id_, 0};
   // Built at the graphic's alpha: a fading label's glyphs are written once.
-  auto group = factory->create(symbol, geometry_, z_order, angle, id_, anchor, connectors, alpha_);
+  auto group = factory->create(symbol, geometry_, z_order, angle, id_, anchor, connectors, alpha());
   if (!group)
     return group;
   // Fresh sequences are shown and without halo: only what differs is set.
@@ -244,7 +276,7 @@ void Graphic_2D::create_or_update_sequences_(const std::shared_ptr<Sequence_fact
     // Made before the old group is let go: a build that throws keeps it.
     auto fresh = create_graphic_sequences_(factory, symbol, extra_angle, anchor);
     auto previous = std::exchange(multi_sequence_, std::move(fresh));
-    fade_group_.reset();
+    leave_fade_group_();
     if (multi_sequence_ && !multi_sequence_->empty()) {
       multi_sequence_->add_to_buffer(factory->graphic_buffer());
       scale_dependent_sequences_ = multi_sequence_->scale_dependent();
@@ -276,7 +308,7 @@ void Graphic_2D::refresh_scale_dependent_sequences_(
       fresh = Multi_sequence::create();
     const bool transfer = (symbol->kind() & line_or_fill_bits) != 0;
     // The fresh sequences carry the alpha in their vertices.
-    fade_group_.reset();
+    leave_fade_group_();
     auto dropped = multi_sequence_->replace_scale_dependent(fresh, transfer);
     if (dropped)
       dropped->remove_from_buffer();
@@ -295,7 +327,7 @@ void Graphic_2D::delete_sequences_()
     return;
   multi_sequence_->remove_from_buffer();
   multi_sequence_.reset();
-  fade_group_.reset();
+  leave_fade_group_();
 }
 
 bool Graphic_2D::update_for_time_extent_(const Time_extent& extent, const std::string& start_field,
@@ -333,8 +365,8 @@ bool Graphic_2D::scale_(float factor, const Geometry::Point_2D& anchor)
 
 bool Graphic_2D::set_graphic_alpha_(std::uint8_t alpha)
 {
+  leave_fade_group_();
   alpha_ = alpha;
-  fade_group_.reset();
   if (is_null_or_empty(geometry_) || !multi_sequence_)
     return false;
   multi_sequence_->apply_alpha(alpha);
@@ -434,8 +466,8 @@ bool Graphic_2D::transform_(const Transform_info& info, const Geometry::Point_2D
   std::uint8_t alpha = 255;
   if (fade) {
     alpha = info.alpha;
+    leave_fade_group_();
     alpha_ = alpha;
-    fade_group_.reset();
   }
   // Without sequences the state is kept for the build that comes: an
   // animation step is never lost while the graphic waits for it.

@@ -103,6 +103,38 @@ struct Fade_key {
   }
 };
 
+// A fade's next alpha from `current`, `elapsed_ms` on, for fade word `f`
+// (running) and full alpha `v`, and whether the fade ends with it.
+struct Fade_step {
+  std::uint8_t alpha;
+  std::uint8_t full;
+  bool fading_in;
+  bool done;
+};
+
+Fade_step fade_step(std::uint32_t f, float v, std::uint8_t current, double elapsed_ms)
+{
+  const std::uint8_t full = static_cast<std::uint8_t>(std::min(std::max(v, 0.0f), 255.0f));
+  const bool fading_in = (f & Label_layer::fade_target_visible) != 0;
+  const float d = static_cast<float>((f & Label_layer::fade_frames_mask) * Label_layer::frame_ms);
+  std::uint8_t amount;
+  // A label of full alpha 0 has nothing to fade: its fade ends at once.
+  if (d == 0.0f || full == 0) {
+    amount = full;
+  } else {
+    const float a = fading_in ? current : static_cast<std::uint8_t>(full - current);
+    const float so_far = d * a / v;
+    const float value = v * (so_far + static_cast<float>(elapsed_ms)) / d;
+    amount = value < 0.0f ? 0 : value > v ? full : static_cast<std::uint8_t>(value);
+  }
+  const std::uint8_t alpha = fading_in ? amount : static_cast<std::uint8_t>(full - amount);
+  return {alpha, full, fading_in, fading_in ? alpha >= full : alpha == 0};
+}
+
+// A walk meets as many groups as starts of fades it has seen together;
+// past these it is walked label by label.
+constexpr std::size_t max_step_groups = 64;
+
 bool task_done(const pplx::task<void>& task)
 {
   return task.is_done();
@@ -522,6 +554,7 @@ void Label_layer::step_animation_()
       m_step_states.clear();
       m_step_labels_version = m_animated_version;
       m_step_labels_found = false;
+      drop_step_groups_();
     }
   }
   if (m_step_labels.empty())
@@ -554,6 +587,7 @@ void Label_layer::step_animation_()
       }
       m_step_labels_departed = graphics_departed_();
       m_step_labels_found = true;
+      drop_step_groups_();
     }
     Finished_ids finished;
     std::size_t reached = 0;
@@ -564,7 +598,12 @@ void Label_layer::step_animation_()
     // The walk changes no entry but the one it is at and those it moves
     // up: none is added or taken out until it is over.
     Animated_label* const labels = m_step_labels.data();
-    for (; reached < count; ++reached) {
+    const bool as_one = m_step_groups_hold && step_groups_as_one_(elapsed, token, alphas, reached);
+    if (as_one)
+      kept = reached;
+    else
+      drop_step_groups_();
+    for (; !as_one && reached < count; ++reached) {
       if (token.is_canceled())
         break;
       if (reached + prefetch_distance < count)
@@ -624,6 +663,10 @@ void Label_layer::step_animation_()
       m_step_labels[kept++] = label;
     }
     m_step_labels.resize(kept);
+    if (reached < count)
+      drop_step_groups_();
+    else if (!as_one && finished.empty())
+      keep_step_groups_();
     // Before the lock goes: a later change of a label's alpha must not be
     // overwritten by this step's.
     alphas.apply();
@@ -752,22 +795,11 @@ bool Label_layer::step_label_(Graphic_2D& g, Animated_label& label, double elaps
   if (f & fade_running) {
     const float v =
         label.fade_read ? label.full_alpha : value_of(state.full_alpha).value_as_float();
-    const std::uint8_t full = static_cast<std::uint8_t>(std::min(std::max(v, 0.0f), 255.0f));
-    const bool fading_in = (f & fade_target_visible) != 0;
-    const float d = static_cast<float>((f & fade_frames_mask) * frame_ms);
     const std::uint8_t current = g.alpha();
-    std::uint8_t amount;
-    // A label of full alpha 0 has nothing to fade: its fade ends at once.
-    if (d == 0.0f || full == 0) {
-      amount = full;
-    } else {
-      const float a = fading_in ? current : static_cast<std::uint8_t>(full - current);
-      const float so_far = d * a / v;
-      const float value = v * (so_far + static_cast<float>(elapsed)) / d;
-      amount = value < 0.0f ? 0 : value > v ? full : static_cast<std::uint8_t>(value);
-    }
-    const std::uint8_t alpha = fading_in ? amount : static_cast<std::uint8_t>(full - amount);
-    fade_done = fading_in ? alpha >= full : alpha == 0;
+    const Fade_step next = fade_step(f, v, current, elapsed);
+    const std::uint8_t alpha = next.alpha, full = next.full;
+    const bool fading_in = next.fading_in;
+    fade_done = next.done;
     if (fades_in_groups(g)) {
       static const std::shared_ptr<Sequence_fade_group> no_group;
       const Sequence_fade_group* const was_in = Graphic_2D::Access::fade_group(g).get();
@@ -789,6 +821,95 @@ bool Label_layer::step_label_(Graphic_2D& g, Animated_label& label, double elaps
     }
   }
   return !(move_done && turn_done && fade_done);
+}
+
+bool Label_layer::step_groups_as_one_(double elapsed_ms, const pplx::cancellation_token& token,
+                                      Sequence_alpha_batch& alphas, std::size_t& reached)
+{
+  // The first label of each group would give it its next alpha, and every
+  // other one would follow: the same for all when the group ends nowhere.
+  for (Step_group& s : m_step_groups) {
+    if (s.group->member_changes() != s.changes)
+      return false;
+    const Fade_step next = fade_step(s.fade_word, s.full_alpha, s.alpha, elapsed_ms);
+    if (next.done)
+      return false;
+    s.next = next.alpha;
+  }
+  // The labels read their alpha from their groups: the step is one write
+  // a group, done whole or (cancelled before it began) not at all.
+  if (token.is_canceled())
+    return true;
+  for (Step_group& s : m_step_groups) {
+    alphas.set_group_alpha(s.group, s.next);
+    s.group->set_members_alpha(s.next);
+    s.alpha = s.next;
+  }
+  reached = m_step_labels.size();
+  return true;
+}
+
+void Label_layer::drop_step_groups_()
+{
+  m_step_groups.clear();
+  m_step_groups_hold = false;
+}
+
+void Label_layer::keep_step_groups_()
+{
+  m_step_groups.clear();
+  Animated_label* const labels = m_step_labels.data();
+  const std::size_t count = m_step_labels.size();
+  std::size_t last = 0;
+  for (std::size_t i = 0; i < count; ++i) {
+    if (i + prefetch_distance < count)
+      if (const Graphic_2D* const ahead = labels[i + prefetch_distance].graphic)
+        Graphic_2D::Access::prefetch_fade_state(*ahead);
+    const Animated_label& label = labels[i];
+    const Graphic_2D* const g = label.graphic;
+    const bool follows_alone = g && label.only_fades && label.read &&
+                               (label.fade_word & fade_running) &&
+                               label.seen == g->attributes_version() && fades_in_groups(*g);
+    const std::shared_ptr<Sequence_fade_group>* group =
+        follows_alone ? &Graphic_2D::Access::fade_group(*g) : nullptr;
+    if (!group || !*group) {
+      m_step_groups.clear();
+      return;
+    }
+    if (last >= m_step_groups.size() || m_step_groups[last].group != *group) {
+      last = static_cast<std::size_t>(
+          std::find_if(m_step_groups.begin(), m_step_groups.end(),
+                       [&](const Step_group& s) { return s.group == *group; }) -
+          m_step_groups.begin());
+      if (last == m_step_groups.size()) {
+        if (last == max_step_groups) {
+          m_step_groups.clear();
+          return;
+        }
+        m_step_groups.push_back({*group, (*group)->member_changes(), 0, label.fade_word,
+                                 label.full_alpha, g->alpha(), g->alpha()});
+      }
+    }
+    Step_group& s = m_step_groups[last];
+    if (s.fade_word != label.fade_word ||
+        float_bits_(s.full_alpha) != float_bits_(label.full_alpha) || s.alpha != g->alpha()) {
+      m_step_groups.clear();
+      return;
+    }
+    ++s.labels;
+  }
+  // A member that is none of these labels would read the groups' alphas
+  // too.
+  for (const Step_group& s : m_step_groups)
+    if (s.group->members() != s.labels) {
+      m_step_groups.clear();
+      return;
+    }
+  for (const Step_group& s : m_step_groups)
+    s.group->set_members_alpha(s.alpha);
+  for (std::size_t i = 0; i < count; ++i)
+    Graphic_2D::Access::take_alpha_from_group_(*labels[i].graphic);
+  m_step_groups_hold = true;
 }
 
 Variant* Label_layer::fade_slot_(Graphic_2D& g, const Animated_label& label)

@@ -28,6 +28,8 @@
 #include "../map_test_support.h"
 #include "wait_until.h"
 #include "geometry/point.h"
+#include "graphics_pipeline/low_level_renderer/multi_sequence.h"
+#include "graphics_pipeline/low_level_renderer/sequence.h"
 #include "graphics_pipeline/low_level_renderer/sequence_fade_group.h"
 #include "label_test_support.h"
 #include "map_renderer/display_properties.h"
@@ -921,7 +923,16 @@ TEST_F(Label_layer_test, labels_fading_together_each_step_as_they_would_alone)
        [](mr::Label_layer& l, int id) { l.set_graphic_visibility(id, true); }},
       {"hidden, then removed while fading out", hide,
        [](mr::Label_layer& l, int id) { l.remove_graphic(id); }},
+      // Its full alpha reads as the same whole number: it fades in the same
+      // group as long as its alpha comes out the same, and no longer.
+      {"given a full alpha a little past 255",
+       [&](mr::Label_layer& l, int id) { l.set_attribute(id, "o", mr::Variant(255.4f), keep); }},
+      // Its sequences are built again at the alpha it has reached.
+      {"given a symbol of its own",
+       [](mr::Label_layer& l, int id) { l.set_symbol(id, l.graphic(id)->symbol_copy()); }},
   };
+  const auto symbol =
+      std::dynamic_pointer_cast<mr::Label_text_symbol_impl>(cls->get_label_symbol())->text_symbol();
   const auto alone_layer = [this] {
     auto own = std::make_shared<label_test::Engine>();
     auto l = mr::Label_layer::create(
@@ -930,6 +941,18 @@ TEST_F(Label_layer_test, labels_fading_together_each_step_as_they_would_alone)
     EXPECT_TRUE(l->bind_to_map_(running.map));
     l->pulse();
     return l;
+  };
+  // Beside each lone label, a graphic of a kind of its own that fades in
+  // over 255 frames: it shares no group, so that the lone label is stepped
+  // on its own every step and not with a group of one.
+  const auto add_slow_sibling = [&](mr::Label_layer& l) {
+    auto g = std::make_shared<label_test::Watched_graphic>();
+    g->set_symbol(symbol->clone());
+    g->set_geometry(std::make_shared<geo::Point>(100.0, 100.0));
+    g->set_attribute("o", mr::Variant(255));
+    l.set_animation_fade_frames(255);
+    l.add_graphic(g);
+    l.set_animation_fade_frames(18);
   };
   const auto changed_alone = alone_layer(), plain_alone = alone_layer();
   const std::vector<mr::Label_layer*> layers{layer.get(), changed_alone.get(), plain_alone.get()};
@@ -941,8 +964,6 @@ TEST_F(Label_layer_test, labels_fading_together_each_step_as_they_would_alone)
       l->wait_for_tasks();
   };
   // Graphics given to a layer are the ones it keeps and steps.
-  const auto symbol =
-      std::dynamic_pointer_cast<mr::Label_text_symbol_impl>(cls->get_label_symbol())->text_symbol();
   std::map<int, std::shared_ptr<mr::Graphic_2D>> kept;
   const auto add_to = [&](mr::Label_layer& l) {
     auto g = mr::Graphic_2D::create(symbol->clone(), std::make_shared<geo::Point>(320.0, 240.0));
@@ -953,13 +974,19 @@ TEST_F(Label_layer_test, labels_fading_together_each_step_as_they_would_alone)
     return id;
   };
   // What a step leaves of a label that its group could get wrong (a
-  // label that has left the layer reads as alpha -1).
+  // label that has left the layer reads as alpha -1), with each of its
+  // sequences' alpha and the alpha it draws at.
   const auto state = [](const mr::Label_layer& l, int id) {
     if (!l.has_graphic(id))
-      return std::make_tuple(-1, 0u, 0.0, 0.0, 0.0f);
+      return std::make_tuple(-1, 0u, 0.0, 0.0, 0.0f, std::vector<std::pair<int, int>>());
     const auto offset = l.get_graphic_symbol_offset(id);
-    return std::make_tuple(int(l.graphic(id)->alpha()), l.fade_word(id), offset.x, offset.y,
-                           l.get_graphic_rotation(id));
+    std::vector<std::pair<int, int>> drawn;
+    const auto g = std::static_pointer_cast<mr::Graphic_2D>(l.graphic(id));
+    if (g->has_sequences())
+      for (const auto& s : g->multi_sequence()->members())
+        drawn.emplace_back(s->base_alpha(), s->draw_fade_alpha());
+    return std::make_tuple(int(g->alpha()), l.fade_word(id), offset.x, offset.y,
+                           l.get_graphic_rotation(id), drawn);
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -968,13 +995,15 @@ TEST_F(Label_layer_test, labels_fading_together_each_step_as_they_would_alone)
     for (int i = 0; i < 8; ++i)
       ids.push_back(add_to(*layer));
     const int changed_ref = add_to(*changed_alone), plain_ref = add_to(*plain_alone);
+    add_slow_sibling(*changed_alone);
+    add_slow_sibling(*plain_alone);
     step_all();
     step_all();
     ASSERT_EQ(layer->fade_groups_in_use(), 1u) << "the eight fade in one group";
     for (std::size_t i = 1; i < ids.size(); i += 2)
       c.change(*layer, ids[i]);
     c.change(*changed_alone, changed_ref);
-    for (int s = 0; s < 40 && (layer->animating() || changed_alone->animating()); ++s) {
+    for (int s = 0; s < 40 && layer->animating(); ++s) {
       if (s == 3 && c.then) {
         for (std::size_t i = 1; i < ids.size(); i += 2)
           c.then(*layer, ids[i]);
@@ -1004,6 +1033,60 @@ TEST_F(Label_layer_test, labels_fading_together_each_step_as_they_would_alone)
   }
   changed_alone->unbind_from_map_(true);
   plain_alone->unbind_from_map_(true);
+}
+
+// Full alphas of 127 and 127.4 fade alike in steps of 20 ms, so that the
+// two labels share a group, and apart in steps of 17 ms: each must still
+// take the alphas it would take alone.
+TEST_F(Label_layer_test, labels_sharing_a_group_part_when_their_full_alphas_part_their_alphas)
+{
+  const auto symbol =
+      std::dynamic_pointer_cast<mr::Label_text_symbol_impl>(cls->get_label_symbol())->text_symbol();
+  const auto add_to = [&](mr::Label_layer& l, const mr::Variant& full) {
+    auto g = mr::Graphic_2D::create(symbol->clone(), std::make_shared<geo::Point>(320.0, 240.0));
+    g->set_attribute("o", full);
+    return l.add_graphic(g);
+  };
+  // A lone label, stepped on its own every step: beside it a graphic of a
+  // kind of its own, which shares no group, fades in over 255 frames.
+  const auto lone = [&](const mr::Variant& full) {
+    auto own = std::make_shared<label_test::Engine>();
+    auto l = mr::Label_layer::create(
+        nullptr, [own](Wexo_ostrel::Labeling::Label_layer_interface<2>&) { return own; });
+    l->initialize(nullptr, nullptr, nullptr);
+    EXPECT_TRUE(l->bind_to_map_(running.map));
+    l->pulse();
+    const int id = add_to(*l, full);
+    auto sibling = std::make_shared<label_test::Watched_graphic>();
+    sibling->set_symbol(symbol->clone());
+    sibling->set_geometry(std::make_shared<geo::Point>(100.0, 100.0));
+    sibling->set_attribute("o", mr::Variant(255));
+    l->set_animation_fade_frames(255);
+    l->add_graphic(sibling);
+    return std::make_pair(l, id);
+  };
+  const mr::Variant fulls[] = {mr::Variant(127), mr::Variant(127.4f)};
+  const std::pair<std::shared_ptr<mr::Label_layer>, int> alone[] = {lone(fulls[0]), lone(fulls[1])};
+  const int ids[] = {add_to(*layer, fulls[0]), add_to(*layer, fulls[1])};
+  bool shared = false, parted = false;
+  for (int s = 0; s < 40 && layer->animating(); ++s) {
+    clock->advance((s < 2 ? 20 : 17) / 1000.0);
+    layer->pulse();
+    for (const auto& a : alone)
+      a.first->pulse();
+    layer->wait_for_tasks();
+    for (const auto& a : alone)
+      a.first->wait_for_tasks();
+    for (int i = 0; i < 2; ++i)
+      ASSERT_EQ(alpha(ids[i]), int(alone[i].first->graphic(alone[i].second)->alpha()))
+          << "label " << i << " after step " << s;
+    shared = shared || (alpha(ids[0]) < 127 && layer->fade_groups_in_use() == 1u);
+    parted = parted || alpha(ids[0]) != alpha(ids[1]);
+  }
+  EXPECT_FALSE(layer->animating());
+  EXPECT_TRUE(shared && parted) << "the labels shared a group, then their alphas parted";
+  for (const auto& a : alone)
+    a.first->unbind_from_map_(true);
 }
 
 // Labels that leave the animation leave the step's walk; one that comes

@@ -119,6 +119,7 @@ protected:
     copy_attributes_of_(other);
     renderer_choice_ = other.renderer_choice_;
     attributes_version_ = std::max(attributes_version_, other.attributes_version_) + 1;
+    tell_watcher_();
     return *this;
   }
 
@@ -136,6 +137,7 @@ protected:
     write_held_values_(attributes_);
     values_held_apart_ = false;
     ++attributes_version_;
+    tell_watcher_();
   }
   // This graphic's attributes become a copy of the other's, held apart or
   // not (the copy's are in its map).
@@ -158,17 +160,30 @@ protected:
   {
     renderer_choice_.set(0);
     ++attributes_version_;
+    tell_watcher_();
   }
   void attributes_copied_from_(const Graphic_base& source)
   {
     renderer_choice_.set(0);
     attributes_version_ = std::max(attributes_version_, source.attributes_version_) + 1;
+    tell_watcher_();
+  }
+  // Told of every change of the attributes while watched_ is set: a kind
+  // of graphic whose state others keep on the promise that it has not
+  // changed since they read it tells them here (one flag read for every
+  // other graphic). A copy starts unwatched.
+  virtual void attributes_changed_while_watched_() const {}
+  void tell_watcher_() const
+  {
+    if (__builtin_expect(watched_, false))
+      attributes_changed_while_watched_();
   }
 
   // A const read changes these only where it takes the held values in,
   // serialised by the owner like every other change.
   mutable Graphic_attributes attributes_;
   mutable bool values_held_apart_ = false;
+  bool watched_ = false;
 
 private:
   Renderer_choice_memo renderer_choice_;
@@ -215,7 +230,7 @@ public:
   // Stores the flag only; the layer that selects also redraws.
   void set_selected(bool selected) { selected_ = selected; }
   bool has_scale_dependent_sequences() const { return scale_dependent_sequences_; }
-  std::uint8_t alpha() const { return alpha_; }
+  std::uint8_t alpha() const { return alpha_from_group_ ? shared_alpha_() : alpha_; }
   float orientation_angle() const { return orientation_angle_; }
   float scale_factor() const { return scale_factor_; }
 
@@ -258,6 +273,8 @@ public:
 protected:
   Graphic() = default;
   Graphic(const Graphic& other) : Graphic_base(other) { *this = other; }
+  // Only asked while alpha_from_group_ is set.
+  virtual std::uint8_t shared_alpha_() const { return alpha_; }
   // Deep: the target gets clones of the source's symbol and geometry. The
   // scale-dependent flag stays: it describes sequences a copy has not got.
   Graphic& operator=(const Graphic& other);
@@ -271,6 +288,10 @@ protected:
   bool selected_ = false;
   bool scale_dependent_sequences_ = false;
   std::uint8_t alpha_ = 255;
+  // The alpha is one that the graphic shares with others and reads where
+  // it is kept (shared_alpha_) instead of alpha_: a fade gives thousands
+  // of labels one alpha a frame.
+  bool alpha_from_group_ = false;
   float orientation_angle_ = 0.0f;
   float scale_factor_ = 1.0f;
   std::shared_ptr<Symbol> symbol_;

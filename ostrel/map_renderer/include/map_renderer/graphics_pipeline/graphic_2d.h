@@ -90,8 +90,22 @@ private:
   void forget_sequences_()
   {
     multi_sequence_.reset();
-    fade_group_.reset();
+    leave_fade_group_();
   }
+  // Every way out of the fade group comes here: the group counts it, and
+  // an alpha read from the group is the graphic's own again.
+  void leave_fade_group_();
+  // The alpha read from the group, if it is, back in alpha_.
+  void settle_alpha_()
+  {
+    if (alpha_from_group_) {
+      alpha_ = shared_alpha_();
+      alpha_from_group_ = false;
+    }
+  }
+  std::uint8_t shared_alpha_() const override;
+  // While in a group, a change of the attributes is counted there too.
+  void attributes_changed_while_watched_() const override;
   bool update_for_time_extent_(const Time_extent& extent, const std::string& start_field,
                                const std::string& end_field, std::int64_t time_offset);
   bool rotate_(float degrees, const Geometry::Point_2D& anchor);
@@ -204,7 +218,15 @@ public:
   }
   // What fade_in_batch_ does given the graphic's own group, inline: the
   // step gives most fading labels nothing else.
-  static void take_group_alpha_(Graphic_2D& g, std::uint8_t a) { g.alpha_ = a; }
+  static void take_group_alpha_(Graphic_2D& g, std::uint8_t a)
+  {
+    g.alpha_ = a;
+    g.alpha_from_group_ = false;
+  }
+  // From now on the graphic reads its alpha from its group's members_alpha
+  // (which the caller has made its alpha) until it leaves the group or is
+  // given an alpha of its own.
+  static void take_alpha_from_group_(Graphic_2D& g) { g.alpha_from_group_ = true; }
   // Asks for the three lines a fade step reads of a graphic it is about
   // to step (its attributes' count, on the renderer memo's line, its alpha
   // and its group): the step visits thousands of graphics a frame, each
