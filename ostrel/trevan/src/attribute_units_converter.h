@@ -86,6 +86,21 @@ public:
     return true;
   }
 
+  // The seconds in a unit of time; -1 for a unit without them.
+  static double seconds_in(Attribute_units units) { return seconds_per_(units); }
+
+  // Whether a length of the attribute unit from is the same number in the
+  // output unit into: both of its steps are by one. A length kept in
+  // miles and stated in miles (most routes) is then its own conversion,
+  // with no product and quotient to wait for; only a NaN still takes
+  // them (the hardware gives a quiet NaN for a signalling one).
+  static bool length_kept_as_is(Attribute_units from, Distance_units into)
+  {
+    double base = 0.0;
+    double divisor = 0.0;
+    return length_factors(from, into, base, divisor) && base == 1.0 && divisor == 1.0;
+  }
+
 private:
   // The attribute unit of an output length unit; false for none.
   static bool length_units_of_(Distance_units units, Attribute_units& out)

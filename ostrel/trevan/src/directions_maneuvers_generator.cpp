@@ -565,6 +565,9 @@ std::vector<Directions_maneuvers_generator::Maneuver> Directions_maneuvers_gener
   m_global_locale_is_classic = std::locale() == std::locale::classic();
   m_length_key = data.find_key(Recognition_data::s_length_evaluator);
   m_time_key = data.find_key(Recognition_data::s_time_evaluator);
+  m_length_kept_as_is = Attribute_units_converter::length_kept_as_is(length_units, distance_units);
+  m_times_in_minutes = time_units == Attribute_units::minutes &&
+                       Attribute_units_converter::seconds_in(Attribute_units::minutes) == 60.0;
   std::vector<Maneuver> maneuvers;
   // Room for every result at once: most become maneuvers, and a list
   // grown step by step moves each maneuver made so far again.
@@ -746,10 +749,18 @@ void Directions_maneuvers_generator::prepare_maneuver_(const Text_generator::Con
   const Attribute_units time_units = context.get_time_units();
   if (time_units != Attribute_units::unknown)
     time = Attribute_units_converter(false, time).to(time_units);
-  length = Attribute_units_converter(context.get_length_units(), length)
-               .to(context.get_distance_units());
+  // A number is its own length where the units agree (see
+  // Attribute_units_converter::length_kept_as_is), found once a route.
+  if (!m_length_kept_as_is || std::isnan(length))
+    length = Attribute_units_converter(context.get_length_units(), length)
+                 .to(context.get_distance_units());
   maneuver.m_time = time;
   maneuver.m_length = length;
+  // In minutes the maneuver's time is the texts' sum over 60, and its
+  // magnitude the sum's magnitude over 60: the summary counts its minutes
+  // from it rather than dividing again.
+  if (m_times_in_minutes && sums.time_key != Recognition_data::s_invalid_key_index)
+    sums.minutes = std::fabs(time);
 
   // The places worded, in the order their texts join the list.
   plan = Plan();

@@ -352,6 +352,10 @@ private:
   // texts are handed.
   int m_length_key = Recognition_data::s_invalid_key_index;
   int m_time_key = Recognition_data::s_invalid_key_index;
+  // Whether the route's lengths are stated in the unit they are kept in.
+  bool m_length_kept_as_is = false;
+  // Whether the route's times are stated in minutes of 60 seconds.
+  bool m_times_in_minutes = false;
   // Where the pass reads a key's edge values from for its maneuvers'
   // sums: the evaluator, and its table of every record's value when it
   // keeps one (null where it does not, or not yet looked at in the pass).

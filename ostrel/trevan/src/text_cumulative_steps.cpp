@@ -7,6 +7,7 @@
 #include "text_measure_shape.h"
 #include "text_tokens_measures.h"
 
+#include <cmath>
 #include <cstring>
 #include <typeinfo>
 
@@ -58,8 +59,16 @@ std::size_t Cumulative_steps::write(const Text_generator::Context& context, char
     return 0;
   const Layout& layout = m_layouts[u];
   const double value = m_token->value(context);
-  const double number = layout.converted
-                            ? Attribute_units_converter(context.get_length_units(), value).to(units)
+  // Converted only where the units differ: a number kept as it is
+  // waits on no product and quotient.
+  const Text_generator::Attribute_units from = context.get_length_units();
+  if (from != m_as_is_from || units != m_as_is_into) {
+    m_as_is_from = from;
+    m_as_is_into = units;
+    m_as_is = Attribute_units_converter::length_kept_as_is(from, units);
+  }
+  const double number = layout.converted && (!m_as_is || std::isnan(value))
+                            ? Attribute_units_converter(from, value).to(units)
                             : value;
   copy(layout.before, layout.before_size, room);
   char* const at = room + layout.before_size;

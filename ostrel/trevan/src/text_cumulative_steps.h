@@ -56,6 +56,11 @@ private:
 
   const Cumulative_distance_token* m_token = nullptr;
   std::array<Layout, 4> m_layouts;
+  // Whether a length of the last units written is its own number in the
+  // output unit: the units are the same for every result of a route.
+  mutable Text_generator::Attribute_units m_as_is_from = Text_generator::Attribute_units::unknown;
+  mutable Distance_units m_as_is_into = Distance_units::miles;
+  mutable bool m_as_is = false;
 };
 
 } // namespace Trevan

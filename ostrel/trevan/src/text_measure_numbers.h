@@ -282,11 +282,16 @@ inline std::size_t write_hours(double seconds, char* room)
 // within the hour (most maneuvers) the seconds are all into the hour and
 // finite, their rounded minutes under 59: truncated as they stand, with
 // no wrap at 60.
-inline std::size_t write_minutes(double seconds, char* room)
+// A caller that has the magnitude over 60 already passes it as
+// minutes_of_magnitude, so that the count waits on no quotient; a
+// negative value or NaN stands for none.
+inline std::size_t write_minutes(double seconds, char* room, double minutes_of_magnitude = -1.0)
 {
   const double magnitude = std::fabs(seconds);
   // The sum truncated, as rounded_minutes_of_hour rounds.
-  const double minutes_and_a_half = magnitude / 60.0 + 0.5;
+  double minutes_and_a_half = minutes_of_magnitude + 0.5;
+  if (!(minutes_of_magnitude >= 0.0))
+    minutes_and_a_half = magnitude / 60.0 + 0.5;
   const std::int64_t minutes = magnitude < s_well_within_the_hour
                                    ? static_cast<std::int64_t>(minutes_and_a_half)
                                    : rounded_minutes_of_hour(seconds);

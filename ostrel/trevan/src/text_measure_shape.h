@@ -145,8 +145,10 @@ public:
     std::array<std::array<char, 16>, 4> count_rooms{};
   };
   // What write writes through a plain form of hours then minutes
-  // (Plain::hours_minutes) for the seconds.
-  static std::size_t write_hours_minutes(const Plain& plain, double seconds, char* room)
+  // (Plain::hours_minutes) for the seconds; minutes, where not negative,
+  // are their magnitude's count of minutes (|seconds| / 60) found already.
+  static std::size_t write_hours_minutes(const Plain& plain, double seconds, char* room,
+                                         double minutes = -1.0)
   {
     std::size_t size = 0;
     std::memcpy(room, plain.count_rooms[0].data(), sizeof plain.count_rooms[0]);
@@ -159,7 +161,7 @@ public:
     char* const text = room + size;
     std::memcpy(text, plain.count_rooms[2].data(), sizeof plain.count_rooms[2]);
     count = text + plain.count_sizes[2];
-    written = Measure_numbers::write_minutes(seconds, count);
+    written = Measure_numbers::write_minutes(seconds, count, minutes);
     if (written != 0) {
       std::memcpy(count + written, plain.count_rooms[3].data(), sizeof plain.count_rooms[3]);
       size += plain.count_sizes[2] + written + plain.count_sizes[3];

@@ -233,7 +233,8 @@ std::size_t Measure_steps::write_common_(const Text_generator::Context& context,
     const Threshold_token_base::Resolved& forms = time.resolved;
     const std::size_t written =
         forms.below == nullptr || !(value < forms.limit)
-            ? Measure_shape::write_hours_minutes(*forms.standard, value, room + size)
+            ? Measure_shape::write_hours_minutes(*forms.standard, value, room + size,
+                                                 kept ? known->minutes : -1.0)
             : write_measure_(time, value, classic, known, room + size);
     if (written == Measure_shape::s_not_written)
       return s_not_written;

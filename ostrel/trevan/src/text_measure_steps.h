@@ -74,6 +74,10 @@ public:
     double length_in_output_unit = 0.0;
     int time_key = Recognition_data::s_invalid_key_index;
     double time = 0.0;
+    // Where the maneuver's time is that sum in minutes: its magnitude
+    // (|time| / 60), which the minutes stated are counted from; negative
+    // for none.
+    double minutes = -1.0;
   };
   std::size_t write(const Text_generator::Context& context, char* room, Spans& spans,
                     const Known_sums* known = nullptr) const

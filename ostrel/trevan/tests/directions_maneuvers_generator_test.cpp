@@ -5,6 +5,7 @@
 // test style words every text with a constant ("turn", "sum", ...), so a
 // maneuver's strings read back as "type:text" words.
 #include "directions_maneuvers_generator.h"
+#include "attribute_units_converter.h"
 #include "directions_angle_evaluators.h"
 #include "drawn_route_fixture.h"
 #include "recognition_stages_fixture.h"
@@ -19,6 +20,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 #include <locale>
 #include <memory>
@@ -1061,6 +1064,120 @@ TEST_F(Maneuvers_generator_test, summaries_state_their_sums_as_their_trees_at_an
         EXPECT_EQ(measures, expected);
       }
   }
+}
+
+TEST_F(Maneuvers_generator_test, measures_follow_each_routes_units_through_one_generator)
+{
+  // One generator words route after route, each in units of its own:
+  // lengths kept in the unit they are stated in (miles in miles) or not,
+  // times in minutes, in hours or in no unit. A turn's and a stop's
+  // lengths and times are their sums taken into the route's units as the
+  // converter takes them, to the bit (a signalling NaN comes out as the
+  // conversion gives it); the turn's cumulative length and summary are
+  // their trees' texts over the same result and units.
+  namespace Config = Directions_configuration;
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double snan = std::numeric_limits<double>::signaling_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  struct Route_units {
+    const char* name;
+    Units length;
+    Distance_units distance;
+    Units time;
+  };
+  const Route_units routes[] = {
+      {"miles in miles, minutes", Units::miles, Distance_units::miles, Units::minutes},
+      {"metres in kilometres, minutes", Units::meters, Distance_units::kilometers, Units::minutes},
+      {"miles in kilometres, hours", Units::miles, Distance_units::kilometers, Units::hours},
+      {"miles in miles, hours", Units::miles, Distance_units::miles, Units::hours},
+      {"feet in feet, minutes", Units::feet, Distance_units::feet, Units::minutes},
+      {"miles in feet, no time unit", Units::miles, Distance_units::feet, Units::unknown},
+      {"miles in miles, minutes again", Units::miles, Distance_units::miles, Units::minutes}};
+  // A record's length, cumulative length and time (seconds), about the
+  // roundings of tenths and of minutes.
+  struct Measures {
+    double length, cumulative, time;
+  };
+  const Measures measures[] = {{2.5, 2.5, 90.0},      {0.04999, 0.05, 89.999},
+                               {12.34, 9.95, 29.999}, {1e-310, 0.0, 59.5},
+                               {snan, snan, 3569.0},  {nan, nan, nan},
+                               {inf, -inf, 0.0},      {1609.344, 1609.344, 3600.0}};
+  Config::Style style = test_style();
+  for (const auto& group : style.formatting.groups)
+    if (group->type == Config::Output_group_type::Maneuver)
+      group->resources.emplace_back(String_type::cumulative_length, "Cum");
+  const Directions_resources::Language words =
+      text_generator_test::make_english({{"Turn", "{turn}"},
+                                         {"Arrive", "{arrive}"},
+                                         {"Sum", "{drive} ({ } #ItemLength) ({ ~ } #ItemTime)"},
+                                         {"Len", "#ItemLength"},
+                                         {"Tim", "#ItemTime"},
+                                         {"Street", "{street}"},
+                                         {"Cum", "#CumulativeDistance"},
+                                         {"StopSum", "{drive} ({ } #ItemLength)"},
+                                         {"StopLen", "#ItemLength"},
+                                         {"StopTim", "#ItemTime"},
+                                         {"Service", "{service}"}});
+  generator.set_style(style, words);
+  const auto bits = [](double value) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, &value, sizeof word);
+    return word;
+  };
+  const char* const turn = "T maneuver 1:0-2:0 turn=90";
+  const char* const arrival = "S stop_arrive 2:0-2:0 mt=1 stop_index=0";
+  for (const Measures& measure : measures)
+    for (const Route_units& units : routes) {
+      route.key("LENGTH").doubles[1] = measure.length;
+      route.key("CUMULATIVE_LENGTH").doubles[1] = measure.cumulative;
+      route.key("TIME").doubles[1] = measure.time;
+      route.stops(0, {0});
+      route.key("LENGTH").stop_doubles[0] = measure.length;
+      route.key("TIME").stop_doubles[0] = measure.time;
+      SCOPED_TRACE(std::string(units.name) + ": " + std::to_string(measure.length) + ", " +
+                   std::to_string(measure.cumulative) + ", " + std::to_string(measure.time) + " s");
+      Recognition_results lists(record_count);
+      lists[1].push_back(result(turn, "Turn"));
+      lists[2].push_back(result(arrival, "Arrive"));
+      const auto maneuvers = run(lists, units.time, units.length, units.distance);
+      ASSERT_EQ(2u, maneuvers.size());
+      // The turn's sums start from 0, the stop's stand as they are.
+      const auto converted = [&](double length, double time) {
+        const double into_length =
+            Attribute_units_converter(units.length, length).to(units.distance);
+        const double into_time = units.time == Units::unknown
+                                     ? time
+                                     : Attribute_units_converter(false, time).to(units.time);
+        return std::make_pair(bits(into_length), bits(into_time));
+      };
+      EXPECT_EQ(converted(0.0 + measure.length, 0.0 + measure.time),
+                std::make_pair(bits(maneuvers[0].m_length), bits(maneuvers[0].m_time)));
+      EXPECT_EQ(converted(measure.length, measure.time),
+                std::make_pair(bits(maneuvers[1].m_length), bits(maneuvers[1].m_time)));
+
+      Text_generator_factory trees(style, words);
+      const Recognition_data& data = route.data();
+      auto alone = result(turn, "Turn");
+      Text_generator::Context context(alone, data, units.distance, units.time, units.length, false,
+                                      false);
+      const bool has_length = maneuvers[0].m_length > 6.215040397762585e-7;
+      const bool has_time = maneuvers[0].m_time > 0.0;
+      std::string expected;
+      const auto add = [&](bool place, String_type type, const char* id) {
+        std::string text;
+        if (place && trees.create(id, data)->generate(context, text) && !text.empty())
+          expected += type_word(type) + ':' + text + ' ';
+      };
+      add(true, String_type::cumulative_length, "Cum");
+      add(has_length || has_time, String_type::summary, "Sum");
+      add(has_length, String_type::length, "Len");
+      add(has_time, String_type::time, "Tim");
+      std::string worded;
+      for (const auto& [text, type] : maneuvers[0].m_strings)
+        if (type != String_type::general && type != String_type::street_name)
+          worded += type_word(type) + ':' + text + ' ';
+      EXPECT_EQ(worded, expected);
+    }
 }
 
 TEST_F(Maneuvers_generator_test, a_stops_summary_in_the_common_form_states_the_stops_own_sums)
