@@ -20,6 +20,10 @@
 // point's ray is counted too, so such a point's side costs no second walk.
 // A probe always cuts its first two edges (lowest first), so the three
 // first probes' six first crossings are found together in vector lanes.
+// With two lanes to a register, where every lane of work costs twice, the
+// first probes are cut only against the edges that meet their lines, and a
+// probe's middle that must lie inside when clear of every edge has no
+// crossings counted.
 #include "operator_label_point_local.h"
 
 #include "geometry/envelope.h"
