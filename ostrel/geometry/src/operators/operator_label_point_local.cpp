@@ -20,10 +20,10 @@
 // point's ray is counted too, so such a point's side costs no second walk.
 // A probe always cuts its first two edges (lowest first), so the three
 // first probes' six first crossings are found together in vector lanes.
-// With two lanes to a register, where every lane of work costs twice, the
-// first probes are cut only against the edges that meet their lines, and a
-// probe's middle that must lie inside when clear of every edge has no
-// crossings counted.
+// With two lanes to a register, where every point and probe costs twice
+// the operations of four lanes, the first probes are cut only against the
+// edges that meet their lines, and a probe's middle that must lie inside
+// when clear of every edge has no crossings counted.
 #include "operator_label_point_local.h"
 
 #include "geometry/envelope.h"
@@ -2465,7 +2465,7 @@ bool plan_first_pass(const Envelope_2D& extent, const double (&xs)[3], double to
   return clear_probes_for(extent, first.xs, tolerance, first.magnitude, first.probes);
 }
 
-// With the ring's x, y pairs (four or eight lanes), the first loop takes
+// With the ring's x, y pairs (two, four or eight lanes), the first loop takes
 // each group's edges from them, splitting a lane's worth of vertices' pairs
 // into as many x and y as copy_ring does, and stores them in the edges' arrays for the
 // loops after it: the same values, split once and not read back, and no
@@ -2542,6 +2542,25 @@ first_pass_in_lanes(Rings& rings, First_pass& first, Edge_figures& figures, std:
         ay = __builtin_shufflevector(starts_low, starts_high, 1, 3, 5, 7);
         bx = __builtin_shufflevector(ends_low, ends_high, 0, 2, 4, 6);
         by = __builtin_shufflevector(ends_low, ends_high, 1, 3, 5, 7);
+        std::memcpy(to_ax + i, &ax, sizeof ax);
+        std::memcpy(to_ay + i, &ay, sizeof ay);
+        std::memcpy(to_bx + i, &bx, sizeof bx);
+        std::memcpy(to_by + i, &by, sizeof by);
+      } else {
+        load_edge_lanes(rings, i, ax, ay, bx, by);
+      }
+    } else if constexpr (width == 2) {
+      if (pairs != nullptr) {
+        // Vertices i and i + 1 start the pair's edges, i + 1 and i + 2 end
+        // them, and the ring's last edge ends at its first vertex.
+        Lanes first_vertex, next_vertex, end_vertex;
+        load_lanes(first_vertex, pairs + 2 * i);
+        load_lanes(next_vertex, pairs + 2 * i + 2);
+        load_lanes(end_vertex, i + width < n ? pairs + 2 * i + 4 : pairs);
+        ax = __builtin_shufflevector(first_vertex, next_vertex, 0, 2);
+        ay = __builtin_shufflevector(first_vertex, next_vertex, 1, 3);
+        bx = __builtin_shufflevector(next_vertex, end_vertex, 0, 2);
+        by = __builtin_shufflevector(next_vertex, end_vertex, 1, 3);
         std::memcpy(to_ax + i, &ax, sizeof ax);
         std::memcpy(to_ay + i, &ay, sizeof ay);
         std::memcpy(to_bx + i, &bx, sizeof bx);
@@ -2736,13 +2755,12 @@ bool run_first_pass(Rings& rings, First_pass& first, Edge_figures& figures, cons
   } else if (has_avx()) {
     i = first_pass_in_four_lanes(rings, first, figures, pairs);
   } else {
-    // Two lanes take the edges from their arrays, copied first.
-    if (pairs != nullptr)
-      rings.copy_ring(pairs, n, 0);
-    pairs = nullptr;
-    i = first_pass_in_lanes<Two_lanes, false>(rings, first, figures, 0);
+    i = first_pass_in_lanes<Two_lanes, false>(rings, first, figures, 0, pairs);
     // An edge left over has its figures and sums taken as below; the
-    // probes' crossings take every edge.
+    // probes' crossings take every edge, from their arrays.
+    if (pairs != nullptr && i < n)
+      rings.copy_ring(pairs, n, 0, i);
+    pairs = nullptr;
     if (i < n) {
       edge_figures_in_lanes<One_lane>(rings, i, figures);
       centroid_sums_in_lanes<One_lane>(rings, first.p0, i, n, first.sums);
