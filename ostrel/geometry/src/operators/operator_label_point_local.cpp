@@ -20,6 +20,10 @@
 // point's ray is counted too, so such a point's side costs no second walk.
 // A probe always cuts its first two edges (lowest first), so the three
 // first probes' six first crossings are found together in vector lanes.
+// With two lanes to a register, where every point and probe costs twice
+// the operations of four lanes, the first probes are cut only against the
+// edges that meet their lines, and a probe's middle that must lie inside
+// when clear of every edge has no crossings counted.
 #include "operator_label_point_local.h"
 
 #include "geometry/envelope.h"
@@ -42,6 +46,7 @@
 #include <limits>
 #include <new>
 #include <optional>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -524,6 +529,7 @@ __attribute__((always_inline)) inline void take_lanes(Lanes& out, const Every_la
 // the point of each lane.
 template <class Lanes, Counting counting>
 struct Distance_walk_lanes {
+  static constexpr Counting counts_of = counting;
   typedef long long Masks __attribute__((vector_size(sizeof(Lanes))));
   Lanes half, one, qx, qy, low_best, counts;
   // For the parity, each lane's count is odd where its sign bit is set.
@@ -782,16 +788,23 @@ min_sqr_distances_of_four_in_pairs(Rings& rings, const Point_2D (&q)[4], double 
 // lane. Each lane runs the same arithmetic on the same values, and the
 // minimum, the sums of whole crossings and the parities' combination do
 // not depend on the order of the edges.
-template <Counting counting>
+//
+// With first_only, only the first point's crossings are counted: the
+// others' are not asked for (see depths_of), which spares each of them the
+// counting's arithmetic on every edge.
+template <Counting counting, bool first_only = false>
 void min_sqr_distances_of_four_in_two_lanes(Rings& rings, const Point_2D (&q)[4], double (&best)[4],
                                             double (&crossings)[4])
 {
+  constexpr Counting others = first_only ? no_crossings : counting;
   const std::size_t n = rings.edges.size();
   edge_steps_in_lanes<One_lane>(rings, edge_steps_in_lanes<Two_lanes>(rings, 0));
   const Edge_step_arrays e(rings);
-  Distance_walk_lanes<Two_lanes, counting> walks[4];
-  for (std::size_t p = 0; p < 4; ++p)
-    walks[p].start_at(q[p], best[p]);
+  Distance_walk_lanes<Two_lanes, counting> first;
+  Distance_walk_lanes<Two_lanes, others> walks[3];
+  first.start_at(q[0], best[0]);
+  for (std::size_t p = 1; p < 4; ++p)
+    walks[p - 1].start_at(q[p], best[p]);
   std::size_t i = 0;
   for (; i + 2 <= n; i += 2) {
     Two_lanes ex, ey, fx, fy, vx, vy, lowest, highest, divisor;
@@ -810,18 +823,20 @@ void min_sqr_distances_of_four_in_two_lanes(Rings& rings, const Point_2D (&q)[4]
     pair(lowest, e.low);
     pair(highest, e.high);
     pair(divisor, e.divisor);
-    for (std::size_t p = 0; p < 4; ++p)
+    first.edge(ex, ey, fx, fy, vx, vy, lowest, highest, divisor);
+    for (std::size_t p = 0; p < 3; ++p)
       walks[p].edge(ex, ey, fx, fy, vx, vy, lowest, highest, divisor);
   }
-  for (std::size_t p = 0; p < 4; ++p) {
-    const Distance_walk_lanes<Two_lanes, counting>& walk = walks[p];
+  const auto fold = [&](const auto& walk, std::size_t p) __attribute__((always_inline))
+  {
+    constexpr Counting counts_of = std::decay_t<decltype(walk)>::counts_of;
     double low_best = best[p];
     for (std::size_t k = 0; k < 2; ++k)
       low_best = walk.low_best[k] < low_best ? walk.low_best[k] : low_best;
     long long odd = walk.odd[0] ^ walk.odd[1];
     double counts = walk.counts[0] + walk.counts[1];
     if (i < n) {
-      Distance_walk_lanes<One_lane, counting> rest;
+      Distance_walk_lanes<One_lane, counts_of> rest;
       rest.start_at(q[p], low_best);
       One_lane ex, ey, fx, fy, vx, vy, lowest, highest, divisor;
       load_lanes(ex, e.ax + i);
@@ -839,8 +854,12 @@ void min_sqr_distances_of_four_in_two_lanes(Rings& rings, const Point_2D (&q)[4]
       counts += rest.counts[0];
     }
     best[p] = low_best;
-    crossings[p] += counting == parity_by_sign ? (odd < 0 ? 1.0 : 0.0) : counts;
-  }
+    if (counts_of != no_crossings)
+      crossings[p] += counts_of == parity_by_sign ? (odd < 0 ? 1.0 : 0.0) : counts;
+  };
+  fold(first, 0);
+  for (std::size_t p = 1; p < 4; ++p)
+    fold(walks[p - 1], p);
 }
 
 // Four edges at a time, where the processor has AVX; more than two points
@@ -874,9 +893,17 @@ min_sqr_distances_in_four_lanes(const Rings& rings, const Point_2D (&q)[N], doub
 // The smallest squared distance from each point q[p] to an edge, every
 // edge measured: four edges at a time where the processor can, then two,
 // then one by one; counting, with the crossings as above.
+// Whether the first pass's three probes' middles lie inside wherever they
+// lie beyond the tolerance of every edge (see its definition).
+bool probes_inside_if_beyond(const First_pass& first);
+
+// With the first pass of the method's four points (the centroid, then its
+// three first probes' middles), a probe's middle that lies inside wherever
+// it lies beyond the tolerance may be given a crossing count of one
+// instead of its own (see depths_of).
 template <Counting counting, std::size_t N>
 void min_sqr_distances_to_edges(Rings& rings, const Point_2D (&q)[N], double (&best)[N],
-                                double (&crossings)[N])
+                                double (&crossings)[N], const First_pass* first = nullptr)
 {
   const std::size_t n = rings.edges.size();
   for (std::size_t p = 0; p < N; ++p) {
@@ -896,6 +923,15 @@ void min_sqr_distances_to_edges(Rings& rings, const Point_2D (&q)[N], double (&b
     }
     if (avx) {
       min_sqr_distances_of_four<counting>(rings, q, best, crossings);
+      return;
+    }
+    // Two lanes count each point's crossings on its own: the probes'
+    // middles spare theirs where they need none. (Wider lanes count all
+    // four points' in the same lanes, and spare nothing.)
+    if (counting != crossings_by_division && first != nullptr && probes_inside_if_beyond(*first)) {
+      min_sqr_distances_of_four_in_two_lanes<counting, true>(rings, q, best, crossings);
+      for (std::size_t p = 1; p < 4; ++p)
+        crossings[p] = 1.0;
       return;
     }
     min_sqr_distances_of_four_in_two_lanes<counting>(rings, q, best, crossings);
@@ -1118,8 +1154,12 @@ void boxes_and_reaches(const Rings& rings, const Point_2D (&queries)[batch],
 // over the edges of a small polygon: the label method's centroid and its
 // probes' first points. Each edge is loaded once for all of them; the
 // arithmetic per edge and point is depth_of's.
+// With the first pass that placed them, the points are the method's
+// centroid and its three first probes' middles (see
+// min_sqr_distances_to_edges).
 void depths_of(Rings& rings, const Polygon& polygon, const Point_2D (&queries)[batch],
-               const double (&tolerances)[batch], Depth (&out)[batch])
+               const double (&tolerances)[batch], Depth (&out)[batch],
+               const First_pass* first = nullptr)
 {
   const std::size_t n = rings.edges.size();
   if (n == 0 || n > measure_all_up_to || !rings.line_walk.applies) {
@@ -1134,9 +1174,9 @@ void depths_of(Rings& rings, const Polygon& polygon, const Point_2D (&queries)[b
   // edge, or with a NaN about, walks its band's lines one by one.
   double best[batch], sums[batch];
   if (rings.sides_by_sign && rings.line_walk.even_odd)
-    min_sqr_distances_to_edges<parity_by_sign>(rings, queries, best, sums);
+    min_sqr_distances_to_edges<parity_by_sign>(rings, queries, best, sums, first);
   else if (rings.sides_by_sign)
-    min_sqr_distances_to_edges<crossings_by_sign>(rings, queries, best, sums);
+    min_sqr_distances_to_edges<crossings_by_sign>(rings, queries, best, sums, first);
   else
     min_sqr_distances_to_edges<crossings_by_division>(rings, queries, best, sums);
   double lower[batch], upper[batch];
@@ -2425,7 +2465,7 @@ bool plan_first_pass(const Envelope_2D& extent, const double (&xs)[3], double to
   return clear_probes_for(extent, first.xs, tolerance, first.magnitude, first.probes);
 }
 
-// With the ring's x, y pairs (four or eight lanes), the first loop takes
+// With the ring's x, y pairs (two, four or eight lanes), the first loop takes
 // each group's edges from them, splitting a lane's worth of vertices' pairs
 // into as many x and y as copy_ring does, and stores them in the edges' arrays for the
 // loops after it: the same values, split once and not read back, and no
@@ -2502,6 +2542,25 @@ first_pass_in_lanes(Rings& rings, First_pass& first, Edge_figures& figures, std:
         ay = __builtin_shufflevector(starts_low, starts_high, 1, 3, 5, 7);
         bx = __builtin_shufflevector(ends_low, ends_high, 0, 2, 4, 6);
         by = __builtin_shufflevector(ends_low, ends_high, 1, 3, 5, 7);
+        std::memcpy(to_ax + i, &ax, sizeof ax);
+        std::memcpy(to_ay + i, &ay, sizeof ay);
+        std::memcpy(to_bx + i, &bx, sizeof bx);
+        std::memcpy(to_by + i, &by, sizeof by);
+      } else {
+        load_edge_lanes(rings, i, ax, ay, bx, by);
+      }
+    } else if constexpr (width == 2) {
+      if (pairs != nullptr) {
+        // Vertices i and i + 1 start the pair's edges, i + 1 and i + 2 end
+        // them, and the ring's last edge ends at its first vertex.
+        Lanes first_vertex, next_vertex, end_vertex;
+        load_lanes(first_vertex, pairs + 2 * i);
+        load_lanes(next_vertex, pairs + 2 * i + 2);
+        load_lanes(end_vertex, i + width < n ? pairs + 2 * i + 4 : pairs);
+        ax = __builtin_shufflevector(first_vertex, next_vertex, 0, 2);
+        ay = __builtin_shufflevector(first_vertex, next_vertex, 1, 3);
+        bx = __builtin_shufflevector(next_vertex, end_vertex, 0, 2);
+        by = __builtin_shufflevector(next_vertex, end_vertex, 1, 3);
         std::memcpy(to_ax + i, &ax, sizeof ax);
         std::memcpy(to_ay + i, &ay, sizeof ay);
         std::memcpy(to_bx + i, &bx, sizeof bx);
@@ -2599,6 +2658,75 @@ first_pass_in_eight_lanes(Rings& rings, First_pass& first, Edge_figures& figures
 }
 #endif
 
+// The three first probes' clear crossings over two lanes, taking only the
+// edges whose x range holds a probe's x. With two lanes to a register every
+// probe's arithmetic costs as much as the rest of the walk, and a probe
+// line meets a handful of a ring's edges: an edge that misses the line
+// enters Clear_crossing_lanes as the largest double, which changes neither
+// of the lowest two (they start there), and the lowest two of the others
+// do not depend on the order they are taken in (see its fold). So each
+// probe takes its meeting edges, found without a branch per edge, two at
+// a time through the same arithmetic; an odd one out shares its group with
+// an edge at +∞ in x, which misses every line.
+void clear_crossings_of_meeting_edges(Rings& rings, First_pass& first)
+{
+  const std::size_t n = rings.edges.size();
+  const double* const ax = rings.ax.data();
+  const double* const ay = rings.ay.data();
+  const double* const bx = rings.bx.data();
+  const double* const by = rings.by.data();
+  int* picked[3];
+  for (std::size_t c = 0; c < 3; ++c)
+    picked[c] = rings.picked.data() + c * n;
+  std::size_t k[3] = {};
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  __m128d at[3];
+  for (std::size_t c = 0; c < 3; ++c)
+    at[c] = _mm_set1_pd(first.xs[c]);
+  for (; i + 2 <= n; i += 2) {
+    const __m128d a = _mm_loadu_pd(ax + i), b = _mm_loadu_pd(bx + i);
+    const __m128d low = _mm_min_pd(b, a), high = _mm_max_pd(b, a);
+    for (std::size_t c = 0; c < 3; ++c) {
+      const __m128d miss = _mm_or_pd(_mm_cmpgt_pd(low, at[c]), _mm_cmplt_pd(high, at[c]));
+      const int meet = ~_mm_movemask_pd(miss);
+      picked[c][k[c]] = static_cast<int>(i);
+      k[c] += static_cast<std::size_t>(meet & 1);
+      picked[c][k[c]] = static_cast<int>(i + 1);
+      k[c] += static_cast<std::size_t>((meet >> 1) & 1);
+    }
+  }
+#endif
+  for (; i < n; ++i) {
+    const double low = bx[i] < ax[i] ? bx[i] : ax[i], high = ax[i] < bx[i] ? bx[i] : ax[i];
+    for (std::size_t c = 0; c < 3; ++c) {
+      picked[c][k[c]] = static_cast<int>(i);
+      k[c] += static_cast<std::size_t>(!(low > first.xs[c]) & !(high < first.xs[c]));
+    }
+  }
+  for (std::size_t c = 0; c < 3; ++c) {
+    const double x[1] = {first.xs[c]};
+    Clear_crossing_lanes<Two_lanes, 1> lanes;
+    lanes.start(first.probes, x);
+    for (std::size_t j = 0; j < k[c]; j += 2) {
+      const std::size_t e = static_cast<std::size_t>(picked[c][j]);
+      const bool pair = j + 1 < k[c];
+      const std::size_t f = pair ? static_cast<std::size_t>(picked[c][j + 1]) : e;
+      const Two_lanes ex = {ax[e], pair ? ax[f] : inf_value}, ey = {ay[e], ay[f]},
+                      fx = {bx[e], pair ? bx[f] : inf_value}, fy = {by[e], by[f]};
+      Two_lanes xlo, xhi, ylo, yhi;
+      edge_box_lanes(ex, ey, fx, fy, xlo, xhi, ylo, yhi);
+      lanes.add(first.probes, x, ex, ey, fx, fy, xlo, xhi, ylo, yhi);
+    }
+    double y1[1] = {first.y1[c]}, y2[1] = {first.y2[c]};
+    bool general[1] = {first.general[c]};
+    lanes.fold(y1, y2, general);
+    first.y1[c] = y1[0];
+    first.y2[c] = y2[0];
+    first.general[c] = general[0];
+  }
+}
+
 bool first_pass_applies(std::size_t n)
 {
 #if defined(GAVLIN_LABEL_POINT_AVX)
@@ -2627,11 +2755,18 @@ bool run_first_pass(Rings& rings, First_pass& first, Edge_figures& figures, cons
   } else if (has_avx()) {
     i = first_pass_in_four_lanes(rings, first, figures, pairs);
   } else {
-    // Two lanes take the edges from their arrays, copied first.
-    if (pairs != nullptr)
-      rings.copy_ring(pairs, n, 0);
+    i = first_pass_in_lanes<Two_lanes, false>(rings, first, figures, 0, pairs);
+    // An edge left over has its figures and sums taken as below; the
+    // probes' crossings take every edge, from their arrays.
+    if (pairs != nullptr && i < n)
+      rings.copy_ring(pairs, n, 0, i);
     pairs = nullptr;
-    i = first_pass_in_lanes<Two_lanes>(rings, first, figures, 0);
+    if (i < n) {
+      edge_figures_in_lanes<One_lane>(rings, i, figures);
+      centroid_sums_in_lanes<One_lane>(rings, first.p0, i, n, first.sums);
+      i = n;
+    }
+    clear_crossings_of_meeting_edges(rings, first);
   }
   // The edges left over, each part as its own walk takes them, copied first
   // where the walk took the ring from its pairs.
@@ -2666,6 +2801,24 @@ bool run_first_pass(Rings& rings, First_pass& first, Edge_figures& figures, cons
   static_cast<void>(n);
   return false;
 #endif
+}
+
+// A probe's middle found from clear crossings alone (every edge meeting
+// its line runs clear across it, and there are two) lies inside wherever
+// it lies beyond the tolerance of every edge. Each computed crossing lies
+// within some 15u·T of the exact one (see Clear_probes), and the
+// tolerance, at least 128u·T there, keeps such a middle, which lies
+// between the lowest two, farther than that from every crossing: so of
+// the exact crossings only the lowest lies below it, and the ray down from
+// it crosses the ring once. Its winding number is ±1, odd and not zero,
+// which the count by sign gives such a point exactly (see
+// min_sqr_distances_in_lanes). Only for a first pass that holds.
+bool probes_inside_if_beyond(const First_pass& first)
+{
+  bool inside = true;
+  for (std::size_t c = 0; c < 3; ++c)
+    inside = inside && !first.general[c] && first.y2[c] < largest;
+  return inside;
 }
 
 // The probes' middles from the walk's crossings; a probe it could not
@@ -3066,7 +3219,7 @@ Point_2D Operator_label_point_local::polygon_label_point_(const Polygon& input)
   }
   Depth first_depths[batch];
   depths_of(rings, *polygon, firsts, {interior_tolerance, tolerance, tolerance, tolerance},
-            first_depths);
+            first_depths, first_holds ? &first : nullptr);
   const Depth centroid = first_depths[0];
   const bool centroid_inside = centroid.where != 0 || centroid.distance == 0.0;
   if (centroid_inside)
