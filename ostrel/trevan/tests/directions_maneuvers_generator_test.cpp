@@ -1098,10 +1098,17 @@ TEST_F(Maneuvers_generator_test, measures_follow_each_routes_units_through_one_g
   struct Measures {
     double length, cumulative, time;
   };
-  const Measures measures[] = {{2.5, 2.5, 90.0},      {0.04999, 0.05, 89.999},
-                               {12.34, 9.95, 29.999}, {1e-310, 0.0, 59.5},
-                               {snan, snan, 3569.0},  {nan, nan, nan},
-                               {inf, -inf, 0.0},      {1609.344, 1609.344, 3600.0}};
+  const Measures measures[] = {{2.5, 2.5, 90.0},
+                               {0.04999, 0.05, 89.999},
+                               {12.34, 9.95, 29.999},
+                               {1e-310, 0.0, 59.5},
+                               {snan, snan, 3569.0},
+                               {nan, nan, nan},
+                               {inf, -inf, 0.0},
+                               {1609.344, 1609.344, 3600.0},
+                               // A time an ulp under two and a half minutes
+                               // states two of them.
+                               {1.0, 1.0, std::nextafter(150.0, 0.0)}};
   Config::Style style = test_style();
   for (const auto& group : style.formatting.groups)
     if (group->type == Config::Output_group_type::Maneuver)
