@@ -890,13 +890,13 @@ min_sqr_distances_in_four_lanes(const Rings& rings, const Point_2D (&q)[N], doub
 }
 #endif
 
-// The smallest squared distance from each point q[p] to an edge, every
-// edge measured: four edges at a time where the processor can, then two,
-// then one by one; counting, with the crossings as above.
 // Whether the first pass's three probes' middles lie inside wherever they
 // lie beyond the tolerance of every edge (see its definition).
 bool probes_inside_if_beyond(const First_pass& first);
 
+// The smallest squared distance from each point q[p] to an edge, every
+// edge measured: four edges at a time where the processor can, then two,
+// then one by one; counting, with the crossings as above.
 // With the first pass of the method's four points (the centroid, then its
 // three first probes' middles), a probe's middle that lies inside wherever
 // it lies beyond the tolerance may be given a crossing count of one

@@ -1153,6 +1153,54 @@ TEST(Label_point_reference, first_answers_in_one_walk_match_the_separate_walks)
 #endif
 }
 
+// Rings whose probes' first crossings do not settle every probe's middle
+// (a crossing at an edge's end two units in the last place apart), and
+// rings whose last vertex holds their widest x: the label point is the
+// same at every lane count, and a small ring of finite edges is taken in
+// the one walk at every lane count.
+TEST(Label_point_reference,
+     unsettled_middles_and_a_widest_last_vertex_give_one_answer_at_every_lane_count)
+{
+  const Pts unsettled = {{3, 3},
+                         {5, 4},
+                         {4, 3},
+                         {7, 3},
+                         {5, 5},
+                         {7, 7},
+                         {0x1.8000000000001p+2, 3},
+                         {0x1.7ffffffffffffp+2, 3},
+                         {4, 7},
+                         {5, 3}};
+  const Pts widest_last = {{1, 1}, {1, 3}, {2, 3}, {3, 2.5}, {4, 2}};
+  for (const bool winding : {false, true}) {
+    const auto polygon = rings({unsettled});
+    if (winding)
+      polygon->set_fill_rule(enum_fill_rule_winding);
+    for (const int lanes : {8, 4, 2}) {
+      SCOPED_TRACE(testing::Message() << lanes << " lanes" << (winding ? ", winding" : ""));
+      Operator_label_point_local::limit_lanes(lanes);
+      const Point_2D point = label(polygon);
+      EXPECT_EQ(hex(point.x), hex(0x1.fae147ae147aep+1));
+      EXPECT_EQ(hex(point.y), hex(0x1.9eb851eb851ecp+1));
+    }
+  }
+  const Scaled_ring scaled(widest_last, 1.0);
+  const Envelope_2D& e = scaled.extent;
+  const std::array<double, 3> at = {e.xmin + 0.25 * (e.xmax - e.xmin),
+                                    e.xmin + 0.5 * (e.xmax - e.xmin),
+                                    e.xmin + 0.75 * (e.xmax - e.xmin)};
+  for (const int lanes : {8, 4, 2}) {
+    Operator_label_point_local::limit_lanes(lanes);
+    const auto answers =
+        Operator_label_point_local::calculate_first_answers(*scaled.polygon, at, scaled.method);
+    EXPECT_TRUE(answers.walked) << lanes << " lanes";
+  }
+  if (const char* lanes = std::getenv("GAVLIN_LABEL_POINT_LANES"))
+    Operator_label_point_local::limit_lanes(std::atoi(lanes));
+  else
+    Operator_label_point_local::limit_lanes(8);
+}
+
 // A probe that meets an edge exactly half way along takes the same end at
 // every lane count: the ring below (its points on a half-integer grid,
 // scaled) has such a meeting, where a two-lane choice of the nearer end
