@@ -173,9 +173,12 @@ struct Rings {
 // to out[p], and how many to counts[p]. The tests of two ranges are taken
 // at once, so that the running count, on which every store waits, is not
 // held up by the comparisons; several query ranges share the loads.
-template <std::size_t N>
-void pick_meeting(const double* low, const double* high, std::size_t n, const double (&lower)[N],
-                  const double (&upper)[N], int* const (&out)[N], std::size_t (&counts)[N])
+//
+// The ranges are read through `ranges`: stored ends (Stored_ranges), or an
+// edge's x range worked out from its ends as they are read (Edge_x_ranges).
+template <std::size_t N, class Ranges>
+void pick_meeting_in(const Ranges& ranges, std::size_t n, const double (&lower)[N],
+                     const double (&upper)[N], int* const (&out)[N], std::size_t (&counts)[N])
 {
   std::size_t k[N] = {};
   std::size_t i = 0;
@@ -186,7 +189,8 @@ void pick_meeting(const double* low, const double* high, std::size_t n, const do
     bottom[p] = _mm_set1_pd(lower[p]);
   }
   for (; i + 2 <= n; i += 2) {
-    const __m128d l = _mm_loadu_pd(low + i), h = _mm_loadu_pd(high + i);
+    __m128d l, h;
+    ranges.two(i, l, h);
     for (std::size_t p = 0; p < N; ++p) {
       const __m128d miss = _mm_or_pd(_mm_cmpgt_pd(l, top[p]), _mm_cmplt_pd(h, bottom[p]));
       const int meet = ~_mm_movemask_pd(miss);
@@ -197,13 +201,60 @@ void pick_meeting(const double* low, const double* high, std::size_t n, const do
     }
   }
 #endif
-  for (; i < n; ++i)
+  for (; i < n; ++i) {
+    double low, high;
+    ranges.one(i, low, high);
     for (std::size_t p = 0; p < N; ++p) {
       out[p][k[p]] = static_cast<int>(i);
-      k[p] += static_cast<std::size_t>(!(low[i] > upper[p]) & !(high[i] < lower[p]));
+      k[p] += static_cast<std::size_t>(!(low > upper[p]) & !(high < lower[p]));
     }
+  }
   for (std::size_t p = 0; p < N; ++p)
     counts[p] = k[p];
+}
+
+struct Stored_ranges {
+  const double* low;
+  const double* high;
+#if defined(__SSE2__)
+  void two(std::size_t i, __m128d& l, __m128d& h) const
+  {
+    l = _mm_loadu_pd(low + i);
+    h = _mm_loadu_pd(high + i);
+  }
+#endif
+  void one(std::size_t i, double& l, double& h) const
+  {
+    l = low[i];
+    h = high[i];
+  }
+};
+
+// An edge's ends' smaller and larger x; a NaN end gives NaN (it never
+// dismisses the edge).
+struct Edge_x_ranges {
+  const double* ax;
+  const double* bx;
+#if defined(__SSE2__)
+  void two(std::size_t i, __m128d& l, __m128d& h) const
+  {
+    const __m128d a = _mm_loadu_pd(ax + i), b = _mm_loadu_pd(bx + i);
+    l = _mm_min_pd(b, a);
+    h = _mm_max_pd(b, a);
+  }
+#endif
+  void one(std::size_t i, double& l, double& h) const
+  {
+    l = bx[i] < ax[i] ? bx[i] : ax[i];
+    h = ax[i] < bx[i] ? bx[i] : ax[i];
+  }
+};
+
+template <std::size_t N>
+void pick_meeting(const double* low, const double* high, std::size_t n, const double (&lower)[N],
+                  const double (&upper)[N], int* const (&out)[N], std::size_t (&counts)[N])
+{
+  pick_meeting_in(Stored_ranges{low, high}, n, lower, upper, out, counts);
 }
 
 std::size_t pick_meeting(const double* low, const double* high, std::size_t n, double lower,
@@ -2675,35 +2726,10 @@ void clear_crossings_of_meeting_edges(Rings& rings, First_pass& first)
   const double* const ay = rings.ay.data();
   const double* const bx = rings.bx.data();
   const double* const by = rings.by.data();
-  int* picked[3];
-  for (std::size_t c = 0; c < 3; ++c)
-    picked[c] = rings.picked.data() + c * n;
-  std::size_t k[3] = {};
-  std::size_t i = 0;
-#if defined(__SSE2__)
-  __m128d at[3];
-  for (std::size_t c = 0; c < 3; ++c)
-    at[c] = _mm_set1_pd(first.xs[c]);
-  for (; i + 2 <= n; i += 2) {
-    const __m128d a = _mm_loadu_pd(ax + i), b = _mm_loadu_pd(bx + i);
-    const __m128d low = _mm_min_pd(b, a), high = _mm_max_pd(b, a);
-    for (std::size_t c = 0; c < 3; ++c) {
-      const __m128d miss = _mm_or_pd(_mm_cmpgt_pd(low, at[c]), _mm_cmplt_pd(high, at[c]));
-      const int meet = ~_mm_movemask_pd(miss);
-      picked[c][k[c]] = static_cast<int>(i);
-      k[c] += static_cast<std::size_t>(meet & 1);
-      picked[c][k[c]] = static_cast<int>(i + 1);
-      k[c] += static_cast<std::size_t>((meet >> 1) & 1);
-    }
-  }
-#endif
-  for (; i < n; ++i) {
-    const double low = bx[i] < ax[i] ? bx[i] : ax[i], high = ax[i] < bx[i] ? bx[i] : ax[i];
-    for (std::size_t c = 0; c < 3; ++c) {
-      picked[c][k[c]] = static_cast<int>(i);
-      k[c] += static_cast<std::size_t>(!(low > first.xs[c]) & !(high < first.xs[c]));
-    }
-  }
+  int* const picked[3] = {rings.picked.data(), rings.picked.data() + n,
+                          rings.picked.data() + 2 * n};
+  std::size_t k[3];
+  pick_meeting_in(Edge_x_ranges{ax, bx}, n, first.xs, first.xs, picked, k);
   for (std::size_t c = 0; c < 3; ++c) {
     const double x[1] = {first.xs[c]};
     Clear_crossing_lanes<Two_lanes, 1> lanes;

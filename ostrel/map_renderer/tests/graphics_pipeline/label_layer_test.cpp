@@ -60,6 +60,19 @@ protected:
   }
   void TearDown() override { layer->unbind_from_map_(true); }
 
+  // A label layer of its own on the same map, with an engine of its own,
+  // pulsed once: labels stepped there are stepped apart from the fixture's.
+  std::shared_ptr<mr::Label_layer> own_layer()
+  {
+    auto own = std::make_shared<label_test::Engine>();
+    auto l = mr::Label_layer::create(
+        nullptr, [own](Wexo_ostrel::Labeling::Label_layer_interface<2>&) { return own; });
+    l->initialize(nullptr, nullptr, nullptr);
+    EXPECT_TRUE(l->bind_to_map_(running.map));
+    l->pulse();
+    return l;
+  }
+
   int add(Position p = Position(), const std::string& text = "label")
   {
     if (p.anchor.x == 0 && p.anchor.y == 0)
@@ -933,15 +946,6 @@ TEST_F(Label_layer_test, labels_fading_together_each_step_as_they_would_alone)
   };
   const auto symbol =
       std::dynamic_pointer_cast<mr::Label_text_symbol_impl>(cls->get_label_symbol())->text_symbol();
-  const auto alone_layer = [this] {
-    auto own = std::make_shared<label_test::Engine>();
-    auto l = mr::Label_layer::create(
-        nullptr, [own](Wexo_ostrel::Labeling::Label_layer_interface<2>&) { return own; });
-    l->initialize(nullptr, nullptr, nullptr);
-    EXPECT_TRUE(l->bind_to_map_(running.map));
-    l->pulse();
-    return l;
-  };
   // Beside each lone label, a graphic of a kind of its own that fades in
   // over 255 frames: it shares no group, so that the lone label is stepped
   // on its own every step and not with a group of one.
@@ -954,7 +958,7 @@ TEST_F(Label_layer_test, labels_fading_together_each_step_as_they_would_alone)
     l.add_graphic(g);
     l.set_animation_fade_frames(18);
   };
-  const auto changed_alone = alone_layer(), plain_alone = alone_layer();
+  const auto changed_alone = own_layer(), plain_alone = own_layer();
   const std::vector<mr::Label_layer*> layers{layer.get(), changed_alone.get(), plain_alone.get()};
   const auto step_all = [&] {
     clock->advance(0.020);
@@ -1050,12 +1054,7 @@ TEST_F(Label_layer_test, labels_sharing_a_group_part_when_their_full_alphas_part
   // A lone label, stepped on its own every step: beside it a graphic of a
   // kind of its own, which shares no group, fades in over 255 frames.
   const auto lone = [&](const mr::Variant& full) {
-    auto own = std::make_shared<label_test::Engine>();
-    auto l = mr::Label_layer::create(
-        nullptr, [own](Wexo_ostrel::Labeling::Label_layer_interface<2>&) { return own; });
-    l->initialize(nullptr, nullptr, nullptr);
-    EXPECT_TRUE(l->bind_to_map_(running.map));
-    l->pulse();
+    auto l = own_layer();
     const int id = add_to(*l, full);
     auto sibling = std::make_shared<label_test::Watched_graphic>();
     sibling->set_symbol(symbol->clone());

@@ -14,15 +14,12 @@
 #include "graphics_pipeline/low_level_renderer/shared_room.h"
 
 #include "common/shared_block_pool.h"
-#include "wait_until.h"
+#include "hand_over.h"
 
 #include <gtest/gtest.h>
 
-#include <condition_variable>
 #include <cstdint>
-#include <deque>
 #include <memory>
-#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -33,49 +30,7 @@ namespace {
 
 constexpr std::size_t quads = 4;
 
-// A queue the builder fills and one thread empties; closed when the
-// builder is done.
-template <class T>
-class Hand_over {
-public:
-  void put(T item)
-  {
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      items_.push_back(std::move(item));
-    }
-    ready_.notify_one();
-  }
-  void close()
-  {
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      closed_ = true;
-    }
-    ready_.notify_one();
-  }
-  // False once closed and empty, or when the builder is stuck.
-  bool take(T& item)
-  {
-    std::unique_lock<std::mutex> lock(mutex_);
-    if (!ready_.wait_for(lock, gavlin_test::wait_limit,
-                         [&] { return closed_ || !items_.empty(); })) {
-      ADD_FAILURE() << "the builder handed nothing over in time";
-      return false;
-    }
-    if (items_.empty())
-      return false;
-    item = std::move(items_.front());
-    items_.pop_front();
-    return true;
-  }
-
-private:
-  std::mutex mutex_;
-  std::condition_variable ready_;
-  std::deque<T> items_;
-  bool closed_ = false;
-};
+using gavlin_test::Hand_over;
 
 std::vector<std::uint32_t> words_of(std::uint32_t seed)
 {
