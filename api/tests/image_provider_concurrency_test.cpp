@@ -10,6 +10,13 @@
 #include <gtest/gtest.h>
 
 #include "image_provider_fixture.h"
+#include "wait_until.h"
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <thread>
+#include <vector>
 
 using namespace Quenfel_test;
 
@@ -24,6 +31,7 @@ TEST(Quenfel_image_provider_concurrency, requests_while_sources_come_and_go)
   for (int i = 0; i < 64; ++i)
     ids.push_back(QStringLiteral("%1/swatch").arg(QmlImageProvider::idToString(QUuid::createUuid())));
   std::atomic<int> served{0};
+  std::atomic<bool> finished{false};
   std::thread loader([&] {
     QSize size;
     for (int round = 0; round < 2000 && !stop; ++round) {
@@ -31,8 +39,14 @@ TEST(Quenfel_image_provider_concurrency, requests_while_sources_come_and_go)
         ++served;
       provider.requestImage(ids[round % ids.size()], &size, QSize(2, 2));
     }
+    finished = true;
   });
-  for (int i = 0; i < 300; ++i) {
+  // Sources come and go at least 300 times, and on until the loader has
+  // served the kept one (on a loaded machine it may not have run at all
+  // by then) or has given up.
+  const auto until = std::chrono::steady_clock::now() + gavlin_test::wait_limit;
+  for (int i = 0; i < 300 || (served.load() == 0 && !finished.load() && std::chrono::steady_clock::now() < until);
+       ++i) {
     auto source = std::make_unique<Swatch_source>();
     source->setImageProvider(&provider);
     const QString id = request_id_of(source->requestImageUrl("swatch"));
