@@ -209,6 +209,60 @@ inline void write_glyph_quad(const Texture_glyph& glyph, float map_x, float map_
   put(out + 5 * n, b.right, b.bottom, t.u_right, t.v_bottom);
 #endif
 }
+
+#if defined(__SSE2__)
+// write_glyph_quad's words for an unturned quad (cosine 1, sine 0) whose
+// offset and edges are numbers. Then each corner's x is offset.x + dx and
+// its y offset.y + dy, bit for bit, where dx and dy are an edge added to
+// the offset and the offset taken away again: an edge is a float, far
+// below half a step of the largest double, so dx and dy are numbers and
+// the terms the turn would add are zeros (the sine times them); neither
+// dx nor offset.x + dx can be -0, so adding a zero of either sign changes
+// nothing; in y, offset.y less a zero is offset.y unless offset.y is a
+// zero, and then its sum with dy (never -0) is dy or +0 either way. So the
+// left and right edges give every corner's x and the top and bottom ones
+// every corner's y.
+inline void write_unturned_glyph_quad(const Texture_glyph& glyph, __m128 map, __m128 tail,
+                                      const Point_2D& offset, bool indexed, std::uint32_t* out)
+{
+  const Texture_glyph::Bounds& b = glyph.bounds();
+  const Texture_glyph::Tex_coords& t = glyph.tex_coords();
+  constexpr std::size_t n = Sequence_vertex_list::vertex_size_in_uints;
+  const __m128d cx = _mm_set1_pd(offset.x), cy = _mm_set1_pd(offset.y);
+  const __m128d dx = _mm_sub_pd(_mm_add_pd(_mm_set_pd(b.right, b.left), cx), cx);
+  const __m128d dy = _mm_sub_pd(_mm_add_pd(_mm_set_pd(b.bottom, b.top), cy), cy);
+  // x of the left and right edges, then y of the top and bottom ones.
+  const __m128 xy =
+      _mm_movelh_ps(_mm_cvtpd_ps(_mm_add_pd(cx, dx)), _mm_cvtpd_ps(_mm_add_pd(cy, dy)));
+  // The corners' screen offsets: left top, left bottom, right top, right
+  // bottom.
+  const __m128 left = _mm_shuffle_ps(xy, xy, _MM_SHUFFLE(3, 0, 2, 0));
+  const __m128 right = _mm_shuffle_ps(xy, xy, _MM_SHUFFLE(3, 1, 2, 1));
+  const __m128 uv = _mm_setr_ps(t.u_left, t.u_right, t.v_bottom, t.v_top);
+  const auto put = [](std::uint32_t* v, __m128 front, __m128 back) {
+    _mm_storeu_ps(reinterpret_cast<float*>(v), front);
+    _mm_storeu_ps(reinterpret_cast<float*>(v + 4), back);
+  };
+  const __m128 top_left = _mm_movelh_ps(map, left);
+  const __m128 top_left_uv = _mm_shuffle_ps(uv, tail, _MM_SHUFFLE(1, 0, 3, 0));
+  const __m128 bottom_left = _mm_shuffle_ps(map, left, _MM_SHUFFLE(3, 2, 1, 0));
+  const __m128 bottom_left_uv = _mm_shuffle_ps(uv, tail, _MM_SHUFFLE(1, 0, 2, 0));
+  const __m128 top_right = _mm_movelh_ps(map, right);
+  const __m128 top_right_uv = _mm_shuffle_ps(uv, tail, _MM_SHUFFLE(1, 0, 3, 1));
+  const __m128 bottom_right = _mm_shuffle_ps(map, right, _MM_SHUFFLE(3, 2, 1, 0));
+  const __m128 bottom_right_uv = _mm_shuffle_ps(uv, tail, _MM_SHUFFLE(1, 0, 2, 1));
+  put(out, top_left, top_left_uv);
+  put(out + n, bottom_left, bottom_left_uv);
+  put(out + 2 * n, top_right, top_right_uv);
+  if (indexed) {
+    put(out + 3 * n, bottom_right, bottom_right_uv);
+    return;
+  }
+  put(out + 3 * n, top_right, top_right_uv);
+  put(out + 4 * n, bottom_left, bottom_left_uv);
+  put(out + 5 * n, bottom_right, bottom_right_uv);
+}
+#endif
 } // namespace
 
 void Point_sequence::add_glyph(const std::shared_ptr<Texture_glyph>& glyph,
@@ -231,7 +285,7 @@ void Point_sequence::add_glyphs(const Glyph_quad* quads, std::size_t count,
   const Point_2D at = normalize_relative_(position);
   const std::uint32_t word = color_word(color);
   bool first = vertices().empty();
-  if (!in_buffer()) {
+  if (__builtin_expect(!in_buffer(), 1)) {
     // One look over the quads: how many have a glyph, whether any is turned,
     // and whether every offset and glyph edge is a number. Nearly every text
     // is unturned and finite; its quads then take no check of their own.
@@ -280,13 +334,25 @@ void Point_sequence::add_glyphs(const Glyph_quad* quads, std::size_t count,
     std::uint32_t* out = list.extend_quads(quad_count);
     const auto map_x = static_cast<float>(at.x), map_y = static_cast<float>(at.y);
     const std::uint32_t sequence_id = id();
-    if (finite && !turned) {
+    if (__builtin_expect(finite && !turned, 1)) {
       // Unturned quads keep the nearest bit; the first of the sequence
       // gives its height.
       if (first) {
         const Texture_glyph::Bounds& b = lead->bounds();
         glyph_height_squared_ = (b.top - b.bottom) * (b.top - b.bottom);
       }
+#if defined(__SSE2__)
+      const __m128 map = _mm_setr_ps(map_x, map_y, map_x, map_y);
+      const int color_bits = static_cast<int>(word), id_bits = static_cast<int>(sequence_id);
+      const __m128 tail =
+          _mm_castsi128_ps(_mm_setr_epi32(color_bits, id_bits, color_bits, id_bits));
+      for (std::size_t q = 0; q < count; ++q) {
+        if (!quads[q].glyph)
+          continue;
+        write_unturned_glyph_quad(*quads[q].glyph, map, tail, quads[q].offset, indexed, out);
+        out += quad_words;
+      }
+#else
       for (std::size_t q = 0; q < count; ++q) {
         if (!quads[q].glyph)
           continue;
@@ -294,6 +360,7 @@ void Point_sequence::add_glyphs(const Glyph_quad* quads, std::size_t count,
                          sequence_id, out);
         out += quad_words;
       }
+#endif
       note_fade_words_();
       return;
     }
@@ -457,9 +524,11 @@ Text_sequence::create(Shared_room& room, std::shared_ptr<Texture_mosaic> mosaic,
     sequence->flags_.store(sequence->flags_.load(std::memory_order_relaxed) &
                                ~flag_orientation_mode_,
                            std::memory_order_relaxed);
-  sequence->vertices_for_building_().set_use_index_buffer(build.indexed);
+  Sequence_vertex_list& list = sequence->vertices_for_building_();
+  list.set_use_index_buffer(build.indexed);
+  // As reserve_quads would size it.
   if (build.quads > 0)
-    sequence->reserve_quads(build.quads);
+    list.reserve_first((build.indexed ? 4 : 6) * build.quads, build.indexed ? 6 * build.quads : 0);
   return sequence;
 }
 

@@ -79,11 +79,16 @@ Sequence_factory::Sequence_factory(Private_key, std::shared_ptr<Graphic_buffer> 
 
 std::shared_ptr<Textures_manager> Sequence_factory::textures_() const
 {
-  const auto pipeline = buffer_ ? buffer_->pipeline() : nullptr;
+  return pipeline_()->textures_manager();
+}
+
+std::shared_ptr<Vector_pipeline> Sequence_factory::pipeline_() const
+{
+  auto pipeline = buffer_ ? buffer_->pipeline() : nullptr;
   if (!pipeline)
     throw Common::Null_ptr_exception("The graphic buffer has no vector pipeline",
                                      Common::component_map_renderer);
-  return pipeline->textures_manager();
+  return pipeline;
 }
 
 Sequence_factory::Group Sequence_factory::create(const std::shared_ptr<Symbol>& symbol,

@@ -36,6 +36,7 @@ class Picture_marker_symbol;
 class Symbol_image;
 class Text_symbol;
 class Texture_font_symbol;
+class Vector_pipeline;
 class Texture_glyph;
 class Textures_manager;
 
@@ -193,6 +194,9 @@ private:
                          const Geometry_ptr& geometry, const Cim_rasterizer::Color_RGBA& fill_color,
                          Sequence_z_order z_order, int id, Line_connector_mode connectors) const;
   std::shared_ptr<Textures_manager> textures_() const;
+  // The buffer's pipeline, which holds its textures manager for life;
+  // the same exception as textures_() when there is none.
+  std::shared_ptr<Vector_pipeline> pipeline_() const;
 
   std::shared_ptr<Graphic_buffer> buffer_;
   double world_width_;

@@ -15,6 +15,7 @@
 #include "cim_rasterizer/marker_layer.h"
 #include "common/md5.h"
 #include "geometry/angle_utils.h"
+#include "geometry/point.h"
 #include "hal/image_argb_32.h"
 #include "map_renderer/graphics_pipeline/picture_marker_symbol.h"
 #include "map_renderer/graphics_pipeline/symbol_conversion.h"
@@ -300,9 +301,9 @@ Sequence_factory::Group Sequence_factory::create_texture_font_(
     const Cim_rasterizer::Text_info& info, const Sequence_z_order& z_order, float angle, int id,
     const Point_2D& anchor, std::uint8_t alpha) const
 {
-  if (mode_ == Sequence_factory_mode::lines_only)
+  if (__builtin_expect(mode_ == Sequence_factory_mode::lines_only, 0))
     return Multi_sequence::create(0);
-  if (!point_like(geometry))
+  if (__builtin_expect(!point_like(geometry), 0))
     return nullptr;
   // The class is final: typeid tells it as a cast would.
   const auto* texture_font = typeid(symbol) == typeid(Texture_font_symbol)
@@ -312,7 +313,7 @@ Sequence_factory::Group Sequence_factory::create_texture_font_(
   const auto& font = symbol.layout_font();
   const auto& layout = symbol.layout_object();
   auto* physical = font ? font->physical_font() : nullptr;
-  if (!texture_font || !font || !layout || !physical)
+  if (__builtin_expect(!texture_font || !font || !layout || !physical, 0))
     return nullptr;
   // Points to pixels as px() turns them, the two settings read once for
   // the whole build.
@@ -350,7 +351,6 @@ Sequence_factory::Group Sequence_factory::create_texture_font_(
   passes.push_back({262, Physical_font::text, info.color, raised(z_order, with_halo ? 2 : 1),
                     faded(info.color)});
 
-  const Cim_rasterizer::Flat::Text_info flat = Cim_rasterizer::to_flat_text_info(info);
   // Glyphs take one value each (a turn) only from layouts that give them
   // one; the plain layout's are all 0, the value a run without them reads.
   const bool plain = typeid(*layout) == typeid(Simple_layout);
@@ -370,8 +370,9 @@ Sequence_factory::Group Sequence_factory::create_texture_font_(
   boost::container::small_vector<Run_view, 1> run_views;
   Simple_layout::Plain_line line;
   Text_layout::Glyph_runs runs;
-  if (plain &&
-      Simple_layout::layout_plain_line(*font, halo_points, text, symbol.trim_flags(), line)) {
+  if (__builtin_expect(plain && Simple_layout::layout_plain_line(*font, halo_points, text,
+                                                                 symbol.trim_flags(), line),
+                       1)) {
     run_views.push_back({line.x, line.y, line.glyph_count, line.glyphs.data(),
                          line.positions.data(), 2 * line.glyph_count + 2, nullptr, 0});
     runs.width = line.width;
@@ -380,6 +381,7 @@ Sequence_factory::Group Sequence_factory::create_texture_font_(
     symbol.take_text_box_of_plain_line(*font, text, symbol.trim_flags(),
                                        line.positions[2 * line.glyph_count]);
   } else {
+    const Cim_rasterizer::Flat::Text_info flat = Cim_rasterizer::to_flat_text_info(info);
     runs =
         layout->layout(font, halo_points, text, flat.horizontal_alignment, flat.vertical_alignment,
                        plain ? 2 : 3, symbol.trim_flags(), info.right_to_left);
@@ -406,7 +408,10 @@ Sequence_factory::Group Sequence_factory::create_texture_font_(
   const Point_2D centre(to_pixels(float(anchor.x)), to_pixels(float(anchor.y)));
   const Point_2D origin = Sequence::calc_local_origin(geometry, world_width_);
   const float padding = float(Vector_pipeline::selection_size_in_pixels() + 1);
-  const auto textures = textures_();
+  // Held through the pipeline, which keeps it for life: one count up and
+  // down a label, not two.
+  const auto pipeline = pipeline_();
+  const std::shared_ptr<Textures_manager>& textures = pipeline->textures_manager();
   const Color background = symbol.background_color();
   std::size_t glyphs_per_pass = 0;
   for (const Run_view& run : run_views)
@@ -453,7 +458,7 @@ Sequence_factory::Group Sequence_factory::create_texture_font_(
   // The background box goes under the glyphs: one quad of the solid fill
   // per position, the laid-out block widened by the font's leading (at
   // least a pixel) and by the halo, so it surrounds every glyph.
-  if (background.a != 0) {
+  if (__builtin_expect(background.a != 0, 0)) {
     if (auto fill = textures->get_fill_glyph(int(Simple_fill_symbol::Style::solid))) {
       const double leading = font->line_spacing() - (font->ascent() - font->descender());
       const double margin = std::max(1.0, leading) + (with_halo ? halo_pixels : 0.0f);
@@ -504,8 +509,10 @@ Sequence_factory::Group Sequence_factory::create_texture_font_(
       pass_ids.push_back(
           texture_font_glyph_id(font->descriptor().hash, pass.type, 0, outline_pixels));
     Text_glyph_memo& memo = Text_glyph_memo::for_thread(*textures);
-    if (remembered(memo))
+    if (__builtin_expect(remembered(memo), 1))
       return;
+    // The settings the glyphs not stored yet are drawn with.
+    const Cim_rasterizer::Flat::Text_info flat = Cim_rasterizer::to_flat_text_info(info);
     boost::container::small_vector<Common::Fixed_128, inline_quads> keys;
     keys.reserve(quads_per_position);
     for (const Common::Fixed_128& pass_id : pass_ids) {
@@ -602,9 +609,10 @@ Sequence_factory::Group Sequence_factory::create_texture_font_(
           // Most glyphs of a text share one mosaic: told without locking it.
           if (current) {
             const std::shared_ptr<Texture_mosaic>& mosaic = current->texture_mosaic();
-            if (!(glyph->is_in(mosaic) || mosaic == glyph->mosaic()) ||
-                (!pass_kept &&
-                 (current->base_alpha() != pass.color.a || current->z_order() != pass.z))) {
+            if (__builtin_expect(!(glyph->is_in(mosaic) || mosaic == glyph->mosaic()) ||
+                                     (!pass_kept && (current->base_alpha() != pass.color.a ||
+                                                     current->z_order() != pass.z)),
+                                 0)) {
               hand_over(pass);
               finish();
             } else {
@@ -629,7 +637,11 @@ Sequence_factory::Group Sequence_factory::create_texture_font_(
       hand_over(pass);
     }
   };
-  for_each_position_(geometry, true, std::cref(add_quads_at));
+  // A label's point, nearly every text, goes straight to its quads.
+  if (geometry->get_geometry_type() == Geometry::Geometry::enum_point)
+    add_quads_at(static_cast<const Geometry::Point&>(*geometry).get_xy());
+  else
+    for_each_position_(geometry, true, std::cref(add_quads_at));
   finish();
   return result;
 }

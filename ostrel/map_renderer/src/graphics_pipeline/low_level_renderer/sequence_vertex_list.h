@@ -76,6 +76,18 @@ public:
   // Room for `vertices` and `indices` more, growing at least geometrically
   // so that many small additions stay linear.
   void reserve_more(std::size_t vertices, std::size_t indices);
+  // The same for a list that has no room yet, where growth gives exactly
+  // what is asked: a new sequence sized for its first quads in one step.
+  void reserve_first(std::size_t vertices, std::size_t indices)
+  {
+    if (words_.capacity() != 0 || indices_.capacity() != 0) {
+      reserve_more(vertices, indices);
+      return;
+    }
+    words_.reserve(vertices * vertex_size_in_uints);
+    if (use_index_buffer_)
+      indices_.reserve(indices);
+  }
   // Returns the number of the vertex appended. Inline: most builders append
   // every vertex through here (lines write a whole segment at a time).
   std::uint32_t append(float mx, float my, float vx, float vy, float u, float v,

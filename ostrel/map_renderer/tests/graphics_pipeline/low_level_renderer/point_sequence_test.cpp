@@ -150,6 +150,10 @@ TEST(Point_sequence, glyphs_added_together_are_the_glyphs_added_one_by_one)
   auto image = HAL::Image_ARGB_32::create(6, 20);
   image->fill(0, 255, 0, 255);
   ASSERT_TRUE(mosaic->try_add_glyph(tall, image, nullptr));
+  // Edges of zero, three of them negative, as a glyph made at its anchor
+  // has before it goes into an atlas.
+  auto zero_edged = Texture_glyph::create(Common::Fixed_128(3, 0, 0, 0), Point_2D(-0.0, -0.0),
+                                          Point_2D(5, -0.0), Point_2D(0, 0), 5, 3);
   struct Case {
     const char* what;
     std::size_t quads;
@@ -160,7 +164,9 @@ TEST(Point_sequence, glyphs_added_together_are_the_glyphs_added_one_by_one)
     double first_x = 0;            // the first quad's offset x where not 0 (a -0 counts as given)
     double first_y = 0;            // and its offset y, likewise
     bool last_turned_only = false; // the others unturned
+    bool zero_edges = false;       // every quad of zero_edged
   };
+  const double largest = std::numeric_limits<double>::max();
   const double nan = std::numeric_limits<double>::quiet_NaN();
   const double inf = std::numeric_limits<double>::infinity();
   const auto nan_bits = [](std::uint64_t bits) {
@@ -192,6 +198,15 @@ TEST(Point_sequence, glyphs_added_together_are_the_glyphs_added_one_by_one)
       {"a subnormal offset", 2, false, 0, false, false, 4.9e-324, -4.9e-324},
       {"negative zeros, turned half round", 2, true, 180, false, false, -0.0, -0.0},
       {"negative zeros, turned a right angle", 2, false, -90, false, false, -0.0, -0.0},
+      // Unturned, where a zero's sign or the largest doubles could come out
+      // otherwise than the turned arithmetic gives them.
+      {"negative zeros on edges of zero, unturned", 3, false, 0, false, false, -0.0, -0.0, false,
+       true},
+      {"zeros of both signs on edges of zero, unturned, indexed", 2, true, 0, false, false, -0.0, 0,
+       false, true},
+      {"the largest offsets, unturned", 3, false, 0, false, false, largest, -largest},
+      {"the largest offsets on edges of zero, unturned, indexed", 2, true, 0, false, false,
+       -largest, largest, false, true},
       // Unturned texts with one quad that is not finite, or one turned quad
       // among unturned ones: every quad is written as it is alone.
       {"unturned, an offset that is not a number", 3, false, 0, false, false, nan},
@@ -213,7 +228,9 @@ TEST(Point_sequence, glyphs_added_together_are_the_glyphs_added_one_by_one)
     };
     std::vector<Point_sequence::Glyph_quad> quads;
     for (std::size_t q = 0; q < c.quads; ++q) {
-      const Texture_glyph* glyph = q % 3 == 1 ? low.get() : tall.get();
+      const Texture_glyph* glyph = c.zero_edges ? zero_edged.get()
+                                   : q % 3 == 1 ? low.get()
+                                                : tall.get();
       if (q == 0 && c.null_first)
         glyph = nullptr;
       const auto given = [q](double v) { return q == 0 && (v != 0 || std::signbit(v)); };
@@ -225,8 +242,10 @@ TEST(Point_sequence, glyphs_added_together_are_the_glyphs_added_one_by_one)
     auto alone = make(), together = make();
     for (const auto& quad : quads)
       if (quad.glyph)
-        alone->add_glyph(quad.glyph == low.get() ? low : tall, {110, 45}, quad.offset, color,
-                         quad.degrees, quad.offset);
+        alone->add_glyph(quad.glyph == low.get()          ? low
+                         : quad.glyph == zero_edged.get() ? zero_edged
+                                                          : tall,
+                         {110, 45}, quad.offset, color, quad.degrees, quad.offset);
     together->add_glyphs(quads.data(), quads.size(), {110, 45}, color);
     EXPECT_EQ(alone->vertices().words(), together->vertices().words());
     EXPECT_EQ(alone->vertices().indices(), together->vertices().indices());
