@@ -574,8 +574,11 @@ Sequence_factory::Group Sequence_factory::create_texture_font_(
           ? reinterpret_cast<Glyph_quad*>(inline_pending)
           : (heap_pending.reset(new Glyph_quad[glyphs_per_pass]), heap_pending.get());
   // Handed over by reference: a copy of a lambda with this many captures
-  // would take a heap block for every label.
-  const auto add_quads_at = [&](const Point_2D& position) {
+  // would take a heap block for every label. Made in place where a label's
+  // point calls it, so that the code run once a label is not split across
+  // two functions' worth of instruction cache lines.
+  const auto add_quads_at = [&](const Point_2D& position) __attribute__((always_inline))
+  {
     if (glyphs.size() != quads_per_position)
       look_up_glyphs();
     Glyph_quad* const out = pending;
