@@ -1181,3 +1181,30 @@ TEST_F(Factory, a_group_built_at_an_alpha_is_the_opaque_group_given_that_alpha)
       }
     }
 }
+
+// A buffer whose pipeline has gone has no textures to build from: texts
+// (with and without a halo) and markers are refused alike, and a text
+// made before the pipeline went keeps what it was built with.
+TEST_F(Factory, a_buffer_without_its_pipeline_refuses_texts_and_markers)
+{
+  Cim_rasterizer::Text_info info;
+  info.color = {0, 0, 0, 255};
+  auto plain = Texture_font_symbol::create("Map", {"DejaVu Sans", 12, 16}, info);
+  info.outline_width = 1;
+  info.outline_color = {255, 255, 255, 200};
+  auto haloed = Texture_font_symbol::create("Map", {"DejaVu Sans", 12, 16}, info);
+  auto marker =
+      Simple_marker_symbol::create(Simple_marker_symbol::Style::circle, 4, {1, 2, 3, 255});
+  const auto at = std::make_shared<Geometry::Point>(0.0, 0.0);
+  const auto made = factory();
+  const auto kept = made->create(std::static_pointer_cast<Symbol>(plain), at, z, 0, 1, {},
+                                 Line_connector_mode::as_symbol);
+  ASSERT_TRUE(kept);
+  const auto words = kept->members().front()->vertices().words();
+  pipeline.reset();
+  const std::shared_ptr<Symbol> symbols[] = {plain, haloed, marker};
+  for (const auto& symbol : symbols)
+    EXPECT_THROW(made->create(symbol, at, z, 0, 1, {}, Line_connector_mode::as_symbol),
+                 Common::Null_ptr_exception);
+  EXPECT_EQ(words, kept->members().front()->vertices().words());
+}
