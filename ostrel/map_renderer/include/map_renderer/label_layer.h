@@ -30,6 +30,7 @@
 #include <set>
 #include <string>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include <pplx/pplxtasks.h>
@@ -179,7 +180,53 @@ private:
   void build_requested_labels_();
   // Takes the request's text over.
   void build_label_(Label_request& request);
-  std::vector<Label_request> m_label_requests;
+  // A pass's requests in the order they came, in blocks that stay where
+  // they are: a request is written once when placed and read once when
+  // built. A growing array moved every request again at each doubling,
+  // and its largest blocks were the heap's fresh pages every round; these
+  // blocks are kept arrays, and those a pass filled stay for the next.
+  class Label_requests {
+  public:
+    Label_requests() = default;
+    Label_requests(const Label_requests&) = delete;
+    Label_requests& operator=(const Label_requests&) = delete;
+    ~Label_requests();
+    bool empty() const noexcept { return count_ == 0; }
+    std::size_t size() const noexcept { return count_; }
+    // The requests the blocks held now have room for.
+    std::size_t capacity() const noexcept { return blocks_.size() * per_block; }
+    Label_request& push_back(Label_request&& request);
+    // Each request in turn, in the order they came.
+    template <class F>
+    void for_each(F&& f)
+    {
+      std::size_t left = count_;
+      for (Label_request* block : blocks_) {
+        const std::size_t n = left < per_block ? left : per_block;
+        for (std::size_t i = 0; i < n; ++i)
+          f(block[i]);
+        left -= n;
+        if (left == 0)
+          break;
+      }
+    }
+    // The requests go; their blocks stay.
+    void clear() noexcept;
+    // The requests and their blocks go.
+    void release() noexcept;
+    void swap(Label_requests& other) noexcept
+    {
+      blocks_.swap(other.blocks_);
+      std::swap(count_, other.count_);
+    }
+
+  private:
+    static constexpr std::size_t block_bytes = std::size_t{32} << 10;
+    static constexpr std::size_t per_block = block_bytes / sizeof(Label_request);
+    std::vector<Label_request*> blocks_;
+    std::size_t count_ = 0;
+  };
+  Label_requests m_label_requests;
   // The class symbols the waiting requests were placed with, each once for
   // a run of requests of one symbol: a count a label cost two atomic
   // changes on the labelling task.

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 #include <typeinfo>
 #include <utility>
 
@@ -70,6 +71,41 @@ thread_local const Label_layer* passing_layer = nullptr;
 constexpr std::size_t kept_requests = 1 << 14;
 
 } // namespace
+
+Label_layer::Label_requests::~Label_requests()
+{
+  release();
+}
+
+Label_layer::Label_request& Label_layer::Label_requests::push_back(Label_request&& request)
+{
+  static_assert(alignof(Label_request) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__,
+                "blocks have the heap's alignment");
+  const std::size_t block = count_ / per_block;
+  if (block == blocks_.size()) {
+    blocks_.reserve(blocks_.size() + 1);
+    blocks_.push_back(static_cast<Label_request*>(Kept_arrays::take(block_bytes)));
+  }
+  Label_request* const at =
+      new (blocks_[block] + count_ % per_block) Label_request(std::move(request));
+  ++count_;
+  return *at;
+}
+
+void Label_layer::Label_requests::clear() noexcept
+{
+  for_each([](Label_request& request) { request.~Label_request(); });
+  count_ = 0;
+}
+
+void Label_layer::Label_requests::release() noexcept
+{
+  clear();
+  for (Label_request* block : blocks_)
+    Kept_arrays::give(block, block_bytes);
+  blocks_.clear();
+  blocks_.shrink_to_fit();
+}
 
 constexpr std::uint32_t Label_layer::fade_frames_mask;
 constexpr std::uint32_t Label_layer::fade_explicit;
@@ -279,8 +315,7 @@ int Label_layer::add_graphic_label(const std::string& text, const Labeling::Labe
   if (passing_layer == this) {
     if (m_label_symbols.empty() || m_label_symbols.back().get() != request.text_symbol)
       m_label_symbols.push_back(text_symbol);
-    m_label_requests.push_back(std::move(request));
-    return m_label_requests.back().id;
+    return m_label_requests.push_back(std::move(request)).id;
   }
   // Held through the build: the class may be given another symbol meanwhile.
   const std::shared_ptr<const Texture_font_symbol> held = text_symbol;
@@ -382,7 +417,7 @@ void Label_layer::build_requested_labels_()
   // Taken out first: what a build tells its listeners may call back in
   // (and a label added meanwhile waits for the next round).
   while (!m_label_requests.empty()) {
-    std::vector<Label_request> requests;
+    Label_requests requests;
     requests.swap(m_label_requests);
     std::vector<std::shared_ptr<const Texture_font_symbol>> symbols;
     symbols.swap(m_label_symbols);
@@ -392,7 +427,7 @@ void Label_layer::build_requested_labels_()
     }
     // The ids are the engine's already: a label whose build fails costs
     // that label only, as a failed pass costs that round of labels.
-    for (Label_request& request : requests) {
+    requests.for_each([this](Label_request& request) {
       try {
         build_label_(request);
       } catch (const std::exception& e) {
@@ -403,7 +438,7 @@ void Label_layer::build_requested_labels_()
         Platform::log_print(Platform::log_error, "Ostrel",
                             "Exception thrown in Label_layer labelling");
       }
-    }
+    });
     // Before the engine's next call, and before the pass counts as done.
     try {
       Lock lock(m_animation_mutex);
@@ -433,7 +468,7 @@ void Label_layer::run_labelling_pass_(Labeling::Label_engine<2>& engine)
       passing_layer = outer;
       // The room stays for the next pass, unless a pass was large.
       if (layer.m_label_requests.capacity() > kept_requests)
-        std::vector<Label_request>().swap(layer.m_label_requests);
+        layer.m_label_requests.release();
       if (layer.m_built_ids.capacity() > kept_requests)
         std::vector<int>().swap(layer.m_built_ids);
     }

@@ -3,10 +3,10 @@
 // interface (own symbol copies, fade word, opacity, offsets in points,
 // moves and turns, labels along curves turned glyph by glyph), removal and
 // visibility by fading, labels placed by the layer's own labelling pass
-// (the same as outside one, when it throws or is stopped too, and met by
-// a zoom past their limits while it runs), when the engine gets a new
-// view, the scale-limit checks, and the animation steps' timing and
-// cancellation.
+// (the same as outside one, however many it places, when it throws or is
+// stopped too, and met by a zoom past their limits while it runs), when
+// the engine gets a new view, the scale-limit checks, and the animation
+// steps' timing and cancellation.
 #include "map_renderer/label_layer.h"
 
 #include <gtest/gtest.h>
@@ -1420,6 +1420,38 @@ TEST_F(Label_layer_pass, labels_placed_in_a_pass_are_what_the_same_calls_make_ou
   EXPECT_EQ(describe(*layer, ids), expected.labels);
   EXPECT_EQ(journal->read(ids), expected.journal);
   EXPECT_TRUE(layer->labelling_done());
+}
+
+// Passes of hundreds of labels, each label unlike its neighbours and a few
+// changed right after their adds (which builds the labels waiting so far),
+// the second pass larger than the first and meeting the room the first
+// left: every label is what the same calls make outside a pass.
+TEST_F(Label_layer_pass, long_passes_build_every_label_they_placed_in_order)
+{
+  const auto many = [this](int count) {
+    return [this, count](Wexo_ostrel::Labeling::Label_layer_interface<2>& labels) {
+      std::vector<int> ids;
+      for (int i = 0; i < count; ++i) {
+        Position p;
+        p.anchor = {10.0 + i % 61, 20.0 + i / 61};
+        p.offset = {double(i % 5), -double(i % 3)};
+        p.angle = i % 4 * 15.0;
+        p.opacity = i % 7 == 0 ? 0.5 : 1.0;
+        p.align_to_map = i % 2 == 1;
+        ids.push_back(labels.add_graphic_label("t" + std::to_string(i), *cls, p));
+        if (i % 601 == 600)
+          labels.set_graphic_label_text(ids.back(), "u" + std::to_string(i));
+      }
+      return ids;
+    };
+  };
+  for (const int count : {300, 700}) {
+    SCOPED_TRACE(count);
+    const Run expected = outside(many(count));
+    const Run run = inside(many(count));
+    EXPECT_EQ(run.labels, expected.labels);
+    EXPECT_EQ(run.journal, expected.journal);
+  }
 }
 
 // A listener told of each label a pass places finds the labels placed
