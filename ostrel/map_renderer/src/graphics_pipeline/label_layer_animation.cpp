@@ -69,10 +69,13 @@ double number_or(const Variant* v, double otherwise)
   return !v || v->is_empty() ? otherwise : v->value_as_double();
 }
 
+// What an absent value reads as. Made before any step (a local static
+// would be checked on every read, two a label a step).
+const Variant no_value;
+
 const Variant& value_of(const Variant* v)
 {
-  static const Variant empty;
-  return v ? *v : empty;
+  return v ? *v : no_value;
 }
 
 // Writes the value where the name was found, else adds the name.

@@ -116,7 +116,7 @@ Graphic_buffer::write_alphas_(Sequence_alpha_change* first, Sequence_alpha_chang
   const auto fetch_words = [&](const Sequence& next) {
     next.prefetch_fade_words_();
     // The queue's slot lies at random in memory.
-    m_pending_updates.prefetch_lookup(&next);
+    m_pending_updates.prefetch_holds(&next);
   };
   walk_fetching_ahead(first, last, fetch_words, [&](Sequence_alpha_change& c) {
     Sequence& sequence = *c.sequence;
@@ -134,7 +134,7 @@ Graphic_buffer::write_alphas_(Sequence_alpha_change* first, Sequence_alpha_chang
         if (c.regrouped)
           entry.second->on_sequence_properties_changed(&sequence, pc_fade_group);
       }
-    if (m_pending_updates.find(&sequence))
+    if (m_pending_updates.holds(&sequence))
       return;
     // The change's reference becomes the entry's: the change is done.
     m_pending_updates.push_new(Pending{

@@ -9,7 +9,10 @@
 // never joined a buffer cannot have an entry, so the buffer appends its
 // addition without looking (`push_new`), and a batch of new sequences
 // added and then applied never touches the table, whose slots lie at
-// random in memory. Not thread-safe: the buffer's pending mutex guards it.
+// random in memory. A sequence queued since the last entry left carries the
+// queue's mark, which tells that it has an entry with no lookup: a fade
+// step asks that of thousands just queued. Not thread-safe: the buffer's
+// pending mutex guards it.
 //
 // While entries only come, the queue notes where they turn back in drawing
 // order, comparing each with the one before it while both are at hand: an
@@ -22,6 +25,7 @@
 #include "map_renderer/kept_arrays.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -31,6 +35,14 @@
 
 namespace Wexo_ostrel {
 namespace Map_renderer {
+
+// A mark no queue has had before: one a queue holds while no entry has left
+// it (see Pending_queue::holds). Never 0, which no sequence queued has.
+inline std::uint64_t new_pending_mark()
+{
+  static std::atomic<std::uint64_t> last{0};
+  return last.fetch_add(1, std::memory_order_relaxed) + 1;
+}
 
 template <typename Type>
 class Pending_queue {
@@ -68,6 +80,27 @@ public:
     return const_cast<Pending_queue*>(this)->lookup_(sequence);
   }
 
+  // Whether the sequence has an entry, as find says (and with what find
+  // does when it has). A batch asks this of thousands of sequences queued
+  // just before it, whose entries a lookup would first put in the table:
+  // a sequence whose entry came while no entry left the queue carries the
+  // queue's mark, and needs no lookup.
+  bool holds(const Sequence* sequence)
+  {
+    if (sequence->pending_mark() == mark_) {
+      runs_known_ = false;
+      return true;
+    }
+    return find(sequence) != nullptr;
+  }
+  // Asks for what holds will read of the sequence's entry: nothing when
+  // it carries the mark.
+  void prefetch_holds(const Sequence* sequence) const
+  {
+    if (sequence->pending_mark() != mark_)
+      prefetch_lookup(sequence);
+  }
+
   // Queues `entry` unless its sequence has an entry; returns that entry and
   // whether it is the new one (whose keys are then not to be changed).
   std::pair<Entry*, bool> try_emplace(Entry&& entry)
@@ -99,6 +132,7 @@ public:
   // Queues `entry`, whose sequence the caller knows to have no entry.
   void push_new(Entry&& entry)
   {
+    entry.sequence->set_pending_mark(mark_);
     entries_.push_back(std::move(entry));
     ++live_;
     if (runs_known_ && entries_.size() > 1) {
@@ -121,6 +155,7 @@ public:
       return false;
     Entry& entry = entries_[table_[slot].index];
     entry.sequence.reset();
+    mark_ = new_pending_mark();
     entry.type = Type{};
     runs_known_ = false;
     remove_slot_(slot);
@@ -146,6 +181,7 @@ public:
     }
     entries_.resize(kept);
     live_ = kept;
+    mark_ = new_pending_mark();
     run_starts_.clear();
     runs_known_ = kept == 0;
     unindex_();
@@ -189,6 +225,7 @@ public:
   {
     entries_.clear();
     live_ = 0;
+    mark_ = new_pending_mark();
     run_starts_.clear();
     runs_known_ = true;
     unindex_();
@@ -302,6 +339,9 @@ private:
   // Entries before this index are in the table; slots in use.
   std::size_t indexed_ = 0;
   std::size_t table_used_ = 0;
+  // Changed whenever an entry leaves, so that a sequence carrying it has
+  // one (holds).
+  std::uint64_t mark_ = new_pending_mark();
 };
 
 } // namespace Map_renderer

@@ -215,25 +215,6 @@ void Sequence::apply_fade(std::uint8_t alpha, const std::shared_ptr<Sequence_fad
     sequence_properties_changed_(pc_fade_group);
 }
 
-bool Sequence::apply_fade_unreported_(std::uint8_t alpha,
-                                      const std::shared_ptr<Sequence_fade_group>& group)
-{
-  std::lock_guard<Record_lock> vertices(vertex_lock_);
-  return apply_fade_locked_(alpha, group);
-}
-
-bool Sequence::apply_fade_locked_(std::uint8_t alpha,
-                                  const std::shared_ptr<Sequence_fade_group>& group)
-{
-  const bool joins = group && can_fade_in_draw();
-  vertices_.apply_alpha(joins ? 255 : alpha, base_alpha_);
-  note_fade_words_();
-  if (joins ? fade_group_ == group : !fade_group_)
-    return false;
-  fade_group_ = joins ? group : nullptr;
-  return true;
-}
-
 std::uint8_t Sequence::draw_fade_alpha() const
 {
   return fade_group_ ? fade_group_->alpha() : 255;

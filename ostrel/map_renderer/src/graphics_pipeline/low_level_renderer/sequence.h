@@ -168,8 +168,11 @@ public:
   // buffer's batch of alphas (Graphic_buffer::apply_alphas), which holds
   // the content lock and reports the change itself. True when the group
   // changed.
-  bool apply_fade_unreported_(std::uint8_t alpha,
-                              const std::shared_ptr<Sequence_fade_group>& group);
+  bool apply_fade_unreported_(std::uint8_t alpha, const std::shared_ptr<Sequence_fade_group>& group)
+  {
+    std::lock_guard<Record_lock> vertices(vertex_lock_);
+    return apply_fade_locked_(alpha, group);
+  }
   // Asks for the lines apply_fade_unreported_ rewrites, for a batch that
   // reaches this sequence a few changes later: its colour words otherwise
   // come from memory one sequence at a time, and the vertex mutex's
@@ -417,8 +420,18 @@ protected:
 private:
   void rotate_locked_(double degrees, const Geometry::Point_2D& center);
   void scale_locked_(double ratio, const Geometry::Point_2D& center);
-  // Under the vertex mutex; true when the group changed.
-  bool apply_fade_locked_(std::uint8_t alpha, const std::shared_ptr<Sequence_fade_group>& group);
+  // Under the vertex mutex; true when the group changed. Inline: a
+  // buffer's batch of alphas makes one for each sequence of a fade step.
+  bool apply_fade_locked_(std::uint8_t alpha, const std::shared_ptr<Sequence_fade_group>& group)
+  {
+    const bool joins = group && can_fade_in_draw();
+    vertices_.apply_alpha(joins ? 255 : alpha, base_alpha_);
+    note_fade_words_();
+    if (joins ? fade_group_ == group : !fade_group_)
+      return false;
+    fade_group_ = joins ? group : nullptr;
+    return true;
+  }
   std::weak_ptr<Graphic_buffer> weak_buffer_() const;
 
   // What a buffer's addition and placement read and write comes first,
@@ -466,10 +479,24 @@ protected:
   // reads of vertices that such a change may be writing).
   Record_lock vertex_lock_;
 
+public:
+  // The mark of the buffer queue that last took an entry for this
+  // sequence, as it was then (Pending_queue::holds): while the queue's
+  // mark is still that one, no entry has left it since, so the entry is
+  // there. Written under that buffer's pending mutex and read under
+  // another's.
+  std::uint64_t pending_mark() const { return pending_mark_.load(std::memory_order_relaxed); }
+  void set_pending_mark(std::uint64_t mark)
+  {
+    pending_mark_.store(mark, std::memory_order_relaxed);
+  }
+
 private:
   // The first line of the vertex words and, in its low six bits, how many
   // lines (up to 33) follow from it.
   std::atomic<std::uint64_t> fade_words_seen_{0};
+  // On the line a batch of alphas reads with the words' place.
+  std::atomic<std::uint64_t> pending_mark_{0};
 };
 
 // Stands for a sequence that cannot be built yet (a picture still on its

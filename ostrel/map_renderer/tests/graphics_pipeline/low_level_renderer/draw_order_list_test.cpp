@@ -1,7 +1,8 @@
 // The graphic buffer's two containers against plain models: the draw-order
 // array (its key sort, single insertions that wait in the tail, merges and
 // removals) and the pending queue (lookups, removals that shift the open
-// table's runs, taking in the order entries came).
+// table's runs, taking in the order entries came, and the sequences it
+// holds by their marks, also beside another buffer's queue).
 #include "graphics_pipeline/low_level_renderer/draw_order_list.h"
 #include "graphics_pipeline/low_level_renderer/pending_queue.h"
 
@@ -232,6 +233,9 @@ TEST(Pending_queue, matches_a_model_and_keeps_the_order_entries_came_in)
   for (int i = 0; i < 600; ++i)
     pool.push_back(Test_sequence::create());
   Queue queue;
+  // Another buffer's queue, which some of the same sequences join too: a
+  // sequence queued there last must not pass for one held here.
+  Queue other;
   std::list<std::pair<const Sequence*, Type>> model; // in the order they came
   auto in_model = [&](const Sequence* s) {
     return std::find_if(model.begin(), model.end(), [&](const auto& e) { return e.first == s; });
@@ -241,6 +245,12 @@ TEST(Pending_queue, matches_a_model_and_keeps_the_order_entries_came_in)
   for (int step = 0; step < 30000; ++step) {
     const auto& s = pool[pick(random)];
     const int a = action(random);
+    if (a % 8 == 0)
+      other.try_emplace(Queue::Entry{s, add, {}});
+    if (a == 99) {
+      Queue::Entries left;
+      other.take_all(left);
+    }
     if (a < 55) {
       const Type type = static_cast<Type>(1 << (step % 3));
       const auto found = in_model(s.get());
@@ -294,6 +304,8 @@ TEST(Pending_queue, matches_a_model_and_keeps_the_order_entries_came_in)
     if (step % 4 != 0)
       continue;
     const auto found = in_model(s.get());
+    // Asked first: a lookup would fill the table that holds falls back on.
+    ASSERT_EQ(found != model.end(), queue.holds(s.get())) << step;
     const Queue::Entry* entry = queue.find(s.get());
     ASSERT_EQ(found != model.end(), entry != nullptr) << step;
     if (entry) {
@@ -429,5 +441,71 @@ TEST(Pending_queue, taking_everything_at_once_leaves_a_queue_that_works_on)
     ASSERT_EQ(101u, taken.size());
     EXPECT_EQ(pool[std::size_t(round)].get(), taken.back().sequence.get());
     EXPECT_TRUE(queue.empty());
+  }
+}
+
+// A sequence queued in one queue carries that queue's mark, which the
+// queue gives up whenever an entry leaves it: each way out, and a queue of
+// another buffer the sequence joined, against what a lookup says.
+TEST(Pending_queue, a_sequence_is_held_only_where_its_entry_is)
+{
+  enum Type : int { add = 1, move = 4 };
+  using Queue = Pending_queue<Type>;
+  struct Case {
+    const char* what;
+    std::function<void(Queue& here, Queue& there, const std::shared_ptr<Test_sequence>& s,
+                       const std::shared_ptr<Test_sequence>& next)>
+        then;
+    bool held;
+  };
+  const auto take_moves = [](Queue& q) {
+    Queue::Entries out;
+    q.take_if([](const Queue::Entry& e) { return e.type == move; }, out);
+  };
+  const Case cases[] = {
+      {"just queued", [](Queue&, Queue&, auto&, auto&) {}, true},
+      {"queued in another buffer's queue as well",
+       [](Queue&, Queue& there, auto& s, auto&) {
+         there.push_new(Queue::Entry{s, add, {}});
+       },
+       true},
+      {"erased", [](Queue& here, Queue&, auto& s, auto&) { here.erase(s.get()); }, false},
+      {"another entry erased",
+       [](Queue& here, Queue&, auto&, auto& next) { here.erase(next.get()); }, true},
+      {"taken with the others",
+       [](Queue& here, Queue&, auto&, auto&) {
+         Queue::Entries out;
+         here.take_all(out);
+       },
+       false},
+      {"taken by kind", [&](Queue& here, Queue&, auto&, auto&) { take_moves(here); }, false},
+      {"left when others were taken by kind",
+       [&](Queue& here, Queue&, auto& s, auto&) {
+         here.find(s.get())->type = add;
+         take_moves(here);
+       },
+       true},
+      {"cleared", [](Queue& here, Queue&, auto&, auto&) { here.clear(); }, false},
+      {"erased and queued again",
+       [](Queue& here, Queue&, auto& s, auto&) {
+         here.erase(s.get());
+         here.push_new(Queue::Entry{s, move, {}});
+       },
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // Fresh queues, so that no mark of an earlier case is at hand.
+    Queue here, there;
+    const auto s = Test_sequence::create(), next = Test_sequence::create(),
+               elsewhere = Test_sequence::create();
+    there.push_new(Queue::Entry{elsewhere, add, {}});
+    here.push_new(Queue::Entry{s, move, {}});
+    here.push_new(Queue::Entry{next, move, {}});
+    c.then(here, there, s, next);
+    EXPECT_EQ(c.held, here.holds(s.get()));
+    EXPECT_EQ(c.held, here.find(s.get()) != nullptr);
+    EXPECT_FALSE(here.holds(elsewhere.get())) << "queued only in the other buffer's queue";
+    EXPECT_TRUE(there.holds(elsewhere.get()));
   }
 }
