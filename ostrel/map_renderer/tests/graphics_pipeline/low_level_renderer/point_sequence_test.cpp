@@ -150,8 +150,8 @@ TEST(Point_sequence, glyphs_added_together_are_the_glyphs_added_one_by_one)
   auto image = HAL::Image_ARGB_32::create(6, 20);
   image->fill(0, 255, 0, 255);
   ASSERT_TRUE(mosaic->try_add_glyph(tall, image, nullptr));
-  // Edges of zero, three of them negative, as a glyph made at its anchor
-  // has before it goes into an atlas.
+  // Three edges of negative zero and a right edge of 5, as a glyph made at
+  // its anchor has before it goes into an atlas.
   auto zero_edged = Texture_glyph::create(Common::Fixed_128(3, 0, 0, 0), Point_2D(-0.0, -0.0),
                                           Point_2D(5, -0.0), Point_2D(0, 0), 5, 3);
   struct Case {

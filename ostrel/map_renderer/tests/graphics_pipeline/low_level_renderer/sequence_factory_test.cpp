@@ -804,6 +804,58 @@ TEST_F(Factory, texture_font_texts_laid_out_in_place_draw_what_their_runs_draw)
   }
 }
 
+// A text of several lines goes into runs, and each line sits where the
+// text's own alignment puts it. Moving the whole block by its width cannot
+// stand in for that: between left and right (or centre) alignment the lines
+// of unequal width must move by different amounts.
+TEST_F(Factory, texture_font_texts_of_unequal_lines_take_their_own_alignment)
+{
+  using T = Cim_rasterizer::Text_info;
+  auto place = std::make_shared<Geometry::Multi_point>();
+  place->add(0.0, 0.0);
+  // Each vertex's x on screen, in build order: its place plus its offset.
+  const auto xs_of = [&](T::Horizontal_alignment horizontal, int trim) {
+    Cim_rasterizer::Text_info info;
+    info.color = {10, 20, 30, 255};
+    info.horizontal_alignment = horizontal;
+    info.vertical_alignment = T::middle;
+    auto symbol = Texture_font_symbol::create("WWWWWW\ni\nMM", {"DejaVu Sans", 11, 16}, info);
+    symbol->set_trim_flags(trim);
+    const auto group = factory()->create(std::static_pointer_cast<Symbol>(symbol), place, z, 7.5f,
+                                         3, {1.0, 2.0}, Line_connector_mode::as_symbol);
+    std::vector<float> xs;
+    if (group)
+      for (const auto& member : members(*group)) {
+        const auto& words = member->vertices().words();
+        for (std::size_t w = 0; w + 8 <= words.size(); w += 8) {
+          float place_x = 0, offset_x = 0;
+          std::memcpy(&place_x, &words[w], 4);
+          std::memcpy(&offset_x, &words[w + 2], 4);
+          xs.push_back(place_x + offset_x);
+        }
+      }
+    return xs;
+  };
+  for (int trim : {0, 3}) {
+    SCOPED_TRACE(trim);
+    const std::vector<float> left = xs_of(T::left, trim);
+    ASSERT_FALSE(left.empty());
+    for (T::Horizontal_alignment other : {T::center, T::right}) {
+      SCOPED_TRACE(int(other));
+      const std::vector<float> moved = xs_of(other, trim);
+      ASSERT_EQ(moved.size(), left.size());
+      float least = moved[0] - left[0], most = least;
+      for (std::size_t i = 1; i < left.size(); ++i) {
+        least = std::min(least, moved[i] - left[i]);
+        most = std::max(most, moved[i] - left[i]);
+      }
+      // "i" against "WWWWWW" at 11 points: several pixels apart, where a
+      // block moved whole keeps every difference within a rounding.
+      EXPECT_GT(most - least, 4.0f);
+    }
+  }
+}
+
 // The build measures a text once and its extent takes that box: the
 // extent after any build is the one measuring gives, to the bit, whatever
 // the text, font, offset, turn, alignment, halo, box or direction.
