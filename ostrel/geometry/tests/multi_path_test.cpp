@@ -646,6 +646,86 @@ TEST(Multi_path_segments, adding_and_getting_segments)
   EXPECT_EQ(from_ring.get_point_count(), 4);
 }
 
+// A line or polygon that never held a curve or measured its rings makes
+// neither; whatever replaces or empties a geometry must still carry such
+// parts over, or drop them, as if every geometry had them.
+TEST(Multi_path_segments, curves_and_ring_areas_follow_what_replaces_them)
+{
+  auto curved = [] {
+    Polyline p;
+    p.add_segment(Line(0, 0, 1, 0), false);
+    p.add_segment(Cubic_bezier({1, 0}, {1, 1}, {2, 1}, {2, 0}), false);
+    return p;
+  };
+  auto plain = [] {
+    Polyline p;
+    p.start_path(0, 0);
+    p.line_to(3, 0);
+    p.line_to(3, 4);
+    return p;
+  };
+  Segment_buffer buffer;
+  auto kinds = [&](const Multi_path& m) {
+    std::vector<int> k;
+    for (int v = 0; v + 1 < m.get_point_count(); ++v)
+      k.push_back(static_cast<int>(m.get_segment(v, buffer, true)->get_geometry_type()));
+    return k;
+  };
+  const std::vector<int> lines{Polyline::enum_line, Polyline::enum_line};
+  const std::vector<int> with_curve{Polyline::enum_line, Polyline::enum_bezier};
+
+  Polyline a = curved();
+  plain().copy_to(a);
+  EXPECT_FALSE(a.has_non_linear_segments());
+  EXPECT_EQ(kinds(a), lines);
+  EXPECT_DOUBLE_EQ(a.calculate_length_2D(), 7.0);
+
+  Polyline b = plain();
+  curved().copy_to(b);
+  EXPECT_TRUE(b.has_non_linear_segments());
+  EXPECT_EQ(kinds(b), with_curve);
+  // A copy of a copy still holds the curve's own parameters.
+  Polyline c;
+  b.copy_to(c);
+  EXPECT_EQ(kinds(c), with_curve);
+  EXPECT_DOUBLE_EQ(c.calculate_length_2D(), curved().calculate_length_2D());
+
+  Polyline d = curved();
+  d.set_empty();
+  d.start_path(0, 0);
+  d.line_to(3, 0);
+  d.line_to(3, 4);
+  EXPECT_EQ(kinds(d), lines);
+  EXPECT_DOUBLE_EQ(d.calculate_length_2D(), 7.0);
+
+  // Ring areas: measured on one side of a copy only, or on neither.
+  auto box = [](double size) {
+    Polygon g;
+    g.add_envelope(Envelope_2D(0, 0, size, size), false);
+    return g;
+  };
+  Polygon measured = box(2);
+  ASSERT_DOUBLE_EQ(measured.calculate_area_2D(), 4.0);
+  ASSERT_EQ(impl(measured).get_OGC_polygon_count(), 1);
+  box(1).copy_to(measured);
+  EXPECT_DOUBLE_EQ(measured.calculate_area_2D(), 1.0);
+  EXPECT_DOUBLE_EQ(impl(measured).calculate_ring_area_2D(0), 1.0);
+  EXPECT_TRUE(impl(measured).is_exterior_ring(0));
+
+  Polygon fresh;
+  Polygon big = box(3);
+  ASSERT_DOUBLE_EQ(big.calculate_area_2D(), 9.0);
+  ASSERT_TRUE(impl(big).is_exterior_ring(0));
+  big.copy_to(fresh);
+  EXPECT_DOUBLE_EQ(fresh.calculate_area_2D(), 9.0);
+  EXPECT_DOUBLE_EQ(impl(fresh).calculate_ring_area_2D(0), 9.0);
+  EXPECT_EQ(impl(fresh).get_OGC_polygon_count(), 1);
+  Polygon never;
+  never.copy_to(fresh);
+  EXPECT_DOUBLE_EQ(fresh.calculate_area_2D(), 0.0);
+  EXPECT_EQ(impl(fresh).get_OGC_polygon_count(), 0);
+}
+
 // Appending to an x, y path takes a shortcut; the geometry must end up the
 // same as one built through the general route (a point with z forces it) and
 // every cached fact must still notice the new vertices.

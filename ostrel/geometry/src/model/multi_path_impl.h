@@ -3,10 +3,11 @@
 // each path starts, whether it is closed, which segments are curves) and
 // lazily computed measures.
 //
-// Curves (elliptic arcs, cubic Beziers) live in the segment streams
-// m_segment_flags, m_segment_param_index and m_segment_params, which exist
-// once the object has held a curve; every edit carries them along with the
-// vertices they start at.
+// Curves (elliptic arcs, cubic Beziers) live in the segment streams (the
+// segment flags, parameter indices and parameters), which exist once the
+// object has held a curve; every edit carries them along with the vertices
+// they start at. They are held apart with the other parts that a line of
+// straight segments never makes (Rare_parts).
 #pragma once
 
 #include "model/block_room.h"
@@ -366,9 +367,9 @@ public:
   void set_segment_data(const std::shared_ptr<Attribute_stream_of_int32>& param_index,
                         const std::shared_ptr<Attribute_stream_of_dbl>& params,
                         const std::shared_ptr<Attribute_stream_of_int_8>& flags, int write_point);
-  int get_curve_param_write_point_() const { return m_curve_param_write_point; }
-  int get_bezier_count_() const { return m_bezier_count; }
-  int get_arc_count_() const { return m_arc_count; }
+  int get_curve_param_write_point_() const { return rare_().curve_param_write_point; }
+  int get_bezier_count_() const { return rare_().bezier_count; }
+  int get_arc_count_() const { return rare_().arc_count; }
 
   // Measures.
   double calculate_path_length_2D(int path) const;
@@ -427,15 +428,15 @@ public:
   }
   const Attribute_stream_of_int_8* get_segment_flags_stream_() const
   {
-    return m_segment_flags.get();
+    return rare_().segment_flags.get();
   }
   const Attribute_stream_of_int32* get_segment_param_index_stream_() const
   {
-    return m_segment_param_index.get();
+    return rare_().segment_param_index.get();
   }
   const Attribute_stream_of_dbl* get_segment_params_stream_() const
   {
-    return m_segment_params.get();
+    return rare_().segment_params.get();
   }
   // Storage made in a block with its line or polygon
   // (Polyline::make_shared_line, Polygon::make_shared_polygon) is destroyed
@@ -517,20 +518,59 @@ private:
   void finish_path_set_(const Point_2D* points, int point_count, const Envelope_2D* bounds);
   void insert_defaults_(int attribute, int vertex, int count, int valid_vertices);
 
+  // What a line or polygon of straight segments never makes: the curves'
+  // streams and counts, and the point that adding a segment or a box works
+  // through. Held apart and made at the first
+  // curve or the first such build, so that storage made and freed for
+  // every record read stays small, and its making and freeing touch less.
+  struct Rare_parts {
+    std::shared_ptr<Attribute_stream_of_int_8> segment_flags;
+    std::shared_ptr<Attribute_stream_of_int32> segment_param_index;
+    std::shared_ptr<Attribute_stream_of_dbl> segment_params;
+    int curve_param_write_point = 0;
+    int bezier_count = 0;
+    int arc_count = 0;
+    std::unique_ptr<Point> scratch_point;
+  };
+  // The rare parts to read: the object's, or, before it has made them, a
+  // shared set that is empty and never changes.
+  const Rare_parts& rare_() const { return m_rare ? *m_rare : st_no_rare_parts; }
+  // The rare parts to change, made here at their first change.
+  Rare_parts& rare_w_()
+  {
+    if (!m_rare)
+      m_rare.reset(new Rare_parts);
+    return *m_rare;
+  }
+  static const Rare_parts st_no_rare_parts;
+
   bool m_b_polygon;
-  int m_curve_param_write_point = 0;
+  std::unique_ptr<Rare_parts> m_rare;
   std::unique_ptr<Point> m_move_to_point;
-  std::unique_ptr<Point> m_scratch_point;
   mutable double m_cached_length_2D = 0.0;
-  mutable double m_cached_area_2D = 0.0;
   mutable std::atomic<int> m_last_path_index{0};
-  mutable std::shared_ptr<Attribute_stream_of_dbl> m_cached_ring_areas_2D;
-  // The exterior-ring flags, one per path, apart from m_path_flags: readers
-  // read the closed bits there without a lock, so the lazy update must not
-  // write those bytes. Written only while dirty_ogc_flags is set, under
-  // st_OGC_cri_sec; read only once the bit is seen clear.
-  mutable std::vector<std::atomic<unsigned char>> m_exterior_rings;
-  mutable std::atomic<int> m_OGC_polygon_count{0};
+  // The facts of a polygon's rings, which a line never computes: held apart
+  // and made at their first use (ring_facts_), so that a line's storage
+  // neither carries nor frees them.
+  struct Ring_facts {
+    double area_2D = 0.0;
+    std::shared_ptr<Attribute_stream_of_dbl> ring_areas_2D;
+    // The exterior-ring flags, one per path, apart from m_path_flags:
+    // readers read the closed bits there without a lock, so the lazy update
+    // must not write those bytes. Written only while dirty_ogc_flags is set,
+    // under st_OGC_cri_sec; read only once the bit is seen clear.
+    std::vector<std::atomic<unsigned char>> exterior_rings;
+    std::atomic<int> OGC_polygon_count{0};
+  };
+  // The ring facts, made here the first time any thread asks: const readers
+  // fill them, so the one made first is installed and the others dropped.
+  Ring_facts& ring_facts_() const
+  {
+    Ring_facts* f = m_ring_facts.load(std::memory_order_acquire);
+    return f != nullptr ? *f : make_ring_facts_();
+  }
+  Ring_facts& make_ring_facts_() const;
+  mutable std::atomic<Ring_facts*> m_ring_facts{nullptr};
   bool m_b_path_started = false;
   // The block set_paths makes the path streams and the position stream in,
   // held once for the geometry: m_paths and m_path_flags then point into it
@@ -549,12 +589,7 @@ private:
   // be stale.
   int* m_path_end_slot = nullptr;
   Path_stream_ref<Attribute_stream_of_int_8> m_path_flags;
-  std::shared_ptr<Attribute_stream_of_int_8> m_segment_flags;
-  std::shared_ptr<Attribute_stream_of_int32> m_segment_param_index;
-  std::shared_ptr<Attribute_stream_of_dbl> m_segment_params;
   int m_curve_count = 0;
-  int m_bezier_count = 0;
-  int m_arc_count = 0;
   int m_fill_rule = 0;
   Home_block* m_home_block = nullptr;
 };
