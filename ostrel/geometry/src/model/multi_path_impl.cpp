@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <new>
 
 namespace Wexo_ostrel {
 namespace Geometry {
@@ -33,20 +34,26 @@ Multi_path_impl::Multi_path_impl(bool b_polygon, const Vertex_description* d)
 
 Multi_path_impl::~Multi_path_impl()
 {
-  delete m_ring_facts.load(std::memory_order_relaxed);
   if (m_curve_count > 0)
     st_total_curve_count.fetch_sub(m_curve_count);
 }
 
-Multi_path_impl::Ring_facts& Multi_path_impl::make_ring_facts_() const
+Multi_path_impl::Exterior_rings* Multi_path_impl::Exterior_rings::make(int count)
 {
-  Ring_facts* made = new Ring_facts;
-  Ring_facts* expected = nullptr;
-  if (m_ring_facts.compare_exchange_strong(expected, made, std::memory_order_acq_rel,
-                                           std::memory_order_acquire))
-    return *made;
-  delete made;
-  return *expected;
+  static_assert(alignof(Exterior_rings) >= alignof(std::atomic<unsigned char>),
+                "the flags follow the header");
+  void* bytes = ::operator new(sizeof(Exterior_rings) + static_cast<std::size_t>(count));
+  Exterior_rings* rings = new (bytes) Exterior_rings(count);
+  std::atomic<unsigned char>* flags = rings->flags_();
+  for (int p = 0; p < count; ++p)
+    new (flags + p) std::atomic<unsigned char>(0);
+  return rings;
+}
+
+void Multi_path_impl::Exterior_rings::Free::operator()(Exterior_rings* rings) const noexcept
+{
+  // The flags and the header are trivially destructible.
+  ::operator delete(static_cast<void*>(rings));
 }
 
 std::unique_ptr<Geometry> Multi_path_impl::create_instance() const
@@ -608,37 +615,19 @@ void Multi_path_impl::copy_to_impl_(Multi_vertex_geometry_impl& dst_base) const
     to.segment_flags = clone_of(from.segment_flags);
     to.segment_params = clone_of(from.segment_params);
   }
-  {
-    // The exterior flags are final once their bit is clear.
-    std::lock_guard<std::recursive_mutex> ogc_lock(st_OGC_cri_sec);
-    if (m_b_polygon && !has_dirty_flag_protected_(dirty_ogc_flags) &&
-        !dst.has_dirty_flag_protected_(dirty_ogc_flags)) {
-      const Ring_facts& from = ring_facts_();
-      Ring_facts& to = dst.ring_facts_();
-      std::vector<std::atomic<unsigned char>> flags(from.exterior_rings.size());
-      for (std::size_t p = 0; p < flags.size(); ++p)
-        flags[p].store(from.exterior_rings[p].load(std::memory_order_relaxed),
-                       std::memory_order_relaxed);
-      to.exterior_rings.swap(flags);
-      to.OGC_polygon_count.store(from.OGC_polygon_count.load(std::memory_order_relaxed),
-                                 std::memory_order_relaxed);
-    } else {
-      dst.set_dirty_flag_protected_(dirty_ogc_flags, true);
-    }
-  }
+  // The copy finds its exterior rings anew: copy_to has passed on the
+  // simplicity verdict alone, which marks them stale.
+  dst.set_dirty_flag_protected_(dirty_ogc_flags, true);
   // Another reader of this geometry may be filling its cached figures, which
   // it does under the lock.
   std::lock_guard<std::recursive_mutex> lock(st_cri_sec);
   dst.m_cached_length_2D = m_cached_length_2D;
-  const Ring_facts* from = m_ring_facts.load(std::memory_order_acquire);
-  if (from != nullptr || dst.m_ring_facts.load(std::memory_order_relaxed) != nullptr) {
-    Ring_facts& to = dst.ring_facts_();
-    to.area_2D = from != nullptr ? from->area_2D : 0.0;
-    if (dst.has_dirty_flag_protected_(dirty_ring_areas_2D) || from == nullptr)
-      to.ring_areas_2D.reset();
-    else
-      to.ring_areas_2D = clone_of(from->ring_areas_2D);
-  }
+  // A destination whose ring areas are stale recomputes them, total and
+  // all, before it reads either.
+  if (dst.has_dirty_flag_protected_(dirty_ring_areas_2D) || !m_ring_facts)
+    dst.m_ring_facts.reset();
+  else
+    dst.m_ring_facts.reset(new Ring_facts(*m_ring_facts));
 }
 
 // Curve counters.
@@ -811,17 +800,17 @@ double Multi_path_impl::ring_area_(int path) const
   return sum.get_result();
 }
 
-std::shared_ptr<Attribute_stream_of_dbl> Multi_path_impl::compute_ring_areas_(double& total) const
+std::unique_ptr<Multi_path_impl::Ring_facts> Multi_path_impl::compute_ring_areas_() const
 {
   const int c = get_path_count();
-  auto areas = Attribute_stream_base::create_double_stream(c, 0.0);
+  std::unique_ptr<Ring_facts> areas(new Ring_facts(c));
   Kahan_summator sum;
   for (int p = 0; p < c; ++p) {
     double a = ring_area_(p);
-    areas->write(p, a);
+    areas->areas.write(p, a);
     sum.add(a);
   }
-  total = sum.get_result();
+  areas->total = sum.get_result();
   return areas;
 }
 
@@ -830,15 +819,12 @@ void Multi_path_impl::update_ring_areas_2D_protected_() const
   if (!has_dirty_flag_protected_(dirty_ring_areas_2D))
     return;
   // Computed without the lock and published whole, so that a reader holding
-  // the lock sees either the old stream or the complete new one.
-  double total;
-  auto areas = compute_ring_areas_(total);
+  // the lock sees either the old areas or the complete new ones.
+  std::unique_ptr<Ring_facts> areas = compute_ring_areas_();
   std::lock_guard<std::recursive_mutex> lock(st_cri_sec);
   if (!has_dirty_flag_protected_(dirty_ring_areas_2D))
     return;
-  Ring_facts& facts = ring_facts_();
-  facts.ring_areas_2D = areas;
-  facts.area_2D = total;
+  install_ring_areas_(std::move(areas));
   set_dirty_flag_protected_(dirty_ring_areas_2D, false);
 }
 
@@ -846,24 +832,31 @@ void Multi_path_impl::update_ring_areas_2D() const
 {
   if (!has_dirty_flag_protected_(dirty_ring_areas_2D))
     return;
-  Ring_facts& facts = ring_facts_();
-  facts.ring_areas_2D = compute_ring_areas_(facts.area_2D);
+  install_ring_areas_(compute_ring_areas_());
   set_dirty_flag_protected_(dirty_ring_areas_2D, false);
+}
+
+void Multi_path_impl::install_ring_areas_(std::unique_ptr<Ring_facts> facts) const
+{
+  if (m_ring_facts)
+    facts->exterior = std::move(m_ring_facts->exterior);
+  m_ring_facts = std::move(facts);
 }
 
 void Multi_path_impl::store_exterior_rings_() const
 {
-  std::shared_ptr<Attribute_stream_of_dbl> areas;
+  // The ring areas are current here (the callers update them first), and
+  // only a change to the geometry replaces them.
+  Ring_facts* facts;
   {
     std::lock_guard<std::recursive_mutex> lock(st_cri_sec);
-    areas = ring_facts_().ring_areas_2D;
+    facts = m_ring_facts.get();
   }
-  Ring_facts& facts = ring_facts_();
+  const Attribute_stream_of_dbl& areas = facts->areas;
+  auto& rings = facts->exterior;
   const int c = get_path_count();
-  if (static_cast<int>(facts.exterior_rings.size()) != c) {
-    std::vector<std::atomic<unsigned char>> fresh(static_cast<std::size_t>(c));
-    facts.exterior_rings.swap(fresh);
-  }
+  if ((rings ? rings->size() : 0) != c)
+    rings.reset(c > 0 ? Exterior_rings::make(c) : nullptr);
   int count = 0;
   for (int p = 0; p < c; ++p) {
     // A straight ring's turn comes from the exact test the readers and
@@ -871,12 +864,13 @@ void Multi_path_impl::store_exterior_rings_() const
     // either sign. A ring with curves keeps its area's sign: its vertices
     // alone do not give its turn, and a ring of zero area bounds nothing.
     const bool exterior = m_curve_count > 0 && has_non_linear_segments(p)
-                              ? areas && areas->read(p) > 0.0
+                              ? areas.read(p) > 0.0
                               : Internal_utils::is_clockwise_ring(*this, p);
-    facts.exterior_rings[p].store(exterior ? 1 : 0, std::memory_order_relaxed);
+    rings->flag(p).store(exterior ? 1 : 0, std::memory_order_relaxed);
     count += exterior ? 1 : 0;
   }
-  facts.OGC_polygon_count.store(count, std::memory_order_relaxed);
+  if (rings)
+    rings->exterior_count.store(count, std::memory_order_relaxed);
 }
 
 void Multi_path_impl::update_OGC_flags_protected_() const
@@ -915,7 +909,7 @@ bool Multi_path_impl::is_exterior_ring(int path) const
     return false;
   check_path_(path);
   update_OGC_flags_protected_();
-  return ring_facts_().exterior_rings[path].load(std::memory_order_relaxed) != 0;
+  return m_ring_facts->exterior->flag(path).load(std::memory_order_relaxed) != 0;
 }
 
 int Multi_path_impl::get_OGC_polygon_count() const
@@ -923,7 +917,8 @@ int Multi_path_impl::get_OGC_polygon_count() const
   if (!m_b_polygon || !m_paths)
     return 0;
   update_OGC_flags_protected_();
-  return ring_facts_().OGC_polygon_count.load(std::memory_order_relaxed);
+  const Exterior_rings* rings = m_ring_facts ? m_ring_facts->exterior.get() : nullptr;
+  return rings ? rings->exterior_count.load(std::memory_order_relaxed) : 0;
 }
 
 double Multi_path_impl::calculate_area_2D() const
@@ -932,7 +927,7 @@ double Multi_path_impl::calculate_area_2D() const
     return 0.0;
   update_ring_areas_2D_protected_();
   std::lock_guard<std::recursive_mutex> lock(st_cri_sec);
-  return ring_facts_().area_2D;
+  return m_ring_facts ? m_ring_facts->total : 0.0;
 }
 
 double Multi_path_impl::calculate_ring_area_2D(int path) const
@@ -942,7 +937,7 @@ double Multi_path_impl::calculate_ring_area_2D(int path) const
   check_path_(path);
   update_ring_areas_2D_protected_();
   std::lock_guard<std::recursive_mutex> lock(st_cri_sec);
-  return ring_facts_().ring_areas_2D->read(path);
+  return m_ring_facts->areas.read(path);
 }
 
 void Multi_path_impl::query_path_envelope(int path, Envelope_2D& out) const
@@ -1184,9 +1179,8 @@ int Multi_path_impl::estimate_memory_size() const
       size += s->estimate_memory_size();
   {
     std::lock_guard<std::recursive_mutex> lock(st_cri_sec);
-    const Ring_facts* facts = m_ring_facts.load(std::memory_order_acquire);
-    if (facts != nullptr && facts->ring_areas_2D)
-      size += facts->ring_areas_2D->estimate_memory_size();
+    if (m_ring_facts)
+      size += m_ring_facts->areas.estimate_memory_size();
   }
   return size > 2147483647LL ? 2147483647 : static_cast<int>(size);
 }

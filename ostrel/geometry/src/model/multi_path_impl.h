@@ -24,7 +24,6 @@
 #include <mutex>
 #include <utility>
 #include <variant>
-#include <vector>
 
 namespace Wexo_ostrel {
 namespace Geometry {
@@ -504,7 +503,10 @@ private:
   double sum_over_lines_(int s, int e, bool closed, Term term) const;
   void update_ring_areas_2D_protected_() const;
   // Every ring's signed area, and their compensated total.
-  std::shared_ptr<Attribute_stream_of_dbl> compute_ring_areas_(double& total) const;
+  struct Ring_facts;
+  std::unique_ptr<Ring_facts> compute_ring_areas_() const;
+  // Installs ring areas computed anew, the exterior rings carried over.
+  void install_ring_areas_(std::unique_ptr<Ring_facts> facts) const;
   void update_OGC_flags_protected_() const;
   // The exterior flags and their count from the cached ring areas.
   void store_exterior_rings_() const;
@@ -572,28 +574,50 @@ private:
   std::unique_ptr<Rare_parts> m_rare;
   std::unique_ptr<Point> m_move_to_point;
   mutable double m_cached_length_2D = 0.0;
-  // The facts of a polygon's rings, which a line never computes: held apart
-  // and made at their first use (ring_facts_), so that a line's storage
-  // neither carries nor frees them.
-  struct Ring_facts {
-    double area_2D = 0.0;
-    std::shared_ptr<Attribute_stream_of_dbl> ring_areas_2D;
-    // The exterior-ring flags, one per path, apart from m_path_flags:
-    // readers read the closed bits there without a lock, so the lazy update
-    // must not write those bytes. Written only while dirty_ogc_flags is set,
-    // under st_OGC_cri_sec; read only once the bit is seen clear.
-    std::vector<std::atomic<unsigned char>> exterior_rings;
-    std::atomic<int> OGC_polygon_count{0};
+  // The exterior-ring flags, one per path, and how many are set, in one
+  // block sized to the path count. Apart from m_path_flags: readers read
+  // the closed bits there without a lock, so the lazy update must not write
+  // those bytes. Made and written only while dirty_ogc_flags is set, under
+  // st_OGC_cri_sec; read only once the bit is seen clear.
+  class Exterior_rings {
+  public:
+    // count flags, all clear.
+    static Exterior_rings* make(int count);
+    int size() const { return count_; }
+    std::atomic<unsigned char>& flag(int path) { return flags_()[path]; }
+    const std::atomic<unsigned char>& flag(int path) const { return flags_()[path]; }
+    std::atomic<int> exterior_count{0};
+
+    struct Free {
+      void operator()(Exterior_rings* rings) const noexcept;
+    };
+
+  private:
+    explicit Exterior_rings(int count) : count_(count) {}
+    std::atomic<unsigned char>* flags_() const
+    {
+      return reinterpret_cast<std::atomic<unsigned char>*>(const_cast<Exterior_rings*>(this) + 1);
+    }
+    int count_;
   };
-  // The ring facts, made here the first time any thread asks: const readers
-  // fill them, so the one made first is installed and the others dropped.
-  Ring_facts& ring_facts_() const
-  {
-    Ring_facts* f = m_ring_facts.load(std::memory_order_acquire);
-    return f != nullptr ? *f : make_ring_facts_();
-  }
-  Ring_facts& make_ring_facts_() const;
-  mutable std::atomic<Ring_facts*> m_ring_facts{nullptr};
+  // A polygon's ring facts, which a line never computes, held apart so that
+  // a line's storage carries only the pointer: the ring areas and their
+  // total, made together in one block when the areas are computed (so a
+  // polygon's first area makes one block, as the areas alone would), and
+  // the exterior rings, which move on to the next block when the areas are
+  // computed again. Read and replaced under st_cri_sec, and replaced only
+  // while dirty_ring_areas_2D is set; every change that sets that bit also
+  // sets dirty_ogc_flags, so no reader of the exterior rings is reading
+  // them through a block being replaced.
+  struct Ring_facts {
+    explicit Ring_facts(int ring_count) : areas(ring_count, 0.0) {}
+    // The areas and their total only: the copy finds its exterior rings anew.
+    Ring_facts(const Ring_facts& other) : total(other.total), areas(other.areas) {}
+    double total = 0.0;
+    Attribute_stream_of_dbl areas;
+    std::unique_ptr<Exterior_rings, Exterior_rings::Free> exterior;
+  };
+  mutable std::unique_ptr<Ring_facts> m_ring_facts;
 };
 
 } // namespace Geometry
