@@ -1,5 +1,6 @@
 // Polylines and polygons: building, editing, flags and measures.
 #include "geometry/cubic_bezier.h"
+#include "geometry/elliptic_arc.h"
 #include "geometry/envelope.h"
 #include "geometry/geometry_exception.h"
 #include "geometry/line.h"
@@ -644,6 +645,190 @@ TEST(Multi_path_segments, adding_and_getting_segments)
   from_ring.add_segments_from_path(ring, 0, 0, 4, true);
   EXPECT_TRUE(from_ring.is_closed_path(0));
   EXPECT_EQ(from_ring.get_point_count(), 4);
+}
+
+// A line or polygon that never held a curve or measured its rings makes
+// neither; whatever replaces or empties a geometry must still carry such
+// parts over, or drop them, as if every geometry had them.
+TEST(Multi_path_segments, curves_and_ring_areas_follow_what_replaces_them)
+{
+  auto curved = [] {
+    Polyline p;
+    p.add_segment(Line(0, 0, 1, 0), false);
+    p.add_segment(Cubic_bezier({1, 0}, {1, 1}, {2, 1}, {2, 0}), false);
+    return p;
+  };
+  auto plain = [] {
+    Polyline p;
+    p.start_path(0, 0);
+    p.line_to(3, 0);
+    p.line_to(3, 4);
+    return p;
+  };
+  Segment_buffer buffer;
+  auto kinds = [&](const Multi_path& m) {
+    std::vector<int> k;
+    for (int v = 0; v + 1 < m.get_point_count(); ++v)
+      k.push_back(static_cast<int>(m.get_segment(v, buffer, true)->get_geometry_type()));
+    return k;
+  };
+  const std::vector<int> lines{Polyline::enum_line, Polyline::enum_line};
+  const std::vector<int> with_curve{Polyline::enum_line, Polyline::enum_bezier};
+
+  Polyline a = curved();
+  plain().copy_to(a);
+  EXPECT_FALSE(a.has_non_linear_segments());
+  EXPECT_EQ(kinds(a), lines);
+  EXPECT_DOUBLE_EQ(a.calculate_length_2D(), 7.0);
+
+  Polyline b = plain();
+  curved().copy_to(b);
+  EXPECT_TRUE(b.has_non_linear_segments());
+  EXPECT_EQ(kinds(b), with_curve);
+  // A copy of a copy still holds the curve's own parameters.
+  Polyline c;
+  b.copy_to(c);
+  EXPECT_EQ(kinds(c), with_curve);
+  EXPECT_DOUBLE_EQ(c.calculate_length_2D(), curved().calculate_length_2D());
+
+  Polyline d = curved();
+  d.set_empty();
+  d.start_path(0, 0);
+  d.line_to(3, 0);
+  d.line_to(3, 4);
+  EXPECT_EQ(kinds(d), lines);
+  EXPECT_DOUBLE_EQ(d.calculate_length_2D(), 7.0);
+
+  // Ring areas: measured on one side of a copy only, or on neither.
+  auto box = [](double size) {
+    Polygon g;
+    g.add_envelope(Envelope_2D(0, 0, size, size), false);
+    return g;
+  };
+  Polygon measured = box(2);
+  ASSERT_DOUBLE_EQ(measured.calculate_area_2D(), 4.0);
+  ASSERT_EQ(impl(measured).get_OGC_polygon_count(), 1);
+  box(1).copy_to(measured);
+  EXPECT_DOUBLE_EQ(measured.calculate_area_2D(), 1.0);
+  EXPECT_DOUBLE_EQ(impl(measured).calculate_ring_area_2D(0), 1.0);
+  EXPECT_TRUE(impl(measured).is_exterior_ring(0));
+
+  Polygon fresh;
+  Polygon big = box(3);
+  ASSERT_DOUBLE_EQ(big.calculate_area_2D(), 9.0);
+  ASSERT_TRUE(impl(big).is_exterior_ring(0));
+  big.copy_to(fresh);
+  EXPECT_DOUBLE_EQ(fresh.calculate_area_2D(), 9.0);
+  EXPECT_DOUBLE_EQ(impl(fresh).calculate_ring_area_2D(0), 9.0);
+  EXPECT_EQ(impl(fresh).get_OGC_polygon_count(), 1);
+  Polygon never;
+  never.copy_to(fresh);
+  EXPECT_DOUBLE_EQ(fresh.calculate_area_2D(), 0.0);
+  EXPECT_EQ(impl(fresh).get_OGC_polygon_count(), 0);
+
+  // The ring areas and exterior rings follow the rings: through a copy, and
+  // through rings added after they were found. Rings alternate outer and inner: each
+  // outer ring of side 4 holds a hole of width 1 or 2.
+  auto rings = [](Polygon& g, int from, int to) {
+    for (int r = from; r < to; ++r) {
+      const double x = 8.0 * (r / 2);
+      if (r % 2 == 0)
+        g.add_envelope(Envelope_2D(x, 0, x + 4, 4), false);
+      else
+        g.add_envelope(Envelope_2D(x + 1, 1, x + 2 + (r / 2) % 2, 2), true);
+    }
+  };
+  auto expect_rings = [](const Multi_path_impl& g, int count) {
+    ASSERT_EQ(g.get_path_count(), count);
+    EXPECT_EQ(g.get_OGC_polygon_count(), (count + 1) / 2);
+    double total = 0;
+    for (int r = 0; r < count; ++r) {
+      SCOPED_TRACE(r);
+      EXPECT_EQ(g.is_exterior_ring(r), r % 2 == 0);
+      const double area = r % 2 == 0 ? 16.0 : -1.0 - (r / 2) % 2;
+      EXPECT_DOUBLE_EQ(g.calculate_ring_area_2D(r), area);
+      total += area;
+    }
+    EXPECT_DOUBLE_EQ(g.calculate_area_2D(), total);
+  };
+  for (int count : {2, 5, 40}) {
+    SCOPED_TRACE(count);
+    Polygon source;
+    rings(source, 0, count);
+    expect_rings(impl(source), count);
+    Polygon copy;
+    source.copy_to(copy);
+    expect_rings(impl(copy), count);
+    Polygon grown;
+    rings(grown, 0, 1);
+    expect_rings(impl(grown), 1);
+    rings(grown, 1, count);
+    expect_rings(impl(grown), count);
+  }
+
+  // A line that held curves, emptied and built again, is the line built
+  // fresh: the same segments and counts of each kind. Where the emptying or
+  // the rebuilding drops the old curves' streams, its storage is also that
+  // of a line with the same history in straight segments: the new curves'
+  // parameters are written from the start of a new stream.
+  const Point_2D three[3] = {{0, 0}, {1, 1}, {2, 0}};
+  auto add_curves = [](Polyline& p) {
+    p.add_segment(Cubic_bezier({2, 0}, {3, 3}, {5, 1}, {6, 0}), false);
+    p.add_segment(Elliptic_arc(Point_2D(6, 0), Point_2D(8, 0), Point_2D(7, 1)), false);
+  };
+  auto set_path_then_curves = [&](Polyline& p) {
+    p.set_path(three, 3);
+    add_curves(p);
+  };
+  auto start_path_then_curves = [&](Polyline& p) {
+    p.start_path(three[0]);
+    p.line_to(three[1]);
+    p.line_to(three[2]);
+    add_curves(p);
+  };
+  auto set_path_alone = [&](Polyline& p) { p.set_path(three, 3); };
+  auto set_empty = [](Polyline& p) { p.set_empty(); };
+  // Empties the line but keeps its streams, for set_path to replace.
+  auto remove_path = [](Polyline& p) { p.remove_path(0); };
+  struct Rebuilt {
+    const char* name;
+    std::function<void(Polyline&)> empty, rebuild;
+    bool streams_dropped;
+  };
+  const Rebuilt rebuilt[] = {
+      {"set_empty, set_path then curves", set_empty, set_path_then_curves, true},
+      {"set_empty, start_path then curves", set_empty, start_path_then_curves, true},
+      {"remove_path, set_path then curves", remove_path, set_path_then_curves, true},
+      {"remove_path, set_path alone", remove_path, set_path_alone, true},
+      // remove_path keeps the streams, and adding to the path does too.
+      {"remove_path, start_path then curves", remove_path, start_path_then_curves, false},
+  };
+  for (const Rebuilt& c : rebuilt) {
+    SCOPED_TRACE(c.name);
+    Polyline used;
+    used.add_segment(Cubic_bezier({0, 0}, {0, 2}, {1, 2}, {1, 0}), true);
+    used.add_segment(Elliptic_arc(Point_2D(1, 0), Point_2D(3, 0), Point_2D(2, -1)), false);
+    used.add_segment(Cubic_bezier({3, 0}, {3, 1}, {4, 1}, {4, 0}), false);
+    Polyline straight;
+    straight.add_segment(Line(0, 0, 1, 0), true);
+    straight.add_segment(Line(1, 0, 3, 0), false);
+    straight.add_segment(Line(3, 0, 4, 0), false);
+    for (Polyline* p : {&used, &straight}) {
+      c.empty(*p);
+      ASSERT_EQ(p->get_point_count(), 0);
+      c.rebuild(*p);
+    }
+    Polyline built;
+    c.rebuild(built);
+    EXPECT_TRUE(used.equals(built));
+    EXPECT_EQ(kinds(used), kinds(built));
+    EXPECT_EQ(impl(used).get_bezier_count_(), impl(built).get_bezier_count_());
+    EXPECT_EQ(impl(used).get_arc_count_(), impl(built).get_arc_count_());
+    EXPECT_DOUBLE_EQ(used.calculate_length_2D(), built.calculate_length_2D());
+    if (c.streams_dropped) {
+      EXPECT_EQ(used.estimate_memory_size(), straight.estimate_memory_size());
+    }
+  }
 }
 
 // Appending to an x, y path takes a shortcut; the geometry must end up the

@@ -18,12 +18,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <new>
 
 namespace Wexo_ostrel {
 namespace Geometry {
 
 std::recursive_mutex Multi_path_impl::st_OGC_cri_sec;
 std::atomic<int> Multi_path_impl::st_total_curve_count{0};
+const Multi_path_impl::Rare_parts Multi_path_impl::st_no_rare_parts;
 
 Multi_path_impl::Multi_path_impl(bool b_polygon, const Vertex_description* d)
     : Multi_vertex_geometry_impl(d), m_b_polygon(b_polygon)
@@ -34,6 +36,24 @@ Multi_path_impl::~Multi_path_impl()
 {
   if (m_curve_count > 0)
     st_total_curve_count.fetch_sub(m_curve_count);
+}
+
+Multi_path_impl::Exterior_rings* Multi_path_impl::Exterior_rings::make(int count)
+{
+  static_assert(alignof(Exterior_rings) >= alignof(std::atomic<unsigned char>),
+                "the flags follow the header");
+  void* bytes = ::operator new(sizeof(Exterior_rings) + static_cast<std::size_t>(count));
+  Exterior_rings* rings = new (bytes) Exterior_rings(count);
+  std::atomic<unsigned char>* flags = rings->flags_();
+  for (int p = 0; p < count; ++p)
+    new (flags + p) std::atomic<unsigned char>(0);
+  return rings;
+}
+
+void Multi_path_impl::Exterior_rings::Free::operator()(Exterior_rings* rings) const noexcept
+{
+  // The flags and the header are trivially destructible.
+  ::operator delete(static_cast<void*>(rings));
 }
 
 std::unique_ptr<Geometry> Multi_path_impl::create_instance() const
@@ -165,9 +185,9 @@ void Multi_path_impl::notify_modified_all_impl_()
 void Multi_path_impl::verify_streams_after_size_change_extra_impl_()
 {
   ensure_path_streams_();
-  if (m_segment_flags) {
-    m_segment_flags->resize(m_reserved_point_count, static_cast<double>(enum_line_seg));
-    m_segment_param_index->resize(m_reserved_point_count, -1.0);
+  if (rare_().segment_flags) {
+    rare_().segment_flags->resize(m_reserved_point_count, static_cast<double>(enum_line_seg));
+    rare_().segment_param_index->resize(m_reserved_point_count, -1.0);
   }
 }
 
@@ -412,9 +432,9 @@ bool Multi_path_impl::open_path_and_duplicate_start_vertex(int path)
     resize_and_verify_(n + 1);
     // The closing segment, curve or line, now ends at the copy of the first
     // vertex, which ends the open path.
-    if (m_segment_param_index) {
-      m_segment_flags->insert_range(e, static_cast<double>(enum_line_seg), 1, n);
-      m_segment_param_index->insert_range(e, -1.0, 1, n);
+    if (rare_().segment_param_index) {
+      rare_().segment_flags->insert_range(e, static_cast<double>(enum_line_seg), 1, n);
+      rare_().segment_param_index->insert_range(e, -1.0, 1, n);
     }
     for (int a = 0; a < m_description->get_attribute_count(); ++a) {
       Attribute_stream_base* st = stream_(a);
@@ -470,20 +490,21 @@ void Multi_path_impl::open_all_paths_and_duplicate_start_vertex()
         st->write_range((e + before[p]) * comp, comp, *st, (s + before[p]) * comp, true, 1);
     }
   }
-  if (m_segment_param_index) {
+  if (rare_().segment_param_index) {
     // The segment entries move with their vertices: each closing segment
     // now ends at the duplicate, which ends its path and starts nothing.
     for (int p = c - 1; p >= 0; --p) {
       int s = m_paths->read(p);
       int e = m_paths->read(p + 1);
       if (before[p] > 0 && e > s) {
-        m_segment_flags->write_range(s + before[p], e - s, *m_segment_flags, s, true, 1);
-        m_segment_param_index->write_range(s + before[p], e - s, *m_segment_param_index, s, true,
+        rare_().segment_flags->write_range(s + before[p], e - s, *rare_().segment_flags, s, true,
                                            1);
+        rare_().segment_param_index->write_range(s + before[p], e - s, *rare_().segment_param_index,
+                                                 s, true, 1);
       }
       if (before[p + 1] > before[p]) {
-        m_segment_flags->write(e + before[p], static_cast<signed char>(enum_line_seg));
-        m_segment_param_index->write(e + before[p], -1);
+        rare_().segment_flags->write(e + before[p], static_cast<signed char>(enum_line_seg));
+        rare_().segment_param_index->write(e + before[p], -1);
       }
     }
   }
@@ -518,18 +539,19 @@ void Multi_path_impl::add_envelope(const Envelope& e, bool b_reverse)
   if (e.is_empty())
     return;
   bool was_empty = m_point_count == 0;
-  if (!m_scratch_point)
-    m_scratch_point.reset(new Point(m_description));
+  Rare_parts& r = rare_w_();
+  if (!r.scratch_point)
+    r.scratch_point.reset(new Point(m_description));
   else
-    m_scratch_point->assign_vertex_description(m_description);
+    r.scratch_point->assign_vertex_description(m_description);
   static const int forward_order[4] = {0, 1, 2, 3};
   static const int reverse_order[4] = {3, 2, 1, 0};
   const int* order = b_reverse ? reverse_order : forward_order;
-  e.query_corner_by_val(order[0], *m_scratch_point);
-  start_path(*m_scratch_point);
+  e.query_corner_by_val(order[0], *rare_().scratch_point);
+  start_path(*rare_().scratch_point);
   for (int k = 1; k < 4; ++k) {
-    e.query_corner_by_val(order[k], *m_scratch_point);
-    line_to(*m_scratch_point);
+    e.query_corner_by_val(order[k], *rare_().scratch_point);
+    line_to(*rare_().scratch_point);
   }
   close_path_with_line();
   m_b_path_started = false;
@@ -539,18 +561,22 @@ void Multi_path_impl::add_envelope(const Envelope& e, bool b_reverse)
 
 void Multi_path_impl::set_empty()
 {
-  m_curve_param_write_point = 0;
   update_curve_counter_(0);
-  m_bezier_count = 0;
-  m_arc_count = 0;
+  if (m_rare) {
+    m_rare->curve_param_write_point = 0;
+    m_rare->bezier_count = 0;
+    m_rare->arc_count = 0;
+  }
   m_b_path_started = false;
   drop_path_end_slot_();
   m_paths.reset();
   m_path_flags.reset();
   m_path_block.reset();
-  m_segment_param_index.reset();
-  m_segment_flags.reset();
-  m_segment_params.reset();
+  if (m_rare) {
+    m_rare->segment_param_index.reset();
+    m_rare->segment_flags.reset();
+    m_rare->segment_params.reset();
+  }
   set_empty_impl_();
 }
 
@@ -566,11 +592,8 @@ void Multi_path_impl::reserve(int n)
 void Multi_path_impl::copy_to_impl_(Multi_vertex_geometry_impl& dst_base) const
 {
   auto& dst = static_cast<Multi_path_impl&>(dst_base);
-  dst.m_curve_param_write_point = m_curve_param_write_point;
   dst.m_b_path_started = false;
   dst.update_curve_counter_(m_curve_count);
-  dst.m_bezier_count = m_bezier_count;
-  dst.m_arc_count = m_arc_count;
   dst.m_fill_rule = m_fill_rule;
   auto clone_of = [](const auto& s) {
     using T = typename std::decay_t<decltype(s)>::element_type;
@@ -580,34 +603,31 @@ void Multi_path_impl::copy_to_impl_(Multi_vertex_geometry_impl& dst_base) const
   dst.m_paths = clone_of(m_paths);
   dst.m_path_flags = clone_of(m_path_flags);
   dst.m_path_block.reset();
-  dst.m_segment_param_index = clone_of(m_segment_param_index);
-  dst.m_segment_flags = clone_of(m_segment_flags);
-  dst.m_segment_params = clone_of(m_segment_params);
-  {
-    // The exterior flags are final once their bit is clear.
-    std::lock_guard<std::recursive_mutex> ogc_lock(st_OGC_cri_sec);
-    if (m_b_polygon && !has_dirty_flag_protected_(dirty_ogc_flags) &&
-        !dst.has_dirty_flag_protected_(dirty_ogc_flags)) {
-      std::vector<std::atomic<unsigned char>> flags(m_exterior_rings.size());
-      for (std::size_t p = 0; p < flags.size(); ++p)
-        flags[p].store(m_exterior_rings[p].load(std::memory_order_relaxed),
-                       std::memory_order_relaxed);
-      dst.m_exterior_rings.swap(flags);
-      dst.m_OGC_polygon_count.store(m_OGC_polygon_count.load(std::memory_order_relaxed),
-                                    std::memory_order_relaxed);
-    } else {
-      dst.set_dirty_flag_protected_(dirty_ogc_flags, true);
-    }
+  // The curves' parts go across when either side has them; the building
+  // points stay the destination's own.
+  if (m_rare || dst.m_rare) {
+    const Rare_parts& from = rare_();
+    Rare_parts& to = dst.rare_w_();
+    to.curve_param_write_point = from.curve_param_write_point;
+    to.bezier_count = from.bezier_count;
+    to.arc_count = from.arc_count;
+    to.segment_param_index = clone_of(from.segment_param_index);
+    to.segment_flags = clone_of(from.segment_flags);
+    to.segment_params = clone_of(from.segment_params);
   }
+  // The copy finds its exterior rings anew: copy_to has passed on the
+  // simplicity verdict alone, which marks them stale.
+  dst.set_dirty_flag_protected_(dirty_ogc_flags, true);
   // Another reader of this geometry may be filling its cached figures, which
   // it does under the lock.
   std::lock_guard<std::recursive_mutex> lock(st_cri_sec);
   dst.m_cached_length_2D = m_cached_length_2D;
-  dst.m_cached_area_2D = m_cached_area_2D;
-  if (dst.has_dirty_flag_protected_(dirty_ring_areas_2D))
-    dst.m_cached_ring_areas_2D.reset();
+  // A destination whose ring areas are stale recomputes them, total and
+  // all, before it reads either.
+  if (dst.has_dirty_flag_protected_(dirty_ring_areas_2D) || !m_ring_facts)
+    dst.m_ring_facts.reset();
   else
-    dst.m_cached_ring_areas_2D = clone_of(m_cached_ring_areas_2D);
+    dst.m_ring_facts.reset(new Ring_facts(*m_ring_facts));
 }
 
 // Curve counters.
@@ -623,16 +643,16 @@ void Multi_path_impl::update_curve_counter_(int count)
 void Multi_path_impl::inc_curve_type_(int flags, int delta)
 {
   if ((flags & enum_bezier_seg) != 0)
-    m_bezier_count += delta;
+    rare_w_().bezier_count += delta;
   else if ((flags & enum_arc_seg) != 0)
-    m_arc_count += delta;
+    rare_w_().arc_count += delta;
 }
 
 int Multi_path_impl::get_segment_flags(int vertex) const
 {
-  if (!m_segment_flags)
+  if (!rare_().segment_flags)
     return enum_line_seg;
-  return m_segment_flags->read(vertex);
+  return rare_().segment_flags->read(vertex);
 }
 
 bool Multi_path_impl::has_non_linear_segments(int path) const
@@ -642,11 +662,11 @@ bool Multi_path_impl::has_non_linear_segments(int path) const
 
 int Multi_path_impl::get_number_of_curves(int path) const
 {
-  if (m_curve_count == 0 || !m_segment_flags)
+  if (m_curve_count == 0 || !rare_().segment_flags)
     return 0;
   int n = 0;
   for (int v = get_path_start(path), e = get_path_end(path); v < e; ++v)
-    if ((m_segment_flags->read(v) & enum_line_seg) == 0)
+    if ((rare_().segment_flags->read(v) & enum_line_seg) == 0)
       ++n;
   return n;
 }
@@ -656,8 +676,8 @@ int Multi_path_impl::get_number_of_curves(int path) const
 
 bool Multi_path_impl::is_curve_at_(int vertex) const
 {
-  return m_curve_count > 0 && m_segment_flags &&
-         (m_segment_flags->read(vertex) & enum_line_seg) == 0;
+  return m_curve_count > 0 && rare_().segment_flags &&
+         (rare_().segment_flags->read(vertex) & enum_line_seg) == 0;
 }
 
 namespace {
@@ -780,17 +800,17 @@ double Multi_path_impl::ring_area_(int path) const
   return sum.get_result();
 }
 
-std::shared_ptr<Attribute_stream_of_dbl> Multi_path_impl::compute_ring_areas_(double& total) const
+std::unique_ptr<Multi_path_impl::Ring_facts> Multi_path_impl::compute_ring_areas_() const
 {
   const int c = get_path_count();
-  auto areas = Attribute_stream_base::create_double_stream(c, 0.0);
+  std::unique_ptr<Ring_facts> areas(new Ring_facts(c));
   Kahan_summator sum;
   for (int p = 0; p < c; ++p) {
     double a = ring_area_(p);
-    areas->write(p, a);
+    areas->areas.write(p, a);
     sum.add(a);
   }
-  total = sum.get_result();
+  areas->total = sum.get_result();
   return areas;
 }
 
@@ -799,14 +819,12 @@ void Multi_path_impl::update_ring_areas_2D_protected_() const
   if (!has_dirty_flag_protected_(dirty_ring_areas_2D))
     return;
   // Computed without the lock and published whole, so that a reader holding
-  // the lock sees either the old stream or the complete new one.
-  double total;
-  auto areas = compute_ring_areas_(total);
+  // the lock sees either the old areas or the complete new ones.
+  std::unique_ptr<Ring_facts> areas = compute_ring_areas_();
   std::lock_guard<std::recursive_mutex> lock(st_cri_sec);
   if (!has_dirty_flag_protected_(dirty_ring_areas_2D))
     return;
-  m_cached_ring_areas_2D = areas;
-  m_cached_area_2D = total;
+  install_ring_areas_(std::move(areas));
   set_dirty_flag_protected_(dirty_ring_areas_2D, false);
 }
 
@@ -814,22 +832,31 @@ void Multi_path_impl::update_ring_areas_2D() const
 {
   if (!has_dirty_flag_protected_(dirty_ring_areas_2D))
     return;
-  m_cached_ring_areas_2D = compute_ring_areas_(m_cached_area_2D);
+  install_ring_areas_(compute_ring_areas_());
   set_dirty_flag_protected_(dirty_ring_areas_2D, false);
+}
+
+void Multi_path_impl::install_ring_areas_(std::unique_ptr<Ring_facts> facts) const
+{
+  if (m_ring_facts)
+    facts->exterior = std::move(m_ring_facts->exterior);
+  m_ring_facts = std::move(facts);
 }
 
 void Multi_path_impl::store_exterior_rings_() const
 {
-  std::shared_ptr<Attribute_stream_of_dbl> areas;
+  // The ring areas are current here (the callers update them first), and
+  // only a change to the geometry replaces them.
+  Ring_facts* facts;
   {
     std::lock_guard<std::recursive_mutex> lock(st_cri_sec);
-    areas = m_cached_ring_areas_2D;
+    facts = m_ring_facts.get();
   }
+  const Attribute_stream_of_dbl& areas = facts->areas;
+  auto& rings = facts->exterior;
   const int c = get_path_count();
-  if (static_cast<int>(m_exterior_rings.size()) != c) {
-    std::vector<std::atomic<unsigned char>> fresh(static_cast<std::size_t>(c));
-    m_exterior_rings.swap(fresh);
-  }
+  if ((rings ? rings->size() : 0) != c)
+    rings.reset(c > 0 ? Exterior_rings::make(c) : nullptr);
   int count = 0;
   for (int p = 0; p < c; ++p) {
     // A straight ring's turn comes from the exact test the readers and
@@ -837,12 +864,13 @@ void Multi_path_impl::store_exterior_rings_() const
     // either sign. A ring with curves keeps its area's sign: its vertices
     // alone do not give its turn, and a ring of zero area bounds nothing.
     const bool exterior = m_curve_count > 0 && has_non_linear_segments(p)
-                              ? areas && areas->read(p) > 0.0
+                              ? areas.read(p) > 0.0
                               : Internal_utils::is_clockwise_ring(*this, p);
-    m_exterior_rings[p].store(exterior ? 1 : 0, std::memory_order_relaxed);
+    rings->flag(p).store(exterior ? 1 : 0, std::memory_order_relaxed);
     count += exterior ? 1 : 0;
   }
-  m_OGC_polygon_count.store(count, std::memory_order_relaxed);
+  if (rings)
+    rings->exterior_count.store(count, std::memory_order_relaxed);
 }
 
 void Multi_path_impl::update_OGC_flags_protected_() const
@@ -881,7 +909,7 @@ bool Multi_path_impl::is_exterior_ring(int path) const
     return false;
   check_path_(path);
   update_OGC_flags_protected_();
-  return m_exterior_rings[path].load(std::memory_order_relaxed) != 0;
+  return m_ring_facts->exterior->flag(path).load(std::memory_order_relaxed) != 0;
 }
 
 int Multi_path_impl::get_OGC_polygon_count() const
@@ -889,7 +917,8 @@ int Multi_path_impl::get_OGC_polygon_count() const
   if (!m_b_polygon || !m_paths)
     return 0;
   update_OGC_flags_protected_();
-  return m_OGC_polygon_count.load(std::memory_order_relaxed);
+  const Exterior_rings* rings = m_ring_facts ? m_ring_facts->exterior.get() : nullptr;
+  return rings ? rings->exterior_count.load(std::memory_order_relaxed) : 0;
 }
 
 double Multi_path_impl::calculate_area_2D() const
@@ -898,7 +927,7 @@ double Multi_path_impl::calculate_area_2D() const
     return 0.0;
   update_ring_areas_2D_protected_();
   std::lock_guard<std::recursive_mutex> lock(st_cri_sec);
-  return m_cached_area_2D;
+  return m_ring_facts ? m_ring_facts->total : 0.0;
 }
 
 double Multi_path_impl::calculate_ring_area_2D(int path) const
@@ -908,7 +937,7 @@ double Multi_path_impl::calculate_ring_area_2D(int path) const
   check_path_(path);
   update_ring_areas_2D_protected_();
   std::lock_guard<std::recursive_mutex> lock(st_cri_sec);
-  return m_cached_ring_areas_2D->read(path);
+  return m_ring_facts->areas.read(path);
 }
 
 void Multi_path_impl::query_path_envelope(int path, Envelope_2D& out) const
@@ -1051,7 +1080,7 @@ bool Multi_path_impl::equal_structure_(const Multi_path_impl& other) const
     return false;
   const int c = get_path_count();
   if (c != other.get_path_count() || m_curve_count != other.m_curve_count ||
-      m_bezier_count != other.m_bezier_count || m_fill_rule != other.m_fill_rule)
+      rare_().bezier_count != other.rare_().bezier_count || m_fill_rule != other.m_fill_rule)
     return false;
   if (m_paths && other.m_paths && !m_paths->equals(*other.m_paths, 0, c + 1))
     return false;
@@ -1082,10 +1111,10 @@ bool Multi_path_impl::equals_impl_(const Multi_vertex_geometry_impl& other_base)
     int k = Curve_segment_helper::size_in_buffer(kind);
     if (k == 0)
       continue;
-    int i = m_segment_param_index->read(v);
-    int j = other.m_segment_param_index->read(v);
+    int i = rare_().segment_param_index->read(v);
+    int j = other.rare_().segment_param_index->read(v);
     for (int n = 0; n < k; ++n)
-      if (!(m_segment_params->read(i + n) == other.m_segment_params->read(j + n)))
+      if (!(rare_().segment_params->read(i + n) == other.rare_().segment_params->read(j + n)))
         return false;
   }
   return true;
@@ -1138,20 +1167,20 @@ int Multi_path_impl::estimate_memory_size() const
   long long size = Multi_vertex_geometry_impl::estimate_memory_size() + 104;
   if (m_move_to_point)
     size += m_move_to_point->estimate_memory_size();
-  if (m_scratch_point)
-    size += m_scratch_point->estimate_memory_size();
+  if (rare_().scratch_point)
+    size += rare_().scratch_point->estimate_memory_size();
   for (const Attribute_stream_base* s :
        {static_cast<const Attribute_stream_base*>(m_paths.get()),
         static_cast<const Attribute_stream_base*>(m_path_flags.get()),
-        static_cast<const Attribute_stream_base*>(m_segment_flags.get()),
-        static_cast<const Attribute_stream_base*>(m_segment_param_index.get()),
-        static_cast<const Attribute_stream_base*>(m_segment_params.get())})
+        static_cast<const Attribute_stream_base*>(rare_().segment_flags.get()),
+        static_cast<const Attribute_stream_base*>(rare_().segment_param_index.get()),
+        static_cast<const Attribute_stream_base*>(rare_().segment_params.get())})
     if (s != nullptr)
       size += s->estimate_memory_size();
   {
     std::lock_guard<std::recursive_mutex> lock(st_cri_sec);
-    if (m_cached_ring_areas_2D)
-      size += m_cached_ring_areas_2D->estimate_memory_size();
+    if (m_ring_facts)
+      size += m_ring_facts->areas.estimate_memory_size();
   }
   return size > 2147483647LL ? 2147483647 : static_cast<int>(size);
 }

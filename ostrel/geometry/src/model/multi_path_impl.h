@@ -3,10 +3,11 @@
 // each path starts, whether it is closed, which segments are curves) and
 // lazily computed measures.
 //
-// Curves (elliptic arcs, cubic Beziers) live in the segment streams
-// m_segment_flags, m_segment_param_index and m_segment_params, which exist
-// once the object has held a curve; every edit carries them along with the
-// vertices they start at.
+// Curves (elliptic arcs, cubic Beziers) live in the segment streams (the
+// segment flags, parameter indices and parameters), which exist once the
+// object has held a curve; every edit carries them along with the vertices
+// they start at. They are held apart with the other parts that a line of
+// straight segments never makes (Rare_parts).
 #pragma once
 
 #include "model/block_room.h"
@@ -23,7 +24,6 @@
 #include <mutex>
 #include <utility>
 #include <variant>
-#include <vector>
 
 namespace Wexo_ostrel {
 namespace Geometry {
@@ -366,9 +366,9 @@ public:
   void set_segment_data(const std::shared_ptr<Attribute_stream_of_int32>& param_index,
                         const std::shared_ptr<Attribute_stream_of_dbl>& params,
                         const std::shared_ptr<Attribute_stream_of_int_8>& flags, int write_point);
-  int get_curve_param_write_point_() const { return m_curve_param_write_point; }
-  int get_bezier_count_() const { return m_bezier_count; }
-  int get_arc_count_() const { return m_arc_count; }
+  int get_curve_param_write_point_() const { return rare_().curve_param_write_point; }
+  int get_bezier_count_() const { return rare_().bezier_count; }
+  int get_arc_count_() const { return rare_().arc_count; }
 
   // Measures.
   double calculate_path_length_2D(int path) const;
@@ -427,15 +427,15 @@ public:
   }
   const Attribute_stream_of_int_8* get_segment_flags_stream_() const
   {
-    return m_segment_flags.get();
+    return rare_().segment_flags.get();
   }
   const Attribute_stream_of_int32* get_segment_param_index_stream_() const
   {
-    return m_segment_param_index.get();
+    return rare_().segment_param_index.get();
   }
   const Attribute_stream_of_dbl* get_segment_params_stream_() const
   {
-    return m_segment_params.get();
+    return rare_().segment_params.get();
   }
   // Storage made in a block with its line or polygon
   // (Polyline::make_shared_line, Polygon::make_shared_polygon) is destroyed
@@ -503,7 +503,10 @@ private:
   double sum_over_lines_(int s, int e, bool closed, Term term) const;
   void update_ring_areas_2D_protected_() const;
   // Every ring's signed area, and their compensated total.
-  std::shared_ptr<Attribute_stream_of_dbl> compute_ring_areas_(double& total) const;
+  struct Ring_facts;
+  std::unique_ptr<Ring_facts> compute_ring_areas_() const;
+  // Installs ring areas computed anew, the exterior rings carried over.
+  void install_ring_areas_(std::unique_ptr<Ring_facts> facts) const;
   void update_OGC_flags_protected_() const;
   // The exterior flags and their count from the cached ring areas.
   void store_exterior_rings_() const;
@@ -517,21 +520,39 @@ private:
   void finish_path_set_(const Point_2D* points, int point_count, const Envelope_2D* bounds);
   void insert_defaults_(int attribute, int vertex, int count, int valid_vertices);
 
+  // What a line or polygon of straight segments never makes: the curves'
+  // streams and counts, and the point that adding a segment or a box works
+  // through. Held apart and made at the first
+  // curve or the first such build, so that storage made and freed for
+  // every record read stays small, and its making and freeing touch less.
+  struct Rare_parts {
+    std::shared_ptr<Attribute_stream_of_int_8> segment_flags;
+    std::shared_ptr<Attribute_stream_of_int32> segment_param_index;
+    std::shared_ptr<Attribute_stream_of_dbl> segment_params;
+    int curve_param_write_point = 0;
+    int bezier_count = 0;
+    int arc_count = 0;
+    std::unique_ptr<Point> scratch_point;
+  };
+  // The rare parts to read: the object's, or, before it has made them, a
+  // shared set that is empty and never changes.
+  const Rare_parts& rare_() const { return m_rare ? *m_rare : st_no_rare_parts; }
+  // The rare parts to change, made here at their first change.
+  Rare_parts& rare_w_()
+  {
+    if (!m_rare)
+      m_rare.reset(new Rare_parts);
+    return *m_rare;
+  }
+  static const Rare_parts st_no_rare_parts;
+
+  // The parts every line or polygon reads and writes lie first, close
+  // together: a joined line is made, read and freed touching few lines.
   bool m_b_polygon;
-  int m_curve_param_write_point = 0;
-  std::unique_ptr<Point> m_move_to_point;
-  std::unique_ptr<Point> m_scratch_point;
-  mutable double m_cached_length_2D = 0.0;
-  mutable double m_cached_area_2D = 0.0;
-  mutable std::atomic<int> m_last_path_index{0};
-  mutable std::shared_ptr<Attribute_stream_of_dbl> m_cached_ring_areas_2D;
-  // The exterior-ring flags, one per path, apart from m_path_flags: readers
-  // read the closed bits there without a lock, so the lazy update must not
-  // write those bytes. Written only while dirty_ogc_flags is set, under
-  // st_OGC_cri_sec; read only once the bit is seen clear.
-  mutable std::vector<std::atomic<unsigned char>> m_exterior_rings;
-  mutable std::atomic<int> m_OGC_polygon_count{0};
   bool m_b_path_started = false;
+  int m_curve_count = 0;
+  int m_fill_rule = 0;
+  mutable std::atomic<int> m_last_path_index{0};
   // The block set_paths makes the path streams and the position stream in,
   // held once for the geometry: m_paths and m_path_flags then point into it
   // without a count of their own, so building and freeing the geometry
@@ -549,14 +570,54 @@ private:
   // be stale.
   int* m_path_end_slot = nullptr;
   Path_stream_ref<Attribute_stream_of_int_8> m_path_flags;
-  std::shared_ptr<Attribute_stream_of_int_8> m_segment_flags;
-  std::shared_ptr<Attribute_stream_of_int32> m_segment_param_index;
-  std::shared_ptr<Attribute_stream_of_dbl> m_segment_params;
-  int m_curve_count = 0;
-  int m_bezier_count = 0;
-  int m_arc_count = 0;
-  int m_fill_rule = 0;
   Home_block* m_home_block = nullptr;
+  std::unique_ptr<Rare_parts> m_rare;
+  std::unique_ptr<Point> m_move_to_point;
+  mutable double m_cached_length_2D = 0.0;
+  // The exterior-ring flags, one per path, and how many are set, in one
+  // block sized to the path count. Apart from m_path_flags: readers read
+  // the closed bits there without a lock, so the lazy update must not write
+  // those bytes. Made and written only while dirty_ogc_flags is set, under
+  // st_OGC_cri_sec; read only once the bit is seen clear.
+  class Exterior_rings {
+  public:
+    // count flags, all clear.
+    static Exterior_rings* make(int count);
+    int size() const { return count_; }
+    std::atomic<unsigned char>& flag(int path) { return flags_()[path]; }
+    const std::atomic<unsigned char>& flag(int path) const { return flags_()[path]; }
+    std::atomic<int> exterior_count{0};
+
+    struct Free {
+      void operator()(Exterior_rings* rings) const noexcept;
+    };
+
+  private:
+    explicit Exterior_rings(int count) : count_(count) {}
+    std::atomic<unsigned char>* flags_() const
+    {
+      return reinterpret_cast<std::atomic<unsigned char>*>(const_cast<Exterior_rings*>(this) + 1);
+    }
+    int count_;
+  };
+  // A polygon's ring facts, which a line never computes, held apart so that
+  // a line's storage carries only the pointer: the ring areas and their
+  // total, made together in one block when the areas are computed (so a
+  // polygon's first area makes one block, as the areas alone would), and
+  // the exterior rings, which move on to the next block when the areas are
+  // computed again. Read and replaced under st_cri_sec, and replaced only
+  // while dirty_ring_areas_2D is set; every change that sets that bit also
+  // sets dirty_ogc_flags, so no reader of the exterior rings is reading
+  // them through a block being replaced.
+  struct Ring_facts {
+    explicit Ring_facts(int ring_count) : areas(ring_count, 0.0) {}
+    // The areas and their total only: the copy finds its exterior rings anew.
+    Ring_facts(const Ring_facts& other) : total(other.total), areas(other.areas) {}
+    double total = 0.0;
+    Attribute_stream_of_dbl areas;
+    std::unique_ptr<Exterior_rings, Exterior_rings::Free> exterior;
+  };
+  mutable std::unique_ptr<Ring_facts> m_ring_facts;
 };
 
 } // namespace Geometry

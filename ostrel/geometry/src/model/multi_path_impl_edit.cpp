@@ -403,10 +403,12 @@ void Multi_path_impl::set_paths(const Point_2D* points, int point_count, const i
   drop_path_end_slot_();
   m_accelerators.reset();
   // An empty geometry has no curves, so no segment streams are needed.
-  m_segment_flags.reset();
-  m_segment_param_index.reset();
-  m_segment_params.reset();
-  m_curve_param_write_point = 0;
+  if (m_rare) {
+    m_rare->segment_flags.reset();
+    m_rare->segment_param_index.reset();
+    m_rare->segment_params.reset();
+    m_rare->curve_param_write_point = 0;
+  }
 
   const Path_set_lengths lengths(point_count, path_count);
   void* room = nullptr;
@@ -886,7 +888,7 @@ void Multi_path_impl::remove_point(int path, int pos)
     throw_out_of_range_exception("Multi_path::remove_point");
   const int b = m_paths->read(path) + pos;
   const int n = m_point_count;
-  if (m_segment_param_index) {
+  if (rare_().segment_param_index) {
     // The segments into and out of the vertex become one line.
     const int start = m_paths->read(path);
     const bool closed = (m_path_flags->read(path) & enum_closed) != 0;
@@ -894,8 +896,8 @@ void Multi_path_impl::remove_point(int path, int pos)
     if (incoming >= 0)
       drop_curve_at_(incoming);
     drop_curve_at_(b);
-    m_segment_flags->erase_range(b, 1, n);
-    m_segment_param_index->erase_range(b, 1, n);
+    rare_().segment_flags->erase_range(b, 1, n);
+    rare_().segment_param_index->erase_range(b, 1, n);
   }
   for (int a = 0; a < m_description->get_attribute_count(); ++a) {
     if (stream_(a) == nullptr)
@@ -933,11 +935,11 @@ void Multi_path_impl::remove_path(int path)
   const int s = m_paths->read(path);
   const int size = m_paths->read(path + 1) - s;
   const int n = m_point_count;
-  if (m_segment_param_index && size > 0) {
+  if (rare_().segment_param_index && size > 0) {
     for (int v = s; v < s + size; ++v)
       drop_curve_at_(v);
-    m_segment_flags->erase_range(s, size, n);
-    m_segment_param_index->erase_range(s, size, n);
+    rare_().segment_flags->erase_range(s, size, n);
+    rare_().segment_param_index->erase_range(s, size, n);
   }
   if (size > 0) {
     for (int a = 0; a < m_description->get_attribute_count(); ++a) {
@@ -971,15 +973,15 @@ void Multi_path_impl::reverse_path(int path)
     // Each curve runs the other way (a Bezier swaps its control points),
     // and every vertex again carries the segment that now starts at it.
     for (int v = s; v < s + size; ++v) {
-      const int kind = static_cast<unsigned char>(m_segment_flags->read(v));
+      const int kind = static_cast<unsigned char>(rare_().segment_flags->read(v));
       if ((kind & 7) != enum_line_seg)
-        Curve_segment_helper::reverse_in_buffer(*m_segment_params, m_segment_param_index->read(v),
-                                                kind);
+        Curve_segment_helper::reverse_in_buffer(*rare_().segment_params,
+                                                rare_().segment_param_index->read(v), kind);
     }
     const int entries = closed ? size : size - 1;
     if (entries > 1) {
-      m_segment_flags->reverse_range(s, entries, 1);
-      m_segment_param_index->reverse_range(s, entries, 1);
+      rare_().segment_flags->reverse_range(s, entries, 1);
+      rare_().segment_param_index->reverse_range(s, entries, 1);
     }
   }
   // An open path reverses all its vertices; a closed one keeps its first.
@@ -1048,36 +1050,37 @@ void Multi_path_impl::copy_curve_(const Multi_path_impl& src, int src_vertex, in
 {
   const int kind = src.get_segment_flags(src_vertex);
   const int size = Curve_segment_helper::size_in_buffer(kind);
-  m_segment_flags->write(at, static_cast<signed char>(kind));
-  m_segment_param_index->write(at, m_curve_param_write_point);
-  m_segment_params->write_range(m_curve_param_write_point, size, *src.m_segment_params,
-                                src.m_segment_param_index->read(src_vertex), true, 1);
+  Rare_parts& r = rare_w_();
+  r.segment_flags->write(at, static_cast<signed char>(kind));
+  r.segment_param_index->write(at, r.curve_param_write_point);
+  r.segment_params->write_range(r.curve_param_write_point, size, *src.rare_().segment_params,
+                                src.rare_().segment_param_index->read(src_vertex), true, 1);
   if (reversed)
-    Curve_segment_helper::reverse_in_buffer(*m_segment_params, m_curve_param_write_point, kind);
-  m_curve_param_write_point += size;
+    Curve_segment_helper::reverse_in_buffer(*r.segment_params, r.curve_param_write_point, kind);
+  r.curve_param_write_point += size;
   inc_curve_type_(kind, 1);
 }
 
 void Multi_path_impl::drop_curve_at_(int vertex)
 {
-  const int kind = static_cast<unsigned char>(m_segment_flags->read(vertex));
+  const int kind = static_cast<unsigned char>(rare_().segment_flags->read(vertex));
   if ((kind & enum_line_seg) != 0)
     return;
   inc_curve_type_(kind, -1);
   update_curve_counter_(m_curve_count - 1);
-  m_segment_flags->write(vertex, static_cast<signed char>(enum_line_seg));
-  m_segment_param_index->write(vertex, -1);
+  rare_().segment_flags->write(vertex, static_cast<signed char>(enum_line_seg));
+  rare_().segment_param_index->write(vertex, -1);
 }
 
 void Multi_path_impl::insert_line_entries_(int path, int b, int count, int n)
 {
-  if (!m_segment_param_index || count == 0)
+  if (!rare_().segment_param_index || count == 0)
     return;
   // Vertices inserted into a curve split it into lines.
   if (path < get_path_count() && b > m_paths->read(path))
     drop_curve_at_(b - 1);
-  m_segment_flags->insert_range(b, static_cast<double>(enum_line_seg), count, n);
-  m_segment_param_index->insert_range(b, -1.0, count, n);
+  rare_().segment_flags->insert_range(b, static_cast<double>(enum_line_seg), count, n);
+  rare_().segment_param_index->insert_range(b, -1.0, count, n);
 }
 
 void Multi_path_impl::reverse_all_paths()

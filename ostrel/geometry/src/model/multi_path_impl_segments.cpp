@@ -71,8 +71,8 @@ Segment* Multi_path_impl::get_segment(int vertex, Segment_buffer& buffer, bool b
   seg->set_start_xy(get_xy(vertex));
   seg->set_end_xy(get_xy(e));
   if (seg->is_curve())
-    Curve_segment_helper::read_from_buffer(*m_segment_params, m_segment_param_index->read(vertex),
-                                           *seg);
+    Curve_segment_helper::read_from_buffer(*rare_().segment_params,
+                                           rare_().segment_param_index->read(vertex), *seg);
   if (!b_2D_only) {
     for (int a = 1; a < m_description->get_attribute_count(); ++a) {
       Semantics sem = m_description->get_semantics(a);
@@ -103,29 +103,29 @@ void Multi_path_impl::add_segment(const Segment& segment, bool b_start_new_path)
     throw_internal_error_exception(message_text("segment of geometry type ", type).c_str());
   }
   merge_vertex_description(segment.get_description());
-  if (!m_scratch_point)
-    m_scratch_point.reset(new Point(m_description));
+  if (!rare_().scratch_point)
+    rare_w_().scratch_point.reset(new Point(m_description));
   const bool new_path = b_start_new_path || m_point_count == 0;
   if (kind != enum_line_seg && !new_path && !(get_xy(m_point_count - 1) == segment.get_start_xy()))
     throw_invalid_argument_exception("add_segment: start point mismatch");
   if (new_path) {
-    segment.query_start(*m_scratch_point);
-    start_path(*m_scratch_point);
+    segment.query_start(*rare_().scratch_point);
+    start_path(*rare_().scratch_point);
   }
-  segment.get_(1, *m_scratch_point);
+  segment.get_(1, *rare_().scratch_point);
   if (kind == enum_line_seg) {
-    line_to(*m_scratch_point);
+    line_to(*rare_().scratch_point);
     return;
   }
   before_new_segment_(1);
-  set_point_by_val(m_point_count - 1, *m_scratch_point);
+  set_point_by_val(m_point_count - 1, *rare_().scratch_point);
   const int k = Curve_segment_helper::size_in_buffer(segment);
   init_segment_data_(k);
   const int start_vertex = m_point_count - 2;
-  m_segment_param_index->write(start_vertex, m_curve_param_write_point);
-  m_curve_param_write_point =
-      Curve_segment_helper::write_in_buffer(*m_segment_params, m_curve_param_write_point, segment);
-  m_segment_flags->write(start_vertex, static_cast<signed char>(kind));
+  rare_().segment_param_index->write(start_vertex, rare_().curve_param_write_point);
+  rare_w_().curve_param_write_point = Curve_segment_helper::write_in_buffer(
+      *rare_().segment_params, rare_().curve_param_write_point, segment);
+  rare_().segment_flags->write(start_vertex, static_cast<signed char>(kind));
   inc_curve_type_(kind, 1);
   update_curve_counter_(m_curve_count + 1);
   notify_modified(dirty_coordinates);
@@ -133,19 +133,20 @@ void Multi_path_impl::add_segment(const Segment& segment, bool b_start_new_path)
 
 void Multi_path_impl::init_segment_data_(int extra)
 {
-  if (!m_segment_param_index) {
-    m_segment_flags = Attribute_stream_base::create_byte_stream(
+  Rare_parts& r = rare_w_();
+  if (!r.segment_param_index) {
+    r.segment_flags = Attribute_stream_base::create_byte_stream(
         m_reserved_point_count, static_cast<signed char>(enum_line_seg));
-    m_segment_param_index = Attribute_stream_base::create_index_stream(m_reserved_point_count, -1);
+    r.segment_param_index = Attribute_stream_base::create_index_stream(m_reserved_point_count, -1);
   }
-  const int needed = m_curve_param_write_point + extra;
-  if (!m_segment_params)
-    m_segment_params = Attribute_stream_base::create_double_stream(needed);
-  else if (m_segment_params->size() != needed)
-    m_segment_params->resize(needed);
-  if (m_segment_flags->size() < m_point_count) {
-    m_segment_flags->resize(m_point_count, static_cast<double>(enum_line_seg));
-    m_segment_param_index->resize(m_point_count, -1.0);
+  const int needed = r.curve_param_write_point + extra;
+  if (!r.segment_params)
+    r.segment_params = Attribute_stream_base::create_double_stream(needed);
+  else if (r.segment_params->size() != needed)
+    r.segment_params->resize(needed);
+  if (r.segment_flags->size() < m_point_count) {
+    r.segment_flags->resize(m_point_count, static_cast<double>(enum_line_seg));
+    r.segment_param_index->resize(m_point_count, -1.0);
   }
 }
 
@@ -181,13 +182,14 @@ void Multi_path_impl::set_segment_data(
                                                       v, " outside ", params->size(), " parameters")
                                              .c_str());
   }
-  m_segment_param_index = param_index;
-  m_segment_params = params;
-  m_segment_flags = flags;
-  m_curve_param_write_point = write_point;
-  if (m_segment_flags->size() < m_reserved_point_count) {
-    m_segment_flags->resize(m_reserved_point_count, static_cast<double>(enum_line_seg));
-    m_segment_param_index->resize(m_reserved_point_count, -1.0);
+  Rare_parts& r = rare_w_();
+  r.segment_param_index = param_index;
+  r.segment_params = params;
+  r.segment_flags = flags;
+  r.curve_param_write_point = write_point;
+  if (rare_().segment_flags->size() < m_reserved_point_count) {
+    rare_().segment_flags->resize(m_reserved_point_count, static_cast<double>(enum_line_seg));
+    rare_().segment_param_index->resize(m_reserved_point_count, -1.0);
   }
 }
 
@@ -255,7 +257,7 @@ void Multi_path_impl::add_segments_from_path(const Multi_path_impl& src_in, int 
         stream_(a)->write_as_dbl(i, v);
     }
   }
-  if (m_segment_param_index)
+  if (rare_().segment_param_index)
     init_segment_data_(0);
   if (src.m_curve_count > 0) {
     // The run's curves keep their types and parameters; each now starts at
@@ -317,7 +319,8 @@ void Multi_path_impl::apply_transformation(const Transformation_2D& t, int path)
     }
     Segment* seg = get_segment(v, buffer, true);
     seg->apply_transformation(t);
-    Curve_segment_helper::write_in_buffer(*m_segment_params, m_segment_param_index->read(v), *seg);
+    Curve_segment_helper::write_in_buffer(*rare_().segment_params,
+                                          rare_().segment_param_index->read(v), *seg);
     moved[v - first] = seg->get_start_xy();
   }
   for (int v = first; v < end; ++v)
