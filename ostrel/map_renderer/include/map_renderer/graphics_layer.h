@@ -177,7 +177,8 @@ public:
   // through read_for_labels: a layer that reads one graphic otherwise
   // overrides this too.
   void read_batch_for_labels(const int* ids, std::size_t count,
-                             const std::vector<std::string>& names, Label_read* out) const override;
+                             const std::vector<std::string>& names, const Label_read_hints& hints,
+                             Label_read* out) const override;
   void set_geometry(int id, const std::shared_ptr<Geometry::Geometry>& geometry) override;
   void set_info_template(int id, const std::string& name, const std::string& text) override;
   std::pair<std::string, std::string> info_template(int id) const override;
@@ -300,14 +301,14 @@ protected:
   bool read_for_labels_(int id, bool& visible, std::shared_ptr<Geometry::Geometry>& geometry,
                         std::shared_ptr<Symbol>& symbol, const std::vector<std::string>& names,
                         std::vector<Variant>& values) const;
-  // The same of a graphic found already (null: none). Given `point`, a
-  // point geometry that is not empty is read as its place alone, into it,
-  // with `geometry` left null; otherwise `point` is left empty.
-  bool read_for_labels_(const Graphic_2D* g, bool& visible,
-                        std::shared_ptr<Geometry::Geometry>& geometry,
-                        std::shared_ptr<Symbol>& symbol, const std::vector<std::string>& names,
-                        std::vector<Variant>& values,
-                        std::optional<Geometry::Point_2D>* point = nullptr) const;
+  // One graphic of a batch (null: none), the mutex held: a point that is
+  // not empty is read as its place alone, with the geometry left null,
+  // and the hints are taken.
+  bool read_for_label_batch_(const Graphic_2D* g, const std::vector<std::string>& names,
+                             const Label_read_hints& hints, Label_read& read) const;
+  // The symbol a label read hands over for a visible graphic; null where
+  // query_symbol has more to do than pick one.
+  const std::shared_ptr<Symbol>* label_symbol_pick_(const Graphic_2D& g) const;
   // Counts the graphics that left the table or were replaced in it: while
   // it stays the same, a pointer found by find_graphic_ still points at
   // that id's graphic (a label layer's fade step keeps them across steps).

@@ -79,11 +79,13 @@ bool Graphics_container::read_for_labels(int id, bool& visible,
 
 void Graphics_container::read_batch_for_labels(const int* ids, std::size_t count,
                                                const std::vector<std::string>& names,
-                                               Label_read* out) const
+                                               const Label_read_hints&, Label_read* out) const
 {
   for (std::size_t i = 0; i < count; ++i) {
     Label_read& read = out[i];
     read.point.reset();
+    read.symbol_known = false;
+    read.text_read = false;
     read.failure = nullptr;
     try {
       read.found =

@@ -137,7 +137,15 @@ bool Graphics_container_label_data_source::get_next_feature(Labeling::Feature_da
         m_reads.resize(read_batch);
       m_read_begin = at;
       m_read_count = std::min(read_batch, m_graphic_ids.size() - at);
-      container->read_batch_for_labels(m_graphic_ids.data() + at, m_read_count, m_names,
+      // The symbol handed out last is held for the batch, so that the
+      // graphics drawn with it (nearly always all of them) need no count
+      // of their own.
+      m_batch_symbol = m_known_symbol;
+      Graphics_container::Label_read_hints hints;
+      hints.known_symbol = m_batch_symbol.get();
+      if (m_lone_text)
+        hints.text_slot = m_where_attributes.size();
+      container->read_batch_for_labels(m_graphic_ids.data() + at, m_read_count, m_names, hints,
                                        m_reads.data());
     }
     const int id = m_graphic_ids[at];
@@ -167,6 +175,8 @@ void Graphics_container_label_data_source::let_go_of_reads_()
     read.symbol.reset();
     read.failure = nullptr;
   }
+  m_known_symbol.reset();
+  m_batch_symbol.reset();
   m_read_begin = 0;
   m_read_count = 0;
 }
@@ -226,29 +236,43 @@ bool Graphics_container_label_data_source::get_feature_(Graphics_container::Labe
   if (!added)
     return false;
 
-  // Asked now when the read left it: a graphic that has gone since its
+  // A symbol the read left is asked now: a graphic that has gone since its
   // batch was read has none and is passed over, as if it had gone before.
-  if (!symbol)
-    if (const std::shared_ptr<Graphics_container> container = m_container.lock())
-      symbol = container->query_symbol_if_present(id);
-  if (!symbol)
-    return false;
-  if (symbol.get() != m_last_symbol) {
-    m_last_width_pixel = label_symbol_width_pixel(*symbol);
-    m_last_symbol = symbol.get();
+  const Symbol* drawn_with = m_batch_symbol.get();
+  if (!read.symbol_known) {
+    if (!symbol)
+      if (const std::shared_ptr<Graphics_container> container = m_container.lock())
+        symbol = container->query_symbol_if_present(id);
+    if (!symbol)
+      return false;
+    drawn_with = symbol.get();
   }
+  if (drawn_with != m_last_symbol) {
+    m_last_width_pixel = label_symbol_width_pixel(*drawn_with);
+    m_last_symbol = drawn_with;
+  }
+  // The next batch's known symbol.
+  if (symbol)
+    m_known_symbol = std::move(symbol);
 
-  const auto text_values = values.begin() + static_cast<std::ptrdiff_t>(m_where_attributes.size());
   if (m_lone_text) {
     // The usual label, one attribute alone: its value's text goes straight
-    // into the record. The engine keeps one record for its whole walk, so a
-    // text is written into the storage of the one before, which is cheaper
-    // than trading storage with the read.
-    if (text_values->type() == Variant::kind_string)
-      out.get_text() = text_values->value_as_const_string_ref();
-    else
-      Labeling::take_lone_attribute_text(*text_values, out.get_text());
+    // into the record. A text read as such trades storage with the record
+    // (the engine keeps one record for its whole walk, and the read's
+    // string takes the record's old storage for the next batch).
+    if (read.text_read) {
+      out.get_text() = std::move(read.text);
+    } else {
+      const auto text_value =
+          values.begin() + static_cast<std::ptrdiff_t>(m_where_attributes.size());
+      if (text_value->type() == Variant::kind_string)
+        out.get_text() = text_value->value_as_const_string_ref();
+      else
+        Labeling::take_lone_attribute_text(*text_value, out.get_text());
+    }
   } else {
+    const auto text_values =
+        values.begin() + static_cast<std::ptrdiff_t>(m_where_attributes.size());
     fill_entries(m_text_attributes, text_values);
     out.get_text() = m_label_class->get_label_expression().eval_text(m_text_attributes);
   }

@@ -60,6 +60,17 @@ bool is_point(const std::shared_ptr<Geometry::Geometry>& g)
   return !is_null_or_empty(g) && g->get_geometry_type() == Geometry::Geometry::enum_point;
 }
 
+// A text read into a slot that holds a text is written into its storage:
+// a label read's slots are read again for every graphic, nearly always
+// text over text, and a copy would make and free the text's holder.
+void read_label_value(const Variant& value, Variant& slot)
+{
+  if (value.type() == Variant::kind_string && slot.type() == Variant::kind_string)
+    slot.string_for_writing() = value.value_as_const_string_ref();
+  else
+    slot = value;
+}
+
 } // namespace
 
 std::shared_ptr<Graphic> Graphics_layer::try_get_graphic_by_id_(int id) const
@@ -750,22 +761,63 @@ bool Graphics_layer::read_for_labels(int id, bool& visible,
 
 void Graphics_layer::read_batch_for_labels(const int* ids, std::size_t count,
                                            const std::vector<std::string>& names,
-                                           Label_read* out) const
+                                           const Label_read_hints& hints, Label_read* out) const
 {
   Lock lock(m_mutex);
   for (std::size_t i = 0; i < count; ++i) {
     Label_read& read = out[i];
-    read.symbol = nullptr;
     read.failure = nullptr;
     try {
       // The table holds the graphic while the mutex is held: no reference.
-      read.found = read_for_labels_(find_graphic_(ids[i]), read.visible, read.geometry, read.symbol,
-                                    names, read.values, &read.point);
+      read.found = read_for_label_batch_(find_graphic_(ids[i]), names, hints, read);
     } catch (...) {
       read.found = false;
       read.failure = std::current_exception();
     }
   }
+}
+
+bool Graphics_layer::read_for_label_batch_(const Graphic_2D* g,
+                                           const std::vector<std::string>& names,
+                                           const Label_read_hints& hints, Label_read& read) const
+{
+  read.point.reset();
+  read.symbol_known = false;
+  read.text_read = false;
+  if (read.symbol)
+    read.symbol = nullptr;
+  if (!g)
+    return false;
+  read.visible = g->visible();
+  // A point's place alone: no count taken on its geometry.
+  const std::shared_ptr<Geometry::Geometry>& own_geometry = g->geometry();
+  if (own_geometry && own_geometry->get_geometry_type() == Geometry::Geometry::enum_point &&
+      !own_geometry->is_empty()) {
+    read.point = static_cast<const Geometry::Point&>(*own_geometry).get_xy();
+    if (read.geometry)
+      read.geometry = nullptr;
+  } else {
+    read.geometry = own_geometry;
+  }
+  if (read.visible)
+    if (const std::shared_ptr<Symbol>* pick = label_symbol_pick_(*g)) {
+      if (pick->get() == hints.known_symbol)
+        read.symbol_known = true;
+      else
+        read.symbol = *pick;
+    }
+  std::vector<Variant>& values = read.values;
+  values.resize(names.size());
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    const Variant& value = g->get_attribute(names[i]);
+    if (i == hints.text_slot && value.type() == Variant::kind_string) {
+      read.text = value.value_as_const_string_ref();
+      read.text_read = true;
+    } else {
+      read_label_value(value, values[i]);
+    }
+  }
+  return true;
 }
 
 bool Graphics_layer::read_for_labels_(int id, bool& visible,
@@ -775,51 +827,28 @@ bool Graphics_layer::read_for_labels_(int id, bool& visible,
                                       std::vector<Variant>& values) const
 {
   // The table holds the graphic while the mutex is held: no reference.
-  return read_for_labels_(find_graphic_(id), visible, geometry, symbol, names, values);
-}
-
-bool Graphics_layer::read_for_labels_(const Graphic_2D* g, bool& visible,
-                                      std::shared_ptr<Geometry::Geometry>& geometry,
-                                      std::shared_ptr<Symbol>& symbol,
-                                      const std::vector<std::string>& names,
-                                      std::vector<Variant>& values,
-                                      std::optional<Geometry::Point_2D>* point) const
-{
-  if (point)
-    point->reset();
+  const Graphic_2D* g = find_graphic_(id);
   if (!g)
     return false;
   visible = g->visible();
-  const std::shared_ptr<Geometry::Geometry>& own_geometry = g->geometry();
-  if (point && own_geometry &&
-      own_geometry->get_geometry_type() == Geometry::Geometry::enum_point &&
-      !own_geometry->is_empty()) {
-    *point = static_cast<const Geometry::Point&>(*own_geometry).get_xy();
-    geometry = nullptr;
-  } else {
-    geometry = own_geometry;
-  }
-  // query_symbol's answer where it is only a pick (the same order of
-  // choices as query_symbol_for_graphic_), saving the reader a second
-  // hold and look-up.
-  if (visible) {
-    const std::shared_ptr<Symbol>& own =
-        g->selected() && m_selection_symbol ? m_selection_symbol : g->symbol();
-    if (own && !has_resources_to_bind_(*own))
-      symbol = own;
-  }
+  geometry = g->geometry();
+  if (visible)
+    if (const std::shared_ptr<Symbol>* pick = label_symbol_pick_(*g))
+      symbol = *pick;
   values.resize(names.size());
-  for (std::size_t i = 0; i < names.size(); ++i) {
-    const Variant& value = g->get_attribute(names[i]);
-    // A text read into a slot that holds a text is written into its
-    // storage: the slots are read again for every graphic, nearly always
-    // text over text, and a copy would make and free the text's holder.
-    if (value.type() == Variant::kind_string && values[i].type() == Variant::kind_string)
-      values[i].string_for_writing() = value.value_as_const_string_ref();
-    else
-      values[i] = value;
-  }
+  for (std::size_t i = 0; i < names.size(); ++i)
+    read_label_value(g->get_attribute(names[i]), values[i]);
   return true;
+}
+
+// query_symbol's answer where it is only a pick (the same order of
+// choices as query_symbol_for_graphic_), saving the reader a second hold
+// and look-up.
+const std::shared_ptr<Symbol>* Graphics_layer::label_symbol_pick_(const Graphic_2D& g) const
+{
+  const std::shared_ptr<Symbol>& own =
+      g.selected() && m_selection_symbol ? m_selection_symbol : g.symbol();
+  return own && !has_resources_to_bind_(*own) ? &own : nullptr;
 }
 
 void Graphics_layer::set_geometry(int id, const std::shared_ptr<Geometry::Geometry>& geometry)

@@ -553,9 +553,10 @@ public:
     return Graphics_layer::read_for_labels(id, visible, geometry, symbol, names, values);
   }
   void read_batch_for_labels(const int* ids, std::size_t count,
-                             const std::vector<std::string>& names, Label_read* out) const override
+                             const std::vector<std::string>& names, const Label_read_hints& hints,
+                             Label_read* out) const override
   {
-    Graphics_container::read_batch_for_labels(ids, count, names, out);
+    Graphics_container::read_batch_for_labels(ids, count, names, hints, out);
   }
   int failing = -1;
 };
@@ -705,6 +706,76 @@ TEST(Graphics_container_label_data_source, each_label_is_measured_with_the_symbo
       const int id = static_cast<int>(feature.get_id().object_id);
       SCOPED_TRACE(what[id]);
       EXPECT_EQ(feature.get_width_pixel(), mr::label_symbol_width_pixel(*layer->query_symbol(id)));
+    }
+  }
+}
+
+// Over walks of many reads, each label keeps its own graphic's symbol and
+// text, whatever the graphics around it carry: runs of one symbol longer
+// than a read, symbols changing within a read, the selection symbol and
+// a composite the layer answers for, and texts of every length among
+// values of other kinds and graphics without the attribute.
+TEST(Graphics_container_label_data_source, long_walks_measure_and_name_each_graphic_by_its_own)
+{
+  auto layer = mr::Graphics_layer::create(nullptr);
+  Fixture f(layer);
+  layer->set_selection_symbol(marker(40));
+  const auto small = marker(12), large = marker(20);
+  auto composite = mr::Composite_symbol::create();
+  composite->add_symbol(marker(30));
+  const auto symbol_of = [&](int i) -> std::shared_ptr<mr::Symbol> {
+    if (i % 37 == 36)
+      return composite;
+    if (i < 100)
+      return small;
+    if (i < 130)
+      return large;
+    if (i < 200)
+      return i % 2 ? large : small;
+    return i % 5 == 0 ? large : small;
+  };
+  const auto name_of = [](int i) -> mr::Variant {
+    switch (i % 6) {
+    case 0:
+      return mr::Variant("t" + std::to_string(i));
+    case 1:
+      return mr::Variant("a text far too long to be kept in place " + std::to_string(i));
+    case 2:
+      return mr::Variant(i);
+    case 3:
+      return mr::Variant();
+    case 4:
+      return mr::Variant("");
+    default:
+      return mr::Variant(u8"\u05e9" + std::to_string(i));
+    }
+  };
+  std::vector<int> ids;
+  for (int i = 0; i < 330; ++i) {
+    auto g = mr::Graphic_2D::create(symbol_of(i), point(i * 0.5 - 80, i % 50));
+    if (!name_of(i).is_empty())
+      g->set_attribute("NAME", name_of(i));
+    g->set_attribute("ON", mr::Variant(1));
+    ids.push_back(layer->add_graphic(g));
+    if (i >= 200 && i % 7 == 0)
+      layer->select_graphic(ids.back(), true);
+  }
+  for (const char* where : {"", "ON"}) {
+    f.cls = label_test::text_class("[NAME]", where);
+    for (int pass = 0; pass < 2; ++pass) {
+      SCOPED_TRACE(std::string("where '") + where + "', pass " + std::to_string(pass));
+      const auto features = f.query();
+      const std::vector<int> walk = layer->get_graphics_ids();
+      ASSERT_EQ(f.ids_of(features), std::vector<std::int64_t>(walk.begin(), walk.end()));
+      for (const auto& feature : features) {
+        const int id = static_cast<int>(feature.get_id().object_id);
+        const int i = static_cast<int>(std::find(ids.begin(), ids.end(), id) - ids.begin());
+        EXPECT_EQ(feature.get_text(),
+                  f.cls->get_label_expression().eval_text({{"NAME", name_of(i)}}))
+            << "graphic " << i;
+        EXPECT_EQ(feature.get_width_pixel(), mr::label_symbol_width_pixel(*layer->query_symbol(id)))
+            << "graphic " << i;
+      }
     }
   }
 }

@@ -147,6 +147,12 @@ public:
   struct Label_read {
     bool found = false;
     bool visible = false;
+    // The symbol is the batch's known one (see Label_read_hints), given
+    // by this flag instead of a counted reference.
+    bool symbol_known = false;
+    // The value of the hinted text slot is a text and was read into
+    // `text`; the slot in `values` is then left as it was.
+    bool text_read = false;
     std::shared_ptr<Geometry::Geometry> geometry;
     // A container may give a point that is not empty as its place alone,
     // with `geometry` left null: the point read under the container's
@@ -154,14 +160,30 @@ public:
     std::optional<Geometry::Point_2D> point;
     std::shared_ptr<Symbol> symbol;
     std::vector<Variant> values;
+    std::string text;
     std::exception_ptr failure;
+  };
+  // What a reader tells a batch read it can take in a cheaper form. Most
+  // labelled graphics share one symbol and label with one text attribute:
+  // the symbol the reader holds already is then flagged, not counted, and
+  // the text goes straight into a plain string the reader trades with its
+  // record. A container may ignore both.
+  struct Label_read_hints {
+    // The reader keeps this symbol alive for the whole batch.
+    const Symbol* known_symbol = nullptr;
+    // The index among the names whose text value is read into `text`;
+    // no_text_slot for none.
+    std::size_t text_slot = no_text_slot;
+    static constexpr std::size_t no_text_slot = static_cast<std::size_t>(-1);
   };
   // read_for_labels for `count` graphics at once, into out[0, count), in
   // the order of the ids. A layer answers under one hold of its lock: the
   // label source's walk over every graphic then locks once a batch instead
-  // of once a graphic. This default reads each by the call above.
+  // of once a graphic. This default reads each by the call above and takes
+  // no hint.
   virtual void read_batch_for_labels(const int* ids, std::size_t count,
-                                     const std::vector<std::string>& names, Label_read* out) const;
+                                     const std::vector<std::string>& names,
+                                     const Label_read_hints& hints, Label_read* out) const;
   virtual void set_geometry(int id, const std::shared_ptr<Geometry::Geometry>& geometry) = 0;
   virtual void set_info_template(int id, const std::string& name, const std::string& text) = 0;
   // First the template text, then its name.

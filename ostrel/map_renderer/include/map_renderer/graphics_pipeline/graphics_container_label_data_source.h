@@ -12,7 +12,10 @@
 // under one hold of the layer's lock) and handed out one by one; a
 // graphic's geometry and symbol are let go as it is handed out, and those a
 // query left unread at the next query. The batch's attribute values (texts
-// of a label's length) keep their storage from one query to the next.
+// of a label's length) keep their storage from one query to the next; a
+// label text of one attribute is read as a plain text and traded into the
+// engine's record, and graphics drawn with the symbol handed out last are
+// read without a count on it.
 //
 // A walk may therefore hand out up to 63 graphics as they were when their
 // batch was read: one removed since, its old text, a graphic since hidden,
@@ -91,6 +94,11 @@ private:
   // Compared by address only; never dereferenced after the measurement.
   const Symbol* m_last_symbol = nullptr;
   double m_last_width_pixel = 0.0;
+  // The symbol handed out last, and the one the batch being handed out
+  // was read against: a read flags a graphic drawn with the batch's
+  // symbol instead of counting a reference. Both go at the walk's end.
+  std::shared_ptr<Symbol> m_known_symbol;
+  std::shared_ptr<Symbol> m_batch_symbol;
   // Made once per query: the attributes each graphic's where clause
   // (when applied) and label text read, and their names in that order
   // (each read's values follow them).
