@@ -1260,9 +1260,10 @@ Depth depth_of(Rings& rings, const Polygon& polygon, const Point_2D& query, doub
 // whether it lies beyond the tolerance of every edge as beyond_tolerance
 // answers: the same comparisons and arithmetic lane by lane, two points at
 // a time.
-void boxes_and_reaches(const Rings& rings, const Point_2D (&queries)[batch],
-                       const double (&tolerances)[batch], const double (&best)[batch],
-                       bool (&in_box)[batch], bool (&beyond)[batch])
+__attribute__((always_inline)) inline void
+boxes_and_reaches(const Rings& rings, const Point_2D (&queries)[batch],
+                  const double (&tolerances)[batch], const double (&best)[batch],
+                  bool (&in_box)[batch], bool (&beyond)[batch])
 {
 #if defined(__SSE2__)
   const Envelope_2D& loose = rings.line_walk.loose;
@@ -1307,8 +1308,9 @@ void boxes_and_reaches(const Rings& rings, const Point_2D (&queries)[batch],
 // each lies inside, beyond the tolerance of every edge, and no deeper than
 // its bound (see spare_probes).
 struct Spared_depths {
-  bool spared[batch] = {};
-  double upper[batch] = {};
+  // Bit p for point p.
+  unsigned points = 0;
+  double upper[batch];
 };
 
 // The centroid's and the probes' middles' smallest squared distances and
@@ -1338,9 +1340,10 @@ double spared_depth(Rings& rings, const Point_2D& q);
 // centroid and its three first probes' middles (see
 // min_sqr_distances_to_edges).
 //
-// With spared, a probe's middle may be left unmeasured (see spare_probes):
-// its distance is then the caller's to measure where it matters, with
-// spared_depth; where it lies is answered.
+// With spared, which asks for the first pass as well, a probe's middle may
+// be left unmeasured (see spare_probes): it is answered inside with its
+// bound for a distance, which lies above the tolerance, and its distance is
+// the caller's to measure where it matters, with spared_depth.
 void depths_of(Rings& rings, const Polygon& polygon, const Point_2D (&queries)[batch],
                const double (&tolerances)[batch], Depth (&out)[batch],
                const First_pass* first = nullptr, Spared_depths* spared = nullptr)
@@ -1359,7 +1362,7 @@ void depths_of(Rings& rings, const Polygon& polygon, const Point_2D (&queries)[b
   double best[batch], sums[batch];
   bool in_box[batch], beyond[batch];
   bool boxed = false;
-  if (rings.sides_by_sign && spared != nullptr && first != nullptr && spares_probes(*first)) {
+  if (spared != nullptr && rings.sides_by_sign && spares_probes(*first)) {
     if (rings.line_walk.even_odd)
       boxed = spare_probes<parity_by_sign>(rings, *first, queries, tolerances, best, sums, *spared,
                                            in_box, beyond);
@@ -1395,6 +1398,9 @@ void depths_of(Rings& rings, const Polygon& polygon, const Point_2D (&queries)[b
     }
     walks[p] = true;
   }
+  if (spared != nullptr)
+    for (std::size_t p = 0; p < batch; ++p)
+      out[p].distance = (spared->points >> p) & 1 ? spared->upper[p] : out[p].distance;
   bool any_walks = false;
   for (const bool w : walks)
     any_walks = any_walks || w;
@@ -3136,7 +3142,7 @@ bool spare_probes(Rings& rings, const First_pass& first, const Point_2D (&q)[bat
     if (exact[p])
       continue;
     if (in_box[p] && beyond[p]) {
-      spared.spared[p] = true;
+      spared.points |= 1u << p;
       spared.upper[p] = std::sqrt(first.near_sqr[p - 1]);
       continue;
     }
@@ -3574,7 +3580,8 @@ Point_2D Operator_label_point_local::polygon_label_point_(const Polygon& input)
   Depth first_depths[batch];
   Spared_depths spared;
   depths_of(rings, *polygon, firsts, {interior_tolerance, tolerance, tolerance, tolerance},
-            first_depths, first_holds ? &first : nullptr, &spared);
+            first_depths, first_holds ? &first : nullptr,
+            first_holds && first.bounded ? &spared : nullptr);
   const Depth centroid = first_depths[0];
   const bool centroid_inside = centroid.where != 0 || centroid.distance == 0.0;
   if (centroid_inside)
@@ -3582,17 +3589,13 @@ Point_2D Operator_label_point_local::polygon_label_point_(const Polygon& input)
   for (int c = 1; c <= 3; ++c) {
     // Most candidates take their first probe, measured with the centroid:
     // as the tries below take it at once. A spared one lies inside, clear
-    // of the tolerance, and its depth is measured below only if it could
-    // win with it.
+    // of the tolerance, with its bound for a distance, and its depth is
+    // measured below only if it could win with it.
     const Depth& first_at = first_depths[c];
-    if (spared.spared[c]) {
-      candidates[candidate_count++] = {firsts[c], spared.upper[c],
-                                       Point_2D::sqr_distance(firsts[c], g), c, true};
-      continue;
-    }
     if (first_at.distance > tolerance && first_at.where == 1) {
       candidates[candidate_count++] = {firsts[c], first_at.distance,
-                                       Point_2D::sqr_distance(firsts[c], g), c, false};
+                                       Point_2D::sqr_distance(firsts[c], g), c,
+                                       ((spared.points >> c) & 1) != 0};
       continue;
     }
     Point_2D best(nan_value, nan_value);
@@ -3623,7 +3626,15 @@ Point_2D Operator_label_point_local::polygon_label_point_(const Polygon& input)
   const int first_position = centroid_inside ? 0 : 1;
   double best_score = 0.0;
   int winner = -1;
-  for (;;) {
+  const bool any_spared = spared.points != 0;
+  for (std::size_t i = 0; i < candidate_count && !any_spared; ++i) {
+    const double score = candidates[i].depth * weights[first_position + i];
+    if (score > best_score) {
+      best_score = score;
+      winner = static_cast<int>(i);
+    }
+  }
+  while (any_spared) {
     // The first of the highest scores wins. A spared candidate's score is
     // no higher than its bound's (a depth no deeper than the bound, and
     // the same weight, round no higher), so one whose bound is below the
