@@ -1340,13 +1340,13 @@ double spared_depth(Rings& rings, const Point_2D& q);
 // centroid and its three first probes' middles (see
 // min_sqr_distances_to_edges).
 //
-// With spared, which asks for the first pass as well, a probe's middle may
-// be left unmeasured (see spare_probes): it is answered inside with its
-// bound for a distance, which lies above the tolerance, and its distance is
-// the caller's to measure where it matters, with spared_depth.
+// With spare, which asks for the first pass as well, a probe's middle may be
+// left unmeasured (see spare_probes): it is answered inside with its bound
+// for a distance, which lies above the tolerance, negated, and its distance
+// is the caller's to measure where it matters, with spared_depth.
 void depths_of(Rings& rings, const Polygon& polygon, const Point_2D (&queries)[batch],
                const double (&tolerances)[batch], Depth (&out)[batch],
-               const First_pass* first = nullptr, Spared_depths* spared = nullptr)
+               const First_pass* first = nullptr, bool spare = false)
 {
   const std::size_t n = rings.edges.size();
   if (n == 0 || n > measure_all_up_to || !rings.line_walk.applies) {
@@ -1362,13 +1362,14 @@ void depths_of(Rings& rings, const Polygon& polygon, const Point_2D (&queries)[b
   double best[batch], sums[batch];
   bool in_box[batch], beyond[batch];
   bool boxed = false;
-  if (spared != nullptr && rings.sides_by_sign && spares_probes(*first)) {
+  Spared_depths spared;
+  if (spare && rings.sides_by_sign && spares_probes(*first)) {
     if (rings.line_walk.even_odd)
-      boxed = spare_probes<parity_by_sign>(rings, *first, queries, tolerances, best, sums, *spared,
+      boxed = spare_probes<parity_by_sign>(rings, *first, queries, tolerances, best, sums, spared,
                                            in_box, beyond);
     else
       boxed = spare_probes<crossings_by_sign>(rings, *first, queries, tolerances, best, sums,
-                                              *spared, in_box, beyond);
+                                              spared, in_box, beyond);
   } else if (rings.sides_by_sign && rings.line_walk.even_odd)
     min_sqr_distances_to_edges<parity_by_sign>(rings, queries, best, sums, first);
   else if (rings.sides_by_sign)
@@ -1398,9 +1399,9 @@ void depths_of(Rings& rings, const Polygon& polygon, const Point_2D (&queries)[b
     }
     walks[p] = true;
   }
-  if (spared != nullptr)
+  if (spare)
     for (std::size_t p = 0; p < batch; ++p)
-      out[p].distance = (spared->points >> p) & 1 ? spared->upper[p] : out[p].distance;
+      out[p].distance = (spared.points >> p) & 1 ? -spared.upper[p] : out[p].distance;
   bool any_walks = false;
   for (const bool w : walks)
     any_walks = any_walks || w;
@@ -3551,11 +3552,10 @@ Point_2D Operator_label_point_local::polygon_label_point_(const Polygon& input)
 
   struct Candidate {
     Point_2D point;
-    // A bound on it above, where spared.
+    // A spared candidate's bound on it, negated: below every depth.
     double depth;
     double sqr_to_centroid;
     int id;
-    bool spared;
   };
   Candidate candidates[4];
   std::size_t candidate_count = 0;
@@ -3578,24 +3578,24 @@ Point_2D Operator_label_point_local::polygon_label_point_(const Polygon& input)
     first_paracentroids(rings, prober, extent, xs, tolerance, firsts + 1);
   }
   Depth first_depths[batch];
-  Spared_depths spared;
   depths_of(rings, *polygon, firsts, {interior_tolerance, tolerance, tolerance, tolerance},
-            first_depths, first_holds ? &first : nullptr,
-            first_holds && first.bounded ? &spared : nullptr);
+            first_depths, first_holds ? &first : nullptr, first_holds && first.bounded);
+  bool any_spared = false;
   const Depth centroid = first_depths[0];
   const bool centroid_inside = centroid.where != 0 || centroid.distance == 0.0;
   if (centroid_inside)
-    candidates[candidate_count++] = {g, centroid.distance, 0.0, 0, false};
+    candidates[candidate_count++] = {g, centroid.distance, 0.0, 0};
   for (int c = 1; c <= 3; ++c) {
     // Most candidates take their first probe, measured with the centroid:
     // as the tries below take it at once. A spared one lies inside, clear
-    // of the tolerance, with its bound for a distance, and its depth is
-    // measured below only if it could win with it.
+    // of the tolerance, with its bound for a distance negated, and its
+    // depth is measured below only if it could win with it.
     const Depth& first_at = first_depths[c];
-    if (first_at.distance > tolerance && first_at.where == 1) {
-      candidates[candidate_count++] = {firsts[c], first_at.distance,
-                                       Point_2D::sqr_distance(firsts[c], g), c,
-                                       ((spared.points >> c) & 1) != 0};
+    const double first_depth = first_at.distance;
+    if ((first_depth > tolerance || first_depth < 0.0) && first_at.where == 1) {
+      candidates[candidate_count++] = {firsts[c], first_depth, Point_2D::sqr_distance(firsts[c], g),
+                                       c};
+      any_spared = any_spared || first_depth < 0.0;
       continue;
     }
     Point_2D best(nan_value, nan_value);
@@ -3615,7 +3615,7 @@ Point_2D Operator_label_point_local::polygon_label_point_(const Polygon& input)
         best = q;
       }
     }
-    candidates[candidate_count++] = {best, best_depth, Point_2D::sqr_distance(best, g), c, false};
+    candidates[candidate_count++] = {best, best_depth, Point_2D::sqr_distance(best, g), c};
   }
   // Nearer the centroid first; equal values keep their order.
   for (std::size_t i = 0; i < candidate_count; ++i)
@@ -3626,33 +3626,28 @@ Point_2D Operator_label_point_local::polygon_label_point_(const Polygon& input)
   const int first_position = centroid_inside ? 0 : 1;
   double best_score = 0.0;
   int winner = -1;
-  const bool any_spared = spared.points != 0;
-  for (std::size_t i = 0; i < candidate_count && !any_spared; ++i) {
-    const double score = candidates[i].depth * weights[first_position + i];
-    if (score > best_score) {
-      best_score = score;
-      winner = static_cast<int>(i);
-    }
-  }
-  while (any_spared) {
-    // The first of the highest scores wins. A spared candidate's score is
-    // no higher than its bound's (a depth no deeper than the bound, and
-    // the same weight, round no higher), so one whose bound is below the
-    // others' winning score, or equal to it and after the winner, cannot
-    // win, whatever its depth: the winner among the rest is the winner.
+  for (;;) {
+    // The first of the highest scores wins; a spared candidate's is below
+    // zero, below any other. Its real score is no higher than its bound's
+    // (a depth no deeper than the bound, and the same weight, round no
+    // higher), so one whose bound is below the others' winning score, or
+    // equal to it and after the winner, cannot win, whatever its depth:
+    // the winner among the rest is the winner.
     best_score = 0.0;
     winner = -1;
     for (std::size_t i = 0; i < candidate_count; ++i) {
       const double score = candidates[i].depth * weights[first_position + i];
-      if (!candidates[i].spared && score > best_score) {
+      if (score > best_score) {
         best_score = score;
         winner = static_cast<int>(i);
       }
     }
+    if (!any_spared)
+      break;
     std::size_t open = candidate_count;
     for (std::size_t i = 0; i < candidate_count && open == candidate_count; ++i) {
-      const double bound = candidates[i].depth * weights[first_position + i];
-      if (candidates[i].spared &&
+      const double bound = -candidates[i].depth * weights[first_position + i];
+      if (candidates[i].depth < 0.0 &&
           !(winner >= 0 &&
             (bound < best_score || (bound == best_score && static_cast<int>(i) > winner))))
         open = i;
@@ -3660,7 +3655,6 @@ Point_2D Operator_label_point_local::polygon_label_point_(const Polygon& input)
     if (open == candidate_count)
       break;
     candidates[open].depth = spared_depth(rings, candidates[open].point);
-    candidates[open].spared = false;
   }
   if (winner >= 0)
     return candidates[winner].point;
