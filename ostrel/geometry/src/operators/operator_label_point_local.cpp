@@ -23,7 +23,10 @@
 // With two lanes to a register, where every point and probe costs twice
 // the operations of four lanes, the first probes are cut only against the
 // edges that meet their lines, and a probe's middle that must lie inside
-// when clear of every edge has no crossings counted.
+// when clear of every edge has no crossings counted. There the middles'
+// depths are bounded from the edges meeting their lines and the gaps to
+// the others, and a middle is measured against every edge only where its
+// bounds leave where it lies open, or it could still win.
 #include "operator_label_point_local.h"
 
 #include "geometry/envelope.h"
@@ -42,6 +45,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <new>
@@ -491,8 +495,8 @@ struct Edge_step_stores {
 };
 
 template <class Lanes>
-__attribute__((always_inline)) inline void
-store_edge_steps(const Edge_step_stores& to, std::size_t i, const Lanes& vx, const Lanes& vy)
+__attribute__((always_inline)) inline void edge_step_lanes(const Lanes& vx, const Lanes& vy,
+                                                           Lanes& low, Lanes& high, Lanes& divisor)
 {
   const Lanes zero = {};
   Lanes half, one, most;
@@ -501,10 +505,18 @@ store_edge_steps(const Edge_step_stores& to, std::size_t i, const Lanes& vx, con
   fill_lanes(most, largest);
   const Lanes vv = vx * vx + vy * vy;
   const auto point_edge = vv == zero;
-  const Lanes divisor = point_edge ? one : vv;
-  const Lanes low = point_edge ? half : zero;
+  divisor = point_edge ? one : vv;
+  low = point_edge ? half : zero;
   const Lanes capped = vv < most ? vv : most;
-  const Lanes high = point_edge ? half : capped;
+  high = point_edge ? half : capped;
+}
+
+template <class Lanes>
+__attribute__((always_inline)) inline void
+store_edge_steps(const Edge_step_stores& to, std::size_t i, const Lanes& vx, const Lanes& vy)
+{
+  Lanes low, high, divisor;
+  edge_step_lanes(vx, vy, low, high, divisor);
   std::memcpy(to.x + i, &vx, sizeof vx);
   std::memcpy(to.y + i, &vy, sizeof vy);
   std::memcpy(to.low + i, &low, sizeof low);
@@ -913,6 +925,96 @@ void min_sqr_distances_of_four_in_two_lanes(Rings& rings, const Point_2D (&q)[4]
     fold(walks[p - 1], p);
 }
 
+// One point's smallest squared distance to the edges, and counting its
+// crossings, over two lanes: the edges two at a time as they lie in the
+// arrays, each pair's steps worked out as it is read with the arithmetic
+// that fills the arrays of them (edge_step_lanes), which a walk of one
+// point would only store and load again; an edge left over runs in one
+// lane. So each edge gives the bits the walk of four points gives it, and
+// the minimum and the crossings are that walk's for this point.
+//
+// With plain, every edge is taken to have a length whose square is above
+// zero and finite, as it is for coordinates no larger than 2^500 but where
+// an edge's ends are the same or nearly so: its steps are then its squared
+// length for the divisor and the dividend's bound above, and zero below,
+// as edge_step_lanes gives them. False, with nothing folded in, where an
+// edge's square comes out zero.
+template <Counting counting, bool plain = false>
+bool min_sqr_distance_of_one_in_two_lanes(const Rings& rings, const Point_2D& q, double& best,
+                                          double& crossings)
+{
+  typedef long long Masks __attribute__((vector_size(16)));
+  const std::size_t n = rings.edges.size();
+  const double* const ax = rings.ax.data();
+  const double* const ay = rings.ay.data();
+  const double* const bx = rings.bx.data();
+  const double* const by = rings.by.data();
+  Distance_walk_lanes<Two_lanes, counting> walk;
+  walk.start_at(q, best);
+  const Two_lanes zero = {};
+  Masks flat = {};
+  std::size_t i = 0;
+  for (; i + 2 <= n; i += 2) {
+    Two_lanes ex, ey, fx, fy, lowest, highest, divisor;
+    const auto pair = [i](Two_lanes & out, const double* from) __attribute__((always_inline))
+    {
+      load_lanes(out, static_cast<const double*>(__builtin_assume_aligned(from + i, 16)));
+    };
+    pair(ex, ax);
+    pair(ey, ay);
+    pair(fx, bx);
+    pair(fy, by);
+    const Two_lanes vx = fx - ex, vy = fy - ey;
+    if constexpr (plain) {
+      const Two_lanes vv = vx * vx + vy * vy;
+      flat |= Masks(vv == zero);
+      lowest = zero;
+      highest = vv;
+      divisor = vv;
+    } else {
+      edge_step_lanes(vx, vy, lowest, highest, divisor);
+    }
+    walk.edge(ex, ey, fx, fy, vx, vy, lowest, highest, divisor);
+  }
+  if constexpr (plain)
+    if ((flat[0] | flat[1]) != 0)
+      return false;
+  double low_best = best;
+  for (std::size_t k = 0; k < 2; ++k)
+    low_best = walk.low_best[k] < low_best ? walk.low_best[k] : low_best;
+  long long odd = walk.odd[0] ^ walk.odd[1];
+  double counts = walk.counts[0] + walk.counts[1];
+  if (i < n) {
+    Distance_walk_lanes<One_lane, counting> rest;
+    rest.start_at(q, low_best);
+    One_lane ex, ey, fx, fy, lowest, highest, divisor;
+    load_lanes(ex, ax + i);
+    load_lanes(ey, ay + i);
+    load_lanes(fx, bx + i);
+    load_lanes(fy, by + i);
+    const One_lane vx = fx - ex, vy = fy - ey;
+    edge_step_lanes(vx, vy, lowest, highest, divisor);
+    rest.edge(ex, ey, fx, fy, vx, vy, lowest, highest, divisor);
+    low_best = rest.low_best[0];
+    odd ^= rest.odd[0];
+    counts += rest.counts[0];
+  }
+  best = low_best;
+  if (counting != no_crossings)
+    crossings += counting == parity_by_sign ? (odd < 0 ? 1.0 : 0.0) : counts;
+  return true;
+}
+
+// The same for a polygon whose coordinates are no larger than 2^500, its
+// edges taken as plain ones first.
+template <Counting counting>
+void min_sqr_distance_of_one_in_two_lanes_within(const Rings& rings, const Point_2D& q,
+                                                 double& best, double& crossings)
+{
+  if (!min_sqr_distance_of_one_in_two_lanes<counting, true>(rings, q, best, crossings))
+    min_sqr_distance_of_one_in_two_lanes<counting>(rings, q, best, crossings);
+}
+
 // Four edges at a time, where the processor has AVX; more than two points
 // two at a time, which keeps each pass's lanes in the registers. Every
 // point's values are its own, whichever points share its pass.
@@ -1158,9 +1260,10 @@ Depth depth_of(Rings& rings, const Polygon& polygon, const Point_2D& query, doub
 // whether it lies beyond the tolerance of every edge as beyond_tolerance
 // answers: the same comparisons and arithmetic lane by lane, two points at
 // a time.
-void boxes_and_reaches(const Rings& rings, const Point_2D (&queries)[batch],
-                       const double (&tolerances)[batch], const double (&best)[batch],
-                       bool (&in_box)[batch], bool (&beyond)[batch])
+__attribute__((always_inline)) inline void
+boxes_and_reaches(const Rings& rings, const Point_2D (&queries)[batch],
+                  const double (&tolerances)[batch], const double (&best)[batch],
+                  bool (&in_box)[batch], bool (&beyond)[batch])
 {
 #if defined(__SSE2__)
   const Envelope_2D& loose = rings.line_walk.loose;
@@ -1201,6 +1304,34 @@ void boxes_and_reaches(const Rings& rings, const Point_2D (&queries)[batch],
 #endif
 }
 
+// The probes' middles whose depths the walk on two lanes leaves unmeasured:
+// each lies inside, beyond the tolerance of every edge, and no deeper than
+// its bound (see spare_probes).
+struct Spared_depths {
+  // Bit p for point p.
+  unsigned points = 0;
+  double upper[batch];
+};
+
+// The centroid's and the probes' middles' smallest squared distances and
+// crossings, as min_sqr_distances_to_edges gives them, from a first pass
+// that bounded the middles; a middle whose depth the bounds leave open but
+// that is surely inside and clear of the tolerance is spared.
+// Returns whether in_box and beyond hold boxes_and_reaches' answers for
+// the distances given.
+template <Counting counting>
+bool spare_probes(Rings& rings, const First_pass& first, const Point_2D (&q)[batch],
+                  const double (&tolerances)[batch], double (&best)[batch],
+                  double (&crossings)[batch], Spared_depths& spared, bool (&in_box)[batch],
+                  bool (&beyond)[batch]);
+
+// Whether the first pass bounded its probes' middles and shows them inside
+// wherever they lie beyond the tolerance.
+bool spares_probes(const First_pass& first);
+
+// A spared middle's depth, measured as the walk would have measured it.
+double spared_depth(Rings& rings, const Point_2D& q);
+
 // The depths of several points, each as depth_of gives it, from one walk
 // over the edges of a small polygon: the label method's centroid and its
 // probes' first points. Each edge is loaded once for all of them; the
@@ -1208,9 +1339,14 @@ void boxes_and_reaches(const Rings& rings, const Point_2D (&queries)[batch],
 // With the first pass that placed them, the points are the method's
 // centroid and its three first probes' middles (see
 // min_sqr_distances_to_edges).
+//
+// With spare, which asks for the first pass as well, a probe's middle may be
+// left unmeasured (see spare_probes): it is answered inside with its bound
+// for a distance, which lies above the tolerance, negated, and its distance
+// is the caller's to measure where it matters, with spared_depth.
 void depths_of(Rings& rings, const Polygon& polygon, const Point_2D (&queries)[batch],
                const double (&tolerances)[batch], Depth (&out)[batch],
-               const First_pass* first = nullptr)
+               const First_pass* first = nullptr, bool spare = false)
 {
   const std::size_t n = rings.edges.size();
   if (n == 0 || n > measure_all_up_to || !rings.line_walk.applies) {
@@ -1224,7 +1360,17 @@ void depths_of(Rings& rings, const Polygon& polygon, const Point_2D (&queries)[b
   // Each point's crossings come with its distances; only a point near an
   // edge, or with a NaN about, walks its band's lines one by one.
   double best[batch], sums[batch];
-  if (rings.sides_by_sign && rings.line_walk.even_odd)
+  bool in_box[batch], beyond[batch];
+  bool boxed = false;
+  Spared_depths spared;
+  if (spare && rings.sides_by_sign && spares_probes(*first)) {
+    if (rings.line_walk.even_odd)
+      boxed = spare_probes<parity_by_sign>(rings, *first, queries, tolerances, best, sums, spared,
+                                           in_box, beyond);
+    else
+      boxed = spare_probes<crossings_by_sign>(rings, *first, queries, tolerances, best, sums,
+                                              spared, in_box, beyond);
+  } else if (rings.sides_by_sign && rings.line_walk.even_odd)
     min_sqr_distances_to_edges<parity_by_sign>(rings, queries, best, sums, first);
   else if (rings.sides_by_sign)
     min_sqr_distances_to_edges<crossings_by_sign>(rings, queries, best, sums, first);
@@ -1232,8 +1378,8 @@ void depths_of(Rings& rings, const Polygon& polygon, const Point_2D (&queries)[b
     min_sqr_distances_to_edges<crossings_by_division>(rings, queries, best, sums);
   double lower[batch], upper[batch];
   bool walks[batch] = {};
-  bool in_box[batch], beyond[batch];
-  boxes_and_reaches(rings, queries, tolerances, best, in_box, beyond);
+  if (!boxed)
+    boxes_and_reaches(rings, queries, tolerances, best, in_box, beyond);
   for (std::size_t p = 0; p < batch; ++p) {
     const Point_2D q = queries[p];
     out[p].distance = std::sqrt(best[p]);
@@ -1253,6 +1399,9 @@ void depths_of(Rings& rings, const Polygon& polygon, const Point_2D (&queries)[b
     }
     walks[p] = true;
   }
+  if (spare)
+    for (std::size_t p = 0; p < batch; ++p)
+      out[p].distance = (spared.points >> p) & 1 ? -spared.upper[p] : out[p].distance;
   bool any_walks = false;
   for (const bool w : walks)
     any_walks = any_walks || w;
@@ -2491,6 +2640,13 @@ struct First_pass {
   Centroid_sums sums;
   double y1[3], y2[3];
   bool general[3];
+  // Set by the walk on two lanes, for a probe whose middle it found from
+  // clear crossings (see clear_crossings_of_meeting_edges): the least of
+  // the squared distances from the middle to the edges meeting its line,
+  // as the distance walk computes each, and the least gap, in x, between
+  // the line and an edge that misses it.
+  bool bounded = false;
+  double near_sqr[3], gap[3];
 
   // Whether the walk's answers are the method's, with the figures of the
   // edges it read.
@@ -2709,6 +2865,56 @@ first_pass_in_eight_lanes(Rings& rings, First_pass& first, Edge_figures& figures
 }
 #endif
 
+#if defined(GAVLIN_LABEL_POINT_AVX)
+// The edges whose x range holds each probe's x, as pick_meeting_in picks
+// them from Edge_x_ranges, as bits (edge i the i-th; no more than 64
+// edges), and the least gap between the line and an edge that misses it.
+// The gap is the larger of low − x and x − high: two different doubles
+// never subtract to zero, so it lies above zero exactly where low > x or
+// high < x, the test of a miss; an edge's low and high are NaN together or
+// not at all, and a NaN gap is no miss, as a NaN range never dismisses an
+// edge. A meeting edge's gap goes in as NaN, which the minimum passes
+// over; +∞ where every edge meets the line.
+static_assert(clear_pass_up_to <= 64, "a ring the first pass takes has its edges in 64 bits");
+void pick_meeting_probes(const double* ax, const double* bx, std::size_t n, const double (&xs)[3],
+                         std::uint64_t (&meeting)[3], double (&gaps)[3])
+{
+  __m128d at[3], least[3];
+  for (std::size_t p = 0; p < 3; ++p) {
+    at[p] = _mm_set1_pd(xs[p]);
+    least[p] = _mm_set1_pd(inf_value);
+    meeting[p] = 0;
+  }
+  const __m128d zero = _mm_setzero_pd();
+  std::size_t i = 0;
+  for (; i + 2 <= n; i += 2) {
+    __m128d l, h;
+    Edge_x_ranges{ax, bx}.two(i, l, h);
+    for (std::size_t p = 0; p < 3; ++p) {
+      const __m128d gap = _mm_max_pd(_mm_sub_pd(l, at[p]), _mm_sub_pd(at[p], h));
+      const __m128d meets = _mm_cmpngt_pd(gap, zero);
+      meeting[p] |= static_cast<std::uint64_t>(_mm_movemask_pd(meets)) << i;
+      least[p] = _mm_min_pd(_mm_or_pd(gap, meets), least[p]);
+    }
+  }
+  for (std::size_t p = 0; p < 3; ++p) {
+    double lanes[2];
+    _mm_storeu_pd(lanes, least[p]);
+    gaps[p] = lanes[0] < lanes[1] ? lanes[0] : lanes[1];
+  }
+  for (; i < n; ++i) {
+    double low, high;
+    Edge_x_ranges{ax, bx}.one(i, low, high);
+    for (std::size_t p = 0; p < 3; ++p) {
+      const bool meet = !(low > xs[p]) & !(high < xs[p]);
+      meeting[p] |= static_cast<std::uint64_t>(meet) << i;
+      const double below = low - xs[p], above = xs[p] - high;
+      const double gap = below > above ? below : above;
+      gaps[p] = !meet && gap < gaps[p] ? gap : gaps[p];
+    }
+  }
+}
+
 // The three first probes' clear crossings over two lanes, taking only the
 // edges whose x range holds a probe's x. With two lanes to a register every
 // probe's arithmetic costs as much as the rest of the walk, and a probe
@@ -2719,6 +2925,12 @@ first_pass_in_eight_lanes(Rings& rings, First_pass& first, Edge_figures& figures
 // probe takes its meeting edges, found without a branch per edge, two at
 // a time through the same arithmetic; an odd one out shares its group with
 // an edge at +∞ in x, which misses every line.
+//
+// A probe decided from two clear crossings then has its middle measured
+// against the edges it met, each as the distance walk measures it (the
+// edge at +∞ gives NaN, never the least), which bounds the middle's depth
+// from above; with the gap to the edges it missed, which bounds their
+// distances from below (see spare_probes), that is all most middles need.
 void clear_crossings_of_meeting_edges(Rings& rings, First_pass& first)
 {
   const std::size_t n = rings.edges.size();
@@ -2726,23 +2938,35 @@ void clear_crossings_of_meeting_edges(Rings& rings, First_pass& first)
   const double* const ay = rings.ay.data();
   const double* const bx = rings.bx.data();
   const double* const by = rings.by.data();
-  int* const picked[3] = {rings.picked.data(), rings.picked.data() + n,
-                          rings.picked.data() + 2 * n};
-  std::size_t k[3];
-  pick_meeting_in(Edge_x_ranges{ax, bx}, n, first.xs, first.xs, picked, k);
+  std::uint64_t meeting[3];
+  pick_meeting_probes(ax, bx, n, first.xs, meeting, first.gap);
+  // The groups a probe took, kept for its middle's distances: no more than
+  // half the edges of a ring the first pass takes, rounded up.
+  constexpr std::size_t most_groups = (clear_pass_up_to + 1) / 2;
+  Two_lanes group_ax[most_groups], group_ay[most_groups], group_bx[most_groups],
+      group_by[most_groups];
   for (std::size_t c = 0; c < 3; ++c) {
     const double x[1] = {first.xs[c]};
     Clear_crossing_lanes<Two_lanes, 1> lanes;
     lanes.start(first.probes, x);
-    for (std::size_t j = 0; j < k[c]; j += 2) {
-      const std::size_t e = static_cast<std::size_t>(picked[c][j]);
-      const bool pair = j + 1 < k[c];
-      const std::size_t f = pair ? static_cast<std::size_t>(picked[c][j + 1]) : e;
+    std::size_t groups = 0;
+    // The meeting edges two at a time, in order.
+    for (std::uint64_t left = meeting[c]; left != 0;) {
+      const std::size_t e = static_cast<std::size_t>(__builtin_ctzll(left));
+      left &= left - 1;
+      const bool pair = left != 0;
+      const std::size_t f = pair ? static_cast<std::size_t>(__builtin_ctzll(left)) : e;
+      left &= left - 1;
       const Two_lanes ex = {ax[e], pair ? ax[f] : inf_value}, ey = {ay[e], ay[f]},
                       fx = {bx[e], pair ? bx[f] : inf_value}, fy = {by[e], by[f]};
       Two_lanes xlo, xhi, ylo, yhi;
       edge_box_lanes(ex, ey, fx, fy, xlo, xhi, ylo, yhi);
       lanes.add(first.probes, x, ex, ey, fx, fy, xlo, xhi, ylo, yhi);
+      group_ax[groups] = ex;
+      group_ay[groups] = ey;
+      group_bx[groups] = fx;
+      group_by[groups] = fy;
+      ++groups;
     }
     double y1[1] = {first.y1[c]}, y2[1] = {first.y2[c]};
     bool general[1] = {first.general[c]};
@@ -2750,8 +2974,24 @@ void clear_crossings_of_meeting_edges(Rings& rings, First_pass& first)
     first.y1[c] = y1[0];
     first.y2[c] = y2[0];
     first.general[c] = general[0];
+    first.near_sqr[c] = largest;
+    if (general[0] || !(y2[0] < largest))
+      continue;
+    // The middle as first_paracentroids_from takes it.
+    Distance_walk_lanes<Two_lanes, no_crossings> walk;
+    walk.start_at(Point_2D(first.xs[c], (y1[0] + y2[0]) * 0.5), largest);
+    for (std::size_t g = 0; g < groups; ++g) {
+      const Two_lanes vx = group_bx[g] - group_ax[g], vy = group_by[g] - group_ay[g];
+      Two_lanes lowest, highest, divisor;
+      edge_step_lanes(vx, vy, lowest, highest, divisor);
+      walk.edge(group_ax[g], group_ay[g], group_bx[g], group_by[g], vx, vy, lowest, highest,
+                divisor);
+    }
+    first.near_sqr[c] = walk.low_best[0] < walk.low_best[1] ? walk.low_best[0] : walk.low_best[1];
   }
+  first.bounded = true;
 }
+#endif
 
 bool first_pass_applies(std::size_t n)
 {
@@ -2845,6 +3085,99 @@ bool probes_inside_if_beyond(const First_pass& first)
   for (std::size_t c = 0; c < 3; ++c)
     inside = inside && !first.general[c] && first.y2[c] < largest;
   return inside;
+}
+
+// The centroid is measured in full, alone. A probe's middle q lies on the
+// probe's line x = q.x, and the first pass gave it near_sqr, the least of
+// the walk's own values for the edges meeting that line. An edge that
+// misses the line is bounded by its gap g to it, with the coordinates
+// finite, as they are where the first pass holds:
+// - the walk's point on the edge lies within the edge's x range: the
+//   parameter is in [0, 1] as computed (see edge_steps_in_lanes), and the
+//   point is taken from the nearer end at most half the edge's direction
+//   away; half the rounded direction is no longer than the edge (halving
+//   is exact but for a subnormal direction, and a subtraction that comes
+//   out subnormal is exact), the product rounds no farther than that, and
+//   a sum between two doubles rounds between them;
+// - so the point's x difference to q is at least g in magnitude: both are
+//   the same subtraction, rounded alike, from values of which the point's
+//   lies no nearer q.x; and its square, and the sum of squares with a
+//   square no lower than zero, round no lower than g·g does.
+// So the walk's minimum for q lies between the lower of near_sqr and g·g,
+// and near_sqr, and is near_sqr where g·g is no lower. Otherwise a middle
+// whose lower bound already puts it beyond the tolerance, as
+// boxes_and_reaches decides from it (the decision only grows more certain
+// with the distance), and that lies in the loose box, lies inside
+// (probes_inside_if_beyond) with a distance above the tolerance: the walk
+// would have given it a count of one and the candidate would take it. Its
+// answer is known but for its distance, and the square root of near_sqr
+// bounds that from above, a square root's rounding being monotone: it is
+// spared. A middle left open either way is measured alone.
+//
+// A spared middle is given its lower bound for a distance, which
+// boxes_and_reaches answers alike.
+template <Counting counting>
+bool spare_probes(Rings& rings, const First_pass& first, const Point_2D (&q)[batch],
+                  const double (&tolerances)[batch], double (&best)[batch],
+                  double (&crossings)[batch], Spared_depths& spared, bool (&in_box)[batch],
+                  bool (&beyond)[batch])
+{
+#if defined(GAVLIN_LABEL_POINT_AVX)
+  best[0] = largest;
+  crossings[0] = 0.0;
+  min_sqr_distance_of_one_in_two_lanes_within<counting>(rings, q[0], best[0], crossings[0]);
+  double lower[batch] = {best[0]};
+  bool exact[batch] = {};
+  for (std::size_t p = 1; p < batch; ++p) {
+    const double near = first.near_sqr[p - 1], floor_sqr = first.gap[p - 1] * first.gap[p - 1];
+    exact[p] = !(floor_sqr < near);
+    lower[p] = exact[p] ? near : floor_sqr;
+  }
+  boxes_and_reaches(rings, q, tolerances, lower, in_box, beyond);
+  bool boxed = true;
+  for (std::size_t p = 1; p < batch; ++p) {
+    // Inside where beyond the tolerance (the caller asks for the first
+    // pass to show it), and only then is the count read.
+    crossings[p] = 1.0;
+    best[p] = lower[p];
+    if (exact[p])
+      continue;
+    if (in_box[p] && beyond[p]) {
+      spared.points |= 1u << p;
+      spared.upper[p] = std::sqrt(first.near_sqr[p - 1]);
+      continue;
+    }
+    best[p] = largest;
+    double unused = 0.0;
+    min_sqr_distance_of_one_in_two_lanes_within<no_crossings>(rings, q[p], best[p], unused);
+    boxed = false;
+  }
+  return boxed;
+#else
+  static_cast<void>(first);
+  static_cast<void>(spared);
+  static_cast<void>(tolerances);
+  static_cast<void>(in_box);
+  static_cast<void>(beyond);
+  min_sqr_distances_to_edges<counting>(rings, q, best, crossings);
+  return false;
+#endif
+}
+
+bool spares_probes(const First_pass& first)
+{
+  return first.bounded && probes_inside_if_beyond(first);
+}
+
+double spared_depth(Rings& rings, const Point_2D& q)
+{
+#if defined(GAVLIN_LABEL_POINT_AVX)
+  double best = largest, unused = 0.0;
+  min_sqr_distance_of_one_in_two_lanes_within<no_crossings>(rings, q, best, unused);
+  return std::sqrt(best);
+#else
+  return std::sqrt(min_sqr_distance_to_edges(rings, q));
+#endif
 }
 
 // The probes' middles from the walk's crossings; a probe it could not
@@ -3219,6 +3552,7 @@ Point_2D Operator_label_point_local::polygon_label_point_(const Polygon& input)
 
   struct Candidate {
     Point_2D point;
+    // A spared candidate's bound on it, negated: below every depth.
     double depth;
     double sqr_to_centroid;
     int id;
@@ -3245,18 +3579,23 @@ Point_2D Operator_label_point_local::polygon_label_point_(const Polygon& input)
   }
   Depth first_depths[batch];
   depths_of(rings, *polygon, firsts, {interior_tolerance, tolerance, tolerance, tolerance},
-            first_depths, first_holds ? &first : nullptr);
+            first_depths, first_holds ? &first : nullptr, first_holds && first.bounded);
+  bool any_spared = false;
   const Depth centroid = first_depths[0];
   const bool centroid_inside = centroid.where != 0 || centroid.distance == 0.0;
   if (centroid_inside)
     candidates[candidate_count++] = {g, centroid.distance, 0.0, 0};
   for (int c = 1; c <= 3; ++c) {
     // Most candidates take their first probe, measured with the centroid:
-    // as the tries below take it at once.
+    // as the tries below take it at once. A spared one lies inside, clear
+    // of the tolerance, with its bound for a distance negated, and its
+    // depth is measured below only if it could win with it.
     const Depth& first_at = first_depths[c];
-    if (first_at.distance > tolerance && first_at.where == 1) {
-      candidates[candidate_count++] = {firsts[c], first_at.distance,
-                                       Point_2D::sqr_distance(firsts[c], g), c};
+    const double first_depth = first_at.distance;
+    if ((first_depth > tolerance || first_depth < 0.0) && first_at.where == 1) {
+      candidates[candidate_count++] = {firsts[c], first_depth, Point_2D::sqr_distance(firsts[c], g),
+                                       c};
+      any_spared = any_spared || first_depth < 0.0;
       continue;
     }
     Point_2D best(nan_value, nan_value);
@@ -3287,12 +3626,35 @@ Point_2D Operator_label_point_local::polygon_label_point_(const Polygon& input)
   const int first_position = centroid_inside ? 0 : 1;
   double best_score = 0.0;
   int winner = -1;
-  for (std::size_t i = 0; i < candidate_count; ++i) {
-    const double score = candidates[i].depth * weights[first_position + i];
-    if (score > best_score) {
-      best_score = score;
-      winner = static_cast<int>(i);
+  for (;;) {
+    // The first of the highest scores wins; a spared candidate's is below
+    // zero, below any other. Its real score is no higher than its bound's
+    // (a depth no deeper than the bound, and the same weight, round no
+    // higher), so one whose bound is below the others' winning score, or
+    // equal to it and after the winner, cannot win, whatever its depth:
+    // the winner among the rest is the winner.
+    best_score = 0.0;
+    winner = -1;
+    for (std::size_t i = 0; i < candidate_count; ++i) {
+      const double score = candidates[i].depth * weights[first_position + i];
+      if (score > best_score) {
+        best_score = score;
+        winner = static_cast<int>(i);
+      }
     }
+    if (!any_spared)
+      break;
+    std::size_t open = candidate_count;
+    for (std::size_t i = 0; i < candidate_count && open == candidate_count; ++i) {
+      const double bound = -candidates[i].depth * weights[first_position + i];
+      if (candidates[i].depth < 0.0 &&
+          !(winner >= 0 &&
+            (bound < best_score || (bound == best_score && static_cast<int>(i) > winner))))
+        open = i;
+    }
+    if (open == candidate_count)
+      break;
+    candidates[open].depth = spared_depth(rings, candidates[open].point);
   }
   if (winner >= 0)
     return candidates[winner].point;

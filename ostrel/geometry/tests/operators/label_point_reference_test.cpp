@@ -1234,3 +1234,76 @@ TEST(Label_point_reference, a_probe_meeting_an_edge_half_way_gives_one_point_at_
     EXPECT_EQ(hex(points[0].y), hex(points[k].y)) << k;
   }
 }
+
+// On two lanes a probe's middle is measured against the edges that meet its
+// line, and against the rest only where that could change the answer: where
+// an edge missing the line could be the nearer, where the middle could lie
+// within the tolerance of one, and where the middle could still win. Each
+// ring below lands on the recorded point at every lane count:
+// - an edge missing a probe's line a little nearer the middle than the
+//   edges meeting it, so that the middle's depth is not theirs;
+// - a vertex put beside a probe's middle, off its line, nearer than the
+//   middle's edges: the middle lies near the boundary, and the probe tries
+//   again;
+// - two towers whose middles' scores come out the same to the bit, the
+//   nearer one to the centroid measured only to break the tie: it wins.
+TEST(Label_point_reference, middles_measured_where_they_matter_give_one_answer_at_every_lane_count)
+{
+  const double b = 0x1.55555547044b7p-1;
+  const struct {
+    const char* name;
+    Pts ring;
+    double x, y;
+  } cases[] = {
+      {"a missing edge nearer",
+       {{0x1.28p+2, -0.0},
+        {0x1p+0, -0x1.cp+0},
+        {-0x1p+1, -0x1.bp+1},
+        {-0x1.1p+1, -0.0},
+        {-0x1.3p+1, 0x1p+2},
+        {0x1p+0, 0x1.cp+0}},
+       0x1.2acb6c7ab9bp-5,
+       0x1.386a3ba8143eep-3},
+      {"a vertex beside a middle",
+       {{0x1.5p+1, -0.0},
+        {-0x1.ffffffffff1a5p-2, -0x1.55d724f1a556p-3},
+        {0x1.2p+0, -0x1.ep+0},
+        {-0x1.dp+1, -0x1.98p+2},
+        {-0x1.2p+1, -0.0},
+        {-0x1.6p+1, 0x1.3p+2},
+        {0x1.2p+0, 0x1.ep+0}},
+       -0x1.cp-2,
+       -0x1.cb3f6c5b9b47ap+0},
+      {"a tie between two middles",
+       {{1, -0.5},
+        {6, -0.5},
+        {6, -b},
+        {9, -b},
+        {9, b},
+        {6, b},
+        {6, -0.375},
+        {4, -0.375},
+        {4, 0.5},
+        {3.25, 0.5},
+        {3.25, 12},
+        {3.125, 12},
+        {3.125, 0.5},
+        {1, 0.5}},
+       0x1.8p+1,
+       -0x1p-53},
+  };
+  for (const auto& c : cases) {
+    const auto polygon = rings({c.ring});
+    for (const int lanes : {8, 4, 2}) {
+      SCOPED_TRACE(testing::Message() << c.name << ", " << lanes << " lanes");
+      Operator_label_point_local::limit_lanes(lanes);
+      const Point_2D point = label(polygon);
+      EXPECT_EQ(hex(point.x), hex(c.x));
+      EXPECT_EQ(hex(point.y), hex(c.y));
+    }
+  }
+  if (const char* lanes = std::getenv("GAVLIN_LABEL_POINT_LANES"))
+    Operator_label_point_local::limit_lanes(std::atoi(lanes));
+  else
+    Operator_label_point_local::limit_lanes(8);
+}
