@@ -26,7 +26,10 @@
 // when clear of every edge has no crossings counted. There the middles'
 // depths are bounded from the edges meeting their lines and the gaps to
 // the others, and a middle is measured against every edge only where its
-// bounds leave where it lies open, or it could still win.
+// bounds leave where it lies open, or it could still win. With four lanes,
+// where the four points share each edge's lanes, such middles let the walk
+// count no crossings at all, and the centroid's are counted on their own,
+// four edges at a time.
 #include "operator_label_point_local.h"
 
 #include "geometry/envelope.h"
@@ -610,20 +613,13 @@ struct Distance_walk_lanes {
     fill_lanes(low_best, low);
   }
 
-  // One set of running values, which stays in registers beside the edge's
-  // values: the crossing count is taken first, so that the differences to
-  // the point it shares with the distance are let go early. (Two sets, for
-  // even and odd edges, leave no room for an edge's values and send the
-  // running values through the stack on every edge.)
-  template <class Bound>
-  __attribute__((always_inline)) void edge(const Lanes& ex, const Lanes& ey, const Bound& fx_from,
-                                           const Lanes& fy, const Lanes& vx, const Lanes& vy,
-                                           const Bound& lowest_from, const Bound& highest_from,
-                                           const Bound& divisor_from)
+  // What an edge from height ey to fy, of direction (vx, vy), adds to the
+  // crossings of the point's ray, with (wx, wy) the point less the edge's
+  // start; nothing without counting.
+  __attribute__((always_inline)) void count(const Lanes& ey, const Lanes& fy, const Lanes& vx,
+                                            const Lanes& vy, const Lanes& wx, const Lanes& wy)
   {
     const Lanes zero = {};
-    const Lanes wx = qx - ex, wy = qy - ey;
-    const Lanes along = wx * vx + wy * vy;
     if (counting == crossings_by_sign) {
       const Lanes sense = (ey >= qy ? one : zero) - (fy >= qy ? one : zero);
       const Lanes side = (wy * vx - wx * vy) * vy;
@@ -647,6 +643,23 @@ struct Distance_walk_lanes {
       const Lanes cross = wy * vx - wx * vy;
       odd ^= Masks(start_above ^ (fy >= qy)) & (Masks(cross) ^ Masks(start_above));
     }
+  }
+
+  // One set of running values, which stays in registers beside the edge's
+  // values: the crossing count is taken first, so that the differences to
+  // the point it shares with the distance are let go early. (Two sets, for
+  // even and odd edges, leave no room for an edge's values and send the
+  // running values through the stack on every edge.)
+  template <class Bound>
+  __attribute__((always_inline)) void edge(const Lanes& ex, const Lanes& ey, const Bound& fx_from,
+                                           const Lanes& fy, const Lanes& vx, const Lanes& vy,
+                                           const Bound& lowest_from, const Bound& highest_from,
+                                           const Bound& divisor_from)
+  {
+    const Lanes zero = {};
+    const Lanes wx = qx - ex, wy = qy - ey;
+    const Lanes along = wx * vx + wy * vy;
+    count(ey, fy, vx, vy, wx, wy);
     // The parameter as the clamps after a division give it (see
     // edge_steps_in_lanes): the dividend clamped as the processor's
     // maximum and minimum choose (the second value where either is NaN),
@@ -768,6 +781,50 @@ __attribute__((target("avx"))) void min_sqr_distances_of_four(Rings& rings, cons
     best[p] = walk.low_best[p] < best[p] ? walk.low_best[p] : best[p];
     crossings[p] += counting == parity_by_sign ? (walk.odd[p] < 0 ? 1.0 : 0.0) : walk.counts[p];
   }
+}
+
+// The crossings the walk above would count for the point q alone, four
+// edges at a time, a lane each, from the edges' steps the walk left: the
+// arithmetic of its count on the same values, and neither the sum of whole
+// crossings nor the parities' combination depends on the order of the
+// edges, so the count is the same to the bit. Where the other three points
+// need no count (see depths_of), this costs a quarter of what counting in
+// the walk's lanes costs every point.
+template <Counting counting>
+__attribute__((target("avx"))) double crossings_in_four_lanes(const Rings& rings, const Point_2D& q)
+{
+  const std::size_t n = rings.edges.size();
+  const Edge_step_arrays e(rings);
+  Distance_walk_lanes<Four_lanes, counting> walk;
+  walk.start_at(q, largest);
+  std::size_t i = 0;
+  for (; i + 4 <= n; i += 4) {
+    Four_lanes ex, ey, fy, vx, vy;
+    load_lanes(ex, e.ax + i);
+    load_lanes(ey, e.ay + i);
+    load_lanes(fy, e.by + i);
+    load_lanes(vx, e.step_x + i);
+    load_lanes(vy, e.step_y + i);
+    walk.count(ey, fy, vx, vy, walk.qx - ex, walk.qy - ey);
+  }
+  long long odd = walk.odd[0] ^ walk.odd[1] ^ walk.odd[2] ^ walk.odd[3];
+  double counts = (walk.counts[0] + walk.counts[1]) + (walk.counts[2] + walk.counts[3]);
+  if (i < n) {
+    Distance_walk_lanes<One_lane, counting> rest;
+    rest.start_at(q, largest);
+    for (; i < n; ++i) {
+      One_lane ex, ey, fy, vx, vy;
+      load_lanes(ex, e.ax + i);
+      load_lanes(ey, e.ay + i);
+      load_lanes(fy, e.by + i);
+      load_lanes(vx, e.step_x + i);
+      load_lanes(vy, e.step_y + i);
+      rest.count(ey, fy, vx, vy, rest.qx - ex, rest.qy - ey);
+    }
+    odd ^= rest.odd[0];
+    counts += rest.counts[0];
+  }
+  return counting == parity_by_sign ? (odd < 0 ? 1.0 : 0.0) : counts;
 }
 
 // The same where the processor has AVX-512: two edges at a time for the
@@ -1075,11 +1132,22 @@ void min_sqr_distances_to_edges(Rings& rings, const Point_2D (&q)[N], double (&b
       return;
     }
     if (avx) {
+      // The probes' middles spare their crossings where they need none:
+      // the walk measures the four points' distances alone, and the
+      // centroid's crossings are counted on their own.
+      if (counting != crossings_by_division && first != nullptr &&
+          probes_inside_if_beyond(*first)) {
+        min_sqr_distances_of_four<no_crossings>(rings, q, best, crossings);
+        crossings[0] = crossings_in_four_lanes<counting>(rings, q[0]);
+        for (std::size_t p = 1; p < 4; ++p)
+          crossings[p] = 1.0;
+        return;
+      }
       min_sqr_distances_of_four<counting>(rings, q, best, crossings);
       return;
     }
     // Two lanes count each point's crossings on its own: the probes'
-    // middles spare theirs where they need none. (Wider lanes count all
+    // middles spare theirs where they need none. (Eight lanes count all
     // four points' in the same lanes, and spare nothing.)
     if (counting != crossings_by_division && first != nullptr && probes_inside_if_beyond(*first)) {
       min_sqr_distances_of_four_in_two_lanes<counting, true>(rings, q, best, crossings);

@@ -1307,3 +1307,60 @@ TEST(Label_point_reference, middles_measured_where_they_matter_give_one_answer_a
   else
     Operator_label_point_local::limit_lanes(8);
 }
+
+// Where the probes' middles need no crossings counted, four lanes count the
+// centroid's crossings apart from the distance walk: four edges at a time,
+// then the rest one by one. Rings whose centroid's leftward ray meets an
+// edge in every place of the ring (the ring started at each of its
+// vertices in turn), with the centroid inside (stars of odd and even
+// counts) and outside (a horseshoe with the centroid in its gap, its outer
+// side cut into more edges), give the same label point at every lane count
+// under either fill rule.
+TEST(Label_point_reference, centroid_sides_counted_apart_give_one_answer_at_every_lane_count)
+{
+  std::vector<Pts> shapes;
+  for (int m = 5; m <= 13; ++m) {
+    Pts star;
+    for (int i = 0; i < m; ++i) {
+      const double a = 6.283185307179586 * (i + 0.3) / m, r = i % 2 ? 3.0 : 7.0;
+      star.push_back({100.25 + r * std::cos(a), 200.5 + r * std::sin(a)});
+    }
+    shapes.push_back(star);
+  }
+  for (int cuts = 0; cuts <= 5; ++cuts) {
+    Pts horseshoe = {{0, 0}, {10, 0}, {10, 10}, {7, 10}, {7, 3}, {3, 3}, {3, 10}, {0, 10}};
+    for (int k = 1; k <= cuts; ++k)
+      horseshoe.push_back({0, 10.0 - 9.0 * k / (cuts + 1)});
+    for (Point_2D& v : horseshoe)
+      v = {v.x + 100.25, v.y + 200.5};
+    shapes.push_back(horseshoe);
+  }
+  for (std::size_t s = 0; s < shapes.size(); ++s) {
+    const Pts& shape = shapes[s];
+    for (std::size_t start = 0; start < shape.size(); ++start) {
+      Pts turned(shape.begin() + static_cast<std::ptrdiff_t>(start), shape.end());
+      turned.insert(turned.end(), shape.begin(),
+                    shape.begin() + static_cast<std::ptrdiff_t>(start));
+      for (const bool winding : {false, true}) {
+        const auto polygon = rings({turned});
+        if (winding)
+          polygon->set_fill_rule(enum_fill_rule_winding);
+        std::vector<Point_2D> points;
+        for (const int lanes : {8, 4, 2}) {
+          Operator_label_point_local::limit_lanes(lanes);
+          points.push_back(label(polygon));
+        }
+        for (std::size_t k = 1; k < points.size(); ++k) {
+          SCOPED_TRACE(testing::Message() << "shape " << s << " from vertex " << start
+                                          << (winding ? ", winding" : "") << ", path " << k);
+          EXPECT_EQ(hex(points[0].x), hex(points[k].x));
+          EXPECT_EQ(hex(points[0].y), hex(points[k].y));
+        }
+      }
+    }
+  }
+  if (const char* lanes = std::getenv("GAVLIN_LABEL_POINT_LANES"))
+    Operator_label_point_local::limit_lanes(std::atoi(lanes));
+  else
+    Operator_label_point_local::limit_lanes(8);
+}
