@@ -1422,10 +1422,11 @@ TEST_F(Label_layer_pass, labels_placed_in_a_pass_are_what_the_same_calls_make_ou
   EXPECT_TRUE(layer->labelling_done());
 }
 
-// Passes of hundreds of labels, each label unlike its neighbours and a few
-// changed right after their adds (which builds the labels waiting so far),
-// the second pass larger than the first and meeting the room the first
-// left: every label is what the same calls make outside a pass.
+// Passes of hundreds and thousands of labels, each label unlike its
+// neighbours and one changed right after its add (which builds the labels
+// waiting so far), the second pass larger than the first and meeting the
+// room the first left: every label is what the same calls make outside a
+// pass.
 TEST_F(Label_layer_pass, long_passes_build_every_label_they_placed_in_order)
 {
   const auto many = [this](int count) {
@@ -1439,13 +1440,15 @@ TEST_F(Label_layer_pass, long_passes_build_every_label_they_placed_in_order)
         p.opacity = i % 7 == 0 ? 0.5 : 1.0;
         p.align_to_map = i % 2 == 1;
         ids.push_back(labels.add_graphic_label("t" + std::to_string(i), *cls, p));
-        if (i % 601 == 600)
+        if (i == 600)
           labels.set_graphic_label_text(ids.back(), "u" + std::to_string(i));
       }
       return ids;
     };
   };
-  for (const int count : {300, 700}) {
+  // The third pass is larger than the room a layer keeps between passes,
+  // which it gives back; the fourth then starts in fresh room.
+  for (const int count : {300, 700, 17100, 300}) {
     SCOPED_TRACE(count);
     const Run expected = outside(many(count));
     const Run run = inside(many(count));

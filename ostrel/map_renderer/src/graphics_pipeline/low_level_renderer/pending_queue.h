@@ -132,8 +132,10 @@ public:
   // Queues `entry`, whose sequence the caller knows to have no entry.
   void push_new(Entry&& entry)
   {
-    entry.sequence->set_pending_mark(mark_);
     entries_.push_back(std::move(entry));
+    // Marked only once it has its entry: a push that fails to grow the
+    // array must leave the sequence to the lookup, as if never queued.
+    entries_.back().sequence->set_pending_mark(mark_);
     ++live_;
     if (runs_known_ && entries_.size() > 1) {
       const Entry& last = entries_.back();
