@@ -1246,7 +1246,10 @@ TEST(Label_point_reference, a_probe_meeting_an_edge_half_way_gives_one_point_at_
 //   middle's edges: the middle lies near the boundary, and the probe tries
 //   again;
 // - two towers whose middles' scores come out the same to the bit, the
-//   nearer one to the centroid measured only to break the tie: it wins.
+//   nearer one to the centroid measured only to break the tie: it wins;
+// - a middle whose nearest edge meets its line past the first pairs;
+// - odd counts of edges whose last edge, handled on its own, meets a
+//   probe's line, or is the one nearest the centroid.
 TEST(Label_point_reference, middles_measured_where_they_matter_give_one_answer_at_every_lane_count)
 {
   const double b = 0x1.55555547044b7p-1;
@@ -1291,6 +1294,37 @@ TEST(Label_point_reference, middles_measured_where_they_matter_give_one_answer_a
         {1, 0.5}},
        0x1.8p+1,
        -0x1p-53},
+      {"a meeting edge beyond the first pairs the nearest",
+       {{0x1.1f90ea72fe85cp+3, -0x1.ef0c97a8c7c96p+1},
+        {0x1.22e1264cce163p+3, -0x1.1670b54998e25p+2},
+        {0x1.20f1fa86e2a6dp+3, -0x1.94159818432adp+1},
+        {0x1.f059b22d47b2ep+2, -0x1.7ac2733f0fc44p+1},
+        {0x1.273eaa2ad26bep+3, -0x1.48dd8c48e90e8p+1},
+        {0x1.12d72090d4601p+3, -0x1.2fbffa0b37d4cp+1}},
+       0x1.0fb5c1a0bb22ap+3,
+       -0x1.759871fc36d2fp+1},
+      {"an odd edge count, the last edge meeting a probe's line",
+       {{-0x1.0b6b1845ce48cp+2, -0x1.6p-2},
+        {-0x1.236b1845ce48cp+2, 0x1.2p-2},
+        {-0x1.2b6b1845ce48cp+2, 0x1.4p-3},
+        {-0x1.2b6b1845ce48cp+2, -0x1.6p-2},
+        {-0x1.1b6b1845ce48cp+2, -0x1.6p-2},
+        {-0x1.1b6b1845ce48cp+2, 0x1p-5},
+        {-0x1.e6d6308b9c918p+1, 0x1.2p-2},
+        {-0x1.1b6b1845ce48cp+2, 0x1.2p-2},
+        {-0x1.f6d6308b9c918p+1, -0x1.8p-4},
+        {-0x1.036b1845ce48cp+2, 0x1.1p-1},
+        {-0x1.2b6b1845ce48cp+2, 0x1p-5}},
+       -0x1.016b1845ce48cp+2,
+       0x1.5ccccccccccdp-4},
+      {"an odd edge count, the last edge nearest the centroid",
+       {{0x1.b9471b00d5bcap+13, -0x1.34e25c1c91059p+13},
+        {0x1.b942642a6dbe1p+13, -0x1.34e2e16fff3c7p+13},
+        {0x1.b94aa8fd05ebcp+13, -0x1.34ea816ef79f9p+13},
+        {0x1.b94d0d21fc83fp+13, -0x1.34e160172d8ap+13},
+        {0x1.b948b9a7ec93ep+13, -0x1.34e85dda56ed7p+13}},
+       0x1.b94a62e418d28p+13,
+       -0x1.34e7f7b7e3992p+13},
   };
   for (const auto& c : cases) {
     const auto polygon = rings({c.ring});
