@@ -122,6 +122,42 @@ void Point_sequence::glyph_corners_(const Texture_glyph& glyph, bool first, cons
 }
 
 namespace {
+#if defined(__SSE2__)
+// A glyph quad's vertices from its corners' screen offsets (`left`: left
+// top then left bottom, x and y each; `right` likewise), its map place
+// twice in `map`, its texture edges in `uv` (left, right, bottom, top) and
+// its colour and id words twice in `tail`: four vertices, or six without
+// an index buffer (corners 0 1 3, then 3 and 1 again, then 2).
+__attribute__((always_inline)) inline void store_quad_vertices(std::uint32_t* out, __m128 map,
+                                                               __m128 left, __m128 right, __m128 uv,
+                                                               __m128 tail, bool indexed)
+{
+  constexpr std::size_t n = Sequence_vertex_list::vertex_size_in_uints;
+  const auto put = [](std::uint32_t* v, __m128 front, __m128 back) {
+    _mm_storeu_ps(reinterpret_cast<float*>(v), front);
+    _mm_storeu_ps(reinterpret_cast<float*>(v + 4), back);
+  };
+  const __m128 top_left = _mm_movelh_ps(map, left);
+  const __m128 top_left_uv = _mm_shuffle_ps(uv, tail, _MM_SHUFFLE(1, 0, 3, 0));
+  const __m128 bottom_left = _mm_shuffle_ps(map, left, _MM_SHUFFLE(3, 2, 1, 0));
+  const __m128 bottom_left_uv = _mm_shuffle_ps(uv, tail, _MM_SHUFFLE(1, 0, 2, 0));
+  const __m128 top_right = _mm_movelh_ps(map, right);
+  const __m128 top_right_uv = _mm_shuffle_ps(uv, tail, _MM_SHUFFLE(1, 0, 3, 1));
+  const __m128 bottom_right = _mm_shuffle_ps(map, right, _MM_SHUFFLE(3, 2, 1, 0));
+  const __m128 bottom_right_uv = _mm_shuffle_ps(uv, tail, _MM_SHUFFLE(1, 0, 2, 1));
+  put(out, top_left, top_left_uv);
+  put(out + n, bottom_left, bottom_left_uv);
+  put(out + 2 * n, top_right, top_right_uv);
+  if (indexed) {
+    put(out + 3 * n, bottom_right, bottom_right_uv);
+    return;
+  }
+  put(out + 3 * n, top_right, top_right_uv);
+  put(out + 4 * n, bottom_left, bottom_left_uv);
+  put(out + 5 * n, bottom_right, bottom_right_uv);
+}
+#endif
+
 // One glyph's quad of add_glyphs, its vertices written straight into the
 // list's words at `out` (four, or six without an index buffer), each with
 // its colour and id words; `c` and `s` are the cosine and sine of its turn
@@ -137,7 +173,6 @@ inline void write_glyph_quad(const Texture_glyph& glyph, float map_x, float map_
 {
   const Texture_glyph::Bounds& b = glyph.bounds();
   const Texture_glyph::Tex_coords& t = glyph.tex_coords();
-  constexpr std::size_t n = Sequence_vertex_list::vertex_size_in_uints;
 #if defined(__SSE2__)
   const __m128d cx = _mm_set1_pd(offset.x), cy = _mm_set1_pd(offset.y);
   const __m128d cc = _mm_set1_pd(c), ss = _mm_set1_pd(s);
@@ -160,30 +195,9 @@ inline void write_glyph_quad(const Texture_glyph& glyph, float map_x, float map_
   const __m128 uv = _mm_setr_ps(t.u_left, t.u_right, t.v_bottom, t.v_top);
   const int color_bits = static_cast<int>(color), id_bits = static_cast<int>(id);
   const __m128 tail = _mm_castsi128_ps(_mm_setr_epi32(color_bits, id_bits, color_bits, id_bits));
-  const auto put = [](std::uint32_t* v, __m128 front, __m128 back) {
-    _mm_storeu_ps(reinterpret_cast<float*>(v), front);
-    _mm_storeu_ps(reinterpret_cast<float*>(v + 4), back);
-  };
-  const __m128 top_left = _mm_movelh_ps(map, left);
-  const __m128 top_left_uv = _mm_shuffle_ps(uv, tail, _MM_SHUFFLE(1, 0, 3, 0));
-  const __m128 bottom_left = _mm_shuffle_ps(map, left, _MM_SHUFFLE(3, 2, 1, 0));
-  const __m128 bottom_left_uv = _mm_shuffle_ps(uv, tail, _MM_SHUFFLE(1, 0, 2, 0));
-  const __m128 top_right = _mm_movelh_ps(map, right);
-  const __m128 top_right_uv = _mm_shuffle_ps(uv, tail, _MM_SHUFFLE(1, 0, 3, 1));
-  const __m128 bottom_right = _mm_shuffle_ps(map, right, _MM_SHUFFLE(3, 2, 1, 0));
-  const __m128 bottom_right_uv = _mm_shuffle_ps(uv, tail, _MM_SHUFFLE(1, 0, 2, 1));
-  put(out, top_left, top_left_uv);
-  put(out + n, bottom_left, bottom_left_uv);
-  put(out + 2 * n, top_right, top_right_uv);
-  if (indexed) {
-    put(out + 3 * n, bottom_right, bottom_right_uv);
-    return;
-  }
-  // Corners 0 1 3, then 3 and 1 again, then 2.
-  put(out + 3 * n, top_right, top_right_uv);
-  put(out + 4 * n, bottom_left, bottom_left_uv);
-  put(out + 5 * n, bottom_right, bottom_right_uv);
+  store_quad_vertices(out, map, left, right, uv, tail, indexed);
 #else
+  constexpr std::size_t n = Sequence_vertex_list::vertex_size_in_uints;
   const double cx = offset.x, cy = offset.y;
   auto corner = [&](double x, double y) {
     x += offset.x;
@@ -227,7 +241,6 @@ inline void write_unturned_glyph_quad(const Texture_glyph& glyph, __m128 map, __
 {
   const Texture_glyph::Bounds& b = glyph.bounds();
   const Texture_glyph::Tex_coords& t = glyph.tex_coords();
-  constexpr std::size_t n = Sequence_vertex_list::vertex_size_in_uints;
   const __m128d cx = _mm_set1_pd(offset.x), cy = _mm_set1_pd(offset.y);
   const __m128d dx = _mm_sub_pd(_mm_add_pd(_mm_set_pd(b.right, b.left), cx), cx);
   const __m128d dy = _mm_sub_pd(_mm_add_pd(_mm_set_pd(b.bottom, b.top), cy), cy);
@@ -239,28 +252,7 @@ inline void write_unturned_glyph_quad(const Texture_glyph& glyph, __m128 map, __
   const __m128 left = _mm_shuffle_ps(xy, xy, _MM_SHUFFLE(3, 0, 2, 0));
   const __m128 right = _mm_shuffle_ps(xy, xy, _MM_SHUFFLE(3, 1, 2, 1));
   const __m128 uv = _mm_setr_ps(t.u_left, t.u_right, t.v_bottom, t.v_top);
-  const auto put = [](std::uint32_t* v, __m128 front, __m128 back) {
-    _mm_storeu_ps(reinterpret_cast<float*>(v), front);
-    _mm_storeu_ps(reinterpret_cast<float*>(v + 4), back);
-  };
-  const __m128 top_left = _mm_movelh_ps(map, left);
-  const __m128 top_left_uv = _mm_shuffle_ps(uv, tail, _MM_SHUFFLE(1, 0, 3, 0));
-  const __m128 bottom_left = _mm_shuffle_ps(map, left, _MM_SHUFFLE(3, 2, 1, 0));
-  const __m128 bottom_left_uv = _mm_shuffle_ps(uv, tail, _MM_SHUFFLE(1, 0, 2, 0));
-  const __m128 top_right = _mm_movelh_ps(map, right);
-  const __m128 top_right_uv = _mm_shuffle_ps(uv, tail, _MM_SHUFFLE(1, 0, 3, 1));
-  const __m128 bottom_right = _mm_shuffle_ps(map, right, _MM_SHUFFLE(3, 2, 1, 0));
-  const __m128 bottom_right_uv = _mm_shuffle_ps(uv, tail, _MM_SHUFFLE(1, 0, 2, 1));
-  put(out, top_left, top_left_uv);
-  put(out + n, bottom_left, bottom_left_uv);
-  put(out + 2 * n, top_right, top_right_uv);
-  if (indexed) {
-    put(out + 3 * n, bottom_right, bottom_right_uv);
-    return;
-  }
-  put(out + 3 * n, top_right, top_right_uv);
-  put(out + 4 * n, bottom_left, bottom_left_uv);
-  put(out + 5 * n, bottom_right, bottom_right_uv);
+  store_quad_vertices(out, map, left, right, uv, tail, indexed);
 }
 #endif
 } // namespace
