@@ -710,6 +710,79 @@ TEST(Graphics_container_label_data_source, each_label_is_measured_with_the_symbo
   }
 }
 
+// A symbol let go in the middle of a walk, or between walks, may leave its
+// place in memory to the next one made: a label measured after that takes
+// its own symbol's width, never the one measured before it; and once a
+// walk is over the source holds none of the symbols it handed out.
+TEST(Graphics_container_label_data_source, symbols_replaced_during_a_walk_and_after_it)
+{
+  auto layer = mr::Graphics_layer::create(nullptr);
+  Fixture f(layer);
+  layer->set_selection_symbol(marker(10));
+  const auto plain = marker(12);
+  for (int i = 0; i < 65; ++i)
+    layer->add_graphic(graphic(point(i * 0.5, 1.0), "g" + std::to_string(i), plain));
+  const std::vector<int> walk = layer->get_graphics_ids();
+  layer->select_graphic(walk[63], true);
+  layer->select_graphic(walk[64], true);
+  const long plain_uses = plain.use_count();
+  const mr::Label_extent_2D extent(geo::Envelope_2D(-180, -90, 180, 90), geo::Envelope_2D(),
+                                   10000.0, 1.0, 0.0, -1.0);
+  f.source->set_query(*f.cls, extent, {}, nullptr);
+  L::Feature_parts<2> feature;
+  for (int n = 0; f.source->get_next_feature(feature); ++n) {
+    const int id = static_cast<int>(feature.get_id().object_id);
+    EXPECT_EQ(feature.get_width_pixel(), mr::label_symbol_width_pixel(*layer->query_symbol(id)))
+        << "label " << n;
+    // The selection symbol twice replaced: the second new one may be made
+    // where the one just measured was.
+    if (n == 63) {
+      layer->set_selection_symbol(marker(30));
+      layer->set_selection_symbol(marker(30));
+    }
+  }
+  EXPECT_EQ(plain.use_count(), plain_uses);
+  const std::weak_ptr<mr::Symbol> selection = layer->selection_symbol();
+  layer->set_selection_symbol(nullptr);
+  EXPECT_TRUE(selection.expired());
+
+  // Between walks: the symbol measured last goes with its graphic, and the
+  // next graphic's symbol may be made in its place.
+  for (const float size : {12.0f, 30.0f, 8.0f, 30.0f}) {
+    layer->remove_all_graphics();
+    const int id = layer->add_graphic(graphic(point(1, 1), "a", marker(size)));
+    const auto features = f.query();
+    ASSERT_EQ(features.size(), 1u);
+    EXPECT_EQ(features[0].get_width_pixel(), mr::label_symbol_width_pixel(*layer->query_symbol(id)))
+        << size;
+  }
+}
+
+// A label made of two attributes is the expression's text of both, read
+// in full, beside graphics labelled by a lone attribute before it.
+TEST(Graphics_container_label_data_source, a_label_of_two_attributes_reads_them_both)
+{
+  Fixture f;
+  std::map<std::int64_t, std::pair<std::string, std::string>> values;
+  for (int i = 0; i < 40; ++i) {
+    auto g = graphic(point(i, 1), "n" + std::to_string(i));
+    g->set_attribute("KIND", mr::Variant(i % 3 == 0 ? std::string("road") : std::to_string(i)));
+    const int id = f.container->add_graphic(g);
+    values[id] = {"n" + std::to_string(i), i % 3 == 0 ? std::string("road") : std::to_string(i)};
+  }
+  f.query();
+  f.cls = label_test::text_class("[NAME] CONCAT [KIND]");
+  ASSERT_EQ(f.cls->get_label_expression().lone_attribute(), nullptr);
+  const auto features = f.query();
+  ASSERT_EQ(features.size(), values.size());
+  for (const auto& feature : features) {
+    const auto& [name, kind] = values[feature.get_id().object_id];
+    EXPECT_EQ(feature.get_text(), f.cls->get_label_expression().eval_text(
+                                      {{"NAME", mr::Variant(name)}, {"KIND", mr::Variant(kind)}}));
+    EXPECT_NE(feature.get_text(), name);
+  }
+}
+
 // Over walks of many reads, each label keeps its own graphic's symbol and
 // text, whatever the graphics around it carry: runs of one symbol longer
 // than a read, symbols changing within a read, the selection symbol and
