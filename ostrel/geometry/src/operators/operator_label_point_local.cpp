@@ -1386,12 +1386,14 @@ struct Spared_depths {
 // that bounded the middles; a middle whose depth the bounds leave open but
 // that is surely inside and clear of the tolerance is spared.
 // Returns whether in_box and beyond hold boxes_and_reaches' answers for
-// the distances given.
+// the distances given. Kept out of line, once a call: inlined into
+// depths_of beside the four-lane walk, it cost the two-lane walks a tenth
+// of their time.
 template <Counting counting>
-bool spare_probes(Rings& rings, const First_pass& first, const Point_2D (&q)[batch],
-                  const double (&tolerances)[batch], double (&best)[batch],
-                  double (&crossings)[batch], Spared_depths& spared, bool (&in_box)[batch],
-                  bool (&beyond)[batch]);
+__attribute__((noinline)) bool
+spare_probes(Rings& rings, const First_pass& first, const Point_2D (&q)[batch],
+             const double (&tolerances)[batch], double (&best)[batch], double (&crossings)[batch],
+             Spared_depths& spared, bool (&in_box)[batch], bool (&beyond)[batch]);
 
 // Whether the first pass bounded its probes' middles and shows them inside
 // wherever they lie beyond the tolerance.
