@@ -22,9 +22,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <chrono>
 #include <functional>
+#include <future>
 #include <memory>
 #include <random>
+#include <thread>
 #include <vector>
 
 using namespace Wexo_ostrel::Geometry;
@@ -521,4 +524,54 @@ TEST(Simplify, operators_and_cursors)
                Wexo_ostrel::Common::Invalid_argument_exception);
   EXPECT_THROW(ogc_op->execute(std::shared_ptr<Geometry_cursor>(), nullptr, false, nullptr),
                Wexo_ostrel::Common::Invalid_argument_exception);
+}
+
+namespace {
+
+// Simplifies on a thread of its own and gives up on it after the deadline,
+// so that a rebuild that never ends fails the test instead of hanging it
+// (the thread is left to the end of the process).
+std::shared_ptr<Geometry> simplify_within_deadline(const std::shared_ptr<Geometry>& g,
+                                                   bool& returned)
+{
+  auto done = std::make_shared<std::promise<std::shared_ptr<Geometry>>>();
+  std::future<std::shared_ptr<Geometry>> result = done->get_future();
+  std::thread([g, done] {
+    try {
+      done->set_value(simplify(g));
+    } catch (...) {
+      done->set_exception(std::current_exception());
+    }
+  }).detach();
+  returned = result.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+  return returned ? result.get() : nullptr;
+}
+
+} // namespace
+
+TEST(Simplify, rings_through_nan_or_infinite_vertices_come_back_empty)
+{
+  const double nan = std::nan(""), inf = HUGE_VAL;
+  // Each left a vertex at a NaN position for the rebuild, as given or as
+  // clustering with an infinite tolerance makes it.
+  const struct {
+    const char* what;
+    Path ring;
+  } cases[] = {
+      {"a NaN vertex", {{1, 0}, {-2, 1}, {nan, nan}}},
+      {"an infinite spike and back", {{0, 0}, {0, -inf}, {0, 0}, {0, 0}, {0, inf}}},
+      {"infinities either way", {{0, 0}, {1, 1}, {0, 0}, {inf, 0}, {-inf, 0}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const int start = 0;
+    std::shared_ptr<Geometry> g =
+        Polygon::make_shared_polygon(c.ring.data(), static_cast<int>(c.ring.size()), &start, 1);
+    bool returned = false;
+    std::shared_ptr<Geometry> out = simplify_within_deadline(g, returned);
+    ASSERT_TRUE(returned);
+    ASSERT_NE(out, nullptr);
+    EXPECT_EQ(out->get_geometry_type(), Geometry::enum_polygon);
+    EXPECT_TRUE(out->is_empty());
+  }
 }

@@ -285,6 +285,7 @@ bool Simplificator::simplify_()
     shape_.set_user_index(vertices[i], node_index_, sorted_.add_element(list_, vertices[i]));
 
   bool changed = cleanup_spikes_();
+  bool cleared = false;
   for (int pass = 0;; ++pass) {
     bool pass_changed = false;
     for (int node = sorted_.get_first(list_); node != -1;) {
@@ -297,10 +298,23 @@ bool Simplificator::simplify_()
         ++count;
       }
       bunch_end_ = end;
+      if (count == 0) {
+        // The vertex lies at a NaN position, which equals no position, its
+        // own included: no bunch holds it and the sweep cannot pass it.
+        // Cracking leaves such vertices where the input has NaN or infinite
+        // coordinates; the geometry has no area to settle and is emptied.
+        clear_geometry_();
+        cleared = true;
+        break;
+      }
       if (count > 1 && process_bunch_())
         pass_changed = true;
       // Processing may have removed vertices; the end node stays valid.
       node = bunch_end_;
+    }
+    if (cleared) {
+      changed = true;
+      break;
     }
     if (pass > 10)
       throw_internal_error_exception("");
@@ -513,6 +527,15 @@ bool Simplificator::cleanup_spikes_()
     }
   }
   return removed;
+}
+
+void Simplificator::clear_geometry_()
+{
+  for (int p = shape_.get_first_path(geometry_); p != -1;) {
+    for (int u = shape_.get_first_vertex(p); u != -1 && shape_.get_path_size(p) > 0;)
+      u = (before_remove_vertex_(u), shape_.remove_vertex(u, false));
+    p = shape_.remove_path(p);
+  }
 }
 
 bool Simplificator::process_cross_overs_()

@@ -40,6 +40,8 @@ private:
   bool remove_spike_(int vertex);
   bool cleanup_spikes_();
   void fix_orphan_vertices_();
+  // Removes every path of the geometry.
+  void clear_geometry_();
   bool get_direction_(int centre, int far) const { return shape_.get_prev_vertex(centre) != far; }
   int get_next_edge_index_(int i) const;
   int get_prev_edge_index_(int i) const;
