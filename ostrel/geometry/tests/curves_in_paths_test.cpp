@@ -1,6 +1,7 @@
 // Bezier curves held by polylines and polygons: building, reading back,
 // measures, transformation, equality, the curve counters, the parameter
-// stream and shape-record layouts, and segment streams from a record.
+// stream and shape-record layouts, segment streams from a record, and whole
+// paths copied from another multipath with the curves they keep.
 #include "geometry/cubic_bezier.h"
 #include "geometry/elliptic_arc.h"
 #include "geometry/envelope_2d.h"
@@ -11,6 +12,7 @@
 #include "geometry/transformation_2d.h"
 
 #include "geometry/byte_buffer.h"
+#include "geometry/operators/operator_wexo_shape.h"
 #include "curves/curve_data_cache.h"
 #include "curves/curve_segment_helper.h"
 #include "model/multi_path_impl.h"
@@ -574,5 +576,172 @@ TEST(Curves_in_paths, opening_and_partial_inserts_carry_curves)
     const Segment* got = dst.get_segment(c.curve_at, buffer, false);
     EXPECT_TRUE(got->equals(want)) << c.name;
     EXPECT_NEAR(got->calculate_length_2D(), quarter_length, 1e-14) << c.name;
+  }
+}
+
+namespace {
+
+// The path (0, 0), (4, -2), (4, 0), open, whose last vertex keeps the arch
+// run backwards, from (4, 0) to (0, 0): it was the path's closing segment
+// before the path was opened.
+Polyline opened_arch_path()
+{
+  Polyline p;
+  p.add_segment(arch, true);
+  p.line_to(4, -2);
+  p.close_path_with_line();
+  p.reverse_path(0);
+  impl(p).open_path(0);
+  return p;
+}
+
+std::vector<unsigned char> shape_record(const Multi_path& g)
+{
+  std::shared_ptr<Byte_buffer> b = Operator_export_to_wexo_shape::local()->execute(0, &g, nullptr);
+  return std::vector<unsigned char>(b->data(), b->data() + b->size());
+}
+
+} // namespace
+
+// A whole path copied from another multipath lands in its own room: an open
+// path's last vertex starts no segment, and the curve it keeps there stays on
+// the copy's last vertex (run the other way when the path is reversed, as
+// reverse_path leaves it), so that closing the copy closes it with that curve.
+TEST(Curves_in_paths, copied_paths_keep_the_curve_on_their_last_vertex)
+{
+  const Polyline src = opened_arch_path();
+  ASSERT_FALSE(src.is_closed_path(0));
+  ASSERT_TRUE(src.is_non_linear_segment(2));
+  Cubic_bezier back(arch);
+  back.reverse();
+  enum Route { insert, add_path, add };
+  struct Case {
+    const char* name;
+    bool polygon;
+    Route route;
+    int at; // the path the copy becomes
+    bool forward;
+  } cases[] = {
+      {"first, reversed", false, insert, 0, false},
+      {"middle, reversed", false, insert, 1, false},
+      {"last, reversed", false, insert, 2, false},
+      {"first", false, insert, 0, true},
+      {"middle", false, insert, 1, true},
+      {"added, reversed", false, add_path, 2, false},
+      {"added whole, reversed", false, add, 2, false},
+      {"ring first, reversed", true, insert, 0, false},
+      {"ring middle, reversed", true, insert, 1, false},
+      {"ring added, reversed", true, add_path, 2, false},
+      {"ring middle", true, insert, 1, true},
+      {"ring added whole", true, add, 2, true},
+  };
+  Segment_buffer buffer;
+  for (const Case& c : cases) {
+    std::unique_ptr<Multi_path> dst;
+    if (c.polygon)
+      dst.reset(new Polygon());
+    else
+      dst.reset(new Polyline());
+    const Point_2D first[3] = {{10, 10}, {11, 10}, {11, 11}};
+    const Point_2D second[3] = {{20, 20}, {21, 20}, {21, 21}};
+    dst->add_path(first, 3, true);
+    dst->add_path(second, 3, true);
+    std::unique_ptr<Multi_path> reference(static_cast<Multi_path*>(dst->clone().release()));
+    switch (c.route) {
+    case insert:
+      dst->insert_path(c.at, src, 0, c.forward);
+      break;
+    case add_path:
+      dst->add_path(src, 0, c.forward);
+      break;
+    case add:
+      dst->add(src, !c.forward);
+      break;
+    }
+    std::vector<std::vector<Point_2D>> want = {{first, first + 3}, {second, second + 3}};
+    want.insert(want.begin() + c.at, c.forward ? std::vector<Point_2D>{{0, 0}, {4, -2}, {4, 0}}
+                                               : std::vector<Point_2D>{{4, 0}, {4, -2}, {0, 0}});
+    ASSERT_EQ(paths_of(*dst), want) << c.name;
+    ASSERT_EQ(dst->is_closed_path(c.at), c.polygon) << c.name;
+    for (int p = 0; p < 3; ++p)
+      EXPECT_EQ(impl(*dst).get_number_of_curves(p), p == c.at ? 1 : 0) << c.name << " path " << p;
+    EXPECT_TRUE(dst->is_non_linear_segment(dst->get_path_end(c.at) - 1)) << c.name;
+
+    // Every segment, with the copy closed: lines between the vertices, and
+    // the kept curve from the last vertex back to the first.
+    std::unique_ptr<Multi_path> closed(static_cast<Multi_path*>(dst->clone().release()));
+    impl(*closed).close_path_with_line(c.at);
+    for (int p = 0; p < 3; ++p) {
+      const int s = closed->get_path_start(p), e = closed->get_path_end(p);
+      for (int v = s; v < s + closed->get_segment_count(p); ++v) {
+        const Segment* seg = closed->get_segment(v, buffer, false);
+        const bool curve = p == c.at && v == e - 1;
+        ASSERT_EQ(seg->get_geometry_type(),
+                  curve ? Geometry::Geometry::enum_bezier : Geometry::Geometry::enum_line)
+            << c.name << " vertex " << v;
+        EXPECT_EQ(seg->get_start_xy(), closed->get_xy(v)) << c.name << " vertex " << v;
+        EXPECT_EQ(seg->get_end_xy(), closed->get_xy(v + 1 < e ? v + 1 : s))
+            << c.name << " vertex " << v;
+        if (curve) {
+          EXPECT_TRUE(seg->equals(c.forward ? back : arch)) << c.name;
+        }
+      }
+    }
+
+    // Closed, the same record as the source path reversed in place, then
+    // copied forwards. (Open, the kept curve bounds nothing: the box of such
+    // a path is not asked for here.)
+    Polyline turned(src);
+    if (!c.forward)
+      turned.reverse_path(0);
+    reference->insert_path(c.at, turned, 0, true);
+    impl(*reference).close_path_with_line(c.at);
+    EXPECT_EQ(shape_record(*closed), shape_record(*reference)) << c.name;
+  }
+}
+
+// A run continuing an empty path: the path takes the run's vertices after its
+// first, so the first segment, which has no start vertex there, brings no
+// curve, and no other path's vertices gain one; later curves come along.
+TEST(Curves_in_paths, runs_continuing_an_empty_path)
+{
+  Polyline arch_first; // the arch, then a line
+  arch_first.add_segment(arch, true);
+  arch_first.line_to(5, 1);
+  Polyline arch_second; // a line, then the arch
+  arch_second.start_path(-1, 0);
+  arch_second.line_to(0, 0);
+  arch_second.add_segment(arch, false);
+  struct Case {
+    const char* name;
+    bool path_before;
+    const Polyline* src;
+    std::vector<Point_2D> expected; // the continued path
+    int curve_at;                   // its vertex starting the arch, −1 for none
+  } cases[] = {
+      {"first segment a curve, alone", false, &arch_first, {{4, 0}, {5, 1}}, -1},
+      {"first segment a curve, after a path", true, &arch_first, {{4, 0}, {5, 1}}, -1},
+      {"second segment a curve, alone", false, &arch_second, {{0, 0}, {4, 0}}, 0},
+      {"second segment a curve, after a path", true, &arch_second, {{0, 0}, {4, 0}}, 0},
+  };
+  Segment_buffer buffer;
+  for (const Case& c : cases) {
+    Polyline dst;
+    const Point_2D before[2] = {{10, 10}, {11, 10}};
+    if (c.path_before)
+      dst.add_path(before, 2, true);
+    dst.add_path(static_cast<const Point_2D*>(nullptr), 0, true);
+    dst.add_segments_from_path(*c.src, 0, 0, 2, false);
+    const int last = dst.get_path_count() - 1;
+    ASSERT_EQ(last, c.path_before ? 1 : 0) << c.name;
+    EXPECT_EQ(paths_of(dst).back(), c.expected) << c.name;
+    for (int p = 0; p <= last; ++p)
+      EXPECT_EQ(impl(dst).get_number_of_curves(p), p == last && c.curve_at >= 0 ? 1 : 0)
+          << c.name << " path " << p;
+    if (c.curve_at >= 0) {
+      EXPECT_TRUE(
+          dst.get_segment(dst.get_path_start(last) + c.curve_at, buffer, false)->equals(arch))
+          << c.name;
+    }
   }
 }

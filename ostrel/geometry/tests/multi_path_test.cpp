@@ -422,6 +422,93 @@ TEST(Multi_path_editing, insert_paths_from_other_multipaths)
   EXPECT_EQ(plain.get_xyz(3).z, 2);
 }
 
+// An empty path copied from another multipath, or made from no points, adds
+// an empty path where asked, in any target: one that never held a vertex (a
+// copy of an empty geometry holds no vertex streams) as well as one with
+// paths around it. Later vertices then go where they belong.
+TEST(Multi_path_editing, empty_paths_are_inserted_as_empty_paths)
+{
+  Polyline line_src = make_polyline({2, 0});
+  Polygon ring_src;
+  ring_src.add_path(static_cast<const Point_2D*>(nullptr), 0, true);
+  enum Target { fresh, copied_empty, assigned_empty, two_paths };
+  enum Route { insert, add_path, add, no_points };
+  struct Case {
+    const char* name;
+    bool polygon;
+    Target target;
+    Route route;
+    int at;
+    bool forward;
+  } cases[] = {
+      {"into a copy of an empty line", false, copied_empty, insert, 0, true},
+      {"into a copy of an empty line, reversed", false, copied_empty, add_path, 0, false},
+      {"into an empty line assigned", false, assigned_empty, add_path, 0, true},
+      {"whole source into a copy of an empty line", false, copied_empty, add, 1, true},
+      {"no points into a copy of an empty line", false, copied_empty, no_points, 0, true},
+      {"into a copy of an empty polygon", true, copied_empty, insert, 0, false},
+      {"no points into an empty polygon assigned", true, assigned_empty, no_points, 0, true},
+      {"into a fresh line", false, fresh, insert, 0, true},
+      {"first of three", false, two_paths, insert, 0, true},
+      {"middle of three, reversed", false, two_paths, insert, 1, false},
+      {"last of three", false, two_paths, add_path, 2, true},
+      {"ring first of three", true, two_paths, insert, 0, false},
+      {"ring middle of three", true, two_paths, insert, 1, true},
+      {"no points in the middle of three", false, two_paths, no_points, 1, true},
+  };
+  const Point_2D first[3] = {{10, 10}, {11, 10}, {11, 11}};
+  const Point_2D second[2] = {{20, 20}, {21, 20}};
+  const Point_2D later[3] = {{7, 7}, {8, 8}, {9, 9}};
+  for (const Case& c : cases) {
+    std::unique_ptr<Multi_path> dst, empty;
+    if (c.polygon) {
+      dst.reset(new Polygon());
+      empty.reset(new Polygon());
+    } else {
+      dst.reset(new Polyline());
+      empty.reset(new Polyline());
+    }
+    std::vector<std::vector<Point_2D>> want;
+    if (c.target == copied_empty) {
+      empty->copy_to(*dst);
+    } else if (c.target == assigned_empty) {
+      if (c.polygon)
+        static_cast<Polygon&>(*dst) = static_cast<const Polygon&>(*empty);
+      else
+        static_cast<Polyline&>(*dst) = static_cast<const Polyline&>(*empty);
+    } else if (c.target == two_paths) {
+      dst->add_path(first, 3, true);
+      dst->add_path(second, 2, true);
+      want = {{first, first + 3}, {second, second + 2}};
+    }
+    const Multi_path& src = c.polygon ? static_cast<const Multi_path&>(ring_src) : line_src;
+    const int src_path = src.get_path_count() - 1;
+    switch (c.route) {
+    case insert:
+      dst->insert_path(c.at, src, src_path, c.forward);
+      break;
+    case add_path:
+      dst->add_path(src, src_path, c.forward);
+      break;
+    case add:
+      dst->add(src, !c.forward);
+      want.push_back(path_vertices(src, 0));
+      break;
+    case no_points:
+      dst->insert_path(c.at, static_cast<const Point_2D*>(nullptr), 0, 0, c.forward);
+      break;
+    }
+    want.insert(want.begin() + c.at, std::vector<Point_2D>());
+    ASSERT_EQ(paths_of(*dst), want) << c.name;
+    for (int p = 0; p < dst->get_path_count(); ++p)
+      EXPECT_EQ(dst->is_closed_path(p), c.polygon) << c.name << " path " << p;
+    dst->add_path(later, 3, true);
+    want.emplace_back(later, later + 3);
+    EXPECT_EQ(paths_of(*dst), want) << c.name;
+    EXPECT_EQ(dst->get_point_count(), static_cast<int>(vertices(*dst).size())) << c.name;
+  }
+}
+
 TEST(Multi_path_editing, insert_points)
 {
   Polyline p = make_polyline({3, 2}); // (0,0) (0,1) (0,2) | (1,0) (1,1)

@@ -170,12 +170,16 @@ void Multi_path_impl::insert_path(int path, const Point_2D* points, int start, i
   ensure_path_streams_();
   const int d = path < c ? m_paths->read(path) : n;
   insert_line_entries_(path, d, count, n);
-  if (points != nullptr)
-    position_stream_()->insert_range(2 * d, points, start, count, forward, 2 * n);
-  else
-    insert_defaults_(0, d, count, n);
-  for (int a = 1; a < m_description->get_attribute_count(); ++a)
-    insert_defaults_(a, d, count, n);
+  // An empty path writes no vertex, and a geometry that never held one (a
+  // copy of an empty one, say) has no vertex streams to write into.
+  if (count > 0) {
+    if (points != nullptr)
+      position_stream_()->insert_range(2 * d, points, start, count, forward, 2 * n);
+    else
+      insert_defaults_(0, d, count, n);
+    for (int a = 1; a < m_description->get_attribute_count(); ++a)
+      insert_defaults_(a, d, count, n);
+  }
   drop_path_end_slot_();
   m_paths->add(n + count);
   for (int f = c; f >= path + 1; --f)
@@ -1016,8 +1020,11 @@ void Multi_path_impl::copy_path_curves_(const Multi_path_impl& src, int src_path
     if (Curve_segment_helper::size_in_buffer(src.get_segment_flags(s + j)) == 0)
       continue;
     // Reversed, the segment that started at source vertex j starts where its
-    // end vertex landed, and runs the other way.
-    const int m = forward ? j : (closed ? k - 1 - j : k - 2 - j);
+    // end vertex landed, and runs the other way. The last vertex of an open
+    // path starts no segment; a curve it keeps (the closing segment the path
+    // had, or would have once closed) stays on the last vertex, run the other
+    // way, as reverse_path leaves it: that vertex is the source's first.
+    const int m = forward ? j : closed ? k - 1 - j : j == k - 1 ? k - 1 : k - 2 - j;
     copy_curve_(src, s + j, o + m, !forward);
     ++copied;
   }

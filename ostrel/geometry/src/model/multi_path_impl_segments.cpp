@@ -230,6 +230,9 @@ void Multi_path_impl::add_segments_from_path(const Multi_path_impl& src_in, int 
   int contiguous = segment_count + (b_start_new_path ? 1 : 0) - (closing ? 1 : 0);
   const bool add_path_start = closing && !whole_ring;
   const int k = contiguous + (add_path_start ? 1 : 0);
+  // Continuing an empty path, the run's first segment has no start vertex
+  // here (the path takes the vertices after it), so it brings no curve.
+  const int first_copied = !b_start_new_path && get_path_size(get_path_count() - 1) == 0 ? 1 : 0;
   m_b_path_started = false;
   merge_vertex_description(src.get_description());
   if (k == 0)
@@ -265,12 +268,12 @@ void Multi_path_impl::add_segments_from_path(const Multi_path_impl& src_in, int 
     const int first_vertex = src_start + first_segment;
     const int here = b_start_new_path ? n : n - 1;
     int needed = 0;
-    for (int j = 0; j < segment_count; ++j)
+    for (int j = first_copied; j < segment_count; ++j)
       needed += Curve_segment_helper::size_in_buffer(src.get_segment_flags(first_vertex + j));
     if (needed > 0) {
       init_segment_data_(needed);
       int copied = 0;
-      for (int j = 0; j < segment_count; ++j) {
+      for (int j = first_copied; j < segment_count; ++j) {
         const int v = first_vertex + j;
         if (Curve_segment_helper::size_in_buffer(src.get_segment_flags(v)) == 0)
           continue;
