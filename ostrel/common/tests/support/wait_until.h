@@ -8,12 +8,18 @@
 // condition variable), wait on that, bounded by `wait_limit`; this helper is
 // for the states that can only be looked at. A test that checks that
 // something does not happen waits for a state that follows it first, then
-// checks at once.
+// checks at once. A call that must return at all (one that could hang on a
+// lock) runs under `finishes_in_time`.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <future>
+#include <memory>
 #include <string>
 #include <thread>
 
@@ -57,6 +63,25 @@ template <class Done>
 ::testing::AssertionResult wait_until(const std::string& what, Done&& done)
 {
   return wait_until(what, done, nap);
+}
+
+// Runs `body` on a thread of its own and waits for it: a call that never
+// returns (a listener's call back into a layer that still holds its lock)
+// fails the test instead of hanging it. Nothing can be cleaned up after a
+// hung call, so the program ends there.
+inline void finishes_in_time(const std::string& what, std::function<void()> body)
+{
+  auto done = std::make_shared<std::promise<void>>();
+  std::future<void> finished = done->get_future();
+  std::thread([body = std::move(body), done] {
+    body();
+    done->set_value();
+  }).detach();
+  if (finished.wait_for(wait_limit) == std::future_status::ready)
+    return;
+  ADD_FAILURE() << what << " still running after " << wait_limit.count() << " s";
+  std::fflush(stdout);
+  std::_Exit(EXIT_FAILURE);
 }
 
 } // namespace gavlin_test

@@ -6,10 +6,12 @@
 // the buffer holds each frame (through the map's offscreen buffer while the
 // layer is translucent).
 //
-// Locks, in the order they may be held: the map binding, the layer mutex,
-// the Labelable mutex, the graphic buffer's own locks, the hit-test queue.
-// Content-changed callbacks run on the changing thread with the layer
-// mutex held and must not call back into the layer. Pausing waits for the
+// Locks, in the order they may be held: the container's notice order
+// (while anyone listens, from before a change until its notices are told),
+// the map binding, the layer mutex, the Labelable mutex, the graphic
+// buffer's own locks, the hit-test queue. Content-changed callbacks run on
+// the changing thread once the layer mutex is let go, in the order of the
+// changes, and may call back into the layer. Pausing waits for the
 // update task before it takes the layer mutex; unbinding ends the task's
 // chain and waits for it, so that no task of the layer is left scheduled
 // once the layer has let go of its map.

@@ -3,10 +3,13 @@
 // rather than wrapping into -1 and ids already given out. The callback set
 // has its own lock, and each notification calls the callbacks from a copy
 // taken under it, so observers may come and go on any thread, even from
-// inside a callback, while another thread notifies.
+// inside a callback, while another thread notifies. A change's notices wait
+// in its notice scope until the layer's lock is let go, so that a callback
+// may call the layer back.
 #include "map_renderer/graphics_pipeline/graphics_container.h"
 
 #include <limits>
+#include <utility>
 
 #include "common/exception.h"
 
@@ -127,7 +130,78 @@ void Graphics_container::remove_content_changed_callback(
   callback_count_ = callbacks_.size();
 }
 
+Graphics_container::Notice_scope*& Graphics_container::innermost_scope_()
+{
+  thread_local Notice_scope* innermost = nullptr;
+  return innermost;
+}
+
+Graphics_container::Notice_scope::Notice_scope(Graphics_container& container)
+    : container_(container), outer_(innermost_scope_()), exceptions_(std::uncaught_exceptions())
+{
+  // With no one listening (the common case) nothing is held: a change
+  // costs one read more.
+  if (container_.has_content_listeners_()) {
+    container_.notice_order_.lock();
+    ordered_ = true;
+  }
+  innermost_scope_() = this;
+}
+
+Graphics_container::Notice_scope::~Notice_scope() noexcept(false)
+{
+  innermost_scope_() = outer_;
+  if (!ordered_)
+    return;
+  std::unique_lock<std::recursive_mutex> order(container_.notice_order_, std::adopt_lock);
+  // A scope opened by a callback leaves its notices to the telling below
+  // it on this thread.
+  if (container_.telling_)
+    return;
+  container_.tell_kept_(std::uncaught_exceptions() == exceptions_);
+}
+
+void Graphics_container::tell_kept_(bool rethrow)
+{
+  telling_ = true;
+  std::exception_ptr failure;
+  while (!kept_notices_.empty()) {
+    const Notice_ notice = std::move(kept_notices_.front());
+    kept_notices_.pop_front();
+    try {
+      tell_(notice.notification, notice.ids);
+    } catch (...) {
+      // The callbacks after the failing one miss this notice, as they
+      // would have without the scope; the notices after it are still told.
+      if (!failure)
+        failure = std::current_exception();
+    }
+  }
+  telling_ = false;
+  if (failure && rethrow)
+    std::rethrow_exception(failure);
+}
+
 void Graphics_container::notify_(Notification_ notification, const std::vector<int>& ids)
+{
+  for (Notice_scope* scope = innermost_scope_(); scope; scope = scope->outer_) {
+    if (&scope->container_ != this)
+      continue;
+    // An observer registered after the change began: it is told too unless
+    // another thread is telling this container's notices now (it counts
+    // from the next notification then). Only a try under the layer's lock.
+    if (!scope->ordered_) {
+      if (!notice_order_.try_lock())
+        return;
+      scope->ordered_ = true;
+    }
+    kept_notices_.push_back({notification, ids});
+    return;
+  }
+  tell_(notification, ids);
+}
+
+void Graphics_container::tell_(Notification_ notification, const std::vector<int>& ids)
 {
   std::vector<std::shared_ptr<Content_changed_callback>> callbacks;
   {

@@ -68,6 +68,9 @@ bool Graphics_layer::prepare(std::shared_ptr<Render_properties>&,
   bool changed = take_changed_();
   if (is_out_of_scale_range(dp->scale()))
     return changed;
+  // The time notice a temporal renderer gets below is told after the
+  // layer's lock, as every change's is.
+  Notice_scope notices(*this);
   Layer_2D::Map_binding_locker binding(shared_from_this());
   if (!effectively_visible_() || !binding.map())
     return changed;

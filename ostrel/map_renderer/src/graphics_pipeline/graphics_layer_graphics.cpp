@@ -1,6 +1,7 @@
 // The GPU graphics layer's operations on graphics by id. Each keeps the
 // graphics table, the queued sequence work, the draw-index cache and the
-// content-changed notifications in step, under the layer mutex. Changes of
+// content-changed notifications in step, under the layer mutex (the
+// notices are told once it is let go, by the notice scope). Changes of
 // place, angle, size and alpha move the existing sequences; changes of
 // symbol or geometry queue a rebuild.
 #include "map_renderer/graphics_layer.h"
@@ -130,6 +131,7 @@ int Graphics_layer::add_graphic(const std::shared_ptr<Graphic>& graphic)
   if (!graphic)
     return -1;
   auto g = as_2d(graphic);
+  Notice_scope notices(*this);
   Lock lock(m_mutex);
   claim(*g);
   const int id = take_graphic_id();
@@ -147,6 +149,7 @@ void Graphics_layer::add_graphic_as_(const std::shared_ptr<Graphic>& graphic, in
 void Graphics_layer::add_graphic_as_(const std::shared_ptr<Graphic>& graphic,
                                      std::shared_ptr<Graphic_2D> g, int id)
 {
+  Notice_scope notices(*this);
   Lock lock(m_mutex);
   claim(*g);
   g->set_id(id);
@@ -171,6 +174,7 @@ void Graphics_layer::add_graphics(const std::vector<std::shared_ptr<Graphic>>& g
       batch.push_back(as_2d(graphic));
       plain.push_back(&graphic);
     }
+  Notice_scope notices(*this);
   Lock lock(m_mutex);
   // Every graphic is claimed before any is stored: a refused one leaves
   // the layer as it was.
@@ -236,6 +240,7 @@ void Graphics_layer::replace_graphic(int id, const std::shared_ptr<Graphic>& gra
     throw Common::Null_value_exception("Graphic pointer must not be null!",
                                        Common::component_map_renderer);
   auto g = as_2d(graphic);
+  Notice_scope notices(*this);
   Lock lock(m_mutex);
   auto old = get_graphic_by_id_(id);
   if (old == graphic)
@@ -269,6 +274,7 @@ void Graphics_layer::remove_graphic(int id)
 
 bool Graphics_layer::remove_graphic_if_present_(int id)
 {
+  Notice_scope notices(*this);
   Lock lock(m_mutex);
   auto it = m_graphics.find(id);
   if (it == m_graphics.end())
@@ -287,6 +293,7 @@ bool Graphics_layer::remove_graphic_if_present_(int id)
 
 void Graphics_layer::remove_graphics(const std::vector<int>& ids)
 {
+  Notice_scope notices(*this);
   Lock lock(m_mutex);
   // All or nothing: an unknown id is found before anything is removed.
   for (int id : ids)
@@ -310,6 +317,7 @@ void Graphics_layer::remove_graphics(const std::vector<int>& ids)
 
 void Graphics_layer::remove_all_graphics()
 {
+  Notice_scope notices(*this);
   Layer_2D::Map_binding_locker binding(shared_from_this());
   Lock lock(m_mutex);
   if (binding.map() && m_buffer) {
@@ -344,6 +352,7 @@ bool Graphics_layer::is_graphic_visible(int id) const
 
 void Graphics_layer::set_graphic_visibility(int id, bool visible)
 {
+  Notice_scope notices(*this);
   Lock lock(m_mutex);
   auto g = get_graphic_by_id_(id);
   if (g->visible() == visible)
@@ -505,6 +514,7 @@ void Graphics_layer::move_graphic_(const std::shared_ptr<Graphic>& graphic, doub
 
 void Graphics_layer::move_graphic(int id, double x, double y)
 {
+  Notice_scope notices(*this);
   Lock lock(m_mutex);
   auto g = get_graphic_by_id_(id);
   if (is_null_or_empty(g->geometry()) || std::isnan(x) || std::isnan(y)) {
@@ -539,6 +549,7 @@ Graphics_layer::transformation_anchor_(const std::shared_ptr<Graphic>& graphic) 
 template <class Change>
 void Graphics_layer::changed_graphic_(int id, Change change)
 {
+  Notice_scope notices(*this);
   Lock lock(m_mutex);
   auto g = get_graphic_by_id_(id);
   if (change(g))
@@ -593,6 +604,7 @@ void Graphics_layer::set_graphic_symbol_offset(int id, const Geometry::Point_2D&
 
 void Graphics_layer::set_graphic_symbol_text(int id, const std::string& text)
 {
+  Notice_scope notices(*this);
   Lock lock(m_mutex);
   auto g = get_graphic_by_id_(id);
   auto* symbol = dynamic_cast<Text_symbol*>(g->symbol().get());
@@ -640,6 +652,7 @@ void Graphics_layer::get_attribute_text(int id, const std::string& name, std::st
 void Graphics_layer::set_attribute(int id, const std::string& name, const Variant& value,
                                    Symbology_hint hint)
 {
+  Notice_scope notices(*this);
   Lock lock(m_mutex);
   auto g = get_graphic_by_id_(id);
   g->set_attribute(name, value);
@@ -660,6 +673,7 @@ Graphic_attributes Graphics_layer::get_attributes(int id) const
 void Graphics_layer::set_attributes(int id, const Graphic_attributes& attributes,
                                     Symbology_hint hint, bool replace)
 {
+  Notice_scope notices(*this);
   Lock lock(m_mutex);
   auto g = get_graphic_by_id_(id);
   bool rebuild = false;
@@ -692,6 +706,7 @@ bool Graphics_layer::has_attribute(int id, const std::string& name) const
 
 void Graphics_layer::remove_attribute(int id, const std::string& name)
 {
+  Notice_scope notices(*this);
   Lock lock(m_mutex);
   get_graphic_by_id_(id)->remove_attribute(name);
   graphic_updated_(id);
@@ -699,6 +714,7 @@ void Graphics_layer::remove_attribute(int id, const std::string& name)
 
 void Graphics_layer::remove_attributes(int id, const std::set<std::string>& names)
 {
+  Notice_scope notices(*this);
   Lock lock(m_mutex);
   auto g = get_graphic_by_id_(id);
   for (const auto& name : names)
@@ -727,6 +743,7 @@ std::shared_ptr<Symbol> Graphics_layer::query_symbol_if_present(int id) const
 
 void Graphics_layer::set_symbol(int id, const std::shared_ptr<Symbol>& symbol)
 {
+  Notice_scope notices(*this);
   Lock lock(m_mutex);
   auto g = get_graphic_by_id_(id);
   g->set_symbol(symbol);
@@ -853,6 +870,7 @@ const std::shared_ptr<Symbol>* Graphics_layer::label_symbol_pick_(const Graphic_
 
 void Graphics_layer::set_geometry(int id, const std::shared_ptr<Geometry::Geometry>& geometry)
 {
+  Notice_scope notices(*this);
   Lock lock(m_mutex);
   auto g = get_graphic_by_id_(id);
   if (is_point(g->geometry()) && is_point(geometry)) {

@@ -639,6 +639,7 @@ void Label_layer::set_label_angle_(int id, double angle)
 void Label_layer::set_label_grapheme_layout_(
     int id, const std::vector<Labeling::Grapheme_position<2>>& positions)
 {
+  Notice_scope notices(*this);
   Lock lock(m_mutex);
   const std::shared_ptr<Graphic> g = get_graphic_by_id_(id);
   auto* symbol = dynamic_cast<Texture_font_symbol*>(g->symbol().get());

@@ -4,7 +4,8 @@
 // left queued and every graphic the layer holds has its sequences. And an
 // unbinding that meets the update task's chain mid-way ends it: nothing of
 // the chain is left once the layer is off the map. And the label source's
-// reads of graphics that another thread removes, replaces and clears.
+// reads of graphics that another thread removes, replaces and clears. And
+// a listener that calls the layer back while other threads change it.
 #include "map_renderer/graphics_layer.h"
 
 #include <gtest/gtest.h>
@@ -13,9 +14,11 @@
 #include <cstdlib>
 #include <chrono>
 #include <condition_variable>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <random>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -352,3 +355,100 @@ TEST(Graphics_layer_concurrency, graphics_read_for_labels_while_another_thread_t
 }
 
 } // namespace
+
+// A listener that reads the layer back, and changes it, from its notices
+// while two threads add graphics and two others remove them as soon as
+// they are in the layer: no other thread's change comes between a change and its
+// notices, so an added or changed graphic is still in the layer when the
+// listener is told of it, a removed one is gone, and each graphic's
+// notices come in the order add, changes, removal.
+TEST(Graphics_layer_concurrency, a_listener_reads_and_changes_the_layer_while_others_add_and_remove)
+{
+  auto layer = mr::Graphics_layer::create(nullptr);
+  layer->initialize(nullptr, nullptr, nullptr);
+  struct Checker : mr::Graphics_container::Content_changed_callback {
+    explicit Checker(mr::Graphics_layer& l) : layer(l) {}
+    void on_graphics_added(const std::vector<int>& ids) override
+    {
+      for (const int id : ids) {
+        note(id, 'a', layer.has_graphic(id));
+        try {
+          layer.set_attribute(id, "SEEN", mr::Variant(1),
+                              mr::Graphics_container::symbology_unchanged);
+        } catch (const Wexo_ostrel::Common::Exception&) {
+          note(id, 'x', false);
+        }
+      }
+    }
+    void on_graphics_updated(const std::vector<int>& ids) override
+    {
+      for (const int id : ids) {
+        bool seen = false;
+        try {
+          seen = layer.get_attribute(id, "SEEN").value_as_int32() == 1;
+        } catch (const Wexo_ostrel::Common::Exception&) {
+          // Gone already.
+        }
+        note(id, 'u', seen);
+      }
+    }
+    void on_graphics_removed(const std::vector<int>& ids) override
+    {
+      for (const int id : ids)
+        note(id, 'r', !layer.has_graphic(id));
+    }
+    void note(int id, char what, bool as_told)
+    {
+      std::lock_guard<std::mutex> lock(mutex);
+      if (!as_told)
+        ++wrong;
+      std::string& seen = told[id];
+      const char last = seen.empty() ? ' ' : seen.back();
+      if ((what == 'a') != (last == ' ') || last == 'r')
+        ++out_of_order;
+      seen += what;
+    }
+    mr::Graphics_layer& layer;
+    std::mutex mutex;
+    std::map<int, std::string> told;
+    int wrong = 0, out_of_order = 0;
+  };
+  auto checker = std::make_shared<Checker>(*layer);
+  layer->add_content_changed_callback(checker);
+
+  std::atomic<int> adders_left{2};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 2; ++t)
+    threads.emplace_back([&, t] {
+      for (int i = 0; i < 1000; ++i)
+        layer->add_graphic(graphic_for(t + 2 * i));
+      --adders_left;
+    });
+  // The removers take what they find, an add's notices told or not.
+  for (int t = 0; t < 2; ++t)
+    threads.emplace_back([&] {
+      for (;;) {
+        const bool last = adders_left == 0;
+        const std::vector<int> ids = layer->get_graphics_ids();
+        if (last && ids.empty())
+          return;
+        for (const int id : ids) {
+          try {
+            layer->remove_graphic(id);
+          } catch (const Wexo_ostrel::Common::Exception&) {
+            // The other remover took it first.
+          }
+        }
+      }
+    });
+  for (auto& t : threads)
+    t.join();
+
+  EXPECT_EQ(layer->graphics_count(), 0u);
+  std::lock_guard<std::mutex> lock(checker->mutex);
+  EXPECT_EQ(checker->wrong, 0);
+  EXPECT_EQ(checker->out_of_order, 0);
+  ASSERT_EQ(checker->told.size(), 2000u);
+  for (const auto& entry : checker->told)
+    ASSERT_EQ(entry.second, "aur") << entry.first;
+}

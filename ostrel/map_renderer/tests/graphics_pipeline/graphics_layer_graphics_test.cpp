@@ -16,6 +16,7 @@
 #include "geometry/point.h"
 #include "geometry/polygon.h"
 #include "map_renderer/symbol.h"
+#include "wait_until.h"
 
 namespace {
 
@@ -135,6 +136,149 @@ TEST(Graphics_layer, an_attribute_read_as_text_is_its_value_as_text)
   text = "stale";
   layer->get_attribute_text(id, "Absent", text);
   EXPECT_EQ(text, "");
+}
+
+// A listener that calls the layer back from its notices: it finds each
+// change made, and the changes it makes are told after the notice it was
+// given, to every listener, in the order they were made (so it may find
+// the layer as its later changes left it).
+TEST(Graphics_layer, a_listener_may_read_and_change_the_layer_from_its_notices)
+{
+  struct Echo : mr::Graphics_container::Content_changed_callback {
+    explicit Echo(mr::Graphics_layer& l) : layer(l) {}
+    void on_graphics_added(const Ids& ids) override
+    {
+      for (const int id : ids) {
+        told.push_back("added " + std::to_string(layer.has_graphic(id)));
+        layer.set_attribute(id, "K", mr::Variant(7), mr::Graphics_container::symbology_unchanged);
+        layer.set_graphic_visibility(id, false);
+      }
+    }
+    void on_graphics_updated(const Ids& ids) override
+    {
+      for (const int id : ids) {
+        if (!layer.has_graphic(id)) {
+          told.push_back("updated, gone");
+          continue;
+        }
+        told.push_back("updated " + layer.get_attribute(id, "K").value_as_string() + " visible " +
+                       std::to_string(layer.is_graphic_visible(id)));
+        if (!layer.is_graphic_visible(id))
+          layer.remove_graphic(id);
+      }
+    }
+    void on_graphics_removed(const Ids& ids) override
+    {
+      for (const int id : ids)
+        told.push_back("removed " + std::to_string(layer.has_graphic(id)));
+    }
+    mr::Graphics_layer& layer;
+    std::vector<std::string> told;
+  };
+  Layer_with_recorder l;
+  auto echo = std::make_shared<Echo>(*l.layer);
+  l.layer->add_content_changed_callback(echo);
+  const int id = l.layer->add_graphic(point_graphic());
+  // Each listener hears of the changes as they were made, whichever of the
+  // two is told first.
+  EXPECT_EQ(echo->told, (std::vector<std::string>{"added 1", "updated 7 visible 0", "updated, gone",
+                                                  "removed 0"}));
+  EXPECT_EQ(l.recorder->added, (std::vector<Ids>{{id}}));
+  EXPECT_EQ(l.recorder->updated, (std::vector<Ids>{{id}, {id}}));
+  EXPECT_EQ(l.recorder->removed, (std::vector<Ids>{{id}}));
+  EXPECT_EQ(l.layer->graphics_count(), 0u);
+
+  // A listener's failure reaches the caller once the change is made and
+  // the changes made before it are told.
+  struct Failing : mr::Graphics_container::Content_changed_callback {
+    explicit Failing(mr::Graphics_layer& l) : layer(l) {}
+    void on_graphics_added(const Ids& ids) override
+    {
+      layer.set_attribute(ids.at(0), "K", mr::Variant(1),
+                          mr::Graphics_container::symbology_unchanged);
+      throw cm::Invalid_argument_exception("listener", cm::component_map_renderer);
+    }
+    void on_graphics_updated(const Ids& ids) override { updated.push_back(ids); }
+    void on_graphics_removed(const Ids&) override {}
+    mr::Graphics_layer& layer;
+    std::vector<Ids> updated;
+  };
+  auto layer = mr::Graphics_layer::create(nullptr);
+  auto failing = std::make_shared<Failing>(*layer);
+  layer->add_content_changed_callback(failing);
+  auto g = point_graphic();
+  EXPECT_THROW(layer->add_graphic(g), cm::Invalid_argument_exception);
+  ASSERT_EQ(layer->get_graphics_ids(), (Ids{g->id()}));
+  EXPECT_EQ(layer->get_attribute(g->id(), "K").value_as_int32(), 1);
+  EXPECT_EQ(failing->updated, (std::vector<Ids>{{g->id()}}));
+  layer->remove_content_changed_callback(failing);
+  layer->remove_graphic(g->id());
+  EXPECT_EQ(layer->graphics_count(), 0u);
+}
+
+// Every change a listener hears of is told once the layer's lock is let
+// go: a listener that reads the layer from each notice finds it whichever
+// change told it, and the change returns.
+TEST(Graphics_layer, every_change_tells_its_listeners_outside_the_layers_lock)
+{
+  struct Reader : mr::Graphics_container::Content_changed_callback {
+    explicit Reader(mr::Graphics_layer& l) : layer(l) {}
+    void on_graphics_added(const Ids& ids) override { read(ids); }
+    void on_graphics_updated(const Ids& ids) override { read(ids); }
+    void on_graphics_removed(const Ids& ids) override { read(ids); }
+    void read(const Ids& ids)
+    {
+      ++told;
+      for (const int id : ids)
+        layer.has_graphic(id);
+      layer.get_graphics_ids();
+    }
+    mr::Graphics_layer& layer;
+    int told = 0;
+  };
+  using Change = std::function<void(mr::Graphics_layer&, int)>;
+  const std::pair<const char*, Change> changes[] = {
+      {"add_graphic", [](mr::Graphics_layer& l, int) { l.add_graphic(point_graphic(1, 1)); }},
+      {"add_graphics",
+       [](mr::Graphics_layer& l, int) {
+         int first = 0, count = 0;
+         l.add_graphics({point_graphic(1, 1), point_graphic(2, 2)}, first, count);
+       }},
+      {"replace_graphic",
+       [](mr::Graphics_layer& l, int id) { l.replace_graphic(id, point_graphic(3, 3)); }},
+      {"set_graphic_visibility",
+       [](mr::Graphics_layer& l, int id) { l.set_graphic_visibility(id, false); }},
+      {"move_graphic", [](mr::Graphics_layer& l, int id) { l.move_graphic(id, 4, 4); }},
+      {"set_attribute",
+       [](mr::Graphics_layer& l, int id) {
+         l.set_attribute(id, "K", mr::Variant(1), mr::Graphics_container::symbology_may_change);
+       }},
+      {"remove_attribute",
+       [](mr::Graphics_layer& l, int id) {
+         l.set_attribute(id, "K", mr::Variant(1), mr::Graphics_container::symbology_unchanged);
+         l.remove_attribute(id, "K");
+       }},
+      {"set_symbol",
+       [](mr::Graphics_layer& l, int id) {
+         l.set_symbol(id, mr::Simple_marker_symbol::create(mr::Simple_marker_symbol::Style::square,
+                                                           9, {255, 0, 0, 255}));
+       }},
+      {"set_geometry", [](mr::Graphics_layer& l,
+                          int id) { l.set_geometry(id, std::make_shared<geo::Point>(5, 5)); }},
+      {"rotate_graphic", [](mr::Graphics_layer& l, int id) { l.rotate_graphic(id, 30); }},
+      {"remove_graphic", [](mr::Graphics_layer& l, int id) { l.remove_graphic(id); }},
+      {"remove_graphics", [](mr::Graphics_layer& l, int id) { l.remove_graphics({id}); }},
+      {"remove_all_graphics", [](mr::Graphics_layer& l, int) { l.remove_all_graphics(); }},
+  };
+  for (const auto& [name, change] : changes) {
+    SCOPED_TRACE(name);
+    auto layer = mr::Graphics_layer::create(nullptr);
+    const int id = layer->add_graphic(point_graphic());
+    auto reader = std::make_shared<Reader>(*layer);
+    layer->add_content_changed_callback(reader);
+    gavlin_test::finishes_in_time(name, [&] { change(*layer, id); });
+    EXPECT_GT(reader->told, 0);
+  }
 }
 
 TEST(Graphics_layer, batches_report_only_the_graphics_they_added)

@@ -15,12 +15,15 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <future>
 #include <map>
 #include <mutex>
 #include <sstream>
 #include <stdexcept>
+#include <string>
 #include <thread>
 #include <tuple>
 
@@ -1508,6 +1511,83 @@ TEST_F(Label_layer_pass, labels_join_the_animation_in_the_order_and_at_the_time_
       step();
     ASSERT_FALSE(layer->animating());
   }
+}
+
+// A listener that changes each label it is told of through the label
+// interface: every label's text, one label's offset, one's visibility,
+// and the first label is taken away once the fourth is added.
+class Meddler : public mr::Graphics_container::Content_changed_callback {
+public:
+  explicit Meddler(Wexo_ostrel::Labeling::Label_layer_interface<2>& labels) : labels_(labels) {}
+  void on_graphics_added(const std::vector<int>& ids) override
+  {
+    for (const int id : ids) {
+      const std::size_t k = added_.size();
+      added_.push_back(id);
+      labels_.set_graphic_label_text(id, "t" + std::to_string(k));
+      if (k == 1)
+        labels_.set_graphic_label_offset(id, {5, -2});
+      if (k == 2)
+        labels_.set_graphic_label_visibility(id, false);
+      if (k == 3)
+        labels_.remove_graphic_label(added_[0]);
+    }
+  }
+  void on_graphics_updated(const std::vector<int>&) override {}
+  void on_graphics_removed(const std::vector<int>&) override {}
+
+private:
+  Wexo_ostrel::Labeling::Label_layer_interface<2>& labels_;
+  std::vector<int> added_;
+};
+
+// A listener may call the label interface back from the notice of a
+// label's add, in a pass's build as outside a pass: its changes are made,
+// the labels end as the same calls leave them outside a pass, and their
+// notices follow the add's.
+TEST_F(Label_layer_pass, a_listener_told_of_a_label_may_change_and_remove_labels)
+{
+  const auto four = [&](Wexo_ostrel::Labeling::Label_layer_interface<2>& labels) {
+    std::vector<int> ids;
+    for (int i = 0; i < 4; ++i) {
+      Position p;
+      p.anchor = {100.0 + 50 * i, 100};
+      ids.push_back(labels.add_graphic_label("L", *cls, p));
+    }
+    return ids;
+  };
+  Run expected;
+  gavlin_test::finishes_in_time("a listener's calls outside a pass", [&] {
+    expected = outside([&](auto& labels) {
+      auto meddler = std::make_shared<Meddler>(labels);
+      static_cast<mr::Label_layer&>(labels).add_content_changed_callback(meddler);
+      return four(labels);
+    });
+  });
+  ASSERT_EQ(expected.labels.size(), 4u);
+  EXPECT_NE(expected.labels[0].find(" t0 "), std::string::npos) << expected.labels[0];
+  EXPECT_NE(expected.labels[1].find(" offset 3.75,-1.5 "), std::string::npos) << expected.labels[1];
+  EXPECT_NE(expected.labels[3].find(" t3 "), std::string::npos) << expected.labels[3];
+  // The first label fades out to go, the third to hide; the last fades in.
+  const auto fade = [&](std::size_t k) {
+    const std::string& line = expected.labels[k];
+    const auto at = line.find(" fade ");
+    return at == std::string::npos ? std::string() : line.substr(at, line.find(' ', at + 6) - at);
+  };
+  EXPECT_NE(fade(0), fade(3));
+  EXPECT_NE(fade(2), fade(3));
+  EXPECT_NE(fade(0), fade(2));
+  EXPECT_EQ(expected.journal,
+            (std::vector<std::string>{"added 0", "updated 0", "added 1", "updated 1", "updated 1",
+                                      "added 2", "updated 2", "added 3", "updated 3"}));
+
+  auto meddler = std::make_shared<Meddler>(*layer);
+  layer->add_content_changed_callback(meddler);
+  Run run;
+  gavlin_test::finishes_in_time("a listener's calls in a pass's build",
+                                [&] { run = inside(four); });
+  EXPECT_EQ(run.labels, expected.labels);
+  EXPECT_EQ(run.journal, expected.journal);
 }
 
 // A class given another symbol while its labels wait to be built: each

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <exception>
 #include <map>
 #include <memory>
@@ -36,9 +37,14 @@ class Symbol;
 
 class Graphics_container {
 public:
-  // Told the ids of graphics whose content changed, on the changing thread
-  // while the layer is locked: record the ids, never call the layer back.
-  // Each call gets a list of its own.
+  // Told the ids of graphics whose content changed, on the changing thread,
+  // once the change is made and the layer's lock is let go: a callback may
+  // call the layer back, read it or change it. A change made from inside a
+  // callback is told after the one being told, so that every observer
+  // hears of the changes in the order they were made (a callback may find
+  // the layer as later changes left it). Another thread's change waits
+  // until the notices of the one before it have been told. Each call gets
+  // a list of its own.
   class Content_changed_callback {
   public:
     virtual void on_graphics_added(const std::vector<int>& ids) = 0;
@@ -214,6 +220,30 @@ protected:
   // Whether anyone is registered now (one read; it may change at once).
   bool has_content_listeners_() const noexcept { return callback_count_.load() != 0; }
 
+  // Made by a change before it takes the layer's lock: the notices the
+  // change makes under the lock are kept, and told when the scope ends,
+  // after the lock (declared after it) is let go. While observers are
+  // registered the scope holds this container's notice order, so that no
+  // other thread changes the container between a change and its notices:
+  // no notice names a graphic that another thread has removed since. A
+  // change made by a callback is told once the notices before it are. A
+  // callback's exception leaves the scope once the notices are told; a
+  // change that throws tells what it had kept, and leaves with its own.
+  class Notice_scope {
+  public:
+    explicit Notice_scope(Graphics_container& container);
+    ~Notice_scope() noexcept(false);
+    Notice_scope(const Notice_scope&) = delete;
+    Notice_scope& operator=(const Notice_scope&) = delete;
+
+  private:
+    friend class Graphics_container;
+    Graphics_container& container_;
+    Notice_scope* const outer_;
+    const int exceptions_;
+    bool ordered_ = false;
+  };
+
   // Tell every observer, each with a list of its own. Observers registered
   // or removed meanwhile count from the next notification.
   void graphic_added_(int id) { notify_one_(&Content_changed_callback::on_graphics_added, id); }
@@ -230,7 +260,18 @@ protected:
 
 private:
   using Notification_ = void (Content_changed_callback::*)(const std::vector<int>&);
+  struct Notice_ {
+    Notification_ notification;
+    std::vector<int> ids;
+  };
+  // Kept for this thread's scope on this container if there is one, told
+  // at once otherwise.
   void notify_(Notification_ notification, const std::vector<int>& ids);
+  void tell_(Notification_ notification, const std::vector<int>& ids);
+  // Tells the kept notices in order, a callback's changes among them.
+  void tell_kept_(bool rethrow);
+  // This thread's innermost notice scope, on whichever container.
+  static Notice_scope*& innermost_scope_();
   // The same for one graphic, its list made only when someone listens.
   void notify_one_(Notification_ notification, int id);
 
@@ -240,6 +281,11 @@ private:
   // listening (the common case, once for every label a pass places) tells
   // so from one read instead of a hold of the mutex.
   std::atomic<std::size_t> callback_count_{0};
+  // Held by the thread whose scopes tell this container's notices; the
+  // notices and the telling flag belong to it.
+  std::recursive_mutex notice_order_;
+  std::deque<Notice_> kept_notices_;
+  bool telling_ = false;
 };
 
 } // namespace Map_renderer
