@@ -84,15 +84,15 @@ TEST(Curves_in_paths, adding_and_reading_back)
 
   Segment_buffer buffer;
   const Segment* s = p.get_segment(2, buffer, false);
-  ASSERT_EQ(s->get_geometry_type(), Geometry::Geometry::enum_bezier);
+  ASSERT_EQ(s->get_geometry_type(), Wexo_ostrel::Geometry::Geometry::enum_bezier);
   EXPECT_TRUE(s->equals(next));
   // The iterator hands out the same curves.
   auto it = p.query_segment_iterator();
   ASSERT_TRUE(it.next_path());
   const Segment* first = it.next_segment();
-  ASSERT_EQ(first->get_geometry_type(), Geometry::Geometry::enum_bezier);
+  ASSERT_EQ(first->get_geometry_type(), Wexo_ostrel::Geometry::Geometry::enum_bezier);
   EXPECT_EQ(static_cast<const Cubic_bezier*>(first)->get_control_point_2(), Point_2D(3, 2));
-  EXPECT_EQ(it.next_segment()->get_geometry_type(), Geometry::Geometry::enum_line);
+  EXPECT_EQ(it.next_segment()->get_geometry_type(), Wexo_ostrel::Geometry::Geometry::enum_line);
 }
 
 TEST(Curves_in_paths, measures_follow_the_curves)
@@ -183,19 +183,19 @@ TEST(Curves_in_paths, segment_streams_from_a_record_are_checked)
   for (const Case& c : bad) {
     auto [idx, params, flags] = make(c.index, c.flag, c.params);
     EXPECT_THROW(mp.set_segment_data(idx, params, flags, c.write_point),
-                 Geometry::Corrupted_geometry_exception)
+                 Wexo_ostrel::Geometry::Corrupted_geometry_exception)
         << c.name;
   }
   auto short_flags = Attribute_stream_base::create_byte_stream(2, 1);
   auto [idx, params, flags] = make(0, 2, 4);
   EXPECT_THROW(mp.set_segment_data(idx, params, short_flags, 4),
-               Geometry::Corrupted_geometry_exception);
+               Wexo_ostrel::Geometry::Corrupted_geometry_exception);
   mp.set_segment_data(idx, params, flags, 4);
   mp.inc_curve_type_(2, 1);
   mp.update_curve_counter_(1);
   Segment_buffer buffer;
   const Segment* s = p.get_segment(0, buffer, true);
-  ASSERT_EQ(s->get_geometry_type(), Geometry::Geometry::enum_bezier);
+  ASSERT_EQ(s->get_geometry_type(), Wexo_ostrel::Geometry::Geometry::enum_bezier);
   EXPECT_EQ(static_cast<const Cubic_bezier*>(s)->get_control_point_1(), Point_2D(0.5, 0.5));
 }
 
@@ -253,7 +253,8 @@ TEST(Curves_in_paths, runs_of_segments_from_another_path)
   EXPECT_EQ(vertices(q), (std::vector<Point_2D>{{-3, 0}, {0, 0}, {4, 0}, {5, 1}}));
   Segment_buffer buffer;
   EXPECT_TRUE(q.get_segment(1, buffer, false)->equals(arch));
-  EXPECT_EQ(q.get_segment(2, buffer, false)->get_geometry_type(), Geometry::Geometry::enum_line);
+  EXPECT_EQ(q.get_segment(2, buffer, false)->get_geometry_type(),
+            Wexo_ostrel::Geometry::Geometry::enum_line);
   EXPECT_NEAR(q.calculate_length_2D(), 3 + arch_length + std::sqrt(2.0), 1e-12);
 
   // The arch ring: the Bezier, then the closing line back to (0, 0).
@@ -333,7 +334,7 @@ TEST(Curves_in_paths, edits_keep_curves_with_their_vertices)
   p.reverse_path(0);
   EXPECT_EQ(vertices(p), (std::vector<Point_2D>{{5, 1}, {4, 0}, {0, 0}}));
   const Segment* s = p.get_segment(1, buffer, false);
-  ASSERT_EQ(s->get_geometry_type(), Geometry::Geometry::enum_bezier);
+  ASSERT_EQ(s->get_geometry_type(), Wexo_ostrel::Geometry::Geometry::enum_bezier);
   EXPECT_EQ(static_cast<const Cubic_bezier*>(s)->get_control_point_1(), Point_2D(3, 2));
   EXPECT_NEAR(p.calculate_length_2D(), length, 1e-12);
   p.reverse_path(0);
@@ -343,9 +344,10 @@ TEST(Curves_in_paths, edits_keep_curves_with_their_vertices)
   // segment, run backwards, and the area changes sign.
   Polygon ring = arch_ring();
   ring.reverse_path(0);
-  EXPECT_EQ(ring.get_segment(0, buffer, true)->get_geometry_type(), Geometry::Geometry::enum_line);
+  EXPECT_EQ(ring.get_segment(0, buffer, true)->get_geometry_type(),
+            Wexo_ostrel::Geometry::Geometry::enum_line);
   s = ring.get_segment(1, buffer, true);
-  ASSERT_EQ(s->get_geometry_type(), Geometry::Geometry::enum_bezier);
+  ASSERT_EQ(s->get_geometry_type(), Wexo_ostrel::Geometry::Geometry::enum_bezier);
   EXPECT_EQ(s->get_start_xy(), Point_2D(4, 0));
   EXPECT_NEAR(ring.calculate_area_2D(), -4.2, 1e-12);
 
@@ -400,7 +402,7 @@ TEST(Curves_in_paths, edits_keep_curves_with_their_vertices)
   EXPECT_EQ(vertices(closed), (std::vector<Point_2D>{{4, 0}, {0, 0}, {4, 0}, {4, 0}}));
   EXPECT_TRUE(closed.get_segment(1, buffer, false)->equals(arch));
   EXPECT_EQ(closed.get_segment(2, buffer, false)->get_geometry_type(),
-            Geometry::Geometry::enum_line);
+            Wexo_ostrel::Geometry::Geometry::enum_line);
 
   // Whole paths from another multipath bring their curves along, reversed
   // with the vertices when asked.
@@ -410,9 +412,10 @@ TEST(Curves_in_paths, edits_keep_curves_with_their_vertices)
   Polygon reversed = arch_ring();
   reversed.reverse_path(0);
   EXPECT_TRUE(both.get_segment(0, buffer, false)->equals(arch));
-  std::unique_ptr<Geometry::Geometry> backwards = reversed.get_segment(1, buffer, false)->clone();
+  std::unique_ptr<Wexo_ostrel::Geometry::Geometry> backwards =
+      reversed.get_segment(1, buffer, false)->clone();
   const Segment* copied_back = both.get_segment(3, buffer, false);
-  ASSERT_EQ(copied_back->get_geometry_type(), Geometry::Geometry::enum_bezier);
+  ASSERT_EQ(copied_back->get_geometry_type(), Wexo_ostrel::Geometry::Geometry::enum_bezier);
   EXPECT_TRUE(copied_back->equals(*backwards));
   EXPECT_NEAR(both.calculate_ring_area_2D(0), 4.2, 1e-12);
   EXPECT_NEAR(both.calculate_ring_area_2D(1), -4.2, 1e-12);
@@ -473,7 +476,7 @@ TEST(Curves_in_paths, arcs_in_paths)
   EXPECT_EQ(mp.get_segment_flags(0), Multi_path_impl::enum_arc_seg);
   Segment_buffer buffer;
   const Segment* s = ring.get_segment(0, buffer, false);
-  ASSERT_EQ(s->get_geometry_type(), Geometry::Geometry::enum_elliptic_arc);
+  ASSERT_EQ(s->get_geometry_type(), Wexo_ostrel::Geometry::Geometry::enum_elliptic_arc);
   EXPECT_TRUE(s->equals(upper_half()));
   EXPECT_NEAR(ring.calculate_area_2D(), 2 * pi_value, 1e-14);
   EXPECT_NEAR(ring.calculate_length_2D(), 2 * pi_value + 4, 1e-14);
@@ -531,16 +534,19 @@ TEST(Curves_in_paths, opening_and_partial_inserts_carry_curves)
   two.add_segment(Elliptic_arc(Point_2D(13, 0), Point_2D(10, 0), Point_2D(11.5, 1.5)), false);
   two.close_path_with_line();
   Segment_buffer buffer;
-  std::unique_ptr<Geometry::Geometry> second_arc = two.get_segment(3, buffer, false)->clone();
+  std::unique_ptr<Wexo_ostrel::Geometry::Geometry> second_arc =
+      two.get_segment(3, buffer, false)->clone();
   const double length = two.calculate_length_2D();
   impl(two).open_all_paths_and_duplicate_start_vertex();
   EXPECT_EQ(vertices(two),
             (std::vector<Point_2D>{{-2, 0}, {2, 0}, {-2, 0}, {10, 0}, {13, 0}, {10, 0}, {10, 0}}));
   EXPECT_FALSE(two.is_closed_path(0));
   EXPECT_TRUE(two.get_segment(0, buffer, false)->equals(upper_half()));
-  EXPECT_EQ(two.get_segment(1, buffer, false)->get_geometry_type(), Geometry::Geometry::enum_line);
+  EXPECT_EQ(two.get_segment(1, buffer, false)->get_geometry_type(),
+            Wexo_ostrel::Geometry::Geometry::enum_line);
   EXPECT_TRUE(two.get_segment(4, buffer, false)->equals(*second_arc));
-  EXPECT_EQ(two.get_segment(5, buffer, false)->get_geometry_type(), Geometry::Geometry::enum_line);
+  EXPECT_EQ(two.get_segment(5, buffer, false)->get_geometry_type(),
+            Wexo_ostrel::Geometry::Geometry::enum_line);
   EXPECT_NEAR(two.calculate_length_2D(), length, 1e-13);
 
   // Source: line, quarter ellipse, line.
@@ -676,8 +682,8 @@ TEST(Curves_in_paths, copied_paths_keep_the_curve_on_their_last_vertex)
       for (int v = s; v < s + closed->get_segment_count(p); ++v) {
         const Segment* seg = closed->get_segment(v, buffer, false);
         const bool curve = p == c.at && v == e - 1;
-        ASSERT_EQ(seg->get_geometry_type(),
-                  curve ? Geometry::Geometry::enum_bezier : Geometry::Geometry::enum_line)
+        ASSERT_EQ(seg->get_geometry_type(), curve ? Wexo_ostrel::Geometry::Geometry::enum_bezier
+                                                  : Wexo_ostrel::Geometry::Geometry::enum_line)
             << c.name << " vertex " << v;
         EXPECT_EQ(seg->get_start_xy(), closed->get_xy(v)) << c.name << " vertex " << v;
         EXPECT_EQ(seg->get_end_xy(), closed->get_xy(v + 1 < e ? v + 1 : s))

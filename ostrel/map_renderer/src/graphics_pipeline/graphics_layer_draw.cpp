@@ -164,7 +164,7 @@ void Graphics_layer::draw(const std::shared_ptr<HAL::Device>& device,
                           const std::shared_ptr<Display_properties>& dp)
 {
   Layer_2D::Map_binding_locker binding(shared_from_this());
-  const std::shared_ptr<Map> map = binding.map();
+  const std::shared_ptr<Map>& map = binding.map();
   if (!map || is_out_of_scale_range(dp->scale()))
     return;
   if (!m_hardware_resources_initialized) {

@@ -270,7 +270,9 @@ TEST(Graphics_layer, every_change_tells_its_listeners_outside_the_layers_lock)
       {"remove_graphics", [](mr::Graphics_layer& l, int id) { l.remove_graphics({id}); }},
       {"remove_all_graphics", [](mr::Graphics_layer& l, int) { l.remove_all_graphics(); }},
   };
-  for (const auto& [name, change] : changes) {
+  for (const auto& row : changes) {
+    const char* const name = row.first;
+    const Change& change = row.second;
     SCOPED_TRACE(name);
     auto layer = mr::Graphics_layer::create(nullptr);
     const int id = layer->add_graphic(point_graphic());
