@@ -178,7 +178,6 @@ void Graphics_container_label_data_source::let_go_of_reads_()
   m_known_symbol.reset();
   m_batch_symbol.reset();
   m_measured_symbol.reset();
-  m_last_symbol = nullptr;
   m_read_begin = 0;
   m_read_count = 0;
 }
@@ -249,9 +248,8 @@ bool Graphics_container_label_data_source::get_feature_(Graphics_container::Labe
       return false;
     drawn_with = symbol.get();
   }
-  if (drawn_with != m_last_symbol) {
+  if (drawn_with != m_measured_symbol.get()) {
     m_last_width_pixel = label_symbol_width_pixel(*drawn_with);
-    m_last_symbol = drawn_with;
     m_measured_symbol = read.symbol_known ? m_batch_symbol : symbol;
   }
   // The next batch's known symbol.

@@ -83,7 +83,10 @@ Label_layer::Label_request& Label_layer::Label_requests::push_back(Label_request
                 "blocks have the heap's alignment");
   const std::size_t block = count_ / per_block;
   if (block == blocks_.size()) {
-    blocks_.reserve(blocks_.size() + 1);
+    // Room for the pointer first, growing geometrically, so that a block
+    // taken is never lost to a failed push.
+    if (blocks_.size() == blocks_.capacity())
+      blocks_.reserve(2 * blocks_.size() + 1);
     blocks_.push_back(static_cast<Label_request*>(Kept_arrays::take(block_bytes)));
   }
   Label_request* const at =

@@ -91,12 +91,11 @@ private:
   // Decided once per query: the clause is applied only when it parsed
   // without errors and calls no functions.
   bool m_apply_where_clause = false;
-  // The symbol measured last, compared by address only: m_measured_symbol
-  // holds it, so that no other symbol can be made at its address while the
-  // width stands. Both go at the walk's end.
-  const Symbol* m_last_symbol = nullptr;
-  double m_last_width_pixel = 0.0;
+  // The symbol measured last and its width: held, so that no other symbol
+  // can be made at its address while the width stands. It goes at the
+  // walk's end.
   std::shared_ptr<Symbol> m_measured_symbol;
+  double m_last_width_pixel = 0.0;
   // The last symbol handed out with a counted reference, and the one the
   // batch being handed out was read against: a read flags a graphic drawn
   // with the batch's symbol instead of counting a reference. Both go at
