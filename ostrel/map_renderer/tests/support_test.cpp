@@ -5,6 +5,8 @@
 
 #include "support_fixture.h"
 
+#include <limits>
+
 namespace {
 
 using map_renderer_test::fake_sr;
@@ -191,6 +193,20 @@ TEST(Wrap_around, NormalizeGeometryFarAwayAndOverWideViews)
   ASSERT_EQ(out.size(), 3u);
   EXPECT_DOUBLE_EQ(envelope_of(out[1]).xmin, -90.0);
   EXPECT_DOUBLE_EQ(envelope_of(out[2]).xmin, -810.0);
+}
+
+TEST(Wrap_around, NormalizeGeometryBoundsTheCopiesOfAGeometryWiderThanAnyWorld)
+{
+  // A line reaching 1e300 or an infinity spans more worlds than memory could
+  // hold copies of; before the bound its copies grew until allocation failed.
+  const Envelope_2D view(-180, -1, 180, 1);
+  for (double far : {1e300, std::numeric_limits<double>::infinity(), 1e20}) {
+    std::vector<std::shared_ptr<Geometry>> out;
+    EXPECT_TRUE(mr::normalize_geometry(out, line(0, far), 360, view, Envelope_2D())) << far;
+    ASSERT_EQ(out.size(), 1025u) << far; // the line itself and its first 1,024 copies
+    for (std::size_t i = 1; i < out.size(); ++i)
+      EXPECT_DOUBLE_EQ(envelope_of(out[i]).xmin, -360.0 * static_cast<double>(i)) << far;
+  }
 }
 
 TEST(Skip_json, FindsExactFieldNamesOrStopsAtTheEnd)

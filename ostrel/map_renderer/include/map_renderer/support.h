@@ -47,7 +47,10 @@ struct Normalized_extent_2D {
 // Appends to out the geometry itself when visible in the view extent and a
 // translated clone for every other world copy of it that is; the symbol
 // margin's four numbers are added to the geometry's envelope when it is
-// proper. True when out is non-empty afterwards.
+// proper. A geometry spanning more worlds than any real data does (a
+// coordinate like 1e300 or an infinity) gets its first 1,024 copies, fewer
+// for one of many points (about 16 M points copied in all, at least 16
+// copies). True when out is non-empty afterwards.
 bool normalize_geometry(std::vector<std::shared_ptr<Geometry::Geometry>>& out,
                         const std::shared_ptr<Geometry::Geometry>& geometry, double world_width,
                         const Geometry::Envelope_2D& view_extent,
