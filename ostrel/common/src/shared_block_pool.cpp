@@ -138,6 +138,25 @@ void give(void* block, std::size_t size) noexcept
   list.head = node;
 }
 
+void release_kept() noexcept
+{
+  for (std::size_t index = 0; index < s_classes; ++index) {
+    List& list = s_lists.lists[index];
+    Node* node;
+    {
+      std::lock_guard<std::mutex> hold(list.lock);
+      node = list.head;
+      list.head = nullptr;
+    }
+    while (node) {
+      Node* next = node->next;
+      s_lists.kept.fetch_sub(class_bytes(index), std::memory_order_relaxed);
+      give_to_heap(node, class_bytes(index));
+      node = next;
+    }
+  }
+}
+
 bool pooled() noexcept
 {
   return s_pooled;

@@ -37,6 +37,10 @@ void* take(std::size_t size);
 // A block from take with the same size.
 void give(void* block, std::size_t size) noexcept;
 
+// Hands every kept block back to the heap: for tests that count what the
+// lists keep from a known start, whatever earlier tests left there.
+void release_kept() noexcept;
+
 // Observation for tests: whether blocks are kept at all (not under
 // AddressSanitizer), and the bytes the lists hold now.
 bool pooled() noexcept;

@@ -99,6 +99,9 @@ bool handed_out_again(const void* block, std::size_t bytes)
 
 TEST(Shared_room, its_block_goes_back_with_the_last_object_made_in_it)
 {
+  // Room in the pool's lists for the block to go back to, whatever earlier
+  // tests left there.
+  pool::release_kept();
   // The group, the sequence and a weak reference to the sequence let go
   // in each order, the maker's close before or after them.
   const struct Case {
@@ -169,6 +172,9 @@ TEST(Shared_room, its_block_goes_back_with_the_last_object_made_in_it)
 
 TEST(Shared_room, pieces_that_do_not_fit_come_from_the_pool_and_keep_the_room)
 {
+  // Room in the pool's lists for the block to go back to, whatever earlier
+  // tests left there.
+  pool::release_kept();
   // A room too small for the sequence: the group is in it, the sequence
   // and its arrays outside, and the room stays for the sequence (whose
   // counts refer to it) after the group and the maker are done.
@@ -293,6 +299,9 @@ TEST(Shared_room, a_sequence_that_grows_after_its_room_closed_takes_its_words_fr
 
 TEST(Shared_room, a_room_nothing_was_made_in_goes_back_at_close)
 {
+  // Room in the pool's lists for the block to go back to, whatever earlier
+  // tests left there.
+  pool::release_kept();
   if (!pool::pooled())
     GTEST_SKIP() << "blocks go straight to the heap under AddressSanitizer";
   Shared_room* room = Shared_room::open(500);

@@ -159,6 +159,8 @@ TEST_F(Vertex_storage_test, a_small_array_freed_on_one_thread_serves_the_next_on
   // 800 bytes: nothing else the test does between its gives and takes
   // uses that size class.
   constexpr std::size_t count = 200;
+  // Room in the lists, whatever the tests before this one left there.
+  pool::release_kept();
   std::vector<Vertex_words> made(3);
   for (auto& words : made)
     words.reserve(count);
