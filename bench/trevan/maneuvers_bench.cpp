@@ -242,13 +242,19 @@ void Maneuvers_generate_desktop_2000_records(benchmark::State& state)
 {
   check_worded();
   // Each side pays for its own output only: the results of the turn
-  // before are freed while the clock is stopped (assigning over them).
+  // before are freed while the clock is stopped, before the next execute
+  // rather than by assigning over them. The next execute's large request
+  // then merges their freed blocks, as the launcher's own next turn does
+  // for its results; freed after it, they would wait in the allocator's
+  // fast bins for generate's first large request to merge them on the
+  // clock.
   trevan::Recognition_results lists;
   // The paused execute's faults are counted too: its row below has them
   // alone.
   const trevan_bench::Page_faults_per_turn faults(state);
   for (auto _ : state) {
     state.PauseTiming();
+    lists = trevan::Recognition_results();
     lists = side().execute();
     state.ResumeTiming();
     generate_and_free(lists);

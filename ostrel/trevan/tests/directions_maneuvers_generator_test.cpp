@@ -1463,6 +1463,54 @@ TEST_F(Maneuvers_generator_test,
   }
 }
 
+TEST_F(Maneuvers_generator_test, each_maneuver_of_a_long_route_has_a_list_the_size_of_its_texts)
+{
+  // Over more maneuvers than are worded at a time, some arrive at the
+  // epoch, where the arrival time alone says nothing, and some a minute
+  // later, where it speaks; a departure and an arrival word fewer places.
+  // Each list is made at the size of its own maneuver's texts, whatever
+  // its neighbours word.
+  const Directions_resources::Language words =
+      text_generator_test::make_language({{"Turn", "{turn}"},
+                                          {"Depart", "{depart}"},
+                                          {"Arrive", "{arrive}"},
+                                          {"Sum", "{sum}"},
+                                          {"Len", "{len}"},
+                                          {"Tim", "{tim}"},
+                                          {"Eta", "#ArriveTime"},
+                                          {"Street", "{street}"},
+                                          {"StopSum", "{stop sum}"},
+                                          {"StopLen", "{stop len}"},
+                                          {"StopTim", "{stop tim}"},
+                                          {"Service", "{service}"}});
+  generator.set_style(style, words);
+  Recognition_results lists(1);
+  std::vector<bool> arrives;
+  for (int i = 0; i < 37; ++i) {
+    if (i == 0)
+      lists[0].push_back(result("S stop_depart 0:0-0:0 mt=18 stop_index=0", "Depart"));
+    else if (i == 20)
+      lists[0].push_back(result("S stop_arrive 3:0-3:0 mt=1 stop_index=0", "Arrive"));
+    else
+      lists[0].push_back(result("T maneuver " + std::to_string(i % 6) + ":0-" +
+                                    std::to_string(i % 6 + 1) + ":0 turn=90",
+                                "Turn"));
+    // Runs of each, of other lengths than a batch's.
+    arrives.push_back(i * 7 % 11 < 5);
+    lists[0].back()->local_arrive_time =
+        Wexo_ostrel::Common::Date_time::from_unix_milliseconds(arrives.back() ? 60000 : 0);
+  }
+  const auto maneuvers = run(lists, Units::minutes, Units::meters, Distance_units::miles,
+                             Route_shape_type::true_shape, true);
+  ASSERT_EQ(arrives.size(), maneuvers.size());
+  for (std::size_t i = 0; i < maneuvers.size(); ++i) {
+    SCOPED_TRACE("maneuver " + std::to_string(i));
+    const auto& strings = maneuvers[i].m_strings;
+    EXPECT_EQ(arrives[i], strings_text(strings).find("eta:") != std::string::npos);
+    EXPECT_EQ(strings.size(), strings.capacity());
+  }
+}
+
 TEST_F(Maneuvers_generator_test, unit_mismatches_are_unsupported_conversions)
 {
   const std::pair<Units, Units> cases[] = {{Units::meters, Units::meters},
