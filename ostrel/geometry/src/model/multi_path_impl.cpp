@@ -409,8 +409,15 @@ void Multi_path_impl::open_path(int path)
   if (path < 0 || path >= get_path_count())
     throw_invalid_argument_exception(
         message_text("path index ", path, " out of range [0, ", get_path_count(), ")").c_str());
+  // The closing segment goes: a curve it was has lost its end, and the last
+  // vertex of an open path starts nothing.
+  const int end = m_paths->read(path + 1);
+  const bool curve_dropped = (m_path_flags->read(path) & enum_closed) != 0 &&
+                             end > m_paths->read(path) && is_curve_at_(end - 1);
+  if (curve_dropped)
+    drop_curve_at_(end - 1);
   m_path_flags->clear_bits(path, static_cast<signed char>(enum_closed));
-  notify_modified(dirty_path_flags);
+  notify_modified(curve_dropped ? dirty_path_flags | dirty_coordinates : dirty_path_flags);
 }
 
 bool Multi_path_impl::open_path_and_duplicate_start_vertex(int path)

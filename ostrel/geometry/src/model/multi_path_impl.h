@@ -362,7 +362,8 @@ public:
   void update_curve_counter_(int count);
   void inc_curve_type_(int flags, int delta);
   // Installs segment streams read from a record, after checking that every
-  // curve's type and parameter range fit (Corrupted_geometry_exception).
+  // curve's type and parameter range fit and that none starts at the last
+  // vertex of an open path (Corrupted_geometry_exception).
   void set_segment_data(const std::shared_ptr<Attribute_stream_of_int32>& param_index,
                         const std::shared_ptr<Attribute_stream_of_dbl>& params,
                         const std::shared_ptr<Attribute_stream_of_int_8>& flags, int write_point);

@@ -1011,20 +1011,22 @@ void Multi_path_impl::copy_path_curves_(const Multi_path_impl& src, int src_path
   const int s = src.m_paths->read(src_path);
   const int k = src.m_paths->read(src_path + 1) - s;
   const bool closed = (src.m_path_flags->read(src_path) & enum_closed) != 0;
+  // The last vertex of an open path starts no segment, so no curve comes
+  // from it.
+  const int segments = closed ? k : k - 1;
   int needed = 0;
-  for (int j = 0; j < k; ++j)
+  for (int j = 0; j < segments; ++j)
     needed += Curve_segment_helper::size_in_buffer(src.get_segment_flags(s + j));
+  if (needed == 0)
+    return;
   init_segment_data_(needed);
   int copied = 0;
-  for (int j = 0; j < k; ++j) {
+  for (int j = 0; j < segments; ++j) {
     if (Curve_segment_helper::size_in_buffer(src.get_segment_flags(s + j)) == 0)
       continue;
     // Reversed, the segment that started at source vertex j starts where its
-    // end vertex landed, and runs the other way. The last vertex of an open
-    // path starts no segment; a curve it keeps (the closing segment the path
-    // had, or would have once closed) stays on the last vertex, run the other
-    // way, as reverse_path leaves it: that vertex is the source's first.
-    const int m = forward ? j : closed ? k - 1 - j : j == k - 1 ? k - 1 : k - 2 - j;
+    // end vertex landed, and runs the other way.
+    const int m = forward ? j : closed ? k - 1 - j : k - 2 - j;
     copy_curve_(src, s + j, o + m, !forward);
     ++copied;
   }
