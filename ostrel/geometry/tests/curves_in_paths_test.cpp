@@ -759,11 +759,11 @@ TEST(Curves_in_paths, runs_continuing_an_empty_path)
 TEST(Curves_in_paths, open_paths_never_end_in_a_curve)
 {
   const Point_2D nothing[1] = {{0, 0}};
-  // The ring (-2, 0), (2, 0) closed by the upper half run backwards.
+  // Adds the ring (-2, 0), (2, 0) closed by the upper half run backwards.
   auto ring_closed_by_an_arc = [](Polyline& p) {
     p.add_segment(upper_half(), true);
     p.close_path_with_line();
-    p.reverse_path(0);
+    p.reverse_path(p.get_path_count() - 1);
   };
   struct Case {
     const char* name;
@@ -846,6 +846,46 @@ TEST(Curves_in_paths, open_paths_never_end_in_a_curve)
        true,
        Envelope_2D(-2, 0, 2, 0),
        8},
+      {"line continuing a ring closed by an arc",
+       [&](Polyline& p) {
+         ring_closed_by_an_arc(p);
+         p.line_to(0, -3);
+       },
+       {{{-2, 0}, {2, 0}, {0, -3}}},
+       {0},
+       true,
+       Envelope_2D(-2, -3, 2, 0),
+       4 + 2 * std::sqrt(13.0)},
+      {"line after removing the path before a curve",
+       [&](Polyline& p) {
+         p.reserve(16);
+         const Point_2D line[2] = {{10, 10}, {11, 10}};
+         p.add_path(line, 2, true);
+         p.add_segment(arch, true);
+         p.remove_path(0);
+         p.line_to(5, 0);
+         p.line_to(5, 1);
+       },
+       {{{0, 0}, {4, 0}, {5, 0}, {5, 1}}},
+       {1},
+       false,
+       Envelope_2D(0, 0, 5, 1.5),
+       arch_length + 2},
+      {"line after removing a vertex before a ring closed by an arc",
+       [&](Polyline& p) {
+         p.reserve(16);
+         p.add_segment(arch, true);
+         p.line_to(4, -2);
+         ring_closed_by_an_arc(p);
+         p.remove_point(0, 2);
+         p.line_to(0, -3);
+         p.line_to(-1, -3);
+       },
+       {{{0, 0}, {4, 0}}, {{-2, 0}, {2, 0}, {0, -3}, {-1, -3}}},
+       {1, 0},
+       true,
+       Envelope_2D(-2, -3, 4, 1.5),
+       arch_length + 4 + std::sqrt(13.0) + 1 + std::sqrt(10.0)},
   };
   for (const Case& c : cases) {
     Polyline line;

@@ -302,6 +302,7 @@ void Multi_path_impl::before_new_segment_(int n)
     ++n;
   } else {
     ensure_path_streams_();
+    drop_closing_curve_of_last_path_();
   }
   m_path_end_slot = m_paths->get_element_address(m_paths->size() - 1);
   *m_path_end_slot = m_point_count + n;
@@ -313,6 +314,16 @@ void Multi_path_impl::before_new_segment_(int n)
     m_move_to_point->set_default_attribute_values();
     m_b_path_started = false;
   }
+}
+
+void Multi_path_impl::drop_closing_curve_of_last_path_()
+{
+  if (m_curve_count == 0 || m_point_count == 0)
+    return;
+  const int last = get_path_count() - 1;
+  if ((m_path_flags->read(last) & enum_closed) != 0 && m_paths->read(last) < m_point_count &&
+      is_curve_at_(m_point_count - 1))
+    drop_curve_at_(m_point_count - 1);
 }
 
 void Multi_path_impl::line_to_general_(double x, double y)

@@ -467,6 +467,9 @@ private:
   void ensure_path_streams_();
   void init_path_start_point_();
   void before_new_segment_(int n);
+  // Vertices appended to a closed path split its closing segment, as
+  // inserting them there does: a curve it was loses its end.
+  void drop_closing_curve_of_last_path_();
   // Creates the segment streams when missing and room for extra parameters.
   void init_segment_data_(int extra);
   void line_to_general_(double x, double y);
@@ -496,6 +499,11 @@ private:
   void copy_curve_(const Multi_path_impl& src, int src_vertex, int at, bool reversed);
   // Turns the curve starting at the vertex, if any, into a line.
   void drop_curve_at_(int vertex);
+  // Sets count segment entries from first, past the last vertex, to lines:
+  // a vertex appended there (line_to, a run of segments) starts a line
+  // unless told otherwise, and erasing vertices leaves copies of the last
+  // entries behind.
+  void clear_segment_entries_(int first, int count);
   // The segment entries of count vertices inserted at b into path (n
   // vertices before), splitting a curve they fall into.
   void insert_line_entries_(int path, int b, int count, int n);

@@ -902,6 +902,7 @@ void Multi_path_impl::remove_point(int path, int pos)
     drop_curve_at_(b);
     rare_().segment_flags->erase_range(b, 1, n);
     rare_().segment_param_index->erase_range(b, 1, n);
+    clear_segment_entries_(n - 1, 1);
   }
   for (int a = 0; a < m_description->get_attribute_count(); ++a) {
     if (stream_(a) == nullptr)
@@ -944,6 +945,7 @@ void Multi_path_impl::remove_path(int path)
       drop_curve_at_(v);
     rare_().segment_flags->erase_range(s, size, n);
     rare_().segment_param_index->erase_range(s, size, n);
+    clear_segment_entries_(n - size, size);
   }
   if (size > 0) {
     for (int a = 0; a < m_description->get_attribute_count(); ++a) {
@@ -1079,6 +1081,17 @@ void Multi_path_impl::drop_curve_at_(int vertex)
   update_curve_counter_(m_curve_count - 1);
   rare_().segment_flags->write(vertex, static_cast<signed char>(enum_line_seg));
   rare_().segment_param_index->write(vertex, -1);
+}
+
+void Multi_path_impl::clear_segment_entries_(int first, int count)
+{
+  Attribute_stream_of_int_8& flags = *rare_().segment_flags;
+  Attribute_stream_of_int32& index = *rare_().segment_param_index;
+  const int e = std::min({first + count, flags.size(), index.size()});
+  for (int i = first; i < e; ++i) {
+    flags.write(i, static_cast<signed char>(enum_line_seg));
+    index.write(i, -1);
+  }
 }
 
 void Multi_path_impl::insert_line_entries_(int path, int b, int count, int n)

@@ -253,6 +253,8 @@ void Multi_path_impl::add_segments_from_path(const Multi_path_impl& src_in, int 
   merge_vertex_description(src.get_description());
   if (k == 0)
     return;
+  if (!b_start_new_path)
+    drop_closing_curve_of_last_path_();
   const int n = m_point_count;
   resize_and_verify_(n + k);
   if (b_start_new_path) {
