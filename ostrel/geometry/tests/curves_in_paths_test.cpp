@@ -751,11 +751,13 @@ TEST(Curves_in_paths, runs_continuing_an_empty_path)
   }
 }
 
-// No open path ends in a curve, whatever built it: a segment continuing an
-// empty path gives that path its end alone (its start is no vertex there, as
-// for a run of segments continuing it), and the path before keeps its own
-// segments; opening a ring turns a closing curve into nothing. Each line is
-// then read whole: its box, its length and its shape record.
+// No open path ends in a curve, whatever built it, and no vertex takes up a
+// curve it was not given: a segment continuing an empty path gives that path
+// its end alone (its start is no vertex there, as for a run of segments
+// continuing it), and the path before keeps its own segments; opening a
+// ring, or appending to it, turns a closing curve into nothing; a vertex
+// appended after others were removed starts a line. Each line is then read
+// whole: its box, its length and its shape record.
 TEST(Curves_in_paths, open_paths_never_end_in_a_curve)
 {
   const Point_2D nothing[1] = {{0, 0}};
