@@ -1,7 +1,8 @@
 // Bezier curves held by polylines and polygons: building, reading back,
 // measures, transformation, equality, the curve counters, the parameter
-// stream and shape-record layouts, segment streams from a record, and whole
-// paths copied from another multipath with the curves they keep.
+// stream and shape-record layouts, segment streams from a record, whole
+// paths copied from another multipath with the curves they keep, and open
+// paths, which never end in a curve.
 #include "geometry/cubic_bezier.h"
 #include "geometry/elliptic_arc.h"
 #include "geometry/envelope_2d.h"
@@ -25,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 using namespace Wexo_ostrel;
 using namespace Wexo_ostrel::Geometry;
@@ -164,24 +166,27 @@ TEST(Curves_in_paths, segment_streams_from_a_record_are_checked)
   Point_2D pts[3] = {{0, 0}, {1, 0}, {2, 0}};
   p.add_path(pts, 3, true);
   Multi_path_impl& mp = impl(p);
-  auto make = [](int index, int flag, int params) {
+  auto make = [](int index, int flag, int params, int vertex = 0) {
     auto idx = Attribute_stream_base::create_index_stream(3, -1);
     auto flags = Attribute_stream_base::create_byte_stream(3, 1);
-    idx->write(0, index);
-    flags->write(0, static_cast<signed char>(flag));
+    idx->write(vertex, index);
+    flags->write(vertex, static_cast<signed char>(flag));
     return std::make_tuple(idx, Attribute_stream_base::create_double_stream(params, 0.5), flags);
   };
   struct Case {
     const char* name;
     int index, flag, params, write_point;
+    int vertex = 0;
   } bad[] = {
       {"index past the parameters", 2, 2, 4, 4},
       {"negative index", -1, 2, 4, 4},
       {"unknown segment type", 0, 3, 4, 4},
       {"write point past the end", 0, 2, 4, 5},
+      // The line is open: its last vertex starts no segment.
+      {"curve from the last vertex", 0, 2, 4, 4, 2},
   };
   for (const Case& c : bad) {
-    auto [idx, params, flags] = make(c.index, c.flag, c.params);
+    auto [idx, params, flags] = make(c.index, c.flag, c.params, c.vertex);
     EXPECT_THROW(mp.set_segment_data(idx, params, flags, c.write_point),
                  Wexo_ostrel::Geometry::Corrupted_geometry_exception)
         << c.name;
@@ -587,17 +592,12 @@ TEST(Curves_in_paths, opening_and_partial_inserts_carry_curves)
 
 namespace {
 
-// The path (0, 0), (4, -2), (4, 0), open, whose last vertex keeps the arch
-// run backwards, from (4, 0) to (0, 0): it was the path's closing segment
-// before the path was opened.
-Polyline opened_arch_path()
+// The open path (0, 0), (4, 0), (4, -2): the arch, then a line.
+Polyline arch_then_line()
 {
   Polyline p;
   p.add_segment(arch, true);
   p.line_to(4, -2);
-  p.close_path_with_line();
-  p.reverse_path(0);
-  impl(p).open_path(0);
   return p;
 }
 
@@ -609,15 +609,14 @@ std::vector<unsigned char> shape_record(const Multi_path& g)
 
 } // namespace
 
-// A whole path copied from another multipath lands in its own room: an open
-// path's last vertex starts no segment, and the curve it keeps there stays on
-// the copy's last vertex (run the other way when the path is reversed, as
-// reverse_path leaves it), so that closing the copy closes it with that curve.
-TEST(Curves_in_paths, copied_paths_keep_the_curve_on_their_last_vertex)
+// A whole path copied from another multipath lands in its own room, its
+// curves on the vertices that start them there: a reversed open path's
+// curve starts where its end vertex landed, and runs the other way.
+TEST(Curves_in_paths, copied_paths_keep_their_curves_in_their_own_room)
 {
-  const Polyline src = opened_arch_path();
+  const Polyline src = arch_then_line();
   ASSERT_FALSE(src.is_closed_path(0));
-  ASSERT_TRUE(src.is_non_linear_segment(2));
+  ASSERT_TRUE(src.is_non_linear_segment(0));
   Cubic_bezier back(arch);
   back.reverse();
   enum Route { insert, add_path, add };
@@ -665,23 +664,23 @@ TEST(Curves_in_paths, copied_paths_keep_the_curve_on_their_last_vertex)
       break;
     }
     std::vector<std::vector<Point_2D>> want = {{first, first + 3}, {second, second + 3}};
-    want.insert(want.begin() + c.at, c.forward ? std::vector<Point_2D>{{0, 0}, {4, -2}, {4, 0}}
-                                               : std::vector<Point_2D>{{4, 0}, {4, -2}, {0, 0}});
+    want.insert(want.begin() + c.at, c.forward ? std::vector<Point_2D>{{0, 0}, {4, 0}, {4, -2}}
+                                               : std::vector<Point_2D>{{4, -2}, {4, 0}, {0, 0}});
     ASSERT_EQ(paths_of(*dst), want) << c.name;
     ASSERT_EQ(dst->is_closed_path(c.at), c.polygon) << c.name;
     for (int p = 0; p < 3; ++p)
       EXPECT_EQ(impl(*dst).get_number_of_curves(p), p == c.at ? 1 : 0) << c.name << " path " << p;
-    EXPECT_TRUE(dst->is_non_linear_segment(dst->get_path_end(c.at) - 1)) << c.name;
 
-    // Every segment, with the copy closed: lines between the vertices, and
-    // the kept curve from the last vertex back to the first.
+    // Every segment, with the copy closed: the arch (or its reverse) from
+    // the vertex it starts at, lines everywhere else, the closing one too.
     std::unique_ptr<Multi_path> closed(static_cast<Multi_path*>(dst->clone().release()));
     impl(*closed).close_path_with_line(c.at);
+    const int curve_at = closed->get_path_start(c.at) + (c.forward ? 0 : 1);
     for (int p = 0; p < 3; ++p) {
       const int s = closed->get_path_start(p), e = closed->get_path_end(p);
       for (int v = s; v < s + closed->get_segment_count(p); ++v) {
         const Segment* seg = closed->get_segment(v, buffer, false);
-        const bool curve = p == c.at && v == e - 1;
+        const bool curve = v == curve_at;
         ASSERT_EQ(seg->get_geometry_type(), curve ? Wexo_ostrel::Geometry::Geometry::enum_bezier
                                                   : Wexo_ostrel::Geometry::Geometry::enum_line)
             << c.name << " vertex " << v;
@@ -689,18 +688,18 @@ TEST(Curves_in_paths, copied_paths_keep_the_curve_on_their_last_vertex)
         EXPECT_EQ(seg->get_end_xy(), closed->get_xy(v + 1 < e ? v + 1 : s))
             << c.name << " vertex " << v;
         if (curve) {
-          EXPECT_TRUE(seg->equals(c.forward ? back : arch)) << c.name;
+          EXPECT_TRUE(seg->equals(c.forward ? arch : back)) << c.name;
         }
       }
     }
 
-    // Closed, the same record as the source path reversed in place, then
-    // copied forwards. (Open, the kept curve bounds nothing: the box of such
-    // a path is not asked for here.)
+    // The same record, open and closed, as the source path reversed in
+    // place, then copied forwards.
     Polyline turned(src);
     if (!c.forward)
       turned.reverse_path(0);
     reference->insert_path(c.at, turned, 0, true);
+    EXPECT_EQ(shape_record(*dst), shape_record(*reference)) << c.name;
     impl(*reference).close_path_with_line(c.at);
     EXPECT_EQ(shape_record(*closed), shape_record(*reference)) << c.name;
   }
@@ -749,5 +748,178 @@ TEST(Curves_in_paths, runs_continuing_an_empty_path)
           dst.get_segment(dst.get_path_start(last) + c.curve_at, buffer, false)->equals(arch))
           << c.name;
     }
+  }
+}
+
+// No open path ends in a curve, whatever built it, and no vertex takes up a
+// curve it was not given: a segment continuing an empty path gives that path
+// its end alone (its start is no vertex there, as for a run of segments
+// continuing it), and the path before keeps its own segments; opening a
+// ring, or appending to it, turns a closing curve into nothing; a vertex
+// appended after others were removed starts a line. Each line is then read
+// whole: its box, its length and its shape record.
+TEST(Curves_in_paths, open_paths_never_end_in_a_curve)
+{
+  const Point_2D nothing[1] = {{0, 0}};
+  // Adds the ring (-2, 0), (2, 0) closed by the upper half run backwards.
+  auto ring_closed_by_an_arc = [](Polyline& p) {
+    p.add_segment(upper_half(), true);
+    p.close_path_with_line();
+    p.reverse_path(p.get_path_count() - 1);
+  };
+  struct Case {
+    const char* name;
+    std::function<void(Polyline&)> build;
+    std::vector<std::vector<Point_2D>> paths;
+    std::vector<int> curves; // per path
+    bool closed;             // the last path
+    Envelope_2D box;
+    double length;
+  } cases[] = {
+      {"Bezier onto an empty path after a line",
+       [&](Polyline& p) {
+         const Point_2D line[2] = {{-1, 0}, {0, 0}};
+         p.add_path(line, 2, true);
+         p.add_path(nothing, 0, true);
+         p.add_segment(arch, false);
+       },
+       {{{-1, 0}, {0, 0}}, {{4, 0}}},
+       {0, 0},
+       false,
+       Envelope_2D(-1, 0, 4, 0),
+       1},
+      {"Bezier onto an empty path after a ring",
+       [&](Polyline& p) {
+         const Point_2D ring[3] = {{-1, -1}, {0, -1}, {0, 0}};
+         p.add_path(ring, 3, true);
+         p.close_path_with_line();
+         p.add_path(nothing, 0, true);
+         p.add_segment(arch, false);
+       },
+       {{{-1, -1}, {0, -1}, {0, 0}}, {{4, 0}}},
+       {0, 0},
+       false,
+       Envelope_2D(-1, -1, 4, 0),
+       2 + std::sqrt(2.0)},
+      {"circular arc onto an empty path, starting elsewhere",
+       [&](Polyline& p) {
+         const Point_2D line[2] = {{9, 9}, {10, 10}};
+         p.add_path(line, 2, true);
+         p.add_path(nothing, 0, true);
+         p.add_segment(upper_half(), false);
+       },
+       {{{9, 9}, {10, 10}}, {{2, 0}}},
+       {0, 0},
+       false,
+       Envelope_2D(2, 0, 10, 10),
+       std::sqrt(2.0)},
+      {"elliptic arc onto an empty path, continued by a line and a Bezier",
+       [&](Polyline& p) {
+         const Point_2D line[2] = {{3, -1}, {3, 0}};
+         p.add_path(line, 2, true);
+         p.add_path(nothing, 0, true);
+         p.add_segment(quarter(), false);
+         p.line_to(0, 0);
+         p.add_segment(arch, false);
+       },
+       {{{3, -1}, {3, 0}}, {{0, 1}, {0, 0}, {4, 0}}},
+       {0, 1},
+       false,
+       Envelope_2D(0, -1, 4, 1.5),
+       2 + arch_length},
+      {"ring closed by an arc, opened",
+       [&](Polyline& p) {
+         ring_closed_by_an_arc(p);
+         impl(p).open_path(0);
+       },
+       {{{-2, 0}, {2, 0}}},
+       {0},
+       false,
+       Envelope_2D(-2, 0, 2, 0),
+       4},
+      {"ring closed by an arc, opened and closed again",
+       [&](Polyline& p) {
+         ring_closed_by_an_arc(p);
+         impl(p).open_path(0);
+         p.close_path_with_line();
+       },
+       {{{-2, 0}, {2, 0}}},
+       {0},
+       true,
+       Envelope_2D(-2, 0, 2, 0),
+       8},
+      {"line continuing a ring closed by an arc",
+       [&](Polyline& p) {
+         ring_closed_by_an_arc(p);
+         p.line_to(0, -3);
+       },
+       {{{-2, 0}, {2, 0}, {0, -3}}},
+       {0},
+       true,
+       Envelope_2D(-2, -3, 2, 0),
+       4 + 2 * std::sqrt(13.0)},
+      {"line after removing the path before a curve",
+       [&](Polyline& p) {
+         p.reserve(16);
+         const Point_2D line[2] = {{10, 10}, {11, 10}};
+         p.add_path(line, 2, true);
+         p.add_segment(arch, true);
+         p.remove_path(0);
+         p.line_to(5, 0);
+         p.line_to(5, 1);
+       },
+       {{{0, 0}, {4, 0}, {5, 0}, {5, 1}}},
+       {1},
+       false,
+       Envelope_2D(0, 0, 5, 1.5),
+       arch_length + 2},
+      {"line after removing a vertex before a ring closed by an arc",
+       [&](Polyline& p) {
+         p.reserve(16);
+         p.add_segment(arch, true);
+         p.line_to(4, -2);
+         ring_closed_by_an_arc(p);
+         p.remove_point(0, 2);
+         p.line_to(0, -3);
+         p.line_to(-1, -3);
+       },
+       {{{0, 0}, {4, 0}}, {{-2, 0}, {2, 0}, {0, -3}, {-1, -3}}},
+       {1, 0},
+       true,
+       Envelope_2D(-2, -3, 4, 1.5),
+       arch_length + 4 + std::sqrt(13.0) + 1 + std::sqrt(10.0)},
+  };
+  for (const Case& c : cases) {
+    Polyline line;
+    EXPECT_NO_THROW(c.build(line)) << c.name;
+    EXPECT_EQ(paths_of(line), c.paths) << c.name;
+    if (paths_of(line) != c.paths)
+      continue;
+    const int last = line.get_path_count() - 1;
+    EXPECT_EQ(line.is_closed_path(last), c.closed) << c.name;
+    for (int p = 0; p <= last; ++p) {
+      EXPECT_EQ(line.get_number_of_curves(p), c.curves[p]) << c.name << " path " << p;
+      if (!line.is_closed_path(p)) {
+        EXPECT_FALSE(line.is_non_linear_segment(line.get_path_end(p) - 1))
+            << c.name << " path " << p;
+      }
+    }
+    Envelope_2D box;
+    EXPECT_NO_THROW(line.query_envelope(box)) << c.name;
+    EXPECT_EQ(box, c.box) << c.name;
+    EXPECT_NEAR(line.calculate_length_2D(), c.length, 1e-14) << c.name;
+    // The record reads back as a line that writes the same record (a closed
+    // path comes back open, ending on its first vertex).
+    std::shared_ptr<Byte_buffer> record;
+    EXPECT_NO_THROW(record = Operator_export_to_wexo_shape::local()->execute(0, &line, nullptr))
+        << c.name;
+    if (!record)
+      continue;
+    std::shared_ptr<Wexo_ostrel::Geometry::Geometry> read =
+        Operator_import_from_wexo_shape::local()->execute(
+            0, Wexo_ostrel::Geometry::Geometry::enum_polyline, *record, nullptr);
+    EXPECT_EQ(shape_record(static_cast<const Multi_path&>(*read)),
+              std::vector<unsigned char>(record->data(), record->data() + record->size()))
+        << c.name;
   }
 }

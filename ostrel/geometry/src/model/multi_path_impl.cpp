@@ -302,6 +302,7 @@ void Multi_path_impl::before_new_segment_(int n)
     ++n;
   } else {
     ensure_path_streams_();
+    drop_closing_curve_of_last_path_();
   }
   m_path_end_slot = m_paths->get_element_address(m_paths->size() - 1);
   *m_path_end_slot = m_point_count + n;
@@ -313,6 +314,16 @@ void Multi_path_impl::before_new_segment_(int n)
     m_move_to_point->set_default_attribute_values();
     m_b_path_started = false;
   }
+}
+
+void Multi_path_impl::drop_closing_curve_of_last_path_()
+{
+  if (m_curve_count == 0 || m_point_count == 0)
+    return;
+  const int last = get_path_count() - 1;
+  if ((m_path_flags->read(last) & enum_closed) != 0 && m_paths->read(last) < m_point_count &&
+      is_curve_at_(m_point_count - 1))
+    drop_curve_at_(m_point_count - 1);
 }
 
 void Multi_path_impl::line_to_general_(double x, double y)
@@ -409,8 +420,15 @@ void Multi_path_impl::open_path(int path)
   if (path < 0 || path >= get_path_count())
     throw_invalid_argument_exception(
         message_text("path index ", path, " out of range [0, ", get_path_count(), ")").c_str());
+  // The closing segment goes: a curve it was has lost its end, and the last
+  // vertex of an open path starts nothing.
+  const int end = m_paths->read(path + 1);
+  const bool curve_dropped = (m_path_flags->read(path) & enum_closed) != 0 &&
+                             end > m_paths->read(path) && is_curve_at_(end - 1);
+  if (curve_dropped)
+    drop_curve_at_(end - 1);
   m_path_flags->clear_bits(path, static_cast<signed char>(enum_closed));
-  notify_modified(dirty_path_flags);
+  notify_modified(curve_dropped ? dirty_path_flags | dirty_coordinates : dirty_path_flags);
 }
 
 bool Multi_path_impl::open_path_and_duplicate_start_vertex(int path)

@@ -362,7 +362,8 @@ public:
   void update_curve_counter_(int count);
   void inc_curve_type_(int flags, int delta);
   // Installs segment streams read from a record, after checking that every
-  // curve's type and parameter range fit (Corrupted_geometry_exception).
+  // curve's type and parameter range fit and that none starts at the last
+  // vertex of an open path (Corrupted_geometry_exception).
   void set_segment_data(const std::shared_ptr<Attribute_stream_of_int32>& param_index,
                         const std::shared_ptr<Attribute_stream_of_dbl>& params,
                         const std::shared_ptr<Attribute_stream_of_int_8>& flags, int write_point);
@@ -466,6 +467,9 @@ private:
   void ensure_path_streams_();
   void init_path_start_point_();
   void before_new_segment_(int n);
+  // Vertices appended to a closed path split its closing segment, as
+  // inserting them there does: a curve it was loses its end.
+  void drop_closing_curve_of_last_path_();
   // Creates the segment streams when missing and room for extra parameters.
   void init_segment_data_(int extra);
   void line_to_general_(double x, double y);
@@ -495,6 +499,11 @@ private:
   void copy_curve_(const Multi_path_impl& src, int src_vertex, int at, bool reversed);
   // Turns the curve starting at the vertex, if any, into a line.
   void drop_curve_at_(int vertex);
+  // Sets count segment entries from first, past the last vertex, to lines:
+  // a vertex appended there (line_to, a run of segments) starts a line
+  // unless told otherwise, and erasing vertices leaves copies of the last
+  // entries behind.
+  void clear_segment_entries_(int first, int count);
   // The segment entries of count vertices inserted at b into path (n
   // vertices before), splitting a curve they fall into.
   void insert_line_entries_(int path, int b, int count, int n);

@@ -902,6 +902,7 @@ void Multi_path_impl::remove_point(int path, int pos)
     drop_curve_at_(b);
     rare_().segment_flags->erase_range(b, 1, n);
     rare_().segment_param_index->erase_range(b, 1, n);
+    clear_segment_entries_(n - 1, 1);
   }
   for (int a = 0; a < m_description->get_attribute_count(); ++a) {
     if (stream_(a) == nullptr)
@@ -944,6 +945,7 @@ void Multi_path_impl::remove_path(int path)
       drop_curve_at_(v);
     rare_().segment_flags->erase_range(s, size, n);
     rare_().segment_param_index->erase_range(s, size, n);
+    clear_segment_entries_(n - size, size);
   }
   if (size > 0) {
     for (int a = 0; a < m_description->get_attribute_count(); ++a) {
@@ -1011,20 +1013,22 @@ void Multi_path_impl::copy_path_curves_(const Multi_path_impl& src, int src_path
   const int s = src.m_paths->read(src_path);
   const int k = src.m_paths->read(src_path + 1) - s;
   const bool closed = (src.m_path_flags->read(src_path) & enum_closed) != 0;
+  // The last vertex of an open path starts no segment, so no curve comes
+  // from it.
+  const int segments = closed ? k : k - 1;
   int needed = 0;
-  for (int j = 0; j < k; ++j)
+  for (int j = 0; j < segments; ++j)
     needed += Curve_segment_helper::size_in_buffer(src.get_segment_flags(s + j));
+  if (needed == 0)
+    return;
   init_segment_data_(needed);
   int copied = 0;
-  for (int j = 0; j < k; ++j) {
+  for (int j = 0; j < segments; ++j) {
     if (Curve_segment_helper::size_in_buffer(src.get_segment_flags(s + j)) == 0)
       continue;
     // Reversed, the segment that started at source vertex j starts where its
-    // end vertex landed, and runs the other way. The last vertex of an open
-    // path starts no segment; a curve it keeps (the closing segment the path
-    // had, or would have once closed) stays on the last vertex, run the other
-    // way, as reverse_path leaves it: that vertex is the source's first.
-    const int m = forward ? j : closed ? k - 1 - j : j == k - 1 ? k - 1 : k - 2 - j;
+    // end vertex landed, and runs the other way.
+    const int m = forward ? j : closed ? k - 1 - j : k - 2 - j;
     copy_curve_(src, s + j, o + m, !forward);
     ++copied;
   }
@@ -1077,6 +1081,17 @@ void Multi_path_impl::drop_curve_at_(int vertex)
   update_curve_counter_(m_curve_count - 1);
   rare_().segment_flags->write(vertex, static_cast<signed char>(enum_line_seg));
   rare_().segment_param_index->write(vertex, -1);
+}
+
+void Multi_path_impl::clear_segment_entries_(int first, int count)
+{
+  Attribute_stream_of_int_8& flags = *rare_().segment_flags;
+  Attribute_stream_of_int32& index = *rare_().segment_param_index;
+  const int e = std::min({first + count, flags.size(), index.size()});
+  for (int i = first; i < e; ++i) {
+    flags.write(i, static_cast<signed char>(enum_line_seg));
+    index.write(i, -1);
+  }
 }
 
 void Multi_path_impl::insert_line_entries_(int path, int b, int count, int n)

@@ -106,14 +106,21 @@ void Multi_path_impl::add_segment(const Segment& segment, bool b_start_new_path)
   if (!rare_().scratch_point)
     rare_w_().scratch_point.reset(new Point(m_description));
   const bool new_path = b_start_new_path || m_point_count == 0;
-  if (kind != enum_line_seg && !new_path && !(get_xy(m_point_count - 1) == segment.get_start_xy()))
+  // Continuing an empty path, the segment has no start vertex there: the
+  // path takes its end alone, as a run of segments continuing it does, and a
+  // curve without its start is no segment. It never lands on the vertex
+  // before, which ends another path.
+  const bool onto_empty_path =
+      !new_path && !m_b_path_started && get_path_size(get_path_count() - 1) == 0;
+  if (kind != enum_line_seg && !new_path && !onto_empty_path &&
+      !(get_xy(m_point_count - 1) == segment.get_start_xy()))
     throw_invalid_argument_exception("add_segment: start point mismatch");
   if (new_path) {
     segment.query_start(*rare_().scratch_point);
     start_path(*rare_().scratch_point);
   }
   segment.get_(1, *rare_().scratch_point);
-  if (kind == enum_line_seg) {
+  if (kind == enum_line_seg || onto_empty_path) {
     line_to(*rare_().scratch_point);
     return;
   }
@@ -182,6 +189,15 @@ void Multi_path_impl::set_segment_data(
                                                       v, " outside ", params->size(), " parameters")
                                              .c_str());
   }
+  // The last vertex of an open path starts no segment: a curve there has no
+  // end.
+  for (int p = 0, c = m_point_count > 0 ? get_path_count() : 0; p < c; ++p) {
+    const int end = m_paths->read(p + 1);
+    if ((m_path_flags->read(p) & enum_closed) == 0 && end > m_paths->read(p) &&
+        (flags->read(end - 1) & 7) != enum_line_seg)
+      throw_Corrupted_geometry_exception(
+          message_text("curve at vertex ", end - 1, " ends open path ", p).c_str());
+  }
   Rare_parts& r = rare_w_();
   r.segment_param_index = param_index;
   r.segment_params = params;
@@ -237,6 +253,8 @@ void Multi_path_impl::add_segments_from_path(const Multi_path_impl& src_in, int 
   merge_vertex_description(src.get_description());
   if (k == 0)
     return;
+  if (!b_start_new_path)
+    drop_closing_curve_of_last_path_();
   const int n = m_point_count;
   resize_and_verify_(n + k);
   if (b_start_new_path) {

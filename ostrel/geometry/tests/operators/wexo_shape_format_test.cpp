@@ -421,6 +421,17 @@ TEST(Wexo_shape_format, stored_arc_angles_of_any_size)
   }
 }
 
+// A line's last point starts no segment: a record with a curve from there
+// is refused rather than read into a line that ends in a curve.
+TEST(Wexo_shape_format, curve_from_a_lines_last_point_is_refused)
+{
+  for (int type : {1, 5}) {
+    std::shared_ptr<Byte_buffer> record = point_arc_record(type, 0.0, 1.0);
+    record->write_int32(84, 1); // from the part's last point
+    EXPECT_EQ(thrown_message([&] { read(*record); }), "c_corrupted_shape") << type;
+  }
+}
+
 // A ring that starts at a NaN vertex closes on that vertex: its closing
 // point is dropped on reading like any other, so rewrites do not grow it.
 TEST(Wexo_shape_format, nan_vertices_stable_across_rewrites)
