@@ -827,9 +827,11 @@ TEST(Curves_in_paths, open_paths_never_end_in_a_curve)
        false,
        Envelope_2D(0, -1, 4, 1.5),
        2 + arch_length},
-      {"ring closed by an arc, opened",
+      {"ring closed by an arc, its box asked, opened",
        [&](Polyline& p) {
          ring_closed_by_an_arc(p);
+         Envelope_2D before;
+         p.query_envelope(before); // the arc's box, kept until the path changes
          impl(p).open_path(0);
        },
        {{{-2, 0}, {2, 0}}},
@@ -858,6 +860,33 @@ TEST(Curves_in_paths, open_paths_never_end_in_a_curve)
        true,
        Envelope_2D(-2, -3, 2, 0),
        4 + 2 * std::sqrt(13.0)},
+      {"run of segments continuing a ring closed by an arc",
+       [&](Polyline& p) {
+         ring_closed_by_an_arc(p);
+         Polyline run;
+         const Point_2D from[3] = {{2, 0}, {0, -3}, {-1, -3}};
+         run.add_path(from, 3, true);
+         p.add_segments_from_path(run, 0, 0, 2, false);
+       },
+       {{{-2, 0}, {2, 0}, {0, -3}, {-1, -3}}},
+       {0},
+       true,
+       Envelope_2D(-2, -3, 2, 0),
+       4 + std::sqrt(13.0) + 1 + std::sqrt(10.0)},
+      {"lines appended into room reserved after a curve",
+       [&](Polyline& p) {
+         Polyline curved;
+         curved.add_segment(arch, true);
+         p.add(curved, false);
+         p.reserve(p.get_point_count() + 5);
+         p.line_to(5, 0);
+         p.line_to(5, 1);
+       },
+       {{{0, 0}, {4, 0}, {5, 0}, {5, 1}}},
+       {1},
+       false,
+       Envelope_2D(0, 0, 5, 1.5),
+       arch_length + 2},
       {"line after removing the path before a curve",
        [&](Polyline& p) {
          p.reserve(16);
@@ -922,4 +951,14 @@ TEST(Curves_in_paths, open_paths_never_end_in_a_curve)
               std::vector<unsigned char>(record->data(), record->data() + record->size()))
         << c.name;
   }
+  // A polygon's empty ring is closed: a vertex added to it leaves the ring
+  // before, and its closing arc, as they were.
+  Polygon polygon;
+  polygon.add_segment(upper_half(), true);
+  polygon.reverse_path(0);
+  polygon.add_path(nothing, 0, true);
+  polygon.line_to(5, 5);
+  EXPECT_EQ(paths_of(polygon), (std::vector<std::vector<Point_2D>>{{{-2, 0}, {2, 0}}, {{5, 5}}}));
+  EXPECT_EQ(polygon.get_number_of_curves(0), 1);
+  EXPECT_NEAR(polygon.calculate_length_2D(), 4 + 2 * pi_value, 1e-14);
 }

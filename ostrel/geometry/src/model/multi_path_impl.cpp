@@ -603,6 +603,12 @@ void Multi_path_impl::reserve(int n)
   reserve_impl_(n);
   if (n >= 1)
     ensure_path_streams_();
+  // The curves' streams keep the vertex streams' room, as after a growth:
+  // a vertex appended into the reserved room reads its segment's flag.
+  if (rare_().segment_flags && rare_().segment_flags->size() < m_reserved_point_count) {
+    rare_().segment_flags->resize(m_reserved_point_count, static_cast<double>(enum_line_seg));
+    rare_().segment_param_index->resize(m_reserved_point_count, -1.0);
+  }
 }
 
 // Copying.
