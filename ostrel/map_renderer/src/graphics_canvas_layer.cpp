@@ -1,8 +1,9 @@
 // The canvas graphics layer's graphics by id: storing, replacing, removing,
 // ordering, selecting, moving and the attribute operations. Every change
 // redraws the area it touched (the graphic's envelope grown by its symbol)
-// and tells the content-changed observers, inside the write lock, so that
-// observers see the changes in the order they were made.
+// and tells the content-changed observers once its write lock is let go,
+// in the order the changes were made, so that an observer may call the
+// layer back. Each change opens its notice scope before it takes the lock.
 #include "map_renderer/graphics_canvas_layer.h"
 
 #include <algorithm>
@@ -271,6 +272,7 @@ int Graphics_canvas_layer::add_graphic(const std::shared_ptr<Graphic>& graphic)
 {
   if (!graphic)
     return -1;
+  Notice_scope notices(*this);
   Write_hold hold(lock_);
   const int id = store_(graphic);
   update(get_graphic_envelope_(graphic, get_fringe_scale_()));
@@ -285,6 +287,7 @@ void Graphics_canvas_layer::add_graphics(const std::vector<std::shared_ptr<Graph
   if (graphics.empty())
     return;
   first_id = last_id = -1;
+  Notice_scope notices(*this);
   Write_hold hold(lock_);
   const double scale = get_fringe_scale_();
   std::vector<int> ids;
@@ -358,6 +361,7 @@ void Graphics_canvas_layer::replace_graphic(int id, const std::shared_ptr<Graphi
 {
   if (!graphic)
     throw Common::Null_ptr_exception("Graphic must not be null!", Common::component_map_renderer);
+  Notice_scope notices(*this);
   Write_hold hold(lock_);
   const double scale = get_fringe_scale_();
   Envelope_2D area = get_graphic_envelope_(find_(id)->second, scale);
@@ -375,6 +379,7 @@ void Graphics_canvas_layer::replace_graphics(
   for (const auto& entry : graphics)
     if (!entry.second)
       throw Common::Null_ptr_exception("Graphic must not be null!", Common::component_map_renderer);
+  Notice_scope notices(*this);
   Write_hold hold(lock_);
   const double scale = get_fringe_scale_();
   Envelope_2D area;
@@ -393,6 +398,7 @@ void Graphics_canvas_layer::replace_graphics(
 
 void Graphics_canvas_layer::remove_graphic(int id)
 {
+  Notice_scope notices(*this);
   Write_hold hold(lock_);
   const auto entry = find_(id);
   const std::shared_ptr<Graphic> graphic = entry->second;
@@ -409,6 +415,7 @@ void Graphics_canvas_layer::remove_graphics(const std::vector<int>& ids)
 {
   if (ids.empty())
     return;
+  Notice_scope notices(*this);
   Write_hold hold(lock_);
   // All or nothing: an unknown id is found before anything is removed.
   for (int id : ids)
@@ -436,6 +443,7 @@ void Graphics_canvas_layer::remove_graphics(const std::vector<int>& ids)
 
 void Graphics_canvas_layer::remove_all_graphics()
 {
+  Notice_scope notices(*this);
   Write_hold hold(lock_);
   if (id_map_.empty())
     return;
@@ -466,6 +474,7 @@ bool Graphics_canvas_layer::is_graphic_visible(int id) const
 
 void Graphics_canvas_layer::set_graphic_visibility(int id, bool visible)
 {
+  Notice_scope notices(*this);
   Write_hold hold(lock_);
   const auto& graphic = find_(id)->second;
   if (graphic->visible() == visible)
@@ -588,6 +597,7 @@ void Graphics_canvas_layer::un_select_all_graphics()
 
 void Graphics_canvas_layer::move_graphic(int id, double x, double y)
 {
+  Notice_scope notices(*this);
   Write_hold hold(lock_);
   const double scale = get_fringe_scale_();
   const std::shared_ptr<Graphic> graphic = find_(id)->second;
@@ -651,6 +661,7 @@ Graphic_attributes Graphics_canvas_layer::get_attributes(int id) const
 void Graphics_canvas_layer::set_attribute(int id, const std::string& name, const Variant& value,
                                           Symbology_hint)
 {
+  Notice_scope notices(*this);
   Write_hold hold(lock_);
   find_(id)->second->set_attribute(name, value);
   graphic_updated_(id);
@@ -659,6 +670,7 @@ void Graphics_canvas_layer::set_attribute(int id, const std::string& name, const
 void Graphics_canvas_layer::set_attributes(int id, const Graphic_attributes& attributes,
                                            Symbology_hint, bool replace)
 {
+  Notice_scope notices(*this);
   Write_hold hold(lock_);
   const auto& graphic = find_(id)->second;
   if (replace)
@@ -671,6 +683,7 @@ void Graphics_canvas_layer::set_attributes(int id, const Graphic_attributes& att
 
 void Graphics_canvas_layer::remove_attribute(int id, const std::string& name)
 {
+  Notice_scope notices(*this);
   Write_hold hold(lock_);
   find_(id)->second->remove_attribute(name);
   graphic_updated_(id);
@@ -678,6 +691,7 @@ void Graphics_canvas_layer::remove_attribute(int id, const std::string& name)
 
 void Graphics_canvas_layer::remove_attributes(int id, const std::set<std::string>& names)
 {
+  Notice_scope notices(*this);
   Write_hold hold(lock_);
   const auto& graphic = find_(id)->second;
   for (const auto& name : names)
@@ -706,6 +720,7 @@ int Graphics_canvas_layer::symbol_type(int id) const
 
 void Graphics_canvas_layer::set_symbol(int id, const std::shared_ptr<Symbol>& symbol)
 {
+  Notice_scope notices(*this);
   Write_hold hold(lock_);
   const auto& graphic = find_(id)->second;
   const double scale = get_fringe_scale_();
@@ -754,6 +769,7 @@ bool Graphics_canvas_layer::read_for_labels(int id, bool& visible,
 void Graphics_canvas_layer::set_geometry(int id,
                                          const std::shared_ptr<Geometry::Geometry>& geometry)
 {
+  Notice_scope notices(*this);
   Write_hold hold(lock_);
   const auto& graphic = find_(id)->second;
   const double scale = get_fringe_scale_();

@@ -293,6 +293,12 @@ void Graphics_canvas_layer::bind_to_symbol(const std::shared_ptr<Symbol_image>& 
   update(area);
 }
 
+void Graphics_canvas_layer::run_observation_pass_(const std::function<void()>& pass)
+{
+  Write_hold hold(lock_);
+  pass();
+}
+
 Time_extent Graphics_canvas_layer::observation_time_extent_() const
 {
   const std::shared_ptr<Map> map = Layer_2D::map();

@@ -241,42 +241,46 @@ void Temporal_renderer_engine::update_kept_track_lines_(Temporal_observation_lay
 
 void Temporal_renderer_engine::on_temporal_graphics_added(const std::vector<int>& ids)
 {
-  auto* host = dynamic_cast<Temporal_observation_layer*>(layer_.lock().get());
+  const std::shared_ptr<Layer> layer = layer_.lock();
+  auto* host = dynamic_cast<Temporal_observation_layer*>(layer.get());
   if (!host) {
     std::lock_guard<std::mutex> lock(mutex_);
     pending_.added.insert(pending_.added.end(), ids.begin(), ids.end());
     return;
   }
-  // One grouping for the whole notification, however many were added.
-  Graphic_set latest;
-  Tracks tracks;
-  arrange_graphics(latest, tracks);
-  std::vector<std::shared_ptr<Graphic>> redraw;
-  settle_latest_(*host, std::move(latest), redraw);
+  host->run_observation_pass_([&] {
+    // One grouping for the whole notification, however many were added.
+    Graphic_set latest;
+    Tracks tracks;
+    arrange_graphics(latest, tracks);
+    std::vector<std::shared_ptr<Graphic>> redraw;
+    settle_latest_(*host, std::move(latest), redraw);
 
-  // The layer draws what it adds. Of the rest, the track neighbours of
-  // each added observation are drawn again.
-  const Id_marks added(ids);
-  for (const auto& [name, track] : tracks) {
-    const auto& observations = track.observations;
-    for (std::size_t i = 0; i < observations.size(); ++i) {
-      if (!added.has(observations[i]->id()))
-        continue;
-      if (i > 0 && !added.has(observations[i - 1]->id()))
-        redraw.push_back(observations[i - 1]);
-      if (i + 1 < observations.size() && !added.has(observations[i + 1]->id()))
-        redraw.push_back(observations[i + 1]);
+    // The layer draws what it adds. Of the rest, the track neighbours of
+    // each added observation are drawn again.
+    const Id_marks added(ids);
+    for (const auto& [name, track] : tracks) {
+      const auto& observations = track.observations;
+      for (std::size_t i = 0; i < observations.size(); ++i) {
+        if (!added.has(observations[i]->id()))
+          continue;
+        if (i > 0 && !added.has(observations[i - 1]->id()))
+          redraw.push_back(observations[i - 1]);
+        if (i + 1 < observations.size() && !added.has(observations[i + 1]->id()))
+          redraw.push_back(observations[i + 1]);
+      }
     }
-  }
-  host->redraw_observations_(redraw);
-  if (const auto renderer =
-          std::dynamic_pointer_cast<Temporal_renderer>(host->observation_renderer_()))
-    update_kept_track_lines_(*host, *renderer, tracks);
+    host->redraw_observations_(redraw);
+    if (const auto renderer =
+            std::dynamic_pointer_cast<Temporal_renderer>(host->observation_renderer_()))
+      update_kept_track_lines_(*host, *renderer, tracks);
+  });
 }
 
 void Temporal_renderer_engine::on_temporal_graphics_updated(const std::vector<int>& ids)
 {
-  auto* host = dynamic_cast<Temporal_observation_layer*>(layer_.lock().get());
+  const std::shared_ptr<Layer> layer = layer_.lock();
+  auto* host = dynamic_cast<Temporal_observation_layer*>(layer.get());
   if (!host) {
     std::lock_guard<std::mutex> lock(mutex_);
     if (all_graphics_layer_)
@@ -289,34 +293,39 @@ void Temporal_renderer_engine::on_temporal_graphics_updated(const std::vector<in
   // observations again when it draws; one that keeps them is told now.
   if (!host->keeps_track_lines_())
     return;
-  Graphic_set latest;
-  Tracks tracks;
-  arrange_graphics(latest, tracks);
-  std::vector<std::shared_ptr<Graphic>> redraw;
-  settle_latest_(*host, std::move(latest), redraw);
-  host->redraw_observations_(redraw);
-  if (const auto renderer =
-          std::dynamic_pointer_cast<Temporal_renderer>(host->observation_renderer_()))
-    update_kept_track_lines_(*host, *renderer, tracks);
+  host->run_observation_pass_([&] {
+    Graphic_set latest;
+    Tracks tracks;
+    arrange_graphics(latest, tracks);
+    std::vector<std::shared_ptr<Graphic>> redraw;
+    settle_latest_(*host, std::move(latest), redraw);
+    host->redraw_observations_(redraw);
+    if (const auto renderer =
+            std::dynamic_pointer_cast<Temporal_renderer>(host->observation_renderer_()))
+      update_kept_track_lines_(*host, *renderer, tracks);
+  });
 }
 
 void Temporal_renderer_engine::on_temporal_graphics_removed(const std::vector<int>& ids)
 {
-  auto* host = dynamic_cast<Temporal_observation_layer*>(layer_.lock().get());
+  const std::shared_ptr<Layer> layer = layer_.lock();
+  auto* host = dynamic_cast<Temporal_observation_layer*>(layer.get());
   if (!host) {
     std::lock_guard<std::mutex> lock(mutex_);
     pending_.removed.insert(pending_.removed.end(), ids.begin(), ids.end());
     return;
   }
-  Graphic_set latest;
-  Tracks tracks;
-  arrange_graphics(latest, tracks);
-  std::vector<std::shared_ptr<Graphic>> redraw;
-  settle_latest_(*host, std::move(latest), redraw);
-  host->redraw_all_observations_();
-  if (const auto renderer =
-          std::dynamic_pointer_cast<Temporal_renderer>(host->observation_renderer_()))
-    update_kept_track_lines_(*host, *renderer, tracks);
+  host->run_observation_pass_([&] {
+    Graphic_set latest;
+    Tracks tracks;
+    arrange_graphics(latest, tracks);
+    std::vector<std::shared_ptr<Graphic>> redraw;
+    settle_latest_(*host, std::move(latest), redraw);
+    host->redraw_all_observations_();
+    if (const auto renderer =
+            std::dynamic_pointer_cast<Temporal_renderer>(host->observation_renderer_()))
+      update_kept_track_lines_(*host, *renderer, tracks);
+  });
 }
 
 Temporal_renderer_engine::Pending Temporal_renderer_engine::take_pending()

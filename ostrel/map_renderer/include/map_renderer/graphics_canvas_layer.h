@@ -11,12 +11,15 @@
 // lock guards the graphics: queries, drawing passes and hit tests read
 // together, changes (and drawing passes with a temporal renderer, which
 // mark the latest observations) write alone. The lock is not re-entrant
-// for a writer: content-changed callbacks run inside it and must not call
-// back into the layer.
+// for a writer, and no callback runs inside it: content-changed callbacks
+// are told once the change has let it go (as Graphics_container says), so
+// a callback may read or change the layer, and a temporal renderer's pass
+// on a notice takes the lock for writing itself.
 #pragma once
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -202,6 +205,8 @@ public:
                                       const std::shared_ptr<Display_properties>& display);
   const Graphics_map& graphics_() const { return graphics_map_; }
 
+  // The temporal engine's passes on content notices, under the write lock.
+  void run_observation_pass_(const std::function<void()>& pass) override;
   // The temporal engine's view of the layer (graphics lock held).
   std::shared_ptr<Renderer> observation_renderer_() const override { return renderer_; }
   std::string observation_start_field_() const override { return start_time_field_; }

@@ -3,9 +3,10 @@
 // the canvas layer redraws areas and builds track lines at every drawing,
 // the GPU layer rebuilds a graphic's sequences and keeps its track lines.
 // The engine works through this interface only, so either layer can host
-// it. Every call is made while the layer's own graphics lock is held by
-// the caller (a content-changed notification, or the layer's own drawing
-// pass), so none of them may take that lock again.
+// it. Every call but run_observation_pass_ is made while the layer's own
+// graphics lock is held by the caller (a pass the engine runs on a
+// content-changed notification through run_observation_pass_, or the
+// layer's own drawing pass), so none of them may take that lock again.
 #pragma once
 
 #include <cstdint>
@@ -28,6 +29,10 @@ public:
   using Graphic_set = std::unordered_set<std::shared_ptr<Graphic>>;
   using Visitor = std::function<void(const std::shared_ptr<Graphic>&)>;
 
+  // Runs the engine's pass for a content-changed notification with the
+  // layer's graphics lock held for writing. Notifications come once the
+  // change that made them has let the lock go, so the pass takes it here.
+  virtual void run_observation_pass_(const std::function<void()>& pass) = 0;
   // The layer's renderer, read without the graphics lock.
   virtual std::shared_ptr<Renderer> observation_renderer_() const = 0;
   virtual std::string observation_start_field_() const = 0;

@@ -9,10 +9,12 @@
 // the layer and the renderer weakly, so neither is kept alive by the other
 // through it.
 //
-// Threads: the engine has no lock of its own for the passes. They run on
-// the thread that changed the layer, inside the layer's graphics lock, or
-// in the layer's drawing pass under the same lock; the layer serialises
-// them.
+// Threads: the engine has no lock of its own for the passes. A pass for a
+// content notice runs on the thread that tells the layer's notices (the
+// changing thread), once the change has let the layer's graphics lock go:
+// the pass takes that lock for writing through the host's
+// run_observation_pass_. The layer's drawing pass runs it under the same
+// lock. The lock serialises them.
 #pragma once
 
 #include "map_renderer/canvas_layer.h"
@@ -57,9 +59,10 @@ public:
   using Tracks = std::map<std::string, Track>;
   using Graphic_set = std::unordered_set<std::shared_ptr<Graphic>>;
 
-  // Called while the layer is locked. A layer that hosts the engine runs
-  // the pass at once; any other only has the ids recorded (a GPU graphics
-  // layer's update covers all its graphics whatever the list).
+  // Called from the layer's notices, the layer's lock not held. A layer
+  // that hosts the engine has the pass run at once under its lock; any
+  // other only has the ids recorded (a GPU graphics layer's update covers
+  // all its graphics whatever the list).
   void on_temporal_graphics_added(const std::vector<int>& ids);
   void on_temporal_graphics_updated(const std::vector<int>& ids);
   void on_temporal_graphics_removed(const std::vector<int>& ids);

@@ -137,7 +137,8 @@ Graphics_container::Notice_scope*& Graphics_container::innermost_scope_()
 }
 
 Graphics_container::Notice_scope::Notice_scope(Graphics_container& container)
-    : container_(container), outer_(innermost_scope_()), exceptions_(std::uncaught_exceptions())
+    : container_(container), innermost_(innermost_scope_()), outer_(innermost_),
+      exceptions_(std::uncaught_exceptions())
 {
   // With no one listening (the common case) nothing is held: a change
   // costs one read more.
@@ -145,12 +146,12 @@ Graphics_container::Notice_scope::Notice_scope(Graphics_container& container)
     container_.notice_order_.lock();
     ordered_ = true;
   }
-  innermost_scope_() = this;
+  innermost_ = this;
 }
 
 Graphics_container::Notice_scope::~Notice_scope() noexcept(false)
 {
-  innermost_scope_() = outer_;
+  innermost_ = outer_;
   if (!ordered_)
     return;
   std::unique_lock<std::recursive_mutex> order(container_.notice_order_, std::adopt_lock);
@@ -182,7 +183,7 @@ void Graphics_container::tell_kept_(bool rethrow)
     std::rethrow_exception(failure);
 }
 
-void Graphics_container::notify_(Notification_ notification, const std::vector<int>& ids)
+void Graphics_container::notify_(Notification_ notification, std::vector<int> ids)
 {
   for (Notice_scope* scope = innermost_scope_(); scope; scope = scope->outer_) {
     if (&scope->container_ != this)
@@ -195,7 +196,7 @@ void Graphics_container::notify_(Notification_ notification, const std::vector<i
         return;
       scope->ordered_ = true;
     }
-    kept_notices_.push_back({notification, ids});
+    kept_notices_.push_back({notification, std::move(ids)});
     return;
   }
   tell_(notification, ids);
@@ -210,9 +211,10 @@ void Graphics_container::tell_(Notification_ notification, const std::vector<int
       return;
     callbacks.assign(callbacks_.begin(), callbacks_.end());
   }
-  const std::vector<int> list = ids;
+  // The list is the notice's own (notify_ took it by value, a kept notice
+  // owns it): no callback sees a list the layer still changes.
   for (const auto& callback : callbacks)
-    ((*callback).*notification)(list);
+    ((*callback).*notification)(ids);
 }
 
 void Graphics_container::notify_one_(Notification_ notification, int id)

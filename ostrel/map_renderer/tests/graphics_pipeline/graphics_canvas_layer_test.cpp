@@ -1,15 +1,20 @@
 // The canvas graphics layer's graphics by id: drawing order, what each
 // change redraws and notifies, selection rules, moves (with wrap-around),
-// batches that refuse part of their input, and the errors of the layer.
+// batches that refuse part of their input, the errors of the layer, and
+// listeners that call the layer back from their notices.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
+#include <string>
+#include <utility>
 
 #include "../canvas/graphics_canvas_support.h"
 #include "common/exception.h"
 #include "geometry/polyline.h"
 #include "map_renderer/graphics_pipeline/simple_renderer.h"
+#include "wait_until.h"
 
 namespace {
 
@@ -270,6 +275,147 @@ TEST(Graphics_canvas_layer, queries_hand_out_clones_and_symbols)
   EXPECT_NE(copy, layer.find_observation_(own));
   EXPECT_EQ(copy->id(), own);
   EXPECT_EQ(layer.get_graphics().size(), 2u);
+}
+
+// A listener that calls the layer back from its notices: it finds each
+// change made, and the changes it makes are told after the notice it was
+// given, to every listener, in the order they were made (so it may find
+// the layer as its later changes left it).
+TEST(Graphics_canvas_layer, a_listener_may_read_and_change_the_layer_from_its_notices)
+{
+  using Ids = std::vector<int>;
+  struct Echo : mr::Graphics_container::Content_changed_callback {
+    explicit Echo(mr::Graphics_canvas_layer& l) : layer(l) {}
+    void on_graphics_added(const Ids& ids) override
+    {
+      for (const int id : ids) {
+        told.push_back("added " + std::to_string(layer.has_graphic(id)));
+        layer.set_attribute(id, "K", mr::Variant(7), mr::Graphics_container::symbology_unchanged);
+        layer.set_graphic_visibility(id, false);
+      }
+    }
+    void on_graphics_updated(const Ids& ids) override
+    {
+      for (const int id : ids) {
+        if (!layer.has_graphic(id)) {
+          told.push_back("updated, gone");
+          continue;
+        }
+        told.push_back("updated " + layer.get_attribute(id, "K").value_as_string() + " visible " +
+                       std::to_string(layer.is_graphic_visible(id)));
+        if (!layer.is_graphic_visible(id))
+          layer.remove_graphic(id);
+      }
+    }
+    void on_graphics_removed(const Ids& ids) override
+    {
+      for (const int id : ids)
+        told.push_back("removed " + std::to_string(layer.has_graphic(id)));
+    }
+    mr::Graphics_canvas_layer& layer;
+    std::vector<std::string> told;
+  };
+  Layer_on_map m;
+  auto recorder = std::make_shared<Recording_callback>();
+  m.layer->add_content_changed_callback(recorder);
+  auto echo = std::make_shared<Echo>(*m.layer);
+  m.layer->add_content_changed_callback(echo);
+  int id = -1;
+  gavlin_test::finishes_in_time("a listener calling the layer back",
+                                [&] { id = m.layer->add_graphic(point_graphic(100, 100)); });
+  EXPECT_EQ(echo->told, (std::vector<std::string>{"added 1", "updated 7 visible 0", "updated, gone",
+                                                  "removed 0"}));
+  EXPECT_EQ(recorder->added, (std::vector<Ids>{{id}}));
+  EXPECT_EQ(recorder->updated, (std::vector<Ids>{{id}, {id}}));
+  EXPECT_EQ(recorder->removed, (std::vector<Ids>{{id}}));
+  EXPECT_EQ(m.layer->graphics_count(), 0u);
+
+  // A listener's failure reaches the caller once the whole change is made
+  // and told: a batch is replaced whole and redrawn, and the listener hears
+  // of every graphic in it.
+  struct Failing : mr::Graphics_container::Content_changed_callback {
+    void on_graphics_added(const Ids&) override {}
+    void on_graphics_updated(const Ids& ids) override
+    {
+      updated.push_back(ids);
+      throw Common_invalid_argument("listener", Wexo_ostrel::Common::component_map_renderer);
+    }
+    void on_graphics_removed(const Ids&) override {}
+    std::vector<Ids> updated;
+  };
+  Layer_on_map f;
+  const int a = f.layer->add_graphic(point_graphic(10, 10, square(4)));
+  const int b = f.layer->add_graphic(point_graphic(20, 20, square(4)));
+  auto failing = std::make_shared<Failing>();
+  f.layer->add_content_changed_callback(failing);
+  f.layer->take_update_envelope_();
+  const auto new_a = point_graphic(300, 300, square(4));
+  const auto new_b = point_graphic(400, 400, square(4));
+  EXPECT_THROW(f.layer->replace_graphics({{a, new_a}, {b, new_b}}), Common_invalid_argument);
+  EXPECT_EQ(f.layer->get_geometry(a), new_a->geometry());
+  EXPECT_EQ(f.layer->get_geometry(b), new_b->geometry());
+  EXPECT_TRUE(f.layer->take_update_envelope_().contains(geo::Point_2D(400, 400)));
+  EXPECT_EQ(failing->updated, (std::vector<Ids>{{a}, {b}}));
+}
+
+// Every change a listener hears of is told once the layer's lock is let
+// go: a listener that reads the layer from each notice finds it whichever
+// change told it, and the change returns.
+TEST(Graphics_canvas_layer, every_change_tells_its_listeners_outside_the_layers_lock)
+{
+  struct Reader : mr::Graphics_container::Content_changed_callback {
+    explicit Reader(mr::Graphics_canvas_layer& l) : layer(l) {}
+    void on_graphics_added(const std::vector<int>& ids) override { read(ids); }
+    void on_graphics_updated(const std::vector<int>& ids) override { read(ids); }
+    void on_graphics_removed(const std::vector<int>& ids) override { read(ids); }
+    void read(const std::vector<int>& ids)
+    {
+      ++told;
+      for (const int id : ids)
+        layer.has_graphic(id);
+      layer.get_graphics_ids();
+    }
+    mr::Graphics_canvas_layer& layer;
+    int told = 0;
+  };
+  using Layer = mr::Graphics_canvas_layer;
+  using Change = std::function<void(Layer&, int)>;
+  const auto keep = mr::Graphics_container::symbology_unchanged;
+  const std::pair<const char*, Change> changes[] = {
+      {"add_graphic", [](Layer& l, int) { l.add_graphic(point_graphic(1, 1)); }},
+      {"add_graphics",
+       [](Layer& l, int) {
+         int first = 0, last = 0;
+         l.add_graphics({point_graphic(1, 1), point_graphic(2, 2)}, first, last);
+       }},
+      {"replace_graphic", [](Layer& l, int id) { l.replace_graphic(id, point_graphic(3, 3)); }},
+      {"replace_graphics",
+       [](Layer& l, int id) { l.replace_graphics({{id, point_graphic(3, 3)}}); }},
+      {"set_graphic_visibility", [](Layer& l, int id) { l.set_graphic_visibility(id, false); }},
+      {"move_graphic", [](Layer& l, int id) { l.move_graphic(id, 4, 4); }},
+      // Moving to no place sets the geometry instead.
+      {"move_graphic to NaN", [](Layer& l, int id) { l.move_graphic(id, std::nan(""), 4); }},
+      {"set_attribute", [=](Layer& l, int id) { l.set_attribute(id, "K", mr::Variant(1), keep); }},
+      {"set_attributes",
+       [=](Layer& l, int id) { l.set_attributes(id, {{"K", mr::Variant(1)}}, keep, false); }},
+      {"remove_attribute", [](Layer& l, int id) { l.remove_attribute(id, "K"); }},
+      {"remove_attributes", [](Layer& l, int id) { l.remove_attributes(id, {"K"}); }},
+      {"set_symbol", [](Layer& l, int id) { l.set_symbol(id, square(9)); }},
+      {"set_geometry",
+       [](Layer& l, int id) { l.set_geometry(id, std::make_shared<geo::Point>(5, 5)); }},
+      {"remove_graphic", [](Layer& l, int id) { l.remove_graphic(id); }},
+      {"remove_graphics", [](Layer& l, int id) { l.remove_graphics({id}); }},
+      {"remove_all_graphics", [](Layer& l, int) { l.remove_all_graphics(); }},
+  };
+  for (const auto& [name, change] : changes) {
+    SCOPED_TRACE(name);
+    Layer_on_map m;
+    const int id = m.layer->add_graphic(point_graphic(100, 100, square(4)));
+    auto reader = std::make_shared<Reader>(*m.layer);
+    m.layer->add_content_changed_callback(reader);
+    gavlin_test::finishes_in_time(name, [&, &change = change] { change(*m.layer, id); });
+    EXPECT_GT(reader->told, 0);
+  }
 }
 
 } // namespace

@@ -5,7 +5,8 @@
 // unbinding that meets the update task's chain mid-way ends it: nothing of
 // the chain is left once the layer is off the map. And the label source's
 // reads of graphics that another thread removes, replaces and clears. And
-// a listener that calls the layer back while other threads change it.
+// a listener that calls either graphics layer back while other threads
+// change it.
 #include "map_renderer/graphics_layer.h"
 
 #include <gtest/gtest.h>
@@ -30,6 +31,7 @@
 #include "geometry/polyline.h"
 #include "map_renderer/clock.h"
 #include "map_renderer/graphics_canvas_layer.h"
+#include "map_renderer/graphics_pipeline/temporal_renderer.h"
 #include "map_renderer/group_layer_2d.h"
 #include "map_renderer/symbol.h"
 
@@ -361,13 +363,13 @@ TEST(Graphics_layer_concurrency, graphics_read_for_labels_while_another_thread_t
 // they are in the layer: no other thread's change comes between a change and its
 // notices, so an added or changed graphic is still in the layer when the
 // listener is told of it, a removed one is gone, and each graphic's
-// notices come in the order add, changes, removal.
+// notices come in the order add, changes, removal. Both graphics layers
+// keep it; the canvas layer's graphics are observations of a temporal
+// renderer, whose passes on the notices take the layer's lock themselves.
 TEST(Graphics_layer_concurrency, a_listener_reads_and_changes_the_layer_while_others_add_and_remove)
 {
-  auto layer = mr::Graphics_layer::create(nullptr);
-  layer->initialize(nullptr, nullptr, nullptr);
   struct Checker : mr::Graphics_container::Content_changed_callback {
-    explicit Checker(mr::Graphics_layer& l) : layer(l) {}
+    explicit Checker(mr::Graphics_container& l) : layer(l) {}
     void on_graphics_added(const std::vector<int>& ids) override
     {
       for (const int id : ids) {
@@ -408,47 +410,67 @@ TEST(Graphics_layer_concurrency, a_listener_reads_and_changes_the_layer_while_ot
         ++out_of_order;
       seen += what;
     }
-    mr::Graphics_layer& layer;
+    mr::Graphics_container& layer;
     std::mutex mutex;
     std::map<int, std::string> told;
     int wrong = 0, out_of_order = 0;
   };
-  auto checker = std::make_shared<Checker>(*layer);
-  layer->add_content_changed_callback(checker);
 
-  std::atomic<int> adders_left{2};
-  std::vector<std::thread> threads;
-  for (int t = 0; t < 2; ++t)
-    threads.emplace_back([&, t] {
-      for (int i = 0; i < 1000; ++i)
-        layer->add_graphic(graphic_for(t + 2 * i));
-      --adders_left;
-    });
-  // The removers take what they find, an add's notices told or not.
-  for (int t = 0; t < 2; ++t)
-    threads.emplace_back([&] {
-      for (;;) {
-        const bool last = adders_left == 0;
-        const std::vector<int> ids = layer->get_graphics_ids();
-        if (last && ids.empty())
-          return;
-        for (const int id : ids) {
-          try {
-            layer->remove_graphic(id);
-          } catch (const Wexo_ostrel::Common::Exception&) {
-            // The other remover took it first.
+  auto gpu = mr::Graphics_layer::create(nullptr);
+  gpu->initialize(nullptr, nullptr, nullptr);
+  auto canvas = mr::Graphics_canvas_layer::create(nullptr);
+  canvas->initialize(nullptr, nullptr, nullptr);
+  auto temporal = mr::Temporal_renderer::create();
+  temporal->set_track_id_field("track");
+  canvas->set_start_time_field("t");
+  canvas->set_time_aware(true);
+  canvas->set_renderer(temporal);
+  const std::pair<const char*, mr::Graphics_container*> layers[] = {{"GPU layer", gpu.get()},
+                                                                    {"canvas layer", canvas.get()}};
+  for (const auto& [name, layer] : layers) {
+    SCOPED_TRACE(name);
+    auto checker = std::make_shared<Checker>(*layer);
+    layer->add_content_changed_callback(checker);
+
+    std::atomic<int> adders_left{2};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 2; ++t)
+      threads.emplace_back([&, t, layer = layer] {
+        for (int i = 0; i < 1000; ++i) {
+          auto g = graphic_for(t + 2 * i);
+          g->set_attribute("t", mr::Variant(static_cast<long long>(i)));
+          g->set_attribute("track", mr::Variant(i % 5));
+          layer->add_graphic(g);
+        }
+        --adders_left;
+      });
+    // The removers take what they find, an add's notices told or not.
+    for (int t = 0; t < 2; ++t)
+      threads.emplace_back([&, layer = layer] {
+        for (;;) {
+          const bool last = adders_left == 0;
+          const std::vector<int> ids = layer->get_graphics_ids();
+          if (last && ids.empty())
+            return;
+          for (const int id : ids) {
+            try {
+              layer->remove_graphic(id);
+            } catch (const Wexo_ostrel::Common::Exception&) {
+              // The other remover took it first.
+            }
           }
         }
-      }
-    });
-  for (auto& t : threads)
-    t.join();
+      });
+    for (auto& t : threads)
+      t.join();
 
-  EXPECT_EQ(layer->graphics_count(), 0u);
-  std::lock_guard<std::mutex> lock(checker->mutex);
-  EXPECT_EQ(checker->wrong, 0);
-  EXPECT_EQ(checker->out_of_order, 0);
-  ASSERT_EQ(checker->told.size(), 2000u);
-  for (const auto& entry : checker->told)
-    ASSERT_EQ(entry.second, "aur") << entry.first;
+    EXPECT_EQ(layer->graphics_count(), 0u);
+    std::lock_guard<std::mutex> lock(checker->mutex);
+    EXPECT_EQ(checker->wrong, 0);
+    EXPECT_EQ(checker->out_of_order, 0);
+    ASSERT_EQ(checker->told.size(), 2000u);
+    for (const auto& entry : checker->told)
+      ASSERT_EQ(entry.second, "aur") << entry.first;
+  }
+  EXPECT_TRUE(canvas->latest_observations_().empty());
 }

@@ -239,6 +239,7 @@ namespace {
 // its graphics by id, told every changed line.
 class Line_keeping_layer : public mr::Layer, public mr::Temporal_observation_layer {
 public:
+  void run_observation_pass_(const std::function<void()>& pass) override { pass(); }
   std::shared_ptr<mr::Renderer> observation_renderer_() const override { return renderer; }
   std::string observation_start_field_() const override { return "t"; }
   std::string observation_end_field_() const override { return ""; }

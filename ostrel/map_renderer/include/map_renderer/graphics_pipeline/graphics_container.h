@@ -43,8 +43,10 @@ public:
   // callback is told after the one being told, so that every observer
   // hears of the changes in the order they were made (a callback may find
   // the layer as later changes left it). Another thread's change waits
-  // until the notices of the one before it have been told. Each call gets
-  // a list of its own.
+  // until the notices of the one before it have been told, so a callback
+  // must not wait for another thread that changes the same layer (a
+  // blocking call into a thread that then adds a graphic): each would wait
+  // for the other. Each call gets a list of its own.
   class Content_changed_callback {
   public:
     virtual void on_graphics_added(const std::vector<int>& ids) = 0;
@@ -239,6 +241,9 @@ protected:
   private:
     friend class Graphics_container;
     Graphics_container& container_;
+    // This thread's innermost scope, found once: the library's thread
+    // locals are reached through a call.
+    Notice_scope*& innermost_;
     Notice_scope* const outer_;
     const int exceptions_;
     bool ordered_ = false;
@@ -265,8 +270,9 @@ private:
     std::vector<int> ids;
   };
   // Kept for this thread's scope on this container if there is one, told
-  // at once otherwise.
-  void notify_(Notification_ notification, const std::vector<int>& ids);
+  // at once otherwise. The list is the notice's own, moved along to the
+  // callbacks.
+  void notify_(Notification_ notification, std::vector<int> ids);
   void tell_(Notification_ notification, const std::vector<int>& ids);
   // Tells the kept notices in order, a callback's changes among them.
   void tell_kept_(bool rethrow);
