@@ -249,6 +249,8 @@ void Temporal_renderer_engine::on_temporal_graphics_added(const std::vector<int>
     return;
   }
   host->run_observation_pass_([&] {
+    if (host->observation_renderer_() != renderer_.lock())
+      return;
     // One grouping for the whole notification, however many were added.
     Graphic_set latest;
     Tracks tracks;
@@ -294,6 +296,8 @@ void Temporal_renderer_engine::on_temporal_graphics_updated(const std::vector<in
   if (!host->keeps_track_lines_())
     return;
   host->run_observation_pass_([&] {
+    if (host->observation_renderer_() != renderer_.lock())
+      return;
     Graphic_set latest;
     Tracks tracks;
     arrange_graphics(latest, tracks);
@@ -316,6 +320,8 @@ void Temporal_renderer_engine::on_temporal_graphics_removed(const std::vector<in
     return;
   }
   host->run_observation_pass_([&] {
+    if (host->observation_renderer_() != renderer_.lock())
+      return;
     Graphic_set latest;
     Tracks tracks;
     arrange_graphics(latest, tracks);

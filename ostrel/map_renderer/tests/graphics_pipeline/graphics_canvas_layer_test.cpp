@@ -390,14 +390,18 @@ TEST(Graphics_canvas_layer, every_change_tells_its_listeners_outside_the_layers_
        }},
       {"replace_graphic", [](Layer& l, int id) { l.replace_graphic(id, point_graphic(3, 3)); }},
       {"replace_graphics",
-       [](Layer& l, int id) { l.replace_graphics({{id, point_graphic(3, 3)}}); }},
+       [](Layer& l, int id) {
+         l.replace_graphics({{id, point_graphic(3, 3)}});
+       }},
       {"set_graphic_visibility", [](Layer& l, int id) { l.set_graphic_visibility(id, false); }},
       {"move_graphic", [](Layer& l, int id) { l.move_graphic(id, 4, 4); }},
       // Moving to no place sets the geometry instead.
       {"move_graphic to NaN", [](Layer& l, int id) { l.move_graphic(id, std::nan(""), 4); }},
       {"set_attribute", [=](Layer& l, int id) { l.set_attribute(id, "K", mr::Variant(1), keep); }},
       {"set_attributes",
-       [=](Layer& l, int id) { l.set_attributes(id, {{"K", mr::Variant(1)}}, keep, false); }},
+       [=](Layer& l, int id) {
+         l.set_attributes(id, {{"K", mr::Variant(1)}}, keep, false);
+       }},
       {"remove_attribute", [](Layer& l, int id) { l.remove_attribute(id, "K"); }},
       {"remove_attributes", [](Layer& l, int id) { l.remove_attributes(id, {"K"}); }},
       {"set_symbol", [](Layer& l, int id) { l.set_symbol(id, square(9)); }},

@@ -98,6 +98,25 @@ TEST(Temporal_renderer_engine, the_mark_follows_the_latest_observation)
   }
 }
 
+// The engine's pass on a change runs after the change let the layer go: a
+// renderer set meanwhile (by another thread, or by a listener told first)
+// ends the old engine's part, and its late pass leaves the marks alone.
+TEST(Temporal_renderer_engine, an_engine_whose_renderer_was_replaced_leaves_the_marks)
+{
+  Tracks_on_map m;
+  auto a = m.observe(10, 10, 100, mr::Variant("a"));
+  ASSERT_TRUE(is_latest(a));
+  auto late = mr::Temporal_renderer_engine::create(m.layer, m.renderer);
+  m.layer->set_renderer(renderer_of(square(4)));
+  ASSERT_TRUE(is_latest(a)) << "replacing the renderer keeps the marks";
+  auto b = point_graphic(20, 20);
+  b->set_attribute("t", mr::Variant(200));
+  b->set_attribute("track", mr::Variant("b"));
+  m.layer->add_graphic(b);
+  late->on_temporal_graphics_added({b->id()});
+  EXPECT_TRUE(is_latest(a));
+}
+
 TEST(Temporal_renderer_engine, what_takes_part)
 {
   Tracks_on_map m;
