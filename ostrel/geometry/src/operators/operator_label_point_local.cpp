@@ -3263,6 +3263,9 @@ bool spares_probes(const First_pass& first)
 // are taken as the walk takes them, and only where they bound the middle no
 // lower than it was bound already is it measured against every edge. Which
 // vertex is the nearest only decides which edges are taken; any would do.
+// A tighter bound is still no lower than the depth, which lies above the
+// tolerance, so it stays above zero and the middle stays spared; and as a
+// bound is only ever lowered, a middle is looked at twice at most.
 double spared_depth(Rings& rings, const Point_2D& q, double bound)
 {
 #if defined(GAVLIN_LABEL_POINT_AVX)
@@ -3767,17 +3770,26 @@ Point_2D Operator_label_point_local::polygon_label_point_(const Polygon& input)
     }
     if (!any_spared)
       break;
+    // A bound made tighter leaves the scores as they were; only a depth
+    // measured has them taken again.
     std::size_t open = candidate_count;
-    for (std::size_t i = 0; i < candidate_count && open == candidate_count; ++i) {
-      const double bound = -candidates[i].depth * weights[first_position + i];
-      if (candidates[i].depth < 0.0 &&
-          !(winner >= 0 &&
-            (bound < best_score || (bound == best_score && static_cast<int>(i) > winner))))
-        open = i;
+    for (;;) {
+      open = candidate_count;
+      for (std::size_t i = 0; i < candidate_count && open == candidate_count; ++i) {
+        const double bound = -candidates[i].depth * weights[first_position + i];
+        if (candidates[i].depth < 0.0 &&
+            !(winner >= 0 &&
+              (bound < best_score || (bound == best_score && static_cast<int>(i) > winner))))
+          open = i;
+      }
+      if (open == candidate_count)
+        break;
+      candidates[open].depth = spared_depth(rings, candidates[open].point, -candidates[open].depth);
+      if (candidates[open].depth >= 0.0)
+        break;
     }
     if (open == candidate_count)
       break;
-    candidates[open].depth = spared_depth(rings, candidates[open].point, -candidates[open].depth);
   }
   if (winner >= 0)
     return candidates[winner].point;
