@@ -1399,8 +1399,10 @@ spare_probes(Rings& rings, const First_pass& first, const Point_2D (&q)[batch],
 // wherever they lie beyond the tolerance.
 bool spares_probes(const First_pass& first);
 
-// A spared middle's depth, measured as the walk would have measured it.
-double spared_depth(Rings& rings, const Point_2D& q);
+// A spared middle's depth, measured as the walk would have measured it;
+// or, where the edges at its nearest vertex bring its bound below bound
+// (the one it has), that bound, negated, which keeps it spared.
+double spared_depth(Rings& rings, const Point_2D& q, double bound);
 
 // The depths of several points, each as depth_of gives it, from one walk
 // over the edges of a small polygon: the label method's centroid and its
@@ -3001,6 +3003,11 @@ void pick_meeting_probes(const double* ax, const double* bx, std::size_t n, cons
 // edge at +∞ gives NaN, never the least), which bounds the middle's depth
 // from above; with the gap to the edges it missed, which bounds their
 // distances from below (see spare_probes), that is all most middles need.
+// The three probes' crossings are all taken before any middle is measured:
+// a middle waits for its probe's last division and the fold after it, and
+// measured straight after its own probe's crossings it held the next
+// probe's crossings back behind that wait. Each probe's values see the same
+// groups in the same order either way.
 void clear_crossings_of_meeting_edges(Rings& rings, First_pass& first)
 {
   const std::size_t n = rings.edges.size();
@@ -3010,16 +3017,19 @@ void clear_crossings_of_meeting_edges(Rings& rings, First_pass& first)
   const double* const by = rings.by.data();
   std::uint64_t meeting[3];
   pick_meeting_probes(ax, bx, n, first.xs, meeting, first.gap);
-  // The groups a probe took, kept for its middle's distances: no more than
-  // half the edges of a ring the first pass takes, rounded up.
+  // The groups the probes took, kept for their middles' distances: no more
+  // than half the edges of a ring the first pass takes, rounded up, for each
+  // probe.
   constexpr std::size_t most_groups = (clear_pass_up_to + 1) / 2;
-  Two_lanes group_ax[most_groups], group_ay[most_groups], group_bx[most_groups],
-      group_by[most_groups];
+  Two_lanes group_ax[3][most_groups], group_ay[3][most_groups], group_bx[3][most_groups],
+      group_by[3][most_groups];
+  std::size_t groups[3];
+  Clear_crossing_lanes<Two_lanes, 1> probe_lanes[3];
   for (std::size_t c = 0; c < 3; ++c) {
     const double x[1] = {first.xs[c]};
-    Clear_crossing_lanes<Two_lanes, 1> lanes;
+    Clear_crossing_lanes<Two_lanes, 1>& lanes = probe_lanes[c];
     lanes.start(first.probes, x);
-    std::size_t groups = 0;
+    std::size_t k = 0;
     // The meeting edges two at a time, in order.
     for (std::uint64_t left = meeting[c]; left != 0;) {
       const std::size_t e = static_cast<std::size_t>(__builtin_ctzll(left));
@@ -3032,30 +3042,35 @@ void clear_crossings_of_meeting_edges(Rings& rings, First_pass& first)
       Two_lanes xlo, xhi, ylo, yhi;
       edge_box_lanes(ex, ey, fx, fy, xlo, xhi, ylo, yhi);
       lanes.add(first.probes, x, ex, ey, fx, fy, xlo, xhi, ylo, yhi);
-      group_ax[groups] = ex;
-      group_ay[groups] = ey;
-      group_bx[groups] = fx;
-      group_by[groups] = fy;
-      ++groups;
+      group_ax[c][k] = ex;
+      group_ay[c][k] = ey;
+      group_bx[c][k] = fx;
+      group_by[c][k] = fy;
+      ++k;
     }
+    groups[c] = k;
+  }
+  for (std::size_t c = 0; c < 3; ++c) {
     double y1[1] = {first.y1[c]}, y2[1] = {first.y2[c]};
     bool general[1] = {first.general[c]};
-    lanes.fold(y1, y2, general);
+    probe_lanes[c].fold(y1, y2, general);
     first.y1[c] = y1[0];
     first.y2[c] = y2[0];
     first.general[c] = general[0];
+  }
+  for (std::size_t c = 0; c < 3; ++c) {
     first.near_sqr[c] = largest;
-    if (general[0] || !(y2[0] < largest))
+    if (first.general[c] || !(first.y2[c] < largest))
       continue;
     // The middle as first_paracentroids_from takes it.
     Distance_walk_lanes<Two_lanes, no_crossings> walk;
-    walk.start_at(Point_2D(first.xs[c], (y1[0] + y2[0]) * 0.5), largest);
-    for (std::size_t g = 0; g < groups; ++g) {
-      const Two_lanes vx = group_bx[g] - group_ax[g], vy = group_by[g] - group_ay[g];
+    walk.start_at(Point_2D(first.xs[c], (first.y1[c] + first.y2[c]) * 0.5), largest);
+    for (std::size_t g = 0; g < groups[c]; ++g) {
+      const Two_lanes vx = group_bx[c][g] - group_ax[c][g], vy = group_by[c][g] - group_ay[c][g];
       Two_lanes lowest, highest, divisor;
       edge_step_lanes(vx, vy, lowest, highest, divisor);
-      walk.edge(group_ax[g], group_ay[g], group_bx[g], group_by[g], vx, vy, lowest, highest,
-                divisor);
+      walk.edge(group_ax[c][g], group_ay[c][g], group_bx[c][g], group_by[c][g], vx, vy, lowest,
+                highest, divisor);
     }
     first.near_sqr[c] = walk.low_best[0] < walk.low_best[1] ? walk.low_best[0] : walk.low_best[1];
   }
@@ -3239,13 +3254,54 @@ bool spares_probes(const First_pass& first)
   return first.bounded && probes_inside_if_beyond(first);
 }
 
-double spared_depth(Rings& rings, const Point_2D& q)
+// A middle's distance is no more than the walk's value for any one edge,
+// as near_sqr is no more than the least of some of them (see spare_probes):
+// the walk measures each edge with the same arithmetic whichever lane and
+// whatever order it comes in. The edges at the vertex nearest the middle
+// are the ones likely to bound it best (a middle near the centroid is
+// often nearer a vertex than any edge its line meets), so their two values
+// are taken as the walk takes them, and only where they bound the middle no
+// lower than it was bound already is it measured against every edge. Which
+// vertex is the nearest only decides which edges are taken; any would do.
+// A tighter bound is still no lower than the depth, which lies above the
+// tolerance, so it stays above zero and the middle stays spared; and as a
+// bound is only ever lowered, a middle is looked at twice at most.
+double spared_depth(Rings& rings, const Point_2D& q, double bound)
 {
 #if defined(GAVLIN_LABEL_POINT_AVX)
+  const std::size_t n = rings.edges.size();
+  if (n > 0) {
+    const double* const ax = rings.ax.data();
+    const double* const ay = rings.ay.data();
+    const double* const bx = rings.bx.data();
+    const double* const by = rings.by.data();
+    std::size_t nearest = 0;
+    double least = largest;
+    for (std::size_t i = 0; i < n; ++i) {
+      const double dx = ax[i] - q.x, dy = ay[i] - q.y, d = dx * dx + dy * dy;
+      nearest = d < least ? i : nearest;
+      least = d < least ? d : least;
+    }
+    // Vertex i starts edge i and, in a ring, ends the edge before it.
+    const std::size_t i = nearest, j = i == 0 ? n - 1 : i - 1;
+    const Two_lanes ex = {ax[i], ax[j]}, ey = {ay[i], ay[j]}, fx = {bx[i], bx[j]},
+                    fy = {by[i], by[j]};
+    const Two_lanes vx = fx - ex, vy = fy - ey;
+    Two_lanes lowest, highest, divisor;
+    edge_step_lanes(vx, vy, lowest, highest, divisor);
+    Distance_walk_lanes<Two_lanes, no_crossings> walk;
+    walk.start_at(q, largest);
+    walk.edge(ex, ey, fx, fy, vx, vy, lowest, highest, divisor);
+    const double upper =
+        std::sqrt(walk.low_best[0] < walk.low_best[1] ? walk.low_best[0] : walk.low_best[1]);
+    if (upper < bound)
+      return -upper;
+  }
   double best = largest, unused = 0.0;
   min_sqr_distance_of_one_in_two_lanes_within<no_crossings>(rings, q, best, unused);
   return std::sqrt(best);
 #else
+  static_cast<void>(bound);
   return std::sqrt(min_sqr_distance_to_edges(rings, q));
 #endif
 }
@@ -3714,17 +3770,26 @@ Point_2D Operator_label_point_local::polygon_label_point_(const Polygon& input)
     }
     if (!any_spared)
       break;
+    // A bound made tighter leaves the scores as they were; only a depth
+    // measured has them taken again.
     std::size_t open = candidate_count;
-    for (std::size_t i = 0; i < candidate_count && open == candidate_count; ++i) {
-      const double bound = -candidates[i].depth * weights[first_position + i];
-      if (candidates[i].depth < 0.0 &&
-          !(winner >= 0 &&
-            (bound < best_score || (bound == best_score && static_cast<int>(i) > winner))))
-        open = i;
+    for (;;) {
+      open = candidate_count;
+      for (std::size_t i = 0; i < candidate_count && open == candidate_count; ++i) {
+        const double bound = -candidates[i].depth * weights[first_position + i];
+        if (candidates[i].depth < 0.0 &&
+            !(winner >= 0 &&
+              (bound < best_score || (bound == best_score && static_cast<int>(i) > winner))))
+          open = i;
+      }
+      if (open == candidate_count)
+        break;
+      candidates[open].depth = spared_depth(rings, candidates[open].point, -candidates[open].depth);
+      if (candidates[open].depth >= 0.0)
+        break;
     }
     if (open == candidate_count)
       break;
-    candidates[open].depth = spared_depth(rings, candidates[open].point);
   }
   if (winner >= 0)
     return candidates[winner].point;
