@@ -1248,6 +1248,10 @@ TEST(Label_point_reference, a_probe_meeting_an_edge_half_way_gives_one_point_at_
 // - two towers whose middles' scores come out the same to the bit, the
 //   nearer one to the centroid measured only to break the tie: it wins;
 // - a middle whose nearest edge meets its line past the first pairs;
+// - a middle nearest the tip of a notch that misses its line, its score
+//   the same to the bit as a later middle's: bound by the tip's edges
+//   alone, it is still measured, and as the nearer to the centroid it
+//   wins;
 // - odd counts of edges whose last edge, handled on its own, meets a
 //   probe's line, or is the one nearest the centroid.
 TEST(Label_point_reference, middles_measured_where_they_matter_give_one_answer_at_every_lane_count)
@@ -1303,6 +1307,24 @@ TEST(Label_point_reference, middles_measured_where_they_matter_give_one_answer_a
         {0x1.12d72090d4601p+3, -0x1.2fbffa0b37d4cp+1}},
        0x1.0fb5c1a0bb22ap+3,
        -0x1.759871fc36d2fp+1},
+      {"a tie with a middle nearest a notch's tip",
+       {{1, -3},
+        {4, -3},
+        {4, -0.125},
+        {6, -0.125},
+        {6, -1},
+        {9, -1},
+        {9, 1},
+        {6, 1},
+        {6, 0.125},
+        {4, 0.125},
+        {4, 3},
+        {1, 3},
+        {1, 0x1.000008p-5},
+        {0x1.3333332e0bc94p+1, 0x1p-26},
+        {1, -0x1.fffffp-6}},
+       3,
+       0},
       {"an odd edge count, the last edge meeting a probe's line",
        {{-0x1.0b6b1845ce48cp+2, -0x1.6p-2},
         {-0x1.236b1845ce48cp+2, 0x1.2p-2},
