@@ -27,6 +27,7 @@
 
 #include <cmath>
 #include <functional>
+#include <limits>
 
 using namespace Wexo_ostrel;
 using namespace Wexo_ostrel::Geometry;
@@ -95,6 +96,20 @@ TEST(Curves_in_paths, adding_and_reading_back)
   ASSERT_EQ(first->get_geometry_type(), Wexo_ostrel::Geometry::Geometry::enum_bezier);
   EXPECT_EQ(static_cast<const Cubic_bezier*>(first)->get_control_point_2(), Point_2D(3, 2));
   EXPECT_EQ(it.next_segment()->get_geometry_type(), Wexo_ostrel::Geometry::Geometry::enum_line);
+}
+
+TEST(Curves_in_paths, a_curve_ending_at_no_position_is_refused_and_leaves_the_path)
+{
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  Polyline p;
+  p.start_path(0, 0);
+  p.line_to(1, 0);
+  const Cubic_bezier nowhere(Point_2D(1, 0), Point_2D(2, 1), Point_2D(3, 1), Point_2D(nan, nan));
+  EXPECT_THROW(p.add_segment(nowhere, false), Wexo_ostrel::Common::Invalid_argument_exception);
+  EXPECT_EQ(paths_of(p), (std::vector<std::vector<Point_2D>>{{{0, 0}, {1, 0}}}));
+  EXPECT_FALSE(p.has_non_linear_segments());
+  p.line_to(2, 0);
+  EXPECT_EQ(p.calculate_length_2D(), 2.0);
 }
 
 TEST(Curves_in_paths, measures_follow_the_curves)

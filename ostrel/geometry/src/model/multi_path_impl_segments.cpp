@@ -124,6 +124,10 @@ void Multi_path_impl::add_segment(const Segment& segment, bool b_start_new_path)
     line_to(*rare_().scratch_point);
     return;
   }
+  // A curve's end is set as a point, which cannot be empty: refused before
+  // the counts grow, so that no vertex is left behind.
+  if (rare_().scratch_point->is_empty())
+    throw_invalid_argument_exception("setting a vertex from an empty point");
   before_new_segment_(1);
   set_point_by_val(m_point_count - 1, *rare_().scratch_point);
   const int k = Curve_segment_helper::size_in_buffer(segment);
