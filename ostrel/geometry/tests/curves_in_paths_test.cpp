@@ -112,6 +112,23 @@ TEST(Curves_in_paths, a_curve_ending_at_no_position_is_refused_and_leaves_the_pa
   EXPECT_EQ(p.calculate_length_2D(), 2.0);
 }
 
+TEST(Curves_in_paths, a_curve_continuing_a_started_path_begins_at_its_start_point)
+{
+  Polyline p;
+  p.start_path(0, 0);
+  p.line_to(1, 0);
+  p.start_path(5, 5);
+  const Cubic_bezier from_start(Point_2D(5, 5), Point_2D(6, 6), Point_2D(8, 6), Point_2D(9, 5));
+  EXPECT_NO_THROW(p.add_segment(from_start, false));
+  EXPECT_EQ(paths_of(p), (std::vector<std::vector<Point_2D>>{{{0, 0}, {1, 0}}, {{5, 5}, {9, 5}}}));
+  EXPECT_EQ(p.get_number_of_curves(1), 1);
+  // A curve from the last vertex of the path before does not start there.
+  p.start_path(20, 20);
+  const Cubic_bezier from_before(Point_2D(9, 5), Point_2D(10, 6), Point_2D(12, 6), Point_2D(13, 5));
+  EXPECT_THROW(p.add_segment(from_before, false), Wexo_ostrel::Common::Invalid_argument_exception);
+  EXPECT_EQ(p.get_point_count(), 4);
+}
+
 TEST(Curves_in_paths, measures_follow_the_curves)
 {
   Polygon ring = arch_ring();

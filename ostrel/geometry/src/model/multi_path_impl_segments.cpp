@@ -112,8 +112,11 @@ void Multi_path_impl::add_segment(const Segment& segment, bool b_start_new_path)
   // before, which ends another path.
   const bool onto_empty_path =
       !new_path && !m_b_path_started && get_path_size(get_path_count() - 1) == 0;
+  // A path started and not yet given a vertex begins at its start point,
+  // not at the last vertex of the path before.
   if (kind != enum_line_seg && !new_path && !onto_empty_path &&
-      !(get_xy(m_point_count - 1) == segment.get_start_xy()))
+      !((m_b_path_started ? m_move_to_point->get_xy() : get_xy(m_point_count - 1)) ==
+        segment.get_start_xy()))
     throw_invalid_argument_exception("add_segment: start point mismatch");
   if (new_path) {
     segment.query_start(*rare_().scratch_point);
