@@ -671,7 +671,8 @@ void Label_layer::step_animation_()
     else if (!as_one && finished.empty())
       keep_step_groups_();
     // Before the lock goes: a later change of a label's alpha must not be
-    // overwritten by this step's.
+    // overwritten by this step's, and the batch counts none of the labels'
+    // sequences (their graphics hold them while the lock is held).
     alphas.apply();
   }
   // A label removed by other means meanwhile leaves nothing to do.

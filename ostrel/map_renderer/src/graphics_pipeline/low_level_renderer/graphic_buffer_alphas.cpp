@@ -136,9 +136,11 @@ Graphic_buffer::write_alphas_(Sequence_alpha_change* first, Sequence_alpha_chang
       }
     if (m_pending_updates.holds(&sequence))
       return;
-    // The change's reference becomes the entry's: the change is done.
+    // The change's reference becomes the entry's (the change is done), or
+    // the entry takes one of a member the batch did not count.
+    std::shared_ptr<Sequence> entry = c.held ? std::move(c.held) : sequence.shared_from_this();
     m_pending_updates.push_new(Pending{
-        std::move(c.sequence), has_block ? put_in_place_transform : put_add, sequence.z_order()});
+        std::move(entry), has_block ? put_in_place_transform : put_add, sequence.z_order()});
   });
   return written;
 }

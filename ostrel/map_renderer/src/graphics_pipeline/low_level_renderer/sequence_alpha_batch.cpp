@@ -18,8 +18,8 @@ void Sequence_alpha_batch::add(const std::shared_ptr<Sequence>& sequence, std::u
                                const std::shared_ptr<Sequence_fade_group>& fade_group)
 {
   if (sequence)
-    changes_.push_back(
-        Sequence_alpha_change{sequence, group_place_(fade_group), alpha, false, false});
+    changes_.push_back(Sequence_alpha_change{sequence.get(), sequence, group_place_(fade_group),
+                                             alpha, false, false});
 }
 
 void Sequence_alpha_batch::add(const Multi_sequence& sequences, std::uint8_t alpha,
@@ -28,7 +28,7 @@ void Sequence_alpha_batch::add(const Multi_sequence& sequences, std::uint8_t alp
   const std::uint32_t group = group_place_(fade_group);
   for (const Multi_sequence::Member& m : sequences.members())
     if (m)
-      changes_.push_back(Sequence_alpha_change{m, group, alpha, false, false});
+      changes_.push_back(Sequence_alpha_change{m.get(), nullptr, group, alpha, false, false});
 }
 
 std::uint32_t Sequence_alpha_batch::group_place_(const std::shared_ptr<Sequence_fade_group>& group)

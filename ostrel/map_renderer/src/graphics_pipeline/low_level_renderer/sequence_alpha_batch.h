@@ -9,9 +9,12 @@
 //
 // Not thread-safe: one owner fills and applies it, and changes nothing
 // else of those sequences (their membership above all) until it has
-// applied it. Changes wait until apply, and so do the alphas of fade
-// groups given to set_group_alpha; a group that no visit can see yet (no
-// member) may have its alpha set by the caller at once.
+// applied it. The members of a multi-sequence are not counted by the
+// batch: the owner keeps the multi-sequence and its members as they are
+// until the batch is applied or let go. Changes wait until apply, and so
+// do the alphas of fade groups given to set_group_alpha; a group that no
+// visit can see yet (no member) may have its alpha set by the caller at
+// once.
 #pragma once
 
 #include "graphics_pipeline/low_level_renderer/sequence.h"
@@ -34,8 +37,16 @@ class Sequence_fade_group;
 // groups, and a reference each would cost two atomic counts a change).
 // `applied` and `regrouped` are the buffer's marks for the changes it wrote
 // itself; a change it reports may give its reference to the buffer's queue.
+// A sequence given alone is held by its change; a multi-sequence's members
+// are not (the multi-sequence holds them): a fade step adds thousands of a
+// layer's labels, and a count of each, taken when it was added and given
+// back when the batch was emptied, on a line long out of the cache both
+// times, cost a fifth of the step. An update queued for a member takes a
+// reference of its own.
 struct Sequence_alpha_change {
-  std::shared_ptr<Sequence> sequence;
+  Sequence* sequence = nullptr;
+  // The reference of a sequence given alone, else null.
+  std::shared_ptr<Sequence> held;
   std::uint32_t fade_group = 0;
   std::uint8_t alpha = 255;
   bool applied = false;

@@ -144,6 +144,13 @@ TEST_F(Sequence_alpha_batch_gl, writes_the_words_and_queues_the_updates_that_sin
   for (const auto& [one, other] : {std::pair{single.a, batched.a}, std::pair{single.b, batched.b}})
     EXPECT_EQ(one->pending_count(), other->pending_count());
   EXPECT_EQ(Graphic_buffer::put_null, batched.a->pending_update(batched.drawn_b.get()));
+  // The updates queued hold their sequences as single changes' do, those
+  // of a multi-sequence too (which the batch itself does not count).
+  group.reset();
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(s[i].use_count(), b[i].use_count());
+  }
 
   // The next visits upload the new words and leave nothing pending.
   for (auto* buffer : {batched.a.get(), batched.b.get()}) {
