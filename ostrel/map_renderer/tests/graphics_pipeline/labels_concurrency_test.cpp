@@ -267,6 +267,101 @@ TEST(Labels_concurrency, labels_join_and_leave_the_animation_while_its_steps_run
   labels->unbind_from_map_(true);
 }
 
+// A fade step holds the sequences it fades only through the layer's lock,
+// until it has applied their alphas: labels whose sequences other threads
+// rebuild, drop, replace or clear meanwhile, with fades long enough to span
+// many steps, never leave it a sequence already gone.
+TEST(Labels_concurrency, fading_labels_rebuilt_and_dropped_on_other_threads_while_steps_run)
+{
+  for (int round = 0; round < 6; ++round) {
+    const bool asynchronous = round % 2 == 1;
+    Bound_labels bound(18);
+    ASSERT_TRUE(bound.bound);
+    const auto& labels = bound.labels;
+    if (asynchronous)
+      labels->set_asynchronous_rebuild(1);
+    const auto cls = label_test::text_class();
+    std::mutex ids_mutex;
+    std::vector<int> ids;
+    const auto add = [&](int i) {
+      label_test::Position p;
+      p.anchor = {20.0 + (i * 37) % 600, 20.0 + (i * 53) % 440};
+      const int id = labels->add_graphic_label("L" + std::to_string(i), *cls, p);
+      std::lock_guard<std::mutex> hold(ids_mutex);
+      ids.push_back(id);
+    };
+    // Some label, taken out of the list when `take` is set.
+    const auto pick = [&](unsigned n, bool take) {
+      std::lock_guard<std::mutex> hold(ids_mutex);
+      if (ids.empty())
+        return 0;
+      const std::size_t at = n % ids.size();
+      const int id = ids[at];
+      if (take) {
+        ids[at] = ids.back();
+        ids.pop_back();
+      }
+      return id;
+    };
+    for (int i = 0; i < 150; ++i)
+      add(i);
+    std::atomic<int> running{2};
+    std::vector<std::thread> changers;
+    for (int t = 0; t < 2; ++t)
+      changers.emplace_back([&, t] {
+        for (int i = 0; i < 500; ++i) {
+          const unsigned n = unsigned(i * 7919 + t * 104729);
+          try {
+            switch (n % 6) {
+            case 0:
+              add(1000 * (t + 1) + i);
+              break;
+            case 1:
+              if (const int id = pick(n / 6, false))
+                labels->set_graphic_label_text(id, "T" + std::to_string(i));
+              break;
+            case 2:
+              if (const int id = pick(n / 6, false))
+                labels->set_graphic_label_visibility(id, i % 2 == 0);
+              break;
+            case 3:
+              // Straight out of the table: the graphic's sequences go at once.
+              if (const int id = pick(n / 6, true))
+                labels->mr::Graphics_layer::remove_graphics({id});
+              break;
+            case 4:
+              if (const int id = pick(n / 6, false))
+                if (auto g = labels->graphic(id))
+                  labels->replace_graphic(id, g->clone());
+              break;
+            default:
+              if (i % 97 == 96) {
+                labels->remove_all_graphics();
+                std::lock_guard<std::mutex> hold(ids_mutex);
+                ids.clear();
+              } else if (const int id = pick(n / 6, false)) {
+                labels->move_graphic(id, double(n % 600), double(n % 440));
+              }
+            }
+          } catch (const std::exception&) {
+            // A label another thread removed first.
+          }
+          if (i % 16 == 0)
+            std::this_thread::yield();
+        }
+        --running;
+      });
+    while (running > 0)
+      bound.step();
+    for (auto& changer : changers)
+      changer.join();
+    for (int s = 0; s < 100 && !labels->animated_ids().empty(); ++s)
+      bound.step();
+    EXPECT_TRUE(labels->animated_ids().empty());
+    labels->unbind_from_map_(true);
+  }
+}
+
 // Labels the engine places in its passes on the labelling task join the
 // animation when their builds are over, while its steps run and another
 // thread hides and shows labels placed before: afterwards every label is

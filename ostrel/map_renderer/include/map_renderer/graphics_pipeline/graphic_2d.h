@@ -113,7 +113,9 @@ private:
   bool scale_(float factor, const Geometry::Point_2D& anchor);
   bool set_graphic_alpha_(std::uint8_t alpha);
   // As set_alpha, the sequences' change left in `batch` for the caller to
-  // apply before it lets go of the graphic.
+  // apply before it lets go of the graphic and before the graphic's
+  // sequences can be rebuilt or dropped: the batch holds them by pointer
+  // alone (the fade step applies it under the layer's lock).
   void set_alpha_in_batch_(std::uint8_t alpha, Sequence_alpha_batch& batch);
   // The same through `group`, whose alpha the caller has set to `alpha`:
   // the sequences join it once (when every one can fade in the draw, else
