@@ -183,7 +183,7 @@ bool Plane_sweep_cracker_helper::sweep_impl_()
       std::pop_heap(m_added.begin(), m_added.end(), later_event_);
       m_added.pop_back();
     }
-    if (group.size() == 0) {
+    if (__builtin_expect(group.size() == 0, 0)) {
       // The event is at a NaN position, which equals none, its own included:
       // it would never leave the queue.
       m_b_unordered = true;
