@@ -33,12 +33,13 @@ namespace {
 
 const double nan = std::nan("");
 
-// Both rings reach the sweeps with their NaN vertices: the first through the
-// test between rounds of crack and cluster, the second also through the
-// plane sweep that the union runs first.
+// Each ring reaches the sweeps with its NaN vertex: through the test between
+// rounds of crack and cluster, through the plane sweep that the union runs
+// first, or (the bow tie, which cracking cuts first) through the rebuild.
 const std::vector<Point_2D> crossing_ring = {{0, -1},  {1, 3}, {nan, nan},
                                              {-3, -2}, {2, 3}, {-1, nan}};
 const std::vector<Point_2D> triangle = {{1, 0}, {-2, 1}, {nan, nan}};
+const std::vector<Point_2D> bow_tie = {{0, 0}, {2, 2}, {2, 0}, {0, 2}, {nan, nan}};
 
 std::shared_ptr<Polygon> ring(const std::vector<Point_2D>& points)
 {
@@ -95,6 +96,11 @@ TEST(Nan_vertices, operators_return_the_empty_result)
       {"square less ring, triangle", triangle, square_less, -1},
       {"symmetric difference, crossing ring", crossing_ring, either, 16},
       {"symmetric difference, triangle", triangle, either, -1},
+      {"simplify, bow tie", bow_tie, simplify, -1},
+      {"union, bow tie", bow_tie, with_square, -1},
+      {"intersection, bow tie", bow_tie, inside_square, -1},
+      {"square less ring, bow tie", bow_tie, square_less, -1},
+      {"symmetric difference, bow tie", bow_tie, either, 16},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
