@@ -71,6 +71,8 @@ std::vector<Case> sort_cases()
        make(300, [&](int i) { return i % 3 == 0   ? -0.0
                                      : i % 3 == 1 ? 0.0
                                                   : 1e-300 * (i % 7); })},
+      // A range so narrow that the bucket scale overflows.
+      {"subnormals", make(100, [&](int i) { return 5e-324 * (i % 13); })},
   };
 }
 

@@ -254,7 +254,8 @@ TEST(Cracker, test_since_a_pass_agrees_with_the_test_of_every_edge)
       shape.set_xy(v, Point_2D(p.x + shift(rng), p.y + shift(rng)));
     }
     const bool all = Cracker::needs_cracking(true, shape, t, nullptr, nullptr);
-    EXPECT_EQ(Cracker::needs_cracking_since(shape, t, history, nullptr), all);
+    EXPECT_EQ(Cracker::needs_cracking_since(shape, t, history, nullptr) != Cracker::Test::clear,
+              all);
     ++answers[all];
   }
   EXPECT_GT(answers[0], 10);

@@ -29,8 +29,18 @@ bool Crack_and_cluster::execute(Edit_shape& shape, double tolerance, Progress_tr
       throw_internal_error_exception("crack_and_cluster_iteration_exceeded");
     changed |= Clusterer::execute_non_reciprocal(shape, cluster_t, &history);
     changed |= shape.filter_close_points(cluster_t, true) != 0;
-    if (!points && i > 0 && !Cracker::needs_cracking_since(shape, test_t, history, tracker))
-      return changed;
+    if (!points && i > 0) {
+      const Cracker::Test test = Cracker::needs_cracking_since(shape, test_t, history, tracker);
+      if (test == Cracker::Test::clear)
+        return changed;
+      if (test == Cracker::Test::unordered) {
+        // A vertex at a NaN position, which NaN or infinite input leaves:
+        // such input has no planar form, and the shape is emptied, as
+        // simplification empties a geometry it cannot sweep.
+        shape.remove_all_paths();
+        return true;
+      }
+    }
     if (!Cracker::execute(shape, crack_t, tracker, &history))
       return changed;
     changed = true;

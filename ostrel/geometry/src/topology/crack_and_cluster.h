@@ -16,7 +16,8 @@ class Progress_tracker;
 class Crack_and_cluster {
 public:
   // True when the shape changed. Raises the internal error
-  // "crack_and_cluster_iteration_exceeded" when it does not settle.
+  // "crack_and_cluster_iteration_exceeded" when it does not settle. A shape
+  // left with a vertex at a NaN position loses every path.
   static bool execute(Edit_shape& shape, double tolerance, Progress_tracker* tracker);
   // The most iterations allowed for a shape of n points.
   static int iteration_limit(int n) { return n <= 20 ? (n + 10) * (n + 10) : 1000; }

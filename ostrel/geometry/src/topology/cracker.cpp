@@ -332,12 +332,13 @@ bool Cracker::execute(Edit_shape& shape, double tolerance, Progress_tracker* tra
 
 namespace {
 
-// One bottom-up sweep over the edges, stopping at the first contact. With a
-// member column (not -1) only the edges whose start vertex it marks take
-// part; the vertices are the ends of those edges.
-bool needs_cracking_sweep(bool test_only, Edit_shape& shape, double tolerance,
-                          Non_simple_result& result, Progress_tracker* tracker, int member,
-                          const std::vector<int>& member_vertices)
+// One bottom-up sweep over the edges, stopping at the first contact or at
+// the first vertex it cannot place. With a member column (not -1) only the
+// edges whose start vertex it marks take part; the vertices are the ends of
+// those edges.
+Cracker::Test needs_cracking_sweep(bool test_only, Edit_shape& shape, double tolerance,
+                                   Non_simple_result& result, Progress_tracker* tracker, int member,
+                                   const std::vector<int>& member_vertices)
 {
   Dynamic_array<int, 10> vertices;
   if (member == -1) {
@@ -384,6 +385,14 @@ bool needs_cracking_sweep(bool test_only, Edit_shape& shape, double tolerance,
         }
       }
     }
+    if (j == i) {
+      // A NaN coordinate: the vertex is not even at its own position, so no
+      // event holds it and the sweep would stand still here.
+      result.m_reason = Non_simple_result::contact;
+      result.m_vertex_index1 = vertices[i];
+      result.m_vertex_index2 = -1;
+      return Cracker::Test::unordered;
+    }
     i = j;
     bool pass_through = collected.size() == 1 && queued.size() == 2;
     int left = -1, right = -1;
@@ -395,7 +404,7 @@ bool needs_cracking_sweep(bool test_only, Edit_shape& shape, double tolerance,
       comparator->compare(treap, treap.get_element(left), right);
       if (comparator->intersection_detected()) {
         result = comparator->get_non_simple_result();
-        return true;
+        return Cracker::Test::needed;
       }
     }
     for (int q = 0; q < queued.size(); q += 2) {
@@ -404,7 +413,7 @@ bool needs_cracking_sweep(bool test_only, Edit_shape& shape, double tolerance,
                      : treap.add_element(queued[q], -1);
       if (comparator->intersection_detected()) {
         result = comparator->get_non_simple_result();
-        return true;
+        return Cracker::Test::needed;
       }
       if (node == -1)
         continue; // an equal edge is already in place
@@ -413,7 +422,7 @@ bool needs_cracking_sweep(bool test_only, Edit_shape& shape, double tolerance,
                            node);
     }
   }
-  return false;
+  return Cracker::Test::clear;
 }
 
 // The edges of a test: the start vertex of every segment of the shape's
@@ -649,8 +658,14 @@ void find_suspects_through_index(const Edit_shape& shape, double tolerance,
 bool Cracker::needs_cracking(bool test_only, Edit_shape& shape, double tolerance,
                              Non_simple_result* result, Progress_tracker* tracker)
 {
+  return needs_cracking_test_(test_only, shape, tolerance, result, tracker) != Test::clear;
+}
+
+Cracker::Test Cracker::needs_cracking_test_(bool test_only, Edit_shape& shape, double tolerance,
+                                            Non_simple_result* result, Progress_tracker* tracker)
+{
   if (!can_be_cracked(shape))
-    return false;
+    return Test::clear;
   // A simplicity test reports the first pair the sweep of every edge meets.
   if (!test_only)
     return needs_cracking_impl_(false, shape, tolerance, result, tracker, -1, {});
@@ -676,18 +691,18 @@ bool Cracker::needs_cracking(bool test_only, Edit_shape& shape, double tolerance
         tolerance);
   }
   if (suspects.empty())
-    return false;
+    return Test::clear;
   return needs_cracking_impl_(true, shape, tolerance, result, tracker, suspects.column(),
                               suspects.vertices());
 }
 
-bool Cracker::needs_cracking_since(Edit_shape& shape, double tolerance,
-                                   const Crack_history& history, Progress_tracker* tracker)
+Cracker::Test Cracker::needs_cracking_since(Edit_shape& shape, double tolerance,
+                                            const Crack_history& history, Progress_tracker* tracker)
 {
   if (!can_be_cracked(shape))
-    return false;
+    return Test::clear;
   if (!history.knows_segments())
-    return needs_cracking(true, shape, tolerance, nullptr, tracker);
+    return needs_cracking_test_(true, shape, tolerance, nullptr, tracker);
   const std::vector<int> edges = collect_edges(shape);
   std::vector<int> changed; // indices into edges
   for (std::size_t i = 0; i < edges.size(); ++i) {
@@ -696,7 +711,7 @@ bool Cracker::needs_cracking_since(Edit_shape& shape, double tolerance,
       changed.push_back(static_cast<int>(i));
   }
   if (changed.empty())
-    return false;
+    return Test::clear;
   if (changed.size() * few_changed_ratio >= edges.size())
     return needs_cracking_impl_(true, shape, tolerance, nullptr, tracker, -1, {});
   // A changed edge against every edge; two unchanged edges were cut against
@@ -704,20 +719,20 @@ bool Cracker::needs_cracking_since(Edit_shape& shape, double tolerance,
   Suspects suspects(shape);
   find_suspects_through_index(shape, tolerance, changed, edges, suspects, tracker);
   if (suspects.empty())
-    return false;
+    return Test::clear;
   return needs_cracking_impl_(true, shape, tolerance, nullptr, tracker, suspects.column(),
                               suspects.vertices());
 }
 
-bool Cracker::needs_cracking_impl_(bool test_only, Edit_shape& shape, double tolerance,
-                                   Non_simple_result* result, Progress_tracker* tracker, int member,
-                                   const std::vector<int>& member_vertices)
+Cracker::Test Cracker::needs_cracking_impl_(bool test_only, Edit_shape& shape, double tolerance,
+                                            Non_simple_result* result, Progress_tracker* tracker,
+                                            int member, const std::vector<int>& member_vertices)
 {
   shape.check_no_curves_(); // straight segments only
   Non_simple_result found;
-  bool answer =
+  Test answer =
       needs_cracking_sweep(test_only, shape, tolerance, found, tracker, member, member_vertices);
-  if (!answer) {
+  if (answer == Test::clear) {
     // Again with x and y exchanged, which catches what horizontal edges hid.
     Transformation_2D swap;
     swap.set_zero();
@@ -733,7 +748,7 @@ bool Cracker::needs_cracking_impl_(bool test_only, Edit_shape& shape, double tol
     answer =
         needs_cracking_sweep(test_only, shape, tolerance, found, tracker, member, member_vertices);
   }
-  if (answer && result != nullptr)
+  if (answer != Test::clear && result != nullptr)
     *result = found;
   return answer;
 }

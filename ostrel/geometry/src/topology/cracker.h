@@ -47,11 +47,14 @@ public:
   // pair in sweep order; the test-only form sweeps the suspects.
   static bool needs_cracking(bool test_only, Edit_shape& shape, double tolerance,
                              Non_simple_result* result, Progress_tracker* tracker);
+  // What a sweep found. A vertex with a NaN coordinate equals no position,
+  // so the sweep cannot pass it; a simplicity test counts it as a contact.
+  enum class Test { clear, needed, unordered };
   // The test-only question asked of the edges changed since the pass the
   // history recorded and of the edges near them; two edges that both kept
   // their ends since that pass cut nothing in each other then. The full
   // test when the history recorded no pass.
-  static bool needs_cracking_since(Edit_shape& shape, double tolerance,
+  static Test needs_cracking_since(Edit_shape& shape, double tolerance,
                                    const Crack_history& history, Progress_tracker* tracker);
 
   // Shapes with at most this many points are paired by brute force.
@@ -61,9 +64,11 @@ private:
   // Both sweeps; member -1 for every edge, else a column that marks the
   // start vertices of the edges taking part, whose ends member_vertices
   // lists once each.
-  static bool needs_cracking_impl_(bool test_only, Edit_shape& shape, double tolerance,
+  static Test needs_cracking_impl_(bool test_only, Edit_shape& shape, double tolerance,
                                    Non_simple_result* result, Progress_tracker* tracker, int member,
                                    const std::vector<int>& member_vertices);
+  static Test needs_cracking_test_(bool test_only, Edit_shape& shape, double tolerance,
+                                   Non_simple_result* result, Progress_tracker* tracker);
 };
 
 } // namespace Geometry

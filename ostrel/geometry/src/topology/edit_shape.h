@@ -187,7 +187,13 @@ public:
   int remove_path(int path);
   void clear_path(int path);
   void remove_path_only_(int path);
+  // Every path record of the geometry, without walking vertices: for a
+  // caller that removed the vertices itself and whose records may no longer
+  // agree with the vertices' cycles.
+  void remove_path_records_(int geometry);
   int remove_geometry(int geometry);
+  // Every path of every geometry; the geometries stay, empty.
+  void remove_all_paths();
   void set_closed_path(int path, bool closed);
   void close_all_paths(int geometry);
   void reverse_ring_internal_(int vertex);

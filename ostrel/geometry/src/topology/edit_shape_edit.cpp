@@ -100,6 +100,17 @@ void Edit_shape::remove_path_only_(int path)
   m_paths.delete_element(path);
 }
 
+void Edit_shape::remove_path_records_(int geometry)
+{
+  for (int p = get_first_path(geometry); p != -1;) {
+    const int next = get_next_path(p);
+    unlink_path_(p);
+    add_geometry_counts_(geometry, -1, 0);
+    m_paths.delete_element(p);
+    p = next;
+  }
+}
+
 int Edit_shape::remove_geometry(int geometry)
 {
   for (int p = get_first_path(geometry); p != -1;)
@@ -116,6 +127,13 @@ int Edit_shape::remove_geometry(int geometry)
     set_geometry_field_(next, g_prev, prev);
   m_geometries.delete_element(geometry);
   return next;
+}
+
+void Edit_shape::remove_all_paths()
+{
+  for (int g = m_first_geometry; g != -1; g = get_next_geometry(g))
+    for (int p = get_first_path(g); p != -1;)
+      p = remove_path(p);
 }
 
 void Edit_shape::set_closed_path(int path, bool closed)

@@ -53,14 +53,15 @@ bool Plane_sweep_cracker_helper::sweep(Edit_shape& shape, double tolerance,
 {
   shape.check_no_curves_(); // straight segments only
   m_b_recheck = false;
+  m_b_unordered = false;
   bool changed = false;
   {
     Axis_swap swapped(shape);
     changed = pass_(shape, tolerance, tracker);
   }
-  if (!changed)
+  if (!m_b_unordered && !changed)
     changed = pass_(shape, tolerance, tracker);
-  return changed;
+  return m_b_unordered ? empty_unordered_(shape) : changed;
 }
 
 bool Plane_sweep_cracker_helper::sweep_vertical(Edit_shape& shape, double tolerance,
@@ -68,12 +69,24 @@ bool Plane_sweep_cracker_helper::sweep_vertical(Edit_shape& shape, double tolera
 {
   shape.check_no_curves_(); // straight segments only
   m_b_recheck = false;
+  m_b_unordered = false;
   bool changed = pass_(shape, tolerance, tracker);
+  if (m_b_unordered)
+    return empty_unordered_(shape);
   // Vertices the cuts brought within the tolerance of each other need the
   // clusterer, which only the full crack and cluster runs.
   if (!m_b_recheck && shape.filter_close_points(tolerance, true) == 1)
     m_b_recheck = true;
   return changed;
+}
+
+bool Plane_sweep_cracker_helper::empty_unordered_(Edit_shape& shape)
+{
+  // NaN or infinite input leaves such vertices; it has no planar form, and
+  // the shape is emptied, as crack and cluster empties it.
+  shape.remove_all_paths();
+  m_b_recheck = false;
+  return true;
 }
 
 bool Plane_sweep_cracker_helper::pass_(Edit_shape& shape, double tolerance,
@@ -169,6 +182,12 @@ bool Plane_sweep_cracker_helper::sweep_impl_()
       group.add(m_added.front().second);
       std::pop_heap(m_added.begin(), m_added.end(), later_event_);
       m_added.pop_back();
+    }
+    if (__builtin_expect(group.size() == 0, 0)) {
+      // The event is at a NaN position, which equals none, its own included:
+      // it would never leave the queue.
+      m_b_unordered = true;
+      break;
     }
     for (int g = 0; g < group.size(); ++g) {
       int v = group[g];

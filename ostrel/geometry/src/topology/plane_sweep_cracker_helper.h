@@ -52,6 +52,7 @@ public:
   // One upward sweep. True when the shape changed.
   bool sweep_vertical(Edit_shape& shape, double tolerance, Progress_tracker* tracker = nullptr);
   // The last sweep left work that only the full crack and cluster can do.
+  // A shape with a vertex at a NaN position is not swept but emptied.
   bool is_recheck_needed() const { return m_b_recheck; }
 
   // Bytes in use: the attached shape (during a sweep), the sweep and event
@@ -72,6 +73,7 @@ public:
 
 private:
   bool pass_(Edit_shape& shape, double tolerance, Progress_tracker* tracker);
+  bool empty_unordered_(Edit_shape& shape);
   bool sweep_impl_();
   void queue_edge_(int edge);
   void process_point_(int vertex);
@@ -155,6 +157,7 @@ private:
   double m_tolerance = 0;
   bool m_b_modified = false;
   bool m_b_recheck = false;
+  bool m_b_unordered = false; // the last pass met an event at a NaN position
   bool m_b_checking = false;
 };
 

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <unordered_set>
 #include <vector>
 
 namespace Wexo_ostrel {
@@ -531,11 +532,46 @@ bool Simplificator::cleanup_spikes_()
 
 void Simplificator::clear_geometry_()
 {
+  // Path by path, in the order later steps are used to. After relinking, a
+  // path record's count and its vertices' cycle need not agree: a walk can
+  // come back to a vertex already removed or run off the cycle. Where it
+  // would, the rest goes by the sorted list, which holds each remaining
+  // vertex once, and the records go without a walk.
+  std::unordered_set<int> removed;
   for (int p = shape_.get_first_path(geometry_); p != -1;) {
-    for (int u = shape_.get_first_vertex(p); u != -1 && shape_.get_path_size(p) > 0;)
-      u = (before_remove_vertex_(u), shape_.remove_vertex(u, false));
+    for (int u = shape_.get_first_vertex(p); u != -1 && shape_.get_path_size(p) > 0;) {
+      if (removed.count(u) != 0 || removed.count(shape_.get_next_vertex(u)) != 0 ||
+          removed.count(shape_.get_prev_vertex(u)) != 0)
+        return clear_sorted_vertices_(removed);
+      removed.insert(u);
+      before_remove_vertex_(u);
+      u = shape_.remove_vertex(u, false);
+    }
+    // A record still counting vertices has them taken from its first one on.
+    for (int i = 0, n = shape_.get_path_size(p), v = shape_.get_first_vertex(p); i < n; ++i) {
+      if (v == -1 || removed.count(v) != 0)
+        return clear_sorted_vertices_(removed);
+      removed.insert(v);
+      v = shape_.get_next_vertex(v);
+    }
     p = shape_.remove_path(p);
   }
+}
+
+void Simplificator::clear_sorted_vertices_(const std::unordered_set<int>& removed)
+{
+  for (int node = sorted_.get_first(list_); node != -1;) {
+    const int v = sorted_.get_data(node);
+    const int next = sorted_.get_next(node);
+    if (removed.count(v) != 0) {
+      sorted_.delete_element(list_, node);
+    } else {
+      before_remove_vertex_(v);
+      shape_.remove_vertex(v, false);
+    }
+    node = next;
+  }
+  shape_.remove_path_records_(geometry_);
 }
 
 bool Simplificator::process_cross_overs_()

@@ -8,6 +8,7 @@
 #include "topology/edit_shape.h"
 #include "index/index_multi_dc_list.h"
 
+#include <unordered_set>
 #include <vector>
 
 namespace Wexo_ostrel {
@@ -42,6 +43,9 @@ private:
   void fix_orphan_vertices_();
   // Removes every path of the geometry.
   void clear_geometry_();
+  // Removes the vertices still in the sorted list that are not among those
+  // already removed, then every path record.
+  void clear_sorted_vertices_(const std::unordered_set<int>& removed);
   bool get_direction_(int centre, int far) const { return shape_.get_prev_vertex(centre) != far; }
   int get_next_edge_index_(int i) const;
   int get_prev_edge_index_(int i) const;
