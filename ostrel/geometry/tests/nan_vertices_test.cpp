@@ -124,6 +124,84 @@ TEST(Nan_vertices, operators_return_the_empty_result)
   EXPECT_EQ(buffered->get_geometry_type(), Geom::enum_polygon);
 }
 
+// Polygons of two rings whose rebuild, emptying them, meets relinked rings
+// whose records no longer agree with their vertices' cycles: the emptying
+// leaves no vertex behind and walks none already removed.
+TEST(Nan_vertices, emptying_relinked_rings_leaves_nothing_behind)
+{
+  const double none = std::nan("");
+  const auto two_rings = [](const std::vector<Point_2D>& points, int second) {
+    const int starts[] = {0, second};
+    return std::shared_ptr<Geom>(
+        Polygon::make_shared_polygon(points.data(), static_cast<int>(points.size()), starts, 2));
+  };
+  const auto a = two_rings({{2, -1},
+                            {-1, 2},
+                            {1, 4},
+                            {3, -1},
+                            {-1, 0},
+                            {4, 4},
+                            {-2, 1},
+                            {-4, 1},
+                            {none, 3},
+                            {-4, 2},
+                            {-2, 2},
+                            {-2, 0},
+                            {-4, 0}},
+                           9);
+  const auto b = two_rings({{0, -1},
+                            {2, -1},
+                            {0, -1},
+                            {2, -2},
+                            {none, 4},
+                            {-3, -1},
+                            {3, -3},
+                            {-1.5, -3},
+                            {none, none},
+                            {4, 0.5},
+                            {-2, 1},
+                            {1, 2},
+                            {3, -3},
+                            {0, -1.5}},
+                           6);
+  const auto c = two_rings({{-2, -2},
+                            {4, 3},
+                            {3, 3},
+                            {2, -2},
+                            {none, none},
+                            {-2, 4},
+                            {4, 4},
+                            {4, 3},
+                            {1, 1},
+                            {-2, -2},
+                            {1, 1},
+                            {-4, -1.5},
+                            {2, -2},
+                            {-3, none}},
+                           8);
+  std::shared_ptr<Geom> out;
+  // The ring goes and the square stays, in either order.
+  for (const bool square_first : {false, true}) {
+    SCOPED_TRACE(square_first ? "square first" : "rings first");
+    gavlin_test::finishes_in_time("symmetric difference", [&] {
+      out = square_first
+                ? Operator_symmetric_difference::local()->execute(square(), a, nullptr, nullptr)
+                : Operator_symmetric_difference::local()->execute(a, square(), nullptr, nullptr);
+    });
+    ASSERT_NE(out, nullptr);
+    EXPECT_EQ(out->calculate_area_2D(), 16);
+  }
+  gavlin_test::finishes_in_time(
+      "simplify", [&] { out = Operator_simplify::local()->execute(b, nullptr, false, nullptr); });
+  ASSERT_NE(out, nullptr);
+  EXPECT_TRUE(out->is_empty());
+  gavlin_test::finishes_in_time("simplify to the standard's rules", [&] {
+    out = Operator_simplify_OGC::local()->execute(c, nullptr, false, nullptr);
+  });
+  ASSERT_NE(out, nullptr);
+  EXPECT_TRUE(out->is_empty());
+}
+
 TEST(Nan_vertices, simplicity_test_reports_a_contact_at_the_vertex)
 {
   for (bool test_only : {false, true}) {

@@ -191,6 +191,10 @@ public:
   // caller that removed the vertices itself and whose records may no longer
   // agree with the vertices' cycles.
   void remove_path_records_(int geometry);
+  // A vertex of the geometry freed without relinking its neighbours or
+  // touching its path record: for a caller that empties the geometry and
+  // whose links may lead to vertices already gone.
+  void drop_vertex_record_(int vertex, int geometry);
   int remove_geometry(int geometry);
   // Every path of every geometry; the geometries stay, empty.
   void remove_all_paths();

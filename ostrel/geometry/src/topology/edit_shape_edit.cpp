@@ -111,6 +111,14 @@ void Edit_shape::remove_path_records_(int geometry)
   }
 }
 
+void Edit_shape::drop_vertex_record_(int vertex, int geometry)
+{
+  if (m_curves != nullptr)
+    set_curve_(vertex, nullptr);
+  add_geometry_counts_(geometry, 0, -1);
+  m_vertices.delete_element(vertex);
+}
+
 int Edit_shape::remove_geometry(int geometry)
 {
   for (int p = get_first_path(geometry); p != -1;)

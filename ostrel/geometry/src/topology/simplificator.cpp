@@ -548,10 +548,17 @@ void Simplificator::clear_geometry_()
       u = shape_.remove_vertex(u, false);
     }
     // A record still counting vertices has them taken from its first one on.
+    // They count as removed only once the record took them: a walk that
+    // stops part-way leaves them all to the sorted list.
+    std::vector<int> counted;
     for (int i = 0, n = shape_.get_path_size(p), v = shape_.get_first_vertex(p); i < n; ++i) {
-      if (v == -1 || removed.count(v) != 0)
+      if (v == -1 || removed.count(v) != 0) {
+        for (int c : counted)
+          removed.erase(c);
         return clear_sorted_vertices_(removed);
+      }
       removed.insert(v);
+      counted.push_back(v);
       v = shape_.get_next_vertex(v);
     }
     p = shape_.remove_path(p);
@@ -560,17 +567,19 @@ void Simplificator::clear_geometry_()
 
 void Simplificator::clear_sorted_vertices_(const std::unordered_set<int>& removed)
 {
+  // Every vertex left goes, so none is relinked: its links may lead to a
+  // vertex already removed.
   for (int node = sorted_.get_first(list_); node != -1;) {
     const int v = sorted_.get_data(node);
     const int next = sorted_.get_next(node);
-    if (removed.count(v) != 0) {
-      sorted_.delete_element(list_, node);
-    } else {
-      before_remove_vertex_(v);
-      shape_.remove_vertex(v, false);
+    sorted_.delete_element(list_, node);
+    if (removed.count(v) == 0) {
+      remove_angle_sort_info_(v);
+      shape_.drop_vertex_record_(v, geometry_);
     }
     node = next;
   }
+  bunch_first_ = bunch_end_ = -1;
   shape_.remove_path_records_(geometry_);
 }
 
