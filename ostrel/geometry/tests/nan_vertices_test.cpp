@@ -1,8 +1,13 @@
 // Rings through NaN vertices: the sweeps of cracking order vertices by
 // position, and a NaN position equals none, so these inputs once kept a
 // sweep standing still (or walked removed vertices when the rebuild emptied
-// them). Every call here must come back, with the empty result NaN and
-// infinite input get elsewhere in the engine.
+// them). At a point where rings meet, an edge towards a NaN vertex has no
+// angle, and the simplificator once relinked such a bunch back and forth for
+// ever. Infinite coordinates give an infinite tolerance, under which the
+// envelope sweep of the relations once met an envelope's bottom before its
+// top and wrote outside its arrays. Every call here must come back, with the
+// empty result NaN and infinite input get elsewhere in the engine.
+#include "index/envelope_2d_intersector_impl.h"
 #include "topology/cracker.h"
 #include "topology/edit_shape.h"
 #include "topology/plane_sweep_cracker_helper.h"
@@ -11,6 +16,7 @@
 #include "geometry/operators/operator_buffer.h"
 #include "geometry/operators/operator_difference.h"
 #include "geometry/operators/operator_intersection.h"
+#include "geometry/operators/operator_simple_relation.h"
 #include "geometry/operators/operator_simplify.h"
 #include "geometry/operators/operator_symmetric_difference.h"
 #include "geometry/operators/operator_union.h"
@@ -22,8 +28,11 @@
 
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <memory>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace Wexo_ostrel::Geometry;
@@ -40,6 +49,13 @@ const std::vector<Point_2D> crossing_ring = {{0, -1},  {1, 3}, {nan, nan},
                                              {-3, -2}, {2, 3}, {-1, nan}};
 const std::vector<Point_2D> triangle = {{1, 0}, {-2, 1}, {nan, nan}};
 const std::vector<Point_2D> bow_tie = {{0, 0}, {2, 2}, {2, 0}, {0, 2}, {nan, nan}};
+// These two reach the simplificator with a bunch that holds an edge towards
+// the NaN vertex, whose crossings each round undid.
+const std::vector<Point_2D> spiked_ring = {{3.25, 7.5},  {2, 1.25},     {0.5, -2}, {8, -3},
+                                           {0.75, 6},    {5e-324, 8},   {0.75, 6}, {-8.5, 0.5},
+                                           {-0.75, nan}, {-6.5, -2.25}, {-3, 5.5}};
+const std::vector<Point_2D> fan = {{-1, 1.5},  {8.5, -8}, {-2, -3.75}, {3.75, nan},
+                                   {nan, 5.5}, {0, -0.5}, {6, -6.5}};
 
 std::shared_ptr<Polygon> ring(const std::vector<Point_2D>& points)
 {
@@ -101,6 +117,11 @@ TEST(Nan_vertices, operators_return_the_empty_result)
       {"intersection, bow tie", bow_tie, inside_square, -1},
       {"square less ring, bow tie", bow_tie, square_less, -1},
       {"symmetric difference, bow tie", bow_tie, either, 16},
+      {"simplify, spiked ring", spiked_ring, simplify, -1},
+      {"union, spiked ring", spiked_ring, with_square, -1},
+      {"ring less square, spiked ring", spiked_ring, less_square, -1},
+      {"symmetric difference, spiked ring", spiked_ring, either, -1},
+      {"intersection, fan", fan, inside_square, -1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -116,12 +137,80 @@ TEST(Nan_vertices, operators_return_the_empty_result)
   }
   // The buffer simplifies the ring first; what it then makes of it is its
   // own affair, but it comes back.
-  std::shared_ptr<Geom> buffered;
-  gavlin_test::finishes_in_time("buffer", [&] {
-    buffered = Operator_buffer::local()->execute(ring(crossing_ring), nullptr, 1.0, nullptr);
-  });
-  ASSERT_NE(buffered, nullptr);
-  EXPECT_EQ(buffered->get_geometry_type(), Geom::enum_polygon);
+  for (const auto* points : {&crossing_ring, &spiked_ring}) {
+    std::shared_ptr<Geom> buffered;
+    gavlin_test::finishes_in_time("buffer", [&] {
+      buffered = Operator_buffer::local()->execute(ring(*points), nullptr, 1.0, nullptr);
+    });
+    ASSERT_NE(buffered, nullptr);
+    EXPECT_EQ(buffered->get_geometry_type(), Geom::enum_polygon);
+  }
+}
+
+// Two interleaved zigzags closed along y = -inf and y = +inf: the extent,
+// and so the tolerance, is infinite, and each boundary has enough segments
+// for the envelope sweep. Neither lies within or touches the other.
+TEST(Nan_vertices, relations_under_an_infinite_tolerance)
+{
+  const double inf = std::numeric_limits<double>::infinity();
+  std::vector<Point_2D> a, b;
+  for (int i = 0; i < 14; ++i) {
+    a.emplace_back(i, (i & 1) != 0 ? 1 : 0);
+    b.emplace_back(i + 0.5, (i & 1) != 0 ? -1 : 2);
+  }
+  a.insert(a.end(), {{14, -inf}, {0, -inf}});
+  b.insert(b.end(), {{14, inf}, {0, inf}});
+  const std::shared_ptr<Polygon> pa = ring(a), pb = ring(b);
+  EXPECT_FALSE(Operator_relate::local()->execute(*pa, *pb, nullptr, "T*F**F***", nullptr));
+  EXPECT_FALSE(Operator_contains::local()->execute(*pb, *pa, nullptr, nullptr));
+  EXPECT_FALSE(Operator_touches::local()->execute(*pa, *pb, nullptr, nullptr));
+}
+
+// Unit boxes along a diagonal, every third one moved to y = +inf or -inf,
+// under an infinite tolerance: widened without bound, every envelope meets
+// every other, and each pair comes up once.
+TEST(Nan_vertices, envelope_sweep_under_an_infinite_tolerance)
+{
+  const double inf = std::numeric_limits<double>::infinity();
+  const int n = 40;
+  for (const bool red_blue : {false, true}) {
+    for (const double far : {inf, -inf}) {
+      SCOPED_TRACE(std::string(red_blue ? "red-blue" : "red-red") +
+                   (far > 0 ? ", +inf" : ", -inf"));
+      const auto box = [&](int i) {
+        return i % 3 == 0 ? Envelope_2D(i, far, i + 1, far) : Envelope_2D(i, i, i + 1, i + 1);
+      };
+      Envelope_2D_intersector_impl x;
+      x.set_tolerance(inf);
+      if (red_blue) {
+        x.start_red_construction();
+        for (int i = 0; i < n; ++i)
+          x.add_red_envelope(i, box(i));
+        x.end_red_construction();
+        x.start_blue_construction();
+        for (int i = 0; i < n; ++i)
+          x.add_blue_envelope(i, box(n - 1 - i));
+        x.end_blue_construction();
+      } else {
+        x.start_construction();
+        for (int i = 0; i < n; ++i)
+          x.add_envelope(i, box(i));
+        x.end_construction();
+      }
+      std::set<std::pair<int, int>> pairs;
+      int count = 0;
+      while (x.next()) {
+        int a = x.get_handle_a(), b = x.get_handle_b();
+        if (!red_blue && a > b)
+          std::swap(a, b);
+        pairs.emplace(a, b);
+        ++count;
+      }
+      const int all = red_blue ? n * n : n * (n - 1) / 2;
+      EXPECT_EQ(static_cast<int>(pairs.size()), all);
+      EXPECT_EQ(count, all);
+    }
+  }
 }
 
 TEST(Nan_vertices, simplicity_test_reports_a_contact_at_the_vertex)
