@@ -49,13 +49,18 @@ const std::vector<Point_2D> crossing_ring = {{0, -1},  {1, 3}, {nan, nan},
                                              {-3, -2}, {2, 3}, {-1, nan}};
 const std::vector<Point_2D> triangle = {{1, 0}, {-2, 1}, {nan, nan}};
 const std::vector<Point_2D> bow_tie = {{0, 0}, {2, 2}, {2, 0}, {0, 2}, {nan, nan}};
-// These two reach the simplificator with a bunch that holds an edge towards
-// the NaN vertex, whose crossings each round undid.
-const std::vector<Point_2D> spiked_ring = {{3.25, 7.5},  {2, 1.25},     {0.5, -2}, {8, -3},
-                                           {0.75, 6},    {5e-324, 8},   {0.75, 6}, {-8.5, 0.5},
-                                           {-0.75, nan}, {-6.5, -2.25}, {-3, 5.5}};
-const std::vector<Point_2D> fan = {{-1, 1.5},  {8.5, -8}, {-2, -3.75}, {3.75, nan},
-                                   {nan, 5.5}, {0, -0.5}, {6, -6.5}};
+
+// Polygons that reach the simplificator with an edge towards a NaN vertex
+// at a point where rings meet.
+const std::vector<Point_2D> three_rings = {
+    {3.25, 7.5}, {2, 1.25},    {0.5, -2},     {8, -3},     {0.75, 6},  {5e-324, 8}, {0.75, 6},
+    {-8.5, 0.5}, {-0.75, nan}, {-6.5, -2.25}, {-3, 5.5},   {9, 1.25},  {9, 6.25},   {4, 6.25},
+    {4, 1.25},   {-5, 5},      {-6.5, -8},    {-6.5, 3.5}, {6.5, 4.5}, {-10, 7}};
+const int three_starts[] = {0, 11, 15};
+const std::vector<Point_2D> two_rings = {{-1, 1.5},  {8.5, -8}, {-2, -3.75}, {3.75, nan},
+                                         {nan, 5.5}, {0, -0.5}, {6, -6.5},   {-4, 0.75},
+                                         {-4, 5.75}, {1, 5.75}, {1, 0.75}};
+const int two_starts[] = {0, 7};
 
 std::shared_ptr<Polygon> ring(const std::vector<Point_2D>& points)
 {
@@ -117,11 +122,6 @@ TEST(Nan_vertices, operators_return_the_empty_result)
       {"intersection, bow tie", bow_tie, inside_square, -1},
       {"square less ring, bow tie", bow_tie, square_less, -1},
       {"symmetric difference, bow tie", bow_tie, either, 16},
-      {"simplify, spiked ring", spiked_ring, simplify, -1},
-      {"union, spiked ring", spiked_ring, with_square, -1},
-      {"ring less square, spiked ring", spiked_ring, less_square, -1},
-      {"symmetric difference, spiked ring", spiked_ring, either, -1},
-      {"intersection, fan", fan, inside_square, -1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -137,13 +137,49 @@ TEST(Nan_vertices, operators_return_the_empty_result)
   }
   // The buffer simplifies the ring first; what it then makes of it is its
   // own affair, but it comes back.
-  for (const auto* points : {&crossing_ring, &spiked_ring}) {
-    std::shared_ptr<Geom> buffered;
-    gavlin_test::finishes_in_time("buffer", [&] {
-      buffered = Operator_buffer::local()->execute(ring(*points), nullptr, 1.0, nullptr);
-    });
-    ASSERT_NE(buffered, nullptr);
-    EXPECT_EQ(buffered->get_geometry_type(), Geom::enum_polygon);
+  std::shared_ptr<Geom> buffered;
+  gavlin_test::finishes_in_time("buffer", [&] {
+    buffered = Operator_buffer::local()->execute(ring(crossing_ring), nullptr, 1.0, nullptr);
+  });
+  ASSERT_NE(buffered, nullptr);
+  EXPECT_EQ(buffered->get_geometry_type(), Geom::enum_polygon);
+}
+
+// After cracking, each of these polygons has a point where rings meet with
+// an edge towards a NaN vertex among the edges there; resolving the
+// crossings at that point undid the previous round's relinking, round after
+// round.
+TEST(Nan_vertices, crossings_at_an_edge_without_angle_settle)
+{
+  const std::shared_ptr<Geom> a = Polygon::make_shared_polygon(
+      three_rings.data(), static_cast<int>(three_rings.size()), three_starts, 3);
+  const std::shared_ptr<Geom> b = Polygon::make_shared_polygon(
+      two_rings.data(), static_cast<int>(two_rings.size()), two_starts, 2);
+  auto unit_square = std::make_shared<Polygon>();
+  unit_square->add_envelope(Envelope_2D(-1, -1, 1, 1), false);
+  const struct {
+    const char* what;
+    std::function<std::shared_ptr<Geom>()> call;
+    bool empty;
+  } cases[] = {
+      {"simplify", [&] { return Operator_simplify::local()->execute(a, nullptr, false, nullptr); },
+       true},
+      {"simplify, forced",
+       [&] { return Operator_simplify::local()->execute(a, nullptr, true, nullptr); }, true},
+      // What the buffer makes of it is its own affair, but it comes back.
+      {"buffer", [&] { return Operator_buffer::local()->execute(a, nullptr, 0.5, nullptr); },
+       false},
+      {"intersection",
+       [&] { return Operator_intersection::local()->execute(b, unit_square, nullptr, nullptr); },
+       true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::shared_ptr<Geom> out;
+    gavlin_test::finishes_in_time(c.what, [&] { out = c.call(); });
+    ASSERT_NE(out, nullptr);
+    EXPECT_EQ(out->get_geometry_type(), Geom::enum_polygon);
+    EXPECT_EQ(out->is_empty(), c.empty);
   }
 }
 
