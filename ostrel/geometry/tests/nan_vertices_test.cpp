@@ -204,49 +204,51 @@ TEST(Nan_vertices, relations_under_an_infinite_tolerance)
 
 // Unit boxes along a diagonal, every third one moved to y = +inf or -inf,
 // under an infinite tolerance: widened without bound, every envelope meets
-// every other, and each pair comes up once.
+// every other, and each pair comes up once. All of them are active at once,
+// so 40 boxes take the flat sweep and 400 the interval trees.
 TEST(Nan_vertices, envelope_sweep_under_an_infinite_tolerance)
 {
   const double inf = std::numeric_limits<double>::infinity();
-  const int n = 40;
-  for (const bool red_blue : {false, true}) {
-    for (const double far : {inf, -inf}) {
-      SCOPED_TRACE(std::string(red_blue ? "red-blue" : "red-red") +
-                   (far > 0 ? ", +inf" : ", -inf"));
-      const auto box = [&](int i) {
-        return i % 3 == 0 ? Envelope_2D(i, far, i + 1, far) : Envelope_2D(i, i, i + 1, i + 1);
-      };
-      Envelope_2D_intersector_impl x;
-      x.set_tolerance(inf);
-      if (red_blue) {
-        x.start_red_construction();
-        for (int i = 0; i < n; ++i)
-          x.add_red_envelope(i, box(i));
-        x.end_red_construction();
-        x.start_blue_construction();
-        for (int i = 0; i < n; ++i)
-          x.add_blue_envelope(i, box(n - 1 - i));
-        x.end_blue_construction();
-      } else {
-        x.start_construction();
-        for (int i = 0; i < n; ++i)
-          x.add_envelope(i, box(i));
-        x.end_construction();
-      }
-      std::set<std::pair<int, int>> pairs;
-      int count = 0;
-      while (x.next()) {
-        int a = x.get_handle_a(), b = x.get_handle_b();
-        if (!red_blue && a > b)
-          std::swap(a, b);
-        pairs.emplace(a, b);
-        ++count;
-      }
-      const int all = red_blue ? n * n : n * (n - 1) / 2;
-      EXPECT_EQ(static_cast<int>(pairs.size()), all);
-      EXPECT_EQ(count, all);
+  const auto pairs_met = [&](int n, bool red_blue, double far) {
+    const auto box = [&](int i) {
+      return i % 3 == 0 ? Envelope_2D(i, far, i + 1, far) : Envelope_2D(i, i, i + 1, i + 1);
+    };
+    Envelope_2D_intersector_impl x;
+    x.set_tolerance(inf);
+    if (red_blue) {
+      x.start_red_construction();
+      for (int i = 0; i < n; ++i)
+        x.add_red_envelope(i, box(i));
+      x.end_red_construction();
+      x.start_blue_construction();
+      for (int i = 0; i < n; ++i)
+        x.add_blue_envelope(i, box(n - 1 - i));
+      x.end_blue_construction();
+    } else {
+      x.start_construction();
+      for (int i = 0; i < n; ++i)
+        x.add_envelope(i, box(i));
+      x.end_construction();
     }
-  }
+    std::set<std::pair<int, int>> pairs;
+    int count = 0;
+    while (x.next()) {
+      int a = x.get_handle_a(), b = x.get_handle_b();
+      if (!red_blue && a > b)
+        std::swap(a, b);
+      pairs.emplace(a, b);
+      ++count;
+    }
+    return std::make_pair(static_cast<int>(pairs.size()), count);
+  };
+  for (const int n : {40, 400})
+    for (const bool red_blue : {false, true})
+      for (const double far : {inf, -inf}) {
+        SCOPED_TRACE(std::to_string(n) + (red_blue ? " red-blue" : " red-red") +
+                     (far > 0 ? ", +inf" : ", -inf"));
+        const int all = red_blue ? n * n : n * (n - 1) / 2;
+        EXPECT_EQ(pairs_met(n, red_blue, far), std::make_pair(all, all));
+      }
 }
 
 TEST(Nan_vertices, simplicity_test_reports_a_contact_at_the_vertex)
