@@ -1,8 +1,13 @@
 // Rings through NaN vertices: the sweeps of cracking order vertices by
 // position, and a NaN position equals none, so these inputs once kept a
 // sweep standing still (or walked removed vertices when the rebuild emptied
-// them). Every call here must come back, with the empty result NaN and
-// infinite input get elsewhere in the engine.
+// them). At a point where rings meet, an edge towards a NaN vertex has no
+// angle, and the simplificator once relinked such a bunch back and forth for
+// ever. Infinite coordinates give an infinite tolerance, under which the
+// envelope sweep of the relations once met an envelope's bottom before its
+// top and wrote outside its arrays. Every call here must come back, with the
+// empty result NaN and infinite input get elsewhere in the engine.
+#include "index/envelope_2d_intersector_impl.h"
 #include "topology/cracker.h"
 #include "topology/edit_shape.h"
 #include "topology/plane_sweep_cracker_helper.h"
@@ -11,6 +16,7 @@
 #include "geometry/operators/operator_buffer.h"
 #include "geometry/operators/operator_difference.h"
 #include "geometry/operators/operator_intersection.h"
+#include "geometry/operators/operator_simple_relation.h"
 #include "geometry/operators/operator_simplify.h"
 #include "geometry/operators/operator_symmetric_difference.h"
 #include "geometry/operators/operator_union.h"
@@ -22,8 +28,11 @@
 
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <memory>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace Wexo_ostrel::Geometry;
@@ -40,6 +49,18 @@ const std::vector<Point_2D> crossing_ring = {{0, -1},  {1, 3}, {nan, nan},
                                              {-3, -2}, {2, 3}, {-1, nan}};
 const std::vector<Point_2D> triangle = {{1, 0}, {-2, 1}, {nan, nan}};
 const std::vector<Point_2D> bow_tie = {{0, 0}, {2, 2}, {2, 0}, {0, 2}, {nan, nan}};
+
+// Polygons that reach the simplificator with an edge towards a NaN vertex
+// at a point where rings meet.
+const std::vector<Point_2D> three_rings = {
+    {3.25, 7.5}, {2, 1.25},    {0.5, -2},     {8, -3},     {0.75, 6},  {5e-324, 8}, {0.75, 6},
+    {-8.5, 0.5}, {-0.75, nan}, {-6.5, -2.25}, {-3, 5.5},   {9, 1.25},  {9, 6.25},   {4, 6.25},
+    {4, 1.25},   {-5, 5},      {-6.5, -8},    {-6.5, 3.5}, {6.5, 4.5}, {-10, 7}};
+const int three_starts[] = {0, 11, 15};
+const std::vector<Point_2D> two_rings = {{-1, 1.5},  {8.5, -8}, {-2, -3.75}, {3.75, nan},
+                                         {nan, 5.5}, {0, -0.5}, {6, -6.5},   {-4, 0.75},
+                                         {-4, 5.75}, {1, 5.75}, {1, 0.75}};
+const int two_starts[] = {0, 7};
 
 std::shared_ptr<Polygon> ring(const std::vector<Point_2D>& points)
 {
@@ -200,6 +221,112 @@ TEST(Nan_vertices, emptying_relinked_rings_leaves_nothing_behind)
   });
   ASSERT_NE(out, nullptr);
   EXPECT_TRUE(out->is_empty());
+}
+
+// After cracking, each of these polygons has a point where rings meet with
+// an edge towards a NaN vertex among the edges there; resolving the
+// crossings at that point undid the previous round's relinking, round after
+// round.
+TEST(Nan_vertices, crossings_at_an_edge_without_angle_settle)
+{
+  const std::shared_ptr<Geom> a = Polygon::make_shared_polygon(
+      three_rings.data(), static_cast<int>(three_rings.size()), three_starts, 3);
+  const std::shared_ptr<Geom> b = Polygon::make_shared_polygon(
+      two_rings.data(), static_cast<int>(two_rings.size()), two_starts, 2);
+  auto unit_square = std::make_shared<Polygon>();
+  unit_square->add_envelope(Envelope_2D(-1, -1, 1, 1), false);
+  const struct {
+    const char* what;
+    std::function<std::shared_ptr<Geom>()> call;
+    bool empty;
+  } cases[] = {
+      {"simplify", [&] { return Operator_simplify::local()->execute(a, nullptr, false, nullptr); },
+       true},
+      {"simplify, forced",
+       [&] { return Operator_simplify::local()->execute(a, nullptr, true, nullptr); }, true},
+      // What the buffer makes of it is its own affair, but it comes back.
+      {"buffer", [&] { return Operator_buffer::local()->execute(a, nullptr, 0.5, nullptr); },
+       false},
+      {"intersection",
+       [&] { return Operator_intersection::local()->execute(b, unit_square, nullptr, nullptr); },
+       true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::shared_ptr<Geom> out;
+    gavlin_test::finishes_in_time(c.what, [&] { out = c.call(); });
+    ASSERT_NE(out, nullptr);
+    EXPECT_EQ(out->get_geometry_type(), Geom::enum_polygon);
+    EXPECT_EQ(out->is_empty(), c.empty);
+  }
+}
+
+// Two interleaved zigzags closed along y = -inf and y = +inf: the extent,
+// and so the tolerance, is infinite, and each boundary has enough segments
+// for the envelope sweep. Neither lies within or touches the other.
+TEST(Nan_vertices, relations_under_an_infinite_tolerance)
+{
+  const double inf = std::numeric_limits<double>::infinity();
+  std::vector<Point_2D> a, b;
+  for (int i = 0; i < 14; ++i) {
+    a.emplace_back(i, (i & 1) != 0 ? 1 : 0);
+    b.emplace_back(i + 0.5, (i & 1) != 0 ? -1 : 2);
+  }
+  a.insert(a.end(), {{14, -inf}, {0, -inf}});
+  b.insert(b.end(), {{14, inf}, {0, inf}});
+  const std::shared_ptr<Polygon> pa = ring(a), pb = ring(b);
+  EXPECT_FALSE(Operator_relate::local()->execute(*pa, *pb, nullptr, "T*F**F***", nullptr));
+  EXPECT_FALSE(Operator_contains::local()->execute(*pb, *pa, nullptr, nullptr));
+  EXPECT_FALSE(Operator_touches::local()->execute(*pa, *pb, nullptr, nullptr));
+}
+
+// Unit boxes along a diagonal, every third one moved to y = +inf or -inf,
+// under an infinite tolerance: widened without bound, every envelope meets
+// every other, and each pair comes up once. All of them are active at once,
+// so 40 boxes take the flat sweep and 400 the interval trees.
+TEST(Nan_vertices, envelope_sweep_under_an_infinite_tolerance)
+{
+  const double inf = std::numeric_limits<double>::infinity();
+  const auto pairs_met = [&](int n, bool red_blue, double far) {
+    const auto box = [&](int i) {
+      return i % 3 == 0 ? Envelope_2D(i, far, i + 1, far) : Envelope_2D(i, i, i + 1, i + 1);
+    };
+    Envelope_2D_intersector_impl x;
+    x.set_tolerance(inf);
+    if (red_blue) {
+      x.start_red_construction();
+      for (int i = 0; i < n; ++i)
+        x.add_red_envelope(i, box(i));
+      x.end_red_construction();
+      x.start_blue_construction();
+      for (int i = 0; i < n; ++i)
+        x.add_blue_envelope(i, box(n - 1 - i));
+      x.end_blue_construction();
+    } else {
+      x.start_construction();
+      for (int i = 0; i < n; ++i)
+        x.add_envelope(i, box(i));
+      x.end_construction();
+    }
+    std::set<std::pair<int, int>> pairs;
+    int count = 0;
+    while (x.next()) {
+      int a = x.get_handle_a(), b = x.get_handle_b();
+      if (!red_blue && a > b)
+        std::swap(a, b);
+      pairs.emplace(a, b);
+      ++count;
+    }
+    return std::make_pair(static_cast<int>(pairs.size()), count);
+  };
+  for (const int n : {40, 400})
+    for (const bool red_blue : {false, true})
+      for (const double far : {inf, -inf}) {
+        SCOPED_TRACE(std::to_string(n) + (red_blue ? " red-blue" : " red-red") +
+                     (far > 0 ? ", +inf" : ", -inf"));
+        const int all = red_blue ? n * n : n * (n - 1) / 2;
+        EXPECT_EQ(pairs_met(n, red_blue, far), std::make_pair(all, all));
+      }
 }
 
 TEST(Nan_vertices, simplicity_test_reports_a_contact_at_the_vertex)

@@ -7,6 +7,8 @@
 #include "geometry/geometry_exception.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -119,6 +121,17 @@ void Envelope_2D_intersector_impl::sort_ends_(Colour& c)
     const int end = ends[k];
     const Envelope_2D& e = c.envelopes[static_cast<size_t>(end >> 1)];
     keyed[static_cast<size_t>(k)] = Keyed_end{(end & 1) != 0 ? e.ymax + half : e.ymin - half, end};
+  }
+  if (!std::isfinite(half)) {
+    // An infinite tolerance widens every envelope over the whole line, an
+    // infinite bound included, where the sum is NaN (inf - inf). A NaN
+    // tolerance makes every key NaN; its ends are placed the same way. A
+    // NaN key would leave the order undefined, and a bottom sorted before
+    // its top would leave the sweep before it entered.
+    for (Keyed_end& k : keyed)
+      if (std::isnan(k.key))
+        k.key = (k.end & 1) != 0 ? std::numeric_limits<double>::infinity()
+                                 : -std::numeric_limits<double>::infinity();
   }
   bucket_sort_by_key(
       keyed, c.keyed_spread, c.bucket_starts, [](const Keyed_end& e) { return e.key; },
@@ -431,7 +444,8 @@ bool Envelope_2D_intersector_impl::sweep_flat_()
       m_scan_pos = 0;
       continue;
     }
-    // Tops come before bottoms at a tolerance of 0 or more, so i is active.
+    // Tops come before bottoms at a tolerance of 0 or more (no key is NaN),
+    // so i is active.
     const size_t slot = static_cast<size_t>(self->active_slot[static_cast<size_t>(i)]);
     self->active_xmin[slot] = self->active_xmin.back();
     self->active_xmax[slot] = self->active_xmax.back();

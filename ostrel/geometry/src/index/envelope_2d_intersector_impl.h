@@ -15,7 +15,9 @@
 // Envelopes are numbered in the order they were added; the handles are those
 // numbers. An empty envelope, or one with a bound that is NaN or reversed,
 // is stored (the numbering stays the caller's) but never pairs: it has no
-// place in the sweep order.
+// place in the sweep order. An infinite tolerance widens every envelope of
+// the sweep over the whole y line, one with an infinite bound included, so
+// that all of them pair.
 //
 // The arrays of both colours outlive the intersector: its destructor hands
 // them to a per-thread slot (two colours of at most 20 MB each, without the

@@ -308,8 +308,16 @@ bool Simplificator::simplify_()
         cleared = true;
         break;
       }
-      if (count > 1 && process_bunch_())
-        pass_changed = true;
+      if (count > 1) {
+        const Bunch result = process_bunch_();
+        if (result == Bunch::unordered) {
+          clear_geometry_();
+          cleared = true;
+          break;
+        }
+        if (result == Bunch::changed)
+          pass_changed = true;
+      }
       // Processing may have removed vertices; the end node stays valid.
       node = bunch_end_;
     }
@@ -336,13 +344,22 @@ bool Simplificator::simplify_()
   return changed || fixed;
 }
 
-bool Simplificator::process_bunch_()
+// Orders the edges at the bunch point by angle and resolves what crosses
+// there, round after round until a round changes nothing. An edge whose
+// direction is NaN (a NaN far end, or an infinite one seen from an infinite
+// bunch point) has no angle: its place in the order is arbitrary, and a
+// round can undo what an earlier one relinked. A round that brings such a
+// bunch back to links it has had before would go on for ever: the bunch is
+// reported unordered instead.
+Simplificator::Bunch Simplificator::process_bunch_()
 {
   bool changed = false;
+  std::vector<std::vector<int>> seen; // the links after each round, while no_angle
   for (;;) {
     far_.clear();
     centre_.clear();
     order_.clear();
+    bool no_angle = false;
     for (int node = bunch_first_; node != bunch_end_; node = sorted_.get_next(node)) {
       int v = sorted_.get_data(node);
       for (int far : {shape_.get_prev_vertex(v), shape_.get_next_vertex(v)}) {
@@ -352,12 +369,14 @@ bool Simplificator::process_bunch_()
         order_.push_back(static_cast<int>(far_.size()));
         far_.push_back(far);
         centre_.push_back(v);
+        const Point_2D& f = shape_.get_xy(far);
+        no_angle |= std::isnan(f.x - bunch_point_.x) || std::isnan(f.y - bunch_point_.y);
       }
     }
     if (far_.size() < 2) {
       for (int far : far_)
         shape_.set_user_index(far, angle_index_, -1);
-      return changed;
+      return changed ? Bunch::changed : Bunch::unchanged;
     }
     std::sort(order_.begin(), order_.end(),
               [this](int a, int b) { return compare_angles_(a, b) < 0; });
@@ -369,8 +388,18 @@ bool Simplificator::process_bunch_()
       if (e != -1)
         shape_.set_user_index(far_[static_cast<std::size_t>(e)], angle_index_, -1);
     if (!crossed)
-      return changed;
+      return changed ? Bunch::changed : Bunch::unchanged;
     changed = true;
+    if (no_angle) {
+      std::vector<int> links;
+      for (int node = bunch_first_; node != bunch_end_; node = sorted_.get_next(node)) {
+        const int v = sorted_.get_data(node);
+        links.insert(links.end(), {v, shape_.get_prev_vertex(v), shape_.get_next_vertex(v)});
+      }
+      if (std::find(seen.begin(), seen.end(), links) != seen.end())
+        return Bunch::unordered;
+      seen.push_back(std::move(links));
+    }
   }
 }
 

@@ -32,7 +32,10 @@ private:
   // Settles a geometry whose vertices all lie at distinct points without
   // sorting them: false when it cannot, and nothing has changed then.
   bool settle_distinct_rings_(bool& changed);
-  bool process_bunch_();
+  enum class Bunch { unchanged, changed, unordered };
+  // Unordered: the edges at the bunch point cannot be ordered by angle and
+  // their crossings cannot be settled; the geometry is to be emptied.
+  Bunch process_bunch_();
   bool process_cross_overs_();
   int compare_angles_(int edge1, int edge2) const;
   int detect_and_resolve_cross_over_(bool d1, bool d2, int b1, int a1, int c1, int b2, int a2,
