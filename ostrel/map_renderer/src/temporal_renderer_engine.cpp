@@ -248,18 +248,10 @@ void Temporal_renderer_engine::on_temporal_graphics_added(const std::vector<int>
     pending_.added.insert(pending_.added.end(), ids.begin(), ids.end());
     return;
   }
-  host->run_observation_pass_([&] {
-    if (host->observation_renderer_() != renderer_.lock())
-      return;
-    // One grouping for the whole notification, however many were added.
-    Graphic_set latest;
-    Tracks tracks;
-    arrange_graphics(latest, tracks);
-    std::vector<std::shared_ptr<Graphic>> redraw;
-    settle_latest_(*host, std::move(latest), redraw);
-
-    // The layer draws what it adds. Of the rest, the track neighbours of
-    // each added observation are drawn again.
+  // One grouping for the whole notification, however many were added. The
+  // layer draws what it adds; of the rest, the track neighbours of each
+  // added observation are drawn again.
+  const auto draw = [&](const Tracks& tracks, std::vector<std::shared_ptr<Graphic>>& redraw) {
     const Id_marks added(ids);
     for (const auto& [name, track] : tracks) {
       const auto& observations = track.observations;
@@ -273,10 +265,8 @@ void Temporal_renderer_engine::on_temporal_graphics_added(const std::vector<int>
       }
     }
     host->redraw_observations_(redraw);
-    if (const auto renderer =
-            std::dynamic_pointer_cast<Temporal_renderer>(host->observation_renderer_()))
-      update_kept_track_lines_(*host, *renderer, tracks);
-  });
+  };
+  observation_pass_(*host, draw);
 }
 
 void Temporal_renderer_engine::on_temporal_graphics_updated(const std::vector<int>& ids)
@@ -295,18 +285,8 @@ void Temporal_renderer_engine::on_temporal_graphics_updated(const std::vector<in
   // observations again when it draws; one that keeps them is told now.
   if (!host->keeps_track_lines_())
     return;
-  host->run_observation_pass_([&] {
-    if (host->observation_renderer_() != renderer_.lock())
-      return;
-    Graphic_set latest;
-    Tracks tracks;
-    arrange_graphics(latest, tracks);
-    std::vector<std::shared_ptr<Graphic>> redraw;
-    settle_latest_(*host, std::move(latest), redraw);
+  observation_pass_(*host, [&](const Tracks&, std::vector<std::shared_ptr<Graphic>>& redraw) {
     host->redraw_observations_(redraw);
-    if (const auto renderer =
-            std::dynamic_pointer_cast<Temporal_renderer>(host->observation_renderer_()))
-      update_kept_track_lines_(*host, *renderer, tracks);
   });
 }
 
@@ -319,18 +299,29 @@ void Temporal_renderer_engine::on_temporal_graphics_removed(const std::vector<in
     pending_.removed.insert(pending_.removed.end(), ids.begin(), ids.end());
     return;
   }
-  host->run_observation_pass_([&] {
-    if (host->observation_renderer_() != renderer_.lock())
+  observation_pass_(*host, [&](const Tracks&, std::vector<std::shared_ptr<Graphic>>&) {
+    host->redraw_all_observations_();
+  });
+}
+
+void Temporal_renderer_engine::observation_pass_(
+    Temporal_observation_layer& host,
+    const std::function<void(const Tracks&, std::vector<std::shared_ptr<Graphic>>&)>& draw)
+{
+  host.run_observation_pass_([&] {
+    // A renderer set between the change and this pass ended the engine's
+    // part: the marks stay as they are.
+    if (host.observation_renderer_() != renderer_.lock())
       return;
     Graphic_set latest;
     Tracks tracks;
     arrange_graphics(latest, tracks);
     std::vector<std::shared_ptr<Graphic>> redraw;
-    settle_latest_(*host, std::move(latest), redraw);
-    host->redraw_all_observations_();
+    settle_latest_(host, std::move(latest), redraw);
+    draw(tracks, redraw);
     if (const auto renderer =
-            std::dynamic_pointer_cast<Temporal_renderer>(host->observation_renderer_()))
-      update_kept_track_lines_(*host, *renderer, tracks);
+            std::dynamic_pointer_cast<Temporal_renderer>(host.observation_renderer_()))
+      update_kept_track_lines_(host, *renderer, tracks);
   });
 }
 

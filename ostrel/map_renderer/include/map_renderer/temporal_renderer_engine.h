@@ -20,6 +20,7 @@
 #include "map_renderer/canvas_layer.h"
 #include "map_renderer/graphics_pipeline/graphics_container.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -102,6 +103,13 @@ private:
   static std::shared_ptr<Geometry::Geometry> track_polyline_(const Track& track);
   void update_kept_track_lines_(Temporal_observation_layer& host, const Temporal_renderer& renderer,
                                 const Tracks& tracks);
+  // A content-changed notification's pass, under the layer's lock while
+  // the layer's renderer is still this engine's: the latest marks settled,
+  // `draw` given the tracks and the graphics to redraw, the kept track
+  // lines updated.
+  void observation_pass_(
+      Temporal_observation_layer& host,
+      const std::function<void(const Tracks&, std::vector<std::shared_ptr<Graphic>>&)>& draw);
 
   std::weak_ptr<Layer> layer_;
   std::weak_ptr<Temporal_renderer> renderer_;
