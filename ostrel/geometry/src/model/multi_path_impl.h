@@ -555,34 +555,6 @@ private:
   }
   static const Rare_parts st_no_rare_parts;
 
-  // The parts every line or polygon reads and writes lie first, close
-  // together: a joined line is made, read and freed touching few lines.
-  bool m_b_polygon;
-  bool m_b_path_started = false;
-  int m_curve_count = 0;
-  int m_fill_rule = 0;
-  mutable std::atomic<int> m_last_path_index{0};
-  // The block set_paths makes the path streams and the position stream in,
-  // held once for the geometry: m_paths and m_path_flags then point into it
-  // without a count of their own, so building and freeing the geometry
-  // touches two counts (this one and the position stream's, which a caller
-  // may hold past the geometry) instead of three. Null for streams made any
-  // other way: they own themselves, but for a one-block geometry's, which its
-  // home block keeps (m_home_block). The two are only ever replaced
-  // together (set_empty, copy_to_impl_), and this hold goes with them.
-  std::shared_ptr<void> m_path_block;
-  Path_stream_ref<Attribute_stream_of_int32> m_paths;
-  // The last entry of m_paths (the end of the last path), which appending in
-  // place rewrites with every vertex; taken by before_new_segment_ and reset
-  // to null (with the append cursor, which writes through it) wherever
-  // m_paths is created, grown, shrunk or replaced, since its address may then
-  // be stale.
-  int* m_path_end_slot = nullptr;
-  Path_stream_ref<Attribute_stream_of_int_8> m_path_flags;
-  Home_block* m_home_block = nullptr;
-  std::unique_ptr<Rare_parts> m_rare;
-  std::unique_ptr<Point> m_move_to_point;
-  mutable double m_cached_length_2D = 0.0;
   // The exterior-ring flags, one per path, and how many are set, in one
   // block sized to the path count. Apart from m_path_flags: readers read
   // the closed bits there without a lock, so the lazy update must not write
@@ -626,7 +598,38 @@ private:
     Attribute_stream_of_dbl areas;
     std::unique_ptr<Exterior_rings, Exterior_rings::Free> exterior;
   };
+  // The parts every line or polygon reads and writes lie first, close
+  // together and next to the base's envelope cache: what a reader of a
+  // path asks (the curve count, the path ends) and every part the
+  // destructor frees, so that a line is read and freed touching few cache
+  // lines (see Multi_vertex_geometry_impl's fields).
+  int m_curve_count = 0;
+  Path_stream_ref<Attribute_stream_of_int32> m_paths;
+  bool m_b_polygon;
+  bool m_b_path_started = false;
+  Path_stream_ref<Attribute_stream_of_int_8> m_path_flags;
+  // The block set_paths makes the path streams and the position stream in,
+  // held once for the geometry: m_paths and m_path_flags then point into it
+  // without a count of their own, so building and freeing the geometry
+  // touches two counts (this one and the position stream's, which a caller
+  // may hold past the geometry) instead of three. Null for streams made any
+  // other way: they own themselves, but for a one-block geometry's, which its
+  // home block keeps (m_home_block). The two are only ever replaced
+  // together (set_empty, copy_to_impl_), and this hold goes with them.
+  std::shared_ptr<void> m_path_block;
+  Home_block* m_home_block = nullptr;
+  std::unique_ptr<Rare_parts> m_rare;
+  std::unique_ptr<Point> m_move_to_point;
   mutable std::unique_ptr<Ring_facts> m_ring_facts;
+  // The last entry of m_paths (the end of the last path), which appending in
+  // place rewrites with every vertex; taken by before_new_segment_ and reset
+  // to null (with the append cursor, which writes through it) wherever
+  // m_paths is created, grown, shrunk or replaced, since its address may then
+  // be stale.
+  int* m_path_end_slot = nullptr;
+  int m_fill_rule = 0;
+  mutable std::atomic<int> m_last_path_index{0};
+  mutable double m_cached_length_2D = 0.0;
 };
 
 } // namespace Geometry

@@ -306,15 +306,20 @@ protected:
   // geometry read from storage costs no allocation for the list itself.
   using Vertex_streams = Dynamic_array<std::shared_ptr<Attribute_stream_base>, 4>;
 
-  const Vertex_description* m_description;
-  Vertex_streams m_vertex_attributes;
-  std::shared_ptr<Geometry_accelerators> m_accelerators;
-  // Installed under st_cri_sec; read under it while a reader may still
-  // replace it (see read_envelope_). Held inside the object, so that no
-  // envelope costs an allocation.
-  mutable Envelope_cache m_envelope;
+  // The fields are laid out by who reads them. First, beside the object's
+  // table, what a reader of the vertices asks on its way to them (the
+  // count, the description, the list and its first stream), which the
+  // destructor frees too: a line's shapes, read one after another, each a
+  // chain of loads, find them in one cache line or two. Last, the envelope
+  // cache, whose kind is stored at its end, and the accelerators, next to
+  // the fields the subclass keeps first (Multi_path_impl): the destructor's
+  // other reads land there, in a line or two rather than in every line.
   int m_point_count = 0;
   int m_reserved_point_count = -1;
+  const Vertex_description* m_description;
+  Vertex_streams m_vertex_attributes;
+  mutable std::atomic<unsigned> m_flags{0xFFDFu};
+  State_flag m_state_flag;
   // The append cursor: the x, y slot of vertex m_point_count and the end of
   // the run of reserved slots after it that lie next to it in storage, or
   // both null. A subclass that appends vertices one at a time sets it once
@@ -326,11 +331,15 @@ protected:
   // only because const readers drop it.
   mutable std::atomic<double*> m_xy_append{nullptr};
   mutable std::atomic<double*> m_xy_append_end{nullptr};
-  mutable std::atomic<unsigned> m_flags{0xFFDFu};
-  State_flag m_state_flag;
-  // Seqlock of the simplicity verdict: odd while a writer publishes.
-  mutable std::atomic<unsigned> m_version{0};
   mutable std::atomic<double> m_simple_tolerance{0.0};
+  // Installed under st_cri_sec; read under it while a reader may still
+  // replace it (see read_envelope_). Held inside the object, so that no
+  // envelope costs an allocation.
+  mutable Envelope_cache m_envelope;
+  std::shared_ptr<Geometry_accelerators> m_accelerators;
+  // Seqlock of the simplicity verdict: odd while a writer publishes. Last:
+  // a subclass's first field fills the padding after it.
+  mutable std::atomic<unsigned> m_version{0};
 };
 
 } // namespace Geometry
