@@ -178,6 +178,8 @@ std::mutex pplx_extensions::ms_mutex;
 int pplx_extensions::ms_ref_count = 0;
 pplx_extensions::Schedulers* pplx_extensions::ms_schedulers = nullptr;
 bool pplx_extensions::ms_set_ambient_scheduler = false;
+int pplx_extensions::ms_worker_limit = 0;
+int pplx_extensions::ms_worker_count = 0;
 
 namespace {
 
@@ -196,6 +198,18 @@ int pplx_extensions::worker_count_for(int processor_count)
   return std::max(1, std::min(processor_count, 4));
 }
 
+void pplx_extensions::set_worker_limit(int limit)
+{
+  std::lock_guard<std::mutex> lock(ms_mutex);
+  ms_worker_limit = std::max(0, limit);
+}
+
+int pplx_extensions::worker_count()
+{
+  std::lock_guard<std::mutex> lock(ms_mutex);
+  return ms_schedulers != nullptr ? ms_worker_count : 0;
+}
+
 int pplx_extensions::initialize()
 {
   std::lock_guard<std::mutex> lock(ms_mutex);
@@ -205,7 +219,9 @@ int pplx_extensions::initialize()
   auto schedulers = std::make_unique<Schedulers>();
   auto pool = std::make_shared<Queued_thread::Pool>();
   auto dispatch_thread = std::make_shared<Dispatcher_scheduler::Dispatch_thread>(pool);
-  const int workers = worker_count_for(Thread::get_processor_count());
+  int workers = worker_count_for(Thread::get_processor_count());
+  if (ms_worker_limit > 0)
+    workers = std::min(workers, ms_worker_limit);
   for (int i = 0; i < workers; ++i) {
     std::ostringstream name;
     name << "Worker " << i;
@@ -233,6 +249,7 @@ int pplx_extensions::initialize()
   schedulers->dispatch_thread = std::move(dispatch_thread);
 
   ms_schedulers = schedulers.release();
+  ms_worker_count = workers;
   ms_set_ambient_scheduler = true;
   return ms_ref_count;
 }

@@ -73,7 +73,9 @@ bool Layer_2D::bind_to_map_(const std::shared_ptr<Map>& map)
   if (!map)
     return false;
   std::unique_lock<Common::Mutex> lock(binding_mutex_);
-  if (bound_locked_()) {
+  // Looked at again after every wait: another host may have bound the
+  // layer meanwhile, and that binding stays until someone unbinds it.
+  while (bound_locked_()) {
     // Bound for good: refused. An unbind that is pending or running is
     // waited for (a pending one of the same map is cancelled instead).
     if (!m_map_unbind_on_unlock && !unbinding_)
@@ -83,14 +85,20 @@ bool Layer_2D::bind_to_map_(const std::shared_ptr<Map>& map)
       return true;
     }
     // The last lock holder of the old map runs the pending unbind.
-    while (bound_locked_()) {
-      lock.unlock();
-      std::this_thread::yield();
-      lock.lock();
-    }
+    lock.unlock();
+    std::this_thread::yield();
+    lock.lock();
   }
   map_ = map;
+  // The hook holds a lock of its own, so that an unbind asked for while it
+  // runs comes after it (deferred, or waiting as for any holder) instead of
+  // undoing a binding it has not finished making.
+  ++m_map_bind_lock_count;
   lock.unlock();
+  struct Release {
+    Layer_2D& layer;
+    ~Release() { layer.unlock_map_binding_(); }
+  } release{*this};
   return on_bind_to_map_();
 }
 

@@ -1,5 +1,6 @@
 // Map binding of two-dimensional layers: refusals, deferred unbinding while
-// drawing holds locks, and the binding under concurrent drawing and hosting.
+// drawing holds locks, the binding under concurrent drawing and hosting, and
+// two hosts unbinding and rebinding at once.
 //
 // Here are the cases that start threads: they build into the module's
 // concurrency test program, which the ThreadSanitizer tree runs; the
@@ -7,7 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "layer_2d_fixture.h"
+#include "wait_until.h"
 
 namespace {
 
@@ -81,6 +85,42 @@ TEST(Layer_2D_concurrency, UnbindWithWaitWaitsForLockHolders)
   EXPECT_TRUE(done);
   EXPECT_FALSE(l->is_bound());
   EXPECT_EQ(l->unbinds, 1);
+}
+
+// Two hosts each take the layer off the map and put it back, round after
+// round. A host that finds the other's unbind running waits for it, and
+// must then see that the other has bound the layer again meanwhile: that
+// binding stays, so it is refused instead of waiting for an unbind that
+// never comes. An unbind never runs over a bind hook that has not
+// finished, and in the end the layer is bound to the map once.
+TEST(Layer_2D_concurrency, TwoHostsUnbindingAndRebindingBothReturn)
+{
+  auto l = std::make_shared<Test_layer>();
+  auto m = std::make_shared<Fake_map>();
+  l->hook_yields = 20;
+  ASSERT_TRUE(l->bind_to_map_(m));
+  // Many short bouts: a host left waiting when the other's last binding
+  // lands waits for good, so every bout's end is a chance to show it.
+  for (int bout = 0; bout < 400; ++bout) {
+    gavlin_test::finishes_in_time("two hosts unbinding and rebinding", [&] {
+      std::vector<std::thread> hosts;
+      for (int t = 0; t < 2; ++t)
+        hosts.emplace_back([&] {
+          for (int round = 0; round < 4; ++round) {
+            l->unbind_from_map_(true);
+            // Refused when the other host has bound it again meanwhile.
+            l->bind_to_map_(m);
+          }
+        });
+      for (auto& h : hosts)
+        h.join();
+    });
+    ASSERT_TRUE(l->is_bound()) << "bout " << bout;
+    EXPECT_EQ(l->map(), m);
+    EXPECT_EQ(l->binds - l->unbinds, 1);
+    EXPECT_EQ(l->map_bind_lock_count(), 0);
+  }
+  EXPECT_EQ(l->overlapping.load(), 0);
 }
 
 TEST(Layer_2D_concurrency, StressDrawingLocksAgainstHostBinding)

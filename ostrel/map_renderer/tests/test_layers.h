@@ -58,20 +58,40 @@ public:
   std::atomic<int> binds{0}, unbinds{0}, pauses{0};
   std::atomic<bool> refuse_bind{false};
   std::thread::id unbind_thread;
+  // Each hook yields this many times, as a layer's own work would take a
+  // while; overlapping counts hooks that began while another ran.
+  std::atomic<int> hook_yields{0}, overlapping{0};
 
 protected:
   bool on_bind_to_map_() override
   {
+    const In_hook in(*this);
     ++binds;
     return !refuse_bind;
   }
   void on_unbind_from_map_() override
   {
+    const In_hook in(*this);
     ++unbinds;
     unbind_thread = std::this_thread::get_id();
   }
 
 private:
+  struct In_hook {
+    explicit In_hook(Test_layer& l) : layer(l)
+    {
+      if (layer.in_hook_++ > 0)
+        ++layer.overlapping;
+      for (int i = layer.hook_yields; i > 0; --i)
+        std::this_thread::yield();
+    }
+    ~In_hook() { --layer.in_hook_; }
+    In_hook(const In_hook&) = delete;
+    In_hook& operator=(const In_hook&) = delete;
+    Test_layer& layer;
+  };
+  std::atomic<int> in_hook_{0};
+
   bool wraps_;
 };
 

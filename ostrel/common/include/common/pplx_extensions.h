@@ -71,6 +71,12 @@ public:
   // The number of workers the dispatch thread lends tasks to: the processor
   // count, at most four.
   static int worker_count_for(int processor_count);
+  // Caps the workers of the schedulers set up from now on (0: no cap but
+  // the processor count's), as a one-processor machine would have them;
+  // schedulers already set up keep theirs.
+  static void set_worker_limit(int limit);
+  // The workers of the schedulers set up now; 0 when none are.
+  static int worker_count();
 
 private:
   struct Schedulers;
@@ -81,6 +87,8 @@ private:
   static int ms_ref_count;
   static Schedulers* ms_schedulers;
   static bool ms_set_ambient_scheduler;
+  static int ms_worker_limit;
+  static int ms_worker_count;
 };
 
 // printf-style diagnostics that are formatted and then discarded.

@@ -3,7 +3,7 @@
 // then on tasks made without a scheduler of their own are refused ("Null
 // pointer") and never run. A test that starts tasks without a map keeps them
 // itself, so that it does not depend on which test ran before it in the same
-// process.
+// process. A test of a one-processor machine holds them with one worker.
 #pragma once
 
 #include "common/pplx_extensions.h"
@@ -16,6 +16,28 @@ public:
   ~Task_schedulers() { Wexo_ostrel::Common::pplx_extensions::release(); }
   Task_schedulers(const Task_schedulers&) = delete;
   Task_schedulers& operator=(const Task_schedulers&) = delete;
+};
+
+// The schedulers set up with a single worker, as on a one-processor machine,
+// for a test's life: held before anything else sets them up (a map), so that
+// every task of the test queues behind the one running. The cap goes with
+// them.
+class One_worker_schedulers {
+public:
+  One_worker_schedulers()
+  {
+    Wexo_ostrel::Common::pplx_extensions::set_worker_limit(1);
+    Wexo_ostrel::Common::pplx_extensions::initialize();
+  }
+  ~One_worker_schedulers()
+  {
+    Wexo_ostrel::Common::pplx_extensions::release();
+    Wexo_ostrel::Common::pplx_extensions::set_worker_limit(0);
+  }
+  One_worker_schedulers(const One_worker_schedulers&) = delete;
+  One_worker_schedulers& operator=(const One_worker_schedulers&) = delete;
+  // False when the schedulers were set up before, with their own workers.
+  bool single() const { return Wexo_ostrel::Common::pplx_extensions::worker_count() == 1; }
 };
 
 } // namespace gavlin_test

@@ -13,6 +13,12 @@
 #include <gtest/gtest.h>
 #include <pplx/pplxtasks.h>
 
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <set>
+#include <thread>
+
 namespace Wexo_ostrel {
 
 namespace Common {
@@ -159,6 +165,43 @@ TEST(pplx_extensions_concurrency, runs_tasks_on_its_workers_only)
   EXPECT_TRUE(all_running.is_open());
   EXPECT_EQ(static_cast<int>(ids.size()), n);
   EXPECT_EQ(ids.count(std::this_thread::get_id()), 0u);
+}
+
+// A cap of one worker gives the pool of a one-processor machine: every task
+// runs on the same thread, and one made while another runs waits behind it.
+// The cap holds for the set-ups made under it only.
+TEST(pplx_extensions_concurrency, a_worker_limit_of_one_queues_every_task_behind_the_running_one)
+{
+  EXPECT_EQ(pplx_extensions::worker_count(), 0);
+  {
+    gavlin_test::One_worker_schedulers one;
+    ASSERT_TRUE(one.single());
+    // A second set-up while the first holds changes nothing.
+    gavlin_test::Task_schedulers nested;
+    EXPECT_EQ(pplx_extensions::worker_count(), 1);
+    std::mutex ids_mutex;
+    std::set<std::thread::id> ids;
+    std::atomic<bool> ran{false}, behind_ran_first{false};
+    auto outer = pplx::create_task([&] {
+      auto behind = pplx::create_task([&] {
+        ran = true;
+        std::lock_guard<std::mutex> lock(ids_mutex);
+        ids.insert(std::this_thread::get_id());
+      });
+      // No other worker can take it while this task holds the only one.
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      behind_ran_first = ran.load();
+      std::lock_guard<std::mutex> lock(ids_mutex);
+      ids.insert(std::this_thread::get_id());
+      return behind;
+    });
+    outer.wait();
+    EXPECT_FALSE(behind_ran_first);
+    EXPECT_EQ(ids.size(), 1u);
+  }
+  EXPECT_EQ(pplx_extensions::worker_count(), 0);
+  gavlin_test::Task_schedulers after;
+  EXPECT_EQ(pplx_extensions::worker_count(), worker_count());
 }
 
 TEST(pplx_extensions_concurrency, freed_workers_take_high_then_normal_then_low_priority_tasks)

@@ -13,8 +13,10 @@
 // the changing thread once the layer mutex is let go, in the order of the
 // changes, and may call back into the layer. Pausing waits for the
 // update task before it takes the layer mutex; unbinding ends the task's
-// chain and waits for it, so that no task of the layer is left scheduled
-// once the layer has let go of its map.
+// chain, dropping a task that has not started and waiting for one that
+// has, so that no task of the layer builds for a binding that has gone.
+// From one of the engine's own tasks a dropped task is not waited for: with
+// a single worker it is queued behind the unbinding one.
 //
 // The label layer derives from it and builds its sequences at once.
 #pragma once
@@ -359,14 +361,16 @@ private:
   void drop_factories_();
   // Builds one batch; false when the layer has no map to build for.
   bool sequence_update_batch_();
-  // binding: the count of bindings when the task was started.
-  void sequence_update_task_(std::uint64_t binding);
+  // binding: the count of bindings when the task was started; serial:
+  // the task's number among the layer's update tasks.
+  void sequence_update_task_(std::uint64_t binding, std::uint64_t serial);
   void start_sequence_update_task_();
-  // Empties the queue and, when asked to wait, waits until no update task
-  // is scheduled or running; returns with the layer mutex held, so that
-  // none can start before the caller has finished. On the update task's own
-  // thread it only empties the queue, which ends that task's chain.
-  std::unique_lock<std::mutex> stop_sequence_updates_(bool wait);
+  // Empties the queue, drops a scheduled update task that has not started
+  // and waits until no update task is running (or, off the engine's tasks,
+  // scheduled); returns with the layer mutex held, so that none can start
+  // before the caller has finished. On the update task's own thread it only
+  // empties the queue, which ends that task's chain.
+  std::unique_lock<std::mutex> stop_sequence_updates_();
   void select_graphic_(const std::shared_ptr<Graphic>& graphic, bool selected);
   void move_graphic_(const std::shared_ptr<Graphic>& graphic, double x, double y);
   void add_draw_index_(int draw_index);
@@ -424,6 +428,11 @@ private:
   // clears this under the mutex when it finds the queue empty, so work
   // queued at any moment is seen either by it or by a new task.
   bool m_sequence_task_active = false;
+  // The active task has begun (it runs, or has run, on a worker). One that
+  // has not may be dropped: it then finds itself inactive or superseded,
+  // by the count of tasks started, and does nothing.
+  bool m_sequence_task_started = false;
+  std::uint64_t m_sequence_tasks = 0;
   // Bindings so far. A task that found no map goes on only when a binding
   // came after it started: that binding queued its graphics while the task
   // still counted as active, so it started no task of its own.

@@ -44,7 +44,10 @@ public:
   virtual bool supports_wrap_around() const { return true; }
 
   // False for an empty map, or when bound already (unless an unbind is
-  // pending: the same map cancels it, another map waits for it to finish).
+  // pending: the same map cancels it, another map waits for it to finish,
+  // and is refused when another host has bound the layer meanwhile). The
+  // bind hook holds a binding lock while it runs: an unbind asked for
+  // meanwhile follows it.
   bool bind_to_map_(const std::shared_ptr<Map>& map);
   // Without wait and with locks held, the unbind is deferred to the last
   // release. A thread holding a lock must not wait.

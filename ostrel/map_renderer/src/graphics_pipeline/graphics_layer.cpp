@@ -1,11 +1,10 @@
 // The GPU graphics layer's life: creation, binding to a map with a vector
 // pipeline (which makes the graphic buffer and queues every graphic),
-// unbinding (which waits for the update task and hands the buffer back to
-// the render thread), pausing, and its answers to layer property changes.
+// unbinding (which ends the update task's chain and hands the buffer back
+// to the render thread), pausing, and its answers to layer property changes.
 #include "map_renderer/graphics_layer.h"
 
 #include "common/exception.h"
-#include "common/pplx_extensions.h"
 #include "common/runtime_environment.h"
 #include "graphics_pipeline/low_level_renderer/graphic_buffer.h"
 #include "graphics_pipeline/low_level_renderer/shaders_manager.h"
@@ -302,9 +301,9 @@ void Graphics_layer::complete_hit_tests_()
 void Graphics_layer::on_unbind_from_map_()
 {
   const std::shared_ptr<Map> map = this->map();
-  // A task left scheduled would outlive the binding, and one still queued
+  // A task left to build would outlive the binding, and one still queued
   // when the process ends is dropped with its memory by the scheduler.
-  const std::unique_lock<std::mutex> lock = stop_sequence_updates_(true);
+  const std::unique_lock<std::mutex> lock = stop_sequence_updates_();
   {
     std::lock_guard<std::mutex> labels(labelable_mutex());
     set_labeling_state_(labels_enabled_(), labels_enabled_(), bound_(), false);
@@ -334,10 +333,7 @@ void Graphics_layer::on_map_gone_()
 {
   // The buffer stays: its GPU objects went with the map's context, and the
   // next binding makes a new one.
-  // From a task of the engine the others are not waited for: with a single
-  // worker the one to wait for could be queued behind this very task.
-  const std::unique_lock<std::mutex> lock =
-      stop_sequence_updates_(!Common::pplx_extensions::on_engine_task());
+  const std::unique_lock<std::mutex> lock = stop_sequence_updates_();
 }
 
 void Graphics_layer::on_map_pause_()

@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "common/exception.h"
+#include "common/pplx_extensions.h"
 #include "graphics_pipeline/low_level_renderer/graphic_buffer.h"
 #include "graphics_pipeline/low_level_renderer/sequence_factory.h"
 #include "map_renderer/clock.h"
@@ -56,15 +57,20 @@ void Graphics_layer::start_sequence_update_task_()
   // layer holds its last task, which must not hold the layer back.
   std::weak_ptr<Graphics_layer> weak = self_();
   m_sequence_task_active = true;
-  m_sequence_update_task = pplx::create_task([weak, binding = m_bindings] {
-    if (auto self = weak.lock())
-      self->sequence_update_task_(binding);
-  });
+  m_sequence_task_started = false;
+  m_sequence_update_task =
+      pplx::create_task([weak, binding = m_bindings, serial = ++m_sequence_tasks] {
+        if (auto self = weak.lock())
+          self->sequence_update_task_(binding, serial);
+      });
 }
 
-std::unique_lock<std::mutex> Graphics_layer::stop_sequence_updates_(bool wait)
+std::unique_lock<std::mutex> Graphics_layer::stop_sequence_updates_()
 {
   const bool on_task = m_sequence_task_thread.load() == std::this_thread::get_id();
+  // With a single worker (a one-processor machine) a task not started yet
+  // may be queued behind the engine task that runs this.
+  const bool on_engine_task = Common::pplx_extensions::on_engine_task();
   std::unique_lock<std::mutex> lock(m_mutex);
   for (;;) {
     // With the queue empty the running task starts no successor; one it
@@ -72,7 +78,16 @@ std::unique_lock<std::mutex> Graphics_layer::stop_sequence_updates_(bool wait)
     clear_pending_sequence_updates_();
     // An unbind deferred to the update task's release of its binding runs
     // on that task, which must not wait for itself.
-    if (on_task || !wait)
+    if (on_task)
+      return lock;
+    // A task that has not started would only build for what the caller
+    // throws away: it is dropped, and finds itself so when it runs.
+    if (m_sequence_task_active && !m_sequence_task_started)
+      m_sequence_task_active = false;
+    // Only a started task is sure to end without this thread's help.
+    // Elsewhere a dropped one is waited for too, so that none is left
+    // queued when the map lets the task schedulers go.
+    if (on_engine_task && !m_sequence_task_active)
       return lock;
     const pplx::task<void> running = m_sequence_update_task;
     lock.unlock();
@@ -83,8 +98,14 @@ std::unique_lock<std::mutex> Graphics_layer::stop_sequence_updates_(bool wait)
   }
 }
 
-void Graphics_layer::sequence_update_task_(std::uint64_t binding)
+void Graphics_layer::sequence_update_task_(std::uint64_t binding, std::uint64_t serial)
 {
+  {
+    Lock lock(m_mutex);
+    if (!m_sequence_task_active || serial != m_sequence_tasks)
+      return;
+    m_sequence_task_started = true;
+  }
   m_sequence_task_thread = std::this_thread::get_id();
   try {
     const bool bound = sequence_update_batch_();

@@ -3,7 +3,8 @@
 // draws and the layer is unbound and bound again. Afterwards nothing is
 // left queued and every graphic the layer holds has its sequences. And an
 // unbinding that meets the update task's chain mid-way ends it: nothing of
-// the chain is left once the layer is off the map. And the label source's
+// the chain is left once the layer is off the map, and one on the engine's
+// only worker does not wait for the update queued behind it. And the label source's
 // reads of graphics that another thread removes, replaces and clears. And
 // a listener that calls either graphics layer back while other threads
 // change it.
@@ -15,6 +16,7 @@
 #include <cstdlib>
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -23,10 +25,14 @@
 #include <thread>
 #include <vector>
 
+#include <pplx/pplxtasks.h>
+
 #include "../gl_host.h"
 #include "../map_test_support.h"
+#include "task_schedulers.h"
 #include "wait_until.h"
 #include "common/exception.h"
+#include "common/pending_engine_tasks.h"
 #include "geometry/point.h"
 #include "geometry/polyline.h"
 #include "map_renderer/clock.h"
@@ -150,6 +156,62 @@ TEST(Graphics_layer_concurrency, the_maps_teardown_ends_the_layers_update_chain)
     EXPECT_EQ(layer->pending_sequence_updates(), 0u)
         << "round " << round << (in_group ? ", in a group" : "");
   }
+}
+
+// With a single worker (a one-processor machine) an update that a change
+// on one of the engine's tasks queues can only run once that task has
+// ended. The task then takes the layer off its map, by each of the map's
+// ways: the unbinding must not wait for the update behind it. The update
+// would only have built for the binding let go; it is dropped and builds
+// nothing when it runs, and a new binding builds every graphic again.
+TEST(Graphics_layer_concurrency, unbinding_on_the_only_worker_drops_the_update_queued_behind_it)
+{
+  const gavlin_test::One_worker_schedulers one_worker;
+  ASSERT_TRUE(one_worker.single());
+  map_renderer_test::Running_map running;
+  auto layer = mr::Graphics_layer::create(nullptr);
+  layer->initialize(nullptr, nullptr, nullptr);
+  for (int i = 0; i < 4; ++i)
+    layer->add_graphic(graphic_for(i));
+  const std::vector<std::pair<const char*, std::function<void()>>> unbindings = {
+      {"removed from the layers", [&] { running.map->remove_layer(1); }},
+      {"unbound at once", [&] { layer->unbind_from_map_(true); }},
+  };
+  int next = 4;
+  for (const auto& unbinding : unbindings) {
+    SCOPED_TRACE(unbinding.first);
+    ASSERT_TRUE(running.map->add_layer(layer));
+    ASSERT_TRUE(gavlin_test::wait_until("the binding's graphics to be built",
+                                        [&] { return !layer->sequence_task_active(); }));
+    const auto built = layer->build_counts().full;
+    const int tasks_before = Wexo_ostrel::Common::pending_engine_tasks();
+    bool queued = false;
+    gavlin_test::finishes_in_time(std::string("the layer ") + unbinding.first + " on the worker",
+                                  [&] {
+                                    pplx::create_task([&] {
+                                      layer->add_graphic(graphic_for(next++));
+                                      queued = layer->sequence_task_active();
+                                      unbinding.second();
+                                    }).wait();
+                                  });
+    EXPECT_TRUE(queued);
+    EXPECT_FALSE(layer->is_bound());
+    EXPECT_EQ(layer->graphic_buffer(), nullptr);
+    EXPECT_FALSE(layer->sequence_task_active());
+    // The dropped update has run, after the task that dropped it.
+    ASSERT_TRUE(gavlin_test::wait_until("the dropped update to pass", [&] {
+      return Wexo_ostrel::Common::pending_engine_tasks() <= tasks_before;
+    }));
+    EXPECT_EQ(layer->build_counts().full, built);
+    EXPECT_EQ(layer->pending_sequence_updates(), 0u);
+    if (running.map->layer_count() > 1)
+      running.map->remove_layer(1);
+  }
+  const auto before_last = layer->build_counts().full;
+  ASSERT_TRUE(running.map->add_layer(layer));
+  ASSERT_TRUE(gavlin_test::wait_until("the graphics to be built again",
+                                      [&] { return !layer->sequence_task_active(); }));
+  EXPECT_EQ(layer->build_counts().full, before_last + layer->graphics_count());
 }
 
 TEST(Graphics_layer_concurrency, changes_from_four_threads_while_the_map_pulses_draws_and_rebinds)
