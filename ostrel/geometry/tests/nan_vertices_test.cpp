@@ -22,6 +22,7 @@
 #include "geometry/operators/operator_union.h"
 #include "geometry/polygon.h"
 
+#include "common/exception.h"
 #include "wait_until.h"
 
 #include <gtest/gtest.h>
@@ -259,6 +260,42 @@ TEST(Nan_vertices, crossings_at_an_edge_without_angle_settle)
     EXPECT_EQ(out->get_geometry_type(), Geom::enum_polygon);
     EXPECT_EQ(out->is_empty(), c.empty);
   }
+}
+
+// A bunch with an edge towards a NaN vertex whose crossings settle after a
+// few rounds, though its links repeat no earlier round's: the rebuild goes
+// on as before, and the ring orientation after it refuses the shape, as it
+// always did (stopping at the bunch's first crossing round would have
+// emptied it instead).
+TEST(Nan_vertices, crossings_that_settle_by_themselves_are_left_to_settle)
+{
+  const double none = std::nan("");
+  const double inf = std::numeric_limits<double>::infinity();
+  const std::vector<Point_2D> points = {{-0x1.d9ec45394a1cep+1015, none},
+                                        {-0x1.d9ec45394a1cep+1015, none},
+                                        {-0x1.23a516e82d9bap+1015, none},
+                                        {-0x1.23a516e82d9bap+1015, none},
+                                        {-0x1.6c8e5ca239028p+1015, inf},
+                                        {-0x1.6c8e5ca239028p+1015, inf},
+                                        {-0x1.6c8e5ca239028p+1013, 0x1.4819b9c5334f1p+1015},
+                                        {-0x1.fe60e8164fd06p+1015, 0x1.23a516e82d9bap+1012},
+                                        {-0x1.6c8e5ca239028p+1014, inf},
+                                        {inf, 0x1.23a516e82d9bap-9},
+                                        {0x1.d2a1be4048f9p+1009, -0x1.6c8e5ca239028p+1016},
+                                        {-0x1.23a516e82d9bap+1014, -0.0},
+                                        {-0x1.6c8e5ca239028p+1015, inf}};
+  const int starts[] = {0, 4};
+  const std::shared_ptr<Geom> a =
+      Polygon::make_shared_polygon(points.data(), static_cast<int>(points.size()), starts, 2);
+  bool refused = false;
+  gavlin_test::finishes_in_time("simplify", [&] {
+    try {
+      Operator_simplify::local()->execute(a, nullptr, false, nullptr);
+    } catch (const Wexo_ostrel::Common::Exception&) {
+      refused = true;
+    }
+  });
+  EXPECT_TRUE(refused);
 }
 
 // Two interleaved zigzags closed along y = -inf and y = +inf: the extent,
