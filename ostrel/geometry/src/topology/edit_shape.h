@@ -330,9 +330,9 @@ private:
                ? nullptr
                : (*m_curves)[static_cast<std::size_t>(get_vertex_index(vertex))].get();
   }
-  void set_curve_(int vertex, std::shared_ptr<Segment> curve)
+  void set_curve_(int vertex, const std::shared_ptr<Segment>& curve)
   {
-    set_segment_to_index_(get_vertex_index(vertex), std::move(curve));
+    set_segment_to_index_(get_vertex_index(vertex), curve);
   }
   // Copies the curves of the source's vertices from..to to the rows
   // base + from .. base + to (straight entries stay null).

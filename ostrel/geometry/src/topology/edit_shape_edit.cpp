@@ -190,7 +190,7 @@ void Edit_shape::reverse_ring_internal_(int vertex)
     for (auto& m : moved) {
       if (m.second != nullptr)
         m.second->reverse();
-      set_curve_(m.first, std::move(m.second));
+      set_curve_(m.first, m.second);
     }
   }
   int v = vertex;
@@ -329,7 +329,7 @@ int Edit_shape::remove_vertex_internal_(int vertex, bool keep_predecessor_curve)
       std::shared_ptr<Segment> c = get_segment(vertex);
       if (c != nullptr)
         c->set_start_xy(get_xy(prev));
-      set_curve_(prev, std::move(c));
+      set_curve_(prev, c);
     }
   }
   if (prev != -1)
@@ -451,7 +451,7 @@ int Edit_shape::split_curve_(int vertex, const Segment& curve, const double* t, 
     std::shared_ptr<Segment> piece = curve.cut(t0, 1.0);
     piece->set_start_xy(get_xy(at));
     piece->set_end_xy(get_xy(next));
-    set_curve_(at, std::move(piece));
+    set_curve_(at, piece);
   }
   return inserted;
 }
@@ -497,7 +497,7 @@ void Edit_shape::split_segment(int vertex, Segment_intersector& intersector, int
     std::shared_ptr<Segment> copy(static_cast<Segment*>(s.clone().release()));
     if (!forward)
       copy->reverse();
-    set_curve_(v, std::move(copy));
+    set_curve_(v, copy);
   };
   auto place = [&](int v, const Point_2D& xy, const Segment& s, int end) {
     if (m_attributes != nullptr) {
