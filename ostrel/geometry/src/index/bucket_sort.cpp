@@ -57,7 +57,8 @@ void Bucket_sort::sort(Dynamic_array<int, 10>& indices, int begin, int end, Sort
   const int k = n < max_buckets_ ? n : max_buckets_;
   const double scale = static_cast<double>(k - 1) / (hi - lo);
   if (!std::isfinite(scale)) {
-    // A spread of subnormals: the bucket of the lowest key would be 0 * inf.
+    // A spread too narrow for the bucket count (subnormal keys, or normal
+    // ones some 1e-304 apart): the bucket of the lowest key would be 0 * inf.
     sorter.user_sort(begin, end, indices);
     return;
   }

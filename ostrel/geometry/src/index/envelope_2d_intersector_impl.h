@@ -17,7 +17,7 @@
 // is stored (the numbering stays the caller's) but never pairs: it has no
 // place in the sweep order. An infinite tolerance widens every envelope of
 // the sweep over the whole y line, one with an infinite bound included, so
-// that all of them pair.
+// that in y all of them meet (the x test still decides).
 //
 // The arrays of both colours outlive the intersector: its destructor hands
 // them to a per-thread slot (two colours of at most 20 MB each, without the

@@ -46,8 +46,8 @@ private:
   void fix_orphan_vertices_();
   // Removes every path of the geometry.
   void clear_geometry_();
-  // Removes the vertices still in the sorted list that are not among those
-  // already removed, then every path record.
+  // Frees the vertices still in the sorted list that are not among those
+  // already removed, without relinking any, then every path record.
   void clear_sorted_vertices_(const std::unordered_set<int>& removed);
   bool get_direction_(int centre, int far) const { return shape_.get_prev_vertex(centre) != far; }
   int get_next_edge_index_(int i) const;
