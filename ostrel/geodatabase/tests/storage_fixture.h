@@ -3,6 +3,7 @@
 // SQLite actually runs (sqlite3_trace_v2), for tests of what a step issues.
 #pragma once
 
+#include "death_test_folder.h"
 #include "geodatabase/database.h"
 #include "geodatabase/sqlite_database.h"
 
@@ -26,9 +27,17 @@ class Temp_folder_test : public ::testing::Test {
 protected:
   void SetUp() override
   {
-    std::string pattern = (std::filesystem::temp_directory_path() / "gdb_test_XXXXXX").string();
+    // A death test's child makes its folder inside its parent's, which the
+    // parent's teardown removes (the child dies without its own).
+    const std::string parent = gavlin_test::death_test_parent_folder();
+    std::string pattern =
+        ((parent.empty() ? std::filesystem::temp_directory_path() : std::filesystem::path(parent)) /
+         "gdb_test_XXXXXX")
+            .string();
     ASSERT_NE(nullptr, mkdtemp(&pattern[0]));
     folder_ = pattern;
+    if (parent.empty())
+      gavlin_test::hand_folder_to_death_tests(folder_.string());
   }
   void TearDown() override
   {

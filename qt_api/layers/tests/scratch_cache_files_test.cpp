@@ -4,6 +4,8 @@
 // ends.
 #include "scratch_cache_files.h"
 
+#include "death_test_folder.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -11,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <optional>
 
 namespace {
 
@@ -89,19 +92,25 @@ TEST(Scratch_cache_files, a_released_cache_takes_its_journal_with_it)
 TEST(Scratch_cache_files_DeathTest, caches_nobody_released_go_when_the_process_ends)
 {
   testing::FLAGS_gtest_death_test_style = "threadsafe";
-  QTemporaryDir base;
-  ASSERT_TRUE(base.isValid());
-  const QByteArray folder = base.path().toUtf8();
+  // The child runs this test again from the start: it works in the
+  // parent's folder, so that the check below sees what the child left.
+  std::optional<QTemporaryDir> base;
+  QString folder = QString::fromStdString(gavlin_test::death_test_parent_folder());
+  if (folder.isEmpty()) {
+    base.emplace();
+    ASSERT_TRUE(base->isValid());
+    folder = base->path();
+    gavlin_test::hand_folder_to_death_tests(folder.toStdString());
+  }
   EXPECT_EXIT(
       {
-        qputenv("TMPDIR", folder);
+        qputenv("TMPDIR", folder.toUtf8());
         const QString path = Gavlin::Scratch_cache_files::acquire();
         touch(path);
         std::exit(QFile::exists(path) ? 0 : 3);
       },
       testing::ExitedWithCode(0), "");
-  EXPECT_TRUE(QDir(base.path()).entryList(QDir::Files).isEmpty())
-      << QDir(base.path()).entryList().join(' ').toStdString();
+  EXPECT_TRUE(QDir(folder).entryList(QDir::Files).isEmpty()) << QDir(folder).entryList().join(' ').toStdString();
 }
 
 } // namespace

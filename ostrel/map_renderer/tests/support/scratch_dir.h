@@ -2,12 +2,12 @@
 // it holds when the test ends.
 #pragma once
 
-#include <dirent.h>
 #include <stdlib.h>
 #include <unistd.h>
 
-#include <cstdio>
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 namespace map_renderer_test {
 
@@ -23,13 +23,9 @@ public:
   {
     if (path_.empty())
       return;
-    if (DIR* d = opendir(path_.c_str())) {
-      while (dirent* e = readdir(d))
-        if (std::string(e->d_name) != "." && std::string(e->d_name) != "..")
-          std::remove((path_ + "/" + e->d_name).c_str());
-      closedir(d);
-    }
-    rmdir(path_.c_str());
+    // Folders the test made inside go too (a dictionary's rules folder).
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
   }
   Scratch_dir(const Scratch_dir&) = delete;
   Scratch_dir& operator=(const Scratch_dir&) = delete;
