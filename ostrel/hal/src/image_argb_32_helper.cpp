@@ -1,12 +1,18 @@
 // Dilation and box blur with wrap-around for the halo. Horizontal passes
-// walk each row; vertical passes walk the rows in order with one running
-// state per column, so both read memory front to back.
+// walk each row (the dilation a copy of it with the pixels it wraps to on
+// either side, so that no window needs a remainder per pixel); vertical
+// passes walk the rows in order with one running state per column, so
+// both read memory front to back.
 #include "hal/image_argb_32_helper.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace Wexo_ostrel {
 namespace HAL {
@@ -58,7 +64,9 @@ bool window_covers_ring(int radius, int length)
   return 2LL * radius + 1 >= length;
 }
 
-void dilate_row(const unsigned char* in, unsigned char* out, int width, int radius)
+// `ring` is the caller's scratch, kept across the rows of one image.
+void dilate_row(const unsigned char* in, unsigned char* out, int width, int radius,
+                std::vector<unsigned char>& ring)
 {
   if (window_covers_ring(radius, width)) {
     unsigned char top[4] = {0, 0, 0, 0};
@@ -69,13 +77,34 @@ void dilate_row(const unsigned char* in, unsigned char* out, int width, int radi
       std::memcpy(out + x * 4, top, 4);
     return;
   }
-  for (int x = 0; x < width; ++x) {
-    unsigned char top[4] = {0, 0, 0, 0};
-    for (int k = x - radius; k <= x + radius; ++k) {
-      const unsigned char* p = in + wrap(k, width) * 4;
+  // The row with the r pixels it wraps to on either side (r < width here),
+  // so that every window is read straight through: a maximum is the same
+  // in any order, and taking each position's remainder round the ring
+  // cost more than the maxima themselves.
+  const std::size_t r = std::size_t(radius), n = std::size_t(width);
+  ring.resize((n + 2 * r) * 4);
+  unsigned char* const wrapped = ring.data();
+  std::memcpy(wrapped, in + (n - r) * 4, r * 4);
+  std::memcpy(wrapped + r * 4, in, n * 4);
+  std::memcpy(wrapped + (n + r) * 4, in, r * 4);
+  const std::size_t window = 2 * r + 1;
+  std::size_t x = 0;
+#if defined(__SSE2__)
+  // Four pixels at a time: the last window read ends at the ring's end.
+  for (; x + 4 <= n; x += 4) {
+    const unsigned char* from = wrapped + x * 4;
+    __m128i top = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+    for (std::size_t k = 1; k < window; ++k)
+      top = _mm_max_epu8(top, _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + k * 4)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x * 4), top);
+  }
+#endif
+  for (; x < n; ++x) {
+    const unsigned char* from = wrapped + x * 4;
+    unsigned char top[4] = {from[0], from[1], from[2], from[3]};
+    for (std::size_t k = 1; k < window; ++k)
       for (int c = 0; c < 4; ++c)
-        top[c] = std::max(top[c], p[c]);
-    }
+        top[c] = std::max(top[c], from[k * 4 + c]);
     std::memcpy(out + x * 4, top, 4);
   }
 }
@@ -162,8 +191,9 @@ bool Image_ARGB_32_helper::dilate_x_wrap_repeat(const SkBitmap& source, SkBitmap
 {
   if (radius < 0 || !prepare_target(source, target))
     return false;
+  std::vector<unsigned char> ring;
   for (int y = 0; y < source.height(); ++y)
-    dilate_row(row_of(source, y), row_of(target, y), source.width(), radius);
+    dilate_row(row_of(source, y), row_of(target, y), source.width(), radius, ring);
   return true;
 }
 

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <vector>
 
 using Wexo_ostrel::HAL::Image_ARGB_32_helper;
@@ -74,6 +76,48 @@ TEST(Image_ARGB_32_helper, dilation_takes_the_window_maximum_across_edges)
   EXPECT_EQ(values_of(target, 0), (std::vector<int>{90, 90, 90, 0, 60, 90, 90}));
   ASSERT_TRUE(Image_ARGB_32_helper::dilate_y_wrap_repeat(line(row, true), target, 5));
   EXPECT_EQ(values_of(target, 0), std::vector<int>(7, 90));
+}
+
+// Every row of a padded image against the maximum taken position by
+// position round the ring: the windows near either edge read the pixels
+// the row wraps to, and rows of every length up to a few vector widths
+// meet both the four-pixel steps and the single pixels after them.
+TEST(Image_ARGB_32_helper, dilation_matches_the_ring_maximum_for_every_width_and_radius)
+{
+  unsigned state = 12345;
+  const auto next_byte = [&state] {
+    state = state * 1103515245u + 12345u;
+    return static_cast<unsigned char>(state >> 16);
+  };
+  for (int width = 1; width <= 37; ++width)
+    for (int radius = 0; radius <= width / 2 + 1; ++radius) {
+      SkBitmap source, target;
+      const int height = 3;
+      source.setConfig(SkBitmap::kARGB_8888_Config, width, height, std::size_t(width) * 4 + 8);
+      ASSERT_TRUE(source.allocPixels());
+      for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+          auto* p = reinterpret_cast<unsigned char*>(source.getAddr32(x, y));
+          // Mostly dark, so that a window reaching one pixel too far or
+          // too short shows.
+          for (int c = 0; c < 4; ++c)
+            p[c] = next_byte() % 5 == 0 ? next_byte() : 0;
+        }
+      ASSERT_TRUE(Image_ARGB_32_helper::dilate_x_wrap_repeat(source, target, radius));
+      for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+          for (int c = 0; c < 4; ++c) {
+            int top = 0;
+            for (int k = x - radius; k <= x + radius; ++k) {
+              const int at = ((k % width) + width) % width;
+              top = std::max<int>(
+                  top, reinterpret_cast<const unsigned char*>(source.getAddr32(at, y))[c]);
+            }
+            ASSERT_EQ(reinterpret_cast<const unsigned char*>(target.getAddr32(x, y))[c], top)
+                << "width " << width << " radius " << radius << " pixel " << x << " row " << y
+                << " channel " << c;
+          }
+    }
 }
 
 TEST(Image_ARGB_32_helper, refused_radii_and_sources)
