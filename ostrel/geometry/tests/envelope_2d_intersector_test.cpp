@@ -314,7 +314,7 @@ bool pairs_within_rounding(const Pairs& found, const std::vector<Envelope_2D>& r
   const std::set<std::pair<int, int>> distinct(found.begin(), found.end());
   if (distinct.size() != found.size())
     return false;
-  std::size_t both = 0;
+  std::size_t accounted = 0;
   const std::size_t others = blue != nullptr ? blue->size() : red.size();
   for (std::size_t i = 0; i < red.size(); ++i)
     for (std::size_t j = 0; j < (blue != nullptr ? others : i); ++j) {
@@ -324,9 +324,9 @@ bool pairs_within_rounding(const Pairs& found, const std::vector<Envelope_2D>& r
       const bool is_found = distinct.count({static_cast<int>(i), static_cast<int>(j)}) != 0;
       if ((ab && ba && !is_found) || (!ab && !ba && is_found))
         return false;
-      both += is_found ? 1 : 0;
+      accounted += is_found ? 1 : 0;
     }
-  return both == distinct.size();
+  return accounted == distinct.size();
 }
 
 } // namespace
@@ -349,7 +349,7 @@ TEST(Envelope_2D_intersector_DeathTest, huge_x_bounds_pair_in_bounded_memory)
       {"one set, the largest tolerance", false, 1500, 0, DBL_MAX},
       {"one set, tolerance 1e308", false, 600, 0, 1e308},
       {"red and blue, tolerance 0", true, 500, 500, 0.0},
-      {"red and blue, the largest tolerance", true, 100, 30, DBL_MAX},
+      {"red and blue, the largest tolerance", true, 500, 400, DBL_MAX},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);

@@ -243,9 +243,10 @@ TEST(Interval_tree, reset_before_the_first_insertion)
 
 // The midpoint of -DBL_MAX and -1e308 overflows to -inf, and the search's
 // range below it no longer holds the intervals sent there; inserting
-// [-DBL_MAX, -DBL_MAX] created nodes for ever. In a child with a bounded
-// address space, both modes must place every interval and answer queries as
-// brute force does.
+// [-DBL_MAX, -DBL_MAX] created nodes for ever. On the positive side (the
+// second universe) the search recovers by itself, and must go on doing so.
+// In a child with a bounded address space, both modes must place every
+// interval and answer queries as brute force does.
 TEST(Interval_tree_DeathTest, values_near_the_largest_doubles)
 {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
@@ -255,6 +256,8 @@ TEST(Interval_tree_DeathTest, values_near_the_largest_doubles)
       {{-DBL_MAX, -1e308}, {-1.5e308, -1.5e308}, {-DBL_MAX, -DBL_MAX}, {1, 2}, {DBL_MAX, DBL_MAX}},
   };
   for (const auto& intervals : universes) {
+    SCOPED_TRACE(testing::Message()
+                 << "universe from [" << intervals[0].vmin << ", " << intervals[0].vmax << "]");
     EXPECT_EXIT(exit_under_address_space_limit([&] {
                   const std::vector<bool> all(intervals.size(), true);
                   const Envelope_1D queries[] = {
