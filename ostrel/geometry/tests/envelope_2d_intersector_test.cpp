@@ -1,13 +1,19 @@
 // Envelope intersector against brute force over random integer boxes, in
 // red-red and red-blue mode, through the brute-force path (below 10
 // envelopes) and the sweep, with touching, equal and zero-width boxes, and
-// on the arrays an earlier intersector of the thread handed on.
+// on the arrays an earlier intersector of the thread handed on; sets of
+// bounds near the largest doubles, infinite bounds under an infinite
+// tolerance, and the refusal of a negative one.
 
 #include <gtest/gtest.h>
 
+#include "address_space_limit.h"
 #include "envelope_2d_intersector_fixture.h"
 
+#include <cfloat>
+
 using namespace Wexo_ostrel::Geometry;
+using Wexo_ostrel::Common::Invalid_argument_exception;
 using Wexo_ostrel::Common::Invalid_call_exception;
 
 TEST(Envelope_2D_intersector, red_red_matches_brute_force)
@@ -275,4 +281,148 @@ TEST(Envelope_2D_intersector, large_handed_on_storage_serves_smaller_sets)
       run.second(x);
     }
   }
+}
+
+namespace {
+
+// Boxes whose x bounds are drawn from values near the largest doubles, where
+// the midpoint of two neighbours overflows, on a common y band: every box
+// overlaps every other in y, so the sweep takes the interval trees.
+std::vector<Envelope_2D> huge_x_boxes(std::mt19937& rng, int n)
+{
+  const double v[] = {-DBL_MAX, -1.5e308, -1e308, -1e300, -1, 0, 1, 1e300, 1e308, 1.5e308, DBL_MAX};
+  const int count = static_cast<int>(sizeof v / sizeof v[0]);
+  std::uniform_int_distribution<int> at(0, count - 1), wide(0, 2), y(0, 3);
+  std::vector<Envelope_2D> out;
+  for (int i = 0; i < n; ++i) {
+    const int k = at(rng);
+    const int m = std::min(count - 1, k + (wide(rng) == 0 ? 1 : 0));
+    const double y0 = y(rng);
+    out.push_back(Envelope_2D(v[k], y0, v[m], y0 + 10));
+  }
+  return out;
+}
+
+// Whether the pairs found lie between those that meet whichever box of a
+// pair is widened and those that meet when either is: near the largest
+// doubles a widened bound rounds, and a pair at the tolerance's edge meets
+// or not depending on which box the sweep widened. With tolerance 0 the two
+// are the same. Each pair must come up once.
+bool pairs_within_rounding(const Pairs& found, const std::vector<Envelope_2D>& red,
+                           const std::vector<Envelope_2D>* blue, double tolerance)
+{
+  const std::set<std::pair<int, int>> distinct(found.begin(), found.end());
+  if (distinct.size() != found.size())
+    return false;
+  std::size_t accounted = 0;
+  const std::size_t others = blue != nullptr ? blue->size() : red.size();
+  for (std::size_t i = 0; i < red.size(); ++i)
+    for (std::size_t j = 0; j < (blue != nullptr ? others : i); ++j) {
+      const Envelope_2D& a = red[i];
+      const Envelope_2D& b = blue != nullptr ? (*blue)[j] : red[j];
+      const bool ab = pair_within(a, b, tolerance), ba = pair_within(b, a, tolerance);
+      const bool is_found = distinct.count({static_cast<int>(i), static_cast<int>(j)}) != 0;
+      if ((ab && ba && !is_found) || (!ab && !ba && is_found))
+        return false;
+      accounted += is_found ? 1 : 0;
+    }
+  return accounted == distinct.size();
+}
+
+} // namespace
+
+// Huge x bounds once sent the interval trees' insertion down a path that
+// created nodes for ever, with any tolerance (a huge one only made every box
+// overlap in y). Each row runs in a child with a bounded address space and
+// must find the brute-force pairs.
+TEST(Envelope_2D_intersector_DeathTest, huge_x_bounds_pair_in_bounded_memory)
+{
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  struct Row {
+    const char* what;
+    bool red_blue;
+    int red, blue;
+    double tolerance;
+  };
+  const Row rows[] = {
+      {"one set, tolerance 0", false, 400, 0, 0.0},
+      {"one set, the largest tolerance", false, 1500, 0, DBL_MAX},
+      {"one set, tolerance 1e308", false, 600, 0, 1e308},
+      {"red and blue, tolerance 0", true, 500, 500, 0.0},
+      {"red and blue, the largest tolerance", true, 500, 400, DBL_MAX},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    std::mt19937 rng(95);
+    const auto red = huge_x_boxes(rng, row.red);
+    const auto blue = huge_x_boxes(rng, row.blue);
+    EXPECT_EXIT(exit_under_address_space_limit([&] {
+                  Envelope_2D_intersector_impl x;
+                  if (!row.red_blue)
+                    return pairs_within_rounding(run_red_red(x, red, row.tolerance), red, nullptr,
+                                                 row.tolerance)
+                               ? 0
+                               : 1;
+                  x.set_tolerance(row.tolerance);
+                  add_set(x, true, red);
+                  add_set(x, false, blue);
+                  return pairs_within_rounding(collect_red_blue(x), red, &blue, row.tolerance) ? 0
+                                                                                               : 1;
+                }),
+                testing::ExitedWithCode(0), "");
+  }
+}
+
+// Widened by an infinite tolerance, an envelope covers the whole plane,
+// also when a bound is infinite and the widened bound would be inf - inf:
+// every envelope meets every other, through the brute force (5), the flat
+// sweep (40) and the trees (400), each pair once.
+TEST(Envelope_2D_intersector, infinite_x_bounds_under_an_infinite_tolerance)
+{
+  const double inf = std::numeric_limits<double>::infinity();
+  const auto box = [&](int i) {
+    switch (i % 4) {
+    case 0:
+      return Envelope_2D(inf, i, inf, i + 1);
+    case 1:
+      return Envelope_2D(-inf, i, -inf, i + 1);
+    case 2:
+      return Envelope_2D(-inf, i, inf, i);
+    default:
+      return Envelope_2D(i, i, i + 1, i + 1);
+    }
+  };
+  Envelope_2D_intersector_impl x;
+  for (int n : {5, 40, 400}) {
+    std::vector<Envelope_2D> red, blue;
+    for (int i = 0; i < n; ++i) {
+      red.push_back(box(i));
+      blue.push_back(box(n - i));
+    }
+    EXPECT_EQ(run_red_red(x, red, inf).size(), static_cast<size_t>(n * (n - 1) / 2)) << n;
+    x.set_tolerance(inf);
+    add_set(x, true, red);
+    add_set(x, false, blue);
+    const Pairs rb = collect_red_blue(x);
+    EXPECT_EQ(rb.size(), static_cast<size_t>(n * n)) << n;
+    const std::set<std::pair<int, int>> distinct(rb.begin(), rb.end());
+    EXPECT_EQ(distinct.size(), rb.size()) << n;
+  }
+}
+
+// A negative tolerance would shrink envelopes past their size; it is
+// refused, and the intersector keeps the tolerance it had. Zero of either
+// sign is a tolerance.
+TEST(Envelope_2D_intersector, negative_tolerance_is_refused)
+{
+  Envelope_2D_intersector_impl x;
+  x.set_tolerance(1.0);
+  for (double bad : {-0.5, -5e-324, -std::numeric_limits<double>::infinity()})
+    EXPECT_THROW(x.set_tolerance(bad), Invalid_argument_exception) << bad;
+  const std::vector<Envelope_2D> gap{Envelope_2D(0, 0, 1, 1), Envelope_2D(2, 0, 3, 1)};
+  add_set(x, true, gap);
+  add_set(x, false, {Envelope_2D(1.5, 0, 1.5, 1)});
+  EXPECT_EQ(collect_red_blue(x), (Pairs{{0, 0}, {1, 0}})); // within 1 of both
+  EXPECT_NO_THROW(x.set_tolerance(-0.0));
+  EXPECT_EQ(run_red_red(x, gap, -0.0), Pairs{});
 }

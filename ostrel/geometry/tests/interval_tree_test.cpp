@@ -1,8 +1,10 @@
 // Interval tree in both modes against brute force over random integer
 // intervals (zero-width, equal and touching ones included), its misuse
-// errors, and the consistency of the active tree after every update.
+// errors, the consistency of the active tree after every update, and
+// universes of values near the largest doubles.
 #include "index/interval_tree_impl.h"
 
+#include "address_space_limit.h"
 #include "thrown_message.h"
 
 #include "common/exception.h"
@@ -10,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cfloat>
 #include <limits>
 #include <random>
 #include <set>
@@ -236,4 +239,44 @@ TEST(Interval_tree, reset_before_the_first_insertion)
   tree.insert(2);
   EXPECT_TRUE(tree.check_validation_());
   EXPECT_EQ(query_tree(tree, Envelope_1D{5, 5}, 0), (std::multiset<int>{2}));
+}
+
+// The midpoint of -DBL_MAX and -1e308 overflows to -inf, and the search's
+// range below it no longer holds the intervals sent there; inserting
+// [-DBL_MAX, -DBL_MAX] created nodes for ever. On the positive side (the
+// second universe) the search recovers by itself, and must go on doing so.
+// In a child with a bounded address space, both modes must place every
+// interval and answer queries as brute force does.
+TEST(Interval_tree_DeathTest, values_near_the_largest_doubles)
+{
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const std::vector<std::vector<Envelope_1D>> universes = {
+      {{-DBL_MAX, -DBL_MAX}, {-1e308, -1e308}, {0, 0}},
+      {{DBL_MAX, DBL_MAX}, {1e308, 1e308}, {0, 0}, {-1e308, 1e308}},
+      {{-DBL_MAX, -1e308}, {-1.5e308, -1.5e308}, {-DBL_MAX, -DBL_MAX}, {1, 2}, {DBL_MAX, DBL_MAX}},
+  };
+  for (const auto& intervals : universes) {
+    SCOPED_TRACE(testing::Message()
+                 << "universe from [" << intervals[0].vmin << ", " << intervals[0].vmax << "]");
+    EXPECT_EXIT(exit_under_address_space_limit([&] {
+                  const std::vector<bool> all(intervals.size(), true);
+                  const Envelope_1D queries[] = {
+                      {-DBL_MAX, -DBL_MAX}, {-1e308, 0}, {0, 0}, {1e308, DBL_MAX}, {-1, 1}};
+                  Interval_tree_impl fixed(false);
+                  build(fixed, intervals);
+                  Interval_tree_impl tree(true);
+                  build(tree, intervals);
+                  for (int i = 0; i < static_cast<int>(intervals.size()); ++i)
+                    tree.insert(i);
+                  if (!tree.check_validation_())
+                    return 1;
+                  for (const Envelope_1D& q : queries) {
+                    const auto want = brute_force(intervals, all, q, 0);
+                    if (query_tree(fixed, q, 0) != want || query_tree(tree, q, 0) != want)
+                      return 2;
+                  }
+                  return 0;
+                }),
+                testing::ExitedWithCode(0), "");
+  }
 }

@@ -42,6 +42,17 @@ size_t first_meeting(const double* xmin, const double* xmax, size_t k, size_t n,
       return k;
   return n;
 }
+
+// The x extent [xmin, xmax] of a tree query, widened by the tolerance. An
+// infinite tolerance widens it over the whole line, an infinite bound
+// included, where the widened bound would be NaN (inf - inf).
+Envelope_1D widened(double xmin, double xmax, double tolerance)
+{
+  constexpr double inf = std::numeric_limits<double>::infinity();
+  if (tolerance == inf)
+    return Envelope_1D{-inf, inf};
+  return Envelope_1D{xmin - tolerance, xmax + tolerance};
+}
 } // namespace
 
 Envelope_2D_intersector_impl::Envelope_2D_intersector_impl()
@@ -98,10 +109,19 @@ std::size_t Envelope_2D_intersector_impl::Colour::clear_for_reuse()
   return bytes;
 }
 
+void Envelope_2D_intersector_impl::set_tolerance(double tolerance)
+{
+  if (tolerance < 0)
+    throw_invalid_argument_exception(message_text("negative tolerance ", tolerance).c_str());
+  m_tolerance = tolerance;
+}
+
 bool Envelope_2D_intersector_impl::pair_test_(const Envelope_2D& a, const Envelope_2D& b) const
 {
   if (!is_usable_(a) || !is_usable_(b))
     return false;
+  if (m_tolerance == std::numeric_limits<double>::infinity())
+    return true;
   Envelope_2D inflated = a;
   inflated.inflate(m_tolerance, m_tolerance);
   return inflated.is_intersecting(b);
@@ -366,6 +386,15 @@ void Envelope_2D_intersector_impl::begin_flat_(Colour& c)
     const Envelope_2D& e = c.envelopes[static_cast<size_t>(end >> 1)];
     c.top_boxes.push_back(Active_box{e.xmin, e.xmax, end >> 1});
   }
+  // Widened by an infinite tolerance, every box covers the whole line, an
+  // infinite bound included, where its scan's bound would be NaN (inf - inf).
+  // Set here once, the scans keep their plain arithmetic: under this
+  // tolerance it gives the whole line for every other box as it is.
+  if (m_tolerance == std::numeric_limits<double>::infinity())
+    for (Active_box& box : c.top_boxes) {
+      box.xmin = -std::numeric_limits<double>::infinity();
+      box.xmax = std::numeric_limits<double>::infinity();
+    }
 }
 
 // Both colours (red only in red-red mode) are prepared and rewound.
@@ -444,8 +473,8 @@ bool Envelope_2D_intersector_impl::sweep_flat_()
       m_scan_pos = 0;
       continue;
     }
-    // Tops come before bottoms at a tolerance of 0 or more (no key is NaN),
-    // so i is active.
+    // Tops come before bottoms (no tolerance is negative, no key is NaN), so
+    // i is active.
     const size_t slot = static_cast<size_t>(self->active_slot[static_cast<size_t>(i)]);
     self->active_xmin[slot] = self->active_xmin.back();
     self->active_xmax[slot] = self->active_xmax.back();
@@ -533,7 +562,7 @@ bool Envelope_2D_intersector_impl::sweep_()
   const int i = e >> 1;
   if ((e & 1) != 0) {
     const Envelope_2D& env = m_red.envelopes[static_cast<size_t>(i)];
-    m_red.iterator->reset_iterator(Envelope_1D{env.xmin, env.xmax}, m_tolerance);
+    m_red.iterator->reset_iterator(widened(env.xmin, env.xmax, m_tolerance), 0.0);
     m_envelope_handle_a = i;
     m_function = State::iterate;
     return true;
@@ -673,7 +702,7 @@ bool Envelope_2D_intersector_impl::sweep_colour_(bool red)
       return true;
     }
     const Envelope_2D& env = self.envelopes[static_cast<size_t>(i)];
-    other.iterator->reset_iterator(Envelope_1D{env.xmin, env.xmax}, m_tolerance);
+    other.iterator->reset_iterator(widened(env.xmin, env.xmax, m_tolerance), 0.0);
     if (red) {
       m_envelope_handle_a = i;
       m_function = State::iterate_blue;

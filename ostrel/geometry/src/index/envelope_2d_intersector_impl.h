@@ -9,15 +9,18 @@
 // few envelopes are active at once (segments of a line, say); a walk over the
 // sorted end points counts the scan work beforehand, and sets whose
 // envelopes overlap in y so much that the scans would grow quadratic, or a
-// negative tolerance (an envelope could end before it starts), take the
-// tree. Both report the same pairs, in another order.
+// NaN tolerance, take the tree. Both report the same pairs, in another
+// order.
 //
 // Envelopes are numbered in the order they were added; the handles are those
 // numbers. An empty envelope, or one with a bound that is NaN or reversed,
 // is stored (the numbering stays the caller's) but never pairs: it has no
-// place in the sweep order. An infinite tolerance widens every envelope of
-// the sweep over the whole y line, one with an infinite bound included, so
-// that in y all of them meet (the x test still decides).
+// place in the sweep order. An infinite tolerance widens every envelope over
+// the whole plane, one with an infinite bound included (where the widened
+// bound would be inf - inf), so that every envelope that pairs at all pairs
+// with every other. A negative tolerance would shrink an envelope past its
+// own size, so that it ended before it started; no caller means one, and it
+// is refused.
 //
 // The arrays of both colours outlive the intersector: its destructor hands
 // them to a per-thread slot (two colours of at most 20 MB each, without the
@@ -47,7 +50,8 @@ public:
   Envelope_2D_intersector_impl(const Envelope_2D_intersector_impl&) = delete;
   Envelope_2D_intersector_impl& operator=(const Envelope_2D_intersector_impl&) = delete;
 
-  void set_tolerance(double tolerance) { m_tolerance = tolerance; }
+  // Invalid_argument_exception for a negative tolerance.
+  void set_tolerance(double tolerance);
 
   // Red-red mode: one set.
   void start_construction();

@@ -238,6 +238,16 @@ int Interval_tree_impl::secondary_size_(int secondary) const
 // values, creating primary nodes on the way, and repairs the active tree so
 // that the node that takes the interval, and every node where the active
 // paths now fork, is active.
+//
+// The midpoint of two values whose sum passes the largest double is an
+// infinity, and the search's range below it no longer holds every interval
+// sent that way (the tree stays ordered by its discriminants). Past the
+// range's end the search still reaches the interval on the right, the value
+// at lo growing, but on the left its new nodes would repeat the value at lo
+// for ever. There the descent leaves the range and gives each new node the
+// interval's own left end, a value within every bound on the way down, so
+// the node takes the interval. The midpoint itself stays: another one would
+// move intervals to other nodes and change the order of every query's hits.
 int Interval_tree_impl::insert_interval_end_(int left_end_index)
 {
   const int interval = left_end_index >> 1;
@@ -251,6 +261,7 @@ int Interval_tree_impl::insert_interval_end_(int left_end_index)
   double last_d = nan_;
   int lo = 0;
   int hi = m_end_indices_unique.size() - 1;
+  bool off_range = false;
   auto link_under_last = [&](int n, double d) {
     set_pf_(last_active, last_d > d ? p_lptr : p_rptr, n);
     if (dyn)
@@ -258,7 +269,10 @@ int Interval_tree_impl::insert_interval_end_(int left_end_index)
   };
   for (;;) {
     int mid = lo;
-    if (lo < hi) {
+    if (off_range) {
+      if (pf_(node, p_disc_1) == -1)
+        set_discriminant_indices_(node, left_end_index, left_end_index);
+    } else if (lo < hi) {
       mid = lo + (hi - lo) / 2;
       if (pf_(node, p_disc_1) == -1)
         set_discriminant_indices_(node, m_end_indices_unique[mid], m_end_indices_unique[mid + 1]);
@@ -291,6 +305,8 @@ int Interval_tree_impl::insert_interval_end_(int left_end_index)
         child = create_primary_node_();
         set_pf_(node, go_left ? p_left : p_right, child);
       }
+      if (go_left && lo >= hi)
+        off_range = true;
       if (go_left)
         hi = mid;
       else
