@@ -5,9 +5,14 @@
 // angle, and the simplificator once relinked such a bunch back and forth for
 // ever. Infinite coordinates give an infinite tolerance, under which the
 // envelope sweep of the relations once met an envelope's bottom before its
-// top and wrote outside its arrays. Every call here must come back, with the
-// empty result NaN and infinite input get elsewhere in the engine.
+// top and wrote outside its arrays. A NaN vertex also leaves the extent
+// without a size, so the tolerance falls to its floor, far below the
+// precision of coordinates near 1e300: cracking then leaves slivers whose
+// area rounds to zero, which the graph's sweep could not nest. Every call
+// here must come back, with the empty result NaN and infinite input get
+// elsewhere in the engine.
 #include "index/envelope_2d_intersector_impl.h"
+#include "overlay/topological_operations.h"
 #include "topology/cracker.h"
 #include "topology/edit_shape.h"
 #include "topology/plane_sweep_cracker_helper.h"
@@ -27,6 +32,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -398,4 +404,61 @@ TEST(Nan_vertices, plane_sweep_empties_the_shape)
   EXPECT_EQ(shape.get_total_point_count(), 0);
   for (int g = shape.get_first_geometry(); g != -1; g = shape.get_next_geometry(g))
     EXPECT_EQ(shape.get_first_path(g), -1);
+}
+
+// Rings whose graph, after cracking under the tolerance's floor, has faces
+// the sweep cannot nest: the rebuild to the standard's rules gives the
+// empty polygon.
+TEST(Nan_vertices, rebuild_empties_faces_it_cannot_nest)
+{
+  const double none = std::nan("");
+  const double inf = std::numeric_limits<double>::infinity();
+  const double least = 0x1p-1022;
+  // With the NaN point's ring the tolerance is 100 epsilons; the second ring
+  // then cracks into a triangle 1e-308 wide and 5e15 tall, whose area
+  // rounds to zero.
+  const std::vector<Point_2D> sliver = {{0, none}, {least, 0}, {1, 1e16},     {-1, 0},
+                                        {0, -inf}, {0, 1e16},  {least, -6.5}, {0, 1e16}};
+  const int sliver_starts[] = {0, 1};
+  const std::vector<Point_2D> finite_sliver = {{0, none},   {least, 0}, {1, 1e16},     {-1, 0},
+                                               {0, -1e300}, {0, 1e16},  {least, -6.5}, {0, 1e16}};
+  const struct {
+    const char* what;
+    const std::vector<Point_2D>& points;
+    const int* starts;
+    int rings;
+  } cases[] = {
+      {"a sliver beside an infinite vertex", sliver, sliver_starts, 2},
+      {"a sliver beside a vertex at -1e300", finite_sliver, sliver_starts, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::shared_ptr<Geom> a = Polygon::make_shared_polygon(
+        c.points.data(), static_cast<int>(c.points.size()), c.starts, c.rings);
+    std::shared_ptr<Geom> out;
+    gavlin_test::finishes_in_time(
+        c.what, [&] { out = Operator_simplify_OGC::local()->execute(a, nullptr, false, nullptr); });
+    ASSERT_NE(out, nullptr);
+    EXPECT_EQ(out->get_geometry_type(), Geom::enum_polygon);
+    EXPECT_TRUE(out->is_empty());
+  }
+}
+
+// Finite coordinates reach the same sliver under a tolerance far below their
+// precision; the graph's sweep meets the face and the shape is emptied.
+TEST(Nan_vertices, graph_sweep_empties_a_sliver_of_no_area)
+{
+  const double least = 0x1p-1022;
+  const std::vector<Point_2D> points = {{least, 0}, {1, 1e16},     {-1, 0},  {0, -1e300},
+                                        {0, 1e16},  {least, -6.5}, {0, 1e16}};
+  const std::shared_ptr<const Multi_vertex_geometry> a = ring(points);
+  for (const double tolerance : {100 * DBL_EPSILON, 1e-10}) {
+    SCOPED_TRACE(tolerance);
+    std::shared_ptr<Geom> out;
+    gavlin_test::finishes_in_time("rebuild", [&] {
+      out = Topological_operations::simplify_OGC(a, tolerance, false, nullptr);
+    });
+    ASSERT_NE(out, nullptr);
+    EXPECT_TRUE(out->is_empty());
+  }
 }
