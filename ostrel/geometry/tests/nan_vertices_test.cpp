@@ -8,7 +8,8 @@
 // top and wrote outside its arrays. A NaN vertex also leaves the extent
 // without a size, so the tolerance falls to its floor, far below the
 // precision of coordinates near 1e300: cracking then leaves slivers whose
-// area rounds to zero, which the graph's sweep could not nest. Every call
+// area rounds to zero, which the graph's sweep could not nest, and points
+// the clustering did not join, joined by an edge of no length. Every call
 // here must come back, with the empty result NaN and infinite input get
 // elsewhere in the engine.
 #include "index/envelope_2d_intersector_impl.h"
@@ -407,8 +408,8 @@ TEST(Nan_vertices, plane_sweep_empties_the_shape)
 }
 
 // Rings whose graph, after cracking under the tolerance's floor, has faces
-// the sweep cannot nest: the rebuild to the standard's rules gives the
-// empty polygon.
+// the sweep cannot nest or vertices at one point joined by an edge of no
+// length: the rebuild to the standard's rules gives the empty polygon.
 TEST(Nan_vertices, rebuild_empties_faces_it_cannot_nest)
 {
   const double none = std::nan("");
@@ -422,6 +423,12 @@ TEST(Nan_vertices, rebuild_empties_faces_it_cannot_nest)
   const int sliver_starts[] = {0, 1};
   const std::vector<Point_2D> finite_sliver = {{0, none},   {least, 0}, {1, 1e16},     {-1, 0},
                                                {0, -1e300}, {0, 1e16},  {least, -6.5}, {0, 1e16}};
+  // Two vertices at (0, inf), or at (inf, 0), left apart and joined.
+  const std::vector<Point_2D> apart_y = {{0, inf},  {0, 0},    {0, 0}, {0, 0},
+                                         {0, none}, {0, none}, {0, 0}};
+  const std::vector<Point_2D> apart_x = {{0, 0},    {0, 0},    {0, 0},  {0, 0},
+                                         {none, 0}, {0, none}, {inf, 0}};
+  const int one_ring[] = {0};
   const struct {
     const char* what;
     const std::vector<Point_2D>& points;
@@ -430,6 +437,8 @@ TEST(Nan_vertices, rebuild_empties_faces_it_cannot_nest)
   } cases[] = {
       {"a sliver beside an infinite vertex", sliver, sliver_starts, 2},
       {"a sliver beside a vertex at -1e300", finite_sliver, sliver_starts, 2},
+      {"an edge of no length at y = inf", apart_y, one_ring, 1},
+      {"an edge of no length at x = inf", apart_x, one_ring, 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
