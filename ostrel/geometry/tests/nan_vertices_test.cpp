@@ -20,6 +20,7 @@
 
 #include "geometry/envelope_2d.h"
 #include "geometry/operators/operator_buffer.h"
+#include "geometry/operators/operator_cut.h"
 #include "geometry/operators/operator_difference.h"
 #include "geometry/operators/operator_intersection.h"
 #include "geometry/operators/operator_simple_relation.h"
@@ -27,6 +28,7 @@
 #include "geometry/operators/operator_symmetric_difference.h"
 #include "geometry/operators/operator_union.h"
 #include "geometry/polygon.h"
+#include "geometry/polyline.h"
 
 #include "common/exception.h"
 #include "wait_until.h"
@@ -470,4 +472,27 @@ TEST(Nan_vertices, graph_sweep_empties_a_sliver_of_no_area)
     ASSERT_NE(out, nullptr);
     EXPECT_TRUE(out->is_empty());
   }
+}
+
+// A cutter through a NaN vertex meets the cuttee where one of the cutter's
+// directions has a NaN part: the passage there is classified without
+// reading past the four directions it sorts.
+TEST(Nan_vertices, cut_where_a_direction_is_nan)
+{
+  const double none = std::nan("");
+  Polyline cuttee;
+  cuttee.start_path(Point_2D(1e16, 0));
+  cuttee.line_to(Point_2D(0, 0));
+  const std::vector<Point_2D> path = {{none, 0}, {0, 0}, {0, 0}, {0, 1}, {0, none}};
+  Polyline cutter;
+  cutter.add_path(path.data(), static_cast<int>(path.size()), true);
+  int pieces = 0;
+  gavlin_test::finishes_in_time("cut", [&] {
+    auto cut = Operator_cut::local()->execute(false, cuttee, cutter, nullptr, nullptr);
+    while (auto piece = cut->next()) {
+      EXPECT_EQ(piece->get_geometry_type(), Geom::enum_polyline);
+      ++pieces;
+    }
+  });
+  EXPECT_EQ(pieces, 2);
 }
