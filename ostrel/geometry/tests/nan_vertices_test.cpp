@@ -71,6 +71,21 @@ const std::vector<Point_2D> two_rings = {{-1, 1.5},  {8.5, -8}, {-2, -3.75}, {3.
                                          {nan, 5.5}, {0, -0.5}, {6, -6.5},   {-4, 0.75},
                                          {-4, 5.75}, {1, 5.75}, {1, 0.75}};
 const int two_starts[] = {0, 7};
+// Two triangles through one point, each with a vertex at x = -inf: seen
+// from the shared point, both edges towards them have the direction
+// (-inf, 4e305), equal however they run. The NaN point leaves the tolerance
+// at its floor.
+const std::vector<Point_2D> infinite_fans = {
+    {0, nan}, {-0x1.b577a25c44697p+1013, -0x1.9102ff7f3eb6p+1015}, {-HUGE_VAL, 0},
+    {0, 0},   {-0x1.b577a25c44697p+1013, -0x1.9102ff7f3eb6p+1015}, {-HUGE_VAL, 1},
+    {0, 1}};
+const int fan_starts[] = {0, 1, 4};
+// A bow tie reaching out to x = -1e300 twice: cut under the tolerance's
+// floor, its near-parallel edges there have no order by angle that holds
+// from one round to the next.
+const std::vector<Point_2D> far_bow_tie = {{0, nan}, {0, 4}, {0, -1},     {-1e300, -9},
+                                           {1, 4},   {0, 0}, {-1e300, -9}};
+const int bow_tie_starts[] = {0, 1};
 
 std::shared_ptr<Polygon> ring(const std::vector<Point_2D>& points)
 {
@@ -234,15 +249,19 @@ TEST(Nan_vertices, emptying_relinked_rings_leaves_nothing_behind)
 }
 
 // After cracking, each of these polygons has a point where rings meet with
-// an edge towards a NaN vertex among the edges there; resolving the
-// crossings at that point undid the previous round's relinking, round after
-// round.
+// an edge towards a NaN vertex among the edges there, two edges towards
+// infinite vertices, or near-parallel edges far out; resolving the crossings
+// at that point undid the previous round's relinking, round after round.
 TEST(Nan_vertices, crossings_at_an_edge_without_angle_settle)
 {
   const std::shared_ptr<Geom> a = Polygon::make_shared_polygon(
       three_rings.data(), static_cast<int>(three_rings.size()), three_starts, 3);
   const std::shared_ptr<Geom> b = Polygon::make_shared_polygon(
       two_rings.data(), static_cast<int>(two_rings.size()), two_starts, 2);
+  const std::shared_ptr<Geom> fans = Polygon::make_shared_polygon(
+      infinite_fans.data(), static_cast<int>(infinite_fans.size()), fan_starts, 3);
+  const std::shared_ptr<Geom> far = Polygon::make_shared_polygon(
+      far_bow_tie.data(), static_cast<int>(far_bow_tie.size()), bow_tie_starts, 2);
   auto unit_square = std::make_shared<Polygon>();
   unit_square->add_envelope(Envelope_2D(-1, -1, 1, 1), false);
   const struct {
@@ -260,6 +279,22 @@ TEST(Nan_vertices, crossings_at_an_edge_without_angle_settle)
       {"intersection",
        [&] { return Operator_intersection::local()->execute(b, unit_square, nullptr, nullptr); },
        true},
+      {"simplify, infinite fans",
+       [&] { return Operator_simplify::local()->execute(fans, nullptr, false, nullptr); }, true},
+      {"simplify, forced, infinite fans",
+       [&] { return Operator_simplify::local()->execute(fans, nullptr, true, nullptr); }, true},
+      {"inner buffer, infinite fans",
+       [&] { return Operator_buffer::local()->execute(fans, nullptr, -0.25, nullptr); }, true},
+      // The square stays, less the emptied fans.
+      {"symmetric difference, infinite fans",
+       [&] {
+         return Operator_symmetric_difference::local()->execute(fans, square(), nullptr, nullptr);
+       },
+       false},
+      {"simplify, far bow tie",
+       [&] { return Operator_simplify::local()->execute(far, nullptr, false, nullptr); }, true},
+      {"inner buffer, far bow tie",
+       [&] { return Operator_buffer::local()->execute(far, nullptr, -0.25, nullptr); }, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

@@ -350,12 +350,18 @@ bool Simplificator::simplify_()
 // bunch point) has no angle: its place in the order is arbitrary, and a
 // round can undo what an earlier one relinked. A round that brings such a
 // bunch back to links it has had before would go on for ever: the bunch is
-// reported unordered instead.
+// reported unordered instead. Other bunches settle in a few rounds; one
+// still crossing after many is watched the same way. Such are edges towards
+// two infinite far ends, whose directions have an infinite part and compare
+// equal however the edges run, and near-parallel edges far from the origin,
+// cut under a tolerance below their precision, whose order by angle is no
+// order.
 Simplificator::Bunch Simplificator::process_bunch_()
 {
   bool changed = false;
-  std::vector<std::vector<int>> seen; // the links after each round, while no_angle
-  for (;;) {
+  std::vector<std::vector<int>> seen; // the links after each round, while watched
+  constexpr int rounds_unwatched = 16;
+  for (int round = 0;; ++round) {
     far_.clear();
     centre_.clear();
     order_.clear();
@@ -392,7 +398,7 @@ Simplificator::Bunch Simplificator::process_bunch_()
     if (!crossed)
       return changed ? Bunch::changed : Bunch::unchanged;
     changed = true;
-    if (no_angle) {
+    if (no_angle || round >= rounds_unwatched) {
       std::vector<int> links;
       for (int node = bunch_first_; node != bunch_end_; node = sorted_.get_next(node)) {
         const int v = sorted_.get_data(node);
