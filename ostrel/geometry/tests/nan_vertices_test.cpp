@@ -5,15 +5,22 @@
 // angle, and the simplificator once relinked such a bunch back and forth for
 // ever. Infinite coordinates give an infinite tolerance, under which the
 // envelope sweep of the relations once met an envelope's bottom before its
-// top and wrote outside its arrays. Every call here must come back, with the
-// empty result NaN and infinite input get elsewhere in the engine.
+// top and wrote outside its arrays. A NaN vertex also leaves the extent
+// without a size, so the tolerance falls to its floor, far below the
+// precision of coordinates near 1e300: cracking then leaves slivers whose
+// area rounds to zero, which the graph's sweep could not nest, and points
+// the clustering did not join, joined by an edge of no length. Every call
+// here must come back, with the empty result NaN and infinite input get
+// elsewhere in the engine.
 #include "index/envelope_2d_intersector_impl.h"
+#include "overlay/topological_operations.h"
 #include "topology/cracker.h"
 #include "topology/edit_shape.h"
 #include "topology/plane_sweep_cracker_helper.h"
 
 #include "geometry/envelope_2d.h"
 #include "geometry/operators/operator_buffer.h"
+#include "geometry/operators/operator_cut.h"
 #include "geometry/operators/operator_difference.h"
 #include "geometry/operators/operator_intersection.h"
 #include "geometry/operators/operator_simple_relation.h"
@@ -21,12 +28,14 @@
 #include "geometry/operators/operator_symmetric_difference.h"
 #include "geometry/operators/operator_union.h"
 #include "geometry/polygon.h"
+#include "geometry/polyline.h"
 
 #include "common/exception.h"
 #include "wait_until.h"
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -62,6 +71,21 @@ const std::vector<Point_2D> two_rings = {{-1, 1.5},  {8.5, -8}, {-2, -3.75}, {3.
                                          {nan, 5.5}, {0, -0.5}, {6, -6.5},   {-4, 0.75},
                                          {-4, 5.75}, {1, 5.75}, {1, 0.75}};
 const int two_starts[] = {0, 7};
+// Two triangles through one point, each with a vertex at x = -inf: seen
+// from the shared point, both edges towards them have the direction
+// (-inf, 4e305), equal however they run. The NaN point leaves the tolerance
+// at its floor.
+const std::vector<Point_2D> infinite_fans = {
+    {0, nan}, {-0x1.b577a25c44697p+1013, -0x1.9102ff7f3eb6p+1015}, {-HUGE_VAL, 0},
+    {0, 0},   {-0x1.b577a25c44697p+1013, -0x1.9102ff7f3eb6p+1015}, {-HUGE_VAL, 1},
+    {0, 1}};
+const int fan_starts[] = {0, 1, 4};
+// A bow tie reaching out to x = -1e300 twice: cut under the tolerance's
+// floor, its near-parallel edges there have no order by angle that holds
+// from one round to the next.
+const std::vector<Point_2D> far_bow_tie = {{0, nan}, {0, 4}, {0, -1},     {-1e300, -9},
+                                           {1, 4},   {0, 0}, {-1e300, -9}};
+const int bow_tie_starts[] = {0, 1};
 
 std::shared_ptr<Polygon> ring(const std::vector<Point_2D>& points)
 {
@@ -225,15 +249,19 @@ TEST(Nan_vertices, emptying_relinked_rings_leaves_nothing_behind)
 }
 
 // After cracking, each of these polygons has a point where rings meet with
-// an edge towards a NaN vertex among the edges there; resolving the
-// crossings at that point undid the previous round's relinking, round after
-// round.
+// an edge towards a NaN vertex among the edges there, two edges towards
+// infinite vertices, or near-parallel edges far out; resolving the crossings
+// at that point undid the previous round's relinking, round after round.
 TEST(Nan_vertices, crossings_at_an_edge_without_angle_settle)
 {
   const std::shared_ptr<Geom> a = Polygon::make_shared_polygon(
       three_rings.data(), static_cast<int>(three_rings.size()), three_starts, 3);
   const std::shared_ptr<Geom> b = Polygon::make_shared_polygon(
       two_rings.data(), static_cast<int>(two_rings.size()), two_starts, 2);
+  const std::shared_ptr<Geom> fans = Polygon::make_shared_polygon(
+      infinite_fans.data(), static_cast<int>(infinite_fans.size()), fan_starts, 3);
+  const std::shared_ptr<Geom> far = Polygon::make_shared_polygon(
+      far_bow_tie.data(), static_cast<int>(far_bow_tie.size()), bow_tie_starts, 2);
   auto unit_square = std::make_shared<Polygon>();
   unit_square->add_envelope(Envelope_2D(-1, -1, 1, 1), false);
   const struct {
@@ -251,6 +279,22 @@ TEST(Nan_vertices, crossings_at_an_edge_without_angle_settle)
       {"intersection",
        [&] { return Operator_intersection::local()->execute(b, unit_square, nullptr, nullptr); },
        true},
+      {"simplify, infinite fans",
+       [&] { return Operator_simplify::local()->execute(fans, nullptr, false, nullptr); }, true},
+      {"simplify, forced, infinite fans",
+       [&] { return Operator_simplify::local()->execute(fans, nullptr, true, nullptr); }, true},
+      {"inner buffer, infinite fans",
+       [&] { return Operator_buffer::local()->execute(fans, nullptr, -0.25, nullptr); }, true},
+      // The square stays, less the emptied fans.
+      {"symmetric difference, infinite fans",
+       [&] {
+         return Operator_symmetric_difference::local()->execute(fans, square(), nullptr, nullptr);
+       },
+       false},
+      {"simplify, far bow tie",
+       [&] { return Operator_simplify::local()->execute(far, nullptr, false, nullptr); }, true},
+      {"inner buffer, far bow tie",
+       [&] { return Operator_buffer::local()->execute(far, nullptr, -0.25, nullptr); }, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -398,4 +442,92 @@ TEST(Nan_vertices, plane_sweep_empties_the_shape)
   EXPECT_EQ(shape.get_total_point_count(), 0);
   for (int g = shape.get_first_geometry(); g != -1; g = shape.get_next_geometry(g))
     EXPECT_EQ(shape.get_first_path(g), -1);
+}
+
+// Rings whose graph, after cracking under the tolerance's floor, has faces
+// the sweep cannot nest or vertices at one point joined by an edge of no
+// length: the rebuild to the standard's rules gives the empty polygon.
+TEST(Nan_vertices, rebuild_empties_faces_it_cannot_nest)
+{
+  const double none = std::nan("");
+  const double inf = std::numeric_limits<double>::infinity();
+  const double least = 0x1p-1022;
+  // With the NaN point's ring the tolerance is 100 epsilons; the second ring
+  // then cracks into a triangle 1e-308 wide and 5e15 tall, whose area
+  // rounds to zero.
+  const std::vector<Point_2D> sliver = {{0, none}, {least, 0}, {1, 1e16},     {-1, 0},
+                                        {0, -inf}, {0, 1e16},  {least, -6.5}, {0, 1e16}};
+  const int sliver_starts[] = {0, 1};
+  const std::vector<Point_2D> finite_sliver = {{0, none},   {least, 0}, {1, 1e16},     {-1, 0},
+                                               {0, -1e300}, {0, 1e16},  {least, -6.5}, {0, 1e16}};
+  // Two vertices at (0, inf), or at (inf, 0), left apart and joined.
+  const std::vector<Point_2D> apart_y = {{0, inf},  {0, 0},    {0, 0}, {0, 0},
+                                         {0, none}, {0, none}, {0, 0}};
+  const std::vector<Point_2D> apart_x = {{0, 0},    {0, 0},    {0, 0},  {0, 0},
+                                         {none, 0}, {0, none}, {inf, 0}};
+  const int one_ring[] = {0};
+  const struct {
+    const char* what;
+    const std::vector<Point_2D>& points;
+    const int* starts;
+    int rings;
+  } cases[] = {
+      {"a sliver beside an infinite vertex", sliver, sliver_starts, 2},
+      {"a sliver beside a vertex at -1e300", finite_sliver, sliver_starts, 2},
+      {"an edge of no length at y = inf", apart_y, one_ring, 1},
+      {"an edge of no length at x = inf", apart_x, one_ring, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::shared_ptr<Geom> a = Polygon::make_shared_polygon(
+        c.points.data(), static_cast<int>(c.points.size()), c.starts, c.rings);
+    std::shared_ptr<Geom> out;
+    gavlin_test::finishes_in_time(
+        c.what, [&] { out = Operator_simplify_OGC::local()->execute(a, nullptr, false, nullptr); });
+    ASSERT_NE(out, nullptr);
+    EXPECT_EQ(out->get_geometry_type(), Geom::enum_polygon);
+    EXPECT_TRUE(out->is_empty());
+  }
+}
+
+// Finite coordinates reach the same sliver under a tolerance far below their
+// precision; the graph's sweep meets the face and the shape is emptied.
+TEST(Nan_vertices, graph_sweep_empties_a_sliver_of_no_area)
+{
+  const double least = 0x1p-1022;
+  const std::vector<Point_2D> points = {{least, 0}, {1, 1e16},     {-1, 0},  {0, -1e300},
+                                        {0, 1e16},  {least, -6.5}, {0, 1e16}};
+  const std::shared_ptr<const Multi_vertex_geometry> a = ring(points);
+  for (const double tolerance : {100 * DBL_EPSILON, 1e-10}) {
+    SCOPED_TRACE(tolerance);
+    std::shared_ptr<Geom> out;
+    gavlin_test::finishes_in_time("rebuild", [&] {
+      out = Topological_operations::simplify_OGC(a, tolerance, false, nullptr);
+    });
+    ASSERT_NE(out, nullptr);
+    EXPECT_TRUE(out->is_empty());
+  }
+}
+
+// A cutter through a NaN vertex meets the cuttee where one of the cutter's
+// directions has a NaN part: the passage there is classified without
+// reading past the four directions it sorts.
+TEST(Nan_vertices, cut_where_a_direction_is_nan)
+{
+  const double none = std::nan("");
+  Polyline cuttee;
+  cuttee.start_path(Point_2D(1e16, 0));
+  cuttee.line_to(Point_2D(0, 0));
+  const std::vector<Point_2D> path = {{none, 0}, {0, 0}, {0, 0}, {0, 1}, {0, none}};
+  Polyline cutter;
+  cutter.add_path(path.data(), static_cast<int>(path.size()), true);
+  int pieces = 0;
+  gavlin_test::finishes_in_time("cut", [&] {
+    auto cut = Operator_cut::local()->execute(false, cuttee, cutter, nullptr, nullptr);
+    while (auto piece = cut->next()) {
+      EXPECT_EQ(piece->get_geometry_type(), Geom::enum_polyline);
+      ++pieces;
+    }
+  });
+  EXPECT_EQ(pieces, 2);
 }

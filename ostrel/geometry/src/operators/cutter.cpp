@@ -391,8 +391,12 @@ Cutter::Passage Cutter::classify_(const Point_2D& cb, const Point_2D& cf, const 
   std::sort(v, v + 4, [](const Point_2D& a, const Point_2D& b) {
     return Point_2D::compare_vectors(a, b) < 0;
   });
+  // cb is one of the four, so when the first three are not it the last is.
+  // A direction with a NaN part (NaN or infinite vertices) equals none, not
+  // even itself, and is taken to be the last too, rather than searched for
+  // past the end.
   int i = 0;
-  while (!(v[i] == cb))
+  while (i < 3 && !(v[i] == cb))
     ++i;
   // The right sector runs counter-clockwise from backward to forward.
   if (v[(i + 1) % 4] == cf)

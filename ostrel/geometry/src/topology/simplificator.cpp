@@ -350,12 +350,18 @@ bool Simplificator::simplify_()
 // bunch point) has no angle: its place in the order is arbitrary, and a
 // round can undo what an earlier one relinked. A round that brings such a
 // bunch back to links it has had before would go on for ever: the bunch is
-// reported unordered instead.
+// reported unordered instead. Other bunches settle in a few rounds; one
+// still crossing after many is watched the same way. Such are edges towards
+// two infinite far ends, whose directions have an infinite part and compare
+// equal however the edges run, and near-parallel edges far from the origin,
+// cut under a tolerance below their precision, whose order by angle is no
+// order.
 Simplificator::Bunch Simplificator::process_bunch_()
 {
   bool changed = false;
-  std::vector<std::vector<int>> seen; // the links after each round, while no_angle
-  for (;;) {
+  std::vector<std::vector<int>> seen; // the links after each round, while watched
+  constexpr int rounds_unwatched = 16;
+  for (int round = 0;; ++round) {
     far_.clear();
     centre_.clear();
     order_.clear();
@@ -387,10 +393,12 @@ Simplificator::Bunch Simplificator::process_bunch_()
     for (int e : order_)
       if (e != -1)
         shape_.set_user_index(far_[static_cast<std::size_t>(e)], angle_index_, -1);
+    if (__builtin_expect(unsettled_, 0))
+      return Bunch::unordered;
     if (!crossed)
       return changed ? Bunch::changed : Bunch::unchanged;
     changed = true;
-    if (no_angle) {
+    if (no_angle || round >= rounds_unwatched) {
       std::vector<int> links;
       for (int node = bunch_first_; node != bunch_end_; node = sorted_.get_next(node)) {
         const int v = sorted_.get_data(node);
@@ -644,6 +652,8 @@ bool Simplificator::process_cross_overs_()
           step_changed = resolve_overlap_(d1, d2, a1, b1, a2, b2);
         else if (shape_.is_equal_xy(c1, c2))
           step_changed = resolve_overlap_(!d1, !d2, a1, c1, a2, c2);
+        if (unsettled_)
+          return true;
       }
       if (step_changed) {
         changed = true;
@@ -719,6 +729,20 @@ int Simplificator::detect_and_resolve_cross_over_(bool d1, bool d2, int b1, int 
   return 1;
 }
 
+bool Simplificator::row_gone_(int vertex)
+{
+  // When the two segments are one, seen from both its ends (two vertices at
+  // one point that clustering left apart, which only NaN or infinite
+  // coordinates cause), the first merge removes the vertex the second merges
+  // into. While the removed record still names a row, the merge goes on as
+  // it always has; once it names none, it would write outside the shape's
+  // columns. The bunch then cannot be settled.
+  if (shape_.get_vertex_index(vertex) >= 0)
+    return false;
+  unsettled_ = true;
+  return true;
+}
+
 bool Simplificator::resolve_overlap_(bool d1, bool d2, int a1, int b1, int a2, int b2)
 {
   // Two coincident segments a1-b1 and a2-b2 (a at the bunch point) cancel
@@ -733,6 +757,8 @@ bool Simplificator::resolve_overlap_(bool d1, bool d2, int a1, int b1, int a2, i
       link_(b1, b2);
     }
     merge_vertex_(a2, a1);
+    if (__builtin_expect(row_gone_(b1), 0))
+      return true;
     merge_vertex_(b2, b1);
     return true;
   }
@@ -751,6 +777,8 @@ bool Simplificator::resolve_overlap_(bool d1, bool d2, int a1, int b1, int a2, i
   link_(other, reached);
   link_(t2, t1);
   merge_vertex_(s2, s1);
+  if (__builtin_expect(row_gone_(t1), 0))
+    return true;
   merge_vertex_(t2, t1);
   return true;
 }

@@ -36,11 +36,16 @@ private:
   // Unordered: the edges at the bunch point cannot be ordered by angle and
   // their crossings cannot be settled; the geometry is to be emptied.
   Bunch process_bunch_();
+  // True when it relinked; stops early, with unsettled_ set, at a merge it
+  // cannot make.
   bool process_cross_overs_();
   int compare_angles_(int edge1, int edge2) const;
   int detect_and_resolve_cross_over_(bool d1, bool d2, int b1, int a1, int c1, int b2, int a2,
                                      int c2);
   bool resolve_overlap_(bool d1, bool d2, int a1, int b1, int a2, int b2);
+  // True, with unsettled_ set, when the vertex is a removed one whose
+  // record no longer gives a row of the shape.
+  bool row_gone_(int vertex);
   bool remove_spike_(int vertex);
   bool cleanup_spikes_();
   void fix_orphan_vertices_();
@@ -85,6 +90,7 @@ private:
   int bunch_first_ = -1;
   int bunch_end_ = -1;
   Point_2D bunch_point_;
+  bool unsettled_ = false; // a merge into a vertex with no row was refused
   std::vector<int> far_;
   std::vector<int> centre_;
   std::vector<int> order_;

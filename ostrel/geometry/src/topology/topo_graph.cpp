@@ -166,8 +166,18 @@ void Topo_graph::set_edit_shape_impl_(std::shared_ptr<Edit_shape> shape, Enum_in
   create_half_edges_(vertices, mode);
   sort_half_edges_by_angle_();
   build_chains_(mode);
-  if (sweep)
-    plane_sweep_parentage_(mode, tracker);
+  if (sweep && !plane_sweep_parentage_(mode, tracker)) {
+    // Such faces come of cracking under a tolerance far below the
+    // coordinates' precision, which is what the extent of NaN vertices
+    // gives: the shape is emptied, as crack and cluster empties what it
+    // cannot order, and the graph is built again over what is left.
+    std::shared_ptr<Edit_shape> kept = m_shape;
+    remove_shape();
+    guard.done = true;
+    kept->remove_all_paths();
+    set_edit_shape_impl_(std::move(kept), mode, geometry, tracker, sweep);
+    return;
+  }
   m_candidate_parentage.clear();
   m_winding.clear();
   m_even_odd.clear();

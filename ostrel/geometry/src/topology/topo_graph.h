@@ -219,7 +219,9 @@ private:
   void build_chains_(Enum_input_mode mode);
   // A chain appended to the chain list.
   int new_chain_();
-  void plane_sweep_parentage_(Enum_input_mode mode, Progress_tracker* tracker);
+  // False when some face could not be nested; the parents are then
+  // incomplete.
+  bool plane_sweep_parentage_(Enum_input_mode mode, Progress_tracker* tracker);
   int compare_edge_angles_(int a, int b) const;
   void update_chain_area_(int chain);
   void update_chain_perimeter_(int chain);

@@ -53,7 +53,9 @@ public:
   {
   }
 
-  void run(Progress_tracker* tracker);
+  // False when a face was met that the sweep could not nest: the sweep
+  // stops there and the parents are incomplete.
+  bool run(Progress_tracker* tracker);
 
 private:
   // Orders upward half-edges along the current sweep line.
@@ -102,7 +104,9 @@ private:
   // were; false, with nothing changed, when those are not side by side.
   bool replace_edges_in_place_(int cluster);
   int get_left_skip_polylines_(int node) const;
-  void propagate_(int node);
+  // False, with nothing set, when the face west of the node's edge has no
+  // parent to take.
+  bool propagate_(int node);
   void rule_build_graph_(int e, int node, int left, int r, int t);
   void rule_alternate_(int e, int left, int r, int t);
   void rule_winding_(int e, int node, int left, int r, int t);
@@ -178,7 +182,7 @@ int Topo_graph_sweep::Point_moniker::compare(const Treap& treap, int node)
   return m_p.x < x ? -1 : m_p.x > x ? 1 : 0;
 }
 
-void Topo_graph_sweep::run(Progress_tracker* tracker)
+bool Topo_graph_sweep::run(Progress_tracker* tracker)
 {
   if (sweep_edge_ends.size() < static_cast<std::size_t>(m_graph.m_half_edges.index_bound()) + 1)
     sweep_edge_ends.resize(static_cast<std::size_t>(m_graph.m_half_edges.index_bound()) + 1);
@@ -243,9 +247,11 @@ void Topo_graph_sweep::run(Progress_tracker* tracker)
     for (int i = m_new_nodes.size() - 1; i >= 0; --i) {
       int node = m_new_nodes[i];
       tree_node_(m_graph.get_half_edge_twin(m_treap.get_element(node))) = node;
-      propagate_(node);
+      if (__builtin_expect(!propagate_(node), 0))
+        return false;
     }
   }
+  return true;
 }
 
 bool Topo_graph_sweep::replace_edges_in_place_(int cluster)
@@ -361,13 +367,13 @@ int Topo_graph_sweep::get_left_skip_polylines_(int node) const
   return -1;
 }
 
-void Topo_graph_sweep::propagate_(int node)
+bool Topo_graph_sweep::propagate_(int node)
 {
   int e = m_treap.get_element(node);
   int r = m_graph.get_half_edge_chain(e);
   int t = m_graph.get_half_edge_chain(m_graph.get_half_edge_twin(e));
   if (m_graph.get_chain_parent(r) != -1)
-    return;
+    return true;
   int left = get_left_skip_polylines_(node);
   double area_r = m_graph.get_chain_area(r);
   double area_t = m_graph.get_chain_area(t);
@@ -383,6 +389,12 @@ void Topo_graph_sweep::propagate_(int node)
     int p = m_graph.get_half_edge_chain(left);
     if (m_graph.get_chain_area(p) <= 0)
       p = m_graph.get_chain_parent(p);
+    // A bounded face gets its parent where the sweep first meets it, if its
+    // area says which side it lies on. A sliver whose area rounds to zero
+    // (widths near the smallest doubles beside lengths of 1e15, say) gets
+    // none, and the face east of it has no parent to inherit.
+    if (__builtin_expect(p == -1, 0))
+      return false;
     m_graph.set_chain_parent_(t, p);
   }
   if (m_graph.get_chain_parent(r) == -1 && area_r != 0) {
@@ -402,6 +414,7 @@ void Topo_graph_sweep::propagate_(int node)
     rule_winding_(e, node, left, r, t);
     break;
   }
+  return true;
 }
 
 void Topo_graph_sweep::rule_build_graph_(int e, int node, int left, int r, int t)
@@ -484,10 +497,10 @@ void Topo_graph_sweep::rule_winding_(int e, int node, int left, int r, int t)
     set_parentage_(t, m_graph.m_simplified_geometry_id);
 }
 
-void Topo_graph::plane_sweep_parentage_(Enum_input_mode mode, Progress_tracker* tracker)
+bool Topo_graph::plane_sweep_parentage_(Enum_input_mode mode, Progress_tracker* tracker)
 {
   Topo_graph_sweep sweep(*this, mode);
-  sweep.run(tracker);
+  return sweep.run(tracker);
 }
 
 void Topo_graph::set_chain_parent_(int chain, int parent)
