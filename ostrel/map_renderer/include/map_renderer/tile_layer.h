@@ -185,6 +185,9 @@ private:
   struct Request_task {
     std::uint64_t id = 0;
     pplx::task<void> task;
+    // The task has begun on a worker. One that has not may be queued, on a
+    // single worker, behind the engine task that clears the layer.
+    bool started = false;
   };
 
   // Requests.
