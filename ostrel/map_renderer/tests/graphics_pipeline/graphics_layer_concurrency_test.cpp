@@ -4,15 +4,18 @@
 // left queued and every graphic the layer holds has its sequences. And an
 // unbinding that meets the update task's chain mid-way ends it: nothing of
 // the chain is left once the layer is off the map, and one on the engine's
-// only worker does not wait for the update queued behind it. And the label source's
-// reads of graphics that another thread removes, replaces and clears. And
-// a listener that calls either graphics layer back while other threads
-// change it.
+// only worker does not wait for the update queued behind it; nor does a
+// pause there, whose held update is built when the map resumes, and an
+// update dropped before the layer is bound again stays dropped. And the
+// label source's reads of graphics that another thread removes, replaces
+// and clears. And a listener that calls either graphics layer back while
+// other threads change it.
 #include "map_renderer/graphics_layer.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdint>
 #include <cstdlib>
 #include <chrono>
 #include <condition_variable>
@@ -223,8 +226,9 @@ TEST(Graphics_layer_concurrency, unbinding_on_the_only_worker_drops_the_update_q
 // The same on the map's pause, which keeps the layer bound: the update the
 // pausing task's change queued is dropped, builds nothing while the map is
 // paused, and is built once the map resumes, or the layer would show its
-// graphics stale; so are changes made while the map is paused. The layer stands on the map itself or inside a group
-// layer, which passes the pause and the resume on to its children.
+// graphics stale; so are changes made while the map is paused. The layer
+// stands on the map itself or inside a group layer, which passes the pause
+// and the resume on to its children.
 TEST(Graphics_layer_concurrency, pausing_on_the_only_worker_holds_the_update_queued_behind_it)
 {
   const gavlin_test::One_worker_schedulers one_worker;
@@ -273,6 +277,41 @@ TEST(Graphics_layer_concurrency, pausing_on_the_only_worker_holds_the_update_que
     EXPECT_EQ(layer->build_counts().full, built + 2);
     EXPECT_EQ(layer->pending_sequence_updates(), 0u);
   }
+}
+
+// A pause from a thread of the host's (the render thread, as the map view
+// pauses) while a batch builds: once the pause has returned nothing more is
+// built until the map resumes, however far the chain had gone meanwhile,
+// and the resume builds the rest. Each batch builds one graphic; the first
+// is held until the pause has begun.
+TEST(Graphics_layer_concurrency, after_a_pause_nothing_is_built_until_the_map_resumes)
+{
+  Installed_gate_clock gate(0.015);
+  // Enough for the chain to be under way still when the pause returns.
+  const std::uint64_t graphics = 200;
+  map_renderer_test::Running_map running;
+  auto layer = mr::Graphics_layer::create(nullptr);
+  layer->initialize(nullptr, nullptr, nullptr);
+  for (std::uint64_t i = 0; i < graphics; ++i)
+    layer->add_graphic(graphic_for(int(i)));
+  gate.clock->shut();
+  ASSERT_TRUE(running.map->add_layer(layer));
+  ASSERT_TRUE(gate.clock->wait_for_a_reading());
+  std::thread pausing([&] { running.map->pause_(nullptr, true); });
+  gate.clock->open();
+  pausing.join();
+  const auto at_pause = layer->build_counts().full;
+  ASSERT_TRUE(gavlin_test::wait_until("the layer's tasks to end", [&] {
+    return Wexo_ostrel::Common::pending_engine_tasks() <= running.tasks_before;
+  }));
+  EXPECT_FALSE(layer->sequence_task_active());
+  EXPECT_EQ(layer->build_counts().full, at_pause) << "built while paused";
+  EXPECT_EQ(layer->pending_sequence_updates(), graphics - at_pause);
+  running.map->un_pause(nullptr);
+  ASSERT_TRUE(gavlin_test::wait_until("the held updates to be built",
+                                      [&] { return !layer->sequence_task_active(); }));
+  EXPECT_EQ(layer->build_counts().full, graphics);
+  EXPECT_EQ(layer->pending_sequence_updates(), 0u);
 }
 
 // An engine task on the only worker changes the layer, which queues an
