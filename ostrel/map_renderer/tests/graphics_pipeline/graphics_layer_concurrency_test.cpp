@@ -622,6 +622,8 @@ TEST(Graphics_layer_concurrency, a_listener_reads_and_changes_the_layer_while_ot
     int wrong = 0, out_of_order = 0;
   };
 
+  // No map holds the schedulers here.
+  const gavlin_test::Task_schedulers schedulers;
   auto gpu = mr::Graphics_layer::create(nullptr);
   gpu->initialize(nullptr, nullptr, nullptr);
   auto canvas = mr::Graphics_canvas_layer::create(nullptr);
