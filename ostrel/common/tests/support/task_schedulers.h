@@ -6,6 +6,8 @@
 // process. A test of a one-processor machine holds them with one worker.
 #pragma once
 
+#include <pplx/pplx.h>
+
 #include "common/pplx_extensions.h"
 
 namespace gavlin_test {
@@ -36,8 +38,16 @@ public:
   }
   One_worker_schedulers(const One_worker_schedulers&) = delete;
   One_worker_schedulers& operator=(const One_worker_schedulers&) = delete;
-  // False when the schedulers were set up before, with their own workers.
-  bool single() const { return Wexo_ostrel::Common::pplx_extensions::worker_count() == 1; }
+  // False when the schedulers were set up before, with their own workers,
+  // or when the task library's own scheduler runs the tasks made without
+  // one: it takes its ambient scheduler once, and keeps its own when a test
+  // made a task before any set-up.
+  bool single() const
+  {
+    using Wexo_ostrel::Common::pplx_extensions;
+    return pplx_extensions::worker_count() == 1 &&
+           pplx::get_ambient_scheduler() == pplx_extensions::normal_scheduler_if_set_up();
+  }
 };
 
 } // namespace gavlin_test

@@ -76,6 +76,10 @@ protected:
 private:
   struct Task_entry {
     pplx::task<void> task;
+    // Under tasks_mutex_: the task has begun on a worker. One that has not
+    // may be queued, on a single worker, behind the engine task that
+    // clears the tasks.
+    bool started = false;
   };
   using Task_list = std::list<Task_entry>;
 

@@ -11,12 +11,14 @@
 // the map binding, the layer mutex, the Labelable mutex, the graphic
 // buffer's own locks, the hit-test queue. Content-changed callbacks run on
 // the changing thread once the layer mutex is let go, in the order of the
-// changes, and may call back into the layer. Pausing waits for the
-// update task before it takes the layer mutex; unbinding ends the task's
-// chain, dropping a task that has not started and waiting for one that
-// has, so that no task of the layer builds for a binding that has gone.
-// From one of the engine's own tasks a dropped task is not waited for: with
-// a single worker it is queued behind the unbinding one.
+// changes, and may call back into the layer. Unbinding ends the update
+// task's chain, dropping a task that has not started and waiting for one
+// that has, so that no task of the layer builds for a binding that has
+// gone. Pausing the map stops the chain the same way but keeps the queue,
+// which waits until the map resumes: no batch builds while the map lets its
+// GPU resources go. From one of the engine's own tasks a dropped task is
+// not waited for: with a single worker it is queued behind the one that
+// unbinds or pauses.
 //
 // The label layer derives from it and builds its sequences at once.
 #pragma once
@@ -237,6 +239,7 @@ public:
                       const std::shared_ptr<HAL::Image_ARGB_32>& image) override;
 
   void on_map_pause_() override;
+  void on_map_unpause_() override;
 
   // Whether and within which scales the text of the graphics shows. While
   // the renderer has label settings of its own (the dictionary renderer),
@@ -365,12 +368,18 @@ private:
   // the task's number among the layer's update tasks.
   void sequence_update_task_(std::uint64_t binding, std::uint64_t serial);
   void start_sequence_update_task_();
-  // Empties the queue, drops a scheduled update task that has not started
-  // and waits until no update task is running (or, off the engine's tasks,
-  // scheduled); returns with the layer mutex held, so that none can start
-  // before the caller has finished. On the update task's own thread it only
-  // empties the queue, which ends that task's chain.
-  std::unique_lock<std::mutex> stop_sequence_updates_();
+  // What becomes of the queued work when the update chain is stopped: an
+  // unbinding drops it (the next binding queues every graphic again), a
+  // pause holds it until the map resumes.
+  enum class Queued_updates { dropped, held };
+  // Empties or holds the queue, drops a scheduled update task that has not
+  // started and waits until no update task is running (or, off the engine's
+  // tasks, scheduled); returns with the layer mutex held, so that none can
+  // start before the caller has finished. On the update task's own thread
+  // it only empties or holds the queue, which ends that task's chain.
+  std::unique_lock<std::mutex> stop_sequence_updates_(Queued_updates queued);
+  // Lets go of what a pause held and starts a task for it.
+  void resume_sequence_updates_();
   void select_graphic_(const std::shared_ptr<Graphic>& graphic, bool selected);
   void move_graphic_(const std::shared_ptr<Graphic>& graphic, double x, double y);
   void add_draw_index_(int draw_index);
@@ -432,6 +441,9 @@ private:
   // has not may be dropped: it then finds itself inactive or superseded,
   // by the count of tasks started, and does nothing.
   bool m_sequence_task_started = false;
+  // The map is paused: changes are queued, but no task starts until the
+  // map resumes (or the layer is bound again).
+  bool m_sequence_updates_held = false;
   std::uint64_t m_sequence_tasks = 0;
   // Bindings so far. A task that found no map goes on only when a binding
   // came after it started: that binding queued its graphics while the task

@@ -17,8 +17,12 @@
 // (low-priority scheduler) calls the label interface, and the labels the
 // engine adds in that task's pass are built on it when the pass is over
 // (ids handed out at once, in order; any other call of the engine's first
-// builds those waiting); one animation task at a time steps the animation. Locks: the layer mutex
-// before the animation mutex, never the other way round.
+// builds those waiting); one animation task at a time steps the animation.
+// Pausing and unbinding stop both tasks: one that has begun is waited for,
+// one that has not is dropped and does nothing when it runs, and on one of
+// the engine's own tasks only the first kind is waited for, since with a
+// single worker the second is queued behind the caller. Locks: the layer
+// mutex before the animation mutex, never the other way round.
 #pragma once
 
 #include <atomic>
@@ -247,6 +251,12 @@ private:
   // null.
   Variant* fade_slot_(Graphic_2D& g, const Animated_label& label);
   void stop_labeling_();
+  // Under m_task_mutex: drops the task if it has not begun; returns what
+  // is left to wait for (nothing on an engine task for a dropped one).
+  static pplx::task<void> stop_task_(const pplx::task<void>& task, bool& started,
+                                     std::uint64_t& serial, bool on_engine_task);
+  // At a task's start: false when it was dropped (or superseded) meanwhile.
+  bool begin_task_(bool& started, const std::uint64_t& serial, std::uint64_t own) const;
   void track_nearest_scale_thresholds_(float scale, float limit);
   // A new label's limits, tracked as the thresholds stand now.
   void track_label_limits_(float min_scale, float max_scale);
@@ -322,6 +332,13 @@ private:
   mutable std::mutex m_task_mutex;
   pplx::cancellation_token_source m_cancellation;
   pplx::task<void> m_animation_task;
+  // Under m_task_mutex: whether the last animation and labelling tasks
+  // have begun, and the count of each kind scheduled, by which a dropped
+  // one finds itself superseded.
+  bool m_animation_started = true;
+  std::uint64_t m_animation_tasks = 0;
+  bool m_labelling_started = true;
+  std::uint64_t m_labelling_tasks = 0;
   mutable std::mutex m_animation_mutex;
   // The list's nodes, under m_animation_mutex as the list is: a placed
   // label joins on the labelling task and leaves on the animation task.

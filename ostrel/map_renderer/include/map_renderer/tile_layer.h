@@ -185,6 +185,9 @@ private:
   struct Request_task {
     std::uint64_t id = 0;
     pplx::task<void> task;
+    // The task has begun on a worker. One that has not may be queued, on a
+    // single worker, behind the engine task that clears the layer.
+    bool started = false;
   };
 
   // Requests.
@@ -238,7 +241,9 @@ private:
   // Under m_request_mutex: empties the fetch list, its requests no longer
   // pointing into it.
   void clear_fetch_list_();
-  // Clears, then waits for the running tasks (not the calling one).
+  // Clears, then waits for the request tasks (not the calling one); on one
+  // of the engine's own tasks only for those that have begun, since one
+  // not started yet may be queued behind the caller.
   void clear_and_wait_for_tasks_();
 
   // Delivery.

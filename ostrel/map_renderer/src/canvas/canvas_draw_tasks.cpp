@@ -7,6 +7,7 @@
 #include "map_renderer/canvas_drawable.h"
 
 #include "common/exception.h"
+#include "common/pplx_extensions.h"
 #include "common/wait_for_tasks.h"
 #include "map_renderer/clock.h"
 #include "map_renderer/item_queues.h"
@@ -66,12 +67,19 @@ void Canvas_drawable::add_draw_task_(const std::shared_ptr<Draw_request>& reques
 
 void Canvas_drawable::clear_tasks_()
 {
+  // With a single worker (a one-processor machine) a task not started yet
+  // may be queued behind the engine task that runs this. Its drawing was
+  // cancelled first, so it draws nothing when it runs: on an engine task
+  // only a task that has begun is waited for. Elsewhere every one is, so
+  // that none is left queued when the map lets the task schedulers go.
+  const bool on_engine_task = Common::pplx_extensions::on_engine_task();
   std::vector<pplx::task<void>> running;
   {
     std::lock_guard<std::mutex> lock(tasks_mutex_);
     pending_requests_.clear();
     for (const auto& t : *tasks_)
-      running.push_back(t.task);
+      if (t.started || !on_engine_task)
+        running.push_back(t.task);
   }
   Common::wait_for_all(running);
 }
@@ -83,6 +91,10 @@ void Canvas_drawable::run_draw_task_(const std::weak_ptr<Canvas_drawable>& weak,
   auto self = weak.lock();
   if (!self)
     return;
+  {
+    std::lock_guard<std::mutex> lock(self->tasks_mutex_);
+    entry->started = true;
+  }
   const auto& drawing = request->render_properties;
   try {
     if (drawing && !drawing->canceled()) {

@@ -279,6 +279,8 @@ bool Graphics_layer::on_bind_to_map_()
     // A task of an earlier binding that still runs keeps its place.
     if (!m_sequence_task_active)
       m_sequence_update_task = pplx::task_from_result();
+    // A pause of the map left bound before is no business of this binding.
+    m_sequence_updates_held = false;
     ++m_bindings;
     create_or_recreate_graphic_buffer_(map);
     for (auto& entry : m_graphics) {
@@ -303,7 +305,7 @@ void Graphics_layer::on_unbind_from_map_()
   const std::shared_ptr<Map> map = this->map();
   // A task left to build would outlive the binding, and one still queued
   // when the process ends is dropped with its memory by the scheduler.
-  const std::unique_lock<std::mutex> lock = stop_sequence_updates_();
+  const std::unique_lock<std::mutex> lock = stop_sequence_updates_(Queued_updates::dropped);
   {
     std::lock_guard<std::mutex> labels(labelable_mutex());
     set_labeling_state_(labels_enabled_(), labels_enabled_(), bound_(), false);
@@ -333,17 +335,19 @@ void Graphics_layer::on_map_gone_()
 {
   // The buffer stays: its GPU objects went with the map's context, and the
   // next binding makes a new one.
-  const std::unique_lock<std::mutex> lock = stop_sequence_updates_();
+  const std::unique_lock<std::mutex> lock = stop_sequence_updates_(Queued_updates::dropped);
 }
 
 void Graphics_layer::on_map_pause_()
 {
-  pplx::task<void> running;
-  {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    running = m_sequence_update_task;
-  }
-  running.get();
+  // The map lets its GPU resources go next: no batch may be building into
+  // them meanwhile. The queue waits for the resume.
+  stop_sequence_updates_(Queued_updates::held);
+}
+
+void Graphics_layer::on_map_unpause_()
+{
+  resume_sequence_updates_();
 }
 
 void Graphics_layer::on_visibility_changed_()

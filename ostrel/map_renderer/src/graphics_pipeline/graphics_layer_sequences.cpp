@@ -47,7 +47,7 @@ void Graphics_layer::create_or_replace_sequences_for_graphic_async_(
     m_sequence_update_queue.push_back(graphic);
   else if (type == create_or_replace)
     entry.first->second = create_or_replace;
-  if (!m_sequence_task_active)
+  if (!m_sequence_task_active && !m_sequence_updates_held)
     start_sequence_update_task_();
 }
 
@@ -65,7 +65,7 @@ void Graphics_layer::start_sequence_update_task_()
       });
 }
 
-std::unique_lock<std::mutex> Graphics_layer::stop_sequence_updates_()
+std::unique_lock<std::mutex> Graphics_layer::stop_sequence_updates_(Queued_updates queued)
 {
   const bool on_task = m_sequence_task_thread.load() == std::this_thread::get_id();
   // With a single worker (a one-processor machine) a task not started yet
@@ -73,15 +73,18 @@ std::unique_lock<std::mutex> Graphics_layer::stop_sequence_updates_()
   const bool on_engine_task = Common::pplx_extensions::on_engine_task();
   std::unique_lock<std::mutex> lock(m_mutex);
   for (;;) {
-    // With the queue empty the running task starts no successor; one it
-    // started before it saw the queue emptied is waited for in turn.
-    clear_pending_sequence_updates_();
+    // With the queue empty, or held, the running task starts no successor;
+    // one it started before it saw that is waited for in turn.
+    if (queued == Queued_updates::held)
+      m_sequence_updates_held = true;
+    else
+      clear_pending_sequence_updates_();
     // An unbind deferred to the update task's release of its binding runs
     // on that task, which must not wait for itself.
     if (on_task)
       return lock;
     // A task that has not started would only build for what the caller
-    // throws away: it is dropped, and finds itself so when it runs.
+    // throws away or holds: it is dropped, and finds itself so when it runs.
     if (m_sequence_task_active && !m_sequence_task_started)
       m_sequence_task_active = false;
     // Only a started task is sure to end without this thread's help.
@@ -96,6 +99,16 @@ std::unique_lock<std::mutex> Graphics_layer::stop_sequence_updates_()
     if (m_sequence_update_task == running)
       return lock;
   }
+}
+
+void Graphics_layer::resume_sequence_updates_()
+{
+  Lock lock(m_mutex);
+  m_sequence_updates_held = false;
+  // What the pause held, a dropped task's work among it, is built now: the
+  // layer would otherwise show it stale until its next change.
+  if (m_buffer && !m_sequence_update_queue.empty() && !m_sequence_task_active)
+    start_sequence_update_task_();
 }
 
 void Graphics_layer::sequence_update_task_(std::uint64_t binding, std::uint64_t serial)
@@ -117,7 +130,8 @@ void Graphics_layer::sequence_update_task_(std::uint64_t binding, std::uint64_t 
     // process tears its schedulers down is lost with its memory. A binding
     // made between this task's look at the map and now found the task
     // active and started none: its queue is this task's to hand on.
-    if (m_sequence_update_queue.empty() || (!bound && binding == m_bindings))
+    if (m_sequence_update_queue.empty() || m_sequence_updates_held ||
+        (!bound && binding == m_bindings))
       m_sequence_task_active = false;
     else
       start_sequence_update_task_();

@@ -512,9 +512,13 @@ bool Label_layer::prepare(std::shared_ptr<Render_properties>& render_properties,
     if (task_done(m_labelling_task)) {
       std::shared_ptr<Labeling::Label_engine<2>> engine = m_engine;
       // The layer waits for this task before it goes.
-      m_labelling_task =
-          pplx::create_task([this, engine] { run_labelling_pass_(*engine); },
-                            pplx::task_options(Common::pplx_extensions::low_priority_scheduler()));
+      m_labelling_started = false;
+      m_labelling_task = pplx::create_task(
+          [this, engine, serial = ++m_labelling_tasks] {
+            if (begin_task_(m_labelling_started, m_labelling_tasks, serial))
+              run_labelling_pass_(*engine);
+          },
+          pplx::task_options(Common::pplx_extensions::low_priority_scheduler()));
     }
   }
   return Graphics_layer::prepare(render_properties, dp);
@@ -535,8 +539,13 @@ void Label_layer::pulse()
     return;
   const std::shared_ptr<Label_layer> self =
       std::static_pointer_cast<Label_layer>(shared_from_this());
-  m_animation_task = pplx::create_task([self] { self->step_animation_(); },
-                                       pplx::task_options(m_cancellation.get_token()));
+  m_animation_started = false;
+  m_animation_task = pplx::create_task(
+      [self, serial = ++m_animation_tasks] {
+        if (self->begin_task_(self->m_animation_started, self->m_animation_tasks, serial))
+          self->step_animation_();
+      },
+      pplx::task_options(m_cancellation.get_token()));
 }
 
 void Label_layer::step_animation_()
@@ -932,15 +941,43 @@ bool Label_layer::stopping() const
   return m_cancellation.get_token().is_canceled();
 }
 
+bool Label_layer::begin_task_(bool& started, const std::uint64_t& serial, std::uint64_t own) const
+{
+  Lock lock(m_task_mutex);
+  if (serial != own || started)
+    return false;
+  started = true;
+  return true;
+}
+
+pplx::task<void> Label_layer::stop_task_(const pplx::task<void>& task, bool& started,
+                                         std::uint64_t& serial, bool on_engine_task)
+{
+  if (started)
+    return task;
+  // A task not begun would only work for what the caller stops: dropped,
+  // it finds itself superseded when it runs. Elsewhere it is waited for
+  // even so, so that none is left queued when the map lets the task
+  // schedulers go.
+  ++serial;
+  started = true;
+  return on_engine_task ? pplx::task_from_result() : task;
+}
+
 void Label_layer::stop_labeling_()
 {
   m_engine->cancel_update_labels();
+  // With a single worker (a one-processor machine) a task not started yet
+  // may be queued behind the engine task that runs this.
+  const bool on_engine_task = Common::pplx_extensions::on_engine_task();
   pplx::task<void> animation, labelling;
   {
     Lock lock(m_task_mutex);
     m_cancellation.cancel();
-    animation = m_animation_task;
-    labelling = m_labelling_task;
+    animation =
+        stop_task_(m_animation_task, m_animation_started, m_animation_tasks, on_engine_task);
+    labelling =
+        stop_task_(m_labelling_task, m_labelling_started, m_labelling_tasks, on_engine_task);
   }
   animation.wait();
   labelling.wait();

@@ -9,6 +9,7 @@
 #include <new>
 #include <typeinfo>
 
+#include "common/pplx_extensions.h"
 #include "common/thread.h"
 #include "common/wait_for_tasks.h"
 #include "hal/tex_quad_shader_program.h"
@@ -425,6 +426,14 @@ void Tile_layer::run_request_task_(std::uint64_t task_id, std::shared_ptr<Tile_r
     ~Restore() { running_task = outer; }
   } restore{running_task};
   running_task = &running;
+  {
+    std::lock_guard<std::mutex> tasks(m_task_mutex);
+    for (auto& t : m_request_tasks)
+      if (t.id == task_id) {
+        t.started = true;
+        break;
+      }
+  }
   // A task serves waiting requests, in key order, until none is left: the
   // next one costs no new task.
   while (request) {
@@ -587,13 +596,19 @@ void Tile_layer::clear_and_wait_for_tasks_()
   std::vector<std::shared_ptr<SkBitmap>> images;
   clear_tiles_(images);
   images.clear();
+  // With a single worker (a one-processor machine) a task not started yet
+  // may be queued behind the engine task that runs this. Its request was
+  // cancelled above, so it fetches nothing when it runs: on an engine task
+  // only a task that has begun is waited for. Elsewhere every one is, so
+  // that none is left queued when the map lets the task schedulers go.
+  const bool on_engine_task = Common::pplx_extensions::on_engine_task();
   std::vector<pplx::task<void>> running;
   {
     std::lock_guard<std::mutex> lock(m_task_mutex);
     const Running_task* const own = running_task;
     const bool in_own_task = own && own->layer == this;
     for (const auto& t : m_request_tasks)
-      if (!(in_own_task && t.id == own->id))
+      if (!(in_own_task && t.id == own->id) && (t.started || !on_engine_task))
         running.push_back(t.task);
   }
   Common::wait_for_all(running);

@@ -1,12 +1,18 @@
 // Draw tasks of a canvas drawable across threads: the task limit with its
 // first-in, first-out waiting list, cancellation while layers draw, and a
-// newer drawing folded into one still waiting.
+// newer drawing folded into one still waiting. And a drawable taken off its
+// map on the engine's only worker, which must not wait for the draw tasks
+// queued behind it.
 #include "canvas_drawable_support.h"
 
 #include "../fake_clock.h"
+#include "task_schedulers.h"
 #include "wait_until.h"
 
 #include <algorithm>
+#include <atomic>
+
+#include <pplx/pplxtasks.h>
 
 namespace {
 
@@ -157,6 +163,47 @@ TEST_F(Canvas_draw_tasks_concurrency, a_long_drawing_shows_its_progress_only_in_
     EXPECT_FALSE(d->chunks().empty()) << "the finished drawing shows either way";
     d->unbind_drawable_from_map_();
   }
+}
+
+// With a single worker (a one-processor machine) the draw tasks that a
+// drawing started on one of the engine's tasks hands its layers can only
+// run once that task has ended. The task then takes the drawable off its
+// map: the drawing is cancelled, its tasks are not waited for, and they
+// load nothing when they run.
+TEST(Canvas_drawable_concurrency,
+     leaving_the_map_on_the_only_worker_drops_the_draws_queued_behind_it)
+{
+  const gavlin_test::One_worker_schedulers one_worker;
+  ASSERT_TRUE(one_worker.single());
+  map_renderer_test::Running_map running;
+  auto drawable = mr::Canvas_drawable::create();
+  drawable->bind_drawable_to_map_(running.map);
+  std::atomic<int> loads{0};
+  std::vector<std::shared_ptr<Box_layer>> layers;
+  for (int i = 0; i < 3; ++i) {
+    auto layer = std::make_shared<Box_layer>();
+    running.map->add_layer(layer);
+    ASSERT_TRUE(layer->lock_map_binding_());
+    drawable->attach_layer(layer);
+    layer->on_load = [&] { ++loads; };
+    layers.push_back(layer);
+  }
+  std::size_t queued = 0;
+  gavlin_test::finishes_in_time("the drawable taken off its map on the worker", [&] {
+    pplx::create_task([&] {
+      std::shared_ptr<mr::Drawable::Render_properties> unused;
+      const auto view = view_at(0, 0, 1);
+      // A new drawable's first view takes two pulses.
+      drawable->prepare(unused, view);
+      drawable->prepare(unused, view);
+      queued = drawable->running_tasks();
+      drawable->unbind_drawable_from_map_();
+    }).wait();
+  });
+  EXPECT_GT(queued, 0u);
+  ASSERT_TRUE(gavlin_test::wait_until("the dropped draws to pass",
+                                      [&] { return drawable->running_tasks() == 0; }));
+  EXPECT_EQ(loads, 0);
 }
 
 } // namespace

@@ -4,15 +4,18 @@
 // left queued and every graphic the layer holds has its sequences. And an
 // unbinding that meets the update task's chain mid-way ends it: nothing of
 // the chain is left once the layer is off the map, and one on the engine's
-// only worker does not wait for the update queued behind it. And the label source's
-// reads of graphics that another thread removes, replaces and clears. And
-// a listener that calls either graphics layer back while other threads
-// change it.
+// only worker does not wait for the update queued behind it; nor does a
+// pause there, whose held update is built when the map resumes, and an
+// update dropped before the layer is bound again stays dropped. And the
+// label source's reads of graphics that another thread removes, replaces
+// and clears. And a listener that calls either graphics layer back while
+// other threads change it.
 #include "map_renderer/graphics_layer.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdint>
 #include <cstdlib>
 #include <chrono>
 #include <condition_variable>
@@ -63,10 +66,12 @@ std::shared_ptr<mr::Graphic_2D> graphic_for(int i)
 }
 
 // A clock that holds every reading on other threads than the test's while
-// it is shut, and once open moves on a whole second at each reading, so
-// that every batch ends at once and hands the queue on to the next task.
+// it is shut, and once open moves on by its step at each reading: by a
+// whole second every batch ends at once and hands the queue on to the next
+// task; by 15 ms every batch builds one graphic.
 class Gate_clock : public mr::Clock {
 public:
+  explicit Gate_clock(double step) : step_(step) {}
   double now_seconds() const override
   {
     std::unique_lock<std::mutex> lock(mutex_);
@@ -75,7 +80,7 @@ public:
       changed_.notify_all();
       changed_.wait(lock, [this] { return open_; });
     }
-    now_ += 1.0;
+    now_ += step_;
     return now_;
   }
   void sleep_for_milliseconds(unsigned ms) override
@@ -89,10 +94,10 @@ public:
     open_ = false;
     held_ = 0;
   }
-  void wait_for_a_reading()
+  bool wait_for_a_reading()
   {
     std::unique_lock<std::mutex> lock(mutex_);
-    changed_.wait(lock, [this] { return held_ > 0; });
+    return changed_.wait_for(lock, gavlin_test::wait_limit, [this] { return held_ > 0; });
   }
   void open()
   {
@@ -106,14 +111,18 @@ private:
   mutable std::condition_variable changed_;
   mutable double now_ = 1000.0;
   mutable int held_ = 0;
+  const double step_;
   bool open_ = true;
   const std::thread::id owner_ = std::this_thread::get_id();
 };
 
 struct Installed_gate_clock {
-  Installed_gate_clock() { mr::Clock::set_current(clock); }
+  explicit Installed_gate_clock(double step = 1.0) : clock(std::make_shared<Gate_clock>(step))
+  {
+    mr::Clock::set_current(clock);
+  }
   ~Installed_gate_clock() { mr::Clock::set_current(nullptr); }
-  std::shared_ptr<Gate_clock> clock = std::make_shared<Gate_clock>();
+  std::shared_ptr<Gate_clock> clock;
 };
 
 // The map is let go on another thread while a batch of the layer's update
@@ -145,7 +154,7 @@ TEST(Graphics_layer_concurrency, the_maps_teardown_ends_the_layers_update_chain)
     const std::shared_ptr<mr::Layer> on_map =
         in_group ? std::shared_ptr<mr::Layer>(group) : std::shared_ptr<mr::Layer>(layer);
     ASSERT_TRUE(running->map->add_layer(on_map));
-    gate.clock->wait_for_a_reading();
+    ASSERT_TRUE(gate.clock->wait_for_a_reading());
     std::thread ender([&] { running->map.reset(); });
     gate.clock->open();
     ender.join();
@@ -212,6 +221,141 @@ TEST(Graphics_layer_concurrency, unbinding_on_the_only_worker_drops_the_update_q
   ASSERT_TRUE(gavlin_test::wait_until("the graphics to be built again",
                                       [&] { return !layer->sequence_task_active(); }));
   EXPECT_EQ(layer->build_counts().full, before_last + layer->graphics_count());
+}
+
+// The same on the map's pause, which keeps the layer bound: the update the
+// pausing task's change queued is dropped, builds nothing while the map is
+// paused, and is built once the map resumes, or the layer would show its
+// graphics stale; so are changes made while the map is paused. The layer
+// stands on the map itself or inside a group layer, which passes the pause
+// and the resume on to its children.
+TEST(Graphics_layer_concurrency, pausing_on_the_only_worker_holds_the_update_queued_behind_it)
+{
+  const gavlin_test::One_worker_schedulers one_worker;
+  ASSERT_TRUE(one_worker.single());
+  for (const bool in_group : {false, true}) {
+    SCOPED_TRACE(in_group ? "in a group" : "on the map");
+    map_renderer_test::Running_map running;
+    auto layer = mr::Graphics_layer::create(nullptr);
+    layer->initialize(nullptr, nullptr, nullptr);
+    for (int i = 0; i < 4; ++i)
+      layer->add_graphic(graphic_for(i));
+    std::shared_ptr<mr::Layer> on_map = layer;
+    if (in_group) {
+      auto group = mr::Group_layer_2D::create(nullptr);
+      ASSERT_GE(group->add_layer(layer), 0);
+      on_map = group;
+    }
+    ASSERT_TRUE(running.map->add_layer(on_map));
+    ASSERT_TRUE(gavlin_test::wait_until("the binding's graphics to be built",
+                                        [&] { return !layer->sequence_task_active(); }));
+    const auto built = layer->build_counts().full;
+    const int tasks_before = Wexo_ostrel::Common::pending_engine_tasks();
+    bool queued = false;
+    gavlin_test::finishes_in_time("the map paused on the worker", [&] {
+      pplx::create_task([&] {
+        layer->add_graphic(graphic_for(4));
+        queued = layer->sequence_task_active();
+        running.map->pause_(nullptr, true);
+      }).wait();
+    });
+    EXPECT_TRUE(queued);
+    EXPECT_TRUE(layer->is_bound());
+    ASSERT_TRUE(gavlin_test::wait_until("the dropped update to pass", [&] {
+      return Wexo_ostrel::Common::pending_engine_tasks() <= tasks_before;
+    }));
+    EXPECT_FALSE(layer->sequence_task_active());
+    EXPECT_EQ(layer->build_counts().full, built);
+    EXPECT_EQ(layer->pending_sequence_updates(), 1u);
+    // A change while paused waits with it.
+    layer->add_graphic(graphic_for(5));
+    EXPECT_FALSE(layer->sequence_task_active());
+    EXPECT_EQ(layer->pending_sequence_updates(), 2u);
+    running.map->un_pause(nullptr);
+    ASSERT_TRUE(gavlin_test::wait_until("the held updates to be built",
+                                        [&] { return !layer->sequence_task_active(); }));
+    EXPECT_EQ(layer->build_counts().full, built + 2);
+    EXPECT_EQ(layer->pending_sequence_updates(), 0u);
+  }
+}
+
+// A pause from a thread of the host's (the render thread, as the map view
+// pauses) while a batch builds: once the pause has returned nothing more is
+// built until the map resumes, however far the chain had gone meanwhile,
+// and the resume builds the rest. Each batch builds one graphic; the first
+// is held until the pause has begun.
+TEST(Graphics_layer_concurrency, after_a_pause_nothing_is_built_until_the_map_resumes)
+{
+  Installed_gate_clock gate(0.015);
+  // Enough for the chain to be under way still when the pause returns.
+  const std::uint64_t graphics = 200;
+  map_renderer_test::Running_map running;
+  auto layer = mr::Graphics_layer::create(nullptr);
+  layer->initialize(nullptr, nullptr, nullptr);
+  for (std::uint64_t i = 0; i < graphics; ++i)
+    layer->add_graphic(graphic_for(int(i)));
+  gate.clock->shut();
+  ASSERT_TRUE(running.map->add_layer(layer));
+  ASSERT_TRUE(gate.clock->wait_for_a_reading());
+  std::thread pausing([&] { running.map->pause_(nullptr, true); });
+  gate.clock->open();
+  pausing.join();
+  const auto at_pause = layer->build_counts().full;
+  ASSERT_TRUE(gavlin_test::wait_until("the layer's tasks to end", [&] {
+    return Wexo_ostrel::Common::pending_engine_tasks() <= running.tasks_before;
+  }));
+  EXPECT_FALSE(layer->sequence_task_active());
+  EXPECT_EQ(layer->build_counts().full, at_pause) << "built while paused";
+  EXPECT_EQ(layer->pending_sequence_updates(), graphics - at_pause);
+  running.map->un_pause(nullptr);
+  ASSERT_TRUE(gavlin_test::wait_until("the held updates to be built",
+                                      [&] { return !layer->sequence_task_active(); }));
+  EXPECT_EQ(layer->build_counts().full, graphics);
+  EXPECT_EQ(layer->pending_sequence_updates(), 0u);
+}
+
+// An engine task on the only worker changes the layer, which queues an
+// update behind it, then unbinds it, which drops that update, and binds it
+// again, whose update queues behind the dropped one. The dropped update
+// must stay dropped when it runs: were it to take up the new binding's
+// queue, the new binding's own update would follow it and the layer would
+// have two update tasks, each handing the queue on to a successor of its
+// own. Each batch builds one graphic; the first is held to count the
+// layer's tasks still to come.
+TEST(Graphics_layer_concurrency, an_update_dropped_before_a_rebinding_stays_dropped)
+{
+  Installed_gate_clock gate(0.015);
+  const gavlin_test::One_worker_schedulers one_worker;
+  ASSERT_TRUE(one_worker.single());
+  map_renderer_test::Running_map running;
+  auto layer = mr::Graphics_layer::create(nullptr);
+  layer->initialize(nullptr, nullptr, nullptr);
+  for (int i = 0; i < 4; ++i)
+    layer->add_graphic(graphic_for(i));
+  ASSERT_TRUE(running.map->add_layer(layer));
+  ASSERT_TRUE(gavlin_test::wait_until("the binding's graphics to be built", [&] {
+    return !layer->sequence_task_active() &&
+           Wexo_ostrel::Common::pending_engine_tasks() <= running.tasks_before;
+  }));
+  const auto built = layer->build_counts().full;
+  gavlin_test::finishes_in_time("the layer rebound on the worker", [&] {
+    pplx::create_task([&] {
+      layer->add_graphic(graphic_for(4));
+      running.map->remove_layer(1);
+      running.map->add_layer(layer);
+      gate.clock->shut();
+    }).wait();
+  });
+  ASSERT_TRUE(gate.clock->wait_for_a_reading());
+  EXPECT_EQ(Wexo_ostrel::Common::pending_engine_tasks() - running.tasks_before, 1)
+      << "update tasks of the layer while its first batch is held";
+  gate.clock->open();
+  ASSERT_TRUE(gavlin_test::wait_until("the new binding's graphics to be built", [&] {
+    return !layer->sequence_task_active() &&
+           Wexo_ostrel::Common::pending_engine_tasks() <= running.tasks_before;
+  }));
+  EXPECT_EQ(layer->build_counts().full, built + layer->graphics_count());
+  EXPECT_EQ(layer->pending_sequence_updates(), 0u);
 }
 
 TEST(Graphics_layer_concurrency, changes_from_four_threads_while_the_map_pulses_draws_and_rebinds)
@@ -478,6 +622,8 @@ TEST(Graphics_layer_concurrency, a_listener_reads_and_changes_the_layer_while_ot
     int wrong = 0, out_of_order = 0;
   };
 
+  // No map holds the schedulers here.
+  const gavlin_test::Task_schedulers schedulers;
   auto gpu = mr::Graphics_layer::create(nullptr);
   gpu->initialize(nullptr, nullptr, nullptr);
   auto canvas = mr::Graphics_canvas_layer::create(nullptr);
