@@ -250,14 +250,11 @@ void Draw_order_list::merge_in_order(std::vector<Entry>& fresh)
   merge_sorted_(fresh);
 }
 
-void Draw_order_list::drop_cleared()
+void Draw_order_list::drop_leaving()
 {
-  entries_.erase(
-      std::remove_if(entries_.begin(), entries_.end(), [](const Entry& e) { return !e.sequence; }),
-      entries_.end());
-  tail_.erase(
-      std::remove_if(tail_.begin(), tail_.end(), [](const Entry& e) { return !e.sequence; }),
-      tail_.end());
+  const auto leaving = [](const Entry& e) { return e.block == leaving_block; };
+  entries_.erase(std::remove_if(entries_.begin(), entries_.end(), leaving), entries_.end());
+  tail_.erase(std::remove_if(tail_.begin(), tail_.end(), leaving), tail_.end());
 }
 
 void Draw_order_list::settle()

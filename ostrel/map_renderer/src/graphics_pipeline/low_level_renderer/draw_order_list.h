@@ -38,9 +38,11 @@ public:
   struct Entry {
     Sequence_z_order z;
     std::shared_ptr<Sequence> sequence;
-    // Not set until the buffer places the sequence.
+    // Not set until the buffer places the sequence; `leaving_block` once
+    // the buffer has given it back and the entry waits to be dropped.
     Buffer_block block{Sequence::not_set, Sequence::not_set};
   };
+  static constexpr Buffer_block leaving_block{Sequence::not_set, -2};
   using iterator = std::vector<Entry>::iterator;
   using const_iterator = std::vector<Entry>::const_iterator;
 
@@ -115,8 +117,13 @@ public:
   // The same for entries the caller has put in drawing order (from sorted
   // keys): not checked again, which would read them all once more.
   void merge_in_order(std::vector<Entry>& fresh);
-  // Drops the entries whose sequence the caller has reset.
-  void drop_cleared();
+  // Marks the entry for drop_leaving. It keeps its keys until then, so
+  // that lookups meanwhile still find the entries beside it: one without
+  // its sequence would sort first among those of its z-order, and a search
+  // for another of them could pass that one by.
+  static void mark_leaving(Entry& entry) { entry.block = leaving_block; }
+  // Drops the entries marked leaving.
+  void drop_leaving();
   // Merges the unsorted tail; the list may then be walked.
   void settle();
   void clear();

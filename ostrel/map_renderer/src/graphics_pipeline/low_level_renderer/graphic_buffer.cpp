@@ -602,14 +602,14 @@ bool Graphic_buffer::apply_pending_updates_(const std::shared_ptr<HAL::Device>& 
         if (Draw_order_list::Entry* listed =
                 m_draw_order_list.find(entry.sequence.get(), entry.z)) {
           release_vbo_block_(listed->block);
-          listed->sequence.reset();
+          Draw_order_list::mark_leaving(*listed);
           dropped = true;
         }
         entry.sequence->on_removed_from_buffer(*this, entry.membership);
         list_changed = true;
       }
       if (dropped)
-        m_draw_order_list.drop_cleared();
+        m_draw_order_list.drop_leaving();
       fresh.reserve(keys.size());
       const bool none_listed = m_draw_order_list.empty();
       const auto take = [&](const Draw_order_list::Key& key) {

@@ -488,6 +488,80 @@ TEST_F(Graphic_buffer_gl, mixed_additions_and_removals_keep_the_draw_order)
     EXPECT_LE(it->first + it->second, std::next(it)->first);
 }
 
+// Sequences of one z-order are drawn in the order of their addresses, so
+// the rows name them by their place in the first visit's drawing order;
+// removals applied in one visit, in any order, take every one of them out
+// of the list and give back its block, and the rest keep their order. The
+// neighbours of another z-order on both sides stay too.
+TEST_F(Graphic_buffer_gl, removals_of_one_z_order_leave_none_of_them_listed_in_any_order)
+{
+  struct Row {
+    const char* name;
+    std::vector<int> removed; // places in the drawing order of the tied six
+  };
+  const Row rows[] = {
+      {"in drawing order", {0, 1, 2, 3, 4, 5}}, {"against drawing order", {5, 4, 3, 2, 1, 0}},
+      {"the last then the first", {5, 0}},      {"from the middle out", {2, 3, 1, 4, 0, 5}},
+      {"every other one backwards", {4, 2, 0}}, {"two of the middle backwards", {3, 1}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    auto buffer = Graphic_buffer::create({}, Graphic_buffer::buffer_no_index);
+    Test_sequence::Options o;
+    o.z_order = {0, 0, 0};
+    auto below = quads(1, o);
+    o.z_order = {2, 0, 0};
+    auto above = quads(1, o);
+    o.z_order = {1, 0, 0};
+    std::vector<std::shared_ptr<Test_sequence>> tied;
+    for (int i = 0; i < 6; ++i)
+      tied.push_back(quads(1 + i % 2, o));
+    below->add_to_buffer(buffer);
+    for (const auto& s : tied)
+      s->add_to_buffer(buffer);
+    above->add_to_buffer(buffer);
+    visit(*buffer);
+    const std::vector<std::shared_ptr<Sequence>> drawn = buffer->draw_order();
+    ASSERT_EQ(8u, drawn.size());
+    ASSERT_EQ(below, drawn.front());
+    ASSERT_EQ(above, drawn.back());
+
+    // Places in the whole first drawing order (the tied six at 1 to 6),
+    // for short messages.
+    const auto places = [&drawn](const std::vector<std::shared_ptr<Sequence>>& sequences) {
+      std::vector<int> out;
+      for (const auto& s : sequences)
+        out.push_back(int(std::find(drawn.begin(), drawn.end(), s) - drawn.begin()));
+      return out;
+    };
+    std::vector<std::shared_ptr<Sequence>> expected = drawn;
+    for (int place : row.removed) {
+      drawn[1 + place]->remove_from_buffer();
+      expected.erase(std::find(expected.begin(), expected.end(), drawn[1 + place]));
+    }
+    Recording_visitor visitor;
+    buffer->visit_sequences(device_, visitor, Graphic_buffer::throttling_off);
+    EXPECT_EQ(places(expected), places(buffer->draw_order()));
+    EXPECT_EQ(places(expected), places(visitor.seen));
+    EXPECT_EQ(0u, buffer->pending_count());
+    std::int32_t kept_bytes = 0;
+    for (const auto& s : expected) {
+      EXPECT_EQ(buffer.get(), s->owner());
+      kept_bytes += s->vertex_buffer_size();
+    }
+    EXPECT_EQ(kept_bytes, buffer->sequence_bytes_total());
+    EXPECT_EQ(buffer->vertex_buffer_size() - kept_bytes, buffer->free_bytes());
+    for (int place : row.removed) {
+      const auto& s = drawn[1 + place];
+      EXPECT_FALSE(s->in_buffer()) << place;
+      EXPECT_EQ(nullptr, s->owner()) << place;
+      // Held here and by the copy of the drawing order alone: the buffer
+      // keeps no reference.
+      EXPECT_EQ(2, s.use_count()) << place;
+    }
+  }
+}
+
 TEST_F(Graphic_buffer_gl, content_changes_queue_in_place_updates_or_re_adds)
 {
   auto buffer = Graphic_buffer::create({}, Graphic_buffer::buffer_no_index);
