@@ -18,6 +18,7 @@
 #include "geometry/polygon_fill_rule.h"
 
 #include <atomic>
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -218,7 +219,13 @@ public:
   }
 
   // Path structure. Path indices are checked (Out_of_range_exception).
-  int get_path_count() const { return m_paths ? m_paths->size() - 1 : 0; }
+  // Kept beside the curve count, so that a reader asking whether a line is
+  // one plain path (is_plain_path) does not go through the path ends.
+  int get_path_count() const
+  {
+    assert(m_path_count == (m_paths ? m_paths->size() - 1 : 0));
+    return m_path_count;
+  }
   int get_path_start(int path) const;
   int get_path_end(int path) const;
   int get_path_size(int path) const { return get_path_end(path) - get_path_start(path); }
@@ -600,13 +607,17 @@ private:
   };
   // The parts every line or polygon reads and writes lie first, close
   // together and next to the base's envelope cache: what a reader of a
-  // path asks (the curve count, the path ends) and every part the
-  // destructor frees, so that a line is read and freed touching few cache
-  // lines (see Multi_vertex_geometry_impl's fields).
+  // path asks (the curve and path counts, in one 16-byte chunk, then the
+  // path ends) and every part the destructor frees, so that a line is read
+  // and freed touching few cache lines (see Multi_vertex_geometry_impl's
+  // fields).
   int m_curve_count = 0;
-  Path_stream_ref<Attribute_stream_of_int32> m_paths;
+  // The entries of m_paths less one (0 without the stream), set wherever the
+  // stream is made, grown, shrunk or replaced.
+  int m_path_count = 0;
   bool m_b_polygon;
   bool m_b_path_started = false;
+  Path_stream_ref<Attribute_stream_of_int32> m_paths;
   Path_stream_ref<Attribute_stream_of_int_8> m_path_flags;
   // The block set_paths makes the path streams and the position stream in,
   // held once for the geometry: m_paths and m_path_flags then point into it
