@@ -21,6 +21,7 @@
 #include <cassert>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <utility>
@@ -219,12 +220,14 @@ public:
   }
 
   // Path structure. Path indices are checked (Out_of_range_exception).
-  // Kept beside the curve count, so that a reader asking whether a line is
-  // one plain path (is_plain_path) does not go through the path ends.
+  // Kept in the base's word beside the point count (see m_part_word), so
+  // that a reader asking whether a line is one plain path (is_plain_path)
+  // finds it in the line it reads the point count from, without the path
+  // ends.
   int get_path_count() const
   {
-    assert(m_path_count == (m_paths ? m_paths->size() - 1 : 0));
-    return m_path_count;
+    assert(kept_path_count_() == (m_paths ? m_paths->size() - 1 : 0));
+    return kept_path_count_();
   }
   int get_path_start(int path) const;
   int get_path_end(int path) const;
@@ -361,8 +364,9 @@ public:
   // joins.
   bool is_plain_path() const
   {
-    return get_path_count() == 1 && m_description->get_attribute_count() == 1 &&
-           !has_non_linear_segments();
+    // One path and no curves is the word 1 (see curves_mark).
+    assert((m_part_word == 1) == (get_path_count() == 1 && !has_non_linear_segments()));
+    return m_part_word == 1 && m_description->get_attribute_count() == 1;
   }
   bool has_non_linear_segments(int path) const;
   int get_number_of_curves(int path) const;
@@ -486,6 +490,13 @@ private:
   // room left in the reserve. Called right after a change, so the state flag
   // has advanced since its last read.
   void set_append_cursor_();
+  // The base's word (m_part_word): the path count, with curves_mark set
+  // while the geometry has curves (m_curve_count > 0, set only by
+  // update_curve_counter_). Every change of the path ends' entries sets
+  // the count, and leaves the mark.
+  static constexpr int curves_mark = std::numeric_limits<int>::min();
+  int kept_path_count_() const { return m_part_word & ~curves_mark; }
+  void set_path_count_(int count) { m_part_word = (m_part_word & curves_mark) | count; }
   // Drops the cursor along with the cached address of the last path end.
   void drop_path_end_slot_()
   {
@@ -607,14 +618,11 @@ private:
   };
   // The parts every line or polygon reads and writes lie first, close
   // together and next to the base's envelope cache: what a reader of a
-  // path asks (the curve and path counts, in one 16-byte chunk, then the
-  // path ends) and every part the destructor frees, so that a line is read
-  // and freed touching few cache lines (see Multi_vertex_geometry_impl's
-  // fields).
+  // path asks (the curve count, the path ends) and every part the
+  // destructor frees, so that a line is read and freed touching few cache
+  // lines (see Multi_vertex_geometry_impl's fields). The count is marked
+  // in the base's word too (curves_mark), for is_plain_path.
   int m_curve_count = 0;
-  // The entries of m_paths less one (0 without the stream), set wherever the
-  // stream is made, grown, shrunk or replaced.
-  int m_path_count = 0;
   bool m_b_polygon;
   bool m_b_path_started = false;
   Path_stream_ref<Attribute_stream_of_int32> m_paths;
