@@ -1,10 +1,12 @@
 // Polylines and polygons: building, editing, flags and measures.
+#include "geometry/byte_buffer.h"
 #include "geometry/cubic_bezier.h"
 #include "geometry/elliptic_arc.h"
 #include "geometry/envelope.h"
 #include "geometry/geometry_exception.h"
 #include "geometry/line.h"
 #include "geometry/multi_point.h"
+#include "geometry/operators/operator_wexo_shape.h"
 #include "geometry/point.h"
 #include "geometry/polygon.h"
 #include "geometry/polyline.h"
@@ -23,6 +25,7 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -2676,5 +2679,205 @@ TEST(Multi_path_reading, the_xy_envelope_is_the_box_query_envelope_gives_in_ever
     Envelope_2D again;
     read->query_xy_envelope(again);
     EXPECT_EQ(0, std::memcmp(&again, &usual, sizeof again));
+  }
+}
+
+// Lines and polygons keep their path count apart from the path ends, for
+// readers that only ask it: after every kind of edit, copy and read, the
+// count must be the one the ends give, and a join must take or refuse a
+// line as its ends say.
+TEST(Multi_path_editing, the_kept_path_count_follows_random_edits)
+{
+  std::mt19937 random(20270103);
+  auto below = [&random](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+  auto points = [&](int n) {
+    std::vector<Point_2D> made;
+    for (int i = 0; i < n; ++i)
+      made.emplace_back(below(50) - 25, below(50) - 25);
+    return made;
+  };
+  Polyline lines[2];
+  Polygon rings[2];
+  Multi_path* const all[] = {&lines[0], &lines[1], &rings[0], &rings[1]};
+  auto counted_by_ends = [](const Multi_path& mp) {
+    const Attribute_stream_of_int32* ends = impl(mp).get_paths_stream_();
+    return ends != nullptr ? ends->size() - 1 : 0;
+  };
+  auto plain_by_ends = [&](const Multi_path& mp) {
+    return counted_by_ends(mp) == 1 && mp.get_description()->get_attribute_count() == 1 &&
+           !mp.has_non_linear_segments();
+  };
+  // The geometry's place in the pool takes a line or polygon made apart.
+  auto take = [&](int at, std::shared_ptr<Multi_path> made) {
+    if (at < 2)
+      lines[at] = std::move(static_cast<Polyline&>(*made));
+    else
+      rings[at - 2] = std::move(static_cast<Polygon&>(*made));
+  };
+  std::string step;
+  for (int round = 0; round < 4000; ++round) {
+    const int at = below(4);
+    Multi_path& g = *all[at];
+    Multi_path& other = *all[(at + 1 + below(3)) % 4];
+    const int paths = g.get_path_count();
+    const int kind = below(19);
+    step = std::to_string(round) + ": edit " + std::to_string(kind) + " of geometry " +
+           std::to_string(at);
+    try {
+      switch (kind) {
+      case 0: {
+        const auto v = points(1 + below(4));
+        g.start_path(v[0]);
+        for (std::size_t i = 1; i < v.size(); ++i)
+          g.line_to(v[i]);
+        break;
+      }
+      case 1: {
+        const auto v = points(below(5));
+        g.add_path(v.data(), static_cast<int>(v.size()), below(2) == 0);
+        break;
+      }
+      case 2: {
+        const auto v = points(below(4));
+        g.insert_path(below(paths + 1), v.data(), 0, static_cast<int>(v.size()), below(2) == 0);
+        break;
+      }
+      case 3:
+        if (other.get_path_count() > 0)
+          g.insert_path(below(paths + 1), other, below(other.get_path_count()), below(2) == 0);
+        break;
+      case 4:
+        if (paths > 0)
+          g.remove_path(below(paths));
+        break;
+      case 5:
+        g.add(other, below(2) == 0);
+        break;
+      case 6:
+        // A copy of the other geometry of the same kind, by assignment or
+        // through copy_to, or of one just made, which has no path streams.
+        if (below(4) == 0 && at < 2)
+          Polyline().copy_to(lines[at]);
+        else if (below(3) == 0 && at >= 2)
+          Polygon().copy_to(rings[at - 2]);
+        else if (at < 2 && below(2) == 0)
+          lines[at] = lines[1 - at];
+        else if (at < 2)
+          lines[1 - at].copy_to(lines[at]);
+        else if (below(2) == 0)
+          rings[at - 2] = rings[3 - at];
+        else
+          rings[3 - at].copy_to(rings[at - 2]);
+        break;
+      case 7:
+        g.set_empty();
+        break;
+      case 8:
+        g.reverse_all_paths();
+        break;
+      case 9:
+        g.add_envelope(Envelope_2D(below(5), below(5), 6 + below(5), 6 + below(5)), below(2) == 0);
+        break;
+      case 10:
+        if (below(2) == 0)
+          g.add_segment(Line(below(9), below(9), below(9), below(9)), below(2) == 0);
+        else
+          g.add_segment(Cubic_bezier({0, 0}, {1, 2}, {2, 2}, {3, static_cast<double>(below(3))}),
+                        true);
+        break;
+      case 11:
+        if (other.get_path_count() > 0) {
+          const int p = below(other.get_path_count());
+          const int segments = other.get_segment_count(p);
+          if (segments > 0)
+            g.add_segments_from_path(other, p, 0, 1 + below(segments), below(2) == 0);
+        }
+        break;
+      case 12: {
+        // Through its shape record and back.
+        const std::shared_ptr<Byte_buffer> record =
+            Operator_export_to_wexo_shape::local()->execute(0, &g, nullptr);
+        take(at,
+             std::static_pointer_cast<Multi_path>(Operator_import_from_wexo_shape::local()->execute(
+                 0, g.get_geometry_type(), *record, nullptr)));
+        break;
+      }
+      case 13: {
+        const auto v = points(1 + below(300));
+        if (at < 2 && below(2) == 0) {
+          take(at, Polyline::make_shared_line(v.data(), static_cast<int>(v.size())));
+        } else {
+          g.set_empty();
+          g.drop_all_attributes();
+          g.set_path(v.data(), static_cast<int>(v.size()));
+        }
+        break;
+      }
+      case 14: {
+        // A join of this line and the other line: made exactly when both are
+        // one plain path each, as their ends say.
+        if (at >= 2)
+          break;
+        const Polyline& next = lines[1 - at];
+        const Polyline* const after[] = {&next};
+        std::shared_ptr<Polyline> joined;
+        try {
+          joined = Polyline::make_shared_joined_line(lines[at], after, 1);
+        } catch (const std::exception&) {
+          ASSERT_EQ(0, lines[at].get_point_count()) << step;
+          break;
+        }
+        ASSERT_EQ(plain_by_ends(lines[at]) && plain_by_ends(next), joined != nullptr) << step;
+        if (joined != nullptr) {
+          ASSERT_EQ(1, counted_by_ends(*joined)) << step;
+          ASSERT_EQ(1, joined->get_path_count()) << step;
+          if (below(2) == 0)
+            take(at, joined);
+        }
+        break;
+      }
+      case 15:
+        if (g.get_point_count() > 0)
+          g.remove_point(below(g.get_point_count()));
+        break;
+      case 16:
+        if (paths > 0) {
+          const int p = below(paths);
+          const auto v = points(1 + below(3));
+          g.insert_points(p, below(g.get_path_size(p) + 1), v.data(), 0, static_cast<int>(v.size()),
+                          true);
+        }
+        break;
+      case 17:
+        if (below(2) == 0)
+          g.add_attribute(VD::enum_z);
+        else
+          g.drop_all_attributes();
+        break;
+      default: {
+        // Moved from, then reused.
+        if (at < 2) {
+          Polyline moved(std::move(lines[at]));
+          lines[at] = std::move(moved);
+        } else {
+          Polygon moved(std::move(rings[at - 2]));
+          rings[at - 2] = std::move(moved);
+        }
+        break;
+      }
+      }
+    } catch (const std::exception& e) {
+      FAIL() << step << " threw " << e.what();
+    }
+    for (const Multi_path* mp : all) {
+      const int counted = counted_by_ends(*mp);
+      ASSERT_EQ(counted, mp->get_path_count()) << step;
+      ASSERT_EQ(counted, impl(*mp).get_path_count()) << step;
+      ASSERT_EQ(plain_by_ends(*mp), impl(*mp).is_plain_path()) << step;
+      if (counted > 0) {
+        ASSERT_EQ(0, mp->get_path_start(0)) << step;
+        ASSERT_EQ(mp->get_point_count(), mp->get_path_end(counted - 1)) << step;
+      }
+    }
   }
 }

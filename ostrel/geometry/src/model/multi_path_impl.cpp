@@ -283,6 +283,7 @@ void Multi_path_impl::append_path_entry_(int flag)
     m_paths->add(m_paths->read(m_paths->size() - 1));
     m_path_flags->add(0);
   }
+  set_path_count_(kept_path_count_() + 1);
   int f = flag | (m_b_polygon ? enum_closed : 0);
   m_path_flags->write(m_path_flags->size() - 2, static_cast<signed char>(f));
 }
@@ -588,6 +589,7 @@ void Multi_path_impl::set_empty()
   m_b_path_started = false;
   drop_path_end_slot_();
   m_paths.reset();
+  set_path_count_(0);
   m_path_flags.reset();
   m_path_block.reset();
   if (m_rare) {
@@ -625,6 +627,7 @@ void Multi_path_impl::copy_to_impl_(Multi_vertex_geometry_impl& dst_base) const
   };
   dst.drop_path_end_slot_();
   dst.m_paths = clone_of(m_paths);
+  dst.set_path_count_(kept_path_count_());
   dst.m_path_flags = clone_of(m_path_flags);
   dst.m_path_block.reset();
   // The curves' parts go across when either side has them; the building
@@ -660,6 +663,7 @@ void Multi_path_impl::update_curve_counter_(int count)
 {
   int delta = count - m_curve_count;
   m_curve_count = count;
+  m_part_word = count > 0 ? m_part_word | curves_mark : m_part_word & ~curves_mark;
   if (delta != 0)
     st_total_curve_count.fetch_add(delta);
 }

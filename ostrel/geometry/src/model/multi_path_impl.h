@@ -18,8 +18,10 @@
 #include "geometry/polygon_fill_rule.h"
 
 #include <atomic>
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <utility>
@@ -218,7 +220,15 @@ public:
   }
 
   // Path structure. Path indices are checked (Out_of_range_exception).
-  int get_path_count() const { return m_paths ? m_paths->size() - 1 : 0; }
+  // Kept in the base's word beside the point count (see m_part_word), so
+  // that a reader asking whether a line is one plain path (is_plain_path)
+  // finds it in the line it reads the point count from, without the path
+  // ends.
+  int get_path_count() const
+  {
+    assert(kept_path_count_() == (m_paths ? m_paths->size() - 1 : 0));
+    return kept_path_count_();
+  }
   int get_path_start(int path) const;
   int get_path_end(int path) const;
   int get_path_size(int path) const { return get_path_end(path) - get_path_start(path); }
@@ -354,8 +364,9 @@ public:
   // joins.
   bool is_plain_path() const
   {
-    return get_path_count() == 1 && m_description->get_attribute_count() == 1 &&
-           !has_non_linear_segments();
+    // One path and no curves is the word 1 (see curves_mark).
+    assert((m_part_word == 1) == (get_path_count() == 1 && !has_non_linear_segments()));
+    return m_part_word == 1 && m_description->get_attribute_count() == 1;
   }
   bool has_non_linear_segments(int path) const;
   int get_number_of_curves(int path) const;
@@ -479,6 +490,13 @@ private:
   // room left in the reserve. Called right after a change, so the state flag
   // has advanced since its last read.
   void set_append_cursor_();
+  // The base's word (m_part_word): the path count, with curves_mark set
+  // while the geometry has curves (m_curve_count > 0, set only by
+  // update_curve_counter_). Every change of the path ends' entries sets
+  // the count, and leaves the mark.
+  static constexpr int curves_mark = std::numeric_limits<int>::min();
+  int kept_path_count_() const { return m_part_word & ~curves_mark; }
+  void set_path_count_(int count) { m_part_word = (m_part_word & curves_mark) | count; }
   // Drops the cursor along with the cached address of the last path end.
   void drop_path_end_slot_()
   {
@@ -602,11 +620,12 @@ private:
   // together and next to the base's envelope cache: what a reader of a
   // path asks (the curve count, the path ends) and every part the
   // destructor frees, so that a line is read and freed touching few cache
-  // lines (see Multi_vertex_geometry_impl's fields).
+  // lines (see Multi_vertex_geometry_impl's fields). The count is marked
+  // in the base's word too (curves_mark), for is_plain_path.
   int m_curve_count = 0;
-  Path_stream_ref<Attribute_stream_of_int32> m_paths;
   bool m_b_polygon;
   bool m_b_path_started = false;
+  Path_stream_ref<Attribute_stream_of_int32> m_paths;
   Path_stream_ref<Attribute_stream_of_int_8> m_path_flags;
   // The block set_paths makes the path streams and the position stream in,
   // held once for the geometry: m_paths and m_path_flags then point into it

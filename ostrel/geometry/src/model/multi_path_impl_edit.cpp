@@ -182,6 +182,7 @@ void Multi_path_impl::insert_path(int path, const Point_2D* points, int start, i
   }
   drop_path_end_slot_();
   m_paths->add(n + count);
+  set_path_count_(kept_path_count_() + 1);
   for (int f = c; f >= path + 1; --f)
     m_paths->write(f, m_paths->read(f - 1) + count);
   m_path_flags->add(0);
@@ -431,6 +432,7 @@ void Multi_path_impl::set_paths(const Point_2D* points, int point_count, const i
   // into the block the old hold kept.
   m_path_block = std::move(block);
   m_paths = std::shared_ptr<Attribute_stream_of_int32>(std::shared_ptr<void>(), &streams->paths);
+  set_path_count_(path_count);
   m_path_flags =
       std::shared_ptr<Attribute_stream_of_int_8>(std::shared_ptr<void>(), &streams->flags);
   m_vertex_attributes.resize(1);
@@ -453,6 +455,7 @@ void Multi_path_impl::set_paths_in_fresh_home_(const Point_2D* points, int point
                  static_cast<signed char>(m_b_polygon ? enum_closed : 0));
   // Not counted: the home block keeps them (see Home_block).
   m_paths = std::shared_ptr<Attribute_stream_of_int32>(std::shared_ptr<void>(), &streams->paths);
+  set_path_count_(path_count);
   m_path_flags =
       std::shared_ptr<Attribute_stream_of_int_8>(std::shared_ptr<void>(), &streams->flags);
   m_vertex_attributes.add(
@@ -478,6 +481,7 @@ double* Multi_path_impl::open_fresh_path_(int point_count)
     home.position = position;
     home.destroy_streams = destroy_position_stream;
     m_paths.hold_uncounted_(Shared_path_streams::ends(point_count));
+    set_path_count_(1);
     m_path_flags.hold_uncounted_(Shared_path_streams::open_flags());
     m_vertex_attributes.add(
         std::shared_ptr<Attribute_stream_base>(std::shared_ptr<void>(), position));
@@ -494,6 +498,7 @@ double* Multi_path_impl::open_fresh_path_(int point_count)
   flags[0] = static_cast<signed char>(m_b_polygon ? enum_closed : 0);
   flags[1] = 0;
   m_paths = std::shared_ptr<Attribute_stream_of_int32>(std::shared_ptr<void>(), &streams->paths);
+  set_path_count_(1);
   m_path_flags =
       std::shared_ptr<Attribute_stream_of_int_8>(std::shared_ptr<void>(), &streams->flags);
   m_vertex_attributes.add(
@@ -708,6 +713,7 @@ void Multi_path_impl::insert_path(int path, const Multi_path_impl& src, int src_
   }
   drop_path_end_slot_();
   m_paths->add(n + k);
+  set_path_count_(kept_path_count_() + 1);
   for (int f = c; f >= path + 1; --f)
     m_paths->write(f, m_paths->read(f - 1) + k);
   m_path_flags->add(0);
@@ -961,6 +967,7 @@ void Multi_path_impl::remove_path(int path)
   }
   drop_path_end_slot_();
   m_paths->resize(c);
+  set_path_count_(c - 1);
   m_path_flags->resize(c);
   m_point_count -= size;
   m_reserved_point_count -= size;

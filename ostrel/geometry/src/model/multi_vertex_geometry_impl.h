@@ -308,14 +308,18 @@ protected:
 
   // The fields are laid out by who reads them. First, beside the object's
   // table, what a reader of the vertices asks on its way to them (the
-  // count, the description, the list and its first stream), which the
-  // destructor frees too: a line's shapes, read one after another, each a
-  // chain of loads, find them in one cache line or two. Last, the envelope
-  // cache, whose kind is stored at its end, and the accelerators, next to
-  // the fields the subclass keeps first (Multi_path_impl): the destructor's
-  // other reads land there, in a line or two rather than in every line.
+  // count, the subclass's word, the description, the list and its first
+  // stream), which the destructor frees too: a line's shapes, read one
+  // after another, each a chain of loads, find them in one cache line or
+  // two. Last, the envelope cache, whose kind is stored at its end, and the
+  // accelerators, next to the fields the subclass keeps first
+  // (Multi_path_impl): the destructor's other reads land there, in a line
+  // or two rather than in every line.
   int m_point_count = 0;
-  int m_reserved_point_count = -1;
+  // A word a subclass keeps for its readers beside the point count, in the
+  // same cache line: a multipath's path count and whether it has curves
+  // (Multi_path_impl). 0 for a multipoint.
+  int m_part_word = 0;
   const Vertex_description* m_description;
   Vertex_streams m_vertex_attributes;
   mutable std::atomic<unsigned> m_flags{0xFFDFu};
@@ -337,9 +341,11 @@ protected:
   // envelope costs an allocation.
   mutable Envelope_cache m_envelope;
   std::shared_ptr<Geometry_accelerators> m_accelerators;
-  // Seqlock of the simplicity verdict: odd while a writer publishes. Last:
-  // a subclass's first field fills the padding after it.
+  // Seqlock of the simplicity verdict: odd while a writer publishes.
   mutable std::atomic<unsigned> m_version{0};
+  // Read and written only where the storage grows or shrinks; last, in
+  // the padding after the seqlock.
+  int m_reserved_point_count = -1;
 };
 
 } // namespace Geometry
