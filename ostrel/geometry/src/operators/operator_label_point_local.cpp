@@ -2490,11 +2490,30 @@ struct Clear_crossing_lanes {
                                           const Lanes& by, const Lanes& xlo, const Lanes& xhi,
                                           const Lanes& ylo, const Lanes& yhi)
   {
-    Lanes half, one, none, unclear;
-    fill_lanes(half, 0.5);
-    fill_lanes(one, 1.0);
+    Lanes none, unclear;
     fill_lanes(none, largest);
     fill_lanes(unclear, -inf_value);
+    // An edge that meets the probe's line but not clearly is the general
+    // walk's.
+    add_with(
+        probes, xs, ax, ay, bx, by, xlo, xhi, ylo,
+        yhi, [&](std::size_t p, Lanes & out) __attribute__((always_inline)) {
+          const auto misses = (xlo > xs[p]) | (xhi < xs[p]);
+          out = misses ? none : unclear;
+        });
+  }
+  // The same where each probe's edges are known to meet its line or miss
+  // it, and its lanes hold the value an edge takes that is not clear
+  // across: the largest double where the edge misses, −∞ where it meets.
+  template <class Unclear>
+  __attribute__((always_inline)) void
+  add_with(const Clear_probes& probes, const double (&xs)[N], const Lanes& ax, const Lanes& ay,
+           const Lanes& bx, const Lanes& by, const Lanes& xlo, const Lanes& xhi, const Lanes& ylo,
+           const Lanes& yhi, const Unclear& unclear_of)
+  {
+    Lanes half, one;
+    fill_lanes(half, 0.5);
+    fill_lanes(one, 1.0);
     const Lanes start = start_lanes, end = end_lanes;
     // The crossing's parameter on the probe as probe_crossing computes
     // it: the probe's own x difference is zero, so the determinant is the
@@ -2545,11 +2564,10 @@ struct Clear_crossing_lanes {
         factor = low ? t : t - one;
       }
       const Lanes y = from + factor * probes.height;
-      // An edge that meets the probe's line but not clearly is the
-      // general walk's.
-      const auto misses = (xlo > xs[p]) | (xhi < xs[p]);
-      Lanes candidate = misses ? none : unclear;
-      candidate = clear ? y : candidate;
+      // An edge that is not clear across, as it comes.
+      Lanes unclear;
+      unclear_of(p, unclear);
+      const Lanes candidate = clear ? y : unclear;
       // Each choice written as the processor's maximum or minimum takes it:
       // one instruction each, where one comparison shared by two blends
       // would take three. Of two equal values either may be kept: none is
@@ -3062,9 +3080,17 @@ void clear_crossings_of_meeting_edges(Rings& rings, First_pass& first,
       left &= left - 1;
       const Two_lanes ex = {ax[e], pair ? ax[f] : inf_value}, ey = {ay[e], ay[f]},
                       fx = {bx[e], pair ? bx[f] : inf_value}, fy = {by[e], by[f]};
+      // Each edge taken meets the line: the pick found its x range, from
+      // the same ends, neither above x nor below it, which is the miss test
+      // Clear_crossing_lanes::add would make again (a NaN end, which the
+      // pick takes, fails that test too). The odd one out, at +∞ in x,
+      // misses every line.
+      const Two_lanes unclear = {-inf_value, pair ? -inf_value : largest};
       Two_lanes xlo, xhi, ylo, yhi;
       edge_box_lanes(ex, ey, fx, fy, xlo, xhi, ylo, yhi);
-      lanes.add(first.probes, x, ex, ey, fx, fy, xlo, xhi, ylo, yhi);
+      lanes.add_with(
+          first.probes, x, ex, ey, fx, fy, xlo, xhi, ylo,
+          yhi, [&](std::size_t, Two_lanes & out) __attribute__((always_inline)) { out = unclear; });
       group_ax[c][k] = ex;
       group_ay[c][k] = ey;
       group_bx[c][k] = fx;
