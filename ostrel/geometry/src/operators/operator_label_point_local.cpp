@@ -3114,40 +3114,30 @@ void clear_crossings_of_meeting_edges(Rings& rings, First_pass& first,
     first.y2[c] = higher < nexts ? higher : nexts;
     first.general[c] = first.general[c] || first.y1[c] == -inf_value;
   }
-  // The near walks take the edges as plain ones first, as
-  // min_sqr_distance_of_one_in_two_lanes does: where the first pass holds,
-  // a real edge's squared length is finite, and where it is above zero its
-  // steps are (0, vv, vv), as edge_step_lanes gives them. The odd one out's
-  // lane (both ends at +∞ in x) has a NaN direction, and a NaN distance
-  // either way, which the minimum passes over. A walk that meets an edge
-  // whose square comes out zero is taken again with edge_step_lanes.
-  typedef long long Masks __attribute__((vector_size(16)));
+  // The near walks take the edges as plain ones, as
+  // min_sqr_distance_of_one_in_two_lanes does where it can: steps (0, vv,
+  // vv), which are edge_step_lanes' for 0 < vv < ∞. A probe's walk runs
+  // only where every edge it took is clear across its line (one that is not
+  // enters as −∞ and marks the probe general), so each such edge is wider
+  // than right − left, about twice the margin, which is at least 64·eps
+  // (|start| + |end|, no less than 1, in Clear_probes); so |vx| is at least
+  // 2^-46 and vv above zero. Where the pass holds, coordinates are no
+  // larger than 2^500 and vv is finite (elsewhere near_sqr is not read). The
+  // odd one out's lane (both ends at +∞ in x) has a NaN direction, and a NaN
+  // distance with either steps, which the minimum passes over.
   for (std::size_t c = 0; c < 3; ++c) {
     first.near_sqr[c] = largest;
     if (first.general[c] || !(first.y2[c] < largest))
       continue;
     // The middle as first_paracentroids_from takes it.
-    const Point_2D middle(first.xs[c], (first.y1[c] + first.y2[c]) * 0.5);
     Distance_walk_lanes<Two_lanes, no_crossings> walk;
-    walk.start_at(middle, largest);
+    walk.start_at(Point_2D(first.xs[c], (first.y1[c] + first.y2[c]) * 0.5), largest);
     const Two_lanes zero = {};
-    Masks flat = {};
     for (std::size_t g = 0; g < groups[c]; ++g) {
       const Two_lanes vx = group_bx[c][g] - group_ax[c][g], vy = group_by[c][g] - group_ay[c][g];
       const Two_lanes vv = vx * vx + vy * vy;
-      flat |= Masks(vv == zero);
       walk.edge(group_ax[c][g], group_ay[c][g], group_bx[c][g], group_by[c][g], vx, vy, zero, vv,
                 vv);
-    }
-    if ((flat[0] | flat[1]) != 0) {
-      walk.start_at(middle, largest);
-      for (std::size_t g = 0; g < groups[c]; ++g) {
-        const Two_lanes vx = group_bx[c][g] - group_ax[c][g], vy = group_by[c][g] - group_ay[c][g];
-        Two_lanes lowest, highest, divisor;
-        edge_step_lanes(vx, vy, lowest, highest, divisor);
-        walk.edge(group_ax[c][g], group_ay[c][g], group_bx[c][g], group_by[c][g], vx, vy, lowest,
-                  highest, divisor);
-      }
     }
     first.near_sqr[c] = walk.low_best[0] < walk.low_best[1] ? walk.low_best[0] : walk.low_best[1];
   }
