@@ -3119,12 +3119,15 @@ void clear_crossings_of_meeting_edges(Rings& rings, First_pass& first,
   // vv), which are edge_step_lanes' for 0 < vv < ∞. A probe's walk runs
   // only where every edge it took is clear across its line (one that is not
   // enters as −∞ and marks the probe general), so each such edge is wider
-  // than right − left, about twice the margin, which is at least 64·eps
-  // (|start| + |end|, no less than 1, in Clear_probes); so |vx| is at least
-  // 2^-46 and vv above zero. Where the pass holds, coordinates are no
-  // larger than 2^500 and vv is finite (elsewhere near_sqr is not read). The
-  // odd one out's lane (both ends at +∞ in x) has a NaN direction, and a NaN
-  // distance with either steps, which the minimum passes over.
+  // than right − left. That is nearly twice the margin (which is at least
+  // 128·eps·|x|, so x ± margin rounds by far less than it), and the margin
+  // is at least 64·eps times |start| + |end| (clear_probes_for), a sum no
+  // less than 1 as one of ymin − 1 ≤ −1 and ymax + 1 ≥ 1 holds. So |vx| is
+  // at least 2^-46 and vv above zero. Where the pass holds, coordinates
+  // are no larger than 2^500 and vv is finite (elsewhere near_sqr is not
+  // read). The odd one out's lane (both ends at +∞ in x) has a NaN
+  // direction, and a NaN distance with either steps, which the minimum
+  // passes over.
   for (std::size_t c = 0; c < 3; ++c) {
     first.near_sqr[c] = largest;
     if (first.general[c] || !(first.y2[c] < largest))
