@@ -2490,11 +2490,30 @@ struct Clear_crossing_lanes {
                                           const Lanes& by, const Lanes& xlo, const Lanes& xhi,
                                           const Lanes& ylo, const Lanes& yhi)
   {
-    Lanes half, one, none, unclear;
-    fill_lanes(half, 0.5);
-    fill_lanes(one, 1.0);
+    Lanes none, unclear;
     fill_lanes(none, largest);
     fill_lanes(unclear, -inf_value);
+    // An edge that meets the probe's line but not clearly is the general
+    // walk's.
+    add_with(
+        probes, xs, ax, ay, bx, by, xlo, xhi, ylo,
+        yhi, [&](std::size_t p, Lanes & out) __attribute__((always_inline)) {
+          const auto misses = (xlo > xs[p]) | (xhi < xs[p]);
+          out = misses ? none : unclear;
+        });
+  }
+  // The same where each probe's edges are known to meet its line or miss
+  // it, and its lanes hold the value an edge takes that is not clear
+  // across: the largest double where the edge misses, −∞ where it meets.
+  template <class Unclear>
+  __attribute__((always_inline)) void
+  add_with(const Clear_probes& probes, const double (&xs)[N], const Lanes& ax, const Lanes& ay,
+           const Lanes& bx, const Lanes& by, const Lanes& xlo, const Lanes& xhi, const Lanes& ylo,
+           const Lanes& yhi, const Unclear& unclear_of)
+  {
+    Lanes half, one;
+    fill_lanes(half, 0.5);
+    fill_lanes(one, 1.0);
     const Lanes start = start_lanes, end = end_lanes;
     // The crossing's parameter on the probe as probe_crossing computes
     // it: the probe's own x difference is zero, so the determinant is the
@@ -2545,11 +2564,10 @@ struct Clear_crossing_lanes {
         factor = low ? t : t - one;
       }
       const Lanes y = from + factor * probes.height;
-      // An edge that meets the probe's line but not clearly is the
-      // general walk's.
-      const auto misses = (xlo > xs[p]) | (xhi < xs[p]);
-      Lanes candidate = misses ? none : unclear;
-      candidate = clear ? y : candidate;
+      // An edge that is not clear across, as it comes.
+      Lanes unclear;
+      unclear_of(p, unclear);
+      const Lanes candidate = clear ? y : unclear;
       // Each choice written as the processor's maximum or minimum takes it:
       // one instruction each, where one comparison shared by two blends
       // would take three. Of two equal values either may be kept: none is
@@ -2744,16 +2762,88 @@ bool plan_first_pass(const Envelope_2D& extent, const double (&xs)[3], double to
   return clear_probes_for(extent, first.xs, tolerance, first.magnitude, first.probes);
 }
 
+// The first loop picks no probe's edges.
+struct No_meeting_pick {
+  template <class Lanes>
+  __attribute__((always_inline)) void two(std::size_t, const Lanes&, const Lanes&)
+  {
+  }
+};
+
+#if defined(GAVLIN_LABEL_POINT_AVX)
+// The edges whose x range holds each probe's x, as pick_meeting_in picks
+// them from Edge_x_ranges, as bits (edge i the i-th; no more than 64
+// edges), and the least gap between the line and an edge that misses it.
+// The gap is the larger of low − x and x − high: two different doubles
+// never subtract to zero, so it lies above zero exactly where low > x or
+// high < x, the test of a miss; an edge's low and high are NaN together or
+// not at all, and a NaN gap is no miss, as a NaN range never dismisses an
+// edge. A meeting edge's gap goes in as NaN, which the minimum passes
+// over; +∞ where every edge meets the line.
+//
+// Two edges at a time as the first loop on two lanes reads them (two()),
+// with the ends it stores, so that the edges are not loaded again for the
+// pick; the edges left over one by one from the arrays (finish()).
+static_assert(clear_pass_up_to <= 64, "a ring the first pass takes has its edges in 64 bits");
+struct Meeting_pick {
+  __m128d at[3], least[3];
+  std::uint64_t meeting[3];
+
+  void start(const double (&xs)[3])
+  {
+    for (std::size_t p = 0; p < 3; ++p) {
+      at[p] = _mm_set1_pd(xs[p]);
+      least[p] = _mm_set1_pd(inf_value);
+      meeting[p] = 0;
+    }
+  }
+  // Edges i and i + 1, from (a, .) to (b, .).
+  __attribute__((always_inline)) void two(std::size_t i, const __m128d& a, const __m128d& b)
+  {
+    const __m128d zero = _mm_setzero_pd();
+    const __m128d l = _mm_min_pd(b, a), h = _mm_max_pd(b, a);
+    for (std::size_t p = 0; p < 3; ++p) {
+      const __m128d gap = _mm_max_pd(_mm_sub_pd(l, at[p]), _mm_sub_pd(at[p], h));
+      const __m128d meets = _mm_cmpngt_pd(gap, zero);
+      meeting[p] |= static_cast<std::uint64_t>(_mm_movemask_pd(meets)) << i;
+      least[p] = _mm_min_pd(_mm_or_pd(gap, meets), least[p]);
+    }
+  }
+  // The lanes' gaps folded, then edges [i, n) one by one.
+  void finish(const double* ax, const double* bx, std::size_t i, std::size_t n,
+              const double (&xs)[3], double (&gaps)[3])
+  {
+    for (std::size_t p = 0; p < 3; ++p) {
+      double lanes[2];
+      _mm_storeu_pd(lanes, least[p]);
+      gaps[p] = lanes[0] < lanes[1] ? lanes[0] : lanes[1];
+    }
+    for (; i < n; ++i) {
+      double low, high;
+      Edge_x_ranges{ax, bx}.one(i, low, high);
+      for (std::size_t p = 0; p < 3; ++p) {
+        const bool meet = !(low > xs[p]) & !(high < xs[p]);
+        meeting[p] |= static_cast<std::uint64_t>(meet) << i;
+        const double below = low - xs[p], above = xs[p] - high;
+        const double gap = below > above ? below : above;
+        gaps[p] = !meet && gap < gaps[p] ? gap : gaps[p];
+      }
+    }
+  }
+};
+#endif
+
 // With the ring's x, y pairs (two, four or eight lanes), the first loop takes
 // each group's edges from them, splitting a lane's worth of vertices' pairs
 // into as many x and y as copy_ring does, and stores them in the edges' arrays for the
 // loops after it: the same values, split once and not read back, and no
 // copy before the walk. The edges left over after the whole groups are the
-// caller's to copy. Without crossings, the probes' walk is the caller's.
-template <class Lanes, bool crossings = true>
+// caller's to copy. Without crossings, the probes' walk is the caller's;
+// with a pick, two lanes' edges are picked for it as they are read.
+template <class Lanes, bool crossings = true, class Pick = No_meeting_pick>
 __attribute__((always_inline)) inline std::size_t
 first_pass_in_lanes(Rings& rings, First_pass& first, Edge_figures& figures, std::size_t i,
-                    const double* pairs = nullptr)
+                    const double* pairs = nullptr, Pick* pick = nullptr)
 {
   constexpr std::size_t width = sizeof(Lanes) / sizeof(double);
   const std::size_t n = rings.edges.size();
@@ -2850,6 +2940,8 @@ first_pass_in_lanes(Rings& rings, First_pass& first, Edge_figures& figures, std:
     } else {
       load_edge_lanes(rings, i, ax, ay, bx, by);
     }
+    if constexpr (!std::is_same_v<Pick, No_meeting_pick>)
+      pick->two(i, ax, bx);
     figure_lanes.add(ax, ay, by);
     if constexpr (width >= 4)
       add_centroid_terms_side_by_side(ax, ay, bx, by, p0, sum_lanes);
@@ -2938,55 +3030,6 @@ first_pass_in_eight_lanes(Rings& rings, First_pass& first, Edge_figures& figures
 #endif
 
 #if defined(GAVLIN_LABEL_POINT_AVX)
-// The edges whose x range holds each probe's x, as pick_meeting_in picks
-// them from Edge_x_ranges, as bits (edge i the i-th; no more than 64
-// edges), and the least gap between the line and an edge that misses it.
-// The gap is the larger of low − x and x − high: two different doubles
-// never subtract to zero, so it lies above zero exactly where low > x or
-// high < x, the test of a miss; an edge's low and high are NaN together or
-// not at all, and a NaN gap is no miss, as a NaN range never dismisses an
-// edge. A meeting edge's gap goes in as NaN, which the minimum passes
-// over; +∞ where every edge meets the line.
-static_assert(clear_pass_up_to <= 64, "a ring the first pass takes has its edges in 64 bits");
-void pick_meeting_probes(const double* ax, const double* bx, std::size_t n, const double (&xs)[3],
-                         std::uint64_t (&meeting)[3], double (&gaps)[3])
-{
-  __m128d at[3], least[3];
-  for (std::size_t p = 0; p < 3; ++p) {
-    at[p] = _mm_set1_pd(xs[p]);
-    least[p] = _mm_set1_pd(inf_value);
-    meeting[p] = 0;
-  }
-  const __m128d zero = _mm_setzero_pd();
-  std::size_t i = 0;
-  for (; i + 2 <= n; i += 2) {
-    __m128d l, h;
-    Edge_x_ranges{ax, bx}.two(i, l, h);
-    for (std::size_t p = 0; p < 3; ++p) {
-      const __m128d gap = _mm_max_pd(_mm_sub_pd(l, at[p]), _mm_sub_pd(at[p], h));
-      const __m128d meets = _mm_cmpngt_pd(gap, zero);
-      meeting[p] |= static_cast<std::uint64_t>(_mm_movemask_pd(meets)) << i;
-      least[p] = _mm_min_pd(_mm_or_pd(gap, meets), least[p]);
-    }
-  }
-  for (std::size_t p = 0; p < 3; ++p) {
-    double lanes[2];
-    _mm_storeu_pd(lanes, least[p]);
-    gaps[p] = lanes[0] < lanes[1] ? lanes[0] : lanes[1];
-  }
-  for (; i < n; ++i) {
-    double low, high;
-    Edge_x_ranges{ax, bx}.one(i, low, high);
-    for (std::size_t p = 0; p < 3; ++p) {
-      const bool meet = !(low > xs[p]) & !(high < xs[p]);
-      meeting[p] |= static_cast<std::uint64_t>(meet) << i;
-      const double below = low - xs[p], above = xs[p] - high;
-      const double gap = below > above ? below : above;
-      gaps[p] = !meet && gap < gaps[p] ? gap : gaps[p];
-    }
-  }
-}
-
 // The three first probes' clear crossings over two lanes, taking only the
 // edges whose x range holds a probe's x. With two lanes to a register every
 // probe's arithmetic costs as much as the rest of the walk, and a probe
@@ -3008,15 +3051,13 @@ void pick_meeting_probes(const double* ax, const double* bx, std::size_t n, cons
 // measured straight after its own probe's crossings it held the next
 // probe's crossings back behind that wait. Each probe's values see the same
 // groups in the same order either way.
-void clear_crossings_of_meeting_edges(Rings& rings, First_pass& first)
+void clear_crossings_of_meeting_edges(Rings& rings, First_pass& first,
+                                      const std::uint64_t (&meeting)[3])
 {
-  const std::size_t n = rings.edges.size();
   const double* const ax = rings.ax.data();
   const double* const ay = rings.ay.data();
   const double* const bx = rings.bx.data();
   const double* const by = rings.by.data();
-  std::uint64_t meeting[3];
-  pick_meeting_probes(ax, bx, n, first.xs, meeting, first.gap);
   // The groups the probes took, kept for their middles' distances: no more
   // than half the edges of a ring the first pass takes, rounded up, for each
   // probe.
@@ -3039,9 +3080,17 @@ void clear_crossings_of_meeting_edges(Rings& rings, First_pass& first)
       left &= left - 1;
       const Two_lanes ex = {ax[e], pair ? ax[f] : inf_value}, ey = {ay[e], ay[f]},
                       fx = {bx[e], pair ? bx[f] : inf_value}, fy = {by[e], by[f]};
+      // Each edge taken meets the line: the pick found its x range, from
+      // the same ends, neither above x nor below it, which is the miss test
+      // Clear_crossing_lanes::add would make again (a NaN end, which the
+      // pick takes, fails that test too). The odd one out, at +∞ in x,
+      // misses every line.
+      const Two_lanes unclear = {-inf_value, pair ? -inf_value : largest};
       Two_lanes xlo, xhi, ylo, yhi;
       edge_box_lanes(ex, ey, fx, fy, xlo, xhi, ylo, yhi);
-      lanes.add(first.probes, x, ex, ey, fx, fy, xlo, xhi, ylo, yhi);
+      lanes.add_with(
+          first.probes, x, ex, ey, fx, fy, xlo, xhi, ylo,
+          yhi, [&](std::size_t, Two_lanes & out) __attribute__((always_inline)) { out = unclear; });
       group_ax[c][k] = ex;
       group_ay[c][k] = ey;
       group_bx[c][k] = fx;
@@ -3050,14 +3099,35 @@ void clear_crossings_of_meeting_edges(Rings& rings, First_pass& first)
     }
     groups[c] = k;
   }
+  // Each probe's lowest two from its two lanes' lowest two, as the fold of
+  // four lanes merges pairs of lanes: the middle waits on this, and a merge
+  // takes two steps where folding the four values in one by one takes four.
+  // Every value is the largest double, finite or −∞, and none is −0 (see
+  // Clear_crossing_lanes), so the lowest two do not depend on the order;
+  // and the caller starts each probe at the largest double, which no value
+  // lies above, so the lanes' two are the probe's.
   for (std::size_t c = 0; c < 3; ++c) {
-    double y1[1] = {first.y1[c]}, y2[1] = {first.y2[c]};
-    bool general[1] = {first.general[c]};
-    probe_lanes[c].fold(y1, y2, general);
-    first.y1[c] = y1[0];
-    first.y2[c] = y2[0];
-    first.general[c] = general[0];
+    const Two_lanes low = probe_lanes[c].lowest[0], next = probe_lanes[c].second[0];
+    const double higher = low[0] < low[1] ? low[1] : low[0];
+    const double nexts = next[0] < next[1] ? next[0] : next[1];
+    first.y1[c] = low[0] < low[1] ? low[0] : low[1];
+    first.y2[c] = higher < nexts ? higher : nexts;
+    first.general[c] = first.general[c] || first.y1[c] == -inf_value;
   }
+  // The near walks take the edges as plain ones, as
+  // min_sqr_distance_of_one_in_two_lanes does where it can: steps (0, vv,
+  // vv), which are edge_step_lanes' for 0 < vv < ∞. A probe's walk runs
+  // only where every edge it took is clear across its line (one that is not
+  // enters as −∞ and marks the probe general), so each such edge is wider
+  // than right − left. That is nearly twice the margin (which is at least
+  // 128·eps·|x|, so x ± margin rounds by far less than it), and the margin
+  // is at least 64·eps times |start| + |end| (clear_probes_for), a sum no
+  // less than 1 as one of ymin − 1 ≤ −1 and ymax + 1 ≥ 1 holds. So |vx| is
+  // at least 2^-46 and vv above zero. Where the pass holds, coordinates
+  // are no larger than 2^500 and vv is finite (elsewhere near_sqr is not
+  // read). The odd one out's lane (both ends at +∞ in x) has a NaN
+  // direction, and a NaN distance with either steps, which the minimum
+  // passes over.
   for (std::size_t c = 0; c < 3; ++c) {
     first.near_sqr[c] = largest;
     if (first.general[c] || !(first.y2[c] < largest))
@@ -3065,12 +3135,12 @@ void clear_crossings_of_meeting_edges(Rings& rings, First_pass& first)
     // The middle as first_paracentroids_from takes it.
     Distance_walk_lanes<Two_lanes, no_crossings> walk;
     walk.start_at(Point_2D(first.xs[c], (first.y1[c] + first.y2[c]) * 0.5), largest);
+    const Two_lanes zero = {};
     for (std::size_t g = 0; g < groups[c]; ++g) {
       const Two_lanes vx = group_bx[c][g] - group_ax[c][g], vy = group_by[c][g] - group_ay[c][g];
-      Two_lanes lowest, highest, divisor;
-      edge_step_lanes(vx, vy, lowest, highest, divisor);
-      walk.edge(group_ax[c][g], group_ay[c][g], group_bx[c][g], group_by[c][g], vx, vy, lowest,
-                highest, divisor);
+      const Two_lanes vv = vx * vx + vy * vy;
+      walk.edge(group_ax[c][g], group_ay[c][g], group_bx[c][g], group_by[c][g], vx, vy, zero, vv,
+                vv);
     }
     first.near_sqr[c] = walk.low_best[0] < walk.low_best[1] ? walk.low_best[0] : walk.low_best[1];
   }
@@ -3106,18 +3176,24 @@ bool run_first_pass(Rings& rings, First_pass& first, Edge_figures& figures, cons
   } else if (has_avx()) {
     i = first_pass_in_four_lanes(rings, first, figures, pairs);
   } else {
-    i = first_pass_in_lanes<Two_lanes, false>(rings, first, figures, 0, pairs);
-    // An edge left over has its figures and sums taken as below; the
-    // probes' crossings take every edge, from their arrays.
+    // The probes' edges are picked in the first loop, which has their ends
+    // at hand.
+    Meeting_pick pick;
+    pick.start(first.xs);
+    i = first_pass_in_lanes<Two_lanes, false>(rings, first, figures, 0, pairs, &pick);
+    // An edge left over has its figures and sums taken as below, and is
+    // picked from the arrays; the probes' crossings take every edge, from
+    // the arrays.
     if (pairs != nullptr && i < n)
       rings.copy_ring(pairs, n, 0, i);
     pairs = nullptr;
+    pick.finish(rings.ax.data(), rings.bx.data(), i, n, first.xs, first.gap);
     if (i < n) {
       edge_figures_in_lanes<One_lane>(rings, i, figures);
       centroid_sums_in_lanes<One_lane>(rings, first.p0, i, n, first.sums);
       i = n;
     }
-    clear_crossings_of_meeting_edges(rings, first);
+    clear_crossings_of_meeting_edges(rings, first, pick.meeting);
   }
   // The edges left over, each part as its own walk takes them, copied first
   // where the walk took the ring from its pairs.
