@@ -1201,6 +1201,48 @@ TEST(Label_point_reference,
     Operator_label_point_local::limit_lanes(8);
 }
 
+// Small rings whose probes' meeting edges fill both lanes of a pair and
+// leave an odd last edge: the gaps the two-lane walk keeps for each lane
+// and for that last edge decide the label point, which is the same at
+// every lane count under either fill rule.
+TEST(Label_point_reference, meeting_edges_in_both_lanes_and_an_odd_last_edge_give_one_point)
+{
+  const struct {
+    Pts ring;
+    Point_2D point;
+  } cases[] = {
+      {{{-0x1.7efd56e89ab14p+1, 0x1.71f2bf1d5958cp+9},
+        {0x1.ee4b8ab694f6cp-1, 0x1.76eb72a69992ap+9},
+        {0x1.14b8131779ep+3, 0x1.7fcc4a69411e1p+9},
+        {-0x1.6aada0fe9a51bp+1, 0x1.80bfe09781beep+9}},
+       Point_2D(0x1.d5c08fd5c3b7p-1, 0x1.7b8efb284689ap+9)},
+      {{{0x1.ebf26c441743fp-3, 0x1.2c3219a0c6e28p-1},
+        {0x1.acc0dc12ba5f6p-3, 0x1.34938be821d4ap-1},
+        {0x1.83da79d6be10cp-3, 0x1.32bc4ce350999p-1},
+        {0x1.c35cc16c77e1dp-3, 0x1.39e1c5b3f21ep-1},
+        {0x1.02984e5ab8f8p-2, 0x1.478c3364f3e25p-1}},
+       Point_2D(0x1.da6f95396df95p-3, 0x1.37ffa2f93c992p-1)},
+  };
+  for (const auto& c : cases)
+    for (const bool winding : {false, true}) {
+      const auto polygon = rings({c.ring});
+      if (winding)
+        polygon->set_fill_rule(enum_fill_rule_winding);
+      for (const int lanes : {8, 4, 2}) {
+        SCOPED_TRACE(testing::Message() << c.ring.size() << " vertices, " << lanes << " lanes"
+                                        << (winding ? ", winding" : ""));
+        Operator_label_point_local::limit_lanes(lanes);
+        const Point_2D point = label(polygon);
+        EXPECT_EQ(hex(point.x), hex(c.point.x));
+        EXPECT_EQ(hex(point.y), hex(c.point.y));
+      }
+    }
+  if (const char* lanes = std::getenv("GAVLIN_LABEL_POINT_LANES"))
+    Operator_label_point_local::limit_lanes(std::atoi(lanes));
+  else
+    Operator_label_point_local::limit_lanes(8);
+}
+
 // A probe that meets an edge exactly half way along takes the same end at
 // every lane count: the ring below (its points on a half-integer grid,
 // scaled) has such a meeting, where a two-lane choice of the nearer end
