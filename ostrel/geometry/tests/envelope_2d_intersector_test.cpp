@@ -425,4 +425,6 @@ TEST(Envelope_2D_intersector, negative_tolerance_is_refused)
   EXPECT_EQ(collect_red_blue(x), (Pairs{{0, 0}, {1, 0}})); // within 1 of both
   EXPECT_NO_THROW(x.set_tolerance(-0.0));
   EXPECT_EQ(run_red_red(x, gap, -0.0), Pairs{});
+  // A spatial reference may hand on a NaN tolerance: it is taken, as before.
+  EXPECT_NO_THROW(x.set_tolerance(std::numeric_limits<double>::quiet_NaN()));
 }

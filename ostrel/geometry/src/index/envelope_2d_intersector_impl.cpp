@@ -386,15 +386,6 @@ void Envelope_2D_intersector_impl::begin_flat_(Colour& c)
     const Envelope_2D& e = c.envelopes[static_cast<size_t>(end >> 1)];
     c.top_boxes.push_back(Active_box{e.xmin, e.xmax, end >> 1});
   }
-  // Widened by an infinite tolerance, every box covers the whole line, an
-  // infinite bound included, where its scan's bound would be NaN (inf - inf).
-  // Set here once, the scans keep their plain arithmetic: under this
-  // tolerance it gives the whole line for every other box as it is.
-  if (m_tolerance == std::numeric_limits<double>::infinity())
-    for (Active_box& box : c.top_boxes) {
-      box.xmin = -std::numeric_limits<double>::infinity();
-      box.xmax = std::numeric_limits<double>::infinity();
-    }
 }
 
 // Both colours (red only in red-red mode) are prepared and rewound.
@@ -470,6 +461,14 @@ bool Envelope_2D_intersector_impl::sweep_flat_()
       m_scan_index = i;
       m_scan_xmin = box.xmin - m_tolerance;
       m_scan_xmax = box.xmax + m_tolerance;
+      // Widened by an infinite tolerance a box covers the whole line, an
+      // infinite bound included, where the sums above give NaN (inf - inf).
+      // Decided at each top, not once a run: a tolerance changed between
+      // pairs counts from the next scan, as the sums do.
+      if (m_tolerance == std::numeric_limits<double>::infinity()) {
+        m_scan_xmin = -std::numeric_limits<double>::infinity();
+        m_scan_xmax = std::numeric_limits<double>::infinity();
+      }
       m_scan_pos = 0;
       continue;
     }
