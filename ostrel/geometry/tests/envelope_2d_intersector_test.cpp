@@ -410,6 +410,24 @@ TEST(Envelope_2D_intersector, infinite_x_bounds_under_an_infinite_tolerance)
   }
 }
 
+// A tolerance changed between pairs counts from the next scan: boxes apart
+// in x pair under an infinite tolerance, and once it is set to 0 after the
+// first pair, no later scan widens over the whole line.
+TEST(Envelope_2D_intersector, an_infinite_tolerance_lowered_between_pairs_counts_from_the_next_scan)
+{
+  Envelope_2D_intersector_impl x;
+  x.set_tolerance(std::numeric_limits<double>::infinity());
+  x.start_construction();
+  for (int i = 0; i < 12; ++i)
+    x.add_envelope(i, Envelope_2D(10.0 * i, 0, 10.0 * i + 1, 1));
+  x.end_construction();
+  int pairs = 0;
+  while (x.next())
+    if (++pairs == 1)
+      x.set_tolerance(0.0);
+  EXPECT_EQ(pairs, 1);
+}
+
 // A negative tolerance would shrink envelopes past their size; it is
 // refused, and the intersector keeps the tolerance it had. Zero of either
 // sign is a tolerance.
